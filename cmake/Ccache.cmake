@@ -1,0 +1,11 @@
+# ccache, when present. CCACHE_BASEDIR makes the cached paths relative to the source tree,
+# and CCACHE_NOHASHDIR keeps the build folder out of the hash, so that a fresh clone
+# in another folder (as CI makes) still hits the cache of an earlier build.
+find_program(QLX_CCACHE ccache)
+if(QLX_CCACHE)
+  set(QLX_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${QLX_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QLX_LAUNCHER})
+  set(CMAKE_C_COMPILER_LAUNCHER ${QLX_LAUNCHER})
+endif()

@@ -1,0 +1,20 @@
+// What every test binary shares: the pinned fonts, the headless application, and helpers
+// to find fixtures and make scratch folders.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <string>
+
+namespace qlx::test {
+
+// The source tree's tests/ folder, for fixtures. A missing fixture is a failure, not a skip.
+std::string TestsFolder();
+
+// Reads a fixture below tests/ as bytes; fails the current test when it is missing.
+std::string ReadFixture(const std::string& relativePath);
+
+// A fresh empty folder for one test, removed when the binary exits.
+std::string MakeScratchFolder();
+
+}  // namespace qlx::test
