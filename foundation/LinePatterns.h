@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 
+#include <string_view>
 #include <vector>
 
 namespace qlx {
@@ -45,6 +46,10 @@ struct TUnderlineSample {
   std::vector<TRect> Bars;            // solid and patterned kinds, clipped to the right edge
   std::vector<TWavyLineSpec> Waves;   // the wave kinds, drawn in the brush colour
 };
+
+// The texts shown, on a transparent background, for kinds 0 and 2.
+inline constexpr std::string_view kNoUnderlineSampleText = "(None)";
+inline constexpr std::string_view kWordsOnlySampleText = "Words only";
 
 // u is the interface's scaled line thickness. Kinds without a sample give an empty result.
 TUnderlineSample UnderlineSample(const TRect& rect, int32_t kind, int32_t u);

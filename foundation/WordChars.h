@@ -45,8 +45,9 @@ const TCharSetW& WordEdgePunctuation();  // punctuation the spelling checker str
 enum class TWordCharClass : uint8_t { Word = 0, Separator = 1, Unknown = 3 };
 
 // Builds the word cache and byte tables afresh for the user's primary language (language
-// identifier & 0x3FF; Spanish adds ¡ and ¿ to the 8-bit separators). The first use builds
-// them for the locale's language; the start-up procedure calls this after the command line.
+// identifier & 0x3FF; Spanish adds ¡ and ¿ to the 8-bit separators), with the apostrophes as
+// word characters and path-word mode off. The first use builds them for the locale's language;
+// the start-up procedure calls this after the command line, before the options are applied.
 void InitWordCharTables(uint16_t primaryLanguage);
 
 // 0 for a word character, non-zero for a separator. In path-word mode the answer comes from
