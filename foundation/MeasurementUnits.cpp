@@ -4,7 +4,7 @@
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
-#include <cstdio>
+#include <charconv>
 #include <optional>
 
 namespace qlx {
@@ -26,14 +26,15 @@ int64_t RoundHundredthsHalfEven(int64_t hundredths) {
   return quotient;
 }
 
-// The shortest general form with up to 15 significant digits, as "%.15g" gives it, with the
-// locale's separator in place of the point.
+// The general form with up to 15 significant digits and no trailing zeros, with the given
+// separator in place of the point. to_chars ignores the C locale, which the toolkit sets from
+// the environment, so the separator is always the one asked for.
 std::string ShortestDecimal(double value, char16_t decimalSeparator) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   const std::string separator = platform::Utf16ToUtf8(StringView(&decimalSeparator, 1));
   std::string text;
-  for (const char* p = buffer; *p != '\0'; ++p) {
+  for (const char* p = buffer; p != result.ptr; ++p) {
     if (*p == '.') text += separator;
     else text += *p;
   }
