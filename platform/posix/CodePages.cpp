@@ -136,6 +136,7 @@ String DecodeCodePage(int codePage, std::string_view bytes, bool* unmappable) {
     return text;
   }
   String out;
+  if (bytes.empty()) return out;
   iconv_t cd = Converter(codePage, Direction::Decode);
   if (!cd) {
     if (!bytes.empty()) {
@@ -191,6 +192,7 @@ Bytes EncodeCodePage(int codePage, StringView text, bool* unmappable) {
     return Utf16ToUtf8(clean);
   }
   Bytes out;
+  if (text.empty()) return out;
   iconv_t cd = Converter(codePage, Direction::Encode);
   if (!cd) {
     out.assign(text.size(), '?');

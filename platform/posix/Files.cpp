@@ -219,14 +219,16 @@ bool CopyFileTo(const String& source, const String& target, ExistingTarget exist
   }
   // Keep: O_EXCL creates the name or fails, even when a link stands there. Replace: a
   // temporary file beside the (link-resolved) target, renamed over it at the end.
-  const std::string destination = existing == ExistingTarget::Keep ? Utf16ToUtf8(target) : ResolveTarget(Utf16ToUtf8(target));
+  const std::string destination =
+      existing == ExistingTarget::Keep ? Utf16ToUtf8(target) : ResolveTarget(Utf16ToUtf8(target));
   std::string written = destination;
   int to = -1;
   if (existing == ExistingTarget::Keep) {
     to = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
   } else {
     const size_t slash = destination.rfind('/');
-    written = NativeFolderOf(destination) + "/.~Qor" + destination.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    const std::string base = destination.substr(slash == std::string::npos ? 0 : slash + 1);
+    written = NativeFolderOf(destination) + "/.~Qor" + base + ".XXXXXX";
     to = ::mkostemp(written.data(), O_CLOEXEC);
   }
   if (to < 0) {

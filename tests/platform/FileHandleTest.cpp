@@ -12,6 +12,10 @@
 namespace qlx::platform {
 namespace {
 
+TFileHandle OpenExisting(const String& path, FileAccess access, FileShare share, FileError* error = nullptr) {
+  return TFileHandle::Open(path, access, share, FileCreation::OpenExisting, error);
+}
+
 class FileHandleTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -25,7 +29,7 @@ class FileHandleTest : public testing::Test {
 // what lets one test stand for two instances of the program.
 TEST_F(FileHandleTest, SecondOpenSeesInUse) {
   FileError error = FileError::Other;
-  TFileHandle first = TFileHandle::Open(Path, FileAccess::ReadWrite, FileShare::DenyWriters, FileCreation::OpenExisting, &error);
+  TFileHandle first = OpenExisting(Path, FileAccess::ReadWrite, FileShare::DenyWriters, &error);
   ASSERT_TRUE(first.IsOpen());
   EXPECT_EQ(error, FileError::None);
   EXPECT_TRUE(first.IsLocked());
@@ -42,12 +46,12 @@ TEST_F(FileHandleTest, SecondOpenSeesInUse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.access) * 10 + static_cast<int>(c.share));
-    TFileHandle second = TFileHandle::Open(Path, c.access, c.share, FileCreation::OpenExisting, &error);
+    TFileHandle second = OpenExisting(Path, c.access, c.share, &error);
     EXPECT_EQ(second.IsOpen(), c.opens);
     EXPECT_EQ(error, c.opens ? FileError::None : FileError::InUse);
   }
   first.Close();
-  TFileHandle again = TFileHandle::Open(Path, FileAccess::ReadWrite, FileShare::DenyWriters, FileCreation::OpenExisting, &error);
+  TFileHandle again = OpenExisting(Path, FileAccess::ReadWrite, FileShare::DenyWriters, &error);
   EXPECT_TRUE(again.IsOpen());
 }
 
@@ -57,7 +61,7 @@ TEST_F(FileHandleTest, ReadersShareButKeepWritersOut) {
   EXPECT_TRUE(reader1.IsOpen());
   EXPECT_TRUE(reader2.IsOpen());
   FileError error = FileError::None;
-  TFileHandle writer = TFileHandle::Open(Path, FileAccess::ReadWrite, FileShare::DenyWriters, FileCreation::OpenExisting, &error);
+  TFileHandle writer = OpenExisting(Path, FileAccess::ReadWrite, FileShare::DenyWriters, &error);
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_EQ(error, FileError::InUse);
 }
@@ -88,12 +92,10 @@ TEST_F(FileHandleTest, InUseIsNotAccessDenied) {
   const String path = Path;
   AsOrdinaryUser([&path] {
     FileError error = FileError::None;
-    TFileHandle writer =
-        TFileHandle::Open(path, FileAccess::ReadWrite, FileShare::DenyWriters, FileCreation::OpenExisting, &error);
+    TFileHandle writer = OpenExisting(path, FileAccess::ReadWrite, FileShare::DenyWriters, &error);
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_EQ(error, FileError::AccessDenied);
-    TFileHandle reader =
-        TFileHandle::Open(path, FileAccess::Read, FileShare::DenyWriters, FileCreation::OpenExisting, &error);
+    TFileHandle reader = OpenExisting(path, FileAccess::Read, FileShare::DenyWriters, &error);
     EXPECT_TRUE(reader.IsOpen());
   });
 }
@@ -101,9 +103,10 @@ TEST_F(FileHandleTest, InUseIsNotAccessDenied) {
 TEST_F(FileHandleTest, MissingFileAndCreation) {
   FileError error = FileError::None;
   const String fresh = Path + u".new";
-  EXPECT_FALSE(TFileHandle::Open(fresh, FileAccess::Read, FileShare::DenyNone, FileCreation::OpenExisting, &error).IsOpen());
+  EXPECT_FALSE(OpenExisting(fresh, FileAccess::Read, FileShare::DenyNone, &error).IsOpen());
   EXPECT_EQ(error, FileError::NotFound);
-  TFileHandle created = TFileHandle::Open(fresh, FileAccess::ReadWrite, FileShare::DenyWriters, FileCreation::OpenOrCreate, &error);
+  TFileHandle created =
+      TFileHandle::Open(fresh, FileAccess::ReadWrite, FileShare::DenyWriters, FileCreation::OpenOrCreate, &error);
   ASSERT_TRUE(created.IsOpen());
   EXPECT_EQ(created.Size().value_or(99), 0u);
 }
@@ -115,7 +118,7 @@ TEST_F(FileHandleTest, ReopenReadOnlyKeepsTheLock) {
   EXPECT_EQ(handle.Access(), FileAccess::Read);
   EXPECT_FALSE(handle.WriteAt(0, "x"));
   FileError error = FileError::None;
-  TFileHandle writer = TFileHandle::Open(Path, FileAccess::ReadWrite, FileShare::DenyWriters, FileCreation::OpenExisting, &error);
+  TFileHandle writer = OpenExisting(Path, FileAccess::ReadWrite, FileShare::DenyWriters, &error);
   EXPECT_EQ(error, FileError::InUse);
   // Other readers may now share the file.
   EXPECT_TRUE(TFileHandle::Open(Path, FileAccess::Read, FileShare::DenyWriters).IsOpen());
@@ -155,7 +158,7 @@ TEST_F(FileHandleTest, MovedHandleOwnsTheLock) {
 
 TEST_F(FileHandleTest, FoldersAreNotFiles) {
   FileError error = FileError::None;
-  EXPECT_FALSE(TFileHandle::Open(FolderPart(Path), FileAccess::Read, FileShare::DenyNone, FileCreation::OpenExisting, &error).IsOpen());
+  EXPECT_FALSE(OpenExisting(FolderPart(Path), FileAccess::Read, FileShare::DenyNone, &error).IsOpen());
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ TEST(Locale, ProcessLocaleStaysUnchanged) {
 
 TEST(Locale, CollationSortsLikeADictionary) {
   std::vector<String> words = {u"zebra", u"\u00c9clair", u"apple", u"Apple", u"eclair", u"Zebra", u"b"};
-  std::sort(words.begin(), words.end(), [](const String& a, const String& b) { return CompareStrings(a, b, false) < 0; });
+  std::sort(words.begin(), words.end(),
+            [](const String& a, const String& b) { return CompareStrings(a, b, false) < 0; });
   const std::vector<String> expected = {u"apple", u"Apple", u"b", u"eclair", u"\u00c9clair", u"zebra", u"Zebra"};
   EXPECT_EQ(words, expected);
 }
