@@ -78,7 +78,9 @@ void TFileHandle::Close() {
 
 TFileHandle TFileHandle::Open(const String& path, FileAccess access, FileShare share, FileCreation creation,
                               FileError* error) {
-  int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+  // O_NONBLOCK only for the open itself: a named pipe in a document's place must not hang
+  // the program; it is refused below as not a regular file.
+  int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (creation == FileCreation::OpenOrCreate) flags |= O_CREAT;
   const int fd = ::open(Utf16ToUtf8(path).c_str(), flags, 0666);
   if (fd < 0) {
@@ -86,7 +88,7 @@ TFileHandle TFileHandle::Open(const String& path, FileAccess access, FileShare s
     return {};
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
     SetError(error, FileError::Other);
     return {};

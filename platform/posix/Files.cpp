@@ -110,7 +110,9 @@ std::string ResolveTarget(const std::string& path) {
 
 std::optional<Bytes> ReadWholeFile(const String& path, FileError* error) {
   const std::string native = Utf16ToUtf8(path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe in a file's place must not hang the program on open; for
+  // regular files it changes nothing.
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     SetError(error, ErrorFromErrno(errno));
     return std::nullopt;
@@ -206,7 +208,7 @@ bool DeleteFileAt(const String& path) {
 }
 
 bool CopyFileTo(const String& source, const String& target, ExistingTarget existing, FileError* error) {
-  const int from = ::open(Utf16ToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC);
+  const int from = ::open(Utf16ToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (from < 0) {
     SetError(error, ErrorFromErrno(errno));
     return false;

@@ -39,7 +39,7 @@ void TMappedFile::Close() {
 
 TMappedFile TMappedFile::Open(const String& path, FileError* error) {
   TMappedFile mapped;
-  const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     posix::SetError(error, posix::FileErrorFromErrno(errno));
     return mapped;

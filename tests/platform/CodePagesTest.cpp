@@ -27,6 +27,8 @@ const RoundTrip kRoundTrips[] = {
     {1258, "Vi\xEAt", u"Vi\u00eat", u"\u0416"},
     {874, "\xA1\xD2", u"\u0e01\u0e32", u"\u0416"},
     {932, "\x93\xFA\x96\x7B\x8C\xEA", u"\u65e5\u672c\u8a9e", u"\u0e01"},
+    // Microsoft's variant of Shift-JIS: fullwidth backslash and tilde, ASCII 0x5C stays.
+    {932, "\x81\x5F\x81\x60\x5C", u"\uff3c\uff5e\\", u"\u0e01"},
     {936, "\xD6\xD0\xCE\xC4", u"\u4e2d\u6587", u"\u0e01"},
     {949, "\xC7\xD1\xB1\xB9", u"\ud55c\uad6d", u"\u0e01"},
     {950, "\xA4\xA4\xA4\xE5", u"\u4e2d\u6587", u"\u0e01"},

@@ -156,9 +156,14 @@ TEST_F(FileHandleTest, MovedHandleOwnsTheLock) {
   EXPECT_TRUE(TFileHandle::Open(Path, FileAccess::ReadWrite, FileShare::DenyWriters).IsOpen());
 }
 
-TEST_F(FileHandleTest, FoldersAreNotFiles) {
+TEST_F(FileHandleTest, OnlyRegularFilesOpen) {
   FileError error = FileError::None;
   EXPECT_FALSE(OpenExisting(FolderPart(Path), FileAccess::Read, FileShare::DenyNone, &error).IsOpen());
+  EXPECT_EQ(error, FileError::Other);
+  const String pipe = FolderPart(Path) + u"/pipe";
+  ASSERT_EQ(::mkfifo(Utf16ToUtf8(pipe).c_str(), 0600), 0);
+  EXPECT_FALSE(OpenExisting(pipe, FileAccess::Read, FileShare::DenyWriters, &error).IsOpen());
+  EXPECT_EQ(error, FileError::Other);
 }
 
 }  // namespace

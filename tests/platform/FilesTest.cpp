@@ -47,6 +47,15 @@ TEST(Files, MissingFileReportsNotFound) {
   EXPECT_EQ(error, FileError::NotFound);
 }
 
+TEST(Files, NamedPipeIsRefusedWithoutWaiting) {
+  const std::string pipe = test::MakeScratchFolder() + "/pipe.rtf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  FileError error = FileError::None;
+  EXPECT_FALSE(ReadWholeFile(Utf8ToUtf16(pipe), &error).has_value());
+  EXPECT_EQ(error, FileError::Other);
+  EXPECT_FALSE(CopyFileTo(Utf8ToUtf16(pipe), Utf8ToUtf16(pipe + ".copy"), ExistingTarget::Keep, &error));
+}
+
 TEST(Files, CopyWithoutOverwriteKeepsTheTarget) {
   const String folder = Utf8ToUtf16(test::MakeScratchFolder());
   ASSERT_TRUE(ReplaceFileAtomically(folder + u"/source", "new"));
