@@ -1,5 +1,6 @@
 // Conversions between Windows code pages and UTF-16: 874, 932, 936, 949, 950, 1250-1258,
-// OEM 437 and 850, and Mac Roman (10000), through glibc iconv.
+// OEM 437 and 850, Mac Roman (10000), the symbol page and UTF-8 (65001), through glibc
+// iconv. Also the table from font character sets to code pages.
 #pragma once
 
 #include "platform/Types.h"
@@ -8,20 +9,30 @@
 
 namespace qlx::platform {
 
+inline constexpr int kCodePageSymbol = 42;  // symbol fonts: byte b is U+F000 + b
 inline constexpr int kCodePageMacRoman = 10000;
 inline constexpr int kCodePageUtf8 = 65001;
 
 bool IsSupportedCodePage(int codePage);
 
-// Bytes to UTF-16. Undecodable bytes become U+FFFD and set *unmappable.
+// Bytes to UTF-16. Undecodable bytes become U+FFFD and set *unmappable; an unsupported code
+// page decodes nothing, gives one U+FFFD for non-empty input and sets *unmappable.
 String DecodeCodePage(int codePage, std::string_view bytes, bool* unmappable = nullptr);
 
-// UTF-16 to bytes. Characters the code page lacks become '?' and set *unmappable.
+// UTF-16 to bytes. Characters the code page lacks (and lone surrogates) become '?' and set
+// *unmappable; nothing is transliterated, so a round trip never changes text silently.
 Bytes EncodeCodePage(int codePage, StringView text, bool* unmappable = nullptr);
 
 // The code page that stands for the system's ANSI code page. It is a setting, not a
 // property of the machine: 1252 unless changed, so that tests give the same result anywhere.
+// An unsupported code page is ignored.
 int SystemAnsiCodePage();
 void SetSystemAnsiCodePage(int codePage);
+
+// The code page of a font character set as documents and fonts store it (0 ANSI -> 1252,
+// 238 Eastern European -> 1250, 204 Cyrillic -> 1251, 128 Shift-JIS -> 932, 2 symbol ->
+// kCodePageSymbol, ...). The default character set (1) gives the system ANSI code page;
+// an unknown one gives 0.
+int CodePageFromCharset(int charset);
 
 }  // namespace qlx::platform

@@ -1,6 +1,8 @@
-// Task-level file operations on the Linux file system, for the layers above.
-// Paths are UTF-16 inside the program and become UTF-8 only here. Every call reports
-// failure by its result, never by an exception.
+// Task-level file operations on the Linux file system, for the layers above: whole-file
+// reads and atomic replacement, copies and moves, times and attributes, free space and the
+// removable-media test. Paths are UTF-16 inside the program and become UTF-8 only here.
+// Every call reports failure by its result, never by an exception. Kept-open files are in
+// FileHandle.h, directory walks in DirectoryWalk.h, memory maps in MappedFile.h.
 #pragma once
 
 #include "platform/Types.h"
@@ -17,6 +19,7 @@ enum class FileError {
   InUse,        // another instance of the program holds the file's lock
   NoSpace,
   Other,
+  AlreadyExists,  // the target of a copy, move or creation exists and must not be replaced
 };
 
 // Reads the whole file. nullopt when it cannot be opened or read; `error` says why.
@@ -32,5 +35,67 @@ bool DirectoryExists(const String& path);  // never changes the current director
 // Creates the folder and any missing parents. True when the folder exists afterwards.
 bool CreateDirectories(const String& path);
 bool DeleteFileAt(const String& path);
+
+// What to do when the target of a copy or move exists.
+enum class ExistingTarget { Keep, Replace };
+
+// Copies a regular file with its permission bits and write time. With Keep, an existing
+// target (or a link in its place) is left alone and the call fails with AlreadyExists; with
+// Replace, the new copy is written beside the target and renamed over it, so the old
+// target survives any failure. A failed copy leaves no partial file.
+bool CopyFileTo(const String& source, const String& target, ExistingTarget existing,
+                FileError* error = nullptr);
+
+// Renames or moves a file or folder. Across file systems a file is copied and the source
+// deleted only after the copy succeeded; a folder cannot be moved across them.
+bool MoveFileTo(const String& source, const String& target, ExistingTarget existing,
+                FileError* error = nullptr);
+
+// File times: nanoseconds since 1970-01-01 00:00 UTC.
+using FileTime = int64_t;
+
+FileTime CurrentFileTime();
+
+enum class LinkRule { Follow, DontFollow };
+
+// What the program asks about a file or folder. Read-only means "not writable by its
+// owner"; hidden means the name starts with a dot. The creation time is the birth time
+// where the file system keeps one, else the write time.
+struct TFileInfo {
+  bool IsDirectory = false;
+  bool IsLink = false;  // only with LinkRule::DontFollow
+  bool ReadOnly = false;
+  bool Hidden = false;
+  uint64_t Size = 0;
+  FileTime WriteTime = 0;
+  FileTime CreationTime = 0;
+};
+
+std::optional<TFileInfo> GetFileInfo(const String& path, LinkRule links = LinkRule::Follow);
+std::optional<uint64_t> FileSizeOf(const String& path);
+bool SetFileWriteTime(const String& path, FileTime time);
+
+// Read-only is the owner's write permission; making a file writable gives it back.
+bool SetReadOnly(const String& path, bool readOnly);
+bool MakeWritable(const String& path);
+
+// DOS date and time as zip archives store them: date in the high word (years from 1980,
+// month, day), time in the low word (hours, minutes, seconds / 2), in local time. Times
+// before 1980 give 1980-01-01 00:00, times after 2107 the last representable second.
+uint32_t FileTimeToDosDateTime(FileTime time);
+FileTime DosDateTimeToFileTime(uint32_t dosDateTime);
+
+// The file system that holds `path`: space the user may still fill, its size and its
+// allocation unit (the Linux form of the cluster size).
+struct TVolumeSpace {
+  uint64_t FreeBytes = 0;
+  uint64_t TotalBytes = 0;
+  uint64_t BlockSize = 0;
+};
+std::optional<TVolumeSpace> GetVolumeSpace(const String& path);
+
+// True when `path` lies on removable media: mounted below /media or /run/media, or on a
+// block device that says it is removable or hangs on a USB bus. The path need not exist.
+bool IsOnRemovableMedia(const String& path);
 
 }  // namespace qlx::platform

@@ -1,20 +1,26 @@
 #include "platform/Files.h"
 
+#include "platform/Paths.h"
 #include "platform/Unicode.h"
+#include "platform/posix/FileErrors.h"
+#include "platform/posix/MountTable.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <ctime>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qlx::platform {
 
-namespace {
+namespace posix {
 
-FileError ErrorFromErrno(int code) {
+FileError FileErrorFromErrno(int code) {
   switch (code) {
     case ENOENT:
     case ENOTDIR:
@@ -26,14 +32,25 @@ FileError ErrorFromErrno(int code) {
     case ENOSPC:
     case EDQUOT:
       return FileError::NoSpace;
+    case EEXIST:
+    case ENOTEMPTY:
+      return FileError::AlreadyExists;
+    case ETXTBSY:
+    case EBUSY:
+      return FileError::InUse;
     default:
       return FileError::Other;
   }
 }
 
-void SetError(FileError* error, FileError value) {
-  if (error) *error = value;
-}
+}  // namespace posix
+
+namespace {
+
+using posix::SetError;
+
+FileError ErrorFromErrno(int code) { return posix::FileErrorFromErrno(code); }
+
 
 bool WriteAll(int fd, std::string_view data) {
   size_t done = 0;
@@ -48,6 +65,40 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// Copies the rest of `from` into `to`. False with errno set on failure.
+bool CopyContents(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(n)))) return false;
+  }
+}
+
+FileTime ToFileTime(int64_t seconds, int64_t nanoseconds) { return seconds * 1000000000 + nanoseconds; }
+
+timespec ToTimespec(FileTime time) {
+  timespec spec{};
+  spec.tv_sec = static_cast<time_t>(time / 1000000000);
+  spec.tv_nsec = static_cast<long>(time % 1000000000);
+  if (spec.tv_nsec < 0) {
+    spec.tv_nsec += 1000000000;
+    --spec.tv_sec;
+  }
+  return spec;
+}
+
+// The folder part of a native path, for temporary files beside a target.
+std::string NativeFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // The target of a link chain, so that replacing a linked settings file keeps the link.
 std::string ResolveTarget(const std::string& path) {
   char resolved[PATH_MAX];
@@ -59,7 +110,9 @@ std::string ResolveTarget(const std::string& path) {
 
 std::optional<Bytes> ReadWholeFile(const String& path, FileError* error) {
   const std::string native = Utf16ToUtf8(path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe in a file's place must not hang the program on open; for
+  // regular files it changes nothing.
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     SetError(error, ErrorFromErrno(errno));
     return std::nullopt;
@@ -153,5 +206,191 @@ bool CreateDirectories(const String& path) {
 bool DeleteFileAt(const String& path) {
   return ::unlink(Utf16ToUtf8(path).c_str()) == 0;
 }
+
+bool CopyFileTo(const String& source, const String& target, ExistingTarget existing, FileError* error) {
+  const int from = ::open(Utf16ToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (from < 0) {
+    SetError(error, ErrorFromErrno(errno));
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(from);
+    SetError(error, FileError::Other);
+    return false;
+  }
+  // Keep: O_EXCL creates the name or fails, even when a link stands there. Replace: a
+  // temporary file beside the (link-resolved) target, renamed over it at the end.
+  const std::string destination =
+      existing == ExistingTarget::Keep ? Utf16ToUtf8(target) : ResolveTarget(Utf16ToUtf8(target));
+  std::string written = destination;
+  int to = -1;
+  if (existing == ExistingTarget::Keep) {
+    to = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
+  } else {
+    const size_t slash = destination.rfind('/');
+    const std::string base = destination.substr(slash == std::string::npos ? 0 : slash + 1);
+    written = NativeFolderOf(destination) + "/.~Qor" + base + ".XXXXXX";
+    to = ::mkostemp(written.data(), O_CLOEXEC);
+  }
+  if (to < 0) {
+    const int code = errno;
+    ::close(from);
+    SetError(error, ErrorFromErrno(code));
+    return false;
+  }
+  const timespec times[2] = {info.st_atim, info.st_mtim};
+  bool ok = CopyContents(from, to) && ::fchmod(to, info.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+  int code = ok ? 0 : errno;
+  ::close(from);
+  if (::close(to) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && existing == ExistingTarget::Replace && ::rename(written.c_str(), destination.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (!ok) {
+    ::unlink(written.c_str());
+    SetError(error, ErrorFromErrno(code));
+    return false;
+  }
+  SetError(error, FileError::None);
+  return true;
+}
+
+bool MoveFileTo(const String& source, const String& target, ExistingTarget existing, FileError* error) {
+  const std::string from = Utf16ToUtf8(source);
+  const std::string to = Utf16ToUtf8(target);
+  int result = 0;
+  if (existing == ExistingTarget::Replace) {
+    result = ::rename(from.c_str(), to.c_str());
+  } else {
+    result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without no-replace renames: a hard link cannot replace either, and
+      // the source goes only once the link stands.
+      struct stat info {};
+      if (::lstat(from.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        result = ::link(from.c_str(), to.c_str());
+        if (result == 0) ::unlink(from.c_str());
+      } else if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        result = -1;
+      } else {
+        result = ::rename(from.c_str(), to.c_str());
+      }
+    }
+  }
+  if (result == 0) {
+    SetError(error, FileError::None);
+    return true;
+  }
+  if (errno != EXDEV) {
+    SetError(error, ErrorFromErrno(errno));
+    return false;
+  }
+  // Another file system: copy, and delete the source only when the copy is complete.
+  struct stat info {};
+  if (::lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    SetError(error, FileError::Other);
+    return false;
+  }
+  if (!CopyFileTo(source, target, existing, error)) return false;
+  if (::unlink(from.c_str()) != 0) {
+    SetError(error, ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
+}
+
+FileTime CurrentFileTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return ToFileTime(now.tv_sec, now.tv_nsec);
+}
+
+std::optional<TFileInfo> GetFileInfo(const String& path, LinkRule links) {
+  struct statx info {};
+  const int flags = links == LinkRule::DontFollow ? AT_SYMLINK_NOFOLLOW : 0;
+  if (::statx(AT_FDCWD, Utf16ToUtf8(path).c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    return std::nullopt;
+  TFileInfo result;
+  result.IsDirectory = S_ISDIR(info.stx_mode);
+  result.IsLink = S_ISLNK(info.stx_mode);
+  result.ReadOnly = (info.stx_mode & S_IWUSR) == 0;
+  const String name = NamePart(ExcludeTrailingSeparator(path));
+  result.Hidden = !name.empty() && name.front() == u'.' && name != u"." && name != u"..";
+  result.Size = info.stx_size;
+  result.WriteTime = ToFileTime(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec);
+  result.CreationTime = (info.stx_mask & STATX_BTIME) ? ToFileTime(info.stx_btime.tv_sec, info.stx_btime.tv_nsec)
+                                                      : result.WriteTime;
+  return result;
+}
+
+std::optional<uint64_t> FileSizeOf(const String& path) {
+  struct stat info {};
+  if (::stat(Utf16ToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+bool SetFileWriteTime(const String& path, FileTime time) {
+  const timespec times[2] = {{0, UTIME_OMIT}, ToTimespec(time)};
+  return ::utimensat(AT_FDCWD, Utf16ToUtf8(path).c_str(), times, 0) == 0;
+}
+
+bool SetReadOnly(const String& path, bool readOnly) {
+  const std::string native = Utf16ToUtf8(path);
+  struct stat info {};
+  if (::stat(native.c_str(), &info) != 0) return false;
+  const mode_t mode = readOnly ? (info.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (info.st_mode | S_IWUSR);
+  return ::chmod(native.c_str(), mode & 07777) == 0;
+}
+
+bool MakeWritable(const String& path) { return SetReadOnly(path, false); }
+
+uint32_t FileTimeToDosDateTime(FileTime time) {
+  constexpr uint32_t kFirst = (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
+  constexpr uint32_t kLast = ((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
+  const time_t seconds = ToTimespec(time).tv_sec;
+  tm local{};
+  if (!::localtime_r(&seconds, &local)) return kFirst;
+  const int year = local.tm_year + 1900;
+  if (year < 1980) return kFirst;
+  if (year > 2107) return kLast;
+  const uint32_t date = static_cast<uint32_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  // A leap second (60) would give the invalid field value 30; it counts as 58.
+  const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  const uint32_t clock = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | second / 2);
+  return date << 16 | clock;
+}
+
+FileTime DosDateTimeToFileTime(uint32_t dosDateTime) {
+  // Fields come from archives and may be out of range; mktime folds them into a real time,
+  // and every field is small enough that nothing overflows.
+  tm local{};
+  local.tm_year = static_cast<int>((dosDateTime >> 25) & 0x7F) + 80;
+  local.tm_mon = static_cast<int>((dosDateTime >> 21) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>((dosDateTime >> 16) & 0x1F);
+  local.tm_hour = static_cast<int>((dosDateTime >> 11) & 0x1F);
+  local.tm_min = static_cast<int>((dosDateTime >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>(dosDateTime & 0x1F) * 2;
+  local.tm_isdst = -1;
+  const time_t seconds = ::mktime(&local);
+  return ToFileTime(seconds == static_cast<time_t>(-1) ? 0 : seconds, 0);
+}
+
+std::optional<TVolumeSpace> GetVolumeSpace(const String& path) {
+  struct statvfs info {};
+  if (::statvfs(Utf16ToUtf8(path).c_str(), &info) != 0) return std::nullopt;
+  TVolumeSpace space;
+  space.BlockSize = info.f_frsize ? info.f_frsize : info.f_bsize;
+  space.FreeBytes = static_cast<uint64_t>(info.f_bavail) * space.BlockSize;
+  space.TotalBytes = static_cast<uint64_t>(info.f_blocks) * space.BlockSize;
+  return space;
+}
+
+bool IsOnRemovableMedia(const String& path) { return posix::IsOnRemovableMedia(Utf16ToUtf8(AbsolutePath(path))); }
 
 }  // namespace qlx::platform

@@ -1,0 +1,35 @@
+// A read-only view of a whole file in memory, for readers that jump around in large files
+// (the zip reader). The mapping lives as long as the object.
+#pragma once
+
+#include "platform/Files.h"
+
+#include <string_view>
+
+namespace qlx::platform {
+
+class TMappedFile {
+ public:
+  TMappedFile() = default;
+  ~TMappedFile();
+  TMappedFile(TMappedFile&& other) noexcept;
+  TMappedFile& operator=(TMappedFile&& other) noexcept;
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+
+  // Maps a regular file. An empty file opens with an empty view.
+  static TMappedFile Open(const String& path, FileError* error = nullptr);
+
+  bool IsOpen() const { return Opened; }
+  std::string_view View() const { return {static_cast<const char*>(Address), Length}; }
+  const uint8_t* Data() const { return static_cast<const uint8_t*>(Address); }
+  size_t Size() const { return Length; }
+  void Close();
+
+ private:
+  void* Address = nullptr;
+  size_t Length = 0;
+  bool Opened = false;
+};
+
+}  // namespace qlx::platform

@@ -1,0 +1,263 @@
+#include "platform/CodePages.h"
+
+#include "platform/Unicode.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <unordered_map>
+
+namespace qlx::platform {
+
+namespace {
+
+int gAnsiCodePage = 1252;
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// glibc's name for each code page that goes through iconv.
+const char* IconvName(int codePage) {
+  switch (codePage) {
+    case 437: return "CP437";
+    case 850: return "CP850";
+    case 874: return "CP874";
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1252: return "CP1252";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    case 1257: return "CP1257";
+    case 1258: return "CP1258";
+    case kCodePageMacRoman: return "MACINTOSH";
+    default: return nullptr;
+  }
+}
+
+enum class Direction { Decode, Encode };
+
+// Opening a converter loads a gconv module, so each thread keeps the ones it used.
+class TConverterCache {
+ public:
+  ~TConverterCache() {
+    for (auto& [key, cd] : Converters) ::iconv_close(cd);
+  }
+
+  // The converter reset to its initial state, or nullptr when glibc lacks the code page.
+  iconv_t Get(int codePage, Direction direction) {
+    const int key = codePage * 2 + (direction == Direction::Encode ? 1 : 0);
+    auto found = Converters.find(key);
+    if (found == Converters.end()) {
+      const char* name = IconvName(codePage);
+      if (!name) return nullptr;
+      iconv_t cd = direction == Direction::Decode ? ::iconv_open("UTF-16LE", name) : ::iconv_open(name, "UTF-16LE");
+      if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+      found = Converters.emplace(key, cd).first;
+    }
+    ::iconv(found->second, nullptr, nullptr, nullptr, nullptr);
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<int, iconv_t> Converters;
+};
+
+iconv_t Converter(int codePage, Direction direction) {
+  thread_local TConverterCache cache;
+  return cache.Get(codePage, direction);
+}
+
+void SetFlag(bool* flag, bool value) {
+  if (flag) *flag = value;
+}
+
+// UTF-16LE bytes as iconv writes them, appended as code units whatever the host order.
+void AppendUtf16Le(String& out, const char* bytes, size_t count) {
+  for (size_t i = 0; i + 1 < count; i += 2)
+    out += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+}
+
+std::string ToUtf16LeBytes(StringView text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+String DecodeSymbol(std::string_view bytes) {
+  String out;
+  out.reserve(bytes.size());
+  for (char b : bytes) {
+    const auto value = static_cast<uint8_t>(b);
+    out += static_cast<char16_t>(value < 0x20 ? value : 0xF000 + value);
+  }
+  return out;
+}
+
+Bytes EncodeSymbol(StringView text, bool* unmappable) {
+  Bytes out;
+  for (char16_t c : text) {
+    if (c < 0x20 || (c >= 0xF020 && c <= 0xF0FF)) {
+      out += static_cast<char>(c & 0xFF);
+    } else {
+      out += '?';
+      SetFlag(unmappable, true);
+    }
+  }
+  return out;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+bool IsSupportedCodePage(int codePage) {
+  if (codePage == kCodePageUtf8 || codePage == kCodePageSymbol) return true;
+  return Converter(codePage, Direction::Decode) != nullptr;
+}
+
+String DecodeCodePage(int codePage, std::string_view bytes, bool* unmappable) {
+  SetFlag(unmappable, false);
+  if (codePage == kCodePageSymbol) return DecodeSymbol(bytes);
+  if (codePage == kCodePageUtf8) {
+    String text = Utf8ToUtf16(bytes);
+    // The UTF-8 decoder replaces bad bytes silently; only well-formed input comes back
+    // unchanged from the way back.
+    if (unmappable) *unmappable = Utf16ToUtf8(text) != bytes;
+    return text;
+  }
+  String out;
+  if (bytes.empty()) return out;
+  iconv_t cd = Converter(codePage, Direction::Decode);
+  if (!cd) {
+    if (!bytes.empty()) {
+      out += kReplacement;
+      SetFlag(unmappable, true);
+    }
+    return out;
+  }
+  out.reserve(bytes.size());
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char buffer[4096];
+  bool flushing = false;
+  for (;;) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = flushing ? ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                   : ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    const int code = result == static_cast<size_t>(-1) ? errno : 0;
+    AppendUtf16Le(out, buffer, static_cast<size_t>(outPtr - buffer));
+    if (code == E2BIG) continue;
+    if (code == EILSEQ || code == EINVAL) {
+      // A byte the code page does not define, or a lead byte cut off by the end of the
+      // input: one replacement character for it, then carry on after it.
+      if (flushing || inLeft == 0) break;
+      out += kReplacement;
+      SetFlag(unmappable, true);
+      ++in;
+      --inLeft;
+      continue;
+    }
+    if (code != 0) break;
+    if (flushing) break;
+    if (inLeft == 0) flushing = true;
+  }
+  return out;
+}
+
+Bytes EncodeCodePage(int codePage, StringView text, bool* unmappable) {
+  SetFlag(unmappable, false);
+  if (codePage == kCodePageSymbol) return EncodeSymbol(text, unmappable);
+  if (codePage == kCodePageUtf8) {
+    // A lone surrogate has no UTF-8 form: '?' as for any other code page.
+    String clean(text);
+    for (size_t i = 0; i < clean.size(); ++i) {
+      if (IsHighSurrogate(clean[i]) && i + 1 < clean.size() && IsLowSurrogate(clean[i + 1])) {
+        ++i;
+      } else if (IsHighSurrogate(clean[i]) || IsLowSurrogate(clean[i])) {
+        clean[i] = u'?';
+        SetFlag(unmappable, true);
+      }
+    }
+    return Utf16ToUtf8(clean);
+  }
+  Bytes out;
+  if (text.empty()) return out;
+  iconv_t cd = Converter(codePage, Direction::Encode);
+  if (!cd) {
+    out.assign(text.size(), '?');
+    SetFlag(unmappable, !text.empty());
+    return out;
+  }
+  std::string source = ToUtf16LeBytes(text);
+  char* in = source.data();
+  size_t inLeft = source.size();
+  char buffer[4096];
+  bool flushing = false;
+  for (;;) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = flushing ? ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                   : ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    const int code = result == static_cast<size_t>(-1) ? errno : 0;
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (code == E2BIG) continue;
+    if (code == EILSEQ || code == EINVAL) {
+      // The character at `in` has no byte form here (or is a lone surrogate): a '?' for the
+      // whole character, a pair of surrogates counting as one.
+      if (flushing || inLeft == 0) break;
+      const size_t unit = static_cast<size_t>(in - source.data()) / 2;
+      const bool pair = unit + 1 < text.size() && IsHighSurrogate(text[unit]) && IsLowSurrogate(text[unit + 1]);
+      const size_t skip = std::min(inLeft, size_t{pair ? 4u : 2u});
+      out += '?';
+      SetFlag(unmappable, true);
+      in += skip;
+      inLeft -= skip;
+      continue;
+    }
+    if (code != 0) break;
+    if (flushing) break;
+    if (inLeft == 0) flushing = true;
+  }
+  return out;
+}
+
+int SystemAnsiCodePage() { return gAnsiCodePage; }
+
+void SetSystemAnsiCodePage(int codePage) {
+  if (codePage != kCodePageSymbol && IsSupportedCodePage(codePage)) gAnsiCodePage = codePage;
+}
+
+int CodePageFromCharset(int charset) {
+  switch (charset) {
+    case 0: return 1252;
+    case 1: return SystemAnsiCodePage();
+    case 2: return kCodePageSymbol;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+  }
+}
+
+}  // namespace qlx::platform

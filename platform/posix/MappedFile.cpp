@@ -1,0 +1,73 @@
+#include "platform/MappedFile.h"
+
+#include "platform/Unicode.h"
+#include "platform/posix/FileErrors.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qlx::platform {
+
+TMappedFile::~TMappedFile() { Close(); }
+
+TMappedFile::TMappedFile(TMappedFile&& other) noexcept
+    : Address(std::exchange(other.Address, nullptr)),
+      Length(std::exchange(other.Length, 0)),
+      Opened(std::exchange(other.Opened, false)) {}
+
+TMappedFile& TMappedFile::operator=(TMappedFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    Address = std::exchange(other.Address, nullptr);
+    Length = std::exchange(other.Length, 0);
+    Opened = std::exchange(other.Opened, false);
+  }
+  return *this;
+}
+
+void TMappedFile::Close() {
+  if (Address) ::munmap(Address, Length);
+  Address = nullptr;
+  Length = 0;
+  Opened = false;
+}
+
+TMappedFile TMappedFile::Open(const String& path, FileError* error) {
+  TMappedFile mapped;
+  const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    posix::SetError(error, posix::FileErrorFromErrno(errno));
+    return mapped;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > SIZE_MAX) {
+    ::close(fd);
+    posix::SetError(error, FileError::Other);
+    return mapped;
+  }
+  const size_t length = static_cast<size_t>(info.st_size);
+  if (length > 0) {
+    // A private mapping: the view never changes through our own writes, and the mapping
+    // keeps the file's data reachable after the descriptor is closed.
+    void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (address == MAP_FAILED) {
+      const int code = errno;
+      ::close(fd);
+      posix::SetError(error, posix::FileErrorFromErrno(code));
+      return mapped;
+    }
+    mapped.Address = address;
+    mapped.Length = length;
+  }
+  ::close(fd);
+  mapped.Opened = true;
+  posix::SetError(error, FileError::None);
+  return mapped;
+}
+
+}  // namespace qlx::platform

@@ -1,0 +1,42 @@
+// The mount table of this process (/proc/self/mountinfo) and what it tells about a path:
+// the mount point that holds it (the Linux form of a drive root) and whether that mount
+// lies on removable media. Internal to the POSIX backend; tests reach it directly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlx::platform::posix {
+
+struct TMountEntry {
+  unsigned Major = 0;  // device numbers as stat reports them in st_dev
+  unsigned Minor = 0;
+  std::string MountPoint;
+  std::string FsType;
+  std::string Source;  // "/dev/sdb1", "tmpfs", ...
+};
+
+// Parses mountinfo text. Malformed lines are skipped; octal escapes ("\040") are decoded.
+std::vector<TMountEntry> ParseMountInfo(std::string_view text);
+
+// The entry that holds `realPath` (an absolute path without links): among the entries of
+// the given device, else among all, the one with the longest mount point that contains the
+// path; the later of equal ones, as a later mount hides an earlier one.
+const TMountEntry* FindMount(const std::vector<TMountEntry>& mounts, std::string_view realPath,
+                             std::optional<std::pair<unsigned, unsigned>> device);
+
+// True for mount points where desktops mount removable media: below /media or /run/media.
+bool IsRemovableMountPoint(std::string_view mountPoint);
+
+// Asks sysfs (`sysfsRoot` is "/sys" outside tests) whether the block device major:minor is
+// removable: its "removable" flag (or its disk's, for a partition) is 1, or it hangs below
+// a USB controller, as a USB disk that calls itself fixed is still carried away.
+bool DeviceIsRemovable(const std::string& sysfsRoot, unsigned major, unsigned minor);
+
+// For a real file path (need not exist; its nearest existing ancestor decides).
+std::string MountPointOf(const std::string& absolutePath);
+bool IsOnRemovableMedia(const std::string& absolutePath);
+
+}  // namespace qlx::platform::posix

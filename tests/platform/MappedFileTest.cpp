@@ -1,0 +1,39 @@
+#include "platform/MappedFile.h"
+
+#include "platform/Unicode.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx::platform {
+namespace {
+
+TEST(MappedFile, MapsWholeFile) {
+  const String folder = Utf8ToUtf16(test::MakeScratchFolder());
+  const String path = folder + u"/archive.zip";
+  const std::string content(100000, 'z');
+  ASSERT_TRUE(ReplaceFileAtomically(path, "PK" + content));
+  TMappedFile mapped = TMappedFile::Open(path);
+  ASSERT_TRUE(mapped.IsOpen());
+  EXPECT_EQ(mapped.Size(), content.size() + 2);
+  EXPECT_EQ(mapped.View().substr(0, 3), "PKz");
+  TMappedFile moved = std::move(mapped);
+  EXPECT_FALSE(mapped.IsOpen());
+  EXPECT_EQ(moved.Data()[1], 'K');
+}
+
+TEST(MappedFile, EmptyMissingAndFolder) {
+  const String folder = Utf8ToUtf16(test::MakeScratchFolder());
+  ASSERT_TRUE(ReplaceFileAtomically(folder + u"/empty", ""));
+  TMappedFile empty = TMappedFile::Open(folder + u"/empty");
+  EXPECT_TRUE(empty.IsOpen());
+  EXPECT_EQ(empty.Size(), 0u);
+  FileError error = FileError::None;
+  EXPECT_FALSE(TMappedFile::Open(folder + u"/missing", &error).IsOpen());
+  EXPECT_EQ(error, FileError::NotFound);
+  EXPECT_FALSE(TMappedFile::Open(folder, &error).IsOpen());
+  EXPECT_EQ(error, FileError::Other);
+}
+
+}  // namespace
+}  // namespace qlx::platform

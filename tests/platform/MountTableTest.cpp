@@ -1,0 +1,90 @@
+#include "platform/posix/MountTable.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace qlx::platform::posix {
+namespace {
+
+constexpr char kMountInfo[] =
+    "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+    "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
+    "40 22 8:17 / /media/ann/MY\\040STICK rw,nosuid shared:7 master:2 - vfat /dev/sdb1 rw\n"
+    "41 22 8:33 / /data rw - ext4 /dev/sdc1 rw\n"
+    "42 41 8:49 / /data/deep rw - ext4 /dev/sdd1 rw\n"
+    "broken line\n"
+    "43 22 8:65 / relative rw - ext4 /dev/sde1 rw\n";
+
+TEST(MountTable, ParsesMountInfo) {
+  const auto mounts = ParseMountInfo(kMountInfo);
+  ASSERT_EQ(mounts.size(), 5u);
+  EXPECT_EQ(mounts[2].MountPoint, "/media/ann/MY STICK");
+  EXPECT_EQ(mounts[2].FsType, "vfat");
+  EXPECT_EQ(mounts[2].Source, "/dev/sdb1");
+  EXPECT_EQ(mounts[2].Major, 8u);
+  EXPECT_EQ(mounts[2].Minor, 17u);
+}
+
+TEST(MountTable, FindsTheInnermostMount) {
+  const auto mounts = ParseMountInfo(kMountInfo);
+  struct Case {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"/home/ann/a.rtf", "/"},
+      {"/data/deep/x", "/data/deep"},
+      {"/data/deeper", "/data"},  // a name that merely starts like a mount point
+      {"/data", "/data"},
+      {"/media/ann/MY STICK/doc.rtf", "/media/ann/MY STICK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const TMountEntry* entry = FindMount(mounts, c.path, std::nullopt);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->MountPoint, c.expected);
+  }
+  // The device decides first: a bind mount elsewhere does not capture the path.
+  const TMountEntry* entry = FindMount(mounts, "/data/deep/x", std::make_pair(8u, 33u));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->MountPoint, "/data");
+}
+
+TEST(MountTable, RemovableMountPoints) {
+  EXPECT_TRUE(IsRemovableMountPoint("/media/ann/STICK"));
+  EXPECT_TRUE(IsRemovableMountPoint("/run/media/ann/STICK"));
+  EXPECT_FALSE(IsRemovableMountPoint("/media"));
+  EXPECT_FALSE(IsRemovableMountPoint("/mediaX/a"));
+  EXPECT_FALSE(IsRemovableMountPoint("/"));
+}
+
+// A small fake /sys: a SATA disk with a partition, a card reader flagged removable, and a
+// USB disk that says it is fixed.
+TEST(MountTable, RemovableFlagOfBlockDevice) {
+  namespace fs = std::filesystem;
+  const fs::path sys = test::MakeScratchFolder();
+  auto makeDevice = [&](const std::string& devicePath, const char* flag) {
+    fs::create_directories(sys / devicePath);
+    if (flag) std::ofstream(sys / devicePath / "removable") << flag << "\n";
+  };
+  makeDevice("devices/pci0/ata1/block/sda", "0");
+  makeDevice("devices/pci0/ata1/block/sda/sda1", nullptr);
+  makeDevice("devices/pci0/mmc0/block/mmcblk0", "1");
+  makeDevice("devices/pci0/mmc0/block/mmcblk0/mmcblk0p1", nullptr);
+  makeDevice("devices/pci0/usb2/2-1/block/sdb", "0");
+  makeDevice("devices/pci0/usb2/2-1/block/sdb/sdb1", nullptr);
+  fs::create_directories(sys / "dev/block");
+  fs::create_directory_symlink(sys / "devices/pci0/ata1/block/sda/sda1", sys / "dev/block/8:1");
+  fs::create_directory_symlink(sys / "devices/pci0/mmc0/block/mmcblk0/mmcblk0p1", sys / "dev/block/179:1");
+  fs::create_directory_symlink(sys / "devices/pci0/usb2/2-1/block/sdb/sdb1", sys / "dev/block/8:17");
+  EXPECT_FALSE(DeviceIsRemovable(sys, 8, 1));
+  EXPECT_TRUE(DeviceIsRemovable(sys, 179, 1));
+  EXPECT_TRUE(DeviceIsRemovable(sys, 8, 17));
+  EXPECT_FALSE(DeviceIsRemovable(sys, 0, 44));  // no block device: tmpfs and the like
+}
+
+}  // namespace
+}  // namespace qlx::platform::posix
