@@ -260,8 +260,9 @@ std::string_view FieldTypeName(int32_t code) {
 }
 
 int LocalizedFormatSwitchKind(StringView word) {
-  auto it = std::lower_bound(LocalizedFormatSwitches.begin(), LocalizedFormatSwitches.end(), word,
-                             [](const TLocalizedFormatSwitch& entry, StringView wanted) { return entry.Word < wanted; });
+  auto it = std::lower_bound(
+      LocalizedFormatSwitches.begin(), LocalizedFormatSwitches.end(), word,
+      [](const TLocalizedFormatSwitch& entry, StringView wanted) { return entry.Word < wanted; });
   return it != LocalizedFormatSwitches.end() && it->Word == word ? static_cast<int>(it->Kind) : -1;
 }
 
