@@ -31,8 +31,16 @@ String FromIcu(const icu::UnicodeString& text) {
   return String(reinterpret_cast<const char16_t*>(text.getBuffer()), static_cast<size_t>(text.length()));
 }
 
-// Culture names put the script last ("sr-SP-Latn"); the locale data wants it after the
-// language ("sr-Latn-SP").
+icu::Locale LocaleOfTag(const std::string& tag) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+  if (U_FAILURE(status) || locale.isBogus()) return icu::Locale::getRoot();
+  return locale;
+}
+
+// Culture names put the script last ("sr-SP-Latn"), where the locale data wants it after the
+// language ("sr-Latn-SP"), and some carry a suffix the locale data does not know ("es-ES-ts");
+// such a name falls back to its language and region, then to its language alone.
 icu::Locale LocaleOfCulture(std::string_view cultureName) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -41,18 +49,19 @@ icu::Locale LocaleOfCulture(std::string_view cultureName) {
     parts.emplace_back(cultureName.substr(start, hyphen - start));
     start = hyphen + 1;
   }
-  std::string tag = parts[0];
+  std::vector<std::string> candidates;
   if (parts.size() == 3 && parts[2].size() == 4) {
-    tag += "-" + parts[2] + "-" + parts[1];
+    candidates.push_back(parts[0] + "-" + parts[2] + "-" + parts[1]);
   } else {
-    for (size_t i = 1; i < parts.size(); ++i) tag += "-" + parts[i];
+    candidates.emplace_back(cultureName);
   }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-  if (U_FAILURE(status) || locale.isBogus() || std::string(locale.getLanguage()).empty()) {
-    return icu::Locale("en", "US");
+  if (parts.size() >= 2) candidates.push_back(parts[0] + "-" + parts[1]);
+  candidates.push_back(parts[0]);
+  for (const std::string& candidate : candidates) {
+    const icu::Locale locale = LocaleOfTag(candidate);
+    if (locale.getLanguage()[0] != '\0') return locale;
   }
-  return locale;
+  return icu::Locale("en", "US");
 }
 
 // Converts a locale-data date pattern to the program's picture letters. Era, zone and other

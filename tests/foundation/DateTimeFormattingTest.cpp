@@ -47,6 +47,8 @@ TEST(DateTimeFormatting, PictureLettersForAFixedMoment) {
       {kGerman, u"dd MMM. yy", "27 Feb. 24"},  // no doubled period after an abbreviation
       {kPolish, u"d MMMM yyyy", "27 lutego 2024"},  // month as it reads next to a day
       {kPolish, u"MMMM yy", "luty 24"},             // month standing alone
+      {0x040A, u"dddd d MMMM", "martes 27 febrero"},   // es-ES-ts: a suffix the locale data lacks
+      {0x081A, u"dddd d MMMM", "utorak 27 februar"},   // sr-SP-Latn: Latin script, not Cyrillic
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Picture));
