@@ -161,6 +161,48 @@ TEST(DateTimeFormats, FormatListsPerLanguage) {
   EXPECT_TRUE(english.GetFormatList(0, false, kMoment).empty());
 }
 
+// Every built-in format of a language rendered for the fixed moment, in list order from
+// format 2 (the user's language is another one, so the locale's own dates are not listed).
+TEST(DateTimeFormats, BuiltInListsRenderAFixedMoment) {
+  struct Case {
+    int32_t Language;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {kUsEnglish,
+       {"February 27, 2024", "27 February 2024", "2/27/24", "2024-02-27", "27-Feb-24", "2.27.2024",
+        "Feb. 27, 24", "February 24", "2/27/2024 14:05", "2/27/2024 14:05:09", "2/27/2024 14:05 PM",
+        "2/27/2024 14:05:09 PM", "Tuesday, February 27, 2024, 14:05", "Tuesday, February 27, 2024, 02:05 PM",
+        "Tuesday, February 27, 2024, 14:05:09", "Tuesday, February 27, 2024, 02:05:09 PM", "14:05", "14:05:09",
+        "2:05 PM", "2:05:09 PM"}},
+      {kFrench,
+       {"27/02/24", "le 27/02/24", "27/02/2024", "le 27/02/2024", "27.02.2024", "27.02.24", "24-02-27",
+        "mardi 27 f\xC3\xA9vrier 2024", "le 27 f\xC3\xA9vrier 2024", "mardi, le 27 f\xC3\xA9vrier 2024",
+        "le mardi 27 f\xC3\xA9vrier 2024", "27 f\xC3\xA9vrier, 2024", "27-f\xC3\xA9vr.-2024",
+        "27-f\xC3\xA9vr.-24", "f\xC3\xA9vrier 2024", "27/02/2024 14:05:09", "mardi, 27 f\xC3\xA9vrier 2024 14:05:09",
+        "mardi, 27 f\xC3\xA9vrier 2024 14:05", "mardi, 02:05", "27 f\xC3\xA9vrier 2024, 02:05",
+        "27-f\xC3\xA9vr.-24, 02:05", "mardi, 27-f\xC3\xA9vr.-24 02:05", "27-f\xC3\xA9vr.-24, 14:05",
+        "27-f\xC3\xA9vr.-24, 14:05:09", "mardi 27 f\xC3\xA9vrier 2024, 02:05", "mardi 27 f\xC3\xA9vrier 2024, 02:05:09",
+        "14:05", "14:05:09", "02 h 05"}},
+      {kGerman,
+       {"27 Februar 2024", "27/02/24", "2024-02-27", "27-Feb.-24", "27.02.2024", "27 Feb. 24", "Februar 24",
+        "Feb.-24", "27/02/2024 14:05", "27/02/2024 14:05:09", "27/02/2024 14:05 PM", "27/02/2024 14:05:09 PM",
+        "Dienstag, 27 Februar 2024, 14:05", "Dienstag, 27 Februar 2024, 02:05 PM",
+        "Dienstag, 27 Februar 2024, 14:05:09", "Dienstag, 27 Februar 2024, 02:05:09 PM", "14:05", "14:05:09",
+        "2:05 PM", "2:05:09 PM"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Language);
+    TLangDateTimeFormatInfo info(c.Language, {}, -1, -1, -1, kBritishEnglish);
+    const auto list = info.GetFormatList(DateTimeKinds::Dates | DateTimeKinds::Times, false, kMoment);
+    ASSERT_EQ(list.size(), c.Expected.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      SCOPED_TRACE(Utf16ToUtf8(list[i].Text));
+      EXPECT_EQ(list[i].Index, int32_t(i + 2));
+      EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(list[i].Text, c.Language, kMoment)), c.Expected[i]);
+    }
+  }
+}
+
 TEST(DateTimeFormats, DropSameLookingKeepsTheFirstOfEachRendering) {
   // US English on 27 February 2024 at 14:05: nothing repeats but the overridden copy below.
   TLangDateTimeFormatInfo english(kUsEnglish, {}, -1, -1, -1, kUsEnglish);
