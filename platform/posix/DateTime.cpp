@@ -119,9 +119,13 @@ icu::UnicodeString PatternOf(const std::unique_ptr<icu::DateFormat>& format) {
 }  // namespace
 
 TDateNames DateNamesForCulture(std::string_view cultureName) {
-  const icu::Locale locale = LocaleOfCulture(cultureName);
-  TDateNames names;
+  // The program counts dates in the Gregorian calendar, so the names must be that calendar's
+  // even where the language's default calendar is another (Thai, Saudi Arabian).
+  icu::Locale locale = LocaleOfCulture(cultureName);
   UErrorCode status = U_ZERO_ERROR;
+  locale.setKeywordValue("calendar", "gregorian", status);
+  status = U_ZERO_ERROR;
+  TDateNames names;
   icu::DateFormatSymbols symbols(locale, status);
   if (U_FAILURE(status)) return names;
 

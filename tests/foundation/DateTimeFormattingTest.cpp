@@ -49,6 +49,8 @@ TEST(DateTimeFormatting, PictureLettersForAFixedMoment) {
       {kPolish, u"MMMM yy", "luty 24"},             // month standing alone
       {0x040A, u"dddd d MMMM", "martes 27 febrero"},   // es-ES-ts: a suffix the locale data lacks
       {0x081A, u"dddd d MMMM", "utorak 27 februar"},   // sr-SP-Latn: Latin script, not Cyrillic
+      // ar-SA: the Gregorian month name, not the month of the language's default calendar.
+      {0x0401, u"MMMM", "\xD9\x81\xD8\xA8\xD8\xB1\xD8\xA7\xD9\x8A\xD8\xB1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Picture));
