@@ -3,6 +3,8 @@
 // either orientation, and names it with its dimensions swapped for landscape.
 #pragma once
 
+#include "foundation/UiTables.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,19 +12,10 @@
 
 namespace qlx {
 
-struct TPaperSize {
-  int32_t Width;   // twips, portrait
-  int32_t Height;  // twips, portrait
-  int16_t Code;    // the printer paper code, 0 when the size has none
-  // The dimensions are marked with "^", so that they can change places for landscape.
-  std::string_view Name;
-};
-
 inline constexpr int32_t kPaperSizeCount = 36;
 inline constexpr int32_t kCustomPaperSize = 35;
 inline constexpr int32_t kFirstEnvelopeSize = 13;
 
-std::span<const TPaperSize> PaperSizes();
 
 // The first named row whose width and height are both within 20 twips of the given size, in
 // either orientation; kCustomPaperSize when none is.

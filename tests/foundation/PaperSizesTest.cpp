@@ -8,7 +8,7 @@ namespace qlx {
 namespace {
 
 TEST(PaperSizes, TableRowsArePortraitWithTwoMarkedDimensions) {
-  const auto rows = PaperSizes();
+  const auto& rows = PaperSizes;
   ASSERT_EQ(rows.size(), size_t(kPaperSizeCount));
   for (int32_t i = 0; i < kCustomPaperSize; ++i) {
     SCOPED_TRACE(rows[i].Name);
