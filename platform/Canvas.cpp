@@ -83,31 +83,47 @@ void TCanvas::SetPixel(TPoint point, TColor color) { PutPixel(point.X, point.Y, 
 
 void TCanvas::DrawLineSegment(TPoint from, TPoint to, uint32_t pixel, TPenStyle style,
                               uint32_t& phase) {
-  // Bresenham's walk, leaving out the end point; the dot phase counts every pixel of the
-  // walk, clipped or not, so clipping never shifts the dots.
+  // Bresenham's walk, leaving out the end point. After k steps along the major axis the
+  // minor axis has moved max(0, ceil((2 minor k - major) / (2 major))) times, so the walk can
+  // start at the first visible step: a line from far outside costs only its visible part.
+  // The dot phase counts every step, visible or not, so clipping never shifts the dots.
   const int64_t dx = std::llabs(int64_t(to.X) - from.X);
   const int64_t dy = std::llabs(int64_t(to.Y) - from.Y);
-  const int32_t sx = to.X > from.X ? 1 : -1;
-  const int32_t sy = to.Y > from.Y ? 1 : -1;
   const bool xMajor = dx >= dy;
-  const int64_t steps = xMajor ? dx : dy;
-  const int64_t major = steps;
+  const int64_t major = xMajor ? dx : dy;
   const int64_t minor = xMajor ? dy : dx;
-  int64_t error = 2 * minor - major;
-  int32_t x = from.X;
-  int32_t y = from.Y;
+  const int64_t startPhase = phase;
+  phase += uint32_t(major);
   const TRect bounds = Clip.Bounds();
-  for (int64_t i = 0; i < steps; ++i) {
-    if ((style == TPenStyle::Solid || (phase & 1) == 0) && bounds.Contains(TPoint{x, y})) {
-      PutPixel(x, y, pixel);
-    }
-    ++phase;
-    if (error > 0) {
-      if (xMajor) y += sy; else x += sx;
-      error -= 2 * major;
-    }
-    error += 2 * minor;
-    if (xMajor) x += sx; else y += sy;
+  if (major == 0 || bounds.IsEmpty()) return;
+  const int64_t majorStart = xMajor ? from.X : from.Y;
+  const int64_t minorStart = xMajor ? from.Y : from.X;
+  const int64_t majorStep = (xMajor ? to.X > from.X : to.Y > from.Y) ? 1 : -1;
+  const int64_t minorStep = (xMajor ? to.Y > from.Y : to.X > from.X) ? 1 : -1;
+  const int64_t low = xMajor ? bounds.Left : bounds.Top;
+  const int64_t high = xMajor ? bounds.Right : bounds.Bottom;  // exclusive
+  int64_t first = 0;
+  int64_t last = major;  // exclusive
+  if (majorStep > 0) {
+    first = std::max(first, low - majorStart);
+    last = std::min(last, high - majorStart);
+  } else {
+    first = std::max(first, majorStart - high + 1);
+    last = std::min(last, majorStart - low + 1);
+  }
+  for (int64_t k = first; k < last; ++k) {
+    if (style == TPenStyle::Dotted && ((startPhase + k) & 1) != 0) continue;
+    const __int128 numerator = 2 * __int128(minor) * k - major;
+    const __int128 denominator = 2 * __int128(major);
+    __int128 moves = numerator / denominator;
+    if (numerator % denominator != 0 && numerator > 0) ++moves;
+    if (moves < 0) moves = 0;
+    const int64_t a = majorStart + majorStep * k;
+    const int64_t b = minorStart + minorStep * int64_t(moves);
+    const int64_t x = xMajor ? a : b;
+    const int64_t y = xMajor ? b : a;
+    if (x < bounds.Left || x >= bounds.Right || y < bounds.Top || y >= bounds.Bottom) continue;
+    PutPixel(int32_t(x), int32_t(y), pixel);
   }
 }
 

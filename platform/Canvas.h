@@ -58,9 +58,9 @@ struct TCanvasFont {
   friend bool operator==(const TCanvasFont&, const TCanvasFont&) = default;
 };
 
+// The canvas of a surface is made by the surface (TSurface::Canvas) and lives as long as it.
 class TCanvas {
  public:
-  explicit TCanvas(TSurface& target);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -119,6 +119,7 @@ class TCanvas {
 
  private:
   friend class TSurface;
+  explicit TCanvas(TSurface& target);
   struct TToolkit;  // the toolkit painter and fonts, in the backend
 
   // The surface was re-created: drop the painter and go back to a full clip.

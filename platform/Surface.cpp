@@ -65,7 +65,7 @@ void TSurface::Flush() {
 }
 
 TCanvas& TSurface::Canvas() {
-  if (!Canvas_) Canvas_ = std::make_unique<TCanvas>(*this);
+  if (!Canvas_) Canvas_.reset(new TCanvas(*this));  // the constructor is the surface's alone
   return *Canvas_;
 }
 

@@ -95,6 +95,34 @@ TEST(Canvas, SolidAndDottedLinesLeaveOutTheEndPoint) {
                              kLegend));
 }
 
+TEST(Canvas, SlopesAndFarOffLines) {
+  TPaper p(11, 5);
+  // A shallow slope steps down where the true line passes the pixel half (halves round up).
+  p.Canvas.DrawLine({0, 0}, {10, 3}, kRed);
+  // The same slope walked from the other end rounds its halves towards its own start.
+  p.Canvas.DrawLine({10, 4}, {0, 1}, kBlue);
+  EXPECT_TRUE(SurfaceMatches(p.Surface, {0, 0},
+                             {"rr.........",
+                              ".brrrr.....",
+                              "..bbb.rrr..",
+                              ".....bbbbr.",
+                              ".........bb"},
+                             kLegend));
+  // Lines from far outside draw only their visible part, with their dots where they belong.
+  TPaper far(6, 6);
+  far.Canvas.DrawLine({-2000000000, -2000000000}, {2000000000, 2000000000}, kRed);
+  // The dots fall where x - (-2000000000) is even.
+  far.Canvas.DrawLine({-2000000000, 5}, {2000000000, 5}, kBlue, TPenStyle::Dotted);
+  EXPECT_TRUE(SurfaceMatches(far.Surface, {0, 0},
+                             {"r.....",
+                              ".r....",
+                              "..r...",
+                              "...r..",
+                              "....r.",
+                              "b.b.br"},
+                             kLegend));
+}
+
 TEST(Canvas, PolygonsFillByTheirRule) {
   TPaper p(14, 6);
   const std::vector<TPoint> triangle = {{0, 0}, {4, 0}, {0, 4}};

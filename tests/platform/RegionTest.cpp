@@ -2,13 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-namespace qlx {
-void PrintTo(const TRect& r, std::ostream* out) {
-  *out << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";
-}
-}  // namespace qlx
+#include "tests/support/SurfaceCheck.h"
 
 namespace qlx::platform {
 namespace {

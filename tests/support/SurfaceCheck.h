@@ -7,8 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace qlx {
+// Rectangles print as {left,top,right,bottom} in failure messages.
+inline void PrintTo(const TRect& r, std::ostream* out) {
+  *out << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";
+}
+}  // namespace qlx
 
 namespace qlx::test {
 
