@@ -97,7 +97,8 @@ TEST(Canvas, SolidAndDottedLinesLeaveOutTheEndPoint) {
 
 TEST(Canvas, SlopesAndFarOffLines) {
   TPaper p(11, 5);
-  // A shallow slope steps down where the true line passes the pixel half (halves round up).
+  // A shallow slope steps where the true line passes a pixel half; halves round towards the
+  // line's start.
   p.Canvas.DrawLine({0, 0}, {10, 3}, kRed);
   // The same slope walked from the other end rounds its halves towards its own start.
   p.Canvas.DrawLine({10, 4}, {0, 1}, kBlue);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestEnvironment.h"
+
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <set>
 
@@ -156,6 +160,63 @@ TEST_F(CanvasText, FailuresDrawNothing) {
   badFace.FaceIndex = 3;  // a single font has no fourth face
   Use(badFace);
   EXPECT_FALSE(Canvas().DrawText(10, 10, u"HH", advances));
+  EXPECT_EQ(InkCount(), 0);
+}
+
+// A collection file holding the pinned font twice: its second face must draw exactly like
+// the single file, and a collection cut short must draw nothing.
+TEST_F(CanvasText, FacesOfCollectionFiles) {
+  std::ifstream in(kSans, std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(font.size(), 12u);
+  auto be32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char(v >> (24 - 8 * i));
+  };
+  auto get32 = [&font](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | uint8_t(font[at + size_t(i)]);
+    return v;
+  };
+  // Header: tag, version, two faces that share one table directory placed after it.
+  const uint32_t start = 20;
+  std::string collection = std::string("ttcf") + std::string(16, '\0') + font;
+  be32(collection, 4, 0x00010000);
+  be32(collection, 8, 2);
+  be32(collection, 12, start);
+  be32(collection, 16, start);
+  const uint32_t tables = (uint8_t(font[4]) << 8) | uint8_t(font[5]);
+  for (uint32_t t = 0; t < tables; ++t) {
+    const size_t record = 12 + 16 * size_t(t);
+    be32(collection, start + record + 8, get32(record + 8) + start);
+  }
+  const std::string folder = test::MakeScratchFolder();
+  const std::string whole = folder + "/pair.ttc";
+  const std::string cut = folder + "/cut.ttc";
+  std::ofstream(whole, std::ios::binary) << collection;
+  std::ofstream(cut, std::ios::binary) << collection.substr(0, collection.size() / 2);
+
+  const int32_t advances[] = {14, 14};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"Qg", advances));
+  TSurface single(Surface.Width(), Surface.Height());
+  single.Canvas().CopyFrom(Surface.Bounds(), Surface, TPoint{0, 0});
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  TCanvasFont second = Font;
+  second.FilePath = whole;
+  second.FaceIndex = 1;
+  Use(second);
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"Qg", advances));
+  Surface.Flush();
+  for (int32_t y = 0; y < Surface.Height(); ++y) {
+    for (int32_t x = 0; x < Surface.Width(); ++x) ASSERT_EQ(Surface.PixelAt(x, y), single.PixelAt(x, y));
+  }
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  second.FilePath = cut;
+  Use(second);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"Qg", advances));
+  second.FilePath = whole;
+  second.FaceIndex = 2;
+  Use(second);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"Qg", advances));
   EXPECT_EQ(InkCount(), 0);
 }
 
