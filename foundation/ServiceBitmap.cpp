@@ -118,9 +118,9 @@ void TServiceBitmap::DrawPatternLineH(int32_t x1, int32_t x2, int kind, TColor c
   Surface_.Flush();
   const platform::TPixel pixel = platform::ColorToPixel(color);
   const TDashPattern& pattern = kPatterns[kind];
-  for (int32_t row = y; row < y + UILineThickness; ++row) {
+  for (int64_t row = y; row < int64_t(y) + UILineThickness; ++row) {
     if (row < Clip.Top || row >= Clip.Bottom) continue;
-    platform::TPixel* pixels = Surface_.Row(row);
+    platform::TPixel* pixels = Surface_.Row(int32_t(row));
     // Start at the first visible pixel; the dash phase still counts from x1.
     for (int32_t x = std::max(x1, Clip.Left); x <= x2; ++x) {
       if (DashDrawn(pattern, int64_t(x) - x1, UILineThickness)) pixels[x] = pixel;
@@ -135,10 +135,10 @@ void TServiceBitmap::DrawPatternLineV(int32_t x, int32_t y1, int kind, TColor co
   Surface_.Flush();
   const platform::TPixel pixel = platform::ColorToPixel(color);
   const TDashPattern& pattern = kPatterns[kind];
-  for (int32_t column = x; column < x + UILineThickness; ++column) {
+  for (int64_t column = x; column < int64_t(x) + UILineThickness; ++column) {
     if (column < Clip.Left || column >= Clip.Right) continue;
     for (int32_t y = std::max(y1, Clip.Top); y <= y2; ++y) {
-      if (DashDrawn(pattern, int64_t(y) - y1, UILineThickness)) Surface_.Row(y)[column] = pixel;
+      if (DashDrawn(pattern, int64_t(y) - y1, UILineThickness)) Surface_.Row(y)[size_t(column)] = pixel;
     }
   }
 }

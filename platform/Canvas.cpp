@@ -161,18 +161,19 @@ void TCanvas::PutBlock(const TRect& destination, const uint32_t* pixels, int32_t
 void TCanvas::CopyFrom(const TRect& destination, const TSurface& source, TPoint sourceOrigin,
                        TRasterOp op) {
   if (!source.IsAllocated() || destination.IsEmpty()) return;
-  // Keep only the part whose source pixels exist.
-  const int32_t dx = destination.Left - sourceOrigin.X;
-  const int32_t dy = destination.Top - sourceOrigin.Y;
-  TRect shifted = source.Bounds();
-  shifted.Left += dx;
-  shifted.Right += dx;
-  shifted.Top += dy;
-  shifted.Bottom += dy;
-  const TRect dest = IntersectRects(destination, shifted);
-  if (dest.IsEmpty()) return;
-  const int32_t srcLeft = dest.Left - dx;
-  const int32_t srcTop = dest.Top - dy;
+  // Keep only the part whose source pixels exist (in 64 bits: far-off rectangles must not
+  // overflow).
+  const int64_t dx = int64_t(destination.Left) - sourceOrigin.X;
+  const int64_t dy = int64_t(destination.Top) - sourceOrigin.Y;
+  const int64_t left = std::max<int64_t>(destination.Left, dx);
+  const int64_t top = std::max<int64_t>(destination.Top, dy);
+  const int64_t right = std::min<int64_t>(destination.Right, dx + source.Width());
+  const int64_t bottom = std::min<int64_t>(destination.Bottom, dy + source.Height());
+  if (left >= right || top >= bottom) return;
+  // Within the destination now, so every edge fits 32 bits again.
+  const TRect dest{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+  const int32_t srcLeft = int32_t(dest.Left - dx);
+  const int32_t srcTop = int32_t(dest.Top - dy);
   if (&source != &Target_) {
     PutBlock(dest, source.Row(srcTop) + srcLeft, source.Width(), op);
     return;
@@ -191,10 +192,16 @@ void TCanvas::StretchFrom(const TRect& destination, const TSurface& source,
   if (!source.IsAllocated() || destination.IsEmpty() || sourceRect.IsEmpty()) return;
   const TRect src = IntersectRects(sourceRect, source.Bounds());
   if (src != sourceRect) return;  // a source outside the surface has no pixels to scale
-  const int32_t width = destination.Width();
-  const int32_t height = destination.Height();
-  if (int64_t(width) * height > TSurface::kMaxPixels) return;
+  const int64_t wideWidth = int64_t(destination.Right) - destination.Left;
+  const int64_t wideHeight = int64_t(destination.Bottom) - destination.Top;
   if (mode == TStretchMode::Smooth) {
+    // The whole target is resampled at once, so it must be a size we could allocate.
+    if (wideWidth > TSurface::kMaxPixels || wideHeight > TSurface::kMaxPixels ||
+        wideWidth * wideHeight > TSurface::kMaxPixels) {
+      return;
+    }
+    const int32_t width = int32_t(wideWidth);
+    const int32_t height = int32_t(wideHeight);
     const std::vector<uint32_t> scaled = SmoothScale(source, sourceRect, width, height);
     if (scaled.size() == size_t(width) * size_t(height)) {
       PutBlock(destination, scaled.data(), width, TRasterOp::Copy);
@@ -207,13 +214,13 @@ void TCanvas::StretchFrom(const TRect& destination, const TSurface& source,
   if (visible.IsEmpty()) return;
   std::vector<int32_t> columns(size_t(visible.Width()));
   for (int32_t x = visible.Left; x < visible.Right; ++x) {
-    const int64_t k = 2 * int64_t(x - destination.Left) + 1;
-    columns[x - visible.Left] = sourceRect.Left + int32_t(k * sourceRect.Width() / (2 * int64_t(width)));
+    const int64_t k = 2 * (int64_t(x) - destination.Left) + 1;
+    columns[x - visible.Left] = sourceRect.Left + int32_t(k * sourceRect.Width() / (2 * wideWidth));
   }
   std::vector<uint32_t> scaled(size_t(visible.Width()) * size_t(visible.Height()));
   for (int32_t y = visible.Top; y < visible.Bottom; ++y) {
-    const int64_t k = 2 * int64_t(y - destination.Top) + 1;
-    const uint32_t* row = source.Row(sourceRect.Top + int32_t(k * sourceRect.Height() / (2 * int64_t(height))));
+    const int64_t k = 2 * (int64_t(y) - destination.Top) + 1;
+    const uint32_t* row = source.Row(sourceRect.Top + int32_t(k * sourceRect.Height() / (2 * wideHeight)));
     uint32_t* out = scaled.data() + size_t(y - visible.Top) * visible.Width();
     for (size_t x = 0; x < columns.size(); ++x) out[x] = row[columns[x]];
   }

@@ -83,7 +83,9 @@ TFontCache& FontCache() {
 }
 
 QRawFont LoadRawFont(const TCanvasFont& font) {
-  if (font.FilePath.empty() || font.EmHeight <= 0) return {};
+  // Beyond this size a glyph outgrows any surface we allocate.
+  constexpr int32_t kMaxEm = 1 << 16;
+  if (font.FilePath.empty() || font.EmHeight <= 0 || font.EmHeight > kMaxEm) return {};
   TFontCache& cache = FontCache();
   const auto fontKey = std::make_tuple(font.FilePath, font.FaceIndex, font.EmHeight);
   if (auto it = cache.Fonts.find(fontKey); it != cache.Fonts.end()) return it->second;
@@ -249,8 +251,9 @@ bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const in
 
   // Tell the surface which pixels the toolkit touched, generously: slanted, bold and
   // overhanging glyphs reach past the advances.
-  const QRect touched = t.mapRect(QRectF(-2.0 * em, -3.0 * em, runWidth + 4.0 * em + boldSteps, 6.0 * em))
-                            .toAlignedRect();
+  const QRectF reach = t.mapRect(QRectF(-2.0 * em, -3.0 * em, runWidth + 4.0 * em + boldSteps, 6.0 * em));
+  const QRect touched = (reach & QRectF(0, 0, Target_.Width(), Target_.Height())).toAlignedRect();
+  if (touched.isEmpty()) return true;
   Target_.MarkToolkitDrawn(TRect{touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1});
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace qlx::platform {
 namespace {
 
@@ -182,6 +184,21 @@ TEST(Canvas, CopyBlitsClipAndMayOverlap) {
   p.Canvas.CopyFrom(TRect{2, 2, 6, 5}, src.Surface, TPoint{0, 0}, TRasterOp::Xor);
   p.Canvas.CopyFrom(TRect{2, 2, 6, 5}, src.Surface, TPoint{0, 0}, TRasterOp::Xor);
   EXPECT_TRUE(SurfaceMatches(p.Surface, {2, 2}, {"rr..", "rrbb", "rr.."}, kLegend));
+}
+
+TEST(Canvas, FarOffBlitRectanglesDoNotOverflow) {
+  TPaper src(2, 2);
+  src.Canvas.FillRect(src.Surface.Bounds(), kRed);
+  TPaper p(4, 4);
+  p.Canvas.CopyFrom(TRect{INT32_MAX - 2, 0, INT32_MAX, 4}, src.Surface, TPoint{-10, 0});
+  p.Canvas.CopyFrom(TRect{0, 0, 4, 4}, src.Surface, TPoint{INT32_MAX - 1, INT32_MIN});
+  p.Canvas.StretchFrom(TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, src.Surface, TRect{0, 0, 2, 2},
+                       TStretchMode::Smooth);
+  EXPECT_TRUE(SurfaceMatches(p.Surface, {0, 0}, {"....", "....", "....", "...."}, kLegend));
+  // A plain stretch of a huge target computes only what shows: the top-left source pixel.
+  p.Canvas.StretchFrom(TRect{0, 0, INT32_MAX, INT32_MAX}, src.Surface, TRect{0, 0, 2, 2},
+                       TStretchMode::Plain);
+  EXPECT_TRUE(SurfaceMatches(p.Surface, {0, 0}, {"rrrr", "rrrr", "rrrr", "rrrr"}, kLegend));
 }
 
 TEST(Canvas, PlainStretchRepeatsAndDropsPixels) {

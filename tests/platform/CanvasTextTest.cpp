@@ -149,7 +149,7 @@ TEST_F(CanvasText, SurrogatePairTakesOnePlaceAndBothAdvances) {
   EXPECT_FALSE(InkBox(TRect{30, 0, 50, 80}).IsEmpty());  // the font's missing-glyph box
 }
 
-TEST_F(CanvasText, FailuresDrawNothing) {
+TEST_F(CanvasText, FailuresAndFarOffRunsDrawNothing) {
   const int32_t advances[] = {10, 10};
   EXPECT_FALSE(Canvas().DrawText(10, 10, u"HHH", advances));  // too few advances
   TCanvasFont missing = Font;
@@ -160,6 +160,15 @@ TEST_F(CanvasText, FailuresDrawNothing) {
   badFace.FaceIndex = 3;  // a single font has no fourth face
   Use(badFace);
   EXPECT_FALSE(Canvas().DrawText(10, 10, u"HH", advances));
+  TCanvasFont huge = Font;
+  huge.EmHeight = 1 << 20;
+  Use(huge);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"HH", advances));
+  // Runs far outside the surface are drawn (into nothing) without overflowing.
+  Use(Font);
+  const int32_t far[] = {INT32_MAX, INT32_MAX};
+  EXPECT_TRUE(Canvas().DrawText(INT32_MAX - 5, 10, u"HH", far));
+  EXPECT_TRUE(Canvas().DrawText(INT32_MIN, INT32_MIN, u"HH", far));
   EXPECT_EQ(InkCount(), 0);
 }
 
