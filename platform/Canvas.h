@@ -124,7 +124,7 @@ class TCanvas {
 
   // The surface was re-created: drop the painter and go back to a full clip.
   void TargetChanged();
-  // Calls fn(row, left, right) for every clipped span of the rectangle's rows.
+  // Calls fn(row pixels, y, left, right) for every clipped span of the rectangle's rows.
   template <typename TFn>
   void ForEachClipped(const TRect& rect, TFn fn);
   void PutPixel(int32_t x, int32_t y, uint32_t pixel);
