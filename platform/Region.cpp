@@ -213,9 +213,7 @@ TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
 }
 
 TRegion TRegion::FromPolygon(std::span<const TPoint> points, TFillMode mode) {
-  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  return FromPolygon(points, mode, TRect{kMin, kMin, kMax, kMax});
+  return FromPolygon(points, mode, TRect{-kPolygonReach, -kPolygonReach, kPolygonReach, kPolygonReach});
 }
 
 TRegion TRegion::FromPolygon(std::span<const TPoint> points, TFillMode mode, const TRect& limit) {

@@ -24,11 +24,13 @@ class TRegion {
   // The union of the rectangles; empty ones are ignored.
   static TRegion FromRects(std::span<const TRect> rects);
   // The pixels whose centres lie inside the closed polygon (a centre on a left or top edge
-  // is inside, on a right or bottom edge outside). Fewer than three points give nothing.
-  static TRegion FromPolygon(std::span<const TPoint> points, TFillMode mode);
-  // The same, computed only within limit: a polygon with far-off vertices costs no more
-  // than the rows of the limit.
+  // is inside, on a right or bottom edge outside), within limit. The work grows with the
+  // rows of the limit, never with the vertices' distance, so a polygon read from a file
+  // cannot stall the program. Fewer than three points give nothing.
   static TRegion FromPolygon(std::span<const TPoint> points, TFillMode mode, const TRect& limit);
+  // The same within kPolygonReach of the origin in every direction, beyond any page.
+  static constexpr int32_t kPolygonReach = 1 << 16;
+  static TRegion FromPolygon(std::span<const TPoint> points, TFillMode mode);
 
   bool IsEmpty() const { return Rects_.empty(); }
   // The smallest rectangle around the region; all zero when it is empty.

@@ -110,11 +110,16 @@ TEST(Region, PolygonLimitEqualsIntersection) {
   EXPECT_FALSE(TRegion::FromPolygon(star, TFillMode::Alternate).Contains({10, 10}));
 }
 
-TEST(Region, FarVerticesDoNotOverflow) {
+TEST(Region, FarVerticesDoNotOverflowOrStall) {
   // Products of far-off coordinates exceed 64 bits; the crossing must still be exact.
   const std::vector<TPoint> wedge = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {0, 2000000000}};
   const TRegion r = TRegion::FromPolygon(wedge, TFillMode::Winding, TRect{-10, -10, 10, 10});
   EXPECT_EQ(r.Rects(), (TRects{{-10, -10, 10, 10}}));
+  // Without a limit the region stops at the reach: four billion rows would never finish.
+  const TRegion reach = TRegion::FromPolygon(wedge, TFillMode::Winding);
+  EXPECT_EQ(reach.Bounds().Top, -TRegion::kPolygonReach);
+  EXPECT_EQ(reach.Bounds().Bottom, TRegion::kPolygonReach);
+  EXPECT_TRUE(reach.Contains({0, 0}));
 }
 
 }  // namespace
