@@ -1,0 +1,174 @@
+#include "foundation/ServiceBitmap.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qlx {
+
+int32_t UILineThickness = 1;
+
+namespace {
+
+std::unique_ptr<TServiceBitmap> gServiceBitmap;
+
+// Dash patterns: which segments of a kind are drawn; each segment is UILineThickness long.
+struct TDashPattern {
+  int Segments;
+  std::array<bool, 8> Drawn;
+};
+constexpr TDashPattern kPatterns[] = {
+    {2, {1, 0}},
+    {3, {1, 0, 0}},
+    {5, {1, 0, 0, 0, 0}},
+    {8, {1, 0, 0, 1, 0, 0, 0, 0}},
+    {8, {1, 1, 0, 1, 1, 0, 0, 0}},
+};
+
+// Whether the pixel at distance d from the line's start is drawn.
+bool DashDrawn(const TDashPattern& pattern, int64_t d, int32_t thickness) {
+  return pattern.Drawn[size_t((d / thickness) % pattern.Segments)];
+}
+
+}  // namespace
+
+TServiceBitmap::TServiceBitmap(TSize monitorSize)
+    : Width_(monitorSize.Width + 32), Height_(monitorSize.Height + 32) {}
+
+bool TServiceBitmap::AllocateSurface() {
+  const bool allocated = Surface_.Allocate(Width_, Height_);
+  Clip = Surface_.Bounds();
+  if (MeasuringHook) MeasuringHook(Surface_.Canvas());
+  return allocated;
+}
+
+bool TServiceBitmap::GrowToCover(TSize windowSize) {
+  const int32_t width = std::max(windowSize.Width + 32, Width_);
+  const int32_t height = std::max(windowSize.Height + 32, Height_);
+  if (width == Width_ && height == Height_ && Surface_.IsAllocated()) return true;
+  Width_ = width;
+  Height_ = height;
+  return AllocateSurface();
+}
+
+void TServiceBitmap::SetClipRect(const TRect& rect) {
+  // The painters may name any rectangle; direct writes must still stay inside the memory.
+  Clip = platform::IntersectRects(rect, Surface_.Bounds());
+}
+
+void TServiceBitmap::ClipToBounds(TRect& rect) const { rect = platform::IntersectRects(rect, Clip); }
+
+void TServiceBitmap::FillArea(int32_t left, int32_t top, TColor color, int32_t bottom, int32_t right) {
+  if (!Surface_.IsAllocated()) return;
+  left = std::max(left, Clip.Left);
+  right = std::min(right, Clip.Right);
+  if (right < left) return;
+  top = std::max(top, Clip.Top);
+  bottom = std::min(bottom, Clip.Bottom);
+  if (bottom < top) return;
+  Surface_.Flush();
+  const platform::TPixel pixel = platform::ColorToPixel(color);
+  for (int32_t y = bottom - 1; y >= top; --y) {
+    platform::TPixel* row = Surface_.Row(y);
+    std::fill(row + left, row + right, pixel);
+  }
+}
+
+void TServiceBitmap::FillBounds(int32_t x, int32_t y, TColor color, int32_t height, int32_t width) {
+  FillArea(x, y, color, y + height, x + width);
+}
+
+void TServiceBitmap::FillRect(const TRect& rect, TColor color) {
+  FillArea(rect.Left, rect.Top, color, rect.Bottom, rect.Right);
+}
+
+void TServiceBitmap::FrameArea(int32_t left, int32_t top, TColor color, int32_t bottom, int32_t right) {
+  FillArea(left, top, color, top + 1, right);
+  FillArea(left, top, color, bottom, left + 1);
+  FillArea(right - 1, top, color, bottom, right);
+  FillArea(left, bottom - 1, color, bottom, right);
+}
+
+void TServiceBitmap::FrameBounds(int32_t x, int32_t y, TColor color, int32_t height, int32_t width) {
+  FrameArea(x, y, color, y + height, x + width);
+}
+
+void TServiceBitmap::FrameRect(const TRect& rect, TColor color) {
+  FrameArea(rect.Left, rect.Top, color, rect.Bottom, rect.Right);
+}
+
+void TServiceBitmap::FrameRectThick(const TRect& rect, TColor color) {
+  for (int32_t k = 0; k < UILineThickness; ++k) {
+    FrameArea(rect.Left + k, rect.Top + k, color, rect.Bottom - k, rect.Right - k);
+  }
+}
+
+void TServiceBitmap::SetPixel(int32_t x, int32_t y, TColor color) {
+  if (!Surface_.IsAllocated() || x < 0 || y < 0 || x >= Surface_.Width() || y >= Surface_.Height()) {
+    return;
+  }
+  Surface_.Flush();
+  platform::TPixel& pixel = Surface_.Row(y)[x];
+  pixel = (pixel & 0xFF000000u) | platform::ColorToPixel(color);
+}
+
+void TServiceBitmap::DrawPatternLineH(int32_t x1, int32_t x2, int kind, TColor color, int32_t y) {
+  if (!Surface_.IsAllocated() || kind < 0 || kind > 4 || UILineThickness <= 0) return;
+  if (x1 >= Clip.Right || x2 < Clip.Left) return;
+  x2 = std::min(x2, Clip.Right - 1);
+  Surface_.Flush();
+  const platform::TPixel pixel = platform::ColorToPixel(color);
+  const TDashPattern& pattern = kPatterns[kind];
+  for (int64_t row = y; row < int64_t(y) + UILineThickness; ++row) {
+    if (row < Clip.Top || row >= Clip.Bottom) continue;
+    platform::TPixel* pixels = Surface_.Row(int32_t(row));
+    // Start at the first visible pixel; the dash phase still counts from x1.
+    for (int32_t x = std::max(x1, Clip.Left); x <= x2; ++x) {
+      if (DashDrawn(pattern, int64_t(x) - x1, UILineThickness)) pixels[x] = pixel;
+    }
+  }
+}
+
+void TServiceBitmap::DrawPatternLineV(int32_t x, int32_t y1, int kind, TColor color, int32_t y2) {
+  if (!Surface_.IsAllocated() || kind < 0 || kind > 4 || UILineThickness <= 0) return;
+  if (y1 >= Clip.Bottom || y2 < Clip.Top) return;
+  y2 = std::min(y2, Clip.Bottom - 1);
+  Surface_.Flush();
+  const platform::TPixel pixel = platform::ColorToPixel(color);
+  const TDashPattern& pattern = kPatterns[kind];
+  for (int64_t column = x; column < int64_t(x) + UILineThickness; ++column) {
+    if (column < Clip.Left || column >= Clip.Right) continue;
+    for (int32_t y = std::max(y1, Clip.Top); y <= y2; ++y) {
+      if (DashDrawn(pattern, int64_t(y) - y1, UILineThickness)) Surface_.Row(y)[size_t(column)] = pixel;
+    }
+  }
+}
+
+void TrimPreviewMargins(platform::TSurface& bitmap, TRect& rect, TColor background) {
+  rect = bitmap.Bounds();
+  if (!bitmap.IsAllocated()) return;
+  bitmap.Flush();
+  const platform::TPixel paper = platform::ColorToPixel(background);
+  // A row counts from column 0 to rect.Right - 10, a column from row 5 to rect.Bottom - 5.
+  auto rowUniform = [&](int32_t y) {
+    for (int32_t x = 0; x <= std::min(rect.Right - 10, bitmap.Width() - 1); ++x) {
+      if (bitmap.PixelAt(x, y) != paper) return false;
+    }
+    return true;
+  };
+  auto columnUniform = [&](int32_t x) {
+    for (int32_t y = std::min(rect.Bottom - 5, bitmap.Height() - 1); y >= 5; --y) {
+      if (bitmap.PixelAt(x, y) != paper) return false;
+    }
+    return true;
+  };
+  while (rect.Top < rect.Bottom - 5 && rowUniform(rect.Top + 5)) ++rect.Top;
+  while (rect.Top + 10 < rect.Bottom && rowUniform(rect.Bottom - 5)) --rect.Bottom;
+  while (rect.Left < rect.Right - 5 && columnUniform(rect.Left + 5)) ++rect.Left;
+  while (rect.Left + 10 < rect.Right && columnUniform(rect.Right - 5)) --rect.Right;
+}
+
+TServiceBitmap* GetServiceBitmap() { return gServiceBitmap.get(); }
+
+void InstallServiceBitmap(std::unique_ptr<TServiceBitmap> bitmap) { gServiceBitmap = std::move(bitmap); }
+
+}  // namespace qlx

@@ -1,0 +1,296 @@
+// The canvas calls that need the toolkit: text through QPainter on a QImage that wraps the
+// surface memory, with glyphs from QRawFont loaded from the caller's font file, and the
+// smooth resampling of stretch blits.
+#include "platform/Canvas.h"
+#include "platform/Surface.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QRegion>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace qlx::platform {
+
+namespace {
+
+// The slant of synthetic italics, the tangent of about 12 degrees.
+constexpr double kItalicSlant = 0.2126;
+
+uint32_t ReadBigEndian32(const QByteArray& data, qsizetype at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + at;
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+uint16_t ReadBigEndian16(const QByteArray& data, qsizetype at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + at;
+  return uint16_t((p[0] << 8) | p[1]);
+}
+
+void WriteBigEndian32(QByteArray& data, qsizetype at, uint32_t value) {
+  data[at] = char(value >> 24);
+  data[at + 1] = char(value >> 16);
+  data[at + 2] = char(value >> 8);
+  data[at + 3] = char(value);
+}
+
+// The toolkit loads only the first face of a collection, so a later face is copied out as a
+// font of its own: its table directory with the tables it points at. Every offset is checked
+// against the file; a damaged file gives nothing.
+QByteArray ExtractCollectionFace(const QByteArray& file, int32_t index) {
+  const qsizetype size = file.size();
+  if (size < 12 || std::memcmp(file.constData(), "ttcf", 4) != 0) return {};
+  const uint32_t count = ReadBigEndian32(file, 8);
+  if (index < 0 || uint32_t(index) >= count || 12 + 4 * qsizetype(count) > size) return {};
+  const uint32_t start = ReadBigEndian32(file, 12 + 4 * qsizetype(index));
+  if (qsizetype(start) + 12 > size) return {};
+  const uint16_t tables = ReadBigEndian16(file, start + 4);
+  const qsizetype directoryEnd = qsizetype(start) + 12 + 16 * qsizetype(tables);
+  if (directoryEnd > size) return {};
+  QByteArray out = file.mid(start, 12 + 16 * qsizetype(tables));
+  for (uint16_t t = 0; t < tables; ++t) {
+    const qsizetype record = qsizetype(start) + 12 + 16 * qsizetype(t);
+    const uint32_t offset = ReadBigEndian32(file, record + 8);
+    const uint32_t length = ReadBigEndian32(file, record + 12);
+    if (qsizetype(offset) + qsizetype(length) > size) return {};
+    WriteBigEndian32(out, 12 + 16 * qsizetype(t) + 8, uint32_t(out.size()));
+    out.append(file.constData() + offset, length);
+    while (out.size() % 4 != 0) out.append('\0');
+  }
+  return out;
+}
+
+// Font files and sized fonts are loaded once per run. The caches live as long as the process
+// (never destroyed, so no font outlives the toolkit at exit); they are cleared when they grow.
+struct TFontCache {
+  std::map<std::pair<std::string, int32_t>, QByteArray> Files;
+  std::map<std::tuple<std::string, int32_t, int32_t>, QRawFont> Fonts;
+};
+
+TFontCache& FontCache() {
+  static auto* cache = new TFontCache;
+  return *cache;
+}
+
+QRawFont LoadRawFont(const TCanvasFont& font) {
+  // Beyond this size a glyph outgrows any surface we allocate.
+  constexpr int32_t kMaxEm = 1 << 16;
+  if (font.FilePath.empty() || font.EmHeight <= 0 || font.EmHeight > kMaxEm) return {};
+  TFontCache& cache = FontCache();
+  const auto fontKey = std::make_tuple(font.FilePath, font.FaceIndex, font.EmHeight);
+  if (auto it = cache.Fonts.find(fontKey); it != cache.Fonts.end()) return it->second;
+  const auto fileKey = std::make_pair(font.FilePath, font.FaceIndex);
+  auto file = cache.Files.find(fileKey);
+  if (file == cache.Files.end()) {
+    QFile in(QString::fromStdString(font.FilePath));
+    QByteArray data;
+    if (in.open(QIODevice::ReadOnly)) data = in.readAll();
+    if (font.FaceIndex != 0) data = ExtractCollectionFace(data, font.FaceIndex);
+    if (cache.Files.size() >= 32) cache.Files.clear();
+    file = cache.Files.emplace(fileKey, data).first;
+  }
+  QRawFont raw;
+  if (!file->second.isEmpty()) {
+    raw.loadFromData(file->second, font.EmHeight, QFont::PreferVerticalHinting);
+  }
+  if (cache.Fonts.size() >= 128) cache.Fonts.clear();
+  cache.Fonts.emplace(fontKey, raw);
+  return raw;
+}
+
+QColor ToQColor(TColor color) {
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+// Strike-out position and thickness in pixels, from the font's OS/2 table when it has one.
+std::pair<double, double> StrikeOutMetrics(const QRawFont& raw) {
+  const QByteArray os2 = raw.fontTable("OS/2");
+  const double scale = raw.pixelSize() / std::max(1.0, raw.unitsPerEm());
+  if (os2.size() >= 30) {
+    const double size = int16_t(ReadBigEndian16(os2, 26)) * scale;
+    const double position = int16_t(ReadBigEndian16(os2, 28)) * scale;
+    if (size > 0) return {position, size};
+  }
+  return {raw.xHeight() / 2, raw.lineThickness()};
+}
+
+}  // namespace
+
+struct TCanvas::TToolkit {
+  QImage Image;  // a view of the surface memory, never a copy
+  std::unique_ptr<QPainter> Painter;
+  uint32_t PainterClip = ~0u;
+  QRawFont Raw;
+  bool FontLoaded = false;
+};
+
+TCanvas::TCanvas(TSurface& target) : Target_(target), Toolkit(std::make_unique<TToolkit>()) {
+  ResetClip();
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::TargetChanged() {
+  Toolkit->Painter.reset();
+  Toolkit->Image = QImage();
+  Toolkit->PainterClip = ~0u;
+  SavedClips.clear();
+  ResetClip();
+}
+
+void TCanvas::SetFont(const TCanvasFont& font) {
+  if (font == Font_ && Toolkit->FontLoaded) return;
+  Font_ = font;
+  Toolkit->FontLoaded = false;
+}
+
+bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const int32_t> advances) {
+  if (advances.size() < text.size()) return false;
+  TToolkit& tk = *Toolkit;
+  if (!tk.FontLoaded) {
+    tk.Raw = LoadRawFont(Font_);
+    tk.FontLoaded = true;
+  }
+  if (!tk.Raw.isValid()) return false;
+  if (text.empty() || !Target_.IsAllocated() || Clip.IsEmpty()) return true;
+
+  // One glyph per code point, placed at the advance sum of the units before it.
+  const double scaleX = std::clamp(Font_.WidthPercent, 1, 1000) / 100.0;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  int64_t offset = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t units = 1;
+    if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      units = 2;
+    }
+    quint32 glyph = 0;
+    int found = 1;
+    const QChar chars[2] = {QChar(text[i]), QChar(units == 2 ? text[i + 1] : 0)};
+    tk.Raw.glyphIndexesForChars(chars, int(units), &glyph, &found);
+    glyphs.push_back(found == 1 ? glyph : 0);
+    positions.push_back(QPointF(double(offset) / scaleX, 0));
+    for (size_t k = 0; k < units; ++k) offset += advances[i + k];
+    i += units;
+  }
+
+  if (!tk.Painter) {
+    tk.Image = QImage(reinterpret_cast<uchar*>(Target_.Row(0)), Target_.Width(), Target_.Height(),
+                      qsizetype(Target_.Width()) * 4, QImage::Format_RGB32);
+    tk.Painter = std::make_unique<QPainter>(&tk.Image);
+  }
+  QPainter& p = *tk.Painter;
+  p.resetTransform();
+  if (tk.PainterClip != ClipGeneration) {
+    std::vector<QRect> rects;
+    for (const TRect& r : Clip.Rects()) rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    p.setClipRegion(region);
+    tk.PainterClip = ClipGeneration;
+  }
+
+  const int32_t ascent = Font_.CellAscent >= 0 ? Font_.CellAscent : int32_t(std::lround(tk.Raw.ascent()));
+  QTransform t;
+  t.translate(x, y);
+  if (Font_.Escapement != 0) t.rotate(-Font_.Escapement / 10.0);
+  if (TextAlign_ == TTextAlign::Top) t.translate(0, ascent);
+  if (Font_.Italic) t.shear(-kItalicSlant, 0);
+  t.scale(scaleX, 1);
+  p.setTransform(t);
+
+  const bool smooth = Antialias == TTextAntialias::On;
+  p.setRenderHint(QPainter::Antialiasing, smooth);
+  p.setRenderHint(QPainter::TextAntialiasing, smooth);
+  const QColor color = ToQColor(TextColor);
+  // Synthetic bold: the glyphs again, a pixel further on each time.
+  const int32_t em = Font_.EmHeight;
+  const int boldSteps = Font_.Bold ? 1 + em / 48 : 0;
+  if (smooth) {
+    QGlyphRun run;
+    run.setRawFont(tk.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.setPen(color);
+    for (int step = 0; step <= boldSteps; ++step) p.drawGlyphRun(QPointF(step / scaleX, 0), run);
+  } else {
+    // Without smoothing, the outlines are filled with pixel-centre sampling: no half tones.
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (int step = 0; step <= boldSteps; ++step) {
+      for (qsizetype g = 0; g < glyphs.size(); ++g) {
+        QPainterPath outline = tk.Raw.pathForGlyph(glyphs[g]);
+        outline.translate(positions[g] + QPointF(step / scaleX, 0));
+        path.addPath(outline);
+      }
+    }
+    p.fillPath(path, color);
+  }
+
+  const double runWidth = double(offset) / scaleX;
+  if (Font_.Underline) {
+    const double top = std::round(tk.Raw.underlinePosition());
+    const double height = std::max(1.0, std::round(tk.Raw.lineThickness()));
+    p.fillRect(QRectF(0, top, runWidth, height), color);
+  }
+  if (Font_.StrikeOut) {
+    const auto [position, size] = StrikeOutMetrics(tk.Raw);
+    p.fillRect(QRectF(0, -std::round(position), runWidth, std::max(1.0, std::round(size))), color);
+  }
+
+  // Tell the surface which pixels the toolkit touched, generously: slanted, bold and
+  // overhanging glyphs reach past the advances.
+  const QRectF reach = t.mapRect(QRectF(-2.0 * em, -3.0 * em, runWidth + 4.0 * em + boldSteps, 6.0 * em));
+  const QRect touched = (reach & QRectF(0, 0, Target_.Width(), Target_.Height())).toAlignedRect();
+  if (touched.isEmpty()) return true;
+  Target_.MarkToolkitDrawn(TRect{touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1});
+  return true;
+}
+
+std::vector<uint32_t> TCanvas::SmoothScale(const TSurface& source, const TRect& sourceRect,
+                                           int32_t width, int32_t height) {
+  const QImage view(reinterpret_cast<const uchar*>(source.Row(sourceRect.Top) + sourceRect.Left),
+                    sourceRect.Width(), sourceRect.Height(), qsizetype(source.Width()) * 4,
+                    QImage::Format_RGB32);
+  const QImage scaled = view.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
+  if (scaled.width() != width || scaled.height() != height) return {};
+  std::vector<uint32_t> out(size_t(width) * size_t(height));
+  for (int32_t y = 0; y < height; ++y) {
+    std::memcpy(out.data() + size_t(y) * width, scaled.constScanLine(y), size_t(width) * 4);
+  }
+  return out;
+}
+
+bool SaveSurfaceAsPng(const TSurface& surface, const std::string& utf8Path) {
+  if (!surface.IsAllocated()) return false;
+  const QImage view(reinterpret_cast<const uchar*>(surface.Row(0)), surface.Width(),
+                    surface.Height(), qsizetype(surface.Width()) * 4, QImage::Format_RGB32);
+  return view.save(QString::fromUtf8(utf8Path.data(), qsizetype(utf8Path.size())), "PNG");
+}
+
+bool LoadSurfaceFromPng(TSurface& surface, const std::string& utf8Path) {
+  const QImage image =
+      QImage(QString::fromUtf8(utf8Path.data(), qsizetype(utf8Path.size()))).convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  if (!surface.Allocate(image.width(), image.height())) return false;
+  for (int32_t y = 0; y < surface.Height(); ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    TPixel* out = surface.Row(y);
+    for (int32_t x = 0; x < surface.Width(); ++x) out[x] = in[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+}  // namespace qlx::platform

@@ -1,0 +1,301 @@
+#include "platform/Canvas.h"
+#include "platform/Surface.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnvironment.h"
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <filesystem>
+#include <set>
+
+namespace qlx::platform {
+namespace {
+
+const char* const kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kBlue = 0xFF0000;
+
+// Text tests draw Liberation Sans at 20 pixels per em; the cell ascent given by the
+// measuring side puts the baseline 18 pixels below a top-aligned y.
+class CanvasText : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(kSans)) << "missing pinned font " << kSans;
+    ASSERT_TRUE(Surface.Allocate(120, 80));
+    Canvas().FillRect(Surface.Bounds(), kWhite);
+    Font.FilePath = kSans;
+    Font.EmHeight = 20;
+    Font.CellAscent = 18;
+    Canvas().SetFont(Font);
+    Canvas().SetTextColor(kBlue);
+    Canvas().SetTextAntialias(TTextAntialias::Off);
+  }
+  TCanvas& Canvas() { return Surface.Canvas(); }
+  void Use(const TCanvasFont& font) { Canvas().SetFont(font); }
+
+  // The smallest rectangle around every pixel that is not white, within an area.
+  TRect InkBox(const TRect& area) {
+    Surface.Flush();
+    TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t y = area.Top; y < area.Bottom; ++y) {
+      for (int32_t x = area.Left; x < area.Right; ++x) {
+        if (Surface.PixelAt(x, y) == 0xFFFFFF) continue;
+        box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                    std::max(box.Bottom, y + 1)};
+      }
+    }
+    return box.Left == INT32_MAX ? TRect{} : box;
+  }
+  TRect InkBox() { return InkBox(Surface.Bounds()); }
+  int InkCount() {
+    Surface.Flush();
+    int n = 0;
+    for (int32_t y = 0; y < Surface.Height(); ++y) {
+      for (int32_t x = 0; x < Surface.Width(); ++x) n += Surface.PixelAt(x, y) != 0xFFFFFF;
+    }
+    return n;
+  }
+  // Whether the columns [from, from + width) look exactly like the ones shift pixels on.
+  bool SameColumns(int32_t from, int32_t width, int32_t shift) {
+    Surface.Flush();
+    for (int32_t y = 0; y < Surface.Height(); ++y) {
+      for (int32_t x = from; x < from + width; ++x) {
+        if (Surface.PixelAt(x, y) != Surface.PixelAt(x + shift, y)) return false;
+      }
+    }
+    return true;
+  }
+
+  TSurface Surface;
+  TCanvasFont Font;
+};
+
+TEST_F(CanvasText, InkSitsInTheCellAndFollowsTheAdvances) {
+  const int32_t advances[] = {30, 45};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"HH", advances));
+  // Baseline at 10 + 18; the capital is about 0.69 em tall and starts a little right of
+  // its origin.
+  const TRect first = InkBox(TRect{0, 0, 40, 80});
+  EXPECT_EQ(first.Bottom, 28);
+  EXPECT_GE(first.Top, 13);
+  EXPECT_LE(first.Top, 15);
+  EXPECT_GE(first.Left, 11);
+  EXPECT_LE(first.Left, 13);
+  EXPECT_LE(first.Right, 24);
+  // The second letter is the first one moved by the first advance, and nothing lies between.
+  EXPECT_TRUE(SameColumns(0, 40, 30));
+  EXPECT_TRUE(InkBox(TRect{first.Right, 0, first.Left + 30, 80}).IsEmpty());
+  EXPECT_EQ(InkBox().Right, first.Right + 30);
+  EXPECT_EQ(Surface.PixelAt(first.Left, 20), ColorToPixel(kBlue));
+}
+
+TEST_F(CanvasText, AntialiasingDecidesWhetherHalfTonesAppear) {
+  auto tones = [this] {
+    Surface.Flush();
+    std::set<TPixel> seen;
+    for (int32_t y = 0; y < Surface.Height(); ++y) {
+      for (int32_t x = 0; x < Surface.Width(); ++x) seen.insert(Surface.PixelAt(x, y));
+    }
+    return seen;
+  };
+  const int32_t advances[] = {12, 12, 12};
+  ASSERT_TRUE(Canvas().DrawText(5, 5, u"oaS", advances));
+  EXPECT_EQ(tones(), (std::set<TPixel>{0xFFFFFF, ColorToPixel(kBlue)}));
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().SetTextAntialias(TTextAntialias::On);
+  ASSERT_TRUE(Canvas().DrawText(5, 5, u"oaS", advances));
+  EXPECT_GT(tones().size(), 2u);
+  // The toolkit's marks in the top byte are gone after a flush.
+  Surface.Flush();
+  for (int32_t y = 0; y < Surface.Height(); ++y) {
+    for (int32_t x = 0; x < Surface.Width(); ++x) ASSERT_EQ(Surface.Row(y)[x] >> 24, 0u);
+  }
+}
+
+TEST_F(CanvasText, BaselineAlignmentAndClipping) {
+  const int32_t advances[] = {14, 14, 14};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"HHH", advances));
+  TSurface topAligned(Surface.Width(), Surface.Height());
+  topAligned.Canvas().CopyFrom(Surface.Bounds(), Surface, TPoint{0, 0});
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().SetTextAlign(TTextAlign::Baseline);
+  ASSERT_TRUE(Canvas().DrawText(10, 28, u"HHH", advances));
+  Surface.Flush();
+  for (int32_t y = 0; y < Surface.Height(); ++y) {
+    for (int32_t x = 0; x < Surface.Width(); ++x) ASSERT_EQ(Surface.PixelAt(x, y), topAligned.PixelAt(x, y));
+  }
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().SetClipRect(TRect{0, 0, 30, 22});
+  ASSERT_TRUE(Canvas().DrawText(10, 28, u"HHH", advances));
+  const TRect clipped = InkBox();
+  EXPECT_LE(clipped.Right, 30);
+  EXPECT_EQ(clipped.Bottom, 22);
+}
+
+TEST_F(CanvasText, EqualAdvancesSpaceLeadersEvenly) {
+  ASSERT_TRUE(Canvas().DrawTextEqualAdvances(4, 10, u".....", 10));
+  const TRect dots = InkBox();
+  EXPECT_EQ(dots.Right - 40, InkBox(TRect{0, 0, 14, 80}).Right);
+  for (int k = 1; k < 5; ++k) EXPECT_TRUE(SameColumns(4, 10, 10 * k)) << k;
+}
+
+TEST_F(CanvasText, SurrogatePairTakesOnePlaceAndBothAdvances) {
+  const int32_t advances[] = {20, 9, 11, 20};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"H\U0001F600H", advances));
+  EXPECT_TRUE(SameColumns(10, 20, 40));
+  EXPECT_FALSE(InkBox(TRect{30, 0, 50, 80}).IsEmpty());  // the font's missing-glyph box
+}
+
+TEST_F(CanvasText, FailuresAndFarOffRunsDrawNothing) {
+  const int32_t advances[] = {10, 10};
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"HHH", advances));  // too few advances
+  TCanvasFont missing = Font;
+  missing.FilePath = "/nonexistent/font.ttf";
+  Use(missing);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"HH", advances));
+  TCanvasFont badFace = Font;
+  badFace.FaceIndex = 3;  // a single font has no fourth face
+  Use(badFace);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"HH", advances));
+  TCanvasFont huge = Font;
+  huge.EmHeight = 1 << 20;
+  Use(huge);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"HH", advances));
+  // Runs far outside the surface are drawn (into nothing) without overflowing.
+  Use(Font);
+  const int32_t far[] = {INT32_MAX, INT32_MAX};
+  EXPECT_TRUE(Canvas().DrawText(INT32_MAX - 5, 10, u"HH", far));
+  EXPECT_TRUE(Canvas().DrawText(INT32_MIN, INT32_MIN, u"HH", far));
+  EXPECT_EQ(InkCount(), 0);
+}
+
+// A collection file holding the pinned font twice: its second face must draw exactly like
+// the single file, and a collection cut short must draw nothing.
+TEST_F(CanvasText, FacesOfCollectionFiles) {
+  std::ifstream in(kSans, std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(font.size(), 12u);
+  auto be32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char(v >> (24 - 8 * i));
+  };
+  auto get32 = [&font](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | uint8_t(font[at + size_t(i)]);
+    return v;
+  };
+  // Header: tag, version, two faces that share one table directory placed after it.
+  const uint32_t start = 20;
+  std::string collection = std::string("ttcf") + std::string(16, '\0') + font;
+  be32(collection, 4, 0x00010000);
+  be32(collection, 8, 2);
+  be32(collection, 12, start);
+  be32(collection, 16, start);
+  const uint32_t tables = (uint8_t(font[4]) << 8) | uint8_t(font[5]);
+  for (uint32_t t = 0; t < tables; ++t) {
+    const size_t record = 12 + 16 * size_t(t);
+    be32(collection, start + record + 8, get32(record + 8) + start);
+  }
+  const std::string folder = test::MakeScratchFolder();
+  const std::string whole = folder + "/pair.ttc";
+  const std::string cut = folder + "/cut.ttc";
+  std::ofstream(whole, std::ios::binary) << collection;
+  std::ofstream(cut, std::ios::binary) << collection.substr(0, collection.size() / 2);
+
+  const int32_t advances[] = {14, 14};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"Qg", advances));
+  TSurface single(Surface.Width(), Surface.Height());
+  single.Canvas().CopyFrom(Surface.Bounds(), Surface, TPoint{0, 0});
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  TCanvasFont second = Font;
+  second.FilePath = whole;
+  second.FaceIndex = 1;
+  Use(second);
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"Qg", advances));
+  Surface.Flush();
+  for (int32_t y = 0; y < Surface.Height(); ++y) {
+    for (int32_t x = 0; x < Surface.Width(); ++x) ASSERT_EQ(Surface.PixelAt(x, y), single.PixelAt(x, y));
+  }
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  second.FilePath = cut;
+  Use(second);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"Qg", advances));
+  second.FilePath = whole;
+  second.FaceIndex = 2;
+  Use(second);
+  EXPECT_FALSE(Canvas().DrawText(10, 10, u"Qg", advances));
+  EXPECT_EQ(InkCount(), 0);
+}
+
+TEST_F(CanvasText, UnderlineAndStrikeOutSpanTheAdvances) {
+  TCanvasFont font = Font;
+  font.Underline = true;
+  Use(font);
+  const int32_t advances[] = {16, 16};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"ii", advances));
+  const TRect under = InkBox(TRect{0, 28, 120, 40});  // below the baseline
+  EXPECT_EQ(under.Left, 10);
+  EXPECT_EQ(under.Right, 42);
+  EXPECT_LE(under.Bottom, 32);
+
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  font.Underline = false;
+  font.StrikeOut = true;
+  Use(font);
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"ii", advances));
+  // Between the two letters only the bar has ink, a little above half the x-height.
+  const TRect bar = InkBox(TRect{10, 0, 11, 80});
+  EXPECT_GE(bar.Top, 20);
+  EXPECT_LE(bar.Bottom, 26);
+  EXPECT_EQ(InkBox().Right, 42);
+}
+
+TEST_F(CanvasText, SyntheticStylesEscapementAndWidth) {
+  const int32_t advances[] = {20, 20, 20};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"lll", advances));
+  const int regular = InkCount();
+  const TRect upright = InkBox();
+
+  TCanvasFont bold = Font;
+  bold.Bold = true;
+  Use(bold);
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"lll", advances));
+  EXPECT_GT(InkCount(), regular);
+
+  TCanvasFont italic = Font;
+  italic.Italic = true;
+  Use(italic);
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"l", advances));
+  const TRect stem = InkBox();
+  // The top of the stem leans right of its foot.
+  EXPECT_GT(InkBox(TRect{0, stem.Top, 120, stem.Top + 1}).Left,
+            InkBox(TRect{0, stem.Bottom - 1, 120, stem.Bottom}).Left + 1);
+
+  TCanvasFont narrow = Font;
+  narrow.WidthPercent = 50;
+  Use(narrow);
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  const int32_t wide[] = {30, 30};
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"HH", wide));
+  const TRect squeezed = InkBox(TRect{0, 0, 40, 80});
+  EXPECT_LE(squeezed.Width(), 7);  // the capital is about 11 pixels wide at full width
+  EXPECT_TRUE(SameColumns(0, 40, 30));  // advances are not scaled
+
+  TCanvasFont rising = Font;
+  rising.Escapement = 900;
+  Use(rising);
+  Canvas().FillRect(Surface.Bounds(), kWhite);
+  ASSERT_TRUE(Canvas().DrawText(30, 70, u"lll", advances));
+  const TRect column = InkBox();
+  EXPECT_GT(column.Height(), 40);
+  EXPECT_NEAR(column.Width(), upright.Height(), 1);  // the letters' height now lies across
+  EXPECT_LE(column.Bottom, 70);
+  EXPECT_GE(column.Left, 30);  // the cell's top faces left, the baseline lies right of x
+}
+
+}  // namespace
+}  // namespace qlx::platform
