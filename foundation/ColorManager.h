@@ -56,12 +56,7 @@ std::string ColorSchemeToText(const TColorScheme& scheme);
 // Reads the text form; missing entries stay unset, extra text is ignored.
 void ColorSchemeFromText(TColorScheme& scheme, std::string_view text);
 
-struct TNamedColor {
-  TColor Color;
-  const char16_t* Name;
-};
-// The 139 named colours, ascending by value.
-std::span<const TNamedColor> NamedColors();
+// The 139 named colours, ascending by value, are the string tables' NamedColors.
 
 // "Auto" (index 0) and the 16 basic colours numbered as in the document formats.
 extern const std::array<TColor, 17> BasicColors;

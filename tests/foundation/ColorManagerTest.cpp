@@ -1,4 +1,5 @@
 #include "foundation/ColorManager.h"
+#include "foundation/UiTables.h"
 
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
@@ -30,16 +31,16 @@ TEST(ColorManager, NamesOfColours) {
 }
 
 TEST(ColorManager, NamedTableIsSortedCompleteAndRoundTrips) {
-  const auto rows = NamedColors();
+  const auto& rows = NamedColors;
   ASSERT_EQ(rows.size(), 139u);
   std::set<std::string> names;
   for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(Narrow(rows[i].Name));
+    SCOPED_TRACE(std::string(rows[i].Name));
     // Ascending by the stored value: a mistyped CSS value would break the order.
     if (i > 0) EXPECT_LT(rows[i - 1].Color, rows[i].Color);
     EXPECT_EQ(rows[i].Color & 0xFF000000u, 0u);
-    EXPECT_EQ(TColorManager::GetColorName(rows[i].Color), rows[i].Name);
-    names.insert(Narrow(rows[i].Name));
+    EXPECT_EQ(Narrow(TColorManager::GetColorName(rows[i].Color)), rows[i].Name);
+    names.insert(std::string(rows[i].Name));
   }
   EXPECT_EQ(names.size(), 139u);
   EXPECT_EQ(names.count("Cyan"), 0u);
