@@ -14,8 +14,6 @@ namespace qlx {
 
 namespace {
 
-
-
 // What an unset entry shows: a fixed colour, or the desktop's window text or window colour.
 constexpr int32_t kWindowText = -2;
 constexpr int32_t kWindow = -3;
