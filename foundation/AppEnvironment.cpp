@@ -2,6 +2,7 @@
 
 #include "foundation/AppFolders.h"
 #include "foundation/CommandLine.h"
+#include "foundation/DataFile.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/FolderTree.h"
@@ -11,6 +12,7 @@
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -179,6 +181,24 @@ bool FilesEqual(const String& first, const String& second) {
 bool HasUtf8Bom(const String& name) {
   const auto data = platform::ReadWholeFile(name);
   return data && data->rfind("\xEF\xBB\xBF", 0) == 0;
+}
+
+double GetFileTimeLocal(const String& name, bool creation) {
+  const auto seconds =
+      platform::FileTimeOf(name, creation ? platform::FileTimeKind::Creation : platform::FileTimeKind::LastWrite);
+  if (!seconds) return CurrentLocalDateTime();
+  // Even seconds, as the packed date-time form keeps them.
+  return platform::UnixTimeToLocalDateTime(*seconds - (((*seconds % 2) + 2) % 2));
+}
+
+double GetFileModifiedTime(const String& name) { return GetFileTimeLocal(name, false); }
+double GetFileCreationTime(const String& name) { return GetFileTimeLocal(name, true); }
+
+int64_t DateTimeToSeconds(double dateTime) {
+  // Day 0 of the date-time (1899-12-30) is day 693594 counted from 0001-01-01 as day 1.
+  const double days = std::floor(dateTime);
+  const auto milliseconds = static_cast<int64_t>(std::llround((dateTime - days) * 86400000.0));
+  return (static_cast<int64_t>(days) + 693594) * 86400 + milliseconds / 1000;
 }
 
 bool SaveStringToFile(const String& name, std::string_view bytes) { return platform::ReplaceFileAtomically(name, bytes); }

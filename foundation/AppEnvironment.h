@@ -64,6 +64,14 @@ String FileSizeTextOfFolder(const String& folder);
 bool FilesContentEqual(const String& first, const String& second);
 bool FilesEqual(const String& first, const String& second);
 bool HasUtf8Bom(const String& name);
+// The file's last-write or creation time as a local date-time (days since 1899-12-30),
+// with the two-second precision of the form the program compares times in; the current
+// time when the file does not exist.
+double GetFileTimeLocal(const String& name, bool creation);
+double GetFileModifiedTime(const String& name);
+double GetFileCreationTime(const String& name);
+// Whole seconds since the start of year 1.
+int64_t DateTimeToSeconds(double dateTime);
 // Replaces the file atomically; false on failure.
 bool SaveStringToFile(const String& name, std::string_view bytes);
 

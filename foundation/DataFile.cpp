@@ -2,6 +2,7 @@
 
 #include "foundation/AppFolders.h"
 #include "platform/Files.h"
+#include "platform/FolderTree.h"
 
 #include <cstring>
 #include <ctime>
@@ -29,16 +30,6 @@ void AppendU32(Bytes& data, uint32_t value) {
 
 // The record length as stored: a signed 32-bit count.
 int32_t LengthAt(const Bytes& data, size_t offset) { return static_cast<int32_t>(ReadU32(data, offset + 4)); }
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian), after H. Hinnant's algorithm.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
 
 }  // namespace
 
@@ -132,15 +123,6 @@ void LoadDataFiles(const String& folder) {
 
 void LoadDataFiles() { LoadDataFiles(GetAppFolder(TAppFolder::UserData)); }
 
-double CurrentLocalDateTime() {
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);  // GUI thread only, like every caller
-  if (!local) return 0;
-  // 1899-12-30 lies 25569 days before 1970-01-01.
-  const long long days = DaysFromCivil(local->tm_year + 1900LL, static_cast<unsigned>(local->tm_mon + 1),
-                                       static_cast<unsigned>(local->tm_mday)) + 25569;
-  const double seconds = local->tm_hour * 3600.0 + local->tm_min * 60.0 + local->tm_sec;
-  return static_cast<double>(days) + seconds / 86400.0;
-}
+double CurrentLocalDateTime() { return platform::UnixTimeToLocalDateTime(static_cast<int64_t>(std::time(nullptr))); }
 
 }  // namespace qlx

@@ -1,6 +1,6 @@
 // Folder contents and whole-tree operations for the program's folder features: listing
 // without following links, copying a file with or without replacing, deleting a tree
-// that never follows a link out of it, block size and the removable-media test.
+// that never follows a link out of it, sizes, times, and the removable-media test.
 #pragma once
 
 #include "platform/Types.h"
@@ -43,6 +43,13 @@ bool RemoveEmptyFolder(const String& path);
 // removed themselves; what they point to is never touched. True when nothing is left.
 bool DeletePath(const String& path);
 
+// The size of a regular file (links followed); nullopt when there is none.
+std::optional<uint64_t> FileSizeOf(const String& path);
+
+// True when both paths name the same existing file or folder (same device and inode, links
+// followed), however they are spelt.
+bool IsSameFileOrFolder(const String& a, const String& b);
+
 // The allocation unit of the file system holding `folder`, in bytes (4096 when unknown).
 uint64_t FolderBlockSize(const String& folder);
 
@@ -53,19 +60,12 @@ bool IsOnRemovableMedia(const String& path);
 // cache answers per mount as the program caches them per drive.
 String MountPointOf(const String& path);
 
-}  // namespace qlx::platform
-
-namespace qlx::platform {
-
-// True when both paths name the same existing file or folder (same device and inode, links
-// followed), however they are spelt.
-bool IsSameFileOrFolder(const String& a, const String& b);
-
-}  // namespace qlx::platform
-
-namespace qlx::platform {
-
-// The size of a regular file (links followed); nullopt when there is none.
-std::optional<uint64_t> FileSizeOf(const String& path);
+enum class FileTimeKind : uint8_t { LastWrite, Creation };
+// The file's time as seconds since 1970-01-01 UTC (links followed); nullopt when there is
+// no such file. A file system that keeps no creation time answers the last change instead.
+std::optional<int64_t> FileTimeOf(const String& path, FileTimeKind kind);
+// Seconds since 1970-01-01 UTC as a local date-time: days since 1899-12-30 with the time of
+// day as the fraction.
+double UnixTimeToLocalDateTime(int64_t seconds);
 
 }  // namespace qlx::platform

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -289,24 +290,41 @@ bool IsOnRemovableMedia(const String& path) {
   return ReadsOne(device + "/removable") || ReadsOne(FolderOf(device) + "/removable");
 }
 
-}  // namespace qlx::platform
-
-namespace qlx::platform {
-
 bool IsSameFileOrFolder(const String& a, const String& b) {
   struct stat first {}, second {};
   if (::stat(Utf16ToUtf8(a).c_str(), &first) != 0 || ::stat(Utf16ToUtf8(b).c_str(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-}  // namespace qlx::platform
-
-namespace qlx::platform {
-
 std::optional<uint64_t> FileSizeOf(const String& path) {
   struct stat info {};
   if (::stat(Utf16ToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return static_cast<uint64_t>(info.st_size);
+}
+
+std::optional<int64_t> FileTimeOf(const String& path, FileTimeKind kind) {
+  const std::string native = Utf16ToUtf8(path);
+  struct statx info {};
+  if (::statx(AT_FDCWD, native.c_str(), 0, STATX_MTIME | STATX_BTIME | STATX_CTIME, &info) != 0) return std::nullopt;
+  if (kind == FileTimeKind::LastWrite) return info.stx_mtime.tv_sec;
+  return (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : info.stx_ctime.tv_sec;
+}
+
+double UnixTimeToLocalDateTime(int64_t seconds) {
+  const std::time_t value = static_cast<std::time_t>(seconds);
+  struct tm local {};
+  if (!::localtime_r(&value, &local)) return 0;
+  // Days from 1899-12-30 to the local civil date (proleptic Gregorian).
+  long long y = local.tm_year + 1900LL;
+  const unsigned m = static_cast<unsigned>(local.tm_mon + 1);
+  const unsigned d = static_cast<unsigned>(local.tm_mday);
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long long days = era * 146097 + static_cast<long long>(doe) - 719468 + 25569;
+  return static_cast<double>(days) + (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;
 }
 
 }  // namespace qlx::platform

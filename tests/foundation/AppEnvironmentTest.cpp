@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace qlx {
@@ -116,6 +118,26 @@ TEST_F(AppEnvironmentTest, FilesAndTexts) {
   EXPECT_EQ(guid[8], u'-');
   EXPECT_NE(guid, MakeGuidText());
   EXPECT_EQ(GetCurrentDir().back(), u'/');
+}
+
+TEST_F(AppEnvironmentTest, FileTimesInLocalTime) {
+  const char* zone = std::getenv("TZ");
+  const std::optional<std::string> savedZone = zone ? std::optional<std::string>(zone) : std::nullopt;
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const String file = platform::Utf8ToUtf16(Scratch) + u"/dated";
+  ASSERT_TRUE(SaveStringToFile(file, "x"));
+  // 2024-03-05 10:20:31 UTC; the odd second is dropped.
+  const struct timespec times[2] = {{1709634031, 0}, {1709634031, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, platform::Utf16ToUtf8(file).c_str(), times, 0), 0);
+  const double expected = 45356 + (10 * 3600 + 20 * 60 + 30) / 86400.0;
+  EXPECT_NEAR(GetFileModifiedTime(file), expected, 1e-9);
+  EXPECT_EQ(DateTimeToSeconds(GetFileModifiedTime(file)), (45356LL + 693594) * 86400 + 10 * 3600 + 20 * 60 + 30);
+  EXPECT_EQ(DateTimeToSeconds(1.5), (1LL + 693594) * 86400 + 43200);
+  // A missing file answers the current time.
+  EXPECT_GT(GetFileModifiedTime(file + u"-missing"), expected);
+  if (savedZone) ::setenv("TZ", savedZone->c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST_F(AppEnvironmentTest, EllipsizePath) {
