@@ -45,7 +45,9 @@ String ComputeTempFolder() {
     if (platform::MakePrivateFolder(candidate)) folder = candidate;
   }
   if (folder.empty()) folder = platform::PrivateTempFolder();
-  if (folder.empty() || !FolderExists(folder)) folder = platform::GetSpecialFolder(platform::SpecialFolder::Documents);
+  // The last resort is the program's own folder in Documents rather than Documents itself,
+  // so that the instance lock and the leftovers stay among the program's files.
+  if (folder.empty() || !FolderExists(folder)) folder = GetAppFolder(TAppFolder::UserFolder);
   IncludeTrailingBackslash(folder);
   return folder;
 }
@@ -108,7 +110,7 @@ String CreateTempSubfolder() {
 bool CanUseTempFileName(StringView name) {
   if (name.empty() || name.find(u'/') != StringView::npos || name == u"." || name == u"..") return false;
   const String path = GetTempFolder() + String(name);
-  if (platform::FileExists(path)) return platform::ReadWholeFile(path).has_value();
+  if (platform::FileExists(path)) return platform::CanOpenForReading(path);
   return platform::CanCreateFileExclusively(path);
 }
 

@@ -26,7 +26,7 @@ void InitProgramPaths();
 enum class TTempFileKind : uint8_t { Tmp = 0, SafeCopy = 1, Rtf = 2, Bmp = 3 };
 
 // The temporary folder, ending in "/": the private per-user folder (in a portable copy the
-// user data folder + "Temp", made private the same way), else the Documents folder. Worked
+// user data folder + "Temp", made private the same way), else the user folder. Worked
 // out once; the first call also marks this process as a running instance, so that another
 // instance's exit clean-up leaves our files alone.
 String GetTempFolder();

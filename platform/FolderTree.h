@@ -43,6 +43,8 @@ bool RemoveEmptyFolder(const String& path);
 // removed themselves; what they point to is never touched. True when nothing is left.
 bool DeletePath(const String& path);
 
+// True when the file can be opened for reading now.
+bool CanOpenForReading(const String& path);
 // The size of a regular file (links followed); nullopt when there is none.
 std::optional<uint64_t> FileSizeOf(const String& path);
 

@@ -296,6 +296,13 @@ bool IsSameFileOrFolder(const String& a, const String& b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool CanOpenForReading(const String& path) {
+  const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 std::optional<uint64_t> FileSizeOf(const String& path) {
   struct stat info {};
   if (::stat(Utf16ToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
