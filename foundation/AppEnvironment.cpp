@@ -79,7 +79,7 @@ String Compose(const std::vector<String>& parts) {
 void InitProgramPaths() {
   ProgramPaths.ExePath = platform::ExecutablePath();
   ProgramPaths.ProgramFolder = platform::GetSpecialFolder(platform::SpecialFolder::ProgramFolder);
-  ProgramPaths.ProgramMount = platform::MountPointOf(ProgramPaths.ProgramFolder);
+  ProgramPaths.ProgramMount = platform::MountPointOfPath(ProgramPaths.ProgramFolder);
   ProgramPaths.Portable = !ProgramPaths.ExePath.empty() && IsRemovableDrivePath(ProgramPaths.ExePath);
 }
 
@@ -120,15 +120,15 @@ void DeleteLeftoverTempFiles() {
 
 bool IsRemovableDrivePath(const String& path) {
   static std::map<String, bool> cache;
-  const String mount = platform::MountPointOf(path);
+  const String mount = platform::MountPointOfPath(path);
   const auto found = cache.find(mount);
   if (found != cache.end()) return found->second;
-  const bool removable = platform::IsOnRemovableMedia(path);
+  const bool removable = platform::IsPathOnRemovableMedia(path);
   cache[mount] = removable;
   return removable;
 }
 
-String GetFullLongPath(const String& path) { return platform::AbsolutePath(path); }
+String GetFullLongPath(const String& path) { return platform::FullPath(path); }
 
 String StripInvalidFileNameChars(StringView text) {
   String out;
@@ -144,7 +144,7 @@ String GetCurrentDir() {
 }
 
 uint32_t GetFileSizeByName(const String& name) {
-  const auto size = platform::FileSizeOf(name);
+  const auto size = platform::RegularFileSize(name);
   return size ? static_cast<uint32_t>(*size) : 0xFFFFFFFFu;
 }
 
@@ -162,7 +162,7 @@ String FileSizeText(uint64_t size) {
 }
 
 String FileSizeTextOfFile(const String& name) {
-  const auto size = platform::FileSizeOf(name);
+  const auto size = platform::RegularFileSize(name);
   return FileSizeText(size ? *size : 0);
 }
 

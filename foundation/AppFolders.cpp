@@ -56,7 +56,7 @@ String Join(const String& folder, const String& name) { return WithSlash(folder)
 // Every entry below `folder`, each folder before its contents, as paths relative to the
 // starting folder. Links are entries themselves and never walked into.
 void ListTree(const String& folder, const String& relative, std::set<String>& entries) {
-  const auto children = platform::ListFolder(folder);
+  const auto children = platform::ListFolderEntries(folder);
   if (!children) return;
   for (const auto& child : *children) {
     if (child.Kind == platform::EntryKind::Other) continue;
@@ -77,7 +77,7 @@ struct TTreeCopy {
 // Copies one file, asking Retry or Cancel for as long as the target cannot be written.
 platform::CopyResult CopyOneFile(const String& from, const String& to, bool overwrite, bool& cancelled) {
   for (;;) {
-    const auto result = platform::CopyFileTo(from, to, overwrite);
+    const auto result = platform::CopyFileOrLink(from, to, overwrite);
     if (result != platform::CopyResult::Failed) return result;
     const int answer = MessageDlgFmtW("Cannot create file \"%s\".", to, TMsgDlgType::Error,
                                       MsgDlgButtons::Retry | MsgDlgButtons::Cancel);
@@ -89,7 +89,7 @@ platform::CopyResult CopyOneFile(const String& from, const String& to, bool over
 }
 
 void CopyLevel(const String& source, const String& target, const String& relative, TTreeCopy& copy) {
-  const auto children = platform::ListFolder(Join(source, relative));
+  const auto children = platform::ListFolderEntries(Join(source, relative));
   if (!children) return;
   for (const auto& child : *children) {
     if (copy.Cancelled) return;
@@ -137,7 +137,7 @@ bool ForceFolders(const String& path) {
 }
 
 bool IsFolderEmpty(const String& path) {
-  const auto entries = platform::ListFolder(path);
+  const auto entries = platform::ListFolderEntries(path);
   return !entries || entries->empty();
 }
 
@@ -188,7 +188,7 @@ bool MatchesMask(StringView name, StringView mask) {
 }
 
 void FindFilesRecursive(const String& folder, StringView mask, std::vector<String>& list, bool withEmptyFolders) {
-  const auto entries = platform::ListFolder(folder);
+  const auto entries = platform::ListFolderEntries(folder);
   if (!entries) return;
   for (const auto& entry : *entries) {
     if (entry.Kind != platform::EntryKind::Folder) continue;
@@ -197,7 +197,7 @@ void FindFilesRecursive(const String& folder, StringView mask, std::vector<Strin
     FindFilesRecursive(sub, mask, list, withEmptyFolders);
     if (!withEmptyFolders || list.size() != before) continue;
     // Nothing was listed below it; it counts as empty when it has no subfolders either.
-    const auto inner = platform::ListFolder(sub);
+    const auto inner = platform::ListFolderEntries(sub);
     const bool hasFolders = inner && std::any_of(inner->begin(), inner->end(), [](const auto& e) {
                               return e.Kind == platform::EntryKind::Folder;
                             });
@@ -210,7 +210,7 @@ void FindFilesRecursive(const String& folder, StringView mask, std::vector<Strin
 }
 
 void RemoveEmptySubfolders(const String& folder) {
-  const auto entries = platform::ListFolder(folder);
+  const auto entries = platform::ListFolderEntries(folder);
   if (!entries) return;
   for (const auto& entry : *entries)
     if (entry.Kind == platform::EntryKind::Folder) platform::RemoveEmptyFolder(Join(folder, entry.Name));
@@ -227,8 +227,8 @@ void DeleteFolderTree(const String& folder) {
 // copied folders that are empty now. A skipped file stays in the source with its folders, so
 // a move never loses it.
 bool CopyFolderTree(const String& source, const String& target, bool overwrite, bool move) {
-  const String from = ExcludeTrailingBackslash(platform::AbsolutePath(source));
-  const String to = ExcludeTrailingBackslash(platform::AbsolutePath(target));
+  const String from = ExcludeTrailingBackslash(platform::FullPath(source));
+  const String to = ExcludeTrailingBackslash(platform::FullPath(target));
   // Copying a folder onto itself, however spelt, would delete it in a move.
   if (from == to || platform::IsSameFileOrFolder(from, to)) return false;
   std::set<String> listed;
@@ -262,7 +262,7 @@ uint64_t GetFolderSizeOnDisk(const String& folder) {
   while (!pending.empty()) {
     const String current = pending.back();
     pending.pop_back();
-    const auto entries = platform::ListFolder(current);
+    const auto entries = platform::ListFolderEntries(current);
     if (!entries) continue;
     for (const auto& entry : *entries) {
       if (entry.Kind == platform::EntryKind::Folder) pending.push_back(Join(current, entry.Name));

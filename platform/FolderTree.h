@@ -20,7 +20,7 @@ struct TFolderEntry {
 
 // The entries of `folder` sorted by name, without "." and "..". A link is reported as a link,
 // whatever it points to. nullopt when the folder cannot be read.
-std::optional<std::vector<TFolderEntry>> ListFolder(const String& folder);
+std::optional<std::vector<TFolderEntry>> ListFolderEntries(const String& folder);
 
 // What became of one copy.
 enum class CopyResult : uint8_t {
@@ -33,7 +33,7 @@ enum class CopyResult : uint8_t {
 // text, not what it points to). With `replace`, an existing target file or link is replaced
 // in one rename, so that a failed copy leaves it as it was; without, an existing target is
 // left alone and the result is Skipped.
-CopyResult CopyFileTo(const String& source, const String& target, bool replace);
+CopyResult CopyFileOrLink(const String& source, const String& target, bool replace);
 
 // Creates one folder level (the parent must exist). True when it exists afterwards.
 bool CreateFolder(const String& path);
@@ -46,7 +46,7 @@ bool DeletePath(const String& path);
 // True when the file can be opened for reading now.
 bool CanOpenForReading(const String& path);
 // The size of a regular file (links followed); nullopt when there is none.
-std::optional<uint64_t> FileSizeOf(const String& path);
+std::optional<uint64_t> RegularFileSize(const String& path);
 
 // True when both paths name the same existing file or folder (same device and inode, links
 // followed), however they are spelt.
@@ -57,10 +57,10 @@ uint64_t FolderBlockSize(const String& folder);
 
 // True when `path` lies on removable media: a mount below /media or /run/media, or a block
 // device whose disk reports itself removable. Network and virtual file systems answer false.
-bool IsOnRemovableMedia(const String& path);
+bool IsPathOnRemovableMedia(const String& path);
 // The mount point of the file system holding `path` ("" when unknown), so that callers can
 // cache answers per mount as the program caches them per drive.
-String MountPointOf(const String& path);
+String MountPointOfPath(const String& path);
 
 enum class FileTimeKind : uint8_t { LastWrite, Creation };
 // The file's time as seconds since 1970-01-01 UTC (links followed); nullopt when there is

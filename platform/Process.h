@@ -35,6 +35,6 @@ String CurrentDirectory();
 
 // `path` made absolute against the current directory, with "." and ".." steps and doubled
 // separators removed. Links are not resolved. An empty path stays empty.
-String AbsolutePath(const String& path);
+String FullPath(const String& path);
 
 }  // namespace qlx::platform

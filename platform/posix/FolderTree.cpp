@@ -126,7 +126,7 @@ struct TMount {
 
 // The mount holding `path`: the longest mount point that is a prefix of the resolved path.
 TMount FindMount(const String& path) {
-  std::string native = Utf16ToUtf8(AbsolutePath(path));
+  std::string native = Utf16ToUtf8(FullPath(path));
   char resolved[PATH_MAX];
   // A path that does not exist yet belongs to the mount of its nearest existing parent.
   while (!::realpath(native.c_str(), resolved)) {
@@ -177,7 +177,7 @@ bool ReadsOne(const std::string& file) {
 
 }  // namespace
 
-std::optional<std::vector<TFolderEntry>> ListFolder(const String& folder) {
+std::optional<std::vector<TFolderEntry>> ListFolderEntries(const String& folder) {
   const std::string native = Utf16ToUtf8(folder);
   DIR* dir = ::opendir(native.c_str());
   if (!dir) return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<std::vector<TFolderEntry>> ListFolder(const String& folder) {
   return entries;
 }
 
-CopyResult CopyFileTo(const String& source, const String& target, bool replace) {
+CopyResult CopyFileOrLink(const String& source, const String& target, bool replace) {
   const std::string from = Utf16ToUtf8(source);
   const std::string to = Utf16ToUtf8(target);
   struct stat info {};
@@ -275,9 +275,9 @@ uint64_t FolderBlockSize(const String& folder) {
   return info.f_bsize;
 }
 
-String MountPointOf(const String& path) { return Utf8ToUtf16(FindMount(path).Point); }
+String MountPointOfPath(const String& path) { return Utf8ToUtf16(FindMount(path).Point); }
 
-bool IsOnRemovableMedia(const String& path) {
+bool IsPathOnRemovableMedia(const String& path) {
   const TMount mount = FindMount(path);
   if (mount.Point.rfind("/media/", 0) == 0 || mount.Point.rfind("/run/media/", 0) == 0) return true;
   if (mount.Device.empty() || mount.Device.rfind("0:", 0) == 0) return false;  // virtual or network
@@ -303,7 +303,7 @@ bool CanOpenForReading(const String& path) {
   return true;
 }
 
-std::optional<uint64_t> FileSizeOf(const String& path) {
+std::optional<uint64_t> RegularFileSize(const String& path) {
   struct stat info {};
   if (::stat(Utf16ToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return static_cast<uint64_t>(info.st_size);

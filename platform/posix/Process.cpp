@@ -149,7 +149,7 @@ String CurrentDirectory() {
   return Utf8ToUtf16(buffer);
 }
 
-String AbsolutePath(const String& path) {
+String FullPath(const String& path) {
   if (path.empty()) return {};
   String full = path[0] == u'/' ? path : CurrentDirectory() + u"/" + path;
   std::vector<String> parts;

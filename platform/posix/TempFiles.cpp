@@ -167,7 +167,7 @@ bool DeleteLeftoverTempFilesIn(const String& folder, StringView extraName) {
     if (!own) ::close(fd);
     return false;
   }
-  if (const auto entries = ListFolder(folder)) {
+  if (const auto entries = ListFolderEntries(folder)) {
     for (const auto& entry : *entries)
       if (entry.Name.rfind(u"~Qor", 0) == 0) DeletePath(folder + u"/" + entry.Name);
   }

@@ -7,7 +7,7 @@
 namespace qlx {
 namespace {
 
-String InCwd(const String& name) { return platform::AbsolutePath(name); }
+String InCwd(const String& name) { return platform::FullPath(name); }
 
 struct TCommandLineCase {
   const char* Name;

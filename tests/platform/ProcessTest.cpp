@@ -46,7 +46,7 @@ TEST(Process, AbsolutePathNormalises) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(Utf16ToUtf8(test.Path));
-    EXPECT_EQ(AbsolutePath(test.Path), test.Expected);
+    EXPECT_EQ(FullPath(test.Path), test.Expected);
   }
 }
 
