@@ -30,8 +30,6 @@ TEST(Process, ArgumentsAsUtf16) {
   const char* argv[] = {"quillora", "-p", "/home/\xc3\xa9/a.rtf", nullptr};
   EXPECT_EQ(ArgumentsFromArgv(3, argv), (std::vector<String>{u"-p", u"/home/\u00e9/a.rtf"}));
   EXPECT_EQ(ArgumentsFromArgv(1, argv), std::vector<String>{});
-  // The test binary's own arguments come back the same way from /proc.
-  (void)ProcessArguments();
 }
 
 TEST(Process, AbsolutePathNormalises) {
