@@ -39,12 +39,12 @@ int OpenLockFile(const std::string& folder) {
 // Open-file-description locks: they belong to the descriptor, not the process, so a second
 // descriptor in the same process conflicts as another process would, and converting a
 // shared lock to an exclusive one is atomic.
-bool SetLock(int fd, short type, bool wait) {
+bool SetLock(int fd, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   for (;;) {
-    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
     if (errno != EINTR) return false;
   }
 }
@@ -130,8 +130,14 @@ void RegisterRunningInstance(const String& folder) {
   if (native.empty() || InstanceLocks().count(native)) return;
   const int fd = OpenLockFile(native);
   if (fd < 0) return;
-  // Waits only while another instance is in the middle of its exit clean-up.
-  if (!SetLock(fd, F_RDLCK, true)) {
+  // Another instance may be in the middle of its exit clean-up: wait for it, but never
+  // without end, so that a hung process cannot stop this one from starting.
+  bool locked = SetLock(fd, F_RDLCK);
+  for (int tries = 0; !locked && tries < 300; ++tries) {
+    ::usleep(10000);
+    locked = SetLock(fd, F_RDLCK);
+  }
+  if (!locked) {
     ::close(fd);
     return;
   }
@@ -143,13 +149,13 @@ bool IsOtherInstanceRunning(const String& folder) {
   const auto kept = InstanceLocks().find(native);
   if (kept != InstanceLocks().end()) {
     // Our own shared lock becomes exclusive only when no one else shares it.
-    if (!SetLock(kept->second, F_WRLCK, false)) return true;
-    SetLock(kept->second, F_RDLCK, false);
+    if (!SetLock(kept->second, F_WRLCK)) return true;
+    SetLock(kept->second, F_RDLCK);
     return false;
   }
   const int fd = OpenLockFile(native);
   if (fd < 0) return false;
-  const bool other = !SetLock(fd, F_WRLCK, false);
+  const bool other = !SetLock(fd, F_WRLCK);
   ::close(fd);
   return other;
 }
@@ -163,7 +169,7 @@ bool DeleteLeftoverTempFilesIn(const String& folder, StringView extraName) {
   const bool own = kept != InstanceLocks().end();
   const int fd = own ? kept->second : OpenLockFile(native);
   if (fd < 0) return false;
-  if (!SetLock(fd, F_WRLCK, false)) {
+  if (!SetLock(fd, F_WRLCK)) {
     if (!own) ::close(fd);
     return false;
   }
@@ -173,7 +179,7 @@ bool DeleteLeftoverTempFilesIn(const String& folder, StringView extraName) {
   }
   if (!extraName.empty() && IsPlainName(extraName)) DeletePath(folder + u"/" + String(extraName));
   if (own) {
-    SetLock(fd, F_RDLCK, false);
+    SetLock(fd, F_RDLCK);
   } else {
     ::close(fd);
   }
