@@ -3,6 +3,8 @@
 
 #include "platform/Types.h"
 
+#include <string_view>
+
 namespace qlx::platform {
 
 enum class SpecialFolder {
@@ -18,6 +20,12 @@ enum class SpecialFolder {
 };
 
 // The folder without a trailing "/". Never empty: a missing home falls back to "/tmp".
+// Read from the environment on every call, so a changed HOME or XDG variable takes effect.
 String GetSpecialFolder(SpecialFolder folder);
+
+// The value of `key` (for example "XDG_DOCUMENTS_DIR") in the text of a user-dirs.dirs
+// file, with "$HOME" expanded to `home`; empty when the key is missing, malformed or not an
+// absolute path. Exposed so that the parsing rules can be tested without touching a home.
+String ParseUserDirsValue(std::string_view fileText, std::string_view key, const String& home);
 
 }  // namespace qlx::platform

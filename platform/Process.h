@@ -9,17 +9,32 @@
 
 namespace qlx::platform {
 
+// The running executable's absolute path (from /proc/self/exe).
 String ExecutablePath();
+// The login name of the effective user; empty when it cannot be found.
 String UserName();
 
 // Milliseconds of a monotonic clock with the top bit clear, for tick counts.
 uint32_t TickCount();
 
-// A new random UUID as 16 bytes.
+// A new random (version 4) UUID as 16 bytes.
 std::array<uint8_t, 16> NewUuid();
 
-// Starts `program` with `arguments` (argv[1..]) and does not wait. False when it could not
-// be started.
+// Starts `program` with `arguments` (argv[1..]) and does not wait; the child is reaped in
+// the background. The arguments reach the program unchanged: no shell sees them. A program
+// name without "/" is looked up on PATH. False when it could not be started.
 bool LaunchProgram(const String& program, const std::vector<String>& arguments);
+
+// The process arguments after the program name (argv[1..]) as UTF-16, in order.
+std::vector<String> ArgumentsFromArgv(int argc, const char* const* argv);
+// The same, read from /proc/self/cmdline, for code that never saw main's argv.
+std::vector<String> ProcessArguments();
+
+// The current directory, without a trailing "/". Empty when it cannot be read.
+String CurrentDirectory();
+
+// `path` made absolute against the current directory, with "." and ".." steps and doubled
+// separators removed. Links are not resolved. An empty path stays empty.
+String FullPath(const String& path);
 
 }  // namespace qlx::platform

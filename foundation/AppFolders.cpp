@@ -1,0 +1,275 @@
+#include "foundation/AppFolders.h"
+
+#include "foundation/AppEnvironment.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Files.h"
+#include "platform/FolderTree.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+
+namespace qlx {
+
+String UserFolderPath;
+
+namespace {
+
+std::array<std::optional<String>, 6>& Cache() {
+  static std::array<std::optional<String>, 6> cache;
+  return cache;
+}
+
+String WithSlash(String path) {
+  IncludeTrailingBackslash(path);
+  return path;
+}
+
+String ComputeAppFolder(TAppFolder kind) {
+  const bool portable = ProgramPaths.Portable && !ProgramPaths.ProgramFolder.empty();
+  switch (kind) {
+    case TAppFolder::CommonData:
+      // No folder here is both shared between users and writable by them, and the
+      // uninstaller deletes this one whole: it must never be the Documents folder or a
+      // folder the packages own, so it lives beside the user's data.
+      if (portable) return WithSlash(ProgramPaths.ProgramFolder);
+      return WithSlash(platform::GetSpecialFolder(platform::SpecialFolder::UserData)) + u"Quillora/Common/";
+    case TAppFolder::CommonHidden: return GetAppFolder(TAppFolder::CommonData) + u"Hidden/";
+    case TAppFolder::CommonPublic: return GetAppFolder(TAppFolder::CommonData) + u"Public/";
+    case TAppFolder::UserData:
+      if (portable) return WithSlash(ProgramPaths.ProgramFolder);
+      return WithSlash(platform::GetSpecialFolder(platform::SpecialFolder::UserData)) + u"Quillora/";
+    case TAppFolder::UserFolder:
+      if (portable) return WithSlash(ProgramPaths.ProgramFolder);
+      if (!UserFolderPath.empty() && FolderExists(UserFolderPath)) return WithSlash(UserFolderPath);
+      return WithSlash(platform::GetSpecialFolder(platform::SpecialFolder::Documents)) + u"Quillora/";
+    case TAppFolder::Spellcheck: return GetAppFolder(TAppFolder::UserFolder) + u"Spellcheck/";
+  }
+  return {};
+}
+
+String Join(const String& folder, const String& name) { return WithSlash(folder) + name; }
+
+// Every entry below `folder`, each folder before its contents, as paths relative to the
+// starting folder. Links are entries themselves and never walked into.
+void ListTree(const String& folder, const String& relative, std::set<String>& entries) {
+  const auto children = platform::ListFolderEntries(folder);
+  if (!children) return;
+  for (const auto& child : *children) {
+    if (child.Kind == platform::EntryKind::Other) continue;
+    const String path = relative.empty() ? child.Name : relative + u"/" + child.Name;
+    entries.insert(path);
+    if (child.Kind == platform::EntryKind::Folder) ListTree(Join(folder, child.Name), path, entries);
+  }
+}
+
+struct TTreeCopy {
+  const std::set<String>* Listed = nullptr;
+  bool Overwrite = false;
+  bool Cancelled = false;
+  std::vector<String> CopiedFiles;    // relative paths, in copy order
+  std::vector<String> CopiedFolders;  // relative paths of folders made in the target
+};
+
+// Copies one file, asking Retry or Cancel for as long as the target cannot be written.
+platform::CopyResult CopyOneFile(const String& from, const String& to, bool overwrite, bool& cancelled) {
+  for (;;) {
+    const auto result = platform::CopyFileOrLink(from, to, overwrite);
+    if (result != platform::CopyResult::Failed) return result;
+    const int answer = MessageDlgFmtW("Cannot create file \"%s\".", to, TMsgDlgType::Error,
+                                      MsgDlgButtons::Retry | MsgDlgButtons::Cancel);
+    if (answer != ModalResult::Retry) {
+      cancelled = true;
+      return result;
+    }
+  }
+}
+
+void CopyLevel(const String& source, const String& target, const String& relative, TTreeCopy& copy) {
+  const auto children = platform::ListFolderEntries(Join(source, relative));
+  if (!children) return;
+  for (const auto& child : *children) {
+    if (copy.Cancelled) return;
+    const String path = relative.empty() ? child.Name : relative + u"/" + child.Name;
+    // Only what was there before copying began: a target inside the source is not copied
+    // into itself.
+    if (!copy.Listed->count(path)) continue;
+    const String to = Join(target, path);
+    if (child.Kind == platform::EntryKind::Folder) {
+      // A folder that cannot be made leaves its files uncopied, and so undeleted.
+      if (!platform::CreateFolder(to)) continue;
+      copy.CopiedFolders.push_back(path);
+      CopyLevel(source, target, path, copy);
+    } else if (CopyOneFile(Join(source, path), to, copy.Overwrite, copy.Cancelled) == platform::CopyResult::Copied) {
+      copy.CopiedFiles.push_back(path);
+    }
+  }
+}
+
+bool IsInside(const String& path, const String& folder) {
+  const String prefix = WithSlash(folder);
+  return path == folder || path.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+String GetAppFolder(TAppFolder kind) {
+  auto& cached = Cache()[static_cast<size_t>(kind)];
+  if (!cached) {
+    cached = ComputeAppFolder(kind);
+    ForceFolders(*cached);
+  }
+  return *cached;
+}
+
+void ClearAppFolderCache() {
+  for (auto& entry : Cache()) entry.reset();
+}
+
+bool FolderExists(const String& path) { return !path.empty() && platform::DirectoryExists(path); }
+
+bool ForceFolders(const String& path) {
+  if (path.empty()) return false;
+  return FolderExists(path) || platform::CreateDirectories(ExcludeTrailingBackslash(path));
+}
+
+bool IsFolderEmpty(const String& path) {
+  const auto entries = platform::ListFolderEntries(path);
+  return !entries || entries->empty();
+}
+
+void IncludeTrailingBackslash(String& path) {
+  if (!path.empty() && path.back() != u'/') path += u'/';
+}
+
+String ExcludeTrailingBackslash(const String& path) {
+  if (path.size() > 1 && path.back() == u'/') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+void SplitPath(const String& path, std::vector<String>& items) {
+  items.clear();
+  String rest = path;
+  if (!rest.empty() && rest.back() == u'/') rest.pop_back();
+  for (;;) {
+    const size_t slash = rest.rfind(u'/');
+    if (slash == String::npos) {
+      items.insert(items.begin(), rest);
+      return;
+    }
+    items.insert(items.begin(), rest.substr(slash + 1));
+    rest.resize(slash);
+  }
+}
+
+bool MatchesMask(StringView name, StringView mask) {
+  if (mask == u"*.*") mask = u"*";
+  // Greedy match with one backtrack point: the last "*" seen.
+  size_t n = 0, m = 0, starMask = StringView::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == u'*') {
+      starMask = m++;
+      starName = n;
+    } else if (starMask != StringView::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == u'*') ++m;
+  return m == mask.size();
+}
+
+void FindFilesRecursive(const String& folder, StringView mask, std::vector<String>& list, bool withEmptyFolders) {
+  const auto entries = platform::ListFolderEntries(folder);
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    if (entry.Kind != platform::EntryKind::Folder) continue;
+    const String sub = Join(folder, entry.Name);
+    const size_t before = list.size();
+    FindFilesRecursive(sub, mask, list, withEmptyFolders);
+    if (!withEmptyFolders || list.size() != before) continue;
+    // Nothing was listed below it; it counts as empty when it has no subfolders either.
+    const auto inner = platform::ListFolderEntries(sub);
+    const bool hasFolders = inner && std::any_of(inner->begin(), inner->end(), [](const auto& e) {
+                              return e.Kind == platform::EntryKind::Folder;
+                            });
+    if (!hasFolders) list.push_back(sub);
+  }
+  for (const auto& entry : *entries)
+    if ((entry.Kind == platform::EntryKind::File || entry.Kind == platform::EntryKind::Link) &&
+        MatchesMask(entry.Name, mask))
+      list.push_back(Join(folder, entry.Name));
+}
+
+void RemoveEmptySubfolders(const String& folder) {
+  const auto entries = platform::ListFolderEntries(folder);
+  if (!entries) return;
+  for (const auto& entry : *entries)
+    if (entry.Kind == platform::EntryKind::Folder) platform::RemoveEmptyFolder(Join(folder, entry.Name));
+}
+
+void DeleteFolderTree(const String& folder) {
+  if (!folder.empty()) platform::DeletePath(ExcludeTrailingBackslash(folder));
+}
+
+// The steps: list the source tree first; copy folder by folder, creating each target folder
+// and copying each listed file (an existing target file is skipped unless `overwrite`; a
+// file that cannot be written asks Retry or Cancel, and Cancel stops everything); with
+// `move` and no cancel, delete from the source only the files that were copied, then the
+// copied folders that are empty now. A skipped file stays in the source with its folders, so
+// a move never loses it.
+bool CopyFolderTree(const String& source, const String& target, bool overwrite, bool move) {
+  const String from = ExcludeTrailingBackslash(platform::FullPath(source));
+  const String to = ExcludeTrailingBackslash(platform::FullPath(target));
+  // Copying a folder onto itself, however spelt, would delete it in a move.
+  if (from == to || platform::IsSameFileOrFolder(from, to)) return false;
+  std::set<String> listed;
+  ListTree(from, u"", listed);
+  if (!ForceFolders(to)) return false;
+  TTreeCopy copy;
+  copy.Listed = &listed;
+  copy.Overwrite = overwrite;
+  CopyLevel(from, to, u"", copy);
+  if (copy.Cancelled) return false;
+  if (move) {
+    for (const auto& file : copy.CopiedFiles) {
+      // A target inside the source holds the copies: never delete those.
+      const String path = Join(from, file);
+      if (!IsInside(path, to)) platform::DeleteFileAt(path);
+    }
+    for (auto folder = copy.CopiedFolders.rbegin(); folder != copy.CopiedFolders.rend(); ++folder) {
+      const String path = Join(from, *folder);
+      if (!IsInside(path, to)) platform::RemoveEmptyFolder(path);
+    }
+  }
+  return true;
+}
+
+uint64_t GetClusterSize(const String& folder) { return platform::FolderBlockSize(folder); }
+
+uint64_t GetFolderSizeOnDisk(const String& folder) {
+  const uint64_t cluster = GetClusterSize(folder);
+  uint64_t total = 0;
+  std::vector<String> pending{ExcludeTrailingBackslash(folder)};
+  while (!pending.empty()) {
+    const String current = pending.back();
+    pending.pop_back();
+    const auto entries = platform::ListFolderEntries(current);
+    if (!entries) continue;
+    for (const auto& entry : *entries) {
+      if (entry.Kind == platform::EntryKind::Folder) pending.push_back(Join(current, entry.Name));
+      if (entry.Kind == platform::EntryKind::File) total += (entry.Size + cluster - 1) / cluster * cluster;
+    }
+  }
+  return total;
+}
+
+}  // namespace qlx

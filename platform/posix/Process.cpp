@@ -1,0 +1,173 @@
+#include "platform/Process.h"
+
+#include "platform/Unicode.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <string>
+#include <sys/random.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qlx::platform {
+
+String ExecutablePath() {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  return Utf8ToUtf16(std::string_view(buffer, static_cast<size_t>(n)));
+}
+
+String UserName() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+    return Utf8ToUtf16(found->pw_name);
+  const char* user = std::getenv("USER");
+  return Utf8ToUtf16(user ? user : "");
+}
+
+uint32_t TickCount() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<uint32_t>(ms.count()) & 0x7FFFFFFFu;
+}
+
+std::array<uint8_t, 16> NewUuid() {
+  std::array<uint8_t, 16> id{};
+  size_t done = 0;
+  while (done < id.size()) {
+    const ssize_t n = ::getrandom(id.data() + done, id.size() - done, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (done < id.size()) {
+    // getrandom is missing only on very old kernels; the urandom device is the same source.
+    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      while (done < id.size()) {
+        const ssize_t n = ::read(fd, id.data() + done, id.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      ::close(fd);
+    }
+  }
+  id[6] = static_cast<uint8_t>((id[6] & 0x0F) | 0x40);
+  id[8] = static_cast<uint8_t>((id[8] & 0x3F) | 0x80);
+  return id;
+}
+
+bool LaunchProgram(const String& program, const std::vector<String>& arguments) {
+  if (program.empty()) return false;
+  const std::string path = Utf16ToUtf8(program);
+  std::vector<std::string> storage;
+  storage.reserve(arguments.size() + 1);
+  storage.push_back(path);
+  for (const auto& argument : arguments) storage.push_back(Utf16ToUtf8(argument));
+  std::vector<char*> argv;
+  for (auto& item : storage) argv.push_back(item.data());
+  argv.push_back(nullptr);
+
+  // The child gets default signal handling and its own process group, so that a terminal's
+  // Ctrl+C aimed at this program does not reach it.
+  posix_spawnattr_t attributes;
+  if (::posix_spawnattr_init(&attributes) != 0) return false;
+  sigset_t all;
+  sigfillset(&all);
+  ::posix_spawnattr_setsigdefault(&attributes, &all);
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  ::posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  pid_t pid = 0;
+  const bool searchPath = path.find('/') == std::string::npos;
+  const int result = searchPath ? ::posix_spawnp(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ)
+                                : ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
+  if (result != 0) return false;
+  // Reap the child when it ends so that it never lingers as a zombie; the program does not
+  // wait for it otherwise.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+std::vector<String> ArgumentsFromArgv(int argc, const char* const* argv) {
+  std::vector<String> arguments;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i]) arguments.push_back(Utf8ToUtf16(argv[i]));
+  return arguments;
+}
+
+std::vector<String> ProcessArguments() {
+  std::vector<String> arguments;
+  const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return arguments;
+  std::string data;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  // NUL-separated; the first item is the program name.
+  size_t start = 0;
+  bool first = true;
+  while (start < data.size()) {
+    size_t end = data.find('\0', start);
+    if (end == std::string::npos) end = data.size();
+    if (!first) arguments.push_back(Utf8ToUtf16(std::string_view(data).substr(start, end - start)));
+    first = false;
+    start = end + 1;
+  }
+  return arguments;
+}
+
+String CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (!::getcwd(buffer, sizeof buffer)) return {};
+  return Utf8ToUtf16(buffer);
+}
+
+String FullPath(const String& path) {
+  if (path.empty()) return {};
+  String full = path[0] == u'/' ? path : CurrentDirectory() + u"/" + path;
+  std::vector<String> parts;
+  size_t start = 0;
+  while (start <= full.size()) {
+    size_t end = full.find(u'/', start);
+    if (end == String::npos) end = full.size();
+    const String part = full.substr(start, end - start);
+    if (part == u"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != u".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  String result;
+  for (const auto& part : parts) result += u"/" + part;
+  return result.empty() ? String(u"/") : result;
+}
+
+}  // namespace qlx::platform
