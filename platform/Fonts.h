@@ -187,8 +187,10 @@ constexpr uint32_t FontTableTag(char a, char b, char c, char d) {
 
 class TSystemFontImpl;
 
-// A font realised from a description at one size. Owns its font file face; measuring is
-// deterministic: the same description gives the same numbers on every run. GUI thread only.
+// A font realised from a description at one size. It holds the opened face of its file
+// (shared with the other sizes of that face, each font owning its own size) and one
+// FreeType library per thread stands behind them. Measuring is deterministic: the same
+// description gives the same numbers on every run. GUI thread only.
 class TSystemFont {
  public:
   // Resolves the face name (see ResolveFontFace) and loads the chosen file. nullptr only

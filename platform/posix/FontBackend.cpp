@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <map>
 
 namespace qlx::platform::fontbackend {
 
@@ -24,6 +26,21 @@ std::shared_ptr<FT_LibraryRec_> ThreadLibrary() {
 }
 
 // --- TFace ------------------------------------------------------------------------------
+
+namespace {
+std::map<std::pair<std::string, int32_t>, std::weak_ptr<TFace>>& SharedFaces() {
+  thread_local std::map<std::pair<std::string, int32_t>, std::weak_ptr<TFace>> faces;
+  return faces;
+}
+
+// The faces opened last stay open even while no font uses them: layout drops and makes
+// fonts of the same few faces all the time.
+constexpr size_t kKeptFaces = 8;
+std::deque<std::shared_ptr<TFace>>& RecentFaces() {
+  thread_local std::deque<std::shared_ptr<TFace>> faces;
+  return faces;
+}
+}  // namespace
 
 TFace::TFace(std::shared_ptr<FT_LibraryRec_> library, FT_Face face)
     : Library(std::move(library)), Face(face) {}
@@ -47,6 +64,32 @@ std::unique_ptr<TFace> TFace::Open(const std::string& utf8Path, int32_t index) {
   return owned;
 }
 
+std::shared_ptr<TFace> TFace::OpenShared(const std::string& utf8Path, int32_t index) {
+  auto& cache = SharedFaces();
+  const auto key = std::pair(utf8Path, index);
+  if (auto found = cache.find(key); found != cache.end()) {
+    if (auto face = found->second.lock()) return face;
+  }
+  std::shared_ptr<TFace> face = Open(utf8Path, index);
+  if (!face) return nullptr;
+  auto& recent = RecentFaces();
+  recent.push_back(face);
+  if (recent.size() > kKeptFaces) recent.pop_front();
+  std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+  cache[key] = face;
+  return face;
+}
+
+void TFace::ForgetShared() {
+  SharedFaces().clear();
+  RecentFaces().clear();
+}
+
+const TFaceTraits& TFace::Traits() const {
+  if (!CachedTraits) CachedTraits = std::make_unique<TFaceTraits>(ReadFaceTraits(*this));
+  return *CachedTraits;
+}
+
 std::optional<Bytes> TFace::Table(uint32_t tag) const {
   FT_ULong length = 0;
   if (FT_Load_Sfnt_Table(Face, tag, 0, nullptr, &length) != 0) return std::nullopt;
@@ -57,6 +100,11 @@ std::optional<Bytes> TFace::Table(uint32_t tag) const {
       FT_Load_Sfnt_Table(Face, tag, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &length) != 0)
     return std::nullopt;
   return bytes;
+}
+
+bool TFace::HasTable(uint32_t tag) const {
+  FT_ULong length = 0;
+  return FT_Load_Sfnt_Table(Face, tag, 0, nullptr, &length) == 0;
 }
 
 // --- names ------------------------------------------------------------------------------
@@ -199,7 +247,7 @@ TFaceTraits ReadFaceTraits(const TFace& face) {
   traits.FixedPitch = FT_IS_FIXED_WIDTH(ft) || (post && post->isFixedPitch != 0) ||
                       (os2 && os2->panose[0] == 2 && os2->panose[3] == 9);
   traits.Family = ReadFamily(os2, traits.FixedPitch, traits.IsSymbol);
-  traits.TrueTypeOutlines = FT_IS_SFNT(ft) && face.Table(FontTableTag('g', 'l', 'y', 'f')).has_value();
+  traits.TrueTypeOutlines = FT_IS_SFNT(ft) && face.HasTable(FontTableTag('g', 'l', 'y', 'f'));
   if (traits.IsSymbol) {
     traits.CharSets.push_back(FontCharSet::Symbol);
   } else {

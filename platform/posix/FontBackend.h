@@ -19,25 +19,6 @@ namespace qlx::platform::fontbackend {
 // what the metric-compatible faces were built to match, and what the toolkit draws with.
 std::shared_ptr<FT_LibraryRec_> ThreadLibrary();
 
-// An opened face and the library it came from.
-class TFace {
- public:
-  // nullptr when the file cannot be opened, is not a font, or is not scalable.
-  static std::unique_ptr<TFace> Open(const std::string& utf8Path, int32_t index);
-  ~TFace();
-  TFace(const TFace&) = delete;
-  TFace& operator=(const TFace&) = delete;
-
-  FT_Face Get() const { return Face; }
-  // The raw bytes of a table (tag 0: the whole file); nullopt when absent or unreadable.
-  std::optional<Bytes> Table(uint32_t tag) const;
-
- private:
-  TFace(std::shared_ptr<FT_LibraryRec_> library, FT_Face face);
-  std::shared_ptr<FT_LibraryRec_> Library;
-  FT_Face Face = nullptr;
-};
-
 // The facts of a face that enumeration reports and the text metrics repeat.
 struct TFaceTraits {
   String FamilyName;  // the legacy family name (name id 1), at most 31 characters
@@ -51,6 +32,35 @@ struct TFaceTraits {
 
   uint8_t PitchAndFamily() const;            // description form
   uint8_t TextMetricPitchAndFamily() const;  // text-metric form
+};
+
+// An opened face and the library it came from.
+class TFace {
+ public:
+  // nullptr when the file cannot be opened, is not a font, or is not scalable.
+  static std::unique_ptr<TFace> Open(const std::string& utf8Path, int32_t index);
+  // The same, shared with every live font of that file and face: opening a face parses its
+  // tables, which costs far more than a new size of a face already open. Each font keeps
+  // its own size object.
+  static std::shared_ptr<TFace> OpenShared(const std::string& utf8Path, int32_t index);
+  // Forgets the shared faces (fonts keep theirs), after font files changed.
+  static void ForgetShared();
+  ~TFace();
+  TFace(const TFace&) = delete;
+  TFace& operator=(const TFace&) = delete;
+
+  FT_Face Get() const { return Face; }
+  // The raw bytes of a table (tag 0: the whole file); nullopt when absent or unreadable.
+  std::optional<Bytes> Table(uint32_t tag) const;
+  bool HasTable(uint32_t tag) const;
+  // Read on first use.
+  const TFaceTraits& Traits() const;
+
+ private:
+  TFace(std::shared_ptr<FT_LibraryRec_> library, FT_Face face);
+  std::shared_ptr<FT_LibraryRec_> Library;
+  FT_Face Face = nullptr;
+  mutable std::unique_ptr<TFaceTraits> CachedTraits;
 };
 
 TFaceTraits ReadFaceTraits(const TFace& face);

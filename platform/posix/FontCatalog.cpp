@@ -153,6 +153,7 @@ void ForgetCatalog() {
     gCatalog.reset();
   }
   fontbackend::ClearKerningCache();
+  fontbackend::TFace::ForgetShared();
 }
 
 // Faces that documents name and Linux rarely has, with the installed faces that stand in

@@ -7,6 +7,7 @@
 #include "platform/posix/FontBackend.h"
 #include "platform/posix/SfntTables.h"
 
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -57,9 +58,14 @@ void ClearKerningCache() { KerningCache().clear(); }
 
 class TSystemFontImpl {
  public:
+  ~TSystemFontImpl() {
+    if (Size) FT_Done_Size(Size);
+  }
+
   TFontDescription Description;
   TFontResolution Resolution;
-  std::unique_ptr<fontbackend::TFace> Face;
+  std::shared_ptr<fontbackend::TFace> Face;
+  FT_Size Size = nullptr;  // this font's size of the shared face
   fontbackend::TFaceTraits Traits;
   TTextMetric Metric;
   TOutlineMetrics Outline;
@@ -68,6 +74,11 @@ class TSystemFontImpl {
   uint32_t UnitsPerEm = 1;
 
   bool Realise();
+  // The shared face, set to this font's size.
+  FT_Face Activate() const {
+    FT_Activate_Size(Size);
+    return Face->Get();
+  }
   std::shared_ptr<const TPairList> UnscaledPairs() const;
 
  private:
@@ -121,7 +132,7 @@ void TSystemFontImpl::ComputeTextMetric(const TT_OS2* os2, const TT_HoriHeader* 
   if (os2 && os2->xAvgCharWidth > 0) {
     tm.AveCharWidth = ScaleX(os2->xAvgCharWidth);
   } else {
-    FT_Face face = Face->Get();
+    FT_Face face = Activate();
     FT_UInt glyph = FT_Get_Char_Index(face, 'x');
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
       tm.AveCharWidth = static_cast<int32_t>((face->glyph->advance.x + 32) >> 6);
@@ -183,13 +194,15 @@ void TSystemFontImpl::ComputeOutlineMetrics(const TT_OS2* os2, const TT_HoriHead
 
 bool TSystemFontImpl::Realise() {
   FT_Face face = Face->Get();
-  Traits = fontbackend::ReadFaceTraits(*Face);
+  Traits = Face->Traits();
   UnitsPerEm = face->units_per_EM;
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   if (os2 && os2->version == 0xFFFF) os2 = nullptr;
   const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
   const TVerticalExtent cell = CellExtent(face, os2, hhea);
   ComputeSizes(os2, cell);
+  if (FT_New_Size(face, &Size) != 0) return false;
+  FT_Activate_Size(Size);
   if (FT_Set_Pixel_Sizes(face, FT_UInt(EmWidth), FT_UInt(EmHeight)) != 0) return false;
   ComputeTextMetric(os2, hhea, cell);
   ComputeOutlineMetrics(os2, hhea);
@@ -254,11 +267,20 @@ TSystemFont::TSystemFont(std::unique_ptr<TSystemFontImpl> impl) : Impl(std::move
 TSystemFont::~TSystemFont() = default;
 
 namespace {
-std::unique_ptr<TSystemFontImpl> Realise(const TFontDescription& description, TFontResolution resolution) {
+// Opens the resolution's file and sizes it. A font made straight from a file learns its
+// face name and what it must synthesise from the file itself.
+std::unique_ptr<TSystemFontImpl> Realise(const TFontDescription& description, TFontResolution resolution,
+                                         bool fromFile) {
   auto impl = std::make_unique<TSystemFontImpl>();
   impl->Description = description;
-  impl->Face = fontbackend::TFace::Open(Utf16ToUtf8(resolution.FilePath), resolution.FaceIndex);
+  impl->Face = fontbackend::TFace::OpenShared(Utf16ToUtf8(resolution.FilePath), resolution.FaceIndex);
   if (!impl->Face) return nullptr;
+  if (fromFile) {
+    const fontbackend::TFaceTraits& traits = impl->Face->Traits();
+    resolution.FaceName = traits.FamilyName;
+    resolution.SyntheticBold = description.Weight >= 600 && traits.Weight < 600;
+    resolution.SyntheticItalic = description.Italic && !traits.Italic;
+  }
   impl->Resolution = std::move(resolution);
   if (!impl->Realise()) return nullptr;
   return impl;
@@ -268,7 +290,7 @@ std::unique_ptr<TSystemFontImpl> Realise(const TFontDescription& description, TF
 std::unique_ptr<TSystemFont> TSystemFont::Create(const TFontDescription& description) {
   TFontResolution resolution = ResolveFontFace(description.FaceName, description.Weight, description.Italic);
   if (!resolution.Found) return nullptr;
-  auto impl = Realise(description, std::move(resolution));
+  auto impl = Realise(description, std::move(resolution), false);
   if (!impl) return nullptr;
   return std::unique_ptr<TSystemFont>(new TSystemFont(std::move(impl)));
 }
@@ -279,13 +301,8 @@ std::unique_ptr<TSystemFont> TSystemFont::CreateFromFile(const String& path, int
   resolution.Found = true;
   resolution.FilePath = path;
   resolution.FaceIndex = faceIndex;
-  auto impl = Realise(description, std::move(resolution));
+  auto impl = Realise(description, std::move(resolution), true);
   if (!impl) return nullptr;
-  impl->Resolution.FaceName = impl->Traits.FamilyName;
-  impl->Resolution.SyntheticBold = description.Weight >= 600 && impl->Traits.Weight < 600;
-  impl->Resolution.SyntheticItalic = description.Italic && !impl->Traits.Italic;
-  // The metric block reports the synthetic weight; compute it again with the flags known.
-  if (!impl->Realise()) return nullptr;
   return std::unique_ptr<TSystemFont>(new TSystemFont(std::move(impl)));
 }
 
@@ -307,7 +324,7 @@ uint32_t TSystemFont::GlyphIndex(char32_t code) const {
 }
 
 std::optional<TAbcWidth> TSystemFont::CharAbcWidth(char32_t code) const {
-  FT_Face face = Impl->Face->Get();
+  FT_Face face = Impl->Activate();
   if (FT_Load_Glyph(face, GlyphIndex(code), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return std::nullopt;
   const FT_Glyph_Metrics& m = face->glyph->metrics;
   // Hinted metrics lie on the pixel grid already; the rounding only absorbs what an
