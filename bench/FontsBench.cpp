@@ -53,4 +53,13 @@ void BM_KerningPairsAnotherSize(benchmark::State& state) {
 }
 BENCHMARK(BM_KerningPairsAnotherSize);
 
+// Start-up and every font change list the installed faces again, opening each file.
+void BM_EnumerateFontFaces(benchmark::State& state) {
+  for (auto _ : state) {
+    qlx::platform::RefreshFontList();
+    benchmark::DoNotOptimize(qlx::platform::EnumerateFontFaces().size());
+  }
+}
+BENCHMARK(BM_EnumerateFontFaces)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -113,6 +113,7 @@ TEST(Fonts, SymbolFacesAreToldApartWhenRegistered) {
     EXPECT_TRUE(face->IsSymbol);
   }
   EXPECT_EQ(EnumerateFontFaces().size(), 6u);  // unregistering removed them again
+  EXPECT_FALSE(RegisterFontFile(FixturePath("no_such_font.ttf")));
 }
 
 TEST(Fonts, SymbolFontAnswersByteCodesFromItsPrivateUseMapping) {
