@@ -80,6 +80,10 @@ struct TFontFace {
 // RefreshFontList, RegisterFontFile or UnregisterFontFiles.
 const std::vector<TFontFace>& EnumerateFontFaces();
 
+// Every scalable font file installed (and registered), sorted, each once: what a document
+// exporter may embed fonts from.
+std::vector<String> ListFontFiles();
+
 // Forgets what was enumerated and resolved, after fonts were added or removed.
 void RefreshFontList();
 
@@ -105,6 +109,14 @@ struct TFontResolution {
 TFontResolution ResolveFontFace(StringView faceName, int32_t weight = kFontWeightNormal,
                                 bool italic = false);
 
+// How the canvas smooths a font's glyphs, with the classic numbers. Widths never change
+// with it: every quality measures with the same whole-pixel advances.
+enum class FontQuality : uint8_t {
+  Default = 0,
+  NonAntialiased = 3,
+  ClearType = 5,  // subpixel smoothing
+};
+
 // The description a font is created from.
 struct TFontDescription {
   String FaceName;
@@ -118,6 +130,7 @@ struct TFontDescription {
   bool Underline = false;
   bool StrikeOut = false;
   uint8_t CharSet = FontCharSet::Default;
+  FontQuality Quality = FontQuality::Default;
 };
 
 // The text-metric block, in pixels.

@@ -271,6 +271,14 @@ const std::vector<TFontFace>& EnumerateFontFaces() {
   return held->Faces;
 }
 
+std::vector<String> ListFontFiles() {
+  std::vector<String> files;
+  for (TListedFile& listed : ListOutlineFiles()) files.push_back(std::move(listed.Path));
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
+
 void RefreshFontList() {
   if (FontconfigReady()) FcInitBringUptoDate();
   ForgetCatalog();

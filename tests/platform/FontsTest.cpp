@@ -100,6 +100,14 @@ TEST(Fonts, EnumerationGroupsStylesIntoFacesWithClassicPitchAndFamily) {
   EXPECT_EQ(faces[4].CharSets, (std::vector<uint8_t>{0, 238, 204, 161, 162, 177, 186, 163}));
 }
 
+TEST(Fonts, FontFilesAreListedOnceEach) {
+  const std::vector<String> files = ListFontFiles();
+  EXPECT_EQ(files.size(), 18u);  // twelve Liberation files and the six pinned DejaVu ones
+  EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
+  EXPECT_EQ(std::count(files.begin(), files.end(), kLiberationSans), 1);
+  EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const String& f) { return EndsWith(f, u"/DejaVuSans-ExtraLight.ttf"); }), 0);
+}
+
 TEST(Fonts, SymbolFacesAreToldApartWhenRegistered) {
   ASSERT_TRUE(RegisterFontFile(FixturePath("symbol_cmap30.ttf")));
   ASSERT_TRUE(RegisterFontFile(FixturePath("symbol_pua.ttf")));
