@@ -279,15 +279,36 @@ std::vector<String> ListFontFiles() {
   return files;
 }
 
+namespace {
+
+// The files RegisterFontFile added, so that they survive fontconfig reloading its
+// configuration (which starts a configuration without them).
+std::vector<Bytes>& RegisteredFiles() {
+  static std::vector<Bytes> files;
+  return files;
+}
+
+bool AddApplicationFont(const Bytes& file) {
+  return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())) == FcTrue;
+}
+
+}  // namespace
+
 void RefreshFontList() {
-  if (FontconfigReady()) FcInitBringUptoDate();
+  if (FontconfigReady()) {
+    FcConfig* before = FcConfigGetCurrent();
+    FcInitBringUptoDate();
+    if (FcConfigGetCurrent() != before)
+      for (const Bytes& file : RegisteredFiles()) AddApplicationFont(file);
+  }
   ForgetCatalog();
 }
 
 bool RegisterFontFile(const String& path) {
   if (!FontconfigReady()) return false;
   const Bytes file = Utf16ToUtf8(path);
-  if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()))) return false;
+  if (!AddApplicationFont(file)) return false;
+  RegisteredFiles().push_back(file);
   ForgetCatalog();
   return true;
 }
@@ -295,6 +316,7 @@ bool RegisterFontFile(const String& path) {
 void UnregisterFontFiles() {
   if (!FontconfigReady()) return;
   FcConfigAppFontClear(nullptr);
+  RegisteredFiles().clear();
   ForgetCatalog();
 }
 
