@@ -86,6 +86,7 @@ class TSystemFontImpl {
   void ComputeTextMetric(const TT_OS2* os2, const TT_HoriHeader* hhea, const TVerticalExtent& cell);
   void ComputeOutlineMetrics(const TT_OS2* os2, const TT_HoriHeader* hhea);
   TPairList ReadPairs() const;
+  int32_t RequestedHeight() const { return Description.Height == 0 ? kDefaultCellHeight : Description.Height; }
   int32_t ScaleY(int64_t units) const { return MulDivRound(units, EmHeight, UnitsPerEm); }
   int32_t ScaleX(int64_t units) const { return MulDivRound(units, EmWidth, UnitsPerEm); }
 };
@@ -93,7 +94,7 @@ class TSystemFontImpl {
 // The em in pixels: a negative height is the em itself; a positive one is the cell
 // (ascent + descent), so the em is the cell's share of it.
 void TSystemFontImpl::ComputeSizes(const TT_OS2* os2, const TVerticalExtent& cell) {
-  const int64_t height = Description.Height == 0 ? kDefaultCellHeight : Description.Height;
+  const int64_t height = RequestedHeight();
   const int64_t cellUnits = cell.Ascent + cell.Descent;
   int64_t em = height < 0 ? -height : MulDivRound(std::min(height, kMaxPixels), UnitsPerEm, cellUnits);
   EmHeight = static_cast<int32_t>(std::clamp<int64_t>(em, 1, kMaxPixels));
@@ -110,10 +111,11 @@ void TSystemFontImpl::ComputeTextMetric(const TT_OS2* os2, const TT_HoriHeader* 
                                         const TVerticalExtent& cell) {
   TTextMetric& tm = Metric;
   const int64_t cellUnits = cell.Ascent + cell.Descent;
-  if (Description.Height > 0 && Description.Height <= kMaxPixels) {
+  const int32_t height = RequestedHeight();
+  if (height > 0 && height <= kMaxPixels) {
     // A cell height is kept exactly: the ascent is its rounded share, the descent the rest.
-    tm.Ascent = MulDivRound(cell.Ascent, Description.Height, cellUnits);
-    tm.Descent = Description.Height - tm.Ascent;
+    tm.Ascent = MulDivRound(cell.Ascent, height, cellUnits);
+    tm.Descent = height - tm.Ascent;
   } else {
     tm.Ascent = ScaleY(cell.Ascent);
     tm.Descent = ScaleY(cell.Descent);

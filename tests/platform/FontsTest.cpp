@@ -275,6 +275,10 @@ TEST(Fonts, CellHeightIsKeptExactly) {
       EXPECT_EQ(font->TextMetric().InternalLeading, cell - font->EmHeightPixels());
     }
   }
+  // No height at all asks for the default size, a 16-pixel cell.
+  auto unsized = MakeFont(u"Liberation Sans", 0);
+  ASSERT_TRUE(unsized);
+  EXPECT_EQ(unsized->TextMetric().Height, 16);
 }
 
 TEST(Fonts, WidthScalesTheAverageCharacterWidth) {
