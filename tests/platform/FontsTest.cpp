@@ -407,12 +407,15 @@ TEST(Fonts, LiberationSansKerningAgreesWithFontTools) {
 }
 
 TEST(Fonts, GposPairsAreReadWhenTheLegacyTableIsMissing) {
-  for (const char* name : {"gpos_pairs", "gpos_classes", "gpos_extension"}) {
+  const std::pair<const char*, const char16_t*> fixtures[] = {
+      {"gpos_pairs", u"Fixture Pairs"}, {"gpos_classes", u"Fixture Classes"}, {"gpos_extension", u"Fixture Extension"}};
+  for (auto [name, face] : fixtures) {
     SCOPED_TRACE(name);
     const std::vector<TKerningPair> expected = ReadPairFixture(std::string(name) + ".txt");
     ASSERT_FALSE(expected.empty());
     auto font = MakeFontFromFile(FixturePath(std::string(name) + ".ttf"), -2048);
     ASSERT_TRUE(font);
+    EXPECT_EQ(font->Resolution().FaceName, face);
     EXPECT_FALSE(font->FontTable(FontTableTag('k', 'e', 'r', 'n')));
     EXPECT_EQ(font->KerningPairs(), expected);
   }

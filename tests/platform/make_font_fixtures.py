@@ -6,8 +6,8 @@ python3-fonttools), independently of the program's own table readers:
   characters, from its legacy `kern` table, in font units;
 - gpos_pairs.ttf / gpos_classes.ttf / gpos_extension.ttf: small subsets of Liberation Sans
   (pair lists) and DejaVu Sans (class pairs) without a `kern` table, the third with its pair
-  lookups wrapped in extension lookups; each with a .txt of the pairs its GPOS kern feature
-  gives;
+  lookups wrapped in extension lookups, renamed "Fixture ..." as the fonts' licences ask of
+  modified versions; each with a .txt of the pairs its GPOS kern feature gives;
 - symbol_cmap30.ttf (only a (3,0) cmap) and symbol_pua.ttf (a Unicode cmap covering only
   U+F020-U+F0FF): the two kinds of symbol font.
 
@@ -121,7 +121,16 @@ def write_pairs(name, pairs, note):
             out.write(f"{first:04X} {second:04X} {amount}\n")
 
 
-def make_subset(source, text, target):
+def rename(font, family):
+    """Modified fonts must not keep the original's (reserved) names."""
+    name = font["name"]
+    name.names = [record for record in name.names if record.nameID not in (1, 3, 4, 6, 16, 17, 21, 22)]
+    for name_id, value in ((1, family), (3, family), (4, family), (6, family.replace(" ", ""))):
+        name.setName(value, name_id, 3, 1, 0x409)
+        name.setName(value, name_id, 1, 0, 0)
+
+
+def make_subset(source, text, target, family):
     options = subset.Options()
     options.layout_features = ["kern"]
     options.legacy_kern = False  # no `kern` table: the pairs must come from GPOS
@@ -130,12 +139,14 @@ def make_subset(source, text, target):
     subsetter.populate(text=text)
     subsetter.subset(font)
     assert "kern" not in font
+    rename(font, family)
     font.save(os.path.join(OUT, target))
     return TTFont(os.path.join(OUT, target))
 
 
-def wrap_in_extensions(source, target):
+def wrap_in_extensions(source, target, family):
     font = TTFont(os.path.join(OUT, source))
+    rename(font, family)
     for lookup in font["GPOS"].table.LookupList.Lookup:
         if lookup.LookupType != 2:
             continue
@@ -187,11 +198,11 @@ def main():
     write_pairs("liberation_sans_kern.txt", kern_table_pairs(TTFont(LIBERATION_SANS)),
                 "LiberationSans-Regular.ttf, legacy kern table")
     text = "AVTo LyPw.,aeWYvrJ-1F"
-    pairs_font = make_subset(LIBERATION_SANS, text, "gpos_pairs.ttf")
+    pairs_font = make_subset(LIBERATION_SANS, text, "gpos_pairs.ttf", "Fixture Pairs")
     write_pairs("gpos_pairs.txt", gpos_kern_pairs(pairs_font), "gpos_pairs.ttf, GPOS kern feature")
-    classes_font = make_subset(DEJAVU_SANS, text, "gpos_classes.ttf")
+    classes_font = make_subset(DEJAVU_SANS, text, "gpos_classes.ttf", "Fixture Classes")
     write_pairs("gpos_classes.txt", gpos_kern_pairs(classes_font), "gpos_classes.ttf, GPOS kern feature")
-    extension_font = wrap_in_extensions("gpos_pairs.ttf", "gpos_extension.ttf")
+    extension_font = wrap_in_extensions("gpos_pairs.ttf", "gpos_extension.ttf", "Fixture Extension")
     write_pairs("gpos_extension.txt", gpos_kern_pairs(extension_font), "gpos_extension.ttf, GPOS kern feature")
     make_symbol_font("symbol_cmap30.ttf", "Fixture Symbol", (3, 0))
     make_symbol_font("symbol_pua.ttf", "Fixture PUA", (3, 1))
