@@ -195,10 +195,12 @@ bool CoversOnlySymbolArea(FT_Face face) {
 }
 
 bool IsSymbolFace(const TFace& face) {
-  if (auto cmap = face.Table(FontTableTag('c', 'm', 'a', 'p'))) {
-    if (sfnt::HasOnlySymbolCmap(sfnt::ReadCmapEncodings(*cmap))) return true;
-  }
-  return CoversOnlySymbolArea(face.Get());
+  // FreeType has already read the encoding records; no need to load the whole table.
+  std::vector<sfnt::TCmapEncoding> encodings;
+  FT_Face ft = face.Get();
+  for (FT_Int i = 0; i < ft->num_charmaps; ++i)
+    encodings.push_back({ft->charmaps[i]->platform_id, ft->charmaps[i]->encoding_id, 0});
+  return sfnt::HasOnlySymbolCmap(encodings) || CoversOnlySymbolArea(ft);
 }
 
 // The family class from the PANOSE classification, else from the IBM family class.
