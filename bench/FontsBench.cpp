@@ -53,7 +53,8 @@ void BM_KerningPairsAnotherSize(benchmark::State& state) {
 }
 BENCHMARK(BM_KerningPairsAnotherSize);
 
-// Start-up and every font change list the installed faces again, opening each file.
+// Every font change lists the installed faces again; unchanged files are not reopened
+// (the first listing at start-up opens every file once).
 void BM_EnumerateFontFaces(benchmark::State& state) {
   for (auto _ : state) {
     qlx::platform::RefreshFontList();

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace qlx::platform {
@@ -105,6 +107,31 @@ std::vector<TListedFile> ListOutlineFiles() {
   return files;
 }
 
+// What a face's own tables say, kept across refreshes while its file is unchanged: listing
+// the fonts again after a font change then opens only the files that are new or changed.
+struct TKnownFace {
+  bool Read = false;
+  int64_t ModifiedNs = 0;
+  int64_t Size = 0;
+  std::optional<fontbackend::TFaceTraits> Traits;  // nullopt: not a usable face
+};
+
+std::optional<fontbackend::TFaceTraits> FaceTraits(const TListedFile& listed) {
+  static std::map<std::pair<String, int32_t>, TKnownFace> known;  // under gCatalogMutex
+  const Bytes path = Utf16ToUtf8(listed.Path);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  TKnownFace& entry = known[{listed.Path, listed.Index}];
+  if (entry.Read && entry.ModifiedNs == modified && entry.Size == info.st_size) return entry.Traits;
+  entry.Read = true;
+  entry.ModifiedNs = modified;
+  entry.Size = info.st_size;
+  auto face = fontbackend::TFace::Open(path, listed.Index);
+  entry.Traits = face ? std::optional(fontbackend::ReadFaceTraits(*face)) : std::nullopt;
+  return entry.Traits;
+}
+
 std::shared_ptr<const TCatalog> BuildCatalog() {
   auto catalog = std::make_shared<TCatalog>();
   std::map<String, size_t, bool (*)(StringView, StringView)> byName(
@@ -112,9 +139,9 @@ std::shared_ptr<const TCatalog> BuildCatalog() {
   std::vector<TFontFace> faces;
   std::vector<std::vector<TStyleFile>> styles;
   for (const TListedFile& listed : ListOutlineFiles()) {
-    auto face = fontbackend::TFace::Open(Utf16ToUtf8(listed.Path), listed.Index);
-    if (!face) continue;
-    const fontbackend::TFaceTraits traits = fontbackend::ReadFaceTraits(*face);
+    const std::optional<fontbackend::TFaceTraits> known = FaceTraits(listed);
+    if (!known) continue;
+    const fontbackend::TFaceTraits& traits = *known;
     // Vertical faces ("@" names) and OEM-only faces are not for documents.
     if (traits.FamilyName.empty() || traits.FamilyName[0] == u'@') continue;
     if (traits.CharSets.front() == FontCharSet::Oem) continue;
