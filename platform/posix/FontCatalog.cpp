@@ -1,0 +1,365 @@
+// The installed faces, found through fontconfig and grouped by the legacy family name read
+// from each face's own name table (so "DejaVu Sans Condensed" is its own face, as the
+// classic system shows it), and the resolution of a face name to a file.
+#include "platform/Fonts.h"
+
+#include "platform/Unicode.h"
+#include "platform/posix/FontBackend.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <tuple>
+
+namespace qlx::platform {
+
+using fontbackend::FaceNameLess;
+using fontbackend::SameFaceName;
+
+namespace {
+
+struct TStyleFile {
+  String Path;
+  int32_t Index = 0;
+  int32_t Weight = kFontWeightNormal;
+  bool Italic = false;
+};
+
+struct TCatalog {
+  std::vector<TFontFace> Faces;               // sorted by name without regard to case
+  std::vector<std::vector<TStyleFile>> Styles;  // parallel to Faces
+
+  // The index of the face with this name, or -1.
+  ptrdiff_t Find(StringView name) const {
+    auto found = std::lower_bound(Faces.begin(), Faces.end(), name,
+                                  [](const TFontFace& f, StringView n) { return FaceNameLess(f.Name, n); });
+    if (found == Faces.end() || !SameFaceName(found->Name, name)) return -1;
+    return found - Faces.begin();
+  }
+
+  // The index of the face that owns this file, or -1.
+  ptrdiff_t FindFile(const String& path, int32_t index) const {
+    for (size_t f = 0; f < Styles.size(); ++f)
+      for (const TStyleFile& style : Styles[f])
+        if (style.Path == path && style.Index == index) return static_cast<ptrdiff_t>(f);
+    return -1;
+  }
+};
+
+std::mutex gCatalogMutex;
+std::shared_ptr<const TCatalog> gCatalog;
+
+bool FontconfigReady() {
+  static const bool ready = FcInit() == FcTrue;
+  return ready;
+}
+
+struct TListedFile {
+  String Path;
+  int32_t Index = 0;
+  int FcWeight = FC_WEIGHT_REGULAR;
+  int FcSlant = FC_SLANT_ROMAN;
+};
+
+// Every outline face fontconfig knows, regular styles first, so that the first face seen
+// of a family (which fixes its reported character set and pitch) is its regular one.
+std::vector<TListedFile> ListOutlineFiles() {
+  std::vector<TListedFile> files;
+  if (!FontconfigReady()) return files;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, FC_SCALABLE, FC_WEIGHT, FC_SLANT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (!set) return files;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* font = set->fonts[i];
+    FcChar8* file = nullptr;
+    FcBool outline = FcFalse;
+    FcBool scalable = FcFalse;
+    TListedFile listed;
+    int index = 0;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+    FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+    if (!outline || !scalable) continue;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    // Named instances of variable fonts carry the instance in the high bits; the default
+    // instance stands for the file.
+    if (index < 0 || (index >> 16) != 0) continue;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &listed.FcWeight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &listed.FcSlant);
+    listed.Path = Utf8ToUtf16(reinterpret_cast<const char*>(file));
+    listed.Index = index;
+    files.push_back(std::move(listed));
+  }
+  FcFontSetDestroy(set);
+  std::sort(files.begin(), files.end(), [](const TListedFile& a, const TListedFile& b) {
+    return std::tuple(std::abs(a.FcWeight - FC_WEIGHT_REGULAR), a.FcSlant, a.Path, a.Index) <
+           std::tuple(std::abs(b.FcWeight - FC_WEIGHT_REGULAR), b.FcSlant, b.Path, b.Index);
+  });
+  return files;
+}
+
+// What a face's own tables say, kept across refreshes while its file is unchanged: listing
+// the fonts again after a font change then opens only the files that are new or changed.
+struct TKnownFace {
+  bool Read = false;
+  int64_t ModifiedNs = 0;
+  int64_t Size = 0;
+  std::optional<fontbackend::TFaceTraits> Traits;  // nullopt: not a usable face
+};
+
+std::optional<fontbackend::TFaceTraits> FaceTraits(const TListedFile& listed) {
+  static std::map<std::pair<String, int32_t>, TKnownFace> known;  // under gCatalogMutex
+  const Bytes path = Utf16ToUtf8(listed.Path);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  TKnownFace& entry = known[{listed.Path, listed.Index}];
+  if (entry.Read && entry.ModifiedNs == modified && entry.Size == info.st_size) return entry.Traits;
+  entry.Read = true;
+  entry.ModifiedNs = modified;
+  entry.Size = info.st_size;
+  auto face = fontbackend::TFace::Open(path, listed.Index);
+  entry.Traits = face ? std::optional(fontbackend::ReadFaceTraits(*face)) : std::nullopt;
+  return entry.Traits;
+}
+
+std::shared_ptr<const TCatalog> BuildCatalog() {
+  auto catalog = std::make_shared<TCatalog>();
+  std::map<String, size_t, bool (*)(StringView, StringView)> byName(
+      [](StringView a, StringView b) { return FaceNameLess(a, b); });
+  std::vector<TFontFace> faces;
+  std::vector<std::vector<TStyleFile>> styles;
+  for (const TListedFile& listed : ListOutlineFiles()) {
+    const std::optional<fontbackend::TFaceTraits> known = FaceTraits(listed);
+    if (!known) continue;
+    const fontbackend::TFaceTraits& traits = *known;
+    // Vertical faces ("@" names) and OEM-only faces are not for documents.
+    if (traits.FamilyName.empty() || traits.FamilyName[0] == u'@') continue;
+    if (traits.CharSets.front() == FontCharSet::Oem) continue;
+    auto [at, added] = byName.try_emplace(traits.FamilyName, faces.size());
+    if (added) {
+      TFontFace entry;
+      entry.Name = traits.FamilyName;
+      entry.CharSets = traits.CharSets;
+      entry.CharSet = traits.CharSets.front();
+      entry.IsSymbol = entry.CharSet == FontCharSet::Symbol;
+      entry.PitchAndFamily = traits.PitchAndFamily();
+      entry.TextMetricPitchAndFamily = traits.TextMetricPitchAndFamily();
+      entry.FilePath = listed.Path;
+      entry.FaceIndex = listed.Index;
+      faces.push_back(std::move(entry));
+      styles.emplace_back();
+    }
+    styles[at->second].push_back({listed.Path, listed.Index, traits.Weight, traits.Italic});
+  }
+  for (const auto& [name, index] : byName) {
+    catalog->Faces.push_back(std::move(faces[index]));
+    catalog->Styles.push_back(std::move(styles[index]));
+  }
+  return catalog;
+}
+
+std::shared_ptr<const TCatalog> Catalog() {
+  std::lock_guard lock(gCatalogMutex);
+  if (!gCatalog) gCatalog = BuildCatalog();
+  return gCatalog;
+}
+
+void ForgetCatalog() {
+  {
+    std::lock_guard lock(gCatalogMutex);
+    gCatalog.reset();
+  }
+  fontbackend::ClearKerningCache();
+  fontbackend::TFace::ForgetShared();
+}
+
+// Faces that documents name and Linux rarely has, with the installed faces that stand in
+// for them, best first. The first group keeps the metrics of the named face exactly.
+struct TStandIn {
+  const char16_t* Name;
+  std::vector<const char16_t*> Candidates;
+};
+const std::vector<TStandIn>& StandIns() {
+  static const std::vector<TStandIn> table = {
+      {u"Arial", {u"Liberation Sans", u"Arimo", u"DejaVu Sans"}},
+      {u"Helvetica", {u"Liberation Sans", u"Arimo", u"DejaVu Sans"}},
+      {u"Arial Narrow", {u"Liberation Sans Narrow", u"Liberation Sans", u"DejaVu Sans Condensed"}},
+      {u"Times New Roman", {u"Liberation Serif", u"Tinos", u"DejaVu Serif"}},
+      {u"Times", {u"Liberation Serif", u"Tinos", u"DejaVu Serif"}},
+      {u"Courier New", {u"Liberation Mono", u"Cousine", u"DejaVu Sans Mono"}},
+      {u"Courier", {u"Liberation Mono", u"Cousine", u"DejaVu Sans Mono"}},
+      {u"Calibri", {u"Carlito", u"Liberation Sans", u"DejaVu Sans"}},
+      {u"Cambria", {u"Caladea", u"Liberation Serif", u"DejaVu Serif"}},
+      {u"Arial Unicode MS", {u"DejaVu Sans", u"Liberation Sans"}},
+      {u"MS Sans Serif", {u"Liberation Sans", u"DejaVu Sans"}},
+      {u"Microsoft Sans Serif", {u"Liberation Sans", u"DejaVu Sans"}},
+      {u"MS Serif", {u"Liberation Serif", u"DejaVu Serif"}},
+      {u"Verdana", {u"DejaVu Sans", u"Liberation Sans"}},
+      {u"Tahoma", {u"DejaVu Sans", u"Liberation Sans"}},
+      {u"Segoe UI", {u"DejaVu Sans", u"Liberation Sans"}},
+      {u"Trebuchet MS", {u"DejaVu Sans", u"Liberation Sans"}},
+      {u"Georgia", {u"Gelasio", u"DejaVu Serif", u"Liberation Serif"}},
+      {u"Garamond", {u"EB Garamond", u"Liberation Serif", u"DejaVu Serif"}},
+      {u"Book Antiqua", {u"TeX Gyre Pagella", u"P052", u"Liberation Serif"}},
+      {u"Palatino Linotype", {u"TeX Gyre Pagella", u"P052", u"Liberation Serif"}},
+      {u"Century Gothic", {u"TeX Gyre Adventor", u"URW Gothic", u"DejaVu Sans"}},
+      {u"Comic Sans MS", {u"Comic Neue", u"DejaVu Sans"}},
+      {u"Lucida Console", {u"DejaVu Sans Mono", u"Liberation Mono"}},
+      {u"Consolas", {u"DejaVu Sans Mono", u"Liberation Mono"}},
+      // Symbol faces: a face with the common symbols at their Unicode places; the caller
+      // maps the private-use codes of symbol documents to those places.
+      {u"Symbol", {u"OpenSymbol", u"Standard Symbols PS", u"DejaVu Sans"}},
+      {u"Wingdings", {u"OpenSymbol", u"DejaVu Sans"}},
+      {u"Wingdings 2", {u"OpenSymbol", u"DejaVu Sans"}},
+      {u"Wingdings 3", {u"OpenSymbol", u"DejaVu Sans"}},
+      {u"Webdings", {u"OpenSymbol", u"DejaVu Sans"}},
+      {u"Marlett", {u"OpenSymbol", u"DejaVu Sans"}},
+  };
+  return table;
+}
+
+// The last resort when nothing else matched: a plain face every Linux desktop has.
+const std::vector<const char16_t*> kLastResort = {u"Liberation Sans", u"DejaVu Sans", u"Arimo"};
+
+ptrdiff_t FindStandIn(const TCatalog& catalog, StringView name) {
+  for (const TStandIn& entry : StandIns()) {
+    if (!SameFaceName(entry.Name, name)) continue;
+    for (const char16_t* candidate : entry.Candidates)
+      if (ptrdiff_t found = catalog.Find(candidate); found >= 0) return found;
+  }
+  return -1;
+}
+
+// What fontconfig's own rules choose for the name, as a face of the catalog.
+ptrdiff_t FindThroughFontconfig(const TCatalog& catalog, StringView name, int32_t weight, bool italic) {
+  if (!FontconfigReady() || name.empty()) return -1;
+  FcPattern* pattern = FcPatternCreate();
+  const Bytes family = Utf16ToUtf8(name);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return -1;
+  ptrdiff_t found = -1;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    found = catalog.FindFile(Utf8ToUtf16(reinterpret_cast<const char*>(file)), index);
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+// The file of a face closest to the asked style: the right slant first, then the nearest
+// weight. What the face lacks is made up when drawing (synthetic bold or italic).
+void ChooseStyle(const std::vector<TStyleFile>& styles, int32_t weight, bool italic,
+                 TFontResolution& resolution) {
+  bool haveSlant = std::any_of(styles.begin(), styles.end(),
+                               [&](const TStyleFile& s) { return s.Italic == italic; });
+  const TStyleFile* best = nullptr;
+  for (const TStyleFile& style : styles) {
+    if (haveSlant && style.Italic != italic) continue;
+    if (!best || std::abs(style.Weight - weight) < std::abs(best->Weight - weight) ||
+        (std::abs(style.Weight - weight) == std::abs(best->Weight - weight) &&
+         std::tie(style.Path, style.Index) < std::tie(best->Path, best->Index)))
+      best = &style;
+  }
+  if (!best) return;
+  resolution.Found = true;
+  resolution.FilePath = best->Path;
+  resolution.FaceIndex = best->Index;
+  resolution.SyntheticItalic = italic && !best->Italic;
+  resolution.SyntheticBold = weight >= 600 && best->Weight < 600;
+}
+
+}  // namespace
+
+const std::vector<TFontFace>& EnumerateFontFaces() {
+  // The catalog stays alive while it is the current one; RefreshFontList documents that it
+  // ends the list's life.
+  static thread_local std::shared_ptr<const TCatalog> held;
+  held = Catalog();
+  return held->Faces;
+}
+
+std::vector<String> ListFontFiles() {
+  std::vector<String> files;
+  for (TListedFile& listed : ListOutlineFiles()) files.push_back(std::move(listed.Path));
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
+
+namespace {
+
+// The files RegisterFontFile added, so that they survive fontconfig reloading its
+// configuration (which starts a configuration without them).
+std::vector<Bytes>& RegisteredFiles() {
+  static std::vector<Bytes> files;
+  return files;
+}
+
+bool AddApplicationFont(const Bytes& file) {
+  return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())) == FcTrue;
+}
+
+}  // namespace
+
+void RefreshFontList() {
+  if (FontconfigReady()) {
+    FcConfig* before = FcConfigGetCurrent();
+    FcInitBringUptoDate();
+    if (FcConfigGetCurrent() != before)
+      for (const Bytes& file : RegisteredFiles()) AddApplicationFont(file);
+  }
+  ForgetCatalog();
+}
+
+bool RegisterFontFile(const String& path) {
+  if (!FontconfigReady()) return false;
+  const Bytes file = Utf16ToUtf8(path);
+  if (!AddApplicationFont(file)) return false;
+  RegisteredFiles().push_back(file);
+  ForgetCatalog();
+  return true;
+}
+
+void UnregisterFontFiles() {
+  if (!FontconfigReady()) return;
+  FcConfigAppFontClear(nullptr);
+  RegisteredFiles().clear();
+  ForgetCatalog();
+}
+
+TFontResolution ResolveFontFace(StringView faceName, int32_t weight, bool italic) {
+  auto catalog = Catalog();
+  TFontResolution resolution;
+  ptrdiff_t face = catalog->Find(faceName);
+  resolution.Installed = face >= 0;
+  if (face < 0) face = FindStandIn(*catalog, faceName);
+  if (face < 0) face = FindThroughFontconfig(*catalog, faceName, weight, italic);
+  for (size_t i = 0; face < 0 && i < kLastResort.size(); ++i) face = catalog->Find(kLastResort[i]);
+  if (face < 0 && !catalog->Faces.empty()) face = 0;
+  if (face < 0) return resolution;
+  resolution.FaceName = catalog->Faces[size_t(face)].Name;
+  ChooseStyle(catalog->Styles[size_t(face)], weight, italic, resolution);
+  return resolution;
+}
+
+}  // namespace qlx::platform
