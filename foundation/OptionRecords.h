@@ -300,8 +300,6 @@ struct TComponentValues {
   Bytes HotKeyOverridesEx;
   std::array<Bytes, 4> ComplexCmdHotKeys;
   Bytes SymbolHotKeys;
-  Bytes EbookMeta;    // hex text of the compressed blob
-  Bytes WritingData;  // hex text of the compressed blob
   Bytes FormatPalette;
   Bytes ListGallery;
   Bytes Toolbars;

@@ -1,5 +1,6 @@
 #include "foundation/OptionSections.h"
 
+#include "foundation/DocumentDataBlobs.h"
 #include "foundation/IniFile.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/OptionsServices.h"
@@ -76,7 +77,8 @@ std::vector<uint8_t> EncodeInt32List(const std::vector<int32_t>& values) {
 
 // ---- General ----
 
-void LoadGeneral(TGeneralOptions& g, TComponentValues& components, TSettingsStorage& s) {
+void LoadGeneral(TGeneralOptions& g, TOptionsHolder& h, TSettingsStorage& s) {
+  TComponentValues& components = h.Components;
   // Older settings kept the keys up to "BFR" in section "Internal".
   const std::string first = OldSections() ? "Internal" : "General";
   s.OpenKey(first);
@@ -169,8 +171,9 @@ void LoadGeneral(TGeneralOptions& g, TComponentValues& components, TSettingsStor
   std::sort(g.FavFonts.begin(), g.FavFonts.end());
   g.FavSymbols = SplitStoredList(DecodeSettingsString(ReadLong(s, "FavSymbols", "General")));
 
-  components.EbookMeta = ReadLong(s, "EbookMeta", "General");
-  components.WritingData = ReadLong(s, "WritingData", "General");
+  const std::string ebookMeta = ReadLong(s, "EbookMeta", "General");
+  const std::string writingData = ReadLong(s, "WritingData", "General");
+  h.DocumentData = LoadDocumentData(ebookMeta, writingData);
   components.FormatPalette = s.ReadStringOrEmpty("FormatPalette");
   components.ListGallery = s.ReadStringOrEmpty("ListGallery");
   components.Toolbars = s.ReadStringOrEmpty("Toolbars");
@@ -251,10 +254,13 @@ void SaveGeneral(const TGeneralOptions& g, TIniFile& ini, TSettingsStorage& curr
   WriteListIfNonEmpty(ini, "FavSymbols", g.FavSymbols);
 }
 
-void SaveGeneralTail(const TGeneralOptions& g, const TComponentValues& components, TIniFile& ini,
-                     TSettingsStorage& current) {
-  ini.WriteStringIfNonEmpty("EbookMeta", components.EbookMeta);
-  ini.WriteStringIfNonEmpty("WritingData", components.WritingData);
+void SaveGeneralTail(const TGeneralOptions& g, TOptionsHolder& h, TIniFile& ini, TSettingsStorage& current) {
+  const TComponentValues& components = h.Components;
+  PruneDocumentData(h.DocumentData, TodayDayCount());
+  if (!h.DocumentData.EbookMeta.empty())
+    ini.WriteString("EbookMeta", EncodeDocumentDataBlob(PackEbookMeta(h.DocumentData.EbookMeta)));
+  if (!h.DocumentData.WritingData.empty())
+    ini.WriteString("WritingData", EncodeDocumentDataBlob(PackWritingData(h.DocumentData.WritingData)));
   OptionsServices().SaveComponent(TComponentSection::FormatPalette, ini, current);
   if (g.Flags & kGeneralFlagsSaveListGallery) ini.WriteString("ListGallery", components.ListGallery);
   OptionsServices().SaveComponent(TComponentSection::Toolbars, ini, current);
@@ -858,7 +864,7 @@ String JoinStoredList(const std::vector<String>& lines) {
 
 void LoadAllSections(TOptionsHolder& h, TSettingsStorage& s) {
   TGlobalDynamicOptions& set = h.Live;
-  LoadGeneral(*set.General, h.Components, s);
+  LoadGeneral(*set.General, h, s);
   LoadDefDocTemplates(set.DefDocTemplates, s);
   LoadEnvelopes(h.Envelope, h.UserFolder(), s);
   LoadMainWnd(h.MainWnd, s);
@@ -880,7 +886,7 @@ void LoadAllSections(TOptionsHolder& h, TSettingsStorage& s) {
 
 void SaveAllSections(TOptionsHolder& h, TGlobalDynamicOptions& set, TIniFile& ini, TSettingsStorage& current) {
   SaveGeneral(*set.General, ini, current);
-  SaveGeneralTail(*set.General, h.Components, ini, current);
+  SaveGeneralTail(*set.General, h, ini, current);
   SaveDefDocTemplates(set.DefDocTemplates, ini);
   SaveEnvelopes(h.Envelope, ini);
   SaveMainWnd(h.MainWnd, ini);

@@ -4,6 +4,7 @@
 // their defaults, bounds and save rules, are listed in OptionSections.cpp.
 #pragma once
 
+#include "foundation/DocumentDataBlobs.h"
 #include "foundation/FileList.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/SettingsStorage.h"
@@ -63,6 +64,7 @@ class TOptionsHolder {
   TDateTimeValues DateTime;
   TOverusedWordsOptions OverusedWords;
   TComponentValues Components;
+  TDocumentDataLists DocumentData;
   String FavoritesFolder;
   String BackupFolder;
   std::vector<String> FolderHistory;  // "Paths"

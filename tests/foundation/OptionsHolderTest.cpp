@@ -1,5 +1,6 @@
 #include "foundation/OptionsHolder.h"
 
+#include "foundation/DocumentDataBlobs.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsServices.h"
@@ -47,6 +48,14 @@ std::vector<KeyCase> AllKeys() {
   if (screen.Width >= 1200) panels |= 0x20A;
   if (screen.Width >= 1400) panels |= 0x1800;
   const uint32_t viewFlags = screen.Width * 10 / screen.Height > 14 ? 0xA326 | 0x1000 : 0xA326;
+  // Document data survives for the scratch document and for recent statistics only.
+  const std::string ebookMeta = EncodeDocumentDataBlob(PackEbookMeta({{kScratchDocumentName, "meta"}}));
+  const std::string ebookMetaWithMissing =
+      EncodeDocumentDataBlob(PackEbookMeta({{kScratchDocumentName, "meta"}, {u"/no/such/file.rtf", "x"}}));
+  const std::string writingData =
+      EncodeDocumentDataBlob(PackWritingData({{kScratchDocumentName, {60, 2, TodayDayCount()}}}));
+  const std::string staleWritingData =
+      EncodeDocumentDataBlob(PackWritingData({{kScratchDocumentName, {60, 2, TodayDayCount() - 400}}}));
   return {
       // General
       {"General", "LastRunVer", "40309003", {}, "40309003"},
@@ -106,8 +115,8 @@ std::vector<KeyCase> AllKeys() {
       {"General", "SymbolHotKeys", "y", {}, kAbsent},
       {"General", "FavFonts", "Arial||DejaVu Sans", {}, kAbsent, "Zeta||Alpha", "Alpha||Zeta"},
       {"General", "FavSymbols", "Symbol\t65||Wingdings\t66", {}, kAbsent},
-      {"General", "EbookMeta", "0011", {}, kAbsent},
-      {"General", "WritingData", "2233", {}, kAbsent},
+      {"General", "EbookMeta", ebookMeta, {}, kAbsent, ebookMetaWithMissing, ebookMeta},
+      {"General", "WritingData", writingData, {}, kAbsent, staleWritingData, kAbsent},
       {"General", "FormatPalette", "{\\rtf1}", {}, kAbsent},
       {"General", "ListGallery", "{\\rtf1 x}", {}, kAbsent},
       {"General", "Toolbars", "aa", {}, kAbsent},
