@@ -29,6 +29,7 @@ inline constexpr uint32_t kGeneralFlagsContinueNewDocNumbers = 0x04000000;
 inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;
 inline constexpr uint32_t kViewFlagsSplitOrientation = 0x1000;
+inline constexpr uint32_t kEditFlagsKeepClipboardHistory = 0x800;
 inline constexpr int kOptionalMessageCount = 46;
 
 const std::vector<int32_t>& DefaultFontSizes();
@@ -259,9 +260,9 @@ struct TColorSchemeValues {
   uint8_t FollowSystem = 1;  // the desktop's colour scheme can be followed
   Bytes ColPal;              // hex text, "?" for an empty palette; empty: the built-in palette
   int32_t MoreCols = 0;
-  std::array<uint8_t, 64> CustomColors = filledCustomColors();
+  std::array<uint8_t, 64> CustomColors = FilledCustomColors();
 
-  static std::array<uint8_t, 64> filledCustomColors() {
+  static std::array<uint8_t, 64> FilledCustomColors() {
     std::array<uint8_t, 64> colors;
     colors.fill(0xFF);
     return colors;

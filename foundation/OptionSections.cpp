@@ -77,6 +77,22 @@ std::vector<uint8_t> EncodeInt32List(const std::vector<int32_t>& values) {
 
 // ---- General ----
 
+// The gallery's RTF goes on one line: each backslash followed by CR becomes a paragraph mark,
+// and other line breaks, which RTF ignores, are dropped.
+Bytes ListGalleryForSettings(const Bytes& rtf) {
+  Bytes out;
+  out.reserve(rtf.size());
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\' && i + 1 < rtf.size() && rtf[i + 1] == '\r') {
+      out += "\\par ";
+      ++i;
+    } else if (rtf[i] != '\r' && rtf[i] != '\n') {
+      out.push_back(rtf[i]);
+    }
+  }
+  return out;
+}
+
 void LoadGeneral(TGeneralOptions& g, TOptionsHolder& h, TSettingsStorage& s) {
   TComponentValues& components = h.Components;
   // Older settings kept the keys up to "BFR" in section "Internal".
@@ -180,7 +196,8 @@ void LoadGeneral(TGeneralOptions& g, TOptionsHolder& h, TSettingsStorage& s) {
   components.ToolbarsClassic = s.ReadStringOrEmpty("ToolbarsClassic");
 }
 
-void SaveGeneral(const TGeneralOptions& g, TIniFile& ini, TSettingsStorage& current) {
+void SaveGeneral(TGeneralOptions& g, TIniFile& ini, TSettingsStorage& current) {
+  OptionsServices().UpdateGeneralOptionsBeforeSave(g);
   ini.OpenKey("General");
   ini.WriteInteger("LastRunVer", kProgramSettingsVersion);
   ini.WriteInteger("RunCount", g.RunCount + 1);
@@ -262,7 +279,10 @@ void SaveGeneralTail(const TGeneralOptions& g, TOptionsHolder& h, TIniFile& ini,
   if (!h.DocumentData.WritingData.empty())
     ini.WriteString("WritingData", EncodeDocumentDataBlob(PackWritingData(h.DocumentData.WritingData)));
   OptionsServices().SaveComponent(TComponentSection::FormatPalette, ini, current);
-  if (g.Flags & kGeneralFlagsSaveListGallery) ini.WriteString("ListGallery", components.ListGallery);
+  if (g.Flags & kGeneralFlagsSaveListGallery) {
+    std::optional<Bytes> rtf = OptionsServices().ListGalleryRtf();
+    ini.WriteString("ListGallery", rtf ? ListGalleryForSettings(*rtf) : components.ListGallery);
+  }
   OptionsServices().SaveComponent(TComponentSection::Toolbars, ini, current);
 }
 
@@ -711,7 +731,7 @@ void LoadColorScheme(TColorSchemeValues& c, TSettingsStorage& s) {
   }
   c.ColPal = s.ReadStringOrEmpty("ColPal");
   c.MoreCols = s.ReadIntegerOrZero("MoreCols");
-  c.CustomColors = TColorSchemeValues::filledCustomColors();
+  c.CustomColors = TColorSchemeValues::FilledCustomColors();
   const std::string custom = s.ReadStringOrEmpty("ColDlg_CustCols");
   if (custom.size() % 2 == 0 && custom.size() <= 128) {
     const std::vector<uint8_t> bytes = DecodeHex(custom);

@@ -130,9 +130,22 @@ void CopyOptionsBack(const TGlobalDynamicOptions& source, TGlobalDynamicOptions&
 
 void TrimFileListsToOptions() {
   TOptionsHolder& holder = GetOptionsHolder();
-  for (TFileList* list : {&holder.DocPaths, &holder.PicPaths, &holder.RecentDocs, &holder.InsertDocs,
-                          &holder.InsertPics})
-    list->Trim(-1);
+  TOptionsServices& services = OptionsServices();
+  for (TFileList* list : {&holder.DocPaths, &holder.PicPaths, &holder.InsertDocs, &holder.InsertPics}) list->Trim(-1);
+  if (holder.RecentDocs.Trim(-1)) services.RecentDocumentsChanged();
+  const bool keepClipboardHistory = EditOptions().Flags & kEditFlagsKeepClipboardHistory;
+  services.TrimClipboardHistory(keepClipboardHistory ? GeneralOptions().Histories : 0);
+}
+
+const std::vector<std::string>& TopLevelDomains() {
+  static const std::vector<std::string> domains = {"au", "com", "de", "edu", "fr", "gov",
+                                                   "net", "nz", "org", "tv", "uk"};
+  return domains;
+}
+
+uint8_t EffectiveTextRenderMode(uint8_t stored, bool positionedGlyphPath) {
+  if (positionedGlyphPath) return stored == 4 ? 1 : 2;
+  return stored >= 3 ? 0 : stored;
 }
 
 int GetToolbarPosition() {

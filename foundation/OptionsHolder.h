@@ -97,8 +97,15 @@ void CopyOptions(const TGlobalDynamicOptions& source, TOptionsWorkingSet& destin
 // Copies a working set back into the live records.
 void CopyOptionsBack(const TGlobalDynamicOptions& source, TGlobalDynamicOptions& live);
 
-// Trims the five file lists to the configured length.
+// Trims the five file lists to the configured length, and the clipboard history to it too
+// while the edit options keep that history.
 void TrimFileListsToOptions();
+// Sorted; a host name ending in one of them counts as an Internet address.
+const std::vector<std::string>& TopLevelDomains();
+// The rendering mode of the "TxtRender" choice: with the positioned-glyph text path, 4 selects
+// its mode 1 and any other value mode 2; without it, 3 and 4 become 0. The stored choice is
+// kept as it is, so that it survives a run without that path.
+uint8_t EffectiveTextRenderMode(uint8_t stored, bool positionedGlyphPath);
 // 0 top, 1 left, 2 right: 0 while the classic toolbar style is on.
 int GetToolbarPosition();
 void NormalizeControlBoardTabs(TViewOptions& view);

@@ -14,6 +14,7 @@
 namespace qlx {
 
 class TIniFile;
+struct TGeneralOptions;
 class TSettingsStorage;
 
 enum class TWindowStateSwitch { None, Maximized, Restored };
@@ -65,6 +66,16 @@ class TOptionsServices {
   virtual std::optional<bool> ActiveDocumentSplitOneWay() { return std::nullopt; }
   // While the program prints from the command line the open documents are not recorded.
   virtual bool IsPrintingFromCommandLine() { return false; }
+
+  // Before section "General" is written: the Insert Symbol window, when it exists, puts its
+  // current font and character and its favourite symbols into the options.
+  virtual void UpdateGeneralOptionsBeforeSave(TGeneralOptions& general) {}
+  // The list gallery as RTF when its document is loaded; none keeps the stored value.
+  virtual std::optional<Bytes> ListGalleryRtf() { return std::nullopt; }
+  // The clipboard history keeps at most `max` entries (0 empties it).
+  virtual void TrimClipboardHistory(int max) {}
+  // The recent-documents list changed length; the main window refreshes its menu.
+  virtual void RecentDocumentsChanged() {}
 
   // The open-documents manager.
   virtual void SetDocumentsToReload(const TReloadDocuments& documents) { Reload_ = documents; }

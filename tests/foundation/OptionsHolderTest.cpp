@@ -536,3 +536,71 @@ TEST_F(OptionsHolderTest, SaveAtExitHonoursTheSwitches) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Stands in for the shell: reports what the holder asks of it.
+class RecordingServices : public TOptionsServices {
+ public:
+  std::optional<Bytes> ListGalleryRtf() override { return Bytes("{\\rtf1 a\\\r\nb\r\n}"); }
+  void TrimClipboardHistory(int max) override { ClipboardMax = max; }
+  void RecentDocumentsChanged() override { ++RecentChanges; }
+  void UpdateGeneralOptionsBeforeSave(TGeneralOptions& general) override { general.InsSymbol_Char = 9731; }
+  int ClipboardMax = -1;
+  int RecentChanges = 0;
+};
+
+TEST_F(OptionsHolderTest, ServicesOfTheShellAreAskedAtSaveAndTrim) {
+  RecordingServices services;
+  InstallOptionsServices(&services);
+  TOptionsHolder& holder = Start({.DontLoadSettings = true});
+  GeneralOptions().Flags |= kGeneralFlagsSaveListGallery;
+  holder.SaveOptions(holder.Live, Folder + u"services.ini");
+  const IniMap saved = ParseAll(platform::ReadWholeFile(Folder + u"services.ini").value_or(""));
+  EXPECT_EQ(saved.at("General").at("ListGallery"), "{\\rtf1 a\\par b}");
+  EXPECT_EQ(saved.at("General").at("InsSymbol_Char"), "9731");
+
+  GeneralOptions().Histories = 2;
+  holder.RecentDocs.Items = {u"/a", u"/b", u"/c"};
+  EditOptions().Flags |= kEditFlagsKeepClipboardHistory;
+  TrimFileListsToOptions();
+  EXPECT_EQ(holder.RecentDocs.Items.size(), 2u);
+  EXPECT_EQ(services.RecentChanges, 1);
+  EXPECT_EQ(services.ClipboardMax, 2);
+  EditOptions().Flags &= ~kEditFlagsKeepClipboardHistory;
+  TrimFileListsToOptions();
+  EXPECT_EQ(services.RecentChanges, 1);
+  EXPECT_EQ(services.ClipboardMax, 0);
+  InstallOptionsServices(nullptr);
+}
+
+TEST_F(OptionsHolderTest, WorkingCopyIsDeepAndCopiesBack) {
+  TOptionsHolder& holder = Start({.DontLoadSettings = true});
+  TOptionsWorkingSet working;
+  CopyOptions(holder.Live, working);
+  working.Set.General->FontSizes.push_back(200);
+  working.Set.View->Flags = 1;
+  working.Set.Maximize = 0;
+  EXPECT_EQ(GeneralOptions().FontSizes, DefaultFontSizes());
+  EXPECT_NE(ViewOptions().Flags, 1u);
+  CopyOptionsBack(working.Set, holder.Live);
+  EXPECT_EQ(GeneralOptions().FontSizes.back(), 200);
+  EXPECT_EQ(ViewOptions().Flags, 1u);
+  EXPECT_EQ(holder.Live.Maximize, 0);
+}
+
+TEST(TextRenderMode, StoredChoiceToMode) {
+  const struct {
+    uint8_t Stored;
+    bool Positioned;
+    uint8_t Mode;
+  } cases[] = {{4, true, 1}, {0, true, 2}, {3, true, 2}, {4, false, 0}, {3, false, 0}, {2, false, 2}, {0, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Stored) << " " << c.Positioned);
+    EXPECT_EQ(EffectiveTextRenderMode(c.Stored, c.Positioned), c.Mode);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
