@@ -4,6 +4,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/OptionsServices.h"
+#include "foundation/RelocatablePaths.h"
 #include "foundation/SettingsVersion.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kMaxInt = 2147483647;
 constexpr int kHistoryMax = 30;
-constexpr int32_t kMaxDateTimeLanguages = 1024;
 constexpr const char16_t* kDefaultSymbolFont = u"Symbol";
 
 bool OldSections() { return EffectiveSettingsVersion() < kVersionNewSections; }
@@ -663,7 +663,7 @@ void SaveLoadSave(TOptionsHolder& h, const TGlobalDynamicOptions& set, const TLo
   std::vector<String> paths = h.FolderHistory;
   for (size_t i = 0; i < paths.size(); ++i)
     if (paths[i] == GetDefaultHistoryFolder(static_cast<int>(i)) ||
-        (!h.StorageChoice().Portable && IsOnRemovableDrive(paths[i])))
+        (!GetRelocationContext().Portable && IsOnRemovableDrive(paths[i])))
       paths[i].clear();
   ini.WriteWideString("Paths", JoinStoredList(paths));
   if (h.BackupFolder != h.UserFolder() + u"Backup") ini.WriteRelocatablePath("BackupFolder", h.BackupFolder);
@@ -808,10 +808,14 @@ void LoadDateTime(TDateTimeValues& d, TSettingsStorage& s) {
   std::array<uint8_t, 2> flags{};
   ReadPacked(s, "Flags", flags, 0, 0x0104, 0);
   d.LetterCase = flags[0], d.UpdateAutomatically = flags[1];
-  const int32_t count = s.ReadInteger("Count", 0, kMaxDateTimeLanguages, 0);
+  const int32_t count = s.ReadIntegerOrZero("Count");
   d.Languages.clear();
+  // Every customised language has its section; a damaged count ends at the first one missing
+  // instead of asking for billions of them.
   for (int32_t i = 0; i < count; ++i) {
-    s.OpenKey("DateTime\\" + std::to_string(i));
+    const std::string section = "DateTime\\" + std::to_string(i);
+    if (!s.KeyExists(section)) break;
+    s.OpenKey(section);
     TDateTimeLanguage language;
     language.Lang = s.ReadIntegerOrZero("Lang");
     language.DefDateFmt = s.ReadIntegerDef("DefDateFmt", -1);

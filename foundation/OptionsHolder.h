@@ -19,8 +19,6 @@ struct TStorageChoice {
   bool DontLoadSettings = false;
   bool DontSaveSettings = false;
   std::optional<String> SettingsFileName;
-  bool RunsFromRemovableDrive = false;
-  bool Portable = false;
 };
 
 inline constexpr const char* kLegacyKeyPath = "\\Software\\Quillora Word Processor\\";

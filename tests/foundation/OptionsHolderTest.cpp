@@ -519,6 +519,15 @@ TEST_F(OptionsHolderTest, SettingsPathsAndHistoryClearing) {
   EXPECT_FALSE(saved.count("RecentDocs"));
   EXPECT_FALSE(saved.count("DocPaths"));
   EXPECT_FALSE(saved.count("FindReplace"));  // left without values, the section is dropped
+
+  // Folder history entries that are only the default folder are stored empty.
+  const std::string folder = Utf16ToUtf8(Folder);
+  ASSERT_TRUE(platform::ReplaceFileAtomically(
+      file, "[LoadSave]\r\nPaths=" + folder + "||/x||" + folder + "Documents/||" + folder + "\r\n"));
+  TOptionsHolder& again = Start({.SettingsFileName = file});
+  again.SaveOptions(again.Live, Folder + u"paths.ini");
+  const IniMap paths = ParseAll(platform::ReadWholeFile(Folder + u"paths.ini").value_or(""));
+  EXPECT_EQ(paths.at("LoadSave").at("Paths"), "||/x||||" + folder);
 }
 
 TEST_F(OptionsHolderTest, SaveAtExitHonoursTheSwitches) {
