@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 namespace qlx {
 
@@ -83,21 +84,17 @@ void TIniFile::Parse(std::string_view bytes, bool keepRawBytes) {
     bytes = converted;
   }
 
-  // Sections in file order first; a repeated header continues the earlier section.
-  std::vector<std::pair<std::string, std::vector<std::string_view>>> lines;
-  std::vector<std::pair<std::string, size_t>> index;  // sorted name -> position in `lines`
+  // Sections in file order first; a repeated header continues the earlier section. The map
+  // keeps the names sorted byte by byte, as the binary search needs them.
+  std::vector<std::vector<std::string_view>> lines;
+  std::map<std::string, size_t> index;
   std::vector<std::string_view>* current = nullptr;
   for (std::string_view line : SplitLines(bytes)) {
     if (line.size() <= 2) continue;
     if (line.front() == '[') {
-      std::string name(line.substr(1, line.size() - 2));
-      auto it = std::lower_bound(index.begin(), index.end(), name,
-                                 [](const auto& entry, const std::string& key) { return entry.first < key; });
-      if (it == index.end() || it->first != name) {
-        it = index.insert(it, {name, lines.size()});
-        lines.push_back({std::move(name), {}});
-      }
-      current = &lines[it->second].second;
+      const auto [it, added] = index.try_emplace(std::string(line.substr(1, line.size() - 2)), lines.size());
+      if (added) lines.emplace_back();
+      current = &lines[it->second];
       continue;
     }
     if (current) current->push_back(line);
@@ -106,7 +103,7 @@ void TIniFile::Parse(std::string_view bytes, bool keepRawBytes) {
   Sections_.reserve(index.size());
   for (const auto& [name, position] : index) {
     TIniFileGroup group;
-    for (std::string_view line : lines[position].second) {
+    for (std::string_view line : lines[position]) {
       const size_t equals = line.find('=');
       if (equals == std::string_view::npos) continue;
       group.Names.push_back({std::string(line.substr(0, equals)), group.Values.size()});
