@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qlx {
@@ -70,9 +71,23 @@ class TSettingsStorage {
   void WriteRelocatablePath(const std::string& name, StringView path);
   void WriteBinary(const std::string& name, const void* data, size_t length);
 
+  // Only a line break can end a value in a store, so a read never answers this text: the
+  // typed operations pass it as the default to tell a missing value from an empty one.
+  static const std::string& MissingMarker();
+
  private:
   std::string KeyPath_;
   std::vector<size_t> SavedLengths_;
 };
+
+// Stored UTF-16 text to UTF-16: UTF-8 from version 40200000 on (each UTF-16 unit may also
+// stand alone in three bytes, as older writers stored surrogates), before that the ANSI code
+// page of the user's locale.
+String DecodeSettingsString(std::string_view bytes);
+
+// Hex text to bytes: digits of either case, two per byte, high nibble first. Decoding stops at
+// the first character that is not a hex digit; the bytes after it stay 0.
+std::vector<uint8_t> DecodeHex(std::string_view text);
+Bytes EncodeHex(const void* data, size_t length);
 
 }  // namespace qlx
