@@ -1,4 +1,5 @@
 #include "foundation/OptionSections.h"
+#include "foundation/MeasurementUnits.h"
 
 #include "foundation/DocumentDataBlobs.h"
 #include "foundation/IniFile.h"
@@ -150,7 +151,7 @@ void LoadGeneral(TGeneralOptions& g, TOptionsHolder& h, TSettingsStorage& s) {
   if (OldSections()) s.OpenKey("General");
 
   const int32_t unit = s.ReadInteger("Measurements", 0, 4, -1);
-  g.Measurements = unit < 0 ? DefaultMeasurementUnit() : AsByte(unit);
+  g.Measurements = unit < 0 ? static_cast<uint8_t>(DefaultMeasurementUnit()) : AsByte(unit);
   g.Histories = s.ReadInteger("Histories", 0, kHistoryMax, 10);
   const std::string sizesText = ReadLong(s, "FontSizes", "General");
   std::vector<int32_t> sizes = DecodeInt32List(DecodeHex(sizesText));

@@ -212,6 +212,4 @@ String ResolveSettingsFileName(StringView name) {
   return GetOptionsHolder().UserFolder() + String(name);
 }
 
-uint8_t DefaultMeasurementUnit() { return platform::IsMetricSystem() ? 0 : 1; }
-
 }  // namespace qlx

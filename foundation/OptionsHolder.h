@@ -115,7 +115,4 @@ String GetDefaultTableFilePath();
 String GetDefaultHistoryFolder(int n);
 String ResolveSettingsFileName(StringView name);
 
-// The measurement unit used when the settings name none: centimetres where the locale is metric.
-uint8_t DefaultMeasurementUnit();
-
 }  // namespace qlx

@@ -90,7 +90,9 @@ TNumberFormat ReadNumberFormat() {
   const char* codeset = ::nl_langinfo_l(CODESET, locale);
   const String decimal = FromLocaleCharset(::nl_langinfo_l(RADIXCHAR, locale), codeset);
   const String thousand = FromLocaleCharset(::nl_langinfo_l(THOUSEP, locale), codeset);
+  // The answer points into the locale's own data: read it before the locale is freed.
   const char* measurement = ::nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, locale);
+  const bool imperial = measurement && measurement[0] == 2;
   ::freelocale(locale);
 
   if (!decimal.empty()) format.Decimal = decimal.front();
@@ -101,7 +103,7 @@ TNumberFormat ReadNumberFormat() {
   else
     format.Thousand = format.Decimal == u',' ? u'.' : u',';
   format.List = format.Decimal == u',' ? u';' : u',';
-  format.Metric = !(measurement && measurement[0] == 2);
+  format.Metric = !imperial;
   return format;
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/OptionsHolder.h"
+#include "foundation/MeasurementUnits.h"
 
 #include "foundation/DocumentDataBlobs.h"
 #include "foundation/IniFile.h"
@@ -98,7 +99,7 @@ std::vector<KeyCase> AllKeys() {
       {"General", "DropCapFont", "Arial", {}, kAbsent},
       {"General", "SavedSearches", "abc||def", {}, kAbsent},
       {"General", "BFR", "a||b", {}, kAbsent, "z||a", "a||z"},
-      {"General", "Measurements", "2", {}, D(DefaultMeasurementUnit()), "7", "4"},
+      {"General", "Measurements", "2", {}, D(static_cast<uint8_t>(DefaultMeasurementUnit())), "7", "4"},
       {"General", "Histories", "20", {}, kAbsent, "31", "30"},
       {"General", "FontSizes", "1400000018000000", {}, kAbsent, "01000000b80b000018000000180000001400000000", "1400000018000000"},
       {"General", "UsrName", "Writer", {}, Utf16ToUtf8(platform::UserName())},
