@@ -35,7 +35,11 @@ bool MovesBefore(IDocObjects* objects, const TTag& t, const TTag& p) {
   if (tBegins && f.Kind == TRangeKind::NoteContainer && !pBegins && (pf.Kind == TRangeKind::Bookmark || IsIndexEntry(pf)))
     return true;
   if (!tBegins && !IsNoteKind(f.Kind) && !pBegins && IsNoteKind(pf.Kind)) return true;
-  if (!tBegins && IsIndexEntry(f) && p.Value != t.Value) return true;
+  // An index entry closes before the other objects that close where it does. Only ends are
+  // passed, and not the end of another index entry: passing begins would undo the move of a
+  // note container's begin above, and passing another entry's end would swap the two back on
+  // every pass, so the text would never settle.
+  if (!tBegins && IsIndexEntry(f) && !pBegins && p.Value != t.Value && !IsIndexEntry(pf)) return true;
   return false;
 }
 
