@@ -104,12 +104,13 @@ void AppendParagraphBreak(TMemory& buffer, const TParFormat& parFormat) {
 }
 
 bool SplitTextFragment(std::span<const uint8_t> fragment, const std::function<void(const TFragmentPiece&)>& onPiece) {
+  // No parity check: a 9-byte tag leaves the units after it at odd offsets.
   const std::size_t size = fragment.size();
-  if (size % 2 != 0) return false;
   const uint8_t* data = fragment.data();
   std::size_t pieceStart = 0;
   std::size_t o = 0;
   while (o < size) {
+    if (size - o < 2) return false;
     const char16_t c = ReadUnitAt(data, o);
     if (c == kTagLeadUnit) {
       if (size - o < kTagSize || ReadUnitAt(data, o + kTagSize - 2) != kTagTrailUnit) return false;
@@ -137,9 +138,9 @@ bool SplitTextFragment(std::span<const uint8_t> fragment, const std::function<vo
 
 bool IsWellFormedTaggedText(std::span<const uint8_t> text) {
   const std::size_t size = text.size();
-  if (size % 2 != 0) return false;
   std::size_t o = 0;
   while (o < size) {
+    if (size - o < 2) return false;
     const char16_t c = ReadUnitAt(text.data(), o);
     if (c == kTagTrailUnit) return false;
     if (c != kTagLeadUnit) {
