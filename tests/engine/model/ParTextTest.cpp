@@ -260,8 +260,8 @@ TEST_F(ParText, WordBreaksAndElidingApostrophes) {
   SetParText(par, u"l'a[22:1036]l'a[22:1040]l'a[23:2]");  // English, French, Italian
   EXPECT_FALSE(par.IsWordBreakAt(u'\'', 1));
   EXPECT_TRUE(par.IsWordBreakAt(u'\'', 4));
-  EXPECT_TRUE(par.IsWordBreakAt(0x92, 7));
-  EXPECT_FALSE(par.IsWordBreakAt(0x92, 1));
+  EXPECT_TRUE(par.IsWordBreakAt(u'`', 7));
+  EXPECT_FALSE(par.IsWordBreakAt(u'`', 1));
   EXPECT_TRUE(par.IsWordBreakAt(u' ', 0));
   EXPECT_FALSE(par.IsWordBreakAt(u'x', 4));
 }
