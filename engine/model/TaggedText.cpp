@@ -1,5 +1,6 @@
 #include "engine/model/TaggedText.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace qlx {
@@ -52,12 +53,14 @@ String StripForbiddenUnits(StringView text) {
 }
 
 void AppendFormatTag(TMemory& buffer, uint8_t kind, int32_t value) {
+  assert(kind <= static_cast<uint8_t>(TTagKind::RangeEnd) && "only the kinds 0-29 are written");
   uint8_t tag[kTagSize];
   WriteTag(tag, kind, value);
   buffer.Append(tag, kTagSize);
 }
 
 void InsertFormatTag(TMemory& buffer, std::size_t offset, uint8_t kind, int32_t value) {
+  assert(kind <= static_cast<uint8_t>(TTagKind::RangeEnd) && "only the kinds 0-29 are written");
   uint8_t tag[kTagSize];
   WriteTag(tag, kind, value);
   buffer.Insert(offset, tag, kTagSize);
