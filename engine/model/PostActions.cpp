@@ -1,0 +1,16 @@
+#include "engine/model/PostActions.h"
+
+namespace qlx {
+
+TPostActions::TPostActions() : Selection(AcquireFragment()) { Clear(); }
+
+TPostActions::~TPostActions() { ReleaseFragment(Selection); }
+
+void TPostActions::Clear() {
+  FirstParagraph = kUndefined32;
+  ScrollX = kUndefined32;
+  ClearRange(RepaintRange);
+  Selection->Clear();
+}
+
+}  // namespace qlx
