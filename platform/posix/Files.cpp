@@ -114,6 +114,28 @@ int CreateTempBeside(const std::string& target, std::string& temp) {
   return ::mkostemp(temp.data(), O_CLOEXEC);
 }
 
+// Ends the writing of the new file `written` (open as `fd`; `ok` and `code` say how the
+// writing went): closes it and renames it over `target`, unless `target` is empty because
+// the file was written in its place. Any failure removes the new file and sets `error`.
+bool FinishWrite(int fd, bool ok, int code, const std::string& written, const std::string& target,
+                 FileError* error) {
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && !target.empty() && ::rename(written.c_str(), target.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (!ok) {
+    ::unlink(written.c_str());
+    SetError(error, ErrorFromErrno(code));
+    return false;
+  }
+  SetError(error, FileError::None);
+  return true;
+}
+
 // The target of a link chain, so that replacing a linked settings file keeps the link.
 std::string ResolveTarget(const std::string& path) {
   char resolved[PATH_MAX];
@@ -202,28 +224,14 @@ bool ReplaceFileAtomically(const String& path, std::string_view data, FileError*
   }
   struct stat old {};
   const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  int code = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    SetError(error, ErrorFromErrno(code));
-    return false;
-  }
+  const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  if (!FinishWrite(fd, ok, ok ? 0 : errno, temp, target, error)) return false;
   // Make the rename itself durable.
   int dir = ::open(NativeFolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  SetError(error, FileError::None);
   return true;
 }
 
@@ -311,24 +319,11 @@ bool CopyFileTo(const String& source, const String& target, ExistingTarget exist
     return false;
   }
   const timespec times[2] = {info.st_atim, info.st_mtim};
-  bool ok = CopyContents(from, to) && ::fchmod(to, info.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-  int code = ok ? 0 : errno;
+  const bool ok = CopyContents(from, to) && ::fchmod(to, info.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+  const int code = ok ? 0 : errno;
   ::close(from);
-  if (::close(to) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (ok && existing == ExistingTarget::Replace && ::rename(written.c_str(), destination.c_str()) != 0) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    ::unlink(written.c_str());
-    SetError(error, ErrorFromErrno(code));
-    return false;
-  }
-  SetError(error, FileError::None);
-  return true;
+  const bool replacing = existing == ExistingTarget::Replace;
+  return FinishWrite(to, ok, code, written, replacing ? destination : std::string(), error);
 }
 
 bool MoveFileTo(const String& source, const String& target, ExistingTarget existing, FileError* error) {

@@ -182,7 +182,7 @@ TEST(Files, FolderHelpers) {
   EXPECT_FALSE(CanOpenForReading(folder + u"/missing"));
   // A named pipe without a writer would block a plain open for good.
   ASSERT_EQ(::mkfifo(Utf16ToUtf8(folder + u"/pipe").c_str(), 0600), 0);
-  (void)CanOpenForReading(folder + u"/pipe");
+  EXPECT_TRUE(CanOpenForReading(folder + u"/pipe"));
 }
 
 TEST(Files, MoveWithAndWithoutReplacing) {
