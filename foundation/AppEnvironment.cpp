@@ -3,11 +3,13 @@
 #include "foundation/AppFolders.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFile.h"
+#include "foundation/DateTimeFormatting.h"
 #include "foundation/MessageDialogs.h"
+#include "platform/DateTime.h"
 #include "platform/Files.h"
-#include "platform/FolderTree.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
@@ -79,7 +81,7 @@ String Compose(const std::vector<String>& parts) {
 void InitProgramPaths() {
   ProgramPaths.ExePath = platform::ExecutablePath();
   ProgramPaths.ProgramFolder = platform::GetSpecialFolder(platform::SpecialFolder::ProgramFolder);
-  ProgramPaths.ProgramMount = platform::MountPointOfPath(ProgramPaths.ProgramFolder);
+  ProgramPaths.ProgramMount = platform::MountPointOf(ProgramPaths.ProgramFolder);
   ProgramPaths.Portable = !ProgramPaths.ExePath.empty() && IsRemovableDrivePath(ProgramPaths.ExePath);
 }
 
@@ -120,15 +122,15 @@ void DeleteLeftoverTempFiles() {
 
 bool IsRemovableDrivePath(const String& path) {
   static std::map<String, bool> cache;
-  const String mount = platform::MountPointOfPath(path);
+  const String mount = platform::MountPointOf(path);
   const auto found = cache.find(mount);
   if (found != cache.end()) return found->second;
-  const bool removable = platform::IsPathOnRemovableMedia(path);
+  const bool removable = platform::IsOnRemovableMedia(path);
   cache[mount] = removable;
   return removable;
 }
 
-String GetFullLongPath(const String& path) { return platform::FullPath(path); }
+String GetFullLongPath(const String& path) { return platform::AbsolutePath(path); }
 
 String StripInvalidFileNameChars(StringView text) {
   String out;
@@ -144,7 +146,7 @@ String GetCurrentDir() {
 }
 
 uint32_t GetFileSizeByName(const String& name) {
-  const auto size = platform::RegularFileSize(name);
+  const auto size = platform::FileSizeOf(name);
   return size ? static_cast<uint32_t>(*size) : 0xFFFFFFFFu;
 }
 
@@ -162,7 +164,7 @@ String FileSizeText(uint64_t size) {
 }
 
 String FileSizeTextOfFile(const String& name) {
-  const auto size = platform::RegularFileSize(name);
+  const auto size = platform::FileSizeOf(name);
   return FileSizeText(size ? *size : 0);
 }
 
@@ -186,11 +188,15 @@ bool HasUtf8Bom(const String& name) {
 }
 
 double GetFileTimeLocal(const String& name, bool creation) {
-  const auto seconds =
-      platform::FileTimeOf(name, creation ? platform::FileTimeKind::Creation : platform::FileTimeKind::LastWrite);
-  if (!seconds) return CurrentLocalDateTime();
-  // Even seconds, as the packed date-time form keeps them.
-  return platform::UnixTimeToLocalDateTime(*seconds - (((*seconds % 2) + 2) % 2));
+  const auto info = platform::GetFileInfo(name);
+  if (!info) return CurrentLocalDateTime();
+  constexpr platform::FileTime kSecond = 1000000000;
+  const platform::FileTime time = creation ? info->CreationTime : info->WriteTime;
+  // Whole seconds rounded down (also before 1970), then even seconds, as the packed
+  // date-time form keeps them.
+  int64_t seconds = time / kSecond - (time % kSecond < 0 ? 1 : 0);
+  seconds -= ((seconds % 2) + 2) % 2;
+  return SerialFromDateTime(platform::LocalDateTimeOf(seconds));
 }
 
 double GetFileModifiedTime(const String& name) { return GetFileTimeLocal(name, false); }

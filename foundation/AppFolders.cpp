@@ -2,10 +2,10 @@
 
 #include "foundation/AppEnvironment.h"
 #include "foundation/MessageDialogs.h"
+#include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
-#include "platform/FolderTree.h"
 #include "platform/Folders.h"
-#include "platform/Process.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <array>
@@ -56,9 +56,7 @@ String Join(const String& folder, const String& name) { return WithSlash(folder)
 // Every entry below `folder`, each folder before its contents, as paths relative to the
 // starting folder. Links are entries themselves and never walked into.
 void ListTree(const String& folder, const String& relative, std::set<String>& entries) {
-  const auto children = platform::ListFolderEntries(folder);
-  if (!children) return;
-  for (const auto& child : *children) {
+  for (const auto& child : platform::ListFolder(folder)) {
     if (child.Kind == platform::EntryKind::Other) continue;
     const String path = relative.empty() ? child.Name : relative + u"/" + child.Name;
     entries.insert(path);
@@ -74,24 +72,27 @@ struct TTreeCopy {
   std::vector<String> CopiedFolders;  // relative paths of folders made in the target
 };
 
-// Copies one file, asking Retry or Cancel for as long as the target cannot be written.
-platform::CopyResult CopyOneFile(const String& from, const String& to, bool overwrite, bool& cancelled) {
+// Copies one file (a link as a link), asking Retry or Cancel for as long as the target
+// cannot be written. True when it was copied; false when an existing target was kept or
+// the user cancelled.
+bool CopyOneFile(const String& from, const String& to, bool overwrite, bool& cancelled) {
+  const auto existing = overwrite ? platform::ExistingTarget::Replace : platform::ExistingTarget::Keep;
   for (;;) {
-    const auto result = platform::CopyFileOrLink(from, to, overwrite);
-    if (result != platform::CopyResult::Failed) return result;
+    platform::FileError error = platform::FileError::None;
+    // Links in the target tree are replaced themselves, never written through.
+    if (platform::CopyFileTo(from, to, existing, &error, platform::LinkRule::DontFollow)) return true;
+    if (!overwrite && error == platform::FileError::AlreadyExists) return false;
     const int answer = MessageDlgFmtW("Cannot create file \"%s\".", to, TMsgDlgType::Error,
                                       MsgDlgButtons::Retry | MsgDlgButtons::Cancel);
     if (answer != ModalResult::Retry) {
       cancelled = true;
-      return result;
+      return false;
     }
   }
 }
 
 void CopyLevel(const String& source, const String& target, const String& relative, TTreeCopy& copy) {
-  const auto children = platform::ListFolderEntries(Join(source, relative));
-  if (!children) return;
-  for (const auto& child : *children) {
+  for (const auto& child : platform::ListFolder(Join(source, relative))) {
     if (copy.Cancelled) return;
     const String path = relative.empty() ? child.Name : relative + u"/" + child.Name;
     // Only what was there before copying began: a target inside the source is not copied
@@ -100,10 +101,10 @@ void CopyLevel(const String& source, const String& target, const String& relativ
     const String to = Join(target, path);
     if (child.Kind == platform::EntryKind::Folder) {
       // A folder that cannot be made leaves its files uncopied, and so undeleted.
-      if (!platform::CreateFolder(to)) continue;
+      if (!platform::CreateDirectories(to)) continue;
       copy.CopiedFolders.push_back(path);
       CopyLevel(source, target, path, copy);
-    } else if (CopyOneFile(Join(source, path), to, copy.Overwrite, copy.Cancelled) == platform::CopyResult::Copied) {
+    } else if (CopyOneFile(Join(source, path), to, copy.Overwrite, copy.Cancelled)) {
       copy.CopiedFiles.push_back(path);
     }
   }
@@ -136,10 +137,7 @@ bool ForceFolders(const String& path) {
   return FolderExists(path) || platform::CreateDirectories(ExcludeTrailingBackslash(path));
 }
 
-bool IsFolderEmpty(const String& path) {
-  const auto entries = platform::ListFolderEntries(path);
-  return !entries || entries->empty();
-}
+bool IsFolderEmpty(const String& path) { return platform::IsFolderEmpty(path); }
 
 void IncludeTrailingBackslash(String& path) {
   if (!path.empty() && path.back() != u'/') path += u'/';
@@ -188,36 +186,33 @@ bool MatchesMask(StringView name, StringView mask) {
 }
 
 void FindFilesRecursive(const String& folder, StringView mask, std::vector<String>& list, bool withEmptyFolders) {
-  const auto entries = platform::ListFolderEntries(folder);
-  if (!entries) return;
-  for (const auto& entry : *entries) {
+  const auto entries = platform::ListFolder(folder);
+  for (const auto& entry : entries) {
     if (entry.Kind != platform::EntryKind::Folder) continue;
     const String sub = Join(folder, entry.Name);
     const size_t before = list.size();
     FindFilesRecursive(sub, mask, list, withEmptyFolders);
     if (!withEmptyFolders || list.size() != before) continue;
     // Nothing was listed below it; it counts as empty when it has no subfolders either.
-    const auto inner = platform::ListFolderEntries(sub);
-    const bool hasFolders = inner && std::any_of(inner->begin(), inner->end(), [](const auto& e) {
-                              return e.Kind == platform::EntryKind::Folder;
-                            });
+    const auto inner = platform::ListFolder(sub);
+    const bool hasFolders = std::any_of(inner.begin(), inner.end(), [](const auto& e) {
+      return e.Kind == platform::EntryKind::Folder;
+    });
     if (!hasFolders) list.push_back(sub);
   }
-  for (const auto& entry : *entries)
+  for (const auto& entry : entries)
     if ((entry.Kind == platform::EntryKind::File || entry.Kind == platform::EntryKind::Link) &&
         MatchesMask(entry.Name, mask))
       list.push_back(Join(folder, entry.Name));
 }
 
 void RemoveEmptySubfolders(const String& folder) {
-  const auto entries = platform::ListFolderEntries(folder);
-  if (!entries) return;
-  for (const auto& entry : *entries)
-    if (entry.Kind == platform::EntryKind::Folder) platform::RemoveEmptyFolder(Join(folder, entry.Name));
+  for (const auto& entry : platform::ListFolder(folder))
+    if (entry.Kind == platform::EntryKind::Folder) platform::RemoveEmptyDirectory(Join(folder, entry.Name));
 }
 
 void DeleteFolderTree(const String& folder) {
-  if (!folder.empty()) platform::DeletePath(ExcludeTrailingBackslash(folder));
+  if (!folder.empty()) platform::DeleteTree(folder);
 }
 
 // The steps: list the source tree first; copy folder by folder, creating each target folder
@@ -227,8 +222,8 @@ void DeleteFolderTree(const String& folder) {
 // copied folders that are empty now. A skipped file stays in the source with its folders, so
 // a move never loses it.
 bool CopyFolderTree(const String& source, const String& target, bool overwrite, bool move) {
-  const String from = ExcludeTrailingBackslash(platform::FullPath(source));
-  const String to = ExcludeTrailingBackslash(platform::FullPath(target));
+  const String from = ExcludeTrailingBackslash(platform::AbsolutePath(source));
+  const String to = ExcludeTrailingBackslash(platform::AbsolutePath(target));
   // Copying a folder onto itself, however spelt, would delete it in a move.
   if (from == to || platform::IsSameFileOrFolder(from, to)) return false;
   std::set<String> listed;
@@ -247,13 +242,17 @@ bool CopyFolderTree(const String& source, const String& target, bool overwrite, 
     }
     for (auto folder = copy.CopiedFolders.rbegin(); folder != copy.CopiedFolders.rend(); ++folder) {
       const String path = Join(from, *folder);
-      if (!IsInside(path, to)) platform::RemoveEmptyFolder(path);
+      if (!IsInside(path, to)) platform::RemoveEmptyDirectory(path);
     }
   }
   return true;
 }
 
-uint64_t GetClusterSize(const String& folder) { return platform::FolderBlockSize(folder); }
+uint64_t GetClusterSize(const String& folder) {
+  // Sizes on disk divide by it: an unknown allocation unit counts as the common 4096 bytes.
+  const auto space = platform::GetVolumeSpace(folder);
+  return space && space->BlockSize ? space->BlockSize : 4096;
+}
 
 uint64_t GetFolderSizeOnDisk(const String& folder) {
   const uint64_t cluster = GetClusterSize(folder);
@@ -262,9 +261,7 @@ uint64_t GetFolderSizeOnDisk(const String& folder) {
   while (!pending.empty()) {
     const String current = pending.back();
     pending.pop_back();
-    const auto entries = platform::ListFolderEntries(current);
-    if (!entries) continue;
-    for (const auto& entry : *entries) {
+    for (const auto& entry : platform::ListFolder(current)) {
       if (entry.Kind == platform::EntryKind::Folder) pending.push_back(Join(current, entry.Name));
       if (entry.Kind == platform::EntryKind::File) total += (entry.Size + cluster - 1) / cluster * cluster;
     }

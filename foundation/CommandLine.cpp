@@ -1,6 +1,6 @@
 #include "foundation/CommandLine.h"
 
-#include "platform/Process.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 
@@ -76,7 +76,7 @@ String GetCmdLineSwitchValue(TCmdLineSwitch which, const String& fallback) {
   const size_t position = PositionOfSwitch(which);
   // `position` is 1-based, so it is also the index of the argument after the switch.
   if (position == 0 || position >= Arguments().size()) return fallback;
-  return platform::FullPath(Arguments()[position]);
+  return platform::AbsolutePath(Arguments()[position]);
 }
 
 TCmdLineResult ParseCommandLine() {
@@ -88,12 +88,12 @@ TCmdLineResult ParseCommandLine() {
     // (The argument after the switch rather than the second argument: with anything in
     // front of the switch, the second argument would be the switch itself.)
     const size_t position = PositionOfSwitch(TCmdLineSwitch::PrintTo);
-    if (position < arguments.size()) result.Files.push_back(platform::FullPath(arguments[position]));
+    if (position < arguments.size()) result.Files.push_back(platform::AbsolutePath(arguments[position]));
   } else {
     for (size_t i = 0; i < arguments.size(); ++i) {
       const String& argument = arguments[i];
       if (!IsSwitchArgument(argument)) {
-        if (!argument.empty()) result.Files.push_back(platform::FullPath(argument));
+        if (!argument.empty()) result.Files.push_back(platform::AbsolutePath(argument));
         continue;
       }
       result.SwitchArguments.push_back(argument);

@@ -1,8 +1,9 @@
 #include "foundation/DataFile.h"
 
 #include "foundation/AppFolders.h"
+#include "foundation/DateTimeFormatting.h"
+#include "platform/DateTime.h"
 #include "platform/Files.h"
-#include "platform/FolderTree.h"
 
 #include <cstring>
 #include <ctime>
@@ -123,6 +124,8 @@ void LoadDataFiles(const String& folder) {
 
 void LoadDataFiles() { LoadDataFiles(GetAppFolder(TAppFolder::UserData)); }
 
-double CurrentLocalDateTime() { return platform::UnixTimeToLocalDateTime(static_cast<int64_t>(std::time(nullptr))); }
+double CurrentLocalDateTime() {
+  return SerialFromDateTime(platform::LocalDateTimeOf(static_cast<int64_t>(std::time(nullptr))));
+}
 
 }  // namespace qlx

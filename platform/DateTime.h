@@ -23,6 +23,8 @@ struct TLocalDateTime {
 };
 
 TLocalDateTime LocalNow();
+// The local date and time of `unixSeconds` (seconds since 1970-01-01 UTC), to the second.
+TLocalDateTime LocalDateTimeOf(int64_t unixSeconds);
 
 // Names and pictures of one language. Pictures use the program's date letters (d, dd, ddd,
 // dddd, M..MMMM, y, yy, yyyy, h, hh, H, HH, m, mm, s, ss, tt, text in single quotes).

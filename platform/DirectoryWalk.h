@@ -11,11 +11,14 @@ namespace qlx::platform {
 
 enum class DotFiles { Include, Skip };
 
+// What an entry is in itself: a link is a Link wherever it points. Other stands for pipes,
+// sockets and devices, and for an entry that cannot be examined.
+enum class EntryKind : uint8_t { File, Folder, Link, Other };
+
 struct TDirEntry {
   String Name;
-  bool IsDirectory = false;  // false for a link, wherever it points
-  bool IsLink = false;
-  uint64_t Size = 0;
+  EntryKind Kind = EntryKind::Other;
+  uint64_t Size = 0;  // bytes of a regular file; 0 for everything else
   FileTime WriteTime = 0;
 };
 
@@ -39,7 +42,8 @@ bool IsFolderEmpty(const String& folder);
 
 // Deletes `path` with everything below it. A link (at the top or anywhere inside) is
 // removed, never followed. True when nothing is left; trees deeper than 512 levels are
-// not deleted completely.
+// not deleted completely. The root folder, an empty path and a path that ends in "." or
+// ".." are refused (false, nothing touched): they name no tree the caller can mean whole.
 bool DeleteTree(const String& path);
 
 }  // namespace qlx::platform

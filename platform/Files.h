@@ -34,17 +34,31 @@ bool FileExists(const String& path);       // a regular file (links followed)
 bool DirectoryExists(const String& path);  // never changes the current directory
 // Creates the folder and any missing parents. True when the folder exists afterwards.
 bool CreateDirectories(const String& path);
+// Removes a folder only when it is empty.
+bool RemoveEmptyDirectory(const String& path);
 bool DeleteFileAt(const String& path);
+
+// True when the file can be opened for reading now. Never waits, even for a named pipe.
+bool CanOpenForReading(const String& path);
+// True when both paths name the same existing file or folder (same device and inode, links
+// followed), however they are spelt.
+bool IsSameFileOrFolder(const String& a, const String& b);
 
 // What to do when the target of a copy or move exists.
 enum class ExistingTarget { Keep, Replace };
+
+enum class LinkRule { Follow, DontFollow };
 
 // Copies a regular file with its permission bits and write time. With Keep, an existing
 // target (or a link in its place) is left alone and the call fails with AlreadyExists; with
 // Replace, the new copy is written beside the target and renamed over it, so the old
 // target survives any failure. A failed copy leaves no partial file.
+// Links: with Follow, a link at the source is read through and a link at the target is
+// replaced by writing the file it names. With DontFollow (for copying trees), a link at the
+// source is copied as a link (its text, not what it names) and a link at the target is
+// itself replaced, so that nothing outside the target's folder is written.
 bool CopyFileTo(const String& source, const String& target, ExistingTarget existing,
-                FileError* error = nullptr);
+                FileError* error = nullptr, LinkRule links = LinkRule::Follow);
 
 // Renames or moves a file or folder. Across file systems a file is copied and the source
 // deleted only after the copy succeeded; a folder cannot be moved across them.
@@ -55,8 +69,6 @@ bool MoveFileTo(const String& source, const String& target, ExistingTarget exist
 using FileTime = int64_t;
 
 FileTime CurrentFileTime();
-
-enum class LinkRule { Follow, DontFollow };
 
 // What the program asks about a file or folder. Read-only means "not writable by its
 // owner"; hidden means the name starts with a dot. The creation time is the birth time

@@ -32,11 +32,11 @@ bool IsAbsolutePath(StringView path);
 
 // The path made absolute against `base` (the current directory when empty) and normalised
 // by text alone: repeated separators, "." and ".." are folded; "/.." stays "/". Links are
-// not resolved: "a/link/.." is "a".
+// not resolved: "a/link/.." is "a". An empty path names nothing and stays empty.
 String AbsolutePath(StringView path, StringView base = {});
 
 // The absolute path with every link resolved (the file must exist); the normalised
-// absolute path when it cannot be resolved.
+// absolute path when it cannot be resolved. Empty for an empty path.
 String ResolvedPath(StringView path);
 
 // Case-sensitive ordering of paths by code units; <0, 0 or >0.

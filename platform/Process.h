@@ -30,11 +30,8 @@ std::vector<String> ArgumentsFromArgv(int argc, const char* const* argv);
 // The same, read from /proc/self/cmdline, for code that never saw main's argv.
 std::vector<String> ProcessArguments();
 
-// The current directory, without a trailing "/". Empty when it cannot be read.
+// The current directory, without a trailing "/". Empty when it cannot be read. (Paths are
+// made absolute by AbsolutePath in Paths.h.)
 String CurrentDirectory();
-
-// `path` made absolute against the current directory, with "." and ".." steps and doubled
-// separators removed. Links are not resolved. An empty path stays empty.
-String FullPath(const String& path);
 
 }  // namespace qlx::platform

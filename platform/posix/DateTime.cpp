@@ -14,15 +14,22 @@
 
 namespace qlx::platform {
 
+TLocalDateTime LocalDateTimeOf(int64_t unixSeconds) {
+  const std::time_t seconds = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  if (!localtime_r(&seconds, &local)) return {};
+  // A leap second (60) counts as the last ordinary second of its minute.
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+          std::min(local.tm_sec, 59), 0};
+}
+
 TLocalDateTime LocalNow() {
   const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  TLocalDateTime result = LocalDateTimeOf(std::chrono::system_clock::to_time_t(now));
   const auto sinceEpoch = now.time_since_epoch();
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-          std::min(local.tm_sec, 59), static_cast<int32_t>(millis < 0 ? millis + 1000 : millis)};
+  result.Millisecond = static_cast<int32_t>(millis < 0 ? millis + 1000 : millis);
+  return result;
 }
 
 namespace {

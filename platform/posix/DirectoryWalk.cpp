@@ -48,6 +48,12 @@ int OpenFolder(const std::string& path) { return ::open(path.c_str(), O_RDONLY |
 
 bool IsDotName(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
+EntryKind KindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return EntryKind::Link;
+  if (S_ISDIR(mode)) return EntryKind::Folder;
+  return S_ISREG(mode) ? EntryKind::File : EntryKind::Other;
+}
+
 // UTF-8 names sort in code-point order, but the program's order is UTF-16 code units.
 void SortByCodeUnits(std::vector<TDirEntry>& entries) {
   std::sort(entries.begin(), entries.end(), [](const TDirEntry& a, const TDirEntry& b) { return a.Name < b.Name; });
@@ -138,10 +144,14 @@ std::vector<TDirEntry> ListFolder(const String& folder, StringView mask, DotFile
     entry.Name = Utf8ToUtf16(name);
     if (!MatchesMask(entry.Name, mask)) continue;
     struct stat info {};
-    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    entry.IsDirectory = S_ISDIR(info.st_mode);
-    entry.IsLink = S_ISLNK(info.st_mode);
-    entry.Size = entry.IsDirectory ? 0 : static_cast<uint64_t>(info.st_size);
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      // Gone since the folder was read: not an entry any more. Otherwise (a folder that can
+      // be read but not searched) the name is still there, of an unknown kind.
+      if (errno != ENOENT) entries.push_back(std::move(entry));
+      continue;
+    }
+    entry.Kind = KindOf(info.st_mode);
+    if (entry.Kind == EntryKind::File) entry.Size = static_cast<uint64_t>(info.st_size);
     entry.WriteTime = static_cast<FileTime>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     entries.push_back(std::move(entry));
   }
@@ -169,7 +179,11 @@ bool IsFolderEmpty(const String& folder) {
 }
 
 bool DeleteTree(const String& path) {
-  const std::string native = Utf16ToUtf8(ExcludeTrailingSeparator(path));
+  const String trimmed = ExcludeTrailingSeparator(path);
+  const String name = NamePart(trimmed);
+  // "/" has an empty name part; "a/.." would empty the parent of "a" before failing.
+  if (name.empty() || name == u"." || name == u"..") return false;
+  const std::string native = Utf16ToUtf8(trimmed);
   struct stat info {};
   if (::lstat(native.c_str(), &info) != 0) return errno == ENOENT;
   if (!S_ISDIR(info.st_mode)) return ::unlink(native.c_str()) == 0;

@@ -99,11 +99,82 @@ std::string NativeFolderOf(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The name of a temporary entry beside `target`: in the same folder, so that a rename can
+// replace the target, and named after it, so that a leftover shows what it belonged to.
+// The X's are for mkostemp or mkdtemp.
+std::string TempPatternBeside(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  return NativeFolderOf(target) + "/.~Qor" + base + ".XXXXXX";
+}
+
+// Creates an empty temporary file beside `target`; -1 with errno set on failure.
+int CreateTempBeside(const std::string& target, std::string& temp) {
+  temp = TempPatternBeside(target);
+  return ::mkostemp(temp.data(), O_CLOEXEC);
+}
+
+// Ends the writing of the new file `written` (open as `fd`; `ok` and `code` say how the
+// writing went): closes it and renames it over `target`, unless `target` is empty because
+// the file was written in its place. Any failure removes the new file and sets `error`.
+bool FinishWrite(int fd, bool ok, int code, const std::string& written, const std::string& target,
+                 FileError* error) {
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && !target.empty() && ::rename(written.c_str(), target.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (!ok) {
+    ::unlink(written.c_str());
+    SetError(error, ErrorFromErrno(code));
+    return false;
+  }
+  SetError(error, FileError::None);
+  return true;
+}
+
 // The target of a link chain, so that replacing a linked settings file keeps the link.
 std::string ResolveTarget(const std::string& path) {
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved)) return resolved;
   return path;
+}
+
+// Copies the link `from` as a link: the same text at `to`, whatever it names.
+bool CopyLinkTo(const std::string& from, const std::string& to, ExistingTarget existing, FileError* error) {
+  char text[PATH_MAX];
+  const ssize_t n = ::readlink(from.c_str(), text, sizeof text);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof text) {
+    SetError(error, n < 0 ? ErrorFromErrno(errno) : FileError::Other);
+    return false;
+  }
+  text[n] = '\0';
+  if (existing == ExistingTarget::Keep) {
+    // symlink never replaces an entry: "exists" and "create" are decided in one step.
+    if (::symlink(text, to.c_str()) != 0) {
+      SetError(error, ErrorFromErrno(errno));
+      return false;
+    }
+    SetError(error, FileError::None);
+    return true;
+  }
+  // The new link is made in a private folder beside the target and renamed over it, so the
+  // old entry survives any failure and no name another process chose is ever touched.
+  std::string folder = TempPatternBeside(to);
+  if (!::mkdtemp(folder.data())) {
+    SetError(error, ErrorFromErrno(errno));
+    return false;
+  }
+  const std::string temp = folder + "/link";
+  const bool ok = ::symlink(text, temp.c_str()) == 0 && ::rename(temp.c_str(), to.c_str()) == 0;
+  const int code = ok ? 0 : errno;
+  if (!ok) ::unlink(temp.c_str());
+  ::rmdir(folder.c_str());
+  SetError(error, ok ? FileError::None : ErrorFromErrno(code));
+  return ok;
 }
 
 }  // namespace
@@ -145,39 +216,22 @@ std::optional<Bytes> ReadWholeFile(const String& path, FileError* error) {
 
 bool ReplaceFileAtomically(const String& path, std::string_view data, FileError* error) {
   const std::string target = ResolveTarget(Utf16ToUtf8(path));
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = folder + "/.~Qor" + base + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  int fd = CreateTempBeside(target, temp);
   if (fd < 0) {
     SetError(error, ErrorFromErrno(errno));
     return false;
   }
   struct stat old {};
   const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  int code = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    SetError(error, ErrorFromErrno(code));
-    return false;
-  }
+  const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  if (!FinishWrite(fd, ok, ok ? 0 : errno, temp, target, error)) return false;
   // Make the rename itself durable.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(NativeFolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  SetError(error, FileError::None);
   return true;
 }
 
@@ -203,12 +257,40 @@ bool CreateDirectories(const String& path) {
   return DirectoryExists(path);
 }
 
+bool RemoveEmptyDirectory(const String& path) { return ::rmdir(Utf16ToUtf8(path).c_str()) == 0; }
+
 bool DeleteFileAt(const String& path) {
   return ::unlink(Utf16ToUtf8(path).c_str()) == 0;
 }
 
-bool CopyFileTo(const String& source, const String& target, ExistingTarget existing, FileError* error) {
-  const int from = ::open(Utf16ToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+bool CanOpenForReading(const String& path) {
+  // O_NONBLOCK: a named pipe without a writer must not hang the program on open.
+  const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool IsSameFileOrFolder(const String& a, const String& b) {
+  struct stat first {}, second {};
+  if (::stat(Utf16ToUtf8(a).c_str(), &first) != 0 || ::stat(Utf16ToUtf8(b).c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool CopyFileTo(const String& source, const String& target, ExistingTarget existing, FileError* error,
+                LinkRule links) {
+  const std::string sourcePath = Utf16ToUtf8(source);
+  const bool follow = links == LinkRule::Follow;
+  if (!follow) {
+    struct stat info {};
+    if (::lstat(sourcePath.c_str(), &info) != 0) {
+      SetError(error, ErrorFromErrno(errno));
+      return false;
+    }
+    if (S_ISLNK(info.st_mode)) return CopyLinkTo(sourcePath, Utf16ToUtf8(target), existing, error);
+  }
+  // O_NOFOLLOW without following: a source swapped for a link since the look is not read through.
+  const int from = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
   if (from < 0) {
     SetError(error, ErrorFromErrno(errno));
     return false;
@@ -220,18 +302,15 @@ bool CopyFileTo(const String& source, const String& target, ExistingTarget exist
     return false;
   }
   // Keep: O_EXCL creates the name or fails, even when a link stands there. Replace: a
-  // temporary file beside the (link-resolved) target, renamed over it at the end.
-  const std::string destination =
-      existing == ExistingTarget::Keep ? Utf16ToUtf8(target) : ResolveTarget(Utf16ToUtf8(target));
+  // temporary file beside the target (link-resolved when following), renamed over it at the end.
+  const bool resolve = existing == ExistingTarget::Replace && follow;
+  const std::string destination = resolve ? ResolveTarget(Utf16ToUtf8(target)) : Utf16ToUtf8(target);
   std::string written = destination;
   int to = -1;
   if (existing == ExistingTarget::Keep) {
     to = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
   } else {
-    const size_t slash = destination.rfind('/');
-    const std::string base = destination.substr(slash == std::string::npos ? 0 : slash + 1);
-    written = NativeFolderOf(destination) + "/.~Qor" + base + ".XXXXXX";
-    to = ::mkostemp(written.data(), O_CLOEXEC);
+    to = CreateTempBeside(destination, written);
   }
   if (to < 0) {
     const int code = errno;
@@ -240,24 +319,11 @@ bool CopyFileTo(const String& source, const String& target, ExistingTarget exist
     return false;
   }
   const timespec times[2] = {info.st_atim, info.st_mtim};
-  bool ok = CopyContents(from, to) && ::fchmod(to, info.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-  int code = ok ? 0 : errno;
+  const bool ok = CopyContents(from, to) && ::fchmod(to, info.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+  const int code = ok ? 0 : errno;
   ::close(from);
-  if (::close(to) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (ok && existing == ExistingTarget::Replace && ::rename(written.c_str(), destination.c_str()) != 0) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    ::unlink(written.c_str());
-    SetError(error, ErrorFromErrno(code));
-    return false;
-  }
-  SetError(error, FileError::None);
-  return true;
+  const bool replacing = existing == ExistingTarget::Replace;
+  return FinishWrite(to, ok, code, written, replacing ? destination : std::string(), error);
 }
 
 bool MoveFileTo(const String& source, const String& target, ExistingTarget existing, FileError* error) {

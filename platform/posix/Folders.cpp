@@ -1,9 +1,10 @@
 #include "platform/Folders.h"
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Unicode.h"
 
-#include <climits>
 #include <cstdlib>
 #include <pwd.h>
 #include <string>
@@ -59,12 +60,9 @@ std::string UserDir(const char* key, const std::string& home, const char* fallba
 }
 
 std::string ProgramFolder() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "/usr/bin";
-  std::string path(buffer, static_cast<size_t>(n));
-  const size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+  const String executable = ExecutablePath();
+  if (executable.empty()) return "/usr/bin";
+  return Utf16ToUtf8(FolderPart(executable));
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ bool DeviceIsRemovable(const std::string& sysfsRoot, unsigned majorNumber, unsig
   if (!resolved) return false;
   const std::string device = resolved;
   std::free(resolved);
-  if (device.find("/usb") != std::string::npos) return true;
+  // A disk on a USB or FireWire bus is carried away, even when it calls itself fixed.
+  if (device.find("/usb") != std::string::npos || device.find("/firewire") != std::string::npos) return true;
   std::string flag = ReadSmallFile(device + "/removable");
   if (flag.empty()) flag = ReadSmallFile(device.substr(0, device.rfind('/')) + "/removable");
   return flag == "1";

@@ -32,7 +32,7 @@ bool IsRemovableMountPoint(std::string_view mountPoint);
 
 // Asks sysfs (`sysfsRoot` is "/sys" outside tests) whether the block device major:minor is
 // removable: its "removable" flag (or its disk's, for a partition) is 1, or it hangs below
-// a USB controller, as a USB disk that calls itself fixed is still carried away.
+// a USB or FireWire controller, as such a disk that calls itself fixed is still carried away.
 bool DeviceIsRemovable(const std::string& sysfsRoot, unsigned major, unsigned minor);
 
 // For a real file path (need not exist; its nearest existing ancestor decides).

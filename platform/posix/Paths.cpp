@@ -1,11 +1,10 @@
 #include "platform/Paths.h"
 
+#include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "platform/posix/MountTable.h"
 
-#include <climits>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 namespace qlx::platform {
@@ -24,13 +23,10 @@ size_t ExtensionDot(StringView path) {
   return dot;
 }
 
-String CurrentDirectory() {
-  std::vector<char> buffer(PATH_MAX);
-  for (;;) {
-    if (::getcwd(buffer.data(), buffer.size())) return Utf8ToUtf16(buffer.data());
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return u"/";
-    buffer.resize(buffer.size() * 2);
-  }
+// The folder relative paths start from; the root when the current directory is gone.
+String BaseFolder() {
+  String folder = CurrentDirectory();
+  return folder.empty() ? String(u"/") : folder;
 }
 
 char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
@@ -116,11 +112,12 @@ String ChangeExtension(StringView path, StringView extension) {
 bool IsAbsolutePath(StringView path) { return !path.empty() && path.front() == kPathSeparator; }
 
 String AbsolutePath(StringView path, StringView base) {
+  if (path.empty()) return {};
   String full;
   if (IsAbsolutePath(path)) {
     full = path;
   } else {
-    const String folder = base.empty() ? CurrentDirectory() : AbsolutePath(base);
+    const String folder = base.empty() ? BaseFolder() : AbsolutePath(base);
     full = JoinPath(folder, path);
   }
   std::vector<StringView> parts;
@@ -146,9 +143,10 @@ String AbsolutePath(StringView path, StringView base) {
 }
 
 String ResolvedPath(StringView path) {
+  if (path.empty()) return {};
   // ".." must apply to where a link leads, so the text is not normalised before the
   // resolution, only joined to the current directory.
-  const String joined = IsAbsolutePath(path) ? String(path) : JoinPath(CurrentDirectory(), path);
+  const String joined = IsAbsolutePath(path) ? String(path) : JoinPath(BaseFolder(), path);
   char* resolved = ::realpath(Utf16ToUtf8(joined).c_str(), nullptr);
   if (!resolved) return AbsolutePath(path);
   String out = Utf8ToUtf16(resolved);

@@ -144,30 +144,13 @@ std::vector<String> ProcessArguments() {
 }
 
 String CurrentDirectory() {
-  char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return {};
-  return Utf8ToUtf16(buffer);
-}
-
-String FullPath(const String& path) {
-  if (path.empty()) return {};
-  String full = path[0] == u'/' ? path : CurrentDirectory() + u"/" + path;
-  std::vector<String> parts;
-  size_t start = 0;
-  while (start <= full.size()) {
-    size_t end = full.find(u'/', start);
-    if (end == String::npos) end = full.size();
-    const String part = full.substr(start, end - start);
-    if (part == u"..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != u".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
+  // A deep current directory can be longer than PATH_MAX; getcwd says so with ERANGE.
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) return Utf8ToUtf16(buffer.data());
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+    buffer.resize(buffer.size() * 2);
   }
-  String result;
-  for (const auto& part : parts) result += u"/" + part;
-  return result.empty() ? String(u"/") : result;
 }
 
 }  // namespace qlx::platform

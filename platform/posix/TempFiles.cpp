@@ -1,8 +1,8 @@
 #include "platform/TempFiles.h"
 
+#include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/FolderTree.h"
 #include "platform/Unicode.h"
 
 #include <cerrno>
@@ -173,11 +173,9 @@ bool DeleteLeftoverTempFilesIn(const String& folder, StringView extraName) {
     if (!own) ::close(fd);
     return false;
   }
-  if (const auto entries = ListFolderEntries(folder)) {
-    for (const auto& entry : *entries)
-      if (entry.Name.rfind(u"~Qor", 0) == 0) DeletePath(folder + u"/" + entry.Name);
-  }
-  if (!extraName.empty() && IsPlainName(extraName)) DeletePath(folder + u"/" + String(extraName));
+  // The mask is case-sensitive: "~qor" names are not the program's.
+  for (const auto& entry : ListFolder(folder, u"~Qor*")) DeleteTree(folder + u"/" + entry.Name);
+  if (!extraName.empty() && IsPlainName(extraName)) DeleteTree(folder + u"/" + String(extraName));
   if (own) {
     SetLock(fd, F_RDLCK);
   } else {

@@ -146,6 +146,22 @@ TEST_F(FolderOperations, MoveWithOverwriteMovesEverything) {
   EXPECT_TRUE(IsFolderEmpty(Root + u"/src"));
 }
 
+TEST_F(FolderOperations, LinksAreCopiedAsLinksAndNeverWrittenThrough) {
+  Write(u"src/a.txt", "a-new");
+  Write(u"outside/precious.txt", "keep");
+  const std::string root = platform::Utf16ToUtf8(Root);
+  ASSERT_EQ(::symlink("a.txt", (root + "/src/alias.txt").c_str()), 0);
+  Write(u"dst/x", "");
+  // The target holds a link where a file will be copied: replacing must not write through it.
+  ASSERT_EQ(::symlink((root + "/outside/precious.txt").c_str(), (root + "/dst/a.txt").c_str()), 0);
+  ASSERT_TRUE(CopyFolderTree(Root + u"/src", Root + u"/dst", true, false));
+  char text[256] = {};
+  ASSERT_EQ(::readlink((root + "/dst/alias.txt").c_str(), text, sizeof text - 1), 5);
+  EXPECT_STREQ(text, "a.txt");
+  EXPECT_EQ(Read(u"dst/a.txt"), "a-new");
+  EXPECT_EQ(Read(u"outside/precious.txt"), "keep");
+}
+
 TEST_F(FolderOperations, CopyOntoItselfIsRefused) {
   Write(u"src/a.txt", "a");
   EXPECT_FALSE(CopyFolderTree(Root + u"/src", Root + u"/src/", true, true));

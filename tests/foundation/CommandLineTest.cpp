@@ -1,13 +1,13 @@
 #include "foundation/CommandLine.h"
 
-#include "platform/Process.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
 namespace qlx {
 namespace {
 
-String InCwd(const String& name) { return platform::FullPath(name); }
+String InCwd(const String& name) { return platform::AbsolutePath(name); }
 
 struct TCommandLineCase {
   const char* Name;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace qlx::platform {
 namespace {
@@ -50,7 +51,8 @@ TEST_F(DirectoryWalkTest, ListsOneFolderWithMask) {
   std::vector<String> names;
   for (const auto& entry : entries) names.push_back(entry.Name);
   EXPECT_EQ(names, (std::vector<String>{u".hidden.rtf", u"a.rtf", u"file-link.rtf"}));
-  EXPECT_TRUE(entries[2].IsLink);
+  EXPECT_EQ(entries[2].Kind, EntryKind::Link);
+  EXPECT_EQ(entries[2].Size, 0u);  // a link has no size of its own, whatever it names
   EXPECT_EQ(entries[1].Size, 1u);
 
   const auto all = ListFolder(Wide(Root), u"*.*", DotFiles::Skip);
@@ -59,10 +61,20 @@ TEST_F(DirectoryWalkTest, ListsOneFolderWithMask) {
   EXPECT_EQ(names, (std::vector<String>{u"a.rtf", u"b.txt", u"empty", u"file-link.rtf", u"loop", u"outside", u"sub"}));
   for (const auto& entry : all) {
     SCOPED_TRACE(Utf16ToUtf8(entry.Name));
-    EXPECT_EQ(entry.IsDirectory, entry.Name == u"empty" || entry.Name == u"sub");
-    EXPECT_EQ(entry.IsLink, entry.Name == u"loop" || entry.Name == u"outside" || entry.Name == u"file-link.rtf");
+    const bool folder = entry.Name == u"empty" || entry.Name == u"sub";
+    const bool link = entry.Name == u"loop" || entry.Name == u"outside" || entry.Name == u"file-link.rtf";
+    EXPECT_EQ(entry.Kind, folder ? EntryKind::Folder : link ? EntryKind::Link : EntryKind::File);
   }
   EXPECT_TRUE(ListFolder(Wide(Root / "missing")).empty());
+}
+
+TEST_F(DirectoryWalkTest, ListsPipesAsOther) {
+  ASSERT_EQ(::mkfifo((Root / "sub/pipe").c_str(), 0600), 0);
+  const auto entries = ListFolder(Wide(Root / "sub"));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].Name, u"pipe");
+  EXPECT_EQ(entries[2].Kind, EntryKind::Other);
+  EXPECT_EQ(entries[2].Size, 0u);
 }
 
 TEST_F(DirectoryWalkTest, FindsFilesRecursivelyWithoutFollowingLinks) {
@@ -87,6 +99,23 @@ TEST_F(DirectoryWalkTest, DeleteTreeRemovesLinksNotTheirTargets) {
   EXPECT_TRUE(DeleteTree(Wide(Root)));
   EXPECT_FALSE(fs::exists(fs::symlink_status(Root)));
   EXPECT_TRUE(fs::exists(Outside / "precious.rtf"));
+}
+
+TEST_F(DirectoryWalkTest, DeleteTreeStaysInsideADeepTree) {
+  fs::create_directory_symlink(Outside, Root / "sub/deeper/out");
+  EXPECT_TRUE(DeleteTree(Wide(Root / "sub") + u"/"));  // a trailing separator names the same folder
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Root / "sub")));
+  EXPECT_TRUE(fs::exists(Outside / "precious.rtf"));
+}
+
+TEST_F(DirectoryWalkTest, DeleteTreeRefusesPathsThatNameNoWholeTree) {
+  for (const String& path : {String(u"/"), String(u"//"), String(u""), Wide(Root / "sub") + u"/..",
+                             Wide(Root / "sub") + u"/.", Wide(Root / "sub") + u"/../"}) {
+    SCOPED_TRACE(Utf16ToUtf8(path));
+    EXPECT_FALSE(DeleteTree(path));
+  }
+  EXPECT_TRUE(fs::exists(Root / "a.rtf"));
+  EXPECT_TRUE(fs::exists(Root / "sub/c.rtf"));
 }
 
 TEST_F(DirectoryWalkTest, DeleteTreeOfALinkRemovesOnlyTheLink) {

@@ -9,9 +9,24 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 
 namespace qlx::platform {
 namespace {
+
+// The text of a link; empty when `path` is no link.
+std::string LinkText(const std::string& path) {
+  char text[4096];
+  const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+  return n < 0 ? std::string() : std::string(text, static_cast<size_t>(n));
+}
+
+// The number of entries in `folder`.
+size_t CountEntries(const String& folder) {
+  const std::filesystem::directory_iterator entries(Utf16ToUtf8(folder));
+  return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
 
 TEST(Files, ReplaceAtomicallyCreatesAndReplaces) {
   const String folder = Utf8ToUtf16(test::MakeScratchFolder());
@@ -80,6 +95,94 @@ TEST(Files, CopyWithoutOverwriteKeepsTheTarget) {
   EXPECT_FALSE(CopyFileTo(folder + u"/missing", folder + u"/other", ExistingTarget::Replace, &error));
   EXPECT_EQ(error, FileError::NotFound);
   EXPECT_FALSE(FileExists(folder + u"/other"));
+}
+
+// The cases every copy shares, whichever way links are treated.
+TEST(Files, CopyKeepsOrReplacesUnderBothLinkRules) {
+  for (const LinkRule links : {LinkRule::Follow, LinkRule::DontFollow}) {
+    SCOPED_TRACE(links == LinkRule::Follow ? "follow" : "don't follow");
+    const String folder = Utf8ToUtf16(test::MakeScratchFolder());
+    ASSERT_TRUE(ReplaceFileAtomically(folder + u"/source", "new"));
+    ASSERT_TRUE(ReplaceFileAtomically(folder + u"/target", "old"));
+    FileError error = FileError::None;
+    EXPECT_FALSE(CopyFileTo(folder + u"/source", folder + u"/target", ExistingTarget::Keep, &error, links));
+    EXPECT_EQ(error, FileError::AlreadyExists);
+    EXPECT_EQ(ReadWholeFile(folder + u"/target").value_or(""), "old");
+    EXPECT_TRUE(CopyFileTo(folder + u"/source", folder + u"/target", ExistingTarget::Replace, &error, links));
+    EXPECT_EQ(ReadWholeFile(folder + u"/target").value_or(""), "new");
+    EXPECT_TRUE(CopyFileTo(folder + u"/source", folder + u"/fresh", ExistingTarget::Keep, &error, links));
+    EXPECT_EQ(ReadWholeFile(folder + u"/fresh").value_or(""), "new");
+    EXPECT_FALSE(CopyFileTo(folder + u"/missing", folder + u"/other", ExistingTarget::Replace, &error, links));
+    EXPECT_EQ(error, FileError::NotFound);
+    EXPECT_FALSE(CopyFileTo(folder + u"/source", folder + u"/no/such/folder", ExistingTarget::Replace, &error, links));
+    EXPECT_FALSE(CopyFileTo(folder + u"/source", folder + u"/no/such/folder", ExistingTarget::Keep, &error, links));
+    EXPECT_EQ(error, FileError::NotFound);
+    // A folder in the target's place is never replaced by a file.
+    ASSERT_TRUE(CreateDirectories(folder + u"/dir"));
+    EXPECT_FALSE(CopyFileTo(folder + u"/source", folder + u"/dir", ExistingTarget::Replace, &error, links));
+    EXPECT_TRUE(DirectoryExists(folder + u"/dir"));
+    EXPECT_EQ(CountEntries(folder), 4u);  // source, target, fresh, dir: no temporary file left
+  }
+}
+
+TEST(Files, CopyWithoutFollowingLinksCopiesAndReplacesLinksThemselves) {
+  const String folder = Utf8ToUtf16(test::MakeScratchFolder());
+  const std::string native = Utf16ToUtf8(folder);
+  ASSERT_TRUE(ReplaceFileAtomically(folder + u"/source", "new"));
+  ASSERT_TRUE(ReplaceFileAtomically(folder + u"/elsewhere", "precious"));
+  ASSERT_EQ(::symlink("source", (native + "/link").c_str()), 0);
+
+  // A link is copied as a link: the same text, and the file it names is not duplicated.
+  FileError error = FileError::None;
+  ASSERT_TRUE(CopyFileTo(folder + u"/link", folder + u"/link2", ExistingTarget::Keep, &error, LinkRule::DontFollow));
+  EXPECT_EQ(LinkText(native + "/link2"), "source");
+  EXPECT_FALSE(CopyFileTo(folder + u"/link", folder + u"/link2", ExistingTarget::Keep, &error, LinkRule::DontFollow));
+  EXPECT_EQ(error, FileError::AlreadyExists);
+
+  // Replacing a file with a link, and a link with a file: the entry itself changes, the
+  // file a replaced link named is left alone.
+  ASSERT_TRUE(ReplaceFileAtomically(folder + u"/plain", "plain"));
+  ASSERT_TRUE(CopyFileTo(folder + u"/link", folder + u"/plain", ExistingTarget::Replace, &error, LinkRule::DontFollow));
+  EXPECT_EQ(LinkText(native + "/plain"), "source");
+  ASSERT_EQ(::symlink((native + "/elsewhere").c_str(), (native + "/pointer").c_str()), 0);
+  ASSERT_TRUE(
+      CopyFileTo(folder + u"/source", folder + u"/pointer", ExistingTarget::Replace, &error, LinkRule::DontFollow));
+  EXPECT_EQ(LinkText(native + "/pointer"), "");
+  EXPECT_EQ(ReadWholeFile(folder + u"/pointer").value_or(""), "new");
+  EXPECT_EQ(ReadWholeFile(folder + u"/elsewhere").value_or(""), "precious");
+
+  // Following, the same replace writes the file the link names and keeps the link.
+  ASSERT_EQ(::symlink((native + "/elsewhere").c_str(), (native + "/pointer2").c_str()), 0);
+  ASSERT_TRUE(CopyFileTo(folder + u"/source", folder + u"/pointer2", ExistingTarget::Replace, &error));
+  EXPECT_EQ(LinkText(native + "/pointer2"), native + "/elsewhere");
+  EXPECT_EQ(ReadWholeFile(folder + u"/elsewhere").value_or(""), "new");
+
+  // A link never replaces a folder, and a failed replace leaves no temporary entry behind.
+  ASSERT_TRUE(CreateDirectories(folder + u"/dir"));
+  EXPECT_FALSE(CopyFileTo(folder + u"/link", folder + u"/dir", ExistingTarget::Replace, &error, LinkRule::DontFollow));
+  EXPECT_TRUE(DirectoryExists(folder + u"/dir"));
+  EXPECT_EQ(CountEntries(folder), 8u);
+}
+
+TEST(Files, FolderHelpers) {
+  const String folder = Utf8ToUtf16(test::MakeScratchFolder());
+  ASSERT_TRUE(CreateDirectories(folder + u"/a/b"));
+  EXPECT_FALSE(RemoveEmptyDirectory(folder + u"/a"));  // not empty
+  EXPECT_TRUE(RemoveEmptyDirectory(folder + u"/a/b"));
+  EXPECT_FALSE(DirectoryExists(folder + u"/a/b"));
+  EXPECT_FALSE(RemoveEmptyDirectory(folder + u"/missing"));
+
+  EXPECT_TRUE(IsSameFileOrFolder(folder, folder + u"/."));
+  EXPECT_TRUE(IsSameFileOrFolder(folder + u"/a", folder + u"/a/../a/"));
+  EXPECT_FALSE(IsSameFileOrFolder(folder, folder + u"/a"));
+  EXPECT_FALSE(IsSameFileOrFolder(folder, folder + u"/missing"));
+
+  ASSERT_TRUE(ReplaceFileAtomically(folder + u"/f", "x"));
+  EXPECT_TRUE(CanOpenForReading(folder + u"/f"));
+  EXPECT_FALSE(CanOpenForReading(folder + u"/missing"));
+  // A named pipe without a writer would block a plain open for good.
+  ASSERT_EQ(::mkfifo(Utf16ToUtf8(folder + u"/pipe").c_str(), 0600), 0);
+  EXPECT_TRUE(CanOpenForReading(folder + u"/pipe"));
 }
 
 TEST(Files, MoveWithAndWithoutReplacing) {

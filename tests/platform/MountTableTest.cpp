@@ -62,7 +62,7 @@ TEST(MountTable, RemovableMountPoints) {
 }
 
 // A small fake /sys: a SATA disk with a partition, a card reader flagged removable, and a
-// USB disk that says it is fixed.
+// USB and a FireWire disk that say they are fixed.
 TEST(MountTable, RemovableFlagOfBlockDevice) {
   namespace fs = std::filesystem;
   const fs::path sys = test::MakeScratchFolder();
@@ -76,13 +76,17 @@ TEST(MountTable, RemovableFlagOfBlockDevice) {
   makeDevice("devices/pci0/mmc0/block/mmcblk0/mmcblk0p1", nullptr);
   makeDevice("devices/pci0/usb2/2-1/block/sdb", "0");
   makeDevice("devices/pci0/usb2/2-1/block/sdb/sdb1", nullptr);
+  makeDevice("devices/pci0/firewire0/fw1/block/sdc", "0");
+  makeDevice("devices/pci0/firewire0/fw1/block/sdc/sdc1", nullptr);
   fs::create_directories(sys / "dev/block");
   fs::create_directory_symlink(sys / "devices/pci0/ata1/block/sda/sda1", sys / "dev/block/8:1");
   fs::create_directory_symlink(sys / "devices/pci0/mmc0/block/mmcblk0/mmcblk0p1", sys / "dev/block/179:1");
   fs::create_directory_symlink(sys / "devices/pci0/usb2/2-1/block/sdb/sdb1", sys / "dev/block/8:17");
+  fs::create_directory_symlink(sys / "devices/pci0/firewire0/fw1/block/sdc/sdc1", sys / "dev/block/8:33");
   EXPECT_FALSE(DeviceIsRemovable(sys, 8, 1));
   EXPECT_TRUE(DeviceIsRemovable(sys, 179, 1));
   EXPECT_TRUE(DeviceIsRemovable(sys, 8, 17));
+  EXPECT_TRUE(DeviceIsRemovable(sys, 8, 33));
   EXPECT_FALSE(DeviceIsRemovable(sys, 0, 44));  // no block device: tmpfs and the like
 }
 

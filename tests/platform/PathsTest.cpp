@@ -65,6 +65,10 @@ TEST(Paths, NormalisesWithoutResolvingLinks) {
       {u"x/../y", u"/base/dir", u"/base/dir/y"},
       {u"..", u"/base/dir", u"/base"},
       {u".", u"/base", u"/base"},
+      {u"/../..", u"", u"/"},
+      {u"/", u"", u"/"},
+      {u"", u"", u""},  // no path stays no path, rather than becoming the current directory
+      {u"", u"/base", u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.path));
@@ -79,6 +83,7 @@ TEST(Paths, RelativePathsUseTheCurrentDirectory) {
   char cwd[4096];
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   EXPECT_EQ(AbsolutePath(u"sub/f"), Utf8ToUtf16(cwd) + u"/sub/f");
+  EXPECT_EQ(AbsolutePath(u"x.rtf"), Utf8ToUtf16(cwd) + u"/x.rtf");
 }
 
 TEST(Paths, LinksAreResolvedOnlyWhenAsked) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 
 namespace qlx::platform {
 namespace {
@@ -32,20 +33,10 @@ TEST(Process, ArgumentsAsUtf16) {
   EXPECT_EQ(ArgumentsFromArgv(1, argv), std::vector<String>{});
 }
 
-TEST(Process, AbsolutePathNormalises) {
-  const String cwd = CurrentDirectory();
-  ASSERT_FALSE(cwd.empty());
-  const struct {
-    const char16_t* Path;
-    String Expected;
-  } cases[] = {
-      {u"/a/b/../c", u"/a/c"},      {u"/a/./b//c/", u"/a/b/c"}, {u"/../..", u"/"},
-      {u"x.rtf", cwd + u"/x.rtf"},  {u"", u""},                 {u"/", u"/"},
-  };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(Utf16ToUtf8(test.Path));
-    EXPECT_EQ(FullPath(test.Path), test.Expected);
-  }
+TEST(Process, CurrentDirectory) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(CurrentDirectory(), Utf8ToUtf16(cwd));
 }
 
 TEST(Process, IdentityAndClocks) {
