@@ -129,6 +129,8 @@ std::vector<String> TokenizeFieldCode(StringView code) {
       continue;  // blanks between tokens
     }
     ReplaceAll(piece, u"\\\"", u"\"");
+    ReplaceAll(piece, u"\\\u201C", u"\u201C");
+    ReplaceAll(piece, u"\\\u201D", u"\u201D");
     tokens.push_back(std::move(piece));
   }
   if (!tokens.empty()) tokens.erase(tokens.begin());  // the keyword
@@ -139,7 +141,8 @@ String EscapeFieldCodeText(StringView text) {
   String out;
   out.reserve(text.size());
   for (char16_t c : text) {
-    if (c == u'"' || c == u'\\') out += u'\\';
+    // Typographic quotes delimit quoted parts as well, so they are escaped like '"'.
+    if (IsQuote(c) || c == u'\\') out += u'\\';
     out += c;
   }
   return out;

@@ -13,11 +13,13 @@
 namespace qlx {
 
 // The arguments and switches of a code, the leading keyword removed. Quoted parts ('"', U+201C,
-// U+201D) keep their blanks and lose their quotes; "\\" stands for a backslash and "\"" for a
-// quote. A quote preceded by an odd number of backslashes is text, not a delimiter.
+// U+201D) keep their blanks and lose their quotes; "\\" stands for a backslash and a backslash
+// before a quote for the quote. A quote after an odd number of backslashes is text, not a
+// delimiter.
 std::vector<String> TokenizeFieldCode(StringView code);
 
-// The text with a backslash before every '"' and '\', ready to be quoted inside a code.
+// The text with a backslash before every quote ('"', U+201C, U+201D) and '\', ready to be
+// quoted inside a code.
 String EscapeFieldCodeText(StringView text);
 
 // HYPERLINK: "\l" bookmark, "\o" tooltip, the first other token is the target. A target
