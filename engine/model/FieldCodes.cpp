@@ -27,6 +27,7 @@ std::vector<String> SplitLines(const String& text) {
 }
 
 void ReplaceAll(String& text, StringView from, StringView to) {
+  if (text.find(from) == String::npos) return;
   String out;
   out.reserve(text.size());
   std::size_t pos = 0;
@@ -128,9 +129,11 @@ std::vector<String> TokenizeFieldCode(StringView code) {
     } else if (piece.empty()) {
       continue;  // blanks between tokens
     }
-    ReplaceAll(piece, u"\\\"", u"\"");
-    ReplaceAll(piece, u"\\\u201C", u"\u201C");
-    ReplaceAll(piece, u"\\\u201D", u"\u201D");
+    if (piece.find(u'\\') != String::npos) {
+      ReplaceAll(piece, u"\\\"", u"\"");
+      ReplaceAll(piece, u"\\\u201C", u"\u201C");
+      ReplaceAll(piece, u"\\\u201D", u"\u201D");
+    }
     tokens.push_back(std::move(piece));
   }
   if (!tokens.empty()) tokens.erase(tokens.begin());  // the keyword
