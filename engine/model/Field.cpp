@@ -26,6 +26,9 @@ TField::~TField() {
 }
 
 void LinkNoteObjects(TField& container, TField& mark) {
+  // Earlier partners let go first, so no object is left pointing at one that moved on.
+  for (TField* object : {&container, &mark})
+    if (TField* old = object->Linked_; old && old->Linked_ == object) old->Linked_ = nullptr;
   container.Linked_ = &mark;
   mark.Linked_ = &container;
 }

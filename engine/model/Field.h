@@ -71,7 +71,8 @@ class TField {
 
   TFieldType FieldType() const { return static_cast<TFieldType>(Type); }
   TField* Linked() const { return Linked_; }
-  // Links a note container (kind 2) and its reference mark (kind 3) to each other.
+  // Links a note container (kind 2) and its reference mark (kind 3) to each other; their
+  // earlier partners are unlinked.
   friend void LinkNoteObjects(TField& container, TField& mark);
 
   // "\* Upper" (1), "Lower" (2), "FirstCap" (3), "Caps" (4): the first found in the code.
