@@ -77,6 +77,28 @@ enum class TRangeKind : uint8_t {
   DropCap = 8,
 };
 
+// Field type codes of kind-0 range objects: the field type numbers of the Word binary format,
+// so readers and writers pass them through unchanged. The byte may hold any value 0-255;
+// codes without a name here have no keyword (FieldTypes.h).
+enum class TFieldType : uint8_t {
+  None = 0,
+  Bookmark = 2, Ref = 3, IndexEntry = 4, FootnoteRef = 5, Set = 6, If = 7, Index = 8,
+  TocEntry = 9, StyleRef = 10, RefDoc = 11, Seq = 12, Toc = 13, Info = 14, Title = 15,
+  Subject = 16, Author = 17, Keywords = 18, Comments = 19, LastSavedBy = 20, CreateDate = 21,
+  SaveDate = 22, PrintDate = 23, RevNum = 24, EditTime = 25, NumPages = 26, NumWords = 27,
+  NumChars = 28, FileName = 29, Template = 30, Date = 31, Time = 32, Page = 33, Formula = 34,
+  Quote = 35, PageRef = 37, Ask = 38, FillIn = 39, Next = 41, NextIf = 42, SkipIf = 43,
+  MergeRec = 44, Dde = 45, DdeAuto = 46, Print = 48, Eq = 49, MacroButton = 51,
+  AutoNumOut = 52, AutoNumLgl = 53, AutoNum = 54, Link = 56, Symbol = 57, Embed = 58,
+  MergeField = 59, UserName = 60, UserInitials = 61, UserAddress = 62, Barcode = 63,
+  DocVariable = 64, Section = 65, SectionPages = 66, IncludePicture = 67, IncludeText = 68,
+  FileSize = 69, FormText = 70, FormCheckBox = 71, NoteRef = 72, Toa = 73, Ta = 74,
+  MergeSeq = 75, Private = 77, Database = 78, AutoText = 79, Compare = 80, AddIn = 81,
+  FormDropDown = 83, Advance = 84, DocProperty = 85, Hyperlink = 88, AutoTextList = 89,
+  ListNum = 90, Shape = 95,
+};
+inline constexpr int kFieldTypeCount = 96;  // codes 0-95 have table entries
+
 // Format codes of the loader and the save dispatcher.
 enum class TDocFormat : uint16_t {
   Rtf = 0,

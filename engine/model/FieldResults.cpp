@@ -1,0 +1,134 @@
+#include "engine/model/FieldResults.h"
+
+#include "engine/model/FieldCodes.h"
+#include "foundation/NumberTexts.h"
+#include "platform/CharClass.h"
+#include "platform/Locale.h"
+#include "platform/Unicode.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qlx {
+
+namespace {
+
+String Decimal(int32_t n) {
+  const std::string digits = std::to_string(n);
+  return String(digits.begin(), digits.end());
+}
+
+// NumberToLetters without building millions of letters for a huge number.
+String Letters(int32_t n, bool upper) {
+  if (n <= 0) return {};
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>((n - 1) / 26) + 1, kMaxNumberTextLength);
+  const auto letter = static_cast<char16_t>((upper ? u'A' : u'a') + (n - 1) % 26);
+  return String(count, letter);
+}
+
+// IntToRoman, cut at the field result length (one "M" per thousand grows without bound).
+String Roman(int32_t n, bool upper) {
+  if (n <= 0) return {};
+  String text;
+  if (static_cast<std::size_t>(n / 1000) >= kMaxNumberTextLength)
+    text.assign(kMaxNumberTextLength, u'M');
+  else
+    text = platform::Widen(IntToRoman(n)).substr(0, kMaxNumberTextLength);
+  if (!upper)
+    for (char16_t& c : text) c = static_cast<char16_t>(c + (u'a' - u'A'));
+  return text;
+}
+
+// Upper-cases the character at i (both units of a surrogate pair); returns its new length.
+std::size_t UpperCharAt(String& text, std::size_t i) {
+  const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                    text[i + 1] <= 0xDFFF;
+  const std::size_t length = pair ? 2 : 1;
+  const String upper = platform::ToUpper(StringView(text).substr(i, length));
+  text.replace(i, length, upper);
+  return upper.size();
+}
+
+constexpr uint16_t kFrench = 12;
+constexpr uint16_t kUsEnglish = 0x0409;
+
+}  // namespace
+
+String FormatNumber(int32_t n, int style) {
+  switch (style) {
+    case NumberStyle::LowerLetters: return Letters(n, false);
+    case NumberStyle::UpperLetters: return Letters(n, true);
+    case NumberStyle::LowerRoman: return Roman(n, false);
+    case NumberStyle::UpperRoman: return Roman(n, true);
+    default: return Decimal(n);
+  }
+}
+
+String FormatNumberByNumbering(int32_t n, int32_t format) {
+  switch (format) {
+    case 0: return Decimal(n);
+    case 1: return Roman(n, true);
+    case 2: return Roman(n, false);
+    case 3: return Letters(n, true);
+    case 4: return Letters(n, false);
+    default: break;
+  }
+  if (n <= 0) return {};
+  static constexpr char16_t kSymbols[] = {u'*', 0x2020, 0x2021, 0x00A7};
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>((n - 1) / 4) + 1, kMaxNumberTextLength);
+  return String(count, kSymbols[(n - 1) % 4]);
+}
+
+String ApplyCaseSwitch(StringView text, TCaseSwitch kind) {
+  switch (kind) {
+    case TCaseSwitch::Upper: return platform::ToUpper(text);
+    case TCaseSwitch::Lower: return platform::ToLower(text);
+    case TCaseSwitch::FirstCap: {
+      String out = platform::ToLower(text);
+      if (!out.empty()) UpperCharAt(out, 0);
+      return out;
+    }
+    case TCaseSwitch::Caps: {
+      String out = platform::ToLower(text);
+      bool inWord = false;
+      for (std::size_t i = 0; i < out.size();) {
+        const bool alphaNumeric = platform::IsCharAlphaNumeric(out[i]);
+        if (alphaNumeric && !inWord) {
+          i += UpperCharAt(out, i);
+          inWord = true;
+          continue;
+        }
+        inWord = alphaNumeric;
+        ++i;
+      }
+      return out;
+    }
+    default: return String(text);
+  }
+}
+
+String TFieldDateFormats::FirstDateFormat(uint16_t language) const {
+  // The language's short date opens only the user's own language's list; other languages
+  // start with their first fixed format, which depends on the format group.
+  if (language == platform::UserDefaultLanguageId()) return u"ddddd";
+  if ((language & 0x3FF) == kFrench) return u"dd/MM/yy";
+  if (language == kUsEnglish) return u"MMMM dd, yyyy";
+  return u"dd MMMM yyyy";
+}
+
+String TFieldDateFormats::FirstTimeFormat(uint16_t) const { return u"HH:mm"; }
+
+namespace {
+std::unique_ptr<TFieldDateFormats>& InstalledDateFormats() {
+  static std::unique_ptr<TFieldDateFormats> formats = std::make_unique<TFieldDateFormats>();
+  return formats;
+}
+}  // namespace
+
+const TFieldDateFormats& FieldDateFormats() { return *InstalledDateFormats(); }
+
+void SetFieldDateFormats(std::unique_ptr<TFieldDateFormats> formats) {
+  InstalledDateFormats() = formats ? std::move(formats) : std::make_unique<TFieldDateFormats>();
+}
+
+}  // namespace qlx
