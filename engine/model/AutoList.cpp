@@ -151,7 +151,8 @@ void AddLetterReading(const std::string& core, std::vector<TTypedLabelCandidate>
     if (c != first) return;
   const int64_t start = (AsciiUpper(first) - 'A' + 1) + 26 * (static_cast<int64_t>(core.size()) - 1);
   if (start > INT32_MAX) return;
-  out.push_back({IsAsciiUpper(first) ? NumberStyle::UpperLetter : NumberStyle::LowerLetter, static_cast<int32_t>(start)});
+  const int32_t style = IsAsciiUpper(first) ? NumberStyle::UpperLetter : NumberStyle::LowerLetter;
+  out.push_back({style, static_cast<int32_t>(start)});
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ inline constexpr int32_t None = 255;
 inline constexpr int kListLevelCount = 9;
 
 // Styles from 23 up are bullets, except 255 (no label), which counts as numbered.
-inline constexpr bool IsBulletListStyle(int32_t style) { return style >= NumberStyle::Bullet && style != NumberStyle::None; }
+inline constexpr bool IsBulletListStyle(int32_t style) {
+  return style >= NumberStyle::Bullet && style != NumberStyle::None;
+}
 inline constexpr bool IsNonBulletListStyle(int32_t style) { return !IsBulletListStyle(style); }
 
 enum class TListNumberAlign : uint8_t { Left = 0, Center = 1, Right = 2 };

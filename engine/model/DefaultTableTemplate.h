@@ -27,7 +27,8 @@ class IDefaultTableTemplate {
   // Appends copies of the template table's row records, which the caller then owns. When
   // formats is given it receives one record per cell in row order, and each copied cell
   // refers to its record. Leaves both empty when the template cannot be had.
-  virtual void LoadRows(std::vector<std::unique_ptr<TTableRowFormat>>& rows, std::vector<TCellStartFormat>* formats) = 0;
+  virtual void LoadRows(std::vector<std::unique_ptr<TTableRowFormat>>& rows,
+                        std::vector<TCellStartFormat>* formats) = 0;
 };
 
 // Installs the source (not owned; nullptr removes it).

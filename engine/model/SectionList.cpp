@@ -43,7 +43,8 @@ std::vector<TSection*> AssignSectionBounds(const std::vector<TSectionBreakAt>& b
   lookup.push_back(&lastSection);
   // A damaged document may carry one section on two breaks; it keeps the later bounds and
   // appears once.
-  std::stable_sort(lookup.begin(), lookup.end(), [](const TSection* a, const TSection* b) { return a->Index < b->Index; });
+  std::stable_sort(lookup.begin(), lookup.end(),
+                   [](const TSection* a, const TSection* b) { return a->Index < b->Index; });
   lookup.erase(std::unique(lookup.begin(), lookup.end()), lookup.end());
   return lookup;
 }
@@ -80,16 +81,16 @@ int32_t ResolveHeaderFooter(const std::vector<TSection*>& lookup, const TSection
   return 0;
 }
 
-TParSpan ExpandToSections(const std::vector<TSection*>& lookup, int32_t startPar, int32_t endPar, int32_t mainParCount) {
+TParSpan ExpandToSections(const std::vector<TSection*>& lookup, int32_t startPar, int32_t endPar,
+                          int32_t mainParCount) {
   TSection* first = FindSectionOfParagraph(lookup, startPar);
   TSection* last = FindSectionOfParagraph(lookup, endPar);
   if (!first || !last) return TParSpan{startPar, endPar};
   TParSpan span{FindPageFormatSection(lookup, *first)->FirstPar, last->LastPar};
-  int32_t i = PlaceInLookup(lookup, *last);
-  while (i >= 0 && static_cast<std::size_t>(i) + 1 < lookup.size() && EndsContinuous(lookup[static_cast<std::size_t>(i)]) &&
-         span.Last < mainParCount - 1) {
+  std::size_t i = static_cast<std::size_t>(std::max(PlaceInLookup(lookup, *last), 0));
+  while (i + 1 < lookup.size() && EndsContinuous(lookup[i]) && span.Last < mainParCount - 1) {
     ++i;
-    span.Last = lookup[static_cast<std::size_t>(i)]->LastPar;
+    span.Last = lookup[i]->LastPar;
   }
   return span;
 }

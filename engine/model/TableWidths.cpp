@@ -20,8 +20,10 @@ bool HasUndefinedBoundary(const TRowWidths& row) {
 
 void SpreadEvenly(TRowWidths& row, int32_t width) {
   const auto n = static_cast<int32_t>(row.CellRight.size());
-  for (int32_t j = 0; j < n; ++j)
-    row.CellRight[static_cast<std::size_t>(j)] = SaturateToInt32(static_cast<int64_t>(row.LeftEdge) + MulDiv(width, j + 1, n));
+  for (int32_t j = 0; j < n; ++j) {
+    const int64_t right = static_cast<int64_t>(row.LeftEdge) + MulDiv(width, j + 1, n);
+    row.CellRight[static_cast<std::size_t>(j)] = SaturateToInt32(right);
+  }
   row.TableWidth = width;
   row.LastFittedWidth = width;
 }

@@ -39,8 +39,12 @@ TEST(BorderSetsTest, FreshSetAndEntryZeroMeanNoBorders) {
   set[TBorderSide::Between].Color = 0x0000FF;
   EXPECT_EQ(table.Intern(set), 0);
   EXPECT_EQ(table.Count(), 1);
-  // The engine-wide table starts the same way.
+  // The engine-wide table starts the same way and interns like any other.
   EXPECT_EQ(GetBorderSet(0)[TBorderSide::Bottom].Style, kBorderStyleNone);
+  const int32_t boxed = InternBorderSet(BoxedSet(120));
+  EXPECT_GT(boxed, 0);
+  EXPECT_EQ(InternBorderSet(BoxedSet(120)), boxed);
+  EXPECT_EQ(GetBorderSet(boxed)[TBorderSide::Left].Space, 120);
 }
 
 TEST(BorderSetsTest, InterningMatchesAndClamps) {
