@@ -95,6 +95,19 @@ TParSpan ExpandToSections(const std::vector<TSection*>& lookup, int32_t startPar
   return span;
 }
 
+std::vector<TSection*> BreaksToSplitForPageChange(const std::vector<TSection*>& lookup, std::size_t first,
+                                                  std::size_t last, const TPageFormat& newFormat) {
+  std::vector<TSection*> out;
+  if (first > last || last >= lookup.size()) return out;
+  bool differs = false;
+  for (std::size_t i = first; i <= last; ++i) differs = differs || PageSettingsDiffer(lookup[i]->PageFormat, newFormat);
+  if (!differs) return out;
+  if (first > 0 && EndsContinuous(lookup[first - 1])) out.push_back(lookup[first - 1]);
+  // The last section of the document ends with no break that could join a later one.
+  if (last + 1 < lookup.size() && EndsContinuous(lookup[last])) out.push_back(lookup[last]);
+  return out;
+}
+
 std::string_view ApplyScopeName(TApplyScope scope) { return ApplyToRangeNames[static_cast<std::size_t>(scope)]; }
 
 TApplyScopeChoice ChooseApplyScopes(const TApplyScopeFacts& facts, uint32_t preferredSet) {

@@ -48,6 +48,15 @@ struct TParSpan {
 // following section while the one it leaves ends with a continuous break.
 TParSpan ExpandToSections(const std::vector<TSection*>& lookup, int32_t startPar, int32_t endPar, int32_t mainParCount);
 
+// Page settings are shared by a run of sections joined by continuous breaks, so new page
+// settings for some sections of a run must start and end on new pages. Given the sections
+// that receive the page format (lookup positions first..last), the sections whose ending
+// break has to become a new-page break: the one before first and last itself, each only
+// when its break is continuous, and only when the new settings differ from those of any of
+// the affected sections.
+std::vector<TSection*> BreaksToSplitForPageChange(const std::vector<TSection*>& lookup, std::size_t first,
+                                                  std::size_t last, const TPageFormat& newFormat);
+
 // The scopes a page or section dialog applies to, numbered as the dialogs store them.
 enum class TApplyScope : uint8_t {
   WholeDocument = 0,

@@ -259,6 +259,38 @@ TEST(SectionListTest, ExpandRangeToSections) {
   }
 }
 
+TEST(SectionListTest, PageChangeSplitsContinuousRuns) {
+  TPageFormat wide;
+  SetDefaultPageFormat(wide);
+  wide.PageWidth += 1440;
+  TPageFormat unchanged;
+  SetDefaultPageFormat(unchanged);
+  struct Case {
+    const char* name;
+    std::vector<int32_t> kinds;  // of each section's ending break; the last one's is unused
+    std::size_t first, last;
+    const TPageFormat* format;
+    std::vector<std::size_t> want;
+  };
+  const Case cases[] = {
+      {"middle of three continuous sections", {0, 0, 0}, 1, 1, &wide, {0, 1}},
+      {"first of three", {0, 0, 0}, 0, 0, &wide, {0}},
+      {"last of three", {0, 0, 0}, 2, 2, &wide, {1}},
+      {"new-page breaks stay", {1, 1, 1}, 1, 1, &wide, {}},
+      {"mixed neighbours", {1, 0, 0}, 1, 2, &wide, {}},
+      {"mixed neighbours, first only", {0, 1, 0}, 1, 1, &wide, {0}},
+      {"settings unchanged", {0, 0, 0}, 1, 1, &unchanged, {}},
+      {"out of range", {0, 0, 0}, 2, 5, &wide, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sections s({1, 3}, c.kinds, 6);
+    std::vector<TSection*> want;
+    for (std::size_t i : c.want) want.push_back(&s[i]);
+    EXPECT_EQ(BreaksToSplitForPageChange(s.Lookup, c.first, c.last, *c.format), want);
+  }
+}
+
 TEST(SectionListTest, ApplyScopes) {
   using A = TApplyScope;
   const uint32_t all = 0x1F;
