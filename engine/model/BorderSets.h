@@ -23,6 +23,8 @@ struct TBorder {
   std::array<int32_t, 3> Extra{};
 };
 
+static_assert(sizeof(TBorder) == 7 * 4, "a border is seven 32-bit words");
+
 enum class TBorderSide : uint8_t { Left = 0, Top = 1, Right = 2, Bottom = 3, Between = 4 };
 
 // Between is drawn between the paragraphs of a group with equal borders.
@@ -32,6 +34,8 @@ struct TBorderSet {
   TBorder& operator[](TBorderSide s) { return Sides[static_cast<std::size_t>(s)]; }
   const TBorder& operator[](TBorderSide s) const { return Sides[static_cast<std::size_t>(s)]; }
 };
+
+static_assert(sizeof(TBorderSet) == 5 * sizeof(TBorder), "a border set is five borders back to back");
 
 // Every field zero, then each border: no line, automatic colour, 80 twips from the text.
 void InitBorderSet(TBorderSet& set);

@@ -49,9 +49,9 @@ double RulerGridHundredths(TMeasurementUnit unit) {
   return 100.0;
 }
 
-int32_t SnapRulerPosition(int32_t x, int32_t extra, std::span<const int32_t> marks, bool snappingOff,
+int32_t SnapRulerPosition(int32_t x, int32_t extra, std::span<const int32_t> marks, TRulerSnapMode mode,
                           TMeasurementUnit unit) {
-  if (snappingOff) return x;
+  if (mode == TRulerSnapMode::KeepPosition) return x;
   int32_t result = SnapToGrid(x, unit);
   // A mark catches the position from further away than the grid would, and a later mark
   // must be strictly nearer to take it over.
@@ -69,8 +69,8 @@ int32_t SnapRulerPosition(int32_t x, int32_t extra, std::span<const int32_t> mar
   return result;
 }
 
-int32_t SnapRulerPosition(int32_t x, int32_t extra, std::span<const int32_t> marks, bool snappingOff) {
-  return SnapRulerPosition(x, extra, marks, snappingOff, CurrentMeasurementUnit());
+int32_t SnapRulerPosition(int32_t x, int32_t extra, std::span<const int32_t> marks, TRulerSnapMode mode) {
+  return SnapRulerPosition(x, extra, marks, mode, CurrentMeasurementUnit());
 }
 
 }  // namespace qlx

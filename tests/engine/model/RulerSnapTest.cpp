@@ -27,38 +27,39 @@ TEST(RulerSnapTest, GridOfEachUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "unit " << int(c.unit) << " x " << c.x);
-    EXPECT_EQ(SnapRulerPosition(c.x, kUndefined32, {}, false, c.unit), c.want);
+    EXPECT_EQ(SnapRulerPosition(c.x, kUndefined32, {}, TRulerSnapMode::Snap, c.unit), c.want);
   }
 }
 
 TEST(RulerSnapTest, NearMarksCatchThePosition) {
   const int32_t none = kUndefined32;
+  const TRulerSnapMode kSnap = TRulerSnapMode::Snap;
   struct Case {
     const char* name;
     int32_t x, extra;
     std::vector<int32_t> marks;
-    bool snappingOff;
+    TRulerSnapMode mode;
     int32_t want;
   };
   const Case cases[] = {
-      {"mark 20 twips away beats the grid point", 1000, none, {1020}, false, 1020},
-      {"mark beyond 96 twips loses to the grid", 1000, none, {1100}, false, 990},
-      {"mark at 95 twips still catches", 1000, none, {905}, false, 905},
-      {"extra first, a mark as near does not replace it", 1000, 1030, {970}, false, 1030},
-      {"a strictly nearer mark replaces extra", 1000, 1030, {980}, false, 980},
-      {"undefined marks are skipped", 1000, none, {none, 1010}, false, 1010},
-      {"Alt keeps the position", 1000, 1010, {1020}, true, 1000},
+      {"mark 20 twips away beats the grid point", 1000, none, {1020}, kSnap, 1020},
+      {"mark beyond 96 twips loses to the grid", 1000, none, {1100}, kSnap, 990},
+      {"mark at 95 twips still catches", 1000, none, {905}, kSnap, 905},
+      {"extra first, a mark as near does not replace it", 1000, 1030, {970}, kSnap, 1030},
+      {"a strictly nearer mark replaces extra", 1000, 1030, {980}, kSnap, 980},
+      {"undefined marks are skipped", 1000, none, {none, 1010}, kSnap, 1010},
+      {"Alt keeps the position", 1000, 1010, {1020}, TRulerSnapMode::KeepPosition, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SnapRulerPosition(c.x, c.extra, c.marks, c.snappingOff, TMeasurementUnit::Inches), c.want);
+    EXPECT_EQ(SnapRulerPosition(c.x, c.extra, c.marks, c.mode, TMeasurementUnit::Inches), c.want);
   }
 }
 
 TEST(RulerSnapTest, FollowsTheCurrentUnit) {
   const TMeasurementUnit saved = CurrentMeasurementUnit();
   SetCurrentMeasurementUnit(TMeasurementUnit::Points);
-  EXPECT_EQ(SnapRulerPosition(1000, kUndefined32, {}, false), 1020);
+  EXPECT_EQ(SnapRulerPosition(1000, kUndefined32, {}, TRulerSnapMode::Snap), 1020);
   SetCurrentMeasurementUnit(saved);
 }
 
