@@ -183,7 +183,8 @@ void TFontManager::FillFontList(std::vector<TFontListItem>& list) const {
 }
 
 const std::vector<uint16_t>& TFontManager::CodePointsOf(int32_t handle) {
-  TRegFont& entry = const_cast<TRegFont&>(FontOrDefault(handle));
+  const int32_t face = Font(handle) ? handle : TimesNewRoman;
+  TRegFont& entry = *Entries[size_t(face - 1)];
   if (!entry.CodePoints) {
     platform::TFontDescription description;
     description.FaceName = entry.Name;
