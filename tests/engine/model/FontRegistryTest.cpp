@@ -413,6 +413,39 @@ TEST_F(FontRegistry, PaintersAndTheMeasuringCanvasHoldTheSelectedFont) {
   bitmap.SetMeasuringContextHook(nullptr);
 }
 
+// Painters draw with the canvas font of the measuring font: glyphs land inside the advances
+// that were measured, on the baseline the font's cell ascent gives.
+TEST_F(FontRegistry, TextDrawnWithTheCanvasFontFitsTheMeasuredAdvances) {
+  platform::TSurface surface(200, 60);
+  platform::TCanvas& canvas = surface.Canvas();
+  canvas.FillRect({0, 0, 200, 60}, 0xFFFFFF);
+  TSharedFont& font = Fonts.SelectSharedFont(FormatOf(Fonts.ArialFont()), -30, true, &canvas);
+  const std::u16string text = u"IHI";
+  std::vector<int32_t> advances;
+  for (char16_t c : text) advances.push_back(font.GetCharWidth(c));
+  canvas.SetFont(font.CanvasFont());  // measuring moved the selection; painters select again
+  canvas.SetTextColor(0);
+  canvas.SetTextAntialias(platform::TTextAntialias::Off);
+  canvas.SetTextAlign(platform::TTextAlign::Top);
+  ASSERT_TRUE(canvas.DrawText(10, 5, text, advances));
+  surface.Flush();
+
+  int32_t left = 200, right = -1, bottom = -1;
+  for (int32_t y = 0; y < 60; ++y)
+    for (int32_t x = 0; x < 200; ++x)
+      if (surface.PixelAt(x, y) != platform::ColorToPixel(0xFFFFFF)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "nothing was drawn";
+  const int32_t total = advances[0] + advances[1] + advances[2];
+  EXPECT_GE(left, 10);
+  EXPECT_LT(right, 10 + total);
+  EXPECT_GT(right, 10 + advances[0] + advances[1]);  // the last I is drawn in its own cell
+  EXPECT_EQ(bottom, 5 + font.CellAscent() - 1);      // capitals stand on the baseline
+}
+
 TEST_F(FontRegistry, KerningPairsComeFromTheBackend) {
   const TCharFormat arial = FormatOf(Fonts.ArialFont());
   const TKerningPairs& pairs = Fonts.GetKerningPairs(arial, -64);
