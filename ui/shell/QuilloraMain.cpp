@@ -1,9 +1,9 @@
 // The main block: start-up, message loop and shutdown of the program. For now it runs the
 // start-up steps that exist and says what each did, one line each.
 #include "foundation/AppEnvironment.h"
-#include "foundation/AppFolders.h"
-#include "foundation/CommandLine.h"
 #include "foundation/DataFile.h"
+#include "foundation/FoundationStartup.h"
+#include "foundation/SettingsVersion.h"
 #include "platform/Application.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
@@ -15,9 +15,8 @@ namespace {
 
 int gArgc = 0;  // the toolkit keeps a reference to the argument count
 
-void Say(const char* what, const qlx::String& value) {
-  std::printf("Quillora: %s: %s\n", what, qlx::platform::Utf16ToUtf8(value).c_str());
-}
+void Say(const char* what, const std::string& value) { std::printf("Quillora: %s: %s\n", what, value.c_str()); }
+void Say(const char* what, const qlx::String& value) { Say(what, qlx::platform::Utf16ToUtf8(value)); }
 
 const char* ModeName(qlx::TCmdLineMode mode) {
   switch (mode) {
@@ -28,33 +27,37 @@ const char* ModeName(qlx::TCmdLineMode mode) {
   return "?";
 }
 
+void Report(const qlx::TFoundationStartup& startup) {
+  using qlx::platform::Utf16ToUtf8;
+  const qlx::TCmdLineResult& commandLine = startup.CommandLine;
+  Say("command line", std::string("mode ") + ModeName(commandLine.Mode) + ", " +
+                          std::to_string(commandLine.Files.size()) + " file(s), switches:" +
+                          Utf16ToUtf8(qlx::SwitchText(commandLine.SwitchArguments)));
+  Say("data file", startup.DataFile + u", interface scale " + qlx::platform::Widen(std::to_string(qlx::UIScalePercent)) + u"%");
+  Say("user folder", startup.UserFolder);
+  Say("settings file", startup.DontLoadSettings ? std::string("not read (-dls), defaults used")
+                                                : Utf16ToUtf8(startup.SettingsFile));
+  Say("settings version", startup.SettingsVersion ? std::to_string(startup.SettingsVersion)
+                                                  : std::string("none recorded"));
+  Say("options", "loaded; measurement unit and apostrophe class applied");
+  Say("temporary folder", startup.TempFolder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace qlx;
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
-  SetCommandLineArguments(platform::ArgumentsFromArgv(argc, argv));
-  InitProgramPaths();
-
-  const TCmdLineResult commandLine = ParseCommandLine();
-  std::printf("Quillora: command line: mode %s, %zu file(s), switches:%s\n", ModeName(commandLine.Mode),
-              commandLine.Files.size(), platform::Utf16ToUtf8(SwitchText(commandLine.SwitchArguments)).c_str());
-
-  LoadDataFiles();
-  Say("data file", UserDataFile->Path);
-  UserFolderPath = platform::Utf8ToUtf16(UserDataFile->ReadRecord(SysDataRecord::UserFolder));
-  const String userFolder = GetAppFolder(TAppFolder::UserFolder);
-  Say("user folder", userFolder);
-  Say("settings file", GetCmdLineSwitchValue(TCmdLineSwitch::SettingsFileName, userFolder + u"Quillora.ini"));
-  const String temp = GetTempFolder();
-  Say("temporary folder", temp.empty() ? String(u"(none could be made safe)") : temp);
+  const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv));
+  Report(startup);
 
   gArgc = argc;
   platform::StartApplication(gArgc, argv, platform::ApplicationMode::Windowed);
   std::printf("Quillora: start-up ran; the main window is not built yet.\n");
   platform::StopApplication();
 
-  RunPendingProgram();
-  DeleteLeftoverTempFiles();
+  const bool saved = StopFoundation();
+  Say("settings", saved ? startup.SettingsFile + u" written" : String(u"not saved (-dss)"));
+  Say("temporary files", String(u"leftovers deleted unless another instance runs"));
   return 0;
 }
