@@ -114,8 +114,8 @@ bool CanUseTempFileName(StringView name) {
   return platform::CanCreateFileExclusively(path);
 }
 
-void DeleteLeftoverTempFiles() {
-  platform::DeleteLeftoverTempFilesIn(ExcludeTrailingBackslash(GetTempFolder()), kSetupFileName);
+bool DeleteLeftoverTempFiles() {
+  return platform::DeleteLeftoverTempFilesIn(ExcludeTrailingBackslash(GetTempFolder()), kSetupFileName);
 }
 
 bool IsRemovableDrivePath(const String& path) {

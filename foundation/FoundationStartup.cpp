@@ -95,12 +95,14 @@ void ApplyOptionsToFoundation() {
   SetApostropheClass(TApostropheMode::FromOptions, general.FlagsDOff);
 }
 
-bool StopFoundation() {
+TFoundationShutdown StopFoundation() {
+  TFoundationShutdown report;
   TOptionsHolder& holder = GetOptionsHolder();
-  const bool save = !holder.StorageChoice().DontSaveSettings;
+  report.SettingsSaved = !holder.StorageChoice().DontSaveSettings;
   holder.SaveOptionsAtExit();
-  RunPendingProgram();
-  DeleteLeftoverTempFiles();
+  // The pending program starts first: a restart must not wait for the clean-up.
+  report.PendingProgramRun = RunPendingProgram();
+  report.TempFilesDeleted = DeleteLeftoverTempFiles();
 
   FreeOptionsHolder();
   InstallColorManager(nullptr);
@@ -110,7 +112,7 @@ bool StopFoundation() {
   UserFolderPath.clear();
   ClearTempFolderCache();
   ClearAppFolderCache();
-  return save;
+  return report;
 }
 
 }  // namespace qlx

@@ -39,10 +39,16 @@ TFoundationStartup StartFoundation(std::vector<String> arguments);
 // of the apostrophes. Run after the options are loaded and after the options dialog.
 void ApplyOptionsToFoundation();
 
+// What the shutdown did, for the main block to report.
+struct TFoundationShutdown {
+  bool SettingsSaved = false;     // false when "-dss" kept them from being saved
+  bool PendingProgramRun = false;
+  bool TempFilesDeleted = false;  // false while another instance runs
+};
+
 // The shutdown, in reverse: saves the options unless "-dss" was given, starts the pending
 // program, deletes the temporary leftovers (unless another instance runs) and frees what the
-// start-up made, so that a later StartFoundation begins afresh. False when "-dss" kept the
-// settings from being saved.
-bool StopFoundation();
+// start-up made, so that a later StartFoundation begins afresh.
+TFoundationShutdown StopFoundation();
 
 }  // namespace qlx

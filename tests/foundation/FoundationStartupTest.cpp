@@ -60,7 +60,10 @@ class FoundationStartupTest : public testing::Test {
   }
   bool Stop() {
     Running = false;
-    return StopFoundation();
+    const TFoundationShutdown report = StopFoundation();
+    EXPECT_TRUE(report.TempFilesDeleted);  // no other instance shares the fake home
+    EXPECT_FALSE(report.PendingProgramRun);
+    return report.SettingsSaved;
   }
   String Path(const std::string& relative) const { return Utf8ToUtf16(Home + relative); }
   String UserFolder() const { return Path("/Documents/Quillora/"); }

@@ -3,6 +3,7 @@
 #include "foundation/AppEnvironment.h"
 #include "foundation/DataFile.h"
 #include "foundation/FoundationStartup.h"
+#include "foundation/MessageDialogs.h"
 #include "foundation/SettingsVersion.h"
 #include "platform/Application.h"
 #include "platform/Process.h"
@@ -14,6 +15,16 @@
 namespace {
 
 int gArgc = 0;  // the toolkit keeps a reference to the argument count
+
+// Until the windowing layer brings the real boxes, a message is printed and answered as a
+// suppressed box is (Cancel), so that a start-up problem is still seen.
+class TConsoleMessageBoxes : public qlx::IMessageBoxBackend {
+ public:
+  int Show(const qlx::TMessageBoxRequest& request) override {
+    std::printf("Quillora: message: %s\n", request.Text.c_str());
+    return qlx::ModalResult::Cancel;
+  }
+};
 
 void Say(const char* what, const std::string& value) { std::printf("Quillora: %s: %s\n", what, value.c_str()); }
 void Say(const char* what, const qlx::String& value) { Say(what, qlx::platform::Utf16ToUtf8(value)); }
@@ -47,17 +58,24 @@ void Report(const qlx::TFoundationStartup& startup) {
 
 int main(int argc, char** argv) {
   using namespace qlx;
+  // One line per step, in order, even when the output goes to a pipe and a step fails hard.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv));
   Report(startup);
 
+  // Until the main window exists there is nothing to show, so the toolkit starts off-screen
+  // and the program runs the same with or without a display.
   gArgc = argc;
-  platform::StartApplication(gArgc, argv, platform::ApplicationMode::Windowed);
-  std::printf("Quillora: start-up ran; the main window is not built yet.\n");
+  platform::StartApplication(gArgc, argv, platform::ApplicationMode::Headless);
+  std::printf("Quillora: toolkit started off-screen; the main window is not built yet.\n");
   platform::StopApplication();
 
-  const bool saved = StopFoundation();
-  Say("settings", saved ? startup.SettingsFile + u" written" : String(u"not saved (-dss)"));
-  Say("temporary files", String(u"leftovers deleted unless another instance runs"));
+  const TFoundationShutdown shutdown = StopFoundation();
+  Say("settings", shutdown.SettingsSaved ? startup.SettingsFile + u" written" : String(u"not saved (-dss)"));
+  if (shutdown.PendingProgramRun) Say("pending program", std::string("started"));
+  Say("temporary files", std::string(shutdown.TempFilesDeleted ? "leftovers deleted"
+                                                               : "kept, another instance is running"));
   return 0;
 }
