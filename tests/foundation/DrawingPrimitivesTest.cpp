@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdlib>
 
 namespace qlx {
 namespace {
@@ -32,18 +32,7 @@ class DrawingPrimitivesTest : public testing::Test {
   testing::AssertionResult Matches(const std::vector<std::string>& rows, TPoint origin = {0, 0}) {
     return test::SurfaceMatches(Surface, origin, rows, Legend);
   }
-  // The smallest rectangle around every pixel that is not white.
-  TRect InkBox() {
-    Surface.Flush();
-    TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t y = 0; y < Surface.Height(); ++y) {
-      for (int32_t x = 0; x < Surface.Width(); ++x) {
-        if (Surface.PixelAt(x, y) == ColorToPixel(kWhite)) continue;
-        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
-      }
-    }
-    return box.Left == INT32_MAX ? TRect{} : box;
-  }
+  TRect InkBox() { return test::InkBox(Surface, Surface.Bounds(), ColorToPixel(kWhite)); }
 
   platform::TSurface Surface;
   std::map<char, platform::TPixel> Legend{{'.', ColorToPixel(kWhite)}, {'R', ColorToPixel(kRed)}, {'B', ColorToPixel(kBlue)}};
