@@ -116,8 +116,8 @@ bool CanUseTempFileName(StringView name) {
   return platform::CanCreateFileExclusively(path);
 }
 
-void DeleteLeftoverTempFiles() {
-  platform::DeleteLeftoverTempFilesIn(ExcludeTrailingBackslash(GetTempFolder()), kSetupFileName);
+bool DeleteLeftoverTempFiles() {
+  return platform::DeleteLeftoverTempFilesIn(ExcludeTrailingBackslash(GetTempFolder()), kSetupFileName);
 }
 
 bool IsRemovableDrivePath(const String& path) {

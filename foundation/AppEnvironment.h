@@ -43,8 +43,9 @@ String CreateTempSubfolder();
 // True when the temporary folder + `name` can be read, or else created (and it is removed
 // again). A name holding "/" is refused.
 bool CanUseTempFileName(StringView name);
-// Deletes the "~Qor" leftovers and a downloaded setup file, unless another instance runs.
-void DeleteLeftoverTempFiles();
+// Deletes the "~Qor" leftovers and a downloaded setup file, unless another instance runs
+// (then nothing is deleted and the answer is false).
+bool DeleteLeftoverTempFiles();
 
 // Whether the path lies on removable media; answered once per mount point.
 bool IsRemovableDrivePath(const String& path);

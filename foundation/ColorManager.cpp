@@ -156,7 +156,8 @@ TColor TColorManager::AdaptColorToBackground(TColor color) const {
 
 TColor TColorManager::AdaptColorToBackgroundOf(TColor color, TColor background) const {
   if (background == kAutoColor) background = Entry(TPaletteEntry::PageBackground);
-  // FIXME: without the general utilities' mapping installed, colours pass unchanged.
+  // The start-up installs the mapping (FoundationStartup); a registry without it, as in
+  // tests of the registry alone, passes colours unchanged.
   return Hooks.MapColorToBackground ? Hooks.MapColorToBackground(color, background) : color;
 }
 

@@ -72,11 +72,16 @@ size_t FindSwitchArgument(StringView name) {
 
 bool HasCmdLineSwitch(TCmdLineSwitch which) { return PositionOfSwitch(which) != 0; }
 
-String GetCmdLineSwitchValue(TCmdLineSwitch which, const String& fallback) {
+std::optional<String> GetCmdLineSwitchArgument(TCmdLineSwitch which) {
   const size_t position = PositionOfSwitch(which);
   // `position` is 1-based, so it is also the index of the argument after the switch.
-  if (position == 0 || position >= Arguments().size()) return fallback;
-  return platform::AbsolutePath(Arguments()[position]);
+  if (position == 0 || position >= Arguments().size()) return std::nullopt;
+  return Arguments()[position];
+}
+
+String GetCmdLineSwitchValue(TCmdLineSwitch which, const String& fallback) {
+  const std::optional<String> argument = GetCmdLineSwitchArgument(which);
+  return argument ? platform::AbsolutePath(*argument) : fallback;
 }
 
 TCmdLineResult ParseCommandLine() {

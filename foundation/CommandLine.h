@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qlx {
@@ -61,6 +62,9 @@ const std::vector<String>& CommandLineArguments();
 // there is none.
 size_t FindSwitchArgument(StringView name);
 bool HasCmdLineSwitch(TCmdLineSwitch which);
+// The argument after the switch as it was given; nullopt when the switch is absent or is the
+// last argument.
+std::optional<String> GetCmdLineSwitchArgument(TCmdLineSwitch which);
 // The argument after the switch, made an absolute path; `fallback` when the switch is absent
 // or is the last argument.
 String GetCmdLineSwitchValue(TCmdLineSwitch which, const String& fallback);

@@ -1,6 +1,9 @@
 #include "foundation/Rectangles.h"
 
+#include "platform/Region.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace qlx {
 
@@ -42,6 +45,21 @@ TRect NormalRectToScreen(const TRect& rect, const TRect& windowScreenRect, const
   const int32_t dx = windowScreenRect.Left - windowNormalRect.Left;
   const int32_t dy = windowScreenRect.Top - windowNormalRect.Top;
   return {rect.Left + dx, rect.Top + dy, rect.Right + dx, rect.Bottom + dy};
+}
+
+void AddPixelToRegion(int32_t x, int32_t y, platform::TRegion& region) {
+  // A pixel on the last coordinate has no exclusive right or bottom edge to name it by.
+  constexpr int32_t kLast = std::numeric_limits<int32_t>::max();
+  if (x == kLast || y == kLast) return;
+  AddRectToRegion({x, y, x + 1, y + 1}, region);
+}
+
+void AddRectToRegion(const TRect& rect, platform::TRegion& region) {
+  region = region.Union(platform::TRegion(rect));
+}
+
+void ExcludeRectFromRegion(const TRect& rect, platform::TRegion& region) {
+  region = region.Subtract(platform::TRegion(rect));
 }
 
 }  // namespace qlx

@@ -72,6 +72,10 @@ TEST(CommandLine, SwitchIndexAndValues) {
 
   SetCommandLineArguments({u"-sfn"});
   EXPECT_EQ(GetCmdLineSwitchValue(TCmdLineSwitch::SettingsFileName, u"default"), u"default");
+  EXPECT_EQ(GetCmdLineSwitchArgument(TCmdLineSwitch::SettingsFileName), std::nullopt);
+  // The raw argument keeps a bare name bare, for callers that place it themselves.
+  SetCommandLineArguments({u"-SettingsFileName", u"q.ini"});
+  EXPECT_EQ(GetCmdLineSwitchArgument(TCmdLineSwitch::SettingsFileName), u"q.ini");
   SetCommandLineArguments({});
 }
 

@@ -1,6 +1,10 @@
 #include "foundation/Rectangles.h"
 
+#include "platform/Region.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace qlx {
 namespace {
@@ -56,6 +60,21 @@ TEST(Rectangles, NormalRectangleMovesByTheWindowsOffset) {
             (TRect{50, 30, 150, 230}));
   EXPECT_TRUE(PointsEqual({3, -4}, {3, -4}));
   EXPECT_FALSE(PointsEqual({3, -4}, {-4, 3}));
+}
+
+TEST(Rectangles, RegionsGrowAndShrinkInPlace) {
+  platform::TRegion region;
+  AddRectToRegion({0, 0, 4, 2}, region);
+  AddPixelToRegion(4, 0, region);       // joins the first band's right edge
+  AddRectToRegion({5, 5, 5, 9}, region);  // empty: nothing
+  EXPECT_EQ(region.Rects(), (std::vector<TRect>{{0, 0, 5, 1}, {0, 1, 4, 2}}));
+  ExcludeRectFromRegion({1, 0, 3, 2}, region);
+  EXPECT_EQ(region.Rects(), (std::vector<TRect>{{0, 0, 1, 1}, {3, 0, 5, 1}, {0, 1, 1, 2}, {3, 1, 4, 2}}));
+  ExcludeRectFromRegion({-10, -10, 10, 10}, region);
+  EXPECT_TRUE(region.IsEmpty());
+  // A pixel on the last coordinate cannot be named by an exclusive edge and is left out.
+  AddPixelToRegion(INT32_MAX, 0, region);
+  EXPECT_TRUE(region.IsEmpty());
 }
 
 }  // namespace

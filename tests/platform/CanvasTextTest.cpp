@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/SurfaceCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <climits>
@@ -36,19 +37,7 @@ class CanvasText : public testing::Test {
   TCanvas& Canvas() { return Surface.Canvas(); }
   void Use(const TCanvasFont& font) { Canvas().SetFont(font); }
 
-  // The smallest rectangle around every pixel that is not white, within an area.
-  TRect InkBox(const TRect& area) {
-    Surface.Flush();
-    TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t y = area.Top; y < area.Bottom; ++y) {
-      for (int32_t x = area.Left; x < area.Right; ++x) {
-        if (Surface.PixelAt(x, y) == 0xFFFFFF) continue;
-        box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
-                    std::max(box.Bottom, y + 1)};
-      }
-    }
-    return box.Left == INT32_MAX ? TRect{} : box;
-  }
+  TRect InkBox(const TRect& area) { return test::InkBox(Surface, area, kWhite); }
   TRect InkBox() { return InkBox(Surface.Bounds()); }
   int InkCount() {
     Surface.Flush();

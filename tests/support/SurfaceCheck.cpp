@@ -1,5 +1,7 @@
 #include "tests/support/SurfaceCheck.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <sstream>
 
@@ -51,6 +53,18 @@ testing::AssertionResult SurfaceMatches(platform::TSurface& surface, TPoint orig
     }
   }
   return testing::AssertionSuccess();
+}
+
+TRect InkBox(platform::TSurface& surface, const TRect& area, platform::TPixel background) {
+  surface.Flush();
+  TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int32_t y = area.Top; y < area.Bottom; ++y) {
+    for (int32_t x = area.Left; x < area.Right; ++x) {
+      if (surface.PixelAt(x, y) == background) continue;
+      box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+    }
+  }
+  return box.Left == INT32_MAX ? TRect{} : box;
 }
 
 }  // namespace qlx::test

@@ -30,4 +30,8 @@ testing::AssertionResult SurfaceMatches(platform::TSurface& surface, TPoint orig
 std::vector<std::string> SurfaceRows(platform::TSurface& surface, const TRect& area,
                                      const std::map<char, platform::TPixel>& legend);
 
+// The smallest rectangle around every pixel of the area that differs from the background;
+// all zero when there is none. Flushes the surface first.
+TRect InkBox(platform::TSurface& surface, const TRect& area, platform::TPixel background);
+
 }  // namespace qlx::test

@@ -1,9 +1,10 @@
 // The main block: start-up, message loop and shutdown of the program. For now it runs the
 // start-up steps that exist and says what each did, one line each.
 #include "foundation/AppEnvironment.h"
-#include "foundation/AppFolders.h"
-#include "foundation/CommandLine.h"
 #include "foundation/DataFile.h"
+#include "foundation/FoundationStartup.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/SettingsVersion.h"
 #include "platform/Application.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
@@ -15,9 +16,18 @@ namespace {
 
 int gArgc = 0;  // the toolkit keeps a reference to the argument count
 
-void Say(const char* what, const qlx::String& value) {
-  std::printf("Quillora: %s: %s\n", what, qlx::platform::Utf16ToUtf8(value).c_str());
-}
+// Until the windowing layer brings the real boxes, a message is printed and answered as a
+// suppressed box is (Cancel), so that a start-up problem is still seen.
+class TConsoleMessageBoxes : public qlx::IMessageBoxBackend {
+ public:
+  int Show(const qlx::TMessageBoxRequest& request) override {
+    std::printf("Quillora: message: %s\n", request.Text.c_str());
+    return qlx::ModalResult::Cancel;
+  }
+};
+
+void Say(const char* what, const std::string& value) { std::printf("Quillora: %s: %s\n", what, value.c_str()); }
+void Say(const char* what, const qlx::String& value) { Say(what, qlx::platform::Utf16ToUtf8(value)); }
 
 const char* ModeName(qlx::TCmdLineMode mode) {
   switch (mode) {
@@ -28,33 +38,44 @@ const char* ModeName(qlx::TCmdLineMode mode) {
   return "?";
 }
 
+void Report(const qlx::TFoundationStartup& startup) {
+  using qlx::platform::Utf16ToUtf8;
+  const qlx::TCmdLineResult& commandLine = startup.CommandLine;
+  Say("command line", std::string("mode ") + ModeName(commandLine.Mode) + ", " +
+                          std::to_string(commandLine.Files.size()) + " file(s), switches:" +
+                          Utf16ToUtf8(qlx::SwitchText(commandLine.SwitchArguments)));
+  Say("data file", startup.DataFile + u", interface scale " + qlx::platform::Widen(std::to_string(qlx::UIScalePercent)) + u"%");
+  Say("user folder", startup.UserFolder);
+  Say("settings file", startup.DontLoadSettings ? std::string("not read (-dls), defaults used")
+                                                : Utf16ToUtf8(startup.SettingsFile));
+  Say("settings version", startup.SettingsVersion ? std::to_string(startup.SettingsVersion)
+                                                  : std::string("none recorded"));
+  Say("options", "loaded; measurement unit and apostrophe class applied");
+  Say("temporary folder", startup.TempFolder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace qlx;
+  // One line per step, in order, even when the output goes to a pipe and a step fails hard.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
-  SetCommandLineArguments(platform::ArgumentsFromArgv(argc, argv));
-  InitProgramPaths();
+  const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv));
+  Report(startup);
 
-  const TCmdLineResult commandLine = ParseCommandLine();
-  std::printf("Quillora: command line: mode %s, %zu file(s), switches:%s\n", ModeName(commandLine.Mode),
-              commandLine.Files.size(), platform::Utf16ToUtf8(SwitchText(commandLine.SwitchArguments)).c_str());
-
-  LoadDataFiles();
-  Say("data file", UserDataFile->Path);
-  UserFolderPath = platform::Utf8ToUtf16(UserDataFile->ReadRecord(SysDataRecord::UserFolder));
-  const String userFolder = GetAppFolder(TAppFolder::UserFolder);
-  Say("user folder", userFolder);
-  Say("settings file", GetCmdLineSwitchValue(TCmdLineSwitch::SettingsFileName, userFolder + u"Quillora.ini"));
-  const String temp = GetTempFolder();
-  Say("temporary folder", temp.empty() ? String(u"(none could be made safe)") : temp);
-
+  // Until the main window exists there is nothing to show, so the toolkit starts off-screen
+  // and the program runs the same with or without a display.
   gArgc = argc;
-  platform::StartApplication(gArgc, argv, platform::ApplicationMode::Windowed);
-  std::printf("Quillora: start-up ran; the main window is not built yet.\n");
+  platform::StartApplication(gArgc, argv, platform::ApplicationMode::Headless);
+  std::printf("Quillora: toolkit started off-screen; the main window is not built yet.\n");
   platform::StopApplication();
 
-  RunPendingProgram();
-  DeleteLeftoverTempFiles();
+  const TFoundationShutdown shutdown = StopFoundation();
+  Say("settings", shutdown.SettingsSaved ? startup.SettingsFile + u" written" : String(u"not saved (-dss)"));
+  if (shutdown.PendingProgramRun) Say("pending program", std::string("started"));
+  Say("temporary files", std::string(shutdown.TempFilesDeleted ? "leftovers deleted"
+                                                               : "kept, another instance is running"));
   return 0;
 }

@@ -1,0 +1,183 @@
+#include "foundation/FoundationStartup.h"
+
+#include "foundation/AppEnvironment.h"
+#include "foundation/AppFolders.h"
+#include "foundation/ColorManager.h"
+#include "foundation/DataFile.h"
+#include "foundation/MeasurementUnits.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
+#include "foundation/RelocatablePaths.h"
+#include "foundation/SettingsVersion.h"
+#include "foundation/WordChars.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace qlx {
+namespace {
+
+using platform::Utf8ToUtf16;
+
+// Each test runs the start-up under its own fake home with XDG variables and headless message
+// boxes; the environment and the foundation's state come back afterwards.
+class FoundationStartupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Home = test::MakeScratchFolder();
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+      const char* value = std::getenv(name);
+      Saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    ::setenv("HOME", Home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (Home + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (Home + "/config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (Home + "/state").c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    OldBoxes = InstallMessageBoxBackend(std::move(boxes));
+  }
+  void TearDown() override {
+    if (Running) StopFoundation();
+    for (const auto& [name, value] : Saved)
+      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+    InstallMessageBoxBackend(std::move(OldBoxes));
+    SetCurrentMeasurementUnit(DefaultMeasurementUnit());
+    SetApostropheClass(TApostropheMode::WordCharacter);
+    ProgramPaths = {};
+  }
+
+  TFoundationStartup Start(std::vector<String> arguments = {}) {
+    Running = true;
+    return StartFoundation(std::move(arguments));
+  }
+  bool Stop() {
+    Running = false;
+    const TFoundationShutdown report = StopFoundation();
+    EXPECT_TRUE(report.TempFilesDeleted);  // no other instance shares the fake home
+    EXPECT_FALSE(report.PendingProgramRun);
+    return report.SettingsSaved;
+  }
+  String Path(const std::string& relative) const { return Utf8ToUtf16(Home + relative); }
+  String UserFolder() const { return Path("/Documents/Quillora/"); }
+
+  std::string Home;
+  std::map<std::string, std::optional<std::string>> Saved;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  std::unique_ptr<IMessageBoxBackend> OldBoxes;
+  bool Running = false;
+};
+
+TEST_F(FoundationStartupTest, SettingsWrittenAtExitAreReadAtTheNextStart) {
+  TFoundationStartup first = Start();
+  EXPECT_EQ(first.UserFolder, UserFolder());
+  EXPECT_EQ(first.SettingsFile, UserFolder() + u"Quillora.ini");
+  EXPECT_EQ(first.DataFile, Path("/data/Quillora/qlx.dat"));
+  EXPECT_EQ(first.TempFolder, Path("/state/Quillora/tmp/"));
+  EXPECT_EQ(first.SettingsVersion, 0);
+  EXPECT_FALSE(platform::FileExists(first.SettingsFile));
+  GeneralOptions().Measurements = static_cast<uint8_t>(TMeasurementUnit::Picas);
+  GeneralOptions().FlagsDOff |= kFlagsDOffApostropheSeparates;
+  EXPECT_TRUE(Stop());
+  ASSERT_TRUE(platform::FileExists(first.SettingsFile));
+
+  const TFoundationStartup second = Start();
+  EXPECT_EQ(second.SettingsVersion, kProgramSettingsVersion);
+  EXPECT_EQ(SettingsVersion(), kProgramSettingsVersion);
+  EXPECT_EQ(GeneralOptions().RunCount, 1);
+  // What the options set in the foundation took effect at start-up.
+  EXPECT_EQ(CurrentMeasurementUnit(), TMeasurementUnit::Picas);
+  EXPECT_NE(IsWordSeparator(u'\''), 0);
+  EXPECT_TRUE(Boxes->Shown.empty());
+}
+
+TEST_F(FoundationStartupTest, DontSaveSettingsWritesNothing) {
+  // A fresh home: no settings file appears.
+  Start({u"-dss"});
+  GeneralOptions().Histories = 20;
+  EXPECT_FALSE(Stop());
+  EXPECT_FALSE(platform::FileExists(UserFolder() + u"Quillora.ini"));
+
+  // An existing file is left exactly as it was, whatever changed during the run.
+  Start();
+  Stop();
+  const auto before = platform::ReadWholeFile(UserFolder() + u"Quillora.ini");
+  ASSERT_TRUE(before);
+  const TFoundationStartup run = Start({u"-DontSaveSettings"});
+  EXPECT_TRUE(run.DontSaveSettings);
+  GeneralOptions().Histories = 20;
+  EXPECT_FALSE(Stop());
+  EXPECT_EQ(platform::ReadWholeFile(UserFolder() + u"Quillora.ini"), before);
+}
+
+TEST_F(FoundationStartupTest, SettingsFileSwitchWithABareNameLandsInTheUserFolder) {
+  const TFoundationStartup first = Start({u"-sfn", u"Other.ini"});
+  EXPECT_EQ(first.SettingsFile, UserFolder() + u"Other.ini");
+  // A named file that does not exist yet is reported once, and the defaults are used.
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_NE(Boxes->Shown[0].Text.find("Other.ini"), std::string::npos);
+  Stop();
+  EXPECT_TRUE(platform::FileExists(UserFolder() + u"Other.ini"));
+  EXPECT_FALSE(platform::FileExists(UserFolder() + u"Quillora.ini"));
+
+  const TFoundationStartup second = Start({u"-SettingsFileName", u"Other.ini"});
+  EXPECT_EQ(second.SettingsVersion, kProgramSettingsVersion);
+  Stop();
+
+  // A name with a folder is taken as it stands, relative to the current directory.
+  const String elsewhere = Path("/elsewhere.ini");
+  const TFoundationStartup third = Start({u"-sfn", elsewhere});
+  EXPECT_EQ(third.SettingsFile, elsewhere);
+  Stop();
+  EXPECT_TRUE(platform::FileExists(elsewhere));
+}
+
+TEST_F(FoundationStartupTest, DontLoadSettingsReadsDefaults) {
+  Start();
+  GeneralOptions().Histories = 20;
+  Stop();
+  const TFoundationStartup run = Start({u"-dls"});
+  EXPECT_TRUE(run.DontLoadSettings);
+  EXPECT_EQ(run.SettingsVersion, 0);
+  EXPECT_EQ(GeneralOptions().Histories, 10);
+}
+
+TEST_F(FoundationStartupTest, UserFolderComesFromTheDataFile) {
+  const String chosen = Path("/My Letters/");
+  ASSERT_TRUE(platform::CreateDirectories(chosen));
+  {
+    TSysData data(Path("/data/Quillora/qlx.dat"));
+    data.WriteRecord(SysDataRecord::UserFolder, platform::Utf16ToUtf8(chosen));
+    ASSERT_TRUE(platform::CreateDirectories(Path("/data/Quillora")));
+    ASSERT_TRUE(data.Save());
+  }
+  const TFoundationStartup run = Start();
+  EXPECT_EQ(run.UserFolder, chosen);
+  EXPECT_EQ(run.SettingsFile, chosen + u"Quillora.ini");
+  Stop();
+  EXPECT_TRUE(platform::FileExists(chosen + u"Quillora.ini"));
+}
+
+TEST_F(FoundationStartupTest, ServicesAreConnected) {
+  const TFoundationStartup run = Start();
+  // Relocatable paths are relative to the user folder; an installed copy has no drive prefix.
+  EXPECT_EQ(GetRelocationContext().UserFolder, run.UserFolder);
+  EXPECT_FALSE(GetRelocationContext().Portable);
+  EXPECT_EQ(MakeRelocatablePath(run.UserFolder + u"a.rtf"), u"%a.rtf");
+  // The colour registry maps page colours: white ink on a dark page becomes the page.
+  ASSERT_NE(GetColorManager(), nullptr);
+  EXPECT_EQ(GetColorManager()->AdaptColorToBackgroundOf(0xFFFFFF, 0x202020), 0x202020u);
+  EXPECT_EQ(GetColorManager()->AdaptColorToBackgroundOf(0x000000, 0xFFFFFF), 0x000000u);
+  Stop();
+  EXPECT_EQ(GetColorManager(), nullptr);
+}
+
+}  // namespace
+}  // namespace qlx
