@@ -1,6 +1,8 @@
 // Lexes arbitrary bytes twice, in place from memory and through a source that hands out small
 // chunks, and checks that both give the same tokens: refills must never change what is read.
-// Groups that open with "{\*" are skipped, as the reader does with unknown destinations.
+// Groups that open with "{\*" are skipped, as the reader does with unknown destinations. Each
+// input is lexed once as it is and once behind a \bin prefix that ends just before the first
+// block boundary, so that tokens straddle a refill.
 #include "engine/readers/RtfLexer.h"
 
 #include <cstdint>
@@ -57,22 +59,32 @@ std::vector<TSeen> Lex(qlx::TInputBuffer& input) {
   return seen;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 256 * 1024) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-
+void Compare(std::string_view bytes, size_t chunk) {
   qlx::TInputBuffer memory;
   memory.AttachMemory(bytes);
   const auto fromMemory = Lex(memory);
 
-  const size_t chunk = size == 0 ? 1 : 1 + data[0] % 64;
   qlx::TMemorySource source(bytes, chunk);
   qlx::TInputBuffer buffered;
   buffered.Attach(source);
   const auto fromSource = Lex(buffered);
 
   if (fromMemory != fromSource) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 256 * 1024) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const size_t chunk = size == 0 ? 1 : 1 + data[0] % 64;
+  Compare(bytes, chunk);
+
+  // "\binN " and N bytes of data: 65,536 - shift bytes in all.
+  const size_t shift = size < 2 ? 0 : data[1] % 128;
+  const size_t padding = qlx::kInputBlockSize - shift - 10;
+  std::string shifted = "\\bin" + std::to_string(padding) + " " + std::string(padding, 'p');
+  shifted.append(bytes);
+  Compare(shifted, 4096 + chunk);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/readers/RtfHex.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 namespace qlx {
@@ -39,6 +40,11 @@ int TRtfLexer::PeekByteAt(size_t index) {
 
 const TRtfToken& TRtfLexer::Next() {
   Token = TRtfToken{};
+  if (ReplayClose) {
+    ReplayClose = false;
+    CloseGroup();
+    return Token;
+  }
   for (;;) {
     if (BinaryPending) {
       LexBinaryChunk();
@@ -98,7 +104,8 @@ bool TRtfLexer::CloseGroup() {
   }
   // A brace that closes more groups than were opened is still shown, at depth 0: the reader
   // ends its outermost group there.
-  if (RealDepth > 0) --RealDepth;
+  LastCloseLowered = RealDepth > 0;
+  if (LastCloseLowered) --RealDepth;
   Token.Kind = TRtfTokenKind::GroupClose;
   Token.Depth = static_cast<int>(RealDepth);
   return true;
@@ -355,7 +362,21 @@ void TRtfLexer::SkipBytes(uint32_t count) {
   }
 }
 
+void TRtfLexer::PutBackGroupClose() {
+  assert(Token.Kind == TRtfTokenKind::GroupClose && "only a group close can be put back");
+  if (Token.Kind != TRtfTokenKind::GroupClose || ReplayClose) return;
+  // The entries of the \uc stack above the depth are kept until a group opens there again,
+  // so reopening restores the count the group had.
+  if (LastCloseLowered) ++RealDepth;
+  ReplayClose = true;
+}
+
 void TRtfLexer::SkipGroup() {
+  if (ReplayClose) {  // the group's close is already read
+    ReplayClose = false;
+    CloseGroup();
+    return;
+  }
   if (RealDepth == 0) return;
   // Data of a \bin still being handed out is passed over raw, never scanned for braces.
   if (BinaryPending) SkipBytes(BinaryLeft);

@@ -70,6 +70,11 @@ class TRtfLexer {
   // for destinations the reader does not read. Does nothing at depth 0.
   void SkipGroup();
 
+  // Makes the group close just returned come again from the next call, with the group open
+  // meanwhile: a reader that reads a destination's text stops at the close of its group and
+  // leaves it to the destination's own end. Only right after a GroupClose token.
+  void PutBackGroupClose();
+
   int Depth() const { return ShownDepth(); }
   // The \uc count in force: how many fallback characters follow each \u.
   int32_t UnicodeSkipCount() const { return SkipCounts[static_cast<size_t>(ShownDepth())]; }
@@ -107,6 +112,8 @@ class TRtfLexer {
   uint32_t BinaryLeft = 0;
   bool BinaryPending = false;
   int32_t BinaryDeclared = 0;
+  bool LastCloseLowered = false;  // the last shown close lowered the depth (it was not stray)
+  bool ReplayClose = false;
 };
 
 }  // namespace qlx

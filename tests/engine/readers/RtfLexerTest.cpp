@@ -303,6 +303,28 @@ TEST(RtfLexer, SkipGroupPassesOverTheInnermostGroup) {
   EXPECT_EQ(Describe(*t), "'y'");
 }
 
+TEST(RtfLexer, AGroupCloseCanBePutBack) {
+  TInputBuffer input;
+  input.AttachMemory("{\\uc3{x}}}y");
+  TRtfLexer lexer(input);
+  std::string seen;
+  int putBack = 0;
+  for (;;) {
+    const TRtfToken& t = lexer.Next();
+    if (t.Kind == TRtfTokenKind::End) break;
+    seen += Describe(t) + std::to_string(t.Depth) + " ";
+    // Each close once put back: the inner one, the outer one and the stray one.
+    if (t.Kind == TRtfTokenKind::GroupClose && putBack < 3) {
+      ++putBack;
+      lexer.PutBackGroupClose();
+      seen += "^" + std::to_string(lexer.Depth()) + "/" + std::to_string(lexer.UnicodeSkipCount()) + " ";
+      const TRtfToken& again = lexer.Next();
+      seen += Describe(again) + std::to_string(again.Depth) + " ";
+    }
+  }
+  EXPECT_EQ(seen, "{1 \\uc31 {2 'x'2 }1 ^2/3 }1 }0 ^1/3 }0 }0 ^0/1 }0 'y'0 ");
+}
+
 // A document large enough to need many refills, with every kind of token placed across the
 // block boundaries, gives the same tokens from memory and from sources of any chunk size.
 TEST(RtfLexer, RefillsNeverChangeTheTokens) {
