@@ -1,0 +1,109 @@
+// The list of every RTF control word that the program reads or writes, in keyword-id order.
+// A word's id is its position here: the reader dispatches on it and the writer emits by it, so
+// the order is fixed and new words may only ever be appended. Each entry gives the enum name
+// (TRtfKw) and the word as it is written, without its backslash.
+#pragma once
+
+// clang-format off
+#define QLX_RTF_KEYWORDS(X) \
+  /*   0 */ X(Aenddoc, "aenddoc") X(Aendnotes, "aendnotes") X(Aftncn, "aftncn") X(Aftnnalc, "aftnnalc") X(Aftnnar, "aftnnar") \
+  /*   5 */ X(Aftnnauc, "aftnnauc") X(Aftnnchi, "aftnnchi") X(Aftnnrlc, "aftnnrlc") X(Aftnnruc, "aftnnruc") X(Aftnrestart, "aftnrestart") \
+  /*  10 */ X(Aftnrstcont, "aftnrstcont") X(Aftnsep, "aftnsep") X(Aftnsepc, "aftnsepc") X(Aftnstart, "aftnstart") X(Alntblind, "alntblind") \
+  /*  15 */ X(Alt, "alt") X(Annotation, "annotation") X(Ansicpg, "ansicpg") X(Atnauthor, "atnauthor") X(Atnicn, "atnicn") \
+  /*  20 */ X(Atnid, "atnid") X(Atnref, "atnref") X(Atntime, "atntime") X(Atrfend, "atrfend") X(Atrfstart, "atrfstart") \
+  /*  25 */ X(Author, "author") X(Autosavedorigfmt, "autosavedorigfmt") X(Autosavedorigname, "autosavedorigname") X(B, "b") X(Bin, "bin") \
+  /*  30 */ X(Bkmkend, "bkmkend") X(Bkmkstart, "bkmkstart") X(Blue, "blue") X(Brdrb, "brdrb") X(Brdrbtw, "brdrbtw") \
+  /*  35 */ X(Brdrcf, "brdrcf") X(Brdrdash, "brdrdash") X(Brdrdashd, "brdrdashd") X(Brdrdashdd, "brdrdashdd") X(Brdrdashdotstr, "brdrdashdotstr") \
+  /*  40 */ X(Brdrdashsm, "brdrdashsm") X(Brdrdb, "brdrdb") X(Brdrdot, "brdrdot") X(Brdremboss, "brdremboss") X(Brdrengrave, "brdrengrave") \
+  /*  45 */ X(Brdrhair, "brdrhair") X(Brdrinset, "brdrinset") X(Brdrl, "brdrl") X(Brdrnone, "brdrnone") X(Brdroutset, "brdroutset") \
+  /*  50 */ X(Brdrr, "brdrr") X(Brdrs, "brdrs") X(Brdrt, "brdrt") X(Brdrth, "brdrth") X(Brdrthtnlg, "brdrthtnlg") \
+  /*  55 */ X(Brdrthtnmg, "brdrthtnmg") X(Brdrthtnsg, "brdrthtnsg") X(Brdrtnthlg, "brdrtnthlg") X(Brdrtnthmg, "brdrtnthmg") X(Brdrtnthsg, "brdrtnthsg") \
+  /*  60 */ X(Brdrtnthtnlg, "brdrtnthtnlg") X(Brdrtnthtnmg, "brdrtnthtnmg") X(Brdrtnthtnsg, "brdrtnthtnsg") X(Brdrtriple, "brdrtriple") X(Brdrw, "brdrw") \
+  /*  65 */ X(Brdrwavy, "brdrwavy") X(Brdrwavydb, "brdrwavydb") X(Brsp, "brsp") X(Bullet, "bullet") X(Buptim, "buptim") \
+  /*  70 */ X(Bxe, "bxe") X(Caps, "caps") X(Category, "category") X(Cbpat, "cbpat") X(Cell, "cell") \
+  /*  75 */ X(Cellx, "cellx") X(Cf, "cf") X(Cfpat, "cfpat") X(Charscalex, "charscalex") X(Chcbpat, "chcbpat") \
+  /*  80 */ X(Chcfpat, "chcfpat") X(Chftn, "chftn") X(Chftnsep, "chftnsep") X(Chftnsepc, "chftnsepc") X(Chshdng, "chshdng") \
+  /*  85 */ X(Clbrdrb, "clbrdrb") X(Clbrdrl, "clbrdrl") X(Clbrdrr, "clbrdrr") X(Clbrdrt, "clbrdrt") X(Clcbpat, "clcbpat") \
+  /*  90 */ X(Clcfpat, "clcfpat") X(Scrapobank, "scrapobank") X(Clpadb, "clpadb") X(Clpadfb, "clpadfb") X(Clpadfl, "clpadfl") \
+  /*  95 */ X(Clpadfr, "clpadfr") X(Clpadft, "clpadft") X(Clpadl, "clpadl") X(Clpadr, "clpadr") X(Clpadt, "clpadt") \
+  /* 100 */ X(Clrltvwdth, "clrltvwdth") X(Clshdng, "clshdng") X(Clvertalb, "clvertalb") X(Clvertalc, "clvertalc") X(Clvertalt, "clvertalt") \
+  /* 105 */ X(Clvmgf, "clvmgf") X(Clvmrg, "clvmrg") X(Collapsedh, "collapsedh") X(Colno, "colno") X(Colortbl, "colortbl") \
+  /* 110 */ X(Cols, "cols") X(Colsr, "colsr") X(Colsx, "colsx") X(Column, "column") X(Colw, "colw") \
+  /* 115 */ X(Comment, "comment") X(Company, "company") X(Contextualspace, "contextualspace") X(Cpg, "cpg") X(Creatim, "creatim") \
+  /* 120 */ X(Cs, "cs") X(Ctrl, "ctrl") X(Datafield, "datafield") X(Deflang, "deflang") X(Deflangcoding, "deflangcoding") \
+  /* 125 */ X(Deftab, "deftab") X(Deleted, "deleted") X(Dn, "dn") X(Do, "do") X(Doccomm, "doccomm") \
+  /* 130 */ X(Dptxbxtext, "dptxbxtext") X(Dropcapli, "dropcapli") X(Dropcapt, "dropcapt") X(Ds, "ds") X(Dskcharnr, "dskcharnr") \
+  /* 135 */ X(Dskparnr, "dskparnr") X(Dxfrtext, "dxfrtext") X(Dy, "dy") X(Embo, "embo") X(Emdash, "emdash") \
+  /* 140 */ X(Emfblip, "emfblip") X(Endash, "endash") X(Endnhere, "endnhere") X(Expnd, "expnd") X(Expndtw, "expndtw") \
+  /* 145 */ X(F, "f") X(Facingp, "facingp") X(Falt, "falt") X(Fcharset, "fcharset") X(Fdecor, "fdecor") \
+  /* 150 */ X(Fet, "fet") X(Fi, "fi") X(Field, "field") X(File, "file") X(Filetbl, "filetbl") \
+  /* 155 */ X(Fldinst, "fldinst") X(Fldrslt, "fldrslt") X(Fmodern, "fmodern") X(Fn, "fn") X(Fnetwork, "fnetwork") \
+  /* 160 */ X(Fnil, "fnil") X(Fontemb, "fontemb") X(Fontfile, "fontfile") X(Fonttbl, "fonttbl") X(Footer, "footer") \
+  /* 165 */ X(Footerf, "footerf") X(Footerl, "footerl") X(Footerr, "footerr") X(Footery, "footery") X(Footnote, "footnote") \
+  /* 170 */ X(Fprq, "fprq") X(Froman, "froman") X(Fs, "fs") X(Fscript, "fscript") X(Fswiss, "fswiss") \
+  /* 175 */ X(Ftnalt, "ftnalt") X(Ftnbj, "ftnbj") X(Ftncn, "ftncn") X(Ftnnalc, "ftnnalc") X(Ftnnar, "ftnnar") \
+  /* 180 */ X(Ftnnauc, "ftnnauc") X(Ftnnchi, "ftnnchi") X(Ftnnrlc, "ftnnrlc") X(Ftnnruc, "ftnnruc") X(Ftnrestart, "ftnrestart") \
+  /* 185 */ X(Ftnrstcont, "ftnrstcont") X(Ftnrstpg, "ftnrstpg") X(Ftnsep, "ftnsep") X(Ftnsepc, "ftnsepc") X(Ftnstart, "ftnstart") \
+  /* 190 */ X(Ftntj, "ftntj") X(Generator, "generator") X(Green, "green") X(Header, "header") X(Headerf, "headerf") \
+  /* 195 */ X(Headerl, "headerl") X(Headerr, "headerr") X(Headery, "headery") X(Highlight, "highlight") X(Hr, "hr") \
+  /* 200 */ X(Htmautsp, "htmautsp") X(Hyphauto, "hyphauto") X(Hyphcaps, "hyphcaps") X(Hyphconsec, "hyphconsec") X(Hyphhotz, "hyphhotz") \
+  /* 205 */ X(Hyphpar, "hyphpar") X(I, "i") X(Ilvl, "ilvl") X(Impr, "impr") X(Info, "info") \
+  /* 210 */ X(Intbl, "intbl") X(Ixe, "ixe") X(Jclisttab, "jclisttab") X(Jpegblip, "jpegblip") X(Jpegdata, "jpegdata") \
+  /* 215 */ X(Keep, "keep") X(Keepn, "keepn") X(Keepnoff, "keepnoff") X(Keepoff, "keepoff") X(Kerning, "kerning") \
+  /* 220 */ X(Keycode, "keycode") X(Keywords, "keywords") X(Landscape, "landscape") X(Lang, "lang") X(Ldblquote, "ldblquote") \
+  /* 225 */ X(Levelfollow, "levelfollow") X(Leveljc, "leveljc") X(Levellegal, "levellegal") X(Levelnfc, "levelnfc") X(Levelnorestart, "levelnorestart") \
+  /* 230 */ X(Levelnumbers, "levelnumbers") X(Levelpicture, "levelpicture") X(Levelstartat, "levelstartat") X(Leveltext, "leveltext") X(Lfolevel, "lfolevel") \
+  /* 235 */ X(Li, "li") X(Line, "line") X(Linebetcol, "linebetcol") X(Linecont, "linecont") X(Linemod, "linemod") \
+  /* 240 */ X(Lineppage, "lineppage") X(Linerestart, "linerestart") X(Linestarts, "linestarts") X(Linex, "linex") X(List, "list") \
+  /* 245 */ X(Listhybrid, "listhybrid") X(Listid, "listid") X(Listlevel, "listlevel") X(Listoverride, "listoverride") X(Listoverridecount, "listoverridecount") \
+  /* 250 */ X(Listoverridestartat, "listoverridestartat") X(Listoverridetable, "listoverridetable") X(Listpicture, "listpicture") X(Listsimple, "listsimple") X(Listtable, "listtable") \
+  /* 255 */ X(Listtext, "listtext") X(Lndscpsxn, "lndscpsxn") X(Lquote, "lquote") X(Ls, "ls") X(Mac, "mac") \
+  /* 260 */ X(Manager, "manager") X(Margb, "margb") X(Margbsxn, "margbsxn") X(Margl, "margl") X(Marglsxn, "marglsxn") \
+  /* 265 */ X(Margmirror, "margmirror") X(Margr, "margr") X(Margrsxn, "margrsxn") X(Margt, "margt") X(Margtsxn, "margtsxn") \
+  /* 270 */ X(Min, "min") X(Mo, "mo") X(Nextfile, "nextfile") X(Nofchars, "nofchars") X(Nofcharsws, "nofcharsws") \
+  /* 275 */ X(Nofpages, "nofpages") X(Nofwords, "nofwords") X(Noline, "noline") X(Nonshppict, "nonshppict") X(Nosupersub, "nosupersub") \
+  /* 280 */ X(Nowidctlpar, "nowidctlpar") X(Objalias, "objalias") X(Objclass, "objclass") X(Objdata, "objdata") X(Object, "object") \
+  /* 285 */ X(Objname, "objname") X(Objsect, "objsect") X(Objtime, "objtime") X(Operator, "operator") X(Outl, "outl") \
+  /* 290 */ X(Outlinelevel, "outlinelevel") X(Page, "page") X(Pagebb, "pagebb") X(Pagebboff, "pagebboff") X(Paperh, "paperh") \
+  /* 295 */ X(Paperw, "paperw") X(Par, "par") X(Pard, "pard") X(Pghsxn, "pghsxn") X(Pgncont, "pgncont") \
+  /* 300 */ X(Pgndec, "pgndec") X(Pgnlcltr, "pgnlcltr") X(Pgnlcrm, "pgnlcrm") X(Pgnrestart, "pgnrestart") X(Pgnstarts, "pgnstarts") \
+  /* 305 */ X(Pgnucltr, "pgnucltr") X(Pgnucrm, "pgnucrm") X(Pgwsxn, "pgwsxn") X(Pich, "pich") X(Pichgoal, "pichgoal") \
+  /* 310 */ X(Picprop, "picprop") X(Picscalex, "picscalex") X(Picscaley, "picscaley") X(Pict, "pict") X(Picw, "picw") \
+  /* 315 */ X(Picwgoal, "picwgoal") X(Plain, "plain") X(Pn, "pn") X(Pnf, "pnf") X(Pngblip, "pngblip") \
+  /* 320 */ X(Pnhang, "pnhang") X(Pnindent, "pnindent") X(Pnlvl, "pnlvl") X(Pnlvlblt, "pnlvlblt") X(Pnprev, "pnprev") \
+  /* 325 */ X(Pnseclvl, "pnseclvl") X(Pnstart, "pnstart") X(Pntext, "pntext") X(Pntxta, "pntxta") X(Pntxtb, "pntxtb") \
+  /* 330 */ X(Printim, "printim") X(Private1, "private1") X(Qc, "qc") X(Qj, "qj") X(Ql, "ql") \
+  /* 335 */ X(Qr, "qr") X(Rdblquote, "rdblquote") X(Red, "red") X(Result, "result") X(Revtbl, "revtbl") \
+  /* 340 */ X(Revtim, "revtim") X(Ri, "ri") X(Row, "row") X(Rquote, "rquote") X(Rxe, "rxe") \
+  /* 345 */ X(S, "s") X(Sa, "sa") X(Saauto, "saauto") X(Saftnnalc, "saftnnalc") X(Saftnnar, "saftnnar") \
+  /* 350 */ X(Saftnnauc, "saftnnauc") X(Saftnnchi, "saftnnchi") X(Saftnnrlc, "saftnnrlc") X(Saftnnruc, "saftnnruc") X(Saftnrestart, "saftnrestart") \
+  /* 355 */ X(Saftnrstcont, "saftnrstcont") X(Saftnstart, "saftnstart") X(Sb, "sb") X(Sbasedon, "sbasedon") X(Sbauto, "sbauto") \
+  /* 360 */ X(Sbkcol, "sbkcol") X(Sbkeven, "sbkeven") X(Sbknone, "sbknone") X(Sbkodd, "sbkodd") X(Sbkpage, "sbkpage") \
+  /* 365 */ X(Scaps, "scaps") X(Sec, "sec") X(Sect, "sect") X(Sectd, "sectd") X(Sectfullsaved, "sectfullsaved") \
+  /* 370 */ X(Sftnbj, "sftnbj") X(Sftnnalc, "sftnnalc") X(Sftnnar, "sftnnar") X(Sftnnauc, "sftnnauc") X(Sftnnchi, "sftnnchi") \
+  /* 375 */ X(Sftnnrlc, "sftnnrlc") X(Sftnnruc, "sftnnruc") X(Sftnrestart, "sftnrestart") X(Sftnrstcont, "sftnrstcont") X(Sftnrstpg, "sftnrstpg") \
+  /* 380 */ X(Sftnstart, "sftnstart") X(Sftntj, "sftntj") X(Shad, "shad") X(Shading, "shading") X(Shift, "shift") \
+  /* 385 */ X(Shp, "shp") X(Shpbottom, "shpbottom") X(Shpbottompg, "shpbottompg") X(Shpfhdr, "shpfhdr") X(Shpinst, "shpinst") \
+  /* 390 */ X(Shpleft, "shpleft") X(Shpleftpg, "shpleftpg") X(Shppict, "shppict") X(Shpright, "shpright") X(Shprightpg, "shprightpg") \
+  /* 395 */ X(Shprslt, "shprslt") X(Shpsel, "shpsel") X(Shptop, "shptop") X(Shptoppg, "shptoppg") X(Shptxt, "shptxt") \
+  /* 400 */ X(Shpwr, "shpwr") X(Shpwrk, "shpwrk") X(Shpz, "shpz") X(Sl, "sl") X(Slmult, "slmult") \
+  /* 405 */ X(Sn, "sn") X(Snext, "snext") X(Sp, "sp") X(Stloverrides, "stloverrides") X(Strike, "strike") \
+  /* 410 */ X(Striked, "striked") X(Stylesheet, "stylesheet") X(Sub, "sub") X(Subject, "subject") X(Super, "super") \
+  /* 415 */ X(Sv, "sv") X(Tab, "tab") X(Tb, "tb") X(Tblseltype, "tblseltype") X(Tc, "tc") \
+  /* 420 */ X(Template, "template") X(Title, "title") X(Titlepg, "titlepg") X(Tldot, "tldot") X(Tlhyph, "tlhyph") \
+  /* 425 */ X(Tlul, "tlul") X(Tqc, "tqc") X(Tqdec, "tqdec") X(Tqr, "tqr") X(Trbrdrb, "trbrdrb") \
+  /* 430 */ X(Trbrdrh, "trbrdrh") X(Trbrdrl, "trbrdrl") X(Trbrdrr, "trbrdrr") X(Trbrdrt, "trbrdrt") X(Trbrdrv, "trbrdrv") \
+  /* 435 */ X(Trcbpat, "trcbpat") X(Trcfpat, "trcfpat") X(Trftswidth, "trftswidth") X(Trgaph, "trgaph") X(Trhdr, "trhdr") \
+  /* 440 */ X(Trkeep, "trkeep") X(Trleft, "trleft") X(Trowd, "trowd") X(Trpaddb, "trpaddb") X(Trpaddfb, "trpaddfb") \
+  /* 445 */ X(Trpaddfl, "trpaddfl") X(Trpaddfr, "trpaddfr") X(Trpaddft, "trpaddft") X(Trpaddl, "trpaddl") X(Trpaddr, "trpaddr") \
+  /* 450 */ X(Trpaddt, "trpaddt") X(Trqc, "trqc") X(Trql, "trql") X(Trqr, "trqr") X(Trrh, "trrh") \
+  /* 455 */ X(Trshdng, "trshdng") X(Trwwidth, "trwwidth") X(Tx, "tx") X(Txe, "txe") X(U, "u") \
+  /* 460 */ X(Uc, "uc") X(Ud, "ud") X(Ul, "ul") X(Ulc, "ulc") X(Uld, "uld") \
+  /* 465 */ X(Uldash, "uldash") X(Uldashd, "uldashd") X(Uldashdd, "uldashdd") X(Uldb, "uldb") X(Ulhwave, "ulhwave") \
+  /* 470 */ X(Ulldash, "ulldash") X(Ulnone, "ulnone") X(Ulth, "ulth") X(Ulthd, "ulthd") X(Ulthdash, "ulthdash") \
+  /* 475 */ X(Ulthdashd, "ulthdashd") X(Ulthdashdd, "ulthdashdd") X(Ulthldash, "ulthldash") X(Ululdbwave, "ululdbwave") X(Ulw, "ulw") \
+  /* 480 */ X(Ulwave, "ulwave") X(Up, "up") X(Upr, "upr") X(Useltbaln, "useltbaln") X(Version, "version") \
+  /* 485 */ X(Viewscale, "viewscale") X(Viewzk, "viewzk") X(Widctlpar, "widctlpar") X(Widowctrl, "widowctrl") X(Wmetafile, "wmetafile") \
+  /* 490 */ X(Wrttarg, "wrttarg") X(Wrttargrelto, "wrttargrelto") X(Wrttargtype, "wrttargtype") X(Xe, "xe") X(Yr, "yr") \
+  /* 495 */ X(Yxe, "yxe") X(Zoomtofitpage, "zoomtofitpage")
+// clang-format on
