@@ -2,6 +2,8 @@
 
 #include "foundation/EncryptedDocumentFile.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -171,6 +173,19 @@ TEST(EncryptionManager, OpensFilesBuiltFromTheFormatAlone) {
     EXPECT_EQ(DecryptDocument(manager, file, test.Password, body), TDecryptResult::Opened);
     EXPECT_EQ(body, test.Body);
   }
+}
+
+TEST(EncryptionManager, OpensAFileWrittenByAnotherImplementation) {
+  // Written by a separate script from the file format, with the password "fuzz".
+  const Bytes file = test::ReadFixture("foundation/fixtures/cipher/independent.cod");
+  const Bytes expected = test::ReadFixture("foundation/fixtures/cipher/independent.rtf");
+  ASSERT_FALSE(file.empty());
+  ASSERT_FALSE(expected.empty());
+  TEncryptionManager manager;
+  Bytes body;
+  EXPECT_EQ(DecryptDocument(manager, file, "fuzz", body), TDecryptResult::Opened);
+  EXPECT_EQ(body, expected);
+  EXPECT_EQ(DecryptDocument(manager, file, "Fuzz", body), TDecryptResult::CheckFailed);
 }
 
 TEST(EncryptionManager, BlockSizesDoNotChangeTheStream) {
