@@ -20,6 +20,11 @@ uint32_t TickCount();
 // A new random (version 4) UUID as 16 bytes.
 std::array<uint8_t, 16> NewUuid();
 
+// Fills `buffer` with `count` bytes from the operating system's secure random source (the
+// kernel's generator, good for keys). False, with the buffer unspecified, only when the
+// source cannot be read at all.
+bool SecureRandomBytes(void* buffer, size_t count);
+
 // Starts `program` with `arguments` (argv[1..]) and does not wait; the child is reaped in
 // the background. The arguments reach the program unchanged: no shell sees them. A program
 // name without "/" is looked up on PATH. False when it could not be started.

@@ -42,29 +42,36 @@ uint32_t TickCount() {
   return static_cast<uint32_t>(ms.count()) & 0x7FFFFFFFu;
 }
 
-std::array<uint8_t, 16> NewUuid() {
-  std::array<uint8_t, 16> id{};
+bool SecureRandomBytes(void* buffer, size_t count) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
   size_t done = 0;
-  while (done < id.size()) {
-    const ssize_t n = ::getrandom(id.data() + done, id.size() - done, 0);
+  while (done < count) {
+    const ssize_t n = ::getrandom(bytes + done, count - done, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  if (done < id.size()) {
+  if (done < count) {
     // getrandom is missing only on very old kernels; the urandom device is the same source.
     const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-      while (done < id.size()) {
-        const ssize_t n = ::read(fd, id.data() + done, id.size() - done);
+      while (done < count) {
+        const ssize_t n = ::read(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
       }
       ::close(fd);
     }
   }
+  return done == count;
+}
+
+std::array<uint8_t, 16> NewUuid() {
+  std::array<uint8_t, 16> id{};
+  SecureRandomBytes(id.data(), id.size());
   id[6] = static_cast<uint8_t>((id[6] & 0x0F) | 0x40);
   id[8] = static_cast<uint8_t>((id[8] & 0x3F) | 0x80);
   return id;

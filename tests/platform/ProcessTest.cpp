@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -48,6 +50,16 @@ TEST(Process, IdentityAndClocks) {
   EXPECT_NE(a, b);
   EXPECT_EQ(a[6] & 0xF0, 0x40);
   EXPECT_EQ(a[8] & 0xC0, 0x80);
+}
+
+TEST(Process, SecureRandomBytesFillTheWholeBuffer) {
+  // Large enough that a short read would leave a run of zeros at the end.
+  std::array<uint8_t, 300> a{}, b{};
+  ASSERT_TRUE(SecureRandomBytes(a.data(), a.size()));
+  ASSERT_TRUE(SecureRandomBytes(b.data(), b.size()));
+  EXPECT_NE(a, b);
+  EXPECT_NE(std::count(a.end() - 32, a.end(), 0), 32);
+  EXPECT_TRUE(SecureRandomBytes(nullptr, 0));
 }
 
 }  // namespace
