@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include "foundation/NameTables.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -90,7 +92,8 @@ extern const std::array<std::string_view, 96> FieldTypeDisplayNames;
 // Field choices of the insert-field dialog, in the order the dialog lists them.
 extern const std::array<TFieldChoice, 25> FieldChoices;
 
-// Display names of the 92 built-in styles by style id.
-extern const std::array<std::string_view, 92> StyleIdDisplayNames;
+// Display names of the 92 built-in styles by style id. The program shows the built-in styles
+// under the names files store them by, so the one table serves both.
+inline const std::array<std::string_view, 92>& StyleIdDisplayNames = StyleIdNames;
 
 }  // namespace qlx
