@@ -221,7 +221,7 @@ void ReduceBitmapColorDepth(TBitmap& bitmap) {
   bitmap = std::move(reduced);
 }
 
-TBitmap ReduceBitmapColors(TBitmap& bitmap, int code, const std::function<void(int)>& rowDone) {
+TBitmap ReduceBitmapColors(TBitmap& bitmap, int code, const std::function<void(int)>& rowDone, TDithering dithering) {
   code = std::clamp(code, 0, 7);
   bitmap.ConvertTo(24);
   const size_t n = size_t{1} << (code + 1);
@@ -235,7 +235,7 @@ TBitmap ReduceBitmapColors(TBitmap& bitmap, int code, const std::function<void(i
     palette = quantizer.Palette();
   }
   TColorLookup lookup(palette);
-  TDitherer ditherer(bitmap.Width(), lookup, code >= 5);
+  TDitherer ditherer(bitmap.Width(), lookup, code >= 5 && dithering == TDithering::ByPaletteSize);
   TBitmap result;
   if (!result.Create(bitmap.Width(), bitmap.Height(), 8)) return result;
   result.SetPalette(palette);

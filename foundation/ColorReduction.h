@@ -25,10 +25,13 @@ void CountBitmapColors(const platform::TBitmap& bitmap, std::vector<platform::TR
 // colour of a transparent bitmap is replaced by white.
 void ReduceBitmapColorDepth(platform::TBitmap& bitmap);
 
+enum class TDithering { ByPaletteSize, Never };
+
 // An 8-bit bitmap of the picture reduced to 2^(code + 1) colours (code 0-7); the source is
-// converted to 24 bits in place. Codes 5 to 7 dither. `rowDone` hears the number of rows
-// finished after each row.
+// converted to 24 bits in place. Codes 5 to 7 dither unless told never to (the GIF encoder).
+// `rowDone` hears the number of rows finished after each row.
 platform::TBitmap ReduceBitmapColors(platform::TBitmap& bitmap, int code,
-                                     const std::function<void(int)>& rowDone = nullptr);
+                                     const std::function<void(int)>& rowDone = nullptr,
+                                     TDithering dithering = TDithering::ByPaletteSize);
 
 }  // namespace qlx
