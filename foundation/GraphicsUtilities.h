@@ -1,0 +1,26 @@
+// Small picture routines shared by the painters, the picture code and the writers: colour
+// arithmetic, lightening and turning bitmaps.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Types.h"
+
+namespace qlx {
+
+// Tenths by which `LightenColor` moves a colour towards white; 7 at start.
+extern int LightenFactor;
+
+// Exchanges the lowest and the third byte (0x00BBGGRR document colours and 0x00RRGGBB
+// pixels convert into each other).
+TColor SwapRedBlue(TColor colour);
+// Each channel c becomes c + (255 - c) * LightenFactor / 10.
+TColor LightenColor(TColor colour);
+// Converts to 24 bits and lightens every byte with `factor` (tenths).
+void LightenBitmap(platform::TBitmap& bitmap, int factor);
+// Turns the bitmap 90 degrees counter-clockwise: source row r, column c goes to row
+// (width - 1 - c), column r. Keeps the depth and palette.
+void RotateBitmap90(platform::TBitmap& bitmap);
+// value * percent / 100, rounded to nearest.
+int ScalePercent(int value, int percent);
+
+}  // namespace qlx

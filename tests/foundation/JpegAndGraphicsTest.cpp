@@ -1,0 +1,112 @@
+#include "foundation/GraphicsUtilities.h"
+#include "foundation/JpegImage.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qlx {
+namespace {
+
+using platform::MakeRgb;
+using platform::TBitmap;
+using platform::TRgb;
+
+int MaxDifference(const TBitmap& bitmap, const Bytes& rgb) {
+  int worst = 0;
+  size_t i = 0;
+  for (TRgb c : bitmap.ToRgb32()) {
+    if (i + 3 > rgb.size()) return 999;
+    worst = std::max({worst, std::abs(platform::RedOf(c) - static_cast<uint8_t>(rgb[i])),
+                      std::abs(platform::GreenOf(c) - static_cast<uint8_t>(rgb[i + 1])),
+                      std::abs(platform::BlueOf(c) - static_cast<uint8_t>(rgb[i + 2]))});
+    i += 3;
+  }
+  return i == rgb.size() ? worst : 999;
+}
+
+TEST(Jpeg, DecodesLikeTheReference) {
+  for (const char* name : {"baseline", "progressive", "grey", "cmyk"}) {
+    SCOPED_TRACE(name);
+    TBitmap bitmap;
+    const TDecodeResult result = DecodeJpeg(test::ReadFixture(std::string("foundation/fixtures/jpeg/") + name + ".jpg"), bitmap);
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(bitmap.Width(), 21);
+    EXPECT_EQ(bitmap.Height(), 13);
+    EXPECT_LE(MaxDifference(bitmap, test::ReadFixture(std::string("foundation/fixtures/jpeg/") + name + ".rgb")), 2);
+  }
+}
+
+TEST(Jpeg, EncodesAndRefusesDamage) {
+  TBitmap source;
+  ASSERT_TRUE(source.Create(40, 24, 24));
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) source.SetPixel(x, y, MakeRgb(x * 6, y * 10, 128));
+  const Bytes jpeg = EncodeJpeg(source, 95);
+  ASSERT_GT(jpeg.size(), 100u);
+  TBitmap back;
+  ASSERT_TRUE(DecodeJpeg(jpeg, back).Ok());
+  int worst = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x)
+      worst = std::max(worst, std::abs(platform::RedOf(back.GetPixel(x, y)) - platform::RedOf(source.GetPixel(x, y))));
+  EXPECT_LE(worst, 12);
+
+  EXPECT_EQ(DecodeJpeg("not a jpeg at all", back).Status, TDecodeStatus::Bad);
+  EXPECT_TRUE(back.IsEmpty());
+  EXPECT_EQ(DecodeJpeg(jpeg, back, 100).Status, TDecodeStatus::Bad) << "past the pixel cap";
+  const TDecodeResult cut = DecodeJpeg(jpeg.substr(0, jpeg.size() - 100), back);
+  EXPECT_EQ(cut.Status, TDecodeStatus::Incomplete) << cut.Error << " of " << jpeg.size();
+  EXPECT_EQ(back.Width(), 40);
+  for (size_t keep = 0; keep < jpeg.size(); keep += 13) {
+    TBitmap partial;
+    DecodeJpeg(jpeg.substr(0, keep), partial);
+  }
+}
+
+TEST(GraphicsUtilities, ColourArithmetic) {
+  EXPECT_EQ(SwapRedBlue(0x00123456), 0x00563412u);
+  EXPECT_EQ(LightenColor(0x000000), 0xB2B2B2u);  // 255 * 7 / 10 = 178
+  EXPECT_EQ(LightenColor(0xFFFFFF), 0xFFFFFFu);
+  EXPECT_EQ(ScalePercent(150, 33), 50);  // 49.5 rounds up
+  EXPECT_EQ(ScalePercent(-150, 33), -50);
+  TBitmap b;
+  ASSERT_TRUE(b.Create(2, 1, 8));
+  b.SetPalette({0x000000, 0x204060});
+  b.SetIndex(1, 0, 1);
+  LightenBitmap(b, 5);
+  EXPECT_EQ(b.BitsPerPixel(), 24);
+  EXPECT_EQ(b.GetPixel(0, 0), 0x7F7F7Fu);
+  EXPECT_EQ(b.GetPixel(1, 0), MakeRgb(0x20 + (255 - 0x20) * 5 / 10, 0x40 + (255 - 0x40) * 5 / 10, 0x60 + (255 - 0x60) * 5 / 10));
+}
+
+TEST(GraphicsUtilities, RotateTurnsCounterClockwise) {
+  for (int bits : {1, 4, 8, 24, 32}) {
+    SCOPED_TRACE(bits);
+    TBitmap b;
+    ASSERT_TRUE(b.Create(3, 2, bits));
+    std::vector<TRgb> palette;
+    for (int i = 0; i < 6; ++i) palette.push_back(MakeRgb(i * 40, 0, 0));
+    if (b.IsIndexed()) b.SetPalette(palette);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) {
+        const uint32_t v = static_cast<uint32_t>(bits == 1 ? (x + y) % 2 : y * 3 + x);
+        if (b.IsIndexed())
+          b.SetIndex(x, y, v);
+        else
+          b.SetPixel(x, y, palette[v]);
+      }
+    const TBitmap before = b;
+    RotateBitmap90(b);
+    ASSERT_EQ(b.Width(), 2);
+    ASSERT_EQ(b.Height(), 3);
+    EXPECT_EQ(b.GetPixel(0, 2), before.GetPixel(0, 0)) << "bottom-left is the old top-left";
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(b.GetPixel(r, 2 - c), before.GetPixel(c, r));
+  }
+}
+
+}  // namespace
+}  // namespace qlx
