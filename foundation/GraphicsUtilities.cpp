@@ -1,5 +1,9 @@
 #include "foundation/GraphicsUtilities.h"
 
+#include "foundation/ColorReduction.h"
+#include "foundation/JpegImage.h"
+#include "platform/Metafile.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -56,5 +60,23 @@ int ScalePercent(int value, int percent) {
   const int64_t rounded = product >= 0 ? (product + 50) / 100 : (product - 50) / 100;
   return static_cast<int>(rounded);
 }
+
+bool MetafileToBitmap(std::string_view metafile, TBitmap& bitmap, TSize size) {
+  const auto header = platform::ReadMetafileHeader(metafile);
+  if (size.Width <= 0 || size.Height <= 0) size = header ? platform::MetafileFramePixels(*header) : TSize{1, 1};
+  if (!bitmap.Create(size.Width, size.Height, 32)) return false;
+  for (int32_t y = 0; y < size.Height; ++y) std::fill_n(bitmap.Row(y), bitmap.Stride(), 0xFF);
+  const bool played = header && platform::PlayMetafile(metafile, bitmap, {0, 0, size.Width, size.Height});
+  ReduceBitmapColorDepth(bitmap);
+  return played;
+}
+
+Bytes MetafileToJPEG(std::string_view metafile, TSize size) {
+  TBitmap bitmap;
+  if (!MetafileToBitmap(metafile, bitmap, size)) return {};
+  return EncodeJpeg(bitmap);
+}
+
+Bytes BitmapToMetafile(const TBitmap& bitmap) { return platform::RecordBitmapMetafile(bitmap); }
 
 }  // namespace qlx

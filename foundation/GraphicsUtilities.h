@@ -5,6 +5,8 @@
 #include "platform/Bitmap.h"
 #include "platform/Types.h"
 
+#include <string_view>
+
 namespace qlx {
 
 // Tenths by which `LightenColor` moves a colour towards white; 7 at start.
@@ -22,5 +24,15 @@ void LightenBitmap(platform::TBitmap& bitmap, int factor);
 void RotateBitmap90(platform::TBitmap& bitmap);
 // value * percent / 100, rounded to nearest.
 int ScalePercent(int value, int percent);
+
+// Draws a metafile (EMF or WMF bytes) into `bitmap`: of `size`, or, when its width is 0, of
+// the metafile's frame in reference-device pixels; white first, then the picture, then
+// reduced to the fewest bits its colours allow. False when the metafile is refused or
+// damaged (what was drawn stays).
+bool MetafileToBitmap(std::string_view metafile, platform::TBitmap& bitmap, TSize size = {});
+// The same, then compressed as JPEG; empty on failure.
+Bytes MetafileToJPEG(std::string_view metafile, TSize size = {});
+// An enhanced metafile that shows the bitmap at its own size.
+Bytes BitmapToMetafile(const platform::TBitmap& bitmap);
 
 }  // namespace qlx

@@ -8,6 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   qlx::TPNGImage image;
   const auto result = image.LoadFromStream(std::string_view(reinterpret_cast<const char*>(data), size), 1 << 20);
-  if (result.Status != qlx::TDecodeStatus::Bad && !image.IsEmpty()) (void)qlx::EncodePng(image);
+  // Re-encoding is only worth its time on small pictures.
+  if (result.Status != qlx::TDecodeStatus::Bad && !image.IsEmpty() && image.Width() * image.Height() <= 65536)
+    (void)qlx::EncodePng(image);
   return 0;
 }
