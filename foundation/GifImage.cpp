@@ -14,6 +14,9 @@ using platform::TRgb;
 namespace {
 
 constexpr int kMaxCodes = 4096;
+// Each frame keeps its own colour table, so a file of many empty frames would cost far more
+// memory than its size; frames past this many are not read.
+constexpr size_t kMaxFrames = 10000;
 constexpr int kHashSize = 17777;
 
 // Reads the file front to back; every read says whether the bytes were there.
@@ -373,6 +376,10 @@ TDecodeResult TGIFImage::LoadFromStream(std::string_view data, int64_t maxPixels
       byte = in.Byte();
     }
     if (failed || !byte) {
+      cutShort = true;
+      break;
+    }
+    if (*byte == ',' && Frames_.size() >= kMaxFrames) {
       cutShort = true;
       break;
     }

@@ -15,6 +15,9 @@ QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) &
 // drawn no wider or not at all: a forged transform must not make one record take minutes.
 constexpr double kMaxPenPixels = 4096;
 constexpr double kMaxCoordinate = 1e7;
+// Every drawing call sets the clip again, so a clip built from thousands of excluded
+// rectangles would make each call slow; past this many path elements it is not refined.
+constexpr int kMaxClipElements = 4096;
 
 bool Reasonable(const QRectF& r) {
   return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) && std::isfinite(r.height()) &&
@@ -342,7 +345,8 @@ void TCanvas::IntersectClip(const QRectF& r) {
   QPainterPath rect;
   rect.addPolygon(Transform_.map(QPolygonF(r.normalized())));
   rect.closeSubpath();
-  State_.Clip = State_.Clip ? State_.Clip->intersected(rect) : rect;
+  QPainterPath clip = State_.Clip ? State_.Clip->intersected(rect) : rect;
+  if (clip.elementCount() <= kMaxClipElements) State_.Clip = std::move(clip);
 }
 
 void TCanvas::ExcludeClip(const QRectF& r) {
@@ -351,7 +355,8 @@ void TCanvas::ExcludeClip(const QRectF& r) {
   rect.closeSubpath();
   QPainterPath all;
   all.addRect(Destination_);
-  State_.Clip = (State_.Clip ? *State_.Clip : all).subtracted(rect);
+  QPainterPath clip = (State_.Clip ? *State_.Clip : all).subtracted(rect);
+  if (clip.elementCount() <= kMaxClipElements) State_.Clip = std::move(clip);
 }
 
 void TCanvas::ResetClip() { State_.Clip.reset(); }
