@@ -35,4 +35,14 @@ Bytes MetafileToJPEG(std::string_view metafile, TSize size = {});
 // An enhanced metafile that shows the bitmap at its own size.
 Bytes BitmapToMetafile(const platform::TBitmap& bitmap);
 
+// A 24-bit copy of the bitmap resampled smoothly to width x height: area averaging when
+// shrinking, bilinear when growing.
+platform::TBitmap ResampleBitmap(const platform::TBitmap& bitmap, int32_t width, int32_t height);
+
+// Glyph n of the shared glyph strip: glyphs 0-22 are 16 x 16 at x = 16n, later ones 21 x 16
+// at x = 21n - 115. Olive pixels (128, 128, 0) become `background` (a 0x00BBGGRR colour).
+// At other resolutions than 96 pixels per inch the glyph is resampled to its size times
+// screenPpi / 96. An empty bitmap when the glyph lies outside the strip.
+platform::TBitmap GetSharedGlyph(const platform::TBitmap& strip, int n, TColor background, int screenPpi = 96);
+
 }  // namespace qlx

@@ -1,5 +1,6 @@
 #include "foundation/GraphicsUtilities.h"
 #include "foundation/JpegImage.h"
+#include "foundation/PictureLayoutIllustrations.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,78 @@ TEST(GraphicsUtilities, RotateTurnsCounterClockwise) {
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 3; ++c) EXPECT_EQ(b.GetPixel(r, 2 - c), before.GetPixel(c, r));
   }
+}
+
+TEST(GraphicsUtilities, SharedGlyphsAreCutAndScaled) {
+  // A strip of 40 glyph cells whose pixels name their x; olive marks transparency.
+  TBitmap strip;
+  ASSERT_TRUE(strip.Create(21 * 40, 16, 24));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < strip.Width(); ++x) strip.SetPixel(x, y, y == 0 ? 0x808000 : MakeRgb(x & 255, x >> 8, 9));
+  const TBitmap g22 = GetSharedGlyph(strip, 22, 0x00FF0000);  // blue background as 0x00BBGGRR
+  ASSERT_EQ(g22.Width(), 16);
+  EXPECT_EQ(g22.GetPixel(0, 1), MakeRgb(352, 352 >> 8, 9));
+  EXPECT_EQ(g22.GetPixel(15, 1), MakeRgb(367, 367 >> 8, 9));
+  EXPECT_EQ(g22.GetPixel(3, 0), 0x0000FFu) << "olive becomes the background";
+  const TBitmap g23 = GetSharedGlyph(strip, 23, 0);
+  ASSERT_EQ(g23.Width(), 21);
+  EXPECT_EQ(g23.GetPixel(0, 1), MakeRgb(368, 368 >> 8, 9));
+  EXPECT_EQ(g23.GetPixel(20, 1), MakeRgb(388, 388 >> 8, 9));
+  const TBitmap big = GetSharedGlyph(strip, 3, 0, 144);
+  EXPECT_EQ(big.Width(), 24);
+  EXPECT_EQ(big.Height(), 24);
+  EXPECT_EQ(GetSharedGlyph(strip, 23, 0, 144).Width(), 31);
+  EXPECT_TRUE(GetSharedGlyph(strip, 500, 0).IsEmpty());
+}
+
+TEST(GraphicsUtilities, IllustrationsShowThePictureWhereTheChoiceSays) {
+  TBitmap cat;
+  ASSERT_TRUE(cat.Create(120, 160, 24));
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 120; ++x) cat.SetPixel(x, y, (y < 150 && x > 5) ? 0 : 0xFFFFFF);
+  TIllustrationColours colours;
+  colours.Page = 0xFFFFFF;
+  colours.Text = 0x0000FF;  // red as 0x00BBGGRR
+  colours.Bars = 0x00FF00;
+  colours.Frame = 0xFF0000;
+  // Wrapping choice 0 puts the picture at the left, others in the middle.
+  const TBitmap left = BuildWrapIllustration(0, cat, colours);
+  const TBitmap middle = BuildWrapIllustration(1, cat, colours);
+  ASSERT_EQ(left.Width(), WrapIllustrationSize);
+  EXPECT_EQ(left.GetPixel(6, 18), 0xFF0000u);
+  EXPECT_EQ(middle.GetPixel(18, 18), 0xFF0000u);
+  EXPECT_NE(middle.GetPixel(6, 18), 0xFF0000u);
+  // Behind the text the bars cover the picture; in front of it the picture covers the bars.
+  const TBitmap behind = BuildWrapIllustration(5, cat, colours), front = BuildWrapIllustration(6, cat, colours);
+  int barsOverPicture = 0, pictureOverBars = 0;
+  for (int y = 0; y < 36; ++y) {
+    barsOverPicture += platform::GreenOf(behind.GetPixel(18, y)) > 128;
+    pictureOverBars += platform::GreenOf(front.GetPixel(18, y)) > 128;
+  }
+  EXPECT_GT(barsOverPicture, pictureOverBars);
+  for (int p : {0, 4, 8}) {
+    SCOPED_TRACE(p);
+    const TBitmap position = BuildPositionIllustration(p, cat, colours);
+    ASSERT_EQ(position.Width(), PositionIllustrationWidth);
+    ASSERT_EQ(position.Height(), PositionIllustrationHeight);
+    EXPECT_EQ(position.GetPixel(0, 0), 0x0000FFu) << "framed";
+    // The picture's centre, mapped from the 600 x 800 canvas.
+    const int cx = p == 0 ? 80 + 60 : p == 4 ? 300 : 520 - 60;
+    const int cy = p == 0 ? 75 + 80 : p == 4 ? 400 : 725 - 80;
+    EXPECT_EQ(position.GetPixel(cx * 40 / 600, cy * 56 / 800), 0xFF0000u);
+  }
+}
+
+TEST(GraphicsUtilities, ResampleAveragesAndInterpolates) {
+  TBitmap checker;
+  ASSERT_TRUE(checker.Create(4, 4, 24));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) checker.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFF : 0);
+  const TBitmap small = ResampleBitmap(checker, 2, 2);
+  EXPECT_EQ(small.GetPixel(0, 0), 0x808080u);
+  const TBitmap large = ResampleBitmap(checker, 8, 8);
+  EXPECT_EQ(large.Width(), 8);
+  EXPECT_EQ(large.GetPixel(0, 0), 0u) << "corners keep their colour";
 }
 
 }  // namespace
