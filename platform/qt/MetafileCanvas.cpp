@@ -151,7 +151,8 @@ QPen TCanvas::CurrentPen() const {
   QPen pen(ToQColor(p.Colour));
   const double scale = std::sqrt(std::abs(Transform_.determinant()));
   const double pixels = p.Width * scale;
-  if (pixels < 1.5 || !std::isfinite(pixels)) {
+  // A vanishing scale would ask the toolkit for a width past what it accepts.
+  if (pixels < 1.5 || !std::isfinite(pixels) || scale < 1e-3) {
     pen.setWidthF(0);  // one pixel, whatever the transform
     pen.setCosmetic(true);
   } else {
@@ -288,6 +289,31 @@ void TCanvas::Ellipse(const QRectF& r) {
   path.addEllipse(r.normalized());
   if (InPathBracket_) return Path_.addPath(path);
   DrawShape(path, true);
+}
+
+void TCanvas::Arc(const QRectF& box, QPointF start, QPointF end, TArcKind kind) {
+  const QRectF r = box.normalized();
+  const QPointF centre = r.center();
+  const double rx = r.width() / 2, ry = r.height() / 2;
+  if (rx <= 0 || ry <= 0) return;
+  // The toolkit measures angles on the ellipse's parameter, the format along radials, and
+  // counts them with y pointing up.
+  auto angle = [&](QPointF p) {
+    return std::atan2(-(p.y() - centre.y()) / ry, (p.x() - centre.x()) / rx) * 180 / M_PI;
+  };
+  const double from = angle(start);
+  double sweep = angle(end) - from;
+  while (sweep <= 0) sweep += 360;
+  QPainterPath path;
+  if (kind == TArcKind::Pie) {
+    path.moveTo(centre);
+  } else {
+    path.arcMoveTo(r, from);
+  }
+  path.arcTo(r, from, sweep);
+  if (kind != TArcKind::Arc) path.closeSubpath();
+  if (InPathBracket_) return Path_.addPath(path);
+  DrawShape(path, kind != TArcKind::Arc);
 }
 
 void TCanvas::FillRect(const QRectF& r, TColor colour) {

@@ -93,6 +93,9 @@ class TCanvas {
   void Rectangle(const QRectF& r);
   void RoundRect(const QRectF& r, QSizeF corner);
   void Ellipse(const QRectF& r);
+  enum class TArcKind { Arc, Chord, Pie };
+  // Counter-clockwise from the radial through `start` to the radial through `end`.
+  void Arc(const QRectF& r, QPointF start, QPointF end, TArcKind kind);
   void FillRect(const QRectF& r, TColor colour);
   void Text(QPointF reference, const String& text, const std::optional<QRectF>& opaque);
   void Image(const TBitmap& bitmap, const QRectF& destination, const QRectF& source);

@@ -212,6 +212,13 @@ bool PlayEmfRecord(TCanvas& canvas, const TRecord& r, uint32_t type) {
     case 43: canvas.Rectangle(RectL(r, 8)); break;
     case 44: canvas.RoundRect(RectL(r, 8), QSizeF(r.I32(24), r.I32(28))); break;
     case 54: canvas.LineTo(QPointF(r.I32(8), r.I32(12))); break;
+    case 45:
+    case 46:
+    case 47: {  // ARC, CHORD, PIE: box, start radial point, end radial point
+      const auto kind = type == 45 ? TCanvas::TArcKind::Arc : type == 46 ? TCanvas::TArcKind::Chord : TCanvas::TArcKind::Pie;
+      canvas.Arc(RectL(r, 8), QPointF(r.I32(24), r.I32(28)), QPointF(r.I32(32), r.I32(36)), kind);
+      break;
+    }
     case 2: case 3: case 4: case 5: case 6:
     case 85: case 86: case 87: case 88: case 89: {
       const bool small = type >= 85;
@@ -342,6 +349,13 @@ bool PlayWmfRecord(TCanvas& canvas, const TRecord& r, uint16_t function) {
     case 0x0418: canvas.Ellipse(WmfRect(r, p)); break;
     case 0x061C: canvas.RoundRect(WmfRect(r, p + 4), QSizeF(r.I16(p + 2), r.I16(p))); break;
     case 0x0416: canvas.IntersectClip(WmfRect(r, p)); break;
+    case 0x0817:
+    case 0x0830:
+    case 0x081A: {  // ARC, CHORD, PIE: end y, x, start y, x, then the box
+      const auto kind = function == 0x0817 ? TCanvas::TArcKind::Arc : function == 0x0830 ? TCanvas::TArcKind::Chord : TCanvas::TArcKind::Pie;
+      canvas.Arc(WmfRect(r, p + 8), QPointF(r.I16(p + 6), r.I16(p + 4)), QPointF(r.I16(p + 2), r.I16(p)), kind);
+      break;
+    }
     case 0x0415: canvas.ExcludeClip(WmfRect(r, p)); break;
     case 0x0324:
     case 0x0325: {
