@@ -80,6 +80,7 @@ void TCanvas::MappingChanged() {
                     QTransform::fromScale(Destination_.width() / frame.width(), Destination_.height() / frame.height()) *
                     QTransform::fromTranslate(Destination_.left(), Destination_.top());
   Transform_ = State_.World * page * toDestination;
+  DeviceTransform_ = toDestination;
 }
 
 bool TCanvas::SetObject(size_t index, TObject object) {
@@ -386,6 +387,42 @@ void TCanvas::ExcludeClip(const QRectF& r) {
 }
 
 void TCanvas::ResetClip() { State_.Clip.reset(); }
+
+void TCanvas::Combine(const QPainterPath& area, int mode) {
+  QPainterPath all;
+  all.addRect(Destination_);
+  const QPainterPath current = State_.Clip ? *State_.Clip : all;
+  QPainterPath clip;
+  switch (mode) {
+    case 1: clip = current.intersected(area); break;
+    case 2:
+    case 3: clip = current.united(area); break;
+    case 4: clip = current.subtracted(area); break;
+    default: clip = area; break;
+  }
+  if (clip.elementCount() <= kMaxClipElements) State_.Clip = std::move(clip);
+}
+
+void TCanvas::CombineClip(const std::vector<QRectF>& deviceRects, int mode) {
+  QPainterPath area;
+  for (const QRectF& r : deviceRects) {
+    if (area.elementCount() > kMaxClipElements) break;
+    area.addPolygon(DeviceTransform_.map(QPolygonF(r.normalized())));
+    area.closeSubpath();
+  }
+  Combine(area.simplified(), mode);
+}
+
+void TCanvas::SelectClipPath(int mode) {
+  InPathBracket_ = false;
+  QPainterPath path = Path_;
+  Path_ = QPainterPath();
+  path.setFillRule(State_.Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  if (!Reasonable(Transform_.mapRect(path.boundingRect())) || path.elementCount() > kMaxClipElements) return;
+  Combine(Transform_.map(path), mode);
+}
+
+void TCanvas::SetPixel(QPointF p, TColor colour) { FillRect(QRectF(p, QSizeF(1, 1)), colour); }
 
 void TCanvas::BeginPath() {
   InPathBracket_ = true;

@@ -102,6 +102,12 @@ class TCanvas {
   void IntersectClip(const QRectF& r);
   void ExcludeClip(const QRectF& r);
   void ResetClip();
+  // Region clipping: rectangles in reference-device units, combined by the region mode
+  // (1 and, 2 or, 3 xor (taken as or), 4 difference, 5 copy).
+  void CombineClip(const std::vector<QRectF>& deviceRects, int mode);
+  // The current path, in logical units, becomes (or is combined into) the clip.
+  void SelectClipPath(int mode);
+  void SetPixel(QPointF p, TColor colour);
 
   void BeginPath();
   void EndPath() { InPathBracket_ = false; }
@@ -114,6 +120,7 @@ class TCanvas {
   QBrush CurrentBrush() const;
   void Apply();
   void DrawShape(const QPainterPath& path, bool fill);
+  void Combine(const QPainterPath& area, int mode);
 
   TBitmap& Target_;
   QImage Image_;
@@ -122,6 +129,7 @@ class TCanvas {
   double PixelsPerMm_;
   bool WindowIsFrame_;
   QTransform Transform_;  // logical units to target pixels
+  QTransform DeviceTransform_;  // reference-device units to target pixels
   TDcState State_;
   std::vector<TDcState> Saved_;
   std::vector<std::optional<TObject>> Objects_;

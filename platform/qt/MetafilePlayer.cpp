@@ -78,6 +78,8 @@ String Utf16At(const TRecord& r, size_t at, size_t units) {
   return text;
 }
 
+String AnsiText(std::string_view bytes) { return DecodeCodePage(SystemAnsiCodePage(), bytes); }
+
 // A face name stored in a fixed field ends at its first NUL.
 String TrimAtNul(String text) {
   const size_t nul = text.find(u'\0');
@@ -247,14 +249,37 @@ bool PlayEmfRecord(TCanvas& canvas, const TRecord& r, uint32_t type) {
     case 62: canvas.FillPath(false, true); break;
     case 63: canvas.FillPath(true, true); break;
     case 64: canvas.FillPath(true, false); break;
-    case 75: if (r.U32(12) == 5 || r.U32(8) == 0) canvas.ResetClip(); break;  // RGN_COPY of no region
-    case 84: {  // EXTTEXTOUTW: bounds, mode, scales, then the text record
+    case 75: {  // EXTSELECTCLIPRGN: data size, mode, region header (32 bytes), rectangles
+      const uint32_t dataSize = r.U32(8), mode = r.U32(12);
+      if (dataSize == 0) {
+        if (mode == 5) canvas.ResetClip();  // copying no region removes the clip
+        break;
+      }
+      const uint32_t count = r.U32(24);
+      if (dataSize < 32 || !r.Has(16, dataSize) || count > (dataSize - 32) / 16) return false;
+      std::vector<QRectF> rects;
+      for (uint32_t i = 0; i < count; ++i) rects.push_back(RectL(r, 48 + size_t{i} * 16));
+      canvas.CombineClip(rects, static_cast<int>(mode));
+      break;
+    }
+    case 67: canvas.SelectClipPath(static_cast<int>(r.U32(8))); break;
+    case 15: canvas.SetPixel(QPointF(r.I32(8), r.I32(12)), r.U32(16) & 0xFFFFFF); break;
+    case 80: {  // SETDIBITSTODEVICE: unscaled
+      const auto bitmap = DibFrom(r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
+      if (!bitmap) break;
+      const double w = r.I32(40), h = r.I32(44);
+      canvas.Image(*bitmap, QRectF(r.I32(24), r.I32(28), w, h), QRectF(r.I32(32), bitmap->Height() - r.I32(36) - h, w, h));
+      break;
+    }
+    case 83:
+    case 84: {  // EXTTEXTOUTA and EXTTEXTOUTW: bounds, mode, scales, then the text record
       const QPointF reference(r.I32(36), r.I32(40));
       const uint32_t count = r.U32(44), offset = r.U32(48), options = r.U32(52);
-      if (count > 0x10000 || !r.Has(offset, static_cast<size_t>(count) * 2)) return false;
+      const size_t unit = type == 84 ? 2 : 1;
+      if (count > 0x10000 || !r.Has(offset, static_cast<size_t>(count) * unit)) return false;
       std::optional<QRectF> opaque;
       if (options & 2) opaque = RectL(r, 56);
-      canvas.Text(reference, Utf16At(r, offset, count), opaque);
+      canvas.Text(reference, type == 84 ? Utf16At(r, offset, count) : AnsiText(r.Slice(offset, count)), opaque);
       break;
     }
     case 81: {  // STRETCHDIBITS
@@ -320,8 +345,6 @@ QRectF WmfRect(const TRecord& r, size_t at) {
 }
 
 std::optional<QPolygonF> WmfPoints(const TRecord& r, size_t at, uint32_t count) { return Points(r, at, count, true); }
-
-String AnsiText(std::string_view bytes) { return DecodeCodePage(SystemAnsiCodePage(), bytes); }
 
 bool PlayWmfRecord(TCanvas& canvas, const TRecord& r, uint16_t function) {
   auto& s = canvas.State();

@@ -34,7 +34,7 @@ double DifferentShare(const TBitmap& ours, const TBitmap& reference) {
 
 TEST(Metafile, DrawsLikeTheReferenceRendering) {
   for (const auto& [file, reference] : {std::pair{"shapes.emf", "shapes-emf.png"}, std::pair{"mapping.emf", "mapping-emf.png"},
-                                        std::pair{"shapes.wmf", "shapes-wmf.png"}}) {
+                                        std::pair{"shapes.wmf", "shapes-wmf.png"}, std::pair{"clip.emf", "clip-emf.png"}}) {
     SCOPED_TRACE(file);
     TBitmap drawn;
     ASSERT_TRUE(MetafileToBitmap(Fixture(file), drawn));
@@ -86,7 +86,7 @@ TEST(Metafile, HostileFilesNeverCrashAndReportDamage) {
   TBitmap empty;
   EXPECT_FALSE(MetafileToBitmap("", empty));
   EXPECT_EQ(empty.Width(), 1) << "an unreadable frame gives one white pixel";
-  for (const char* name : {"shapes.emf", "mapping.emf", "shapes.wmf"}) {
+  for (const char* name : {"shapes.emf", "mapping.emf", "shapes.wmf", "clip.emf"}) {
     SCOPED_TRACE(name);
     const Bytes good = Fixture(name);
     for (size_t keep = 0; keep < good.size(); keep += 5) {
