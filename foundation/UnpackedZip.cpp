@@ -111,6 +111,9 @@ void TUnpackedZip::List(std::string_view archive, const String& prefix) {
     if (name.empty() || name.back() == u'/' || uncompressed == 0) continue;
     if (!IsSafeZipEntryName(name) || IsLink(madeBy, external)) continue;
     if (uncompressed > kMaxZipEntrySize || (method == 0 && compressed != uncompressed)) continue;
+    // Deflate cannot expand data more than about 1032 to 1; a larger claim is a lie that
+    // would only make the reader allocate for nothing.
+    if (method == 8 && uncompressed > uint64_t{compressed} * 1032 + 64) continue;
 
     TZipEntry entry;
     entry.Name = prefix + name;

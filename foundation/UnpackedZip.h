@@ -19,7 +19,8 @@ namespace platform {
 class TMappedFile;
 }
 
-// No entry is inflated to more than this many bytes, whatever its header claims.
+// No entry is inflated to more than this many bytes, whatever its header claims; nor to more
+// than deflate could produce from its compressed size.
 inline constexpr uint32_t kMaxZipEntrySize = 512u << 20;
 
 struct TZipEntry {

@@ -195,9 +195,13 @@ TEST(ZipReader, RefusesHostileEntries) {
     EXPECT_FALSE(TUnpackedZip::Read(*reader.Find(u"first.txt")));
     EXPECT_TRUE(TUnpackedZip::Read(*reader.Find(u"second.txt")));
   }
-  const Bytes huge = test::ReadFixture("foundation/fixtures/zip/huge-size.zip");
-  TUnpackedZip capped(huge, u"");
-  EXPECT_EQ(capped.Find(u"first.txt"), nullptr) << "a claimed size past the cap is not listed";
+  for (const char* claim : {"huge-size.zip", "ratio-claim.zip"}) {
+    SCOPED_TRACE(claim);
+    const Bytes archive = test::ReadFixture(std::string("foundation/fixtures/zip/") + claim);
+    TUnpackedZip capped(archive, u"");
+    EXPECT_EQ(capped.Find(u"first.txt"), nullptr) << "a size past the cap or past what deflate can make";
+    EXPECT_NE(capped.Find(u"second.txt"), nullptr);
+  }
 
   for (const char16_t* bad : {u"../x", u"a/../../x", u"/abs", u"C:/x", u"..", u"a/..", u"", u"a\nb"}) {
     EXPECT_FALSE(IsSafeZipEntryName(bad)) << platform::Utf16ToUtf8(bad);
