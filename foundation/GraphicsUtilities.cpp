@@ -2,6 +2,8 @@
 
 #include "foundation/ColorReduction.h"
 #include "foundation/JpegImage.h"
+#include "foundation/PngImage.h"
+#include "foundation/Resources.h"
 #include "platform/Metafile.h"
 
 #include <algorithm>
@@ -79,6 +81,19 @@ Bytes MetafileToJPEG(std::string_view metafile, TSize size) {
 }
 
 Bytes BitmapToMetafile(const TBitmap& bitmap) { return platform::RecordBitmapMetafile(bitmap); }
+
+bool LoadPNGResource(std::string_view name, TBitmap& picture) {
+  const auto data = FindResource("PNG", name);
+  TPNGImage png;
+  if (!data || !png.LoadFromStream(*data).Ok()) return false;
+  picture = std::move(static_cast<TBitmap&>(png));
+  return true;
+}
+
+bool LoadJPEGResource(std::string_view name, TBitmap& picture) {
+  const auto data = FindResource("JPEG", name);
+  return data && DecodeJpeg(*data, picture).Ok();
+}
 
 TBitmap ResampleBitmap(const TBitmap& source, int32_t width, int32_t height) {
   TBitmap out;

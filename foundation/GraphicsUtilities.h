@@ -35,6 +35,11 @@ Bytes MetafileToJPEG(std::string_view metafile, TSize size = {});
 // An enhanced metafile that shows the bitmap at its own size.
 Bytes BitmapToMetafile(const platform::TBitmap& bitmap);
 
+// Load the picture from the program resource of that name and of type "PNG" or "JPEG".
+// False when there is no such resource or it does not decode.
+bool LoadPNGResource(std::string_view name, platform::TBitmap& picture);
+bool LoadJPEGResource(std::string_view name, platform::TBitmap& picture);
+
 // A 24-bit copy of the bitmap resampled smoothly to width x height: area averaging when
 // shrinking, bilinear when growing.
 platform::TBitmap ResampleBitmap(const platform::TBitmap& bitmap, int32_t width, int32_t height);

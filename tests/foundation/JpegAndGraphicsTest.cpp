@@ -131,6 +131,18 @@ TEST(GraphicsUtilities, SharedGlyphsAreCutAndScaled) {
   EXPECT_TRUE(GetSharedGlyph(strip, 500, 0).IsEmpty());
 }
 
+TEST(GraphicsUtilities, EmbeddedCatLoads) {
+  TBitmap cat;
+  ASSERT_TRUE(LoadPNGResource("CAT", cat));
+  EXPECT_EQ(cat.Width(), 120);
+  EXPECT_EQ(cat.Height(), 160);
+  EXPECT_EQ(cat.GetPixel(60, 100), 0u) << "the body is black";
+  EXPECT_EQ(cat.GetPixel(0, 159), 0xFFFFFFu) << "on white";
+  EXPECT_FALSE(LoadPNGResource("NO SUCH PICTURE", cat));
+  TBitmap illustration = BuildWrapIllustration(2, cat, {});
+  EXPECT_EQ(illustration.Width(), WrapIllustrationSize);
+}
+
 TEST(GraphicsUtilities, IllustrationsShowThePictureWhereTheChoiceSays) {
   TBitmap cat;
   ASSERT_TRUE(cat.Create(120, 160, 24));
