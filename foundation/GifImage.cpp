@@ -327,6 +327,29 @@ const TBitmap* TGIFFrame::DecodedBitmap(TDecodeResult* result, int64_t maxPixels
   return Bitmap_.get();
 }
 
+std::unique_ptr<TGIFFrame> TGIFFrame::Clone() const {
+  auto copy = std::make_unique<TGIFFrame>();
+  copy->Left = Left;
+  copy->Top = Top;
+  copy->Interlaced = Interlaced;
+  copy->HasLocalTable = HasLocalTable;
+  copy->Item = Item;
+  copy->Extensions = Extensions;
+  if (Bitmap_) copy->Bitmap_ = std::make_unique<TBitmap>(*Bitmap_);
+  return copy;
+}
+
+void TGIFImage::Assign(const TGIFImage& source) {
+  if (&source == this) return;
+  Clear();
+  Global_ = source.Global_;
+  for (const auto& frame : source.Frames_) Frames_.push_back(frame->Clone());
+  Current_ = source.Current_;
+  ScreenWidth_ = source.ScreenWidth_;
+  ScreenHeight_ = source.ScreenHeight_;
+  MaxPixels_ = source.MaxPixels_;
+}
+
 void TGIFImage::Clear() {
   Global_ = std::make_shared<TGIFColorTable>();
   Frames_.clear();
@@ -506,7 +529,8 @@ void TGIFImage::EncodeFrame(TGIFFrame& frame) {
   item->Height = saved.Height();
   item->Data = EncodeLzw(saved, std::max(2, saved.BitsPerPixel()));
   if (Global_->Count == 0) {
-    *Global_ = item->Table;
+    // A new table object: copies of this image may share the old one.
+    Global_ = std::make_shared<TGIFColorTable>(item->Table);
     frame.HasLocalTable = false;
   } else {
     frame.HasLocalTable = true;

@@ -47,6 +47,8 @@ class TGIFFrame {
   // refused (the reason goes to `result`). Data that ends early leaves the rest zero.
   const platform::TBitmap* DecodedBitmap(TDecodeResult* result = nullptr, int64_t maxPixels = platform::kMaxBitmapPixels);
   void SetBitmap(std::unique_ptr<platform::TBitmap> bitmap) { Bitmap_ = std::move(bitmap); }
+  // A copy sharing the compressed data, with its own copy of the decoded bitmap.
+  std::unique_ptr<TGIFFrame> Clone() const;
 
  private:
   std::unique_ptr<platform::TBitmap> Bitmap_;
@@ -62,6 +64,9 @@ class TGIFImage {
   // Appends a frame made from the bitmap and makes it current; returns its index.
   int AddFrame(const platform::TBitmap& bitmap);
   void Clear();
+  // Makes this image a copy of `source`: the global table and each frame's compressed data
+  // are shared, decoded bitmaps copied.
+  void Assign(const TGIFImage& source);
 
   bool Empty() const { return Frames_.empty(); }
   int FrameCount() const { return static_cast<int>(Frames_.size()); }

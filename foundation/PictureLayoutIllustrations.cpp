@@ -9,6 +9,8 @@ namespace qlx {
 using platform::TBitmap;
 using platform::TRgb;
 
+std::array<std::unique_ptr<TBitmap>, 7> WrapIllustrations;
+std::array<std::unique_ptr<TBitmap>, 9> PositionIllustrations;
 int WrapIllustrationSize = 36;
 int PositionIllustrationWidth = 40;
 int PositionIllustrationHeight = 56;
@@ -101,6 +103,27 @@ TBitmap BuildPositionIllustration(int p, const TBitmap& cat, const TIllustration
   for (int xx = 0; xx < result.Width(); ++xx) result.SetPixel(xx, 0, frame), result.SetPixel(xx, result.Height() - 1, frame);
   for (int yy = 0; yy < result.Height(); ++yy) result.SetPixel(0, yy, frame), result.SetPixel(result.Width() - 1, yy, frame);
   return result;
+}
+
+bool EnsurePictureLayoutImages(const TIllustrationColours& colours) {
+  TBitmap cat;
+  bool loaded = false;
+  for (int k = 6; k >= 0; --k) {
+    if (WrapIllustrations[static_cast<size_t>(k)]) continue;
+    if (!loaded && !(loaded = LoadPNGResource("CAT", cat))) return false;
+    WrapIllustrations[static_cast<size_t>(k)] = std::make_unique<TBitmap>(BuildWrapIllustration(k, cat, colours));
+  }
+  for (int p = 8; p >= 0; --p) {
+    if (PositionIllustrations[static_cast<size_t>(p)]) continue;
+    if (!loaded && !(loaded = LoadPNGResource("CAT", cat))) return false;
+    PositionIllustrations[static_cast<size_t>(p)] = std::make_unique<TBitmap>(BuildPositionIllustration(p, cat, colours));
+  }
+  return true;
+}
+
+void FreePictureLayoutImages() {
+  for (auto& slot : WrapIllustrations) slot.reset();
+  for (auto& slot : PositionIllustrations) slot.reset();
 }
 
 }  // namespace qlx

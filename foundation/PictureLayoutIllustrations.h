@@ -6,6 +6,9 @@
 #include "platform/Bitmap.h"
 #include "platform/Types.h"
 
+#include <array>
+#include <memory>
+
 namespace qlx {
 
 // Finished sizes in pixels; rescaled for the screen before the illustrations are built.
@@ -27,5 +30,15 @@ struct TIllustrationColours {
 platform::TBitmap BuildWrapIllustration(int k, const platform::TBitmap& cat, const TIllustrationColours& colours);
 // Position p (0-8), PositionIllustrationWidth x PositionIllustrationHeight with a frame.
 platform::TBitmap BuildPositionIllustration(int p, const platform::TBitmap& cat, const TIllustrationColours& colours);
+
+// The built illustrations, empty until `EnsurePictureLayoutImages`; owned here.
+extern std::array<std::unique_ptr<platform::TBitmap>, 7> WrapIllustrations;
+extern std::array<std::unique_ptr<platform::TBitmap>, 9> PositionIllustrations;
+
+// Builds every missing illustration from the "CAT" picture resource in these colours.
+// False when the resource cannot be loaded.
+bool EnsurePictureLayoutImages(const TIllustrationColours& colours);
+// Frees both sets, so that they are built again (in new colours after a colour-mode change).
+void FreePictureLayoutImages();
 
 }  // namespace qlx

@@ -59,11 +59,22 @@ TEST(GifDecode, AnimatedKeepsAllFrames) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(RgbDump(*frame), Fixture("animated." + std::to_string(i) + ".rgb"));
   }
+  TGIFImage copy;
+  copy.Assign(image);
   TBitmap extra;
   ASSERT_TRUE(extra.Create(2, 2, 24));
   EXPECT_EQ(image.AddFrame(extra), 3);
   EXPECT_EQ(image.CurrentIndex(), 3);
   EXPECT_EQ(image.Width(), 2);
+  // The copy shares the frames' data but not the frame list.
+  ASSERT_EQ(copy.FrameCount(), 3);
+  EXPECT_EQ(copy.Frame(1).Item, image.Frame(1).Item);
+  EXPECT_EQ(RgbDump(*copy.CurrentBitmap()), Fixture("animated.rgb"));
+  EXPECT_EQ(copy.SaveToStream(), [&] {
+    TGIFImage again;
+    again.LoadFromStream(Fixture("animated.gif"));
+    return again.SaveToStream();
+  }());
 }
 
 TEST(GifDecode, HostileAndOddInputs) {

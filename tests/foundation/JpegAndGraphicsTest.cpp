@@ -139,8 +139,17 @@ TEST(GraphicsUtilities, EmbeddedCatLoads) {
   EXPECT_EQ(cat.GetPixel(60, 100), 0u) << "the body is black";
   EXPECT_EQ(cat.GetPixel(0, 159), 0xFFFFFFu) << "on white";
   EXPECT_FALSE(LoadPNGResource("NO SUCH PICTURE", cat));
-  TBitmap illustration = BuildWrapIllustration(2, cat, {});
-  EXPECT_EQ(illustration.Width(), WrapIllustrationSize);
+  ASSERT_TRUE(EnsurePictureLayoutImages({}));
+  for (const auto& slot : WrapIllustrations) {
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->Width(), WrapIllustrationSize);
+  }
+  for (const auto& slot : PositionIllustrations) {
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->Height(), PositionIllustrationHeight);
+  }
+  FreePictureLayoutImages();
+  EXPECT_FALSE(WrapIllustrations[0]);
 }
 
 TEST(GraphicsUtilities, IllustrationsShowThePictureWhereTheChoiceSays) {
