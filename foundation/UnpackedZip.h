@@ -1,0 +1,70 @@
+// Reading zip packages in place: `TUnpackedZip` maps the archive, lists its usable entries
+// under a folder prefix, and extracts single entries on demand (the DOCX and ODT readers
+// unpack only the parts they need). The reader never trusts the archive: every offset and
+// size is checked against the mapped bytes, sizes are capped, CRCs are verified, and
+// entries whose names could escape the target folder are not listed.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qlx {
+
+namespace platform {
+class TMappedFile;
+}
+
+// No entry is inflated to more than this many bytes, whatever its header claims; nor to more
+// than deflate could produce from its compressed size.
+inline constexpr uint32_t kMaxZipEntrySize = 512u << 20;
+
+struct TZipEntry {
+  String Name;             // the folder prefix followed by the entry name, '/' separated
+  std::string_view Data;   // the compressed bytes inside the archive
+  uint32_t UncompressedSize = 0;
+  uint32_t Crc = 0;
+  bool Deflated = false;
+  bool Extracted = false;  // written to its default place already
+};
+
+class TUnpackedZip {
+ public:
+  // Maps the archive at `path`. An unreadable or malformed archive yields an empty or
+  // shorter list, never an error.
+  TUnpackedZip(const String& path, const String& folderPrefix);
+  // Reads an archive held by the caller, who keeps `data` alive while the reader lives.
+  TUnpackedZip(std::string_view data, const String& folderPrefix);
+  ~TUnpackedZip();
+  TUnpackedZip(const TUnpackedZip&) = delete;
+  TUnpackedZip& operator=(const TUnpackedZip&) = delete;
+
+  // The usable entries, sorted by name.
+  const std::vector<TZipEntry>& Entries() const { return Entries_; }
+  // The entry of that full name (prefix included), ignoring case; nullptr when absent.
+  TZipEntry* Find(StringView name);
+  // The uncompressed bytes of an entry; nullopt when the data is damaged (bad deflate
+  // stream, wrong size or CRC).
+  static std::optional<Bytes> Read(const TZipEntry& entry);
+
+ private:
+  void List(std::string_view archive, const String& prefix);
+  std::unique_ptr<platform::TMappedFile> Mapped_;
+  std::vector<TZipEntry> Entries_;
+};
+
+// Writes the entry's data to `targetPath`, or, when it is empty, to the path its name gives
+// (creating missing folders); an entry already extracted there is not written again. False
+// when there is no such entry or its data is damaged or cannot be written: no file is then
+// left at the target.
+bool ExtractZipEntry(TUnpackedZip& zip, StringView name, const String& targetPath = String());
+
+// True when an entry name may be used below a folder: relative, no ".." component, no
+// empty name, no control characters.
+bool IsSafeZipEntryName(StringView name);
+
+}  // namespace qlx
