@@ -56,6 +56,10 @@ class TFileHandle {
   bool Resize(uint64_t size);
   bool Flush();  // to the disk, not only to the kernel
 
+  // Renames the open file to `path`, replacing what is there, and makes the rename durable.
+  // The descriptor and its lock stay as they are; Path() becomes `path`.
+  bool RenameOver(const String& path, FileError* error = nullptr);
+
  private:
   TFileHandle(int fd, FileAccess access, bool locked, String path);
 

@@ -4,6 +4,7 @@
 #include "platform/posix/FileErrors.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,5 +220,28 @@ bool TFileHandle::Resize(uint64_t size) {
 }
 
 bool TFileHandle::Flush() { return Fd >= 0 && ::fsync(Fd) == 0; }
+
+bool TFileHandle::RenameOver(const String& path, FileError* error) {
+  if (Fd < 0 || OpenedPath.empty()) {
+    SetError(error, FileError::Other);
+    return false;
+  }
+  const std::string target = Utf16ToUtf8(path);
+  if (::rename(Utf16ToUtf8(OpenedPath).c_str(), target.c_str()) != 0) {
+    SetError(error, posix::FileErrorFromErrno(errno));
+    return false;
+  }
+  OpenedPath = path;
+  // The new name is durable only once its folder is flushed too.
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  SetError(error, FileError::None);
+  return true;
+}
 
 }  // namespace qlx::platform
