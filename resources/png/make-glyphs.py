@@ -270,15 +270,32 @@ CHECK_BADGE = [
 RESTORE_BADGE = [
     "..b.....",
     ".bb.....",
-    "bbbbbbb.",
-    ".bb...bb",
-    "..b....b",
-    ".......b",
+    "bbbbbb..",
+    ".bbbbbb.",
+    "..b...bb",
     "......bb",
     "..bbbbb.",
+    "..bbbb..",
 ]
-SAFE_COPY = overlay(overlay(canvas(NARROW), PAGE, 1, 1), CHECK_BADGE, 8, 8)
-RESTORED = overlay(overlay(canvas(NARROW), PAGE, 1, 1), RESTORE_BADGE, 8, 8)
+
+
+def badged_page(badge):
+    """The page with a badge at its lower right, parted from the page by a white rim."""
+    cell = overlay(canvas(NARROW), PAGE, 1, 1)
+    for y, row in enumerate(badge):
+        for x, ch in enumerate(row):
+            if ch == ".":
+                continue
+            for dy in (-1, 0, 1):
+                for dx in (-1, 0, 1):
+                    cy, cx = 8 + y + dy, 8 + x + dx
+                    if 0 <= cy < HEIGHT and 0 <= cx < NARROW and cell[cy][cx] != ".":
+                        cell[cy][cx] = "w"
+    return overlay(cell, badge, 8, 8)
+
+
+SAFE_COPY = badged_page(CHECK_BADGE)
+RESTORED = badged_page(RESTORE_BADGE)
 ENCRYPTED = art([
     "................",
     ".....kkkkkk.....",
