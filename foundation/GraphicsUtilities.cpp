@@ -95,6 +95,15 @@ bool LoadJPEGResource(std::string_view name, TBitmap& picture) {
   return data && DecodeJpeg(*data, picture).Ok();
 }
 
+bool LoadBMPResource(std::string_view name, TBitmap& picture) {
+  const auto data = FindResource("BMP", name);
+  if (!data) return false;
+  auto bitmap = platform::ReadBmp(*data);
+  if (!bitmap) return false;
+  picture = std::move(*bitmap);
+  return true;
+}
+
 TBitmap ResampleBitmap(const TBitmap& source, int32_t width, int32_t height) {
   TBitmap out;
   if (source.IsEmpty() || !out.Create(width, height, 24)) return out;

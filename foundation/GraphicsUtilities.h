@@ -39,6 +39,8 @@ Bytes BitmapToMetafile(const platform::TBitmap& bitmap);
 // False when there is no such resource or it does not decode.
 bool LoadPNGResource(std::string_view name, platform::TBitmap& picture);
 bool LoadJPEGResource(std::string_view name, platform::TBitmap& picture);
+// The same for a bitmap resource (type "BMP", a whole .bmp file), such as "NAVBTNS".
+bool LoadBMPResource(std::string_view name, platform::TBitmap& picture);
 
 // A 24-bit copy of the bitmap resampled smoothly to width x height: area averaging when
 // shrinking, bilinear when growing.
