@@ -1,6 +1,6 @@
 #include "engine/readers/RtfLexer.h"
 
-#include "engine/readers/RtfHex.h"
+#include "foundation/HexBytes.h"
 
 #include <algorithm>
 #include <cassert>
@@ -252,11 +252,11 @@ void TRtfLexer::LexText() {
 // digit is left unread and the byte is the first digit's value.
 bool TRtfLexer::ScanHexEscape(uint8_t& byte) {
   Advance(2);
-  const int high = PeekByte() < 0 ? kNotHexDigit : RtfHexDigitValue(static_cast<uint8_t>(PeekByte()));
+  const int high = PeekByte() < 0 ? kNotHexDigit : HexDigitValue(static_cast<uint8_t>(PeekByte()));
   if (high == kNotHexDigit) return false;
   Advance(1);
   const int c = PeekByte();
-  const int low = c < 0 ? kNotHexDigit : RtfHexDigitValue(static_cast<uint8_t>(c));
+  const int low = c < 0 ? kNotHexDigit : HexDigitValue(static_cast<uint8_t>(c));
   if (low == kNotHexDigit) {
     byte = static_cast<uint8_t>(high);
     return true;
