@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -163,47 +164,10 @@ void SplitPath(const String& path, std::vector<String>& items) {
   }
 }
 
-bool MatchesMask(StringView name, StringView mask) {
-  if (mask == u"*.*") mask = u"*";
-  // Greedy match with one backtrack point: the last "*" seen.
-  size_t n = 0, m = 0, starMask = StringView::npos, starName = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) {
-      ++n;
-      ++m;
-    } else if (m < mask.size() && mask[m] == u'*') {
-      starMask = m++;
-      starName = n;
-    } else if (starMask != StringView::npos) {
-      m = starMask + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (m < mask.size() && mask[m] == u'*') ++m;
-  return m == mask.size();
-}
-
 void FindFilesRecursive(const String& folder, StringView mask, std::vector<String>& list, bool withEmptyFolders) {
-  const auto entries = platform::ListFolder(folder);
-  for (const auto& entry : entries) {
-    if (entry.Kind != platform::EntryKind::Folder) continue;
-    const String sub = Join(folder, entry.Name);
-    const size_t before = list.size();
-    FindFilesRecursive(sub, mask, list, withEmptyFolders);
-    if (!withEmptyFolders || list.size() != before) continue;
-    // Nothing was listed below it; it counts as empty when it has no subfolders either.
-    const auto inner = platform::ListFolder(sub);
-    const bool hasFolders = std::any_of(inner.begin(), inner.end(), [](const auto& e) {
-      return e.Kind == platform::EntryKind::Folder;
-    });
-    if (!hasFolders) list.push_back(sub);
-  }
-  for (const auto& entry : entries)
-    if ((entry.Kind == platform::EntryKind::File || entry.Kind == platform::EntryKind::Link) &&
-        MatchesMask(entry.Name, mask))
-      list.push_back(Join(folder, entry.Name));
+  std::vector<String> found = platform::FindFilesRecursive(
+      folder, mask, withEmptyFolders ? platform::EmptyFolders::List : platform::EmptyFolders::Omit);
+  list.insert(list.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }
 
 void RemoveEmptySubfolders(const String& folder) {

@@ -47,14 +47,10 @@ String ExcludeTrailingBackslash(const String& path);
 // (the empty first item is the root).
 void SplitPath(const String& path, std::vector<String>& items);
 
-// Windows-style masks: "*" any run, "?" one character; "*.*" matches every name. Names are
-// compared case-sensitively, as the file system does.
-bool MatchesMask(StringView name, StringView mask);
-
 // Appends the full paths of the files matching `mask` in `folder` and below: in each folder
 // the subfolders first (recursively), then its own files. With `withEmptyFolders`, a
 // subfolder (never the starting one) with neither subfolders nor matching files is listed
-// itself. Links are listed like files when they match and never followed.
+// itself. Masks and links are taken as platform::FindFilesRecursive takes them.
 void FindFilesRecursive(const String& folder, StringView mask, std::vector<String>& list, bool withEmptyFolders);
 
 // Removes each direct subfolder that is empty.

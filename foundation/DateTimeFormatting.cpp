@@ -1,6 +1,7 @@
 #include "foundation/DateTimeFormatting.h"
 
 #include "foundation/LanguageTags.h"
+#include "platform/Locale.h"
 
 #include <cmath>
 #include <map>
@@ -33,6 +34,10 @@ void CivilFromDays(int64_t z, int32_t& year, int32_t& month, int32_t& day) {
 }
 
 const int64_t kSerialEpoch = DaysFromCivil(1899, 12, 30);
+constexpr int64_t kMsPerDay = 86400000;
+// The serials of 0001-01-01 and of 10000-01-01, the first day past the calendar handled.
+constexpr double kFirstSerial = -693593.0;
+constexpr double kEndSerial = 2958466.0;
 
 // The names of a language, read from the locale data once per language.
 const platform::TDateNames& NamesOfLanguage(int32_t language) {
@@ -87,6 +92,41 @@ void AppendAbbreviation(String& out, const String& name, StringView picture, siz
   }
 }
 
+// Copies a quoted literal that starts at the opening quote and returns the index after it. A
+// doubled quote, inside a literal or standing alone, gives one quote; an unclosed literal runs
+// to the end of the picture.
+size_t CopyQuoted(String& out, StringView picture, size_t i) {
+  if (i + 1 < picture.size() && picture[i + 1] == u'\'') {
+    out += u'\'';
+    return i + 2;
+  }
+  for (++i; i < picture.size(); ++i) {
+    if (picture[i] != u'\'') {
+      out += picture[i];
+    } else if (i + 1 < picture.size() && picture[i + 1] == u'\'') {
+      out += u'\'';
+      ++i;
+    } else {
+      return i + 1;
+    }
+  }
+  return i;
+}
+
+// "am/pm" in any case asks for the marker, written in lower case when the text starts with a
+// lower-case "a" and in upper case otherwise.
+constexpr StringView kAmPm = u"am/pm";
+
+bool IsAmPmMarker(StringView text) {
+  if (text.size() < kAmPm.size()) return false;
+  for (size_t i = 0; i < kAmPm.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+    if (c != kAmPm[i]) return false;
+  }
+  return true;
+}
+
 void Render(String& out, StringView picture, const platform::TDateNames& names, const TLocalDateTime& when,
             bool allowNested) {
   const bool dayNumber = HasDayNumber(picture);
@@ -98,20 +138,12 @@ void Render(String& out, StringView picture, const platform::TDateNames& names, 
   for (size_t i = 0; i < picture.size();) {
     const char16_t c = picture[i];
     if (c == u'\'') {
-      // Copy up to the closing quote; a doubled quote inside stands for one quote.
-      size_t j = i + 1;
-      while (j < picture.size()) {
-        if (picture[j] == u'\'') {
-          if (j + 1 < picture.size() && picture[j + 1] == u'\'') {
-            out += u'\'';
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        out += picture[j++];
-      }
-      i = j + 1;
+      i = CopyQuoted(out, picture, i);
+      continue;
+    }
+    if (IsAmPmMarker(picture.substr(i))) {
+      out += c == u'a' ? platform::ToLower(marker) : platform::ToUpper(marker);
+      i += kAmPm.size();
       continue;
     }
     size_t run = 1;
@@ -171,19 +203,21 @@ int DayOfWeek(int32_t year, int32_t month, int32_t day) {
   return static_cast<int>(((days % 7) + 7 + 4) % 7);
 }
 
-TLocalDateTime DateTimeFromSerial(double serial) {
-  TLocalDateTime result;
-  if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6) return result;  // beyond year 9999
+std::optional<TLocalDateTime> DateTimeFromSerial(double serial) {
+  if (!std::isfinite(serial) || serial < kFirstSerial || serial >= kEndSerial) return std::nullopt;
   // The whole days count from the epoch either way; the fraction is always the time of day
   // (-1.25 is 29 December 1899, 6:00).
   const double dayPart = std::trunc(serial);
   // Round to the millisecond first, so that 0.5 days is exactly noon.
-  int64_t millis = std::llround(std::fabs(serial - dayPart) * 86400000.0);
+  int64_t millis = std::llround(std::fabs(serial - dayPart) * static_cast<double>(kMsPerDay));
   int64_t days = static_cast<int64_t>(dayPart);
-  if (millis >= 86400000) {
-    millis -= 86400000;
-    days += serial < 0 ? -1 : 1;
+  if (millis >= kMsPerDay) {
+    // The end of a day rounds to the start of the next calendar day, also before the epoch.
+    millis -= kMsPerDay;
+    ++days;
+    if (static_cast<double>(days) >= kEndSerial) return std::nullopt;
   }
+  TLocalDateTime result;
   CivilFromDays(kSerialEpoch + days, result.Year, result.Month, result.Day);
   result.Hour = static_cast<int32_t>(millis / 3600000);
   result.Minute = static_cast<int32_t>(millis / 60000 % 60);
@@ -200,10 +234,14 @@ double SerialFromDateTime(const TLocalDateTime& when) {
   return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
 }
 
-String FormatDateTimeForLanguage(StringView picture, int32_t language, const TLocalDateTime& when) {
+String FormatDateTime(StringView picture, const platform::TDateNames& names, const TLocalDateTime& when) {
   String out;
-  Render(out, picture, NamesOfLanguage(language), when, true);
+  Render(out, picture, names, when, true);
   return out;
+}
+
+String FormatDateTimeForLanguage(StringView picture, int32_t language, const TLocalDateTime& when) {
+  return FormatDateTime(picture, NamesOfLanguage(language), when);
 }
 
 }  // namespace qlx

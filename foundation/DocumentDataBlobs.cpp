@@ -1,5 +1,6 @@
 #include "foundation/DocumentDataBlobs.h"
 
+#include "foundation/HexBytes.h"
 #include "foundation/RelocatablePaths.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/Files.h"
@@ -153,12 +154,12 @@ Bytes EncodeDocumentDataBlob(std::string_view packed) {
   if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
                 static_cast<uLong>(packed.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
     return {};
-  return EncodeHex(compressed.data(), size);
+  return BytesToHex(compressed.data(), size);
 }
 
 std::optional<Bytes> DecodeDocumentDataBlob(std::string_view hexText) {
   if (hexText.empty()) return Bytes();
-  const std::vector<uint8_t> compressed = DecodeHex(hexText);
+  const std::vector<uint8_t> compressed = HexToBytes(hexText);
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return std::nullopt;
   stream.next_in = const_cast<Bytef*>(compressed.data());

@@ -192,35 +192,31 @@ bool TEncryptionManager::SetupEncryption(uint8_t* header, std::string_view passw
   std::memcpy(header, Signature.data(), SignatureSize);
   std::memcpy(header + SignatureSize, documentKeys.data(), documentKeys.size());
 
-  TCipherKey stretched = StretchPassword(password, showProgress);
-  ResetBoth(stretched);
-  WipeMemory(stretched.data(), stretched.size());
+  KeyBothWithPassword(password, showProgress);
   Encrypt(header + 10, 16);
   Encrypt(header + 26, 16);
-
-  TCipherKey first{}, second{};
-  std::memcpy(first.data(), documentKeys.data(), 16);
-  std::memcpy(second.data(), documentKeys.data() + 16, 16);
-  StateA.Reset(first);
-  StateB.Reset(second);
-  WipeMemory(first.data(), first.size());
-  WipeMemory(second.data(), second.size());
+  StartWithDocumentKeys(documentKeys.data());
   WipeMemory(documentKeys.data(), documentKeys.size());
-  RunningChecksum = {};
-  ChecksumIndex = 0;
   return true;
 }
 
 void TEncryptionManager::SetupDecryption(uint8_t* header, std::string_view password) {
-  TCipherKey stretched = StretchPassword(password, false);
-  ResetBoth(stretched);
-  WipeMemory(stretched.data(), stretched.size());
+  KeyBothWithPassword(password, false);
   Decrypt(header + 10, 16);
   Decrypt(header + 26, 16);
+  StartWithDocumentKeys(header + 10);
+}
 
+void TEncryptionManager::KeyBothWithPassword(std::string_view password, bool showProgress) {
+  TCipherKey stretched = StretchPassword(password, showProgress);
+  ResetBoth(stretched);
+  WipeMemory(stretched.data(), stretched.size());
+}
+
+void TEncryptionManager::StartWithDocumentKeys(const uint8_t* keys) {
   TCipherKey first{}, second{};
-  std::memcpy(first.data(), header + 10, 16);
-  std::memcpy(second.data(), header + 26, 16);
+  std::memcpy(first.data(), keys, 16);
+  std::memcpy(second.data(), keys + 16, 16);
   StateA.Reset(first);
   StateB.Reset(second);
   WipeMemory(first.data(), first.size());

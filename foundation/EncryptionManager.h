@@ -127,6 +127,11 @@ class TEncryptionManager {
   // Hashes the password, then rehashes the digest 2048 times.
   TCipherKey StretchPassword(std::string_view password, bool showProgress) const;
   void ResetBoth(const TCipherKey& key);
+  // Keys both states from the password: the header's two key blocks are locked with it.
+  void KeyBothWithPassword(std::string_view password, bool showProgress);
+  // Keys the states from the 32 document keys (header bytes 10-41 in the clear) for the
+  // document body, and starts its checksum afresh.
+  void StartWithDocumentKeys(const uint8_t* keys);
   void FoldIntoChecksum(uint8_t plain);
 
   TPC1State StateA;

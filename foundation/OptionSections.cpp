@@ -2,6 +2,7 @@
 #include "foundation/MeasurementUnits.h"
 
 #include "foundation/DocumentDataBlobs.h"
+#include "foundation/HexBytes.h"
 #include "foundation/IniFile.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/OptionsServices.h"
@@ -154,7 +155,7 @@ void LoadGeneral(TGeneralOptions& g, TOptionsHolder& h, TSettingsStorage& s) {
   g.Measurements = unit < 0 ? static_cast<uint8_t>(DefaultMeasurementUnit()) : AsByte(unit);
   g.Histories = s.ReadInteger("Histories", 0, kHistoryMax, 10);
   const std::string sizesText = ReadLong(s, "FontSizes", "General");
-  std::vector<int32_t> sizes = DecodeInt32List(DecodeHex(sizesText));
+  std::vector<int32_t> sizes = DecodeInt32List(HexToBytes(sizesText));
   std::erase_if(sizes, [](int32_t size) { return size < 2 || size > 2000; });
   std::sort(sizes.begin(), sizes.end());
   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
@@ -735,7 +736,7 @@ void LoadColorScheme(TColorSchemeValues& c, TSettingsStorage& s) {
   c.CustomColors = TColorSchemeValues::FilledCustomColors();
   const std::string custom = s.ReadStringOrEmpty("ColDlg_CustCols");
   if (custom.size() % 2 == 0 && custom.size() <= 128) {
-    const std::vector<uint8_t> bytes = DecodeHex(custom);
+    const std::vector<uint8_t> bytes = HexToBytes(custom);
     std::copy(bytes.begin(), bytes.end(), c.CustomColors.begin());
   }
 }

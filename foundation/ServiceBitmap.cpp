@@ -112,33 +112,37 @@ void TServiceBitmap::SetPixel(int32_t x, int32_t y, TColor color) {
 }
 
 void TServiceBitmap::DrawPatternLineH(int32_t x1, int32_t x2, int kind, TColor color, int32_t y) {
-  if (!Surface_.IsAllocated() || kind < 0 || kind > 4 || UILineThickness <= 0) return;
-  if (x1 >= Clip.Right || x2 < Clip.Left) return;
-  x2 = std::min(x2, Clip.Right - 1);
-  Surface_.Flush();
-  const platform::TPixel pixel = platform::ColorToPixel(color);
-  const TDashPattern& pattern = kPatterns[kind];
-  for (int64_t row = y; row < int64_t(y) + UILineThickness; ++row) {
-    if (row < Clip.Top || row >= Clip.Bottom) continue;
-    platform::TPixel* pixels = Surface_.Row(int32_t(row));
-    // Start at the first visible pixel; the dash phase still counts from x1.
-    for (int32_t x = std::max(x1, Clip.Left); x <= x2; ++x) {
-      if (DashDrawn(pattern, int64_t(x) - x1, UILineThickness)) pixels[x] = pixel;
-    }
-  }
+  DrawPatternLine(TLineAxis::Horizontal, x1, x2, y, kind, color);
 }
 
 void TServiceBitmap::DrawPatternLineV(int32_t x, int32_t y1, int kind, TColor color, int32_t y2) {
+  DrawPatternLine(TLineAxis::Vertical, y1, y2, x, kind, color);
+}
+
+void TServiceBitmap::DrawPatternLine(TLineAxis axis, int32_t start, int32_t end, int32_t across, int kind,
+                                     TColor color) {
   if (!Surface_.IsAllocated() || kind < 0 || kind > 4 || UILineThickness <= 0) return;
-  if (y1 >= Clip.Bottom || y2 < Clip.Top) return;
-  y2 = std::min(y2, Clip.Bottom - 1);
+  const bool horizontal = axis == TLineAxis::Horizontal;
+  // The clip rectangle's limits along the line and across it.
+  const int32_t alongFirst = horizontal ? Clip.Left : Clip.Top;
+  const int32_t alongEnd = horizontal ? Clip.Right : Clip.Bottom;
+  const int32_t acrossFirst = horizontal ? Clip.Top : Clip.Left;
+  const int32_t acrossEnd = horizontal ? Clip.Bottom : Clip.Right;
+  if (start >= alongEnd || end < alongFirst) return;
+  end = std::min(end, alongEnd - 1);
   Surface_.Flush();
   const platform::TPixel pixel = platform::ColorToPixel(color);
   const TDashPattern& pattern = kPatterns[kind];
-  for (int64_t column = x; column < int64_t(x) + UILineThickness; ++column) {
-    if (column < Clip.Left || column >= Clip.Right) continue;
-    for (int32_t y = std::max(y1, Clip.Top); y <= y2; ++y) {
-      if (DashDrawn(pattern, int64_t(y) - y1, UILineThickness)) Surface_.Row(y)[size_t(column)] = pixel;
+  for (int64_t band = across; band < int64_t(across) + UILineThickness; ++band) {
+    if (band < acrossFirst || band >= acrossEnd) continue;
+    // Start at the first visible pixel; the dash phase still counts from the line's start.
+    for (int32_t at = std::max(start, alongFirst); at <= end; ++at) {
+      if (!DashDrawn(pattern, int64_t(at) - start, UILineThickness)) continue;
+      if (horizontal) {
+        Surface_.Row(int32_t(band))[at] = pixel;
+      } else {
+        Surface_.Row(at)[size_t(band)] = pixel;
+      }
     }
   }
 }

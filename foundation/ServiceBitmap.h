@@ -63,6 +63,11 @@ class TServiceBitmap {
   void DrawPatternLineV(int32_t x, int32_t y1, int kind, TColor color, int32_t y2);
 
  private:
+  enum class TLineAxis { Horizontal, Vertical };
+  // One dashed line from `start` to `end` along the axis, UILineThickness pixels wide from
+  // `across` on.
+  void DrawPatternLine(TLineAxis axis, int32_t start, int32_t end, int32_t across, int kind, TColor color);
+
   int32_t Width_;
   int32_t Height_;
   platform::TSurface Surface_;

@@ -1,5 +1,6 @@
 #include "foundation/SettingsStorage.h"
 
+#include "foundation/HexBytes.h"
 #include "foundation/RelocatablePaths.h"
 #include "foundation/SettingsVersion.h"
 #include "platform/CodePages.h"
@@ -14,13 +15,6 @@ namespace {
 
 constexpr int32_t kMinInt = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Decodes UTF-8 one UTF-16 unit at a time. Older writers encoded each unit by itself, so a
 // surrogate may arrive as its own three-byte sequence; a four-byte sequence from a standard
@@ -70,29 +64,6 @@ uint8_t ByteOf(uint32_t value, int k) { return static_cast<uint8_t>(value >> (8 
 String DecodeSettingsString(std::string_view bytes) {
   if (EffectiveSettingsVersion() >= kVersionUtf8Strings) return DecodeSettingsUtf8(bytes);
   return platform::DecodeCodePage(platform::SystemAnsiCodePage(), bytes);
-}
-
-std::vector<uint8_t> DecodeHex(std::string_view text) {
-  std::vector<uint8_t> out(text.size() / 2, 0);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int high = HexDigit(text[2 * i]);
-    const int low = high < 0 ? -1 : HexDigit(text[2 * i + 1]);
-    if (low < 0) break;
-    out[i] = static_cast<uint8_t>(high * 16 + low);
-  }
-  return out;
-}
-
-Bytes EncodeHex(const void* data, size_t length) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  Bytes out;
-  out.reserve(length * 2);
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < length; ++i) {
-    out.push_back(kDigits[bytes[i] >> 4]);
-    out.push_back(kDigits[bytes[i] & 0x0F]);
-  }
-  return out;
 }
 
 const std::string& TSettingsStorage::MissingMarker() {
@@ -149,7 +120,7 @@ std::string TSettingsStorage::ReadLongString(const std::string& name, const std:
 }
 
 std::vector<uint8_t> TSettingsStorage::ReadBinary(const std::string& name) {
-  return DecodeHex(ReadLongString(name, {}));
+  return HexToBytes(ReadLongString(name, {}));
 }
 
 void TSettingsStorage::ReadBinaryFixed(const std::string& name, void* destination, size_t size,
@@ -160,7 +131,7 @@ void TSettingsStorage::ReadBinaryFixed(const std::string& name, void* destinatio
     std::copy_n(static_cast<const uint8_t*>(defaultValue), size, out);
     return;
   }
-  const std::vector<uint8_t> bytes = DecodeHex(text);
+  const std::vector<uint8_t> bytes = HexToBytes(text);
   std::copy(bytes.begin(), bytes.end(), out);
 }
 
@@ -206,7 +177,7 @@ void TSettingsStorage::WriteRelocatablePath(const std::string& name, StringView 
 }
 
 void TSettingsStorage::WriteBinary(const std::string& name, const void* data, size_t length) {
-  WriteString(name, EncodeHex(data, length));
+  WriteString(name, BytesToHex(data, length));
 }
 
 }  // namespace qlx

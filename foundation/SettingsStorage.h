@@ -85,9 +85,4 @@ class TSettingsStorage {
 // page of the user's locale.
 String DecodeSettingsString(std::string_view bytes);
 
-// Hex text to bytes: digits of either case, two per byte, high nibble first. Decoding stops at
-// the first character that is not a hex digit; the bytes after it stay 0.
-std::vector<uint8_t> DecodeHex(std::string_view text);
-Bytes EncodeHex(const void* data, size_t length);
-
 }  // namespace qlx

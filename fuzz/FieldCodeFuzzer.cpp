@@ -5,7 +5,7 @@
 #include "engine/model/FieldCodes.h"
 #include "engine/model/FieldResults.h"
 #include "engine/model/ParFormat.h"
-#include "foundation/DatePictures.h"
+#include "foundation/DateTimeFormatting.h"
 #include "platform/Unicode.h"
 
 #include <cstdint>
@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t format = 0; format <= 5; ++format) FormatNumberByNumbering(number, format);
   for (int kind = 0; kind <= 5; ++kind) ApplyCaseSwitch(code, static_cast<TCaseSwitch>(kind));
 
-  TDateTimeParts when;
-  if (DecodeSerialDateTime(serial, when)) RenderDatePicture(code, static_cast<uint16_t>(number), when);
+  if (const auto when = DateTimeFromSerial(serial)) FormatDateTimeForLanguage(code, static_cast<uint16_t>(number), *when);
   for (TFieldType type : {TFieldType::Page, TFieldType::Date, TFieldType::Time}) {
     auto field = NewFieldOfType(type);
     field->Code = code;

@@ -1,7 +1,7 @@
 #include "engine/model/Field.h"
 
 #include "engine/model/FieldTypes.h"
-#include "foundation/DatePictures.h"
+#include "foundation/DateTimeFormatting.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
@@ -47,13 +47,14 @@ String TField::FormatNumberResult(int32_t n, int defaultStyle) const {
 }
 
 String TField::FormatDateResult(uint16_t language, double dateTime) const {
-  TDateTimeParts when;
-  if (dateTime == 0 || !DecodeSerialDateTime(dateTime, when)) return {};
+  if (dateTime == 0) return {};
+  const std::optional<TLocalDateTime> when = DateTimeFromSerial(dateTime);
+  if (!when) return {};
   String picture = GetDateFormatSwitch(Code);
   if (picture.empty())
     picture = FieldType() == TFieldType::Time ? FieldDateFormats().FirstTimeFormat(language)
                                               : FieldDateFormats().FirstDateFormat(language);
-  return ApplyFormatSwitch(RenderDatePicture(picture, language, when));
+  return ApplyFormatSwitch(FormatDateTimeForLanguage(picture, language, *when));
 }
 
 String TField::GetDisplayName() const {

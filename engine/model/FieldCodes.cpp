@@ -338,14 +338,19 @@ TStyleRef ParseStyleRefFieldCode(const TStyleNameLookup& styles, StringView code
   return ref;
 }
 
-TPageRef ParsePageRefFieldCode(StringView code) {
-  TPageRef ref;
+namespace {
+
+// A reference to a bookmark: "\h" makes it a link, `ownSwitch` sets the field's own flag, and
+// the first other token names the bookmark.
+template <class TRef>
+TRef ParseBookmarkReference(StringView code, StringView ownSwitch, bool TRef::*ownFlag) {
+  TRef ref;
   bool haveBookmark = false;
   for (TTokenWalk walk(code); walk.Next();) {
     if (walk.Is(u"\\h")) {
       ref.Hyperlink = true;
-    } else if (walk.Is(u"\\p")) {
-      ref.Position = true;
+    } else if (walk.Is(ownSwitch)) {
+      ref.*ownFlag = true;
     } else if (!haveBookmark) {
       ref.Bookmark = walk.Token();
       haveBookmark = true;
@@ -354,20 +359,14 @@ TPageRef ParsePageRefFieldCode(StringView code) {
   return ref;
 }
 
+}  // namespace
+
+TPageRef ParsePageRefFieldCode(StringView code) {
+  return ParseBookmarkReference(code, u"\\p", &TPageRef::Position);
+}
+
 TNoteRef ParseNoteRefFieldCode(StringView code) {
-  TNoteRef ref;
-  bool haveBookmark = false;
-  for (TTokenWalk walk(code); walk.Next();) {
-    if (walk.Is(u"\\h")) {
-      ref.Hyperlink = true;
-    } else if (walk.Is(u"\\f")) {
-      ref.MarkFormat = true;
-    } else if (!haveBookmark) {
-      ref.Bookmark = walk.Token();
-      haveBookmark = true;
-    }
-  }
-  return ref;
+  return ParseBookmarkReference(code, u"\\f", &TNoteRef::MarkFormat);
 }
 
 int GetNumberStyleSwitch(StringView code, int defaultStyle) {

@@ -1,6 +1,6 @@
 #include "engine/readers/RtfLexer.h"
 
-#include "engine/readers/RtfHex.h"
+#include "foundation/HexBytes.h"
 
 #include <algorithm>
 #include <cassert>
@@ -252,11 +252,11 @@ void TRtfLexer::LexText() {
 // digit is left unread and the byte is the first digit's value.
 bool TRtfLexer::ScanHexEscape(uint8_t& byte) {
   Advance(2);
-  const int high = PeekByte() < 0 ? kNotHexDigit : RtfHexDigitValue(static_cast<uint8_t>(PeekByte()));
+  const int high = PeekByte() < 0 ? kNotHexDigit : HexDigitValue(static_cast<uint8_t>(PeekByte()));
   if (high == kNotHexDigit) return false;
   Advance(1);
   const int c = PeekByte();
-  const int low = c < 0 ? kNotHexDigit : RtfHexDigitValue(static_cast<uint8_t>(c));
+  const int low = c < 0 ? kNotHexDigit : HexDigitValue(static_cast<uint8_t>(c));
   if (low == kNotHexDigit) {
     byte = static_cast<uint8_t>(high);
     return true;
@@ -306,10 +306,7 @@ void TRtfLexer::SkipUnicodeFallback(int32_t count) {
       ScanHexEscape(byte);
       --count;
     } else if (IsLetter(next)) {
-      Advance(1);
-      TRtfToken word;
-      ScanControlWord(word, ScratchLetters);
-      if (word.Is(TRtfKw::Bin) && word.Number > 0) SkipBytes(static_cast<uint32_t>(word.Number));
+      SkipControlWord();
     } else {
       Advance(2);
       if (next != '\r' && next != '\n') --count;  // a backslash before a line end is a word
@@ -336,10 +333,7 @@ int64_t TRtfLexer::SkipGroupsRaw(int64_t levels) {
         break;
       }
       if (IsLetter(next)) {
-        Advance(1);
-        TRtfToken word;
-        ScanControlWord(word, ScratchLetters);
-        if (word.Is(TRtfKw::Bin) && word.Number > 0) SkipBytes(static_cast<uint32_t>(word.Number));
+        SkipControlWord();
       } else {
         Advance(2);
       }
@@ -351,6 +345,15 @@ int64_t TRtfLexer::SkipGroupsRaw(int64_t levels) {
     }
   }
   return levels;
+}
+
+// Passes over the control word after the backslash at the position, and over the data of a
+// \bin word too: raw bytes that must not be read as braces or escapes.
+void TRtfLexer::SkipControlWord() {
+  Advance(1);
+  TRtfToken word;
+  ScanControlWord(word, ScratchLetters);
+  if (word.Is(TRtfKw::Bin) && word.Number > 0) SkipBytes(static_cast<uint32_t>(word.Number));
 }
 
 void TRtfLexer::SkipBytes(uint32_t count) {

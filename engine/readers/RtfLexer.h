@@ -97,6 +97,7 @@ class TRtfLexer {
   bool ScanHexEscape(uint8_t& byte);
   void SkipUnicodeFallback(int32_t count);
   int64_t SkipGroupsRaw(int64_t levels);
+  void SkipControlWord();
   void SkipBytes(uint32_t count);
   int ShownDepth() const { return RealDepth < kMaxRtfGroupDepth ? static_cast<int>(RealDepth) : kMaxRtfGroupDepth; }
 

@@ -118,6 +118,34 @@ Bytes EncodeSymbol(StringView text, bool* unmappable) {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// Runs the whole input through the converter and flushes it, handing each piece of output to
+// `append`. Where the converter stops at input it cannot take, `skipBad` writes what stands
+// for it and says how many input bytes it covers; conversion goes on after them. Any other
+// failure ends the run with what was converted so far.
+template <class TAppend, class TSkipBad>
+void RunConverter(iconv_t cd, char* in, size_t inLeft, TAppend append, TSkipBad skipBad) {
+  char buffer[4096];
+  bool flushing = false;
+  for (;;) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = flushing ? ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                   : ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    const int code = result == static_cast<size_t>(-1) ? errno : 0;
+    append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (code == E2BIG) continue;
+    if (code == EILSEQ || code == EINVAL) {
+      if (flushing || inLeft == 0) break;
+      const size_t skip = std::min(inLeft, skipBad(static_cast<const char*>(in)));
+      in += skip;
+      inLeft -= skip;
+      continue;
+    }
+    if (code != 0 || flushing) break;
+    if (inLeft == 0) flushing = true;
+  }
+}
+
 }  // namespace
 
 bool IsSupportedCodePage(int codePage) {
@@ -146,32 +174,16 @@ String DecodeCodePage(int codePage, std::string_view bytes, bool* unmappable) {
     return out;
   }
   out.reserve(bytes.size());
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char buffer[4096];
-  bool flushing = false;
-  for (;;) {
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t result = flushing ? ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
-                                   : ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    const int code = result == static_cast<size_t>(-1) ? errno : 0;
-    AppendUtf16Le(out, buffer, static_cast<size_t>(outPtr - buffer));
-    if (code == E2BIG) continue;
-    if (code == EILSEQ || code == EINVAL) {
-      // A byte the code page does not define, or a lead byte cut off by the end of the
-      // input: one replacement character for it, then carry on after it.
-      if (flushing || inLeft == 0) break;
-      out += kReplacement;
-      SetFlag(unmappable, true);
-      ++in;
-      --inLeft;
-      continue;
-    }
-    if (code != 0) break;
-    if (flushing) break;
-    if (inLeft == 0) flushing = true;
-  }
+  RunConverter(
+      cd, const_cast<char*>(bytes.data()), bytes.size(),
+      [&](const char* piece, size_t size) { AppendUtf16Le(out, piece, size); },
+      [&](const char*) {
+        // A byte the code page does not define, or a lead byte cut off by the end of the
+        // input: one replacement character for it, then carry on after it.
+        out += kReplacement;
+        SetFlag(unmappable, true);
+        return size_t{1};
+      });
   return out;
 }
 
@@ -200,35 +212,17 @@ Bytes EncodeCodePage(int codePage, StringView text, bool* unmappable) {
     return out;
   }
   std::string source = ToUtf16LeBytes(text);
-  char* in = source.data();
-  size_t inLeft = source.size();
-  char buffer[4096];
-  bool flushing = false;
-  for (;;) {
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t result = flushing ? ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
-                                   : ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    const int code = result == static_cast<size_t>(-1) ? errno : 0;
-    out.append(buffer, static_cast<size_t>(outPtr - buffer));
-    if (code == E2BIG) continue;
-    if (code == EILSEQ || code == EINVAL) {
-      // The character at `in` has no byte form here (or is a lone surrogate): a '?' for the
-      // whole character, a pair of surrogates counting as one.
-      if (flushing || inLeft == 0) break;
-      const size_t unit = static_cast<size_t>(in - source.data()) / 2;
-      const bool pair = unit + 1 < text.size() && IsHighSurrogate(text[unit]) && IsLowSurrogate(text[unit + 1]);
-      const size_t skip = std::min(inLeft, size_t{pair ? 4u : 2u});
-      out += '?';
-      SetFlag(unmappable, true);
-      in += skip;
-      inLeft -= skip;
-      continue;
-    }
-    if (code != 0) break;
-    if (flushing) break;
-    if (inLeft == 0) flushing = true;
-  }
+  RunConverter(
+      cd, source.data(), source.size(), [&](const char* piece, size_t size) { out.append(piece, size); },
+      [&](const char* at) {
+        // The character at `at` has no byte form here (or is a lone surrogate): a '?' for the
+        // whole character, a pair of surrogates counting as one.
+        const size_t unit = static_cast<size_t>(at - source.data()) / 2;
+        const bool pair = unit + 1 < text.size() && IsHighSurrogate(text[unit]) && IsLowSurrogate(text[unit + 1]);
+        out += '?';
+        SetFlag(unmappable, true);
+        return size_t{pair ? 4u : 2u};
+      });
   return out;
 }
 

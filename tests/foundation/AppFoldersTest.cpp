@@ -224,20 +224,7 @@ TEST_F(FolderOperations, DeleteAndSizes) {
   EXPECT_TRUE(IsFolderEmpty(Root + u"/t"));
 }
 
-TEST(FolderNames, MasksAndPaths) {
-  const struct {
-    const char16_t* Name;
-    const char16_t* Mask;
-    bool Matches;
-  } masks[] = {
-      {u"a.rtf", u"*.rtf", true},  {u"a.rtfx", u"*.rtf", false}, {u"A.RTF", u"*.rtf", false},
-      {u"noext", u"*.*", true},    {u"a.b.c", u"*.c", true},     {u"ab", u"a?", true},
-      {u"a", u"a?", false},        {u"~Qor12.tmp", u"~Qor*", true}, {u"", u"*", true},
-  };
-  for (const auto& test : masks) {
-    SCOPED_TRACE(platform::Utf16ToUtf8(test.Name) + " " + platform::Utf16ToUtf8(test.Mask));
-    EXPECT_EQ(MatchesMask(test.Name, test.Mask), test.Matches);
-  }
+TEST(FolderNames, SplitPath) {
   std::vector<String> items;
   SplitPath(u"/a/b/", items);
   EXPECT_EQ(items, (std::vector<String>{u"", u"a", u"b"}));

@@ -125,6 +125,9 @@ TEST(Paths, MatchesWindowsStyleMasks) {
       {u"a.odt", u"*.rtf; *.doc", false}, {u"a.doc", u"*.rtf; *.doc", true},
       {u"aaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*c", false},
       {u"x", u"", false},
+      {u"a.rtf", u"*.rtf", true},       {u"A.RTF", u"*.rtf", false},
+      {u"a.b.c", u"*.c", true},         {u"ab", u"a?", true},
+      {u"a", u"a?", false},             {u"", u"*", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.name) + " ~ " + Utf16ToUtf8(c.mask));

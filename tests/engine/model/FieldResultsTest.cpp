@@ -1,6 +1,6 @@
 #include "engine/model/Field.h"
 #include "engine/model/FieldResults.h"
-#include "foundation/DatePictures.h"
+#include "foundation/DateTimeFormatting.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
@@ -151,7 +151,7 @@ class FieldDates : public testing::Test {
     field->Code = U16(code);
     return field->FormatDateResult(language, when);
   }
-  const double Afternoon = EncodeSerialDateTime(2008, 2, 5, 14, 7, 9);
+  const double Afternoon = SerialFromDateTime({2008, 2, 5, 14, 7, 9, 0});
 };
 
 TEST_F(FieldDates, PictureOrTheLanguagesFirstFormat) {
@@ -165,7 +165,7 @@ TEST_F(FieldDates, PictureOrTheLanguagesFirstFormat) {
     const char* result;
   } cases[] = {
       {TFieldType::Date, R"(DATE \@ "dd MMMM yyyy" \* Upper)", british, "05 FEBRUARY 2008"},
-      {TFieldType::Date, R"(DATE \@ "dddd, 'le' d MMMM")", 0x040C, "Tuesday, le 5 February"},
+      {TFieldType::Date, R"(DATE \@ "dddd, 'le' d MMMM")", 0x040C, "mardi, le 5 f\u00e9vrier"},
       {TFieldType::CreateDate, R"(CREATEDATE \@ "h:mm am/pm")", british, "2:07 pm"},
       {TFieldType::Date, "DATE", british, "05 February 2008"},
       {TFieldType::Date, "DATE \\* Caps", 0x040C, "05/02/08"},
@@ -179,9 +179,8 @@ TEST_F(FieldDates, PictureOrTheLanguagesFirstFormat) {
   if (user != 0x0409) {
     EXPECT_EQ(U8(Result(TFieldType::Date, "DATE", 0x0409, Afternoon)), "February 05, 2008");
   }
-  TDateTimeParts parts;
-  ASSERT_TRUE(DecodeSerialDateTime(Afternoon, parts));
-  EXPECT_EQ(Result(TFieldType::Date, "DATE", user, Afternoon), RenderDatePicture(u"ddddd", user, parts));
+  EXPECT_EQ(Result(TFieldType::Date, "DATE", user, Afternoon),
+            FormatDateTimeForLanguage(u"ddddd", user, {2008, 2, 5, 14, 7, 9, 0}));
 }
 
 TEST_F(FieldDates, NoDateGivesNoText) {

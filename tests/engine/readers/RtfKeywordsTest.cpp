@@ -1,6 +1,5 @@
 #include "engine/readers/RtfKeywords.h"
 
-#include "engine/readers/RtfHex.h"
 
 #include <gtest/gtest.h>
 
@@ -88,41 +87,6 @@ TEST(RtfKeywords, WordsOutsideTheTableAreUnknown) {
   for (std::string_view word : {"", "rtf", "ansi", "Par", "PAR", "private", "xq", "qqq", "zzzzzz", "b1", "1b"}) {
     SCOPED_TRACE(std::string(word));
     EXPECT_EQ(FindRtfKeyword(word), kRtfUnknownKeyword);
-  }
-}
-
-TEST(RtfHex, BytesToHexWritesLowerCasePairs) {
-  EXPECT_EQ(BytesToHex(std::string_view("\x0A\xFF", 2)), "0aff");
-  EXPECT_EQ(BytesToHex(std::string_view("\x00\x10\xAB", 3)), "0010ab");
-  EXPECT_EQ(BytesToHex(std::string_view()), "");
-}
-
-TEST(RtfHex, HexPairsToBytesStopsAtTheFirstNonDigitPair) {
-  struct Case {
-    std::string_view text;
-    size_t count;
-    std::string bytes;
-    std::string_view rest;
-  } cases[] = {
-      {"4a6B\r\n", 100, "\x4A\x6B", "\r\n"},
-      {"4a6B\r\n", 1, "\x4A", "6B\r\n"},
-      {"FFff00", 100, std::string("\xFF\xFF\x00", 3), ""},
-      {"4a6", 100, "\x4A", "6"},   // a lone last digit waits for more input
-      {"x4a", 100, "", "x4a"},
-      {"4x", 100, "\x40", ""},     // an unchecked second character counts as 0
-      {"", 100, "", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    std::string_view source = c.text;
-    uint8_t out[16] = {};
-    const size_t n = HexPairsToBytes(source, out, c.count);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), c.bytes);
-    EXPECT_EQ(source, c.rest);
-  }
-  for (int b = 0; b < 256; ++b) {
-    const bool digit = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
-    EXPECT_EQ(RtfHexDigitValue(static_cast<uint8_t>(b)) != kNotHexDigit, digit) << b;
   }
 }
 

@@ -1,6 +1,6 @@
 #include "engine/readers/RtfLexer.h"
 
-#include "engine/readers/RtfHex.h"
+#include "foundation/HexBytes.h"
 
 #include <gtest/gtest.h>
 
