@@ -17,6 +17,7 @@
 #include "engine/model/ParOwner.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/Section.h"
+#include "engine/model/SectionFormatting.h"
 #include "engine/model/SectionList.h"
 #include "engine/model/Style.h"
 #include "platform/Types.h"
@@ -127,6 +128,13 @@ class TDoc final : public IParOwner, public IDocObjects {
   TApplyScopeChoice FillApplyToList(uint32_t preferredSet);
   // The computed pixel fields of every section's page format, and the largest page extent.
   void UpdateSectionMetrics();
+  // Applies page settings, section settings or both to the sections a scope names, for
+  // each range of the selection (or the explicit range), inserting the section breaks that
+  // make selected text or the text from the caret sections of their own. One undoable
+  // operation through the installed editing layer; without one nothing changes. True when
+  // anything changed.
+  bool ApplySectionFormat(TApplyScope scope, const TDocRange* range, const TSectColumns* columns,
+                          const TPageFormat* pageFormat, TSectionApplyMode mode);
 
   // --- selection, caret, post-actions ---
   TCompoundFragment& Selection() { return *Selection_; }
@@ -202,6 +210,9 @@ class TDoc final : public IParOwner, public IDocObjects {
 
  private:
   void PushModeFlag(uint8_t n, uint8_t value);
+  TParSpan SectionTargetOfScope(TApplyScope scope, const TDocRange& range, ISectionEditing& editing);
+  void ApplyToSections(TParSpan target, const TSectColumns* columns, const TPageFormat* pageFormat,
+                       TSectionApplyMode mode, ISectionEditing& editing);
   // The main-story paragraph a note paragraph's section is taken from.
   int32_t ParagraphGoverningNote(int32_t index) const;
 
