@@ -6,9 +6,11 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/Scaling.h"
 #include "platform/Locale.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qlx {
@@ -19,6 +21,8 @@ int32_t gDocCounter = 0;
 int32_t gGuardDepth = 0;
 TDoc* gGuardedDoc = nullptr;
 TListRenumberer gRenumberer = nullptr;
+TCommandStateNotifier gCommandStateNotifier = nullptr;
+int32_t gUntitledCounter = 1;
 
 // a * b / c rounded half up, the remainder compared with half of c (as the view's
 // conversions round).
@@ -27,6 +31,13 @@ int32_t MulDivHalfUp(int32_t a, int32_t b, int32_t c) {
   int64_t r = q / c;
   if (q % c >= (c + 1) / 2) ++r;
   return static_cast<int32_t>(r);
+}
+
+int64_t MulDivHalfUp64(int64_t a, int64_t b, int64_t c) {
+  const int64_t q = a * b;
+  int64_t r = q / c;
+  if (q % c >= (c + 1) / 2) ++r;
+  return r;
 }
 
 // a * b / c rounded to nearest, halves away from zero.
@@ -44,6 +55,32 @@ String FoldedName(StringView name) { return platform::ToUpper(name); }
 }  // namespace
 
 void SetListRenumberer(TListRenumberer renumberer) { gRenumberer = renumberer; }
+void SetCommandStateNotifier(TCommandStateNotifier notifier) { gCommandStateNotifier = notifier; }
+
+String MakeFileNameSafe(StringView name, bool allowAll) {
+  static constexpr StringView kNotInFileNames = u"\\/:*?\"<>|";
+  String out(name);
+  for (char16_t& c : out)
+    if (c < 0x20 || (!allowAll && kNotInFileNames.find(c) != StringView::npos)) c = u' ';
+  const std::size_t first = out.find_first_not_of(u' ');
+  if (first == String::npos) return {};
+  return out.substr(first, out.find_last_not_of(u' ') - first + 1);
+}
+
+String MakeUntitledFileName(const String& folder, int32_t format, const std::function<bool(const String&)>& isOpen) {
+  static constexpr const char* kExtensions[] = {".rtf", ".doc", ".docx", ".odt", ".cod", ".wri", ".txt", ".rtf"};
+  const char* extension = format >= 0 && format <= 7 ? kExtensions[format] : ".rtf";
+  for (int32_t attempt = 1;; ++attempt) {
+    const int32_t number = attempt >= 100 ? attempt : gUntitledCounter;
+    gUntitledCounter = gUntitledCounter >= 99 ? 1 : gUntitledCounter + 1;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "Doc%.2d", number);
+    String name = folder + platform::Utf8ToUtf16(digits) + platform::Utf8ToUtf16(extension);
+    if (!isOpen || !isOpen(name)) return name;
+  }
+}
+
+void ResetUntitledCounter() { gUntitledCounter = 1; }
 
 std::unique_ptr<TDoc> NewDoc() { return std::make_unique<TDoc>(); }
 
@@ -467,6 +504,23 @@ int32_t TDoc::TwipsToPixelsY(int32_t t) const { return MulDivHalfUp(t, PpiY, 144
 int32_t TDoc::ScaleByZoom(int32_t v) const { return Zoom_ == 100 ? v : MulDivHalfUp(v, Zoom_, 100); }
 // Screen pixels are square here, so the horizontal percentage is the zoom itself.
 int32_t TDoc::ScaleByZoomX(int32_t v) const { return ScaleByZoom(v); }
+
+int32_t TDoc::ScaledTwipsToPixelsX(int32_t t, int32_t percent) const {
+  return static_cast<int32_t>(MulDivHalfUp64(static_cast<int64_t>(t) * PpiX, percent, 144000));
+}
+int32_t TDoc::ScaledTwipsToPixelsY(int32_t t, int32_t percent) const {
+  return static_cast<int32_t>(MulDivHalfUp64(static_cast<int64_t>(t) * PpiY, percent, 144000));
+}
+
+TRect TDoc::TwipsRectToPixels(const TRect& r) const {
+  return TRect{TwipsToPixelsX(r.Left), TwipsToPixelsY(r.Top), TwipsToPixelsX(r.Right), TwipsToPixelsY(r.Bottom)};
+}
+
+void TDoc::SetModified(bool modified) {
+  if (modified == Modified_) return;
+  Modified_ = modified;
+  if (gCommandStateNotifier) gCommandStateNotifier();
+}
 
 int32_t TDoc::PixelsToTwips(int32_t p) const { return MulDivRound(p, 1440, PpiY); }
 

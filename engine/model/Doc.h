@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -173,7 +174,17 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t ScaleByZoom(int32_t v) const;
   int32_t ScaleByZoomX(int32_t v) const;
   int32_t PixelsToTwips(int32_t p) const;
+  // t scaled by percent as well: t × ppi × percent / 144000, rounded half up.
+  int32_t ScaledTwipsToPixelsX(int32_t t, int32_t percent) const;
+  int32_t ScaledTwipsToPixelsY(int32_t t, int32_t percent) const;
+  TRect TwipsRectToPixels(const TRect& twips) const;
   int32_t FontSizeToPixels(int32_t halfPoints) const;
+
+  // --- saving state ---
+  bool Modified() const { return Modified_; }
+  // A change of the value asks for the commands' states to be refreshed.
+  void SetModified(bool modified);
+  bool IsSaveEnabled() const { return Modified_ || Mode[DocMode::Untitled]; }
 
   // --- properties and settings ---
   String Author;
@@ -238,6 +249,7 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::array<uint8_t, kDocModeFlagCount> Mode{};
   std::vector<uint16_t> ModeStack;  // low byte the flag, bit 15 its old value
 
+  bool Modified_ = false;
   int32_t Zoom_ = 100;
   int32_t PpiX = 96;
   int32_t PpiY = 96;
@@ -245,6 +257,24 @@ class TDoc final : public IParOwner, public IDocObjects {
 
 // Documents without a window: loading, the clipboard, previews, templates, scratch work.
 std::unique_ptr<TDoc> NewDoc();
+
+// The command bars re-query their states when a document's modified flag changes; the
+// command layer installs the notice.
+using TCommandStateNotifier = void (*)();
+void SetCommandStateNotifier(TCommandStateNotifier notifier);
+
+// A file name from text: characters below U+0020 and, unless allowAll, those that file
+// names may not hold on any system the documents travel to (\ / : * ? " < > |) become
+// blanks; leading and trailing blanks go.
+String MakeFileNameSafe(StringView name, bool allowAll);
+
+// "Doc01.rtf" and on in the folder (which ends with a separator), with the extension of
+// the format code: the first name no open document has. The number comes from an
+// engine-wide counter that wraps from 99 to 1; from the hundredth try on, the try number
+// stands in its place.
+String MakeUntitledFileName(const String& folder, int32_t format, const std::function<bool(const String&)>& isOpen);
+// Sets the counter (tests).
+void ResetUntitledCounter();
 
 // Renumbers a document's lists when paragraphs ask for their labels; the numbering code
 // installs it. Without one, labels keep the numbers they have.

@@ -98,6 +98,38 @@ TEST_F(DocTest, ConvertsTwipsAtTheZoom) {
   EXPECT_EQ(extent.TextWidth, 12240 - 2 * 1440);
 }
 
+TEST_F(DocTest, NamesForFilesAndUntitledDocuments) {
+  EXPECT_EQ(MakeFileNameSafe(u"  a:b?\tc  ", false), u"a b  c");
+  EXPECT_EQ(MakeFileNameSafe(u" /x/y\r", true), u"/x/y");
+  EXPECT_EQ(MakeFileNameSafe(u"\x01\x02", false), u"");
+
+  ResetUntitledCounter();
+  EXPECT_EQ(MakeUntitledFileName(u"/d/", 2, {}), u"/d/Doc01.docx");
+  // Names of open documents are skipped; the counter wraps from 99 to 1.
+  int tries = 0;
+  const String name = MakeUntitledFileName(u"/d/", 0, [&](const String&) { return ++tries < 99; });
+  EXPECT_EQ(name, u"/d/Doc01.rtf");
+  EXPECT_EQ(MakeUntitledFileName(u"", 6, {}), u"Doc02.txt");
+  // Every short name taken: from the hundredth try on the try number is the name.
+  EXPECT_EQ(MakeUntitledFileName(u"", 0, [](const String& n) { return n.size() == 9; }), u"Doc100.rtf");
+}
+
+TEST_F(DocTest, SaveStateAndScaledConversions) {
+  std::unique_ptr<TDoc> doc = NewDoc();
+  EXPECT_FALSE(doc->IsSaveEnabled());
+  doc->SetModeFlag(DocMode::Untitled, true);
+  EXPECT_TRUE(doc->IsSaveEnabled());
+  doc->SetModeFlag(DocMode::Untitled, false);
+  doc->SetModified(true);
+  EXPECT_TRUE(doc->IsSaveEnabled());
+  EXPECT_EQ(doc->ScaledTwipsToPixelsY(1440, 50), 48);
+  EXPECT_EQ(doc->ScaledTwipsToPixelsY(15, 50), 1);  // 72000: half rounds up
+  EXPECT_EQ(doc->ScaledTwipsToPixelsY(14, 50), 0);
+  const TRect r = doc->TwipsRectToPixels(TRect{0, 720, 1440, 2880});
+  EXPECT_EQ(r.Top, 48);
+  EXPECT_EQ(r.Bottom, 192);
+}
+
 // The whole model at once: four stories, three sections, a styled based-on chain, two
 // lists and a range object of every kind, created, queried and freed (LeakSanitizer
 // checks the freeing when the test binary ends).
