@@ -1,6 +1,7 @@
 #include "engine/model/Doc.h"
 
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
 #include "foundation/OptionRecords.h"
 
@@ -58,6 +59,30 @@ TEST_F(DocTest, InitAsNewDocumentGivesTextStylesAndUntitled) {
   EXPECT_EQ(doc->Paragraph(0).GetStyle(), doc->Styles.At(0));
   // "Times New Roman" stands for a format without a face; the Normal style names its own.
   EXPECT_EQ(DefaultCharFormat()[TCharProp::Font], kNoFont);
+}
+
+// The default format names no face and draws with "Times New Roman"; the Normal style and
+// the painters' sans format name "Arial"; symbol faces answer through the document.
+TEST_F(DocTest, FormatsReachTheFontRegistry) {
+  InstallFontManager(std::make_unique<TFontManager>());
+  TFontManager& fonts = *GetFontManager();
+  EXPECT_EQ(fonts.FontOrDefault(DefaultCharFormat()[TCharProp::Font]).Handle, fonts.TimesNewRomanFont());
+  TCharFormat sans;
+  SetDefaultSansBoldCharFormat(sans);
+  EXPECT_EQ(sans[TCharProp::Font], fonts.ArialFont());
+  EXPECT_EQ(sans[TCharProp::Bold], 1);
+  EXPECT_EQ(sans[TCharProp::Size], DefaultCharFormat()[TCharProp::Size]);
+  TStyleManager styles(fonts.ArialFont());
+  TCharFormat normal;
+  ResolveStyleFormats(styles.DefaultStyles()[0], &normal, nullptr, 0);
+  EXPECT_EQ(normal[TCharProp::Font], fonts.ArialFont());
+  EXPECT_EQ(normal[TCharProp::Size], 20);
+  std::unique_ptr<TDoc> doc = NewDoc();
+  EXPECT_TRUE(doc->IsSymbolFont(fonts.SymbolFont()));
+  EXPECT_FALSE(doc->IsSymbolFont(fonts.ArialFont()));
+  InstallFontManager(nullptr);
+  SetDefaultSansCharFormat(sans);
+  EXPECT_EQ(sans[TCharProp::Font], kNoFont);
 }
 
 TEST_F(DocTest, ModeFlagsRestoreFromTheStack) {
