@@ -373,7 +373,7 @@ int GetNumberStyleSwitch(StringView code, int defaultStyle) {
   static constexpr StringView kNames[] = {u"Arabic", u"alphabetic", u"ALPHABETIC", u"roman", u"ROMAN"};
   for (int style = 0; style < 5; ++style)
     if (Contains(code, kNames[style])) return style;
-  return defaultStyle == NumberStyle::Default ? NumberStyle::Arabic : defaultStyle;
+  return defaultStyle == FieldNumberStyle::Default ? FieldNumberStyle::Arabic : defaultStyle;
 }
 
 String GetDateFormatSwitch(StringView code) {

@@ -108,10 +108,10 @@ struct TNoteRef {
 TNoteRef ParseNoteRefFieldCode(StringView code);
 
 // Number styles of FormatNumber.
-namespace NumberStyle {
+namespace FieldNumberStyle {
 inline constexpr int Arabic = 0, LowerLetters = 1, UpperLetters = 2, LowerRoman = 3, UpperRoman = 4;
 inline constexpr int Default = 255;  // "none given": counts as Arabic
-}  // namespace NumberStyle
+}  // namespace FieldNumberStyle
 
 // 0-4 for the first of "Arabic", "alphabetic", "ALPHABETIC", "roman", "ROMAN" found anywhere
 // in the code (case-sensitive), else defaultStyle (255 gives 0).

@@ -56,10 +56,10 @@ constexpr uint16_t kUsEnglish = 0x0409;
 
 String FormatNumber(int32_t n, int style) {
   switch (style) {
-    case NumberStyle::LowerLetters: return Letters(n, false);
-    case NumberStyle::UpperLetters: return Letters(n, true);
-    case NumberStyle::LowerRoman: return Roman(n, false);
-    case NumberStyle::UpperRoman: return Roman(n, true);
+    case FieldNumberStyle::LowerLetters: return Letters(n, false);
+    case FieldNumberStyle::UpperLetters: return Letters(n, true);
+    case FieldNumberStyle::LowerRoman: return Roman(n, false);
+    case FieldNumberStyle::UpperRoman: return Roman(n, true);
     default: return Decimal(n);
   }
 }

@@ -13,7 +13,7 @@ namespace qlx {
 // and Roman numerals of huge numbers) are cut here instead of being built in full.
 inline constexpr std::size_t kMaxNumberTextLength = 256;
 
-// Styles of NumberStyle (FieldCodes.h): 0 decimal, 1 lower-case letters, 2 upper-case letters,
+// Styles of FieldNumberStyle (FieldCodes.h): 0 decimal, 1 lower-case letters, 2 upper-case letters,
 // 3 lower-case Roman, 4 upper-case Roman; any other value is decimal. Letters and Roman
 // numerals of numbers below 1 are empty.
 String FormatNumber(int32_t n, int style);

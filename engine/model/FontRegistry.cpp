@@ -334,4 +334,14 @@ void TFontManager::Refresh() {
 TFontManager* GetFontManager() { return gFontManager.get(); }
 void InstallFontManager(std::unique_ptr<TFontManager> manager) { gFontManager = std::move(manager); }
 
+void SetDefaultSansCharFormat(TCharFormat& f) {
+  SetDefaultCharFormat(f);
+  if (gFontManager) f[TCharProp::Font] = gFontManager->ArialFont();
+}
+
+void SetDefaultSansBoldCharFormat(TCharFormat& f) {
+  SetDefaultSansCharFormat(f);
+  f[TCharProp::Bold] = 1;
+}
+
 }  // namespace qlx

@@ -170,4 +170,10 @@ class TFontManager {
 TFontManager* GetFontManager();
 void InstallFontManager(std::unique_ptr<TFontManager> manager);
 
+// DefaultCharFormat with the registry's "Arial" (the face of labels the painters draw);
+// without a registry the font stays kNoFont, which draws with the default face. The bold
+// form sets bold as well.
+void SetDefaultSansCharFormat(TCharFormat& f);
+void SetDefaultSansBoldCharFormat(TCharFormat& f);
+
 }  // namespace qlx

@@ -112,4 +112,21 @@ enum class TDocFormat : uint16_t {
   ClipboardHtml = 0xF000,
 };
 
+// Indexes of a document's mode flags: bytes that long operations switch on and off, most
+// through the document's save stack so that they can be restored.
+namespace DocMode {
+inline constexpr uint8_t Constructing = 0;         // the constructor is running
+inline constexpr uint8_t CaretActive = 11;         // the caret is active (rebuilt after scrolling)
+inline constexpr uint8_t NoViewUpdates = 13;       // scrolling only stores the new origin
+inline constexpr uint8_t NoClientRectRefresh = 14; // fit zooms keep the client rectangle
+inline constexpr uint8_t NoRepaint = 16;           // repainting suppressed
+inline constexpr uint8_t NoViewYet = 21;           // zoom changes only store the value
+inline constexpr uint8_t SectionBoundsStale = 29;
+inline constexpr uint8_t ColumnWidthsStale = 30;   // custom column widths need rescaling
+inline constexpr uint8_t Untitled = 50;            // never saved
+inline constexpr uint8_t TrailingExtraParagraph = 62;  // scratch paste documents; writers skip it
+inline constexpr uint8_t FloatingShapesCacheStale = 169;
+}  // namespace DocMode
+inline constexpr int kDocModeFlagCount = 256;
+
 }  // namespace qlx

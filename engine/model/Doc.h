@@ -1,0 +1,284 @@
+// TDoc: one open document and everything it owns: the paragraphs of its four stories in one
+// flat list, sections, styles, list definitions, range objects, the table of its distinct
+// character formats, the selection and caret, post-action records and the mode flags with
+// their save stack. Paragraph text and format records name the document's objects by
+// handle; the document resolves them (IParOwner, IDocObjects). Layout, the window, editing
+// operations and undo join in their own units through the hooks noted below.
+#pragma once
+
+#include "engine/model/AutoList.h"
+#include "engine/model/CharFormat.h"
+#include "engine/model/CompoundFragment.h"
+#include "engine/model/DocObjectTable.h"
+#include "engine/model/DocPos.h"
+#include "engine/model/Field.h"
+#include "engine/model/ModelConstants.h"
+#include "engine/model/Par.h"
+#include "engine/model/ParOwner.h"
+#include "engine/model/PostActions.h"
+#include "engine/model/Section.h"
+#include "engine/model/SectionFormatting.h"
+#include "engine/model/SectionList.h"
+#include "engine/model/Style.h"
+#include "platform/Types.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qlx {
+
+// The largest page over the document's sections, kept for the view's extents.
+struct TPageExtent {
+  int32_t PageWidth = 0;   // twips
+  int32_t TextWidth = 0;   // twips
+  int32_t PageHeight = 0;  // twips
+  int32_t PixWidth = 0;    // screen pixels at 100%
+  int32_t PixHeight = 0;
+  int32_t ZoomWidth = 0;   // pixels at the zoom
+  int32_t ZoomHeight = 0;
+  int32_t MaxTextWidth = 0;  // twips
+};
+
+class TDoc final : public IParOwner, public IDocObjects {
+ public:
+  // The document a loader fills, a scratch or preview document: no window. Starts with one
+  // empty paragraph as the whole main story and one default section.
+  TDoc();
+  ~TDoc() override;
+  TDoc(const TDoc&) = delete;
+  TDoc& operator=(const TDoc&) = delete;
+
+  // Serial number from the engine-wide counter (the first document gets 1).
+  int32_t SerialNumber() const { return Serial; }
+
+  // Author and dates, a first empty paragraph gets 10-point text and its mark, the page
+  // metrics, the built-in styles, the caret at the start; the document is untitled.
+  void InitAsNewDocument();
+
+  // --- paragraphs and stories ---
+  // A paragraph owned by no list yet, answering to this document.
+  std::unique_ptr<TPar> CreatePar();
+  // Inserts at a paragraph index inside story s (from its start to one past its end).
+  // Paragraphs of the main story move the section bounds, so they are marked stale.
+  TPar& InsertParagraph(TStory story, int32_t index, std::unique_ptr<TPar> par);
+  TPar& AppendParagraph(TStory story, std::unique_ptr<TPar> par);
+  // Removes paragraph i and hands it back; the story shrinks.
+  std::unique_ptr<TPar> RemoveParagraph(int32_t index);
+  TPar& Paragraph(int32_t index) const { return *Pars[static_cast<std::size_t>(index)]; }
+
+  int32_t StorySize(TStory s) const { return StorySizes[static_cast<std::size_t>(s)]; }
+  int32_t GetStoryStart(TStory s) const;
+  int32_t GetStoryEnd(TStory s) const { return GetStoryStart(s) + StorySize(s) - 1; }
+  // Indexes past the last story count as story 3.
+  TStory GetStoryOfParagraph(int32_t index) const;
+  bool IsInNoteStory(int32_t index) const;
+  int32_t MainParagraphCount() const { return StorySize(TStory::Main); }
+
+  // --- character formats of the document ---
+  int32_t InternCharFormat(const TCharFormat& f);
+  const TCharFormat& GetCharFormat(int32_t index) const { return CharFormats[static_cast<std::size_t>(index)]; }
+  int32_t CharFormatCount() const { return static_cast<int32_t>(CharFormats.size()); }
+
+  // --- styles ---
+  TStyleList Styles;
+
+  // --- list definitions ---
+  TObjHandle AddList(std::unique_ptr<TAutoList> list);
+  TAutoList* List(TObjHandle handle) const { return ListHandles.Get(handle); }
+  int32_t ListCount() const { return static_cast<int32_t>(Lists.size()); }
+
+  // --- range objects ---
+  TObjHandle AddRangeObject(std::unique_ptr<TField> field);
+  TField* RangeObjectOf(TObjHandle handle) const { return FieldHandles.Get(handle); }
+  TObjHandle HandleOf(const TField* field) const;
+  // Frees the object; its handle resolves to nothing from now on.
+  void DeleteRangeObject(TObjHandle handle);
+  const std::vector<std::unique_ptr<TField>>& RangeObjects() const { return Fields; }
+  // A listed bookmark by name, without regard to case; nullptr when none.
+  TField* FindBookmark(StringView name) const;
+
+  // --- sections ---
+  // Appends a section with the defaults; it ends the main story until a break takes it.
+  TObjHandle AddSection();
+  TSection* SectionOf(TObjHandle handle) const { return SectionHandles.Get(handle); }
+  TObjHandle HandleOf(const TSection* section) const;
+  int32_t SectionCount() const { return static_cast<int32_t>(Sections.size()); }
+  // Sections in document order (brings the bounds up to date first).
+  const std::vector<TSection*>& SectionsInOrder();
+  void MarkSectionBoundsStale() { Mode[DocMode::SectionBoundsStale] = 1; }
+  // When stale: each main-story paragraph that ends with a section break closes the
+  // section its break names; the last section of the list runs to the end of the story.
+  void UpdateSectionBounds();
+  TSection* GetSectionOfParagraph(int32_t index);
+  TSection* GetPageFormatSection(int32_t index);
+  TSection* GetSectionOfPage(int32_t page);
+  void GetCurrentPageFormat(TPageFormat& out);
+  void GetMaxPageExtent(TPageExtent& out);
+  // The sections between the range's start and end paragraph within the main story.
+  std::vector<TSection*> GetSectionsInRange(const TDocRange& range);
+  // The distinct sections any range of the fragment touches, in document order.
+  std::vector<TSection*> GetSectionsInFragment(const TCompoundFragment& fragment);
+  // The column block common to the selection's sections (the caret's without a selection).
+  void GetSelectionSectionFormat(TSectColumns& out);
+  void ExpandRangeToSections(const TDocRange& range, TDocRange& out);
+  // The scopes a page or section dialog offers and the default among them.
+  TApplyScopeChoice FillApplyToList(uint32_t preferredSet);
+  // The computed pixel fields of every section's page format, and the largest page extent.
+  void UpdateSectionMetrics();
+  // Applies page settings, section settings or both to the sections a scope names, for
+  // each range of the selection (or the explicit range), inserting the section breaks that
+  // make selected text or the text from the caret sections of their own. One undoable
+  // operation through the installed editing layer; without one nothing changes. True when
+  // anything changed.
+  bool ApplySectionFormat(TApplyScope scope, const TDocRange* range, const TSectColumns* columns,
+                          const TPageFormat* pageFormat, TSectionApplyMode mode);
+
+  // --- selection, caret, post-actions ---
+  TCompoundFragment& Selection() { return *Selection_; }
+  std::array<TPooledFragment, 4> RelatedSelections;
+  TDocPos Caret{};
+  TPostActions OuterPostActions;
+  TPostActions NestedPostActions;
+
+  // --- mode flags ---
+  uint8_t ModeFlag(uint8_t n) const { return Mode[n]; }
+  void SetModeFlag(uint8_t n, bool on) { Mode[n] = on ? 1 : 0; }
+  void PushModeFlagOn(uint8_t n) { PushModeFlag(n, 1); }
+  void PushModeFlagOff(uint8_t n) { PushModeFlag(n, 0); }
+  void PushModeFlagsOn(uint8_t a, uint8_t b) {
+    PushModeFlagOn(a);
+    PushModeFlagOn(b);
+  }
+  // Restores the flag of the last push; does nothing on an empty stack.
+  void PopModeFlag();
+  void PopModeFlags(int count);
+  std::size_t ModeStackDepth() const { return ModeStack.size(); }
+
+  // --- guarded operations (engine-wide) ---
+  void BeginGuardedOperation();
+  void EndGuardedOperation();
+  static int32_t GuardedOperationDepth();
+  static TDoc* GuardedDocument();
+
+  // --- conversions at the document's zoom ---
+  int32_t Zoom() const { return Zoom_; }
+  // Stores the zoom and the pixels per inch at it, then refreshes the section metrics.
+  // FIXME: fit zooms, scrolling and re-layout join with the view (they need a window).
+  void SetZoom(int32_t percent);
+  int32_t TwipsToPixelsX(int32_t t) const;
+  int32_t TwipsToPixelsY(int32_t t) const;
+  int32_t ScaleByZoom(int32_t v) const;
+  int32_t ScaleByZoomX(int32_t v) const;
+  int32_t PixelsToTwips(int32_t p) const;
+  // t scaled by percent as well: t × ppi × percent / 144000, rounded half up.
+  int32_t ScaledTwipsToPixelsX(int32_t t, int32_t percent) const;
+  int32_t ScaledTwipsToPixelsY(int32_t t, int32_t percent) const;
+  TRect TwipsRectToPixels(const TRect& twips) const;
+  int32_t FontSizeToPixels(int32_t halfPoints) const;
+
+  // --- saving state ---
+  bool Modified() const { return Modified_; }
+  // A change of the value asks for the commands' states to be refreshed.
+  void SetModified(bool modified);
+  bool IsSaveEnabled() const { return Modified_ || Mode[DocMode::Untitled]; }
+
+  // --- properties and settings ---
+  String Author;
+  String LastSavedBy;
+  double CreationTime = 0;      // days since 1899-12-30
+  double ModificationTime = 0;
+  String FileName;
+  int32_t Format = static_cast<int32_t>(TDocFormat::Rtf);  // as the loader's codes
+  int32_t TextEncoding = 0;                                // plain text: encoding index
+  int32_t DefaultTabInterval = 720;
+  int32_t HyphenationCapitals = 1;
+  int32_t HyphenationZone = 360;
+  int32_t ViewMode = 0;  // 0 print layout, 1 draft, 2 draft wrapped to the window
+  // Formats of automatic note reference marks: all undefined but superscript.
+  TCharFormat FootnoteReferenceFormat;
+  TCharFormat EndnoteReferenceFormat;
+
+  // --- IParOwner ---
+  TDoc* Document() override { return this; }
+  int32_t ParagraphCount() const override { return static_cast<int32_t>(Pars.size()); }
+  const TPar* ParagraphAt(int32_t index) const override;
+  IDocObjects& Objects() override { return *this; }
+  bool IsSymbolFont(int32_t fontHandle) const override;
+  const TStyle* StyleAt(int32_t index) const override { return Styles.At(index); }
+  TListLevelInfo ListLevel(TObjHandle list, int32_t level) const override;
+  void RefreshListNumbering() override;
+
+  // --- IDocObjects ---
+  TRangeObjectInfo RangeObject(TObjHandle field) const override;
+  // FIXME: shapes (pictures, text boxes, horizontal rules) join with their own unit; until
+  // then no handle names a horizontal rule and anchoring records nothing.
+  bool IsHorizontalRule(TObjHandle) const override { return false; }
+  void AnchorShape(TObjHandle, TPar&, int32_t, TObjHandle) override {}
+
+ private:
+  void PushModeFlag(uint8_t n, uint8_t value);
+  TParSpan SectionTargetOfScope(TApplyScope scope, const TDocRange& range, ISectionEditing& editing);
+  void ApplyToSections(TParSpan target, const TSectColumns* columns, const TPageFormat* pageFormat,
+                       TSectionApplyMode mode, ISectionEditing& editing);
+  // The main-story paragraph a note paragraph's section is taken from.
+  int32_t ParagraphGoverningNote(int32_t index) const;
+
+  int32_t Serial = 0;
+  std::vector<std::unique_ptr<TPar>> Pars;
+  std::array<int32_t, kStoryCount> StorySizes{1, 0, 0, 0};
+  std::vector<TCharFormat> CharFormats;
+
+  std::vector<std::unique_ptr<TSection>> Sections;  // creation order; the last ends the document
+  THandleTable<TSection> SectionHandles;
+  TObjHandle SectionHandlesGiven = 0;
+  std::vector<TSection*> SectionLookup;             // by index, rebuilt with the bounds
+  TPageExtent MaxExtent;
+
+  std::vector<std::unique_ptr<TAutoList>> Lists;
+  THandleTable<TAutoList> ListHandles;
+  std::vector<std::unique_ptr<TField>> Fields;
+  THandleTable<TField> FieldHandles;
+  TObjHandle FieldHandlesGiven = 0;
+  std::vector<std::pair<String, TField*>> BookmarkNames;  // sorted by case-folded name
+
+  TPooledFragment Selection_;
+  std::array<uint8_t, kDocModeFlagCount> Mode{};
+  std::vector<uint16_t> ModeStack;  // low byte the flag, bit 15 its old value
+
+  bool Modified_ = false;
+  int32_t Zoom_ = 100;
+  int32_t PpiX = 96;
+  int32_t PpiY = 96;
+};
+
+// Documents without a window: loading, the clipboard, previews, templates, scratch work.
+std::unique_ptr<TDoc> NewDoc();
+
+// The command bars re-query their states when a document's modified flag changes; the
+// command layer installs the notice.
+using TCommandStateNotifier = void (*)();
+void SetCommandStateNotifier(TCommandStateNotifier notifier);
+
+// A file name from text: characters below U+0020 and, unless allowAll, those that file
+// names may not hold on any system the documents travel to (\ / : * ? " < > |) become
+// blanks; leading and trailing blanks go.
+String MakeFileNameSafe(StringView name, bool allowAll);
+
+// "Doc01.rtf" and on in the folder (which ends with a separator), with the extension of
+// the format code: the first name no open document has. The number comes from an
+// engine-wide counter that wraps from 99 to 1; from the hundredth try on, the try number
+// stands in its place.
+String MakeUntitledFileName(const String& folder, int32_t format, const std::function<bool(const String&)>& isOpen);
+// Sets the counter (tests).
+void ResetUntitledCounter();
+
+// Renumbers a document's lists when paragraphs ask for their labels; the numbering code
+// installs it. Without one, labels keep the numbers they have.
+using TListRenumberer = void (*)(TDoc& doc);
+void SetListRenumberer(TListRenumberer renumberer);
+
+}  // namespace qlx
