@@ -410,6 +410,17 @@ TMessageBoxLayout ComputeMessageBoxLayout(const TMessageBoxLayoutInput& in) {
   return out;
 }
 
+TMessageBoxLayoutInput MessageBoxLayoutInput(const TMessageBoxRequest& request) {
+  TMessageBoxLayoutInput input;
+  input.Type = request.Type;
+  input.Buttons = request.Buttons;
+  input.DefaultButton = request.DefaultButton;
+  input.LastButton = request.LastButton;
+  input.Optional = request.OptionalMsgId != 255;
+  input.WideButtons = request.WideButtons;
+  return input;
+}
+
 int32_t CheckedClientHeight(const TMessageBoxLayout& layout, bool ticked, int32_t viewerHeight) {
   if (!layout.HasExplanation) return layout.ClientHeight;
   return layout.ExplanationTop + (ticked ? viewerHeight + ScaleDesignPixels(8) : 0);

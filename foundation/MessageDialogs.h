@@ -214,8 +214,8 @@ struct TMessageBoxButtonPlace {
   std::string Caption;
   int ModalResult = 0;
   TRect Bounds;
-  bool IsDefault = false;
-  bool IsCancel = false;
+  bool IsDefault = false;  // the default button, which also takes the focus
+  bool IsCancel = false;   // the button Esc presses
 };
 
 struct TMessageBoxLayout {
@@ -242,6 +242,8 @@ struct TMessageBoxLayout {
 // The text block's wrapping width: the smaller of 450 design pixels and half the monitor.
 int32_t MessageTextWidthLimit(int32_t monitorWidth);
 TMessageBoxLayout ComputeMessageBoxLayout(const TMessageBoxLayoutInput& input);
+// The part of the layout input a request decides; the backend adds the measured sizes.
+TMessageBoxLayoutInput MessageBoxLayoutInput(const TMessageBoxRequest& request);
 // The explanation text with the names of the buttons that record an answer filled in.
 std::string MessageBoxExplanation(const std::vector<std::string>& buttonNames);
 // The client height after the check box was ticked or cleared (viewerHeight: the laid-out

@@ -417,6 +417,16 @@ TEST(MessageBoxLayout, NoticeCheckBoxAndButtonNames) {
   EXPECT_FALSE(layout.HasExplanation);
   EXPECT_EQ(CheckedClientHeight(layout, true, 100), layout.ClientHeight);
 
+  TMessageBoxRequest request;
+  request.Buttons = Yes | No;
+  request.OptionalMsgId = 3;
+  request.LastButton = MsgDlgKind::Yes;
+  const TMessageBoxLayoutInput fromRequest = MessageBoxLayoutInput(request);
+  EXPECT_TRUE(fromRequest.Optional);
+  EXPECT_EQ(fromRequest.LastButton, MsgDlgKind::Yes);
+  request.OptionalMsgId = 255;
+  EXPECT_FALSE(MessageBoxLayoutInput(request).Optional);
+
   const std::string four = MessageBoxExplanation({"Abort", "Retry", "Ignore", "All"});
   EXPECT_NE(four.find("(^bAbort^d, ^bRetry^d, ^bIgnore^d, or ^bAll^d)"), std::string::npos);
   const std::string three = MessageBoxExplanation({"Yes", "No", "All"});
