@@ -480,6 +480,13 @@ void THyperBox::DoubleClick(TPoint point) {
   if (HotLink_ && OnLinkClick) OnLinkClick(*HotLink_, point, true);
 }
 
+std::string THyperBox::HintAt(TPoint point) {
+  std::string text;
+  const THyperBoxHLink* link = LinkAtPoint(point.X, point.Y);
+  if (!link || link->Inactive || !OnLinkHint || !OnLinkHint(*link, text)) return {};
+  return text;
+}
+
 void THyperBox::CancelMode() {
   PressedLink = nullptr;
   HotLink_ = nullptr;

@@ -103,6 +103,8 @@ class THyperBox {
   void CancelMode();
   void MouseLeave();
   const THyperBoxHLink* HotLink() const { return HotLink_; }
+  // The hint for a point: only active links have one, and only when OnLinkHint supplies text.
+  std::string HintAt(TPoint point);
 
   int32_t TopLine = 0;
   int32_t VisibleLines = INT_MAX;  // INT_MAX: the box never scrolls
@@ -120,6 +122,8 @@ class THyperBox {
   std::function<void(const THyperBoxHLink& link, TPoint point, bool doubleClick)> OnLinkClick;
   std::function<void(const THyperBoxHLink& link, TColor& color)> OnGetLinkColor;
   std::function<void()> OnHotLinkChange;
+  // Fills the hint text of a link (its Id and SubId tell what it stands for); false: no hint.
+  std::function<bool(const THyperBoxHLink& link, std::string& text)> OnLinkHint;
   // Draws glyph n of the shared glyph strip into the rectangle (lit: inside the hot or pressed
   // link); without it a glyph leaves its 16 pixels empty.
   std::function<void(platform::TCanvas& canvas, int32_t glyph, const TRect& place, bool lit)> DrawGlyph;

@@ -165,6 +165,17 @@ TEST_F(HyperBoxLinks, ClicksReportActiveLinksAndDoubleClicksAll) {
   EXPECT_TRUE(Clicks.empty());
 }
 
+TEST_F(HyperBoxLinks, HintsComeFromTheOwnerForActiveLinksOnly) {
+  EXPECT_EQ(Box.HintAt({ChapterX, Y}), "") << "no hint by default";
+  Box.OnLinkHint = [](const THyperBoxHLink& link, std::string& text) {
+    text = "link " + std::to_string(link.Id);
+    return true;
+  };
+  EXPECT_EQ(Box.HintAt({ChapterX, Y}), "link 5");
+  EXPECT_EQ(Box.HintAt({PlainX, Y}), "") << "an inactive link shows no hint";
+  EXPECT_EQ(Box.HintAt({12, Y}), "");
+}
+
 TEST_F(HyperBoxLinks, LinksPaintInTheLinkColoursAndGlyphsGoThroughTheHook) {
   platform::TSurface surface(420, 40);
   surface.Canvas().SetTextAntialias(platform::TTextAntialias::Off);

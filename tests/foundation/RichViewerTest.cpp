@@ -1,5 +1,7 @@
 #include "foundation/RichViewer.h"
 
+#include "foundation/MessageDialogs.h"
+
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 
@@ -141,6 +143,30 @@ TEST_F(RichViewerPaint, InkLiesInTheLinesAndBoldIsWider) {
   EXPECT_GT(CountPixels(0xFF0000), 10);
   EXPECT_GT(CountPixels(0x0000FF), 10);
   EXPECT_GT(CountPixels(0x000000), 10);
+}
+
+TEST_F(RichViewerPaint, TheDoNotAskAgainExplanationRendersItsMarkup) {
+  TMessageBoxLayoutInput input;
+  input.Buttons = MsgDlgButtons::Yes | MsgDlgButtons::No;
+  input.Optional = true;
+  input.TextWidth = 300;
+  input.CheckBoxWidth = 120;
+  const TMessageBoxLayout layout = ComputeMessageBoxLayout(input);
+  ASSERT_TRUE(layout.HasExplanation);
+  TRichViewer viewer;
+  viewer.SetWidth(layout.ExplanationWidth);
+  viewer.SetText(platform::Utf8ToUtf16(layout.Explanation));
+  ASSERT_GT(viewer.Lines().size(), 5u);
+  String shown;
+  for (size_t i = 0; i < viewer.Lines().size(); ++i) shown += viewer.LineText(i);
+  EXPECT_EQ(shown.find(u'^'), String::npos) << "every code pair is consumed";
+  EXPECT_NE(shown.find(u"(Yes or No)"), String::npos);
+
+  ASSERT_TRUE(Surface.Allocate(layout.ExplanationWidth, viewer.ContentHeight()));
+  Surface.Canvas().SetTextAntialias(platform::TTextAntialias::Off);
+  viewer.Paint(Surface.Canvas(), {0, 0});
+  EXPECT_GT(CountPixels(0xFF0000), 10) << "the red caution";
+  EXPECT_GT(CountPixels(0x0000FF), 10) << "the blue warning";
 }
 
 }  // namespace
