@@ -480,6 +480,27 @@ void THyperBox::DoubleClick(TPoint point) {
   if (HotLink_ && OnLinkClick) OnLinkClick(*HotLink_, point, true);
 }
 
+int32_t THyperBox::LastTopLine() const {
+  return static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(Lines_.size()) - VisibleLines));
+}
+
+int32_t THyperBox::ScrollBarChanged(int32_t position) {
+  const int32_t clamped = std::clamp(position, 0, LastTopLine());
+  TopLine = clamped;
+  return clamped;
+}
+
+bool THyperBox::AutoScroll(int32_t pointerY, int32_t controlHeight) {
+  const int32_t old = TopLine;
+  const int32_t lineHeight = GetLineHeight();
+  if (pointerY < 0 && TopLine > 0) {
+    TopLine = std::max(0, TopLine - std::max(1, -pointerY / lineHeight));
+  } else if (pointerY >= controlHeight && TopLine < LastTopLine()) {
+    TopLine = std::min(LastTopLine(), TopLine + std::max(1, (pointerY - controlHeight) / lineHeight));
+  }
+  return TopLine != old;
+}
+
 std::string THyperBox::HintAt(TPoint point) {
   std::string text;
   const THyperBoxHLink* link = LinkAtPoint(point.X, point.Y);

@@ -103,6 +103,12 @@ class THyperBox {
   void CancelMode();
   void MouseLeave();
   const THyperBoxHLink* HotLink() const { return HotLink_; }
+  // The scroll bar moved to a position: returns the position clamped to the lines (the bar
+  // takes it back); TopLine follows it, and the owner repaints when TopLine changed.
+  int32_t ScrollBarChanged(int32_t position);
+  // One tick of the drag's auto-scroll with the pointer at y (control coordinates, height of
+  // the control given): true when TopLine moved.
+  bool AutoScroll(int32_t pointerY, int32_t controlHeight);
   // The hint for a point: only active links have one, and only when OnLinkHint supplies text.
   std::string HintAt(TPoint point);
 
@@ -140,6 +146,7 @@ class THyperBox {
   bool Lit(const THyperBoxHLink* link) const;
   void PaintLine(platform::TCanvas& canvas, const THyperBoxLine& line, int32_t x, int32_t y);
   void UpdateHotLink(TPoint point);
+  int32_t LastTopLine() const;
 
   TRichTextFonts Fonts;
   TSizes Sizes;

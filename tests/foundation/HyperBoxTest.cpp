@@ -116,6 +116,28 @@ TEST(HyperBox, ScrollingFollowsVisibleLines) {
   EXPECT_EQ(box.TopLine, 0);
 }
 
+TEST(HyperBox, ScrollBarAndDragAutoScrollStayInRange) {
+  THyperBox box;
+  box.Text = u"1\r2\r3\r4\r5\r6";
+  box.VisibleLines = 2;
+  box.LayoutText(300);
+  const int32_t lineHeight = box.GetLineHeight();
+  EXPECT_EQ(box.ScrollBarChanged(99), 4);
+  EXPECT_EQ(box.TopLine, 4);
+  EXPECT_EQ(box.ScrollBarChanged(-3), 0);
+
+  const int32_t height = 2 * lineHeight;
+  EXPECT_FALSE(box.AutoScroll(-5, height)) << "already at the top";
+  EXPECT_TRUE(box.AutoScroll(height + 1, height));
+  EXPECT_EQ(box.TopLine, 1) << "at least one line per tick";
+  EXPECT_TRUE(box.AutoScroll(height + 3 * lineHeight, height));
+  EXPECT_EQ(box.TopLine, 4) << "three lines away, clamped at the end";
+  EXPECT_FALSE(box.AutoScroll(height + 1, height));
+  EXPECT_TRUE(box.AutoScroll(-2 * lineHeight, height));
+  EXPECT_EQ(box.TopLine, 2);
+  EXPECT_FALSE(box.AutoScroll(lineHeight, height)) << "inside the box nothing scrolls";
+}
+
 class HyperBoxLinks : public testing::Test {
  protected:
   void SetUp() override {
