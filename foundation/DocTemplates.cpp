@@ -100,6 +100,21 @@ String TemplatePathOfName(StringView name) {
   return platform::IsAbsolutePath(name) ? String(name) : platform::JoinPath(GetTemplatesFolder(), name);
 }
 
+TTemplateOpenPlan PlanTemplateOpen(StringView name) {
+  TTemplateOpenPlan plan;
+  plan.Path = TemplatePathOfName(name);
+  plan.FileExists = platform::FileExists(plan.Path);
+  const bool standard = IsStandardTemplatePath(plan.Path);
+  plan.ReportMissing = !plan.FileExists && !standard;
+  plan.BuiltInPath = standard ? plan.Path : GetTemplatesFolder() + kDefaultTemplate;
+  return plan;
+}
+
+int32_t FormatOfNewDocument(uint32_t flags, int32_t givenFormat, int32_t templateFormat, int32_t defaultFormat) {
+  if (flags == 0) return givenFormat;
+  return IsSavableFormat(templateFormat) ? templateFormat : defaultFormat;
+}
+
 std::vector<String> ListTemplateFiles() {
   std::vector<String> found;
   // One walk with every name, then the extension test, because the walk's masks compare

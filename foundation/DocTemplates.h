@@ -55,6 +55,23 @@ String GetTemplateNameForFormat(int32_t code);
 // taken in the templates folder; an absolute path stands as it is.
 String TemplatePathOfName(StringView name);
 
+// What opening a template by name comes down to before any document is made: the file to
+// read, whether it exists, whether its absence is worth telling the user (a missing standard
+// template is replaced silently), and the standard path whose built-in text serves when the
+// file is missing or cannot be read ("Normal.rtf" for every non-standard template).
+struct TTemplateOpenPlan {
+  String Path;
+  bool FileExists = false;
+  bool ReportMissing = false;  // "Cannot open file \"%s\"." with Path
+  String BuiltInPath;          // give this to LoadBuiltInTemplate
+};
+TTemplateOpenPlan PlanTemplateOpen(StringView name);
+
+// The format of a document made from a template. With `flags` 0 the caller's format stands;
+// otherwise the template's own format when it can be saved, else the default format of new
+// documents (a template read from ODT or Windows Write makes an RTF or other default document).
+int32_t FormatOfNewDocument(uint32_t flags, int32_t givenFormat, int32_t templateFormat, int32_t defaultFormat);
+
 // Every file of the templates folder and its subfolders with a template extension, plus the
 // two standard template paths when their files are missing, sorted.
 std::vector<String> ListTemplateFiles();

@@ -191,6 +191,58 @@ TEST_F(TemplatesFolderTest, NamesResolveInTheFolder) {
   EXPECT_EQ(TemplatePathOfName(u"/elsewhere/Fax.docx"), u"/elsewhere/Fax.docx");
 }
 
+TEST_F(TemplatesFolderTest, OpenPlanFallsBackToTheBuiltInTemplates) {
+  Write(u"Fax.docx", "x");
+  Write(u"Plain.rtf", "x");
+  struct Case {
+    String Name;
+    String Path;
+    bool Exists;
+    bool Report;
+    String BuiltIn;
+  };
+  const String normal = Templates + u"Normal.rtf";
+  const Case cases[] = {
+      // An empty setting means "Normal.rtf"; its file is missing, which goes unsaid.
+      {u"", normal, false, false, normal},
+      {u"Normal.rtf", normal, false, false, normal},
+      {u"Plain.rtf", Templates + u"Plain.rtf", true, false, Templates + u"Plain.rtf"},
+      {u"Fax.docx", Templates + u"Fax.docx", true, false, normal},
+      {u"Gone.rtf", Templates + u"Gone.rtf", false, true, normal},
+      {u"/nowhere/Normal.rtf", u"/nowhere/Normal.rtf", false, true, normal},
+      // A folder of that name is no template file.
+      {u"Letters", Templates + u"Letters", false, true, normal},
+  };
+  ASSERT_TRUE(ForceFolders(Templates + u"Letters/"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Name));
+    const TTemplateOpenPlan plan = PlanTemplateOpen(c.Name);
+    EXPECT_EQ(plan.Path, c.Path);
+    EXPECT_EQ(plan.FileExists, c.Exists);
+    EXPECT_EQ(plan.ReportMissing, c.Report);
+    EXPECT_EQ(plan.BuiltInPath, c.BuiltIn);
+    EXPECT_FALSE(BuiltInTemplateForPath(plan.BuiltInPath).empty());
+  }
+}
+
+TEST(BuiltInTemplatesTest, FormatOfANewDocument) {
+  struct Case {
+    uint32_t Flags;
+    int32_t Given, Template, Default, Expected;
+  };
+  const Case cases[] = {
+      {0, kFormatTxt, kFormatDocx, kFormatRtf, kFormatTxt},   // the caller's format stands
+      {1, kFormatRtf, kFormatDocx, kFormatRtf, kFormatDocx},  // a chosen ".docx" template makes DOCX
+      {1, kFormatRtf, kFormatCod, kFormatDoc, kFormatCod},
+      {1, kFormatRtf, kFormatOdt, kFormatDoc, kFormatDoc},    // ODT cannot be saved
+      {2, kFormatRtf, kFormatWri, kFormatTxt, kFormatTxt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Flags << " " << c.Template);
+    EXPECT_EQ(FormatOfNewDocument(c.Flags, c.Given, c.Template, c.Default), c.Expected);
+  }
+}
+
 TEST_F(TemplatesFolderTest, ListFindsTemplatesInSubfoldersSorted) {
   Write(u"Normal.rtf", "{\\rtf1}");
   Write(u"Fax.DOCX", "x");
