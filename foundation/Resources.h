@@ -1,6 +1,7 @@
-// The program's own resources: pictures drawn for the program, kept with their sources in
-// resources/<type>/ and embedded at build time. A resource is found by its type ("PNG",
-// "JPEG", "BMP") and its name (the file name without extension, "CAT").
+// The program's own resources: pictures drawn for the program and the built-in document
+// templates, kept with their sources in resources/<type>/ and embedded at build time. A
+// resource is found by its type ("PNG", "JPEG", "BMP", "DOCTEMPLATE") and its name (the file
+// name without extension, "CAT", "NORMAL").
 #pragma once
 
 #include <cstddef>
