@@ -16,9 +16,6 @@ namespace qlx {
 // The answer of FormatCodeFromName for a name that is not in the table.
 inline constexpr int32_t kUnknownFormatCode = INT32_MIN;  // 0x80000000
 
-// Short names by format code 0-6, as settings and the RTF reader name formats.
-inline constexpr std::array<std::string_view, kFormatCount> kFormatShortNames = {"RTF", "DOC", "DOCX", "ODT",
-                                                                               "COD", "WRI", "TXT"};
 // Codes the writers can produce; ODT and Windows Write are read only.
 inline constexpr std::array<int32_t, 5> kSavableFormats = {kFormatRtf, kFormatDoc, kFormatDocx, kFormatCod,
                                                            kFormatTxt};

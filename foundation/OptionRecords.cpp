@@ -5,7 +5,6 @@
 namespace qlx {
 
 namespace {
-constexpr const char* kFormatNames[kFormatCount] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
 
 struct TLiveRecords {
   TGeneralOptions General;
@@ -20,11 +19,11 @@ TLiveRecords& Live() {
 }
 }  // namespace
 
-const char* FormatName(int32_t code) { return code >= 0 && code < kFormatCount ? kFormatNames[code] : ""; }
+const char* FormatName(int32_t code) { return code >= 0 && code < kFormatCount ? kFormatShortNames[code].data() : ""; }
 
 int32_t WritableFormatFromName(const std::string& name) {
   for (int32_t code = 0; code < kFormatCount; ++code) {
-    if (name != kFormatNames[code]) continue;
+    if (name != kFormatShortNames[code]) continue;
     // ODT and WRI documents can be read but not written.
     return code == kFormatOdt || code == kFormatWri ? kFormatRtf : code;
   }

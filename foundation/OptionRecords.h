@@ -16,6 +16,9 @@ namespace qlx {
 // Document format codes and their names as settings store them.
 enum TFormatCode : int32_t { kFormatRtf = 0, kFormatDoc, kFormatDocx, kFormatOdt, kFormatCod, kFormatWri, kFormatTxt };
 inline constexpr int32_t kFormatCount = 7;
+// Short names by format code 0-6, as settings and the RTF reader name formats.
+inline constexpr std::array<std::string_view, kFormatCount> kFormatShortNames = {"RTF", "DOC", "DOCX", "ODT",
+                                                                               "COD", "WRI", "TXT"};
 const char* FormatName(int32_t code);  // "" outside 0..6
 // The code of a stored format name; 0 for an unknown name or a format that cannot be written.
 int32_t WritableFormatFromName(const std::string& name);
