@@ -13,6 +13,9 @@ constexpr size_t kHeaderSize = 512;
 constexpr uint32_t kHeaderDifatCount = 109;
 constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+// Real directories hold a few dozen entries; 4 MB is 32,768 of them.
+constexpr size_t kMaxDirectorySize = 4u << 20;
 constexpr size_t kEntrySize = 128;
 constexpr uint8_t kStreamEntry = 2;
 constexpr uint8_t kRootEntry = 5;
@@ -48,44 +51,59 @@ std::optional<TCompoundFile> TCompoundFile::Open(const TProbeInput& input) {
   file.FirstDifatSector = ReadLe32(h.data() + 0x44);
   const uint64_t sectors = (input.Size() >> file.SectorShift);  // the header takes the first one
   file.SectorCount = static_cast<uint32_t>(std::min<uint64_t>(sectors, kMaxRegularSector));
-  if (file.SectorCount == 0) return std::nullopt;
+  if (file.SectorCount == 0 || !file.ReadFatSectorIds() || !file.ReadDirectory()) return std::nullopt;
   const auto root = file.Entry(0);
   if (!root || root->Type != kRootEntry) return std::nullopt;
   file.Root = *root;
   return file;
 }
 
-// The sector holding part `index` of the allocation table: the first 109 are listed in the
-// header, the rest in a chain of DIFAT sectors whose last entry links to the next one.
-std::optional<uint32_t> TCompoundFile::FatSectorId(uint32_t index) const {
-  if (index >= FatSectors) return std::nullopt;
-  if (index < kHeaderDifatCount) {
+// The sectors of the allocation table: the first 109 are listed in the header, the rest in
+// a chain of DIFAT sectors whose last entry links to the next one. A table cannot have more
+// sectors than the file.
+bool TCompoundFile::ReadFatSectorIds() {
+  const uint32_t count = std::min(FatSectors, SectorCount);
+  FatSectorIds.reserve(count);
+  for (uint32_t i = 0; i < std::min(count, kHeaderDifatCount); ++i) {
     std::array<uint8_t, 4> id{};
-    if (!Input->ReadAt(0x4C + uint64_t{index} * 4, id.data(), id.size())) return std::nullopt;
-    return ReadLe32(id.data());
+    if (!Input->ReadAt(0x4C + uint64_t{i} * 4, id.data(), id.size())) return false;
+    FatSectorIds.push_back(ReadLe32(id.data()));
   }
   const uint32_t perSector = (1u << SectorShift) / 4 - 1;
-  uint32_t rest = index - kHeaderDifatCount;
+  std::string block(size_t{1} << SectorShift, '\0');
   uint32_t sector = FirstDifatSector;
-  for (uint32_t steps = 0; rest >= perSector; ++steps) {
-    if (sector >= SectorCount || steps >= SectorCount) return std::nullopt;
-    std::array<uint8_t, 4> next{};
-    if (!Input->ReadAt(SectorOffset(sector) + uint64_t{perSector} * 4, next.data(), next.size())) return std::nullopt;
-    sector = ReadLe32(next.data());
-    rest -= perSector;
+  for (uint32_t steps = 0; FatSectorIds.size() < count; ++steps) {
+    if (sector >= SectorCount || steps >= SectorCount) return false;
+    if (!Input->ReadAt(SectorOffset(sector), block.data(), block.size())) return false;
+    const auto* ids = reinterpret_cast<const uint8_t*>(block.data());
+    for (uint32_t i = 0; i < perSector && FatSectorIds.size() < count; ++i) FatSectorIds.push_back(ReadLe32(ids + i * 4));
+    sector = ReadLe32(ids + uint64_t{perSector} * 4);
   }
-  if (sector >= SectorCount) return std::nullopt;
-  std::array<uint8_t, 4> id{};
-  if (!Input->ReadAt(SectorOffset(sector) + uint64_t{rest} * 4, id.data(), id.size())) return std::nullopt;
-  return ReadLe32(id.data());
+  return true;
+}
+
+// The directory is read whole once: the tree walk looks entries up by number.
+bool TCompoundFile::ReadDirectory() {
+  const uint32_t sectorSize = 1u << SectorShift;
+  uint32_t sector = FirstDirSector;
+  for (uint32_t steps = 0; sector <= kMaxRegularSector; ++steps) {
+    if (sector >= SectorCount || steps >= SectorCount || Directory.size() >= kMaxDirectorySize) return false;
+    const size_t at = Directory.size();
+    Directory.resize(at + sectorSize);
+    if (!Input->ReadAt(SectorOffset(sector), Directory.data() + at, sectorSize)) return false;
+    const auto next = NextSector(sector);
+    if (!next) return false;
+    sector = *next;
+  }
+  return sector == kEndOfChain;
 }
 
 std::optional<uint32_t> TCompoundFile::NextSector(uint32_t sector) const {
   const uint32_t perSector = (1u << SectorShift) / 4;
-  const auto fatSector = FatSectorId(sector / perSector);
-  if (!fatSector || *fatSector >= SectorCount) return std::nullopt;
+  const uint32_t index = sector / perSector;
+  if (index >= FatSectorIds.size() || FatSectorIds[index] >= SectorCount) return std::nullopt;
   std::array<uint8_t, 4> next{};
-  if (!Input->ReadAt(SectorOffset(*fatSector) + uint64_t{sector % perSector} * 4, next.data(), next.size())) {
+  if (!Input->ReadAt(SectorOffset(FatSectorIds[index]) + uint64_t{sector % perSector} * 4, next.data(), next.size())) {
     return std::nullopt;
   }
   return ReadLe32(next.data());
@@ -149,23 +167,23 @@ bool TCompoundFile::ReadMini(uint32_t start, uint64_t offset, uint8_t* dest, siz
 }
 
 std::optional<TCompoundFile::TEntry> TCompoundFile::Entry(uint32_t id) const {
-  std::array<uint8_t, kEntrySize> e{};
-  if (!ReadChain(FirstDirSector, uint64_t{id} * kEntrySize, e.data(), e.size())) return std::nullopt;
+  if (id >= Directory.size() / kEntrySize) return std::nullopt;
+  const auto* e = reinterpret_cast<const uint8_t*>(Directory.data()) + size_t{id} * kEntrySize;
   TEntry entry;
-  const size_t nameBytes = std::min<size_t>(ReadLe16(e.data() + 0x40), 64);
+  const size_t nameBytes = std::min<size_t>(ReadLe16(e + 0x40), 64);
   for (size_t i = 0; i + 1 < nameBytes; i += 2) {
-    const char16_t c = ReadLe16(e.data() + i);
+    const char16_t c = ReadLe16(e + i);
     if (c == 0) break;
     entry.Name.push_back(c);
   }
   entry.Type = e[0x42];
-  entry.Left = ReadLe32(e.data() + 0x44);
-  entry.Right = ReadLe32(e.data() + 0x48);
-  entry.Child = ReadLe32(e.data() + 0x4C);
-  entry.Start = ReadLe32(e.data() + 0x74);
-  entry.Size = ReadLe32(e.data() + 0x78);
+  entry.Left = ReadLe32(e + 0x44);
+  entry.Right = ReadLe32(e + 0x48);
+  entry.Child = ReadLe32(e + 0x4C);
+  entry.Start = ReadLe32(e + 0x74);
+  entry.Size = ReadLe32(e + 0x78);
   // Files with 512-byte sectors may leave garbage in the high half of the size.
-  if (SectorShift == 12) entry.Size |= uint64_t{ReadLe32(e.data() + 0x7C)} << 32;
+  if (SectorShift == 12) entry.Size |= uint64_t{ReadLe32(e + 0x7C)} << 32;
   return entry;
 }
 
@@ -173,7 +191,7 @@ std::optional<Bytes> TCompoundFile::ReadStreamPrefix(std::string_view name, size
   // The root's children form a tree through their left, right and child links; a damaged
   // file may link them in a cycle, so the walk visits at most as many entries as the
   // directory could hold.
-  const uint64_t maxEntries = (uint64_t{SectorCount} << SectorShift) / kEntrySize;
+  const uint64_t maxEntries = Directory.size() / kEntrySize;
   std::optional<TEntry> found;
   std::array<uint32_t, 64> stack{};
   size_t depth = 0;

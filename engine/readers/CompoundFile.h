@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace qlx {
 
@@ -36,7 +37,8 @@ class TCompoundFile {
     std::u16string Name;
   };
 
-  std::optional<uint32_t> FatSectorId(uint32_t index) const;
+  bool ReadFatSectorIds();
+  bool ReadDirectory();
   std::optional<uint32_t> NextSector(uint32_t sector) const;
   bool ReadChain(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const;
   bool ReadMini(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const;
@@ -47,6 +49,8 @@ class TCompoundFile {
   uint32_t SectorShift = 9;
   uint32_t MiniShift = 6;
   uint32_t FatSectors = 0;
+  std::vector<uint32_t> FatSectorIds;  // where each part of the allocation table lives
+  Bytes Directory;                     // the directory stream, read once
   uint32_t FirstDirSector = 0;
   uint32_t MiniCutoff = 4096;
   uint32_t FirstMiniFatSector = 0;

@@ -170,9 +170,10 @@ TPlainTextResult DecodePlainText(TInputBuffer& input, const TPlainTextReadOption
     result.Ok = true;
     return result;
   }
-  // The decision looks at one block of input, as much as the first read brings.
+  // The decision looks at the first block of input only, whether the input is in memory or
+  // read in pieces, so the same bytes always give the same encoding.
   input.Ensure(kInputBlockSize);
-  const std::string_view head(reinterpret_cast<const char*>(input.Pos()), input.Available());
+  const std::string_view head(reinterpret_cast<const char*>(input.Pos()), std::min(input.Available(), kInputBlockSize));
   TEncodingGuess guess;
   if (options.Clipboard) {
     guess.Encoding = kTextEncodingUtf16Le;

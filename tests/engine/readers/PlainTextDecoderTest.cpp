@@ -334,6 +334,18 @@ TEST(PlainTextDecoderTest, RefillsDoNotChangeTheText) {
   }
 }
 
+// Only the first block decides: 8-bit text after 64 KB of ASCII is read as UTF-8, from
+// memory and from a source alike.
+TEST(PlainTextDecoderTest, TheFirstBlockDecides) {
+  const std::string bytes = std::string(kInputBlockSize, 'a') + "\r\n\x80\x81";
+  for (const size_t chunk : {size_t{0}, size_t{1000}}) {
+    SCOPED_TRACE(chunk);
+    const TRead read = Read(bytes, {}, chunk);
+    EXPECT_EQ(read.Result.Encoding, kTextEncodingUtf8);
+    EXPECT_EQ(read.Texts.back(), u"??");
+  }
+}
+
 TEST(PlainTextDecoderTest, EncodingNumbering) {
   EXPECT_EQ(CodePageOfTextEncoding(4), 1250);
   EXPECT_EQ(CodePageOfTextEncoding(11), 1257);
