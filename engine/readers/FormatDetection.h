@@ -30,6 +30,11 @@ inline constexpr int32_t kFormatAbandoned = -1;
 // The name the program shows for codes 0-6; empty for any other code.
 std::string_view FormatName(int32_t format);
 
+// Asked when a file named with a format fails that format's test (file name, format name);
+// Yes runs detection, No abandons the load.
+inline constexpr std::string_view kWrongFormatQuestion =
+    "File \"%s\" is not a valid file in format \"%s\". Attempt to detect real format of the file?";
+
 // The size of the Word file information block that the Word test reads and keeps.
 inline constexpr size_t kWordFibSize = 1536;
 
