@@ -1,0 +1,222 @@
+#include "engine/readers/CompoundFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace qlx {
+
+namespace {
+
+constexpr std::array<uint8_t, kCompoundSignatureSize> kSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr size_t kHeaderSize = 512;
+constexpr uint32_t kHeaderDifatCount = 109;
+constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
+constexpr uint32_t kNoStream = 0xFFFFFFFF;
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+// Real directories hold a few dozen entries; 4 MB is 32,768 of them.
+constexpr size_t kMaxDirectorySize = 4u << 20;
+constexpr size_t kEntrySize = 128;
+constexpr uint8_t kStreamEntry = 2;
+constexpr uint8_t kRootEntry = 5;
+
+char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+bool SameName(const std::u16string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HasCompoundFileSignature(std::string_view head) {
+  return head.size() >= kCompoundSignatureSize && std::memcmp(head.data(), kSignature.data(), kSignature.size()) == 0;
+}
+
+std::optional<TCompoundFile> TCompoundFile::Open(const TProbeInput& input) {
+  std::array<uint8_t, kHeaderSize> h{};
+  if (!input.ReadAt(0, h.data(), h.size())) return std::nullopt;
+  if (std::memcmp(h.data(), kSignature.data(), kSignature.size()) != 0) return std::nullopt;
+  TCompoundFile file(input);
+  file.SectorShift = ReadLe16(h.data() + 0x1E);
+  file.MiniShift = ReadLe16(h.data() + 0x20);
+  if ((file.SectorShift != 9 && file.SectorShift != 12) || file.MiniShift != 6) return std::nullopt;
+  file.FatSectors = ReadLe32(h.data() + 0x2C);
+  file.FirstDirSector = ReadLe32(h.data() + 0x30);
+  file.MiniCutoff = ReadLe32(h.data() + 0x38);
+  file.FirstMiniFatSector = ReadLe32(h.data() + 0x3C);
+  file.FirstDifatSector = ReadLe32(h.data() + 0x44);
+  const uint64_t sectors = (input.Size() >> file.SectorShift);  // the header takes the first one
+  file.SectorCount = static_cast<uint32_t>(std::min<uint64_t>(sectors, kMaxRegularSector));
+  if (file.SectorCount == 0 || !file.ReadFatSectorIds() || !file.ReadDirectory()) return std::nullopt;
+  const auto root = file.Entry(0);
+  if (!root || root->Type != kRootEntry) return std::nullopt;
+  file.Root = *root;
+  return file;
+}
+
+// The sectors of the allocation table: the first 109 are listed in the header, the rest in
+// a chain of DIFAT sectors whose last entry links to the next one. A table cannot have more
+// sectors than the file.
+bool TCompoundFile::ReadFatSectorIds() {
+  const uint32_t count = std::min(FatSectors, SectorCount);
+  FatSectorIds.reserve(count);
+  for (uint32_t i = 0; i < std::min(count, kHeaderDifatCount); ++i) {
+    std::array<uint8_t, 4> id{};
+    if (!Input->ReadAt(0x4C + uint64_t{i} * 4, id.data(), id.size())) return false;
+    FatSectorIds.push_back(ReadLe32(id.data()));
+  }
+  const uint32_t perSector = (1u << SectorShift) / 4 - 1;
+  std::string block(size_t{1} << SectorShift, '\0');
+  uint32_t sector = FirstDifatSector;
+  for (uint32_t steps = 0; FatSectorIds.size() < count; ++steps) {
+    if (sector >= SectorCount || steps >= SectorCount) return false;
+    if (!Input->ReadAt(SectorOffset(sector), block.data(), block.size())) return false;
+    const auto* ids = reinterpret_cast<const uint8_t*>(block.data());
+    for (uint32_t i = 0; i < perSector && FatSectorIds.size() < count; ++i) FatSectorIds.push_back(ReadLe32(ids + i * 4));
+    sector = ReadLe32(ids + uint64_t{perSector} * 4);
+  }
+  return true;
+}
+
+// The directory is read whole once: the tree walk looks entries up by number.
+bool TCompoundFile::ReadDirectory() {
+  const uint32_t sectorSize = 1u << SectorShift;
+  uint32_t sector = FirstDirSector;
+  for (uint32_t steps = 0; sector <= kMaxRegularSector; ++steps) {
+    if (sector >= SectorCount || steps >= SectorCount || Directory.size() >= kMaxDirectorySize) return false;
+    const size_t at = Directory.size();
+    Directory.resize(at + sectorSize);
+    if (!Input->ReadAt(SectorOffset(sector), Directory.data() + at, sectorSize)) return false;
+    const auto next = NextSector(sector);
+    if (!next) return false;
+    sector = *next;
+  }
+  return sector == kEndOfChain;
+}
+
+std::optional<uint32_t> TCompoundFile::NextSector(uint32_t sector) const {
+  const uint32_t perSector = (1u << SectorShift) / 4;
+  const uint32_t index = sector / perSector;
+  if (index >= FatSectorIds.size() || FatSectorIds[index] >= SectorCount) return std::nullopt;
+  std::array<uint8_t, 4> next{};
+  if (!Input->ReadAt(SectorOffset(FatSectorIds[index]) + uint64_t{sector % perSector} * 4, next.data(), next.size())) {
+    return std::nullopt;
+  }
+  return ReadLe32(next.data());
+}
+
+// Reads `count` bytes at `offset` of the regular stream starting at `start`.
+bool TCompoundFile::ReadChain(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const {
+  const uint32_t sectorSize = 1u << SectorShift;
+  uint32_t sector = start;
+  uint32_t steps = 0;
+  for (uint64_t skip = offset >> SectorShift; skip > 0; --skip) {
+    if (sector >= SectorCount || ++steps > SectorCount) return false;
+    const auto next = NextSector(sector);
+    if (!next) return false;
+    sector = *next;
+  }
+  uint32_t within = static_cast<uint32_t>(offset & (sectorSize - 1));
+  while (count > 0) {
+    if (sector >= SectorCount || ++steps > SectorCount) return false;
+    const size_t part = std::min<size_t>(count, sectorSize - within);
+    if (!Input->ReadAt(SectorOffset(sector) + within, dest, part)) return false;
+    dest += part;
+    count -= part;
+    within = 0;
+    if (count > 0) {
+      const auto next = NextSector(sector);
+      if (!next) return false;
+      sector = *next;
+    }
+  }
+  return true;
+}
+
+// Small streams live in 64-byte sectors inside the root entry's stream, chained by the mini
+// allocation table, which is itself a regular stream.
+bool TCompoundFile::ReadMini(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const {
+  const uint32_t miniSize = 1u << MiniShift;
+  const uint64_t miniCount = Root.Size >> MiniShift;
+  uint32_t sector = start;
+  uint64_t steps = 0;
+  auto advance = [&]() {
+    std::array<uint8_t, 4> next{};
+    if (!ReadChain(FirstMiniFatSector, uint64_t{sector} * 4, next.data(), next.size())) return false;
+    sector = ReadLe32(next.data());
+    return true;
+  };
+  for (uint64_t skip = offset >> MiniShift; skip > 0; --skip) {
+    if (sector >= miniCount || ++steps > miniCount || !advance()) return false;
+  }
+  uint32_t within = static_cast<uint32_t>(offset & (miniSize - 1));
+  while (count > 0) {
+    if (sector >= miniCount || ++steps > miniCount) return false;
+    const size_t part = std::min<size_t>(count, miniSize - within);
+    if (!ReadChain(Root.Start, (uint64_t{sector} << MiniShift) + within, dest, part)) return false;
+    dest += part;
+    count -= part;
+    within = 0;
+    if (count > 0 && !advance()) return false;
+  }
+  return true;
+}
+
+std::optional<TCompoundFile::TEntry> TCompoundFile::Entry(uint32_t id) const {
+  if (id >= Directory.size() / kEntrySize) return std::nullopt;
+  const auto* e = reinterpret_cast<const uint8_t*>(Directory.data()) + size_t{id} * kEntrySize;
+  TEntry entry;
+  const size_t nameBytes = std::min<size_t>(ReadLe16(e + 0x40), 64);
+  for (size_t i = 0; i + 1 < nameBytes; i += 2) {
+    const char16_t c = ReadLe16(e + i);
+    if (c == 0) break;
+    entry.Name.push_back(c);
+  }
+  entry.Type = e[0x42];
+  entry.Left = ReadLe32(e + 0x44);
+  entry.Right = ReadLe32(e + 0x48);
+  entry.Child = ReadLe32(e + 0x4C);
+  entry.Start = ReadLe32(e + 0x74);
+  entry.Size = ReadLe32(e + 0x78);
+  // Files with 512-byte sectors may leave garbage in the high half of the size.
+  if (SectorShift == 12) entry.Size |= uint64_t{ReadLe32(e + 0x7C)} << 32;
+  return entry;
+}
+
+std::optional<Bytes> TCompoundFile::ReadStreamPrefix(std::string_view name, size_t count) const {
+  // The root's children form a tree through their left, right and child links; a damaged
+  // file may link them in a cycle, so the walk visits at most as many entries as the
+  // directory could hold.
+  const uint64_t maxEntries = Directory.size() / kEntrySize;
+  std::optional<TEntry> found;
+  std::array<uint32_t, 64> stack{};
+  size_t depth = 0;
+  if (Root.Child != kNoStream) stack[depth++] = Root.Child;
+  for (uint64_t visited = 0; depth > 0 && !found; ++visited) {
+    if (visited > maxEntries) return std::nullopt;
+    const uint32_t id = stack[--depth];
+    const auto entry = Entry(id);
+    if (!entry) return std::nullopt;
+    if (SameName(entry->Name, name)) {
+      found = entry;
+      break;
+    }
+    for (const uint32_t next : {entry->Left, entry->Right}) {
+      if (next == kNoStream) continue;
+      if (depth == stack.size()) return std::nullopt;
+      stack[depth++] = next;
+    }
+  }
+  if (!found || found->Type != kStreamEntry || found->Size < count) return std::nullopt;
+  Bytes out(count, '\0');
+  auto* dest = reinterpret_cast<uint8_t*>(out.data());
+  const bool ok = found->Size < MiniCutoff ? ReadMini(found->Start, 0, dest, count) : ReadChain(found->Start, 0, dest, count);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+}  // namespace qlx

@@ -1,0 +1,62 @@
+// A read-only view of a compound file (the structured storage that Word binary documents
+// live in): enough to find a stream of the root storage and read its first bytes. Chains,
+// directory entries and sizes come from the file, so every walk is bounded by the number of
+// sectors the file really has, and a cycle or a sector beyond the end fails the read.
+#pragma once
+
+#include "engine/readers/ProbeInput.h"
+#include "platform/Types.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qlx {
+
+inline constexpr size_t kCompoundSignatureSize = 8;
+bool HasCompoundFileSignature(std::string_view head);
+
+class TCompoundFile {
+ public:
+  // Reads the header; nullopt when the input is not a compound file of a known layout.
+  static std::optional<TCompoundFile> Open(const TProbeInput& input);
+
+  // The first `count` bytes of the stream `name` (ASCII, compared without regard to case as
+  // the storage does) of the root storage; nullopt when there is no such stream, it is
+  // shorter than `count`, or its chain is damaged.
+  std::optional<Bytes> ReadStreamPrefix(std::string_view name, size_t count) const;
+
+ private:
+  explicit TCompoundFile(const TProbeInput& input) : Input(&input) {}
+
+  struct TEntry {
+    uint8_t Type = 0;
+    uint32_t Left = 0, Right = 0, Child = 0;
+    uint32_t Start = 0;
+    uint64_t Size = 0;
+    std::u16string Name;
+  };
+
+  bool ReadFatSectorIds();
+  bool ReadDirectory();
+  std::optional<uint32_t> NextSector(uint32_t sector) const;
+  bool ReadChain(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const;
+  bool ReadMini(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const;
+  std::optional<TEntry> Entry(uint32_t id) const;
+  uint64_t SectorOffset(uint32_t sector) const { return (uint64_t{sector} + 1) << SectorShift; }
+
+  const TProbeInput* Input;
+  uint32_t SectorShift = 9;
+  uint32_t MiniShift = 6;
+  uint32_t FatSectors = 0;
+  std::vector<uint32_t> FatSectorIds;  // where each part of the allocation table lives
+  Bytes Directory;                     // the directory stream, read once
+  uint32_t FirstDirSector = 0;
+  uint32_t MiniCutoff = 4096;
+  uint32_t FirstMiniFatSector = 0;
+  uint32_t FirstDifatSector = 0;
+  uint32_t SectorCount = 0;  // sectors that fit in the file: the bound of every walk
+  TEntry Root;
+};
+
+}  // namespace qlx

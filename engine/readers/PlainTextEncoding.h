@@ -1,0 +1,52 @@
+// The text encodings of plain-text files, numbered as the reader, the "File Conversion"
+// dialog and the plain-text writer share them, and the tests that choose one for a file:
+// byte-order marks, a UTF-8 check and a guess among the Windows code pages 1250-1257 from
+// letter frequencies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qlx {
+
+inline constexpr int kTextEncodingUndecided = -1;
+inline constexpr int kTextEncodingUtf8 = 0;
+inline constexpr int kTextEncodingUtf8Bom = 1;
+inline constexpr int kTextEncodingUtf16Le = 2;
+inline constexpr int kTextEncodingUtf16Be = 3;
+inline constexpr int kTextEncodingFirstCodePage = 4;  // 4-11: Windows code pages 1250-1257
+inline constexpr int kTextEncodingLastCodePage = 11;
+inline constexpr int kTextEncodingCount = 12;
+
+inline constexpr bool IsTextEncoding(int encoding) { return encoding >= 0 && encoding < kTextEncodingCount; }
+// 1250-1257 for encodings 4-11; 0 for the others.
+int CodePageOfTextEncoding(int encoding);
+// 4-11 for code pages 1250-1257; -1 for the others.
+int TextEncodingOfCodePage(int codePage);
+
+// Line-end styles of a plain-text document.
+enum class TLineEndStyle : uint8_t { CrLf = 0, Cr = 1, Lf = 2, LfCr = 3 };
+
+struct TUtf8Check {
+  bool Plausible = true;
+  bool HighBytes = false;  // a byte of 0x80 or more was seen
+};
+// A quick look, not a validation: lead bytes of two-, three- and four-byte sequences skip
+// the bytes they announce without examining them; any other byte of 0x80 or more fails.
+TUtf8Check IsPlausibleUtf8(std::string_view bytes);
+
+// The average letter weight of the bytes read in the code page of encoding 4-11: the larger,
+// the more the bytes look like text in a language written in that code page. 0 for other
+// encodings and for bytes without letters.
+int GuessCodePage(int encoding, std::string_view bytes);
+
+// The code page whose score is best; among equal best scores the default encoding wins,
+// then 1252, then the highest code page.
+int GuessTextEncoding(std::string_view bytes, int defaultEncoding);
+
+// The system's ANSI code page when it is one of 1250-1257, else 1252: the encoding offered
+// first for 8-bit text.
+int DefaultTextEncoding();
+
+}  // namespace qlx
