@@ -11,6 +11,7 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/RelocatablePaths.h"
 #include "foundation/SettingsVersion.h"
+#include "foundation/StartupEnvironment.h"
 #include "foundation/WordChars.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
@@ -73,6 +74,8 @@ void SetUpEnvironment() {
   SetCommandLineArguments(std::move(gArguments));
   InitProgramPaths();
   LoadDataFiles();
+  // The interface zoom is known from here on.
+  InitEnvironmentMetrics();
   gReport.DataFile = UserDataFile->Path;
   gReport.UserFolder = ChooseUserFolder();
   ConnectServices(gReport.UserFolder);
@@ -132,7 +135,7 @@ void RegisterFoundationStartupSteps() {
   table.Register({TStartupSlot::CreateOptionObjects, "CreateOptionObjects", CreateOptionObjects, FreeOptionsHolder});
   table.Register({TStartupSlot::CommandLine, "CommandLine", ReadCommandLine, {}});
   table.Register({TStartupSlot::SettingsVersion, "SettingsVersion", ChooseSettingsStore, {}});
-  table.Register({TStartupSlot::GlobalManagers, "CreateGlobalManagers", CreateGlobalManagers, FreeGlobalManagers});
+  table.Register({TStartupSlot::GlobalManagers, "GlobalManagers", CreateGlobalManagers, FreeGlobalManagers});
   table.Register({TStartupSlot::LoadOptions, "LoadOptions", LoadOptions, SaveOptions});
 }
 

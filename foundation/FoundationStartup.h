@@ -32,9 +32,10 @@ void RegisterFoundationStartupSteps();
 // Registers the foundation's steps and runs the whole start-up table, given the process
 // arguments after the program name; `after` is told after each step. The foundation's part:
 //  1. SetUpEnvironment: the program's own paths (the portable flag comes first, as it moves
-//     every other folder), the data file, which names the user folder, the services left open
-//     below (the removable-drive test of the file lists, the folders behind relocatable
-//     paths), and the temporary folder, which also marks this process as a running instance;
+//     every other folder), the data file, which names the user folder and the interface zoom
+//     the desktop metrics are scaled by, the services left open below (the removable-drive
+//     test of the file lists, the folders behind relocatable paths), and the temporary
+//     folder, which also marks this process as a running instance;
 //  2. Crc32Table; CreateOptionObjects: the options holder;
 //  3. CommandLine: the command line and the word-character tables for the user's language;
 //  4. SettingsVersion: the settings store from "-dls" and "-sfn" and its "LastRunVer";

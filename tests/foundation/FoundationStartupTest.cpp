@@ -190,7 +190,7 @@ TEST_F(FoundationStartupTest, StepsRunInTableOrderAndShutDownInReverse) {
   Running = true;
   StartFoundation({}, [&](const TStartupStep& step) { started.push_back(step.Name); });
   EXPECT_EQ(started, (std::vector<std::string>{"SetUpEnvironment", "Crc32Table", "CreateOptionObjects", "CommandLine",
-                                               "SettingsVersion", "CreateGlobalManagers", "LoadOptions"}));
+                                               "SettingsVersion", "GlobalManagers", "LoadOptions"}));
   Running = false;
   StopFoundation([&](const TStartupStep& step) { stopped.push_back(step.Name); });
   EXPECT_EQ(stopped, std::vector<std::string>(started.rbegin(), started.rend()));
@@ -219,7 +219,7 @@ TEST_F(FoundationStartupTest, AStepOfAHigherLayerRunsAtItsSlot) {
   StartFoundation({}, [&](const TStartupStep& step) { order.push_back(step.Name); });
   GetStartupTable().Unregister("EngineProbe");
   EXPECT_EQ(order, (std::vector<std::string>{"SetUpEnvironment", "Crc32Table", "CreateOptionObjects", "EngineProbe",
-                                             "CommandLine", "SettingsVersion", "CreateGlobalManagers", "LoadOptions"}));
+                                             "CommandLine", "SettingsVersion", "GlobalManagers", "LoadOptions"}));
   EXPECT_TRUE(seen.DataFileLoaded);
   EXPECT_FALSE(seen.GlobalManagers);
   // The step left the table, but it started, so its shutdown runs, before the environment's.
