@@ -2,15 +2,16 @@
 
 #include "foundation/AppEnvironment.h"
 #include "foundation/AppFolders.h"
-#include "foundation/ColorContrast.h"
-#include "foundation/ColorManager.h"
+#include "foundation/Crc32.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileList.h"
+#include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/RelocatablePaths.h"
 #include "foundation/SettingsVersion.h"
+#include "foundation/StartupEnvironment.h"
 #include "foundation/WordChars.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
@@ -27,12 +28,9 @@ String ChooseUserFolder() {
   return GetAppFolder(TAppFolder::UserFolder);
 }
 
-// The services that lower units leave to the environment.
+// The services that lower units leave to the environment. The colour registry's are set
+// where the registry is made (foundation/GlobalManagers.cpp).
 void ConnectServices(const String& userFolder) {
-  if (!GetColorManager()) InstallColorManager(std::make_unique<TColorManager>());
-  // Views are laid out again by the document layer, which installs its own hooks later.
-  GetColorManager()->SetHooks({.RelayoutAllDocumentViews = {}, .MapColorToBackground = MapColorToBackground});
-
   SetRemovableDriveTest(IsRemovableDrivePath);
 
   // "/" is no drive a portable copy could move away from, so no path is made relative to it.
@@ -41,6 +39,11 @@ void ConnectServices(const String& userFolder) {
   context.ProgramDrive = ProgramPaths.ProgramMount == u"/" ? String() : ProgramPaths.ProgramMount;
   context.Portable = ProgramPaths.Portable;
   SetRelocationContext(std::move(context));
+}
+
+void DisconnectServices() {
+  SetRemovableDriveTest(nullptr);
+  SetRelocationContext({});
 }
 
 // "-sfn" with a bare name means a file in the user folder; a name with a folder is taken
@@ -59,34 +62,89 @@ TStorageChoice StorageChoiceFromCommandLine() {
   return choice;
 }
 
-}  // namespace
+// What the running start-up reports; the steps fill it in.
+TFoundationStartup gReport;
+TFoundationShutdown gShutdownReport;
+std::vector<String> gArguments;
 
-TFoundationStartup StartFoundation(std::vector<String> arguments) {
-  TFoundationStartup report;
-  SetCommandLineArguments(std::move(arguments));
+// The program's own paths (the portable flag first, as it moves every other folder), the
+// data file that names the user folder, and the temporary folder. Its shutdown is the
+// program's last act: the pending program starts, the leftovers go, the state is cleared.
+void SetUpEnvironment() {
+  SetCommandLineArguments(std::move(gArguments));
   InitProgramPaths();
-  report.CommandLine = ParseCommandLine();
-  InitWordCharTables(platform::UserDefaultLanguageId() & 0x3FF);
-
   LoadDataFiles();
-  report.DataFile = UserDataFile->Path;
-  report.UserFolder = ChooseUserFolder();
-  ConnectServices(report.UserFolder);
+  // The interface zoom is known from here on.
+  InitEnvironmentMetrics();
+  gReport.DataFile = UserDataFile->Path;
+  gReport.UserFolder = ChooseUserFolder();
+  ConnectServices(gReport.UserFolder);
+  gReport.TempFolder = GetTempFolder();
+}
 
+void ShutDownEnvironment() {
+  // The pending program starts first: a restart must not wait for the clean-up.
+  gShutdownReport.PendingProgramRun = RunPendingProgram();
+  gShutdownReport.TempFilesDeleted = DeleteLeftoverTempFiles();
+  DisconnectServices();
+  UserDataFile.reset();
+  UserFolderPath.clear();
+  ClearTempFolderCache();
+  ClearAppFolderCache();
+}
+
+// Builds the table when the program first uses it; later uses find it cached.
+void WarmCrc32Table() { UpdateCrc32(kCrc32Initial, nullptr, 0); }
+
+void CreateOptionObjects() { GetOptionsHolder().SetUserFolder(gReport.UserFolder); }
+
+void ReadCommandLine() {
+  gReport.CommandLine = ParseCommandLine();
+  InitWordCharTables(platform::UserDefaultLanguageId() & 0x3FF);
+}
+
+// "-dls", "-dss" and "-sfn" choose the store; its "LastRunVer" decides how older keys are
+// read, so it is known before anything else reads.
+void ChooseSettingsStore() {
   TOptionsHolder& holder = GetOptionsHolder();
-  holder.SetUserFolder(report.UserFolder);
   holder.SetStorageChoice(StorageChoiceFromCommandLine());
   const TStorageChoice& choice = holder.StorageChoice();
-  report.DontLoadSettings = choice.DontLoadSettings;
-  report.DontSaveSettings = choice.DontSaveSettings;
-  report.SettingsFile = ResolveSettingsFileName(choice.SettingsFileName.value_or(kDefaultSettingsFileName));
-  // The version decides how older keys are read, so it is known before anything else reads.
-  report.SettingsVersion = ReadSettingsVersion(holder.GetStorage());
-  holder.LoadOptions();
-  ApplyOptionsToFoundation();
+  gReport.DontLoadSettings = choice.DontLoadSettings;
+  gReport.DontSaveSettings = choice.DontSaveSettings;
+  gReport.SettingsFile = ResolveSettingsFileName(choice.SettingsFileName.value_or(kDefaultSettingsFileName));
+  gReport.SettingsVersion = ReadSettingsVersion(holder.GetStorage());
+}
 
-  report.TempFolder = GetTempFolder();
-  return report;
+void LoadOptions() {
+  GetOptionsHolder().LoadOptions();
+  ApplyOptionsToFoundation();
+}
+
+void SaveOptions() {
+  TOptionsHolder& holder = GetOptionsHolder();
+  gShutdownReport.SettingsSaved = !holder.StorageChoice().DontSaveSettings;
+  holder.SaveOptionsAtExit();
+}
+
+}  // namespace
+
+void RegisterFoundationStartupSteps() {
+  TStartupTable& table = GetStartupTable();
+  table.Register({TStartupSlot::SetUpEnvironment, "SetUpEnvironment", SetUpEnvironment, ShutDownEnvironment});
+  table.Register({TStartupSlot::Crc32Table, "Crc32Table", WarmCrc32Table, {}});
+  table.Register({TStartupSlot::CreateOptionObjects, "CreateOptionObjects", CreateOptionObjects, FreeOptionsHolder});
+  table.Register({TStartupSlot::CommandLine, "CommandLine", ReadCommandLine, {}});
+  table.Register({TStartupSlot::SettingsVersion, "SettingsVersion", ChooseSettingsStore, {}});
+  table.Register({TStartupSlot::GlobalManagers, "GlobalManagers", CreateGlobalManagers, FreeGlobalManagers});
+  table.Register({TStartupSlot::LoadOptions, "LoadOptions", LoadOptions, SaveOptions});
+}
+
+TFoundationStartup StartFoundation(std::vector<String> arguments, const TStartupTable::TObserver& after) {
+  RegisterFoundationStartupSteps();
+  gReport = {};
+  gArguments = std::move(arguments);
+  GetStartupTable().RunStartup(after);
+  return gReport;
 }
 
 void ApplyOptionsToFoundation() {
@@ -95,24 +153,10 @@ void ApplyOptionsToFoundation() {
   SetApostropheClass(TApostropheMode::FromOptions, general.FlagsDOff);
 }
 
-TFoundationShutdown StopFoundation() {
-  TFoundationShutdown report;
-  TOptionsHolder& holder = GetOptionsHolder();
-  report.SettingsSaved = !holder.StorageChoice().DontSaveSettings;
-  holder.SaveOptionsAtExit();
-  // The pending program starts first: a restart must not wait for the clean-up.
-  report.PendingProgramRun = RunPendingProgram();
-  report.TempFilesDeleted = DeleteLeftoverTempFiles();
-
-  FreeOptionsHolder();
-  InstallColorManager(nullptr);
-  SetRemovableDriveTest(nullptr);
-  SetRelocationContext({});
-  UserDataFile.reset();
-  UserFolderPath.clear();
-  ClearTempFolderCache();
-  ClearAppFolderCache();
-  return report;
+TFoundationShutdown StopFoundation(const TStartupTable::TObserver& after) {
+  gShutdownReport = {};
+  GetStartupTable().RunShutdown(after);
+  return gShutdownReport;
 }
 
 }  // namespace qlx

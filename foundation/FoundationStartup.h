@@ -1,10 +1,12 @@
-// The foundation's part of the program's start-up and shutdown, in one place: it reads the
-// command line, finds the program's folders and data file, connects the services that lower
-// units leave open for the environment to fill in, chooses and reads the settings, and at exit
-// saves them and cleans up. The main block and the start-up tests call the same two functions.
+// The foundation's part of the program's start-up and shutdown: its steps in the start-up
+// table read the command line, find the program's folders and data file, connect the services
+// that lower units leave open, create the shared registries, choose and read the settings,
+// and at exit save them and clean up. The main block and the start-up tests call the same two
+// functions, which run the whole table, higher layers' steps included.
 #pragma once
 
 #include "foundation/CommandLine.h"
+#include "foundation/StartupTable.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -24,16 +26,22 @@ struct TFoundationStartup {
   String TempFolder;       // ending in "/"
 };
 
-// Runs the start-up in order, given the process arguments after the program name:
-//  1. the command line and the program's own paths (the portable flag comes first, as it
-//     moves every other folder), and the word-character tables for the user's language;
-//  2. the data file, which names the user folder, and the user folder;
-//  3. the services left open below: the colour registry's background mapping, the
-//     removable-drive test of the file lists, the folders behind relocatable paths;
-//  4. the settings store from "-dls" and "-sfn", its "LastRunVer", the options and what
-//     they set at once (measurement unit, apostrophe class);
-//  5. the temporary folder, which also marks this process as a running instance.
-TFoundationStartup StartFoundation(std::vector<String> arguments);
+// Puts the foundation's steps into the start-up table (again; registering twice is harmless).
+void RegisterFoundationStartupSteps();
+
+// Registers the foundation's steps and runs the whole start-up table, given the process
+// arguments after the program name; `after` is told after each step. The foundation's part:
+//  1. SetUpEnvironment: the program's own paths (the portable flag comes first, as it moves
+//     every other folder), the data file, which names the user folder and the interface zoom
+//     the desktop metrics are scaled by, the services left open below (the removable-drive
+//     test of the file lists, the folders behind relocatable paths), and the temporary
+//     folder, which also marks this process as a running instance;
+//  2. Crc32Table; CreateOptionObjects: the options holder;
+//  3. CommandLine: the command line and the word-character tables for the user's language;
+//  4. SettingsVersion: the settings store from "-dls" and "-sfn" and its "LastRunVer";
+//  5. GlobalManagers: the shared registries and the off-screen surface;
+//  6. LoadOptions: the options and what they set at once (measurement unit, apostrophe class).
+TFoundationStartup StartFoundation(std::vector<String> arguments, const TStartupTable::TObserver& after = {});
 
 // What the options decide for the foundation's own state: the measurement unit and the class
 // of the apostrophes. Run after the options are loaded and after the options dialog.
@@ -46,9 +54,10 @@ struct TFoundationShutdown {
   bool TempFilesDeleted = false;  // false while another instance runs
 };
 
-// The shutdown, in reverse: saves the options unless "-dss" was given, starts the pending
-// program, deletes the temporary leftovers (unless another instance runs) and frees what the
-// start-up made, so that a later StartFoundation begins afresh.
-TFoundationShutdown StopFoundation();
+// The shutdown, the table in reverse: saves the options unless "-dss" was given, frees the
+// shared registries and the options, starts the pending program, deletes the temporary
+// leftovers (unless another instance runs) and frees what the start-up made, so that a later
+// StartFoundation begins afresh.
+TFoundationShutdown StopFoundation(const TStartupTable::TObserver& after = {});
 
 }  // namespace qlx

@@ -4,11 +4,15 @@
 #include "foundation/AppFolders.h"
 #include "foundation/ColorManager.h"
 #include "foundation/DataFile.h"
+#include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/RelocatablePaths.h"
+#include "foundation/ServiceBitmap.h"
 #include "foundation/SettingsVersion.h"
+#include "foundation/StartupTable.h"
 #include "foundation/WordChars.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
@@ -19,6 +23,8 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -177,6 +183,81 @@ TEST_F(FoundationStartupTest, ServicesAreConnected) {
   EXPECT_EQ(GetColorManager()->AdaptColorToBackgroundOf(0x000000, 0xFFFFFF), 0x000000u);
   Stop();
   EXPECT_EQ(GetColorManager(), nullptr);
+}
+
+TEST_F(FoundationStartupTest, StepsRunInTableOrderAndShutDownInReverse) {
+  std::vector<std::string> started, stopped;
+  Running = true;
+  StartFoundation({}, [&](const TStartupStep& step) { started.push_back(step.Name); });
+  EXPECT_EQ(started, (std::vector<std::string>{"SetUpEnvironment", "Crc32Table", "CreateOptionObjects", "CommandLine",
+                                               "SettingsVersion", "GlobalManagers", "LoadOptions"}));
+  Running = false;
+  StopFoundation([&](const TStartupStep& step) { stopped.push_back(step.Name); });
+  EXPECT_EQ(stopped, std::vector<std::string>(started.rbegin(), started.rend()));
+}
+
+// A step a higher layer registers runs at its slot and sees what the steps before it made,
+// and none of what later steps make.
+TEST_F(FoundationStartupTest, AStepOfAHigherLayerRunsAtItsSlot) {
+  struct TSeen {
+    bool DataFileLoaded = false;
+    bool GlobalManagers = false;
+    bool Stopped = false;
+    bool DataFileAtStop = false;
+  } seen;
+  GetStartupTable().Register({TStartupSlot::InitEngineGlobals, "EngineProbe",
+                              [&] {
+                                seen.DataFileLoaded = UserDataFile != nullptr;
+                                seen.GlobalManagers = GlobalManagersExist();
+                              },
+                              [&] {
+                                seen.Stopped = true;
+                                seen.DataFileAtStop = UserDataFile != nullptr;
+                              }});
+  std::vector<std::string> order;
+  Running = true;
+  StartFoundation({}, [&](const TStartupStep& step) { order.push_back(step.Name); });
+  GetStartupTable().Unregister("EngineProbe");
+  EXPECT_EQ(order, (std::vector<std::string>{"SetUpEnvironment", "Crc32Table", "CreateOptionObjects", "EngineProbe",
+                                             "CommandLine", "SettingsVersion", "GlobalManagers", "LoadOptions"}));
+  EXPECT_TRUE(seen.DataFileLoaded);
+  EXPECT_FALSE(seen.GlobalManagers);
+  // The step left the table, but it started, so its shutdown runs, before the environment's.
+  Stop();
+  EXPECT_TRUE(seen.Stopped);
+  EXPECT_TRUE(seen.DataFileAtStop);
+  EXPECT_EQ(UserDataFile, nullptr);
+}
+
+TEST_F(FoundationStartupTest, GlobalManagersExistUntilShutdown) {
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Start();
+    EXPECT_TRUE(GlobalManagersExist());
+    EXPECT_NE(GetServiceBitmap(), nullptr);
+    EXPECT_NE(GetColorManager(), nullptr);
+    EXPECT_NE(GetTabManager(), nullptr);
+    EXPECT_NE(GetWorkBuffer(), nullptr);
+    EXPECT_NE(GetGlyphStrip(), nullptr);
+    Stop();
+    EXPECT_FALSE(GlobalManagersExist());
+    EXPECT_EQ(GetServiceBitmap(), nullptr);
+    EXPECT_EQ(GetColorManager(), nullptr);
+    EXPECT_EQ(GetTabManager(), nullptr);
+    EXPECT_EQ(GetGlyphStrip(), nullptr);
+  }
+}
+
+// Starting while a start-up is in effect shuts it down first: the settings are saved and
+// read again, and nothing of the first run is left over.
+TEST_F(FoundationStartupTest, StartingTwiceWithoutStoppingBeginsAfresh) {
+  Start();
+  GeneralOptions().Histories = 20;
+  const TFoundationStartup second = Start();
+  EXPECT_EQ(second.SettingsVersion, kProgramSettingsVersion);
+  EXPECT_EQ(GeneralOptions().Histories, 20);
+  EXPECT_TRUE(GlobalManagersExist());
+  EXPECT_TRUE(Stop());
 }
 
 }  // namespace

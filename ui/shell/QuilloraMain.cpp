@@ -1,10 +1,14 @@
 // The main block: start-up, message loop and shutdown of the program. For now it runs the
-// start-up steps that exist and says what each did, one line each.
+// start-up table with the steps that exist, one line per step, says what the foundation's
+// steps found, and shuts down again.
+#include "engine/model/EngineStartup.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/DataFile.h"
 #include "foundation/FoundationStartup.h"
+#include "foundation/GlobalManagers.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/SettingsVersion.h"
+#include "foundation/StartupTable.h"
 #include "platform/Application.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
@@ -54,6 +58,29 @@ void Report(const qlx::TFoundationStartup& startup) {
   Say("temporary folder", startup.TempFolder);
 }
 
+// "start-up 9 ControlsSetUp (StartApplication)": the slot, and the step's own name when the
+// step is one of several a slot could hold.
+void SayStep(const char* phase, const qlx::TStartupStep& step) {
+  const char* slot = qlx::StartupSlotName(step.Slot);
+  std::printf("Quillora: %s %d %s%s\n", phase, static_cast<int>(step.Slot), slot,
+              step.Name == slot ? "" : (" (" + step.Name + ")").c_str());
+}
+
+// The toolkit belongs to the slot of the class library's controls set-up: every later step
+// may measure text. Until the main window exists there is nothing to show, so it starts
+// off-screen and the program runs the same with or without a display.
+void RegisterShellStartupSteps(char** argv) {
+  qlx::GetStartupTable().Register({qlx::TStartupSlot::ControlsSetUp, "StartApplication",
+                                   [argv] { qlx::platform::StartApplication(gArgc, argv, qlx::platform::ApplicationMode::Headless); },
+                                   qlx::platform::StopApplication});
+}
+
+void ReportGlobalManagers() {
+  const qlx::TPNGImage* strip = qlx::GetGlyphStrip();
+  Say("global managers", "created; plain-text code " + std::to_string(qlx::DefaultPlainTextCode()) + ", glyph strip " +
+                             (strip && !strip->IsEmpty() ? std::string("loaded") : std::string("missing (empty)")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,18 +88,19 @@ int main(int argc, char** argv) {
   // One line per step, in order, even when the output goes to a pipe and a step fails hard.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
-  // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
-  const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv));
-  Report(startup);
-
-  // Until the main window exists there is nothing to show, so the toolkit starts off-screen
-  // and the program runs the same with or without a display.
   gArgc = argc;
-  platform::StartApplication(gArgc, argv, platform::ApplicationMode::Headless);
+  RegisterEngineStartupSteps();
+  RegisterShellStartupSteps(argv);
+  // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
+  const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv),
+                                                     [](const TStartupStep& step) { SayStep("start-up", step); });
+  Report(startup);
+  ReportGlobalManagers();
   std::printf("Quillora: toolkit started off-screen; the main window is not built yet.\n");
-  platform::StopApplication();
 
-  const TFoundationShutdown shutdown = StopFoundation();
+  const TFoundationShutdown shutdown = StopFoundation([](const TStartupStep& step) {
+    if (step.Stop) SayStep("shutdown", step);
+  });
   Say("settings", shutdown.SettingsSaved ? startup.SettingsFile + u" written" : String(u"not saved (-dss)"));
   if (shutdown.PendingProgramRun) Say("pending program", std::string("started"));
   Say("temporary files", std::string(shutdown.TempFilesDeleted ? "leftovers deleted"

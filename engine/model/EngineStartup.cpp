@@ -1,0 +1,47 @@
+#include "engine/model/EngineStartup.h"
+
+#include "engine/model/FontRegistry.h"
+#include "foundation/AppEnvironment.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/ServiceBitmap.h"
+
+#include <memory>
+
+namespace qlx {
+
+namespace {
+
+// Whenever the surface is made anew, the font registry measures on its new canvas.
+void ConnectMeasuringContext() {
+  TServiceBitmap* bitmap = GetServiceBitmap();
+  if (!bitmap) return;
+  bitmap->SetMeasuringContextHook([](platform::TCanvas& canvas) {
+    if (TFontManager* fonts = GetFontManager()) fonts->SetMeasuringCanvas(&canvas);
+  });
+}
+
+void DisconnectMeasuringContext() {
+  if (TFontManager* fonts = GetFontManager()) fonts->SetMeasuringCanvas(nullptr);
+  if (TServiceBitmap* bitmap = GetServiceBitmap()) bitmap->SetMeasuringContextHook(nullptr);
+}
+
+// A portable copy brings font files in its program folder, visible to this process only.
+void CreateFontManager() {
+  const String portableFolder = ProgramPaths.Portable ? ProgramPaths.ProgramFolder : String();
+  InstallFontManager(std::make_unique<TFontManager>(TFontRegistryOptions{}, portableFolder));
+  // The surface was allocated before the registry existed, so it is told once here.
+  if (TServiceBitmap* bitmap = GetServiceBitmap()) GetFontManager()->SetMeasuringCanvas(&bitmap->Canvas());
+}
+
+void FreeFontManager() { InstallFontManager(nullptr); }
+
+}  // namespace
+
+void RegisterEngineStartupSteps() {
+  SetGlobalManagerHooks(TGlobalManager::MeasuringContext, {ConnectMeasuringContext, DisconnectMeasuringContext});
+  SetGlobalManagerHooks(TGlobalManager::Fonts, {CreateFontManager, FreeFontManager});
+  // FIXME: the style registry (TGlobalManager::Styles) and the engine's defaults and pools
+  // (TStartupSlot::InitEngineGlobals) are registered here once their units exist.
+}
+
+}  // namespace qlx
