@@ -1,5 +1,7 @@
 #include "engine/readers/FormatDetection.h"
 
+#include "foundation/UiTexts.h"
+
 #include "engine/readers/InputBuffer.h"
 #include "foundation/EncryptedDocumentFile.h"
 
@@ -40,12 +42,9 @@ constexpr size_t kWritePageCountOffset = 96;
 
 }  // namespace
 
-std::string_view FormatName(int32_t format) {
-  static constexpr std::array<std::string_view, 7> kNames = {
-      "Rich Text Format", "MS Word DOC", "MS Word DOCX", "OpenDocument ODF", "Encrypted Document", "Windows Write",
-      "Plain Text"};
-  if (format < 0 || format >= static_cast<int32_t>(kNames.size())) return {};
-  return kNames[static_cast<size_t>(format)];
+std::string_view FormatDisplayName(int32_t format) {
+  if (format < 0 || format >= static_cast<int32_t>(DocFormatNames.size())) return {};
+  return DocFormatNames[static_cast<size_t>(format)];
 }
 
 TFormatProbe::TFormatProbe(const TProbeInput& input) : Input(input) {

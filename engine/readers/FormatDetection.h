@@ -28,7 +28,7 @@ inline constexpr int32_t kFormatClipboardHtml = 0xF000;
 inline constexpr int32_t kFormatAbandoned = -1;
 
 // The name the program shows for codes 0-6; empty for any other code.
-std::string_view FormatName(int32_t format);
+std::string_view FormatDisplayName(int32_t format);
 
 // Asked when a file named with a format fails that format's test (file name, format name);
 // Yes runs detection, No abandons the load.

@@ -143,11 +143,11 @@ TEST(FormatDetectionTest, DetectsFromAFile) {
 }
 
 TEST(FormatDetectionTest, FormatNames) {
-  EXPECT_EQ(FormatName(kFormatRtf), "Rich Text Format");
-  EXPECT_EQ(FormatName(kFormatOdt), "OpenDocument ODF");
-  EXPECT_EQ(FormatName(kFormatPlainText), "Plain Text");
-  EXPECT_EQ(FormatName(kFormatDetect), "");
-  EXPECT_EQ(FormatName(kFormatAbandoned), "");
+  EXPECT_EQ(FormatDisplayName(kFormatRtf), "Rich Text Format");
+  EXPECT_EQ(FormatDisplayName(kFormatOdt), "OpenDocument ODF");
+  EXPECT_EQ(FormatDisplayName(kFormatPlainText), "Plain Text");
+  EXPECT_EQ(FormatDisplayName(kFormatDetect), "");
+  EXPECT_EQ(FormatDisplayName(kFormatAbandoned), "");
 }
 
 // Damaged structures: sizes and offsets that point outside the file, chains that loop.
