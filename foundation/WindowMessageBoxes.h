@@ -18,6 +18,6 @@ platform::TMessageBoxLayout MessageBoxLayoutFor(const TMessageBoxRequest& reques
 
 // Connects the form layer to the interface font's scaling; the start-up calls it once the
 // application exists and the font height is known.
-void InstallFormScaling();
+void InstallFormScaling();  // StartWindowing calls it
 
 }  // namespace qlx

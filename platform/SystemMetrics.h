@@ -26,6 +26,10 @@ enum class TSystemMetric : uint8_t {
 
 int32_t GetSystemMetric(TSystemMetric metric);
 
+// Whether the mouse, pressed at start, has moved far enough to start a drag: beyond the drag
+// distance on either axis, as a press that wobbles a pixel or two is still a click.
+bool IsBeyondDragDistance(TPoint start, TPoint now);
+
 enum class TUIFontRole : uint8_t { Message, Menu, Caption, SmallCaption, Status };
 
 struct TUIFont {
@@ -37,7 +41,7 @@ struct TUIFont {
 
 TUIFont GetUIFont(TUIFontRole role);
 
-// The height in pixels of "A" in the message font, which sizes the dialogs, and the screen's
+// The text height (ascent plus descent) in pixels of the message font, which sizes the dialogs, and the screen's
 // logical pixels per inch. The start-up hands both to the scaling helpers.
 int32_t MeasureUIFontHeight();
 int32_t MeasureScreenPixelsPerInch();

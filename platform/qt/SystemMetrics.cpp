@@ -11,6 +11,7 @@
 #include <QStyleHints>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace qlx::platform {
 
@@ -71,6 +72,11 @@ int32_t GetSystemMetric(TSystemMetric metric) {
   return 0;
 }
 
+bool IsBeyondDragDistance(TPoint start, TPoint now) {
+  const int32_t distance = GetSystemMetric(TSystemMetric::DragDistance);
+  return std::abs(now.X - start.X) > distance || std::abs(now.Y - start.Y) > distance;
+}
+
 TUIFont GetUIFont(TUIFontRole role) {
   const QFont font = RoleFont(role);
   TUIFont out;
@@ -84,8 +90,8 @@ TUIFont GetUIFont(TUIFontRole role) {
 
 int32_t MeasureUIFontHeight() {
   if (!HaveApplication()) return 13;
-  // The height of "A": cap height plus the rows above it the font keeps for accents, as the
-  // design sizes assume for their 13-pixel font.
+  // The full text height, ascent plus descent, which is what the design sizes' 13-pixel font
+  // measures.
   const QFontMetrics metrics(QApplication::font());
   return std::max(1, metrics.height());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace qlx::platform {
 namespace {
 
@@ -24,6 +26,29 @@ TEST(SystemMetricsTest, InterfaceFontsHaveAFaceAndSize) {
   }
   EXPECT_GT(MeasureUIFontHeight(), 0);
   EXPECT_GT(MeasureScreenPixelsPerInch(), 0);
+}
+
+}  // namespace
+}  // namespace qlx::platform
+
+namespace qlx::platform {
+namespace {
+
+TEST(SystemMetricsTest, DragStartsBeyondTheDragDistanceOnEitherAxis) {
+  const int32_t d = GetSystemMetric(TSystemMetric::DragDistance);
+  const TPoint start{100, 100};
+  struct TCase {
+    TPoint Now;
+    bool Drag;
+  };
+  const TCase cases[] = {
+      {{100, 100}, false}, {{100 + d, 100}, false}, {{100 - d, 100 + d}, false},
+      {{101 + d, 100}, true}, {{100, 99 - d}, true}, {{99 - d, 101 + d}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Now.X) + "," + std::to_string(c.Now.Y));
+    EXPECT_EQ(IsBeyondDragDistance(start, c.Now), c.Drag);
+  }
 }
 
 }  // namespace

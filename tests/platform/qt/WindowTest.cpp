@@ -59,6 +59,11 @@ class TLoggingWindow : public TWindow {
                   std::to_string(s) + " " + At(p));
   }
   void OnCancelMode() override { Log.push_back("cancelmode"); }
+  void OnMouseMove(TShiftState, TPoint p) override { Log.push_back("move " + At(p)); }
+  void OnMouseLeave() override { Log.push_back("leave"); }
+  void OnMouseHover(TShiftState, TPoint p) override { Log.push_back("hover " + At(p)); }
+  void OnActivate(bool active) override { Log.push_back(active ? "activate" : "deactivate"); }
+  void OnFocus(bool focused) override { Log.push_back(focused ? "focus" : "unfocus"); }
   bool OnKeyDown(const TMappedKey& key, TShiftState s, bool) override {
     Log.push_back("key " + std::to_string(key.Key) + " " + std::to_string(s));
     return HandleKeys;
@@ -75,6 +80,15 @@ class TLoggingWindow : public TWindow {
  private:
   static std::string At(TPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
 };
+
+// The log without activation and focus entries, which showing a window brings at the
+// platform's own pace.
+std::vector<std::string> InputOnly(std::vector<std::string> log) {
+  std::erase_if(log, [](const std::string& e) {
+    return e == "activate" || e == "deactivate" || e == "focus" || e == "unfocus";
+  });
+  return log;
+}
 
 uint32_t PixelOf(const QImage& image, int x, int y) { return image.pixel(x, y) & 0x00FFFFFFu; }
 
@@ -260,6 +274,40 @@ TEST(WindowTest, CaptureTakenByAnotherWindowCancelsTheMode) {
   EXPECT_TRUE(second.Log.empty());  // giving it up oneself is no cancel
 }
 
+TEST(WindowTest, HoverAfterRestingAndLeave) {
+  TLoggingWindow window;
+  window.SetClientSize({50, 50});
+  window.Show();
+  QMouseEvent move(QEvent::MouseMove, QPointF(7, 8), QPointF(7, 8), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&window.Widget(), &move);
+  ASSERT_TRUE(RunUntil([&] { return !window.Log.empty() && window.Log.back() == "hover 7,8"; }));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&window.Widget(), &leave);
+  EXPECT_EQ(InputOnly(window.Log), (std::vector<std::string>{"move 7,8", "hover 7,8", "leave"}));
+}
+
+TEST(WindowTest, ActivationAndFocusEvents) {
+  TLoggingWindow first;
+  TLoggingWindow second;
+  first.Show();
+  second.Show();
+  first.Activate();
+  ASSERT_TRUE(RunUntil([&] { return first.IsActive(); }));
+  first.SetFocus();
+  ProcessPendingEvents();
+  EXPECT_NE(std::find(first.Log.begin(), first.Log.end(), "activate"), first.Log.end());
+  EXPECT_TRUE(first.HasFocus());
+  // A window that loses activation while holding the mouse gives the capture up.
+  first.SetCapture();
+  first.Log.clear();
+  second.Activate();
+  ASSERT_TRUE(RunUntil([&] { return second.IsActive(); }));
+  EXPECT_FALSE(first.HasCapture());
+  EXPECT_NE(std::find(first.Log.begin(), first.Log.end(), "cancelmode"), first.Log.end());
+  EXPECT_NE(std::find(first.Log.begin(), first.Log.end(), "deactivate"), first.Log.end());
+}
+
 TEST(WindowTest, CloseQueryCanVetoTheClose) {
   TLoggingWindow window;
   window.Show();
@@ -283,7 +331,7 @@ TEST(WindowTest, EscapeReachesALongOperation) {
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&window.Widget(), &esc);
   EXPECT_TRUE(watch.EscapePressed());
-  EXPECT_TRUE(window.Log.empty());
+  EXPECT_TRUE(InputOnly(window.Log).empty());
 }
 
 }  // namespace
