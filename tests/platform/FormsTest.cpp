@@ -207,6 +207,18 @@ TEST(FormsTest, ShowModalRunsALoopThatPostedWorkCanEnd) {
   EXPECT_EQ(form.Value("StartEdt"), 42);
 }
 
+TEST(FormsTest, ModalLoopKeepsTheIdleHookRunning) {
+  TForm form(test::DemoFormSpec());
+  int idle = 0;
+  SetIdleHook([&] {
+    if (++idle == 1) form.EndModal(FormResult::OK);
+  });
+  const int result = form.ShowModal();
+  SetIdleHook({});
+  EXPECT_EQ(result, FormResult::OK);
+  EXPECT_GE(idle, 1);
+}
+
 TEST(FormsTest, GrabbedFormShowsItsControls) {
   TForm form(test::DemoFormSpec());
   form.Open();

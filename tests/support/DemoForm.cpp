@@ -20,7 +20,7 @@ platform::TFormSpec DemoFormSpec() {
   add({.Name = "StartEdt", .Kind = TControlKind::NumericEdit, .Width = 60, .SameRow = true,
        .Min = 1, .Max = 999});
   add({.Name = "PosGrp", .Kind = TControlKind::GroupBox, .Caption = "Position"});
-  add({.Name = "TopRb", .Kind = TControlKind::RadioButton, .Caption = "&Top of page", .Parent = "PosGrp",
+  add({.Name = "TopRb", .Kind = TControlKind::RadioButton, .Caption = "To&p of page", .Parent = "PosGrp",
        .Width = 130});
   add({.Name = "BottomRb", .Kind = TControlKind::RadioButton, .Caption = "&Bottom of page",
        .Parent = "PosGrp", .Width = 130, .SameRow = true});
