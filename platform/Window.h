@@ -89,6 +89,10 @@ class TWindow {
   // Queues a private message for OnMessage; messages arrive in the order they were posted.
   void PostMessage(uint32_t message, int64_t wParam, int64_t lParam);
 
+  // Whether Tab and Shift+Tab come to OnKeyDown (the default) or move the focus to the next
+  // control, as in a dialog.
+  void SetWantTabs(bool want);
+
   // The input method's cursor rectangle (client pixels), where candidates show.
   void SetImeCursorRect(const TRect& rect);
 

@@ -127,7 +127,7 @@ bool TWindowWidget::event(QEvent* event) {
     return true;
   }
   // Tab is a key like any other for our windows, not focus navigation.
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress && Owner.Private().WantTabs) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
       keyPressEvent(key);
@@ -232,6 +232,11 @@ void TWindowWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void TWindowWidget::keyPressEvent(QKeyEvent* event) {
+  // A window that leaves Tab to its dialog passes it on, where it moves the focus.
+  if (!Owner.Private().WantTabs && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    event->ignore();
+    return;
+  }
   const TMappedKey key = VirtualKeyFromToolkit(event->key(), event->modifiers(), event->nativeScanCode());
   const TShiftState state = ShiftStateFromToolkit(event->modifiers());
   if (key.Key != 0 && Owner.OnKeyDown(key, state, event->isAutoRepeat())) return;
@@ -454,6 +459,8 @@ void TWindow::PostMessage(uint32_t message, int64_t wParam, int64_t lParam) {
   if (Impl->Widget)
     QCoreApplication::postEvent(Impl->Widget.data(), new TPrivateMessageEvent(message, wParam, lParam));
 }
+
+void TWindow::SetWantTabs(bool want) { Impl->WantTabs = want; }
 
 void TWindow::SetImeCursorRect(const TRect& rect) {
   Impl->ImeRect = rect;

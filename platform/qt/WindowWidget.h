@@ -58,7 +58,7 @@ struct TWindowPrivate {
   QTimer HoverTimer;           // fires when the mouse has rested
   TPoint HoverPoint;
   TShiftState HoverShift = 0;
-  bool Closing = false;
+  bool WantTabs = true;
 };
 
 // The hover time in milliseconds.

@@ -154,7 +154,7 @@ TEST(WindowTest, ScrollingMovesPixelsAndPaintsTheUncoveredStrip) {
 
 TEST(WindowTest, PostedMessagesArriveInOrder) {
   TLoggingWindow window;
-  for (int i = 0; i < 5; ++i) window.PostMessage(kFirstPrivateMessage + 3024 - 0x400, i, -i);
+  for (int i = 0; i < 5; ++i) window.PostMessage(3024, i, -i);
   EXPECT_TRUE(window.Log.empty());  // nothing arrives before the loop runs
   ProcessPendingEvents();
   ASSERT_EQ(window.Log.size(), 5u);
@@ -206,6 +206,44 @@ TEST(WindowTest, IdleHookRunsWhenTheQueueEmpties) {
   EXPECT_EQ(order[1], "idle");
 }
 
+TEST(WindowTest, IdleHookRunsOncePerBurstNotInALoop) {
+  int idle = 0;
+  SetIdleHook([&] { ++idle; });
+  // Nothing happens for a while but one timer: a hook that re-armed itself would run
+  // thousands of times here.
+  QTimer::singleShot(200, [] { QuitMessageLoop(0); });
+  RunMessageLoop();
+  SetIdleHook({});
+  EXPECT_GE(idle, 1);
+  EXPECT_LT(idle, 50);
+}
+
+TEST(WindowTest, ChildWindowsPaintInsideTheirParent) {
+  auto parent = std::make_unique<TLoggingWindow>();
+  parent->SetClientSize({60, 40});
+  auto child = std::make_unique<TLoggingWindow>(parent.get(), TWindowKind::Child);
+  child->Fill = kBlue;
+  child->SetBounds({10, 5, 30, 25});
+  child->Show();
+  parent->Show();
+  EXPECT_EQ(child->Bounds(), (TRect{10, 5, 30, 25}));
+  EXPECT_EQ(child->ClientSize(), (TSize{20, 20}));
+  const QImage image = parent->Widget().grab().toImage();
+  EXPECT_EQ(PixelOf(image, 9, 5), 0xFF0000u);    // the parent's red
+  EXPECT_EQ(PixelOf(image, 10, 5), 0x0000FFu);   // the child's blue
+  EXPECT_EQ(PixelOf(image, 29, 24), 0x0000FFu);
+  EXPECT_EQ(PixelOf(image, 30, 24), 0xFF0000u);
+  // The parent may go first; the child then has no window left, and nothing breaks.
+  child->PostMessage(kFirstPrivateMessage, 1, 2);
+  parent.reset();
+  ProcessPendingEvents();
+  EXPECT_FALSE(child->IsVisible());
+  child->Invalidate();
+  child->SetTimer(1, 10);
+  // A message posted to a window that is gone is dropped, not delivered to freed memory.
+  EXPECT_EQ(std::count(child->Log.begin(), child->Log.end(), "msg 1024 1 2"), 0);
+}
+
 TEST(WindowTest, KeysComeAsVirtualKeysThenCharacters) {
   TLoggingWindow window;
   QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, 38, 0, 0, "A");
@@ -217,6 +255,9 @@ TEST(WindowTest, KeysComeAsVirtualKeysThenCharacters) {
   const std::vector<std::string> expected = {"key 65 1", "char 65", "key 46 0", "key 9 0", "char 9"};
   EXPECT_EQ(window.Log, expected);
   window.Log.clear();
+  window.SetWantTabs(false);  // Tab now moves the focus instead
+  QCoreApplication::sendEvent(&window.Widget(), &tab);
+  EXPECT_TRUE(window.Log.empty());
   window.HandleKeys = true;  // a handled key types nothing
   QCoreApplication::sendEvent(&window.Widget(), &a);
   EXPECT_EQ(window.Log, std::vector<std::string>{"key 65 1"});
