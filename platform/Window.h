@@ -82,7 +82,8 @@ class TWindow {
   // Shows a tooltip now at a client point (empty text hides it).
   void ShowHint(TPoint at, StringView text);
 
-  // Starts or re-arms timer id (any number the window chooses) with the interval.
+  // Starts or re-arms timer id (any number the window chooses) with the interval; intervals
+  // below 10 ms run at 10 ms.
   void SetTimer(uint32_t id, uint32_t milliseconds);
   void KillTimer(uint32_t id);
 

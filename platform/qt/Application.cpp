@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QMetaObject>
 #include <QThread>
 #include <cstdlib>
@@ -43,9 +44,17 @@ void TApplicationFilter::customEvent(QEvent* event) {
   RunIdleHook();
 }
 
+bool TApplicationFilter::ReachesNewModal(QObject* watched) const {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == ModalAtStart.data()) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return watched == static_cast<QObject*>(modal->windowHandle());
+  return widget == modal || modal->isAncestorOf(widget);
+}
+
 bool TApplicationFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Type(kIdleMarkerEvent)) IdleDone = false;
-  if (Watches == 0) return QObject::eventFilter(watched, event);
+  if (Watches == 0 || ReachesNewModal(watched)) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) EscapeSeen = true;
@@ -108,7 +117,10 @@ void ProcessPendingEvents() {
 
 TEscapeWatch::TEscapeWatch() {
   if (!gFilter) return;
-  if (gFilter->Watches++ == 0) gFilter->EscapeSeen = false;
+  if (gFilter->Watches++ == 0) {
+    gFilter->EscapeSeen = false;
+    gFilter->ModalAtStart = QApplication::activeModalWidget();
+  }
 }
 
 TEscapeWatch::~TEscapeWatch() {

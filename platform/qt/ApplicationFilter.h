@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 namespace qlx::platform {
 
@@ -16,8 +18,13 @@ class TApplicationFilter : public QObject {
   void customEvent(QEvent* event) override;
   void AboutToBlock();
 
+  // Input for a modal window opened during the watch (a message box the long work raises)
+  // still reaches it: without that the box could never be answered.
+  bool ReachesNewModal(QObject* watched) const;
+
   int Watches = 0;
   bool EscapeSeen = false;
+  QPointer<QWidget> ModalAtStart;
   bool MarkerPending = false;
   bool IdleDone = false;
 };

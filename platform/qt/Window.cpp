@@ -22,6 +22,8 @@ namespace qlx::platform {
 
 namespace {
 
+constexpr uint32_t kShortestTimer = 10;
+
 // The window that holds the mouse capture; it loses it to another window's SetCapture.
 TWindow* gCaptureOwner = nullptr;
 
@@ -444,7 +446,10 @@ void TWindow::ShowHint(TPoint at, StringView text) {
 void TWindow::SetTimer(uint32_t id, uint32_t milliseconds) {
   if (!Impl->Widget) return;
   KillTimer(id);
-  const int toolkitId = Impl->Widget->startTimer(int(std::min<uint32_t>(milliseconds, 0x7FFFFFFF)));
+  // Very short intervals are raised to the shortest one the program's timers expect, so that
+  // a 1-ms timer coalesces instead of spinning the loop.
+  const uint32_t interval = std::clamp<uint32_t>(milliseconds, kShortestTimer, 0x7FFFFFFF);
+  const int toolkitId = Impl->Widget->startTimer(int(interval));
   if (toolkitId != 0) Impl->Timers[id] = toolkitId;
 }
 
