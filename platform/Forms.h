@@ -69,7 +69,9 @@ struct TControlSpec {
 struct TFormSpec {
   std::string Name;
   std::string Caption;
-  TSize ClientSize;  // design pixels; empty: fitted to the controls and the button row
+  // Design pixels. Without a height the form is as tall as its rows and the button row; rows
+  // without a width span 320 design pixels.
+  TSize ClientSize;
   uint8_t Buttons = FormButtons::OK | FormButtons::Cancel;
   int32_t HelpContext = 0;
   int CancelResult = FormResult::Cancel;  // what Esc and the close box answer

@@ -71,15 +71,13 @@ TFormDialog::TFormDialog(TForm& form, const TFormSpec& spec, QWidget* parent)
     : QDialog(parent), Form(form), Spec(spec) {
   setObjectName(Q(spec.Name));
   setWindowTitle(Q(spec.Caption));
-  // Containers first in table order, so that children find their parent widget.
+  // Every name is known before any widget is built, so a label can find its buddy.
   for (const TControlSpec& c : spec.Controls) Controls[c.Name].Spec = c;
   const int32_t designWidth = spec.ClientSize.Width > 0 ? spec.ClientSize.Width : 320;
   const int32_t used = Layout("", this, designWidth - 2 * kMargin, kMargin);
-  TSize client = spec.ClientSize;
-  if (client.Width <= 0 || client.Height <= 0) {
-    const int32_t buttonRow = spec.Buttons ? kRowGap + kButtonHeight : 0;
-    client = {designWidth, used + buttonRow + kMargin};
-  }
+  const int32_t buttonRow = spec.Buttons ? kRowGap + kButtonHeight : 0;
+  const TSize client{designWidth,
+                     spec.ClientSize.Height > 0 ? spec.ClientSize.Height : used + buttonRow + kMargin};
   AddStandardButtons(client);
   setFixedSize(S(client.Width), S(client.Height));
   for (auto& [name, control] : Controls) Connect(control);
