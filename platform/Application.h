@@ -1,6 +1,11 @@
 // The process-wide toolkit application. The program and the tests create it once, before
-// anything measures text or paints; headless runs use the off-screen platform.
+// anything measures text or paints; headless runs use the off-screen platform. Besides the
+// message loop it offers the idle hook, tasks posted to the loop, event pumping during long
+// work and the Esc watch that lets the user stop such work.
 #pragma once
+
+#include <cstdint>
+#include <functional>
 
 namespace qlx::platform {
 
@@ -17,7 +22,33 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode);
 // so that the toolkit never outlives the arguments it keeps.
 void StopApplication();
 
-// Runs the message loop until the application is told to quit; returns the exit code.
+// Runs the message loop until QuitMessageLoop; returns the exit code.
 int RunMessageLoop();
+void QuitMessageLoop(int exitCode);
+
+// The hook runs each time the event queue has emptied and the loop is about to wait, in
+// the main loop and in modal loops alike. An empty function removes it.
+void SetIdleHook(std::function<void()> hook);
+
+// Runs the task from the message loop after the events already queued.
+void PostTask(std::function<void()> task);
+
+// Handles the events that are waiting, without waiting for more: long work calls it so the
+// windows keep painting.
+void ProcessPendingEvents();
+
+// While a watch lives, an application-wide filter swallows keyboard and mouse input to every
+// window (so nothing re-enters the long operation) and notes each press of Esc. The
+// operation pumps events with ProcessPendingEvents and polls EscapePressed. Watches nest.
+class TEscapeWatch {
+ public:
+  TEscapeWatch();
+  ~TEscapeWatch();
+  TEscapeWatch(const TEscapeWatch&) = delete;
+  TEscapeWatch& operator=(const TEscapeWatch&) = delete;
+
+  // Pumps pending events, then tells whether Esc was pressed since the watch began.
+  bool EscapePressed();
+};
 
 }  // namespace qlx::platform

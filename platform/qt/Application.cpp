@@ -1,14 +1,79 @@
 #include "platform/Application.h"
 
-#include <QGuiApplication>
+#include "platform/qt/ApplicationFilter.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+#include <QMetaObject>
+#include <QThread>
 #include <cstdlib>
 #include <memory>
 
 namespace qlx::platform {
 
 namespace {
-std::unique_ptr<QGuiApplication> gApplication;
+std::unique_ptr<QApplication> gApplication;
+std::unique_ptr<TApplicationFilter> gFilter;
+std::function<void()> gIdleHook;
+QMetaObject::Connection gIdleConnection;
+bool gInIdleHook = false;
+
+constexpr int kIdleMarkerEvent = 1000 + 18;
+
+void RunIdleHook() {
+  // The hook may pump events itself; it must not run again inside its own run.
+  if (!gIdleHook || gInIdleHook) return;
+  gInIdleHook = true;
+  gIdleHook();
+  gInIdleHook = false;
 }
+}  // namespace
+
+void TApplicationFilter::AboutToBlock() {
+  if (MarkerPending || IdleDone || !gIdleHook) return;
+  MarkerPending = true;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kIdleMarkerEvent)), Qt::LowEventPriority);
+}
+
+void TApplicationFilter::customEvent(QEvent* event) {
+  if (event->type() != QEvent::Type(kIdleMarkerEvent)) return;
+  MarkerPending = false;
+  IdleDone = true;
+  RunIdleHook();
+}
+
+bool TApplicationFilter::ReachesNewModal(QObject* watched) const {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == ModalAtStart.data()) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return watched == static_cast<QObject*>(modal->windowHandle());
+  return widget == modal || modal->isAncestorOf(widget);
+}
+
+bool TApplicationFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Type(kIdleMarkerEvent)) IdleDone = false;
+  if (Watches == 0 || ReachesNewModal(watched)) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) EscapeSeen = true;
+      return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return QObject::eventFilter(watched, event);
+  }
+}
+
+TApplicationFilter* ApplicationFilter() { return gFilter.get(); }
 
 void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   if (gApplication) return;
@@ -16,13 +81,55 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
     // setenv, not qputenv: the platform plugin is chosen before Qt reads its own settings.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  gApplication = std::make_unique<QGuiApplication>(argc, argv);
+  gApplication = std::make_unique<QApplication>(argc, argv);
+  gFilter = std::make_unique<TApplicationFilter>();
+  gApplication->installEventFilter(gFilter.get());
+  gIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
+                                     &QAbstractEventDispatcher::aboutToBlock,
+                                     gFilter.get(), &TApplicationFilter::AboutToBlock);
 }
 
-void StopApplication() { gApplication.reset(); }
+void StopApplication() {
+  QObject::disconnect(gIdleConnection);
+  gIdleHook = nullptr;
+  if (gApplication && gFilter) gApplication->removeEventFilter(gFilter.get());
+  gFilter.reset();
+  gApplication.reset();
+}
 
-int RunMessageLoop() {
-  return gApplication ? QGuiApplication::exec() : 0;
+int RunMessageLoop() { return gApplication ? QApplication::exec() : 0; }
+
+void QuitMessageLoop(int exitCode) { QCoreApplication::exit(exitCode); }
+
+void SetIdleHook(std::function<void()> hook) {
+  gIdleHook = std::move(hook);
+  if (gFilter) gFilter->IdleDone = false;
+}
+
+void PostTask(std::function<void()> task) {
+  if (!gApplication) return;
+  QMetaObject::invokeMethod(gApplication.get(), std::move(task), Qt::QueuedConnection);
+}
+
+void ProcessPendingEvents() {
+  if (gApplication) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+TEscapeWatch::TEscapeWatch() {
+  if (!gFilter) return;
+  if (gFilter->Watches++ == 0) {
+    gFilter->EscapeSeen = false;
+    gFilter->ModalAtStart = QApplication::activeModalWidget();
+  }
+}
+
+TEscapeWatch::~TEscapeWatch() {
+  if (gFilter && gFilter->Watches > 0) --gFilter->Watches;
+}
+
+bool TEscapeWatch::EscapePressed() {
+  ProcessPendingEvents();
+  return gFilter && gFilter->EscapeSeen;
 }
 
 }  // namespace qlx::platform

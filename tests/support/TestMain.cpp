@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
   // Tests never read or write the user's real settings and folders.
   ::setenv("LC_ALL", "C.UTF-8", 1);
   testing::InitGoogleTest(&gArgc, argv);
-  qlx::platform::StartApplication(gArgc, argv, qlx::platform::ApplicationMode::Headless);
+  // The screenshot tests run on a real (virtual) display, which ctest sets up for them.
+  const bool onDisplay = std::getenv("QLX_TEST_ON_DISPLAY") != nullptr;
+  qlx::platform::StartApplication(gArgc, argv, onDisplay ? qlx::platform::ApplicationMode::Windowed
+                                                         : qlx::platform::ApplicationMode::Headless);
   const int result = RUN_ALL_TESTS();
   qlx::platform::StopApplication();
   return result;

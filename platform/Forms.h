@@ -1,0 +1,150 @@
+// Dialog forms described as data: a control table (names, kinds, captions with "&" access
+// keys, items, positions or simple rows in design pixels) that the toolkit builds, scaled to
+// the interface font. Every control is reached by its name, by the dialog's handlers and by
+// tests alike. Modal forms close with OK or Cancel (the close box and Esc are Cancel), may
+// offer Apply, and send F1 to a help handler.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx::platform {
+
+class TSurface;
+class TWindow;
+class TFormDialog;
+
+enum class TControlKind : uint8_t {
+  Label, Button, CheckBox, RadioButton, Edit, NumericEdit, ListBox, ComboBox, GroupBox,
+  PageControl, Page, Tree, ScrollBar,
+};
+
+// The results a modal form ends with; the same numbers as the message boxes' results.
+namespace FormResult {
+inline constexpr int None = 0;
+inline constexpr int OK = 1;
+inline constexpr int Cancel = 2;
+}  // namespace FormResult
+
+// The standard buttons of the row at the bottom right.
+namespace FormButtons {
+inline constexpr uint8_t OK = 0x01;
+inline constexpr uint8_t Apply = 0x02;
+inline constexpr uint8_t Cancel = 0x04;
+inline constexpr uint8_t Help = 0x08;
+}  // namespace FormButtons
+
+// The names of the standard buttons.
+inline constexpr const char* kOKButton = "OKBtn";
+inline constexpr const char* kApplyButton = "ApplyBtn";
+inline constexpr const char* kCancelButton = "CancelBtn";
+inline constexpr const char* kHelpButton = "HelpBtn";
+
+// One control of a form. Sizes and positions are design pixels (for a 13-pixel font).
+struct TControlSpec {
+  std::string Name;
+  TControlKind Kind = TControlKind::Label;
+  std::string Caption;             // UTF-8; "&" marks the access key, "&&" is an ampersand
+  std::vector<std::string> Items;  // lists and combos; tree items indent by leading spaces
+  std::string Parent;              // the group box or page holding it; empty: the form
+  TRect Bounds;                    // inside the parent; empty: placed on the next row
+  int32_t Width = 0;               // row placement: 0 takes the kind's width or the full row
+  int32_t Height = 0;              // row placement: 0 takes the kind's height
+  bool SameRow = false;            // row placement: right of the previous control
+  int32_t Min = 0;                 // numeric edit and scroll bar range
+  int32_t Max = 100;
+  int32_t MaxLength = 0;           // edit: 0 for no limit
+  bool Editable = false;           // combo box: the user may type
+  bool Password = false;           // edit
+  int ModalResult = FormResult::None;  // button: ends the modal form with this result
+  bool Default = false;            // button: Enter presses it
+  bool WordWrap = false;           // label: long lines wrap at the control's width
+};
+
+struct TFormSpec {
+  std::string Name;
+  std::string Caption;
+  // Design pixels. Without a height the form is as tall as its rows and the button row; rows
+  // without a width span 320 design pixels.
+  TSize ClientSize;
+  uint8_t Buttons = FormButtons::OK | FormButtons::Cancel;
+  int32_t HelpContext = 0;
+  int CancelResult = FormResult::Cancel;  // what Esc and the close box answer
+  std::vector<TControlSpec> Controls;
+};
+
+// Design pixels to pixels. The platform layer knows nothing of the interface font, so the
+// layer that does installs its scaling (ScaleDesignPixels) at start-up; until then design
+// pixels are pixels. Null restores that.
+using TDesignScale = int32_t (*)(int32_t designPixels);
+void SetFormDesignScale(TDesignScale scale);
+
+class TForm {
+ public:
+  explicit TForm(const TFormSpec& spec, TWindow* owner = nullptr);
+  ~TForm();
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  // Runs the modal loop (timers, posted tasks and the idle hook keep running) and returns
+  // the result the form ended with.
+  int ShowModal();
+  // Shows the form without a loop of its own; it ends as a modal one would (IsOpen, Result).
+  void Open();
+  void EndModal(int result);
+  bool IsOpen() const;
+  int Result() const;
+  // What the close box does: Cancel, unless a handler vetoes the close.
+  void CloseBox();
+  // What F1 does.
+  void Help();
+
+  // Controls by name. Value means: check box 0 unchecked, 1 checked, 2 grey; radio button
+  // 0 or 1; list, combo and tree the selected item (-1 none; tree items count in table order);
+  // numeric edit and scroll bar the number; page control the page index. Text is UTF-8.
+  bool HasControl(const std::string& name) const;
+  int32_t Value(const std::string& name) const;
+  void SetValue(const std::string& name, int32_t value);
+  std::string Text(const std::string& name) const;
+  void SetText(const std::string& name, const std::string& text);
+  void SetItems(const std::string& name, const std::vector<std::string>& items);
+  int32_t ItemCount(const std::string& name) const;
+  // Acts as a mouse click: presses a button, toggles a check box, selects a radio button.
+  // False for a control that cannot be clicked or is disabled.
+  bool Click(const std::string& name);
+  bool Enabled(const std::string& name) const;
+  void SetEnabled(const std::string& name, bool enabled);
+  bool Visible(const std::string& name) const;
+  void SetVisible(const std::string& name, bool visible);
+  void FocusControl(const std::string& name);
+  std::string FocusedControl() const;
+  // The control's rectangle in form client pixels.
+  TRect ControlBounds(const std::string& name) const;
+  TSize ClientSize() const;
+  // The form's current picture, re-allocating the surface to the form's size.
+  bool Grab(TSurface& into) const;
+
+  // OK and Apply ask this first; false keeps the form open (the handler focuses the culprit).
+  std::function<bool()> OnValidate;
+  std::function<void()> OnApply;
+  std::function<void(int32_t helpContext)> OnHelp;
+  std::function<void(const std::string& name)> OnClick;
+  std::function<void(const std::string& name)> OnChange;
+  std::function<void(const std::string& name)> OnDoubleClick;
+  // Asked before the form closes with Cancel by close box or Esc; false keeps it open.
+  std::function<bool()> OnCloseQuery;
+
+  // The backend's dialog, for backend code that adds what a description cannot say.
+  TFormDialog& Native() { return *Dialog; }
+
+ private:
+  friend class TFormDialog;
+  std::unique_ptr<TFormDialog> Dialog;
+};
+
+}  // namespace qlx::platform

@@ -1,0 +1,135 @@
+// A window of the program: a top-level window or a child inside another, drawn by the
+// program through its canvas. The window keeps a backing surface of its client size; paint
+// handlers draw the invalid parts into it and the toolkit shows it. Input arrives as virtual
+// keys with the shift state, characters, input-method text and mouse events in client pixels.
+#pragma once
+
+#include "platform/Keys.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace qlx::platform {
+
+class TCanvas;
+class TSurface;
+struct TWindowPrivate;
+
+enum class TWindowKind {
+  TopLevel,  // a frame window with caption and borders
+  Child,     // inside its parent's client area
+  Popup,     // a borderless stay-on-top window that never takes focus
+};
+
+enum class TMouseButton : uint8_t { Left, Right, Middle };
+
+// The cursor shapes the program asks for; custom ones are numbered from Custom on.
+enum class TCursorShape : uint8_t {
+  Arrow, IBeam, Wait, Cross, UpArrow, SizeAll, SizeNS, SizeWE, SizeNWSE, SizeNESW, No, Hand,
+  AppStarting, Help, SplitV, SplitH, DragCopy, DragMove,
+};
+
+// The first private message number; lower ones belong to the layer.
+inline constexpr uint32_t kFirstPrivateMessage = 0x400;
+
+class TWindow {
+ public:
+  explicit TWindow(TWindow* parent = nullptr, TWindowKind kind = TWindowKind::TopLevel);
+  virtual ~TWindow();
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  void Show();
+  void Hide();
+  bool IsVisible() const;
+  // Asks OnCloseQuery; hides the window when it agrees. Returns whether it closed.
+  bool Close();
+
+  void SetCaption(StringView caption);
+  // Position (in the parent's client area, or on the screen) and outer size.
+  void SetBounds(const TRect& bounds);
+  TRect Bounds() const;
+  void SetClientSize(TSize size);
+  TSize ClientSize() const;
+  TPoint ClientToScreen(TPoint point) const;
+
+  void Activate();
+  bool IsActive() const;
+  void SetFocus();
+  bool HasFocus() const;
+  void SetEnabled(bool enabled);
+
+  // Marks a part (or all) of the client area for OnPaint; painting happens from the loop.
+  void Invalidate();
+  void Invalidate(const TRect& rect);
+  // Paints the invalid parts now.
+  void Update();
+  // Moves the pixels of the area (the whole client area when empty) by dx, dy and marks the
+  // uncovered strips invalid, so only they are painted again.
+  void ScrollContents(int32_t dx, int32_t dy, const TRect& area = {});
+  // The backing surface, as last painted.
+  TSurface& Backing();
+
+  // All mouse input goes to this window until ReleaseCapture. Losing the capture to another
+  // window or to deactivation calls OnCancelMode.
+  void SetCapture();
+  void ReleaseCapture();
+  bool HasCapture() const;
+  void SetCursor(TCursorShape shape);
+  // The tooltip shown when the mouse rests on the window; empty for none.
+  void SetHint(StringView hint);
+  // Shows a tooltip now at a client point (empty text hides it).
+  void ShowHint(TPoint at, StringView text);
+
+  // Starts or re-arms timer id (any number the window chooses) with the interval; intervals
+  // below 10 ms run at 10 ms.
+  void SetTimer(uint32_t id, uint32_t milliseconds);
+  void KillTimer(uint32_t id);
+
+  // Queues a private message for OnMessage; messages arrive in the order they were posted.
+  void PostMessage(uint32_t message, int64_t wParam, int64_t lParam);
+
+  // Whether Tab and Shift+Tab come to OnKeyDown (the default) or move the focus to the next
+  // control, as in a dialog.
+  void SetWantTabs(bool want);
+
+  // The input method's cursor rectangle (client pixels), where candidates show.
+  void SetImeCursorRect(const TRect& rect);
+
+  TWindowPrivate& Private() { return *Impl; }
+
+ protected:
+  // Paints into the canvas (the backing surface, clipped to what is invalid).
+  virtual void OnPaint(TCanvas& canvas, const TRect& updateRect);
+  virtual bool OnCloseQuery() { return true; }
+  virtual void OnResize(TSize /*clientSize*/) {}
+  virtual void OnActivate(bool /*active*/) {}
+  virtual void OnFocus(bool /*focused*/) {}
+  virtual void OnMouseDown(TMouseButton, TShiftState, TPoint) {}
+  virtual void OnMouseUp(TMouseButton, TShiftState, TPoint) {}
+  virtual void OnDoubleClick(TMouseButton, TShiftState, TPoint) {}
+  virtual void OnMouseMove(TShiftState, TPoint) {}
+  virtual void OnMouseLeave() {}
+  // The mouse has rested on one place for the hover time.
+  virtual void OnMouseHover(TShiftState, TPoint) {}
+  // delta in 120 units per notch; linesPerNotch is the user's setting (-1: a page).
+  virtual void OnMouseWheel(int32_t /*delta*/, int32_t /*linesPerNotch*/, TShiftState, TPoint) {}
+  virtual void OnCancelMode() {}
+  // Return true when handled; an unhandled key press that types text comes to OnChar.
+  virtual bool OnKeyDown(const TMappedKey&, TShiftState, bool /*autoRepeat*/) { return false; }
+  virtual bool OnKeyUp(const TMappedKey&, TShiftState) { return false; }
+  virtual void OnChar(char16_t /*unit*/) {}
+  // The text being composed (empty when composition ends) and the cursor in it.
+  virtual void OnImeComposition(StringView /*text*/, int32_t /*cursor*/) {}
+  // Committed input-method text comes unit by unit to OnChar unless this returns true.
+  virtual bool OnImeCommit(StringView /*text*/) { return false; }
+  virtual void OnTimer(uint32_t /*id*/) {}
+  virtual void OnMessage(uint32_t /*message*/, int64_t /*wParam*/, int64_t /*lParam*/) {}
+
+ private:
+  friend class TWindowWidget;
+  std::unique_ptr<TWindowPrivate> Impl;
+};
+
+}  // namespace qlx::platform

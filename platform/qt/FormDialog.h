@@ -1,0 +1,55 @@
+// The Qt dialog behind a TForm: it owns the widgets, keeps them by name and routes their
+// signals to the form's handlers. Backend code that adds what a description cannot say (a
+// message box's icon) reaches the widgets through it.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <QDialog>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace qlx::platform {
+
+// The dialog of a form: owns the widgets, keeps them by name and routes their signals.
+class TFormDialog : public QDialog {
+ public:
+  TFormDialog(TForm& form, const TFormSpec& spec, QWidget* parent);
+
+  struct TControl {
+    TControlSpec Spec;
+    QWidget* Widget = nullptr;     // owned by the dialog through Qt's parent chain
+    std::vector<QTreeWidgetItem*> TreeItems;  // in table order
+    bool Shown = true;  // the control's own visibility: a page behind another stays shown
+  };
+
+  TControl* Find(const std::string& name);
+  const TControl* Find(const std::string& name) const;
+  void Finish(int result);
+  void PressButton(const TControlSpec& spec);
+  void FillTree(TControl& control, const std::vector<std::string>& items);
+
+  TForm& Form;
+  TFormSpec Spec;
+  std::map<std::string, TControl> Controls;
+  int ResultCode = FormResult::None;
+  bool Running = false;  // shown and not yet ended
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  QWidget* Build(const TControlSpec& spec, QWidget* parent);
+  // Places the controls whose parent is parentName in rows; returns the height used.
+  int32_t Layout(const std::string& parentName, QWidget* container, int32_t innerWidth, int32_t top);
+  void Connect(TControl& control);
+  void AddStandardButtons(TSize client);
+};
+
+}  // namespace qlx::platform

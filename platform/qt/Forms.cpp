@@ -1,0 +1,575 @@
+#include "platform/Forms.h"
+
+#include "platform/qt/FormDialog.h"
+
+#include "platform/Surface.h"
+#include "platform/Window.h"
+#include "platform/qt/WindowWidget.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <map>
+
+namespace qlx::platform {
+
+namespace {
+
+// Design metrics of the form layout (design pixels).
+constexpr int32_t kMargin = 8;
+constexpr int32_t kRowGap = 6;
+constexpr int32_t kColumnGap = 8;
+constexpr int32_t kButtonWidth = 74;
+constexpr int32_t kButtonHeight = 22;
+constexpr int32_t kGroupCaption = 16;  // room for a group box's caption
+constexpr int32_t kTabBar = 24;        // room for a page control's tabs
+
+int32_t Unscaled(int32_t designPixels) { return designPixels; }
+TDesignScale gDesignScale = &Unscaled;
+
+int32_t S(int32_t designPixels) { return gDesignScale(designPixels); }
+
+QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+std::string U(const QString& text) { return text.toUtf8().toStdString(); }
+
+int32_t DefaultHeight(TControlKind kind) {
+  switch (kind) {
+    case TControlKind::Label: return 13;
+    case TControlKind::Button: return kButtonHeight;
+    case TControlKind::CheckBox:
+    case TControlKind::RadioButton: return 17;
+    case TControlKind::Edit:
+    case TControlKind::NumericEdit:
+    case TControlKind::ComboBox: return 21;
+    case TControlKind::ListBox: return 82;
+    case TControlKind::Tree: return 120;
+    case TControlKind::ScrollBar: return 17;
+    default: return 60;
+  }
+}
+
+
+}  // namespace
+
+TFormDialog::TFormDialog(TForm& form, const TFormSpec& spec, QWidget* parent)
+    : QDialog(parent), Form(form), Spec(spec) {
+  setObjectName(Q(spec.Name));
+  setWindowTitle(Q(spec.Caption));
+  // Every name is known before any widget is built, so a label can find its buddy.
+  for (const TControlSpec& c : spec.Controls) Controls[c.Name].Spec = c;
+  const int32_t designWidth = spec.ClientSize.Width > 0 ? spec.ClientSize.Width : 320;
+  const int32_t used = Layout("", this, designWidth - 2 * kMargin, kMargin);
+  const int32_t buttonRow = spec.Buttons ? kRowGap + kButtonHeight : 0;
+  const TSize client{designWidth,
+                     spec.ClientSize.Height > 0 ? spec.ClientSize.Height : used + buttonRow + kMargin};
+  AddStandardButtons(client);
+  setFixedSize(S(client.Width), S(client.Height));
+  for (auto& [name, control] : Controls) Connect(control);
+  // A label's access key moves to the control after it in the table.
+  for (size_t i = 0; i + 1 < spec.Controls.size(); ++i) {
+    if (spec.Controls[i].Kind != TControlKind::Label) continue;
+    auto* label = qobject_cast<QLabel*>(Controls[spec.Controls[i].Name].Widget);
+    if (label) label->setBuddy(Controls[spec.Controls[i + 1].Name].Widget);
+  }
+}
+
+QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
+  QWidget* w = nullptr;
+  switch (c.Kind) {
+    case TControlKind::Label: {
+      auto* l = new QLabel(Q(c.Caption), parent);
+      l->setWordWrap(c.WordWrap);
+      l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      w = l;
+      break;
+    }
+    case TControlKind::Button: {
+      auto* b = new QPushButton(Q(c.Caption), parent);
+      b->setAutoDefault(false);
+      b->setDefault(c.Default);
+      w = b;
+      break;
+    }
+    case TControlKind::CheckBox: w = new QCheckBox(Q(c.Caption), parent); break;
+    case TControlKind::RadioButton: w = new QRadioButton(Q(c.Caption), parent); break;
+    case TControlKind::Edit: {
+      auto* e = new QLineEdit(Q(c.Caption), parent);
+      if (c.MaxLength > 0) e->setMaxLength(c.MaxLength);
+      if (c.Password) e->setEchoMode(QLineEdit::Password);
+      w = e;
+      break;
+    }
+    case TControlKind::NumericEdit: {
+      auto* e = new QSpinBox(parent);
+      e->setRange(c.Min, std::max(c.Min, c.Max));
+      w = e;
+      break;
+    }
+    case TControlKind::ListBox: {
+      auto* l = new QListWidget(parent);
+      for (const std::string& item : c.Items) l->addItem(Q(item));
+      w = l;
+      break;
+    }
+    case TControlKind::ComboBox: {
+      auto* b = new QComboBox(parent);
+      b->setEditable(c.Editable);
+      for (const std::string& item : c.Items) b->addItem(Q(item));
+      w = b;
+      break;
+    }
+    case TControlKind::GroupBox: w = new QGroupBox(Q(c.Caption), parent); break;
+    case TControlKind::PageControl: w = new QTabWidget(parent); break;
+    case TControlKind::Page: {
+      w = new QWidget();
+      if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(w, Q(c.Caption));
+      else w->setParent(parent);
+      break;
+    }
+    case TControlKind::Tree: {
+      auto* t = new QTreeWidget(parent);
+      t->setHeaderHidden(true);
+      w = t;
+      break;
+    }
+    case TControlKind::ScrollBar: {
+      const bool vertical = !c.Bounds.IsEmpty() ? c.Bounds.Height() > c.Bounds.Width() : false;
+      auto* s = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+      s->setRange(c.Min, std::max(c.Min, c.Max));
+      w = s;
+      break;
+    }
+  }
+  w->setObjectName(Q(c.Name));
+  return w;
+}
+
+int32_t TFormDialog::Layout(const std::string& parentName, QWidget* container, int32_t innerWidth,
+                            int32_t top) {
+  int32_t rowTop = top;
+  int32_t rowBottom = top;
+  int32_t nextX = kMargin;
+  for (const TControlSpec& spec : Spec.Controls) {
+    if (spec.Parent != parentName) continue;
+    TControl& control = Controls[spec.Name];
+    control.Widget = Build(spec, container);
+    if (spec.Kind == TControlKind::Tree) FillTree(control, spec.Items);
+    const bool placed = !spec.Bounds.IsEmpty();
+    const int32_t width = placed ? spec.Bounds.Width()
+                          : spec.Width > 0 ? spec.Width
+                          : spec.Kind == TControlKind::Button ? kButtonWidth
+                                                              : innerWidth;
+    // Containers lay out their own controls first: one without a height grows to hold them.
+    int32_t contentHeight = 0;
+    if (spec.Kind == TControlKind::GroupBox) {
+      contentHeight = Layout(spec.Name, control.Widget, width - 2 * kMargin, kGroupCaption) + kMargin;
+    } else if (spec.Kind == TControlKind::PageControl) {
+      int32_t tallest = 0;
+      for (const TControlSpec& page : Spec.Controls) {
+        if (page.Parent != spec.Name) continue;
+        TControl& pageControl = Controls[page.Name];
+        pageControl.Widget = Build(page, control.Widget);
+        tallest = std::max(tallest, Layout(page.Name, pageControl.Widget, width - 2 * kMargin, kMargin));
+      }
+      contentHeight = tallest + kMargin + kTabBar;
+    }
+    TRect r = spec.Bounds;
+    if (!placed) {
+      const int32_t height = spec.Height > 0 ? spec.Height
+                             : contentHeight > 0 ? contentHeight
+                                                 : DefaultHeight(spec.Kind);
+      const bool sameRow = spec.SameRow && nextX + width <= innerWidth + kMargin;
+      if (!sameRow) {
+        rowTop = rowBottom == top ? top : rowBottom + kRowGap;
+        nextX = kMargin;
+      }
+      r = {nextX, rowTop, nextX + width, rowTop + height};
+      nextX = r.Right + kColumnGap;
+    }
+    rowBottom = std::max(rowBottom, r.Bottom);
+    control.Widget->setGeometry(S(r.Left), S(r.Top), S(r.Width()), S(r.Height()));
+  }
+  return rowBottom;
+}
+
+void TFormDialog::AddStandardButtons(TSize client) {
+  struct TStandard {
+    uint8_t Bit;
+    const char* Name;
+    const char* Caption;
+    int Result;
+  };
+  const TStandard standard[] = {
+      {FormButtons::OK, kOKButton, "OK", FormResult::OK},
+      {FormButtons::Cancel, kCancelButton, "Cancel", FormResult::Cancel},
+      {FormButtons::Apply, kApplyButton, "&Apply", FormResult::None},
+      {FormButtons::Help, kHelpButton, "&Help", FormResult::None},
+  };
+  int32_t count = 0;
+  for (const TStandard& b : standard) count += (Spec.Buttons & b.Bit) ? 1 : 0;
+  int32_t x = client.Width - kMargin - count * kButtonWidth - (count - 1) * kRowGap;
+  const int32_t y = client.Height - kMargin - kButtonHeight;
+  for (const TStandard& b : standard) {
+    if (!(Spec.Buttons & b.Bit)) continue;
+    TControlSpec spec;
+    spec.Name = b.Name;
+    spec.Kind = TControlKind::Button;
+    spec.Caption = b.Caption;
+    spec.ModalResult = b.Result;
+    spec.Default = b.Bit == FormButtons::OK;
+    spec.Bounds = {x, y, x + kButtonWidth, y + kButtonHeight};
+    TControl& control = Controls[spec.Name];
+    control.Spec = spec;
+    control.Widget = Build(spec, this);
+    control.Widget->setGeometry(S(x), S(y), S(kButtonWidth), S(kButtonHeight));
+    x += kButtonWidth + kRowGap;
+  }
+}
+
+void TFormDialog::Connect(TControl& control) {
+  const std::string name = control.Spec.Name;
+  auto changed = [this, name] {
+    if (Form.OnChange) Form.OnChange(name);
+  };
+  QWidget* w = control.Widget;
+  if (auto* b = qobject_cast<QPushButton*>(w)) {
+    const TControlSpec spec = control.Spec;
+    connect(b, &QPushButton::clicked, this, [this, spec] { PressButton(spec); });
+  } else if (auto* c = qobject_cast<QAbstractButton*>(w)) {
+    connect(c, &QAbstractButton::clicked, this, [this, name] {
+      if (Form.OnClick) Form.OnClick(name);
+    });
+    connect(c, &QAbstractButton::toggled, this, changed);
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    connect(e, &QLineEdit::textChanged, this, changed);
+  } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    connect(s, &QSpinBox::valueChanged, this, changed);
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    connect(l, &QListWidget::currentRowChanged, this, changed);
+    connect(l, &QListWidget::itemDoubleClicked, this, [this, name] {
+      if (Form.OnDoubleClick) Form.OnDoubleClick(name);
+    });
+  } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+    connect(cb, &QComboBox::currentIndexChanged, this, changed);
+    if (cb->isEditable()) connect(cb, &QComboBox::editTextChanged, this, changed);
+  } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+    connect(t, &QTabWidget::currentChanged, this, changed);
+  } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+    connect(tree, &QTreeWidget::currentItemChanged, this, changed);
+  } else if (auto* sb = qobject_cast<QScrollBar*>(w)) {
+    connect(sb, &QScrollBar::valueChanged, this, changed);
+  }
+}
+
+void TFormDialog::FillTree(TControl& control, const std::vector<std::string>& items) {
+  auto* tree = qobject_cast<QTreeWidget*>(control.Widget);
+  if (!tree) return;
+  tree->clear();
+  control.TreeItems.clear();
+  // Leading spaces give the level; an item deeper than one below its predecessor hangs on
+  // the deepest item there is.
+  std::vector<QTreeWidgetItem*> path;
+  for (const std::string& item : items) {
+    const size_t level = std::min(item.find_first_not_of(' ') == std::string::npos ? 0 : item.find_first_not_of(' '),
+                                  path.size());
+    path.resize(level);
+    auto* node = path.empty() ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(path.back());
+    node->setText(0, Q(item.substr(item.find_first_not_of(' ') == std::string::npos ? item.size() : item.find_first_not_of(' '))));
+    path.push_back(node);
+    control.TreeItems.push_back(node);
+  }
+  tree->expandAll();
+}
+
+TFormDialog::TControl* TFormDialog::Find(const std::string& name) {
+  const auto it = Controls.find(name);
+  return it == Controls.end() || !it->second.Widget ? nullptr : &it->second;
+}
+
+const TFormDialog::TControl* TFormDialog::Find(const std::string& name) const {
+  const auto it = Controls.find(name);
+  return it == Controls.end() || !it->second.Widget ? nullptr : &it->second;
+}
+
+void TFormDialog::Finish(int result) {
+  ResultCode = result;
+  Running = false;
+  done(result);
+}
+
+void TFormDialog::PressButton(const TControlSpec& spec) {
+  if (Form.OnClick) Form.OnClick(spec.Name);
+  if (spec.Name == kHelpButton) {
+    Form.Help();
+    return;
+  }
+  if (spec.Name == kApplyButton) {
+    if (!Form.OnValidate || Form.OnValidate()) {
+      if (Form.OnApply) Form.OnApply();
+    }
+    return;
+  }
+  if (spec.ModalResult == FormResult::None) return;
+  // Only OK commits what the form holds; every other result leaves without validating.
+  if (spec.ModalResult == FormResult::OK && Form.OnValidate && !Form.OnValidate()) return;
+  Finish(spec.ModalResult);
+}
+
+void TFormDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    Form.Help();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFormDialog::closeEvent(QCloseEvent* event) {
+  if (!Running) {
+    event->accept();
+    return;
+  }
+  if (Form.OnCloseQuery && !Form.OnCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  Finish(Spec.CancelResult);
+}
+
+void TFormDialog::reject() {
+  // Esc: as the close box.
+  if (Form.OnCloseQuery && !Form.OnCloseQuery()) return;
+  Finish(Spec.CancelResult);
+}
+
+// ---- the form ----
+
+void SetFormDesignScale(TDesignScale scale) { gDesignScale = scale ? scale : &Unscaled; }
+
+TForm::TForm(const TFormSpec& spec, TWindow* owner) {
+  QWidget* parent = owner && owner->Private().Widget ? owner->Private().Widget->window() : nullptr;
+  Dialog = std::make_unique<TFormDialog>(*this, spec, parent);
+}
+
+TForm::~TForm() = default;
+
+int TForm::ShowModal() {
+  Dialog->ResultCode = FormResult::None;
+  Dialog->Running = true;
+  Dialog->exec();
+  Dialog->Running = false;
+  return Dialog->ResultCode;
+}
+
+void TForm::Open() {
+  Dialog->ResultCode = FormResult::None;
+  Dialog->Running = true;
+  Dialog->show();
+}
+
+void TForm::EndModal(int result) { Dialog->Finish(result); }
+bool TForm::IsOpen() const { return Dialog->Running; }
+int TForm::Result() const { return Dialog->ResultCode; }
+
+void TForm::CloseBox() {
+  if (Dialog->Running) Dialog->close();
+}
+
+void TForm::Help() {
+  if (OnHelp) OnHelp(Dialog->Spec.HelpContext);
+}
+
+bool TForm::HasControl(const std::string& name) const { return Dialog->Find(name) != nullptr; }
+
+int32_t TForm::Value(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return 0;
+  QWidget* w = c->Widget;
+  if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    switch (box->checkState()) {
+      case Qt::Checked: return 1;
+      case Qt::PartiallyChecked: return 2;
+      default: return 0;
+    }
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
+  if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentRow();
+  if (auto* cb = qobject_cast<QComboBox*>(w)) return cb->currentIndex();
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
+  if (auto* s = qobject_cast<QScrollBar*>(w)) return s->value();
+  if (auto* t = qobject_cast<QTabWidget*>(w)) return t->currentIndex();
+  if (auto* t = qobject_cast<QTreeWidget*>(w)) {
+    const auto it = std::find(c->TreeItems.begin(), c->TreeItems.end(), t->currentItem());
+    return it == c->TreeItems.end() ? -1 : int32_t(it - c->TreeItems.begin());
+  }
+  return 0;
+}
+
+void TForm::SetValue(const std::string& name, int32_t value) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QWidget* w = c->Widget;
+  if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    if (value == 2) box->setTristate(true);
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+  } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
+    b->setChecked(value != 0);
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    l->setCurrentRow(value >= 0 && value < l->count() ? value : -1);
+  } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+    cb->setCurrentIndex(value >= 0 && value < cb->count() ? value : -1);
+  } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    s->setValue(value);
+  } else if (auto* s = qobject_cast<QScrollBar*>(w)) {
+    s->setValue(value);
+  } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+    t->setCurrentIndex(value);
+  } else if (auto* t = qobject_cast<QTreeWidget*>(w)) {
+    t->setCurrentItem(value >= 0 && size_t(value) < c->TreeItems.size() ? c->TreeItems[size_t(value)] : nullptr);
+  }
+}
+
+std::string TForm::Text(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return {};
+  QWidget* w = c->Widget;
+  if (auto* l = qobject_cast<QLabel*>(w)) return U(l->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return U(b->text());
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return U(e->text());
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return U(s->text());
+  if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentItem() ? U(l->currentItem()->text()) : std::string();
+  if (auto* cb = qobject_cast<QComboBox*>(w)) return U(cb->currentText());
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return U(g->title());
+  if (auto* t = qobject_cast<QTreeWidget*>(w)) return t->currentItem() ? U(t->currentItem()->text(0)) : std::string();
+  if (auto* t = qobject_cast<QTabWidget*>(w)) return U(t->tabText(t->currentIndex()));
+  return {};
+}
+
+void TForm::SetText(const std::string& name, const std::string& text) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QWidget* w = c->Widget;
+  if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Q(text));
+  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(Q(text));
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Q(text));
+  else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    bool ok = false;
+    const int value = Q(text).trimmed().toInt(&ok);
+    if (ok) s->setValue(value);
+  }
+  else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+    if (cb->isEditable()) cb->setEditText(Q(text));
+    else cb->setCurrentIndex(cb->findText(Q(text)));
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Q(text));
+}
+
+void TForm::SetItems(const std::string& name, const std::vector<std::string>& items) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  if (auto* l = qobject_cast<QListWidget*>(c->Widget)) {
+    l->clear();
+    for (const std::string& item : items) l->addItem(Q(item));
+  } else if (auto* cb = qobject_cast<QComboBox*>(c->Widget)) {
+    cb->clear();
+    for (const std::string& item : items) cb->addItem(Q(item));
+  } else if (c->Spec.Kind == TControlKind::Tree) {
+    Dialog->FillTree(*c, items);
+  }
+}
+
+int32_t TForm::ItemCount(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return 0;
+  if (auto* l = qobject_cast<QListWidget*>(c->Widget)) return l->count();
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget)) return cb->count();
+  if (auto* t = qobject_cast<QTabWidget*>(c->Widget)) return t->count();
+  return int32_t(c->TreeItems.size());
+}
+
+bool TForm::Click(const std::string& name) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c || !c->Widget->isEnabled()) return false;
+  auto* b = qobject_cast<QAbstractButton*>(c->Widget);
+  if (!b) return false;
+  b->click();
+  return true;
+}
+
+bool TForm::Enabled(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  return c && c->Widget->isEnabled();
+}
+
+void TForm::SetEnabled(const std::string& name, bool enabled) {
+  if (TFormDialog::TControl* c = Dialog->Find(name)) c->Widget->setEnabled(enabled);
+}
+
+bool TForm::Visible(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  // Asked of the control itself: a form that is not shown yet still has visible controls.
+  return c && c->Shown;
+}
+
+void TForm::SetVisible(const std::string& name, bool visible) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  c->Shown = visible;
+  // A page's widget is shown and hidden by its page control; hiding one removes its tab.
+  if (c->Spec.Kind == TControlKind::Page) {
+    const TFormDialog::TControl* pages = Dialog->Find(c->Spec.Parent);
+    if (auto* tabs = pages ? qobject_cast<QTabWidget*>(pages->Widget) : nullptr)
+      tabs->setTabVisible(tabs->indexOf(c->Widget), visible);
+    return;
+  }
+  c->Widget->setVisible(visible);
+}
+
+void TForm::FocusControl(const std::string& name) {
+  if (TFormDialog::TControl* c = Dialog->Find(name)) c->Widget->setFocus(Qt::OtherFocusReason);
+}
+
+std::string TForm::FocusedControl() const {
+  for (QWidget* w = Dialog->focusWidget(); w && w != Dialog.get(); w = w->parentWidget()) {
+    const std::string name = U(w->objectName());
+    if (Dialog->Find(name)) return name;
+  }
+  return {};
+}
+
+TRect TForm::ControlBounds(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return {};
+  const QPoint topLeft = c->Widget->mapTo(Dialog.get(), QPoint(0, 0));
+  return {topLeft.x(), topLeft.y(), topLeft.x() + c->Widget->width(), topLeft.y() + c->Widget->height()};
+}
+
+TSize TForm::ClientSize() const { return {Dialog->width(), Dialog->height()}; }
+
+bool TForm::Grab(TSurface& into) const {
+  const QImage image = Dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || !into.Allocate(image.width(), image.height())) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    TPixel* out = into.Row(y);
+    for (int x = 0; x < image.width(); ++x) out[x] = row[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+}  // namespace qlx::platform

@@ -1,0 +1,107 @@
+// Forms shown on a real display (Xvfb), captured from the screen and compared with expected
+// images. The captures are written as PNG next to the build for a look; an expected image is
+// rewritten only when QLX_REBASELINE is set, and a missing one fails.
+#include "foundation/WindowMessageBoxes.h"
+#include "platform/Forms.h"
+#include "platform/MessageBoxForm.h"
+#include "platform/Surface.h"
+#include "platform/qt/FormDialog.h"
+#include "tests/support/DemoForm.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qlx {
+namespace {
+
+using platform::TForm;
+using platform::TSurface;
+
+// Shows the form and waits until the display has drawn it, then copies its client area from
+// the screen (not from the widget), so that what Xvfb shows is what is compared.
+bool CaptureFromScreen(TForm& form, TSurface& out) {
+  form.Open();
+  QDialog& dialog = form.Native();
+  QElapsedTimer waited;
+  waited.start();
+  while (!(dialog.windowHandle() && dialog.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // A few more rounds let the first paint reach the server.
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (!dialog.windowHandle() || !dialog.windowHandle()->isExposed()) return false;
+  const QPoint origin = dialog.mapToGlobal(QPoint(0, 0));
+  const QImage image = dialog.screen()
+                           ->grabWindow(0, origin.x(), origin.y(), dialog.width(), dialog.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+// Pixels differ when a channel moves by more than a few steps (anti-aliasing may shift);
+// a handful of such pixels is tolerated, a moved or missing control is not.
+testing::AssertionResult MatchesExpected(const TSurface& actual, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  const std::string expectedPath = test::TestsFolder() + "/screenshots/expected/" + name + ".png";
+  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
+  TSurface expected;
+  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
+    return testing::AssertionFailure() << "no expected image " << expectedPath;
+  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
+    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height()
+                                       << ", expected " << expected.Width() << "x" << expected.Height();
+  int64_t differing = 0;
+  for (int32_t y = 0; y < actual.Height(); ++y) {
+    for (int32_t x = 0; x < actual.Width(); ++x) {
+      const uint32_t a = actual.PixelAt(x, y);
+      const uint32_t e = expected.PixelAt(x, y);
+      for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((e >> shift) & 0xFF)) > 24) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  const int64_t allowed = int64_t(actual.Width()) * actual.Height() / 200;  // 0.5 %
+  if (differing > allowed)
+    return testing::AssertionFailure() << differing << " pixels differ (" << allowed << " allowed)";
+  return testing::AssertionSuccess();
+}
+
+TEST(FormScreenshotTest, DemonstrationFormOnTheDisplay) {
+  TForm form(test::DemoFormSpec());
+  TSurface shot;
+  ASSERT_TRUE(CaptureFromScreen(form, shot));
+  EXPECT_EQ(shot.Width(), form.ClientSize().Width);
+  EXPECT_TRUE(MatchesExpected(shot, "demo_form"));
+}
+
+TEST(FormScreenshotTest, ConfirmMessageBoxOnTheDisplay) {
+  TMessageBoxRequest request;
+  request.Text = "The document has changed.\nDo you want to save the changes?";
+  request.Type = TMsgDlgType::Confirm;
+  request.Buttons = MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel;
+  std::unique_ptr<TForm> box = platform::BuildMessageBoxForm(MessageBoxLayoutFor(request));
+  TSurface shot;
+  ASSERT_TRUE(CaptureFromScreen(*box, shot));
+  EXPECT_TRUE(MatchesExpected(shot, "confirm_box"));
+}
+
+}  // namespace
+}  // namespace qlx
