@@ -76,11 +76,18 @@ TTabManager::TTabManager() : CachedTabIndex_(kNoCachedIndex), CachedDefaultWidth
 
 int32_t TTabManager::InternTable(const TTabTable& table) {
   if (table.empty()) return 0;
-  for (std::size_t i = 1; i < Tables_.size(); ++i)
-    if (*Tables_[i] == table) return static_cast<int32_t>(i);
+  if (const auto found = Index_.find(table); found != Index_.end()) return found->second;
   if (static_cast<int32_t>(Tables_.size()) > kMaxTabTableIndex) return 0;
   Tables_.push_back(std::make_unique<TTabTable>(table));
-  return static_cast<int32_t>(Tables_.size() - 1);
+  const auto index = static_cast<int32_t>(Tables_.size() - 1);
+  Index_.emplace(table, index);
+  return index;
+}
+
+std::size_t TTabManager::TTableHash::operator()(const TTabTable& table) const {
+  std::size_t hash = table.size();
+  for (const auto stop : table) hash = hash * 1000003u ^ std::hash<uint32_t>{}(static_cast<uint32_t>(stop));
+  return hash;
 }
 
 const TTabTable* TTabManager::TableAt(int32_t index) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace qlx {
@@ -79,7 +80,14 @@ class TTabManager {
   const TTabTable& WorkTable() const { return *Tables_.front(); }
 
  private:
+  struct TTableHash {
+    std::size_t operator()(const TTabTable& table) const;
+  };
+
   std::vector<std::unique_ptr<TTabTable>> Tables_;
+  // Index of every interned table by its contents: a document with many distinct tables
+  // (thousands in a hostile file) must not make each lookup walk the whole registry.
+  std::unordered_map<TTabTable, int32_t, TTableHash> Index_;
   int32_t CachedTabIndex_;
   int32_t CachedDefaultWidth_;
 };
