@@ -2,7 +2,9 @@
 
 #include "engine/layout/Box.h"
 #include "engine/layout/ZoomWidths.h"
+#include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
+#include "engine/model/TaggedText.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/EnginePools.h"
 #include "engine/model/ModelConstants.h"
@@ -109,6 +111,45 @@ bool TLine::EndsWithPageBreak() const {
 }
 
 bool TLine::IsOnlyPageBreak() const { return Count == 1 && EndsWithPageBreak(); }
+
+namespace {
+
+void AddNoteRange(TCompoundFragment& fragment, const TDocRange& note) {
+  if (IsEmpty(&fragment)) {
+    fragment.SetSingleRange(note.Start.Par, note.Start.Offset, note.End.Par, note.End.Offset);
+    return;
+  }
+  TDocRange& last = fragment.LastRange();
+  if (note.Start.Par == last.End.Par + 1) {
+    last.End = note.End;
+    return;
+  }
+  fragment.AppendRange(note);
+}
+
+}  // namespace
+
+TCompoundFragment* TLine::CollectNoteRefs(uint8_t noteKind, TCompoundFragment* fragment, bool ownTextOnly) const {
+  if (!fragment) fragment = AcquireFragment();
+  TDoc* doc = Par ? Par->Doc() : nullptr;
+  if (!doc) return fragment;
+  const bool fromStart = Index == 0 && (Par->Flags & ParFlag::StartsWithDropCap) && !ownTextOnly;
+  const std::size_t size = Par->Text.Size();
+  const std::size_t begin = fromStart ? 0 : std::min<std::size_t>(static_cast<std::size_t>(std::max(TagStart, 0)), size);
+  const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(std::max(TagStart, 0)) + static_cast<std::size_t>(std::max(TagLength, 0)), size);
+  if (end <= begin) return fragment;
+  ForEachTextItem(
+      Par->Text.Data() + begin, end - begin, [](std::size_t, std::size_t, int32_t) { return true; },
+      [&](std::size_t, const TTag& tag, int32_t) {
+        if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeEnd)) return true;
+        const TField* mark = doc->RangeObjectOf(tag.Value);
+        if (!mark || mark->Kind != TRangeKind::NoteReference) return true;
+        const TField* note = mark->Linked();
+        if (note && note->NoteKind == noteKind) AddNoteRange(*fragment, note->Range);
+        return true;
+      });
+  return fragment;
+}
 
 int32_t TLine::CharIndexAtX(int32_t x) {
   // Boundaries inside a surrogate pair are not places a caret may stand.

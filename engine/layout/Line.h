@@ -12,6 +12,7 @@
 namespace qlx {
 
 class TBox;
+class TCompoundFragment;
 class TField;
 class TPar;
 
@@ -82,6 +83,13 @@ class TLine {
   bool EndsWithPageBreak() const;
   bool IsOnlyPageBreak() const;
   bool IsLastOfParagraph() const;
+
+  // Adds the ranges of the notes (0 footnotes, 1 endnotes) whose reference marks end in this
+  // line to the fragment (one from the pool when nullptr, which is returned). Consecutive
+  // notes extend one range. The first line of a paragraph with a drop cap scans from the
+  // start of the text, since the drop cap's own line holds no references, unless the caller
+  // asks for the line's own text only.
+  TCompoundFragment* CollectNoteRefs(uint8_t noteKind, TCompoundFragment* fragment, bool ownTextOnly = false) const;
 
   // x after the first k characters in screen pixels at 100%, as the line is drawn at the
   // document's zoom (ZoomWidths.h).

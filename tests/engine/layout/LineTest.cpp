@@ -1,7 +1,9 @@
 #include "engine/layout/Box.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/ZoomWidths.h"
+#include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Field.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/EnginePools.h"
 #include "engine/model/ModelConstants.h"
@@ -440,6 +442,83 @@ TEST_F(ZoomWidths, NoMeasurerNoWidths) {
   par.AppendText(u"ab");
   TLine* line = AddLine(par, 2);
   EXPECT_THROW(line->GetCharX(1), std::logic_error);
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+class NoteRefs : public LinePool {};
+
+TEST_F(NoteRefs, NotesWhoseMarksEndInTheLineAreCollectedAndJoined) {
+  auto doc = NewDoc();
+  // Three footnotes in consecutive note paragraphs 5, 6 and 9, and one endnote.
+  struct Note {
+    uint8_t Kind;
+    int32_t Par;
+  };
+  const Note notes[] = {{kFootnote, 5}, {kFootnote, 6}, {kEndnote, 7}, {kFootnote, 9}};
+  std::vector<TObjHandle> marks;
+  for (const Note& n : notes) {
+    auto container = std::make_unique<TField>();
+    container->Kind = TRangeKind::NoteContainer;
+    container->NoteKind = n.Kind;
+    container->Range = {{n.Par, 0}, {n.Par, 4}};
+    auto mark = std::make_unique<TField>();
+    mark->Kind = TRangeKind::NoteReference;
+    LinkNoteObjects(*container, *mark);
+    doc->AddRangeObject(std::move(container));
+    marks.push_back(doc->AddRangeObject(std::move(mark)));
+  }
+  auto par = doc->CreatePar();
+  std::vector<int32_t> tagOffsetAfterMark;
+  for (TObjHandle m : marks) {
+    par->AppendText(u"word ");
+    par->AppendTag(TTagKind::RangeBegin, m);
+    par->AppendText(u"1");
+    par->AppendTag(TTagKind::RangeEnd, m);
+    tagOffsetAfterMark.push_back(static_cast<int32_t>(par->Text.Size()));
+  }
+  // Line 1 holds the first three marks, line 2 the last.
+  TLine* first = AddLine(*par, 18);
+  first->TagLength = tagOffsetAfterMark[2];
+  TLine* second = AddLine(*par, 6);
+  second->TagLength = tagOffsetAfterMark[3] - tagOffsetAfterMark[2];
+
+  TCompoundFragment* footnotes = first->CollectNoteRefs(kFootnote, nullptr);
+  ASSERT_EQ(footnotes->GetCount(), 1);
+  EXPECT_EQ(footnotes->GetRange(0).Start.Par, 5);
+  EXPECT_EQ(footnotes->GetRange(0).End.Par, 6) << "the next paragraph's note extends the range";
+  second->CollectNoteRefs(kFootnote, footnotes);
+  ASSERT_EQ(footnotes->GetCount(), 2) << "a note further on gets a range of its own";
+  EXPECT_EQ(footnotes->GetRange(1).Start.Par, 9);
+  ReleaseFragment(footnotes);
+
+  TCompoundFragment* endnotes = second->CollectNoteRefs(kEndnote, nullptr);
+  EXPECT_TRUE(IsEmpty(endnotes));
+  first->CollectNoteRefs(kEndnote, endnotes);
+  ASSERT_EQ(endnotes->GetCount(), 1);
+  EXPECT_EQ(endnotes->GetRange(0).Start.Par, 7);
+  ReleaseFragment(endnotes);
+  ResetLines(*par, false, 0);
+}
+
+TEST_F(ZoomWidths, APinnedParagraphStaysPinnedAndTheBuffersBalanced) {
+  auto doc = NewDoc();
+  doc->SetZoom(133);
+  auto par = doc->CreatePar();
+  par->AppendText(u"pinned text.");
+  TLine* line = AddLine(*par, 11, std::vector<int32_t>(11, 117));
+  gLayoutPositions = line->Positions;
+  CacheParPlainText(*par);
+  const int depth = TextBufferDepth();
+  line->GetCharX(11);
+  EXPECT_EQ(TextBufferDepth(), depth);
+  EXPECT_EQ(PinnedPlainText().Par, par.get()) << "re-measuring does not unpin the painter's paragraph";
+  ClearParPlainTextCache();
+  ResetLines(*par, false, 0);
 }
 
 }  // namespace
