@@ -32,6 +32,7 @@ TLinePool& Pool() {
 }
 
 TParLineBuilder gLineBuilder = nullptr;
+TParSpaceBefore gSpaceBefore = nullptr;
 
 void ReleaseParLines(std::vector<TLine*>& lines) {
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) ReleaseLine(*it);
@@ -149,6 +150,32 @@ TCompoundFragment* TLine::CollectNoteRefs(uint8_t noteKind, TCompoundFragment* f
         return true;
       });
   return fragment;
+}
+
+void SetParSpaceBefore(TParSpaceBefore source) { gSpaceBefore = source; }
+
+int32_t TLine::GetSpaceBefore() const {
+  const TLine* line = this;
+  const TPar* par = Par;
+  if (!par) return 0;
+  if (par->Flags & ParFlag::ListLabel) {
+    const TPar* owner = par->LabelOwner();
+    if (!Has(LineFlag::Painting) || !owner || Index < 0 || Index >= static_cast<int32_t>(owner->Lines.size())) return 0;
+    par = owner;
+    line = owner->Lines[static_cast<std::size_t>(Index)];
+  }
+  if (par->Lines.empty() || !line) return 0;
+  if (!line->Has(LineFlag::JoinedPrev)) {
+    const char16_t first = line->Count > 0 ? line->CharAt(0) : 0;
+    if (first == SpecialChar::SectionBreak || IsColumnOrPageBreak(first)) return 0;
+    const TLine* line0 = par->Lines[0];
+    // After a drop cap's own line, or a lone break, the text starts on line 1.
+    const bool textStartsOnLine1 =
+        line->Index == 1 && (line0->Has(LineFlag::DropCap) || (line0->Count == 1 && IsColumnOrPageBreak(line0->CharAt(0))));
+    if (line->Index != 0 && !line->Has(LineFlag::FirstBand) && !textStartsOnLine1) return 0;
+  }
+  if (!gSpaceBefore) throw std::logic_error("the space before a paragraph comes from pagination");
+  return gSpaceBefore(*par);
 }
 
 int32_t TLine::CharIndexAtX(int32_t x) {

@@ -91,6 +91,11 @@ class TLine {
   // asks for the line's own text only.
   TCompoundFragment* CollectNoteRefs(uint8_t noteKind, TCompoundFragment* fragment, bool ownTextOnly = false) const;
 
+  // Twips above the line's text: the paragraph's space before and top (or between) border,
+  // on the lines that start the paragraph's text. A list label's line has it only while it is
+  // painted, and then takes its owner's.
+  int32_t GetSpaceBefore() const;
+
   // x after the first k characters in screen pixels at 100%, as the line is drawn at the
   // document's zoom (ZoomWidths.h).
   int32_t GetCharX(int32_t k);
@@ -117,6 +122,13 @@ struct TPaginatedLineInfo {
 };
 // Puts box, slot, top and line number back and ORs the saved band marks into the flags.
 void RestoreLinePlacement(const TPaginatedLineInfo& info, TLine& line);
+
+// The space a paragraph's first line gets: its effective space before (which pagination
+// works out, merging it with the previous paragraph's space after) plus the width and
+// spacing of its top border, or of the between border inside a border group. Pagination
+// installs it; GetSpaceBefore needs it (throws std::logic_error without one).
+using TParSpaceBefore = int32_t (*)(const TPar& par);
+void SetParSpaceBefore(TParSpaceBefore source);
 
 // --- the line pool ---
 // A line for the paragraph: the last released one, or a new one. It starts where the

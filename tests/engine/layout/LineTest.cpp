@@ -523,3 +523,52 @@ TEST_F(ZoomWidths, APinnedParagraphStaysPinnedAndTheBuffersBalanced) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+class SpaceBefore : public LinePool {
+ protected:
+  void SetUp() override {
+    LinePool::SetUp();
+    SetParSpaceBefore([](const TPar&) { return 240; });
+  }
+  void TearDown() override {
+    SetParSpaceBefore(nullptr);
+    LinePool::TearDown();
+  }
+};
+
+TEST_F(SpaceBefore, OnlyTheLinesThatStartTheTextGetIt) {
+  const std::u16string pageBreak(1, SpecialChar::PageBreak);
+  struct Case {
+    const char* Name;
+    std::u16string Text;
+    std::vector<int32_t> Counts;
+    uint32_t Line0Flags;
+    uint32_t Line1Flags;
+    std::vector<int32_t> Expected;
+  };
+  const Case cases[] = {
+      {"second line of plain text", u"abcdef", {3, 3}, 0, 0, {240, 0}},
+      {"after a drop-cap line", u"abcdef", {1, 5}, LineFlag::DropCap, 0, {240, 240}},
+      {"after a lone page break", pageBreak + u"abc", {1, 3}, 0, 0, {0, 240}},
+      {"a piece of the first band", u"abcdef", {3, 3}, LineFlag::FirstBand, LineFlag::FirstBand, {240, 240}},
+      {"joined to the previous paragraph", pageBreak + u"abc", {1, 3}, LineFlag::JoinedPrev, 0, {240, 240}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPar par(nullptr);
+    AppendModelText(par, c.Text);
+    TLine* l0 = AddLine(par, c.Counts[0]);
+    TLine* l1 = AddLine(par, c.Counts[1]);
+    l0->Flags |= c.Line0Flags;
+    l1->Flags |= c.Line1Flags;
+    EXPECT_EQ(l0->GetSpaceBefore(), c.Expected[0]);
+    EXPECT_EQ(l1->GetSpaceBefore(), c.Expected[1]);
+    ResetLines(par, false, 0);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
