@@ -5,8 +5,8 @@
 #include "engine/model/StyleManager.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/GlobalManagers.h"
-#include "foundation/StartupTable.h"
 #include "foundation/ServiceBitmap.h"
+#include "foundation/StartupTable.h"
 
 #include <memory>
 
