@@ -4,6 +4,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/Crc32.h"
 #include "foundation/DataFile.h"
+#include "foundation/DocTemplates.h"
 #include "foundation/FileList.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
@@ -118,6 +119,9 @@ void ChooseSettingsStore() {
 void LoadOptions() {
   GetOptionsHolder().LoadOptions();
   ApplyOptionsToFoundation();
+  // A missing standard template is written back now, so that the first new document finds
+  // it; "-dss" promises to leave the disk alone, so then the built-in texts serve instead.
+  InstallDefaultTemplates(GetOptionsHolder().StorageChoice().DontSaveSettings);
 }
 
 void SaveOptions() {

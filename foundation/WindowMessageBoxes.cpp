@@ -1,43 +1,12 @@
 #include "foundation/WindowMessageBoxes.h"
 
+#include "foundation/RichViewer.h"
 #include "foundation/Scaling.h"
-
-#include <array>
+#include "platform/Unicode.h"
 
 namespace qlx {
 
 namespace {
-
-struct TButtonKind {
-  uint16_t Bit;
-  const char* Caption;
-  int Result;
-};
-
-// In bit order, which is the order of the row.
-constexpr std::array<TButtonKind, 11> kButtonKinds = {{
-    {MsgDlgButtons::Yes, "&Yes", ModalResult::Yes},
-    {MsgDlgButtons::No, "&No", ModalResult::No},
-    {MsgDlgButtons::OK, "OK", ModalResult::OK},
-    {MsgDlgButtons::Cancel, "Cancel", ModalResult::Cancel},
-    {MsgDlgButtons::Abort, "&Abort", ModalResult::Abort},
-    {MsgDlgButtons::Retry, "&Retry", ModalResult::Retry},
-    {MsgDlgButtons::Ignore, "&Ignore", ModalResult::Ignore},
-    {MsgDlgButtons::All, "&All", ModalResult::All},
-    {MsgDlgButtons::NoToAll, "N&o to All", ModalResult::NoToAll},
-    {MsgDlgButtons::YesToAll, "Yes to &All", ModalResult::YesToAll},
-    {MsgDlgButtons::Help, "&Help", ModalResult::None},
-}};
-
-const char* TypeCaption(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::Warning: return "Warning";
-    case TMsgDlgType::Error: return "Error";
-    case TMsgDlgType::Information: return "Information";
-    case TMsgDlgType::Confirm: return "Confirm";
-  }
-  return "";
-}
 
 platform::TMessageBoxIcon TypeIcon(TMsgDlgType type) {
   switch (type) {
@@ -49,37 +18,99 @@ platform::TMessageBoxIcon TypeIcon(TMsgDlgType type) {
   return platform::TMessageBoxIcon::None;
 }
 
+// The rules' layout of a request, with the sizes only the platform can measure.
+TMessageBoxLayout RulesLayoutFor(const TMessageBoxRequest& request, const TRect& monitor) {
+  TMessageBoxLayoutInput input = MessageBoxLayoutInput(request);
+  // A box without any button could never be answered: it gets OK.
+  if ((input.Buttons & 0x7FF) == 0) input.Buttons = MsgDlgButtons::OK;
+  input.Monitor = monitor;
+  const TSize text = platform::MeasureMessageText(request.Text, MessageTextWidthLimit(monitor.Width()));
+  input.TextWidth = text.Width;
+  input.TextHeight = text.Height;
+  input.IconSize = platform::MessageBoxIconSize();
+  if (input.Optional) {
+    // The check box's caption depends on the buttons; the rules name it, the platform sizes it.
+    const TSize box = platform::MeasureMessageCheckBox(ComputeMessageBoxLayout(input).CheckBoxCaption);
+    input.CheckBoxWidth = box.Width;
+    input.CheckBoxHeight = box.Height;
+  }
+  return ComputeMessageBoxLayout(input);
+}
+
+// The explanation as the viewer breaks it into lines, without its markup.
+String PlainExplanation(const TRichViewer& viewer) {
+  String out;
+  for (size_t i = 0; i < viewer.Lines().size(); ++i) {
+    if (i > 0) out += u'\n';
+    out += viewer.LineText(i);
+  }
+  return out;
+}
+
+void AddExplanation(const TMessageBoxLayout& rules, const TRect& monitor, platform::TMessageBoxLayout& window) {
+  if (!rules.HasExplanation) return;
+  TRichViewer viewer;
+  viewer.SetWidth(rules.ExplanationWidth);
+  viewer.SetText(platform::Utf8ToUtf16(rules.Explanation));
+  const int32_t height = viewer.ContentHeight();
+  window.Explanation = platform::Utf16ToUtf8(PlainExplanation(viewer));
+  window.ExplanationBounds = {rules.ExplanationLeft, rules.ExplanationTop, rules.ExplanationLeft + rules.ExplanationWidth,
+                              rules.ExplanationTop + height};
+  window.TickedClientHeight = CheckedClientHeight(rules, true, height);
+  // The grown box keeps its bottom on the monitor.
+  window.TickedTop = KeepBoxAbove(rules.Position.Y, window.TickedClientHeight, monitor.Bottom);
+}
+
+platform::TMessageBoxLayout WindowLayoutFrom(const TMessageBoxRequest& request, const TMessageBoxLayout& rules,
+                                             const TRect& monitor) {
+  platform::TMessageBoxLayout window;
+  window.Caption = request.Caption.empty() ? MsgDlgTypeCaption(request.Type) : request.Caption;
+  window.Text = request.Text;
+  window.Icon = TypeIcon(request.Type);
+  window.ClientSize = {rules.ClientWidth, rules.ClientHeight};
+  window.Position = rules.Position;
+  window.HasPosition = true;
+  window.IconBounds = rules.IconBounds;
+  window.TextBounds = rules.TextBounds;
+  for (size_t i = 0; i < rules.Buttons.size(); ++i) {
+    const TMessageBoxButtonPlace& place = rules.Buttons[i];
+    window.Buttons.push_back({place.Caption, place.ModalResult, place.Bounds});
+    if (place.IsDefault) window.DefaultButton = static_cast<int>(i);
+    if (place.IsCancel) window.EscButton = static_cast<int>(i);
+  }
+  // Esc and the close box answer as the Esc button would, even where the box lacks it.
+  window.CancelResult = MsgDlgKindModalResult(rules.EscButton);
+  window.HasCheckBox = rules.HasCheckBox;
+  window.CheckBoxCaption = rules.CheckBoxCaption;
+  window.CheckBoxBounds = rules.CheckBoxBounds;
+  AddExplanation(rules, monitor, window);
+  return window;
+}
+
+TMessageBoxAnswer AnswerFrom(const TMessageBoxLayout& rules, const platform::TMessageBoxFormAnswer& shown) {
+  TMessageBoxAnswer answer;
+  answer.Result = shown.Result;
+  if (shown.Button >= 0 && static_cast<size_t>(shown.Button) < rules.Buttons.size())
+    answer.Button = rules.Buttons[static_cast<size_t>(shown.Button)].Kind;
+  answer.DontAskAgain = rules.HasCheckBox && shown.Ticked;
+  answer.ByDialogKey = shown.ByDialogKey;
+  return answer;
+}
+
 }  // namespace
 
 platform::TMessageBoxLayout MessageBoxLayoutFor(const TMessageBoxRequest& request) {
-  platform::TMessageBoxLayout layout;
-  layout.Caption = request.Caption.empty() ? TypeCaption(request.Type) : request.Caption;
-  layout.Text = request.Text;
-  layout.Icon = TypeIcon(request.Type);
-  // A box without any button could never be answered: it gets OK.
-  const uint16_t buttons = (request.Buttons & 0x7FF) ? request.Buttons : MsgDlgButtons::OK;
-  bool hasCancel = false;
-  bool hasNo = false;
-  for (const TButtonKind& kind : kButtonKinds) {
-    if (!(buttons & kind.Bit)) continue;
-    layout.Buttons.push_back({kind.Caption, kind.Result});
-    hasCancel = hasCancel || kind.Bit == MsgDlgButtons::Cancel;
-    hasNo = hasNo || kind.Bit == MsgDlgButtons::No;
-  }
-  // FIXME: the full default-button and Esc rules come with the message-box form; until then
-  // the first button is the default and Esc answers Cancel, else No, else the only answer.
-  layout.DefaultButton = 0;
-  layout.CancelResult = hasCancel ? ModalResult::Cancel
-                        : hasNo   ? ModalResult::No
-                        : layout.Buttons.size() == 1 && layout.Buttons[0].Result != ModalResult::None
-                            ? layout.Buttons[0].Result
-                            : ModalResult::Cancel;
-  return layout;
+  const TRect monitor = platform::MessageBoxMonitor();
+  return WindowLayoutFrom(request, RulesLayoutFor(request, monitor), monitor);
 }
 
-int TWindowMessageBoxes::Show(const TMessageBoxRequest& request) {
-  return platform::ShowMessageBoxForm(MessageBoxLayoutFor(request));
+TMessageBoxAnswer TWindowMessageBoxes::Answer(const TMessageBoxRequest& request) {
+  const TRect monitor = platform::MessageBoxMonitor();
+  const TMessageBoxLayout rules = RulesLayoutFor(request, monitor);
+  return AnswerFrom(rules, platform::ShowMessageBoxForm(WindowLayoutFrom(request, rules, monitor)));
 }
+
+int TWindowMessageBoxes::Show(const TMessageBoxRequest& request) { return Answer(request).Result; }
 
 void InstallFormScaling() { platform::SetFormDesignScale(&ScaleDesignPixels); }
 

@@ -1,6 +1,8 @@
-// The message-box backend that shows real windows: it turns a box request into the
-// platform's message-box form (caption and icon by type, buttons by the bit set in bit
-// order) and returns the button's modal result. The start-up installs it for windowed runs.
+// The message-box backend that shows real windows: it measures the text, lays the box out by
+// the message boxes' rules (ComputeMessageBoxLayout: default and Esc buttons, LastButton, the
+// check box of optional messages and its explanation) and has the platform's form place
+// exactly that. It answers with the button, the check box and whether a key pressed the
+// button. The start-up installs it for windowed runs.
 #pragma once
 
 #include "foundation/MessageDialogs.h"
@@ -11,9 +13,12 @@ namespace qlx {
 class TWindowMessageBoxes : public IMessageBoxBackend {
  public:
   int Show(const TMessageBoxRequest& request) override;
+  TMessageBoxAnswer Answer(const TMessageBoxRequest& request) override;
 };
 
-// The window layout of a request: what TWindowMessageBoxes shows, for tests to check.
+// The window layout of a request: what TWindowMessageBoxes shows, for tests to check. The
+// explanation is plain text broken into the lines the rich viewer lays out: the form layer
+// has no control to paint the viewer on, so its colours and bold runs are not shown.
 platform::TMessageBoxLayout MessageBoxLayoutFor(const TMessageBoxRequest& request);
 
 // Connects the form layer to the interface font's scaling; the start-up calls it once the

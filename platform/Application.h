@@ -18,6 +18,11 @@ enum class ApplicationMode {
 // alive for the life of the process, as the toolkit keeps them.
 void StartApplication(int& argc, char** argv, ApplicationMode mode);
 
+// Whether a windowed start can reach a display: the environment names an X or Wayland
+// display and does not ask for the off-screen platform. Asked before StartApplication, as
+// the toolkit ends the process when it cannot open the display it was told to use.
+bool DisplayAvailable();
+
 // Destroys the application object; the program and the tests call it before main returns,
 // so that the toolkit never outlives the arguments it keeps.
 void StopApplication();

@@ -1,9 +1,12 @@
 #include "engine/model/EngineStartup.h"
 
+#include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/model/StyleManager.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/ServiceBitmap.h"
+#include "foundation/StartupTable.h"
 
 #include <memory>
 
@@ -35,13 +38,23 @@ void CreateFontManager() {
 
 void FreeFontManager() { InstallFontManager(nullptr); }
 
+// The default styles name the registry's "Arial" as the face of "Normal"; the registry is
+// created before the styles, so it is there unless its hook was taken out.
+void CreateStyleManager() {
+  const TFontManager* fonts = GetFontManager();
+  InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
+}
+
+void FreeStyleManager() { InstallStyleManager(nullptr); }
+
 }  // namespace
 
 void RegisterEngineStartupSteps() {
   SetGlobalManagerHooks(TGlobalManager::MeasuringContext, {ConnectMeasuringContext, DisconnectMeasuringContext});
   SetGlobalManagerHooks(TGlobalManager::Fonts, {CreateFontManager, FreeFontManager});
-  // FIXME: the style registry (TGlobalManager::Styles) and the engine's defaults and pools
-  // (TStartupSlot::InitEngineGlobals) are registered here once their units exist.
+  SetGlobalManagerHooks(TGlobalManager::Styles, {CreateStyleManager, FreeStyleManager});
+  GetStartupTable().Register({TStartupSlot::InitEngineGlobals, "InitEngineGlobals", InitEngineGlobalsForUser,
+                              ReleaseEnginePools});
 }
 
 }  // namespace qlx

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace qlx::platform {
 
@@ -87,6 +88,16 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   gIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
                                      &QAbstractEventDispatcher::aboutToBlock,
                                      gFilter.get(), &TApplicationFilter::AboutToBlock);
+}
+
+bool DisplayAvailable() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && std::string_view(platform) == "offscreen")
+    return false;
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
 void StopApplication() {

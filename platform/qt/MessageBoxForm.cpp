@@ -3,10 +3,13 @@
 #include "platform/qt/FormDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -15,12 +18,7 @@ namespace qlx::platform {
 
 namespace {
 
-constexpr int32_t kMargin = 10;
-constexpr int32_t kIconSize = 32;
-constexpr int32_t kButtonWidth = 75;
-constexpr int32_t kButtonHeight = 25;
-constexpr int32_t kButtonGap = 6;
-constexpr int32_t kMaxTextWidth = 420;  // longer lines wrap
+constexpr const char* kIconName = "MessageIcon";
 
 QStyle::StandardPixmap IconPixmap(TMessageBoxIcon icon) {
   switch (icon) {
@@ -31,82 +29,219 @@ QStyle::StandardPixmap IconPixmap(TMessageBoxIcon icon) {
   }
 }
 
-}  // namespace
+QString Q(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-std::string MessageButtonName(size_t index) { return "Button" + std::to_string(index); }
+TControlSpec Control(const std::string& name, TControlKind kind, const std::string& caption, const TRect& bounds) {
+  TControlSpec spec;
+  spec.Name = name;
+  spec.Kind = kind;
+  spec.Caption = caption;
+  spec.Bounds = bounds;
+  return spec;
+}
 
-std::unique_ptr<TForm> BuildMessageBoxForm(const TMessageBoxLayout& layout) {
-  // The text is measured in the interface font: design pixels and pixels agree at the
-  // design font, and a larger font scales both alike.
-  const QFontMetrics metrics(QApplication::font());
-  const QString text = QString::fromUtf8(layout.Text.data(), qsizetype(layout.Text.size()));
-  const QRect textRect = metrics.boundingRect(QRect(0, 0, kMaxTextWidth, 100000),
-                                              Qt::TextWordWrap | Qt::AlignLeft, text);
-  const bool hasIcon = layout.Icon != TMessageBoxIcon::None;
-  const int32_t textLeft = kMargin + (hasIcon ? kIconSize + kMargin : 0);
-  const int32_t textWidth = std::max(textRect.width() + 2, 1);
-  const int32_t textHeight = std::max(textRect.height(), metrics.height());
-  const int32_t count = int32_t(layout.Buttons.size());
-  const int32_t rowWidth = count * kButtonWidth + std::max(count - 1, 0) * kButtonGap;
-  const int32_t clientWidth = std::max(textLeft + textWidth + kMargin, rowWidth + 2 * kMargin);
-  const int32_t bodyHeight = std::max(textHeight, hasIcon ? kIconSize : 0);
-  const int32_t buttonTop = kMargin + bodyHeight + kMargin + 4;
-
+// The controls in the order the form builds them. A label takes the next control as the
+// target of its access key, so the message text comes last: an "&" in a message is text.
+TFormSpec MessageBoxSpec(const TMessageBoxLayout& layout) {
   TFormSpec spec;
   spec.Name = "MessageBox";
   spec.Caption = layout.Caption;
   spec.Buttons = 0;
   spec.CancelResult = layout.CancelResult;
-  spec.ClientSize = {clientWidth, buttonTop + kButtonHeight + kMargin};
-  if (hasIcon) {
-    TControlSpec icon;
-    icon.Name = "MessageIcon";
-    icon.Kind = TControlKind::Label;
-    icon.Bounds = {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};
-    spec.Controls.push_back(icon);
-  }
-  TControlSpec label;
-  label.Name = kMessageTextName;
-  label.Kind = TControlKind::Label;
-  label.Caption = layout.Text;
-  label.WordWrap = true;
-  // Single lines sit level with the icon's middle, as the eye expects.
-  const int32_t textTop = hasIcon && textHeight < kIconSize ? kMargin + (kIconSize - textHeight) / 2 : kMargin;
-  label.Bounds = {textLeft, textTop, textLeft + textWidth, textTop + textHeight};
-  spec.Controls.push_back(label);
-  int32_t x = (clientWidth - rowWidth) / 2;
+  spec.ClientSize = layout.ClientSize;
   for (size_t i = 0; i < layout.Buttons.size(); ++i) {
-    TControlSpec button;
-    button.Name = MessageButtonName(i);
-    button.Kind = TControlKind::Button;
-    button.Caption = layout.Buttons[i].Caption;
+    TControlSpec button = Control(MessageButtonName(i), TControlKind::Button, layout.Buttons[i].Caption,
+                                  layout.Buttons[i].Bounds);
     button.ModalResult = layout.Buttons[i].Result;
-    button.Default = i == layout.DefaultButton;
-    button.Bounds = {x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight};
+    button.Default = int(i) == layout.DefaultButton;
     spec.Controls.push_back(button);
-    x += kButtonWidth + kButtonGap;
   }
-  auto form = std::make_unique<TForm>(spec);
-  QDialog* dialog = &form->Native();
-  // The label shows its text as plain text: a message may quote a file name with "<".
-  if (auto* textLabel = dialog->findChild<QLabel*>(kMessageTextName)) {
-    textLabel->setTextFormat(Qt::PlainText);
-    textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  if (layout.HasCheckBox)
+    spec.Controls.push_back(Control(kMessageCheckBoxName, TControlKind::CheckBox, layout.CheckBoxCaption,
+                                    layout.CheckBoxBounds));
+  if (!layout.Explanation.empty()) {
+    TControlSpec explanation =
+        Control(kMessageExplanationName, TControlKind::Label, layout.Explanation, layout.ExplanationBounds);
+    explanation.WordWrap = true;
+    spec.Controls.push_back(explanation);
   }
-  if (hasIcon) {
-    if (auto* iconLabel = dialog->findChild<QLabel*>("MessageIcon"))
-      iconLabel->setPixmap(QApplication::style()->standardIcon(IconPixmap(layout.Icon)).pixmap(kIconSize, kIconSize));
-  }
-  if (layout.DefaultButton < layout.Buttons.size()) {
-    if (auto* button = dialog->findChild<QPushButton*>(QString::fromStdString(MessageButtonName(layout.DefaultButton))))
-      button->setFocus(Qt::OtherFocusReason);
-  }
-  return form;
+  if (layout.Icon != TMessageBoxIcon::None)
+    spec.Controls.push_back(Control(kIconName, TControlKind::Label, "", layout.IconBounds));
+  TControlSpec text = Control(kMessageTextName, TControlKind::Label, layout.Text, layout.TextBounds);
+  text.WordWrap = true;
+  spec.Controls.push_back(text);
+  return spec;
 }
 
-int ShowMessageBoxForm(const TMessageBoxLayout& layout) {
-  const std::unique_ptr<TForm> form = BuildMessageBoxForm(layout);
-  return form->ShowModal();
+TMessageBoxForm* gShowing = nullptr;
+
+}  // namespace
+
+// Notes Enter and Esc before any control acts on them, so that the answer can tell a key
+// from a click.
+class TDialogKeyFilter : public QObject {
+ public:
+  explicit TDialogKeyFilter(TMessageBoxForm::TState& state) : State(state) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TMessageBoxForm::TState& State;
+};
+
+struct TMessageBoxForm::TState {
+  TMessageBoxLayout Layout;
+  TMessageBoxFormAnswer Answer;
+  bool InDialogKey = false;
+  std::unique_ptr<TDialogKeyFilter> Filter;
+  TForm* Form = nullptr;
+
+  void ButtonPressed(const std::string& name) {
+    for (size_t i = 0; i < Layout.Buttons.size(); ++i) {
+      // Help leaves the box open: it answers nothing.
+      if (name != MessageButtonName(i) || Layout.Buttons[i].Result == FormResult::None) continue;
+      Answer.Button = int(i);
+      Answer.ByDialogKey = InDialogKey;
+    }
+  }
+
+  void Ticked(bool ticked) {
+    if (Layout.Explanation.empty()) return;
+    Form->SetVisible(kMessageExplanationName, ticked);
+    QDialog& dialog = Form->Native();
+    dialog.setFixedSize(Layout.ClientSize.Width, ticked ? Layout.TickedClientHeight : Layout.ClientSize.Height);
+    if (Layout.HasPosition) dialog.move(dialog.x(), ticked ? Layout.TickedTop : Layout.Position.Y);
+  }
+
+  // Enter presses the focused button, else the default one; Esc answers as the Esc button.
+  bool DialogKey(int key) {
+    QDialog& dialog = Form->Native();
+    InDialogKey = true;
+    if (key == Qt::Key_Escape) {
+      Answer.Button = Layout.EscButton;
+      Answer.ByDialogKey = true;
+      dialog.reject();
+    } else {
+      auto* button = qobject_cast<QPushButton*>(dialog.focusWidget());
+      if (!button && Layout.DefaultButton >= 0)
+        button = dialog.findChild<QPushButton*>(Q(MessageButtonName(size_t(Layout.DefaultButton))));
+      if (button && button->isEnabled()) button->click();
+    }
+    InDialogKey = false;
+    return true;
+  }
+};
+
+bool TDialogKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return State.DialogKey(key);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+std::string MessageButtonName(size_t index) { return "Button" + std::to_string(index); }
+
+TRect MessageBoxMonitor() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {0, 0, 1920, 1080};
+  const QRect area = screen->availableGeometry();
+  return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+TSize MeasureMessageText(const std::string& text, int32_t widthLimit) {
+  // The label shows the text in the interface font; two pixels spare keep the last word of
+  // a measured line from wrapping in the label.
+  const QFontMetrics metrics(QApplication::font());
+  const QRect rect = metrics.boundingRect(QRect(0, 0, std::max(widthLimit, 1), 100000),
+                                          Qt::TextWordWrap | Qt::AlignLeft, Q(text));
+  return {std::max(rect.width() + 2, 1), std::max(rect.height(), metrics.height())};
+}
+
+TSize MeasureMessageCheckBox(const std::string& caption) {
+  const QCheckBox box(Q(caption));
+  const QSize size = box.sizeHint();
+  return {size.width(), size.height()};
+}
+
+int32_t MessageBoxIconSize() { return QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize); }
+
+TMessageBoxForm::TMessageBoxForm(const TMessageBoxLayout& layout)
+    : Form_(std::make_unique<TForm>(MessageBoxSpec(layout))), State(std::make_unique<TState>()) {
+  State->Layout = layout;
+  State->Form = Form_.get();
+  TFormDialog& dialog = Form_->Native();
+  // The service's rectangles are pixels: they replace what the form scaled as design pixels.
+  dialog.setFixedSize(layout.ClientSize.Width, layout.ClientSize.Height);
+  for (auto& [name, control] : dialog.Controls) {
+    const TRect& r = control.Spec.Bounds;
+    if (control.Widget) control.Widget->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+  }
+  if (layout.HasPosition) dialog.move(layout.Position.X, layout.Position.Y);
+  // Messages may quote a file name with "<": plain text, and no access keys.
+  for (const char* name : {kMessageTextName, kMessageExplanationName}) {
+    if (auto* label = dialog.findChild<QLabel*>(name)) {
+      label->setTextFormat(Qt::PlainText);
+      label->setBuddy(nullptr);
+    }
+  }
+  if (auto* text = dialog.findChild<QLabel*>(kMessageTextName)) text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  if (!layout.Explanation.empty()) Form_->SetVisible(kMessageExplanationName, false);
+  if (layout.Icon != TMessageBoxIcon::None) {
+    if (auto* icon = dialog.findChild<QLabel*>(kIconName))
+      icon->setPixmap(QApplication::style()->standardIcon(IconPixmap(layout.Icon))
+                          .pixmap(layout.IconBounds.Width(), layout.IconBounds.Height()));
+  }
+  if (layout.DefaultButton >= 0) Form_->FocusControl(MessageButtonName(size_t(layout.DefaultButton)));
+
+  State->Filter = std::make_unique<TDialogKeyFilter>(*State);
+  dialog.installEventFilter(State->Filter.get());
+  for (auto& [name, control] : dialog.Controls)
+    if (control.Widget) control.Widget->installEventFilter(State->Filter.get());
+  TState* state = State.get();
+  Form_->OnClick = [state](const std::string& name) { state->ButtonPressed(name); };
+  Form_->OnChange = [state](const std::string& name) {
+    if (name == kMessageCheckBoxName) state->Ticked(state->Form->Value(kMessageCheckBoxName) == 1);
+  };
+}
+
+TMessageBoxForm::~TMessageBoxForm() {
+  // The filter goes before the widgets it watches are destroyed with the form.
+  if (State->Filter) {
+    TFormDialog& dialog = Form_->Native();
+    dialog.removeEventFilter(State->Filter.get());
+    for (auto& [name, control] : dialog.Controls)
+      if (control.Widget) control.Widget->removeEventFilter(State->Filter.get());
+  }
+}
+
+TMessageBoxFormAnswer TMessageBoxForm::ShowModal() {
+  State->Answer = {};
+  TMessageBoxForm* outer = gShowing;
+  gShowing = this;
+  Form_->ShowModal();
+  gShowing = outer;
+  return Answer();
+}
+
+TMessageBoxFormAnswer TMessageBoxForm::Answer() const {
+  TMessageBoxFormAnswer answer = State->Answer;
+  answer.Result = Form_->Result();
+  answer.Ticked = State->Layout.HasCheckBox && Form_->Value(kMessageCheckBoxName) == 1;
+  return answer;
+}
+
+void TMessageBoxForm::PressKey(TDialogKey key) {
+  TFormDialog& dialog = Form_->Native();
+  QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+  QKeyEvent event(QEvent::KeyPress, key == TDialogKey::Escape ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+TMessageBoxForm* TMessageBoxForm::Showing() { return gShowing; }
+
+TMessageBoxFormAnswer ShowMessageBoxForm(const TMessageBoxLayout& layout) {
+  TMessageBoxForm box(layout);
+  return box.ShowModal();
 }
 
 }  // namespace qlx::platform

@@ -4,6 +4,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/ColorManager.h"
 #include "foundation/DataFile.h"
+#include "foundation/DocTemplates.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
@@ -121,6 +122,24 @@ TEST_F(FoundationStartupTest, DontSaveSettingsWritesNothing) {
   GeneralOptions().Histories = 20;
   EXPECT_FALSE(Stop());
   EXPECT_EQ(platform::ReadWholeFile(UserFolder() + u"Quillora.ini"), before);
+}
+
+TEST_F(FoundationStartupTest, StandardTemplatesAreInstalledUnlessSettingsStayUnsaved) {
+  const String templates = UserFolder() + u"Templates/";
+  // "-dss": nothing is written, the folder is not even made.
+  Start({u"-dss"});
+  EXPECT_FALSE(FolderExists(templates));
+  Stop();
+
+  Start();
+  EXPECT_EQ(platform::ReadWholeFile(templates + u"Normal.rtf"), LoadBuiltInTemplateText("NORMAL"));
+  EXPECT_EQ(platform::ReadWholeFile(templates + u"Plain.rtf"), LoadBuiltInTemplateText("PLAIN"));
+  Stop();
+
+  // The user's own edit of a standard template survives the next start.
+  ASSERT_TRUE(platform::ReplaceFileAtomically(templates + u"Normal.rtf", "{\\rtf1 mine}"));
+  Start();
+  EXPECT_EQ(platform::ReadWholeFile(templates + u"Normal.rtf"), Bytes("{\\rtf1 mine}"));
 }
 
 TEST_F(FoundationStartupTest, SettingsFileSwitchWithABareNameLandsInTheUserFolder) {

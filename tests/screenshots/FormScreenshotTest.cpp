@@ -97,9 +97,9 @@ TEST(FormScreenshotTest, ConfirmMessageBoxOnTheDisplay) {
   request.Text = "The document has changed.\nDo you want to save the changes?";
   request.Type = TMsgDlgType::Confirm;
   request.Buttons = MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel;
-  std::unique_ptr<TForm> box = platform::BuildMessageBoxForm(MessageBoxLayoutFor(request));
+  platform::TMessageBoxForm box(MessageBoxLayoutFor(request));
   TSurface shot;
-  ASSERT_TRUE(CaptureFromScreen(*box, shot));
+  ASSERT_TRUE(CaptureFromScreen(box.Form(), shot));
   EXPECT_TRUE(MatchesExpected(shot, "confirm_box"));
 }
 

@@ -9,11 +9,13 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/SettingsVersion.h"
 #include "foundation/StartupTable.h"
+#include "foundation/WindowingStartup.h"
 #include "platform/Application.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,13 +68,25 @@ void SayStep(const char* phase, const qlx::TStartupStep& step) {
               step.Name == slot ? "" : (" (" + step.Name + ")").c_str());
 }
 
+// Whether this run shows windows; decided once, before the toolkit starts.
+bool gOnDisplay = false;
+
 // The toolkit belongs to the slot of the class library's controls set-up: every later step
-// may measure text. Until the main window exists there is nothing to show, so it starts
-// off-screen and the program runs the same with or without a display.
+// may measure text. With a display it starts windowed and the windowing layer takes over the
+// message boxes (given back to the console before the toolkit goes); without one it starts
+// off-screen, so the program runs the same on a machine that has no display.
 void RegisterShellStartupSteps(char** argv) {
+  gOnDisplay = qlx::platform::DisplayAvailable();
+  const auto mode = gOnDisplay ? qlx::platform::ApplicationMode::Windowed : qlx::platform::ApplicationMode::Headless;
   qlx::GetStartupTable().Register({qlx::TStartupSlot::ControlsSetUp, "StartApplication",
-                                   [argv] { qlx::platform::StartApplication(gArgc, argv, qlx::platform::ApplicationMode::Headless); },
+                                   [argv, mode] { qlx::platform::StartApplication(gArgc, argv, mode); },
                                    qlx::platform::StopApplication});
+  qlx::GetStartupTable().Register(
+      {qlx::TStartupSlot::ControlsSetUp, "StartWindowing",
+       [] { qlx::StartWindowing(gOnDisplay ? qlx::TWindowingMode::OnDisplay : qlx::TWindowingMode::Headless); },
+       [] {
+         if (gOnDisplay) qlx::InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
+       }});
 }
 
 void ReportGlobalManagers() {
@@ -96,7 +110,9 @@ int main(int argc, char** argv) {
                                                      [](const TStartupStep& step) { SayStep("start-up", step); });
   Report(startup);
   ReportGlobalManagers();
-  std::printf("Quillora: toolkit started off-screen; the main window is not built yet.\n");
+  Say("windowing", gOnDisplay ? std::string("on the display; message boxes are windows")
+                              : std::string("no display, toolkit off-screen; message boxes go to the console"));
+  std::printf("Quillora: the main window is not built yet.\n");
 
   const TFoundationShutdown shutdown = StopFoundation([](const TStartupStep& step) {
     if (step.Stop) SayStep("shutdown", step);

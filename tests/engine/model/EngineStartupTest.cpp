@@ -1,17 +1,23 @@
 #include "engine/model/EngineStartup.h"
 
 #include "engine/model/CharFormat.h"
+#include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/SharedFont.h"
+#include "engine/model/StyleManager.h"
 #include "foundation/FoundationStartup.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/ServiceBitmap.h"
+#include "foundation/StartupTable.h"
 #include "tests/support/FakeHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -28,6 +34,8 @@ class EngineStartupTest : public testing::Test {
     StopFoundation();
     SetGlobalManagerHooks(TGlobalManager::Fonts, {});
     SetGlobalManagerHooks(TGlobalManager::MeasuringContext, {});
+    SetGlobalManagerHooks(TGlobalManager::Styles, {});
+    GetStartupTable().Unregister("InitEngineGlobals");
     InstallMessageBoxBackend(std::move(OldBoxes));
   }
 
@@ -66,6 +74,32 @@ TEST_F(EngineStartupTest, TheFontRegistryMeasuresOnTheSharedSurface) {
     StopFoundation();
     EXPECT_EQ(GetFontManager(), nullptr);
     EXPECT_EQ(GetServiceBitmap(), nullptr);
+  }
+}
+
+TEST_F(EngineStartupTest, StylesAndEngineGlobalsComeAndGoWithTheStartUp) {
+  // The engine's defaults run in their own slot, before the shared registries exist.
+  std::vector<std::string> order;
+  for (const TStartupStep* step : GetStartupTable().OrderedSteps()) order.push_back(step->Name);
+  const auto engine = std::find(order.begin(), order.end(), "InitEngineGlobals");
+  ASSERT_NE(engine, order.end());
+  EXPECT_LT(engine, std::find(order.begin(), order.end(), "GlobalManagers"));
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    StartFoundation({});
+    EXPECT_TRUE(EngineGlobalsReady());
+    TStyleManager* styles = GetStyleManager();
+    ASSERT_NE(styles, nullptr);
+    ASSERT_GT(styles->DefaultStyles().Count(), 0);
+    // "Normal" takes the registry's Arial, so the styles were made after the fonts.
+    const TStyle& normal = styles->DefaultStyles()[0];
+    EXPECT_EQ(normal.Name, u"Normal");
+    EXPECT_EQ(normal.CharFormat[TCharProp::Font], GetFontManager()->ArialFont());
+    EXPECT_NE(normal.CharFormat[TCharProp::Font], kNoFont);
+
+    StopFoundation();
+    EXPECT_EQ(GetStyleManager(), nullptr);
   }
 }
 
