@@ -1,23 +1,11 @@
 #include "engine/writers/TextEncodings.h"
 
+#include "foundation/UiTexts.h"
+
 namespace qlx {
 
 std::string_view TextEncodingName(int32_t encoding) {
-  static constexpr std::string_view kNames[TextEncoding::Count] = {
-      "UTF-8 (without BOM)",
-      "UTF-8 (with BOM)",
-      "Unicode",
-      "Unicode (Big-Endian)",
-      "Windows-1250 (Central European)",
-      "Windows-1251 (Cyrillic)",
-      "Windows-1252 (Western European)",
-      "Windows-1253 (Greek)",
-      "Windows-1254 (Turkish)",
-      "Windows-1255 (Hebrew)",
-      "Windows-1256 (Arabic)",
-      "Windows-1257 (Baltic)",
-  };
-  return IsValidTextEncoding(encoding) ? kNames[encoding] : std::string_view();
+  return IsValidTextEncoding(encoding) ? TextEncodingNames[static_cast<size_t>(encoding)] : std::string_view();
 }
 
 std::string_view LineEndName(uint8_t lineEnds) {

@@ -17,6 +17,7 @@
 #include "foundation/WordChars.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -37,24 +38,15 @@ using platform::Utf8ToUtf16;
 class FoundationStartupTest : public testing::Test {
  protected:
   void SetUp() override {
-    Home = test::MakeScratchFolder();
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
-      const char* value = std::getenv(name);
-      Saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    ::setenv("HOME", Home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (Home + "/data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (Home + "/config").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (Home + "/state").c_str(), 1);
-    ::unsetenv("XDG_RUNTIME_DIR");
+    FakeHome.emplace();
+    Home = FakeHome->Home;
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     OldBoxes = InstallMessageBoxBackend(std::move(boxes));
   }
   void TearDown() override {
     if (Running) StopFoundation();
-    for (const auto& [name, value] : Saved)
-      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+    FakeHome.reset();
     InstallMessageBoxBackend(std::move(OldBoxes));
     SetCurrentMeasurementUnit(DefaultMeasurementUnit());
     SetApostropheClass(TApostropheMode::WordCharacter);
@@ -75,8 +67,8 @@ class FoundationStartupTest : public testing::Test {
   String Path(const std::string& relative) const { return Utf8ToUtf16(Home + relative); }
   String UserFolder() const { return Path("/Documents/Quillora/"); }
 
+  std::optional<test::TFakeHome> FakeHome;
   std::string Home;
-  std::map<std::string, std::optional<std::string>> Saved;
   THeadlessMessageBoxes* Boxes = nullptr;
   std::unique_ptr<IMessageBoxBackend> OldBoxes;
   bool Running = false;
