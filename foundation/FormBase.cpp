@@ -2,6 +2,7 @@
 
 #include "foundation/MessageDialogs.h"
 #include "foundation/Scaling.h"
+#include "foundation/ScreenUtilities.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ void SetHelpTopicViewer(THelpTopicViewer viewer) { HelpViewer() = std::move(view
 // ---- TFormEx ----
 
 TFormEx::TFormEx(const platform::TFormSpec& spec, platform::TWindow* owner)
-    : Native(std::make_unique<platform::TForm>(spec, owner)) {
+    : Native(std::make_unique<platform::TForm>(spec, owner)), Owned(owner != nullptr) {
   Native->OnClick = [this](const std::string& name) { Clicked(name); };
   Native->OnHelp = [this](int32_t) { ShowHelp(); };
   Native->OnCloseQuery = [this] { return CloseRequested(); };
@@ -42,13 +43,27 @@ void TFormEx::ShowHelp() {
   if (Topic != 0 && HelpViewer()) HelpViewer()(Topic);
 }
 
+TPoint CenteredPosition(TSize size, const TRect& area) {
+  // A form larger than the area keeps its caption on the area, where the user can drag it.
+  return {area.Left + std::max(0, (area.Width() - size.Width) / 2),
+          area.Top + std::max(0, (area.Height() - size.Height) / 2)};
+}
+
+void TFormEx::CenterOnWorkArea() {
+  const TRect area = GetMainWindowWorkArea();
+  if (area.IsEmpty()) return;
+  Native->MoveTo(CenteredPosition(Native->ClientSize(), area));
+}
+
 int TFormEx::ShowModal() {
   Result = platform::FormResult::None;
+  if (!Owned) CenterOnWorkArea();
   return Native->ShowModal();
 }
 
 void TFormEx::Open() {
   Result = platform::FormResult::None;
+  if (!Owned) CenterOnWorkArea();
   Native->Open();
 }
 

@@ -61,6 +61,10 @@ class TFormEx {
   int ModalResult() const { return Result; }
   void SetModalResult(int result) { Result = result; }
 
+  // Centres the form on the work area of the main window's monitor. A form without an owner
+  // does so when it is shown; one with an owner is centred over it by the toolkit.
+  void CenterOnWorkArea();
+
   // Runs the form modally; returns its modal result.
   int ShowModal();
   // Shows the form without a loop of its own (tests and non-modal use).
@@ -88,6 +92,7 @@ class TFormEx {
   bool CloseRequested();
 
   std::unique_ptr<platform::TForm> Native;
+  bool Owned = false;
   uint32_t Topic = 0;
   int Result = platform::FormResult::None;
   std::vector<std::function<bool()>> ValEdits;
@@ -164,6 +169,9 @@ class TStdDlgForm : public TFormEx {
   static platform::TFormSpec WithButtonRow(platform::TFormSpec spec);
   std::unique_ptr<TDlgButtons> Row;
 };
+
+// The top-left corner that centres a size on an area (on its top-left corner when larger).
+TPoint CenteredPosition(TSize size, const TRect& area);
 
 // Creates a form of the class, runs it modally and frees it; true when it ended with OK.
 template <class TFormClass, class... TArgs>

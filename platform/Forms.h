@@ -132,6 +132,9 @@ class TForm {
   void SetClientSize(TSize size);
   // Makes a button the one Enter presses (or no longer).
   void SetDefaultButton(const std::string& name, bool isDefault);
+  // The form's top-left corner on the desktop, and moving it there.
+  TPoint ScreenPosition() const;
+  void MoveTo(TPoint screenPosition);
   // The title bar's help button, where the desktop draws one.
   void SetHelpButton(bool shown);
   bool HasHelpButton() const;

@@ -575,6 +575,10 @@ void TForm::SetDefaultButton(const std::string& name, bool isDefault) {
   if (auto* b = c ? qobject_cast<QPushButton*>(c->Widget) : nullptr) b->setDefault(isDefault);
 }
 
+TPoint TForm::ScreenPosition() const { return {Dialog->x(), Dialog->y()}; }
+
+void TForm::MoveTo(TPoint screenPosition) { Dialog->move(screenPosition.X, screenPosition.Y); }
+
 void TForm::SetHelpButton(bool shown) { Dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, shown); }
 
 bool TForm::HasHelpButton() const { return Dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint); }

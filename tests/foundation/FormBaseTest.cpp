@@ -2,6 +2,7 @@
 
 #include "foundation/MessageDialogs.h"
 #include "foundation/Scaling.h"
+#include "foundation/ScreenUtilities.h"
 #include "foundation/WindowingStartup.h"
 #include "platform/Application.h"
 
@@ -159,6 +160,7 @@ TEST_F(FormBaseTest, OKVetoedByValidationKeepsTheDialogOpen) {
   ASSERT_TRUE(dialog.Form().Click(kOKButton));
   EXPECT_TRUE(dialog.IsOpen());
   EXPECT_EQ(dialog.ModalResult(), FormResult::None);
+  EXPECT_EQ(dialog.Form().FocusedControl(), "WidthEdt");
   EXPECT_EQ(dialog.DlgButtons().LastClicked, uint8_t(TDlgButtonKind::OK));
   dialog.Form().SetText("WidthEdt", "50");
   ASSERT_TRUE(dialog.Form().Click(kOKButton));
@@ -279,6 +281,27 @@ TEST_F(FormBaseTest, F1ReportsTheHelpTopic) {
   EXPECT_TRUE(described.Form().HasHelpButton());
   described.ShowHelp();
   EXPECT_EQ(shown, (std::vector<uint32_t>{37400, 1200}));
+}
+
+TEST_F(FormBaseTest, CentredOnTheWorkArea) {
+  struct TCase {
+    TSize Size;
+    TRect Area;
+    TPoint Expected;
+  };
+  const TCase cases[] = {
+      {{300, 120}, {0, 0, 1920, 1040}, {810, 460}},
+      {{300, 120}, {1920, 30, 3200, 1024}, {2410, 467}},
+      {{2000, 1200}, {0, 0, 1920, 1040}, {0, 0}},  // larger than the area: its corner
+      {{301, 121}, {0, 0, 800, 600}, {249, 239}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CenteredPosition(c.Size, c.Area), c.Expected);
+
+  const TRect area = GetMainWindowWorkArea();
+  ASSERT_FALSE(area.IsEmpty());  // the off-screen platform has one screen
+  TWidthDialog dialog;
+  dialog.Open();
+  EXPECT_EQ(dialog.Form().ScreenPosition(), CenteredPosition(dialog.Form().ClientSize(), area));
 }
 
 TEST_F(FormBaseTest, RunModalFormIsTrueForOK) {
