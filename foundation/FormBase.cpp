@@ -15,7 +15,7 @@ THelpTopicViewer& HelpViewer() {
   return viewer;
 }
 
-// The hidden label that reserves the row's height in a form sized by its rows.
+// The hidden label between a dialog's controls and its row buttons.
 constexpr const char* kRowSpacer = "DlgButtonsRow";
 
 }  // namespace
@@ -230,15 +230,16 @@ TStdDlgForm::TStdDlgForm(const platform::TFormSpec& spec, platform::TWindow* own
 TStdDlgForm::~TStdDlgForm() = default;
 
 platform::TFormSpec TStdDlgForm::WithButtonRow(platform::TFormSpec spec) {
-  // A form sized by its rows keeps a row of the buttons' height for them (the row gap above
-  // it comes with the row).
-  if (spec.ClientSize.Height <= 0) {
-    platform::TControlSpec spacer;
-    spacer.Name = kRowSpacer;
-    spacer.Kind = platform::TControlKind::Label;
-    spacer.Height = 22;
-    spec.Controls.push_back(spacer);
-  }
+  // A hidden label ends the description: in a form sized by its rows it keeps a row of the
+  // buttons' height for them (the row gap above it comes with the row). It also stands
+  // between the dialog's controls and the buttons, so that a trailing label's access key
+  // never lands on a row button (which would click it).
+  platform::TControlSpec spacer;
+  spacer.Name = kRowSpacer;
+  spacer.Kind = platform::TControlKind::Label;
+  if (spec.ClientSize.Height <= 0) spacer.Height = 22;
+  else spacer.Bounds = {0, 0, 1, 1};
+  spec.Controls.push_back(spacer);
   // The row replaces the toolkit's own standard buttons.
   spec.Buttons = 0;
   spec.CancelResult = platform::FormResult::Cancel;
