@@ -100,7 +100,7 @@ TEST_F(FormBaseTest, ButtonRowIsLaidOutAndScaled) {
     EXPECT_FALSE(dialog.Form().Visible(kApplyButton));
     EXPECT_EQ(dialog.DlgButtons().Button(TDlgButtonKind::Apply), nullptr);
   }
-  // The Part's own figures at 13 pixels: OK at 138, Cancel at 218, top 30 above the bottom.
+  // At the design font a 300-pixel client puts OK at 138 and Cancel at 218, 30 above the bottom.
   SetUIFontHeight(kDesignFontHeight);
   TWidthDialog dialog;
   EXPECT_EQ(dialog.Form().ControlBounds(kOKButton), (TRect{138, 90, 212, 112}));
