@@ -126,6 +126,18 @@ class TForm {
   // The control's rectangle in form client pixels.
   TRect ControlBounds(const std::string& name) const;
   TSize ClientSize() const;
+  // Moves a control to a rectangle in form client pixels (already scaled).
+  void SetControlBounds(const std::string& name, const TRect& bounds);
+  // Resizes the form's client area (pixels); controls keep their places.
+  void SetClientSize(TSize size);
+  // Makes a button the one Enter presses (or no longer).
+  void SetDefaultButton(const std::string& name, bool isDefault);
+  // The form's top-left corner on the desktop, and moving it there.
+  TPoint ScreenPosition() const;
+  void MoveTo(TPoint screenPosition);
+  // The title bar's help button, where the desktop draws one.
+  void SetHelpButton(bool shown);
+  bool HasHelpButton() const;
   // The form's current picture, re-allocating the surface to the form's size.
   bool Grab(TSurface& into) const;
 

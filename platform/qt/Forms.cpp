@@ -561,6 +561,28 @@ TRect TForm::ControlBounds(const std::string& name) const {
 
 TSize TForm::ClientSize() const { return {Dialog->width(), Dialog->height()}; }
 
+void TForm::SetControlBounds(const std::string& name, const TRect& bounds) {
+  if (TFormDialog::TControl* c = Dialog->Find(name))
+    c->Widget->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+}
+
+void TForm::SetClientSize(TSize size) {
+  if (size.Width > 0 && size.Height > 0) Dialog->setFixedSize(size.Width, size.Height);
+}
+
+void TForm::SetDefaultButton(const std::string& name, bool isDefault) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (auto* b = c ? qobject_cast<QPushButton*>(c->Widget) : nullptr) b->setDefault(isDefault);
+}
+
+TPoint TForm::ScreenPosition() const { return {Dialog->x(), Dialog->y()}; }
+
+void TForm::MoveTo(TPoint screenPosition) { Dialog->move(screenPosition.X, screenPosition.Y); }
+
+void TForm::SetHelpButton(bool shown) { Dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, shown); }
+
+bool TForm::HasHelpButton() const { return Dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint); }
+
 bool TForm::Grab(TSurface& into) const {
   const QImage image = Dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (image.isNull() || !into.Allocate(image.width(), image.height())) return false;
