@@ -32,6 +32,12 @@
 namespace qlx {
 
 // The largest page over the document's sections, kept for the view's extents.
+class TUndoHistory;
+// Defined by the editing layer, which owns the history's type.
+struct TUndoHistoryDeleter {
+  void operator()(TUndoHistory* history) const;
+};
+
 struct TPageExtent {
   int32_t PageWidth = 0;   // twips
   int32_t TextWidth = 0;   // twips
@@ -201,6 +207,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   // Formats of automatic note reference marks: all undefined but superscript.
   TCharFormat FootnoteReferenceFormat;
   TCharFormat EndnoteReferenceFormat;
+
+  // --- undo history: made by the editing layer on first use ---
+  std::unique_ptr<TUndoHistory, TUndoHistoryDeleter> UndoHistory;
 
   // --- IParOwner ---
   TDoc* Document() override { return this; }

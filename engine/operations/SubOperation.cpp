@@ -1,0 +1,260 @@
+#include "engine/operations/SubOperation.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/ModelConstants.h"
+#include "engine/model/ParFormat.h"
+#include "engine/model/TaggedText.h"
+#include "engine/operations/Operation.h"
+
+#include <utility>
+
+namespace qlx {
+
+namespace {
+
+bool ValidPar(const TDoc& doc, int32_t par) { return par >= 0 && par < doc.ParagraphCount(); }
+
+// Every paragraph whose lines a section change invalidates: from the section's first one.
+void MarkSection(TDoc& doc, const TSection* s) {
+  doc.MarkSectionBoundsStale();
+  MarkRelayoutFrom(doc, s != nullptr ? s->FirstPar : 0);
+}
+
+}  // namespace
+
+void Execute(std::unique_ptr<TSubOperation> sub) {
+  sub->Redo();
+  // The kinds keep their document; the history of that document receives them.
+  TDoc& doc = sub->Document();
+  AddSubOperation(doc, std::move(sub));
+}
+
+TSectFormatting GetSectFormatting(const TSection& s) {
+  TSectFormatting f;
+  f.Columns = s.Columns;
+  f.PageFormat = s.PageFormat;
+  f.HeaderFooter = s.HeaderFooter;
+  f.PageNumberFormat = s.PageNumberFormat;
+  f.PageNumberStart = s.PageNumberStart;
+  f.Footnotes = s.Footnotes;
+  f.Endnotes = s.Endnotes;
+  return f;
+}
+
+void SetSectFormatting(TSection& s, const TSectFormatting& f) {
+  s.Columns = f.Columns;
+  s.PageFormat = f.PageFormat;
+  s.HeaderFooter = f.HeaderFooter;
+  s.PageNumberFormat = f.PageNumberFormat;
+  s.PageNumberStart = f.PageNumberStart;
+  s.Footnotes = f.Footnotes;
+  s.Endnotes = f.Endnotes;
+}
+
+void TFormatParsOperation::Undo() {
+  TUndoHistory& h = History(Doc);
+  for (TEntry& e : Entries) {
+    if (!ValidPar(Doc, e.Par)) continue;
+    TPar& par = Doc.Paragraph(e.Par);
+    for (TItem& item : e.Items) {
+      if (item.Field >= kParPropCount) continue;
+      const int32_t old = GetParFormatField(par.Format, item.Field);
+      SetParFormatField(par.Format, item.Field, item.Value);
+      item.Value = old;
+      // Indents, tab tables and list membership move list labels.
+      switch (static_cast<TParProp>(item.Field)) {
+        case TParProp::FirstIndent:
+        case TParProp::LeftIndent:
+        case TParProp::RightIndent:
+        case TParProp::TabTable:
+        case TParProp::List:
+        case TParProp::ListLevel:
+          h.RenumberPending = true;
+          break;
+        default:
+          break;
+      }
+    }
+    // Borders join neighbouring paragraphs, so the one before is laid out again too.
+    MarkRelayoutFrom(Doc, e.Par > 0 ? e.Par - 1 : 0);
+  }
+}
+
+void TFastReplaceTextOperation::Undo() {
+  if (!ValidPar(Doc, Par)) return;
+  TPar& par = Doc.Paragraph(Par);
+  uint8_t* data = par.Text.Data();
+  const std::size_t size = par.Text.Size();
+  std::size_t next = 0;  // index into Text
+  ForEachTextItem(
+      data, size,
+      [&](std::size_t o, std::size_t run, int32_t pos) {
+        for (std::size_t i = 0; i < run && next < Text.size(); ++i) {
+          if (pos + static_cast<int32_t>(i) < Start) continue;
+          const std::size_t at = o + 2 * i;
+          const char16_t old = ReadUnitAt(data, at);
+          data[at] = static_cast<uint8_t>(Text[next] & 0xFF);
+          data[at + 1] = static_cast<uint8_t>(Text[next] >> 8);
+          Text[next++] = old;
+        }
+        return next < Text.size();
+      },
+      [&](std::size_t, const TTag& tag, int32_t pos) {
+        // An object character keeps its place; its unit in the held text is left as it is.
+        if (IsObjectTag(tag.Kind) && pos >= Start) ++next;
+        return next < Text.size();
+      });
+  par.TextChanged();
+  MarkRelayoutFrom(Doc, Par);
+}
+
+void TFastReplaceTextOperation2::SetCode(uint8_t code) {
+  Kind = 0;
+  Value = 0;
+  if (!ValidPar(Doc, Par)) return;
+  const TPar& par = Doc.Paragraph(Par);
+  const std::size_t o = par.BufferOffsetOfChar(Char);
+  if (!IsTagAt(par.Text.Data(), par.Text.Size(), o)) return;
+  const TTag cur = ReadTagAt(par.Text.Data(), o);
+  Kind = cur.Kind;
+  Value = cur.Value;
+  if (code == 2 || code == 6 || code == 7 || code == 8) {
+    Kind = static_cast<uint8_t>(TTagKind::Special);
+    Value = code;
+  } else if (code == 4) {
+    Kind = static_cast<uint8_t>(TTagKind::CellEnd);
+  }
+}
+
+void TFastReplaceTextOperation2::Undo() {
+  if (!ValidPar(Doc, Par) || Kind == 0) return;
+  TPar& par = Doc.Paragraph(Par);
+  const std::size_t o = par.BufferOffsetOfChar(Char);
+  if (!IsTagAt(par.Text.Data(), par.Text.Size(), o)) return;
+  const TTag cur = ReadTagAt(par.Text.Data(), o);
+  if (!IsObjectTag(cur.Kind)) return;
+  WriteTag(par.Text.Data() + o, Kind, Value);
+  Kind = cur.Kind;
+  Value = cur.Value;
+  par.TextChanged();
+  MarkRelayoutFrom(Doc, Par);
+}
+
+void TFormatListLevelOperation::Undo() {
+  TAutoList* list = Doc.List(List);
+  if (list == nullptr || Level < 0 || Level >= kListLevelCount) return;
+  std::swap(list->Levels[static_cast<std::size_t>(Level)].NumberFormat, Format);
+  History(Doc).RenumberPending = true;
+}
+
+void TFormatAutoListOperation::Undo() {
+  TAutoList* list = Doc.List(List);
+  if (list == nullptr || !Held) return;
+  std::unique_ptr<TAutoList> current = CloneAutoList(*list);
+  list->Assign(*Held);
+  Held = std::move(current);
+  History(Doc).RenumberPending = true;
+  MarkRelayoutFrom(Doc, 0);
+}
+
+void TExchangeSectFormattingOperation::Undo() {
+  TSection* s = Doc.SectionOf(Section);
+  if (s == nullptr) return;
+  TSectFormatting current = GetSectFormatting(*s);
+  SetSectFormatting(*s, Held);
+  Held = current;
+  Doc.MarkSectionBoundsStale();
+  MarkRelayoutFrom(Doc, 0);
+}
+
+void TAssignSectOperation::MarkBoth() {
+  Doc.MarkSectionBoundsStale();
+  const TSection* t = Doc.SectionOf(Target);
+  const TSection* s = Doc.SectionOf(Source);
+  int32_t first = 0;
+  if (t != nullptr && s != nullptr) first = std::min(t->FirstPar, s->FirstPar);
+  MarkRelayoutFrom(Doc, first);
+}
+
+void TAssignSectOperation::Redo() {
+  TSection* t = Doc.SectionOf(Target);
+  const TSection* s = Doc.SectionOf(Source);
+  if (t == nullptr || s == nullptr) return;
+  MarkBoth();
+  Saved = GetSectFormatting(*t);
+  SetSectFormatting(*t, GetSectFormatting(*s));
+}
+
+void TAssignSectOperation::Undo() {
+  TSection* t = Doc.SectionOf(Target);
+  if (t == nullptr) return;
+  MarkBoth();
+  SetSectFormatting(*t, Saved);
+}
+
+void TChangeSectHeadersOperation::Undo() {
+  TSection* s = Doc.SectionOf(Section);
+  if (s == nullptr) return;
+  std::swap(s->HeaderFooter, HeaderFooter);
+  MarkSection(Doc, s);
+}
+
+void TChangeSectBreakOperation::Undo() {
+  if (!ValidPar(Doc, Par)) return;
+  TSection* s = Doc.SectionOf(Doc.Paragraph(Par).GetSectionBreak());
+  if (s == nullptr) s = Doc.GetSectionOfParagraph(Par);
+  if (s == nullptr) return;
+  const bool bothBreaks = s->Columns.BreakKind != 0 && Kind != 0;
+  std::swap(s->Columns.BreakKind, Kind);
+  Doc.MarkSectionBoundsStale();
+  MarkRelayoutFrom(Doc, bothBreaks ? Par : s->FirstPar);
+}
+
+void TFormatSectOperation::Undo() {
+  Doc.UpdateSectionBounds();
+  for (std::size_t i = 0; i < Sections.size(); ++i) {
+    TSection* s = Doc.SectionOf(Sections[i]);
+    if (s == nullptr) continue;
+    if (i == 0) MarkRelayoutFrom(Doc, s->FirstPar);
+    if (PageNumberingOnly) {
+      if (i >= Numbering.size()) break;
+      std::swap(s->PageNumberFormat, Numbering[i].Format);
+      std::swap(s->PageNumberStart, Numbering[i].Start);
+    } else {
+      if (i >= Columns.size()) break;
+      std::swap(s->Columns, Columns[i]);
+    }
+  }
+  Doc.MarkSectionBoundsStale();
+}
+
+void TChangePageParamsOperation::Undo() {
+  if (Formats.empty()) return;
+  // The document-wide flags come from the first held format before the exchange.
+  const int8_t mirror = Formats[0].MirrorMargins;
+  const int8_t facing = Formats[0].FacingPages;
+  for (std::size_t i = 0; i < Sections.size() && i < Formats.size(); ++i)
+    if (TSection* s = Doc.SectionOf(Sections[i])) std::swap(s->PageFormat, Formats[i]);
+  for (TSection* s : Doc.SectionsInOrder()) {
+    s->PageFormat.MirrorMargins = mirror;
+    s->PageFormat.FacingPages = facing;
+  }
+  Doc.UpdateSectionMetrics();
+  Doc.MarkSectionBoundsStale();
+  MarkRelayoutFrom(Doc, 0);
+}
+
+void TEditFieldOperation::Undo() {
+  TField* f = Doc.RangeObjectOf(Field);
+  if (f == nullptr) return;
+  std::swap(f->Code, Text);
+}
+
+void TChangeFieldPropsOperation::Undo() {
+  TField* f = Doc.RangeObjectOf(Field);
+  if (f == nullptr) return;
+  std::swap(f->Type, Type);
+  std::swap(f->Code, Text);
+}
+
+}  // namespace qlx

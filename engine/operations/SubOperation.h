@@ -1,0 +1,202 @@
+// TSubOperation: one recorded, reversible change to a document. Most kinds keep the state
+// that is not current and exchange it with the document's on every application, so Undo
+// and Redo are one action and the first application (when the change is recorded) is the
+// same as every later redo. Kinds keep paragraph indexes, object handles and copies, never
+// pointers into the model that a later edit could free.
+#pragma once
+
+#include "engine/model/AutoList.h"
+#include "engine/model/CharFormat.h"
+#include "engine/model/DocObjectTable.h"
+#include "engine/model/PageFormat.h"
+#include "engine/model/Section.h"
+#include "platform/Types.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qlx {
+
+class TDoc;
+
+class TSubOperation {
+ public:
+  explicit TSubOperation(TDoc& doc) : Doc(doc) {}
+  virtual ~TSubOperation() = default;
+  TSubOperation(const TSubOperation&) = delete;
+  TSubOperation& operator=(const TSubOperation&) = delete;
+
+  virtual void Undo() {}
+  virtual void Redo() { Undo(); }
+
+  TDoc& Document() const { return Doc; }
+
+ protected:
+  TDoc& Doc;
+};
+
+// Applies the change (Redo) and hands it to the open operation of the document; with none
+// open it is applied and dropped, so a change outside any operation is not recorded.
+void Execute(std::unique_ptr<TSubOperation> sub);
+
+// Paragraph formats: per paragraph, a list of (property number 0-23, value) items. Each
+// application writes the held values and keeps the ones it replaced.
+class TFormatParsOperation final : public TSubOperation {
+ public:
+  struct TItem {
+    uint8_t Field = 0;
+    int32_t Value = 0;  // kUndefined32 writes the property's undefined marker
+  };
+  struct TEntry {
+    int32_t Par = 0;
+    std::vector<TItem> Items;
+  };
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  std::vector<TEntry> Entries;
+};
+
+// Same-length replacement of a paragraph's characters from a start character on; tags are
+// skipped and keep their places.
+class TFastReplaceTextOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t Par = 0;
+  int32_t Start = 0;
+  String Text;
+};
+
+// One object character exchanged in place for another tag (a paragraph mark, column, line
+// or page break for codes 2, 6, 7, 8; a cell end, keeping the tag's value, for code 4).
+class TFastReplaceTextOperation2 final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  // Builds the tag the code stands for from the document's current object character;
+  // other codes hold the current tag, so applying changes nothing.
+  void SetCode(uint8_t code);
+  void Undo() override;
+  int32_t Par = 0;
+  int32_t Char = 0;
+  uint8_t Kind = 0;
+  int32_t Value = 0;
+};
+
+// The label character format of one level of a list definition.
+class TFormatListLevelOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  TObjHandle List = kNoObject;
+  int32_t Level = 0;
+  TCharFormat Format;
+};
+
+// A whole list definition: the held definition and the document's change places.
+class TFormatAutoListOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  TObjHandle List = kNoObject;
+  std::unique_ptr<TAutoList> Held;
+};
+
+// Everything of a section that travels with its formatting.
+struct TSectFormatting {
+  TSectColumns Columns;
+  TPageFormat PageFormat;
+  std::array<int32_t, kHeaderFooterSlotCount> HeaderFooter{};
+  uint8_t PageNumberFormat = 0;
+  int32_t PageNumberStart = 0;
+  TNoteOptions Footnotes;
+  TNoteOptions Endnotes;
+};
+TSectFormatting GetSectFormatting(const TSection& s);
+void SetSectFormatting(TSection& s, const TSectFormatting& f);
+
+class TExchangeSectFormattingOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  TObjHandle Section = kNoObject;
+  TSectFormatting Held;
+};
+
+// Gives the target section the source's formatting; its own is kept for the way back.
+class TAssignSectOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  void Redo() override;
+  TObjHandle Target = kNoObject;
+  TObjHandle Source = kNoObject;
+  TSectFormatting Saved;
+
+ private:
+  void MarkBoth();
+};
+
+class TChangeSectHeadersOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  TObjHandle Section = kNoObject;
+  std::array<int32_t, kHeaderFooterSlotCount> HeaderFooter{};
+};
+
+// The break kind of the section that ends at a paragraph.
+class TChangeSectBreakOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t Par = 0;
+  int32_t Kind = 0;
+};
+
+// Column blocks, or page-numbering settings, of listed sections, one entry per section.
+class TFormatSectOperation final : public TSubOperation {
+ public:
+  struct TNumbering {
+    uint8_t Format = 0;
+    int32_t Start = 0;
+  };
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  bool PageNumberingOnly = false;
+  std::vector<TObjHandle> Sections;
+  std::vector<TSectColumns> Columns;      // when PageNumberingOnly is false
+  std::vector<TNumbering> Numbering;      // when it is true
+};
+
+// Page settings of listed sections. The mirror-margins and facing-pages flags hold for the
+// whole document, so every section gets those of the first held format.
+class TChangePageParamsOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  std::vector<TObjHandle> Sections;
+  std::vector<TPageFormat> Formats;
+};
+
+// A range object's instruction text.
+class TEditFieldOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  TObjHandle Field = kNoObject;
+  String Text;
+};
+
+// A range object's field type and instruction text.
+class TChangeFieldPropsOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  TObjHandle Field = kNoObject;
+  uint8_t Type = 0;
+  String Text;
+};
+
+}  // namespace qlx
