@@ -244,6 +244,46 @@ void TChangePageParamsOperation::Undo() {
   MarkRelayoutFrom(Doc, 0);
 }
 
+namespace {
+bool NoteOptionsEqual(const TNoteOptions& a, const TNoteOptions& b) {
+  return a.Position == b.Position && a.NumberFormat == b.NumberFormat && a.Start == b.Start &&
+         a.Restart == b.Restart;
+}
+}  // namespace
+
+void TFormatNotesOperation::Undo() {
+  Doc.UpdateSectionBounds();
+  bool changed = false;
+  int32_t placement = 0;
+  std::size_t i = 0;
+  for (TSection* s : Doc.SectionsInOrder()) {
+    if (s->LastPar < FirstPar || s->FirstPar > LastPar) continue;
+    if (i >= Footnotes.size() || i >= Endnotes.size()) break;
+    if (!NoteOptionsEqual(s->Footnotes, Footnotes[i]) || !NoteOptionsEqual(s->Endnotes, Endnotes[i])) {
+      std::swap(s->Footnotes, Footnotes[i]);
+      std::swap(s->Endnotes, Endnotes[i]);
+      placement = s->Endnotes.Position;
+      changed = true;
+    }
+    ++i;
+  }
+  if (changed) {
+    MarkRelayoutFrom(Doc, 0);
+    for (TSection* s : Doc.SectionsInOrder()) s->Endnotes.Position = placement;
+  }
+  if (!CharFormatsEqual(Doc.FootnoteReferenceFormat, FootnoteReference))
+    std::swap(Doc.FootnoteReferenceFormat, FootnoteReference);
+  if (!CharFormatsEqual(Doc.EndnoteReferenceFormat, EndnoteReference))
+    std::swap(Doc.EndnoteReferenceFormat, EndnoteReference);
+}
+
+void TConvertNotesOperation::Undo() {
+  MarkRelayoutFrom(Doc, 0);
+  for (TObjHandle h : Notes)
+    if (TField* note = Doc.RangeObjectOf(h); note != nullptr && note->Kind == TRangeKind::NoteContainer)
+      note->NoteKind = note->NoteKind == kFootnote ? kEndnote : kFootnote;
+}
+
 void TEditFieldOperation::Undo() {
   TField* f = Doc.RangeObjectOf(Field);
   if (f == nullptr) return;

@@ -180,6 +180,29 @@ class TChangePageParamsOperation final : public TSubOperation {
   std::vector<TPageFormat> Formats;
 };
 
+// Footnote and endnote numbering of the sections over a paragraph range (one pair per
+// section, in document order) and the document's two note-reference formats. The endnote
+// placement holds for the whole document, so every section gets the one now in force.
+class TFormatNotesOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t FirstPar = 0;
+  int32_t LastPar = 0;
+  std::vector<TNoteOptions> Footnotes;
+  std::vector<TNoteOptions> Endnotes;
+  TCharFormat FootnoteReference;
+  TCharFormat EndnoteReference;
+};
+
+// Footnotes become endnotes and back.
+class TConvertNotesOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  std::vector<TObjHandle> Notes;
+};
+
 // A range object's instruction text.
 class TEditFieldOperation final : public TSubOperation {
  public:

@@ -74,6 +74,7 @@ TEditFixtureDoc MakeEditFixtureDoc() {
   auto field = NewFieldOfType(33);
   field->Code = u"PAGE";
   f.Field = doc.AddRangeObject(std::move(field));
+  f.Note = doc.AddRangeObject(NewField(TRangeKind::NoteContainer));
   return f;
 }
 
@@ -116,10 +117,12 @@ std::string DumpDocState(TDoc& doc) {
   }
   for (const auto& field : doc.RangeObjects()) {
     out += "field: ";
-    Words(out, {static_cast<int>(field->Kind), field->Type});
+    Words(out, {static_cast<int>(field->Kind), field->Type, field->NoteKind});
     Text(out, field->Code);
     out += '\n';
   }
+  for (const TCharFormat* c : {&doc.FootnoteReferenceFormat, &doc.EndnoteReferenceFormat})
+    Hex(out, reinterpret_cast<const uint8_t*>(c), sizeof *c);
   return out;
 }
 

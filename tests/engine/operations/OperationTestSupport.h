@@ -16,6 +16,7 @@ struct TEditFixtureDoc {
   TObjHandle SecondSection = kNoObject;
   TObjHandle List = kNoObject;
   TObjHandle Field = kNoObject;
+  TObjHandle Note = kNoObject;  // a footnote container
 };
 
 // "Hello world¶", "Second<tab>x<section break>", "Third¶"; the second section has two

@@ -141,6 +141,27 @@ std::vector<TKindCase> KindCases() {
          op->Formats = {p};
          return op;
        }},
+      {"note numbering and reference formats",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TFormatNotesOperation>(*f.Doc);
+         op->FirstPar = 2;
+         op->LastPar = 2;
+         TSection& s = *f.Doc->SectionOf(f.SecondSection);
+         op->Footnotes = {s.Footnotes};
+         op->Endnotes = {s.Endnotes};
+         op->Footnotes[0].NumberFormat = 2;
+         op->Endnotes[0].Position = 3;
+         op->FootnoteReference = f.Doc->FootnoteReferenceFormat;
+         op->EndnoteReference = f.Doc->EndnoteReferenceFormat;
+         op->EndnoteReference[0] = 4;
+         return op;
+       }},
+      {"notes converted",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TConvertNotesOperation>(*f.Doc);
+         op->Notes = {f.Note};
+         return op;
+       }},
       {"field instruction text",
        [](TEditFixtureDoc& f) {
          auto op = std::make_unique<TEditFieldOperation>(*f.Doc);
