@@ -140,6 +140,85 @@ void TFastReplaceTextOperation2::Undo() {
   MarkRelayoutFrom(Doc, Par);
 }
 
+void TFormatFontOperation::Redo() {
+  const int32_t first = Range.Start.Par, last = Range.End.Par;
+  if (!ValidPar(Doc, first) || !ValidPar(Doc, last) || first > last) return;
+  Before.clear();
+  MarkRelayoutFrom(Doc, first);
+  for (int32_t p = first; p <= last; ++p) {
+    TPar& par = Doc.Paragraph(p);
+    Before.push_back(TSaved{p, par.Text, par.Flags, par.Shapes});
+    par.NormalizeTags();
+  }
+  for (int32_t p = first; p <= last; ++p) {
+    const TPar& par = Doc.Paragraph(p);
+    const int32_t from = p == first ? Range.Start.Offset : 0;
+    const int32_t to = p == last ? std::min(Range.End.Offset, par.Length) : par.Length;
+    // FIXME: the end-of-row paragraphs of tables are skipped once tables are built.
+    if (from < 0 || from >= par.Length || from >= to) continue;
+    FormatPart(p, from, to);
+  }
+  History(Doc).RenumberPending = true;
+}
+
+void TFormatFontOperation::FormatPart(int32_t index, int32_t from, int32_t to) {
+  TPar& par = Doc.Paragraph(index);
+  const uint8_t* d = par.Text.Data();
+  const std::size_t size = par.Text.Size();
+  TCharFormat inForce = DefaultCharFormat();
+  TMemory out;
+  out.Reserve(size + 2 * kCharPropCount * kTagSize);
+  bool startDone = false, endDone = to >= par.Length;
+  // Emitted before the first item at or after the part's start (end): the new values go
+  // in front of the tags that stay there, the restored ones behind the part's last character.
+  auto emitBefore = [&](int32_t pos) {
+    if (!startDone && pos >= from) {
+      for (int k = 0; k < kCharPropCount; ++k)
+        if (NewValues[k] != kUndefined32) AppendFormatTag(out, static_cast<uint8_t>(k), NewValues[k]);
+      startDone = true;
+    }
+    if (!endDone && pos >= to) {
+      for (int k = 0; k < kCharPropCount; ++k)
+        if (NewValues[k] != kUndefined32) AppendFormatTag(out, static_cast<uint8_t>(k), inForce[k]);
+      endDone = true;
+    }
+  };
+  std::size_t o = 0;
+  int32_t pos = 0;
+  while (o + 1 < size) {
+    emitBefore(pos);
+    if (!IsTagAt(d, size, o)) {
+      out.Append(d + o, 2);
+      o += 2;
+      ++pos;
+      continue;
+    }
+    const TTag tag = ReadTagAt(d, o);
+    const bool property = tag.Kind < kCharPropCount;
+    if (property && pos < to) inForce[tag.Kind] = tag.Value;
+    const bool inside = pos >= from && pos < to;
+    if (!(property && inside && NewValues[tag.Kind] != kUndefined32)) out.Append(d + o, kTagSize);
+    o += kTagSize;
+    if (IsObjectTag(tag.Kind)) ++pos;
+  }
+  emitBefore(pos);
+  par.Text = std::move(out);
+  par.TextChanged();
+}
+
+void TFormatFontOperation::Undo() {
+  for (TSaved& saved : Before) {
+    if (!ValidPar(Doc, saved.Par)) continue;
+    TPar& par = Doc.Paragraph(saved.Par);
+    par.Text = saved.Text;
+    par.TextChanged();
+    par.Flags = saved.Flags;
+    par.Shapes = saved.Shapes;
+  }
+  if (!Before.empty()) MarkRelayoutFrom(Doc, Before.front().Par);
+  History(Doc).RenumberPending = true;
+}
+
 void TFormatListLevelOperation::Undo() {
   TAutoList* list = Doc.List(List);
   if (list == nullptr || Level < 0 || Level >= kListLevelCount) return;

@@ -7,6 +7,8 @@
 
 #include "engine/model/AutoList.h"
 #include "engine/model/CharFormat.h"
+#include "engine/model/DocPos.h"
+#include "foundation/Memory.h"
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/PageFormat.h"
 #include "engine/model/Section.h"
@@ -67,6 +69,30 @@ class TFastReplaceTextOperation final : public TSubOperation {
   int32_t Par = 0;
   int32_t Start = 0;
   String Text;
+};
+
+// Character formatting of a range: every tag inside the range that sets one of the new
+// properties goes, one tag per new property goes in at the range start, and at the range
+// end the values in force before it are set again, so the text after keeps its format.
+// The two directions differ: Redo formats afresh and keeps the affected paragraphs' tagged
+// text as it was, Undo puts that text back byte for byte.
+class TFormatFontOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  void Redo() override;
+  TDocRange Range{};
+  TCharFormat NewValues;  // undefined properties stay untouched
+
+ private:
+  struct TSaved {
+    int32_t Par = 0;
+    TMemory Text;
+    uint16_t Flags = 0;
+    std::vector<TObjHandle> Shapes;
+  };
+  void FormatPart(int32_t par, int32_t from, int32_t to);
+  std::vector<TSaved> Before;
 };
 
 // One object character exchanged in place for another tag (a paragraph mark, column, line

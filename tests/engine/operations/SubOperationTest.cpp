@@ -1,6 +1,7 @@
 #include "engine/operations/SubOperation.h"
 
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 
@@ -58,6 +59,23 @@ std::vector<TKindCase> KindCases() {
          op->Par = 0;
          op->Char = 11;
          op->SetCode(4);
+         return op;
+       }},
+      {"character format inside one paragraph",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TFormatFontOperation>(*f.Doc);
+         MakeRange(0, 2, 0, 5, op->Range);
+         MakeCharFormatUndefined(op->NewValues);
+         op->NewValues[TCharProp::Size] = 30;
+         return op;
+       }},
+      {"character format over three paragraphs",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TFormatFontOperation>(*f.Doc);
+         MakeRange(0, 0, 2, 2, op->Range);
+         MakeCharFormatUndefined(op->NewValues);
+         op->NewValues[TCharProp::Size] = 16;
+         op->NewValues[TCharProp::Script] = 2;
          return op;
        }},
       {"list level label format",
@@ -206,6 +224,34 @@ TEST_F(SubOperationTest, EveryKindUndoesAndRedoesToExactStates) {
     RedoStep(doc);
     EXPECT_EQ(DumpDocState(doc), after);
   }
+}
+
+// Text after the range keeps its format, tags inside it that set the same property go, and
+// undo puts every earlier tag back where it was.
+TEST_F(SubOperationTest, CharacterFormatKeepsTheTextAfterTheRange) {
+  TEditFixtureDoc f = MakeEditFixtureDoc();
+  TDoc& doc = *f.Doc;
+  SetDocumentHasWindow(doc, true);
+  // "He" 24pt "llo wo" 18pt "rld": a size tag inside the range and one before it.
+  TPar& par = doc.Paragraph(0);
+  InsertFormatTag(par.Text, par.BufferOffsetOfChar(2), static_cast<uint8_t>(TCharProp::Size), 48);
+  InsertFormatTag(par.Text, par.BufferOffsetOfChar(4), static_cast<uint8_t>(TCharProp::Size), 36);
+  par.TextChanged();
+  const std::string before = DumpDocState(doc);
+  const int32_t sizeBefore9 = par.CharFormatAt(9)[TCharProp::Size];
+
+  BeginOperation(doc, 0);
+  auto op = std::make_unique<TFormatFontOperation>(doc);
+  MakeRange(0, 0, 0, 6, op->Range);
+  MakeCharFormatUndefined(op->NewValues);
+  op->NewValues[TCharProp::Size] = 20;
+  Execute(std::move(op));
+  CommitOperation(doc, EndOperation(doc));
+  for (int32_t n : {0, 3, 5}) EXPECT_EQ(par.CharFormatAt(n)[TCharProp::Size], 20) << n;
+  EXPECT_EQ(par.CharFormatAt(6)[TCharProp::Size], 36);
+  EXPECT_EQ(par.CharFormatAt(9)[TCharProp::Size], sizeBefore9);
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
 }
 
 TEST_F(SubOperationTest, ObjectCharacterCodesThatNameNothingLeaveTheTextAlone) {
