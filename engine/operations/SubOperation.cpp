@@ -3,6 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
+#include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 
@@ -49,6 +50,31 @@ void SetSectFormatting(TSection& s, const TSectFormatting& f) {
   s.PageNumberStart = f.PageNumberStart;
   s.Footnotes = f.Footnotes;
   s.Endnotes = f.Endnotes;
+}
+
+void TNullOperation::Undo() {
+  TPostActions& pa = CurrentPostActions(Doc);
+  pa.FirstPage = Page;
+  ClearRange(pa.RepaintRange);
+}
+
+void TDeactivate_OvertypeMulSelection_Operation::Undo() { Doc.OvertypeMulSelection = false; }
+
+void TChangeDefLangOperation::Undo() { std::swap(Doc.DefaultLanguage, Language); }
+
+void TNoteSeparatorOperation::Undo() {
+  MarkRelayoutFrom(Doc, 0);
+  std::swap(Doc.NoteSeparator, Separator);
+}
+
+void TChangeHyphOptionsOperation::Undo() {
+  std::swap(Doc.AutoHyphenation, Auto);
+  std::swap(Doc.HyphenationCapitals, Capitals);
+  std::swap(Doc.HyphenationZone, Zone);
+  std::swap(Doc.HyphenationLimit, Limit);
+  // FIXME: every paragraph's lines are freed once the layout owns them; the re-layout from
+  // the first paragraph asks for the same.
+  MarkRelayoutFrom(Doc, 0);
 }
 
 void TFormatParsOperation::Undo() {

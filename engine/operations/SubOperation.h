@@ -43,6 +43,49 @@ class TSubOperation {
 // open it is applied and dropped, so a change outside any operation is not recorded.
 void Execute(std::unique_ptr<TSubOperation> sub);
 
+// Asks for pagination from a page and a repaint of the whole view; changes nothing else, in
+// either direction.
+class TNullOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t Page = 0;
+};
+
+// Switches typing over every range of a multiple selection off, in either direction.
+class TDeactivate_OvertypeMulSelection_Operation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+};
+
+// The document's default language.
+class TChangeDefLangOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t Language = 0;
+};
+
+// The document's note-separator byte.
+class TNoteSeparatorOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  uint8_t Separator = 0;
+};
+
+// The document's hyphenation settings.
+class TChangeHyphOptionsOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t Auto = 0;
+  int32_t Capitals = 0;
+  int32_t Zone = 0;
+  int32_t Limit = 0;
+};
+
 // Paragraph formats: per paragraph, a list of (property number 0-23, value) items. Each
 // application writes the held values and keeps the ones it replaced.
 class TFormatParsOperation final : public TSubOperation {

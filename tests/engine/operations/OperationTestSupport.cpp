@@ -121,6 +121,8 @@ std::string DumpDocState(TDoc& doc) {
     Text(out, field->Code);
     out += '\n';
   }
+  Words(out, {doc.DefaultLanguage, doc.NoteSeparator, doc.AutoHyphenation, doc.HyphenationCapitals,
+              doc.HyphenationZone, doc.HyphenationLimit, doc.OvertypeMulSelection});
   for (const TCharFormat* c : {&doc.FootnoteReferenceFormat, &doc.EndnoteReferenceFormat})
     Hex(out, reinterpret_cast<const uint8_t*>(c), sizeof *c);
   return out;

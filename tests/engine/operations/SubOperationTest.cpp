@@ -180,6 +180,27 @@ std::vector<TKindCase> KindCases() {
          op->Notes = {f.Note};
          return op;
        }},
+      {"default language",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TChangeDefLangOperation>(*f.Doc);
+         op->Language = 0x0407;
+         return op;
+       }},
+      {"note separator",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TNoteSeparatorOperation>(*f.Doc);
+         op->Separator = 2;
+         return op;
+       }},
+      {"hyphenation settings",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TChangeHyphOptionsOperation>(*f.Doc);
+         op->Auto = 1;
+         op->Capitals = 0;
+         op->Zone = 180;
+         op->Limit = 3;
+         return op;
+       }},
       {"field instruction text",
        [](TEditFixtureDoc& f) {
          auto op = std::make_unique<TEditFieldOperation>(*f.Doc);
@@ -273,6 +294,28 @@ TEST_F(SubOperationTest, ObjectCharacterCodesThatNameNothingLeaveTheTextAlone) {
   op->SetCode(7);
   Execute(std::move(op));
   EXPECT_EQ(DumpDocState(*f.Doc), before);
+}
+
+// The two kinds that set the same state in both directions.
+TEST_F(SubOperationTest, OneWayKindsSetTheSameStateBothWays) {
+  TEditFixtureDoc f = MakeEditFixtureDoc();
+  TDoc& doc = *f.Doc;
+  auto null = std::make_unique<TNullOperation>(doc);
+  null->Page = 4;
+  TSubOperation& n = *null;
+  doc.OuterPostActions.Clear();
+  n.Redo();
+  EXPECT_EQ(doc.OuterPostActions.FirstPage, 4);
+  doc.OuterPostActions.Clear();
+  n.Undo();
+  EXPECT_EQ(doc.OuterPostActions.FirstPage, 4);
+
+  TDeactivate_OvertypeMulSelection_Operation off(doc);
+  for (int i = 0; i < 2; ++i) {
+    doc.OvertypeMulSelection = true;
+    if (i == 0) off.Redo(); else off.Undo();
+    EXPECT_FALSE(doc.OvertypeMulSelection);
+  }
 }
 
 TEST_F(SubOperationTest, ChangesOutsideAnOperationAreAppliedButNotRecorded) {
