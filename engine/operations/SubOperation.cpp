@@ -7,6 +7,8 @@
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 
+#include <algorithm>
+#include <set>
 #include <utility>
 
 namespace qlx {
@@ -347,6 +349,92 @@ void TChangePageParamsOperation::Undo() {
   Doc.UpdateSectionMetrics();
   Doc.MarkSectionBoundsStale();
   MarkRelayoutFrom(Doc, 0);
+}
+
+TFormatTabsOperation::TFormatTabsOperation(TDoc& doc) : TSubOperation(doc), Fragment(AcquirePooledFragment()) {}
+TFormatTabsOperation::~TFormatTabsOperation() = default;
+
+void TFormatTabsOperation::Undo() {
+  if (Doc.DefaultTabInterval != DefaultTab) {
+    MarkRelayoutFrom(Doc, 0);
+    std::swap(Doc.DefaultTabInterval, DefaultTab);
+    History(Doc).RenumberPending = true;
+  }
+  if (FirstRunDone) {
+    if (Nested) Nested->Redo();
+    return;
+  }
+  FirstRunDone = true;
+  if (TabTable == static_cast<int16_t>(0x8000)) return;
+  std::set<int32_t> pars;
+  for (int32_t i = 0; i < Fragment->GetCount(); ++i) {
+    const TDocRange& r = Fragment->GetRange(i);
+    for (int32_t p = std::max(r.Start.Par, 0); p <= r.End.Par && p < Doc.ParagraphCount(); ++p) pars.insert(p);
+  }
+  BeginOperation(Doc, 0);
+  auto sub = std::make_unique<TFormatParsOperation>(Doc);
+  for (int32_t p : pars) sub->Entries.push_back({p, {{static_cast<uint8_t>(TParProp::TabTable), TabTable}}});
+  Execute(std::move(sub));
+  Nested = EndOperation(Doc);
+}
+
+namespace {
+TStyleReapplier gStyleReapplier = nullptr;
+}  // namespace
+
+void SetStyleReapplier(TStyleReapplier reapplier) { gStyleReapplier = reapplier; }
+
+TFormatStyleListInfo::TFormatStyleListInfo(const TDoc* doc) {
+  if (doc != nullptr) Styles.AssignStyles(doc->Styles);
+}
+
+void TFormatStyleListInfo::AddChangedStyle(int32_t index) {
+  auto add = [this](int32_t i) {
+    const TStyle* style = Styles.At(i);
+    if (style == nullptr) return;
+    auto at = std::lower_bound(ChangedNames.begin(), ChangedNames.end(), style->Name);
+    if (at == ChangedNames.end() || *at != style->Name) ChangedNames.insert(at, style->Name);
+  };
+  add(index);
+  for (int32_t derived : Styles.CollectDerivedStyles(index, true)) add(derived);
+}
+
+bool TFormatStyleListInfo::IsChanged(StringView name) const {
+  return std::binary_search(ChangedNames.begin(), ChangedNames.end(), String(name));
+}
+
+TFormatStyleListOperation::TFormatStyleListOperation(TDoc& doc, std::unique_ptr<TFormatStyleListInfo> info)
+    : TSubOperation(doc), Info(std::move(info)) {}
+TFormatStyleListOperation::~TFormatStyleListOperation() = default;
+
+void TFormatStyleListOperation::ExchangeLists() {
+  TStyleList current;
+  current.AssignStyles(Doc.Styles);
+  Doc.Styles.AssignStyles(Info->Styles);
+  Info->Styles.AssignStyles(current);
+  // FIXME: the style-index cache and the style lists of the user interface are refreshed
+  // here once they exist.
+  History(Doc).RenumberPending = true;
+  MarkRelayoutFrom(Doc, 0);
+}
+
+void TFormatStyleListOperation::Redo() {
+  if (!Info) return;
+  ExchangeLists();
+  if (FirstRunDone) {
+    if (Nested) Nested->Redo();
+    return;
+  }
+  FirstRunDone = true;
+  BeginOperation(Doc, 0);
+  if (gStyleReapplier != nullptr) gStyleReapplier(Doc, Info->Styles, *Info);
+  Nested = EndOperation(Doc);
+}
+
+void TFormatStyleListOperation::Undo() {
+  if (!Info) return;
+  if (Nested) Nested->Undo();
+  ExchangeLists();
 }
 
 namespace {

@@ -11,7 +11,9 @@
 #include "foundation/Memory.h"
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/PageFormat.h"
+#include "engine/model/CompoundFragment.h"
 #include "engine/model/Section.h"
+#include "engine/model/Style.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -22,6 +24,7 @@
 namespace qlx {
 
 class TDoc;
+class TOperation;
 
 class TSubOperation {
  public:
@@ -247,6 +250,61 @@ class TChangePageParamsOperation final : public TSubOperation {
   void Undo() override;
   std::vector<TObjHandle> Sections;
   std::vector<TPageFormat> Formats;
+};
+
+// The default tab width, and a tab table given to the paragraphs of a fragment. The tab
+// table is set once through a nested operation of paragraph-format changes, which later
+// applications replay.
+class TFormatTabsOperation final : public TSubOperation {
+ public:
+  explicit TFormatTabsOperation(TDoc& doc);
+  ~TFormatTabsOperation() override;
+  void Undo() override;
+  int32_t DefaultTab = 0;
+  int16_t TabTable = static_cast<int16_t>(0x8000);  // 0x8000 = leave the tab tables alone
+  TPooledFragment Fragment;
+
+ private:
+  std::unique_ptr<TOperation> Nested;
+  bool FirstRunDone = false;
+};
+
+// The working state of a change of the document's styles: a copy of the style list to make
+// current, the names of the styles that changed, the style to apply and option bits.
+class TFormatStyleListInfo {
+ public:
+  // Copies the document's style list when a document is given.
+  explicit TFormatStyleListInfo(const TDoc* doc);
+  // Adds the name of a style of the working list and of every style based on it.
+  void AddChangedStyle(int32_t index);
+  bool IsChanged(StringView name) const;
+
+  TStyleList Styles;
+  std::vector<String> ChangedNames;  // sorted, without duplicates
+  int32_t StyleToApply = -1;
+  uint8_t Options = 0;  // 1 redefine from the caret, 2 only where the style index changes, 4 in full
+};
+
+// After the new style list became current, re-applies changed styles to the paragraphs
+// (old list given); the style operations install it. Its changes are recorded into the
+// nested operation.
+using TStyleReapplier = void (*)(TDoc& doc, const TStyleList& oldStyles, const TFormatStyleListInfo& info);
+void SetStyleReapplier(TStyleReapplier reapplier);
+
+// Makes the info's style list the document's and keeps the old one; the first application
+// re-applies the changed styles into a nested operation, later ones replay it.
+class TFormatStyleListOperation final : public TSubOperation {
+ public:
+  TFormatStyleListOperation(TDoc& doc, std::unique_ptr<TFormatStyleListInfo> info);
+  ~TFormatStyleListOperation() override;
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  void ExchangeLists();
+  std::unique_ptr<TFormatStyleListInfo> Info;
+  std::unique_ptr<TOperation> Nested;
+  bool FirstRunDone = false;
 };
 
 // Footnote and endnote numbering of the sections over a paragraph range (one pair per

@@ -70,6 +70,13 @@ TEditFixtureDoc MakeEditFixtureDoc() {
   s2.PageNumberFormat = PageNumberStyle::UpperRoman;
   s2.Slot(THeaderFooterSlot::Header) = 9;
 
+  for (const char16_t* name : {u"Normal", u"Heading 1", u"Quote"}) {
+    auto style = std::make_unique<TStyle>(&doc.Styles);
+    style->Name = name;
+    style->BasedOn = doc.Styles.Count() == 0 ? kNoStyle : 0;
+    doc.Styles.AddStyle(std::move(style));
+  }
+
   f.List = doc.AddList(NewAutoList());
   auto field = NewFieldOfType(33);
   field->Code = u"PAGE";
@@ -121,6 +128,16 @@ std::string DumpDocState(TDoc& doc) {
     Text(out, field->Code);
     out += '\n';
   }
+  for (int32_t i = 0; i < doc.Styles.Count(); ++i) {
+    const TStyle& st = doc.Styles[i];
+    out += "style: ";
+    Text(out, st.Name);
+    Words(out, {st.StyleId, st.BasedOn, st.Next});
+    Hex(out, reinterpret_cast<const uint8_t*>(&st.CharFormat), sizeof st.CharFormat);
+    Hex(out, st.ParFormat.Bytes.data(), st.ParFormat.Bytes.size());
+    out += '\n';
+  }
+  Words(out, {doc.DefaultTabInterval});
   Words(out, {doc.DefaultLanguage, doc.NoteSeparator, doc.AutoHyphenation, doc.HyphenationCapitals,
               doc.HyphenationZone, doc.HyphenationLimit, doc.OvertypeMulSelection});
   for (const TCharFormat* c : {&doc.FootnoteReferenceFormat, &doc.EndnoteReferenceFormat})

@@ -201,6 +201,22 @@ std::vector<TKindCase> KindCases() {
          op->Limit = 3;
          return op;
        }},
+      {"default tab width and a tab table",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TFormatTabsOperation>(*f.Doc);
+         op->DefaultTab = 360;
+         op->TabTable = 3;
+         op->Fragment->SetSingleRange(1, 0, 2, 1);
+         return op;
+       }},
+      {"style list",
+       [](TEditFixtureDoc& f) {
+         auto info = std::make_unique<TFormatStyleListInfo>(f.Doc.get());
+         info->Styles[2].Name = u"Block Quote";
+         info->Styles[1].CharFormat[TCharProp::Size] = 32;
+         info->AddChangedStyle(1);
+         return std::make_unique<TFormatStyleListOperation>(*f.Doc, std::move(info));
+       }},
       {"field instruction text",
        [](TEditFixtureDoc& f) {
          auto op = std::make_unique<TEditFieldOperation>(*f.Doc);
@@ -294,6 +310,35 @@ TEST_F(SubOperationTest, ObjectCharacterCodesThatNameNothingLeaveTheTextAlone) {
   op->SetCode(7);
   Execute(std::move(op));
   EXPECT_EQ(DumpDocState(*f.Doc), before);
+}
+
+// The style operations re-apply changed styles through a hook; its changes go into the
+// nested operation and are undone and redone with the list.
+TEST_F(SubOperationTest, AStyleListChangeReplaysItsReapplication) {
+  TEditFixtureDoc f = MakeEditFixtureDoc();
+  TDoc& doc = *f.Doc;
+  SetDocumentHasWindow(doc, true);
+  SetStyleReapplier([](TDoc& d, const TStyleList&, const TFormatStyleListInfo& info) {
+    EXPECT_TRUE(info.IsChanged(u"Heading 1"));
+    EXPECT_TRUE(info.IsChanged(u"Quote"));
+    auto sub = std::make_unique<TFormatParsOperation>(d);
+    sub->Entries = {{2, {{static_cast<uint8_t>(TParProp::Style), 1}}}};
+    Execute(std::move(sub));
+  });
+  const std::string before = DumpDocState(doc);
+  auto info = std::make_unique<TFormatStyleListInfo>(&doc);
+  info->Styles[0].CharFormat[TCharProp::Size] = 22;
+  info->AddChangedStyle(0);  // Normal, and both styles based on it
+  BeginOperation(doc, 0);
+  Execute(std::make_unique<TFormatStyleListOperation>(doc, std::move(info)));
+  CommitOperation(doc, EndOperation(doc));
+  SetStyleReapplier(nullptr);
+  const std::string after = DumpDocState(doc);
+  EXPECT_EQ(GetParFormatField(doc.Paragraph(2).Format, TParProp::Style), 1);
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
+  RedoStep(doc);
+  EXPECT_EQ(DumpDocState(doc), after);
 }
 
 // The two kinds that set the same state in both directions.
