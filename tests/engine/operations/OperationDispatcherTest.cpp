@@ -1,6 +1,7 @@
 #include "engine/operations/OperationDispatcher.h"
 
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/PostActions.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
 #include "tests/engine/operations/OperationTestSupport.h"
@@ -182,6 +183,43 @@ TEST_F(OperationDispatcherTest, AnUnexpectedErrorClosesTheOperationCleanly) {
   EXPECT_NO_THROW(PerformOperation(doc(), OpCode::FormatParagraphs, a));
   EXPECT_EQ(handled, 1);
   EXPECT_TRUE(History(doc()).OpenStack.empty());
+}
+
+struct TRecordingHandler final : IPostActionsHandler {
+  void ApplyPostActions(TDoc&, TPostActions& actions, bool keepView, bool single) override {
+    Calls.push_back({actions.FirstParagraph, keepView, single});
+    actions.Clear();
+  }
+  struct TCall {
+    int32_t FirstParagraph;
+    bool KeepView;
+    bool SingleTyping;
+  };
+  std::vector<TCall> Calls;
+};
+
+TEST_F(OperationDispatcherTest, ThePostActionsGoToTheInstalledHandler) {
+  TRecordingHandler handler;
+  SetPostActionsHandler(&handler);
+  RegisterOperation<TIndentArgs>(OpCode::ChangePageSettings, SetIndent);
+  RegisterOperation<TIndentArgs>(OpCode::FormatParagraphs, SetIndent);
+  TIndentArgs a;
+  a.Indent = 100;
+  PerformOperation(doc(), OpCode::ChangePageSettings, a);  // page settings keep the view
+  a.Indent = 200;
+  PerformOperation(doc(), OpCode::FormatParagraphs, a);
+  History(doc()).List[1]->Flags |= OpFlag::TypedChar;
+  UndoStep(doc(), true);
+  SetDocumentHasWindow(doc(), false);
+  PerformOperation(doc(), OpCode::FormatParagraphs, a);  // no window: nothing to show
+  SetPostActionsHandler(nullptr);
+  ASSERT_EQ(handler.Calls.size(), 3u);
+  EXPECT_TRUE(handler.Calls[0].KeepView);
+  EXPECT_EQ(handler.Calls[0].FirstParagraph, 0);
+  EXPECT_FALSE(handler.Calls[1].KeepView);
+  EXPECT_TRUE(handler.Calls[2].SingleTyping);
+  EXPECT_FALSE(handler.Calls[2].KeepView);  // the step followed the caret
+  EXPECT_EQ(doc().ModeStackDepth(), 0u);
 }
 
 TEST_F(OperationDispatcherTest, UndoNamesAndTheNamesOfCodes) {
