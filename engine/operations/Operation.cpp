@@ -5,6 +5,7 @@
 #include "engine/operations/OperationModes.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qlx {
 
