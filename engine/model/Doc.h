@@ -32,6 +32,12 @@
 namespace qlx {
 
 // The largest page over the document's sections, kept for the view's extents.
+class TUndoHistory;
+// Defined by the editing layer, which owns the history's type.
+struct TUndoHistoryDeleter {
+  void operator()(TUndoHistory* history) const;
+};
+
 struct TPageExtent {
   int32_t PageWidth = 0;   // twips
   int32_t TextWidth = 0;   // twips
@@ -198,9 +204,18 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t HyphenationCapitals = 1;
   int32_t HyphenationZone = 360;
   int32_t ViewMode = 0;  // 0 print layout, 1 draft, 2 draft wrapped to the window
+  // Settings that editing operations exchange for undo.
+  int32_t DefaultLanguage = 0;     // language identifier of new text; 0 = the user's
+  uint8_t NoteSeparator = 0;
+  int32_t AutoHyphenation = 0;     // 1 = hyphenate automatically
+  int32_t HyphenationLimit = 0;    // consecutive hyphenated lines; 0 = no limit
+  bool OvertypeMulSelection = false;  // typing overwrites every range of a multiple selection
   // Formats of automatic note reference marks: all undefined but superscript.
   TCharFormat FootnoteReferenceFormat;
   TCharFormat EndnoteReferenceFormat;
+
+  // --- undo history: made by the editing layer on first use ---
+  std::unique_ptr<TUndoHistory, TUndoHistoryDeleter> UndoHistory;
 
   // --- IParOwner ---
   TDoc* Document() override { return this; }

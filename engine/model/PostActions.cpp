@@ -8,6 +8,7 @@ TPostActions::~TPostActions() { ReleaseFragment(Selection); }
 
 void TPostActions::Clear() {
   FirstParagraph = kUndefined32;
+  FirstPage = kUndefined32;
   ScrollX = kUndefined32;
   ClearRange(RepaintRange);
   Selection->Clear();

@@ -22,6 +22,7 @@ class TPostActions {
   void Clear();
 
   int32_t FirstParagraph = kUndefined32;  // first paragraph to lay out again
+  int32_t FirstPage = kUndefined32;       // first page to paginate again
   TDocRange RepaintRange{};               // empty: repaint what changed as a whole
   TDocPos Caret{};
   TCompoundFragment* Selection = nullptr;  // owned: acquired from the pool

@@ -1,0 +1,75 @@
+#include "engine/operations/DocumentSettingsOperations.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/PostActions.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/SubOperation.h"
+
+namespace qlx {
+
+namespace {
+
+// These settings do not move text, so the caret (and, unless cleared, the selection) stay.
+void KeepCaret(TDoc& doc, bool keepSelection) {
+  TPostActions& pa = CurrentPostActions(doc);
+  pa.Caret = doc.Caret;
+  if (keepSelection) {
+    pa.Selection->Assign(doc.Selection());
+    pa.Selection->Block = doc.Selection().Block;
+  } else {
+    pa.Selection->SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+  }
+  History(doc).RestorePending = true;
+}
+
+}  // namespace
+
+void ChangeDefaultLanguage(TDoc& doc, const TDefaultLanguageArgs& args) {
+  if (args.Language == doc.DefaultLanguage || History(doc).OpenOperation() == nullptr) return;
+  auto op = std::make_unique<TChangeDefLangOperation>(doc);
+  op->Language = args.Language;
+  Execute(std::move(op));
+  KeepCaret(doc, true);
+}
+
+void ChangeSectionBreak(TDoc& doc, const TSectionBreakArgs& args) {
+  if (args.Par < 0 || args.Par >= doc.ParagraphCount()) return;
+  doc.UpdateSectionBounds();
+  TSection* s = doc.SectionOf(doc.Paragraph(args.Par).GetSectionBreak());
+  if (s == nullptr || s->Columns.BreakKind == args.Kind) return;
+  auto op = std::make_unique<TChangeSectBreakOperation>(doc);
+  op->Par = args.Par;
+  op->Kind = args.Kind;
+  Execute(std::move(op));
+  KeepCaret(doc, false);
+}
+
+void ChangeHyphenationOptions(TDoc& doc, const THyphenationArgs& args) {
+  if (args.Auto == doc.AutoHyphenation && args.Capitals == doc.HyphenationCapitals &&
+      args.Zone == doc.HyphenationZone && args.Limit == doc.HyphenationLimit)
+    return;
+  auto op = std::make_unique<TChangeHyphOptionsOperation>(doc);
+  op->Auto = args.Auto;
+  op->Capitals = args.Capitals;
+  op->Zone = args.Zone;
+  op->Limit = args.Limit;
+  Execute(std::move(op));
+  KeepCaret(doc, true);
+}
+
+void SetNoteSeparator(TDoc& doc, const TNoteSeparatorArgs& args) {
+  if (args.Separator == doc.NoteSeparator) return;
+  auto op = std::make_unique<TNoteSeparatorOperation>(doc);
+  op->Separator = args.Separator;
+  Execute(std::move(op));
+  KeepCaret(doc, true);
+}
+
+void RegisterDocumentSettingsOperations() {
+  RegisterOperation<TDefaultLanguageArgs>(OpCode::ChangeDefaultLanguage, ChangeDefaultLanguage);
+  RegisterOperation<TSectionBreakArgs>(OpCode::ChangeSectionBreak, ChangeSectionBreak);
+  RegisterOperation<THyphenationArgs>(OpCode::ChangeHyphenationOptions, ChangeHyphenationOptions);
+  RegisterOperation<TNoteSeparatorArgs>(OpCode::SetNoteSeparator, SetNoteSeparator);
+}
+
+}  // namespace qlx

@@ -1,0 +1,148 @@
+#include "tests/engine/operations/OperationTestSupport.h"
+
+#include "engine/model/ModelConstants.h"
+
+#include <cstdio>
+
+namespace qlx::test {
+
+namespace {
+
+std::unique_ptr<TPar> TextPar(TDoc& doc, StringView text) {
+  auto par = doc.CreatePar();
+  par->Format = DefaultParFormat();
+  par->AppendText(text);
+  return par;
+}
+
+void Hex(std::string& out, const uint8_t* p, std::size_t n) {
+  char b[3];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02x", p[i]);
+    out += b;
+  }
+  out += ' ';
+}
+
+void Words(std::string& out, std::initializer_list<int64_t> values) {
+  for (int64_t v : values) out += std::to_string(v) + ',';
+  out += ' ';
+}
+
+void Text(std::string& out, const String& s) {
+  for (char16_t c : s) out += std::to_string(static_cast<int>(c)) + '.';
+  out += ' ';
+}
+
+}  // namespace
+
+TEditFixtureDoc MakeEditFixtureDoc() {
+  TEditFixtureDoc f;
+  f.Doc = NewDoc();
+  TDoc& doc = *f.Doc;
+  f.FirstSection = doc.HandleOf(doc.SectionsInOrder()[0]);
+  f.SecondSection = doc.AddSection();
+
+  TPar& first = doc.Paragraph(0);
+  first.Format = DefaultParFormat();
+  first.AppendText(u"Hello world");
+  first.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  first.RecountLength();
+
+  auto second = TextPar(doc, u"Second");
+  second->AppendTag(TTagKind::Special, SpecialChar::Tab);
+  second->AppendText(u"x");
+  second->AppendTag(TTagKind::SectionBreak, f.FirstSection);
+  second->RecountLength();
+  doc.AppendParagraph(TStory::Main, std::move(second));
+
+  auto third = TextPar(doc, u"Third");
+  third->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  third->RecountLength();
+  doc.AppendParagraph(TStory::Main, std::move(third));
+  doc.MarkSectionBoundsStale();
+  doc.UpdateSectionBounds();
+
+  TSection& s2 = *doc.SectionOf(f.SecondSection);
+  s2.Columns.ColumnCount = 2;
+  s2.Columns.ColumnSpacing = 360;
+  s2.PageFormat.LeftMargin = 1800;
+  s2.PageNumberFormat = PageNumberStyle::UpperRoman;
+  s2.Slot(THeaderFooterSlot::Header) = 9;
+
+  for (const char16_t* name : {u"Normal", u"Heading 1", u"Quote"}) {
+    auto style = std::make_unique<TStyle>(&doc.Styles);
+    style->Name = name;
+    style->BasedOn = doc.Styles.Count() == 0 ? kNoStyle : 0;
+    doc.Styles.AddStyle(std::move(style));
+  }
+
+  f.List = doc.AddList(NewAutoList());
+  auto field = NewFieldOfType(33);
+  field->Code = u"PAGE";
+  f.Field = doc.AddRangeObject(std::move(field));
+  f.Note = doc.AddRangeObject(NewField(TRangeKind::NoteContainer));
+  return f;
+}
+
+std::string DumpDocState(TDoc& doc) {
+  std::string out;
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    const TPar& p = doc.Paragraph(i);
+    out += "par" + std::to_string(i) + ": ";
+    Hex(out, p.Text.Data(), p.Text.Size());
+    Hex(out, p.Format.Bytes.data(), p.Format.Bytes.size());
+    Words(out, {p.Length});
+    out += '\n';
+  }
+  for (const TSection* s : doc.SectionsInOrder()) {
+    out += "sect: ";
+    Hex(out, reinterpret_cast<const uint8_t*>(&s->Columns), sizeof s->Columns);
+    const TPageFormat& pf = s->PageFormat;
+    Words(out, {pf.PageWidth, pf.PageHeight, pf.Landscape, pf.LeftMargin, pf.RightMargin, pf.TopMargin,
+                pf.BottomMargin, pf.HeaderDistance, pf.FooterDistance, pf.MirrorMargins, pf.FacingPages,
+                pf.DifferentFirstPage, pf.EndnotesNotAtSectionEnd, pf.LineNumberingCountBy,
+                pf.LineNumberingDistance, pf.LineNumberingStart, pf.LineNumberingRestart});
+    for (int32_t h : s->HeaderFooter) Words(out, {h});
+    Words(out, {s->PageNumberFormat, s->PageNumberStart});
+    for (const TNoteOptions* n : {&s->Footnotes, &s->Endnotes})
+      Words(out, {n->Position, n->NumberFormat, n->Start, n->Restart});
+    out += '\n';
+  }
+  for (int32_t h = 1; h <= doc.ListCount(); ++h) {
+    const TAutoList* list = doc.List(h);
+    if (list == nullptr) continue;
+    out += "list: ";
+    Words(out, {list->SingleLevel});
+    for (const TListLevel& l : list->Levels) {
+      Words(out, {l.Start, l.Style, l.Alignment, l.Follow});
+      Hex(out, reinterpret_cast<const uint8_t*>(&l.NumberFormat), sizeof l.NumberFormat);
+      Hex(out, l.LevelFormat.Bytes.data(), l.LevelFormat.Bytes.size());
+      Text(out, l.LevelText);
+    }
+    out += '\n';
+  }
+  for (const auto& field : doc.RangeObjects()) {
+    out += "field: ";
+    Words(out, {static_cast<int>(field->Kind), field->Type, field->NoteKind});
+    Text(out, field->Code);
+    out += '\n';
+  }
+  for (int32_t i = 0; i < doc.Styles.Count(); ++i) {
+    const TStyle& st = doc.Styles[i];
+    out += "style: ";
+    Text(out, st.Name);
+    Words(out, {st.StyleId, st.BasedOn, st.Next});
+    Hex(out, reinterpret_cast<const uint8_t*>(&st.CharFormat), sizeof st.CharFormat);
+    Hex(out, st.ParFormat.Bytes.data(), st.ParFormat.Bytes.size());
+    out += '\n';
+  }
+  Words(out, {doc.DefaultTabInterval});
+  Words(out, {doc.DefaultLanguage, doc.NoteSeparator, doc.AutoHyphenation, doc.HyphenationCapitals,
+              doc.HyphenationZone, doc.HyphenationLimit, doc.OvertypeMulSelection});
+  for (const TCharFormat* c : {&doc.FootnoteReferenceFormat, &doc.EndnoteReferenceFormat})
+    Hex(out, reinterpret_cast<const uint8_t*>(c), sizeof *c);
+  return out;
+}
+
+}  // namespace qlx::test
