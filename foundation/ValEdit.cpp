@@ -128,7 +128,7 @@ void TValEdit::SetValue(int32_t n) {
 void TValEdit::SetBlank(bool blank) {
   FBlank = blank;
   if (blank)
-    FText.clear();
+    SetShownText({});
   else
     RewriteText();
 }
@@ -163,7 +163,12 @@ void TValEdit::SetText(const std::string& text) {
 }
 
 void TValEdit::RewriteText() {
-  if (!FBlank) FText = FormatValue(FValue);
+  if (!FBlank) SetShownText(FormatValue(FValue));
+}
+
+void TValEdit::SetShownText(const std::string& text) {
+  FText = text;
+  if (OnTextRewrite) OnTextRewrite();
 }
 
 void TValEdit::TakeValueFromText() {
@@ -279,7 +284,7 @@ void TUpDownEdit::Step(int32_t delta) {
   bool tracking = TrackChanges;
   TrackChanges = false;
   SetValue(static_cast<int32_t>(value));
-  if (hadPlus && (Text().empty() || Text()[0] != '+')) SetText("+" + Text());
+  if (hadPlus && (Text().empty() || Text()[0] != '+')) SetShownText("+" + Text());
   TrackChanges = tracking;
   if (OnStep) OnStep();
 }

@@ -50,6 +50,8 @@ class TValEdit {
   std::function<void()> OnValChange;
   // Moves the focus to the edit (the warning points at the culprit).
   std::function<void()> OnFocus;
+  // The edit rewrote its own text (not what the user typed): the control should show Text().
+  std::function<void()> OnTextRewrite;
 
   int32_t Value() const { return FValue; }
   void SetValue(int32_t n);
@@ -80,6 +82,7 @@ class TValEdit {
 
  protected:
   void RewriteText();
+  void SetShownText(const std::string& text);
   void TakeValueFromText();
   std::optional<int32_t> ReadText() const;
 
