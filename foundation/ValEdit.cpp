@@ -111,7 +111,8 @@ std::optional<int32_t> ReadDecimalInteger(std::string_view text) {
 
 bool IsAutoText(std::string_view text) { return AsciiUpper(std::string(text)) == "AUTO"; }
 
-TValEdit::TValEdit() : FDecimalSeparator(platform::DecimalSeparator()) {}
+// A new edit shows its value, as one loaded with its dialog does.
+TValEdit::TValEdit() : FDecimalSeparator(platform::DecimalSeparator()) { RewriteText(); }
 
 void TValEdit::SetValue(int32_t n) {
   if (CheckRange && (n < Min || n > Max)) return;
@@ -287,6 +288,15 @@ void TUpDownEdit::Step(int32_t delta) {
   if (hadPlus && (Text().empty() || Text()[0] != '+')) SetShownText("+" + Text());
   TrackChanges = tracking;
   if (OnStep) OnStep();
+}
+
+}  // namespace qlx
+
+namespace qlx {
+
+TRect TUpDownEdit::SpinBounds(const TRect& editBounds, int32_t spinWidth) {
+  int32_t left = editBounds.Right + 1;
+  return {left, editBounds.Top, left + spinWidth, editBounds.Bottom};
 }
 
 }  // namespace qlx

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/MeasurementUnits.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <functional>
@@ -110,6 +111,8 @@ class TUpDownEdit : public TValEdit {
   // Snaps the value to a multiple of |delta| (the remainder taken toward zero), adds delta
   // and clamps to Min..Max; a leading "+" the user typed stays.
   void Step(int32_t delta);
+  // Where the spin buttons sit: right of the edit, one pixel apart, as tall as the edit.
+  static TRect SpinBounds(const TRect& editBounds, int32_t spinWidth);
 };
 
 }  // namespace qlx

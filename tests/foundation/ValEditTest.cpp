@@ -233,6 +233,13 @@ TEST_F(ValEditTest, UpDownSnapsAndSteps) {
   EXPECT_FALSE(edit.KeyDown(platform::Vk::KeyA));
 }
 
+TEST_F(ValEditTest, NewEditShowsItsValueAndSpinSitsBesideIt) {
+  TValEdit edit;
+  EXPECT_EQ(edit.Text(), "0");
+  EXPECT_TRUE(edit.IsValid());
+  EXPECT_EQ(TUpDownEdit::SpinBounds({10, 20, 80, 41}, 15), (TRect{81, 20, 96, 41}));
+}
+
 TEST_F(ValEditTest, UpDownKeepsALeadingPlus) {
   TUpDownEdit edit;
   edit.SetSepDigits(0);
