@@ -114,6 +114,9 @@ class TForm {
   void SetText(const std::string& name, const std::string& text);
   void SetItems(const std::string& name, const std::vector<std::string>& items);
   int32_t ItemCount(const std::string& name) const;
+  // Scroll bar: the part of the range one view shows (the thumb's proportion); 0 elsewhere.
+  int32_t ScrollPage(const std::string& name) const;
+  void SetScrollPage(const std::string& name, int32_t page);
   // Acts as a mouse click: presses a button, toggles a check box, selects a radio button.
   // False for a control that cannot be clicked or is disabled.
   bool Click(const std::string& name);

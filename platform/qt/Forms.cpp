@@ -502,6 +502,18 @@ int32_t TForm::ItemCount(const std::string& name) const {
   return int32_t(c->TreeItems.size());
 }
 
+int32_t TForm::ScrollPage(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  auto* s = c ? qobject_cast<QScrollBar*>(c->Widget) : nullptr;
+  return s ? s->pageStep() : 0;
+}
+
+void TForm::SetScrollPage(const std::string& name, int32_t page) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  // The toolkit sizes the thumb from its page step.
+  if (auto* s = c ? qobject_cast<QScrollBar*>(c->Widget) : nullptr) s->setPageStep(std::max(page, 0));
+}
+
 bool TForm::Click(const std::string& name) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c || !c->Widget->isEnabled()) return false;
