@@ -5,7 +5,11 @@
 #include "engine/model/TaggedText.h"
 #include "engine/readers/InputSource.h"
 #include "platform/CodePages.h"
+#include "platform/FileHandle.h"
+#include "platform/Files.h"
 #include "platform/Unicode.h"
+
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +214,43 @@ TEST(PlainTextReader, EveryParagraphTakesTheTemplateFormats) {
     EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Size], 28);
     EXPECT_EQ(par.Format.Bytes, first.Format.Bytes);
   }
+}
+
+TEST(PlainTextReader, ALargeFileIsReadThroughItsKeptOpenHandle) {
+  // Far more than one input buffer, with line ends falling across every refill boundary.
+  std::string bytes;
+  std::vector<String> expected;
+  for (int i = 0; i < 8000; ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 13), 'x');
+    bytes += line + (i % 2 ? "\r\n" : "\n\r");
+    expected.push_back(platform::Widen(line) + String(1, SpecialChar::ParagraphMark));
+  }
+  expected.push_back(String(1, SpecialChar::ParagraphMark));
+  const String path = platform::Utf8ToUtf16(test::MakeScratchFolder()) + u"/large.txt";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(path, bytes));
+  platform::TFileHandle file = platform::TFileHandle::Open(path, platform::FileAccess::Read, platform::FileShare::DenyNone);
+  ASSERT_TRUE(file.IsOpen());
+  auto doc = NewDoc();
+  TPlainTextLoadOptions options;
+  options.Read.FileName = path;
+  const TPlainTextLoadResult result = LoadPlainTextFromFile(*doc, file, options);
+  ASSERT_TRUE(result.Read.Ok);
+  EXPECT_EQ(MainTexts(*doc), expected);
+  EXPECT_EQ(result.Read.LineEnd, TLineEndStyle::CrLf);  // a mixture of pairs
+}
+
+TEST(PlainTextReader, ClipboardTextIsUtf16WithoutAnyDialog) {
+  THeadlessTextConversionDialog dialog(THeadlessTextConversionDialog::TAnswer::Cancel);
+  TTextConversionMemory memory;
+  TPlainTextLoadOptions options;
+  options.Read.Clipboard = true;
+  options.Read.AlwaysAskEncoding = true;
+  options.Read.Dialog = &dialog;
+  options.Read.Memory = &memory;
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadPlainTextFromMemory(*doc, Utf16(u"\u00E9t\u00E9\r\nhiver", false), options).Read.Ok);
+  EXPECT_TRUE(dialog.Proposals.empty());
+  EXPECT_EQ(MainTexts(*doc), (std::vector<String>{u"\u00E9t\u00E9\x02", u"hiver\x02"}));
 }
 
 }  // namespace
