@@ -2,6 +2,7 @@
 
 #include "engine/model/CharFormat.h"
 #include "engine/model/Doc.h"
+#include "engine/model/FontRegistry.h"
 #include "engine/model/ParFormat.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/InputSource.h"
@@ -91,12 +92,25 @@ class TDocTextSink : public IPlainTextSink {
   int32_t Terminated = 0;
 };
 
+// The dialog previews the bytes in the face the text will get: the template's first
+// character's, else the engine's default face.
+String PreviewFontOf(const TDoc* tmpl) {
+  const TFontManager* fonts = GetFontManager();
+  if (!fonts) return {};
+  int32_t handle = kNoFont;
+  if (tmpl && tmpl->MainParagraphCount() > 0)
+    handle = tmpl->Paragraph(tmpl->GetStoryStart(TStory::Main)).CharFormatAt(0)[TCharProp::Font];
+  return fonts->FontOrDefault(handle).Name;
+}
+
 }  // namespace
 
 TPlainTextLoadResult ReadPlainTextIntoDoc(TDoc& doc, TInputBuffer& input, const TPlainTextLoadOptions& options) {
   TPlainTextLoadResult result;
   TDocTextSink sink(doc, options);
-  result.Read = DecodePlainText(input, options.Read, sink);
+  TPlainTextReadOptions read = options.Read;
+  if (read.PreviewFont.empty()) read.PreviewFont = PreviewFontOf(options.TemplateDoc);
+  result.Read = DecodePlainText(input, read, sink);
   result.TerminatedParagraphs = sink.Finish();
   if (result.Read.Ok) {
     doc.TextEncoding = result.Read.Encoding;
