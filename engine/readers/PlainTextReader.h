@@ -36,7 +36,8 @@ struct TPlainTextLoadResult {
 };
 
 // Reads the whole input into the main story of `doc`, which is a new document (one empty
-// paragraph). The document's encoding and format are set on success.
+// paragraph). The document's encoding and format are set on success. After a cancelled
+// choice or a failed read the document holds what was read so far: the caller discards it.
 TPlainTextLoadResult ReadPlainTextIntoDoc(TDoc& doc, TInputBuffer& input, const TPlainTextLoadOptions& options);
 
 // The same from bytes held by the caller (memory input never shows the dialog).
