@@ -101,7 +101,7 @@ int ConsultDialog(const TPlainTextReadOptions& options, std::string_view head, c
     return memory.Encoding;
   }
   ITextConversionDialog& dialog = options.Dialog ? *options.Dialog : TextConversionDialog();
-  TPlainTextOptions asked{head, guess.Encoding, options.PreviewFont};
+  TTextConversionOptions asked{head, guess.Encoding, options.PreviewFont};
   int chosen = kTextEncodingUndecided;
   if (dialog.Execute(asked) && IsTextEncoding(asked.Encoding)) {
     chosen = asked.Encoding;

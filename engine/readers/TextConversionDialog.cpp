@@ -2,7 +2,7 @@
 
 namespace qlx {
 
-bool THeadlessTextConversionDialog::Execute(TPlainTextOptions& options) {
+bool THeadlessTextConversionDialog::Execute(TTextConversionOptions& options) {
   Proposals.push_back(options.Encoding);
   switch (Answer) {
     case TAnswer::AcceptProposal: return true;

@@ -12,7 +12,7 @@
 
 namespace qlx {
 
-struct TPlainTextOptions {
+struct TTextConversionOptions {
   std::string_view Bytes;  // the file's first bytes, for the preview
   int Encoding = 0;        // proposed on entry (0-11), chosen on OK
   String FontName;         // the preview font
@@ -22,7 +22,7 @@ class ITextConversionDialog {
  public:
   virtual ~ITextConversionDialog() = default;
   // True on OK, with the chosen encoding in `options`; false on Cancel.
-  virtual bool Execute(TPlainTextOptions& options) = 0;
+  virtual bool Execute(TTextConversionOptions& options) = 0;
 };
 
 // Answers without a window: accepts the proposal, picks a fixed encoding, or cancels. It
@@ -32,7 +32,7 @@ class THeadlessTextConversionDialog : public ITextConversionDialog {
   enum class TAnswer : uint8_t { AcceptProposal, Choose, Cancel };
   explicit THeadlessTextConversionDialog(TAnswer answer = TAnswer::AcceptProposal, int chosen = 0)
       : Answer(answer), Chosen(chosen) {}
-  bool Execute(TPlainTextOptions& options) override;
+  bool Execute(TTextConversionOptions& options) override;
 
   std::vector<int> Proposals;  // the proposed encoding of every call, in order
 

@@ -1,0 +1,72 @@
+#include "engine/writers/PlainTextDocSource.h"
+
+#include "engine/model/AutoList.h"
+#include "engine/model/Doc.h"
+#include "engine/model/ParFormat.h"
+#include "engine/writers/WriterOutput.h"
+
+namespace qlx {
+namespace {
+
+bool ValidIndex(const TDoc& doc, int32_t par) { return par >= 0 && par < doc.ParagraphCount(); }
+
+// Whether the label of a list paragraph is a bullet: the level its label follows (level 0
+// of a single-level list) has a bullet style.
+bool IsBulletParagraph(const TDoc& doc, const TPar& par) {
+  const TObjHandle handle = GetParFormatField(par.Format, TParProp::List);
+  if (handle == kNoObject || handle == kUndefined32) return false;
+  const TAutoList* list = doc.List(handle);
+  if (!list) return false;
+  int32_t level = GetParFormatField(par.Format, TParProp::ListLevel);
+  if (level == kUndefined32 || level < 0 || level >= kListLevelCount) level = 0;
+  return list->IsBulletLevel(level);
+}
+
+}  // namespace
+
+int32_t TDocPlainTextSource::ParagraphCount() { return Doc.ParagraphCount(); }
+
+StringView TDocPlainTextSource::ParagraphText(int32_t par) {
+  Current = ValidIndex(Doc, par) ? Doc.Paragraph(par).PlainText() : String();
+  return Current;
+}
+
+TListLabelKind TDocPlainTextSource::ListLabelKind(int32_t par) {
+  if (!ValidIndex(Doc, par)) return TListLabelKind::None;
+  const TPar& p = Doc.Paragraph(par);
+  if (!p.HasNumberedLabel()) return TListLabelKind::None;
+  return IsBulletParagraph(Doc, p) ? TListLabelKind::Bullet : TListLabelKind::Numbered;
+}
+
+String TDocPlainTextSource::ListLabelText(int32_t par) {
+  return ValidIndex(Doc, par) ? Doc.Paragraph(par).GetListLabelText() : String();
+}
+
+bool TDocPlainTextSource::IsRowEndParagraph(int32_t par) {
+  if (!ValidIndex(Doc, par)) return false;
+  const TPar& p = Doc.Paragraph(par);
+  return p.Length == 1 && p.GetLastChar() == SpecialChar::RowEnd;
+}
+
+TDocRange WholeMainStoryRange(const TDoc& doc) {
+  const int32_t first = doc.GetStoryStart(TStory::Main);
+  const int32_t last = doc.GetStoryEnd(TStory::Main);
+  TDocRange range;
+  MakeRange(first, 0, last, doc.Paragraph(last).Length, range);
+  return range;
+}
+
+TPlainTextReport SaveDocAsPlainText(TDoc& doc, const String& target, const TPlainTextOptions& options,
+                                    IKeptOpenFileOwner* owner, const TDocRange* range) {
+  TDocPlainTextSource source(doc);
+  const TDocRange written = range ? *range : WholeMainStoryRange(doc);
+  TPlainTextReport report;
+  const uint8_t result = WriteFileSafely(target, owner, [&](TWriterOutput& out) -> uint8_t {
+    report = WritePlainText(out, source, written, options);
+    return report.Result;
+  });
+  report.Result = result;
+  return report;
+}
+
+}  // namespace qlx
