@@ -187,10 +187,10 @@ std::string TValEdit::FormatValue(int32_t n) const {
   switch (NumberStyle) {
     case NumberStyle::UpperRoman: return IntToRoman(n);
     case NumberStyle::LowerRoman: return AsciiLower(IntToRoman(n));
-    case NumberStyle::UpperLetters: return NumberToLetters(n);
-    case NumberStyle::LowerLetters: return AsciiLower(NumberToLetters(n));
+    case NumberStyle::UpperLetter: return NumberToLetters(n);
+    case NumberStyle::LowerLetter: return AsciiLower(NumberToLetters(n));
     case NumberStyle::FootnoteSymbols: return FootnoteSymbolText(n);
-    case NumberStyle::TwoDigits: {
+    case NumberStyle::DecimalLeadingZero: {
       std::string digits = std::to_string(n < 0 ? -static_cast<int64_t>(n) : n);
       if (digits.size() < 2) digits.insert(0, "0");
       return (n < 0 ? "-" : "") + digits;
@@ -218,8 +218,8 @@ std::string TValEdit::TextToValueText() const {
       int32_t value = upper.empty() ? -1 : RomanToInt(upper, -1);
       return value > 0 ? std::to_string(value) : std::string();
     }
-    case NumberStyle::UpperLetters:
-    case NumberStyle::LowerLetters: return LetterValueText(AsciiUpper(FText));
+    case NumberStyle::UpperLetter:
+    case NumberStyle::LowerLetter: return LetterValueText(AsciiUpper(FText));
     default: break;
   }
   std::string text = FText;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/MeasurementUnits.h"
+#include "foundation/NumberStyles.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -15,16 +16,6 @@
 
 namespace qlx {
 
-// How the value is written; the same codes as the numbering of lists and notes.
-namespace NumberStyle {
-inline constexpr int32_t Decimal = 0;
-inline constexpr int32_t UpperRoman = 1;
-inline constexpr int32_t LowerRoman = 2;
-inline constexpr int32_t UpperLetters = 3;
-inline constexpr int32_t LowerLetters = 4;
-inline constexpr int32_t FootnoteSymbols = 9;
-inline constexpr int32_t TwoDigits = 22;
-}  // namespace NumberStyle
 
 // The typed decimal number as the digits of a fixed-point integer with `digits` implied
 // decimals: 12,5 gives 1250 with two. Extra decimals are cut, not rounded. Empty when the

@@ -6,6 +6,7 @@
 
 #include "engine/model/CharFormat.h"
 #include "engine/model/ParFormat.h"
+#include "foundation/NumberStyles.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -17,20 +18,6 @@
 
 namespace qlx {
 
-// The numbering-format codes shared with the file formats.
-namespace NumberStyle {
-inline constexpr int32_t Decimal = 0;
-inline constexpr int32_t UpperRoman = 1;
-inline constexpr int32_t LowerRoman = 2;
-inline constexpr int32_t UpperLetter = 3;
-inline constexpr int32_t LowerLetter = 4;
-inline constexpr int32_t Ordinal = 5;
-inline constexpr int32_t CardinalText = 6;
-inline constexpr int32_t OrdinalText = 7;
-inline constexpr int32_t DecimalLeadingZero = 22;
-inline constexpr int32_t Bullet = 23;
-inline constexpr int32_t None = 255;
-}  // namespace NumberStyle
 
 inline constexpr int kListLevelCount = 9;
 

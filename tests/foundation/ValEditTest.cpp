@@ -96,8 +96,8 @@ TEST_F(ValEditTest, DecimalTextToFixedRules) {
 TEST_F(ValEditTest, OtherNumberStylesReadAndWrite) {
   struct Case { int32_t Style; std::string Text; bool Valid; int32_t Value; };
   const Case cases[] = {
-      {NumberStyle::UpperLetters, "C", true, 3},   {NumberStyle::UpperLetters, "CC", true, 29},
-      {NumberStyle::UpperLetters, "CD", false, 0}, {NumberStyle::LowerLetters, "aa", true, 27},
+      {NumberStyle::UpperLetter, "C", true, 3},   {NumberStyle::UpperLetter, "CC", true, 29},
+      {NumberStyle::UpperLetter, "CD", false, 0}, {NumberStyle::LowerLetter, "aa", true, 27},
       {NumberStyle::UpperRoman, "XIV", true, 14},  {NumberStyle::LowerRoman, "xiv", true, 14},
       {NumberStyle::UpperRoman, "XQ", false, 0},   {NumberStyle::UpperRoman, "", false, 0},
       {NumberStyle::FootnoteSymbols, "*", true, 1},
@@ -116,7 +116,7 @@ TEST_F(ValEditTest, OtherNumberStylesReadAndWrite) {
     }
   }
   TValEdit two;
-  two.NumberStyle = NumberStyle::TwoDigits;
+  two.NumberStyle = NumberStyle::DecimalLeadingZero;
   EXPECT_EQ(two.FormatValue(7), "07");
   EXPECT_EQ(two.FormatValue(42), "42");
 }
