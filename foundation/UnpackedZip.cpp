@@ -139,6 +139,12 @@ TZipEntry* TUnpackedZip::Find(StringView name) {
 }
 
 std::optional<Bytes> TUnpackedZip::Read(const TZipEntry& entry) {
+  std::optional<Bytes> out = Unpack(entry);
+  if (!out || Crc32(*out) != entry.Crc) return std::nullopt;
+  return out;
+}
+
+std::optional<Bytes> TUnpackedZip::Unpack(const TZipEntry& entry) {
   Bytes out;
   if (!entry.Deflated) {
     if (entry.Data.size() != entry.UncompressedSize) return std::nullopt;
@@ -158,7 +164,6 @@ std::optional<Bytes> TUnpackedZip::Read(const TZipEntry& entry) {
     // over (Z_BUF_ERROR with a full buffer) means the header lied about the size.
     if (status != Z_STREAM_END || produced != entry.UncompressedSize) return std::nullopt;
   }
-  if (Crc32(out) != entry.Crc) return std::nullopt;
   return out;
 }
 

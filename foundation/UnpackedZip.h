@@ -50,6 +50,9 @@ class TUnpackedZip {
   // The uncompressed bytes of an entry; nullopt when the data is damaged (bad deflate
   // stream, wrong size or CRC).
   static std::optional<Bytes> Read(const TZipEntry& entry);
+  // As Read, without the CRC check: for looking at a part's content to tell the format,
+  // where a damaged part is left for the reader to report.
+  static std::optional<Bytes> Unpack(const TZipEntry& entry);
 
  private:
   void List(std::string_view archive, const String& prefix);

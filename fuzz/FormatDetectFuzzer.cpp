@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const int32_t code : {5, 3, 1, 4, 2, 0}) {
     if (named.Check(code) && code == qlx::kFormatDoc && named.WordFib().size() != qlx::kWordFibSize) std::abort();
   }
-  if (const qlx::TZipDirectory* zip = named.Zip()) {
-    for (const qlx::TZipEntry& entry : zip->Entries()) (void)zip->Extract(input, entry.Name, 1 << 16);
+  if (const qlx::TUnpackedZip* zip = named.Zip()) {
+    for (const qlx::TZipEntry& entry : zip->Entries()) {
+      if (entry.UncompressedSize <= (1 << 16)) (void)qlx::TUnpackedZip::Unpack(entry);
+    }
   }
   return 0;
 }

@@ -62,6 +62,7 @@ class TFileHandle {
 
  private:
   TFileHandle(int fd, FileAccess access, bool locked, String path);
+  friend class TMappedFile;  // maps the open file by its descriptor
 
   int Fd = -1;
   FileAccess Mode = FileAccess::Read;

@@ -8,6 +8,8 @@
 
 namespace qlx::platform {
 
+class TFileHandle;
+
 class TMappedFile {
  public:
   TMappedFile() = default;
@@ -19,6 +21,8 @@ class TMappedFile {
 
   // Maps a regular file. An empty file opens with an empty view.
   static TMappedFile Open(const String& path, FileError* error = nullptr);
+  // Maps the regular file behind an open handle, which may be closed afterwards.
+  static TMappedFile Map(const TFileHandle& file, FileError* error = nullptr);
 
   bool IsOpen() const { return Opened; }
   std::string_view View() const { return {static_cast<const char*>(Address), Length}; }

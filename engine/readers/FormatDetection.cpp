@@ -4,6 +4,7 @@
 
 #include "engine/readers/InputBuffer.h"
 #include "foundation/EncryptedDocumentFile.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,9 @@ constexpr std::string_view kMimetypePart = "mimetype";
 constexpr std::string_view kOdtMimetype = "application/vnd.oasis.opendocument.text";
 // The content-type list of a real package is a few kilobytes; a huge one is not inflated.
 constexpr uint32_t kMaxContentTypesSize = 4u << 20;
+
+// A zip package starts with a local file header.
+constexpr std::string_view kZipLocalSignature = "PK\x03\x04";
 
 constexpr uint16_t kWord6Ident = 0xA5DC;
 constexpr uint16_t kWord97Ident = 0xA5EC;
@@ -95,16 +99,32 @@ bool TFormatProbe::IsWordStorage() {
 
 // The package is read once and shared by the DOCX test, the ODT test and the reader.
 bool TFormatProbe::OpenInputZip() {
-  if (!ZipTried && HasZipLocalHeaderSignature(HeadBytes)) {
+  if (!ZipTried && HeadBytes.starts_with(kZipLocalSignature)) {
     ZipTried = true;
-    Package = TZipDirectory::Read(Input);
+    const std::string_view whole = Input.WholeView();
+    if (whole.size() == Input.Size()) {
+      auto zip = std::make_unique<TUnpackedZip>(whole, String());
+      if (!zip->Entries().empty()) Package = std::move(zip);
+    }
   }
-  return Package.has_value();
+  return Package != nullptr;
+}
+
+// A part of that exact name (detection never matched names ignoring case), unpacked when it
+// is at most `maxSize` bytes long; nullopt otherwise or when its data are damaged.
+std::optional<Bytes> TFormatProbe::PackagePart(std::string_view name, uint32_t maxSize) {
+  const String wanted = platform::Utf8ToUtf16(name);
+  for (const TZipEntry& entry : Package->Entries()) {
+    if (entry.Name != wanted) continue;
+    if (entry.UncompressedSize > maxSize) return std::nullopt;
+    return TUnpackedZip::Unpack(entry);
+  }
+  return std::nullopt;
 }
 
 bool TFormatProbe::IsDocxPackage() {
   if (!OpenInputZip()) return false;
-  auto types = Package->Extract(Input, kContentTypesPart, kMaxContentTypesSize);
+  auto types = PackagePart(kContentTypesPart, kMaxContentTypesSize);
   if (!types) return false;
   // The list is searched as a zero-terminated text: nothing after a zero byte counts.
   const std::string_view text(types->data(), std::min(types->size(), types->find('\0')));
@@ -114,7 +134,7 @@ bool TFormatProbe::IsDocxPackage() {
 bool TFormatProbe::IsOdtPackage() {
   if (!OpenInputZip()) return false;
   // Exactly the text type: the template and other ODF types are longer.
-  const auto mimetype = Package->Extract(Input, kMimetypePart, static_cast<uint32_t>(kOdtMimetype.size()));
+  const auto mimetype = PackagePart(kMimetypePart, static_cast<uint32_t>(kOdtMimetype.size()));
   return mimetype && *mimetype == kOdtMimetype;
 }
 

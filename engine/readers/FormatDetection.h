@@ -6,9 +6,10 @@
 
 #include "engine/readers/CompoundFile.h"
 #include "engine/readers/ProbeInput.h"
-#include "engine/readers/ZipDirectory.h"
+#include "foundation/UnpackedZip.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,9 @@ class TFormatProbe {
   const Bytes& WordFib() const { return Fib; }
   // Left by the package tests: read at most once per load, also when the format finally
   // chosen is not a package.
-  const TZipDirectory* Zip() const { return Package ? &*Package : nullptr; }
+  // Null when the input is no zip package or lists no usable part. Its entries point into
+  // the input, which must outlive the probe's use of them.
+  TUnpackedZip* Zip() const { return Package.get(); }
 
  private:
   bool IsRtf() const;
@@ -68,6 +71,7 @@ class TFormatProbe {
   bool OpenInputZip();
   bool IsDocxPackage();
   bool IsOdtPackage();
+  std::optional<Bytes> PackagePart(std::string_view name, uint32_t maxSize);
   bool IsEncrypted() const;
   bool IsWindowsWrite() const;
 
@@ -76,7 +80,7 @@ class TFormatProbe {
   TWordCheck Word = TWordCheck::NotTested;
   Bytes Fib;
   bool ZipTried = false;
-  std::optional<TZipDirectory> Package;
+  std::unique_ptr<TUnpackedZip> Package;
 };
 
 // The format of bytes held in memory, detected as for a file with that content.

@@ -1,6 +1,7 @@
 #include "engine/readers/ProbeInput.h"
 
 #include "platform/FileHandle.h"
+#include "platform/MappedFile.h"
 
 #include <cstring>
 
@@ -14,6 +15,14 @@ bool TMemoryProbeInput::ReadAt(uint64_t offset, void* dest, size_t count) const 
 
 TFileProbeInput::TFileProbeInput(const platform::TFileHandle& file) : File(file) {
   FileSize = File.Size().value_or(0);
+}
+
+TFileProbeInput::~TFileProbeInput() = default;
+
+std::string_view TFileProbeInput::WholeView() const {
+  if (!Mapped) Mapped = std::make_unique<platform::TMappedFile>(platform::TMappedFile::Map(File));
+  if (!Mapped->IsOpen() || Mapped->Size() != FileSize) return {};
+  return Mapped->View();
 }
 
 bool TFileProbeInput::ReadAt(uint64_t offset, void* dest, size_t count) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,7 @@ namespace qlx {
 
 namespace platform {
 class TFileHandle;
+class TMappedFile;
 }
 
 class TProbeInput {
@@ -20,6 +22,9 @@ class TProbeInput {
   virtual uint64_t Size() const = 0;
   // True only when all `count` bytes at `offset` were read.
   virtual bool ReadAt(uint64_t offset, void* dest, size_t count) const = 0;
+  // The whole input as one view, for readers that jump around in it (the zip package);
+  // empty when it cannot be had. A view is valid while the input lives.
+  virtual std::string_view WholeView() const = 0;
 };
 
 class TMemoryProbeInput : public TProbeInput {
@@ -27,6 +32,7 @@ class TMemoryProbeInput : public TProbeInput {
   explicit TMemoryProbeInput(std::string_view data) : Data(data) {}
   uint64_t Size() const override { return Data.size(); }
   bool ReadAt(uint64_t offset, void* dest, size_t count) const override;
+  std::string_view WholeView() const override { return Data; }
 
  private:
   std::string_view Data;
@@ -36,12 +42,16 @@ class TMemoryProbeInput : public TProbeInput {
 class TFileProbeInput : public TProbeInput {
  public:
   explicit TFileProbeInput(const platform::TFileHandle& file);
+  ~TFileProbeInput() override;
   uint64_t Size() const override { return FileSize; }
   bool ReadAt(uint64_t offset, void* dest, size_t count) const override;
+  // Maps the file on first use; empty when the file no longer has the size it had.
+  std::string_view WholeView() const override;
 
  private:
   const platform::TFileHandle& File;
   uint64_t FileSize = 0;
+  mutable std::unique_ptr<platform::TMappedFile> Mapped;
 };
 
 // Little-endian fields of file structures.

@@ -1,5 +1,6 @@
 #include "platform/MappedFile.h"
 
+#include "platform/FileHandle.h"
 #include "platform/Unicode.h"
 #include "platform/posix/FileErrors.h"
 
@@ -37,6 +38,33 @@ void TMappedFile::Close() {
   Opened = false;
 }
 
+namespace {
+
+// Maps the regular file open on `fd`; the caller keeps or closes the descriptor.
+void MapDescriptor(int fd, FileError* error, void*& address, size_t& length, bool& opened) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > SIZE_MAX) {
+    posix::SetError(error, FileError::Other);
+    return;
+  }
+  length = static_cast<size_t>(info.st_size);
+  if (length > 0) {
+    // A private mapping: the view never changes through our own writes, and the mapping
+    // keeps the file's data reachable after the descriptor is closed.
+    void* at = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) {
+      length = 0;
+      posix::SetError(error, posix::FileErrorFromErrno(errno));
+      return;
+    }
+    address = at;
+  }
+  opened = true;
+  posix::SetError(error, FileError::None);
+}
+
+}  // namespace
+
 TMappedFile TMappedFile::Open(const String& path, FileError* error) {
   TMappedFile mapped;
   const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -44,29 +72,18 @@ TMappedFile TMappedFile::Open(const String& path, FileError* error) {
     posix::SetError(error, posix::FileErrorFromErrno(errno));
     return mapped;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > SIZE_MAX) {
-    ::close(fd);
+  MapDescriptor(fd, error, mapped.Address, mapped.Length, mapped.Opened);
+  ::close(fd);
+  return mapped;
+}
+
+TMappedFile TMappedFile::Map(const TFileHandle& file, FileError* error) {
+  TMappedFile mapped;
+  if (!file.IsOpen()) {
     posix::SetError(error, FileError::Other);
     return mapped;
   }
-  const size_t length = static_cast<size_t>(info.st_size);
-  if (length > 0) {
-    // A private mapping: the view never changes through our own writes, and the mapping
-    // keeps the file's data reachable after the descriptor is closed.
-    void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (address == MAP_FAILED) {
-      const int code = errno;
-      ::close(fd);
-      posix::SetError(error, posix::FileErrorFromErrno(code));
-      return mapped;
-    }
-    mapped.Address = address;
-    mapped.Length = length;
-  }
-  ::close(fd);
-  mapped.Opened = true;
-  posix::SetError(error, FileError::None);
+  MapDescriptor(file.Fd, error, mapped.Address, mapped.Length, mapped.Opened);
   return mapped;
 }
 

@@ -194,6 +194,8 @@ TEST(ZipReader, RefusesHostileEntries) {
     ASSERT_NE(reader.Find(u"first.txt"), nullptr);
     EXPECT_FALSE(TUnpackedZip::Read(*reader.Find(u"first.txt")));
     EXPECT_TRUE(TUnpackedZip::Read(*reader.Find(u"second.txt")));
+    // Unpacking for a look at the content skips only the CRC check, never the size check.
+    EXPECT_EQ(TUnpackedZip::Unpack(*reader.Find(u"first.txt")).has_value(), std::string(damaged) == "bad-crc.zip");
   }
   for (const char* claim : {"huge-size.zip", "ratio-claim.zip"}) {
     SCOPED_TRACE(claim);

@@ -1,5 +1,6 @@
 #include "platform/MappedFile.h"
 
+#include "platform/FileHandle.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -20,6 +21,21 @@ TEST(MappedFile, MapsWholeFile) {
   TMappedFile moved = std::move(mapped);
   EXPECT_FALSE(mapped.IsOpen());
   EXPECT_EQ(moved.Data()[1], 'K');
+}
+
+TEST(MappedFile, MapsAnOpenHandle) {
+  const String path = Utf8ToUtf16(test::MakeScratchFolder()) + u"/kept.open";
+  ASSERT_TRUE(ReplaceFileAtomically(path, "PK\x03\x04 kept open"));
+  TFileHandle file = TFileHandle::Open(path, FileAccess::Read, FileShare::DenyNone);
+  ASSERT_TRUE(file.IsOpen());
+  TMappedFile mapped = TMappedFile::Map(file);
+  file.Close();  // the mapping outlives the descriptor
+  ASSERT_TRUE(mapped.IsOpen());
+  EXPECT_EQ(mapped.View(), "PK\x03\x04 kept open");
+
+  FileError error = FileError::None;
+  EXPECT_FALSE(TMappedFile::Map(file, &error).IsOpen());
+  EXPECT_EQ(error, FileError::Other);
 }
 
 TEST(MappedFile, EmptyMissingAndFolder) {

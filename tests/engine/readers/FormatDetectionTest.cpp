@@ -122,8 +122,9 @@ TEST(FormatDetectionTest, PackageIsReadOnceAndKeptForTheReader) {
   TFormatProbe probe(input);
   EXPECT_EQ(probe.Detect(), kFormatOdt);  // the DOCX test opened the package before
   ASSERT_NE(probe.Zip(), nullptr);
-  EXPECT_NE(probe.Zip()->Find("content.xml"), nullptr);
-  EXPECT_EQ(probe.Zip()->Extract(input, "content.xml", 1000), "<office:document-content/>");
+  const TZipEntry* content = probe.Zip()->Find(u"content.xml");
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(TUnpackedZip::Unpack(*content), "<office:document-content/>");  // the fixture writes no CRCs
 }
 
 TEST(FormatDetectionTest, DetectsFromAFile) {
