@@ -151,6 +151,7 @@ TEST_F(RangeObjectsTest, DeletingOverMarksShrinksOrRemovesObjects) {
   // Deleting 3..5 exactly covers the hyperlink: it goes; the bookmark's marks stay put.
   DetachMarksBeforeEdit(doc(), {0, 3}, {0, 5}, false);
   ReattachMarksAfterEdit(doc(), {0, 3}, {0, 3});
+  UpdateRangeObjects(doc());
   const auto& list = RangeBook(doc()).RangeList;
   EXPECT_EQ(std::count(list.begin(), list.end(), covered), 0);
   ExpectRange(FieldRange(doc(), inside), 0, 1, 0, 6);
@@ -161,7 +162,7 @@ TEST_F(RangeObjectsTest, DeletingOverMarksShrinksOrRemovesObjects) {
   DetachMarksBeforeEdit(doc(), {0, 7}, {0, 9}, false);
   ReattachMarksAfterEdit(doc(), {0, 7}, {0, 7});
   doc().PopModeFlag();
-  ExpectRange(FieldRange(doc(), link), 0, 7, 0, 7);
+  ExpectRange(FieldRange(doc(), link), 0, 7, 0, 7);  // rescans the list too
   EXPECT_EQ(std::count(list.begin(), list.end(), link), 1);
 
   // Deleting across a bookmark's end moves the end mark to the edit point.
