@@ -221,6 +221,25 @@ TField* FindInnermostField(TDoc& doc, const TDocPos& pos, TDocRange* out, const 
   return best;
 }
 
+void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range,
+                          std::vector<TField*>& list, uint8_t type, int kind) {
+  auto collect = [&](const TDocRange& r) {
+    for (TField* f : CollectRangeObjectsAround(doc, r)) {
+      if (kind >= 0 && static_cast<int>(f->Kind) != kind) continue;
+      if (type != kAnyFieldType && f->Type != type) continue;
+      // A collapsed range meets the objects it lies in; otherwise the spans must overlap.
+      const bool meets = IsRangeEmpty(r) ? IsPosInRangeInclusive(r.Start, f->Range)
+                                         : ComparePos(f->Range.Start, r.End) < 0 && ComparePos(r.Start, f->Range.End) < 0;
+      if (meets && std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+    }
+  };
+  if (!fragment) {
+    collect(range);
+    return;
+  }
+  for (int32_t i = 0; i < fragment->GetCount(); ++i) collect(fragment->GetRange(i));
+}
+
 TField* FindFieldOfTypeAt(TDoc& doc, const TDocPos& pos, uint8_t type) {
   return FindInnermostField(doc, pos, nullptr, nullptr, type, 0);
 }
@@ -345,7 +364,7 @@ void DetachMarksBeforeEdit(TDoc& doc, const TDocPos& start, const TDocPos& endIn
   if (book.RangeList.empty()) return;
   book.Scratch.clear();
   TDocPos end = endIn;
-  if (end.Par + 1 < doc.ParagraphCount() && end.Offset >= doc.Paragraph(end.Par).Length - 1) MakeParStartPos(end.Par + 1, end);
+  if (end.Par + 1 < doc.ParagraphCount() && end.Offset >= doc.Paragraph(end.Par).Length) MakeParStartPos(end.Par + 1, end);
   struct TFound {
     TObjHandle Field;
     bool End;
@@ -399,7 +418,7 @@ void ReattachMarksAfterEdit(TDoc& doc, const TDocPos& atStart, const TDocPos& ot
     if (!f) continue;
     const TDocPos& was = which ? f->Range.End : f->Range.Start;
     TDocPos to = SamePos(was, atStart) ? atStart : others;
-    if (which == 1 && to.Offset == 0 && to.Par > 0) {
+    if (which == 1 && to.Offset == 0 && to.Par > 0 && to.Par - 1 < doc.ParagraphCount()) {
       const bool entryOrAnchor = (f->Kind == TRangeKind::Field && f->Type == 4) || f->Kind == TRangeKind::ShapeAnchor;
       const bool bookmarkLeading = f->Kind == TRangeKind::Bookmark && f->Range.Start.Par == to.Par && f->Range.Start.Offset == 0;
       if (to.Par >= doc.ParagraphCount() || (!entryOrAnchor && !bookmarkLeading))

@@ -81,6 +81,10 @@ std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range
 // exclusion set (96 bits) are skipped. Its range goes to out when given.
 TField* FindInnermostField(TDoc& doc, const TDocPos& pos, TDocRange* out, const uint32_t* excluded,
                            uint8_t type, uint8_t kind);
+// Appends, once each, the objects of the kind (-1 any) and type (255 any) that meet any
+// range of the fragment, or the single range when there is no fragment.
+void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range,
+                          std::vector<TField*>& list, uint8_t type, int kind);
 TField* FindFieldOfTypeAt(TDoc& doc, const TDocPos& pos, uint8_t type);
 TField* FindFieldOfClassAt(TDoc& doc, const TDocPos& pos, uint8_t kind);
 

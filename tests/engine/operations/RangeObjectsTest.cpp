@@ -115,6 +115,17 @@ TEST_F(RangeObjectsTest, NestingAndLookUpsOfOverlappingObjects) {
   // Around a point in the second paragraph: c, and the chain that encloses its begin.
   EXPECT_EQ(CollectRangeObjectsAround(doc(), {{1, 0}, {1, 0}}), (std::vector<TField*>{fa, fb, fc}));
   EXPECT_EQ(FindInnermostField(doc(), {1, 4}, nullptr, nullptr, kAnyFieldType, kAnyKind), nullptr);
+
+  // Fields meeting a selection of two ranges, each listed once.
+  TCompoundFragment sel;
+  sel.SetSingleRange(0, 0, 0, 2);
+  sel.AppendRange({{0, 3}, {0, 4}});
+  std::vector<TField*> met;
+  CollectFieldsInRange(doc(), &sel, {}, met, kAnyFieldType, 0);
+  EXPECT_EQ(met, (std::vector<TField*>{fa, fb, fc}));
+  met.clear();
+  CollectFieldsInRange(doc(), nullptr, {{0, 9}, {1, 1}}, met, 32, -1);
+  EXPECT_EQ(met, (std::vector<TField*>{fc}));
 }
 
 TEST_F(RangeObjectsTest, BookmarkNameListsLeaveInternalOnesOut) {
