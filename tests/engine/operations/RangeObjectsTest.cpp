@@ -182,6 +182,26 @@ TEST_F(RangeObjectsTest, DeletingOverMarksShrinksOrRemovesObjects) {
   ExpectRange(FieldRange(doc(), inside), 0, 1, 0, 4);
 }
 
+TEST_F(RangeObjectsTest, AnEndMarkPutBackAtAParagraphStartGoesToThePreviousParagraph) {
+  const TObjHandle f = AddField(33, {0, 2}, {1, 0});
+  const TObjHandle b = Add(NewBookmark(u"start"), {1, 0}, {1, 0});
+  const TObjHandle e = Add(NewFieldOfType(4), {0, 4}, {1, 0});  // an index entry stays where it is put
+  DetachMarksBeforeEdit(doc(), {1, 0}, {1, 0}, false);
+  ReattachMarksAfterEdit(doc(), {1, 0}, {1, 0});
+  ExpectRange(FieldRange(doc(), f), 0, 2, 0, 10);
+  ExpectRange(FieldRange(doc(), b), 1, 0, 1, 0);
+  ExpectRange(FieldRange(doc(), e), 0, 4, 1, 0);
+}
+
+TEST_F(RangeObjectsTest, AMarkChangeForAParagraphThatIsGoneChangesNothing) {
+  const TObjHandle f = doc().AddRangeObject(NewFieldOfType(33));
+  const std::string before = State();
+  RecordFieldMarkChange(doc(), f, 7, 0, true, false, 0);
+  RecordFieldMarkChange(doc(), f, -1, 0, false, true, 0);
+  RecordFieldMarkChange(doc(), f, 0, 0, false, true, 3);  // no such mark in the paragraph
+  EXPECT_EQ(State(), before);
+}
+
 TEST_F(RangeObjectsTest, TypingWhereAFieldBeginsMovesItsBeginButNotABookmarks) {
   const TObjHandle f = AddField(33, {0, 2}, {0, 6});
   const TObjHandle b = Add(NewBookmark(u"here"), {0, 2}, {0, 6});
