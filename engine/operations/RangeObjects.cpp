@@ -122,6 +122,7 @@ int32_t UpdateRangeObjects(TDoc& doc) {
   book.LockedRangesNormalized = book.LockedRanges;
   book.LockedRangesNormalized.Normalize();
   book.Dirty = false;
+  book.IndexEntriesValid = false;
   book.SpanFirst = kRescanWholeDocument;
   book.SpanLast = kRescanToEnd;
   return book.LockedRangesNormalized.GetCount();
@@ -238,6 +239,27 @@ void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TD
     return;
   }
   for (int32_t i = 0; i < fragment->GetCount(); ++i) collect(fragment->GetRange(i));
+}
+
+const std::vector<TObjHandle>& CollectIndexEntries(TDoc& doc, bool sorted) {
+  TRangeObjectBook& book = RangeBook(doc);
+  if (book.Dirty || !book.IndexEntriesValid) {
+    UpdateRangeObjects(doc);
+    book.IndexEntries.clear();
+    for (TObjHandle h : book.RangeList)
+      if (const TField* f = doc.RangeObjectOf(h); f && f->Kind == TRangeKind::Field && f->Type == 4)
+        book.IndexEntries.push_back(h);
+    if (sorted)
+      // FIXME: entry texts compare by code unit until the locale's string comparison is here.
+      std::stable_sort(book.IndexEntries.begin(), book.IndexEntries.end(), [&](TObjHandle a, TObjHandle b) {
+        const TField& fa = *doc.RangeObjectOf(a);
+        const TField& fb = *doc.RangeObjectOf(b);
+        if (fa.Code != fb.Code) return fa.Code < fb.Code;
+        return ComparePos(fa.Range.Start, fb.Range.Start) < 0;
+      });
+    book.IndexEntriesValid = true;
+  }
+  return book.IndexEntries;
 }
 
 TField* FindFieldOfTypeAt(TDoc& doc, const TDocPos& pos, uint8_t type) {

@@ -47,6 +47,8 @@ class TRangeObjectBook {
   std::vector<std::pair<String, TObjHandle>> BookmarkOrder;  // document order, internal ones left out
   std::vector<std::pair<String, TObjHandle>> BookmarkSorted; // case-insensitive order
   std::vector<TObjHandle> LockList;
+  std::vector<TObjHandle> IndexEntries;  // XE fields; valid until the next rescan
+  bool IndexEntriesValid = false;
   TCompoundFragment LockedRanges;
   TCompoundFragment LockedRangesNormalized;
   // Enclosing objects at the end marks; the begin-mark one is TField::Parent.
@@ -85,6 +87,8 @@ TField* FindInnermostField(TDoc& doc, const TDocPos& pos, TDocRange* out, const 
 // range of the fragment, or the single range when there is no fragment.
 void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range,
                           std::vector<TField*>& list, uint8_t type, int kind);
+// The XE fields in document order, or sorted by entry text (equal texts by position).
+const std::vector<TObjHandle>& CollectIndexEntries(TDoc& doc, bool sorted);
 TField* FindFieldOfTypeAt(TDoc& doc, const TDocPos& pos, uint8_t type);
 TField* FindFieldOfClassAt(TDoc& doc, const TDocPos& pos, uint8_t kind);
 

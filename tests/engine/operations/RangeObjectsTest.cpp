@@ -193,6 +193,21 @@ TEST_F(RangeObjectsTest, AnEndMarkPutBackAtAParagraphStartGoesToThePreviousParag
   ExpectRange(FieldRange(doc(), e), 0, 4, 1, 0);
 }
 
+TEST_F(RangeObjectsTest, IndexEntriesInDocumentOrderOrByText) {
+  auto entry = [&](const char16_t* text, TDocPos at) {
+    auto f = NewFieldOfType(4);
+    f->Code = text;
+    return Add(std::move(f), at, at);
+  };
+  const TObjHandle b1 = entry(u"XE \"b\"", {0, 1});
+  const TObjHandle a = entry(u"XE \"a\"", {0, 3});
+  AddField(33, {0, 4}, {0, 5});
+  const TObjHandle b2 = entry(u"XE \"b\"", {1, 0});
+  EXPECT_EQ(CollectIndexEntries(doc(), false), (std::vector<TObjHandle>{b1, a, b2}));
+  RangeBook(doc()).IndexEntriesValid = false;
+  EXPECT_EQ(CollectIndexEntries(doc(), true), (std::vector<TObjHandle>{a, b1, b2}));
+}
+
 TEST_F(RangeObjectsTest, AMarkChangeForAParagraphThatIsGoneChangesNothing) {
   const TObjHandle f = doc().AddRangeObject(NewFieldOfType(33));
   const std::string before = State();
