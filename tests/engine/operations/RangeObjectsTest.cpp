@@ -156,6 +156,21 @@ TEST_F(RangeObjectsTest, DetachAndReattachAtTheSamePlaceRestoresPositions) {
   EXPECT_EQ(State(), before);
 }
 
+TEST_F(RangeObjectsTest, NestedDetachesPutBackTheirOwnMarks) {
+  const TObjHandle outer = AddField(33, {0, 1}, {0, 5});
+  const TObjHandle inner = AddField(31, {1, 2}, {1, 4});
+  const std::string before = State();
+  DetachMarksBeforeEdit(doc(), {0, 5}, {0, 5}, false);
+  DetachMarksBeforeEdit(doc(), {1, 2}, {1, 2}, false);
+  EXPECT_EQ(RangeBook(doc()).Pending.size(), 2u);
+  ReattachMarksAfterEdit(doc(), {1, 2}, {1, 2});
+  ExpectRange(FieldRange(doc(), inner), 1, 2, 1, 4);
+  ReattachMarksAfterEdit(doc(), {0, 5}, {0, 5});
+  ExpectRange(FieldRange(doc(), outer), 0, 1, 0, 5);
+  EXPECT_TRUE(RangeBook(doc()).Pending.empty());
+  EXPECT_EQ(State(), before);
+}
+
 TEST_F(RangeObjectsTest, DeletingOverMarksShrinksOrRemovesObjects) {
   const TObjHandle inside = Add(NewBookmark(u"keep"), {0, 1}, {0, 6});
   const TObjHandle covered = AddField(88, {0, 3}, {0, 5});
