@@ -37,6 +37,10 @@ class TUndoHistory;
 struct TUndoHistoryDeleter {
   void operator()(TUndoHistory* history) const;
 };
+class TRangeObjectBook;
+struct TRangeObjectBookDeleter {
+  void operator()(TRangeObjectBook* book) const;
+};
 
 struct TPageExtent {
   int32_t PageWidth = 0;   // twips
@@ -216,6 +220,8 @@ class TDoc final : public IParOwner, public IDocObjects {
 
   // --- undo history: made by the editing layer on first use ---
   std::unique_ptr<TUndoHistory, TUndoHistoryDeleter> UndoHistory;
+  // Range-object bookkeeping: made by the editing layer on first use.
+  std::unique_ptr<TRangeObjectBook, TRangeObjectBookDeleter> RangeObjectBook;
 
   // --- IParOwner ---
   TDoc* Document() override { return this; }
