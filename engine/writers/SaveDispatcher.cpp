@@ -108,6 +108,16 @@ void UpdateSavedState(TDoc& doc, const TDocSavingOptions& options, const String&
   MarkSaved(doc);
 }
 
+// A plain-text file save whose encoding cannot hold every character asks first: the
+// replaced characters would otherwise be lost without the user knowing. False when the
+// user wants to choose another encoding.
+bool AcceptUnmappableCharacters(TDoc& doc, const TDocSavingOptions& options, const String& file) {
+  TDocPlainTextSource source(doc);
+  const TPlainTextOptions textOptions{options.Encoding, options.LineEnds};
+  const TPlainTextReport found = FindUnmappableCharacters(source, options.Range, textOptions);
+  return ConfirmUnmappableCharacters(FileNamePart(file), options.Encoding, found.UnmappableCount);
+}
+
 uint8_t RefuseMissingWriter(const TDocSavingOptions& options) {
   std::string text = kNoWriterForFormat;
   text.replace(text.find("%s"), 2, FormatName(options.Format, options.Flags));
@@ -173,9 +183,11 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
     return run(out);
   }
 
-  const bool copy = options.Flags & SaveFlag::SaveCopy;
-  if (!copy && !host.WritingSafeCopy(doc)) doc.ModificationTime = CurrentLocalDateTime();
   const String file = options.TargetFile.empty() ? doc.FileName : options.TargetFile;
+  if (WriterForFormat(options.Format, options.Flags) == TWriterKind::PlainText &&
+      !AcceptUnmappableCharacters(doc, options, file))
+    return 1;
+  if (!(options.Flags & SaveFlag::SaveCopy) && !host.WritingSafeCopy(doc)) doc.ModificationTime = CurrentLocalDateTime();
   // Only the document's own file hands its new handle to the document.
   IKeptOpenFileOwner* owner = file == doc.FileName ? host.KeptOpenFileOwner(doc) : nullptr;
   const bool quiet = host.QuietSave();

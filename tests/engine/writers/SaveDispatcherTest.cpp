@@ -205,6 +205,24 @@ TEST_F(SaveDispatcherTest, AMissingWriterRefusesWithAMessageAndTouchesNothing) {
   EXPECT_EQ(files, 1u);
 }
 
+TEST_F(SaveDispatcherTest, CharactersTheEncodingCannotHoldAreAskedAboutBeforeTheFileIsTouched) {
+  auto doc = OpenEditedDocument("Omega \xCE\xA9 and \xE2\x82\xAC");
+  TDocSavingOptions options = PlainTextOptions(*doc);
+  options.Encoding = 6;  // Windows-1252 holds the euro sign but no Greek
+
+  Shown().Script = {ModalResult::No};
+  EXPECT_NE(WriteDocument(*doc, options), 0);
+  ASSERT_EQ(Shown().Shown.size(), 1u);
+  EXPECT_NE(Shown().Shown[0].Text.find("1 character"), std::string::npos) << Shown().Shown[0].Text;
+  EXPECT_EQ(platform::ReadWholeFile(Path).value_or(""), "old contents that are longer\r\n");
+  EXPECT_TRUE(doc->Modified());
+
+  Shown().Script = {ModalResult::Yes};
+  ASSERT_EQ(WriteDocument(*doc, options), 0);
+  EXPECT_EQ(platform::ReadWholeFile(Path).value_or(""), "Omega ? and \x80");
+  EXPECT_FALSE(doc->Modified());
+}
+
 TEST_F(SaveDispatcherTest, ARegisteredWriterIsReachedByItsFormatCodes) {
   auto doc = OpenEditedDocument("x");
   int calls = 0;
