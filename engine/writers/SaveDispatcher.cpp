@@ -1,6 +1,7 @@
 #include "engine/writers/SaveDispatcher.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/operations/Operation.h"
 #include "engine/writers/PlainTextDocSource.h"
@@ -118,6 +119,25 @@ bool AcceptUnmappableCharacters(TDoc& doc, const TDocSavingOptions& options, con
   return ConfirmUnmappableCharacters(FileNamePart(file), options.Encoding, found.UnmappableCount);
 }
 
+bool Before(const TDocPos& a, const TDocPos& b) { return ComparePos(a, b) < 0; }
+
+// Which kinds of notes the written part holds: the whole document's notes for its whole
+// main text, else those whose reference mark lies inside the range.
+void DetectNotes(TSaveContext& context) {
+  const TDocRange& range = context.Options.Range;
+  const TDocRange whole = WholeMainStoryRange(context.Doc);
+  const bool wholeText = SamePos(range.Start, whole.Start) && SamePos(range.End, whole.End);
+  for (const auto& object : context.Doc.RangeObjects()) {
+    if (!object || object->Kind != TRangeKind::NoteReference || !object->Linked()) continue;
+    const TDocPos& at = object->Range.Start;
+    if (!wholeText && (Before(at, range.Start) || !Before(at, range.End))) continue;
+    if (object->Linked()->NoteKind == kEndnote)
+      context.HasEndnotes = true;
+    else
+      context.HasFootnotes = true;
+  }
+}
+
 uint8_t RefuseMissingWriter(const TDocSavingOptions& options) {
   std::string text = kNoWriterForFormat;
   text.replace(text.find("%s"), 2, FormatName(options.Format, options.Flags));
@@ -170,10 +190,11 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   TWritingMode writing(doc);
   doc.LastSavedBy = GeneralOptions().UsrName;
 
-  // FIXME: the note detection, the table-width pass and the collection of fonts, colours
-  // and lists join with the writers that read them (RTF, DOC, DOCX, HTML).
+  // FIXME: the table-width pass and the collection of fonts, colours and lists join with
+  // the writers that read them (RTF, DOC, DOCX, HTML).
   const auto run = [&](TWriterOutput& out) -> uint8_t {
     TSaveContext context{options, doc, out};
+    if (!(options.Flags & SaveFlag::ShapesOnly)) DetectNotes(context);
     const uint8_t result = writer(context);
     return out.Failed() ? uint8_t{2} : result;
   };

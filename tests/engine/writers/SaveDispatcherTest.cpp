@@ -2,6 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
 #include "engine/operations/Operation.h"
@@ -240,6 +241,55 @@ TEST_F(SaveDispatcherTest, ARegisteredWriterIsReachedByItsFormatCodes) {
   EXPECT_EQ(platform::ReadWholeFile(Path).value_or("<missing>"), "{\\rtf1}");
   EXPECT_EQ(doc->Format, kFormatRtf);
   EXPECT_FALSE(IsFormatWriterRegistered(TWriterKind::Rtf));
+}
+
+TEST_F(SaveDispatcherTest, TheWriterLearnsWhichNotesTheWrittenPartHolds) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadPlainTextFromMemory(*doc, "endnote here\nplain\nfootnote here", {}).Read.Ok);
+  // An endnote referenced in the first paragraph, a footnote in the last.
+  const auto addNote = [&](uint8_t noteKind, int32_t par) {
+    auto container = NewField(TRangeKind::NoteContainer);
+    container->NoteKind = noteKind;
+    auto mark = NewField(TRangeKind::NoteReference);
+    LinkNoteObjects(*container, *mark);
+    MakeRangeInPar(par, 3, 4, mark->Range);
+    doc->AddRangeObject(std::move(container));
+    doc->AddRangeObject(std::move(mark));
+  };
+  addNote(kEndnote, 0);
+  addNote(kFootnote, 2);
+
+  bool footnotes = false;
+  bool endnotes = false;
+  RegisterFormatWriter(TWriterKind::Rtf, [&](TSaveContext& context) -> uint8_t {
+    footnotes = context.HasFootnotes;
+    endnotes = context.HasEndnotes;
+    return 0;
+  });
+  struct TCase {
+    const char* Name;
+    int32_t StartPar, EndPar;
+    uint8_t Flags;
+    bool Footnotes, Endnotes;
+  };
+  const TCase cases[] = {{"whole text", 0, 2, 0, true, true},
+                         {"first paragraph", 0, 0, 0, false, true},
+                         {"last two paragraphs", 1, 2, 0, true, false},
+                         {"middle paragraph", 1, 1, 0, false, false},
+                         {"shapes only", 0, 2, SaveFlag::ShapesOnly, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemory memory;
+    TDocSavingOptions options;
+    options.ToMemory = true;
+    options.Target = &memory;
+    options.Flags = c.Flags;
+    MakeRange(c.StartPar, 0, c.EndPar, doc->Paragraph(c.EndPar).Length, options.Range);
+    ASSERT_EQ(WriteDocument(*doc, options), 0);
+    EXPECT_EQ(footnotes, c.Footnotes);
+    EXPECT_EQ(endnotes, c.Endnotes);
+  }
+  RegisterFormatWriter(TWriterKind::Rtf, {});
 }
 
 TEST(SaveDispatcher, WriterChoiceByFormatCode) {
