@@ -49,11 +49,13 @@ class TRecordingHost : public ISaveHost {
   void AddToRecentFiles(const String& file) override { Recent.push_back(file); }
   String ClipLibraryFolder() override { return ClipFolder; }
   void MarkClipLibraryForRefresh() override { ClipRefreshes++; }
+  bool IsScrapoBank(const TDoc&) override { return ScrapoBank; }
 
   TKeptOpenFile Kept;
   std::vector<String> Recent;
   String ClipFolder;
   int ClipRefreshes = 0;
+  bool ScrapoBank = false;
 };
 
 class SaveDispatcherTest : public testing::Test {
@@ -168,6 +170,52 @@ TEST_F(SaveDispatcherTest, CopiesAndMemoryOutputLeaveTheSavedStateAlone) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size()), "text\n");  // memory keeps the final mark
   EXPECT_EQ(platform::ReadWholeFile(Path).value_or(""), "old contents that are longer\r\n");
   EXPECT_TRUE(doc->Modified());
+}
+
+TEST_F(SaveDispatcherTest, ASaveStampsTheDocumentButACopyDoesNot) {
+  GeneralOptions().UsrName = u"Ada";
+  auto doc = OpenEditedDocument("text");
+  doc->ModificationTime = 1;
+  TDocSavingOptions copy = PlainTextOptions(*doc);
+  copy.Flags = SaveFlag::SaveCopy;
+  copy.TargetFile = Folder + u"/copy.txt";
+  ASSERT_EQ(WriteDocument(*doc, copy), 0);
+  EXPECT_EQ(doc->ModificationTime, 1);
+  EXPECT_EQ(doc->LastSavedBy, u"Ada");
+
+  ASSERT_EQ(WriteDocument(*doc, PlainTextOptions(*doc)), 0);
+  EXPECT_GT(doc->ModificationTime, 40000);  // a date of this century
+  GeneralOptions().UsrName.clear();
+}
+
+TEST_F(SaveDispatcherTest, FilesInTheClipLibraryStayOutOfTheRecentFiles) {
+  Host.ClipFolder = platform::Utf8ToUtf16(platform::Utf16ToUtf8(Folder));
+  auto doc = OpenEditedDocument("clip");
+  ASSERT_EQ(WriteDocument(*doc, PlainTextOptions(*doc)), 0);
+  EXPECT_TRUE(Host.Recent.empty());
+  EXPECT_EQ(Host.ClipRefreshes, 1);
+  EXPECT_FALSE(doc->Modified());  // still its own file, now saved
+}
+
+TEST_F(SaveDispatcherTest, TheScrapoBankKeepsItsSavedStateForItsOwnFile) {
+  Host.ScrapoBank = true;
+  auto doc = OpenEditedDocument("bank");
+  // Written to another file, even as a copy, it enters the recent files but stays modified.
+  TDocSavingOptions other = PlainTextOptions(*doc);
+  other.Flags = SaveFlag::SaveCopy;
+  other.TargetFile = Folder + u"/exported.txt";
+  ASSERT_EQ(WriteDocument(*doc, other), 0);
+  ASSERT_EQ(Host.Recent.size(), 1u);
+  EXPECT_EQ(Host.Recent[0], other.TargetFile);
+  EXPECT_TRUE(doc->Modified());
+
+  // Its own file is not a recent file, but saving it marks the bank saved.
+  doc->FileName = Folder + u"/" + kScrapoBankFileName;
+  TDocSavingOptions own = PlainTextOptions(*doc);
+  own.Flags = SaveFlag::SaveCopy;
+  ASSERT_EQ(WriteDocument(*doc, own), 0);
+  EXPECT_EQ(Host.Recent.size(), 1u);
+  EXPECT_FALSE(doc->Modified());
 }
 
 TEST_F(SaveDispatcherTest, AMissingWriterRefusesWithAMessageAndTouchesNothing) {
