@@ -11,6 +11,7 @@
 #include "engine/readers/PlainTextReader.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SafeFileSave.h"
+#include "engine/writers/WriteFaults.h"
 #include "engine/writers/WriterOutput.h"
 #include "foundation/FileTypes.h"
 #include "foundation/Memory.h"
@@ -216,6 +217,36 @@ TEST_F(SaveDispatcherTest, TheScrapoBankKeepsItsSavedStateForItsOwnFile) {
   ASSERT_EQ(WriteDocument(*doc, own), 0);
   EXPECT_EQ(Host.Recent.size(), 1u);
   EXPECT_FALSE(doc->Modified());
+}
+
+TEST_F(SaveDispatcherTest, AFailedWriteLeavesTheFileAndTheDocumentAsTheyWere) {
+  struct TCase {
+    const char* Name;
+    TDiskFullStandIn Disk;
+  };
+  TCase cases[] = {{"disk full at byte 3", {}}, {"new file not created", {}}, {"flush fails", {}}};
+  cases[0].Disk.Capacity = 3;
+  cases[1].Disk.FailCreate = true;
+  cases[2].Disk.FailCommit = true;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = OpenEditedDocument("a new text that does not fit");
+    const std::string before = platform::ReadWholeFile(Path).value_or("<missing>");
+    const size_t shownBefore = Shown().Shown.size();
+    {
+      TScopedDiskFullStandIn disk(c.Disk);  // every Retry/Cancel question answers Cancel
+      EXPECT_NE(WriteDocument(*doc, PlainTextOptions(*doc)), 0);
+    }
+    EXPECT_GT(Shown().Shown.size(), shownBefore);  // the user was told
+    EXPECT_EQ(platform::ReadWholeFile(Path).value_or("<missing>"), before);
+    EXPECT_TRUE(doc->Modified());
+    EXPECT_TRUE(CanUndo(*doc));
+    EXPECT_TRUE(Host.Recent.empty());
+    EXPECT_EQ(doc->ModeFlag(kWritingDocumentMode), 0);
+    ASSERT_TRUE(Host.Kept.Handle.IsOpen());  // still holding the old file
+    EXPECT_EQ(Host.Kept.Handle.ReadAll().value_or(""), before);
+    Host.Kept.Handle = {};
+  }
 }
 
 TEST_F(SaveDispatcherTest, AMissingWriterRefusesWithAMessageAndTouchesNothing) {
