@@ -172,6 +172,8 @@ ISaveHost* InstallSaveHost(ISaveHost* host) {
   return previous;
 }
 
+void CloseDocumentFile(TDoc& doc) { Host().CloseDocumentFile(doc); }
+
 bool IsInsideFolder(StringView file, StringView folder) {
   if (folder.empty() || file.size() < folder.size()) return false;
   for (size_t i = 0; i < folder.size(); ++i)

@@ -90,6 +90,8 @@ class ISaveHost {
   virtual void AddToRecentFiles(const String&) {}
   virtual void MarkAutoFieldsForUpdate(TDoc&) {}
   virtual void RequestUIUpdate() {}
+  // Closes the document's kept-open file, if any, and forgets it.
+  virtual void CloseDocumentFile(TDoc&) {}
 };
 // Installs the host; returns the one it replaces (not owned).
 ISaveHost* InstallSaveHost(ISaveHost* host);
@@ -104,6 +106,9 @@ inline constexpr const char* kNoWriterForFormat = "Documents cannot be saved as 
 // Writes the document as `options` says. 0 when written; any other value is a failure, after
 // which the document's file, saved state and undo history are as they were.
 uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& options);
+
+// Closes the document's kept-open file through the installed host.
+void CloseDocumentFile(TDoc& doc);
 
 // True when `file` lies inside `folder` (compared without regard to case).
 bool IsInsideFolder(StringView file, StringView folder);
