@@ -1,5 +1,7 @@
 #include "engine/writers/PlainTextWriter.h"
 
+#include "engine/model/ModelConstants.h"
+
 #include "engine/writers/TextEncodings.h"
 #include "engine/writers/WriterOutput.h"
 #include "foundation/MessageDialogs.h"
@@ -12,22 +14,6 @@ namespace qlx {
 
 namespace {
 
-// The object characters of paragraph text, as the model hands them out.
-namespace ObjChar {
-inline constexpr char16_t ParMark = 2;
-inline constexpr char16_t SectionEnd = 3;
-inline constexpr char16_t CellEnd = 4;
-inline constexpr char16_t RowEnd = 5;
-inline constexpr char16_t ColumnBreak = 6;
-inline constexpr char16_t LineBreak = 7;
-inline constexpr char16_t PageBreak = 8;
-inline constexpr char16_t Tab = 9;
-inline constexpr char16_t Picture = 10;
-inline constexpr char16_t NoBreakSpace = 11;
-inline constexpr char16_t NoBreakHyphen = 12;
-inline constexpr char16_t OptionalHyphen = 15;
-inline constexpr char16_t NoteMark = 16;
-}  // namespace ObjChar
 
 constexpr char16_t kFormFeed = 12;
 // The program's readers take control character 16 back as a non-breaking hyphen.
@@ -236,24 +222,24 @@ class TPlainTextWrite {
 
   void WriteChar(int32_t par, char16_t c) {
     switch (c) {
-      case ObjChar::ParMark:
-      case ObjChar::SectionEnd:
-      case ObjChar::ColumnBreak:
-      case ObjChar::LineBreak: Encoder.PutLineEnd(); return;
-      case ObjChar::CellEnd:
+      case SpecialChar::ParagraphMark:
+      case SpecialChar::SectionBreak:
+      case SpecialChar::ColumnBreak:
+      case SpecialChar::LineBreak: Encoder.PutLineEnd(); return;
+      case SpecialChar::CellEnd:
         // The last cell of a row ends the row's line; the others are separated by tabs.
         if (par + 1 < Source.ParagraphCount() && Source.IsRowEndParagraph(par + 1))
           Encoder.PutLineEnd();
         else
-          Encoder.Put(ObjChar::Tab);
+          Encoder.Put(SpecialChar::Tab);
         return;
-      case ObjChar::RowEnd:
-      case ObjChar::NoteMark: return;
-      case ObjChar::PageBreak: Encoder.Put(kFormFeed); return;
-      case ObjChar::Picture: Encoder.Put(u' '); return;
-      case ObjChar::NoBreakSpace: Encoder.Put(0x00A0); return;
-      case ObjChar::NoBreakHyphen: Encoder.Put(kNoBreakHyphenOut); return;
-      case ObjChar::OptionalHyphen: Encoder.Put(0x00AD); return;
+      case SpecialChar::RowEnd:
+      case SpecialChar::AutoNoteNumber: return;
+      case SpecialChar::PageBreak: Encoder.Put(kFormFeed); return;
+      case SpecialChar::InlineObject: Encoder.Put(u' '); return;
+      case SpecialChar::NonBreakingSpace: Encoder.Put(0x00A0); return;
+      case SpecialChar::NonBreakingHyphen: Encoder.Put(kNoBreakHyphenOut); return;
+      case SpecialChar::OptionalHyphen: Encoder.Put(0x00AD); return;
       default: Encoder.Put(c); return;
     }
   }
