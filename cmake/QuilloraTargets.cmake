@@ -31,6 +31,8 @@ function(qlx_test_binary NAME)
     file(GLOB_RECURSE FOUND CONFIGURE_DEPENDS ${DIR}/*.cpp)
     list(APPEND SOURCES ${FOUND})
   endforeach()
+  # Screenshot tests need a display and run as a binary of their own under Xvfb.
+  list(FILTER SOURCES EXCLUDE REGEX "/screenshots/")
   if(NOT SOURCES)
     return()
   endif()

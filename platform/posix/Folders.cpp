@@ -38,7 +38,7 @@ std::string HomeFolder() {
 }
 
 // The XDG base directory rule: the variable when it holds an absolute path, else the default
-// below the home folder. Relative values are invalid by the specification and are ignored.
+// below the home folder. Relative values are invalid under the XDG rules and are ignored.
 std::string BaseFolder(const char* variable, const std::string& home, const char* fallback) {
   const std::string value = Environment(variable);
   if (!value.empty() && value[0] == '/') return StripTrailingSlashes(value);

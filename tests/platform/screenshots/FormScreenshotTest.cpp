@@ -57,7 +57,7 @@ bool CaptureFromScreen(TForm& form, TSurface& out) {
 testing::AssertionResult MatchesExpected(const TSurface& actual, const std::string& name) {
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
   platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
-  const std::string expectedPath = test::TestsFolder() + "/screenshots/expected/" + name + ".png";
+  const std::string expectedPath = test::TestsFolder() + "/platform/screenshots/expected/" + name + ".png";
   if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
   TSurface expected;
   if (!platform::LoadSurfaceFromPng(expected, expectedPath))
