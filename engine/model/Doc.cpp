@@ -50,8 +50,6 @@ int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
   return static_cast<int32_t>(r);
 }
 
-String FoldedName(StringView name) { return platform::ToUpper(name); }
-
 }  // namespace
 
 void SetListRenumberer(TListRenumberer renumberer) { gRenumberer = renumberer; }
@@ -106,7 +104,6 @@ TDoc::~TDoc() {
   // manager; a document that has none of them frees only what it owns here.
   // Range objects before paragraphs: nothing in a paragraph points into them, but a
   // note container and its mark point at each other and unlink as they go.
-  BookmarkNames.clear();
   Fields.clear();
   Pars.clear();
 }
@@ -205,12 +202,6 @@ TObjHandle TDoc::AddList(std::unique_ptr<TAutoList> list) {
 TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
   TField* raw = field.get();
   Fields.push_back(std::move(field));
-  if (raw->Kind == TRangeKind::Bookmark && !(raw->Flags & FieldFlag::InternalBookmark) && !raw->Code.empty()) {
-    String key = FoldedName(raw->Code);
-    auto at = std::lower_bound(BookmarkNames.begin(), BookmarkNames.end(), key,
-                               [](const auto& entry, const String& k) { return entry.first < k; });
-    BookmarkNames.insert(at, {std::move(key), raw});
-  }
   FieldHandlesGiven = FieldHandles.Add(raw);
   return FieldHandlesGiven;
 }
@@ -226,18 +217,10 @@ void TDoc::DeleteRangeObject(TObjHandle handle) {
   TField* field = FieldHandles.Get(handle);
   if (!field) return;
   FieldHandles.Remove(handle);
-  std::erase_if(BookmarkNames, [field](const auto& entry) { return entry.second == field; });
   // Enclosed objects name this one as their parent.
   for (auto& other : Fields)
     if (other->Parent == field) other->Parent = field->Parent;
   std::erase_if(Fields, [field](const std::unique_ptr<TField>& f) { return f.get() == field; });
-}
-
-TField* TDoc::FindBookmark(StringView name) const {
-  const String key = FoldedName(name);
-  auto at = std::lower_bound(BookmarkNames.begin(), BookmarkNames.end(), key,
-                             [](const auto& entry, const String& k) { return entry.first < k; });
-  return at != BookmarkNames.end() && at->first == key ? at->second : nullptr;
 }
 
 TRangeObjectInfo TDoc::RangeObject(TObjHandle handle) const {

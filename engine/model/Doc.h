@@ -108,8 +108,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   // Frees the object; its handle resolves to nothing from now on.
   void DeleteRangeObject(TObjHandle handle);
   const std::vector<std::unique_ptr<TField>>& RangeObjects() const { return Fields; }
-  // A listed bookmark by name, without regard to case; nullptr when none.
-  TField* FindBookmark(StringView name) const;
+  // Bookmarks by name are looked up through the range-object bookkeeping
+  // (FindBookmarkByName), whose lists follow the marks as text is edited.
 
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.
@@ -264,7 +264,6 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::vector<std::unique_ptr<TField>> Fields;
   THandleTable<TField> FieldHandles;
   TObjHandle FieldHandlesGiven = 0;
-  std::vector<std::pair<String, TField*>> BookmarkNames;  // sorted by case-folded name
 
   TPooledFragment Selection_;
   std::array<uint8_t, kDocModeFlagCount> Mode{};

@@ -308,14 +308,12 @@ TEST_F(DocTest, AFullDocumentIsCreatedQueriedAndFreed) {
   EXPECT_TRUE(info.Exists);
   EXPECT_EQ(info.FieldType, static_cast<int32_t>(TFieldType::Page));
   EXPECT_EQ(d.RangeObject(dropCapHandle).Kind, TRangeKind::DropCap);
-  EXPECT_EQ(d.FindBookmark(u"HERE"), d.RangeObjectOf(bookmark));
   EXPECT_EQ(d.HandleOf(d.RangeObjectOf(referenceHandle)), referenceHandle);
   EXPECT_EQ(d.RangeObjectOf(referenceHandle)->Linked()->Kind, TRangeKind::NoteContainer);
   body.NormalizeTags();
   EXPECT_EQ(body.PlainText().substr(0, 5), u"Bodyx");
 
   d.DeleteRangeObject(bookmark);
-  EXPECT_EQ(d.FindBookmark(u"Here"), nullptr);
   EXPECT_FALSE(d.RangeObject(bookmark).Exists);
   EXPECT_EQ(d.RangeObjects().size(), 8u);
   // Deleting the reference mark leaves the container without a dangling partner.

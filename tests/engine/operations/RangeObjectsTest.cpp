@@ -142,6 +142,12 @@ TEST_F(RangeObjectsTest, BookmarkNameListsLeaveInternalOnesOut) {
   RemoveField(doc(), alpha);
   EXPECT_EQ(BookmarkNamesInOrder(doc()), (std::vector<String>{u"zeta"}));
   EXPECT_EQ(FindBookmarkByName(doc(), u"alpha"), nullptr);
+
+  // A bookmark the document frees is no longer found, even before the lists are rebuilt.
+  const TObjHandle here = Add(NewBookmark(u"Here"), {1, 0}, {1, 2});
+  EXPECT_EQ(FindBookmarkByName(doc(), u"HERE"), doc().RangeObjectOf(here));
+  doc().DeleteRangeObject(here);
+  EXPECT_EQ(FindBookmarkByName(doc(), u"Here"), nullptr);
 }
 
 TEST_F(RangeObjectsTest, DetachAndReattachAtTheSamePlaceRestoresPositions) {
