@@ -11,17 +11,20 @@
 namespace qlx::test {
 
 namespace {
-std::vector<std::filesystem::path>& ScratchFolders() {
-  static std::vector<std::filesystem::path> folders;
-  return folders;
-}
-
+// The scratch folders live in the object that removes them at exit, so that they are never
+// destroyed before it (a separate function-local static would be).
 struct ScratchCleaner {
+  std::vector<std::filesystem::path> Folders;
   ~ScratchCleaner() {
     std::error_code ignored;
-    for (auto& folder : ScratchFolders()) std::filesystem::remove_all(folder, ignored);
+    for (auto& folder : Folders) std::filesystem::remove_all(folder, ignored);
   }
-} gCleaner;
+};
+
+std::vector<std::filesystem::path>& ScratchFolders() {
+  static ScratchCleaner cleaner;
+  return cleaner.Folders;
+}
 }  // namespace
 
 std::string TestsFolder() { return QLX_TESTS_FOLDER; }
