@@ -5,6 +5,9 @@
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
+#include "platform/Locale.h"
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -144,6 +147,93 @@ void TInsDelOperation::Insert() {
 void TInsDelOperation::AfterChange(int32_t fromPar) {
   MarkRelayoutFrom(Doc, fromPar);
   if (Breaks != 0) Doc.MarkSectionBoundsStale();
+  TRangeObjectBook& book = RangeBook(Doc);
+  book.Dirty = true;
+  book.Request(kRescanWholeDocument, kRescanToEnd);
+}
+
+void TSortParsOperation::Exchange(int32_t a, int32_t b) {
+  if (a == b) return;
+  if (a > b) std::swap(a, b);
+  const TStory story = Doc.GetStoryOfParagraph(a);
+  std::unique_ptr<TPar> pb = Doc.RemoveParagraph(b);
+  std::unique_ptr<TPar> pa = Doc.RemoveParagraph(a);
+  Doc.InsertParagraph(story, a, std::move(pb));
+  Doc.InsertParagraph(story, b, std::move(pa));
+}
+
+// An in-place quicksort around the middle element; every exchange is performed at once and
+// recorded, so later applications need no comparison at all.
+void TSortParsOperation::Sort(int32_t lo, int32_t hi, std::vector<String>& texts) {
+  while (lo < hi) {
+    const String pivot = texts[static_cast<std::size_t>((lo + hi) / 2)];
+    auto less = [&](const String& x, const String& y) {
+      const int c = platform::CompareStrings(x, y, false);
+      return Descending ? c > 0 : c < 0;
+    };
+    int32_t i = lo;
+    int32_t j = hi;
+    while (i <= j) {
+      while (less(texts[static_cast<std::size_t>(i)], pivot)) ++i;
+      while (less(pivot, texts[static_cast<std::size_t>(j)])) --j;
+      if (i <= j) {
+        if (i != j) {
+          std::swap(texts[static_cast<std::size_t>(i)], texts[static_cast<std::size_t>(j)]);
+          Exchange(First + i, First + j);
+          Exchanges.emplace_back(First + i, First + j);
+        }
+        ++i;
+        --j;
+      }
+    }
+    // Recurse into the smaller side, loop on the larger: the depth stays logarithmic.
+    if (j - lo < hi - i) {
+      Sort(lo, j, texts);
+      lo = i;
+    } else {
+      Sort(i, hi, texts);
+      hi = j;
+    }
+  }
+}
+
+void TSortParsOperation::Undo() {
+  if (First < 0 || Last < First || Last >= Doc.ParagraphCount()) return;
+  if (Doc.GetStoryOfParagraph(First) != Doc.GetStoryOfParagraph(Last)) return;
+  if (!Sorted) {
+    Sorted = true;
+    std::vector<String> texts;
+    for (int32_t i = First; i <= Last; ++i) texts.push_back(Doc.Paragraph(i).PlainText());
+    Sort(0, Last - First, texts);
+  } else {
+    for (const auto& [a, b] : Exchanges) Exchange(a, b);
+  }
+  if (Exchanges.empty()) return;
+  std::reverse(Exchanges.begin(), Exchanges.end());
+  MarkRelayoutFrom(Doc, First);
+  Doc.MarkSectionBoundsStale();
+  TRangeObjectBook& book = RangeBook(Doc);
+  book.Dirty = true;
+  book.Request(kRescanWholeDocument, kRescanToEnd);
+}
+
+void TMoveParsOperation::Undo() {
+  const int32_t count = Doc.ParagraphCount();
+  if (Length <= 0 || Start < 0 || Start + Length > count || Dest < 0 || Dest > count) return;
+  if (Dest >= Start && Dest <= Start + Length) return;  // onto itself: nothing moves
+  const TStory story = Doc.GetStoryOfParagraph(Start);
+  if (Doc.GetStoryOfParagraph(Start + Length - 1) != story) return;
+  if (Doc.GetStoryOfParagraph(Dest < count ? Dest : count - 1) != story && Dest != Doc.GetStoryEnd(story) + 1)
+    return;
+  std::vector<std::unique_ptr<TPar>> block;
+  for (int32_t i = 0; i < Length; ++i) block.push_back(Doc.RemoveParagraph(Start));
+  const int32_t at = Dest < Start ? Dest : Dest - Length;
+  for (int32_t i = 0; i < Length; ++i) Doc.InsertParagraph(story, at + i, std::move(block[static_cast<std::size_t>(i)]));
+  const int32_t oldStart = Start;
+  Dest = Dest < Start ? Start + Length : Start;
+  Start = at;
+  MarkRelayoutFrom(Doc, std::min(oldStart, Start));
+  Doc.MarkSectionBoundsStale();
   TRangeObjectBook& book = RangeBook(Doc);
   book.Dirty = true;
   book.Request(kRescanWholeDocument, kRescanToEnd);

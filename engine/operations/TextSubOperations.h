@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace qlx {
 
@@ -39,6 +41,36 @@ class TInsDelOperation final : public TSubOperation {
   // edge make a character position ambiguous, so the bytes keep the edges exact.
   int64_t StartByte = -1;
   int64_t EndByte = -1;
+};
+
+// Reorders the paragraphs First..Last by their plain texts. The first application sorts and
+// records every exchange as a pair of indexes; later ones replay the pairs, and after each
+// application the list is reversed so the next one replays the inverse.
+class TSortParsOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t First = 0;
+  int32_t Last = 0;
+  bool Descending = false;
+  std::vector<std::pair<int32_t, int32_t>> Exchanges;
+
+ private:
+  void Exchange(int32_t a, int32_t b);
+  void Sort(int32_t lo, int32_t hi, std::vector<String>& texts);
+  bool Sorted = false;
+};
+
+// Moves a block of Length paragraphs from Start to before Dest, then keeps the block's new
+// start and its old place, so the next application moves it back. Only moves within one
+// story are handled here.
+class TMoveParsOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+  int32_t Start = 0;
+  int32_t Length = 0;
+  int32_t Dest = 0;
 };
 
 }  // namespace qlx

@@ -237,5 +237,103 @@ TEST_F(TextSubOperationsTest, DamagedFragmentChangesNothing) {
   EXPECT_EQ(DumpDocState(*f.Doc), before);
 }
 
+// Five main-story paragraphs "e", "b", "d", "a", "c".
+TEditFixtureDoc FiveParDoc() {
+  TEditFixtureDoc f = MakeEditFixtureDoc();
+  TDoc& doc = *f.Doc;
+  for (const char16_t* t : {u"d", u"a", u"c"}) {
+    auto par = doc.CreatePar();
+    par->Format = DefaultParFormat();
+    par->AppendText(t);
+    par->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+    par->RecountLength();
+    doc.AppendParagraph(TStory::Main, std::move(par));
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    TPar& p = doc.Paragraph(i);
+    p.Text.Clear();
+    p.AppendText(i == 0 ? u"e" : u"b");
+    p.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+    p.RecountLength();
+  }
+  doc.RemoveParagraph(2);  // "Third"
+  return f;
+}
+
+String FirstLetters(TDoc& doc) {
+  String s;
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) s += doc.Paragraph(i).PlainText()[0];
+  return s;
+}
+
+TEST_F(TextSubOperationsTest, SortingParagraphsUndoesByItsRecordedExchanges) {
+  for (bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "descending" : "ascending");
+    TEditFixtureDoc f = FiveParDoc();
+    TDoc& doc = *f.Doc;
+    ASSERT_EQ(FirstLetters(doc), u"ebdac");
+    const std::string before = DumpDocState(doc);
+    TSortParsOperation op(doc);
+    op.First = 0;
+    op.Last = 4;
+    op.Descending = descending;
+    op.Redo();
+    EXPECT_EQ(FirstLetters(doc), descending ? u"edcba" : u"abcde");
+    const std::string after = DumpDocState(doc);
+    op.Undo();
+    EXPECT_EQ(DumpDocState(doc), before);
+    op.Redo();
+    EXPECT_EQ(DumpDocState(doc), after);
+    op.Undo();
+    EXPECT_EQ(DumpDocState(doc), before);
+  }
+}
+
+TEST_F(TextSubOperationsTest, SortingAnOrderedRangeRecordsNothing) {
+  TEditFixtureDoc f = FiveParDoc();
+  TDoc& doc = *f.Doc;
+  const std::string before = DumpDocState(doc);
+  TSortParsOperation op(doc);
+  op.First = 3;  // "a", "c"
+  op.Last = 4;
+  op.Redo();
+  EXPECT_TRUE(op.Exchanges.empty());
+  op.Undo();
+  EXPECT_EQ(DumpDocState(doc), before);
+}
+
+TEST_F(TextSubOperationsTest, MovingABlockAndBack) {
+  struct TCase {
+    int32_t Start, Length, Dest;
+    const char16_t* Moved;
+  };
+  const TCase cases[] = {
+      {1, 2, 5, u"eacbd"},  // down to the end
+      {3, 2, 0, u"acebd"},  // up to the start
+      {0, 1, 2, u"bedac"},
+      {1, 2, 3, u"ebdac"},  // onto its own end: nothing moves
+      {1, 2, 1, u"ebdac"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Start) + "+" + std::to_string(c.Length) + "->" + std::to_string(c.Dest));
+    TEditFixtureDoc f = FiveParDoc();
+    TDoc& doc = *f.Doc;
+    const std::string before = DumpDocState(doc);
+    TMoveParsOperation op(doc);
+    op.Start = c.Start;
+    op.Length = c.Length;
+    op.Dest = c.Dest;
+    op.Redo();
+    EXPECT_EQ(FirstLetters(doc), c.Moved);
+    const std::string after = DumpDocState(doc);
+    op.Undo();
+    EXPECT_EQ(DumpDocState(doc), before);
+    op.Redo();
+    EXPECT_EQ(DumpDocState(doc), after);
+    op.Undo();
+    EXPECT_EQ(DumpDocState(doc), before);
+  }
+}
+
 }  // namespace
 }  // namespace qlx
