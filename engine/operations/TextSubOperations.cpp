@@ -53,6 +53,8 @@ void TInsDelOperation::Undo() {
 void TInsDelOperation::Delete() {
   const int32_t count = Doc.ParagraphCount();
   if (Start.Par < 0 || End.Par < Start.Par || End.Par >= count) return;
+  // Joining paragraphs of two stories would leave both stories' counts wrong.
+  if (Doc.GetStoryOfParagraph(Start.Par) != Doc.GetStoryOfParagraph(End.Par)) return;
   TPar& first = Doc.Paragraph(Start.Par);
   TPar& last = Doc.Paragraph(End.Par);
   if (StartByte < 0) StartByte = static_cast<int64_t>(first.BufferOffsetOfChar(Start.Offset));
