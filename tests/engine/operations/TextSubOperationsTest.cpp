@@ -3,6 +3,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/Operation.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,37 @@ TEST_F(TextSubOperationsTest, DamagedFragmentChangesNothing) {
   op.Held.Append(cut, sizeof cut);
   op.Redo();
   EXPECT_EQ(DumpDocState(*f.Doc), before);
+}
+
+// A replacement as one command records a deletion across paragraphs and an insertion; the
+// operation undoes both together and redoes them in order.
+TEST_F(TextSubOperationsTest, ReplacementRecordedInOneOperation) {
+  TEditFixtureDoc f = DecoratedDoc();
+  TDoc& doc = *f.Doc;
+  const std::string before = DumpDocState(doc);
+  BeginOperation(doc, 5);
+  auto del = std::make_unique<TInsDelOperation>(doc);
+  del->State = 1;
+  del->Start = {0, 5};
+  del->End = {2, 1};
+  Execute(std::move(del));
+  auto ins = std::make_unique<TInsDelOperation>(doc);
+  ins->State = 0;
+  ins->Start = {0, 5};
+  AppendTextUnits(ins->Held, u", new");
+  Execute(std::move(ins));
+  std::unique_ptr<TOperation> op = EndOperation(doc);
+  ASSERT_NE(op, nullptr);
+  ASSERT_EQ(doc.ParagraphCount(), 1);
+  EXPECT_EQ(doc.Paragraph(0).PlainText().substr(0, 14), u"Hello, newhird");
+  ExpectWellFormed(doc);
+  const std::string after = DumpDocState(doc);
+  op->Undo();
+  EXPECT_EQ(DumpDocState(doc), before);
+  op->Redo();
+  EXPECT_EQ(DumpDocState(doc), after);
+  op->Undo();
+  EXPECT_EQ(DumpDocState(doc), before);
 }
 
 // Five main-story paragraphs "e", "b", "d", "a", "c".
