@@ -206,12 +206,7 @@ TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
   return FieldHandlesGiven;
 }
 
-TObjHandle TDoc::HandleOf(const TField* field) const {
-  if (!field) return kNoObject;
-  for (TObjHandle h = 1; h <= FieldHandlesGiven; ++h)
-    if (FieldHandles.Get(h) == field) return h;
-  return kNoObject;
-}
+TObjHandle TDoc::HandleOf(const TField* field) const { return FieldHandles.HandleOf(field); }
 
 void TDoc::DeleteRangeObject(TObjHandle handle) {
   TField* field = FieldHandles.Get(handle);
@@ -263,12 +258,7 @@ TObjHandle TDoc::AddSection() {
   return SectionHandlesGiven;
 }
 
-TObjHandle TDoc::HandleOf(const TSection* section) const {
-  if (!section) return kNoObject;
-  for (TObjHandle h = 1; h <= SectionHandlesGiven; ++h)
-    if (SectionHandles.Get(h) == section) return h;
-  return kNoObject;
-}
+TObjHandle TDoc::HandleOf(const TSection* section) const { return SectionHandles.HandleOf(section); }
 
 const std::vector<TSection*>& TDoc::SectionsInOrder() {
   UpdateSectionBounds();

@@ -8,6 +8,7 @@
 #include "engine/model/ModelConstants.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace qlx {
@@ -24,7 +25,15 @@ class THandleTable {
  public:
   TObjHandle Add(T* object) {
     Slots_.push_back(object);
-    return static_cast<TObjHandle>(Slots_.size());
+    const auto handle = static_cast<TObjHandle>(Slots_.size());
+    if (object) Handles_[object] = handle;
+    return handle;
+  }
+  // The handle of an object in the table; kNoObject when it is not (or no longer) there.
+  // Readers ask this for every mark they write, so it is a lookup, not a walk of the table.
+  TObjHandle HandleOf(const T* object) const {
+    const auto found = Handles_.find(object);
+    return found == Handles_.end() ? kNoObject : found->second;
   }
   // nullptr for 0, for an unknown handle and for a removed object.
   T* Get(TObjHandle handle) const {
@@ -32,12 +41,20 @@ class THandleTable {
     return Slots_[static_cast<std::size_t>(handle) - 1];
   }
   void Remove(TObjHandle handle) {
-    if (Get(handle)) Slots_[static_cast<std::size_t>(handle) - 1] = nullptr;
+    if (T* object = Get(handle)) {
+      if (const auto found = Handles_.find(object); found != Handles_.end() && found->second == handle)
+        Handles_.erase(found);
+      Slots_[static_cast<std::size_t>(handle) - 1] = nullptr;
+    }
   }
-  void Clear() { Slots_.clear(); }
+  void Clear() {
+    Slots_.clear();
+    Handles_.clear();
+  }
 
  private:
   std::vector<T*> Slots_;
+  std::unordered_map<const T*, TObjHandle> Handles_;
 };
 
 // What paragraph text needs to know about the range object behind a begin or end tag.
