@@ -1,4 +1,5 @@
 #include "foundation/GifImage.h"
+#include "tests/support/BitmapDump.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -10,29 +11,13 @@
 namespace qlx {
 namespace {
 
+using test::RgbDump;
+using test::RunTool;
 using platform::MakeRgb;
 using platform::TBitmap;
 using platform::TRgb;
 
-Bytes RgbDump(const TBitmap& bitmap) {
-  Bytes out;
-  for (TRgb c : bitmap.ToRgb32())
-    out += {static_cast<char>(platform::RedOf(c)), static_cast<char>(platform::GreenOf(c)), static_cast<char>(platform::BlueOf(c))};
-  return out;
-}
-
 Bytes Fixture(const std::string& name) { return test::ReadFixture("foundation/fixtures/gif/" + name); }
-
-int RunTool(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  std::string text;
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (output) *output = text;
-  return status;
-}
 
 TEST(GifDecode, FixturesMatchTheReference) {
   for (const char* name : {"plain87a", "two", "full", "interlaced", "interlaced-full", "transparent89a", "animated"}) {

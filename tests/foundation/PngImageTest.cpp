@@ -1,5 +1,6 @@
 #include "foundation/Crc32.h"
 #include "foundation/PngImage.h"
+#include "tests/support/BitmapDump.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,10 @@
 namespace qlx {
 namespace {
 
+using test::RgbDump;
 using platform::MakeRgb;
 using platform::TBitmap;
 using platform::TRgb;
-
-Bytes RgbDump(const TBitmap& bitmap) {
-  Bytes out;
-  for (TRgb c : bitmap.ToRgb32()) {
-    out.push_back(static_cast<char>(platform::RedOf(c)));
-    out.push_back(static_cast<char>(platform::GreenOf(c)));
-    out.push_back(static_cast<char>(platform::BlueOf(c)));
-  }
-  return out;
-}
 
 void PutBig(Bytes& out, uint32_t v) {
   for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>(v >> (8 * i)));
@@ -197,11 +189,8 @@ TEST(PngEncode, RoundTripsAndPassesPngcheck) {
     EXPECT_EQ(back.ToRgb32(), sources[k].ToRgb32());
     const std::string path = folder + "/out" + std::to_string(k) + ".png";
     std::ofstream(path, std::ios::binary) << png;
-    FILE* pipe = ::popen(("pngcheck -q '" + path + "' 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512] = {};
-    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
-    EXPECT_EQ(::pclose(pipe), 0) << std::string(buffer, n);
+    std::string report;
+    EXPECT_EQ(test::RunTool("pngcheck -q '" + path + "'", &report), 0) << report;
   }
 }
 

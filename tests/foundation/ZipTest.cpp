@@ -16,6 +16,7 @@
 namespace qlx {
 namespace {
 
+using test::RunTool;
 using platform::Utf8ToUtf16;
 
 uint16_t U16(const Bytes& d, size_t at) {
@@ -26,18 +27,6 @@ uint32_t U32(const Bytes& d, size_t at) { return U16(d, at) | static_cast<uint32
 void WriteFile(const std::string& path, const std::string& data) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << data;
-}
-
-// Runs an external checker and returns its exit status and output.
-int RunTool(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  std::string text;
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (output) *output = text;
-  return status;
 }
 
 std::map<String, Bytes> ReadAll(TUnpackedZip& zip) {

@@ -17,4 +17,8 @@ std::string ReadFixture(const std::string& relativePath);
 // A fresh empty folder for one test, removed when the binary exits.
 std::string MakeScratchFolder();
 
+// Runs a reference tool through the shell (test commands only, never with outside input) and
+// returns its exit status; its output, standard error included, goes to `output`.
+int RunTool(const std::string& command, std::string* output = nullptr);
+
 }  // namespace qlx::test

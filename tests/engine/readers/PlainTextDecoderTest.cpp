@@ -2,6 +2,7 @@
 
 #include "platform/CodePages.h"
 #include "platform/Unicode.h"
+#include "tests/support/PlainTextSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 
 namespace qlx {
 namespace {
+
+using test::MainTexts;
+using test::SampleText;
+using test::Utf16;
 
 struct TParagraph {
   String Text;
@@ -64,31 +69,6 @@ struct TFileRead {
     Options.Memory = &Memory;
   }
 };
-
-Bytes Utf16(StringView text, bool bigEndian) {
-  Bytes out;
-  for (const char16_t c : text) {
-    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-    out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
-  }
-  return out;
-}
-
-// Text of each encoding that the encoding can hold and that tells it apart.
-String SampleText(int encoding) {
-  switch (encoding) {
-    case 4: return u"Příliš žluťoučký kůň úpěl ďábelské ódy";
-    case 5: return u"Съешь же ещё этих мягких булок";
-    case 6: return u"Voilà l'été, señor Müller";
-    case 7: return u"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία";
-    case 8: return u"Pijamalı hasta yağız şoföre çabucak güvendi";
-    case 9: return u"דג סקרן שט בים מאוכזב";
-    case 10: return u"نص حكيم له سر قاطع";
-    case 11: return u"Įlinkdama fechtuotojo špaga sublykčiojusi";
-    default: return u"Grüße, 𝄞 and € in Unicode";
-  }
-}
-
 Bytes Encode(int encoding, StringView text) {
   switch (encoding) {
     case kTextEncodingUtf8: return platform::Utf16ToUtf8(text);

@@ -8,7 +8,7 @@
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
-
+#include "tests/support/PlainTextSamples.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,37 +19,9 @@
 namespace qlx {
 namespace {
 
-// The main story as plain text per paragraph, objects as their control codes.
-std::vector<String> MainTexts(const TDoc& doc) {
-  std::vector<String> texts;
-  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i)
-    texts.push_back(doc.Paragraph(i).PlainText());
-  return texts;
-}
-
-Bytes Utf16(StringView text, bool bigEndian) {
-  Bytes out;
-  for (const char16_t c : text) {
-    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-    out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
-  }
-  return out;
-}
-
-// Text that each encoding can hold and that needs the encoding to read right.
-String SampleText(int encoding) {
-  switch (encoding) {
-    case 4: return u"Příliš žluťoučký kůň";
-    case 5: return u"Съешь же ещё этих";
-    case 6: return u"Voilà l'été, señor";
-    case 7: return u"Ξεσκεπάζω την ψυχή";
-    case 8: return u"Pijamalı hasta yağız";
-    case 9: return u"דג סקרן שט בים";
-    case 10: return u"نص حكيم له سر";
-    case 11: return u"Įlinkdama fechtuotojo špaga";
-    default: return u"Grüße, 𝄞 and €";
-  }
-}
+using test::MainTexts;
+using test::SampleText;
+using test::Utf16;
 
 Bytes Encode(int encoding, StringView text) {
   switch (encoding) {

@@ -9,6 +9,7 @@
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "tests/support/PlainTextSamples.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,9 @@
 namespace qlx {
 namespace {
 
-std::vector<String> MainTexts(const TDoc& doc) {
-  std::vector<String> texts;
-  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i)
-    texts.push_back(doc.Paragraph(i).PlainText());
-  return texts;
-}
+using test::MainTexts;
+using test::SampleText;
+using test::Utf16;
 
 std::unique_ptr<TDoc> DocFromUtf8(std::string_view text) {
   auto doc = NewDoc();
@@ -41,22 +39,6 @@ std::string SaveAndReadBytes(TDoc& doc, int32_t encoding, uint8_t lineEnds) {
   EXPECT_EQ(report.UnmappableCount, 0);
   return platform::ReadWholeFile(path).value_or("<missing>");
 }
-
-// Text each encoding can hold, with letters only it reads right.
-String SampleText(int encoding) {
-  switch (encoding) {
-    case 4: return u"Příliš žluťoučký kůň";
-    case 5: return u"Съешь же ещё этих";
-    case 6: return u"Voilà l'été, señor";
-    case 7: return u"Ξεσκεπάζω την ψυχή";
-    case 8: return u"Pijamalı hasta yağız";
-    case 9: return u"דג סקרן שט בים";
-    case 10: return u"نص حكيم له سر";
-    case 11: return u"Įlinkdama fechtuotojo špaga";
-    default: return u"Grüße, 𝄞 and €";
-  }
-}
-
 TEST(PlainTextDocSource, SavedDocumentsReadBackInEveryEncodingAndLineEnd) {
   for (int encoding = 0; encoding < 12; ++encoding) {
     for (uint8_t lineEnds = 0; lineEnds < 4; ++lineEnds) {
