@@ -11,6 +11,8 @@
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/DocPos.h"
+#include "engine/model/DocumentFile.h"
+#include "engine/model/DocumentLoading.h"
 #include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
@@ -69,6 +71,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   // metrics, the built-in styles, the caret at the start; the document is untitled.
   void InitAsNewDocument();
 
+  // Reads a file or memory source into this empty document through the installed loader;
+  // false when nothing could be read (the caller then frees the document).
+  bool LoadDocument(TDocOpeningOptions& options);
+
   // --- paragraphs and stories ---
   // A paragraph owned by no list yet, answering to this document.
   std::unique_ptr<TPar> CreatePar();
@@ -100,6 +106,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   TObjHandle AddList(std::unique_ptr<TAutoList> list);
   TAutoList* List(TObjHandle handle) const { return ListHandles.Get(handle); }
   int32_t ListCount() const { return static_cast<int32_t>(Lists.size()); }
+  // List handles run from 1 to ListHandleCount(); a deleted list's handle resolves to nothing.
+  int32_t ListHandleCount() const { return ListHandles.SlotCount(); }
+  // Frees a list definition; paragraphs that still name it show no label.
+  void DeleteList(TObjHandle handle);
 
   // --- range objects ---
   TObjHandle AddRangeObject(std::unique_ptr<TField> field);
@@ -202,6 +212,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
   String FileName;
+  // The file the document was loaded from, kept open and locked while the document lives.
+  TDocumentFile File;
   int32_t Format = static_cast<int32_t>(TDocFormat::Rtf);  // as the loader's codes
   int32_t TextEncoding = 0;                                // plain text: encoding index
   int32_t DefaultTabInterval = 720;
@@ -214,6 +226,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t AutoHyphenation = 0;     // 1 = hyphenate automatically
   int32_t HyphenationLimit = 0;    // consecutive hyphenated lines; 0 = no limit
   bool OvertypeMulSelection = false;  // typing overwrites every range of a multiple selection
+  // The writing target's three values, carried through files for the writing-target feature.
+  std::array<int32_t, 3> WritingTarget{};
   // Formats of automatic note reference marks: all undefined but superscript.
   TCharFormat FootnoteReferenceFormat;
   TCharFormat EndnoteReferenceFormat;
