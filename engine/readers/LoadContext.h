@@ -6,6 +6,7 @@
 
 #include "engine/model/AutoList.h"
 #include "engine/model/CharFormat.h"
+#include "engine/model/Doc.h"
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/ParFormat.h"
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace qlx {
-
-class TDoc;
-class TPar;
 
 // What the program is doing around a load; the commands that open, insert and paste set
 // these for the time of their call.
