@@ -212,6 +212,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
   String FileName;
+  // An encrypted document's password, scrambled under the run's session key; empty when
+  // the document has none.
+  Bytes ScrambledPassword;
   // The file the document was loaded from, kept open and locked while the document lives.
   TDocumentFile File;
   int32_t Format = static_cast<int32_t>(TDocFormat::Rtf);  // as the loader's codes

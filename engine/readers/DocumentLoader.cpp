@@ -4,6 +4,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
+#include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
 #include "engine/readers/PlainTextReader.h"
 #include "engine/readers/PostLoadFixups.h"
@@ -500,6 +501,7 @@ void InstallDocumentLoader() {
   static TDocumentLoader loader;
   SetDocumentLoader(&loader);
   if (!FormatReaderFor(kFormatPlainText)) SetFormatReader(kFormatPlainText, &ReadPlainTextForLoad);
+  SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 
 }  // namespace qlx

@@ -13,6 +13,9 @@ bool KeepCaretPositionOfFiles() { return (LoadSaveOptions().Flags & kSaveCaretPo
 
 int32_t DefaultZoomOfOpenedDocuments() { return ViewOptions().DefZoom; }
 
+bool ReusePasswordForAll() { return LoadSaveOptions().ReuseEncPass != 0; }
+void SetReusePasswordForAll(bool on) { LoadSaveOptions().ReuseEncPass = on ? 1 : 0; }
+
 String TemplateForLoadedFile(int32_t format, const String& fileName) {
   if (format != kFormatWri && format != kFormatTxt) return {};
   if (IsInTemplatesFolder(fileName)) return {};

@@ -12,6 +12,9 @@ namespace qlx {
 bool KeepCaretPositionOfFiles();
 // The zoom for opened documents: a percentage, a zoom kind when negative, 0 for none.
 int32_t DefaultZoomOfOpenedDocuments();
+// "Try opening all encrypted documents with this password."
+bool ReusePasswordForAll();
+void SetReusePasswordForAll(bool on);
 // The template whose formats a file of this format takes (Windows Write and plain text),
 // unless the file is itself in the templates folder; empty when none applies.
 String TemplateForLoadedFile(int32_t format, const String& fileName);

@@ -2,7 +2,6 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
-#include "foundation/EncryptedDocumentFile.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
@@ -160,20 +159,6 @@ TEST_F(DocumentLoaderTest, AMissingFileOffersRetryAndFailsOnCancel) {
   EXPECT_FALSE(LoadDocument(*doc, options));
   ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u);
   EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("Cannot open file"), std::string::npos);
-}
-
-TEST_F(DocumentLoaderTest, EncryptedDocumentsAreRefusedWithAMessageUntilTheCipherReadsThem) {
-  TEncryptionManager manager;
-  const std::optional<Bytes> bytes = EncryptDocument(manager, "{\\rtf1 secret}", "pw");
-  ASSERT_TRUE(bytes);
-  const String path = WriteFile("secret.cod", *bytes);
-  auto doc = NewDoc();
-  TDocOpeningOptions options = FileOptions(path);
-  EXPECT_FALSE(LoadDocument(*doc, options));
-  EXPECT_EQ(options.Format, kFormatEncrypted);
-  ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u) << "one message, no second \"Error opening document\"";
-  EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("is encrypted"), std::string::npos);
-  EXPECT_FALSE(doc->File.IsKept());
 }
 
 TEST_F(DocumentLoaderTest, MemorySourcesFailSilentlyAndUseTheGivenFormat) {
