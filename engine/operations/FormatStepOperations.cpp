@@ -18,11 +18,8 @@ namespace {
 
 TPageCounter gPageCounter = nullptr;
 
-// Mode flags held while the page count is being shrunk: layout states of the repeated
-// pagination (17, 14 on) and the caret switched off (11).
-constexpr uint8_t kShrinkLayoutFlagA = 17;
-constexpr uint8_t kShrinkLayoutFlagB = 14;
-constexpr uint8_t kCaretActiveFlag = 11;
+// A layout state held while the document is paginated again and again.
+constexpr uint8_t kRepeatedPaginationFlag = 17;
 
 // Automatic spacing before or after a paragraph.
 constexpr int32_t kAutoSpacing = -20;
@@ -269,9 +266,9 @@ bool ShrinkPageCount(TDoc& doc) {
   // Without an open operation the steps could not be taken back when they do not help.
   if (gPageCounter == nullptr || History(doc).OpenOperation() == nullptr) return false;
   int32_t pages = gPageCounter(doc);
-  doc.PushModeFlagOn(kShrinkLayoutFlagA);
-  doc.PushModeFlagOn(kShrinkLayoutFlagB);
-  doc.PushModeFlagOff(kCaretActiveFlag);
+  doc.PushModeFlagOn(kRepeatedPaginationFlag);
+  doc.PushModeFlagOn(DocMode::NoClientRectRefresh);
+  doc.PushModeFlagOff(DocMode::CaretActive);
   const TCompoundFragment keptSelection(doc.Selection());
   const TDocPos keptCaret = doc.Caret;
   TDocRange whole;

@@ -121,8 +121,8 @@ bool RangeAlreadyHas(const TDoc& doc, const TDocRange& range, const TCharFormat&
 
 // With only a caret: the word around it when the whole-word option is on and the caret lies
 // strictly inside the word, else the paragraph mark of an empty paragraph, else nothing.
-std::optional<TDocRange> RangeAtCaret(TDoc& doc) {
-  const TDocPos caret = ClampPos(doc, doc.Caret);
+std::optional<TDocRange> RangeAtCaret(TDoc& doc, const TDocPos& at) {
+  const TDocPos caret = ClampPos(doc, at);
   if (FormattingSettings().FormatWholeWordAtCaret) {
     // FIXME: a language change from the language menu finds the word with the spelling
     // checker's word scan and takes it from its start to its end, once that scan exists.
@@ -282,7 +282,7 @@ void FormatFont(TDoc& doc, const TFormatTarget& target, const TCharFormat& reque
   if (IsCharFormatUndefined(request)) return;
   std::vector<TDocRange> ranges = TargetRanges(doc, target);
   if (ranges.empty()) {
-    if (std::optional<TDocRange> r = RangeAtCaret(doc)) {
+    if (std::optional<TDocRange> r = RangeAtCaret(doc, target.HasRange ? target.Range.Start : doc.Caret)) {
       ranges.push_back(*r);
     } else {
       // The caret alone: the next typed character takes the format; nothing is recorded.

@@ -231,6 +231,33 @@ TEST_F(FormattingOperationsTest, RequestsThatChangeNothingRecordNothing) {
   }
 }
 
+TEST_F(FormattingOperationsTest, TheEndOfRowParagraphKeepsTheFixedFormat) {
+  TEditFixtureDoc f = MakeDoc();
+  TDoc& doc = *f.Doc;
+  auto rowEnd = doc.CreatePar();
+  rowEnd->Format = DefaultTableParFormat();
+  SetParFormatField(rowEnd->Format, TParProp::Alignment, 2);
+  rowEnd->AppendTag(TTagKind::RowEnd, 0);
+  rowEnd->RecountLength();
+  doc.AppendParagraph(TStory::Main, std::move(rowEnd));
+  auto bytes = [&] { return std::string(reinterpret_cast<const char*>(doc.Paragraph(3).Text.Data()), doc.Paragraph(3).Text.Size()); };
+  const std::string rowEndText = bytes();
+
+  TFormatFontArgs chars;
+  chars.Target = TFormatTarget::OfRange(2, 0, 3, 1);
+  chars.Format[TCharProp::Italic] = 1;
+  PerformOperation(doc, OpCode::FormatFont, chars);
+  EXPECT_EQ(CharProp(doc, 2, 0, TCharProp::Italic), 1);
+  EXPECT_EQ(bytes(), rowEndText);
+
+  TFormatParagraphsArgs pars;
+  pars.Target = TFormatTarget::OfRange(2, 0, 3, 1);
+  SetParFormatField(pars.Format, TParProp::Alignment, 1);
+  PerformOperation(doc, OpCode::FormatParagraphs, pars);
+  EXPECT_EQ(ParProp(doc, 2, TParProp::Alignment), 1);
+  EXPECT_TRUE(ParFormatsEqual(doc.Paragraph(3).Format, DefaultTableParFormat()));
+}
+
 TEST_F(FormattingOperationsTest, WithOnlyACaretTheWordOrTheTypingFormatChanges) {
   struct TCase {
     bool WholeWord;
@@ -260,7 +287,7 @@ TEST_F(FormattingOperationsTest, WithOnlyACaretTheWordOrTheTypingFormatChanges) 
       ASSERT_TRUE(doc.TypingFormatChanged);
       EXPECT_EQ(doc.TypingFormat[TCharProp::Underline], 1);
       // The typing format keeps what the text at the caret has.
-      EXPECT_EQ(doc.TypingFormat[TCharProp::Bold], c.Offset == 0 || c.Offset <= 5 ? 1 : 0);
+      EXPECT_EQ(doc.TypingFormat[TCharProp::Bold], c.Offset <= 5 ? 1 : 0);
     }
   }
 }
