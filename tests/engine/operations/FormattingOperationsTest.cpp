@@ -44,8 +44,9 @@ class FormattingOperationsTest : public testing::Test {
     SetPageCounter(nullptr);
   }
 
-  // "Hello world¶" with "Hello" bold, "Second<tab>x<section break>", "Third¶" with a
-  // hanging indent; the document has a window, so it keeps its history.
+  // "Hello world¶" with "Hello" bold, "Second<tab>x<section break>" in the bold style
+  // "Heading 1", "Third¶" with a hanging indent; the document has a window, so it keeps
+  // its history.
   TEditFixtureDoc MakeDoc() {
     TEditFixtureDoc f = MakeEditFixtureDoc();
     TDoc& doc = *f.Doc;
@@ -53,6 +54,8 @@ class FormattingOperationsTest : public testing::Test {
     PrepareChars(doc, 0, 0, 5, TCharProp::Bold, 1);
     SetParFormatField(doc.Paragraph(2).Format, TParProp::FirstIndent, -360);
     SetParFormatField(doc.Paragraph(2).Format, TParProp::LeftIndent, 720);
+    doc.Styles[1].CharFormat[TCharProp::Bold] = 1;
+    SetParFormatField(doc.Paragraph(1).Format, TParProp::Style, 1);
     doc.Caret = TDocPos{0, 2};
     return f;
   }
@@ -162,6 +165,19 @@ TEST_F(FormattingOperationsTest, RangeFormattingIsOneStepThatUndoesByteForByte) 
          PerformOperation(d, OpCode::ResetFormatting, a);
        },
        [](TDoc& d) { EXPECT_EQ(CharProp(d, 0, 0, TCharProp::Bold), 0); }},
+      {"character reset over paragraphs of two styles", "font format",
+       [](TDoc& d) {
+         TResetFormattingArgs a;
+         a.Target = TFormatTarget::OfRange(0, 3, 2, 2);
+         a.Kind = 1;
+         PerformOperation(d, OpCode::ResetFormatting, a);
+       },
+       [](TDoc& d) {
+         EXPECT_EQ(CharProp(d, 0, 2, TCharProp::Bold), 1);  // before the range
+         EXPECT_EQ(CharProp(d, 0, 3, TCharProp::Bold), 0);
+         EXPECT_EQ(CharProp(d, 1, 0, TCharProp::Bold), 1);  // "Heading 1" is bold
+         EXPECT_EQ(CharProp(d, 2, 0, TCharProp::Bold), 0);
+       }},
       {"paragraph formatting reset to the style's", "format paragraph",
        [](TDoc& d) {
          TResetFormattingArgs a;
@@ -375,7 +391,7 @@ TEST_F(FormattingOperationsTest, FormatBrushAppliesItsFormatsOrItsStyle) {
     PerformOperation(doc, OpCode::ApplyFormatBrush, a);
     ExpectOneUndoableStep(doc, before, "format brush", [&] {
       EXPECT_EQ(ParProp(doc, 0, TParProp::Style), 2);
-      EXPECT_EQ(ParProp(doc, 1, TParProp::Style), 0);
+      EXPECT_EQ(ParProp(doc, 1, TParProp::Style), 1);
       EXPECT_EQ(CharProp(doc, 0, 0, TCharProp::Italic), 1);
       EXPECT_EQ(CharProp(doc, 0, 0, TCharProp::Bold), 0);
       EXPECT_EQ(CharProp(doc, 0, 0, TCharProp::Underline), 0);
@@ -423,6 +439,32 @@ TEST_F(FormattingOperationsTest, StepParagraphPropertyTable) {
       EXPECT_EQ(ParProp(doc, 0, TParProp::SpaceBefore), c.ExpBefore);
     });
   }
+}
+
+TEST_F(FormattingOperationsTest, IndentStepsStopAtEachSectionsTextWidth) {
+  TEditFixtureDoc f = MakeDoc();
+  TDoc& doc = *f.Doc;
+  for (TObjHandle h : {f.FirstSection, f.SecondSection}) {
+    TPageFormat& pf = doc.SectionOf(h)->PageFormat;
+    pf.PageWidth = 12240;
+    pf.LeftMargin = h == f.FirstSection ? 1440 : 2880;
+    pf.RightMargin = 1440;
+  }
+  for (int32_t p = 0; p < 3; ++p) {
+    SetParFormatField(doc.Paragraph(p).Format, TParProp::FirstIndent, 0);
+    SetParFormatField(doc.Paragraph(p).Format, TParProp::LeftIndent, 0);
+  }
+  const std::string before = DumpDocState(doc);
+  TStepParagraphArgs a;
+  a.Target = TFormatTarget::OfRange(0, 0, 2, 0);
+  a.Kind = ParagraphStep::LeftIndent;
+  a.Step = 100000;
+  PerformOperation(doc, OpCode::StepParagraphProperty, a);
+  ExpectOneUndoableStep(doc, before, "format paragraph", [&] {
+    EXPECT_EQ(ParProp(doc, 0, TParProp::LeftIndent), 12240 - 2 * 1440);
+    EXPECT_EQ(ParProp(doc, 1, TParProp::LeftIndent), 12240 - 2 * 1440);
+    EXPECT_EQ(ParProp(doc, 2, TParProp::LeftIndent), 12240 - 2880 - 1440);
+  });
 }
 
 TEST_F(FormattingOperationsTest, ListLevelStepTakesTheLevelsIndentsUnderTheNameLists) {
