@@ -87,13 +87,13 @@ TParFormat ParagraphStepRequest(TDoc& doc, int32_t p, uint8_t kind, int32_t step
     case ParagraphStep::LeftIndent: {
       // Both lines move; a hanging first line must not cross the margin.
       int64_t nl = std::max<int64_t>(static_cast<int64_t>(l) + step, f < 0 ? -static_cast<int64_t>(f) : 0);
-      nl = std::min<int64_t>(nl, textWidth);
+      nl = std::min<int64_t>({nl, textWidth, INT16_MAX});
       SetParFormatField(request, TParProp::FirstIndent, f);
       SetParFormatField(request, TParProp::LeftIndent, static_cast<int32_t>(nl));
       break;
     }
     case ParagraphStep::LeftIndentKeepFirst: {
-      const int32_t nl = Clamp64(static_cast<int64_t>(l) + step, 0, textWidth);
+      const int32_t nl = Clamp64(static_cast<int64_t>(l) + step, 0, std::min<int32_t>(textWidth, INT16_MAX));
       SetParFormatField(request, TParProp::FirstIndent, Clamp64(static_cast<int64_t>(l) + f - nl, INT16_MIN + 1, INT16_MAX));
       SetParFormatField(request, TParProp::LeftIndent, nl);
       break;
@@ -264,7 +264,7 @@ void SetPageCounter(TPageCounter counter) { gPageCounter = counter; }
 
 bool ShrinkPageCount(TDoc& doc) {
   // Without an open operation the steps could not be taken back when they do not help.
-  if (gPageCounter == nullptr || History(doc).OpenOperation() == nullptr) return false;
+  if (gPageCounter == nullptr || History(doc).OpenOperation() == nullptr || doc.MainParagraphCount() == 0) return false;
   int32_t pages = gPageCounter(doc);
   doc.PushModeFlagOn(kRepeatedPaginationFlag);
   doc.PushModeFlagOn(DocMode::NoClientRectRefresh);

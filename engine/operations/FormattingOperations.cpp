@@ -36,6 +36,10 @@ TDocRange ClampRange(const TDoc& doc, const TDocRange& r) {
 // A current format value that a damaged record left undefined counts as 0.
 int32_t Defined(int32_t v) { return v == kUndefined32 ? 0 : v; }
 
+// Indents are 16-bit fields whose lowest value is the undefined marker; a combined indent
+// must not wrap around into another value.
+int32_t ClampIndent(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT16_MIN + 1, INT16_MAX)); }
+
 // A paragraph holding nothing but the end-of-row mark of a table.
 bool IsRowEndParagraph(const TPar& par) { return par.Length == 1 && par.GetChar(0) == SpecialChar::RowEnd; }
 
@@ -62,11 +66,11 @@ std::vector<TFormatParsOperation::TItem> ChangedParItems(const TPar& par, const 
   } else if (l != kUndefined32) {
     // The stored left indent is where the body lines start; a hanging first line sits left
     // of it, and the requested left edge is the leftmost line.
-    record(kLeftIndent, fc < 0 ? l - fc : l);
+    record(kLeftIndent, fc < 0 ? ClampIndent(int64_t{l} - fc) : l);
   } else if (f != kUndefined32) {
-    const int32_t leftEdge = fc < 0 ? lc + fc : lc;
+    const int32_t leftEdge = fc < 0 ? ClampIndent(int64_t{lc} + fc) : lc;
     record(kFirstIndent, f);
-    record(kLeftIndent, f < 0 ? leftEdge - f : leftEdge);
+    record(kLeftIndent, f < 0 ? ClampIndent(int64_t{leftEdge} - f) : leftEdge);
   }
   for (int n = 2; n < kParPropCount; ++n) {
     if (n == static_cast<int>(TParProp::Collapsed)) continue;
@@ -122,6 +126,7 @@ bool RangeAlreadyHas(const TDoc& doc, const TDocRange& range, const TCharFormat&
 // With only a caret: the word around it when the whole-word option is on and the caret lies
 // strictly inside the word, else the paragraph mark of an empty paragraph, else nothing.
 std::optional<TDocRange> RangeAtCaret(TDoc& doc, const TDocPos& at) {
+  if (doc.ParagraphCount() == 0) return std::nullopt;
   const TDocPos caret = ClampPos(doc, at);
   if (FormattingSettings().FormatWholeWordAtCaret) {
     // FIXME: a language change from the language menu finds the word with the spelling
@@ -205,6 +210,7 @@ TFormattingSettings& FormattingSettings() {
 
 std::vector<TDocRange> TargetRanges(TDoc& doc, const TFormatTarget& target) {
   std::vector<TDocRange> out;
+  if (doc.ParagraphCount() == 0) return out;
   if (target.HasRange) {
     const TDocRange r = ClampRange(doc, target.Range);
     if (!IsRangeEmpty(r)) out.push_back(r);
@@ -221,7 +227,7 @@ std::vector<TDocRange> TargetRanges(TDoc& doc, const TFormatTarget& target) {
 
 std::vector<TDocRange> TargetParagraphRanges(TDoc& doc, const TFormatTarget& target) {
   std::vector<TDocRange> out = TargetRanges(doc, target);
-  if (out.empty()) {
+  if (out.empty() && doc.ParagraphCount() > 0) {
     // The caret, or the empty range given: its paragraph.
     const TDocPos at = ClampPos(doc, target.HasRange ? target.Range.Start : doc.Caret);
     TDocRange r;
@@ -323,6 +329,7 @@ void FormatTabs(TDoc& doc, const TFormatTabsArgs& request) {
 }
 
 void ResetFormatting(TDoc& doc, const TFormatTarget& target, uint8_t kind) {
+  if (doc.ParagraphCount() == 0) return;
   std::vector<TDocRange> ranges = TargetRanges(doc, target);
   if (ranges.empty()) {
     TDocRange caret;
