@@ -228,6 +228,12 @@ TEST_F(FormattingOperationsTest, RequestsThatChangeNothingRecordNothing) {
          a.DefaultTabWidth = d.DefaultTabInterval;
          PerformOperation(d, OpCode::FormatTabs, a);
        }},
+      {"a default tab width of zero",
+       [](TDoc& d) {
+         TFormatTabsArgs a;
+         a.DefaultTabWidth = 0;
+         PerformOperation(d, OpCode::FormatTabs, a);
+       }},
       {"a brush with a style the document lacks",
        [](TDoc& d) {
          TFormatBrushArgs a;
@@ -272,6 +278,18 @@ TEST_F(FormattingOperationsTest, TheEndOfRowParagraphKeepsTheFixedFormat) {
   PerformOperation(doc, OpCode::FormatParagraphs, pars);
   EXPECT_EQ(ParProp(doc, 2, TParProp::Alignment), 1);
   EXPECT_TRUE(ParFormatsEqual(doc.Paragraph(3).Format, DefaultTableParFormat()));
+}
+
+TEST_F(FormattingOperationsTest, ResettingParagraphFormattingKeepsTheParagraphInItsTable) {
+  TEditFixtureDoc f = MakeDoc();
+  TDoc& doc = *f.Doc;
+  SetParFormatField(doc.Paragraph(2).Format, TParProp::TableLevel, 1);
+  TResetFormattingArgs a;
+  a.Target = TFormatTarget::OfRange(2, 0, 2, 0);
+  a.Kind = 0;
+  PerformOperation(doc, OpCode::ResetFormatting, a);
+  EXPECT_EQ(ParProp(doc, 2, TParProp::LeftIndent), 0);
+  EXPECT_EQ(ParProp(doc, 2, TParProp::TableLevel), 1);
 }
 
 TEST_F(FormattingOperationsTest, WithOnlyACaretTheWordOrTheTypingFormatChanges) {
