@@ -4,6 +4,7 @@
 #include "engine/model/Style.h"
 #include "engine/operations/CharFormatRuns.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/SubOperation.h"
 #include "foundation/IntMath.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
@@ -17,6 +18,10 @@ namespace qlx {
 namespace {
 
 TPageCounter gPageCounter = nullptr;
+TListGalleryProvider gListGallery = nullptr;
+
+// Each level of a multi-level list made from a single-level one sits this much further in.
+constexpr int32_t kListLevelIndentStep = 360;
 
 // A layout state held while the document is paginated again and again.
 constexpr uint8_t kRepeatedPaginationFlag = 17;
@@ -118,6 +123,40 @@ TParFormat ParagraphStepRequest(TDoc& doc, int32_t p, uint8_t kind, int32_t step
   return request;
 }
 
+// Gives a single-level list the first gallery definition of its kind (bulleted or
+// numbered) as a recorded change, keeping its own level 0 and indenting the levels from the
+// paragraph's indents. False when the gallery offers none.
+bool MakeListMultiLevel(TDoc& doc, TObjHandle list, const TParFormat& parFormat) {
+  const TAutoList* current = doc.List(list);
+  if (gListGallery == nullptr || current == nullptr) return false;
+  const bool bullets = IsBulletListStyle(current->Levels[0].Style);
+  const TAutoList* model = nullptr;
+  for (const TAutoList* candidate : gListGallery()) {
+    if (candidate == nullptr || candidate->IsSingleLevel()) continue;
+    const bool sameKind = std::all_of(candidate->Levels.begin(), candidate->Levels.end(),
+                                      [&](const TListLevel& l) { return IsBulletListStyle(l.Style) == bullets; });
+    if (sameKind) {
+      model = candidate;
+      break;
+    }
+  }
+  if (model == nullptr) return false;
+  std::unique_ptr<TAutoList> next = CloneAutoList(*model);
+  next->Levels[0] = current->Levels[0];
+  const int32_t first = Defined(GetParFormatField(parFormat, TParProp::FirstIndent));
+  const int32_t left = Defined(GetParFormatField(parFormat, TParProp::LeftIndent));
+  for (int32_t i = 0; i < kListLevelCount; ++i) {
+    TParFormat& levelFormat = next->Levels[static_cast<std::size_t>(i)].LevelFormat;
+    SetParFormatField(levelFormat, TParProp::FirstIndent, first);
+    SetParFormatField(levelFormat, TParProp::LeftIndent, Clamp64(int64_t{left} + int64_t{kListLevelIndentStep} * i, INT16_MIN + 1, INT16_MAX));
+  }
+  auto sub = std::make_unique<TFormatAutoListOperation>(doc);
+  sub->List = list;
+  sub->Held = std::move(next);
+  Execute(std::move(sub));
+  return true;
+}
+
 // Moves each listed paragraph one list level up (lower number) or down.
 void StepListLevel(TDoc& doc, const TFormatTarget& target, bool deeper) {
   for (int32_t p : TargetParagraphs(doc, target)) {
@@ -135,10 +174,7 @@ void StepListLevel(TDoc& doc, const TFormatTarget& target, bool deeper) {
       if (other >= 0) ApplyStyleToTarget(doc, ParagraphSpan(p, p), other, false);
       continue;
     }
-    // FIXME: a single-level list that goes deeper becomes a multi-level definition from the
-    // list gallery once the gallery and list-definition operations exist; until then such
-    // a paragraph keeps its level.
-    if (def->IsSingleLevel() && newLevel >= 1) continue;
+    if (def->IsSingleLevel() && newLevel >= 1 && !MakeListMultiLevel(doc, list, cur)) continue;
     TParFormat request = UndefinedParRequest();
     SetParFormatField(request, TParProp::ListLevel, newLevel);
     // The other paragraphs of the list at the new level set the indents when they agree.
@@ -259,6 +295,8 @@ void StepParagraphProperty(TDoc& doc, const TFormatTarget& target, uint8_t kind,
     i = j;
   }
 }
+
+void SetListGalleryProvider(TListGalleryProvider provider) { gListGallery = provider; }
 
 void SetPageCounter(TPageCounter counter) { gPageCounter = counter; }
 

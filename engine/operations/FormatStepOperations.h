@@ -11,6 +11,7 @@
 
 namespace qlx {
 
+class TAutoList;
 class TDoc;
 
 // Steps of the font size that move to the neighbouring standard size.
@@ -48,6 +49,13 @@ int32_t SteppedFontValue(int32_t property, int32_t value, int32_t step, const st
 
 void StepFontProperty(TDoc& doc, const TFormatTarget& target, int32_t property, int32_t step);
 void StepParagraphProperty(TDoc& doc, const TFormatTarget& target, uint8_t kind, int32_t step);
+
+// The multi-level list definitions of the program's list gallery, in gallery order (owned
+// by whoever loaded the gallery). A single-level list whose paragraph goes one level deeper
+// becomes the first of them that is bulleted, or numbered, like the list. Without one such
+// a paragraph keeps its level.
+using TListGalleryProvider = std::vector<const TAutoList*> (*)();
+void SetListGalleryProvider(TListGalleryProvider provider);
 
 // Lays the whole document out into pages and returns the page count; the layout installs it.
 using TPageCounter = int32_t (*)(TDoc& doc);

@@ -6,6 +6,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/NumberStyles.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ class FormattingOperationsTest : public testing::Test {
     for (uint8_t code = 0; code < kOperationCodeCount; ++code) UnregisterOperation(code);
     FormattingSettings() = TFormattingSettings{};
     SetPageCounter(nullptr);
+    SetListGalleryProvider(nullptr);
   }
 
   // "Hello world¶" with "Hello" bold, "Second<tab>x<section break>" in the bold style
@@ -503,6 +505,50 @@ TEST_F(FormattingOperationsTest, ListLevelStepTakesTheLevelsIndentsUnderTheNameL
     EXPECT_EQ(ParProp(doc, 0, TParProp::FirstIndent), -360);
     EXPECT_EQ(ParProp(doc, 0, TParProp::LeftIndent), 1440);
     EXPECT_EQ(ParProp(doc, 2, TParProp::ListLevel), 0);
+  });
+}
+
+// A gallery of two multi-level definitions: all bullets, then all numbered (level 2
+// starting at 5, so the test can tell where the levels came from).
+std::vector<const TAutoList*> TwoListGallery() {
+  static const std::vector<std::unique_ptr<TAutoList>> lists = [] {
+    std::vector<std::unique_ptr<TAutoList>> out;
+    for (int32_t style : {NumberStyle::Bullet, NumberStyle::Decimal}) {
+      auto list = NewAutoList();
+      list->SingleLevel = 0;
+      for (TListLevel& l : list->Levels) l.Style = style;
+      list->Levels[2].Start = 5;
+      out.push_back(std::move(list));
+    }
+    return out;
+  }();
+  return {lists[0].get(), lists[1].get()};
+}
+
+TEST_F(FormattingOperationsTest, ASingleLevelListGoingDeeperTakesTheGallerysDefinitionOfItsKind) {
+  SetListGalleryProvider(TwoListGallery);
+  TEditFixtureDoc f = MakeDoc();
+  TDoc& doc = *f.Doc;
+  TAutoList& list = *doc.List(f.List);
+  list.SingleLevel = 1;
+  list.Levels[0].Style = NumberStyle::Decimal;
+  list.Levels[0].LevelText = u"Art. ";
+  SetParFormatField(doc.Paragraph(2).Format, TParProp::List, f.List);
+  const std::string before = DumpDocState(doc);
+  TStepParagraphArgs a;
+  a.Target = TFormatTarget::OfRange(2, 0, 2, 0);
+  a.Kind = ParagraphStep::ListLevelDown;
+  PerformOperation(doc, OpCode::StepParagraphProperty, a);
+  ExpectOneUndoableStep(doc, before, "Lists", [&] {
+    const TAutoList& now = *doc.List(f.List);
+    EXPECT_FALSE(now.IsSingleLevel());
+    EXPECT_EQ(now.Levels[0].LevelText, u"Art. ");  // its own level 0 stays
+    EXPECT_EQ(now.Levels[2].Start, 5);
+    EXPECT_EQ(now.Levels[2].Style, NumberStyle::Decimal);
+    EXPECT_EQ(GetParFormatField(now.Levels[2].LevelFormat, TParProp::LeftIndent), 720 + 2 * 360);
+    EXPECT_EQ(ParProp(doc, 2, TParProp::ListLevel), 1);
+    EXPECT_EQ(ParProp(doc, 2, TParProp::FirstIndent), -360);
+    EXPECT_EQ(ParProp(doc, 2, TParProp::LeftIndent), 720 + 360);
   });
 }
 
