@@ -163,6 +163,11 @@ class TDoc final : public IParOwner, public IDocObjects {
   TDocPos Caret{};
   TPostActions OuterPostActions;
   TPostActions NestedPostActions;
+  // The typing format: what the next typed character gets. Formatting with only a caret
+  // changes it instead of the text, and then it differs from the text at the caret until
+  // the caret moves (the selection model clears the flag).
+  TCharFormat TypingFormat{};
+  bool TypingFormatChanged = false;
 
   // --- mode flags ---
   uint8_t ModeFlag(uint8_t n) const { return Mode[n]; }

@@ -182,7 +182,8 @@ void TFormatFontOperation::Redo() {
     const TPar& par = Doc.Paragraph(p);
     const int32_t from = p == first ? Range.Start.Offset : 0;
     const int32_t to = p == last ? std::min(Range.End.Offset, par.Length) : par.Length;
-    // FIXME: the end-of-row paragraphs of tables are skipped once tables are built.
+    // The end-of-row paragraph of a table keeps the engine's fixed format.
+    if (par.Length == 1 && par.GetChar(0) == SpecialChar::RowEnd) continue;
     if (from < 0 || from >= par.Length || from >= to) continue;
     FormatPart(p, from, to);
   }
