@@ -470,6 +470,7 @@ TDocRange WholeDocument(TDoc& doc) {
 }
 
 bool HasStandardHeaderFooterField(TDoc& doc, bool statisticsOnly) {
+  UpdateRangeObjects(doc);
   const int32_t first = doc.GetStoryStart(TStory::HeadersFooters);
   for (const auto& f : doc.RangeObjects()) {
     if (!f || f->Kind != TRangeKind::Field || f->Range.Start.Par < first) continue;
