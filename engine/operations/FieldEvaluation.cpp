@@ -95,6 +95,17 @@ String FileNamePart(const String& path) {
   return slash == String::npos ? path : path.substr(slash + 1);
 }
 
+// The statistics count the whole text, not the selection, so the selection is set aside.
+void CountWithoutSelection(TDoc& doc, const IFieldSources& sources, int32_t& words, int32_t& characters) {
+  TPooledFragment selection = AcquirePooledFragment();
+  selection->Assign(doc.Selection());
+  selection->Block = doc.Selection().Block;
+  doc.Selection().Clear();
+  sources.CountWordsAndCharacters(doc, words, characters);
+  doc.Selection().Assign(*selection);
+  doc.Selection().Block = selection->Block;
+}
+
 // ---- style references
 
 struct TStyleRefSearch {
@@ -251,7 +262,7 @@ void EvaluateByType(TDoc& doc, const TField& field, TFieldContext& context, TPas
     case FT::NumChars: {
       int32_t words = context.Cached.Words, characters = context.Cached.Characters;
       if (!inHeaderFooter) {
-        if (!pass.StatisticsDone) sources.CountWordsAndCharacters(doc, pass.Words, pass.Characters);
+        if (!pass.StatisticsDone) CountWithoutSelection(doc, sources, pass.Words, pass.Characters);
         pass.StatisticsDone = true;
         words = pass.Words;
         characters = pass.Characters;
@@ -296,7 +307,8 @@ void EvaluateByType(TDoc& doc, const TField& field, TFieldContext& context, TPas
       info.Result = u"Note reference not found!";
       message = true;
       const TField* mark = field.FindTargetField(doc.RangeObjects());
-      if (!mark) break;
+      // A mark an edit took out of the text keeps a range that may point past the document.
+      if (!mark || mark->Range.Start.Par < 0 || mark->Range.Start.Par >= doc.ParagraphCount()) break;
       message = false;
       if (mark->Flags & FieldFlag::AutoNumbered) {
         info.Result = mark->MarkText;
@@ -396,6 +408,39 @@ bool Encloses(const TDocRange& outer, const TDocRange& inner) {
          ComparePos(inner.End, outer.End) <= 0;
 }
 
+// Puts both marks back innermost: the begin mark after marks already at the start, the end
+// mark before marks already at the end, so the field nests inside whatever shares its edges.
+void InsertMarksInnermost(TDoc& doc, TObjHandle field, const TDocPos& start, const TDocPos& end) {
+  RecordFieldMarkChange(doc, field, start.Par, kMarkAfterAll, true, false, start.Offset);
+  const bool collapsed = SamePos(start, end);
+  // A collapsed field's end goes right after its own begin mark.
+  RecordFieldMarkChange(doc, field, end.Par, collapsed ? kMarkAfterAll : 0, true, true, end.Offset);
+}
+
+// Replaces the text from start to end by plain text in the format in force at start; marks
+// at the edges stay outside, marks wholly inside go with the old text. Gives the new end.
+TDocPos ReplaceText(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text) {
+  DetachMarksBeforeEdit(doc, start, end, SamePos(start, end));
+  if (!SamePos(start, end)) {
+    auto remove = std::make_unique<TInsDelOperation>(doc);
+    remove->State = 1;
+    remove->Start = start;
+    remove->End = end;
+    Execute(std::move(remove));
+  }
+  TDocPos newEnd = start;
+  if (!text.empty()) {
+    auto insert = std::make_unique<TInsDelOperation>(doc);
+    insert->State = 0;
+    insert->Start = start;
+    AppendTextUnits(insert->Held, text);
+    Execute(std::move(insert));
+    newEnd.Offset += static_cast<int32_t>(text.size());
+  }
+  ReattachMarksAfterEdit(doc, start, newEnd);
+  return newEnd;
+}
+
 struct TSavedCaret {
   TDocPos Caret;
   TPooledFragment Selection;
@@ -420,22 +465,7 @@ void ReplaceResult(TDoc& doc, const TFieldUpdatedValue& info, TSavedCaret& saved
   for (int p = 0; p < kCharPropCount; ++p)
     if (kept[p] == at[p]) kept[p] = kUndefined32;
   doc.PushModeFlagOn(FieldMode::KeepTypingLanguage);
-  DetachMarksBeforeEdit(doc, range.Start, range.End, false);
-  if (!IsRangeEmpty(range)) {
-    auto remove = std::make_unique<TInsDelOperation>(doc);
-    remove->State = 1;
-    remove->Start = range.Start;
-    remove->End = range.End;
-    Execute(std::move(remove));
-  }
-  auto insert = std::make_unique<TInsDelOperation>(doc);
-  insert->State = 0;
-  insert->Start = range.Start;
-  AppendTextUnits(insert->Held, info.Result);
-  Execute(std::move(insert));
-  TDocPos newEnd = range.Start;
-  newEnd.Offset += static_cast<int32_t>(info.Result.size());
-  ReattachMarksAfterEdit(doc, range.Start, newEnd);
+  const TDocPos newEnd = ReplaceText(doc, range.Start, range.End, info.Result);
   doc.PopModeFlag();
   const bool formatChanged = !IsCharFormatUndefined(kept);
   if (formatChanged) {
@@ -459,7 +489,7 @@ void ReplaceResult(TDoc& doc, const TFieldUpdatedValue& info, TSavedCaret& saved
       saved.Selection->AdjustForReplace(range, inserted);
     }
   }
-  InsertRangeObject(doc, info.Field, range.Start, newEnd);
+  InsertMarksInnermost(doc, info.Field, range.Start, newEnd);
 }
 
 TDocRange WholeDocument(TDoc& doc) {
@@ -472,7 +502,9 @@ TDocRange WholeDocument(TDoc& doc) {
 bool HasStandardHeaderFooterField(TDoc& doc, bool statisticsOnly) {
   UpdateRangeObjects(doc);
   const int32_t first = doc.GetStoryStart(TStory::HeadersFooters);
-  for (const auto& f : doc.RangeObjects()) {
+  // Only objects whose marks are in the text: those an edit took out keep stale ranges.
+  for (const TObjHandle h : RangeBook(doc).RangeList) {
+    const TField* f = doc.RangeObjectOf(h);
     if (!f || f->Kind != TRangeKind::Field || f->Range.Start.Par < first) continue;
     if (statisticsOnly ? StatisticsSet().Has(f->Type)
                        : StandardUpdateSet().Has(f->Type) && f->FieldType() != FT::Page && f->FieldType() != FT::Section)
@@ -634,10 +666,7 @@ TFieldUpdateReport UpdateFields(TDoc& doc, const TCompoundFragment* fragment, co
   TPassState pass;
   std::vector<TFieldUpdatedValue> kept;
   for (TObjHandle h : queue) {
-    TFieldContext& c = context;
-    TSection* const before = c.CurrentSection;
-    TFieldUpdatedValue info = Evaluate(doc, h, c, pass);
-    c.CurrentSection = before;
+    TFieldUpdatedValue info = Evaluate(doc, h, context, pass);
     TFieldOutcome outcome{h, info.Status, false};
     const bool writable = info.Status == TFieldResultStatus::Evaluated || info.Status == TFieldResultStatus::StoredResult;
     if (writable && CompareFieldResult(doc, info)) kept.push_back(std::move(info));
@@ -693,7 +722,65 @@ void ChangeFieldTypes(TDoc& doc, const TChangeFieldTypesArgs& args) {
   }
 }
 
+void SetFieldCode(TDoc& doc, const TSetFieldCodeArgs& args) {
+  const TField* object = doc.RangeObjectOf(args.Object);
+  if (!object || object->Code == args.Text) return;
+  if (object->Kind == TRangeKind::Bookmark)
+    if (TField* other = FindBookmarkByName(doc, args.Text); other && other != object)
+      RemoveField(doc, doc.HandleOf(other));
+  auto op = std::make_unique<TEditFieldOperation>(doc);
+  op->Field = args.Object;
+  op->Text = args.Text;
+  Execute(std::move(op));
+}
+
+void InsertFieldObjectAtCaret(TDoc& doc, const TInsertFieldObjectArgs& args) {
+  if (!args.Field) return;
+  const TDocPos at = doc.Caret;
+  if (at.Par < 0 || at.Par >= doc.ParagraphCount()) return;
+  args.Inserted = doc.AddRangeObject(std::move(args.Field));
+  InsertMarksInnermost(doc, args.Inserted, at, at);
+}
+
+void InsertField(TDoc& doc, const TInsertFieldArgs& args) {
+  const TDocPos at = doc.Caret;
+  if (at.Par < 0 || at.Par >= doc.ParagraphCount() || at.Offset < 0 || at.Offset >= doc.Paragraph(at.Par).Length)
+    return;
+  // FIXME: the placeholder goes through the typing path (typing format, overtype, the
+  // selection it replaces) once typing is built; here it is inserted plainly at the caret.
+  const TDocPos end = ReplaceText(doc, at, at, args.Type == 27 ? u"a" : u"?");
+  auto field = NewFieldOfType(args.Type);
+  field->Code = platform::Widen(FieldTypeKeyword(args.Type));
+  if (args.Arguments) field->Code += u' ' + *args.Arguments;
+  args.Inserted = doc.AddRangeObject(std::move(field));
+  InsertMarksInnermost(doc, args.Inserted, at, end);
+  TPostActions& pa = CurrentPostActions(doc);
+  pa.Caret = end;
+  pa.Selection->SetSingleRange(end.Par, end.Offset, end.Par, end.Offset);
+  History(doc).RestorePending = true;
+}
+
+namespace {
+
+// The chained update after an insertion, under the insertion's name, leaving the caret at
+// the field's end.
+void UpdateInsertedField(TDoc& doc, const TInsertFieldArgs& args) {
+  if (args.Inserted == kNoObject || !args.Context) return;
+  TUpdateFieldsArgs update;
+  update.Range = FieldRange(doc, args.Inserted);
+  update.Types = TFieldTypeSet::Of({args.Type});
+  update.Context = args.Context;
+  PerformChained(doc, OpCode::UpdateFields, update, DefaultUndoNameOfCode(OpCode::InsertField));
+  doc.Caret = FieldRange(doc, args.Inserted).End;
+  doc.Selection().SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+}
+
+}  // namespace
+
 void RegisterFieldOperations() {
+  RegisterOperation<TSetFieldCodeArgs>(OpCode::SetFieldCode, SetFieldCode);
+  RegisterOperation<TInsertFieldObjectArgs>(OpCode::InsertFieldObjectAtCaret, InsertFieldObjectAtCaret);
+  RegisterOperation<TInsertFieldArgs>(OpCode::InsertField, InsertField, {}, UpdateInsertedField);
   RegisterOperation<TUpdateFieldsArgs>(OpCode::UpdateFields, [](TDoc& doc, const TUpdateFieldsArgs& args) {
     if (!args.Context) return;
     TFieldUpdateReport report =
@@ -743,14 +830,8 @@ TAutoUpdateOutcome AutoUpdateFields(TDoc& doc, bool force, TFieldContext& contex
   }
   if (!force && context.Pages->PageCount() >= kLongDocumentPages && context.MillisecondsSinceInput < kLongDocumentPauseMs)
     return TAutoUpdateOutcome::Postponed;
-  if (HasStandardHeaderFooterField(doc, true)) {
-    // The selection is not part of the count.
-    TPooledFragment selection = AcquirePooledFragment();
-    selection->Assign(doc.Selection());
-    doc.Selection().Clear();
-    context.Src().CountWordsAndCharacters(doc, context.Cached.Words, context.Cached.Characters);
-    doc.Selection().Assign(*selection);
-  }
+  if (HasStandardHeaderFooterField(doc, true))
+    CountWithoutSelection(doc, context.Src(), context.Cached.Words, context.Cached.Characters);
   context.Cached.Pages = context.Pages->PageCount();
   context.Cached.SectionPages.clear();
   for (TSection* s : doc.SectionsInOrder()) context.Cached.SectionPages.push_back(SectionPageCount(doc, context, *s));

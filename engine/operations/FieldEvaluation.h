@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -195,6 +196,35 @@ struct TChangeFieldTypesArgs final : TOperationArgs {
   TFieldContext* Context = nullptr;
 };
 void ChangeFieldTypes(TDoc& doc, const TChangeFieldTypesArgs& args);
+
+// Argument record of operation code 32: a range object's new code text (a field's code, a
+// bookmark's name; a bookmark that already has the name goes first). Undo name: the caller's.
+struct TSetFieldCodeArgs final : TOperationArgs {
+  TObjHandle Object = kNoObject;
+  String Text;
+};
+void SetFieldCode(TDoc& doc, const TSetFieldCodeArgs& args);
+
+// Argument record of operation code 39: a prepared field put at the caret with both marks
+// there, inside any object that ends or begins at the caret.
+struct TInsertFieldObjectArgs final : TOperationArgs {
+  mutable std::unique_ptr<TField> Field;  // taken by the operation
+  mutable TObjHandle Inserted = kNoObject;
+};
+void InsertFieldObjectAtCaret(TDoc& doc, const TInsertFieldObjectArgs& args);
+
+// Argument record of operation code 40: a new field of a type at the caret over a placeholder
+// ("a" for a word count, "?" otherwise); the update of code 41 follows as a chained step, so
+// one Undo takes field and result away together.
+struct TInsertFieldArgs final : TOperationArgs {
+  uint8_t Type = 0;
+  std::optional<String> Arguments;
+  TFieldContext* Context = nullptr;  // required for the chained update
+  mutable TObjHandle Inserted = kNoObject;
+};
+void InsertField(TDoc& doc, const TInsertFieldArgs& args);
+
+// Registers codes 32, 39, 40, 41 and 50 with the dispatcher (start-up).
 void RegisterFieldOperations();
 
 // Paginates, performs code 41 with the standard set, paginates again; nothing when the

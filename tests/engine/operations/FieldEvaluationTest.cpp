@@ -358,6 +358,128 @@ TEST_F(FieldEvaluationTest, StoredResultsAndPreviewModes) {
   EXPECT_TRUE(info.Fast) << "same length, letters only";
 }
 
+std::string WithoutObjects(const std::string& dump) {
+  std::string out;
+  std::size_t from = 0;
+  while (from < dump.size()) {
+    const std::size_t to = dump.find('\n', from);
+    const std::string line = dump.substr(from, to == std::string::npos ? std::string::npos : to - from + 1);
+    if (line.rfind("field:", 0) != 0) out += line;
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  return out;
+}
+
+struct TInsertCase {
+  uint8_t Type;
+  std::optional<String> Arguments;
+  const char* Code;
+  const char* Text;
+};
+
+TEST_F(FieldEvaluationTest, InsertedFieldAndItsResultUndoAsOneStep) {
+  RegisterFieldOperations();
+  const std::vector<TInsertCase> cases = {
+      {27, std::nullopt, "NUMWORDS", "42"},
+      {15, String(u"\\* Upper"), "TITLE \\* Upper", "ANNUAL REPORT"},
+      {24, std::nullopt, "REVNUM", "(None)"},
+  };
+  for (const TInsertCase& c : cases) {
+    SCOPED_TRACE(c.Code);
+    Doc = NewDoc();
+    First = true;
+    TPar& p = NewPar(TStory::Main);
+    p.AppendText(u"Hello");
+    EndPar(p);
+    SetDocumentHasWindow(*Doc, true);
+    Doc->Caret = {0, 5};
+    const std::string before = test::DumpDocState(*Doc);
+    TInsertFieldArgs args;
+    args.Type = c.Type;
+    args.Arguments = c.Arguments;
+    args.Context = &Context;
+    ASSERT_TRUE(PerformOperation(*Doc, OpCode::InsertField, args));
+    ASSERT_NE(args.Inserted, kNoObject);
+    EXPECT_EQ(Utf8(Doc->RangeObjectOf(args.Inserted)->Code), c.Code);
+    EXPECT_EQ(TextOf(args.Inserted), c.Text);
+    EXPECT_EQ(Utf8(Doc->Paragraph(0).PlainText().substr(0, 5)), "Hello");
+    EXPECT_EQ(Doc->Caret.Offset, FieldRange(*Doc, args.Inserted).End.Offset);
+    EXPECT_EQ(UndoNameText(History(*Doc).List.back()->UndoName), "insert field");
+    UndoStep(*Doc, true);
+    // The field object stays in the document's table without marks; the text is as before.
+    EXPECT_EQ(WithoutObjects(test::DumpDocState(*Doc)), WithoutObjects(before));
+    EXPECT_EQ(Utf8(Doc->Paragraph(0).PlainText()), "Hello\x02");
+  }
+}
+
+TEST_F(FieldEvaluationTest, ChangedTypesAndCodesAreUndoable) {
+  RegisterFieldOperations();
+  Doc->Author = u"Anna";
+  const TObjHandle field = FieldPar(TStory::Main, 15, u"TITLE", u"old");
+  const TObjHandle mark = BookmarkPar(u"first", u"text");
+  const TObjHandle other = BookmarkPar(u"second", u"more");
+  SetDocumentHasWindow(*Doc, true);
+  const std::string before = test::DumpDocState(*Doc);
+
+  TChangeFieldTypesArgs change;
+  change.Fields = {field};
+  change.Type = 17;
+  change.Arguments = {u"\\* Upper"};
+  change.Context = &Context;
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::ChangeFieldTypes, change));
+  EXPECT_EQ(Doc->RangeObjectOf(field)->Type, 17);
+  EXPECT_EQ(Utf8(Doc->RangeObjectOf(field)->Code), "AUTHOR \\* Upper");
+  EXPECT_EQ(TextOf(field), "ANNA");
+
+  // Renaming a bookmark to a name in use takes the other bookmark away first.
+  TSetFieldCodeArgs rename;
+  rename.Object = mark;
+  rename.Text = u"second";
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::SetFieldCode, rename));
+  EXPECT_EQ(FindBookmarkByName(*Doc, u"second"), Doc->RangeObjectOf(mark));
+  EXPECT_EQ(FindBookmarkByName(*Doc, u"first"), nullptr);
+  (void)other;
+
+  UndoStep(*Doc, true);
+  UndoStep(*Doc, true);
+  EXPECT_EQ(test::DumpDocState(*Doc), before);
+  EXPECT_EQ(Doc->RangeObjectOf(field)->Type, 15);
+  EXPECT_EQ(TextOf(field), "old");
+}
+
+TEST_F(FieldEvaluationTest, PreparedFieldGoesAfterTheMarksAtTheCaret) {
+  RegisterFieldOperations();
+  // [bookmark "xy"][TITLE "ab"]: at the caret between them the bookmark ends and the field begins.
+  TPar& p = NewPar(TStory::Main);
+  const TObjHandle bookmark = Doc->AddRangeObject(NewBookmark(u"here"));
+  p.AppendTag(TTagKind::RangeBegin, bookmark);
+  p.AppendText(u"xy");
+  p.AppendTag(TTagKind::RangeEnd, bookmark);
+  const TObjHandle title = AppendField(p, 15, u"TITLE", u"ab");
+  EndPar(p);
+  SetDocumentHasWindow(*Doc, true);
+  Doc->Caret = {0, 2};
+  TInsertFieldObjectArgs args;
+  args.Field = NewFieldOfType(57);
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::InsertFieldObjectAtCaret, args));
+  std::vector<std::pair<uint8_t, int32_t>> marks;
+  ForEachTextItem(
+      p.Text.Data(), p.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+      [&](std::size_t, const TTag& tag, int32_t) {
+        if (IsRangeTag(tag.Kind)) marks.emplace_back(tag.Kind, tag.Value);
+        return true;
+      });
+  const auto begin = static_cast<uint8_t>(TTagKind::RangeBegin);
+  const auto end = static_cast<uint8_t>(TTagKind::RangeEnd);
+  EXPECT_EQ(marks, (std::vector<std::pair<uint8_t, int32_t>>{{begin, bookmark},
+                                                             {end, bookmark},
+                                                             {begin, title},
+                                                             {begin, args.Inserted},
+                                                             {end, args.Inserted},
+                                                             {end, title}}));
+}
+
 TEST_F(FieldEvaluationTest, AutomaticUpdateWaitsWhereItMust) {
   TStandInPageList pages({0});
   Context.Pages = &pages;
