@@ -206,6 +206,7 @@ String LabelTextOf(const TAutoList& list, const THistory& history, int32_t own, 
   String text;
   ownNumber = level.Start;
   for (const char16_t c : level.LevelText) {
+    if (text.size() >= kMaxListLabelTextLength) break;
     if (!IsPlaceholder(c)) {
       text += c;
       continue;
@@ -219,6 +220,9 @@ String LabelTextOf(const TAutoList& list, const THistory& history, int32_t own, 
       text += FormatListNumber(OtherLevelNumber(history, other, n), ReferencedStyle(level, other), language);
     }
   }
+  if (text.size() > kMaxListLabelTextLength) text.resize(kMaxListLabelTextLength);
+  // A cut never leaves half a surrogate pair behind.
+  if (text.size() == kMaxListLabelTextLength && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
   return text;
 }
 

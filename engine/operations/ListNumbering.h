@@ -29,6 +29,9 @@ inline constexpr uint8_t RenumberingNeeded = 150;
 // and unknown styles give nothing. Letters and Roman numerals of huge numbers are cut at
 // kMaxListNumberTextLength units rather than built in full.
 inline constexpr std::size_t kMaxListNumberTextLength = 256;
+// A label's text (before its separator) is cut here: a level text from a damaged or hostile
+// file may repeat placeholders thousands of times. Nine numbers at their longest still fit.
+inline constexpr std::size_t kMaxListLabelTextLength = 4096;
 String FormatListNumber(int32_t number, int32_t style, uint16_t primaryLanguage);
 
 // What the pass needs of the line layout: where a centred or right-aligned label moves and

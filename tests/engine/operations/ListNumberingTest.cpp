@@ -245,6 +245,17 @@ TEST_F(ListNumberingTest, HugeStartNumbersGiveBoundedLabels) {
   }
 }
 
+TEST_F(ListNumberingTest, LevelTextRepeatingPlaceholdersGivesABoundedLabel) {
+  // A damaged file's level text: thousands of placeholders, each a 256-letter numeral.
+  const TObjHandle h = AddList({String(5000, P0)}, NumberStyle::UpperRoman);
+  Doc->List(h)->Levels[0].Start = INT_MAX;
+  AddItem(h, 0);
+  RenumberLists(*Doc);
+  const TPar* label = Doc->Paragraph(0).Label();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Length, static_cast<int32_t>(kMaxListLabelTextLength + 1));
+}
+
 TEST_F(ListNumberingTest, LabelLanguageAndFormatComeFromTheParagraphMark) {
   const TObjHandle words = AddList({Text({P0, u'.'})}, NumberStyle::CardinalText);
   AddItem(words, 0, u"Punkt", 0x0407);
