@@ -204,6 +204,7 @@ TEST_F(PagedFieldsTest, PageFieldUpdateIsOneUndoableStep) {
   Pages.MainParagraphs = Doc->MainParagraphCount();
   RegisterFieldOperations();
   SetDocumentHasWindow(*Doc, true);
+  Doc->Caret = {4, 5};  // "X xyz|": behind both fields
   const std::string before = test::DumpDocState(*Doc);
 
   TFieldUpdateReport report;
@@ -214,6 +215,8 @@ TEST_F(PagedFieldsTest, PageFieldUpdateIsOneUndoableStep) {
   // The section restarts at 5 on page 3, so its third page shows 7.
   EXPECT_EQ(TextOf(d.PageField), "VII");
   EXPECT_EQ(TextOf(d.RomanPageField), "vii");  // same length: replaced in place
+  EXPECT_EQ(Doc->Caret.Par, 4);
+  EXPECT_EQ(Doc->Caret.Offset, 7) << "the caret keeps its place behind the longer result";
   const std::string after = test::DumpDocState(*Doc);
 
   UndoStep(*Doc, true);
@@ -332,6 +335,36 @@ TEST_F(FieldEvaluationTest, NestedOutdatedFieldsRewriteOnlyTheOuterOne) {
   for (const TFieldOutcome& o : report) EXPECT_EQ(o.Rewritten, o.Field == outerHandle);
   EXPECT_EQ(report.size(), 2u);
   (void)inner;
+}
+
+TEST_F(FieldEvaluationTest, ResultSpanningParagraphsBecomesOneLineAndUndoes) {
+  RegisterFieldOperations();
+  // "a[TITLE old¶ result]b¶": the stored result runs over a paragraph end.
+  TPar& first = NewPar(TStory::Main);
+  first.AppendText(u"a");
+  auto field = NewFieldOfType(15);
+  field->Code = u"TITLE";
+  const TObjHandle h = Doc->AddRangeObject(std::move(field));
+  first.AppendTag(TTagKind::RangeBegin, h);
+  first.AppendText(u"old");
+  EndPar(first);
+  TPar& second = NewPar(TStory::Main);
+  second.AppendText(u" result");
+  second.AppendTag(TTagKind::RangeEnd, h);
+  second.AppendText(u"b");
+  EndPar(second);
+  SetDocumentHasWindow(*Doc, true);
+  Doc->Caret = {1, 8};  // after "b"
+  const std::string before = test::DumpDocState(*Doc);
+
+  TUpdateFieldsArgs args;
+  args.Context = &Context;
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::UpdateFields, args));
+  ASSERT_EQ(Doc->MainParagraphCount(), 1);
+  EXPECT_EQ(Utf8(Doc->Paragraph(0).PlainText()), "aAnnual reportb\x02");
+  EXPECT_EQ(TextOf(h), "Annual report");
+  UndoStep(*Doc, true);
+  EXPECT_EQ(test::DumpDocState(*Doc), before);
 }
 
 TEST_F(FieldEvaluationTest, StoredResultsAndPreviewModes) {
