@@ -268,9 +268,8 @@ void RenumberLists(TDoc& doc) {
     TPar& par = doc.Paragraph(i);
     const TObjHandle handle = GetParFormatField(par.Format, TParProp::List);
     const TAutoList* list = handle > 0 ? doc.List(handle) : nullptr;
-    // FIXME: a cell that continues a vertically merged cell gets no label either; the table
-    // layout that knows continuation cells joins here.
-    if (!list || par.Length == 0) {
+    const bool continuation = gLabelLayout && gLabelLayout->IsContinuationCell(par);
+    if (!list || par.Length == 0 || continuation) {
       EmptyLabel(doc, par);
       continue;
     }

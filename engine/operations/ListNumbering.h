@@ -46,6 +46,9 @@ class IListLabelLayout {
   virtual int32_t LabelShift(TPar& label, uint8_t alignment, bool tabSeparator) = 0;
   // The height in pixels of the bullet picture shape; 0 when unknown.
   virtual int32_t PictureHeight(TDoc& doc, int32_t shape) = 0;
+  // Whether the paragraph lies in a cell that continues a vertically merged cell above (such
+  // a cell shows no text, so its paragraphs get no label and are not counted).
+  virtual bool IsContinuationCell(const TPar&) { return false; }
 };
 // Not owned; null removes it.
 void SetListLabelLayout(IListLabelLayout* layout);

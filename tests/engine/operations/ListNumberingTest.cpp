@@ -287,6 +287,7 @@ TEST_F(ListNumberingTest, LevelCharacterFormatAndAlignmentReachTheLabel) {
       return alignment == 2 ? label.Length - (tab ? 1 : 0) : 0;
     }
     int32_t PictureHeight(TDoc&, int32_t) override { return 0; }
+    bool IsContinuationCell(const TPar& par) override { return par.GetIndex() == 1; }
     int Calls = 0;
   } layout;
   SetListLabelLayout(&layout);
@@ -296,7 +297,11 @@ TEST_F(ListNumberingTest, LevelCharacterFormatAndAlignmentReachTheLabel) {
   level.NumberFormat[TCharProp::Italic] = 1;
   level.Start = 10;
   AddItem(h, 0);
+  AddItem(h, 0);  // in a continuation cell: neither labelled nor counted
+  AddItem(h, 0);
   RenumberLists(*Doc);
+  EXPECT_EQ(Doc->Paragraph(1).Label(), nullptr);
+  EXPECT_EQ(Utf8(Doc->Paragraph(2).Label()->PlainText()), "11.\t");
   const TPar& label = *Doc->Paragraph(0).Label();
   EXPECT_EQ(GetParFormatField(label.Format, TParProp::Alignment), 2);
   EXPECT_EQ(label.LabelShift, 3) << "the width of \"10.\" without the tab";
@@ -304,7 +309,7 @@ TEST_F(ListNumberingTest, LevelCharacterFormatAndAlignmentReachTheLabel) {
   EXPECT_EQ(label.CharFormatAt(3)[TCharProp::Italic], 0) << "the tab carries the paragraph mark's look";
   // An unchanged label is not laid out again.
   RenumberLists(*Doc);
-  EXPECT_EQ(layout.Calls, 1);
+  EXPECT_EQ(layout.Calls, 2);
   SetListLabelLayout(nullptr);
 }
 
