@@ -1,0 +1,154 @@
+#include "engine/operations/TableRowFormats.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+#include "engine/model/ParFormat.h"
+#include "engine/model/PostActions.h"
+#include "engine/model/TableWidths.h"
+#include "engine/operations/CellNavigation.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/TableNormalization.h"
+#include "engine/operations/TableQueries.h"
+#include "foundation/IntMath.h"
+
+#include <algorithm>
+#include <set>
+
+namespace qlx {
+
+void TFormatRowsOperation::Undo() {
+  for (std::size_t i = 0; i < Rows.size() && i < Formats.size(); ++i)
+    if (TTableRow* row = Doc.TableRowOf(Rows[i])) std::swap(row->Format, Formats[i]);
+  ClearTableCaches(Doc);
+  MarkRelayoutFrom(Doc, TablePar);
+}
+
+namespace {
+
+void KeepSelectionAndCaret(TDoc& doc) {
+  TPostActions& pa = CurrentPostActions(doc);
+  pa.Caret = doc.Caret;
+  pa.Selection->Assign(doc.Selection());
+  pa.Selection->Block = doc.Selection().Block;
+  History(doc).RestorePending = true;
+}
+
+int32_t SnapDefined(int32_t v, const std::vector<int32_t>& grid) {
+  return v == kUndefined32 ? v : SnapToNearValue(v, grid);
+}
+
+// The paragraphs the alignment goes to: the selection, or the caret's cell, less every
+// row-end paragraph.
+void ApplyCellAlignment(TDoc& doc, int32_t alignment) {
+  std::set<int32_t> pars;
+  const TCompoundFragment& sel = doc.Selection();
+  if (IsEmpty(&sel)) {
+    if (IsTableParagraph(doc, doc.Caret.Par)) {
+      const TDocRange cell = CellRangeOfParagraph(doc, doc.Caret.Par);
+      for (int32_t p = cell.Start.Par; p <= cell.End.Par; ++p) pars.insert(p);
+    }
+  } else {
+    for (int32_t i = 0; i < sel.GetCount(); ++i) {
+      const TDocRange& r = sel.GetRange(i);
+      for (int32_t p = std::max(r.Start.Par, 0); p <= r.End.Par && p < doc.ParagraphCount(); ++p) pars.insert(p);
+    }
+  }
+  auto op = std::make_unique<TFormatParsOperation>(doc);
+  for (int32_t p : pars) {
+    if (IsRowEndParagraph(doc, p)) continue;
+    if (GetParFormatField(doc.Paragraph(p).Format, TParProp::Alignment) == alignment) continue;
+    op->Entries.push_back({p, {{static_cast<uint8_t>(TParProp::Alignment), alignment}}});
+  }
+  if (!op->Entries.empty()) Execute(std::move(op));
+}
+
+}  // namespace
+
+bool FormatTableRows(TDoc& doc, const TRowFormatRequest& request) {
+  if (request.Alignment != -1) ApplyCellAlignment(doc, request.Alignment);
+  if (!IsTableParagraph(doc, request.TablePar)) return false;
+  const std::vector<int32_t> grid = CollectTableGrid(doc, request.TablePar, nullptr, true);
+  auto op = std::make_unique<TFormatRowsOperation>(doc);
+  op->TablePar = TableRangeOfParagraph(doc, request.TablePar).Start.Par;
+  // From the last row to the first, as the rows' own order does not matter to the exchange.
+  for (std::size_t i = std::min(request.Rows.size(), request.Formats.size()); i-- > 0;) {
+    const TTableRow* row = doc.TableRowOf(request.Rows[i]);
+    if (row == nullptr) continue;
+    TTableRowFormat f = request.Formats[i];
+    f.LeftEdge = SnapDefined(f.LeftEdge, grid);
+    for (int32_t c = 0; c < f.Count(); ++c) f.Cell(c).Right = SnapDefined(f.Cell(c).Right, grid);
+    if (RowFormatsIdentical(f, row->Format)) continue;
+    op->Rows.push_back(request.Rows[i]);
+    op->Formats.push_back(f);
+  }
+  if (op->Rows.empty()) return false;
+  const int32_t tablePar = op->TablePar;
+  Execute(std::move(op));
+  // Inside a normalisation the command that caused it decides where the caret goes.
+  if (!doc.ModeFlag(TableMode::Normalizing)) KeepSelectionAndCaret(doc);
+  if (doc.ModeFlag(TableMode::NormalizeAfterRowFormat)) NormalizeTable(doc, tablePar);
+  return true;
+}
+
+bool ApplyRowFormat(TDoc& doc, TObjHandle row, int32_t tablePar, const TTableRowFormat& format) {
+  TRowFormatRequest r;
+  r.Rows.push_back(row);
+  r.Formats.push_back(format);
+  r.TablePar = tablePar;
+  return FormatTableRows(doc, r);
+}
+
+void EqualizeCellWidths(const TTableRowFormat& row, int32_t first, int32_t last, TTableRowFormat& out) {
+  out = row;
+  if (last < 0 || last >= row.Count()) last = row.Count() - 1;
+  if (first < 0 || first >= last) return;
+  const int32_t a = row.CellLeft(first);
+  const int32_t b = row.Cell(last).Right;
+  const int32_t n = last - first + 1;
+  for (int32_t c = first; c < last; ++c) out.Cell(c).Right = a + MulDiv(b - a, c - first + 1, n);
+}
+
+bool DistributeColumnsEvenly(TDoc& doc) {
+  const int32_t at = IsEmpty(&doc.Selection()) ? doc.Caret.Par : doc.Selection().GetRange(0).Start.Par;
+  if (!IsTableParagraph(doc, at)) return false;
+  const std::vector<TRowSpan> rows = TableRowSpans(doc, at);
+  TRowFormatRequest request;
+  request.TablePar = at;
+  const TCompoundFragment& sel = doc.Selection();
+  for (const TRowSpan& s : rows) {
+    if (s.Row == nullptr) continue;
+    int32_t first = 0;
+    int32_t last = -1;
+    if (!IsEmpty(&sel)) {
+      // The cells of this row that the selection covers, from its first to its last.
+      bool touched = false;
+      first = kMaxRowCells;
+      last = -1;
+      for (int32_t i = 0; i < sel.GetCount(); ++i) {
+        const TDocRange& r = sel.GetRange(i);
+        if (r.End.Par < s.First || r.Start.Par > s.RowEnd) continue;
+        touched = true;
+        first = std::min(first, r.Start.Par < s.First ? 0 : CellIndexOfParagraph(doc, r.Start.Par));
+        last = std::max(last, r.End.Par >= s.RowEnd ? s.Row->Format.Count() - 1 : CellIndexOfParagraph(doc, r.End.Par));
+      }
+      if (!touched) continue;
+    }
+    TTableRowFormat f;
+    EqualizeCellWidths(s.Row->Format, first, last, f);
+    request.Rows.push_back(doc.HandleOf(s.Row));
+    request.Formats.push_back(f);
+  }
+  FormatTableRows(doc, request);
+  return NormalizeTable(doc, at);
+}
+
+void RegisterTableOperations() {
+  RegisterOperation<TRowFormatRequest>(OpCode::FormatTableRows,
+                                       [](TDoc& doc, const TRowFormatRequest& r) { FormatTableRows(doc, r); });
+  RegisterOperation<TNoArgs>(OpCode::DistributeColumnsEvenly,
+                             [](TDoc& doc, const TNoArgs&) { DistributeColumnsEvenly(doc); });
+  RegisterOperation<TCellMoveArgs>(OpCode::MoveToNextCell,
+                                   [](TDoc& doc, const TCellMoveArgs& a) { MoveToNextCell(doc, a.Par); });
+}
+
+}  // namespace qlx
