@@ -9,7 +9,10 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/TableNormalization.h"
 #include "engine/operations/TableQueries.h"
+#include "engine/operations/TableSelection.h"
 #include "foundation/IntMath.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <set>
@@ -142,7 +145,51 @@ bool DistributeColumnsEvenly(TDoc& doc) {
   return NormalizeTable(doc, at);
 }
 
+namespace {
+ITableRowMeasurer* gRowMeasurer = nullptr;
+}  // namespace
+
+void SetTableRowMeasurer(ITableRowMeasurer* measurer) { gRowMeasurer = measurer; }
+
+void DistributeRowsEvenly(TDoc& doc) {
+  const TCompoundFragment& sel = doc.Selection();
+  const int32_t at = IsEmpty(&sel) ? doc.Caret.Par : sel.GetRange(0).Start.Par;
+  if (gRowMeasurer == nullptr || !IsTableParagraph(doc, at)) return;
+  std::vector<TTableRow*> rows;
+  TableRowsOfParagraph(doc, at, &rows);
+  if (!IsEmpty(&sel)) {
+    // The rows that hold the ends of the selection's pieces, in table order.
+    TPooledFragment pieces = SplitFragmentByRows(doc, sel);
+    const TCompoundFragment& ends = pieces->GetCount() == 1 && IsRangeEmpty(pieces->GetRange(0)) ? sel : *pieces;
+    std::set<const TTableRow*> chosen;
+    for (int32_t i = 0; i < ends.GetCount(); ++i) chosen.insert(TableRowOfParagraph(doc, ends.GetRange(i).End.Par));
+    std::erase_if(rows, [&](const TTableRow* r) { return chosen.count(r) == 0; });
+  }
+  if (rows.empty()) return;
+  const std::vector<TRowMeasure> measures = gRowMeasurer->MeasureRowHeights(doc, at, rows);
+  double sum = 0;
+  int32_t content = 0;
+  for (const TRowMeasure& m : measures) {
+    if (m.Pieces <= 0) continue;
+    sum += static_cast<double>(m.Height) / m.Pieces;
+    content = std::max(content, MulDiv(m.ContentHeight, 1, m.Pieces));
+  }
+  // Halves go to the even neighbour, as the classic rounding does.
+  const auto average = static_cast<int32_t>(std::nearbyint(sum / static_cast<double>(rows.size())));
+  const int32_t height = std::max(content, average);
+  TRowFormatRequest request;
+  request.TablePar = at;
+  for (const TTableRow* row : rows) {
+    TTableRowFormat f = row->Format;
+    f.Height = row->Format.Height < 0 ? -height : height;
+    request.Rows.push_back(doc.HandleOf(row));
+    request.Formats.push_back(f);
+  }
+  FormatTableRows(doc, request);
+}
+
 void RegisterTableOperations() {
+  RegisterOperation<TNoArgs>(OpCode::DistributeRowsEvenly, [](TDoc& doc, const TNoArgs&) { DistributeRowsEvenly(doc); });
   RegisterOperation<TRowFormatRequest>(OpCode::FormatTableRows,
                                        [](TDoc& doc, const TRowFormatRequest& r) { FormatTableRows(doc, r); });
   RegisterOperation<TNoArgs>(OpCode::DistributeColumnsEvenly,

@@ -55,7 +55,28 @@ void EqualizeCellWidths(const TTableRowFormat& row, int32_t first, int32_t last,
 // rows it touches); then the table is normalised. Answers whether rows were deleted.
 bool DistributeColumnsEvenly(TDoc& doc);
 
-// Codes 62, 63 and 69 (start-up).
+// The laid-out heights of table rows, summed over the pieces a row is split into across
+// pages: what the layout measures for Distribute Rows Evenly. The layout installs it.
+struct TRowMeasure {
+  int32_t Height = 0;         // summed height of the row's tallest cell box per piece
+  int32_t ContentHeight = 0;  // summed tallest content (lines) of a cell per piece
+  int32_t Pieces = 0;         // 0: not laid out
+};
+class ITableRowMeasurer {
+ public:
+  virtual ~ITableRowMeasurer() = default;
+  // One entry per listed row, in order.
+  virtual std::vector<TRowMeasure> MeasureRowHeights(TDoc& doc, int32_t tablePar,
+                                                     const std::vector<TTableRow*>& rows) = 0;
+};
+// Not owned; nullptr removes it. Without one Distribute Rows Evenly does nothing.
+void SetTableRowMeasurer(ITableRowMeasurer* measurer);
+
+// The selected rows (or all rows of the table at the caret) get one height: the average of
+// their laid-out heights, at least the tallest content; exact heights stay exact.
+void DistributeRowsEvenly(TDoc& doc);
+
+// Codes 62, 63, 68 and 69 (start-up).
 void RegisterTableOperations();
 
 }  // namespace qlx
