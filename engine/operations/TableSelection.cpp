@@ -7,7 +7,9 @@
 #include "engine/operations/TableQueries.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace qlx {
 
@@ -206,6 +208,155 @@ TTableSelectionKind TableSelectionType(TDoc& doc) {
   if (InSameCell(doc, first.Start.Par, last.End.Par) && oneCellRow(first.Start.Par))
     return TTableSelectionKind::WholeRows;
   return TTableSelectionKind::None;
+}
+
+namespace {
+
+// The index of the paragraph's row in its table (the layout's row index, worked out here).
+int32_t RowIndexOf(TDoc& doc, int32_t par) {
+  const TDocRange table = TableRangeOfParagraph(doc, par);
+  int32_t index = 0;
+  for (int32_t p = table.Start.Par; p < par; ++p)
+    if (FinalMarkOf(doc, p) == SpecialChar::RowEnd) ++index;
+  return index;
+}
+
+int32_t CellsIn(TDoc& doc, const TDocRange& piece) {
+  int32_t n = 0;
+  for (int32_t p = piece.Start.Par; p <= piece.End.Par && p < doc.ParagraphCount(); p = CellRangeOfParagraph(doc, p).End.Par + 1)
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+TPooledFragment RectangularCellBlock(TDoc& doc, const TDocRange& table) {
+  TPooledFragment block = SplitFragmentByRows(doc, doc.Selection());
+  if (IsSingleEmpty(*block)) {
+    block->Assign(doc.Selection());
+    return block;
+  }
+  for (int32_t i = 0; i < block->GetCount(); ++i) {
+    const TDocRange& r = block->GetRange(i);
+    if (!SamePos(r.Start, CellRangeOfParagraph(doc, r.Start.Par).Start) ||
+        !SamePos(r.End, CellRangeOfParagraph(doc, r.End.Par).End)) {
+      block->Clear();
+      return block;
+    }
+  }
+  // Pieces of one row kept apart only by continuation cells are one piece.
+  for (int32_t i = block->GetCount() - 1; i >= 1; --i) {
+    TDocRange& r = block->GetRange(i);
+    int32_t p = r.Start.Par - 1;
+    while (p >= table.Start.Par && IsMergedCellContinuation(doc, p) && !IsRowEndParagraph(doc, p))
+      p = CellRangeOfParagraph(doc, p).Start.Par - 1;
+    if (p == block->GetRange(i - 1).End.Par) r.Start = block->GetRange(i - 1).Start;
+  }
+  block->Normalize();
+  // A merged cell brings its continuation cells along.
+  bool added = false;
+  const int32_t pieces = block->GetCount();
+  for (int32_t i = 0; i < pieces; ++i) {
+    const TDocRange piece = block->GetRange(i);
+    for (int32_t p = piece.Start.Par; p <= piece.End.Par; p = CellRangeOfParagraph(doc, p).End.Par + 1) {
+      const std::vector<int32_t> below = MergedCellsBelow(doc, p);
+      int32_t rowEnd = RowRangeOfParagraph(doc, p).End.Par;
+      for (int32_t cell : below) {
+        const int32_t next = RowRangeOfParagraph(doc, rowEnd + 1).Start.Par;
+        const TDocRange c = CellRangeByOffset(doc, next, cell);
+        block->AppendRange(c);
+        rowEnd = RowRangeOfParagraph(doc, next).End.Par;
+        added = true;
+      }
+    }
+  }
+  block->Normalize();
+  bool wide = false;
+  for (int32_t i = 0; i < block->GetCount() && !wide; ++i) wide = CellsIn(doc, block->GetRange(i)) > 1;
+  if (!wide) {
+    block->Clear();
+    return block;
+  }
+  const TDocRange& first = block->GetRange(0);
+  for (int32_t p = first.Start.Par; p <= first.End.Par; p = CellRangeOfParagraph(doc, p).End.Par + 1)
+    if (IsMergedCellContinuation(doc, p)) {
+      block->Clear();
+      return block;
+    }
+  const TTableRow* firstRow = TableRowOfParagraph(doc, first.Start.Par);
+  const int32_t firstCell = CellIndexOfParagraph(doc, first.Start.Par);
+  const int32_t firstLast = CellIndexOfParagraph(doc, first.End.Par);
+  for (int32_t i = 1; i < block->GetCount(); ++i) {
+    const TDocRange& prev = block->GetRange(i - 1);
+    const TDocRange& r = block->GetRange(i);
+    if (RowRangeOfParagraph(doc, r.Start.Par).Start.Par != RowRangeOfParagraph(doc, prev.End.Par).End.Par + 1) {
+      block->Clear();
+      return block;
+    }
+    if (added) {
+      const TTableRow* row = TableRowOfParagraph(doc, r.Start.Par);
+      if (firstRow == nullptr || row == nullptr ||
+          !SameCellEdges(firstRow->Format, firstCell, firstLast, row->Format, CellIndexOfParagraph(doc, r.Start.Par),
+                         CellIndexOfParagraph(doc, r.End.Par))) {
+        block->Clear();
+        return block;
+      }
+    }
+  }
+  return block;
+}
+
+TMergeCellsInfo CanMergeCells(TDoc& doc) {
+  TMergeCellsInfo info;
+  const TCompoundFragment& sel = doc.Selection();
+  if (IsEmpty(&sel) || !IsFragmentInOneTable(doc, sel)) return info;
+  TPooledFragment pieces = SplitFragmentByRows(doc, sel);
+  if (IsSingleEmpty(*pieces)) {
+    info.Reason = 8;
+    return info;
+  }
+  const int32_t firstCell = CellRangeOfParagraph(doc, pieces->GetRange(0).Start.Par).Start.Par;
+  bool several = false;
+  for (int32_t i = 0; i < pieces->GetCount() && !several; ++i) {
+    const TDocRange& r = pieces->GetRange(i);
+    several = !InSameCell(doc, r.Start.Par, firstCell) || !InSameCell(doc, r.End.Par, firstCell);
+  }
+  if (!several) return info;
+  info.Reason = 46;
+  SplitFragmentByCells(doc, *pieces);
+  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> spans;  // row index -> (left, right)
+  for (int32_t i = 0; i < pieces->GetCount(); ++i) {
+    const int32_t p = pieces->GetRange(i).Start.Par;
+    if (IsMergedCellContinuation(doc, p) || IsRowEndParagraph(doc, p)) continue;
+    const auto bounds = CellBoundsOfParagraph(doc, p);
+    const int32_t row = RowIndexOf(doc, p);
+    spans[row].push_back(bounds);
+    // FIXME: with laid-out cell boxes, the rows a merged cell covers come from its box.
+    const auto below = static_cast<int32_t>(MergedCellsBelow(doc, p).size());
+    for (int32_t k = 1; k <= below; ++k) spans[row + k].push_back(bounds);
+  }
+  if (spans.empty()) return info;
+  int32_t expectRow = spans.begin()->first;
+  int32_t left = 0;
+  int32_t right = 0;
+  for (auto& [row, list] : spans) {
+    if (row != expectRow++) return info;
+    std::sort(list.begin(), list.end());
+    for (std::size_t k = 1; k < list.size(); ++k)
+      if (list[k].first != list[k - 1].second) return info;
+    if (row == spans.begin()->first) {
+      left = list.front().first;
+      right = list.back().second;
+    } else if (list.front().first != left || list.back().second != right) {
+      return info;
+    }
+  }
+  info.Mergeable = true;
+  info.Left = left;
+  info.Right = right;
+  info.FirstRow = spans.begin()->first;
+  info.LastRow = spans.rbegin()->first;
+  return info;
 }
 
 }  // namespace qlx

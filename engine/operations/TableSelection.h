@@ -35,4 +35,22 @@ TPooledFragment ColumnCellsFragment(TDoc& doc, const TDocRange& table, int32_t f
 // The kind of the document's selection (the caret's cell without one).
 TTableSelectionKind TableSelectionType(TDoc& doc);
 
+// The selection as one range of whole cells per row when it forms a rectangular block of
+// cells in consecutive rows (merged cells taken with their continuations), else a cleared
+// fragment. A selection of only row-end marks comes back as it is.
+TPooledFragment RectangularCellBlock(TDoc& doc, const TDocRange& table);
+
+// Whether Merge Cells applies to the selection, with the merged block's edges and rows;
+// Reason is what the command state shows while it does not (45 not in one table, 8 only
+// row-end marks, 46 not a block of touching cells).
+struct TMergeCellsInfo {
+  bool Mergeable = false;
+  int32_t Left = 0;
+  int32_t Right = 0;
+  int32_t FirstRow = 0;
+  int32_t LastRow = 0;
+  int32_t Reason = 45;
+};
+TMergeCellsInfo CanMergeCells(TDoc& doc);
+
 }  // namespace qlx

@@ -92,6 +92,50 @@ TEST_F(TableSelectionTest, SplittingByRowsAndCells) {
   EXPECT_TRUE(RangesEqual(second->GetRange(0), R(5, 0, 5, 2)));
 }
 
+TEST_F(TableSelectionTest, RectangularBlocksAndMergeCells) {
+  // 0 before; row 0: 1 a, 2 b (merge start), 3 c, 4 end; row 1: 5 d, 6 continuation, 7 f,
+  // 8 end; row 2: 9 g, 10 h, 11 i, 12 end; 13 after.
+  struct TCase {
+    const char* Name;
+    std::vector<TDocRange> Ranges;
+    int32_t BlockPieces;  // 0: cleared
+    bool Mergeable;
+    int32_t Reason;       // when not mergeable
+    int32_t Left, Right, FirstRow, LastRow;
+  };
+  const std::vector<TCase> cases = {
+      // Cell edges are compared only when merged cells brought continuations along.
+      {"one cell above two", {R(9, 0, 10, 2), R(5, 0, 5, 2)}, 2, false, 46, 0, 0, 0, 0},
+      {"the merged cell with its continuation", {R(2, 0, 3, 2), R(6, 0, 7, 2)}, 2, true, 0, 1000, 3000, 0, 1},
+      {"a merged cell whose continuation is not selected beside", {R(2, 0, 3, 2)}, 0, false, 46, 0, 0, 0, 0},
+      {"one column of plain cells", {R(9, 0, 9, 2), R(5, 0, 5, 2), R(1, 0, 1, 2)}, 0, true, 0, 0, 1000, 0, 2},
+      {"a diagonal", {R(1, 0, 1, 2), R(7, 0, 7, 2)}, 0, false, 46, 0, 0, 0, 0},
+      {"text inside one cell", {R(1, 0, 1, 1)}, 0, false, 45, 0, 0, 0, 0},
+      {"row-end marks only", {R(4, 0, 4, 1), R(8, 0, 8, 1)}, 2, false, 8, 0, 0, 0, 0},
+      {"a block whose first row holds a continuation", {R(9, 0, 10, 2), R(5, 0, 6, 1)}, 0, false, 46, 0, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = MakeTableDoc({{0, {1000, 2000, 3000}, {"a", "^b", "c"}},
+                             {0, {1000, 2000, 3000}, {"d", "~", "f"}},
+                             {0, {1000, 2000, 3000}, {"g", "h", "i"}}});
+    Select(*doc, c.Ranges);
+    doc->Selection().Normalize();
+    TPooledFragment block = RectangularCellBlock(*doc, TableRangeOfParagraph(*doc, 1));
+    EXPECT_EQ(IsEmpty(block.get()) ? 0 : block->GetCount(), c.BlockPieces);
+    const TMergeCellsInfo info = CanMergeCells(*doc);
+    EXPECT_EQ(info.Mergeable, c.Mergeable);
+    if (c.Mergeable) {
+      EXPECT_EQ(info.Left, c.Left);
+      EXPECT_EQ(info.Right, c.Right);
+      EXPECT_EQ(info.FirstRow, c.FirstRow);
+      EXPECT_EQ(info.LastRow, c.LastRow);
+    } else {
+      EXPECT_EQ(info.Reason, c.Reason);
+    }
+  }
+}
+
 class TStandInMeasurer final : public ITableRowMeasurer {
  public:
   std::vector<TRowMeasure> MeasureRowHeights(TDoc&, int32_t, const std::vector<TTableRow*>& rows) override {
