@@ -5,12 +5,15 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
+#include "engine/operations/TextSubOperations.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 namespace qlx {
 namespace {
@@ -19,6 +22,8 @@ using test::DumpDocState;
 using test::DumpTables;
 using test::MakeTableDoc;
 using test::TRowSpec;
+
+std::string WellFormedFault(TDoc& doc);
 
 class TableNormalizationTest : public testing::Test {
  protected:
@@ -137,6 +142,26 @@ TEST_F(TableNormalizationTest, NestedNormalisationWaitsAndTheRangeEntryRepairsEa
   EXPECT_EQ(doc->ModeStackDepth(), 0u);
 }
 
+TEST_F(TableNormalizationTest, ADeletionAcrossTheLastRowEndIsRepairedInTheSameStep) {
+  // 0 before; 1 a, 2 b, 3 end; 4 c, 5 dd, 6 end; 7 after. The deletion runs from inside
+  // "dd" to inside "after", taking the last row-end paragraph with it.
+  auto doc = MakeTableDoc({{0, {1000, 2000}, {"a", "b"}}, {0, {1000, 2000}, {"c", "dd"}}});
+  const std::string before = DumpDocState(*doc);
+  const std::string tables = DumpTables(*doc);
+  RunAsOneStep(*doc, [&] {
+    auto del = std::make_unique<TInsDelOperation>(*doc);
+    del->Start = TDocPos{5, 1};
+    del->End = TDocPos{7, 2};
+    Execute(std::move(del));
+    NormalizeTablesInRange(*doc, 5, 5);
+  });
+  EXPECT_EQ(DumpTables(*doc), "P before\n0 1000 2000 : a b\n0 2000 : c\nP dter\n");
+  EXPECT_EQ(WellFormedFault(*doc), "");
+  UndoStep(*doc, false);
+  EXPECT_EQ(DumpDocState(*doc), before);
+  EXPECT_EQ(DumpTables(*doc), tables);
+}
+
 TEST_F(TableNormalizationTest, FormatRowsSnapsToTheGridAndAnUnchangedRequestRecordsNothing) {
   auto doc = MakeTableDoc({{0, {1000, 2000}, {"a", "b"}}, {0, {1000, 2000}, {"c", "d"}}});
   SetDocumentHasWindow(*doc, true);
@@ -179,6 +204,82 @@ TEST_F(TableNormalizationTest, EqualizeCellWidths) {
     TTableRowFormat out;
     EqualizeCellWidths(row, c.First, c.Last, out);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(out.Cell(i).Right, c.Rights[static_cast<std::size_t>(i)]);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// What normalisation promises: complete rows, a row for every row-end mark, every
+// continuation under a merged cell, every merge start over a continuation, header rows
+// from the first row on without a gap, and every edge on the table's grid.
+std::string WellFormedFault(TDoc& doc) {
+  ClearTableCaches(doc);
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    if (!IsTableParagraph(doc, p)) continue;
+    const TDocRange table = TableRangeOfParagraph(doc, p);
+    if (FinalMarkOf(doc, table.End.Par) != SpecialChar::RowEnd) return "unfinished row at " + std::to_string(p);
+    const std::vector<TRowSpan> rows = TableRowSpans(doc, p);
+    const std::vector<int32_t> grid = CollectTableGrid(doc, p, nullptr, true);
+    auto onGrid = [&](int32_t v) { return std::find(grid.begin(), grid.end(), v) != grid.end(); };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const TTableRow* row = rows[r].Row;
+      if (row == nullptr) return "a row-end mark without its row";
+      const TTableRowFormat& f = row->Format;
+      if (!onGrid(f.LeftEdge)) return "left edge off the grid in row " + std::to_string(r);
+      if (r > 0 && f.HeaderRow && !rows[r - 1].Row->Format.HeaderRow) return "header gap at row " + std::to_string(r);
+      for (int32_t c = 0; c < f.Count(); ++c) {
+        const TTableCell& cell = f.Cell(c);
+        if (!onGrid(cell.Right)) return "edge off the grid in row " + std::to_string(r);
+        if (cell.IsContinuation()) {
+          const int32_t up = r == 0 ? -1 : FindCellByRight(rows[r - 1].Row->Format, cell.Right);
+          if (up < 0 || !rows[r - 1].Row->Format.Cell(up).Merged) return "orphan continuation in row " + std::to_string(r);
+        }
+        if (cell.StartsMerge()) {
+          const int32_t down = r + 1 >= rows.size() ? -1 : FindCellByRight(rows[r + 1].Row->Format, cell.Right);
+          if (down < 0 || !rows[r + 1].Row->Format.Cell(down).IsContinuation())
+            return "merge without continuation in row " + std::to_string(r);
+        }
+      }
+    }
+    p = table.End.Par;
+  }
+  return "";
+}
+
+TEST_F(TableNormalizationTest, AnyDamagedTableComesOutWellFormedAndUndoesExactly) {
+  std::mt19937 random(20261214);
+  auto pick = [&](uint32_t n) { return static_cast<int32_t>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<TRowSpec> rows;
+    const int32_t rowCount = 1 + pick(4);
+    for (int32_t r = 0; r < rowCount; ++r) {
+      TRowSpec row;
+      row.Left = pick(5);
+      row.Header = pick(3) == 0;
+      const int32_t cells = 1 + pick(4);
+      for (int32_t c = 0; c < cells; ++c) {
+        row.Rights.push_back(1000 * (c + 1) + pick(7) - 3);
+        const char* kinds[] = {"", "^", "~", "~"};
+        const char* texts[] = {"", "", "t", "u/v"};
+        row.Cells.push_back(std::string(kinds[pick(4)]) + texts[pick(4)]);
+      }
+      row.Closed = r + 1 < rowCount || pick(4) != 0;
+      rows.push_back(row);
+    }
+    auto doc = MakeTableDoc(rows, pick(2) == 0, pick(3) != 0);
+    const std::string before = DumpDocState(*doc);
+    const std::string tables = DumpTables(*doc);
+    RunAsOneStep(*doc, [&] { NormalizeTablesInRange(*doc, 0, doc->ParagraphCount() - 1); });
+    EXPECT_EQ(WellFormedFault(*doc), "") << tables << "->\n" << DumpTables(*doc);
+    EXPECT_EQ(doc->ModeStackDepth(), 0u);
+    if (CanUndo(*doc)) UndoStep(*doc, false);
+    EXPECT_EQ(DumpDocState(*doc), before);
+    EXPECT_EQ(DumpTables(*doc), tables);
   }
 }
 

@@ -163,6 +163,10 @@ TEST_F(TableQueriesTest, OnlyLongCellsAreCached) {
     // A cached cell answers from the cache the same as from the walk.
     EXPECT_EQ(CellIndexOfParagraph(*doc, 30), 1);
     EXPECT_EQ(CellRangeOfParagraph(*doc, 30).Start.Par, 2);
+    // The row holds the cell and its row-end paragraph: one paragraph longer.
+    const TDocRange row = RowRangeOfParagraph(*doc, 10);
+    EXPECT_EQ(row.End.Par, 2 + c.Paragraphs);
+    EXPECT_EQ(TableCachesOf(*doc).Rows.size(), 1u);
   }
   EXPECT_TRUE(IsEmptyMarkRange(TDocRange{{4, 0}, {4, 1}}));
   EXPECT_FALSE(IsEmptyMarkRange(TDocRange{{4, 0}, {4, 2}}));
