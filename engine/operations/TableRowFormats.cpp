@@ -112,34 +112,29 @@ void EqualizeCellWidths(const TTableRowFormat& row, int32_t first, int32_t last,
 }
 
 bool DistributeColumnsEvenly(TDoc& doc) {
-  const int32_t at = IsEmpty(&doc.Selection()) ? doc.Caret.Par : doc.Selection().GetRange(0).Start.Par;
+  const TCompoundFragment& sel = doc.Selection();
+  const int32_t at = IsEmpty(&sel) ? doc.Caret.Par : sel.GetRange(0).Start.Par;
   if (!IsTableParagraph(doc, at)) return false;
-  const std::vector<TRowSpan> rows = TableRowSpans(doc, at);
   TRowFormatRequest request;
   request.TablePar = at;
-  const TCompoundFragment& sel = doc.Selection();
-  for (const TRowSpan& s : rows) {
-    if (s.Row == nullptr) continue;
-    int32_t first = 0;
-    int32_t last = -1;
-    if (!IsEmpty(&sel)) {
-      // The cells of this row that the selection covers, from its first to its last.
-      bool touched = false;
-      first = kMaxRowCells;
-      last = -1;
-      for (int32_t i = 0; i < sel.GetCount(); ++i) {
-        const TDocRange& r = sel.GetRange(i);
-        if (r.End.Par < s.First || r.Start.Par > s.RowEnd) continue;
-        touched = true;
-        first = std::min(first, r.Start.Par < s.First ? 0 : CellIndexOfParagraph(doc, r.Start.Par));
-        last = std::max(last, r.End.Par >= s.RowEnd ? s.Row->Format.Count() - 1 : CellIndexOfParagraph(doc, r.End.Par));
-      }
-      if (!touched) continue;
-    }
+  auto add = [&](const TTableRow* row, int32_t first, int32_t last) {
+    if (row == nullptr) return;
     TTableRowFormat f;
-    EqualizeCellWidths(s.Row->Format, first, last, f);
-    request.Rows.push_back(doc.HandleOf(s.Row));
+    EqualizeCellWidths(row->Format, first, last, f);
+    request.Rows.push_back(doc.HandleOf(row));
     request.Formats.push_back(f);
+  };
+  if (IsEmpty(&sel)) {
+    for (const TRowSpan& s : TableRowSpans(doc, at)) add(s.Row, 0, -1);
+  } else {
+    // Each row of the block spreads the cells it selects.
+    TPooledFragment block = RectangularCellBlock(doc, TableRangeOfParagraph(doc, at));
+    for (int32_t i = 0; i < block->GetCount(); ++i) {
+      const TDocRange& piece = block->GetRange(i);
+      if (IsRangeEmpty(piece) || !IsTableParagraph(doc, piece.Start.Par)) continue;
+      add(TableRowOfParagraph(doc, piece.Start.Par), CellIndexOfParagraph(doc, piece.Start.Par),
+          CellIndexOfParagraph(doc, piece.End.Par));
+    }
   }
   FormatTableRows(doc, request);
   return NormalizeTable(doc, at);

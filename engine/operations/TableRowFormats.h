@@ -51,8 +51,9 @@ bool ApplyRowFormat(TDoc& doc, TObjHandle row, int32_t tablePar, const TTableRow
 // Gives the cells first..last (last -1: the row's last cell) equal widths between the first
 // cell's left edge and the last cell's right boundary; the last cell keeps its boundary.
 void EqualizeCellWidths(const TTableRowFormat& row, int32_t first, int32_t last, TTableRowFormat& out);
-// Every row of the table at the caret gets equal cell widths (with a selection, the whole
-// rows it touches); then the table is normalised. Answers whether rows were deleted.
+// Every row of the table at the caret gets equal cell widths (with a selection, each row of
+// the selected rectangular block of cells spreads those cells); then the table is
+// normalised. Answers whether rows were deleted.
 bool DistributeColumnsEvenly(TDoc& doc);
 
 // The laid-out heights of table rows, summed over the pieces a row is split into across

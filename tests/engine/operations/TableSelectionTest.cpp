@@ -136,6 +136,34 @@ TEST_F(TableSelectionTest, RectangularBlocksAndMergeCells) {
   }
 }
 
+TEST_F(TableSelectionTest, DistributeColumnsEvenlySpreadsTheSelectedBlockOrEveryRow) {
+  RegisterTableOperations();
+  struct TCase {
+    const char* Name;
+    std::vector<TDocRange> Ranges;  // empty: the caret in the first cell
+    std::string Tables;
+  };
+  // 0 before; row 0: 1 a, 2 b, 3 c, 4 end; row 1: 5 d, 6 e, 7 f, 8 end; 9 after.
+  const std::vector<TCase> cases = {
+      {"every row", {}, "P before\n0 1000 2000 3000 : a b c\n0 1000 2000 3000 : d e f\nP after\n"},
+      {"the last two cells of the first row", {R(2, 0, 3, 2)},
+       "P before\n0 600 1800 3000 : a b c\n0 500 2000 3000 : d e f\nP after\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = MakeTableDoc({{0, {600, 1500, 3000}, {"a", "b", "c"}}, {0, {500, 2000, 3000}, {"d", "e", "f"}}});
+    SetDocumentHasWindow(*doc, true);
+    doc->Caret = TDocPos{1, 0};
+    Select(*doc, c.Ranges);
+    const std::string before = test::DumpTables(*doc);
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::DistributeColumnsEvenly));
+    EXPECT_EQ(test::DumpTables(*doc), c.Tables);
+    UndoStep(*doc, false);
+    EXPECT_EQ(test::DumpTables(*doc), before);
+  }
+  for (uint8_t code = 0; code < kOperationCodeCount; ++code) UnregisterOperation(code);
+}
+
 class TStandInMeasurer final : public ITableRowMeasurer {
  public:
   std::vector<TRowMeasure> MeasureRowHeights(TDoc&, int32_t, const std::vector<TTableRow*>& rows) override {
