@@ -40,7 +40,6 @@ bool ExecuteTablePropertiesDialog(TDoc& doc) {
   TRowFormatRequest request;
   request.Rows = edit.Rows;
   request.Formats = edit.Formats;
-  request.Formats.resize(request.Rows.size(), request.Formats.empty() ? TTableRowFormat{} : request.Formats.back());
   request.Alignment = edit.Alignment;
   request.TablePar = edit.TablePar;
   // The changed rows may break the grid or the merges, so the operation normalises the

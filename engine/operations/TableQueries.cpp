@@ -171,6 +171,8 @@ TDocRange TableRowsOfParagraph(TDoc& doc, int32_t par, std::vector<TTableRow*>* 
     if (EndsRow(doc, i))
       if (TTableRow* row = RowOfRowEndParagraph(doc, i)) t.Rows.push_back(row);
   if (rows) *rows = t.Rows;
+  // Only real tables are remembered: a paragraph outside tables answers itself each time.
+  if (!IsTableParagraph(doc, par)) return t.Range;
   caches.Tables.push_back(std::move(t));
   return caches.Tables.back().Range;
 }

@@ -182,6 +182,15 @@ TEST_F(TableNormalizationTest, FormatRowsSnapsToTheGridAndAnUnchangedRequestReco
   EXPECT_EQ(History(*doc).List.size(), steps) << "an identical request leaves no undo step";
   UndoStep(*doc, false);
   EXPECT_EQ(row->Format.Height, 0);
+
+  // An alignment goes to the selected cells' paragraphs, never to row-end paragraphs.
+  doc->Selection().SetSingleRange(4, 0, 6, 1);
+  r.Alignment = 1;
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::FormatTableRows, r));
+  for (int32_t p = 1; p <= 6; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(GetParFormatField(doc->Paragraph(p).Format, TParProp::Alignment), p == 4 || p == 5 ? 1 : 0);
+  }
   for (uint8_t code = 0; code < kOperationCodeCount; ++code) UnregisterOperation(code);
 }
 
