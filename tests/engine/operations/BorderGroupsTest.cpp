@@ -2,7 +2,9 @@
 
 #include "engine/model/BorderSets.h"
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/Field.h"
 #include "engine/model/ParFormat.h"
+#include "engine/operations/RangeObjects.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
 
@@ -112,6 +114,36 @@ TEST_F(BorderGroupsTest, GroupsStayInTheirSectionAndTheirCell) {
   EXPECT_EQ(cell.First, 1);
   EXPECT_EQ(cell.Last, 2);
   EXPECT_EQ(BorderGroupOfParagraph(*doc, 0).Last, 0);
+}
+
+TEST_F(BorderGroupsTest, AHeaderOrFooterIsAContainerOfItsOwn) {
+  const int32_t box = BoxBorders(10);
+  auto doc = DocOf({{box}});
+  // Story 3 holds two headers of two paragraphs each, all with the same borders.
+  const int32_t first = doc->ParagraphCount();
+  for (int k = 0; k < 4; ++k) {
+    auto p = doc->CreatePar();
+    p->Format = DefaultParFormat();
+    SetParFormatField(p->Format, TParProp::Borders, box);
+    p->AppendText(u"h");
+    p->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+    p->RecountLength();
+    doc->AppendParagraph(TStory::HeadersFooters, std::move(p));
+  }
+  for (int k = 0; k < 2; ++k) {
+    const TObjHandle h = doc->AddRangeObject(NewField(TRangeKind::HeaderFooter));
+    InsertRangeObject(*doc, h, TDocPos{first + 2 * k, 0}, TDocPos{first + 2 * k + 1, 1});
+  }
+  struct TCase {
+    int32_t Par;
+    int32_t First, Last;
+  };
+  for (const TCase c : {TCase{first + 1, first, first + 1}, TCase{first + 2, first + 2, first + 3}}) {
+    SCOPED_TRACE(c.Par);
+    const TParGroup g = BorderGroupOfParagraph(*doc, c.Par);
+    EXPECT_EQ(g.First, c.First);
+    EXPECT_EQ(g.Last, c.Last);
+  }
 }
 
 TEST_F(BorderGroupsTest, ParagraphsShareAListOnlyWhenBothNameIt) {
