@@ -190,6 +190,7 @@ std::vector<TRowSpan> TableRowSpans(TDoc& doc, int32_t par) {
   const TDocRange table = TableRangeOfParagraph(doc, par);
   TRowSpan current;
   current.First = table.Start.Par;
+  int32_t cellStart = -1;  // first paragraph of the cell not closed yet
   for (int32_t i = table.Start.Par; i <= table.End.Par; ++i) {
     if (EndsRow(doc, i)) {
       current.RowEnd = i;
@@ -197,19 +198,13 @@ std::vector<TRowSpan> TableRowSpans(TDoc& doc, int32_t par) {
       spans.push_back(std::move(current));
       current = TRowSpan{};
       current.First = i + 1;
+      cellStart = -1;  // paragraphs no cell-end mark closed belong to no cell
       continue;
     }
-    const bool startsCell = i == current.First || FinalMarkOf(doc, i - 1) == SpecialChar::CellEnd;
-    if (startsCell) current.CellStarts.push_back(i);
-  }
-  // Cell starts were noted before knowing the cell closes; a trailing run without its
-  // cell-end mark is no cell.
-  for (TRowSpan& s : spans) {
-    while (!s.CellStarts.empty()) {
-      int32_t last = s.CellStarts.back();
-      while (last < s.RowEnd && FinalMarkOf(doc, last) != SpecialChar::CellEnd) ++last;
-      if (last < s.RowEnd) break;
-      s.CellStarts.pop_back();
+    if (cellStart < 0) cellStart = i;
+    if (FinalMarkOf(doc, i) == SpecialChar::CellEnd) {
+      current.CellStarts.push_back(cellStart);
+      cellStart = -1;
     }
   }
   return spans;
