@@ -127,6 +127,23 @@ struct TRowWork {
   TTableRowFormat Format;
 };
 
+// A row-end mark whose row is missing (damaged or foreign text) gets a new row made like the
+// row that closes an unfinished one, so every query and the layout find a row there.
+void GiveRowsToOrphanMarks(TDoc& doc, int32_t tableFirst) {
+  const std::vector<TRowSpan> spans = TableRowSpans(doc, tableFirst);
+  for (std::size_t r = 0; r < spans.size(); ++r) {
+    if (spans[r].Row != nullptr) continue;
+    auto row = std::make_unique<TTableRow>();
+    row->Format = ClosingRowFormat(r == 0 ? nullptr : spans[r - 1].Row, static_cast<int32_t>(spans[r].CellStarts.size()));
+    auto mark = std::make_unique<TFastReplaceTextOperation2>(doc);
+    mark->Par = spans[r].RowEnd;
+    mark->Char = doc.Paragraph(spans[r].RowEnd).Length - 1;
+    mark->Kind = static_cast<uint8_t>(TTagKind::RowEnd);
+    mark->Value = doc.AddTableRow(std::move(row));
+    Execute(std::move(mark));
+  }
+}
+
 bool CellIsEmpty(const TDoc& doc, const TRowSpan& s, int32_t cell) {
   if (cell >= static_cast<int32_t>(s.CellStarts.size())) return true;
   const int32_t p = s.CellStarts[static_cast<std::size_t>(cell)];
@@ -236,6 +253,7 @@ bool NormalizeTable(TDoc& doc, int32_t par) {
   const int32_t tableFirst = TableRangeOfParagraph(doc, par).Start.Par;
   CloseUnfinishedRow(doc, tableFirst);
   if (!IsTableParagraph(doc, tableFirst)) return false;
+  GiveRowsToOrphanMarks(doc, tableFirst);
   const bool deleted = DeleteContinuationRows(doc, tableFirst);
   if (!IsTableParagraph(doc, tableFirst)) return deleted;
 

@@ -1,5 +1,6 @@
 // Repairs a table after a structural edit so that it is well formed again: a row left
-// unfinished (cells without their row-end paragraph) is closed, rows made only of merge
+// unfinished (cells without their row-end paragraph) is closed, a row-end mark whose row is
+// missing gets one, rows made only of merge
 // continuations go, every row snaps to one column grid, vertical merges stay consistent
 // (every continuation under a merged cell, every merged cell with a continuation) and
 // header rows stay contiguous from the first row. Every change is recorded into the open

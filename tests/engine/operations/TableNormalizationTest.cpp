@@ -86,6 +86,15 @@ TEST_F(TableNormalizationTest, BrokenTablesAreRepairedAndUndoneInOneStep) {
       {"an unfinished row that ends the story is closed and an ordinary paragraph follows",
        {{0, {1000, 2000}, {"a", "b"}}, {0, {}, {"x", "y/z"}, false, false}}, false, nullptr,
        "P before\n0 1000 2000 : a b\n0 1000 2000 : x y/z\nP \n", false},
+      {"a row-end mark whose row is missing gets a copy of the row above",
+       {{0, {1000, 2000}, {"a", "b"}}, {0, {1000, 2000}, {"c", "d"}}}, true,
+       [](TDoc& d) {
+         TPar& end = d.Paragraph(6);
+         end.Text.Clear();
+         end.AppendTag(TTagKind::RowEnd, 999);
+         end.RecountLength();
+       },
+       "P before\n0 1000 2000 : a b\n0 1000 2000 : c d\nP after\n", false},
       {"table paragraphs no cell closes leave the table",
        {{0, {1000}, {"a"}}}, true,
        [](TDoc& d) { SetParFormatField(d.Paragraph(3).Format, TParProp::TableLevel, 1); },
@@ -281,6 +290,16 @@ TEST_F(TableNormalizationTest, AnyDamagedTableComesOutWellFormedAndUndoesExactly
       rows.push_back(row);
     }
     auto doc = MakeTableDoc(rows, pick(2) == 0, pick(3) != 0);
+    // Now and then a row-end mark names a row the document does not have.
+    if (pick(5) == 0)
+      for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
+        if (IsRowEndParagraph(*doc, p)) {
+          TPar& end = doc->Paragraph(p);
+          end.Text.Clear();
+          end.AppendTag(TTagKind::RowEnd, 5000 + round);
+          end.RecountLength();
+          break;
+        }
     const std::string before = DumpDocState(*doc);
     const std::string tables = DumpTables(*doc);
     RunAsOneStep(*doc, [&] { NormalizeTablesInRange(*doc, 0, doc->ParagraphCount() - 1); });
