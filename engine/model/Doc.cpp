@@ -215,6 +215,12 @@ TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
   return FieldHandlesGiven;
 }
 
+TObjHandle TDoc::AddTableRow(std::unique_ptr<TTableRow> row) {
+  TTableRow* raw = row.get();
+  TableRows.push_back(std::move(row));
+  return TableRowHandles.Add(raw);
+}
+
 TObjHandle TDoc::HandleOf(const TField* field) const { return FieldHandles.HandleOf(field); }
 
 void TDoc::DeleteRangeObject(TObjHandle handle) {

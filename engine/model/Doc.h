@@ -22,6 +22,7 @@
 #include "engine/model/SectionFormatting.h"
 #include "engine/model/SectionList.h"
 #include "engine/model/Style.h"
+#include "engine/model/TableRow.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -42,6 +43,10 @@ struct TUndoHistoryDeleter {
 class TRangeObjectBook;
 struct TRangeObjectBookDeleter {
   void operator()(TRangeObjectBook* book) const;
+};
+class TTableCaches;
+struct TTableCachesDeleter {
+  void operator()(TTableCaches* caches) const;
 };
 
 struct TPageExtent {
@@ -120,6 +125,15 @@ class TDoc final : public IParOwner, public IDocObjects {
   const std::vector<std::unique_ptr<TField>>& RangeObjects() const { return Fields; }
   // Bookmarks by name are looked up through the range-object bookkeeping
   // (FindBookmarkByName), whose lists follow the marks as text is edited.
+
+  // --- table rows ---
+  // The document keeps every row it is given until it is freed, since undo records and
+  // copied text hold row-end marks by handle.
+  TObjHandle AddTableRow(std::unique_ptr<TTableRow> row);
+  TTableRow* TableRowOf(TObjHandle handle) const { return TableRowHandles.Get(handle); }
+  TObjHandle HandleOf(const TTableRow* row) const { return TableRowHandles.HandleOf(row); }
+  // The table queries' caches (editing layer): made on first use.
+  std::unique_ptr<TTableCaches, TTableCachesDeleter> TableCaches;
 
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.
@@ -286,6 +300,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::vector<std::unique_ptr<TField>> Fields;
   THandleTable<TField> FieldHandles;
   TObjHandle FieldHandlesGiven = 0;
+  std::vector<std::unique_ptr<TTableRow>> TableRows;
+  THandleTable<TTableRow> TableRowHandles;
 
   TPooledFragment Selection_;
   std::array<uint8_t, kDocModeFlagCount> Mode{};

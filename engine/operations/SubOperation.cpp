@@ -6,6 +6,7 @@
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/TableQueries.h"
 
 #include <algorithm>
 #include <set>
@@ -29,6 +30,8 @@ void Execute(std::unique_ptr<TSubOperation> sub) {
   sub->Redo();
   // The kinds keep their document; the history of that document receives them.
   TDoc& doc = sub->Document();
+  // Any change may move cells, rows or tables.
+  ClearTableCaches(doc);
   AddSubOperation(doc, std::move(sub));
 }
 
