@@ -5,6 +5,7 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
+#include "engine/operations/TableRowFormats.h"
 
 namespace qlx {
 
@@ -13,6 +14,7 @@ void RegisterEditingOperations() {
   RegisterFormattingOperations();
   RegisterFormatStepOperations();
   RegisterFieldOperations();
+  RegisterTableOperations();
   InstallListRenumberer();
 }
 

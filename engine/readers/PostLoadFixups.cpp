@@ -6,6 +6,7 @@
 #include "engine/model/StyleManager.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/TableNormalization.h"
 #include "engine/readers/FormatDetection.h"
 #include "engine/readers/LoadContext.h"
 #include "platform/Unicode.h"
@@ -17,8 +18,6 @@
 namespace qlx {
 
 namespace {
-
-TLoadedTablesNormalizer gTablesNormalizer = nullptr;
 
 constexpr char16_t kPictureBulletsName[] = u"_PictureBullets";
 constexpr char16_t kCursorPosPrefix[] = u"_CursorPos_";
@@ -418,10 +417,10 @@ int32_t ShiftStyleIndex(int32_t index, int32_t moved) {
   return index < moved ? index + 1 : index;
 }
 
-void SetLoadedTablesNormalizer(TLoadedTablesNormalizer normalizer) { gTablesNormalizer = normalizer; }
-
 void NormalizeLoadedTables(TLoadContext& context) {
-  if (context.Doc.ModeFlag(DocMode::ReaderMetTable) && gTablesNormalizer) gTablesNormalizer(context);
+  TDoc& doc = context.Doc;
+  if (!doc.ModeFlag(DocMode::ReaderMetTable) || doc.ParagraphCount() == 0) return;
+  NormalizeTablesInRange(doc, 0, doc.ParagraphCount() - 1);
 }
 
 void AttachPictureBullets(TLoadContext& c) {

@@ -29,10 +29,8 @@ void WrapNoteReferences(TLoadContext& context);
 // Where the style at `moved` went to the front: the index it maps to.
 int32_t ShiftStyleIndex(int32_t index, int32_t moved);
 
-// Brings the tables a reader made into their normal form, when the reader met any. The
-// table-normalisation code installs the pass; without one tables stay as read.
-using TLoadedTablesNormalizer = void (*)(TLoadContext& context);
-void SetLoadedTablesNormalizer(TLoadedTablesNormalizer normalizer);
+// Brings the tables a reader made into their normal form (one column grid, whole rows,
+// consistent merges and header rows), when the reader met any.
 void NormalizeLoadedTables(TLoadContext& context);
 
 // The suffix a renamed bookmark gets before its number.
