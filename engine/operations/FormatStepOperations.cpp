@@ -334,7 +334,7 @@ bool ShrinkPageCount(TDoc& doc) {
   doc.Selection().Assign(keptSelection);
   doc.Selection().Block = keptSelection.Block;
   doc.Caret = keptCaret;
-  if (shrunk) KeepSelectionAfterFormatting(doc, true);
+  if (shrunk) KeepCaretAfterStep(doc, true);
   doc.PopModeFlags(3);
   return shrunk;
 }

@@ -237,18 +237,6 @@ std::vector<TDocRange> TargetParagraphRanges(TDoc& doc, const TFormatTarget& tar
   return out;
 }
 
-void KeepSelectionAfterFormatting(TDoc& doc, bool keepSelection) {
-  TPostActions& pa = CurrentPostActions(doc);
-  pa.Caret = doc.Caret;
-  if (keepSelection) {
-    pa.Selection->Assign(doc.Selection());
-    pa.Selection->Block = doc.Selection().Block;
-  } else {
-    pa.Selection->SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
-  }
-  History(doc).RestorePending = true;
-}
-
 void FormatParagraphs(TDoc& doc, const TFormatTarget& target, const TParFormat& request) {
   if (IsParFormatUndefined(request)) return;
   bool recorded = false;
@@ -262,7 +250,7 @@ void FormatParagraphs(TDoc& doc, const TFormatTarget& target, const TParFormat& 
     Execute(std::move(sub));
     recorded = true;
   }
-  if (recorded) KeepSelectionAfterFormatting(doc, true);
+  if (recorded) KeepCaretAfterStep(doc, true);
 }
 
 void FormatFontInRanges(TDoc& doc, const std::vector<TDocRange>& ranges, TCharFormat request, uint8_t options) {
@@ -279,7 +267,7 @@ void FormatFontInRanges(TDoc& doc, const std::vector<TDocRange>& ranges, TCharFo
     Execute(std::move(sub));
     recorded = true;
   }
-  if (recorded) KeepSelectionAfterFormatting(doc, (options & FormatFontOption::NoSelectionAfter) == 0);
+  if (recorded) KeepCaretAfterStep(doc, (options & FormatFontOption::NoSelectionAfter) == 0);
 }
 
 void FormatFont(TDoc& doc, const TFormatTarget& target, const TCharFormat& requestIn, uint8_t options) {
@@ -325,7 +313,7 @@ void FormatTabs(TDoc& doc, const TFormatTabsArgs& request) {
   sub->DefaultTab = width;
   sub->TabTable = tablesChange ? tabTable : static_cast<int16_t>(0x8000);
   Execute(std::move(sub));
-  KeepSelectionAfterFormatting(doc, true);
+  KeepCaretAfterStep(doc, true);
 }
 
 void ResetFormatting(TDoc& doc, const TFormatTarget& target, uint8_t kind) {

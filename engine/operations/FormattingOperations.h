@@ -100,8 +100,6 @@ using TStyleApplier = void (*)(TDoc& doc, const TFormatTarget& target, int32_t s
 void SetStyleApplier(TStyleApplier applier);
 void ApplyStyleToTarget(TDoc& doc, const TFormatTarget& target, int32_t styleIndex, bool reset);
 
-// After a formatting step: restore the document's current selection (or only the caret).
-void KeepSelectionAfterFormatting(TDoc& doc, bool keepSelection);
 
 // Registers codes 1-8 with the dispatcher (start-up).
 void RegisterFormattingOperations();

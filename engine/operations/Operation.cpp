@@ -154,6 +154,18 @@ TPostActions& CurrentPostActions(TDoc& doc) {
   return doc.OuterPostActions;
 }
 
+void KeepCaretAfterStep(TDoc& doc, bool keepSelection) {
+  TPostActions& pa = CurrentPostActions(doc);
+  pa.Caret = doc.Caret;
+  if (keepSelection) {
+    pa.Selection->Assign(doc.Selection());
+    pa.Selection->Block = doc.Selection().Block;
+  } else {
+    pa.Selection->SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+  }
+  History(doc).RestorePending = true;
+}
+
 void MarkRelayoutFrom(TDoc& doc, int32_t par) {
   TPostActions& pa = CurrentPostActions(doc);
   if (pa.FirstParagraph == kUndefined32 || par < pa.FirstParagraph) pa.FirstParagraph = par;

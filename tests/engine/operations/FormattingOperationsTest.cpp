@@ -70,12 +70,7 @@ class FormattingOperationsTest : public testing::Test {
     ASSERT_EQ(History(doc).List.size(), 1u);
     EXPECT_EQ(UndoNameText(History(doc).List[0]->UndoName), undoName);
     check();
-    const std::string after = DumpDocState(doc);
-    EXPECT_NE(after, before);
-    UndoStep(doc, true);
-    EXPECT_EQ(DumpDocState(doc), before);
-    RedoStep(doc);
-    EXPECT_EQ(DumpDocState(doc), after);
+    ExpectUndoRedoRoundTrip(doc, before);
     check();
   }
 };
