@@ -83,7 +83,7 @@ TEST_F(DocumentSettingsOperationsTest, EachSettingIsOneUndoableStepAndNoChangeRe
     EXPECT_EQ(UndoNameText(History(doc).List[0]->UndoName), c.UndoName);
     EXPECT_EQ(doc.Caret.Par, 2);
     EXPECT_EQ(doc.Caret.Offset, 3);
-    ExpectUndoRedoRoundTrip(doc, before);
+    test::ExpectUndoRedoRoundTrip(doc, before);
   }
 }
 

@@ -70,7 +70,7 @@ class FormattingOperationsTest : public testing::Test {
     ASSERT_EQ(History(doc).List.size(), 1u);
     EXPECT_EQ(UndoNameText(History(doc).List[0]->UndoName), undoName);
     check();
-    ExpectUndoRedoRoundTrip(doc, before);
+    test::ExpectUndoRedoRoundTrip(doc, before);
     check();
   }
 };
