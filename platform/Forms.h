@@ -22,6 +22,18 @@ class TFormDialog;
 enum class TControlKind : uint8_t {
   Label, Button, CheckBox, RadioButton, Edit, NumericEdit, ListBox, ComboBox, GroupBox,
   PageControl, Page, Tree, ScrollBar,
+  Custom,  // owner-drawn: a program window attached with TForm::AttachWindow fills it
+};
+
+// What a form asks of an owner-drawn control for the calls by name (Value, Text, items).
+class ICustomControl {
+ public:
+  virtual ~ICustomControl() = default;
+  virtual int32_t ControlValue() const = 0;
+  virtual void SetControlValue(int32_t value) = 0;
+  virtual std::string ControlText() const { return {}; }
+  virtual int32_t ControlItemCount() const { return 0; }
+  virtual void SetControlItems(const std::vector<std::string>& /*items*/) {}
 };
 
 // The results a modal form ends with; the same numbers as the message boxes' results.
@@ -141,6 +153,15 @@ class TForm {
   // The title bar's help button, where the desktop draws one.
   void SetHelpButton(bool shown);
   bool HasHelpButton() const;
+  // Owner-drawn controls: the window (made without a parent) moves into the control's area
+  // and follows its bounds, visibility, enabling and focus; the caller keeps owning it, and
+  // destroying it empties the area. `model` answers Value, Text and the items by name.
+  void AttachWindow(const std::string& name, TWindow& window, ICustomControl* model = nullptr);
+  // An owner-drawn control reports what the user did, as the toolkit's controls do.
+  void NotifyChange(const std::string& name);
+  void NotifyClick(const std::string& name);
+  void NotifyDoubleClick(const std::string& name);
+
   // The form's current picture, re-allocating the surface to the form's size.
   bool Grab(TSurface& into) const;
 

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
@@ -60,6 +61,7 @@ int32_t DefaultHeight(TControlKind kind) {
     case TControlKind::ListBox: return 82;
     case TControlKind::Tree: return 120;
     case TControlKind::ScrollBar: return 17;
+    case TControlKind::Custom: return 82;
     default: return 60;
   }
 }
@@ -153,6 +155,15 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       auto* s = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
       s->setRange(c.Min, std::max(c.Min, c.Max));
       w = s;
+      break;
+    }
+    case TControlKind::Custom: {
+      // An empty area until the program attaches its window; the layout keeps that window
+      // the size of the area.
+      w = new QWidget(parent);
+      auto* layout = new QVBoxLayout(w);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(0);
       break;
     }
   }
@@ -400,6 +411,7 @@ bool TForm::HasControl(const std::string& name) const { return Dialog->Find(name
 int32_t TForm::Value(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return 0;
+  if (ICustomControl* model = c->LiveModel()) return model->ControlValue();
   QWidget* w = c->Widget;
   if (auto* box = qobject_cast<QCheckBox*>(w)) {
     switch (box->checkState()) {
@@ -424,6 +436,10 @@ int32_t TForm::Value(const std::string& name) const {
 void TForm::SetValue(const std::string& name, int32_t value) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return;
+  if (ICustomControl* model = c->LiveModel()) {
+    model->SetControlValue(value);
+    return;
+  }
   QWidget* w = c->Widget;
   if (auto* box = qobject_cast<QCheckBox*>(w)) {
     if (value == 2) box->setTristate(true);
@@ -448,6 +464,7 @@ void TForm::SetValue(const std::string& name, int32_t value) {
 std::string TForm::Text(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return {};
+  if (ICustomControl* model = c->LiveModel()) return model->ControlText();
   QWidget* w = c->Widget;
   if (auto* l = qobject_cast<QLabel*>(w)) return U(l->text());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return U(b->text());
@@ -482,6 +499,10 @@ void TForm::SetText(const std::string& name, const std::string& text) {
 void TForm::SetItems(const std::string& name, const std::vector<std::string>& items) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return;
+  if (ICustomControl* model = c->LiveModel()) {
+    model->SetControlItems(items);
+    return;
+  }
   if (auto* l = qobject_cast<QListWidget*>(c->Widget)) {
     l->clear();
     for (const std::string& item : items) l->addItem(Q(item));
@@ -496,6 +517,7 @@ void TForm::SetItems(const std::string& name, const std::vector<std::string>& it
 int32_t TForm::ItemCount(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return 0;
+  if (ICustomControl* model = c->LiveModel()) return model->ControlItemCount();
   if (auto* l = qobject_cast<QListWidget*>(c->Widget)) return l->count();
   if (auto* cb = qobject_cast<QComboBox*>(c->Widget)) return cb->count();
   if (auto* t = qobject_cast<QTabWidget*>(c->Widget)) return t->count();
@@ -594,6 +616,34 @@ void TForm::MoveTo(TPoint screenPosition) { Dialog->move(screenPosition.X, scree
 void TForm::SetHelpButton(bool shown) { Dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, shown); }
 
 bool TForm::HasHelpButton() const { return Dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint); }
+
+void TForm::AttachWindow(const std::string& name, TWindow& window, ICustomControl* model) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  QWidget* widget = window.Private().Widget;
+  if (!c || c->Spec.Kind != TControlKind::Custom || !widget) return;
+  if (c->Attached && c->Attached != widget) c->Attached->setParent(nullptr);
+  c->Attached = widget;
+  c->Model = model;
+  widget->setParent(c->Widget);
+  c->Widget->layout()->addWidget(widget);
+  // Focus given to the control by name or by Tab lands in the program's window.
+  c->Widget->setFocusProxy(widget);
+  c->Widget->setFocusPolicy(Qt::StrongFocus);
+  widget->setGeometry(0, 0, c->Widget->width(), c->Widget->height());
+  widget->show();
+}
+
+void TForm::NotifyChange(const std::string& name) {
+  if (OnChange) OnChange(name);
+}
+
+void TForm::NotifyClick(const std::string& name) {
+  if (OnClick) OnClick(name);
+}
+
+void TForm::NotifyDoubleClick(const std::string& name) {
+  if (OnDoubleClick) OnDoubleClick(name);
+}
 
 bool TForm::Grab(TSurface& into) const {
   const QImage image = Dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
