@@ -52,6 +52,12 @@ void TListBoxControl::NotifyChange() {
   if (Form) Form->NotifyChange(Name);
 }
 
+void TListBoxControl::SetControlValue(int32_t value) {
+  FUserChange = true;
+  FList.SetItemIndex(value);
+  FUserChange = false;
+}
+
 std::string TListBoxControl::ControlText() const {
   const int32_t index = FList.ItemIndex();
   return index < 0 ? std::string() : platform::Utf16ToUtf8(FList.Items()[size_t(index)].Text);

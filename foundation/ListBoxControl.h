@@ -25,7 +25,8 @@ class TListBoxControl : public platform::TWindow, public platform::ICustomContro
   void Attach(platform::TForm& form, const std::string& name);
 
   int32_t ControlValue() const override { return FList.ItemIndex(); }
-  void SetControlValue(int32_t value) override { FList.SetItemIndex(value); }
+  // As the toolkit's lists do, a selection set by name is reported like the user's.
+  void SetControlValue(int32_t value) override;
   std::string ControlText() const override;
   int32_t ControlItemCount() const override { return FList.Count(); }
   void SetControlItems(const std::vector<std::string>& items) override;

@@ -2,6 +2,8 @@
 // images. The captures are written as PNG next to the build for a look; an expected image is
 // rewritten only when QLX_REBASELINE is set, and a missing one fails.
 #include "foundation/WindowMessageBoxes.h"
+#include "foundation/ColorManager.h"
+#include "foundation/EditColPal.h"
 #include "platform/Forms.h"
 #include "platform/MessageBoxForm.h"
 #include "platform/Surface.h"
@@ -101,6 +103,17 @@ TEST(FormScreenshotTest, ConfirmMessageBoxOnTheDisplay) {
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(box.Form(), shot));
   EXPECT_TRUE(MatchesExpected(shot, "confirm_box"));
+}
+
+// The owner-drawn list of a real dialog: swatches and names painted by the program inside
+// the toolkit's form.
+TEST(FormScreenshotTest, CustomizeColorsDialogOnTheDisplay) {
+  const std::vector<TColor> palette = {kAutoColor, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0x800080};
+  TEditColPalFrm dialog(palette);
+  dialog.Form().SetValue("LstBx", 1);
+  TSurface shot;
+  ASSERT_TRUE(CaptureFromScreen(dialog.Form(), shot));
+  EXPECT_TRUE(MatchesExpected(shot, "customize_colors"));
 }
 
 }  // namespace
