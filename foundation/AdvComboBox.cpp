@@ -2,7 +2,9 @@
 
 #include "foundation/ColorManager.h"
 #include "foundation/IntMath.h"
+#include "foundation/ScreenUtilities.h"
 #include "platform/Application.h"
+#include "platform/Screens.h"
 
 #include <algorithm>
 
@@ -104,5 +106,53 @@ void TComboBoxHint::OnPaint(platform::TCanvas& canvas, const TRect&) {
   canvas.FrameRect(area, ControlTheme().Frame);
   if (FPaint && FHotIndex >= 0) FPaint(canvas, area, FHotIndex);
 }
+
+// ---- on a form ----
+
+TFormAdvComboBox::TFormAdvComboBox(platform::TForm& form, std::string name, bool editable)
+    : Form(form), Name(std::move(name)), FRules(editable) {
+  FRules.OnCloseUp = [this] {
+    if (FPreview) FPreview->HidePreview();
+  };
+  // Several boxes of one form share its handlers: each takes its own name and passes on.
+  auto previousDrop = form.OnDropDown;
+  form.OnDropDown = [this, previousDrop](const std::string& n) {
+    if (n == Name) DroppingDown();
+    if (previousDrop) previousDrop(n);
+  };
+  auto previousClose = form.OnCloseUp;
+  form.OnCloseUp = [this, previousClose](const std::string& n) {
+    if (n == Name) ClosedUp();
+    if (previousClose) previousClose(n);
+  };
+}
+
+TFormAdvComboBox::~TFormAdvComboBox() = default;
+
+void TFormAdvComboBox::SetPreview(TComboBoxHint::TPaintItem paint, TSize size) {
+  FPreview = std::make_unique<TComboBoxHint>(std::move(paint), size);
+}
+
+void TFormAdvComboBox::DroppingDown() {
+  FRules.Notify(ComboNotification::DropDown, true);
+  FRules.DropDown();
+  const TRect box = Form.ControlBounds(Name);
+  int32_t width = box.Width();
+  if (DroppedWidthFor) {
+    width = std::max(width, DroppedWidthFor());
+    Form.SetDroppedWidth(Name, width);
+  }
+  if (!FPreview) return;
+  const TPoint origin = Form.ScreenPosition();
+  const TRect onScreen{origin.X + box.Left, origin.Y + box.Top, origin.X + box.Right, origin.Y + box.Bottom};
+  TRect monitor{0, 0, 1024, 768};
+  const std::vector<platform::TMonitor> monitors = platform::Monitors();
+  if (!monitors.empty()) monitor = monitors[size_t(std::max(0, MonitorIndexFromRect(monitors, onScreen)))].Bounds;
+  platform::TForm* form = &Form;
+  const std::string name = Name;
+  FPreview->ShowPreview(onScreen, width, monitor, [form, name] { return form->HighlightedItem(name); });
+}
+
+void TFormAdvComboBox::ClosedUp() { FRules.Notify(ComboNotification::CloseUp, false); }
 
 }  // namespace qlx

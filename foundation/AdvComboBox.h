@@ -6,10 +6,13 @@
 #pragma once
 
 #include "foundation/ControlTheme.h"
+#include "platform/Forms.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace qlx {
 
@@ -84,6 +87,31 @@ class TComboBoxHint : public platform::TWindow {
   bool FWatching = false;
   std::function<int32_t()> FSelection;
   std::function<void()> FPreviousIdle;
+};
+
+// The rules on a form's combo box (described with ArrowsOpenList, so Up and Down open it):
+// the sound and the list's width when it drops, and the preview beside the open list. It hooks
+// the form's drop-down handlers, so it lives as long as the form (a member after it).
+class TFormAdvComboBox {
+ public:
+  TFormAdvComboBox(platform::TForm& form, std::string name, bool editable);
+  ~TFormAdvComboBox();
+
+  TAdvComboBox& Rules() { return FRules; }
+  // Adds the preview window, which paints the highlighted item.
+  void SetPreview(TComboBoxHint::TPaintItem paint, TSize size);
+  TComboBoxHint* Preview() { return FPreview.get(); }
+  // The open list's width (DroppedWidth of the widest item); none keeps the toolkit's.
+  std::function<int32_t()> DroppedWidthFor;
+
+ private:
+  void DroppingDown();
+  void ClosedUp();
+
+  platform::TForm& Form;
+  std::string Name;
+  TAdvComboBox FRules;
+  std::unique_ptr<TComboBoxHint> FPreview;
 };
 
 }  // namespace qlx

@@ -102,6 +102,15 @@ class TListBoxEx {
   TControlText FText;
 };
 
+// The list that never erases behind its items: only the area below them is filled, with
+// BackgroundColor, so redrawn items never flicker.
+class TNonFlickListBox : public TListBoxEx {
+ public:
+  TNonFlickListBox(int32_t itemHeight, int32_t scrollBarWidth) : TListBoxEx(itemHeight, scrollBarWidth) {
+    EraseBelowItemsOnly = true;
+  }
+};
+
 // Whether the items overflow the rows: height div item height is less than the count.
 bool ListBoxItemsOverflow(int32_t height, int32_t itemHeight, int32_t count);
 

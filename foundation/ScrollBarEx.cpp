@@ -2,6 +2,7 @@
 
 #include "foundation/ControlTheme.h"
 #include "foundation/IntMath.h"
+#include "platform/SystemMetrics.h"
 
 #include <algorithm>
 
@@ -286,6 +287,50 @@ void TScrollBarEx::Draw(platform::TCanvas& canvas, int32_t dx, int32_t dy) const
     canvas.FillRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, back);
     DrawGlyph(canvas, part, r, pressed ? theme.SelectionText : theme.Text);
   }
+}
+
+// ---- the control ----
+
+namespace {
+constexpr uint32_t kRepeatTimer = 1;
+}  // namespace
+
+TScrollBarExControl::TScrollBarExControl(platform::TWindow* parent, bool vertical)
+    : TWindow(parent, platform::TWindowKind::Child),
+      FBar(vertical, platform::GetSystemMetric(vertical ? platform::TSystemMetric::VScrollWidth
+                                                        : platform::TSystemMetric::HScrollHeight)) {
+  FBar.OnInvalidate = [this] { Invalidate(); };
+  FBar.OnCapture = [this](bool capture) {
+    if (capture) SetCapture();
+    else ReleaseCapture();
+  };
+  FBar.OnRepeatTimer = [this](bool run) {
+    if (run) SetTimer(kRepeatTimer, TScrollBarEx::kRepeatInterval);
+    else KillTimer(kRepeatTimer);
+  };
+}
+
+void TScrollBarExControl::OnPaint(platform::TCanvas& canvas, const TRect&) {
+  canvas.FillRect({0, 0, ClientSize().Width, ClientSize().Height}, ControlTheme().Track);
+  FBar.Draw(canvas, 0, 0);
+}
+
+void TScrollBarExControl::OnResize(TSize clientSize) { FBar.SetSize(clientSize); }
+
+void TScrollBarExControl::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Left) FBar.MouseDown(point);
+}
+
+void TScrollBarExControl::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Left) FBar.MouseUp(point);
+}
+
+void TScrollBarExControl::OnMouseMove(platform::TShiftState, TPoint point) { FBar.MouseMove(point); }
+void TScrollBarExControl::OnMouseLeave() { FBar.MouseLeave(); }
+void TScrollBarExControl::OnCancelMode() { FBar.CancelMode(); }
+
+void TScrollBarExControl::OnTimer(uint32_t id) {
+  if (id == kRepeatTimer) FBar.TimerTick();
 }
 
 }  // namespace qlx

@@ -7,6 +7,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Types.h"
+#include "platform/Window.h"
 
 #include <array>
 #include <cstdint>
@@ -123,6 +124,26 @@ class TScrollBarEx {
   int32_t FGrabOffset = 0;
   int32_t FPointerCoord = 0;  // where the pointer last was along the axis, for track steps
   int32_t FRepeatTicks = 0;   // 0: the timer is off
+};
+
+// The bar as a control of its own: a child window that paints it, forwards the mouse, runs
+// the repeat timer and holds the capture while a part is pressed.
+class TScrollBarExControl : public platform::TWindow {
+ public:
+  TScrollBarExControl(platform::TWindow* parent, bool vertical);
+  TScrollBarEx& Bar() { return FBar; }
+
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnResize(TSize clientSize) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint point) override;
+  void OnMouseLeave() override;
+  void OnCancelMode() override;
+  void OnTimer(uint32_t id) override;
+
+ private:
+  TScrollBarEx FBar;
 };
 
 }  // namespace qlx

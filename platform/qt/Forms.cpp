@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -48,6 +49,47 @@ int32_t S(int32_t designPixels) { return gDesignScale(designPixels); }
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 std::string U(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The form's combo box: reports its list opening and closing, remembers the item highlighted
+// in the open list, and may open the list on Up and Down instead of moving the selection.
+class TFormComboBox : public QComboBox {
+ public:
+  TFormComboBox(TForm& form, const TControlSpec& spec, QWidget* parent)
+      : QComboBox(parent), Form(form), Name(spec.Name), ArrowsOpenList(spec.ArrowsOpenList) {
+    connect(this, &QComboBox::highlighted, this, [this](int index) { Highlighted = index; });
+  }
+  void showPopup() override {
+    if (Form.OnDropDown) Form.OnDropDown(Name);
+    Highlighted = currentIndex();
+    QComboBox::showPopup();
+    if (DroppedWidth > 0 && view() && view()->window()) {
+      QWidget* popup = view()->window();
+      popup->resize(std::max(DroppedWidth, width()), popup->height());
+    }
+    Dropped = true;
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (!Dropped) return;
+    Dropped = false;
+    Highlighted = -1;
+    if (Form.OnCloseUp) Form.OnCloseUp(Name);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (ArrowsOpenList && arrow && !(event->modifiers() & Qt::AltModifier) && !Dropped) {
+      showPopup();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
+  }
+  TForm& Form;
+  std::string Name;
+  bool ArrowsOpenList;
+  bool Dropped = false;
+  int Highlighted = -1;
+  int32_t DroppedWidth = 0;
+};
 
 int32_t DefaultHeight(TControlKind kind) {
   switch (kind) {
@@ -130,7 +172,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       break;
     }
     case TControlKind::ComboBox: {
-      auto* b = new QComboBox(parent);
+      auto* b = new TFormComboBox(Form, c, parent);
       b->setEditable(c.Editable);
       for (const std::string& item : c.Items) b->addItem(Q(item));
       w = b;
@@ -631,6 +673,36 @@ void TForm::AttachWindow(const std::string& name, TWindow& window, ICustomContro
   c->Widget->setFocusPolicy(Qt::StrongFocus);
   widget->setGeometry(0, 0, c->Widget->width(), c->Widget->height());
   widget->show();
+}
+
+namespace {
+
+TFormComboBox* ComboOf(const TFormDialog& dialog, const std::string& name) {
+  const TFormDialog::TControl* c = dialog.Find(name);
+  return c ? dynamic_cast<TFormComboBox*>(c->Widget) : nullptr;
+}
+
+}  // namespace
+
+bool TForm::DroppedDown(const std::string& name) const {
+  const TFormComboBox* combo = ComboOf(*Dialog, name);
+  return combo && combo->Dropped;
+}
+
+void TForm::ShowDropDown(const std::string& name, bool show) {
+  TFormComboBox* combo = ComboOf(*Dialog, name);
+  if (!combo || combo->Dropped == show) return;
+  if (show) combo->showPopup();
+  else combo->hidePopup();
+}
+
+int32_t TForm::HighlightedItem(const std::string& name) const {
+  const TFormComboBox* combo = ComboOf(*Dialog, name);
+  return combo && combo->Dropped ? combo->Highlighted : -1;
+}
+
+void TForm::SetDroppedWidth(const std::string& name, int32_t width) {
+  if (TFormComboBox* combo = ComboOf(*Dialog, name)) combo->DroppedWidth = width;
 }
 
 void TForm::NotifyChange(const std::string& name) {

@@ -134,3 +134,48 @@ TEST(AdvComboBoxTest, PreviewPaintsTheHighlightedItemFromTheIdleChain) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+TEST(AdvComboBoxTest, RulesOnAFormComboPlayTheSoundWidenTheListAndShowThePreview) {
+  platform::TFormSpec spec;
+  spec.Name = "FontFrm";
+  spec.Controls = {
+      {.Name = "FontCmb", .Kind = platform::TControlKind::ComboBox, .Items = {"Arial", "Courier", "Times"},
+       .ArrowsOpenList = true},
+      {.Name = "StyleCmb", .Kind = platform::TControlKind::ComboBox, .Items = {"Normal", "Heading"}},
+  };
+  platform::TForm form(spec);
+  std::vector<std::string> dropped;
+  form.OnDropDown = [&](const std::string& name) { dropped.push_back(name); };
+  TFormAdvComboBox font(form, "FontCmb", false);
+  std::vector<int32_t> previewed;
+  font.SetPreview([&](platform::TCanvas&, const TRect&, int32_t index) { previewed.push_back(index); }, {230, 50});
+  font.DroppedWidthFor = [] { return 500; };
+  std::vector<int32_t> sounds;
+  ControlServices().PlaySoundEvent = [&](int32_t event) { sounds.push_back(event); };
+  form.Open();
+  form.SetValue("FontCmb", 2);
+
+  form.ShowDropDown("FontCmb", true);
+  EXPECT_EQ(sounds, std::vector<int32_t>{410});
+  EXPECT_EQ(dropped, std::vector<std::string>{"FontCmb"});  // the form's own handler still runs
+  ASSERT_NE(font.Preview(), nullptr);
+  EXPECT_TRUE(font.Preview()->IsVisible());
+  const TRect box = form.ControlBounds("FontCmb");
+  EXPECT_EQ(font.Preview()->Bounds().Top, form.ScreenPosition().Y + box.Bottom);
+  platform::IdleHook()();
+  EXPECT_EQ(font.Preview()->HotIndex(), 2);  // the item highlighted in the open list
+  form.ShowDropDown("FontCmb", false);
+  EXPECT_FALSE(font.Preview()->IsVisible());
+  EXPECT_FALSE(platform::IdleHook());
+  // The other box of the form is left to the toolkit.
+  form.ShowDropDown("StyleCmb", true);
+  form.ShowDropDown("StyleCmb", false);
+  EXPECT_EQ(sounds.size(), 1u);
+  ControlServices().PlaySoundEvent = nullptr;
+}
+
+}  // namespace
+}  // namespace qlx

@@ -193,3 +193,29 @@ TEST_F(ScrollBarFixture, DrawsTrackAroundTheThumbAndFramedParts) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+TEST(ScrollBarExControlTest, TheWindowRunsTheBarWithCaptureAndRepeatTimer) {
+  TScrollBarExControl control(nullptr, true);
+  control.SetClientSize({17, 200});
+  control.OnResize({17, 200});
+  TScrollBarEx& bar = control.Bar();
+  bar.SetRange(0, 100, 10, 0);
+  bar.CalcLayout();
+  const int32_t b = bar.ButtonSize();
+  control.OnMouseDown(platform::TMouseButton::Left, 0, {5, 200 - b / 2});
+  EXPECT_TRUE(control.HasCapture());
+  EXPECT_EQ(bar.Position(), 1);
+  for (int tick = 0; tick < 12; ++tick) control.OnTimer(1);
+  EXPECT_EQ(bar.Position(), 4);  // the last three ticks stepped
+  control.OnCancelMode();  // the capture went elsewhere
+  EXPECT_FALSE(control.HasCapture());
+  EXPECT_EQ(bar.PressedPart(), ScrollPart::None);
+  control.Update();
+  EXPECT_FALSE(test::InkBox(control.Backing(), {0, 0, 17, 200}, platform::ColorToPixel(ControlTheme().Track)).IsEmpty());
+}
+
+}  // namespace
+}  // namespace qlx
