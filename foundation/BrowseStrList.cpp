@@ -387,6 +387,11 @@ void TBrowseStrListForm::OnActivate(bool active) {
   if (!active && IsVisible() && !FDone) Release();
 }
 
+void TBrowseStrListForm::OnFocus(bool) {
+  // The caret shows only while the pop-up has the focus.
+  Invalidate();
+}
+
 void TBrowseStrListForm::OnTimer(uint32_t id) {
   if (id == kRepeatTimer) RepeatTick();
 }

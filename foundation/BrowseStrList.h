@@ -121,6 +121,7 @@ class TBrowseStrListForm : public platform::TWindow {
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
   void OnChar(char16_t unit) override;
   void OnActivate(bool active) override;
+  void OnFocus(bool focused) override;
   void OnTimer(uint32_t id) override;
 
  private:

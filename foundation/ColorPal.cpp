@@ -5,6 +5,7 @@
 #include "foundation/HexBytes.h"
 #include "foundation/Scaling.h"
 #include "foundation/UiTables.h"
+#include "platform/ColorDialog.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -97,9 +98,27 @@ bool PaletteColorsFromText(const std::string& text, std::vector<TColor>& colors)
   return true;
 }
 
+void LoadProgramColorPalette(const std::string& colPal, int32_t moreCols) {
+  std::vector<TColor> colors = DefaultPaletteColors();
+  if (!PaletteColorsFromText(colPal, colors)) colors = DefaultPaletteColors();
+  std::vector<TColor>& palette = ProgramColorPalette();
+  palette = {kAutoColor};
+  palette.insert(palette.end(), colors.begin(), colors.end());
+  LastMoreColor() = TColor(moreCols);
+}
+
+void SaveProgramColorPalette(std::string& colPal, int32_t& moreCols) {
+  const std::vector<TColor>& palette = ProgramColorPalette();
+  colPal = PaletteColorsToText(std::vector<TColor>(palette.begin() + std::min<size_t>(1, palette.size()), palette.end()));
+  moreCols = int32_t(LastMoreColor());
+}
+
 void SetColorDialogRunner(TColorDialogRunner runner) { DialogRunner() = std::move(runner); }
 
-bool RunColorDialog(TColor& color) { return DialogRunner() && DialogRunner()(color); }
+bool RunColorDialog(TColor& color) {
+  // Without a runner of its own the program asks the desktop's dialog.
+  return DialogRunner() ? DialogRunner()(color) : platform::ChooseColor(color);
+}
 
 TColorPalHotKeys& ColorPalHotKeys() {
   static TColorPalHotKeys keys;

@@ -32,8 +32,13 @@ TColor& LastMoreColor();
 std::string PaletteColorsToText(const std::vector<TColor>& colors);
 bool PaletteColorsFromText(const std::string& text, std::vector<TColor>& colors);
 
-// The system colour dialog, starting at the colour; false when cancelled. The shell installs
-// the desktop's dialog; tests install their own answer.
+// The program palette and the last "More Colors" colour from their settings ("ColPal" and
+// "MoreCols"), and back; a malformed "ColPal" gives the built-in palette.
+void LoadProgramColorPalette(const std::string& colPal, int32_t moreCols);
+void SaveProgramColorPalette(std::string& colPal, int32_t& moreCols);
+
+// The system colour dialog, starting at the colour; false when cancelled. Without an
+// installed runner it is the desktop's dialog; tests install their own answer.
 using TColorDialogRunner = std::function<bool(TColor& color)>;
 void SetColorDialogRunner(TColorDialogRunner runner);
 bool RunColorDialog(TColor& color);

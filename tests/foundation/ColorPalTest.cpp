@@ -77,6 +77,19 @@ TEST_F(ColorPalFixture, DefaultPaletteHoldsTheNamedColoursInOrder) {
     EXPECT_FALSE(PaletteColorsFromText(bad, kept));
     EXPECT_EQ(kept, std::vector<TColor>{7});
   }
+  // The settings of the program palette: Auto stays first and out of the text.
+  LoadProgramColorPalette("0201000000000000", 0x0A0B0C);
+  EXPECT_EQ(ProgramColorPalette(), (std::vector<TColor>{kAutoColor, 0x0102, 0}));
+  EXPECT_EQ(LastMoreColor(), 0x0A0B0Cu);
+  std::string colPal;
+  int32_t moreCols = 0;
+  SaveProgramColorPalette(colPal, moreCols);
+  EXPECT_EQ(colPal, "0201000000000000");
+  EXPECT_EQ(moreCols, 0x0A0B0C);
+  LoadProgramColorPalette("02x", 0);
+  EXPECT_EQ(ProgramColorPalette().size(), 73u);
+  SaveProgramColorPalette(colPal, moreCols);
+  EXPECT_EQ(colPal, "");
   std::vector<TColor> roundTrip;
   ASSERT_TRUE(PaletteColorsFromText(PaletteColorsToText({1, 2, 0xFFFFFF}), roundTrip));
   EXPECT_EQ(roundTrip, (std::vector<TColor>{1, 2, 0xFFFFFF}));

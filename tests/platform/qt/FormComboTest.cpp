@@ -76,3 +76,35 @@ TEST(FormComboTest, ArrowsOpenTheListAndOpeningAndClosingAreReported) {
 
 }  // namespace
 }  // namespace qlx::platform
+
+#include "platform/Application.h"
+#include "platform/ColorDialog.h"
+
+#include <QColorDialog>
+#include <QTimer>
+
+namespace qlx::platform {
+namespace {
+
+TEST(ColorDialogTest, ChooseColorReturnsThePickedColourAndCancelKeepsIt) {
+  // The dialog is answered from the loop it runs, as the user would.
+  auto answer = [](bool accept, QColor pick) {
+    QTimer::singleShot(0, [accept, pick] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(pick);
+      if (accept) dialog->accept();
+      else dialog->reject();
+    });
+  };
+  TColor color = 0x0000FF;
+  answer(true, QColor(0x12, 0x34, 0x56));
+  EXPECT_TRUE(ChooseColor(color));
+  EXPECT_EQ(color, 0x563412u);
+  answer(false, QColor(0, 0, 0));
+  EXPECT_FALSE(ChooseColor(color));
+  EXPECT_EQ(color, 0x563412u);
+}
+
+}  // namespace
+}  // namespace qlx::platform
