@@ -6,6 +6,7 @@
 // painting are toolkit-free; the windows only forward input.
 #pragma once
 
+#include "foundation/ColorManager.h"
 #include "foundation/ControlTheme.h"
 #include "platform/Forms.h"
 #include "platform/Window.h"

@@ -16,7 +16,7 @@ namespace qlx {
 struct TControlThemeColors {
   TColor Window = 0xFFFFFF;
   TColor Text = 0x000000;
-  TColor Secondary = 0xD8D8D8;      // pressed buttons, button frames
+  TColor Secondary = 0xA8A8A8;      // pressed buttons; button frames are it lightened by half
   TColor Selection = 0xD77800;      // 0x00BBGGRR: a blue
   TColor SelectionText = 0xFFFFFF;
   TColor Emphasis = 0x000000;       // ancestors of a tree's selection

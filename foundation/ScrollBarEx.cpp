@@ -233,7 +233,7 @@ void TScrollBarEx::Step() {
 void TScrollBarEx::DrawGlyph(platform::TCanvas& canvas, uint8_t part, const TRect& r, TColor color) const {
   const int32_t cx = (r.Left + r.Right) / 2;
   const int32_t cy = (r.Top + r.Bottom) / 2;
-  const int32_t h = std::max(2, FButton / 5);  // rows of the triangle
+  const int32_t h = std::max(3, (FButton + 2) / 4);  // rows of the triangle
   // A triangle drawn row by row, pointing toward the start (up/left) or the end of the axis:
   // the tip is one pixel, each row two wider, so the glyph stays symmetric at any size.
   auto arrow = [&](int32_t x, int32_t y, bool towardStart) {
