@@ -1,5 +1,7 @@
 #include "foundation/ListBoxControl.h"
 
+#include "foundation/IntMath.h"
+#include "foundation/Scaling.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 
@@ -133,6 +135,12 @@ void TCheckListBoxControl::AttachSelectAllBox(const std::string& checkBoxName) {
   if (!Form || !Form->HasControl(checkBoxName)) return;
   FSelectAllName = checkBoxName;
   platform::TForm* form = Form;
+  // The companion stands below the list's left edge, a spacing of 4 pixels at 96 per inch.
+  const int32_t spacing = MulDiv(4, ScreenPixelsPerInch(), 96);
+  const TRect list = form->ControlBounds(Name);
+  const TRect box = form->ControlBounds(checkBoxName);
+  const TPoint at = TCheckListBox::SelectAllBoxPosition(list, spacing);
+  form->SetControlBounds(checkBoxName, {at.X, at.Y, at.X + box.Width(), at.Y + box.Height()});
   FChecks.OnSelectAllBoxChange = [form, checkBoxName](bool ticked) { form->SetValue(checkBoxName, ticked ? 1 : 0); };
   // The companion's clicks reach the list first, then whatever the dialog handles.
   auto previous = form->OnClick;

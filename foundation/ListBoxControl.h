@@ -62,7 +62,8 @@ class TCheckListBoxControl : public TListBoxControl {
   explicit TCheckListBoxControl(int32_t itemHeight);
 
   TCheckListBox& Checks() { return FChecks; }
-  // Adds the companion "select all" box: a check box of the form, kept in step both ways.
+  // Adds the companion "select all" box: a check box of the form, placed under the list and
+  // kept in step both ways.
   void AttachSelectAllBox(const std::string& checkBoxName);
 
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;

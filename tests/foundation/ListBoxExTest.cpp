@@ -163,6 +163,9 @@ TEST_F(FormControlsFixture, CheckListOnAFormFollowsItsSelectAllBox) {
   Form.SetItems("Checks", {"One", "Two", "Three"});
   Checks.AttachSelectAllBox("AllChk");
   EXPECT_EQ(Form.Value("AllChk"), 0);
+  const TRect list = Form.ControlBounds("Checks");
+  EXPECT_EQ(Form.ControlBounds("AllChk").Left, list.Left + 4 + 1);
+  EXPECT_EQ(Form.ControlBounds("AllChk").Top, list.Bottom + 4);
   const int32_t inCheck = 3;
   const int32_t onText = 60;
   // A click on the text selects; a click in the check column ticks.
