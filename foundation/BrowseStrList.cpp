@@ -119,6 +119,7 @@ void TBrowseStrList::SelectItem(int32_t index) {
 }
 
 TRect TBrowseStrList::CaretRect() {
+  if (Count() == 0) return {};
   const String& current = FStrings[size_t(FCurrentIndex)];
   if (!StartsWithIgnoringCase(current, FPrefix)) FPrefix.clear();
   const int32_t x = FTextArea.Left + 17 + FText.Width(StringView(current).substr(0, FPrefix.size()));
@@ -165,7 +166,7 @@ bool TBrowseStrList::MouseUp(TPoint point) {
   if (!FPressed) return false;
   FPressed = false;
   if (FPressedPart == BrowsePart::None) {
-    if (!FTextArea.Contains(point)) return false;
+    if (!FTextArea.Contains(point) || Count() == 0) return false;
     if (OnPick) OnPick(FCurrentIndex);
     return true;
   }
@@ -200,6 +201,8 @@ void TBrowseStrList::Wheel(int32_t delta, int32_t linesPerNotch, bool modifierHe
 }
 
 bool TBrowseStrList::KeyDown(platform::TVirtualKey key) {
+  // An empty list (the pop-up never opens on one) has nothing to pick: any key dismisses.
+  if (Count() == 0) return true;
   const int32_t last = Count() - 1;
   int32_t target;
   switch (key) {
@@ -220,7 +223,7 @@ bool TBrowseStrList::KeyDown(platform::TVirtualKey key) {
 }
 
 void TBrowseStrList::Char(char16_t unit) {
-  if (unit < 32) return;
+  if (unit < 32 || Count() == 0) return;
   FPrefix += unit;
   const auto found = std::find_if(FStrings.begin(), FStrings.end(),
                                   [&](const String& s) { return StartsWithIgnoringCase(s, FPrefix); });
@@ -235,6 +238,7 @@ void TBrowseStrList::Char(char16_t unit) {
 }
 
 void TBrowseStrList::Remember() const {
+  if (Count() == 0) return;
   TBrowseMemory& memory = LastStringListBrowse();
   memory.TopIndex = FTopIndex;
   memory.TopText = FStrings[size_t(FTopIndex)];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace qlx {
 
@@ -50,12 +51,16 @@ TTreeNodeEx& TTreeNodeEx::Add(std::string text, int32_t id) {
   return *Children.back();
 }
 
-TTreeNodeEx* TTreeNodeEx::FindNode(int32_t id) {
+const TTreeNodeEx* TTreeNodeEx::FindNode(int32_t id) const {
   for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
     if ((*it)->Id == id) return it->get();
-    if (TTreeNodeEx* found = (*it)->FindNode(id)) return found;
+    if (const TTreeNodeEx* found = (*it)->FindNode(id)) return found;
   }
   return nullptr;
+}
+
+TTreeNodeEx* TTreeNodeEx::FindNode(int32_t id) {
+  return const_cast<TTreeNodeEx*>(std::as_const(*this).FindNode(id));
 }
 
 void TTreeNodeEx::ExpandParents() {
@@ -316,6 +321,7 @@ TTreeViewWindow::TTreeViewWindow()
     : TWindow(nullptr, platform::TWindowKind::Child),
       FTree(platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth)) {
   SetWantTabs(false);
+  FTree.TopLineRef = &FTopLine;
   FTree.OnInvalidate = [this] { Invalidate(); };
   FTree.OnCapture = [this](bool capture) {
     if (capture) SetCapture();
@@ -325,6 +331,32 @@ TTreeViewWindow::TTreeViewWindow()
     if (run) SetTimer(kRepeatTimer, TScrollBarEx::kRepeatInterval);
     else KillTimer(kRepeatTimer);
   };
+}
+
+void TTreeViewWindow::Attach(platform::TForm& form, const std::string& name) {
+  Form = &form;
+  Name = name;
+  FTree.OnSelectNode = [this](TPoint) {
+    if (Form) Form->NotifyChange(Name);
+  };
+  FTree.OnNodeDblClick = [this] {
+    if (Form) Form->NotifyDoubleClick(Name);
+  };
+  form.AttachWindow(name, *this, this);
+}
+
+void TTreeViewWindow::SetControlValue(int32_t id) {
+  TTreeNodeEx* node = id >= 0 ? FTree.Root.FindNode(id) : nullptr;
+  FTree.SelectedId = node ? id : -1;
+  if (node) node->ExpandParents();
+  FTree.RebuildView();
+  FTree.MakeNodeVisible(FTree.SelectedId);
+  Invalidate();
+}
+
+std::string TTreeViewWindow::ControlText() const {
+  const TTreeNodeEx* node = FTree.SelectedId >= 0 ? FTree.Root.FindNode(FTree.SelectedId) : nullptr;
+  return node ? node->Text : std::string();
 }
 
 void TTreeViewWindow::OnPaint(platform::TCanvas& canvas, const TRect&) {

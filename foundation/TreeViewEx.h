@@ -7,6 +7,7 @@
 #include "foundation/ControlTheme.h"
 #include "foundation/HyperBox.h"
 #include "foundation/ScrollBarEx.h"
+#include "platform/Forms.h"
 #include "platform/Window.h"
 
 #include <functional>
@@ -27,6 +28,7 @@ class TTreeNodeEx {
   TTreeNodeEx& Add(std::string text, int32_t id);
   // Depth first over the children from the last to the first, each before its descendants.
   TTreeNodeEx* FindNode(int32_t id);
+  const TTreeNodeEx* FindNode(int32_t id) const;
   // Expands every ancestor, so the node shows.
   void ExpandParents();
   bool IsAncestorOf(const TTreeNodeEx* node) const;
@@ -101,11 +103,17 @@ class TTreeViewEx {
 };
 
 // The tree on a window: paints it, forwards the mouse and the repeat timer, and takes the
-// height the tree asks for.
-class TTreeViewWindow : public platform::TWindow {
+// height the tree asks for. On a form's owner-drawn control Value is the selected node's id
+// and Text its caption; selecting and double-clicking are reported to the form.
+class TTreeViewWindow : public platform::TWindow, public platform::ICustomControl {
  public:
   TTreeViewWindow();
   TTreeViewEx& Tree() { return FTree; }
+  void Attach(platform::TForm& form, const std::string& name);
+
+  int32_t ControlValue() const override { return FTree.SelectedId; }
+  void SetControlValue(int32_t id) override;
+  std::string ControlText() const override;
 
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
   void OnResize(TSize clientSize) override;
@@ -117,6 +125,9 @@ class TTreeViewWindow : public platform::TWindow {
 
  private:
   TTreeViewEx FTree;
+  platform::TForm* Form = nullptr;
+  std::string Name;
+  int32_t FTopLine = 0;
 };
 
 }  // namespace qlx

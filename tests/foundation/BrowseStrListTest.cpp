@@ -216,6 +216,20 @@ TEST_F(BrowseFixture, PaintsRowsBarsAndDisabledGlyphs) {
   SetControlTheme(TControlThemeColors{});
 }
 
+TEST_F(BrowseFixture, AnEmptyListMadeDirectlyPicksNothing) {
+  TBrowseStrList list({}, {0, 0}, kMonitor, kMainWindow);
+  bool picked = false;
+  list.OnPick = [&](int32_t) { picked = true; };
+  EXPECT_EQ(list.Bounds().Height(), 6);
+  EXPECT_TRUE(list.KeyDown(Vk::Return));
+  list.Char(u'a');
+  list.MouseDown({5, 4});
+  EXPECT_FALSE(list.MouseUp({5, 4}));
+  list.Remember();
+  EXPECT_FALSE(picked);
+  EXPECT_EQ(LastStringListBrowse().CurrentIndex, -1);
+}
+
 TEST_F(BrowseFixture, EmptyListOpensNothingAndAPickReleasesThePopup) {
   EXPECT_EQ(ShowStringListBrowser({}, {0, 0}, [](int32_t) {}), nullptr);
   EXPECT_FALSE(StringListBrowserOpen());

@@ -1,6 +1,7 @@
 #include "foundation/ScrollBarEx.h"
 
 #include "foundation/ControlTheme.h"
+#include "foundation/IntMath.h"
 #include "platform/Surface.h"
 #include "tests/support/SurfaceCheck.h"
 
@@ -41,6 +42,15 @@ TEST_F(ScrollBarFixture, PositionIsClampedToTheLastPage) {
   EXPECT_EQ(Events, "scroll scroll ");
   Bar.SetPosition(0);  // unchanged: no callback
   EXPECT_EQ(Events, "scroll scroll ");
+  // Owners remember the range and lay out again only when it changed.
+  int repaints = 0;
+  Bar.OnInvalidate = [&] { ++repaints; };
+  Bar.SaveRange();
+  EXPECT_FALSE(Bar.ApplyRange());
+  Bar.Max = 200;
+  EXPECT_TRUE(Bar.ApplyRange());
+  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(Bar.ThumbEnd() - Bar.ThumbStart(), MulDiv(200 - 32, 20, 200));
 }
 
 TEST_F(ScrollBarFixture, ExtraButtonsAppearAsTheBarGrows) {

@@ -1,5 +1,6 @@
 #include "foundation/TreeViewEx.h"
 
+#include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/support/SurfaceCheck.h"
@@ -135,6 +136,37 @@ TEST_F(TreeFixture, PaintsTheSelectedRowInTheSelectionColour) {
   EXPECT_EQ(surface.PixelAt(Tree.Width / 2, rowTop + lineHeight / 2), platform::ColorToPixel(ControlTheme().Selection));
   EXPECT_EQ(surface.PixelAt(Tree.Width / 2, rowTop - lineHeight / 2), platform::ColorToPixel(ControlTheme().Window));
   EXPECT_EQ(surface.PixelAt(0, 0), platform::ColorToPixel(ControlTheme().Frame));
+}
+
+TEST(TreeViewWindowTest, OnAFormTheSelectionIsTheValueByName) {
+  platform::TFormSpec spec;
+  spec.Name = "TreeFrm";
+  spec.Controls = {{.Name = "Tree", .Kind = platform::TControlKind::Custom, .Bounds = {8, 8, 208, 68}}};
+  platform::TForm form(spec);
+  TTreeViewWindow window;
+  window.Attach(form, "Tree");
+  std::vector<std::string> log;
+  form.OnChange = [&](const std::string& name) { log.push_back("change " + name); };
+  form.OnDoubleClick = [&](const std::string& name) { log.push_back("double " + name); };
+  TTreeNodeEx& chapter = window.Tree().Root.Add("Chapter 1", 1);
+  chapter.Collapsed = true;
+  for (int32_t i = 10; i < 20; ++i) chapter.Add("Section " + std::to_string(i), i);
+  window.Tree().Root.Add("Chapter 2", 2);
+  form.Open();
+  EXPECT_EQ(form.Value("Tree"), -1);
+  // Selecting by name opens the node's ancestors and scrolls it into view.
+  form.SetValue("Tree", 19);
+  EXPECT_EQ(form.Value("Tree"), 19);
+  EXPECT_EQ(form.Text("Tree"), "Section 19");
+  EXPECT_FALSE(chapter.Collapsed);
+  EXPECT_GT(window.Tree().Box().TopLine, 0);
+  form.SetValue("Tree", 99);
+  EXPECT_EQ(form.Value("Tree"), -1);
+  // The user's click and double click reach the form's handlers.
+  window.Tree().LinkClick(2, false, {0, 0}, false);
+  window.Tree().LinkClick(2, false, {0, 0}, true);
+  EXPECT_EQ(form.Value("Tree"), 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"change Tree", "double Tree"}));
 }
 
 }  // namespace
