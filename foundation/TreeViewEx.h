@@ -99,7 +99,6 @@ class TTreeViewEx {
   int32_t FHeight = 0;
   int32_t FTopLine = 0;
   TScrollBarEx* FBarWithMouse = nullptr;
-  bool FRebuilding = false;
 };
 
 // The tree on a window: paints it, forwards the mouse and the repeat timer, and takes the

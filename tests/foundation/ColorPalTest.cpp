@@ -1,4 +1,5 @@
 #include "foundation/ColorPal.h"
+#include "foundation/ColorPalComboBox.h"
 
 #include "foundation/ColorManager.h"
 #include "foundation/EditColPal.h"
