@@ -119,8 +119,9 @@ void TColorPalComboBox::PaintBox(platform::TCanvas& canvas, TSize size, bool foc
   }
   if (focused || DroppedDown()) {
     const TRect f{edit.Left - 1, edit.Top - 1, edit.Right + 1, edit.Bottom + 1};
-    canvas.DrawLine({f.Left, f.Top}, {f.Right, f.Top}, theme.Text, platform::TPenStyle::Dotted);
-    canvas.DrawLine({f.Left, f.Bottom - 1}, {f.Right, f.Bottom - 1}, theme.Text, platform::TPenStyle::Dotted);
+    const TPoint corners[] = {{f.Left, f.Top}, {f.Right - 1, f.Top}, {f.Right - 1, f.Bottom - 1}, {f.Left, f.Bottom - 1},
+                              {f.Left, f.Top}};
+    canvas.Polyline(corners, theme.Text, platform::TPenStyle::Dotted);
   }
 }
 

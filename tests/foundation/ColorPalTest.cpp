@@ -243,6 +243,11 @@ TEST_F(ColorPalFixture, ComboBoxOpensThePaletteUnderItselfAndReportsOneChange) {
   box.PaintBox(surface.Canvas(), {100, 21}, false);
   surface.Flush();
   EXPECT_EQ(surface.PixelAt(20, 10), ColorToPixel(0x0000FF));
+  EXPECT_EQ(surface.PixelAt(2, 2), ColorToPixel(ControlTheme().Window));
+  box.PaintBox(surface.Canvas(), {100, 21}, true);  // focused: a dotted rectangle around it
+  surface.Flush();
+  EXPECT_EQ(surface.PixelAt(2, 2), ColorToPixel(ControlTheme().Text));
+  EXPECT_EQ(surface.PixelAt(2, 4), ColorToPixel(ControlTheme().Text));
   // A special value shows its caption instead.
   box.Palette().Specials[0] = {true, 0x7F000000, kNoSwatch, u"(None)"};
   box.SetColor(0x7F000000);
