@@ -90,15 +90,16 @@ TEST_F(ListFixture, PaintsTheSelectionAndLeavesTheItemsAloneWhenNotFlickering) {
   theme.Selection = 0x0000FF;
   theme.Frame = 0x000000;
   SetControlTheme(theme);
-  List.SetItems(Items(3));
-  List.SetItemIndex(1);
+  TNonFlickListBox list(10, 16);
+  list.SetSize({100, 52});
+  list.SetItems(Items(3));
+  list.SetItemIndex(1);
   platform::TSurface surface(100, 52);
   surface.Canvas().FillRect({0, 0, 100, 52}, 0x00FF00);
-  List.EraseBelowItemsOnly = true;
-  List.OnDrawItem = [](platform::TCanvas& canvas, int32_t, const TRect& rect, bool selected) {
+  list.OnDrawItem = [](platform::TCanvas& canvas, int32_t, const TRect& rect, bool selected) {
     if (selected) canvas.FillRect(rect, 0x0000FF);
   };
-  List.Paint(surface.Canvas());
+  list.Paint(surface.Canvas());
   const std::map<char, platform::TPixel> legend = {
       {'k', ColorToPixel(0)}, {'g', ColorToPixel(0x00FF00)}, {'r', ColorToPixel(0x0000FF)}, {'w', ColorToPixel(0xFFFFFF)}};
   // Down column 5: frame, row 0 untouched (green), row 1 selected, row 2 untouched, then the
@@ -106,6 +107,12 @@ TEST_F(ListFixture, PaintsTheSelectionAndLeavesTheItemsAloneWhenNotFlickering) {
   std::string column;
   for (int32_t y = 0; y < 52; ++y) column += test::SurfaceRows(surface, {5, y, 6, y + 1}, legend)[0];
   EXPECT_EQ(column, "k" + std::string(10, 'g') + std::string(10, 'r') + std::string(10, 'g') + std::string(20, 'w') + "k");
+  // An explicit background colour fills the same area.
+  list.BackgroundColor = 0x00FFFF;
+  list.Paint(surface.Canvas());
+  surface.Flush();
+  EXPECT_EQ(surface.PixelAt(5, 40), ColorToPixel(0x00FFFF));
+  EXPECT_EQ(surface.PixelAt(5, 5), ColorToPixel(0x00FF00));
   SetControlTheme(TControlThemeColors{});
 }
 
