@@ -36,15 +36,15 @@ platform::TFormSpec TEditColPalFrm::Spec() {
   spec.ClientSize = {272, 250};
   spec.Buttons = platform::FormButtons::OK | platform::FormButtons::Cancel;
   spec.Controls = {
-      Control("ColorsLbl", TControlKind::Label, "&Colors:", At(8, 8, 161, 13)),
-      Control("LstBx", TControlKind::Custom, "", At(8, 27, 161, 184)),
-      Control("NewBtn", TControlKind::Button, "&New...", At(178, 27, 87, 22)),
-      Control("EditBtn", TControlKind::Button, "C&hange...", At(178, 54, 87, 22)),
-      Control("DelBtn", TControlKind::Button, "&Delete", At(178, 81, 87, 22)),
+      Control("ColorsLbl", TControlKind::Label, "&Colors:", At(8, 8, 150, 13)),
+      Control("LstBx", TControlKind::Custom, "", At(8, 27, 150, 184)),
+      Control("NewBtn", TControlKind::Button, "&New...", At(166, 27, 98, 22)),
+      Control("EditBtn", TControlKind::Button, "C&hange...", At(166, 54, 98, 22)),
+      Control("DelBtn", TControlKind::Button, "&Delete", At(166, 81, 98, 22)),
       // Arrows: the interface font has them, where the old dialogs borrowed a symbol font.
-      Control("UpBtn", TControlKind::Button, "\xE2\x86\x91", At(178, 115, 21, 22)),
-      Control("DownBtn", TControlKind::Button, "\xE2\x86\x93", At(178, 139, 21, 22)),
-      Control("RestoreBtn", TControlKind::Button, "&Restore Default", At(178, 173, 87, 22)),
+      Control("UpBtn", TControlKind::Button, "\xE2\x86\x91", At(166, 115, 21, 22)),
+      Control("DownBtn", TControlKind::Button, "\xE2\x86\x93", At(166, 139, 21, 22)),
+      Control("RestoreBtn", TControlKind::Button, "&Restore Default", At(166, 173, 98, 22)),
   };
   return spec;
 }
