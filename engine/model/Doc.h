@@ -199,6 +199,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   // --- properties and settings ---
   String Author;
   String LastSavedBy;
+  // The other user texts of the document properties (the author is Author).
+  String Title, Subject, Manager, Company, Category, Keywords, Comments;
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
   String FileName;
