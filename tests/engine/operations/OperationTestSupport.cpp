@@ -2,6 +2,7 @@
 
 #include "engine/model/ModelConstants.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qlx::test {
@@ -124,10 +125,16 @@ std::string DumpDocState(TDoc& doc) {
   }
   for (const auto& field : doc.RangeObjects()) {
     out += "field: ";
-    Words(out, {static_cast<int>(field->Kind), field->Type, field->NoteKind});
+    Words(out, {doc.HandleOf(field.get()), static_cast<int>(field->Kind), field->Type, field->NoteKind, field->Flags,
+                field->Shape, doc.HandleOf(field->Linked())});
     Text(out, field->Code);
     out += '\n';
   }
+  out += "props: ";
+  for (const String* t : {&doc.Title, &doc.Subject, &doc.Author, &doc.Manager, &doc.Company, &doc.Category,
+                          &doc.Keywords, &doc.Comments})
+    Text(out, *t);
+  out += '\n';
   for (int32_t i = 0; i < doc.Styles.Count(); ++i) {
     const TStyle& st = doc.Styles[i];
     out += "style: ";
@@ -144,5 +151,73 @@ std::string DumpDocState(TDoc& doc) {
     Hex(out, reinterpret_cast<const uint8_t*>(c), sizeof *c);
   return out;
 }
+
+TFakeObjectStore::~TFakeObjectStore() {
+  if (ShapeEditing() == this) SetShapeEditing(nullptr);
+  if (TableRowEditing() == this) SetTableRowEditing(nullptr);
+}
+
+void TFakeObjectStore::Install() {
+  SetShapeEditing(this);
+  SetTableRowEditing(this);
+}
+
+std::string TFakeObjectStore::Dump() const {
+  std::string out = "shapes: ";
+  for (const auto& [h, s] : Shapes) Words(out, {h, s.Z, s.BehindText, s.Deleted, s.Anchor, s.Graphic, s.Props});
+  out += "selected: ";
+  for (TObjHandle h : Selected) Words(out, {h});
+  out += "rows: ";
+  for (const auto& [h, words] : Rows) {
+    Words(out, {h});
+    for (int32_t w : words) Words(out, {w});
+  }
+  return out;
+}
+
+int32_t TFakeObjectStore::AnchorParagraph(TDoc&, TObjHandle shape) {
+  auto at = Shapes.find(shape);
+  return at == Shapes.end() ? -1 : at->second.Anchor;
+}
+
+void TFakeObjectStore::ExchangeGraphic(TDoc&, TObjHandle shape, std::unique_ptr<THeldShapeState>& held) {
+  auto at = Shapes.find(shape);
+  if (auto* h = dynamic_cast<THeld*>(held.get()); h && at != Shapes.end()) std::swap(at->second.Graphic, h->Value);
+}
+
+void TFakeObjectStore::ExchangeProps(TDoc&, TObjHandle shape, std::unique_ptr<THeldShapeState>& held) {
+  auto at = Shapes.find(shape);
+  if (auto* h = dynamic_cast<THeld*>(held.get()); h && at != Shapes.end()) std::swap(at->second.Props, h->Value);
+}
+
+std::vector<TShapeOrderEntry> TFakeObjectStore::ShapesByZOrder(TDoc&) {
+  std::vector<TShapeOrderEntry> out;
+  for (const auto& [h, s] : Shapes) out.push_back({h, s.Z, true, s.BehindText, s.Deleted});
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Z < b.Z; });
+  return out;
+}
+
+void TFakeObjectStore::SetZOrder(TDoc&, TObjHandle shape, int32_t z) {
+  if (auto at = Shapes.find(shape); at != Shapes.end()) at->second.Z = z;
+}
+
+void TFakeObjectStore::SetDeleted(TDoc&, TObjHandle shape, bool deleted) {
+  if (auto at = Shapes.find(shape); at != Shapes.end()) at->second.Deleted = deleted;
+}
+
+void TFakeObjectStore::DeleteShape(TDoc&, TObjHandle shape) {
+  Shapes.erase(shape);
+  FreedShapes.push_back(shape);
+}
+
+std::vector<TObjHandle> TFakeObjectStore::SelectedShapes(TDoc&) { return Selected; }
+void TFakeObjectStore::SetSelectedShapes(TDoc&, const std::vector<TObjHandle>& shapes) { Selected = shapes; }
+
+std::span<int32_t> TFakeObjectStore::RowFormatWords(TDoc&, TObjHandle row) {
+  auto at = Rows.find(row);
+  return at == Rows.end() ? std::span<int32_t>{} : std::span<int32_t>(at->second);
+}
+
+void TFakeObjectStore::RowFormatsChanged(TDoc&, const std::vector<TObjHandle>&) { ++RowChangeNotices; }
 
 }  // namespace qlx::test
