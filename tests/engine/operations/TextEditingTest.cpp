@@ -1,0 +1,411 @@
+#include "engine/operations/TextEditing.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/EngineGlobals.h"
+#include "engine/model/TaggedText.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/OperationModes.h"
+#include "engine/operations/RangeObjects.h"
+#include "tests/engine/operations/OperationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+using test::DumpDocState;
+using test::TFakeObjectStore;
+
+class TextEditingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitEngineGlobals(0x0409);
+    RegisterTextEditingOperations();
+  }
+  void TearDown() override {
+    UnregisterOperation(OpCode::DeleteText);
+    UnregisterOperation(OpCode::ReplaceTextRange);
+    SetTableNormalizer(nullptr);
+  }
+};
+
+// Builds paragraphs from pieces: text, or a tag.
+struct TPiece {
+  String Text;
+  uint8_t Kind = 0xFF;  // 0xFF: text
+  int32_t Value = 0;
+};
+TPiece T(const char16_t* text) { return {text}; }
+TPiece Tag(TTagKind kind, int32_t value) { return {u"", static_cast<uint8_t>(kind), value}; }
+TPiece Tag(uint8_t kind, int32_t value) { return {u"", kind, value}; }
+TPiece Mark() { return Tag(TTagKind::Special, SpecialChar::ParagraphMark); }
+
+void Fill(TPar& par, const std::vector<TPiece>& pieces, int32_t tableLevel = 0) {
+  par.Text.Clear();
+  par.Format = DefaultParFormat();
+  SetParFormatField(par.Format, TParProp::TableLevel, tableLevel);
+  for (const TPiece& p : pieces) {
+    if (p.Kind == 0xFF) par.AppendText(p.Text);
+    else par.AppendTag(p.Kind, p.Value);
+  }
+  par.RecountLength();
+}
+
+TPar& AddPar(TDoc& doc, const std::vector<TPiece>& pieces, int32_t tableLevel = 0) {
+  TPar& par = doc.AppendParagraph(TStory::Main, doc.CreatePar());
+  Fill(par, pieces, tableLevel);
+  return par;
+}
+
+// "Alpha <bold>beta</bold> gamma", "Delta [epsilon", "Zeta {eta} theta] iota", "Kappa": a
+// bookmark [..] from the second paragraph into the third, a field {..} inside the third.
+struct TTextDoc {
+  std::unique_ptr<TDoc> Doc;
+  TObjHandle Bookmark = kNoObject;
+  TObjHandle Field = kNoObject;
+};
+
+TTextDoc MakeTextDoc() {
+  TTextDoc t;
+  t.Doc = NewDoc();
+  TDoc& doc = *t.Doc;
+  t.Bookmark = doc.AddRangeObject(NewBookmark(u"place"));
+  auto field = NewFieldOfType(TFieldType::Page);
+  field->Code = u"PAGE";
+  t.Field = doc.AddRangeObject(std::move(field));
+  Fill(doc.Paragraph(0), {T(u"Alpha "), Tag(2, 1), T(u"beta"), Tag(2, 0), T(u" gamma"), Mark()});
+  AddPar(doc, {T(u"Delta "), Tag(TTagKind::RangeBegin, t.Bookmark), T(u"epsilon"), Mark()});
+  AddPar(doc, {T(u"Zeta "), Tag(TTagKind::RangeBegin, t.Field), T(u"eta"), Tag(TTagKind::RangeEnd, t.Field), T(u" theta"),
+               Tag(TTagKind::RangeEnd, t.Bookmark), T(u" iota"), Mark()});
+  AddPar(doc, {T(u"Kappa"), Mark()});
+  SetDocumentHasWindow(doc, true);
+  // Every query brings the tags to their canonical order first; states compare after it.
+  UpdateRangeObjects(doc);
+  return t;
+}
+
+bool IsTerminator(const TTag& tag) {
+  return (tag.Kind == static_cast<uint8_t>(TTagKind::Special) && tag.Value == SpecialChar::ParagraphMark) ||
+         tag.Kind == static_cast<uint8_t>(TTagKind::SectionBreak) || tag.Kind == static_cast<uint8_t>(TTagKind::CellEnd) ||
+         tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd);
+}
+
+// Well-formed tagged text, and one terminating mark per paragraph, as its last character.
+void ExpectWellFormed(TDoc& doc) {
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    SCOPED_TRACE("paragraph " + std::to_string(i));
+    const TPar& p = doc.Paragraph(i);
+    ASSERT_TRUE(IsWellFormedTaggedText({p.Text.Data(), p.Text.Size()}));
+    int terminators = 0;
+    bool lastIsTerminator = false;
+    ForEachTextItem(
+        p.Text.Data(), p.Text.Size(),
+        [&](std::size_t, std::size_t, int32_t) {
+          lastIsTerminator = false;
+          return true;
+        },
+        [&](std::size_t, const TTag& tag, int32_t) {
+          if (!IsObjectTag(tag.Kind)) return true;
+          lastIsTerminator = IsTerminator(tag);
+          terminators += lastIsTerminator ? 1 : 0;
+          return true;
+        });
+    EXPECT_EQ(terminators, 1);
+    EXPECT_TRUE(lastIsTerminator);
+  }
+}
+
+// Every range object has both marks in the text, the begin first, or neither.
+void ExpectObjectsWhole(TDoc& doc) {
+  std::map<TObjHandle, std::vector<std::pair<uint8_t, TDocPos>>> marks;
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    const TPar& p = doc.Paragraph(i);
+    ForEachTextItem(
+        p.Text.Data(), p.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+        [&](std::size_t, const TTag& tag, int32_t pos) {
+          if (IsRangeTag(tag.Kind)) marks[tag.Value].push_back({tag.Kind, TDocPos{i, pos}});
+          return true;
+        });
+  }
+  for (const auto& [handle, list] : marks) {
+    SCOPED_TRACE("object " + std::to_string(handle));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].first, static_cast<uint8_t>(TTagKind::RangeBegin));
+    EXPECT_EQ(list[1].first, static_cast<uint8_t>(TTagKind::RangeEnd));
+    EXPECT_LE(ComparePos(list[0].second, list[1].second), 0);
+  }
+}
+
+TDocPos P(int32_t par, int32_t offset) {
+  TDocPos p;
+  MakePos(par, offset, p);
+  return p;
+}
+
+struct TEditCase {
+  const char* Name;
+  uint8_t Code;
+  TDocPos Start, End;
+  const char16_t* Text;  // code 17 only
+  int32_t ParagraphsAfter;
+};
+
+// Deleting and replacing within and across paragraphs and through range-object marks:
+// the text stays well formed, objects stay whole, and one Undo restores every byte.
+TEST_F(TextEditingTest, EditsKeepTheTextWellFormedAndUndoAsOneStep) {
+  const std::vector<TEditCase> cases = {
+      {"within a paragraph over a bold run", OpCode::DeleteText, P(0, 3), P(0, 8), nullptr, 4},
+      {"into the next paragraph over a bookmark's begin", OpCode::DeleteText, P(0, 3), P(1, 8), nullptr, 3},
+      {"over a whole field", OpCode::DeleteText, P(2, 3), P(2, 11), nullptr, 4},
+      {"over three paragraphs through a bookmark's end", OpCode::DeleteText, P(1, 2), P(3, 2), nullptr, 2},
+      {"a whole paragraph with its mark", OpCode::DeleteText, P(1, 0), P(1, 14), nullptr, 3},
+      {"to the end of the document", OpCode::DeleteText, P(2, 2), P(3, 6), nullptr, 3},
+      {"replaced by two lines", OpCode::ReplaceTextRange, P(0, 6), P(2, 4), u"new\r\ntext", 3},
+      {"inserted where a field begins", OpCode::ReplaceTextRange, P(2, 5), P(2, 5), u"xy", 4},
+      {"replaced over a field's end", OpCode::ReplaceTextRange, P(2, 7), P(2, 10), u"Q", 4},
+  };
+  for (const TEditCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTextDoc t = MakeTextDoc();
+    TDoc& doc = *t.Doc;
+    const std::string before = DumpDocState(doc);
+    if (c.Code == OpCode::DeleteText) {
+      TDeleteTextArgs args;
+      args.Start = c.Start;
+      args.End = c.End;
+      ASSERT_TRUE(PerformOperation(doc, c.Code, args));
+    } else {
+      TReplaceTextArgs args;
+      args.Start = c.Start;
+      args.End = c.End;
+      args.Text = c.Text;
+      ASSERT_TRUE(PerformOperation(doc, c.Code, args));
+    }
+    ExpectWellFormed(doc);
+    ExpectObjectsWhole(doc);
+    EXPECT_EQ(doc.ParagraphCount(), c.ParagraphsAfter);
+    const std::string after = DumpDocState(doc);
+    ASSERT_NE(after, before);
+    ASSERT_EQ(History(doc).List.size(), 1u);
+
+    UndoStep(doc, true);
+    EXPECT_EQ(DumpDocState(doc), before);
+    RedoStep(doc);
+    EXPECT_EQ(DumpDocState(doc), after);
+    ExpectWellFormed(doc);
+    UndoStep(doc, true);
+    EXPECT_EQ(DumpDocState(doc), before);
+    EXPECT_FALSE(doc.Modified());
+  }
+}
+
+TEST_F(TextEditingTest, MarksAtTheEdgesMoveByTheirKind) {
+  {
+    SCOPED_TRACE("a deletion inside a bookmark only shrinks it");
+    TTextDoc t = MakeTextDoc();
+    TDeleteTextArgs args;
+    args.Start = P(1, 3);
+    args.End = P(2, 2);
+    PerformOperation(*t.Doc, OpCode::DeleteText, args);
+    const TDocRange r = FieldRange(*t.Doc, t.Bookmark);
+    EXPECT_TRUE(SamePos(r.Start, P(1, 3)));  // its begin moved to the deletion point
+    EXPECT_EQ(t.Doc->Paragraph(1).PlainText().substr(0, 3), u"Del");
+  }
+  {
+    SCOPED_TRACE("text typed where a field begins goes in front of it");
+    TTextDoc t = MakeTextDoc();
+    BeginOperation(*t.Doc, 0);
+    const TDocPos end = InsertPlainText(*t.Doc, u"xy", P(2, 5), 0);
+    CommitOperation(*t.Doc, EndOperation(*t.Doc));
+    EXPECT_TRUE(SamePos(end, P(2, 7)));
+    EXPECT_TRUE(SamePos(FieldRange(*t.Doc, t.Field).Start, P(2, 7)));
+    EXPECT_TRUE(SamePos(t.Doc->Caret, P(2, 7)));
+  }
+  {
+    SCOPED_TRACE("a deletion over a whole field takes it along");
+    TTextDoc t = MakeTextDoc();
+    TDeleteTextArgs args;
+    args.Start = P(2, 3);
+    args.End = P(2, 11);
+    PerformOperation(*t.Doc, OpCode::DeleteText, args);
+    UpdateRangeObjects(*t.Doc);
+    const auto& list = RangeBook(*t.Doc).RangeList;
+    EXPECT_EQ(std::count(list.begin(), list.end(), t.Field), 0);
+    EXPECT_NE(t.Doc->RangeObjectOf(t.Field), nullptr);  // the undo step still holds it
+  }
+}
+
+TEST_F(TextEditingTest, LineEndsOfPlainTextBecomeParagraphs) {
+  const std::vector<std::pair<const char16_t*, int32_t>> cases = {
+      {u"a\r\nb", 1}, {u"a\n\rb", 1}, {u"a\r\rb", 2}, {u"a\nb\n", 2}, {u"\x01\x02", 0}};
+  for (const auto& [text, added] : cases) {
+    SCOPED_TRACE(testing::PrintToString(String(text)));
+    TTextDoc t = MakeTextDoc();
+    TReplaceTextArgs args;
+    args.Start = args.End = P(0, 2);
+    args.Text = text;
+    PerformOperation(*t.Doc, OpCode::ReplaceTextRange, args);
+    EXPECT_EQ(t.Doc->ParagraphCount(), 4 + added);
+    ExpectWellFormed(*t.Doc);
+  }
+}
+
+TEST_F(TextEditingTest, ControlCharactersBecomeTheDocumentsMarks) {
+  TTextDoc t = MakeTextDoc();
+  TReplaceTextArgs args;
+  args.Start = args.End = P(3, 0);
+  args.Text = u"a\tb\x0B" u"c\x0C" u"d\u00A0e\u00AD";
+  PerformOperation(*t.Doc, OpCode::ReplaceTextRange, args);
+  const String plain = t.Doc->Paragraph(3).PlainText();
+  EXPECT_EQ(plain.substr(0, 10), String(u"a\x09" u"b\x07" u"c\x08" u"d\x0B" u"e\x0F"));
+}
+
+// A table: "Intro", cells "A" and "B", the row end, "Outro".
+struct TTableDoc {
+  std::unique_ptr<TDoc> Doc;
+};
+TTableDoc MakeTableDoc() {
+  TTableDoc t;
+  t.Doc = NewDoc();
+  TDoc& doc = *t.Doc;
+  Fill(doc.Paragraph(0), {T(u"Intro"), Mark()});
+  AddPar(doc, {T(u"Aa"), Tag(TTagKind::CellEnd, 0)}, 1);
+  AddPar(doc, {T(u"Bb"), Tag(TTagKind::CellEnd, 0)}, 1);
+  AddPar(doc, {Tag(TTagKind::RowEnd, 0)}, 1);
+  AddPar(doc, {T(u"Outro"), Mark()});
+  SetDocumentHasWindow(doc, true);
+  UpdateRangeObjects(doc);
+  return t;
+}
+
+class TRecordingNormalizer final : public ITableNormalizer {
+ public:
+  void NormalizeTable(TDoc&, int32_t par) override { Calls.push_back(par); }
+  std::vector<int32_t> Calls;
+};
+
+TEST_F(TextEditingTest, TextBeforeATableCannotSwallowItsStart) {
+  TTableDoc t = MakeTableDoc();
+  const std::string before = DumpDocState(*t.Doc);
+  TDeleteTextArgs args;
+  args.Start = P(0, 2);
+  args.End = P(1, 1);
+  PerformOperation(*t.Doc, OpCode::DeleteText, args);
+  EXPECT_EQ(DumpDocState(*t.Doc), before);
+  EXPECT_TRUE(History(*t.Doc).List.empty());
+  EXPECT_EQ(t.Doc->ModeFlag(OpMode::LastOperationRecorded), 0);
+}
+
+TEST_F(TextEditingTest, DeletingWholeCellsEmptiesThemAndNormalisesTheTable) {
+  TTableDoc t = MakeTableDoc();
+  TRecordingNormalizer normalizer;
+  SetTableNormalizer(&normalizer);
+  const std::string before = DumpDocState(*t.Doc);
+  TDeleteTextArgs args;
+  args.Start = P(1, 0);
+  args.End = P(2, 3);
+  PerformOperation(*t.Doc, OpCode::DeleteText, args);
+  ASSERT_EQ(t.Doc->ParagraphCount(), 5);
+  EXPECT_EQ(t.Doc->Paragraph(1).PlainText(), String(1, SpecialChar::CellEnd));
+  EXPECT_EQ(t.Doc->Paragraph(2).PlainText(), String(1, SpecialChar::CellEnd));
+  EXPECT_EQ(t.Doc->Paragraph(3).PlainText(), String(1, SpecialChar::RowEnd));
+  ExpectWellFormed(*t.Doc);
+  ASSERT_FALSE(normalizer.Calls.empty());
+  for (int32_t par : normalizer.Calls) EXPECT_TRUE(IsTableParagraph(*t.Doc, par));
+  UndoStep(*t.Doc, true);
+  EXPECT_EQ(DumpDocState(*t.Doc), before);
+
+  // A table operation around the deletion normalises once itself, at its own end.
+  normalizer.Calls.clear();
+  t.Doc->PushModeFlagOn(EditMode::TableNormalizationSuspended);
+  PerformOperation(*t.Doc, OpCode::DeleteText, args);
+  t.Doc->PopModeFlag();
+  EXPECT_TRUE(normalizer.Calls.empty());
+}
+
+// Objects that only deleted text still names are freed with the undo step that holds it,
+// and a record that still names them sees them gone.
+TEST_F(TextEditingTest, ObjectsHeldOnlyByDeletedTextGoWithTheirStep) {
+  TFakeObjectStore store;
+  store.Install();
+  store.Shapes[7] = {};
+  TTextDoc t = MakeTextDoc();
+  TDoc& doc = *t.Doc;
+  Fill(doc.Paragraph(3), {T(u"Ka"), Tag(TTagKind::InlineObject, 7), T(u"ppa"), Mark()});
+  UpdateRangeObjects(doc);
+
+  TDeleteTextArgs args;
+  args.Start = P(2, 0);
+  args.End = P(3, 4);  // the field, the bookmark's end and the shape go
+  PerformOperation(doc, OpCode::DeleteText, args);
+  EXPECT_TRUE(store.Shapes[7].Deleted);
+  ASSERT_NE(doc.RangeObjectOf(t.Field), nullptr);
+  UndoStep(doc, true);
+  EXPECT_FALSE(store.Shapes[7].Deleted);
+
+  // Dropping the undone step frees nothing: its text is in the document again.
+  TReplaceTextArgs typing;
+  typing.Start = typing.End = P(0, 0);
+  typing.Text = u"x";
+  PerformOperation(doc, OpCode::ReplaceTextRange, typing);
+  EXPECT_NE(doc.RangeObjectOf(t.Field), nullptr);
+  EXPECT_TRUE(store.FreedShapes.empty());
+
+  PerformOperation(doc, OpCode::DeleteText, args);
+  ClearUndoHistory(doc);
+  EXPECT_EQ(doc.RangeObjectOf(t.Field), nullptr);
+  EXPECT_EQ(store.FreedShapes, std::vector<TObjHandle>{7});
+  // A record that still names the freed field finds nothing to change.
+  TEditFieldOperation edit(doc);
+  edit.Field = t.Field;
+  edit.Text = u"DATE";
+  edit.Redo();
+  EXPECT_EQ(doc.RangeObjectOf(t.Field), nullptr);
+  ExpectWellFormed(doc);
+  ExpectObjectsWhole(doc);
+}
+
+// A document without a window keeps no history, so deleted objects go at once.
+TEST_F(TextEditingTest, ScratchDocumentsFreeDeletedObjectsAtOnce) {
+  TTextDoc t = MakeTextDoc();
+  SetDocumentHasWindow(*t.Doc, false);
+  TDeleteTextArgs args;
+  args.Start = P(2, 3);
+  args.End = P(2, 11);
+  PerformOperation(*t.Doc, OpCode::DeleteText, args);
+  EXPECT_EQ(t.Doc->RangeObjectOf(t.Field), nullptr);
+  EXPECT_NE(t.Doc->RangeObjectOf(t.Bookmark), nullptr);
+  ExpectObjectsWhole(*t.Doc);
+}
+
+// A replacement followed up by a chained deletion undoes and redoes as one step.
+TEST_F(TextEditingTest, AFollowUpEditUndoesWithItsCommand) {
+  TTextDoc t = MakeTextDoc();
+  TDoc& doc = *t.Doc;
+  const std::string before = DumpDocState(doc);
+  TReplaceTextArgs replace;
+  replace.Start = P(0, 0);
+  replace.End = P(0, 5);
+  replace.Text = u"Omega";
+  PerformOperation(doc, OpCode::ReplaceTextRange, replace);
+  TDeleteTextArgs del;
+  del.Start = P(3, 0);
+  del.End = P(3, 2);
+  ASSERT_TRUE(PerformChained(doc, OpCode::DeleteText, del, 20));
+  const std::string after = DumpDocState(doc);
+  ASSERT_EQ(History(doc).List.size(), 2u);
+  EXPECT_EQ(History(doc).List.back()->UndoName, 20);
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
+  EXPECT_EQ(History(doc).Current, -1);
+  RedoStep(doc);
+  EXPECT_EQ(DumpDocState(doc), after);
+}
+
+}  // namespace
+}  // namespace qlx
