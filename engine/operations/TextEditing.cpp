@@ -192,6 +192,39 @@ TCharFormat FormatAtFragmentEnd(const TMemory& text, const TCharFormat& base, in
   return end;
 }
 
+void RecordShapeSelection(TDoc& doc, std::vector<TObjHandle> shapes) {
+  auto op = std::make_unique<TSelShapesOperation>(doc);
+  op->Shapes = std::move(shapes);
+  Execute(std::move(op));
+}
+
+// The selected floating shapes go with their anchors. The selection is recorded before and
+// after, so undoing brings the shapes back selected.
+void DeleteSelectedShapes(TDoc& doc, uint32_t flags) {
+  IShapeEditing& shapes = *ShapeEditing();
+  const std::vector<TObjHandle> selected = shapes.SelectedShapes(doc);
+  if (selected.empty()) return;
+  RecordShapeSelection(doc, selected);
+  if (flags & DeleteFlag::CallerOwnsObjects) return;
+  std::vector<TObjHandle> anchors;
+  for (const auto& f : doc.RangeObjects())
+    if (f->Kind == TRangeKind::ShapeAnchor && std::find(selected.begin(), selected.end(), f->Shape) != selected.end())
+      anchors.push_back(doc.HandleOf(f.get()));
+  UpdateRangeObjects(doc);
+  const std::vector<TObjHandle> inText = RangeBook(doc).RangeList;
+  for (TObjHandle a : anchors)
+    if (std::find(inText.begin(), inText.end(), a) != inText.end()) RemoveField(doc, a);
+  RecordShapeSelection(doc, {});
+}
+
+// A list item passes the format of its mark on with its paragraph format.
+void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
+  auto op = std::make_unique<TFormatFontOperation>(doc);
+  op->NewValues = doc.Paragraph(from).CharFormatAt(BeforeMark(doc, from));
+  MakeRangeInPar(to, BeforeMark(doc, to), Len(doc, to), op->Range);
+  Execute(std::move(op));
+}
+
 }  // namespace
 
 void SetTableNormalizer(ITableNormalizer* normalizer) { gTableNormalizer = normalizer; }
@@ -210,7 +243,12 @@ bool IsRowEndParagraph(const TDoc& doc, int32_t par) {
   return par >= 0 && par < doc.ParagraphCount() && doc.Paragraph(par).GetLastChar() == SpecialChar::RowEnd;
 }
 
-TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& pos, uint32_t flags, TStory story, int32_t parCount) {
+TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint32_t flags, TStory story, int32_t parCount) {
+  // Text goes into an existing paragraph, or (whole paragraphs) right after a story's last.
+  if (posIn.Par < 0 || posIn.Par > doc.ParagraphCount()) return posIn;
+  TDocPos pos = posIn;
+  // Nothing may follow a paragraph's final mark.
+  if (pos.Par < doc.ParagraphCount()) pos.Offset = std::clamp(pos.Offset, 0, BeforeMark(doc, pos.Par));
   const bool bracket = !doc.ModeFlag(EditMode::EnclosingBracketsInsert);
   if (bracket) {
     if (parCount > 0) doc.PushModeFlagOn(EditMode::MultiParagraphInsert);
@@ -300,6 +338,7 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   if (count == 0) return false;
   if (ComparePos(e, s) < 0) std::swap(s, e);
   s.Par = std::clamp(s.Par, 0, count - 1);
+  if (e.Par < s.Par) e = s;
   const TStory story = doc.GetStoryOfParagraph(s.Par);
   const int32_t storyStart = doc.GetStoryStart(story);
   const int32_t storyEnd = doc.GetStoryEnd(story);
@@ -307,6 +346,10 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   if (e.Par > storyEnd) MakePos(storyEnd, Len(doc, storyEnd), e);
   s.Offset = std::clamp(s.Offset, 0, Len(doc, s.Par));
   e.Offset = std::clamp(e.Offset, 0, Len(doc, e.Par));
+  // A start after a paragraph's final mark is the start of the next paragraph: joining from
+  // there would leave the mark inside the text.
+  if (s.Offset >= Len(doc, s.Par) && s.Par < storyEnd) MakeParStartPos(s.Par + 1, s);
+  if (ComparePos(e, s) < 0) e = s;
 
   // Text outside a table may not swallow the start of one.
   if (s.Offset > 0 && !IsTableParagraph(doc, s.Par) && IsTableParagraph(doc, e.Par)) return false;
@@ -360,8 +403,10 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   // inside it.
   const bool listItem = GetParFormatField(doc.Paragraph(s.Par).Format, TParProp::List) > 0;
   if (!(flags & DeleteFlag::NoJoinFormat) && s.Par != e.Par && e.Par <= storyEnd &&
-      (s.Offset > 0 || ((flags & DeleteFlag::ListItemFormat) && listItem)))
+      (s.Offset > 0 || ((flags & DeleteFlag::ListItemFormat) && listItem))) {
     GiveFormat(doc, s.Par, e.Par);
+    if (listItem) GiveMarkFormat(doc, s.Par, e.Par);
+  }
 
   if (SamePos(s, e)) {
     state.DeletedFirst = state.DeletedFollow = FormatAt(doc, s);
@@ -401,6 +446,7 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
 bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& start, const TDocPos& end, uint32_t flags) {
   TDeleteState state;
   bool any = false;
+  if ((flags & DeleteFlag::SelectedShapes) && ShapeEditing()) DeleteSelectedShapes(doc, flags);
   const TStory story = doc.GetStoryOfParagraph(std::clamp(start.Par, 0, std::max(0, doc.ParagraphCount() - 1)));
   doc.PushModeFlagOn(EditMode::TableNormalizationSuspended);
   if (fragment != nullptr) {
@@ -437,11 +483,15 @@ namespace {
 // The shared steps of the two replacements; insert puts the new text in at a position and
 // returns its end.
 template <class TInsert>
-void Replace(TDoc& doc, const TDocPos& start, TDocPos end, uint32_t flags, TInsert&& insert) {
-  if (start.Par < 0 || start.Par >= doc.ParagraphCount()) return;
+void Replace(TDoc& doc, const TDocPos& startIn, TDocPos end, uint32_t flags, TInsert&& insert) {
+  if (startIn.Par < 0 || startIn.Par >= doc.ParagraphCount()) return;
+  TDocPos start = startIn;
+  start.Offset = std::clamp(start.Offset, 0, BeforeMark(doc, start.Par));
   const TStory story = doc.GetStoryOfParagraph(start.Par);
   const int32_t storyEnd = doc.GetStoryEnd(story);
+  if (ComparePos(end, start) < 0) end = start;
   if (end.Par > storyEnd) MakePos(storyEnd, Len(doc, storyEnd), end);
+  end.Offset = std::clamp(end.Offset, 0, Len(doc, end.Par));
   if (end.Par == storyEnd && end.Offset >= Len(doc, storyEnd)) {
     const bool takeMark = (flags & DeleteFlag::MayTakeLastMark) && start.Par != doc.GetStoryStart(story) &&
                           start.Offset == 0 && !(SectionCountInOrder(doc) >= 2 && IsFirstOfSection(doc, start.Par));

@@ -416,6 +416,10 @@ void TMoveParsOperation::Undo() {
   const int32_t count = Doc.ParagraphCount();
   if (Length <= 0 || Start < 0 || Start + Length > count || Dest < 0 || Dest > count) return;
   if (Dest >= Start && Dest <= Start + Length) return;  // onto itself: nothing moves
+  if (StoryChange) {
+    MoveAcrossStories();
+    return;
+  }
   const TStory story = Doc.GetStoryOfParagraph(Start);
   if (Doc.GetStoryOfParagraph(Start + Length - 1) != story) return;
   if (Doc.GetStoryOfParagraph(Dest < count ? Dest : count - 1) != story && Dest != Doc.GetStoryEnd(story) + 1)
@@ -432,6 +436,31 @@ void TMoveParsOperation::Undo() {
   TRangeObjectBook& book = RangeBook(Doc);
   book.Dirty = true;
   book.Request(kRescanWholeDocument, kRescanToEnd);
+}
+
+void TMoveParsOperation::MoveAcrossStories() {
+  if (FromStory >= kStoryCount || ToStory >= kStoryCount || FromStory == ToStory) return;
+  const auto from = static_cast<TStory>(FromStory);
+  const auto to = static_cast<TStory>(ToStory);
+  // The block lies in its story, which keeps at least one paragraph of its own when it is
+  // the main story.
+  if (Start < Doc.GetStoryStart(from) || Start + Length - 1 > Doc.GetStoryEnd(from)) return;
+  if (from == TStory::Main && Length >= Doc.StorySize(from)) return;
+  const int32_t at = Dest < Start ? Dest : Dest - Length;
+  // Where the destination story will lie once the block is out of the list.
+  int32_t toStart = Doc.GetStoryStart(to);
+  if (FromStory < ToStory) toStart -= Length;
+  if (at < toStart || at > toStart + Doc.StorySize(to)) return;
+  std::vector<std::unique_ptr<TPar>> block;
+  for (int32_t i = 0; i < Length; ++i) block.push_back(Doc.RemoveParagraph(Start));
+  for (int32_t i = 0; i < Length; ++i) Doc.InsertParagraph(to, at + i, std::move(block[static_cast<std::size_t>(i)]));
+  const int32_t oldStart = Start;
+  Dest = Dest < Start ? Start + Length : Start;
+  Start = at;
+  std::swap(FromStory, ToStory);
+  MarkRelayoutFrom(Doc, std::min(oldStart, Start));
+  Doc.MarkSectionBoundsStale();
+  RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
 }
 
 }  // namespace qlx

@@ -81,8 +81,10 @@ class TSortParsOperation final : public TSubOperation {
 };
 
 // Moves a block of Length paragraphs from Start to before Dest, then keeps the block's new
-// start and its old place, so the next application moves it back. Only moves within one
-// story are handled here.
+// start and its old place, so the next application moves it back. A block may move into
+// another story (note texts): StoryChange is set, FromStory holds the block's story and
+// ToStory the destination's, and the two change places after every application. A place
+// between two stories belongs to either, so the story numbers say which is meant.
 class TMoveParsOperation final : public TSubOperation {
  public:
   using TSubOperation::TSubOperation;
@@ -90,6 +92,12 @@ class TMoveParsOperation final : public TSubOperation {
   int32_t Start = 0;
   int32_t Length = 0;
   int32_t Dest = 0;
+  bool StoryChange = false;
+  uint8_t FromStory = 0;
+  uint8_t ToStory = 0;
+
+ private:
+  void MoveAcrossStories();
 };
 
 }  // namespace qlx

@@ -87,7 +87,9 @@ TEditFixtureDoc MakeEditFixtureDoc() {
 }
 
 std::string DumpDocState(TDoc& doc) {
-  std::string out;
+  std::string out = "stories: ";
+  for (TStory s : {TStory::Main, TStory::Footnotes, TStory::Endnotes, TStory::HeadersFooters}) Words(out, {doc.StorySize(s)});
+  out += '\n';
   for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
     const TPar& p = doc.Paragraph(i);
     out += "par" + std::to_string(i) + ": ";

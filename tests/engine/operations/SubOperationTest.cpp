@@ -296,6 +296,17 @@ std::vector<TKindCase> KindCases() {
          op->Dest = 3;
          return op;
        }},
+      {"paragraphs moved into another story",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TMoveParsOperation>(*f.Doc);
+         op->Start = 0;
+         op->Length = 1;
+         op->Dest = 3;
+         op->StoryChange = true;
+         op->FromStory = static_cast<uint8_t>(TStory::Main);
+         op->ToStory = static_cast<uint8_t>(TStory::Footnotes);
+         return op;
+       }},
       {"shape picture",
        [](TEditFixtureDoc& f) {
          auto op = std::make_unique<TChangeShapeGraphicOperation>(*f.Doc);

@@ -265,6 +265,39 @@ TEST_F(TextEditingTest, ControlCharactersBecomeTheDocumentsMarks) {
   EXPECT_EQ(plain.substr(0, 10), String(u"a\x09" u"b\x07" u"c\x08" u"d\x0B" u"e\x0F"));
 }
 
+// Positions from a caller's stale state or a damaged selection are brought into the
+// document; nothing crashes and the text stays well formed.
+TEST_F(TextEditingTest, PositionsOutsideTheDocumentAreClamped) {
+  const std::vector<std::pair<TDocPos, TDocPos>> cases = {
+      {P(-3, 0), P(-1, 2)}, {P(0, -5), P(0, 400)}, {P(2, 3), P(99, 0)}, {P(3, 9), P(1, 2)}, {P(7, 0), P(8, 1)}};
+  for (const auto& [a, b] : cases) {
+    SCOPED_TRACE(std::to_string(a.Par) + "," + std::to_string(a.Offset) + " .. " + std::to_string(b.Par) + "," +
+                 std::to_string(b.Offset));
+    for (uint8_t code : {OpCode::DeleteText, OpCode::ReplaceTextRange}) {
+      TTextDoc t = MakeTextDoc();
+      const std::string before = DumpDocState(*t.Doc);
+      if (code == OpCode::DeleteText) {
+        TDeleteTextArgs args;
+        args.Start = a;
+        args.End = b;
+        PerformOperation(*t.Doc, code, args);
+      } else {
+        TReplaceTextArgs args;
+        args.Start = a;
+        args.End = b;
+        args.Text = u"z\r";
+        PerformOperation(*t.Doc, code, args);
+      }
+      ExpectWellFormed(*t.Doc);
+      ExpectObjectsWhole(*t.Doc);
+      if (!History(*t.Doc).List.empty()) {
+        UndoStep(*t.Doc, true);
+        EXPECT_EQ(DumpDocState(*t.Doc), before);
+      }
+    }
+  }
+}
+
 // A table: "Intro", cells "A" and "B", the row end, "Outro".
 struct TTableDoc {
   std::unique_ptr<TDoc> Doc;
@@ -337,6 +370,7 @@ TEST_F(TextEditingTest, ObjectsHeldOnlyByDeletedTextGoWithTheirStep) {
   TTextDoc t = MakeTextDoc();
   TDoc& doc = *t.Doc;
   Fill(doc.Paragraph(3), {T(u"Ka"), Tag(TTagKind::InlineObject, 7), T(u"ppa"), Mark()});
+  RangeBook(doc).Request(kRescanWholeDocument, kRescanToEnd);
   UpdateRangeObjects(doc);
 
   TDeleteTextArgs args;
@@ -368,6 +402,41 @@ TEST_F(TextEditingTest, ObjectsHeldOnlyByDeletedTextGoWithTheirStep) {
   EXPECT_EQ(doc.RangeObjectOf(t.Field), nullptr);
   ExpectWellFormed(doc);
   ExpectObjectsWhole(doc);
+}
+
+// Deleting with the selected floating shapes takes their anchors out; undo brings the
+// shapes back, selected, in their place in the drawing order.
+TEST_F(TextEditingTest, SelectedShapesGoWithTheirAnchors) {
+  TFakeObjectStore store;
+  store.Install();
+  store.Shapes[3] = {0, false, false, 3, 0, 0};
+  store.Shapes[4] = {1, false, false, 3, 0, 0};
+  store.Selected = {3};
+  TTextDoc t = MakeTextDoc();
+  TDoc& doc = *t.Doc;
+  auto anchor = NewField(TRangeKind::ShapeAnchor);
+  anchor->Shape = 3;
+  const TObjHandle a = doc.AddRangeObject(std::move(anchor));
+  Fill(doc.Paragraph(3), {T(u"Ka"), Tag(TTagKind::RangeBegin, a), Tag(TTagKind::RangeEnd, a), T(u"ppa"), Mark()});
+  RangeBook(doc).Request(kRescanWholeDocument, kRescanToEnd);
+  UpdateRangeObjects(doc);
+  const std::string before = DumpDocState(doc) + store.Dump();
+
+  TDeleteTextArgs args;
+  args.Start = args.End = P(0, 0);
+  args.Flags = DeleteFlag::SelectedShapes;
+  PerformOperation(doc, OpCode::DeleteText, args);
+  ASSERT_EQ(History(doc).List.size(), 1u);
+  EXPECT_TRUE(store.Selected.empty());
+  EXPECT_TRUE(store.Shapes[3].Deleted);
+  EXPECT_EQ(store.Shapes[4].Z, 0);  // the gap in the drawing order closed
+  UpdateRangeObjects(doc);
+  const auto& list = RangeBook(doc).RangeList;
+  EXPECT_EQ(std::count(list.begin(), list.end(), a), 0);
+  EXPECT_EQ(doc.Paragraph(3).PlainText(), u"Kappa\x02");
+
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc) + store.Dump(), before);
 }
 
 // A document without a window keeps no history, so deleted objects go at once.
