@@ -1,6 +1,7 @@
 #include "engine/operations/TextEditing.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/FieldCodes.h"
 #include "engine/model/Par.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
@@ -192,6 +193,74 @@ TCharFormat FormatAtFragmentEnd(const TMemory& text, const TCharFormat& base, in
   return end;
 }
 
+// A hyperlink whose shown text is its address follows the text as it is edited. These are
+// the ones an edit over a range may touch, with the address they show now.
+struct TKeptHyperlink {
+  TObjHandle Field = kNoObject;
+  String Target;
+};
+
+String HyperlinkTarget(const TField& f) {
+  const THyperlink h = ParseHyperlinkFieldCode(f.Code);
+  return h.Bookmark.empty() ? h.Target : h.Target + u"#" + h.Bookmark;
+}
+
+String ShownText(TDoc& doc, const TDocRange& r) {
+  if (r.Start.Par != r.End.Par || r.Start.Par < 0 || r.Start.Par >= doc.ParagraphCount()) return {};
+  const String plain = doc.Paragraph(r.Start.Par).PlainText();
+  const auto from = static_cast<std::size_t>(std::clamp<int32_t>(r.Start.Offset, 0, static_cast<int32_t>(plain.size())));
+  const auto to = static_cast<std::size_t>(std::clamp<int32_t>(r.End.Offset, 0, static_cast<int32_t>(plain.size())));
+  return to > from ? plain.substr(from, to - from) : String();
+}
+
+bool HasHyperlinks(const TDoc& doc) {
+  for (const auto& f : doc.RangeObjects())
+    if (f->Kind == TRangeKind::Field && f->Type == static_cast<uint8_t>(TFieldType::Hyperlink)) return true;
+  return false;
+}
+
+// An insertion passes the one-character range at its position (which is not itself the
+// hyperlink), a deletion its whole range.
+std::vector<TKeptHyperlink> CollectKeptHyperlinks(TDoc& doc, const TDocRange& range, bool insertion) {
+  std::vector<TKeptHyperlink> kept;
+  if (!HasHyperlinks(doc)) return kept;
+  std::vector<TField*> found;
+  CollectFieldsInRange(doc, nullptr, range, found, static_cast<uint8_t>(TFieldType::Hyperlink), 0);
+  for (TField* f : found) {
+    if (f->Range.Start.Par != f->Range.End.Par) continue;
+    if (insertion && RangesEqual(f->Range, range)) continue;
+    String target = HyperlinkTarget(*f);
+    if (target.empty() || ShownText(doc, f->Range) != target) continue;
+    kept.push_back({doc.HandleOf(f), std::move(target)});
+  }
+  return kept;
+}
+
+void KeepHyperlinksInStep(TDoc& doc, const std::vector<TKeptHyperlink>& kept) {
+  if (kept.empty()) return;
+  UpdateRangeObjects(doc);
+  const std::vector<TObjHandle>& inText = RangeBook(doc).RangeList;
+  for (const TKeptHyperlink& k : kept) {
+    const TField* f = doc.RangeObjectOf(k.Field);
+    // A hyperlink the edit took out of the text has nothing to follow.
+    if (!f || std::find(inText.begin(), inText.end(), k.Field) == inText.end()) continue;
+    const TDocRange r = FieldRange(doc, k.Field);
+    if (r.Start.Par != r.End.Par || IsRangeEmpty(r)) continue;
+    const String shown = ShownText(doc, r);
+    if (shown == k.Target) continue;
+    const std::size_t hash = shown.find(u'#');
+    const String address = hash == String::npos ? shown : shown.substr(0, hash);
+    const String sub = hash == String::npos ? String() : shown.substr(hash + 1);
+    String tip = ParseHyperlinkFieldCode(f->Code).Tooltip;
+    if (tip == k.Target) tip = shown;
+    auto op = std::make_unique<TChangeFieldPropsOperation>(doc);
+    op->Field = k.Field;
+    op->Type = static_cast<uint8_t>(TFieldType::Hyperlink);
+    op->Text = BuildHyperlinkFieldCode(address, sub, tip);
+    Execute(std::move(op));
+  }
+}
+
 void RecordShapeSelection(TDoc& doc, std::vector<TObjHandle> shapes) {
   auto op = std::make_unique<TSelShapesOperation>(doc);
   op->Shapes = std::move(shapes);
@@ -249,6 +318,12 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
   TDocPos pos = posIn;
   // Nothing may follow a paragraph's final mark.
   if (pos.Par < doc.ParagraphCount()) pos.Offset = std::clamp(pos.Offset, 0, BeforeMark(doc, pos.Par));
+  std::vector<TKeptHyperlink> hyperlinks;
+  if (parCount == 0 && pos.Par < doc.ParagraphCount()) {
+    TDocRange around;
+    MakeCharRange(pos.Par, pos.Offset, around);
+    hyperlinks = CollectKeptHyperlinks(doc, around, true);
+  }
   const bool bracket = !doc.ModeFlag(EditMode::EnclosingBracketsInsert);
   if (bracket) {
     if (parCount > 0) doc.PushModeFlagOn(EditMode::MultiParagraphInsert);
@@ -280,8 +355,9 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
     pa.Selection->SetSingleRange(pos.Par, pos.Offset, end.Par, end.Offset);
   else
     pa.Selection->Clear();
-  // FIXME: smart spacing at the edges, hyperlinks whose text follows their address, drop
-  // caps and the order of notes join with their own operations.
+  KeepHyperlinksInStep(doc, hyperlinks);
+  // FIXME: smart spacing at the edges, drop caps and the order of notes join with their
+  // own operations.
   return end;
 }
 
@@ -415,6 +491,9 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
 
   if (story == TStory::Main && !(flags & DeleteFlag::KeepSections) && e.Par <= storyEnd)
     PassHeaderFooterSlots(doc, s.Par, e.Par);
+  TDocRange deleted;
+  MakeRangeFromPositions(s, e.Par <= storyEnd ? e : TDocPos{storyEnd, Len(doc, storyEnd)}, deleted);
+  const std::vector<TKeptHyperlink> hyperlinks = CollectKeptHyperlinks(doc, deleted, false);
   const bool bracket = !doc.ModeFlag(EditMode::EnclosingBracketsDelete);
   if (bracket) DetachMarksBeforeEdit(doc, (flags & DeleteFlag::BracketFromEnd) ? e : s, e, false);
 
@@ -435,11 +514,12 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   if (s.Par > doc.GetStoryEnd(story)) MakePos(s.Par - 1, BeforeMark(doc, s.Par - 1), caret);
   SetCaret(doc, caret);
   if (bracket) ReattachMarksAfterEdit(doc, caret, caret);
+  KeepHyperlinksInStep(doc, hyperlinks);
   ++state.Deleted;
   if (crossedTable || IsTableParagraph(doc, caret.Par - 1)) state.TablePars.push_back(caret.Par);
   // FIXME: smart spacing, the texts of deleted notes, headers and footers of vanished
-  // sections, the section format of a deleted last section, hyperlinks and drop caps join
-  // with their own operations.
+  // sections, the section format of a deleted last section and drop caps join with their
+  // own operations.
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/FieldCodes.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
@@ -296,6 +297,44 @@ TEST_F(TextEditingTest, PositionsOutsideTheDocumentAreClamped) {
       }
     }
   }
+}
+
+// A hyperlink that shows its own address follows edits of that text; one that shows other
+// text keeps its address.
+TEST_F(TextEditingTest, AHyperlinkShowingItsAddressFollowsTheText) {
+  TTextDoc t = MakeTextDoc();
+  TDoc& doc = *t.Doc;
+  auto own = NewFieldOfType(TFieldType::Hyperlink);
+  own->Code = BuildHyperlinkFieldCode(u"www.a.com", u"", u"www.a.com");
+  const TObjHandle a = doc.AddRangeObject(std::move(own));
+  auto other = NewFieldOfType(TFieldType::Hyperlink);
+  other->Code = BuildHyperlinkFieldCode(u"www.b.com", u"", u"");
+  const TObjHandle b = doc.AddRangeObject(std::move(other));
+  Fill(doc.Paragraph(3), {T(u"see "), Tag(TTagKind::RangeBegin, a), T(u"www.a.com"), Tag(TTagKind::RangeEnd, a), T(u" or "),
+                          Tag(TTagKind::RangeBegin, b), T(u"click"), Tag(TTagKind::RangeEnd, b), Mark()});
+  RangeBook(doc).Request(kRescanWholeDocument, kRescanToEnd);
+  UpdateRangeObjects(doc);
+  const std::string before = DumpDocState(doc);
+
+  TReplaceTextArgs typing;
+  typing.Start = typing.End = P(3, 8);  // between "www." and "a"
+  typing.Text = u"x";
+  PerformOperation(doc, OpCode::ReplaceTextRange, typing);
+  typing.Start = typing.End = P(3, 21);  // inside "click"
+  PerformOperation(doc, OpCode::ReplaceTextRange, typing);
+  const THyperlink followed = ParseHyperlinkFieldCode(doc.RangeObjectOf(a)->Code);
+  EXPECT_EQ(followed.Target, u"www.xa.com");
+  EXPECT_EQ(followed.Tooltip, u"www.xa.com");  // the tip showed the address too
+  EXPECT_EQ(ParseHyperlinkFieldCode(doc.RangeObjectOf(b)->Code).Target, u"www.b.com");
+
+  TDeleteTextArgs del;
+  del.Start = P(3, 4);
+  del.End = P(3, 8);  // "www." goes
+  PerformOperation(doc, OpCode::DeleteText, del);
+  EXPECT_EQ(ParseHyperlinkFieldCode(doc.RangeObjectOf(a)->Code).Target, u"xa.com");
+
+  UndoAll(doc);
+  EXPECT_EQ(DumpDocState(doc), before);
 }
 
 // A table: "Intro", cells "A" and "B", the row end, "Outro".
