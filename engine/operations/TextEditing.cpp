@@ -95,11 +95,13 @@ void GiveFormat(TDoc& doc, int32_t from, int32_t to) {
   Execute(std::move(op));
 }
 
-// Header/footer slots that the start's section lacks and the end's section has pass to the
-// start's section, so deleting the break between them loses no header or footer.
+// Deleting the breaks between two sections leaves the section of the range's end: a
+// break names the section it ends, and that section leaves the document with it. The
+// header/footer slots the surviving section lacks and the start's section has pass to it,
+// so the merged text loses no header or footer.
 void PassHeaderFooterSlots(TDoc& doc, int32_t startPar, int32_t endPar) {
-  TSection* a = doc.GetSectionOfParagraph(startPar);
-  TSection* b = doc.GetSectionOfParagraph(endPar);
+  TSection* b = doc.GetSectionOfParagraph(startPar);  // leaves with its break
+  TSection* a = doc.GetSectionOfParagraph(endPar);    // survives
   if (!a || !b || a == b) return;
   auto gain = a->HeaderFooter;
   auto lose = b->HeaderFooter;
@@ -112,14 +114,14 @@ void PassHeaderFooterSlots(TDoc& doc, int32_t startPar, int32_t endPar) {
     }
   }
   if (!any) return;
-  auto toStart = std::make_unique<TChangeSectHeadersOperation>(doc);
-  toStart->Section = doc.HandleOf(a);
-  toStart->HeaderFooter = gain;
-  Execute(std::move(toStart));
-  auto fromEnd = std::make_unique<TChangeSectHeadersOperation>(doc);
-  fromEnd->Section = doc.HandleOf(b);
-  fromEnd->HeaderFooter = lose;
-  Execute(std::move(fromEnd));
+  auto toSurvivor = std::make_unique<TChangeSectHeadersOperation>(doc);
+  toSurvivor->Section = doc.HandleOf(a);
+  toSurvivor->HeaderFooter = gain;
+  Execute(std::move(toSurvivor));
+  auto fromLeaving = std::make_unique<TChangeSectHeadersOperation>(doc);
+  fromLeaving->Section = doc.HandleOf(b);
+  fromLeaving->HeaderFooter = lose;
+  Execute(std::move(fromLeaving));
 }
 
 // Shapes anchored in paragraphs that go whole leave the drawing order.
@@ -259,6 +261,63 @@ void KeepHyperlinksInStep(TDoc& doc, const std::vector<TKeptHyperlink>& kept) {
     op->Text = BuildHyperlinkFieldCode(address, sub, tip);
     Execute(std::move(op));
   }
+}
+
+// The note containers whose reference marks lie wholly inside a range of the main text.
+std::vector<TObjHandle> NotesReferencedIn(TDoc& doc, const TDocRange& range) {
+  std::vector<TObjHandle> notes;
+  bool any = false;
+  for (const auto& f : doc.RangeObjects()) any = any || f->Kind == TRangeKind::NoteReference;
+  if (!any) return notes;
+  std::vector<TField*> found;
+  CollectFieldsInRange(doc, nullptr, range, found, kAnyFieldType, static_cast<int>(TRangeKind::NoteReference));
+  for (TField* f : found) {
+    if (ComparePos(f->Range.Start, range.Start) < 0 || ComparePos(f->Range.End, range.End) > 0) continue;
+    if (const TField* container = f->Linked()) notes.push_back(doc.HandleOf(container));
+  }
+  return notes;
+}
+
+// Deletes the texts of notes whose references went, endnotes first, each note last to
+// first so the positions of the ones before stay valid.
+void DeleteNoteTexts(TDoc& doc, const std::vector<TObjHandle>& notes, uint32_t flags, TDeleteState& state) {
+  if (notes.empty()) return;
+  const TDocPos caret = doc.Caret;
+  doc.PushModeFlagOff(EditMode::EnclosingBracketsDelete);
+  for (TStory story : {TStory::Endnotes, TStory::Footnotes}) {
+    UpdateRangeObjects(doc);
+    std::vector<TDocRange> ranges;
+    const std::vector<TObjHandle>& inText = RangeBook(doc).RangeList;
+    for (TObjHandle h : notes) {
+      if (std::find(inText.begin(), inText.end(), h) == inText.end()) continue;
+      const TDocRange r = FieldRange(doc, h);
+      if (doc.GetStoryOfParagraph(r.Start.Par) == story) ranges.push_back(r);
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const TDocRange& a, const TDocRange& b) { return ComparePos(a.Start, b.Start) > 0; });
+    for (const TDocRange& r : ranges) {
+      // The note's paragraphs go whole; the story's final mark stays (the deletion keeps it).
+      TDocPos from, to;
+      MakeParStartPos(r.Start.Par, from);
+      MakePos(r.End.Par, Len(doc, r.End.Par), to);
+      DeleteRange(doc, from, to, (flags | DeleteFlag::KeepNotes) & ~DeleteFlag::MayTakeLastMark, state);
+    }
+  }
+  doc.PopModeFlag();
+  SetCaret(doc, caret);
+}
+
+void TakeFirstSectionFormat(TDoc& doc, TObjHandle first) {
+  const TSection* source = doc.SectionOf(first);
+  const std::vector<TSection*>& sections = doc.SectionsInOrder();
+  if (!source || sections.empty()) return;
+  TSection* target = sections.back();
+  if (target == source) return;
+  auto op = std::make_unique<TExchangeSectFormattingOperation>(doc);
+  op->Section = doc.HandleOf(target);
+  op->Held = GetSectFormatting(*target);
+  op->Held.Columns = source->Columns;
+  op->Held.PageFormat = source->PageFormat;
+  Execute(std::move(op));
 }
 
 void RecordShapeSelection(TDoc& doc, std::vector<TObjHandle> shapes) {
@@ -494,9 +553,19 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   TDocRange deleted;
   MakeRangeFromPositions(s, e.Par <= storyEnd ? e : TDocPos{storyEnd, Len(doc, storyEnd)}, deleted);
   const std::vector<TKeptHyperlink> hyperlinks = CollectKeptHyperlinks(doc, deleted, false);
+  const std::vector<TObjHandle> notes =
+      story == TStory::Main && !(flags & DeleteFlag::KeepNotes) ? NotesReferencedIn(doc, deleted) : std::vector<TObjHandle>{};
   const bool bracket = !doc.ModeFlag(EditMode::EnclosingBracketsDelete);
   if (bracket) DetachMarksBeforeEdit(doc, (flags & DeleteFlag::BracketFromEnd) ? e : s, e, false);
 
+  // A range from inside the first section to the end of the main text leaves one section,
+  // the one that ended the document; it takes the first section's columns and page.
+  TObjHandle firstSection = kNoObject;
+  if (story == TStory::Main && !(flags & DeleteFlag::KeepSections) &&
+      (e.Par > storyEnd || (e.Par == storyEnd && e.Offset >= BeforeMark(doc, storyEnd)))) {
+    const std::vector<TSection*>& sections = doc.SectionsInOrder();
+    if (sections.size() > 1 && sections.front()->LastPar >= s.Par) firstSection = doc.HandleOf(sections.front());
+  }
   state.DeletedFirst = FormatAt(doc, s);
   state.DeletedFollow = e.Par <= storyEnd ? FormatAt(doc, e) : state.DeletedFirst;
   const bool crossedTable = IsTableParagraph(doc, s.Par) != IsTableParagraph(doc, std::min(e.Par, storyEnd)) ||
@@ -514,12 +583,13 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   if (s.Par > doc.GetStoryEnd(story)) MakePos(s.Par - 1, BeforeMark(doc, s.Par - 1), caret);
   SetCaret(doc, caret);
   if (bracket) ReattachMarksAfterEdit(doc, caret, caret);
+  if (firstSection != kNoObject) TakeFirstSectionFormat(doc, firstSection);
+  DeleteNoteTexts(doc, notes, flags, state);
   KeepHyperlinksInStep(doc, hyperlinks);
   ++state.Deleted;
   if (crossedTable || IsTableParagraph(doc, caret.Par - 1)) state.TablePars.push_back(caret.Par);
-  // FIXME: smart spacing, the texts of deleted notes, headers and footers of vanished
-  // sections, the section format of a deleted last section and drop caps join with their
-  // own operations.
+  // FIXME: smart spacing, headers and footers of vanished sections, the section format of
+  // a deleted last section and drop caps join with their own operations.
   return true;
 }
 

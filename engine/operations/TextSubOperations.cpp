@@ -340,6 +340,11 @@ void TInsDelOperation::AfterChange(int32_t fromPar) {
   MarkRelayoutFrom(Doc, std::max(0, fromPar));
   if (Breaks != 0) {
     Doc.MarkSectionBoundsStale();
+    // Paragraph breaks in the main text can end or join sections: the section that holds
+    // the edit is laid out again from its start.
+    if (StoryOf() == TStory::Main && fromPar >= 0 && fromPar < Doc.ParagraphCount())
+      if (const TSection* section = Doc.GetSectionOfParagraph(fromPar))
+        MarkRelayoutFrom(Doc, std::max(0, section->FirstPar));
     // Paragraphs that carry a list change the numbering of the ones after them.
     if (Doc.ListCount() > 0) History(Doc).RenumberPending = true;
   }

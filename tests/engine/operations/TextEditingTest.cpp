@@ -337,6 +337,80 @@ TEST_F(TextEditingTest, AHyperlinkShowingItsAddressFollowsTheText) {
   EXPECT_EQ(DumpDocState(doc), before);
 }
 
+// Deleting a note's reference deletes the note's text; the other note stays.
+TEST_F(TextEditingTest, DeletingANoteReferenceDeletesItsText) {
+  auto doc = NewDoc();
+  TObjHandle refs[2], notes[2];
+  for (int i = 0; i < 2; ++i) {
+    auto container = NewField(TRangeKind::NoteContainer);
+    auto mark = NewField(TRangeKind::NoteReference);
+    LinkNoteObjects(*container, *mark);
+    notes[i] = doc->AddRangeObject(std::move(container));
+    refs[i] = doc->AddRangeObject(std::move(mark));
+  }
+  Fill(doc->Paragraph(0), {T(u"One "), Tag(TTagKind::RangeBegin, refs[0]), Tag(TTagKind::Special, SpecialChar::AutoNoteNumber),
+                           Tag(TTagKind::RangeEnd, refs[0]), T(u" two"), Mark()});
+  AddPar(*doc, {T(u"Three"), Tag(TTagKind::RangeBegin, refs[1]), Tag(TTagKind::Special, SpecialChar::AutoNoteNumber),
+                Tag(TTagKind::RangeEnd, refs[1]), Mark()});
+  for (int i = 0; i < 2; ++i) {
+    TPar& note = doc->AppendParagraph(TStory::Footnotes, doc->CreatePar());
+    Fill(note, {Tag(TTagKind::RangeBegin, notes[i]), T(i == 0 ? u"First note" : u"Second note"), Tag(TTagKind::RangeEnd, notes[i]),
+                Mark()});
+  }
+  SetDocumentHasWindow(*doc, true);
+  UpdateRangeObjects(*doc);
+  const std::string before = DumpDocState(*doc);
+
+  TDeleteTextArgs args;
+  args.Start = P(0, 2);
+  args.End = P(0, 7);
+  PerformOperation(*doc, OpCode::DeleteText, args);
+  ASSERT_EQ(doc->StorySize(TStory::Footnotes), 1);
+  EXPECT_EQ(doc->Paragraph(doc->GetStoryStart(TStory::Footnotes)).PlainText().substr(0, 11), u"Second note");
+  ExpectWellFormed(*doc);
+  ExpectObjectsWhole(*doc);
+  ASSERT_EQ(History(*doc).List.size(), 1u);
+  UndoStep(*doc, true);
+  EXPECT_EQ(DumpDocState(*doc), before);
+
+  // With the flag that keeps note texts, only the reference goes.
+  args.Flags = DeleteFlag::KeepNotes;
+  PerformOperation(*doc, OpCode::DeleteText, args);
+  EXPECT_EQ(doc->StorySize(TStory::Footnotes), 2);
+}
+
+// Deleting from inside the first section to the end of the text leaves one section, and
+// it keeps the columns and page of the section the deletion started in, and every header
+// and footer either section had.
+TEST_F(TextEditingTest, TheSectionLeftAfterDeletingToTheEndKeepsTheFirstOnesPage) {
+  test::TEditFixtureDoc f = test::MakeEditFixtureDoc();
+  TDoc& doc = *f.Doc;
+  SetDocumentHasWindow(doc, true);
+  UpdateRangeObjects(doc);
+  doc.SectionOf(f.FirstSection)->Slot(THeaderFooterSlot::Footer) = 5;
+  doc.SectionOf(f.FirstSection)->Slot(THeaderFooterSlot::Header) = 4;
+  const TSection first = *doc.SectionOf(f.FirstSection);
+  ASSERT_NE(first.PageFormat.LeftMargin, doc.SectionOf(f.SecondSection)->PageFormat.LeftMargin);
+  const std::string before = DumpDocState(doc);
+  TDeleteTextArgs args;
+  args.Start = P(0, 3);
+  args.End = P(2, 6);
+  PerformOperation(doc, OpCode::DeleteText, args);
+  ASSERT_EQ(doc.SectionsInOrder().size(), 1u);
+  const TSection& left = *doc.SectionsInOrder().front();
+  EXPECT_EQ(left.PageFormat.LeftMargin, first.PageFormat.LeftMargin);
+  EXPECT_EQ(left.Columns.ColumnCount, first.Columns.ColumnCount);
+  // Its own header stays; the footer it lacked comes from the section that went.
+  EXPECT_EQ(left.Slot(THeaderFooterSlot::Header), 9);
+  EXPECT_EQ(left.Slot(THeaderFooterSlot::Footer), 5);
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
+
+  args.Flags = DeleteFlag::KeepSections;
+  PerformOperation(doc, OpCode::DeleteText, args);
+  EXPECT_EQ(doc.SectionsInOrder().front()->PageFormat.LeftMargin, 1800);
+}
+
 // A table: "Intro", cells "A" and "B", the row end, "Outro".
 struct TTableDoc {
   std::unique_ptr<TDoc> Doc;
