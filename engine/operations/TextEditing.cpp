@@ -278,32 +278,56 @@ std::vector<TObjHandle> NotesReferencedIn(TDoc& doc, const TDocRange& range) {
   return notes;
 }
 
-// Deletes the texts of notes whose references went, endnotes first, each note last to
-// first so the positions of the ones before stay valid.
-void DeleteNoteTexts(TDoc& doc, const std::vector<TObjHandle>& notes, uint32_t flags, TDeleteState& state) {
-  if (notes.empty()) return;
+// Deletes the texts of note or header/footer containers whose owners went: story by story
+// in the given order, each container last to first so the positions of the ones before
+// stay valid. The containers' paragraphs go whole; a story keeps its final mark.
+void DeleteContainerTexts(TDoc& doc, const std::vector<TObjHandle>& containers, std::initializer_list<TStory> stories,
+                          uint32_t flags, TDeleteState& state) {
+  if (containers.empty()) return;
   const TDocPos caret = doc.Caret;
   doc.PushModeFlagOff(EditMode::EnclosingBracketsDelete);
-  for (TStory story : {TStory::Endnotes, TStory::Footnotes}) {
+  for (TStory story : stories) {
     UpdateRangeObjects(doc);
     std::vector<TDocRange> ranges;
     const std::vector<TObjHandle>& inText = RangeBook(doc).RangeList;
-    for (TObjHandle h : notes) {
+    for (TObjHandle h : containers) {
       if (std::find(inText.begin(), inText.end(), h) == inText.end()) continue;
       const TDocRange r = FieldRange(doc, h);
       if (doc.GetStoryOfParagraph(r.Start.Par) == story) ranges.push_back(r);
     }
     std::sort(ranges.begin(), ranges.end(), [](const TDocRange& a, const TDocRange& b) { return ComparePos(a.Start, b.Start) > 0; });
     for (const TDocRange& r : ranges) {
-      // The note's paragraphs go whole; the story's final mark stays (the deletion keeps it).
       TDocPos from, to;
       MakeParStartPos(r.Start.Par, from);
       MakePos(r.End.Par, Len(doc, r.End.Par), to);
-      DeleteRange(doc, from, to, (flags | DeleteFlag::KeepNotes) & ~DeleteFlag::MayTakeLastMark, state);
+      DeleteRange(doc, from, to, flags & ~DeleteFlag::MayTakeLastMark, state);
     }
   }
   doc.PopModeFlag();
   SetCaret(doc, caret);
+}
+
+// The sections whose breaks lie in a range of the main text: they leave the document with
+// their breaks (the last section has none).
+std::vector<TSection*> SectionsEndingIn(TDoc& doc, int32_t fromPar, int32_t toPar) {
+  std::vector<TSection*> out;
+  const std::vector<TSection*>& sections = doc.SectionsInOrder();
+  for (std::size_t i = 0; i + 1 < sections.size(); ++i)
+    if (sections[i]->LastPar >= fromPar && sections[i]->LastPar < toPar) out.push_back(sections[i]);
+  return out;
+}
+
+// Header/footer containers that sections leaving the document held and no remaining
+// section names any more.
+std::vector<TObjHandle> OrphanedHeadersFooters(TDoc& doc, const std::vector<TObjHandle>& held) {
+  std::vector<TObjHandle> orphans;
+  for (TObjHandle h : held) {
+    bool named = false;
+    for (const TSection* s : doc.SectionsInOrder())
+      for (int32_t slot : s->HeaderFooter) named = named || slot == h;
+    if (!named && std::find(orphans.begin(), orphans.end(), h) == orphans.end()) orphans.push_back(h);
+  }
+  return orphans;
 }
 
 void TakeFirstSectionFormat(TDoc& doc, TObjHandle first) {
@@ -550,6 +574,11 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
 
   if (story == TStory::Main && !(flags & DeleteFlag::KeepSections) && e.Par <= storyEnd)
     PassHeaderFooterSlots(doc, s.Par, e.Par);
+  std::vector<TObjHandle> leavingHeadersFooters;
+  if (story == TStory::Main && !(flags & DeleteFlag::KeepNotes))
+    for (const TSection* section : SectionsEndingIn(doc, s.Par, std::min(e.Par, storyEnd + 1)))
+      for (int32_t slot : section->HeaderFooter)
+        if (slot != 0) leavingHeadersFooters.push_back(slot);
   TDocRange deleted;
   MakeRangeFromPositions(s, e.Par <= storyEnd ? e : TDocPos{storyEnd, Len(doc, storyEnd)}, deleted);
   const std::vector<TKeptHyperlink> hyperlinks = CollectKeptHyperlinks(doc, deleted, false);
@@ -584,12 +613,13 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   SetCaret(doc, caret);
   if (bracket) ReattachMarksAfterEdit(doc, caret, caret);
   if (firstSection != kNoObject) TakeFirstSectionFormat(doc, firstSection);
-  DeleteNoteTexts(doc, notes, flags, state);
+  DeleteContainerTexts(doc, notes, {TStory::Endnotes, TStory::Footnotes}, flags | DeleteFlag::KeepNotes, state);
+  DeleteContainerTexts(doc, OrphanedHeadersFooters(doc, leavingHeadersFooters), {TStory::HeadersFooters},
+                       flags | DeleteFlag::KeepNotes | DeleteFlag::BracketFromEnd, state);
   KeepHyperlinksInStep(doc, hyperlinks);
   ++state.Deleted;
   if (crossedTable || IsTableParagraph(doc, caret.Par - 1)) state.TablePars.push_back(caret.Par);
-  // FIXME: smart spacing, headers and footers of vanished sections, the section format of
-  // a deleted last section and drop caps join with their own operations.
+  // FIXME: smart spacing and drop caps join with their own operations.
   return true;
 }
 

@@ -411,6 +411,35 @@ TEST_F(TextEditingTest, TheSectionLeftAfterDeletingToTheEndKeepsTheFirstOnesPage
   EXPECT_EQ(doc.SectionsInOrder().front()->PageFormat.LeftMargin, 1800);
 }
 
+// A section that leaves with its break takes the header only it named along.
+TEST_F(TextEditingTest, HeadersOfAVanishedSectionAreDeleted) {
+  test::TEditFixtureDoc f = test::MakeEditFixtureDoc();
+  TDoc& doc = *f.Doc;
+  TObjHandle headers[2];
+  for (int i = 0; i < 2; ++i) {
+    headers[i] = doc.AddRangeObject(NewField(TRangeKind::HeaderFooter));
+    TPar& par = doc.AppendParagraph(TStory::HeadersFooters, doc.CreatePar());
+    Fill(par, {Tag(TTagKind::RangeBegin, headers[i]), T(i == 0 ? u"First header" : u"Second header"),
+               Tag(TTagKind::RangeEnd, headers[i]), Mark()});
+  }
+  doc.SectionOf(f.FirstSection)->Slot(THeaderFooterSlot::Header) = headers[0];
+  doc.SectionOf(f.SecondSection)->Slot(THeaderFooterSlot::Header) = headers[1];
+  SetDocumentHasWindow(doc, true);
+  UpdateRangeObjects(doc);
+  const std::string before = DumpDocState(doc);
+
+  TDeleteTextArgs args;
+  args.Start = P(0, 3);
+  args.End = P(2, 2);
+  PerformOperation(doc, OpCode::DeleteText, args);
+  ASSERT_EQ(doc.StorySize(TStory::HeadersFooters), 1);
+  EXPECT_EQ(doc.Paragraph(doc.GetStoryStart(TStory::HeadersFooters)).PlainText().substr(0, 13), u"Second header");
+  ExpectWellFormed(doc);
+  ExpectObjectsWhole(doc);
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
+}
+
 // A table: "Intro", cells "A" and "B", the row end, "Outro".
 struct TTableDoc {
   std::unique_ptr<TDoc> Doc;
