@@ -2,6 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/FieldCodes.h"
+#include "engine/model/FontRegistry.h"
 #include "engine/model/Par.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
@@ -173,6 +174,20 @@ char16_t SpecialCodeOf(char16_t c) {
     case 0x00A0: return SpecialChar::NonBreakingSpace;
     default: return 0;
   }
+}
+
+// Whether a registered face shows the character; a symbol face also shows U+F000 and up
+// at its byte code, and the character is then lowered to that code.
+bool FontCovers(TFontManager& fonts, int32_t face, char16_t& c) {
+  const std::vector<uint16_t>& codes = fonts.CodePointsOf(face);
+  if (std::binary_search(codes.begin(), codes.end(), static_cast<uint16_t>(c))) return true;
+  const TRegFont* entry = fonts.Font(face);
+  if (entry && entry->IsSymbol && c >= 0xF000 &&
+      std::binary_search(codes.begin(), codes.end(), static_cast<uint16_t>(c - 0xF000))) {
+    c = static_cast<char16_t>(c - 0xF000);
+    return true;
+  }
+  return false;
 }
 
 void AppendDefinedDifferences(TMemory& buffer, const TCharFormat& format, const TCharFormat& base) {
@@ -379,6 +394,44 @@ void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
 
 }  // namespace
 
+String FindFontForCharacter(TDoc& doc, char16_t& c, int32_t font) {
+  TFontManager* fonts = GetFontManager();
+  if (!fonts) return {};
+  std::vector<int32_t> tried;
+  // Each installed face is asked once; the first that shows the character wins.
+  auto tryFace = [&](int32_t face) {
+    const TRegFont* entry = fonts->Font(face);
+    if (!entry || !entry->Installed || std::find(tried.begin(), tried.end(), face) != tried.end()) return false;
+    tried.push_back(face);
+    return FontCovers(*fonts, face, c);
+  };
+  auto nameOf = [&](int32_t face) { return fonts->Font(face)->Name; };
+  if (tryFace(font)) return nameOf(font);
+  // The faces the document already uses, from its last paragraph back.
+  for (int32_t p = doc.ParagraphCount() - 1; p >= 0; --p) {
+    const TPar& par = doc.Paragraph(p);
+    int32_t found = kNoFont;
+    ForEachTextItem(
+        par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+        [&](std::size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TCharProp::Font) && tryFace(tag.Value)) {
+            found = tag.Value;
+            return false;
+          }
+          return true;
+        });
+    if (found != kNoFont) return nameOf(found);
+  }
+  for (const String& name : fonts->FavoriteFonts)
+    if (const int32_t face = fonts->FindFont(name); tryFace(face)) return nameOf(face);
+  for (const char16_t* name : {u"Arial", u"Times New Roman", u"Verdana", u"Tahoma", u"Microsoft Sans Serif", u"Georgia",
+                               u"Cambria", u"Calibri", u"Arial Unicode MS"})
+    if (const int32_t face = fonts->FindFont(name); tryFace(face)) return nameOf(face);
+  for (int32_t face : fonts->SortedFonts())
+    if (tryFace(face)) return nameOf(face);
+  return {};
+}
+
 void SetTableNormalizer(ITableNormalizer* normalizer) { gTableNormalizer = normalizer; }
 
 bool IsTableParagraph(const TDoc& doc, int32_t par) {
@@ -454,6 +507,11 @@ TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t
   AppendDefinedDifferences(buffer, typing, base);
   int32_t breaks = 0;
   bool produced = false;
+  // Characters the typing font cannot show get a face that can, until one it shows again.
+  TFontManager* fonts = (flags & InsertFlag::AnyFontCovers) ? nullptr : GetFontManager();
+  const int32_t typingFont = typing[TCharProp::Font] != kUndefined32 ? typing[TCharProp::Font] : base[TCharProp::Font];
+  int32_t currentFont = typingFont;
+  bool fellBack = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
     if (c == u'\r' || c == u'\n') {
@@ -464,6 +522,8 @@ TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t
       ++breaks;
       // Every paragraph starts from the default format.
       AppendDefinedDifferences(buffer, typing, DefaultCharFormat());
+      currentFont = typingFont;
+      fellBack = false;
       produced = true;
       continue;
     }
@@ -480,8 +540,24 @@ TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t
       continue;
     }
     if (c < 32) continue;
-    // FIXME: a fallback font for characters the typing font cannot show joins with the
-    // font coverage service.
+    if (fonts) {
+      constexpr auto kFontTag = static_cast<uint8_t>(TCharProp::Font);
+      char16_t probe = c;
+      if (fellBack && FontCovers(*fonts, typingFont, probe)) {
+        c = probe;
+        AppendFormatTag(buffer, kFontTag, typingFont);
+        currentFont = typingFont;
+        fellBack = false;
+      } else if (probe = c; FontCovers(*fonts, currentFont, probe)) {
+        c = probe;
+      } else {
+        // A tag goes in even when no face shows it, so the run of such characters stands apart.
+        const String face = FindFontForCharacter(doc, c, currentFont);
+        if (!face.empty()) currentFont = fonts->FindOrAddFont(face, 1);
+        AppendFormatTag(buffer, kFontTag, currentFont);
+        fellBack = true;
+      }
+    }
     AppendTextUnits(buffer, StringView(&c, 1));
     produced = true;
   }

@@ -3,6 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/FieldCodes.h"
+#include "engine/model/FontRegistry.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
@@ -438,6 +439,39 @@ TEST_F(TextEditingTest, HeadersOfAVanishedSectionAreDeleted) {
   ExpectObjectsWhole(doc);
   UndoStep(doc, true);
   EXPECT_EQ(DumpDocState(doc), before);
+}
+
+// A character the typing face cannot show gets an installed face that can; the next one
+// the typing face shows switches back to it. Only the pinned test faces are installed, and
+// of those only DejaVu Sans has the Braille patterns.
+TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
+  InstallFontManager(std::make_unique<TFontManager>());
+  TFontManager& fonts = *GetFontManager();
+  const int32_t serif = fonts.FindFont(u"Liberation Serif");
+  ASSERT_NE(serif, kNoFont);
+  ASSERT_TRUE(fonts.Font(serif)->Installed);
+  TTextDoc t = MakeTextDoc();
+  TCharFormat typing = DefaultCharFormat();
+  typing[TCharProp::Font] = serif;
+  BeginOperation(*t.Doc, 0);
+  InsertPlainText(*t.Doc, u"a⠁b", P(3, 0), 0, &typing);
+  CommitOperation(*t.Doc, EndOperation(*t.Doc));
+  const TPar& par = t.Doc->Paragraph(3);
+  std::vector<int32_t> faces;
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+      [&](std::size_t, const TTag& tag, int32_t) {
+        if (tag.Kind == static_cast<uint8_t>(TCharProp::Font)) faces.push_back(tag.Value);
+        return true;
+      });
+  const TRegFont* fallback = faces.size() >= 3 ? fonts.Font(faces[1]) : nullptr;
+  const String fallbackName = fallback ? fallback->Name : String();
+  InstallFontManager(nullptr);
+  ASSERT_GE(faces.size(), 3u);
+  EXPECT_EQ(faces[0], serif);
+  EXPECT_EQ(fallbackName, u"DejaVu Sans");
+  EXPECT_EQ(faces[2], serif);
+  EXPECT_EQ(t.Doc->Paragraph(3).PlainText().substr(0, 3), u"a⠁b");
 }
 
 // A table: "Intro", cells "A" and "B", the row end, "Outro".
