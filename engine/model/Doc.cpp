@@ -261,6 +261,16 @@ TObjHandle TDoc::AddSection() {
   return SectionHandlesGiven;
 }
 
+TObjHandle TDoc::AddSectionBeforeLast() {
+  auto section = std::make_unique<TSection>(this);
+  section->SetDefaults();
+  TSection* raw = section.get();
+  Sections.insert(Sections.empty() ? Sections.end() : Sections.end() - 1, std::move(section));
+  MarkSectionBoundsStale();
+  SectionHandlesGiven = SectionHandles.Add(raw);
+  return SectionHandlesGiven;
+}
+
 TObjHandle TDoc::HandleOf(const TSection* section) const { return SectionHandles.HandleOf(section); }
 
 const std::vector<TSection*>& TDoc::SectionsInOrder() {

@@ -190,6 +190,29 @@ bool FontCovers(TFontManager& fonts, int32_t face, char16_t& c) {
   return false;
 }
 
+// A new section ends at a section break typed into the main text: it copies the section
+// that held the insertion point, which goes on after the break. The first break of a text
+// also takes that section's headers and footers, and the section after it then shows them
+// as the same as the previous one.
+void AppendSectionBreak(TDoc& doc, TMemory& buffer, int32_t par, int32_t kind, bool first) {
+  TSection* holder = doc.GetSectionOfParagraph(par);
+  const TObjHandle handle = doc.AddSectionBeforeLast();
+  TSection& added = *doc.SectionOf(handle);
+  if (holder) SetSectFormatting(added, GetSectFormatting(*holder));
+  added.HeaderFooter.fill(0);
+  added.Columns.BreakKind = kind;
+  if (first && holder) {
+    added.HeaderFooter = holder->HeaderFooter;
+    if (std::any_of(holder->HeaderFooter.begin(), holder->HeaderFooter.end(), [](int32_t h) { return h != 0; })) {
+      auto op = std::make_unique<TChangeSectHeadersOperation>(doc);
+      op->Section = doc.HandleOf(holder);
+      op->HeaderFooter.fill(0);
+      Execute(std::move(op));
+    }
+  }
+  AppendFormatTag(buffer, TTagKind::SectionBreak, handle);
+}
+
 void AppendDefinedDifferences(TMemory& buffer, const TCharFormat& format, const TCharFormat& base) {
   for (int k = 0; k < kCharPropCount; ++k)
     if (format[k] != kUndefined32 && format[k] != base[k]) AppendFormatTag(buffer, static_cast<uint8_t>(k), format[k]);
@@ -508,6 +531,8 @@ TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t
   int32_t breaks = 0;
   bool produced = false;
   // Characters the typing font cannot show get a face that can, until one it shows again.
+  const TStory story = doc.GetStoryOfParagraph(pos.Par);
+  int32_t sectionBreaks = 0;
   TFontManager* fonts = (flags & InsertFlag::AnyFontCovers) ? nullptr : GetFontManager();
   const int32_t typingFont = typing[TCharProp::Font] != kUndefined32 ? typing[TCharProp::Font] : base[TCharProp::Font];
   int32_t currentFont = typingFont;
@@ -528,10 +553,22 @@ TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t
       continue;
     }
     if (c == 12 && i + 2 < text.size() && text[i + 1] == 0) {
-      // A page break followed by a zero unit and a break kind asks for a section break.
-      // FIXME: new sections join once the document can place a section before its last
-      // one; until then the sequence is a page break (a line break inside a table).
+      // A page break followed by a zero unit and a break kind is a section break; inside a
+      // table (and outside the main text) it stays a page break, which a table turns into
+      // a line break.
+      const auto kind = static_cast<int32_t>(text[i + 2] & 0xFF);
       i += 2;
+      if (!inTable && story == TStory::Main) {
+        AppendSectionBreak(doc, buffer, pos.Par, kind, sectionBreaks == 0);
+        AppendParagraphBreak(buffer, parFormat);
+        ++breaks;
+        ++sectionBreaks;
+        AppendDefinedDifferences(buffer, typing, DefaultCharFormat());
+        currentFont = typingFont;
+        fellBack = false;
+        produced = true;
+        continue;
+      }
     }
     if (char16_t code = SpecialCodeOf(c)) {
       if (inTable && (code == SpecialChar::PageBreak || code == SpecialChar::ColumnBreak)) code = SpecialChar::LineBreak;

@@ -652,5 +652,47 @@ TEST_F(TextEditingTest, AFollowUpEditUndoesWithItsCommand) {
   EXPECT_EQ(DumpDocState(doc), after);
 }
 
+// A page break, a zero unit and a kind make a section break: a new section with the
+// formatting of the one it splits ends there; in a table the same units make a line break.
+TEST_F(TextEditingTest, ASectionBreakInPlainTextSplitsTheSection) {
+  test::TEditFixtureDoc f = test::MakeEditFixtureDoc();
+  TDoc& doc = *f.Doc;
+  SetDocumentHasWindow(doc, true);
+  UpdateRangeObjects(doc);
+  const std::string before = DumpDocState(doc);
+  String text = u"ab\x0C";
+  text += char16_t(0);
+  text += char16_t(SectionBreak::OddPage);
+  text += u"cd";
+  TReplaceTextArgs args;
+  args.Start = args.End = P(2, 2);  // inside the second section, which has a header
+  args.Text = text;
+  PerformOperation(doc, OpCode::ReplaceTextRange, args);
+  ExpectWellFormed(doc);
+  const std::vector<TSection*>& sections = doc.SectionsInOrder();
+  ASSERT_EQ(sections.size(), 3u);
+  const TSection& added = *sections[1];
+  const TSection& split = *doc.SectionOf(f.SecondSection);
+  EXPECT_EQ(sections[2], &split);
+  EXPECT_EQ(added.FirstPar, 2);
+  EXPECT_EQ(added.LastPar, 2);
+  EXPECT_EQ(added.Columns.BreakKind, SectionBreak::OddPage);
+  EXPECT_EQ(added.Columns.ColumnCount, 2);
+  EXPECT_EQ(added.PageFormat.LeftMargin, 1800);
+  EXPECT_EQ(added.Slot(THeaderFooterSlot::Header), 9);  // the headers go to the first part
+  EXPECT_EQ(split.Slot(THeaderFooterSlot::Header), 0);  // and the rest shows the same
+  EXPECT_EQ(doc.Paragraph(3).PlainText().substr(0, 5), u"cdird");
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
+  RedoStep(doc);
+  EXPECT_EQ(doc.SectionsInOrder().size(), 3u);
+
+  TTableDoc table = MakeTableDoc();
+  args.Start = args.End = P(1, 1);
+  PerformOperation(*table.Doc, OpCode::ReplaceTextRange, args);
+  EXPECT_EQ(table.Doc->ParagraphCount(), 5);
+  EXPECT_EQ(table.Doc->Paragraph(1).PlainText().substr(0, 6), String(u"Aab\x07" u"cd"));
+}
+
 }  // namespace
 }  // namespace qlx
