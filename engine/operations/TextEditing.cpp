@@ -814,6 +814,16 @@ void ReplaceRangeByTaggedText(TDoc& doc, const TDocPos& start, const TDocPos& en
 }
 
 void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags) {
+  // Replacing exactly a hyperlink's shown text replaces the text, not the link: the link
+  // goes first (its text stays until the replacement takes it).
+  if (!doc.ModeFlag(EditMode::KeepReplacedHyperlink) && HasHyperlinks(doc)) {
+    TDocRange range;
+    MakeRangeFromPositions(start, end, range);
+    std::vector<TField*> found;
+    CollectFieldsInRange(doc, nullptr, range, found, static_cast<uint8_t>(TFieldType::Hyperlink), 0);
+    for (TField* f : found)
+      if (RangesEqual(f->Range, range)) RemoveField(doc, doc.HandleOf(f));
+  }
   // The new text takes the format of the first character it replaces.
   const TCharFormat typing = FormatAt(doc, start);
   Replace(doc, start, end, flags, [&](const TDocPos& at) {

@@ -52,6 +52,7 @@ inline constexpr uint8_t EnclosingBracketsInsert = 79;  // an enclosing replacem
 inline constexpr uint8_t EnclosingBracketsDelete = 80;
 inline constexpr uint8_t WholeStory = 81;               // the whole current story is being deleted
 inline constexpr uint8_t CallerBrackets = 82;
+inline constexpr uint8_t KeepReplacedHyperlink = 83;
 inline constexpr uint8_t MultiParagraphInsert = 86;
 inline constexpr uint8_t WholeCellDeletion = 141;
 inline constexpr uint8_t TableNormalizationSuspended = 142;

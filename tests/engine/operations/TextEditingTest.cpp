@@ -336,6 +336,20 @@ TEST_F(TextEditingTest, AHyperlinkShowingItsAddressFollowsTheText) {
 
   UndoAll(doc);
   EXPECT_EQ(DumpDocState(doc), before);
+
+  // Replacing exactly the shown text of a link replaces the text and drops the link.
+  TReplaceTextArgs replace;
+  replace.Start = P(3, 17);
+  replace.End = P(3, 22);  // "click"
+  replace.Text = u"here";
+  PerformOperation(doc, OpCode::ReplaceTextRange, replace);
+  UpdateRangeObjects(doc);
+  const auto& list = RangeBook(doc).RangeList;
+  EXPECT_EQ(std::count(list.begin(), list.end(), b), 0);
+  EXPECT_EQ(doc.Paragraph(3).PlainText().substr(17, 4), u"here");
+  ExpectObjectsWhole(doc);
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
 }
 
 // Deleting a note's reference deletes the note's text; the other note stays.
