@@ -6,6 +6,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/EditedObjects.h"
 #include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
@@ -96,70 +97,6 @@ void GiveFormat(TDoc& doc, int32_t from, int32_t to) {
   Execute(std::move(op));
 }
 
-// Deleting the breaks between two sections leaves the section of the range's end: a
-// break names the section it ends, and that section leaves the document with it. The
-// header/footer slots the surviving section lacks and the start's section has pass to it,
-// so the merged text loses no header or footer.
-void PassHeaderFooterSlots(TDoc& doc, int32_t startPar, int32_t endPar) {
-  TSection* b = doc.GetSectionOfParagraph(startPar);  // leaves with its break
-  TSection* a = doc.GetSectionOfParagraph(endPar);    // survives
-  if (!a || !b || a == b) return;
-  auto gain = a->HeaderFooter;
-  auto lose = b->HeaderFooter;
-  bool any = false;
-  for (std::size_t i = 0; i < gain.size(); ++i) {
-    if (gain[i] == 0 && lose[i] != 0) {
-      gain[i] = lose[i];
-      lose[i] = 0;
-      any = true;
-    }
-  }
-  if (!any) return;
-  auto toSurvivor = std::make_unique<TChangeSectHeadersOperation>(doc);
-  toSurvivor->Section = doc.HandleOf(a);
-  toSurvivor->HeaderFooter = gain;
-  Execute(std::move(toSurvivor));
-  auto fromLeaving = std::make_unique<TChangeSectHeadersOperation>(doc);
-  fromLeaving->Section = doc.HandleOf(b);
-  fromLeaving->HeaderFooter = lose;
-  Execute(std::move(fromLeaving));
-}
-
-// Shapes anchored in paragraphs that go whole leave the drawing order.
-void RemoveAnchoredShapesFromZOrder(TDoc& doc, int32_t from, int32_t to) {
-  if (!ShapeEditing()) return;
-  for (int32_t p = from; p <= to && p < doc.ParagraphCount(); ++p) {
-    const TPar& par = doc.Paragraph(p);
-    ForEachTextItem(
-        par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
-        [&](std::size_t, const TTag& tag, int32_t) {
-          if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return true;
-          const TField* f = doc.RangeObjectOf(tag.Value);
-          if (f && f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape) {
-            auto op = std::make_unique<TRemoveShapeFromZOrderOperation>(doc);
-            op->Shape = f->Shape;
-            Execute(std::move(op));
-          }
-          return true;
-        });
-  }
-}
-
-// Range objects of the story that reach its start, other than note and header/footer
-// containers: what is left of a story deleted whole must not carry them.
-void RemoveObjectsAtStoryStart(TDoc& doc, TStory story) {
-  TDocPos start;
-  MakeParStartPos(doc.GetStoryStart(story), start);
-  std::vector<TObjHandle> doomed;
-  UpdateRangeObjects(doc);
-  for (TObjHandle h : RangeBook(doc).RangeList) {
-    const TField* f = doc.RangeObjectOf(h);
-    if (!f || f->Kind == TRangeKind::NoteContainer || f->Kind == TRangeKind::HeaderFooter) continue;
-    if (IsPosInRangeInclusive(start, f->Range)) doomed.push_back(h);
-  }
-  for (TObjHandle h : doomed) RemoveField(doc, h);
-}
-
 void AppendSpecial(TMemory& buffer, char16_t code) { AppendFormatTag(buffer, TTagKind::Special, code); }
 
 // The code a control character of plain text becomes, or 0 when it is dropped.
@@ -174,20 +111,6 @@ char16_t SpecialCodeOf(char16_t c) {
     case 0x00A0: return SpecialChar::NonBreakingSpace;
     default: return 0;
   }
-}
-
-// Whether a registered face shows the character; a symbol face also shows U+F000 and up
-// at its byte code, and the character is then lowered to that code.
-bool FontCovers(TFontManager& fonts, int32_t face, char16_t& c) {
-  const std::vector<uint16_t>& codes = fonts.CodePointsOf(face);
-  if (std::binary_search(codes.begin(), codes.end(), static_cast<uint16_t>(c))) return true;
-  const TRegFont* entry = fonts.Font(face);
-  if (entry && entry->IsSymbol && c >= 0xF000 &&
-      std::binary_search(codes.begin(), codes.end(), static_cast<uint16_t>(c - 0xF000))) {
-    c = static_cast<char16_t>(c - 0xF000);
-    return true;
-  }
-  return false;
 }
 
 // A new section ends at a section break typed into the main text: it copies the section
@@ -233,180 +156,6 @@ TCharFormat FormatAtFragmentEnd(const TMemory& text, const TCharFormat& base, in
   return end;
 }
 
-// A hyperlink whose shown text is its address follows the text as it is edited. These are
-// the ones an edit over a range may touch, with the address they show now.
-struct TKeptHyperlink {
-  TObjHandle Field = kNoObject;
-  String Target;
-};
-
-String HyperlinkTarget(const TField& f) {
-  const THyperlink h = ParseHyperlinkFieldCode(f.Code);
-  return h.Bookmark.empty() ? h.Target : h.Target + u"#" + h.Bookmark;
-}
-
-String ShownText(TDoc& doc, const TDocRange& r) {
-  if (r.Start.Par != r.End.Par || r.Start.Par < 0 || r.Start.Par >= doc.ParagraphCount()) return {};
-  const String plain = doc.Paragraph(r.Start.Par).PlainText();
-  const auto from = static_cast<std::size_t>(std::clamp<int32_t>(r.Start.Offset, 0, static_cast<int32_t>(plain.size())));
-  const auto to = static_cast<std::size_t>(std::clamp<int32_t>(r.End.Offset, 0, static_cast<int32_t>(plain.size())));
-  return to > from ? plain.substr(from, to - from) : String();
-}
-
-bool HasHyperlinks(const TDoc& doc) {
-  for (const auto& f : doc.RangeObjects())
-    if (f->Kind == TRangeKind::Field && f->Type == static_cast<uint8_t>(TFieldType::Hyperlink)) return true;
-  return false;
-}
-
-// An insertion passes the one-character range at its position (which is not itself the
-// hyperlink), a deletion its whole range.
-std::vector<TKeptHyperlink> CollectKeptHyperlinks(TDoc& doc, const TDocRange& range, bool insertion) {
-  std::vector<TKeptHyperlink> kept;
-  if (!HasHyperlinks(doc)) return kept;
-  std::vector<TField*> found;
-  CollectFieldsInRange(doc, nullptr, range, found, static_cast<uint8_t>(TFieldType::Hyperlink), 0);
-  for (TField* f : found) {
-    if (f->Range.Start.Par != f->Range.End.Par) continue;
-    if (insertion && RangesEqual(f->Range, range)) continue;
-    String target = HyperlinkTarget(*f);
-    if (target.empty() || ShownText(doc, f->Range) != target) continue;
-    kept.push_back({doc.HandleOf(f), std::move(target)});
-  }
-  return kept;
-}
-
-void KeepHyperlinksInStep(TDoc& doc, const std::vector<TKeptHyperlink>& kept) {
-  if (kept.empty()) return;
-  UpdateRangeObjects(doc);
-  const std::vector<TObjHandle>& inText = RangeBook(doc).RangeList;
-  for (const TKeptHyperlink& k : kept) {
-    const TField* f = doc.RangeObjectOf(k.Field);
-    // A hyperlink the edit took out of the text has nothing to follow.
-    if (!f || std::find(inText.begin(), inText.end(), k.Field) == inText.end()) continue;
-    const TDocRange r = FieldRange(doc, k.Field);
-    if (r.Start.Par != r.End.Par || IsRangeEmpty(r)) continue;
-    const String shown = ShownText(doc, r);
-    if (shown == k.Target) continue;
-    const std::size_t hash = shown.find(u'#');
-    const String address = hash == String::npos ? shown : shown.substr(0, hash);
-    const String sub = hash == String::npos ? String() : shown.substr(hash + 1);
-    String tip = ParseHyperlinkFieldCode(f->Code).Tooltip;
-    if (tip == k.Target) tip = shown;
-    auto op = std::make_unique<TChangeFieldPropsOperation>(doc);
-    op->Field = k.Field;
-    op->Type = static_cast<uint8_t>(TFieldType::Hyperlink);
-    op->Text = BuildHyperlinkFieldCode(address, sub, tip);
-    Execute(std::move(op));
-  }
-}
-
-// The note containers whose reference marks lie wholly inside a range of the main text.
-std::vector<TObjHandle> NotesReferencedIn(TDoc& doc, const TDocRange& range) {
-  std::vector<TObjHandle> notes;
-  bool any = false;
-  for (const auto& f : doc.RangeObjects()) any = any || f->Kind == TRangeKind::NoteReference;
-  if (!any) return notes;
-  std::vector<TField*> found;
-  CollectFieldsInRange(doc, nullptr, range, found, kAnyFieldType, static_cast<int>(TRangeKind::NoteReference));
-  for (TField* f : found) {
-    if (ComparePos(f->Range.Start, range.Start) < 0 || ComparePos(f->Range.End, range.End) > 0) continue;
-    if (const TField* container = f->Linked()) notes.push_back(doc.HandleOf(container));
-  }
-  return notes;
-}
-
-// Deletes the texts of note or header/footer containers whose owners went: story by story
-// in the given order, each container last to first so the positions of the ones before
-// stay valid. The containers' paragraphs go whole; a story keeps its final mark.
-void DeleteContainerTexts(TDoc& doc, const std::vector<TObjHandle>& containers, std::initializer_list<TStory> stories,
-                          uint32_t flags, TDeleteState& state) {
-  if (containers.empty()) return;
-  const TDocPos caret = doc.Caret;
-  doc.PushModeFlagOff(EditMode::EnclosingBracketsDelete);
-  for (TStory story : stories) {
-    UpdateRangeObjects(doc);
-    std::vector<TDocRange> ranges;
-    const std::vector<TObjHandle>& inText = RangeBook(doc).RangeList;
-    for (TObjHandle h : containers) {
-      if (std::find(inText.begin(), inText.end(), h) == inText.end()) continue;
-      const TDocRange r = FieldRange(doc, h);
-      if (doc.GetStoryOfParagraph(r.Start.Par) == story) ranges.push_back(r);
-    }
-    std::sort(ranges.begin(), ranges.end(), [](const TDocRange& a, const TDocRange& b) { return ComparePos(a.Start, b.Start) > 0; });
-    for (const TDocRange& r : ranges) {
-      TDocPos from, to;
-      MakeParStartPos(r.Start.Par, from);
-      MakePos(r.End.Par, Len(doc, r.End.Par), to);
-      DeleteRange(doc, from, to, flags & ~DeleteFlag::MayTakeLastMark, state);
-    }
-  }
-  doc.PopModeFlag();
-  SetCaret(doc, caret);
-}
-
-// The sections whose breaks lie in a range of the main text: they leave the document with
-// their breaks (the last section has none).
-std::vector<TSection*> SectionsEndingIn(TDoc& doc, int32_t fromPar, int32_t toPar) {
-  std::vector<TSection*> out;
-  const std::vector<TSection*>& sections = doc.SectionsInOrder();
-  for (std::size_t i = 0; i + 1 < sections.size(); ++i)
-    if (sections[i]->LastPar >= fromPar && sections[i]->LastPar < toPar) out.push_back(sections[i]);
-  return out;
-}
-
-// Header/footer containers that sections leaving the document held and no remaining
-// section names any more.
-std::vector<TObjHandle> OrphanedHeadersFooters(TDoc& doc, const std::vector<TObjHandle>& held) {
-  std::vector<TObjHandle> orphans;
-  for (TObjHandle h : held) {
-    bool named = false;
-    for (const TSection* s : doc.SectionsInOrder())
-      for (int32_t slot : s->HeaderFooter) named = named || slot == h;
-    if (!named && std::find(orphans.begin(), orphans.end(), h) == orphans.end()) orphans.push_back(h);
-  }
-  return orphans;
-}
-
-void TakeFirstSectionFormat(TDoc& doc, TObjHandle first) {
-  const TSection* source = doc.SectionOf(first);
-  const std::vector<TSection*>& sections = doc.SectionsInOrder();
-  if (!source || sections.empty()) return;
-  TSection* target = sections.back();
-  if (target == source) return;
-  auto op = std::make_unique<TExchangeSectFormattingOperation>(doc);
-  op->Section = doc.HandleOf(target);
-  op->Held = GetSectFormatting(*target);
-  op->Held.Columns = source->Columns;
-  op->Held.PageFormat = source->PageFormat;
-  Execute(std::move(op));
-}
-
-void RecordShapeSelection(TDoc& doc, std::vector<TObjHandle> shapes) {
-  auto op = std::make_unique<TSelShapesOperation>(doc);
-  op->Shapes = std::move(shapes);
-  Execute(std::move(op));
-}
-
-// The selected floating shapes go with their anchors. The selection is recorded before and
-// after, so undoing brings the shapes back selected.
-void DeleteSelectedShapes(TDoc& doc, uint32_t flags) {
-  IShapeEditing& shapes = *ShapeEditing();
-  const std::vector<TObjHandle> selected = shapes.SelectedShapes(doc);
-  if (selected.empty()) return;
-  RecordShapeSelection(doc, selected);
-  if (flags & DeleteFlag::CallerOwnsObjects) return;
-  std::vector<TObjHandle> anchors;
-  for (const auto& f : doc.RangeObjects())
-    if (f->Kind == TRangeKind::ShapeAnchor && std::find(selected.begin(), selected.end(), f->Shape) != selected.end())
-      anchors.push_back(doc.HandleOf(f.get()));
-  UpdateRangeObjects(doc);
-  const std::vector<TObjHandle> inText = RangeBook(doc).RangeList;
-  for (TObjHandle a : anchors)
-    if (std::find(inText.begin(), inText.end(), a) != inText.end()) RemoveField(doc, a);
-  RecordShapeSelection(doc, {});
-}
-
 // A list item passes the format of its mark on with its paragraph format.
 void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
   auto op = std::make_unique<TFormatFontOperation>(doc);
@@ -416,44 +165,6 @@ void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
 }
 
 }  // namespace
-
-String FindFontForCharacter(TDoc& doc, char16_t& c, int32_t font) {
-  TFontManager* fonts = GetFontManager();
-  if (!fonts) return {};
-  std::vector<int32_t> tried;
-  // Each installed face is asked once; the first that shows the character wins.
-  auto tryFace = [&](int32_t face) {
-    const TRegFont* entry = fonts->Font(face);
-    if (!entry || !entry->Installed || std::find(tried.begin(), tried.end(), face) != tried.end()) return false;
-    tried.push_back(face);
-    return FontCovers(*fonts, face, c);
-  };
-  auto nameOf = [&](int32_t face) { return fonts->Font(face)->Name; };
-  if (tryFace(font)) return nameOf(font);
-  // The faces the document already uses, from its last paragraph back.
-  for (int32_t p = doc.ParagraphCount() - 1; p >= 0; --p) {
-    const TPar& par = doc.Paragraph(p);
-    int32_t found = kNoFont;
-    ForEachTextItem(
-        par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
-        [&](std::size_t, const TTag& tag, int32_t) {
-          if (tag.Kind == static_cast<uint8_t>(TCharProp::Font) && tryFace(tag.Value)) {
-            found = tag.Value;
-            return false;
-          }
-          return true;
-        });
-    if (found != kNoFont) return nameOf(found);
-  }
-  for (const String& name : fonts->FavoriteFonts)
-    if (const int32_t face = fonts->FindFont(name); tryFace(face)) return nameOf(face);
-  for (const char16_t* name : {u"Arial", u"Times New Roman", u"Verdana", u"Tahoma", u"Microsoft Sans Serif", u"Georgia",
-                               u"Cambria", u"Calibri", u"Arial Unicode MS"})
-    if (const int32_t face = fonts->FindFont(name); tryFace(face)) return nameOf(face);
-  for (int32_t face : fonts->SortedFonts())
-    if (tryFace(face)) return nameOf(face);
-  return {};
-}
 
 void SetTableNormalizer(ITableNormalizer* normalizer) { gTableNormalizer = normalizer; }
 
@@ -520,8 +231,10 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
   return end;
 }
 
-TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t flags, const TCharFormat* typingFormat) {
-  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return pos;
+TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& posIn, uint32_t flags, const TCharFormat* typingFormat) {
+  if (posIn.Par < 0 || posIn.Par >= doc.ParagraphCount()) return posIn;
+  TDocPos pos = posIn;
+  pos.Offset = std::clamp(pos.Offset, 0, BeforeMark(doc, pos.Par));
   const TCharFormat base = FormatAt(doc, pos);
   const TCharFormat typing = typingFormat ? *typingFormat : base;
   const bool inTable = IsTableParagraph(doc, pos.Par) && !(flags & InsertFlag::KeepBreaksInTables);

@@ -10,6 +10,7 @@
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/DocPos.h"
 #include "engine/model/ModelConstants.h"
+#include "engine/operations/FontFallback.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "foundation/Memory.h"
 #include "platform/Types.h"
@@ -87,11 +88,6 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& pos, uint32_
 // marks, the rest takes the typing format (the format at the position when none is given).
 TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t flags,
                         const TCharFormat* typingFormat = nullptr);
-// The face of an installed font that shows the character: the given font, the faces the
-// document uses, the favourites, a fixed list of common faces, then every installed face;
-// empty when none does. A symbol face shows U+F000 and up at its byte code, and the
-// character is then lowered to it.
-String FindFontForCharacter(TDoc& doc, char16_t& c, int32_t font);
 // Deletes every non-empty range of the fragment, or start..end without one. True when
 // anything was deleted.
 bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& start, const TDocPos& end, uint32_t flags);
