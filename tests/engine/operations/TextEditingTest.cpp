@@ -488,6 +488,42 @@ TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
   EXPECT_EQ(t.Doc->Paragraph(3).PlainText().substr(0, 3), u"a⠁b");
 }
 
+// With the flag that lets a deletion take the last mark of the main text, a whole final
+// paragraph goes entirely in a one-section document; when it begins a section of its own,
+// its mark stays.
+TEST_F(TextEditingTest, TheWholeLastParagraphGoesOnlyWhenItBeginsNoSection) {
+  {
+    SCOPED_TRACE("one section");
+    TTextDoc t = MakeTextDoc();
+    const std::string before = DumpDocState(*t.Doc);
+    TDeleteTextArgs args;
+    args.Start = P(3, 0);
+    args.End = P(3, 6);
+    args.Flags = DeleteFlag::MayTakeLastMark;
+    PerformOperation(*t.Doc, OpCode::DeleteText, args);
+    EXPECT_EQ(t.Doc->ParagraphCount(), 3);
+    EXPECT_TRUE(SamePos(t.Doc->Caret, P(2, t.Doc->Paragraph(2).Length - 1)));
+    ExpectWellFormed(*t.Doc);
+    const std::string after = DumpDocState(*t.Doc);
+    UndoStep(*t.Doc, true);
+    EXPECT_EQ(DumpDocState(*t.Doc), before);
+    RedoStep(*t.Doc);
+    EXPECT_EQ(DumpDocState(*t.Doc), after);
+  }
+  {
+    SCOPED_TRACE("a section of its own");
+    test::TEditFixtureDoc f = test::MakeEditFixtureDoc();
+    SetDocumentHasWindow(*f.Doc, true);
+    TDeleteTextArgs args;
+    args.Start = P(2, 0);
+    args.End = P(2, 6);
+    args.Flags = DeleteFlag::MayTakeLastMark;
+    PerformOperation(*f.Doc, OpCode::DeleteText, args);
+    ASSERT_EQ(f.Doc->ParagraphCount(), 3);
+    EXPECT_EQ(f.Doc->Paragraph(2).PlainText(), String(1, SpecialChar::ParagraphMark));
+  }
+}
+
 // A table: "Intro", cells "A" and "B", the row end, "Outro".
 struct TTableDoc {
   std::unique_ptr<TDoc> Doc;
