@@ -138,6 +138,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.
   TObjHandle AddSection();
+  // A section placed before the one that ends the document: what a new section break in the
+  // text names, while the text after the break stays in the section that held it.
+  TObjHandle AddSectionBeforeLast();
   TSection* SectionOf(TObjHandle handle) const { return SectionHandles.Get(handle); }
   TObjHandle HandleOf(const TSection* section) const;
   int32_t SectionCount() const { return static_cast<int32_t>(Sections.size()); }
@@ -228,6 +231,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   // --- properties and settings ---
   String Author;
   String LastSavedBy;
+  // The other user texts of the document properties (the author is Author).
+  String Title, Subject, Manager, Company, Category, Keywords, Comments;
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
   String FileName;
