@@ -1,0 +1,299 @@
+#include "engine/layout/ParagraphLines.h"
+
+#include "engine/layout/LayoutDump.h"
+#include "engine/layout/Line.h"
+#include "engine/model/Field.h"
+#include "platform/Unicode.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+using test::LayoutTest;
+
+constexpr int32_t kCell = 128;       // Liberation Mono 10 pt, layout units
+constexpr int32_t kCellTwips = 120;  // the same in twips
+
+std::vector<std::string> LineTexts(const TPar& par) {
+  std::vector<std::string> out;
+  const String text = par.PlainText();
+  for (const TLine* line : par.Lines) out.push_back(platform::Utf16ToUtf8(text.substr(line->Start, line->Count)));
+  return out;
+}
+
+// Knows the points of a few words, as a pattern hyphenator would find them.
+class TStandInHyphenator : public IHyphenator {
+ public:
+  bool HasData(uint16_t language) const override { return language == 0x0409; }
+  std::vector<int32_t> Hyphenate(StringView word, uint16_t) const override {
+    ++Calls;
+    auto it = Words.find(String(word));
+    return it == Words.end() ? std::vector<int32_t>{} : it->second;
+  }
+  std::map<String, std::vector<int32_t>> Words{{u"hyphenation", {2, 6}}, {u"ation", {}}};
+  mutable int Calls = 0;
+};
+
+class HyphenationTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    LineLayoutServices().Hyphenator = &Hyphenator;
+    Doc->AutoHyphenation = 1;
+    Doc->HyphenationZone = 0;
+  }
+  TStandInHyphenator Hyphenator;
+};
+
+TEST_F(HyphenationTest, AnOverflowingWordIsRewoundAndLaidOutAgainAtItsPoints) {
+  struct Case {
+    const char* Name;
+    std::u16string Text;
+    int32_t Chars;
+    int32_t Limit;  // consecutive hyphenated lines; 0 = none
+    bool Auto;
+    std::vector<std::string> Lines;
+    std::vector<bool> Hyphenated;
+  };
+  const Case cases[] = {
+      {"after a space: rewound to the space, broken at the last point that fits", u"aa hyphenation", 10, 0, true,
+       {"aa hyphen", "ation\x02"}, {true, false}},
+      {"a word longer than an empty line", u"hyphenation", 5, 0, true, {"hy", "phen", "ation\x02"},
+       {true, true, false}},
+      {"the limit of consecutive hyphenated lines", u"hyphenation", 5, 1, true, {"hy", "phena", "tion\x02"},
+       {true, false, false}},
+      {"without automatic hyphenation the word is cut", u"hyphenation", 5, 0, false, {"hyphe", "natio", "n\x02"},
+       {false, false, false}},
+      {"an optional hyphen in the line keeps its own break", u"aa hyphe^nation", 10, 0, true,
+       {"aa hyphe\x0F", "nation\x02"}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Doc->HyphenationLimit = c.Limit;
+    Doc->AutoHyphenation = c.Auto ? 1 : 0;
+    TPar& par = AddParagraph(c.Text);
+    LayOutParagraph(par, c.Chars * kCellTwips);
+    EXPECT_EQ(LineTexts(par), c.Lines);
+    std::vector<bool> hyphenated;
+    for (const TLine* line : par.Lines) hyphenated.push_back(line->Has(LineFlag::Hyphenated));
+    EXPECT_EQ(hyphenated, c.Hyphenated);
+    for (const TLine* line : par.Lines) {
+      // A hyphenated line shows the hyphen's width after its last character.
+      const int32_t width = line->Positions.back() - line->Positions.front();
+      const int32_t shown = line->Has(LineFlag::Hyphenated) || LineTexts(par)[line->Index].back() == '\x0F';
+      EXPECT_EQ(width, (line->Count - (LineTexts(par)[line->Index].back() == '\x0F' ? 1 : 0) + shown) * kCell)
+          << DumpLine(*line);
+    }
+  }
+}
+
+TEST_F(HyphenationTest, TheRewindRestoresTheFormatAndMetricsOfTheBreak) {
+  // The size changes to 20 points inside the word, after the last break opportunity; the
+  // restart must measure "hyph" at 10 points again and take the change anew.
+  TPar& par = AddParagraph(u"aa hyph[1:40]enation");
+  LayOutParagraph(par, 14 * kCellTwips);
+  ASSERT_EQ(LineTexts(par), (std::vector<std::string>{"aa hyphen", "ation\x02"}));
+  const TLine& first = *par.Lines[0];
+  EXPECT_TRUE(first.Has(LineFlag::Hyphenated));
+  const int32_t big = Advance(u'e', u"Liberation Mono", 40);
+  std::vector<int32_t> expected;
+  for (int32_t k = 1; k <= 7; ++k) expected.push_back(k * kCell);
+  expected.push_back(7 * kCell + big);
+  expected.push_back(7 * kCell + 2 * big + big);  // the hyphen in the 20-point font
+  std::vector<int32_t> got(first.Positions.begin() + 1, first.Positions.end());
+  EXPECT_EQ(got, expected);
+  // The next line starts in the format in force after the consumed size tag.
+  EXPECT_EQ(Doc->GetCharFormat(par.Lines[1]->FormatIndex)[TCharProp::Size], 40);
+  EXPECT_EQ(Doc->GetCharFormat(first.FormatIndex)[TCharProp::Size], DefaultCharFormat()[TCharProp::Size])
+      << "the first line starts before the paragraph's own format tags";
+  EXPECT_GT(first.Ascent, 177) << "the 20-point letters on the line raise its ascent";
+}
+
+TEST_F(LayoutTest, LinesFlowBesideAnExclusionInBandsOfPieces) {
+  // A shape covers characters 10-13 of a 24-character column for 600 twips: three bands of
+  // two pieces each (the third one taller for its 14-point word), then full lines below.
+  TPar& par = AddParagraph(
+      u"one two three four five six seven [1:28]eight[1:20] nine ten eleven twelve thirteen fourteen fifteen");
+  const TRect shape{10 * kCellTwips, 0, 14 * kCellTwips, 600};
+  LayOutParagraph(par, 24 * kCellTwips, std::span(&shape, 1));
+  EXPECT_EQ(DumpParagraphLines(par),
+            "[0+8] x=0 w=1024 a=177 d=64 h=226 band0 first fixed@0 \"one two \"\n"
+            "[8+11] x=1792 w=1408 a=177 d=64 h=226 band0 first fixed@0 \"three four \"\n"
+            "[19+9] x=0 w=1152 a=177 d=64 h=226 band1 fixed@226 \"five six \"\n"
+            "[28+6] x=1792 w=768 a=177 d=64 h=226 band1 fixed@226 \"seven \"\n"
+            "[34+6] x=0 w=1023 a=249 d=90 h=318 band2 fixed@452 \"eight \"\n"
+            "[40+9] x=1792 w=1152 a=249 d=90 h=318 band2 fixed@452 \"nine ten \"\n"
+            "[49+23] x=0 w=2944 a=177 d=64 h=226 fixed@770 \"eleven twelve thirteen \"\n"
+            "[72+17] x=0 w=2176 a=177 d=64 h=226 \"fourteen fifteen¶\"\n");
+  // Pieces of a band share the row, the top and the metrics; the limits are the shape's edge
+  // and the column's.
+  EXPECT_EQ(par.Lines[0]->Row, par.Lines[1]->Row);
+  EXPECT_EQ(par.Lines[0]->MaxWidth, 10 * kCellTwips);
+  EXPECT_EQ(par.Lines[1]->MaxWidth, 24 * kCellTwips);
+  ASSERT_GT(par.Lines.size(), 6u);
+  const TLine& below = *par.Lines[6];
+  EXPECT_FALSE(below.Has(LineFlag::BesideShapes));
+  EXPECT_TRUE(below.Has(LineFlag::FixedTop)) << "the first line after the bands keeps its top";
+  EXPECT_EQ(below.Top, 226 + 226 + 318);
+  EXPECT_FALSE(par.Lines[7]->Has(LineFlag::FixedTop));
+}
+
+TEST_F(LayoutTest, AnExclusionAsWideAsTheColumnPushesTheLinesBelowIt) {
+  TPar& par = AddParagraph(u"one two three");
+  const TRect shape{0, 0, 24 * kCellTwips, 500};
+  LayOutParagraph(par, 24 * kCellTwips, std::span(&shape, 1));
+  ASSERT_EQ(par.Lines.size(), 1u);
+  EXPECT_TRUE(par.Lines[0]->Has(LineFlag::FixedTop));
+  EXPECT_EQ(par.Lines[0]->Top, 500);
+  EXPECT_TRUE(par.Flags & ParFlag::FlowsAroundShapes);
+}
+
+TEST_F(LayoutTest, ABandTooNarrowForAWordMovesBelowTheShape) {
+  // Left of the shape there is room for 3 characters, right of it none: "abcdefgh" cannot
+  // stand beside it, and goes below it.
+  TPar& par = AddParagraph(u"abcdefgh");
+  const TRect shape{3 * kCellTwips, 0, 24 * kCellTwips, 300};
+  LayOutParagraph(par, 24 * kCellTwips, std::span(&shape, 1));
+  ASSERT_EQ(par.Lines.size(), 1u);
+  EXPECT_EQ(LineTexts(par)[0], "abcdefgh\x02");
+  EXPECT_EQ(par.Lines[0]->Top, 300);
+}
+
+TEST_F(LayoutTest, BreakCharactersEndLines) {
+  struct Case {
+    const char* Name;
+    std::u16string Text;
+    int32_t ViewMode;
+    bool FollowedByParagraph;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {"a page break in the middle ends its line", u"aa#bb", 0, true, {"aa\x08", "bb\x02"}},
+      {"in draft a page break after text starts the next line", u"aa#bb", 1, true, {"aa", "\x08", "bb\x02"}},
+      {"a page break before the mark keeps the mark on its line", u"aa#", 0, true, {"aa\x08\x02"}},
+      {"unless the paragraph ends its story", u"aa#", 0, false, {"aa\x08", "\x02"}},
+      {"a column break", u"aa|bb", 0, true, {"aa\x06", "bb\x02"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Doc->ViewMode = c.ViewMode;
+    TPar& par = AddParagraph(c.Text);
+    if (c.FollowedByParagraph) AddParagraph(u"next");
+    LayOutParagraph(par, 24 * kCellTwips);
+    EXPECT_EQ(LineTexts(par), c.Lines);
+    for (const TLine* line : par.Lines) {
+      const std::string text = LineTexts(par)[line->Index];
+      if (text.back() != '\x08' && text.find('\x08') == std::string::npos) continue;
+      // The break mark reaches the right limit of a left-aligned line, at least 150 pixels.
+      const int32_t at = static_cast<int32_t>(text.find('\x08'));
+      const int32_t mark = line->Positions[at + 1] - line->Positions[at];
+      if (text.size() == static_cast<std::size_t>(at) + 1) EXPECT_EQ(line->Positions[at + 1], 24 * kCell);
+      EXPECT_GE(mark, 150 * 16);
+    }
+    EXPECT_EQ(par.Lines[0]->Has(LineFlag::PageBreakAtEnd), c.Lines.size() == 1);
+  }
+}
+
+TEST_F(LayoutTest, ADropCapTakesALineOfItsOwn) {
+  auto field = NewField(TRangeKind::DropCap);
+  field->DropCap = std::make_unique<TDropCap>();
+  field->DropCap->LineSpacing = -720;
+  const TObjHandle handle = Doc->AddRangeObject(std::move(field));
+  const std::string text = "[28:" + std::to_string(handle) + "]W[29:" + std::to_string(handle) + "]ord after word";
+  TPar& par = AddParagraph(platform::Utf8ToUtf16(text));
+  LayOutParagraph(par, 24 * kCellTwips);
+  ASSERT_EQ(par.Lines.size(), 2u);
+  EXPECT_EQ(LineTexts(par)[0], "W");
+  EXPECT_TRUE(par.Lines[0]->Has(LineFlag::DropCap));
+  EXPECT_EQ(par.Lines[0]->Height, 720);
+  EXPECT_EQ(par.Lines[0]->Positions.front(), 0);
+  EXPECT_EQ(LineTexts(par)[1], "ord after word\x02");
+}
+
+TEST_F(LayoutTest, RebuildingFromALineKeepsTheLinesAbove) {
+  TPar& par = AddParagraph(u"one two [2:1]three four five six seven eight nine");
+  LayOutParagraph(par, 8 * kCellTwips);
+  ASSERT_GT(par.Lines.size(), 3u);
+  const std::vector<std::string> before = LineTexts(par);
+  const TLine* kept = par.Lines[1];
+  const int32_t format = par.Lines[2]->FormatIndex;
+  BuildLines(par, 2, 8 * kCellTwips);
+  EXPECT_EQ(par.Lines[1], kept);
+  EXPECT_EQ(LineTexts(par), before);
+  EXPECT_EQ(par.Lines[2]->FormatIndex, format) << "the bold of line 1 carries into line 2";
+  EXPECT_EQ(Doc->GetCharFormat(format)[TCharProp::Bold], 1);
+}
+
+TEST_F(LayoutTest, FindLineOfOffsetAtASoftAndAHardLineEnd) {
+  TPar& soft = AddParagraph(u"aaaa bbbb cccc");
+  LayOutParagraph(soft, 5 * kCellTwips);
+  ASSERT_EQ(soft.Lines.size(), 3u);
+  EXPECT_EQ(FindLineOfOffset(soft, 10, 0, false), soft.Lines[1]) << "a caret at a soft end stays up";
+  EXPECT_EQ(FindLineOfOffset(soft, 10, 2, false), soft.Lines[2]) << "not above minLine";
+  EXPECT_EQ(FindLineOfOffset(soft, 11, 0, false), soft.Lines[2]);
+  TPar& hard = AddParagraph(u"aaaa/bbbb/cccc");
+  LayOutParagraph(hard, 24 * kCellTwips);
+  ASSERT_EQ(hard.Lines.size(), 3u);
+  EXPECT_EQ(FindLineOfOffset(hard, 10, 0, false), hard.Lines[2]);
+  EXPECT_EQ(FindLineOfOffset(hard, 10, 0, true), hard.Lines[1]);
+}
+
+TEST_F(LayoutTest, ResetLinesUsesTheInstalledBuilderAndTheZoomWidthsTheFormatter) {
+  TPar& par = AddParagraph(u"aaaa bbbb");
+  SetParFormatField(par.Format, TParProp::RightIndent, 19 * kCellTwips);
+  ResetLines(par, true, 24 * kCellTwips);
+  ASSERT_EQ(par.Lines.size(), 2u) << "the right indent narrows the line to 5 characters";
+  // Mono at 100%: 8 pixels a character, re-measured at the zoom by the formatter.
+  EXPECT_EQ(par.Lines[0]->GetCharX(3), 24);
+  Doc->SetZoom(200);
+  EXPECT_EQ(par.Lines[0]->GetCharX(3), 24) << "back at 100% from 16-pixel characters";
+}
+
+// A picture 1 inch by half an inch, and a horizontal rule.
+class TStandInObjects : public IInlineObjects {
+ public:
+  TInlineObjectInfo Describe(const TPar&, TObjHandle shape) const override {
+    TInlineObjectInfo info;
+    info.Valid = true;
+    if (shape == 2) {
+      info.HorizontalRule = true;
+      info.RulePercent = 500;
+      info.RuleHeight = 20;
+      info.RuleAlign = 1;
+    } else {
+      info.Width = 1440;
+      info.Height = 720;
+    }
+    return info;
+  }
+  void StoreSize(TObjHandle shape, int32_t width, int32_t height, int32_t, int32_t) override {
+    Stored[shape] = {width, height};
+  }
+  std::map<TObjHandle, std::pair<int32_t, int32_t>> Stored;
+};
+
+TEST_F(LayoutTest, InlineObjectsAndHorizontalRules) {
+  TStandInObjects objects;
+  LineLayoutServices().InlineObjects = &objects;
+  TPar& par = AddParagraph(u"ab[27:1]cd[27:2]ef");
+  LayOutParagraph(par, 24 * kCellTwips);
+  ASSERT_EQ(LineTexts(par), (std::vector<std::string>{"ab\x0A" "cd", "\x0A", "ef\x02"}));
+  const TLine& picture = *par.Lines[0];
+  EXPECT_EQ(picture.Positions[3] - picture.Positions[2], 1536) << "one inch";
+  EXPECT_EQ(picture.Ascent, 768) << "half an inch tall";
+  const TLine& rule = *par.Lines[1];
+  EXPECT_TRUE(rule.Has(LineFlag::Rule));
+  EXPECT_EQ(objects.Stored[2], std::make_pair(24 * kCellTwips / 2, 120));
+  EXPECT_EQ(rule.Positions.front(), (24 * kCell - 12 * kCell) / 2) << "centred by its own alignment";
+  EXPECT_EQ(rule.Ascent, 128);
+  EXPECT_EQ(rule.Descent, 0);
+}
+
+}  // namespace
+}  // namespace qlx
