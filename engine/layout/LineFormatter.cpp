@@ -138,6 +138,7 @@ struct TLineFormatter::TRun {
   int32_t LastBreak = 0;
   TField* BreakFootnote = nullptr;
   TField* BreakEndnote = nullptr;
+  bool BreakHyphenated = false;  // the last opportunity is a hyphenation point
   struct {
     int16_t Ascent = 0, Descent = 0, TextAscent = 0;
     int32_t BandHeight = 0;
@@ -235,6 +236,8 @@ void TLineFormatter::Rewind(TRun& r) {
   L.Positions.resize(static_cast<std::size_t>(L.Count) + 1);
   L.LastFootnoteRef = r.BreakFootnote;
   L.LastEndnoteRef = r.BreakEndnote;
+  if (r.BreakHyphenated) L.Flags |= LineFlag::Hyphenated;
+  else L.Flags &= ~LineFlag::Hyphenated;
   if (r.TabPending && r.TabCount >= L.Count) r.TabPending = false;
   if (r.Flags & kSnapshotPending) {
     L.Ascent = r.Snap.Ascent;
@@ -629,10 +632,12 @@ int TLineFormatter::AddChar(TRun& r, char16_t c, int32_t w, int32_t ascent, int3
     r.BreakEndnote = L.LastEndnoteRef;
     r.Flags &= ~kSnapshotPending;
     L.TagLength = static_cast<int32_t>(r.Pos);
-    // Only a line that ends at a hyphenation point shows the added hyphen.
-    if (hyphenPoint) L.Flags |= LineFlag::Hyphenated;
-    else L.Flags &= ~LineFlag::Hyphenated;
+    r.BreakHyphenated = hyphenPoint;
   }
+  // Only a line that ends at a hyphenation point shows the added hyphen: a rewind to the
+  // last opportunity puts the mark back.
+  if (hyphenPoint) L.Flags |= LineFlag::Hyphenated;
+  else L.Flags &= ~LineFlag::Hyphenated;
   r.Flags &= ~kNoKern;
   return kAdded;
 }

@@ -7,6 +7,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
+#include "engine/model/TextBufferStack.h"
 #include "foundation/Scaling.h"
 
 #include <algorithm>
@@ -105,7 +106,9 @@ int32_t BandStartX(const TWrapContext& wrap, int32_t x, int32_t y) {
 }
 
 // Moves a band that took no piece down to the first place where a gap of the needed width
-// and height is free. Returns the new band top and its start x.
+// and height is free: from the line start, a probe moves right past each shape it meets;
+// when it runs past the right limit, it goes down by the least distance to the bottom of a
+// shape it met and starts again from the line start.
 void MoveBandDown(const TWrapContext& wrap, int32_t startX, int32_t& y, int32_t& x) {
   int32_t next = INT32_MAX;
   for (const TRect& e : wrap.Exclusions)
@@ -114,7 +117,10 @@ void MoveBandDown(const TWrapContext& wrap, int32_t startX, int32_t& y, int32_t&
   const int32_t width = std::max(wrap.MinWidth, 1);
   const int32_t height = std::max(wrap.BandHeight, 1);
   x = startX;
-  for (int guard = 0; guard < 100000; ++guard) {
+  int32_t down = INT32_MAX;
+  // Each row moves y down and each move x right past a shape, so the probe ends; the guard
+  // only bounds a damaged list of rectangles.
+  for (int guard = 0; guard < 1000000; ++guard) {
     const TRect probe{x, y, x + width, y + height};
     const TRect* met = nullptr;
     for (const TRect& e : wrap.Exclusions)
@@ -123,14 +129,12 @@ void MoveBandDown(const TWrapContext& wrap, int32_t startX, int32_t& y, int32_t&
         break;
       }
     if (!met) return;
-    int32_t step = met->Bottom - y;
-    x = met->Right;
+    x = std::max(met->Right, x + 1);
+    down = std::min(down, met->Bottom - y);
     if (x + width > wrap.RightLimit) {
-      // No gap on this row: below the nearest bottom among the shapes at this height.
-      for (const TRect& e : wrap.Exclusions)
-        if (e.Top < y + height && e.Bottom > y) step = std::min(step, e.Bottom - y);
-      y += std::max(step, 1);
+      y += std::max(down, 1);
       x = startX;
+      down = INT32_MAX;
     }
   }
 }
@@ -244,6 +248,15 @@ int32_t ParDropCapLineSpacing(const TPar& par) {
 }
 
 void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap) {
+  // Every line reads the paragraph's plain text: build it once and keep it pinned.
+  const bool pinned = PinnedPlainText().Par == &par;
+  CacheParPlainText(par);
+  struct TUnpin {
+    bool Keep;
+    ~TUnpin() {
+      if (!Keep) ClearParPlainTextCache();
+    }
+  } unpin{pinned};
   if (fromLine <= 0) {
     fromLine = 0;
     par.Flags &= static_cast<uint16_t>(~ParFlag::FlowsAroundShapes);
