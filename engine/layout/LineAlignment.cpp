@@ -133,8 +133,10 @@ void TLineFormatter::FinishLine(TLine& L) {
     L.TextAscent = std::max(L.TextAscent, label.TextAscent);
   }
   L.Height = LineHeightFor(L, L.Ascent, L.Descent, L.TextAscent);
-  if ((L.IsLastOfParagraph() || L.Has(LineFlag::LastBand)) && Services.Spacing)
-    L.Height += Services.Spacing->BorderSpaceBelow(Par) + Services.Spacing->SpaceAfter(Par);
+  if (L.IsLastOfParagraph() || L.Has(LineFlag::LastBand)) {
+    L.Height += Services.Spacing ? Services.Spacing->BorderSpaceBelow(Par) + Services.Spacing->SpaceAfter(Par)
+                                 : ParBorderSpaceBelow(Par);
+  }
   L.Height += L.GetSpaceBefore();
 }
 

@@ -78,7 +78,7 @@ struct TLineLayoutServices {
   TTabManager* Tabs = nullptr;    // nullptr: the application registry
   IHyphenator* Hyphenator = nullptr;
   IInlineObjects* InlineObjects = nullptr;
-  IParagraphSpacing* Spacing = nullptr;  // nullptr: no space after, no bottom border
+  IParagraphSpacing* Spacing = nullptr;  // nullptr: no space after, ParBorderSpaceBelow
   bool JustifyNonBreakingSpaces = false;
   bool JustifyLinesEndingWithLineBreak = false;
   char16_t DecimalSeparator = 0;  // 0: the user's locale

@@ -1,6 +1,7 @@
 #include "engine/layout/LineFormatter.h"
 
 #include "engine/layout/LineFormatterState.h"
+#include "engine/layout/ParagraphLines.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/FontRegistry.h"
@@ -58,7 +59,7 @@ bool TLineFormatter::WrapFits(TRun& r, int32_t x, int32_t ascent, int32_t descen
       ta = std::max<int32_t>(ta, label.TextAscent);
     }
     int32_t h = LineHeightFor(L, a, d, ta) + L.GetSpaceBefore();
-    if (lastLine && Services.Spacing) h += Services.Spacing->BorderSpaceBelow(Par);
+    if (lastLine) h += Services.Spacing ? Services.Spacing->BorderSpaceBelow(Par) : ParBorderSpaceBelow(Par);
     w.BandHeight = std::max(w.BandHeight, h);
     r.Flags &= ~kMetricsChanged;
   }

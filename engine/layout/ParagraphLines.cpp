@@ -2,6 +2,7 @@
 
 #include "engine/layout/Line.h"
 #include "engine/layout/ZoomWidths.h"
+#include "engine/model/BorderSets.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
@@ -239,6 +240,22 @@ int32_t ParLineStartX(const TPar& par, int32_t offset, const TZoomState* zoom) {
     if (outdent < 0) twips -= outdent;
   }
   return TwipsToScreenPixels(ApplyZoomX(twips, zoom));
+}
+
+int32_t ParBorderSpaceBelow(const TPar& par) {
+  if (par.Flags & ParFlag::ListLabel) return 0;
+  const int32_t borders = ParProp(par, TParProp::Borders, 0);
+  if (borders <= 0) return 0;
+  // The group runs on while the next paragraph of the same story has the same border set.
+  bool lastOfGroup = true;
+  const TDoc* doc = par.Doc();
+  const int32_t index = par.GetIndex();
+  if (doc && index >= 0 && index + 1 < doc->ParagraphCount() &&
+      doc->GetStoryOfParagraph(index) == doc->GetStoryOfParagraph(index + 1))
+    lastOfGroup = ParProp(doc->Paragraph(index + 1), TParProp::Borders, 0) != borders;
+  const TBorder& border = GetBorderSet(borders)[lastOfGroup ? TBorderSide::Bottom : TBorderSide::Between];
+  if (border.Style == kBorderStyleNone) return 0;
+  return border.Width + border.Space;
 }
 
 int32_t ParDropCapLineSpacing(const TPar& par) {

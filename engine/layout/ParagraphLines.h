@@ -44,6 +44,12 @@ TLine* FindLineOfOffset(const TPar& par, int32_t offset, int32_t minLine, bool p
 // views outdented text is shifted right so that it stays visible.
 int32_t ParLineStartX(const TPar& par, int32_t offset, const TZoomState* zoom = nullptr);
 
+// The space a paragraph's bottom border takes below its last line: for the last paragraph of
+// a run of adjacent paragraphs with the same border set, the bottom border's width and
+// spacing, else the between border's; 0 for a border of style none, a paragraph without
+// borders and a list label.
+int32_t ParBorderSpaceBelow(const TPar& par);
+
 // The exact line spacing kept in the paragraph's drop-cap record (negative twips); 0 when the
 // paragraph has none.
 int32_t ParDropCapLineSpacing(const TPar& par);

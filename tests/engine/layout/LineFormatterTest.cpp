@@ -282,7 +282,9 @@ TEST_F(LayoutTest, LineHeightsExactAtLeastAndMultiple) {
     SetParFormatField(par.Format, TParProp::LineSpacingMultiple, c.Multiple);
     LayOutParagraph(par, 16 * kCellTwips);
     ASSERT_GE(par.Lines.size(), 2u);
-    if (c.Size == 20) EXPECT_EQ(LineTexts(par)[0], "Line one that ");
+    if (c.Size == 20) {
+      EXPECT_EQ(LineTexts(par)[0], "Line one that ");
+    }
     EXPECT_EQ(par.Lines[0]->Height, c.Height);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/layout/LayoutDump.h"
 #include "engine/layout/Line.h"
+#include "engine/model/BorderSets.h"
 #include "engine/model/Field.h"
 #include "platform/Unicode.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -193,7 +194,9 @@ TEST_F(LayoutTest, BreakCharactersEndLines) {
       // The break mark reaches the right limit of a left-aligned line, at least 150 pixels.
       const int32_t at = static_cast<int32_t>(text.find('\x08'));
       const int32_t mark = line->Positions[at + 1] - line->Positions[at];
-      if (text.size() == static_cast<std::size_t>(at) + 1) EXPECT_EQ(line->Positions[at + 1], 24 * kCell);
+      if (text.size() == static_cast<std::size_t>(at) + 1) {
+        EXPECT_EQ(line->Positions[at + 1], 24 * kCell);
+      }
       EXPECT_GE(mark, 150 * 16);
     }
     EXPECT_EQ(par.Lines[0]->Has(LineFlag::PageBreakAtEnd), c.Lines.size() == 1);
@@ -293,6 +296,36 @@ TEST_F(LayoutTest, InlineObjectsAndHorizontalRules) {
   EXPECT_EQ(rule.Positions.front(), (24 * kCell - 12 * kCell) / 2) << "centred by its own alignment";
   EXPECT_EQ(rule.Ascent, 128);
   EXPECT_EQ(rule.Descent, 0);
+}
+
+class TStandInSpacing : public IParagraphSpacing {
+ public:
+  int32_t SpaceAfter(const TPar&) const override { return 100; }
+  int32_t BorderSpaceBelow(const TPar&) const override { return 7; }
+};
+
+TEST_F(LayoutTest, TheLastLineTakesTheBottomBorderAndTheSpaceAfter) {
+  TBorderSet set;
+  InitBorderSet(set);
+  set[TBorderSide::Top] = {10, 1, 0, 40, {}};
+  set[TBorderSide::Between] = {10, 1, 0, 40, {}};
+  set[TBorderSide::Bottom] = {15, 1, 0, 80, {}};
+  const int32_t borders = InternBorderSet(set);
+  TPar& first = AddParagraph(u"aaaa bbbb");
+  TPar& second = AddParagraph(u"cccc");
+  SetParFormatField(first.Format, TParProp::Borders, borders);
+  SetParFormatField(second.Format, TParProp::Borders, borders);
+  LayOutParagraph(first, 5 * kCellTwips);
+  LayOutParagraph(second, 5 * kCellTwips);
+  ASSERT_EQ(first.Lines.size(), 2u);
+  EXPECT_EQ(first.Lines[0]->Height, 226);
+  EXPECT_EQ(first.Lines[1]->Height, 226 + 10 + 40) << "inside the group: the between border";
+  EXPECT_EQ(second.Lines[0]->Height, 226 + 15 + 80) << "the group's last paragraph: the bottom border";
+
+  TStandInSpacing spacing;
+  LineLayoutServices().Spacing = &spacing;
+  LayOutParagraph(second, 5 * kCellTwips);
+  EXPECT_EQ(second.Lines[0]->Height, 226 + 7 + 100) << "pagination's spacing when it is installed";
 }
 
 }  // namespace
