@@ -246,7 +246,10 @@ int TLineFormatter::AddChar(TRun& r, char16_t c, int32_t w, int32_t ascent, int3
 
   const int32_t reach = r.Pen() + testWidth + r.PendingKern;
   bool fits = true;
-  if (!MeasureOnly) fits = r.Wrap ? WrapFits(r, reach, ascent, descent, textAscent) : ToTwipsX(reach) <= L.MaxWidth;
+  // The low half of a surrogate pair stays with its high half: a line never splits a pair.
+  const bool pairTail = IsLowSurrogate(c) && L.Count > 0 && IsHighSurrogate(r.Text[L.Start + L.Count - 1]);
+  if (!MeasureOnly && !pairTail)
+    fits = r.Wrap ? WrapFits(r, reach, ascent, descent, textAscent) : ToTwipsX(reach) <= L.MaxWidth;
 
   const bool breakingBlank = IsBreakingBlank(c) && !IsNonBreakingSpace(c);
   if (fits) {

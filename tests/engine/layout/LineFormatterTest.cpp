@@ -91,20 +91,43 @@ TEST_F(LayoutTest, BreaksLinesAtTheirOpportunities) {
 }
 
 TEST_F(LayoutTest, LinesConsumeTheWholeTextWithoutGapsOrOverlaps) {
-  TPar& par = AddParagraph(u"one two\tthree four-five six~seven eight^nine ten/eleven twelve thirteen");
-  LayOutParagraph(par, 7 * kCellTwips);
-  ASSERT_GT(par.Lines.size(), 3u);
-  int32_t start = 0, tagStart = 0;
-  for (const TLine* line : par.Lines) {
-    EXPECT_EQ(line->Start, start);
-    EXPECT_EQ(line->TagStart, tagStart);
-    EXPECT_GT(line->Count, 0);
-    EXPECT_EQ(static_cast<int32_t>(line->Positions.size()), line->Count + 1);
-    start += line->Count;
-    tagStart += line->TagLength;
+  struct Case {
+    const char* Name;
+    std::u16string Text;
+    int32_t Width;  // twips
+  };
+  const Case cases[] = {
+      {"every kind of character", u"one two\tthree four-five six~seven eight^nine ten/eleven [2:1]twelve[2:0] thirteen",
+       7 * kCellTwips},
+      {"no width at all: one character a line", u"abc def", 0},
+      {"a negative width", u"abc def", -500},
+      {"a surrogate pair at the limit stays whole", u"a\U0001F600b\U0001F600", kCellTwips},
+      {"an empty paragraph", u"", 5 * kCellTwips},
+      {"tags only before the mark", u"[2:1][3:1][15:255]", 5 * kCellTwips},
+      {"a very wide column", u"abc def", 0x3FFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPar& par = AddParagraph(c.Text);
+    LayOutParagraph(par, c.Width);
+    ASSERT_FALSE(par.Lines.empty());
+    int32_t start = 0, tagStart = 0;
+    for (const TLine* line : par.Lines) {
+      EXPECT_EQ(line->Start, start);
+      EXPECT_EQ(line->TagStart, tagStart);
+      EXPECT_GT(line->Count, 0);
+      EXPECT_EQ(static_cast<int32_t>(line->Positions.size()), line->Count + 1);
+      EXPECT_GT(line->Height, 0);
+      if (line->Start > 0) {
+        EXPECT_FALSE(par.GetChar(line->Start) >= 0xDC00 && par.GetChar(line->Start) <= 0xDFFF)
+            << "a line starts inside a surrogate pair";
+      }
+      start += line->Count;
+      tagStart += line->TagLength;
+    }
+    EXPECT_EQ(start, par.Length);
+    EXPECT_EQ(tagStart, static_cast<int32_t>(par.Text.Size()));
   }
-  EXPECT_EQ(start, par.Length);
-  EXPECT_EQ(tagStart, static_cast<int32_t>(par.Text.Size()));
 }
 
 TEST_F(LayoutTest, TabStopsOfEveryAlignmentWithLeaders) {
