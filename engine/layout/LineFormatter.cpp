@@ -287,9 +287,9 @@ int TLineFormatter::AddChar(TRun& r, char16_t c, int32_t w, int32_t ascent, int3
     r.BreakHyphenated = hyphenPoint;
   }
   // Only a line that ends at a hyphenation point shows the added hyphen: a rewind to the
-  // last opportunity puts the mark back.
+  // last opportunity puts the mark back. A line measured again keeps the mark its layout gave.
   if (hyphenPoint) L.Flags |= LineFlag::Hyphenated;
-  else L.Flags &= ~LineFlag::Hyphenated;
+  else if (!MeasureOnly) L.Flags &= ~LineFlag::Hyphenated;
   r.Flags &= ~kNoKern;
   return kAdded;
 }
