@@ -169,13 +169,31 @@ TEST_F(LayoutTest, TabStopsOfEveryAlignmentWithLeaders) {
 }
 
 TEST_F(LayoutTest, TheFirstTabOfAHangingIndentGoesToTheLeftIndent) {
-  TPar& par = AddParagraph(u"1.\tText");
-  SetParFormatField(par.Format, TParProp::LeftIndent, 720);
-  SetParFormatField(par.Format, TParProp::FirstIndent, -720);
-  LayOutParagraph(par, 24 * kCellTwips);
-  const TLine& line = *par.Lines[0];
-  EXPECT_EQ(line.Positions[0], 0) << "the first line starts at left + first indent";
-  EXPECT_EQ(line.Positions[3], 768) << "the tab ends at the left indent";
+  struct Case {
+    const char* Name;
+    int32_t OwnStop;  // 0: none
+    int32_t TabEnd;
+  };
+  const Case cases[] = {
+      {"no own stops: the left indent", 0, 1536},
+      {"an own stop beyond the indent: still the left indent", 1800, 1536},
+      {"an own stop before the indent is kept", 360, 384},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPar& par = AddParagraph(u"1.\tText");
+    SetParFormatField(par.Format, TParProp::LeftIndent, 1440);
+    SetParFormatField(par.Format, TParProp::FirstIndent, -1440);
+    if (c.OwnStop > 0) {
+      TTabTable table;
+      AddTabStopParts(table, c.OwnStop, 0, 0);
+      SetParFormatField(par.Format, TParProp::TabTable, Tabs.InternTable(table));
+    }
+    LayOutParagraph(par, 24 * kCellTwips);
+    const TLine& line = *par.Lines[0];
+    EXPECT_EQ(line.Positions[0], 0) << "the first line starts at left + first indent";
+    EXPECT_EQ(line.Positions[3], c.TabEnd);
+  }
 }
 
 TEST_F(LayoutTest, AnOverflowingTabAfterAHangingBlankStartsTheNextLine) {
