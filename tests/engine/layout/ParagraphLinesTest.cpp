@@ -298,6 +298,21 @@ TEST_F(LayoutTest, InlineObjectsAndHorizontalRules) {
   EXPECT_EQ(rule.Descent, 0);
 }
 
+TEST_F(LayoutTest, OnlyTheFirstCharacterOfASymbolFieldTakesItsFont) {
+  auto field = NewFieldOfType(TFieldType::Symbol);
+  field->Code = u"SYMBOL 87 \\f \"Liberation Sans\"";
+  const TObjHandle handle = Doc->AddRangeObject(std::move(field));
+  const std::string text = "a[28:" + std::to_string(handle) + "]WW[29:" + std::to_string(handle) + "]W";
+  TPar& par = AddParagraph(platform::Utf8ToUtf16(text));
+  LayOutParagraph(par, 24 * kCellTwips);
+  const TLine& line = *par.Lines[0];
+  const int32_t sansW = Advance(u'W', u"Liberation Sans", 20);
+  ASSERT_NE(sansW, kCell);
+  EXPECT_EQ(line.Positions[2] - line.Positions[1], sansW);
+  EXPECT_EQ(line.Positions[3] - line.Positions[2], kCell);
+  EXPECT_EQ(line.Positions[4] - line.Positions[3], kCell);
+}
+
 class TStandInSpacing : public IParagraphSpacing {
  public:
   int32_t SpaceAfter(const TPar&) const override { return 100; }
