@@ -36,6 +36,7 @@ int32_t TLineFormatter::LineHeightFor(const TLine& line, int32_t ascent, int32_t
 
 int32_t TLineFormatter::LineOriginX(const TLine& line, const TWrapContext* wrap) const {
   if (line.Has(LineFlag::DropCap)) return 0;
+  if (OriginOverride) return *OriginOverride;
   int32_t pieceLeft = 0;
   if (wrap && !wrap->Pieces.empty()) {
     pieceLeft = ToLayoutX(wrap->Pieces.back().Left);

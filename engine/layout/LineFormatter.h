@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace qlx {
@@ -125,6 +126,8 @@ class TLineFormatter {
 
   // While set every character fits (drop-cap lines, re-measuring at the zoom).
   bool MeasureOnly = false;
+  // When set, the x where the next line starts (re-measuring a piece beside shapes).
+  std::optional<int32_t> OriginOverride;
 
   // The x of the line start in layout units (indent, band piece, list label).
   int32_t LineOriginX(const TLine& line, const TWrapContext* wrap) const;

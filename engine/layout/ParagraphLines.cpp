@@ -9,6 +9,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
 #include "engine/model/TextBufferStack.h"
+#include "foundation/IntMath.h"
 #include "foundation/Scaling.h"
 
 #include <algorithm>
@@ -386,6 +387,9 @@ void MeasureLineAtZoom(TLine& line, int32_t zoomX, int32_t zoomY, std::vector<in
   TZoomState zoom{zoomY, zoomX, true};
   TLineFormatter formatter(par, &zoom);
   formatter.MeasureOnly = true;
+  // A piece beside shapes starts where its band's free interval did in layout.
+  if (line.Has(LineFlag::BesideShapes) && !line.Positions.empty())
+    formatter.OriginOverride = MulDiv(line.Positions.front(), zoomX, 1600);
   TDoc* doc = par.Doc();
   const bool known = doc && line.FormatIndex < doc->CharFormatCount();
   formatter.Begin(known ? doc->GetCharFormat(line.FormatIndex)

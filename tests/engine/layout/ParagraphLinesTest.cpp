@@ -258,6 +258,25 @@ TEST_F(LayoutTest, ResetLinesUsesTheInstalledBuilderAndTheZoomWidthsTheFormatter
   EXPECT_EQ(par.Lines[0]->GetCharX(3), 24) << "back at 100% from 16-pixel characters";
 }
 
+TEST_F(LayoutTest, APieceBesideAShapeIsMeasuredAtTheZoomFromItsOwnStart) {
+  // The shape takes the first 5 characters: the piece starts at 40 pixels, its tab goes to
+  // the stop at one inch (96 pixels) and the text after it follows at every zoom.
+  TPar& par = AddParagraph(u"ab\tcd");
+  const TRect shape{0, 0, 5 * kCellTwips, 400};
+  LayOutParagraph(par, 24 * kCellTwips, std::span(&shape, 1));
+  ASSERT_EQ(par.Lines.size(), 1u);
+  TLine& piece = *par.Lines[0];
+  ASSERT_TRUE(piece.Has(LineFlag::BesideShapes));
+  EXPECT_EQ(piece.Positions[3], 1536);
+  for (int32_t zoom : {100, 200, 75}) {
+    SCOPED_TRACE(zoom);
+    Doc->SetZoom(zoom);
+    EXPECT_EQ(piece.GetCharX(0), 40);
+    EXPECT_EQ(piece.GetCharX(3), 96);
+    EXPECT_EQ(piece.GetCharX(4), 104);
+  }
+}
+
 // A picture 1 inch by half an inch, and a horizontal rule.
 class TStandInObjects : public IInlineObjects {
  public:
