@@ -51,6 +51,19 @@ std::vector<int32_t> Offsets(const TLine& line) {
 
 void SetAlignment(TPar& par, int32_t alignment) { SetParFormatField(par.Format, TParProp::Alignment, alignment); }
 
+TEST_F(LayoutTest, TheDumpShowsSpansPositionsMetricsAndMarks) {
+  TPar& par = AddParagraph(u"ab cd\tef gh");
+  SetAlignment(par, 3);
+  LayOutParagraph(par, 8 * kCellTwips);
+  ASSERT_EQ(par.Lines.size(), 2u);
+  EXPECT_EQ(DumpLinePositions(*par.Lines[0]),
+            "[0+9] x=0 w=1152 a=177 d=64 h=226 | 128 256 384 512 640 768 896 1024 1152");
+  EXPECT_EQ(DumpParagraphLines(par),
+            "[0+9] x=0 w=1152 a=177 d=64 h=226 \"ab cd→ef \"\n"
+            "[9+3] x=0 w=384 a=177 d=64 h=226 \"gh¶\"\n")
+      << "no space after the tab but the hanging one: nothing to stretch";
+}
+
 TEST_F(LayoutTest, BreaksLinesAtTheirOpportunities) {
   struct Case {
     const char* Name;
