@@ -78,7 +78,7 @@ void TLineFormatter::Justify(TLine& L, int32_t extra, int32_t end) {
   for (int32_t i = p; i <= end - 2; ++i)
     if (stretchable(i)) ++n;
   if (n == 0) return;
-  const int32_t lastWidth = P[static_cast<std::size_t>(L.Count)] - P[static_cast<std::size_t>(L.Count) - 1];
+  const int64_t lastWidth = int64_t{P[static_cast<std::size_t>(L.Count)]} - P[static_cast<std::size_t>(L.Count) - 1];
   int32_t m = 0;
   int64_t acc = 0;
   for (int32_t l = p + 1; l <= L.Count - 1; ++l) {
@@ -91,9 +91,9 @@ void TLineFormatter::Justify(TLine& L, int32_t extra, int32_t end) {
       if (rem * 2 > n || (rem * 2 == n && (q & 1))) ++q;
       acc = q;
     }
-    P[static_cast<std::size_t>(l)] += static_cast<int32_t>(acc);
+    P[static_cast<std::size_t>(l)] = SaturateToInt32(P[static_cast<std::size_t>(l)] + acc);
   }
-  P[static_cast<std::size_t>(L.Count)] = P[static_cast<std::size_t>(L.Count) - 1] + lastWidth;
+  P[static_cast<std::size_t>(L.Count)] = SaturateToInt32(P[static_cast<std::size_t>(L.Count) - 1] + lastWidth);
 }
 
 void TLineFormatter::FinishLine(TLine& L) {
@@ -118,10 +118,11 @@ void TLineFormatter::FinishLine(TLine& L) {
       int32_t end = L.Count;
       while (end > 0 && IsControlBreak(text[end - 1])) --end;
       while (end > 0 && text[end - 1] == u' ') --end;
-      const int32_t extra = std::max(0, ToLayoutX(L.MaxWidth) - L.Positions[static_cast<std::size_t>(end)]);
+      const int32_t extra =
+          SaturateToInt32(std::max<int64_t>(0, int64_t{ToLayoutX(L.MaxWidth)} - L.Positions[static_cast<std::size_t>(end)]));
       if (mode == 1 || mode == 2) {
         const int32_t shift = mode == 1 ? extra / 2 : extra;
-        for (int32_t& x : L.Positions) x += shift;
+        for (int32_t& x : L.Positions) x = SaturateToInt32(int64_t{x} + shift);
       } else if (mode == 3 && !L.IsLastOfParagraph() &&
                  (Services.JustifyLinesEndingWithLineBreak || text[L.Count - 1] != SpecialChar::LineBreak)) {
         Justify(L, extra, end);

@@ -145,6 +145,9 @@ void TLineFormatter::Rewind(TRun& r) {
   if (r.BreakHyphenated) L.Flags |= LineFlag::Hyphenated;
   else L.Flags &= ~LineFlag::Hyphenated;
   if (r.TabPending && r.TabCount >= L.Count) r.TabPending = false;
+  // Back at the line start the character put in by character-break mode is gone again: the
+  // first character must go in once more.
+  if (L.Count == 0) r.Flags &= ~kCharBreak;
   if (r.Flags & kSnapshotPending) {
     L.Ascent = r.Snap.Ascent;
     L.Descent = r.Snap.Descent;
@@ -163,7 +166,7 @@ void TLineFormatter::LineEndHyphen(TRun& r) {
   TLine& L = r.L;
   if (L.Count <= 0) return;
   if (L.Has(LineFlag::Hyphenated) || r.Text[L.Start + L.Count - 1] == SpecialChar::OptionalHyphen)
-    L.Positions.back() += CharWidth(u'-');
+    L.Positions.back() = SaturateToInt32(int64_t{L.Positions.back()} + CharWidth(u'-'));
 }
 
 void TLineFormatter::FinishLineMetrics(TRun& r) {
@@ -224,7 +227,7 @@ int TLineFormatter::AddChar(TRun& r, char16_t c, int32_t w, int32_t ascent, int3
       hyphenPoint = zone == 0 || zone < L.MaxWidth - ToTwipsX(L.Positions[static_cast<std::size_t>(r.LastBreak)]);
     }
   }
-  const int32_t testWidth = w + (hyphenPoint ? CharWidth(u'-') : 0);
+  const int64_t testWidth = int64_t{w} + (hyphenPoint ? CharWidth(u'-') : 0);
   if (r.Flags & kNoKern) r.PendingKern = 0;
   const bool forced = Services.ForcedBreakPar == &Par && L.Start + L.Count == Services.ForcedBreakPosition;
   if (L.Count > 0 && (L.Has(LineFlag::Rule) || (r.Flags & kRuleObject) || forced)) return EndHere(r, c);
@@ -237,14 +240,15 @@ int TLineFormatter::AddChar(TRun& r, char16_t c, int32_t w, int32_t ascent, int3
     const int32_t spacing = ParProp(Par, TParProp::LineSpacing, 240);
     const bool exact = spacing < 0 && ParProp(Par, TParProp::LineSpacingMultiple, 1) == 0;
     if (offset != 0 && !exact && !L.Has(LineFlag::DropCap)) {
-      const int32_t o = ToLayoutX(offset * 20);
-      ascent = std::max(0, ascent + o);
-      descent = std::max(0, descent - o);
+      const int32_t o = ToLayoutX(SaturateToInt32(int64_t{offset} * 20));
+      ascent = SaturateToInt32(std::max<int64_t>(0, int64_t{ascent} + o));
+      descent = SaturateToInt32(std::max<int64_t>(0, int64_t{descent} - o));
     }
     if (L.Count == 0 || ascent > L.Ascent || descent > L.Descent) r.Flags |= kMetricsChanged;
   }
 
-  const int32_t reach = r.Pen() + testWidth + r.PendingKern;
+  // Widths come from files too: the arithmetic saturates rather than wraps.
+  const int32_t reach = SaturateToInt32(r.Pen() + testWidth + r.PendingKern);
   bool fits = true;
   // The low half of a surrogate pair stays with its high half: a line never splits a pair.
   const bool pairTail = IsLowSurrogate(c) && L.Count > 0 && IsHighSurrogate(r.Text[L.Start + L.Count - 1]);
@@ -268,13 +272,13 @@ int TLineFormatter::AddChar(TRun& r, char16_t c, int32_t w, int32_t ascent, int3
   }
 
   // Case A: add.
-  L.Positions.back() += r.PendingKern;
+  L.Positions.back() = SaturateToInt32(int64_t{r.Pen()} + r.PendingKern);
   const int32_t width = (w < 0 || c == SpecialChar::OptionalHyphen) ? 0 : w;
-  L.Positions.push_back(r.Pen() + width);
+  L.Positions.push_back(SaturateToInt32(int64_t{r.Pen()} + width));
   ++L.Count;
-  L.Ascent = static_cast<int16_t>(std::max<int32_t>(L.Ascent, ascent));
-  L.Descent = static_cast<int16_t>(std::max<int32_t>(L.Descent, descent));
-  L.TextAscent = static_cast<int16_t>(std::max<int32_t>(L.TextAscent, textAscent));
+  L.Ascent = ClampMetric(std::max<int32_t>(L.Ascent, ascent));
+  L.Descent = ClampMetric(std::max<int32_t>(L.Descent, descent));
+  L.TextAscent = ClampMetric(std::max<int32_t>(L.TextAscent, textAscent));
   r.Pos += unitBytes;
   const bool opportunity = hyphenPoint || breakingBlank || (IsHyphenChar(c) && c != SpecialChar::NonBreakingHyphen) ||
                            IsIdeograph(c);

@@ -41,6 +41,9 @@ constexpr int kRestart = 1;
 constexpr int kStop = 2;
 constexpr int kFinished = 3;
 
+// Metrics are 16-bit fields of the line: an object taller than that is cut to the field.
+inline int16_t ClampMetric(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
 inline bool Defined(int32_t v) { return v != kUndefined32; }
 inline int32_t PropOr(const TCharFormat& f, TCharProp p, int32_t fallback) {
   const int32_t v = f[p];

@@ -25,10 +25,10 @@ void TLineFormatter::FinishPendingTab(TRun& r) {
   auto& P = L.Positions;
   const int32_t k = r.TabCount;
   if (k >= L.Count) return;
-  const int32_t a = P[static_cast<std::size_t>(k)];
-  const int32_t w = r.Pen() - a;
-  const int32_t d = r.TabDistance;
-  int32_t n = 0;
+  const int64_t a = P[static_cast<std::size_t>(k)];
+  const int64_t w = int64_t{r.Pen()} - a;
+  const int64_t d = r.TabDistance;
+  int64_t n = 0;
   auto asRight = [&] { return w < d ? d - w : 0; };
   switch (r.TabAlign) {
     case 1: n = w < 2 * d ? (2 * d - w) / 2 : 0; break;
@@ -44,7 +44,7 @@ void TLineFormatter::FinishPendingTab(TRun& r) {
     default: n = asRight(); break;
   }
   if (n <= 0) return;
-  for (std::size_t i = static_cast<std::size_t>(k) + 1; i < P.size(); ++i) P[i] += n;
+  for (std::size_t i = static_cast<std::size_t>(k) + 1; i < P.size(); ++i) P[i] = SaturateToInt32(P[i] + n);
 }
 
 
@@ -114,15 +114,16 @@ int TLineFormatter::AddBreak(TRun& r, char16_t code) {
     ascent = FontAscent;
     descent = FontDescent;
     const int32_t align = ParProp(Par, TParProp::Alignment, 0);
-    if ((align == 0 || align == 3) && !(r.Flags & kPageBreakAtEnd)) width = ToLayoutX(L.MaxWidth) - r.Pen();
+    if ((align == 0 || align == 3) && !(r.Flags & kPageBreakAtEnd))
+      width = SaturateToInt32(int64_t{ToLayoutX(L.MaxWidth)} - r.Pen());
     width = std::max(width, ApplyZoomX(150, ZoomPtr));
     SelectFont();
   }
-  L.Positions.push_back(r.Pen() + width);
+  L.Positions.push_back(SaturateToInt32(int64_t{r.Pen()} + width));
   ++L.Count;
-  L.Ascent = static_cast<int16_t>(std::max<int32_t>(L.Ascent, ascent));
-  L.Descent = static_cast<int16_t>(std::max<int32_t>(L.Descent, descent));
-  L.TextAscent = static_cast<int16_t>(std::max<int32_t>(L.TextAscent, ascent));
+  L.Ascent = ClampMetric(std::max<int32_t>(L.Ascent, ascent));
+  L.Descent = ClampMetric(std::max<int32_t>(L.Descent, descent));
+  L.TextAscent = ClampMetric(std::max<int32_t>(L.TextAscent, ascent));
   if (code == SpecialChar::SectionBreak) L.Flags |= LineFlag::SectionBreak;
   if (r.Flags & kPageBreakAtEnd) return kAdded;  // the caller steps past the tag
   r.Pos += kTagSize;
@@ -156,7 +157,7 @@ int TLineFormatter::AddTab(TRun& r) {
     stop = {left, 0, 0};
   }
   if (Par.Flags & ParFlag::ListLabel) stop.Kind = 0;
-  const int32_t d = ToLayoutX(stop.Position) - r.Pen();
+  const int32_t d = SaturateToInt32(int64_t{ToLayoutX(stop.Position)} - r.Pen());
   // The painter draws the leader from the tab's own tag.
   r.Data[r.Span.Offset + r.Pos + 4] = static_cast<uint8_t>(stop.Kind + 16 * stop.Leader);
   int step;
@@ -187,11 +188,11 @@ int TLineFormatter::AddObjectChar(TRun& r, char16_t code) {
       r.Flags &= ~kReselect;
     }
     // Marks always fit: they never start a line of their own.
-    L.Positions.push_back(r.Pen() + CharWidth(MarkGlyph(code)));
+    L.Positions.push_back(SaturateToInt32(int64_t{r.Pen()} + CharWidth(MarkGlyph(code))));
     ++L.Count;
-    L.Ascent = static_cast<int16_t>(std::max<int32_t>(L.Ascent, FontAscent));
-    L.Descent = static_cast<int16_t>(std::max<int32_t>(L.Descent, FontDescent));
-    L.TextAscent = static_cast<int16_t>(std::max<int32_t>(L.TextAscent, FontAscent));
+    L.Ascent = ClampMetric(std::max<int32_t>(L.Ascent, FontAscent));
+    L.Descent = ClampMetric(std::max<int32_t>(L.Descent, FontDescent));
+    L.TextAscent = ClampMetric(std::max<int32_t>(L.TextAscent, FontAscent));
     r.Pos += kTagSize;
     return kAdded;
   }
@@ -252,7 +253,7 @@ int TLineFormatter::AddInlineObject(TRun& r, TObjHandle shape) {
     r.Flags |= kMetricsChanged;
     if (r.Flags & kFitted) L.Flags |= LineFlag::FittedPicture;
     if (info.HorizontalRule) {
-      L.Ascent = static_cast<int16_t>(height);
+      L.Ascent = ClampMetric(height);
       L.Descent = 0;
       L.TextAscent = L.Ascent;
       L.Flags |= LineFlag::Rule;

@@ -94,6 +94,19 @@ TEST_F(HyphenationTest, AnOverflowingWordIsRewoundAndLaidOutAgainAtItsPoints) {
   }
 }
 
+TEST_F(HyphenationTest, AColumnNarrowerThanOneLetterStillTakesALetterALine) {
+  // The first letter goes in by character-break mode; a hyphenation restart rewinds past it
+  // and must let it in again rather than end an empty line.
+  TPar& par = AddParagraph(u"hyphenation");
+  LayOutParagraph(par, kCellTwips / 2);
+  const std::vector<std::string> lines = LineTexts(par);
+  ASSERT_EQ(lines.size(), 11u);
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  EXPECT_EQ(all, "hyphenation\x02");
+  for (const TLine* line : par.Lines) EXPECT_EQ(line->Count, line->Index == 10 ? 2 : 1);
+}
+
 TEST_F(HyphenationTest, TheRewindRestoresTheFormatAndMetricsOfTheBreak) {
   // The size changes to 20 points inside the word, after the last break opportunity; the
   // restart must measure "hyph" at 10 points again and take the change anew.
@@ -360,6 +373,107 @@ TEST_F(LayoutTest, TheLastLineTakesTheBottomBorderAndTheSpaceAfter) {
   LineLayoutServices().Spacing = &spacing;
   LayOutParagraph(second, 5 * kCellTwips);
   EXPECT_EQ(second.Lines[0]->Height, 226 + 7 + 100) << "pagination's spacing when it is installed";
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Paragraph text comes from files: whatever tags and values it holds, layout must take every
+// character exactly once and never crash. Seeded, so a failure repeats.
+// Hyphenates every word after each second character.
+class TEagerHyphenator : public IHyphenator {
+ public:
+  bool HasData(uint16_t) const override { return true; }
+  std::vector<int32_t> Hyphenate(StringView word, uint16_t) const override {
+    std::vector<int32_t> points;
+    for (int32_t i = 2; i < static_cast<int32_t>(word.size()); i += 2) points.push_back(i);
+    return points;
+  }
+};
+
+// Objects of any size, rules and fitted pictures among them.
+class TAnyObjects : public IInlineObjects {
+ public:
+  TInlineObjectInfo Describe(const TPar&, TObjHandle shape) const override {
+    TInlineObjectInfo info;
+    const uint32_t v = static_cast<uint32_t>(shape);
+    info.Valid = true;
+    info.Width = static_cast<int32_t>(v % 5000);
+    info.Height = static_cast<int32_t>((v / 7) % 40000);
+    info.HorizontalRule = v % 3 == 0;
+    info.RulePercent = static_cast<int32_t>(v % 1200);
+    info.RuleWidth = static_cast<int32_t>(v % 9000);
+    info.RuleHeight = static_cast<int32_t>(v % 40000);
+    info.FitToArea = v % 5 == 0;
+    info.LimitHeight = static_cast<int32_t>(v % 3000);
+    return info;
+  }
+  void StoreSize(TObjHandle, int32_t, int32_t, int32_t, int32_t) override {}
+};
+
+TEST_F(LayoutTest, AnyTaggedTextIsLaidOutWhole) {
+  TEagerHyphenator hyphenator;
+  TAnyObjects objects;
+  LineLayoutServices().Hyphenator = &hyphenator;
+  LineLayoutServices().InlineObjects = &objects;
+  Doc->AutoHyphenation = 1;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const char16_t units[] = {u'a', u'b', u' ', u'-', u'\u00A0', u'\u4E00', u'"', u'\u00E9', 0xD83D, 0xDE00, u'.'};
+  const int32_t values[] = {0, 1, 2, -1, 3, 9, 11, 12, 15, 16, 40, 255, 1000, kUndefined32, 0x7FFFFFFF, -240};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    auto owned = Doc->CreatePar();
+    TPar& par = *owned;
+    par.Format = DefaultParFormat();
+    SetParFormatField(par.Format, TParProp::Alignment, static_cast<int32_t>(next(5)));
+    SetParFormatField(par.Format, TParProp::FirstIndent, static_cast<int32_t>(next(3000)) - 1500);
+    SetParFormatField(par.Format, TParProp::LineSpacing, static_cast<int32_t>(next(1000)) - 500);
+    SetParFormatField(par.Format, TParProp::LineSpacingMultiple, static_cast<int32_t>(next(2)));
+    par.AppendTag(static_cast<uint8_t>(TCharProp::Font), Face(u"Liberation Sans"));
+    const int items = static_cast<int>(next(60));
+    for (int i = 0; i < items; ++i) {
+      if (next(4) == 0) {
+        uint8_t kind = static_cast<uint8_t>(next(30));
+        if (kind == static_cast<uint8_t>(TCharProp::Font)) kind = static_cast<uint8_t>(TCharProp::Bold);
+        int32_t value = values[next(std::size(values))];
+        if (kind == static_cast<uint8_t>(TCharProp::Size)) value = static_cast<int32_t>(next(200));
+        if (kind == static_cast<uint8_t>(TTagKind::Special)) value = static_cast<int32_t>(next(17));
+        par.AppendTag(kind, value);
+      } else {
+        par.AppendText(std::u16string(1, units[next(std::size(units))]));
+      }
+    }
+    par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+    par.RecountLength();
+    TPar& added = Doc->AppendParagraph(TStory::Main, std::move(owned));
+    std::vector<TRect> shapes;
+    for (uint32_t n = next(3); n > 0; --n) {
+      const int32_t left = static_cast<int32_t>(next(3000)), top = static_cast<int32_t>(next(1000));
+      shapes.push_back({left, top, left + static_cast<int32_t>(next(2000)) + 1, top + static_cast<int32_t>(next(800)) + 1});
+    }
+    Doc->ViewMode = static_cast<int32_t>(next(3));
+    LayOutParagraph(added, static_cast<int32_t>(next(4000)), shapes);
+    int32_t chars = 0, bytes = 0;
+    for (const TLine* line : added.Lines) {
+      EXPECT_EQ(line->Start, chars);
+      EXPECT_EQ(static_cast<int32_t>(line->Positions.size()), line->Count + 1);
+      chars += line->Count;
+      bytes += line->TagLength;
+    }
+    EXPECT_EQ(chars, added.Length);
+    EXPECT_EQ(bytes, static_cast<int32_t>(added.Text.Size()));
+    if (HasFailure()) {
+      std::printf("%s", DumpParagraphLines(added).c_str());
+      break;
+    }
+  }
 }
 
 }  // namespace
