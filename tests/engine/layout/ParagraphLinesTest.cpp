@@ -426,7 +426,17 @@ TEST_F(LayoutTest, AnyTaggedTextIsLaidOutWhole) {
     return (seed >> 8) % n;
   };
   const char16_t units[] = {u'a', u'b', u' ', u'-', u'\u00A0', u'\u4E00', u'"', u'\u00E9', 0xD83D, 0xDE00, u'.'};
-  const int32_t values[] = {0, 1, 2, -1, 3, 9, 11, 12, 15, 16, 40, 255, 1000, kUndefined32, 0x7FFFFFFF, -240};
+  auto dropCap = NewField(TRangeKind::DropCap);
+  dropCap->DropCap = std::make_unique<TDropCap>();
+  dropCap->DropCap->LineSpacing = -500;
+  const TObjHandle capHandle = Doc->AddRangeObject(std::move(dropCap));
+  auto symbol = NewFieldOfType(TFieldType::Symbol);
+  symbol->Code = u"SYMBOL 87 \\f \"Liberation Serif\"";
+  const TObjHandle symbolHandle = Doc->AddRangeObject(std::move(symbol));
+  const TObjHandle noteHandle = Doc->AddRangeObject(NewField(TRangeKind::NoteReference));
+  const int32_t values[] = {0,   1,   2,    -1,           3,          9,         11,           12,
+                            15,  16,  40,   255,          1000,       kUndefined32, 0x7FFFFFFF, -240,
+                            capHandle, symbolHandle, noteHandle};
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     auto owned = Doc->CreatePar();
@@ -469,6 +479,10 @@ TEST_F(LayoutTest, AnyTaggedTextIsLaidOutWhole) {
     }
     EXPECT_EQ(chars, added.Length);
     EXPECT_EQ(bytes, static_cast<int32_t>(added.Text.Size()));
+    // The painter's pass at the zoom runs the formatter over each line again; the sanitizers
+    // watch it.
+    Doc->SetZoom(static_cast<int32_t>(next(300)) + 25);
+    for (TLine* line : added.Lines) (void)line->GetCharX(line->Count);
     if (HasFailure()) {
       std::printf("%s", DumpParagraphLines(added).c_str());
       break;
