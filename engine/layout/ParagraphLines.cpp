@@ -360,6 +360,12 @@ const std::vector<TLine*>& LayOutParagraph(TPar& par, int32_t width, std::span<c
   return par.Lines;
 }
 
+const std::vector<TLine*>& LayOutParagraph(TPar& par, int32_t width, const IExclusionRects* exclusions) {
+  if (!exclusions) return LayOutParagraph(par, width, std::span<const TRect>{});
+  const std::vector<TRect> rects = exclusions->ExclusionsFor(par);
+  return LayOutParagraph(par, width, std::span<const TRect>(rects));
+}
+
 TLine* FindLineOfOffset(const TPar& par, int32_t offset, int32_t minLine, bool preferPrevious) {
   const auto& lines = par.Lines;
   if (lines.empty()) return nullptr;

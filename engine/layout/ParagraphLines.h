@@ -26,12 +26,22 @@ class TPar;
 // beside its exclusion rectangles (its RightLimit is set to the width).
 void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap = nullptr);
 
+// Where floating shapes keep text away from a paragraph: rectangles in twips, relative to the
+// paragraph's top-left in its flow box. Box layout provides it from the shapes of the page.
+class IExclusionRects {
+ public:
+  virtual ~IExclusionRects() = default;
+  virtual std::vector<TRect> ExclusionsFor(const TPar& par) const = 0;
+};
+
 // The entry point for box layout and pagination: releases the paragraph's lines and lays it
 // out again in `width` twips less its right indent (a negative right indent counts as 0 in the
 // draft views), beside the exclusion rectangles (twips, relative to the paragraph's top-left
 // in its flow box; empty for none). Marks the paragraph laid out and returns its lines, each
 // with its Height set.
 const std::vector<TLine*>& LayOutParagraph(TPar& par, int32_t width, std::span<const TRect> exclusions = {});
+// The same with the rectangles from a provider (nullptr: none).
+const std::vector<TLine*>& LayOutParagraph(TPar& par, int32_t width, const IExclusionRects* exclusions);
 
 // The line whose characters hold offset; at a line's first character the previous line is
 // returned instead when that line lies at or after minLine and either preferPrevious is set or

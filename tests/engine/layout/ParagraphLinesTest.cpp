@@ -158,10 +158,18 @@ TEST_F(LayoutTest, LinesFlowBesideAnExclusionInBandsOfPieces) {
   EXPECT_FALSE(par.Lines[7]->Has(LineFlag::FixedTop));
 }
 
+// The rectangles box layout would find for a paragraph.
+class TStandInExclusions : public IExclusionRects {
+ public:
+  std::vector<TRect> ExclusionsFor(const TPar&) const override { return Rects; }
+  std::vector<TRect> Rects;
+};
+
 TEST_F(LayoutTest, AnExclusionAsWideAsTheColumnPushesTheLinesBelowIt) {
   TPar& par = AddParagraph(u"one two three");
-  const TRect shape{0, 0, 24 * kCellTwips, 500};
-  LayOutParagraph(par, 24 * kCellTwips, std::span(&shape, 1));
+  TStandInExclusions shapes;
+  shapes.Rects.push_back({0, 0, 24 * kCellTwips, 500});
+  LayOutParagraph(par, 24 * kCellTwips, &shapes);
   ASSERT_EQ(par.Lines.size(), 1u);
   EXPECT_TRUE(par.Lines[0]->Has(LineFlag::FixedTop));
   EXPECT_EQ(par.Lines[0]->Top, 500);
@@ -343,6 +351,25 @@ TEST_F(LayoutTest, OnlyTheFirstCharacterOfASymbolFieldTakesItsFont) {
   EXPECT_EQ(line.Positions[2] - line.Positions[1], sansW);
   EXPECT_EQ(line.Positions[3] - line.Positions[2], kCell);
   EXPECT_EQ(line.Positions[4] - line.Positions[3], kCell);
+}
+
+TEST_F(LayoutTest, ANoteMarkIsAsWideAsItsNumberAndTheLineKnowsItsReference) {
+  auto container = NewField(TRangeKind::NoteContainer);
+  auto mark = NewField(TRangeKind::NoteReference);
+  LinkNoteObjects(*container, *mark);
+  mark->MarkText = u"12";
+  TField* markField = mark.get();
+  Doc->AddRangeObject(std::move(container));
+  const TObjHandle handle = Doc->AddRangeObject(std::move(mark));
+  const std::string h = std::to_string(handle);
+  TPar& par = AddParagraph(platform::Utf8ToUtf16("aaa[28:" + h + "][23:16][29:" + h + "] bbbb"));
+  LayOutParagraph(par, 5 * kCellTwips);
+  ASSERT_EQ(par.Lines.size(), 2u);
+  const TLine& first = *par.Lines[0];
+  EXPECT_EQ(first.Positions[4] - first.Positions[3], 2 * kCell) << "the width of \"12\"";
+  EXPECT_EQ(first.LastFootnoteRef, markField);
+  EXPECT_EQ(first.LastEndnoteRef, nullptr);
+  EXPECT_EQ(par.Lines[1]->LastFootnoteRef, nullptr);
 }
 
 class TStandInSpacing : public IParagraphSpacing {
