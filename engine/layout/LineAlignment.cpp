@@ -20,8 +20,7 @@ namespace qlx {
 
 using namespace linefmt;
 
-int32_t TLineFormatter::LineHeightFor(const TLine& line, int32_t ascent, int32_t descent, int32_t textAscent) const {
-  (void)line;
+int32_t TLineFormatter::LineHeightFor(int32_t ascent, int32_t descent, int32_t textAscent) const {
   const int32_t h = ToTwipsY(ascent + descent);
   int32_t s = ParProp(Par, TParProp::LineSpacing, 240);
   const bool multiple = ParProp(Par, TParProp::LineSpacingMultiple, 1) != 0;
@@ -134,7 +133,7 @@ void TLineFormatter::FinishLine(TLine& L) {
     L.Ascent = std::max(L.Ascent, label.Ascent);
     L.TextAscent = std::max(L.TextAscent, label.TextAscent);
   }
-  L.Height = LineHeightFor(L, L.Ascent, L.Descent, L.TextAscent);
+  L.Height = LineHeightFor(L.Ascent, L.Descent, L.TextAscent);
   if (L.IsLastOfParagraph() || L.Has(LineFlag::LastBand)) {
     L.Height += Services.Spacing ? Services.Spacing->BorderSpaceBelow(Par) + Services.Spacing->SpaceAfter(Par)
                                  : ParBorderSpaceBelow(Par);

@@ -42,7 +42,6 @@ class IHyphenator {
 // What the formatter needs to know of an inline object (picture, horizontal rule). Shapes
 // live with their own unit; box layout installs the provider.
 struct TInlineObjectInfo {
-  bool Valid = false;           // false: the handle names no object (it takes no width)
   int32_t Width = 0;            // twips, unscaled
   int32_t Height = 0;
   int32_t ScaleX = 100;         // percent
@@ -136,7 +135,7 @@ class TLineFormatter {
   int32_t ToTwipsX(int32_t layout) const;
   int32_t ToTwipsY(int32_t layout) const;
   // The full height rule of FinishLine for given metrics (used for band heights too).
-  int32_t LineHeightFor(const TLine& line, int32_t ascent, int32_t descent, int32_t textAscent) const;
+  int32_t LineHeightFor(int32_t ascent, int32_t descent, int32_t textAscent) const;
 
  private:
   struct TRun;

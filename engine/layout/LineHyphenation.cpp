@@ -86,6 +86,7 @@ bool TLineFormatter::TryHyphenate(TRun& r) {
       if (!hyphenator->HasData(language)) return false;
       if (word.empty() || static_cast<int32_t>(word.size()) > kMaxHyphenationWord) return false;
       std::vector<int32_t> points = hyphenator->Hyphenate(word, language);
+      std::sort(points.begin(), points.end());  // the hit test searches them
       const bool allCaps = std::none_of(word.begin(), word.end(), [](char16_t c) { return IsLowerCaseLetter(c); });
       if (points.empty() || (allCaps && !Doc->HyphenationCapitals)) return false;
       r.WordStart = ws;

@@ -58,7 +58,7 @@ bool TLineFormatter::WrapFits(TRun& r, int32_t x, int32_t ascent, int32_t descen
       d = std::max<int32_t>(d, label.Descent);
       ta = std::max<int32_t>(ta, label.TextAscent);
     }
-    int32_t h = LineHeightFor(L, a, d, ta) + L.GetSpaceBefore();
+    int32_t h = LineHeightFor(a, d, ta) + L.GetSpaceBefore();
     if (lastLine) h += Services.Spacing ? Services.Spacing->BorderSpaceBelow(Par) : ParBorderSpaceBelow(Par);
     w.BandHeight = std::max(w.BandHeight, h);
     r.Flags &= ~kMetricsChanged;

@@ -303,7 +303,6 @@ class TStandInObjects : public IInlineObjects {
  public:
   TInlineObjectInfo Describe(const TPar&, TObjHandle shape) const override {
     TInlineObjectInfo info;
-    info.Valid = true;
     if (shape == 2) {
       info.HorizontalRule = true;
       info.RulePercent = 500;
@@ -427,7 +426,6 @@ class TAnyObjects : public IInlineObjects {
   TInlineObjectInfo Describe(const TPar&, TObjHandle shape) const override {
     TInlineObjectInfo info;
     const uint32_t v = static_cast<uint32_t>(shape);
-    info.Valid = true;
     info.Width = static_cast<int32_t>(v % 5000);
     info.Height = static_cast<int32_t>((v / 7) % 40000);
     info.HorizontalRule = v % 3 == 0;
