@@ -113,7 +113,7 @@ class TLineFormatter {
  public:
   // zoom: nullptr lays out in layout units; a zoom-scaled state measures in pixels at the
   // zoom (then nothing overflows: the line is re-measured, not broken).
-  TLineFormatter(TPar& par, const TZoomState* zoom = nullptr);
+  explicit TLineFormatter(TPar& par, const TZoomState* zoom = nullptr);
 
   // Loads the format in force at the next line's start and prepares the tab stops.
   void Begin(const TCharFormat& startFormat);
@@ -174,7 +174,6 @@ class TLineFormatter {
   const TKerningPairs* Kerning = nullptr;
   int32_t FontAscent = 0;          // of the full-size font, layout units
   int32_t FontDescent = 0;
-  bool SmallCapsFullSize = false;  // the font is the full-size one for a non-lower-case letter
   std::vector<uint32_t> TabStops;  // the paragraph's effective stops
   std::vector<uint32_t> OwnStops;  // the paragraph's own tab table
 };
