@@ -87,6 +87,9 @@ TEST_F(LayoutTest, BreaksLinesAtTheirOpportunities) {
       {"an optional hyphen takes no width inside a line", u"aa bb^cc dd", 24, {"aa bb^cc dd¶"}, {11}},
       {"an optional hyphen shows a hyphen at a line end", u"aa bb^cc dd", 6, {"aa bb^", "cc dd¶"}, {6, 6}},
       {"a line break ends the line", u"aa/bb", 24, {"aa/", "bb¶"}, {-1, 3}},
+      // The pinned fonts have no ideographs: each takes the width of the missing glyph, 128.
+      {"a break after any ideograph", u"aa \u4E00\u4E8C\u4E09\u56DB\u4E94\u516D", 5,
+       {"aa \u4E00\u4E8C", "\u4E09\u56DB\u4E94\u516D¶"}, {5, 5}},
       {"the paragraph mark always fits", u"abcde", 5, {"abcde¶"}, {6}},
   };
   for (const Case& c : cases) {

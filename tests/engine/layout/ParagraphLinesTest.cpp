@@ -308,6 +308,12 @@ class TStandInObjects : public IInlineObjects {
       info.RulePercent = 500;
       info.RuleHeight = 20;
       info.RuleAlign = 1;
+    } else if (shape == 3) {
+      // Ten inches wide: scaled to fit the column.
+      info.Width = 14400;
+      info.Height = 720;
+      info.FitToArea = true;
+      info.LimitHeight = 14400;
     } else {
       info.Width = 1440;
       info.Height = 720;
@@ -335,6 +341,13 @@ TEST_F(LayoutTest, InlineObjectsAndHorizontalRules) {
   EXPECT_EQ(rule.Positions.front(), (24 * kCell - 12 * kCell) / 2) << "centred by its own alignment";
   EXPECT_EQ(rule.Ascent, 128);
   EXPECT_EQ(rule.Descent, 0);
+
+  TPar& fitted = AddParagraph(u"ab[27:3]ef");
+  LayOutParagraph(fitted, 24 * kCellTwips);
+  ASSERT_EQ(LineTexts(fitted), (std::vector<std::string>{"ab", "\x0A", "ef\x02"}))
+      << "a fitted picture starts a line of its own";
+  EXPECT_TRUE(fitted.Lines[1]->Has(LineFlag::FittedPicture));
+  EXPECT_EQ(fitted.Lines[1]->Positions[1] - fitted.Lines[1]->Positions[0], 24 * kCell) << "20% of ten inches";
 }
 
 TEST_F(LayoutTest, OnlyTheFirstCharacterOfASymbolFieldTakesItsFont) {
