@@ -61,6 +61,7 @@ TEST_F(HyphenationTest, AnOverflowingWordIsRewoundAndLaidOutAgainAtItsPoints) {
     bool Auto;
     std::vector<std::string> Lines;
     std::vector<bool> Hyphenated;
+    int32_t Zone = 0;
   };
   const Case cases[] = {
       {"after a space: rewound to the space, broken at the last point that fits", u"aa hyphenation", 10, 0, true,
@@ -73,11 +74,16 @@ TEST_F(HyphenationTest, AnOverflowingWordIsRewoundAndLaidOutAgainAtItsPoints) {
        {false, false, false}},
       {"an optional hyphen in the line keeps its own break", u"aa hyphe^nation", 10, 0, true,
        {"aa hyphe\x0F", "nation\x02"}, {false, false}},
+      // 900 twips of zone: after "aa " only 840 remain, so the word moves down whole; on
+      // the next line the points leave room enough.
+      {"the hyphenation zone", u"aa hyphenation", 10, 0, true, {"aa ", "hyphen", "ation\x02"},
+       {false, true, false}, 900},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Doc->HyphenationLimit = c.Limit;
     Doc->AutoHyphenation = c.Auto ? 1 : 0;
+    Doc->HyphenationZone = c.Zone;
     TPar& par = AddParagraph(c.Text);
     LayOutParagraph(par, c.Chars * kCellTwips);
     EXPECT_EQ(LineTexts(par), c.Lines);
