@@ -23,8 +23,15 @@ bool InTable(TDoc& doc, int32_t par) { return ValidPar(doc, par) && IsTableParag
 bool SameTable(TDoc& doc, int32_t a, int32_t b) {
   return InTable(doc, a) && InTable(doc, b) && RangesEqual(TableRangeOfParagraph(doc, a), TableRangeOfParagraph(doc, b));
 }
+// The table level of the selection's common paragraph format. End-of-row paragraphs give
+// no format to it, so a selection of only those marks would read as outside every table
+// and could never count as row-end marks; there the first selected paragraph answers.
 bool CaretInTable(TDoc& doc) {
-  return GetParFormatField(SelectionStateOf(doc).CaretParFormat, TParProp::TableLevel) > 0;
+  if (GetParFormatField(SelectionStateOf(doc).CaretParFormat, TParProp::TableLevel) > 0) return true;
+  const TCompoundFragment& sel = doc.Selection();
+  if (IsEmpty(&sel)) return false;
+  const int32_t first = sel.GetRange(0).Start.Par;
+  return ValidPar(doc, first) && IsTableParagraph(doc, first) && IsRowEndParagraph(doc, first);
 }
 
 // The note containers of the document with their current ranges.
