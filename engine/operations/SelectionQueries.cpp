@@ -189,6 +189,24 @@ bool RangeHasControlChars(TDoc& doc, const TDocRange& r) {
   return false;
 }
 
+bool RangeCrossesMultiParagraphObject(TDoc& doc, const TDocRange& r, bool strict) {
+  if (!ValidPar(doc, r.Start.Par) || !ValidPar(doc, r.End.Par)) return false;
+  UpdateRangeObjects(doc);
+  TDocPos parsStart{}, parsEnd{};
+  MakeParStartPos(r.Start.Par, parsStart);
+  MakePos(r.End.Par, LengthOf(doc, r.End.Par), parsEnd);
+  for (const auto& f : doc.RangeObjects()) {
+    if (!f || f->Range.Start.Par == f->Range.End.Par) continue;
+    const TDocRange& o = f->Range;
+    const bool meets = ComparePos(o.Start, r.End) <= 0 && ComparePos(o.End, r.Start) >= 0;
+    if (!meets) continue;
+    const bool encloses = ComparePos(o.Start, parsStart) <= 0 && ComparePos(o.End, parsEnd) >= 0;
+    if (encloses) continue;
+    if (!strict || o.Start.Par < r.Start.Par || o.End.Par > r.End.Par) return true;
+  }
+  return false;
+}
+
 // --- notes and headings ---
 
 bool IsSelectionInNotes(TDoc& doc) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace qlx {
 
@@ -44,6 +45,9 @@ bool IsSingleObjectSelected(TDoc& doc);
 bool IsWholeWordRange(TDoc& doc, const TDocRange& range);
 bool IsWholeWordFragment(TDoc& doc, const TCompoundFragment& fragment);
 bool RangeHasControlChars(TDoc& doc, const TDocRange& range);
+// A range object over several paragraphs meets the range without enclosing the range's
+// paragraphs on both sides; strict: only when it also reaches beyond them on one side.
+bool RangeCrossesMultiParagraphObject(TDoc& doc, const TDocRange& range, bool strict);
 
 // --- notes and headings ---
 bool IsSelectionInNotes(TDoc& doc);

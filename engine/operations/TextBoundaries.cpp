@@ -4,9 +4,12 @@
 #include "engine/model/Doc.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
+#include "engine/model/TextBufferStack.h"
+#include "engine/operations/InsertionFormat.h"
 #include "foundation/NumberTexts.h"
 #include "foundation/WordChars.h"
 #include "platform/CharClass.h"
+#include "platform/Locale.h"
 
 #include <algorithm>
 #include <set>
@@ -339,6 +342,57 @@ String GetFullRangeText(TDoc& doc, const TDocRange& range, uint32_t flags) {
     out += GetSpanText(doc, SpanOf(p, from, to), flags);
   }
   return out;
+}
+
+std::string GetSpanTextAnsi(TDoc& doc, const TTextSpan& span) {
+  std::string out;
+  if (span.Par < 0 || span.Par >= doc.ParagraphCount() || span.Length <= 0) return out;
+  const TPar& par = doc.Paragraph(span.Par);
+  const String plain = par.PlainText();
+  const int32_t length = static_cast<int32_t>(plain.size());
+  const int32_t from = std::clamp(span.Offset, 0, length);
+  const int32_t to = std::clamp(span.Offset + span.Length, from, length);
+  {
+    const char* ansi = par.GetAnsiText();
+    const TTextBufferGuard release;
+    out.assign(ansi + from, ansi + to);
+  }
+  // From the end, so that removing a byte leaves the positions still to visit in place.
+  for (int32_t i = to - from - 1; i >= 0; --i) {
+    const char16_t source = plain[static_cast<std::size_t>(from + i)];
+    const auto c = static_cast<unsigned char>(out[static_cast<std::size_t>(i)]);
+    if ((source >= 6 && source <= 9) || IsSpace(source) || (c == '?' && source != u'?')) {
+      out[static_cast<std::size_t>(i)] = ' ';
+    } else if (DashChars().Contains(source) && source != SpecialChar::OptionalHyphen) {
+      out[static_cast<std::size_t>(i)] = '-';
+    } else if (c < 32) {
+      out.erase(static_cast<std::size_t>(i), 1);
+    }
+  }
+  return out;
+}
+
+std::string GetRangeTextAnsi(TDoc& doc, const TDocRange& range) {
+  if (!ValidPos(doc, range.Start)) return {};
+  const int32_t length = doc.Paragraph(range.Start.Par).Length;
+  const int32_t end = range.End.Par == range.Start.Par ? range.End.Offset : length - 1;
+  return GetSpanTextAnsi(doc, SpanOf(range.Start.Par, range.Start.Offset, end));
+}
+
+String GetNumberedParagraphText(TDoc& doc, int32_t par) {
+  if (par < 0 || par >= doc.ParagraphCount()) return {};
+  TPar& p = doc.Paragraph(par);
+  String text = GetSpanText(doc, SpanOf(par, 0, p.Length - 1), SpanTextFlag::BreaksAsSpaces | SpanTextFlag::SymbolsAsStars);
+  TDocRange whole{};
+  MakeRange(par, 0, par, p.Length, whole);
+  const TCharFormat common = GetCommonCharFormat(doc, nullptr, &whole);
+  auto set = [&](TCharProp prop) { return common[prop] != kUndefined32 && common[prop] != 0; };
+  if (set(TCharProp::SmallCaps) || set(TCharProp::AllCaps)) text = platform::ToUpper(text);
+  text = p.GetListLabelText() + text;
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsSpace(text[first])) ++first;
+  while (last > first && IsSpace(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 // --- words, addresses, paths ---

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qlx {
 
@@ -56,6 +57,13 @@ String GetSpanText(TDoc& doc, const TTextSpan& span, uint32_t flags);
 String GetRangeText(TDoc& doc, const TDocRange& range, uint32_t flags);
 // Every paragraph of the range, the marks of all but the last included.
 String GetFullRangeText(TDoc& doc, const TDocRange& range, uint32_t flags);
+// 8-bit text: breaks, tabs, spaces and characters without an 8-bit form become blanks,
+// hyphens "-", other control bytes go.
+std::string GetSpanTextAnsi(TDoc& doc, const TTextSpan& span);
+std::string GetRangeTextAnsi(TDoc& doc, const TDocRange& range);
+// The paragraph as the document map and the style lists show it: its list label, its
+// text without the mark (upper case when its format sets capitals), blanks trimmed.
+String GetNumberedParagraphText(TDoc& doc, int32_t par);
 
 // --- words, addresses, paths ---
 TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos);

@@ -175,6 +175,42 @@ TEST_F(SelectionQueriesTest, NotesAndStories) {
   EXPECT_TRUE(RangesEqual(doc->Selection().GetRange(0), R(3, 0, 3, 7)));
 }
 
+TEST_F(SelectionQueriesTest, RangesCrossingObjectsOverSeveralParagraphs) {
+  auto doc = test::MakeTextDoc({u"", u"two", u"", u"four"});
+  // A bookmark from the middle of paragraph 0 to the middle of paragraph 2.
+  const TObjHandle h = doc->AddRangeObject(NewBookmark(u"mark"));
+  TPar& first = doc->Paragraph(0);
+  first.Text.Clear();
+  first.AppendText(u"o");
+  first.AppendTag(TTagKind::RangeBegin, h);
+  first.AppendText(u"ne");
+  first.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  first.RecountLength();
+  TPar& third = doc->Paragraph(2);
+  third.Text.Clear();
+  third.AppendText(u"th");
+  third.AppendTag(TTagKind::RangeEnd, h);
+  third.AppendText(u"ree");
+  third.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  third.RecountLength();
+  struct TCase {
+    const char* Name;
+    TDocRange Range;
+    bool Loose, Strict;
+  };
+  const std::vector<TCase> cases = {
+      {"inside paragraphs the object encloses", R(1, 0, 1, 2), false, false},
+      {"from before it into it", R(0, 0, 1, 2), true, true},
+      {"over all of it", R(0, 0, 2, 6), true, false},
+      {"after it", R(3, 0, 3, 2), false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(RangeCrossesMultiParagraphObject(*doc, c.Range, false), c.Loose);
+    EXPECT_EQ(RangeCrossesMultiParagraphObject(*doc, c.Range, true), c.Strict);
+  }
+}
+
 TEST_F(SelectionQueriesTest, OnScreen) {
   auto doc = test::MakeTextDoc({u"one", u"two"});
   Select(*doc, {});

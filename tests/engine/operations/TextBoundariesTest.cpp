@@ -1,5 +1,7 @@
 #include "engine/operations/TextBoundaries.h"
 
+#include "engine/model/CharFormat.h"
+#include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/ModelConstants.h"
 #include "foundation/WordChars.h"
@@ -243,6 +245,24 @@ TEST_F(TextBoundariesTest, SpanTextFlags) {
   MakeRange(0, 8, 1, 1, r);
   EXPECT_EQ(Narrow(GetRangeText(*doc, r, 0)), "b") << "the first paragraph only, without its mark";
   EXPECT_EQ(Narrow(GetFullRangeText(*doc, r, BreaksAsSpaces)), "b  ");
+}
+
+TEST_F(TextBoundariesTest, EightBitAndNumberedParagraphText) {
+  auto doc = MakeTextDoc({u"a\tb\u000Bc\u2013d\u4E00f?", u"  title text "});
+  EXPECT_EQ(GetSpanTextAnsi(*doc, TTextSpan{0, 0, doc->Paragraph(0).Length}), "a b c-d f?")
+      << "what has no 8-bit form is a blank; a real question mark stays; the mark goes";
+  TDocRange r{};
+  MakeRange(0, 2, 1, 1, r);
+  EXPECT_EQ(GetRangeTextAnsi(*doc, r), "b c-d f?");
+
+  EXPECT_EQ(Narrow(GetNumberedParagraphText(*doc, 1)), "title text");
+  TPar& title = doc->Paragraph(1);
+  title.Text.Clear();
+  title.AppendTag(static_cast<uint8_t>(TCharProp::AllCaps), 1);
+  title.AppendText(u"  title text ");
+  title.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  title.RecountLength();
+  EXPECT_EQ(Narrow(GetNumberedParagraphText(*doc, 1)), "TITLE TEXT") << "capitals as they are shown";
 }
 
 }  // namespace
