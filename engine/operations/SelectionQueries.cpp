@@ -5,6 +5,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/ParFormat.h"
 #include "engine/model/Style.h"
+#include "engine/model/TaggedText.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/TableQueries.h"
@@ -205,6 +206,65 @@ bool RangeCrossesMultiParagraphObject(TDoc& doc, const TDocRange& r, bool strict
     if (!strict || o.Start.Par < r.Start.Par || o.End.Par > r.End.Par) return true;
   }
   return false;
+}
+
+// --- objects ---
+
+namespace {
+
+// Calls fn(offset, shape) for each object character of the paragraph in [from, to).
+template <typename Fn>
+void ForEachObjectChar(const TPar& par, int32_t from, int32_t to, Fn&& fn) {
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [&](std::size_t, std::size_t, int32_t pos) { return pos < to; },
+      [&](std::size_t, const TTag& tag, int32_t pos) {
+        if (pos >= to) return false;
+        if (pos >= from && tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) fn(pos, static_cast<TObjHandle>(tag.Value));
+        return true;
+      });
+}
+
+}  // namespace
+
+TObjHandle GetShapeAtPos(TDoc& doc, const TDocPos& pos) {
+  if (!ValidPar(doc, pos.Par)) return kNoObject;
+  TObjHandle found = kNoObject;
+  ForEachObjectChar(doc.Paragraph(pos.Par), pos.Offset, pos.Offset + 1, [&](int32_t, TObjHandle shape) { found = shape; });
+  return found;
+}
+
+int32_t CollectSelectedObjects(TDoc& doc, std::vector<TObjHandle>* list, TCompoundFragment* fragment, uint32_t flags) {
+  int32_t count = 0;
+  const TCompoundFragment& sel = doc.Selection();
+  if (IsEmpty(&sel)) return 0;
+  for (int32_t i = 0; i < sel.GetCount(); ++i) {
+    const TDocRange& r = sel.GetRange(i);
+    const int32_t last = std::min(r.End.Par, doc.ParagraphCount() - 1);
+    for (int32_t p = std::max(r.Start.Par, 0); p <= last; ++p) {
+      TPar& par = doc.Paragraph(p);
+      par.NormalizeTags();
+      const bool pictures = (flags & CollectFlag::Pictures) && (par.Flags & ParFlag::HasInlinePicture);
+      const bool rules = (flags & CollectFlag::HorizontalRules) && (par.Flags & ParFlag::HasHorizontalRule);
+      if (!pictures && !rules) continue;
+      const int32_t from = p == r.Start.Par ? r.Start.Offset : 0;
+      const int32_t to = p == r.End.Par ? r.End.Offset : par.Length;
+      ForEachObjectChar(par, from, to, [&](int32_t offset, TObjHandle shape) {
+        const bool rule = doc.IsHorizontalRule(shape);
+        if (rule ? !rules : !pictures) return;
+        ++count;
+        if (list) list->push_back(shape);
+        if (fragment) {
+          TDocRange one{};
+          MakeCharRange(p, offset, one);
+          if (IsEmpty(fragment)) fragment->GetRange(0) = one;
+          else fragment->AppendRange(one);
+        }
+      });
+    }
+  }
+  // FIXME: selected floating shapes and the shapes inside the selection count with flag 1
+  // once the shape model keeps them.
+  return count;
 }
 
 // --- notes and headings ---

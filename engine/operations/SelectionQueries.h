@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/model/CompoundFragment.h"
+#include "engine/model/DocObjectTable.h"
 #include "engine/model/DocPos.h"
 #include "engine/model/ModelConstants.h"
 
@@ -48,6 +49,17 @@ bool RangeHasControlChars(TDoc& doc, const TDocRange& range);
 // A range object over several paragraphs meets the range without enclosing the range's
 // paragraphs on both sides; strict: only when it also reaches beyond them on one side.
 bool RangeCrossesMultiParagraphObject(TDoc& doc, const TDocRange& range, bool strict);
+
+// --- objects ---
+// The shape named by the object character at the position; kNoObject when none stands there.
+TObjHandle GetShapeAtPos(TDoc& doc, const TDocPos& pos);
+namespace CollectFlag {
+inline constexpr uint32_t Pictures = 1;
+inline constexpr uint32_t HorizontalRules = 2;
+}  // namespace CollectFlag
+// Counts the pictures and/or horizontal rules inside the selection; each is appended to the
+// list and its one-character range to the fragment (either may be nullptr).
+int32_t CollectSelectedObjects(TDoc& doc, std::vector<TObjHandle>* list, TCompoundFragment* fragment, uint32_t flags);
 
 // --- notes and headings ---
 bool IsSelectionInNotes(TDoc& doc);

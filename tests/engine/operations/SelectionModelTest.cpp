@@ -1,6 +1,7 @@
 #include "engine/operations/SelectionModel.h"
 
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/ModelConstants.h"
 #include "engine/operations/TableQueries.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
@@ -224,6 +225,26 @@ TEST_F(SelectionModelTest, ChangesAreAnnouncedAndRepainted) {
   SetSelection(*doc, 1, 0, 0, 2, 1);
   EXPECT_TRUE(painted.empty());
   EXPECT_TRUE(SelectionStateOf(*doc).SelectionChanged);
+}
+
+TEST_F(SelectionModelTest, APictureSelectedAloneIsRepaintedWithTheNewRange) {
+  auto doc = test::MakeTextDoc({u""});
+  TPar& par = doc->Paragraph(0);
+  par.Text.Clear();
+  par.AppendText(u"a");
+  par.AppendTag(TTagKind::InlineObject, 7);
+  par.AppendText(u"bc");
+  par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par.RecountLength();
+  std::vector<std::string> painted;
+  SelectionServices().Repaint = [&](TDoc&, const TCompoundFragment& f) { painted.push_back(Dump(f)); };
+  SetSelection(*doc, 0, 1, 0, 2, 0);
+  painted.clear();
+  SetSelection(*doc, 0, 0, 0, 3, 0);
+  EXPECT_EQ(painted, (std::vector<std::string>{"(0,0)-(0,3)"})) << "the picture's frame goes";
+  painted.clear();
+  SetSelection(*doc, 0, 0, 0, 4, 0);
+  EXPECT_EQ(painted, (std::vector<std::string>{"(0,3)-(0,4)"}));
 }
 
 TEST_F(SelectionModelTest, AnchorAndCaret) {

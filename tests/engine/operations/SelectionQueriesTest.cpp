@@ -94,6 +94,27 @@ TEST_F(SelectionQueriesTest, ObjectsWordsAndCharacters) {
   EXPECT_TRUE(IsSingleObjectSelected(*doc));
 }
 
+TEST_F(SelectionQueriesTest, ShapesOfObjectCharacters) {
+  auto doc = test::MakeTextDoc({u"", u"x"});
+  TPar& par = doc->Paragraph(0);
+  par.Text.Clear();
+  par.AppendText(u"a");
+  par.AppendTag(TTagKind::InlineObject, 41);
+  par.AppendText(u"b");
+  par.AppendTag(TTagKind::InlineObject, 42);
+  par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par.RecountLength();
+  EXPECT_EQ(GetShapeAtPos(*doc, TDocPos{0, 1}), 41);
+  EXPECT_EQ(GetShapeAtPos(*doc, TDocPos{0, 2}), kNoObject);
+  Select(*doc, {R(0, 2, 1, 1)});
+  std::vector<TObjHandle> shapes;
+  TCompoundFragment ranges;
+  EXPECT_EQ(CollectSelectedObjects(*doc, &shapes, &ranges, CollectFlag::Pictures), 1);
+  EXPECT_EQ(shapes, std::vector<TObjHandle>{42});
+  EXPECT_TRUE(RangesEqual(ranges.GetRange(0), R(0, 3, 0, 4)));
+  EXPECT_EQ(CollectSelectedObjects(*doc, nullptr, nullptr, CollectFlag::HorizontalRules), 0);
+}
+
 TEST_F(SelectionQueriesTest, Tables) {
   // 0 before; row 0: 1 a, 2 b, 3 end; row 1: 4 c, 5 d, 6 end; 7 after.
   auto doc = test::MakeTableDoc({{0, {1000, 2000}, {"a", "b"}}, {0, {1000, 2000}, {"c", "d"}}});
