@@ -1,8 +1,10 @@
 #include "engine/operations/SelectionModel.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/Field.h"
 #include "engine/model/Par.h"
 #include "engine/operations/InsertionFormat.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableSelection.h"
@@ -293,9 +295,23 @@ void RemoveCollapsedRanges(TDoc& doc, TCompoundFragment& f) {
     MakeRange(first, 0, last, LengthOf(doc, last), r);
     hidden.AppendRange(r);
   }
+  // A note whose reference is hidden is hidden with it.
+  if (doc.StorySize(TStory::Footnotes) + doc.StorySize(TStory::Endnotes) > 0) {
+    UpdateRangeObjects(doc);
+    for (const auto& note : doc.RangeObjects()) {
+      if (!note || note->Kind != TRangeKind::NoteContainer || !note->Linked()) continue;
+      const int32_t reference = note->Linked()->Range.Start.Par;
+      const bool referenceHidden = std::any_of(blocks.begin(), blocks.end(), [&](const auto& block) {
+        return reference >= block.first && reference <= block.second;
+      });
+      const int32_t last = note->Range.End.Par;
+      if (!referenceHidden || last >= doc.ParagraphCount()) continue;
+      TDocRange r{};
+      MakeRange(note->Range.Start.Par, 0, last, LengthOf(doc, last), r);
+      hidden.AppendRange(r);
+    }
+  }
   if (hidden.GetCount() == 0) return;
-  // FIXME: notes whose references lie in collapsed text join once notes can tell where
-  // their reference stands.
   f.Subtract(hidden);
   for (int32_t i = 0; i < f.GetCount(); ++i) NormalizeRange(doc, f.GetRange(i), false);
   NormalizeFragment(doc, f);

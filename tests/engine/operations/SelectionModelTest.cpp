@@ -1,6 +1,7 @@
 #include "engine/operations/SelectionModel.h"
 
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/operations/TableQueries.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
@@ -198,6 +199,36 @@ TEST_F(SelectionModelTest, CollapsedTextStaysOutOfTheSelection) {
   SetSelection(*doc, 1, 1, 0, 3, 2);
   EXPECT_TRUE(IsEmpty(&doc->Selection())) << "nothing is left";
   EXPECT_EQ(Dump(SelectionStateOf(*doc).Unfiltered), "(0,0)-(0,0)");
+}
+
+TEST_F(SelectionModelTest, NotesOfCollapsedTextAreHiddenToo) {
+  // 0 "Head", 1 "body" (holds the reference of the first note), 2 "Next"; notes 3 and 4.
+  auto doc = test::MakeTextDoc({u"Head", u"", u"Next"});
+  test::AppendStoryParagraphs(*doc, TStory::Footnotes, {u"", u"kept"});
+  auto container = NewField(TRangeKind::NoteContainer);
+  auto mark = NewField(TRangeKind::NoteReference);
+  LinkNoteObjects(*container, *mark);
+  const TObjHandle c = doc->AddRangeObject(std::move(container));
+  const TObjHandle m = doc->AddRangeObject(std::move(mark));
+  TPar& body = doc->Paragraph(1);
+  body.Text.Clear();
+  body.AppendText(u"bo");
+  body.AppendTag(TTagKind::RangeBegin, m);
+  body.AppendText(u"1");
+  body.AppendTag(TTagKind::RangeEnd, m);
+  body.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  body.RecountLength();
+  TPar& note = doc->Paragraph(3);
+  note.Text.Clear();
+  note.AppendTag(TTagKind::RangeBegin, c);
+  note.AppendText(u"hidden");
+  note.AppendTag(TTagKind::RangeEnd, c);
+  note.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  note.RecountLength();
+  SelectionServices().CollapsedBlocks = [](TDoc&) { return std::vector<std::pair<int32_t, int32_t>>{{1, 1}}; };
+  TCompoundFragment f = Fragment({R(2, 0, 4, 2)});
+  RemoveCollapsedRanges(*doc, f);
+  EXPECT_EQ(Dump(f), "(2,0)-(2,5) (4,0)-(4,2)");
 }
 
 TEST_F(SelectionModelTest, ChangesAreAnnouncedAndRepainted) {
