@@ -48,6 +48,10 @@ class TTableCaches;
 struct TTableCachesDeleter {
   void operator()(TTableCaches* caches) const;
 };
+class TSelectionState;
+struct TSelectionStateDeleter {
+  void operator()(TSelectionState* state) const;
+};
 
 struct TPageExtent {
   int32_t PageWidth = 0;   // twips
@@ -185,6 +189,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   // the caret moves (the selection model clears the flag).
   TCharFormat TypingFormat{};
   bool TypingFormatChanged = false;
+  // Anchor, kept base, unfiltered copy and caret formats (the selection model's unit):
+  // made on first use.
+  std::unique_ptr<TSelectionState, TSelectionStateDeleter> SelectionState;
 
   // --- mode flags ---
   uint8_t ModeFlag(uint8_t n) const { return Mode[n]; }
