@@ -73,6 +73,10 @@ uint8_t TRtfWriter::Run() {
                        CurrentSaveHost().WritingSafeCopy(Doc));
   Sections = Doc.SectionsInOrder();
   StyleCount = Doc.Styles.Count();
+  // Room for the whole RTF at once: about 256 bytes a paragraph.
+  if (Out.ToMemory() && Context.Options.Target)
+    Context.Options.Target->Reserve(Context.Options.Target->Size() +
+                                    256 * static_cast<size_t>(Range.End.Par - Range.Start.Par + 1));
   CurCharProps = DefaultCharFormat();
   CurParFormat = DefaultParFormat();
 

@@ -10,6 +10,8 @@
 #include "engine/model/TaggedText.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/TabTables.h"
 
 #include <algorithm>
 #include <string>
@@ -23,6 +25,8 @@ namespace {
 // The width a row's cells share when their boundaries were never resolved: six and a half
 // inches, a letter page less one-inch margins.
 constexpr int32_t kFallbackRowWidth = 9360;
+// The tab kind that marks a list's own stop (\jclisttab).
+constexpr int32_t kListTabKind = 6;
 
 int32_t TableLevelOf(const TPar& par) { return GetParFormatField(par.Format, TParProp::TableLevel); }
 bool InTable(const TPar& par) {
@@ -67,6 +71,31 @@ std::string NoteNumberingWord(std::string_view prefix, int32_t format) {
 }
 
 }  // namespace
+
+TParFormat TRtfWriter::WithListTab(const TParFormat& format) const {
+  // A hanging list label needs a stop at the text's indent; readers that do not supply it
+  // themselves get one written for them. The document's own stops are left as they are.
+  const int32_t list = GetParFormatField(format, TParProp::List);
+  const int32_t first = GetParFormatField(format, TParProp::FirstIndent);
+  const int32_t left = GetParFormatField(format, TParProp::LeftIndent);
+  TTabManager* tabs = GetTabManager();
+  if (list <= 0 || list == kUndefined32 || first == kUndefined32 || first >= 0 || left == kUndefined32 || left <= 0 ||
+      !tabs)
+    return format;
+  const TTabTable* own = tabs->TableAt(GetParFormatField(format, TParProp::TabTable));
+  TTabTable stops = own ? *own : TTabTable{};
+  if (HasTabStop(stops, left)) return format;
+  AddTabStopParts(stops, left, kListTabKind, 0);
+  SortTabStops(stops);
+  TParFormat withTab = format;
+  SetParFormatField(withTab, TParProp::TabTable, tabs->InternTable(stops));
+  return withTab;
+}
+
+bool TRtfWriter::IsStoryRange(int32_t first, int32_t last, TStory story) const {
+  if (first < 0 || last >= Doc.ParagraphCount() || first > last) return false;
+  return Doc.GetStoryOfParagraph(first) == story && Doc.GetStoryOfParagraph(last) == story;
+}
 
 bool TRtfWriter::RangeCoversSectionEnd(const TSection& section) const {
   if (section.LastPar < Range.End.Par) return true;
@@ -209,10 +238,13 @@ void TRtfWriter::WriteListText(TPar& par) {
 
 void TRtfWriter::WriteNote(TField& reference) {
   TField* container = reference.Linked();
-  if (!container) return;
+  // Notes and headers hold no notes or headers of their own; a damaged document whose
+  // note range covers its own reference must not send the writer round in circles.
+  if (!container || NestedStory > 0) return;
   const int32_t first = container->Range.Start.Par;
   const int32_t last = container->Range.End.Par;
-  if (first < 0 || last >= Doc.ParagraphCount() || first > last) return;
+  if (!IsStoryRange(first, last, container->NoteKind == kEndnote ? TStory::Endnotes : TStory::Footnotes)) return;
+  ++NestedStory;
   PushRtfState();
   GroupKeyword("footnote");
   if (container->NoteKind == kEndnote) Keyword("ftnalt");
@@ -220,6 +252,7 @@ void TRtfWriter::WriteNote(TField& reference) {
   WriteStoryParagraphs(first, last, true);
   CloseGroup();
   PopRtfState();
+  --NestedStory;
 }
 
 void TRtfWriter::WriteStoryParagraphs(int32_t first, int32_t last, bool lastWithoutMark) {
@@ -235,18 +268,20 @@ void TRtfWriter::WriteHeaderFooter(const TSection& section, int slot, std::strin
   (void)first;
   const int32_t handle = section.HeaderFooter[static_cast<size_t>(slot)];
   TField* container = handle ? Doc.RangeObjectOf(handle) : nullptr;
-  if (!container || !RangeCoversSectionEnd(section)) return;
+  if (!container || NestedStory > 0 || !RangeCoversSectionEnd(section)) return;
   const int32_t from = container->Range.Start.Par;
   const int32_t to = container->Range.End.Par;
-  if (from < 0 || to >= Doc.ParagraphCount() || from > to) return;
+  if (!IsStoryRange(from, to, TStory::HeadersFooters)) return;
   // An empty header or footer: one paragraph that holds only its mark.
   if (from == to && Doc.Paragraph(from).Length <= 1) return;
+  ++NestedStory;
   PushRtfState();
   GroupKeyword(word);
   ResetToPlain();
   WriteStoryParagraphs(from, to, false);
   CloseGroup();
   PopRtfState();
+  --NestedStory;
 }
 
 void TRtfWriter::WriteSectionProps(const TSection& section, bool first) {
@@ -449,6 +484,8 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
         default: return;
       }
     case TTagKind::SectionBreak: {
+      // Only the main story is divided into sections.
+      if (NestedStory > 0) return;
       Keyword("sect");
       Keyword("sectd");
       const auto it = std::find_if(Sections.begin(), Sections.end(), [&](const TSection* s) { return Doc.HandleOf(s) == value; });
@@ -484,7 +521,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {
   if (start == 0 && par.HasNumberedLabel()) WriteListText(par);
   // FIXME: drop-cap paragraphs (\dropcapli, \pvpara) join with the drop-cap writer; their
   // text goes out as an ordinary paragraph meanwhile.
-  WriteParagraphFormat(par.Format);
+  WriteParagraphFormat(WithListTab(par.Format));
 
   const bool lastInRange = index == Range.End.Par && mainStory;
   TCharFormat want = DefaultCharFormat();
@@ -497,7 +534,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {
         if (from >= to) return pos < end;
         if (SuppressText > 0) return true;
         SyncCharProps(want);
-        for (int32_t p = from; p < to; ++p) BodyChar(ReadUnitAt(data, offset + 2 * static_cast<size_t>(p - pos)));
+        BodyRun(data + offset + 2 * static_cast<size_t>(from - pos), static_cast<size_t>(to - from));
         return true;
       },
       [&](size_t, const TTag& tag, int32_t pos) {

@@ -7,6 +7,7 @@
 
 #include "engine/model/CharFormat.h"
 #include "engine/model/DocPos.h"
+#include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
 #include "engine/writers/RtfWriter.h"
 #include "platform/Types.h"
@@ -68,6 +69,8 @@ class TRtfWriter {
   void CloseGroup() { Literal("}"); }
   // One character of paragraph text, in the current font's character set.
   void BodyChar(char16_t c);
+  // `count` UTF-16 units of paragraph text, little-endian at `units`.
+  void BodyRun(const uint8_t* units, size_t count);
 
   // --- properties (RtfWriterProps.cpp) ---
   void WriteCharProp(int prop, int32_t value);
@@ -155,6 +158,8 @@ class TRtfWriter {
   void WriteObjectChar(int32_t par, uint8_t kind, int32_t value, bool lastInRange);
   int32_t SectionIndexOfPar(int32_t par);
   bool RangeCoversSectionEnd(const TSection& section) const;
+  TParFormat WithListTab(const TParFormat& format) const;
+  bool IsStoryRange(int32_t first, int32_t last, TStory story) const;
   void ComputeTablesResolved();
   uint8_t WriteShapesOnly();
 
@@ -166,6 +171,7 @@ class TRtfWriter {
   std::vector<TOpenObject> OpenObjects;
   TField* PendingNote = nullptr;
   int SuppressText = 0;  // inside a SYMBOL field's result
+  int NestedStory = 0;   // inside a note, header or footer
   // Per class, the byte of each UTF-16 unit in its code page: -1 unknown yet, -2 none.
   std::array<std::unique_ptr<std::array<int16_t, 65536>>, kCharsetClassCount> ByteCache;
   int EncodeInClass(char16_t c, int cls);

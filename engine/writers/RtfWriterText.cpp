@@ -3,6 +3,7 @@
 #include "engine/writers/RtfWriterState.h"
 
 #include "engine/writers/WriterOutput.h"
+#include "engine/model/TaggedText.h"
 #include "foundation/CodePageGroups.h"
 #include "platform/CodePages.h"
 
@@ -154,6 +155,30 @@ void TRtfWriter::BodyChar(char16_t c) {
   } else {
     HexByte(static_cast<uint8_t>(byte));
   }
+}
+
+void TRtfWriter::BodyRun(const uint8_t* units, size_t count) {
+  // Plain ASCII goes out in stretches, one output call each; everything else one by one.
+  char stretch[256];
+  size_t held = 0;
+  const auto flush = [&] {
+    if (held == 0) return;
+    if (Out.NeedDelimiter) Out.WriteOutputByte(' ');
+    Out.WriteOutputBytes(stretch, held);
+    Out.NeedDelimiter = false;
+    held = 0;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const char16_t c = ReadUnitAt(units, 2 * i);
+    if (c >= 32 && c < 127 && c != u'\\' && c != u'{' && c != u'}') {
+      stretch[held++] = static_cast<char>(c);
+      if (held == sizeof stretch) flush();
+      continue;
+    }
+    flush();
+    BodyChar(c);
+  }
+  flush();
 }
 
 void TRtfWriter::NumGroup(std::string_view word, int32_t value) {

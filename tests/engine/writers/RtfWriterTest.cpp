@@ -84,6 +84,9 @@ class RtfWriterTest : public testing::Test {
  protected:
   void SetUp() override {
     InitEngineGlobals(0x0409);
+    // The shared registries (tab tables among them), made here when no other test made them.
+    MadeManagers = !GetTabManager();
+    if (MadeManagers) CreateGlobalManagers();
     if (!GetFontManager()) InstallFontManager(std::make_unique<TFontManager>());
     InstallListRenumberer();
     RegisterRtfWriter();
@@ -98,6 +101,7 @@ class RtfWriterTest : public testing::Test {
     SetRtfDocumentInfoSource({});
     LoadSaveOptions().Flags = SavedLoadSaveFlags;
     InstallMessageBoxBackend(std::move(PreviousBoxes));
+    if (MadeManagers) FreeGlobalManagers();
   }
 
   static std::string ToMemory(TDoc& doc, uint8_t flags = 0, const TDocRange* range = nullptr,
@@ -133,6 +137,7 @@ class RtfWriterTest : public testing::Test {
   }
 
   uint32_t SavedLoadSaveFlags = 0;
+  bool MadeManagers = false;
   THeadlessMessageBoxes* Boxes = nullptr;
   std::unique_ptr<IMessageBoxBackend> PreviousBoxes;
 };
@@ -229,15 +234,6 @@ TEST_F(RtfWriterTest, TabStopsAndTheResetWhenAStopIsLost) {
   AddTabStopParts(stops, 2880, static_cast<int32_t>(TTabKind::Decimal), 0);
   AddTabStopParts(stops, 4320, static_cast<int32_t>(TTabKind::Bar), 0);
   AddTabStopParts(stops, 5760, static_cast<int32_t>(TTabKind::Right), static_cast<int32_t>(TTabLeader::Underline));
-  // The shared tab registry, made for this test when no other test made it.
-  const bool made = !GetTabManager();
-  if (made) CreateGlobalManagers();
-  struct TFree {
-    bool Made;
-    ~TFree() {
-      if (Made) FreeGlobalManagers();
-    }
-  } freeAfter{made};
   ASSERT_NE(GetTabManager(), nullptr);
   const int32_t table = GetTabManager()->InternTable(stops);
   TDocBuilder b;
@@ -309,7 +305,9 @@ TEST_F(RtfWriterTest, ListTablesOverridesAndLabels) {
   auto unused = NewAutoList();
   b.Doc->AddList(std::move(unused));
   b.Par().Format(TParProp::List, list).Format(TParProp::ListLevel, 0).Text(u"first").Mark();
-  b.Par().Format(TParProp::List, list).Format(TParProp::ListLevel, 0).Text(u"second").Mark();
+  // A hanging label gets a list tab stop at the text's indent, for the write only.
+  b.Par().Format(TParProp::List, list).Format(TParProp::ListLevel, 0).Format(TParProp::FirstIndent, -360)
+      .Format(TParProp::LeftIndent, 720).Text(u"second").Mark();
   const std::string rtf = ToMemory(*b.Doc);
   // Only the used list, numbered 1; its level text holds the tab as a byte.
   ExpectContains(rtf,
@@ -319,7 +317,8 @@ TEST_F(RtfWriterTest, ListTablesOverridesAndLabels) {
   ExpectLacks(rtf, "\\listid65537");
   // The label: the level text (with its own tab), then the tab that follows the number.
   ExpectContains(rtf, "{\\listtext\\pard\\plain\\f0\\fs24 3.\\tab \\tab }\\ls1 first");
-  ExpectContains(rtf, "{\\listtext\\pard\\plain\\f0\\fs24 4.\\tab \\tab }second");
+  ExpectContains(rtf, "{\\listtext\\pard\\plain\\f0\\fs24 4.\\tab \\tab }\\fi-360\\li720\\jclisttab\\tx720 second");
+  EXPECT_EQ(GetParFormatField(b.Doc->Paragraph(1).Format, TParProp::TabTable), 0);
 }
 
 TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
@@ -381,6 +380,30 @@ TEST_F(RtfWriterTest, HeadersFootersAndFootnotes) {
   ExpectContains(rtf, "\\fet0");
   // Without styles of its own the document's note styles are numbered from 0 (cs0 the default).
   ExpectContains(rtf, "Body\\cs1\\chftn{\\footnote\\pard\\plain\\f0\\fs24 The note\r\n}\\cs0  after\\par");
+}
+
+// A damaged note whose range covers the paragraph of its own reference, and a header that
+// covers main text: neither is written, and the write ends.
+TEST_F(RtfWriterTest, DamagedNoteAndHeaderRangesAreLeftOut) {
+  TDocBuilder b;
+  TDoc& doc = *b.Doc;
+  auto container = NewField(TRangeKind::NoteContainer);
+  TField* note = container.get();
+  doc.AddRangeObject(std::move(container));
+  auto mark = NewField(TRangeKind::NoteReference);
+  TField* reference = mark.get();
+  const TObjHandle refHandle = doc.AddRangeObject(std::move(mark));
+  LinkNoteObjects(*note, *reference);
+  b.Par().Text(u"Body").Tag(TTagKind::RangeBegin, refHandle).Special(SpecialChar::AutoNoteNumber)
+      .Tag(TTagKind::RangeEnd, refHandle).Mark();
+  MakeRange(0, 0, 0, doc.Paragraph(0).Length, note->Range);
+  auto header = NewField(TRangeKind::HeaderFooter);
+  MakeRange(0, 0, 0, doc.Paragraph(0).Length, header->Range);
+  doc.SectionsInOrder().front()->Slot(THeaderFooterSlot::Header) = doc.AddRangeObject(std::move(header));
+  const std::string rtf = ToMemory(doc);
+  ExpectLacks(rtf, "{\\footnote");
+  ExpectLacks(rtf, "{\\header");
+  ExpectContains(rtf, "Body\\cs1\\chftn\\cs0");
 }
 
 TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
