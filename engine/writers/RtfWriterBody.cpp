@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace qlx {
 
@@ -431,6 +432,10 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
       case TRangeKind::ShapeAnchor:
         if (IRtfPictureWriter* pictures = ActiveRtfPictureWriter()) pictures->WriteShape(*this, f->Shape, f->Range.Start.Par);
         break;
+      case TRangeKind::DropCap:
+        // Its frame was written with the paragraph; only its end needs remembering.
+        if (!f->DropCap || !InDropCap) return;
+        break;
       default: return;
     }
     OpenObjects.push_back({f, 0, suppress});
@@ -459,8 +464,64 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
       KeywordNum("cs", n);
       break;
     case TRangeKind::NoteOwnMark: KeywordNum("cs", n); break;
+    case TRangeKind::DropCap: {
+      // The dropped letters end their own frame paragraph; the text goes on in the
+      // paragraph's own format.
+      InDropCap = false;
+      if (Raw8Bit)
+        Literal("\\\r");
+      else
+        Keyword("par");
+      Keyword("pard");
+      const TParFormat& own = CurrentParFormat ? *CurrentParFormat : DefaultParFormat();
+      WriteParFormatDiff(own, DefaultParFormat());
+      CurParFormat = own;
+      break;
+    }
     default: break;
   }
+}
+
+const TField* TRtfWriter::LeadingDropCap(const TPar& par) const {
+  const TField* found = nullptr;
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return false; },
+      [&](size_t, const TTag& tag, int32_t pos) {
+        if (pos > 0 || IsObjectTag(tag.Kind)) return false;
+        if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return true;
+        const TField* f = Doc.RangeObjectOf(tag.Value);
+        if (f && f->Kind == TRangeKind::DropCap && f->DropCap) found = f;
+        return !found;
+      });
+  return found;
+}
+
+void TRtfWriter::WriteDropCapFrame(const TPar& par, const TDropCap& dropCap) {
+  Keyword("pard");
+  KeywordNum("sl", dropCap.LineSpacing);
+  KeywordNum("slmult", 0);
+  const int32_t left = GetParFormatField(par.Format, TParProp::LeftIndent);
+  KeywordNum("li", left);
+  const bool pageBreak = GetParFormatField(par.Format, TParProp::PageBreakBefore) == 1;
+  if (pageBreak) Keyword("pagebb");
+  LiteralWords("\\keepn\\pvpara");
+  KeywordNum("dropcapli", dropCap.Lines);
+  KeywordNum("dropcapt", dropCap.Position);
+  if (dropCap.Position == 2) Keyword("phpg");
+  if (dropCap.Distance > 0) {
+    KeywordNum("dxfrtext", dropCap.Distance);
+    KeywordNum("dfrmtxtx", dropCap.Distance);
+    KeywordNum("dfrmtxty", 0);
+  }
+  // What a reader now holds: the defaults with the frame's own settings.
+  TParFormat frame = DefaultParFormat();
+  SetParFormatField(frame, TParProp::LineSpacing, dropCap.LineSpacing);
+  SetParFormatField(frame, TParProp::LineSpacingMultiple, 0);
+  SetParFormatField(frame, TParProp::LeftIndent, left);
+  SetParFormatField(frame, TParProp::KeepWithNext, 1);
+  if (pageBreak) SetParFormatField(frame, TParProp::PageBreakBefore, 1);
+  CurParFormat = frame;
+  InDropCap = true;
 }
 
 void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, bool lastInRange) {
@@ -519,9 +580,12 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {
   const bool mainStory = Doc.GetStoryOfParagraph(index) == TStory::Main;
   if (TablesResolved && mainStory && IsRowStart(index)) WriteRowDefinition(index);
   if (start == 0 && par.HasNumberedLabel()) WriteListText(par);
-  // FIXME: drop-cap paragraphs (\dropcapli, \pvpara) join with the drop-cap writer; their
-  // text goes out as an ordinary paragraph meanwhile.
-  WriteParagraphFormat(WithListTab(par.Format));
+  const TField* dropCap = start == 0 ? LeadingDropCap(par) : nullptr;
+  if (dropCap)
+    WriteDropCapFrame(par, *dropCap->DropCap);
+  else
+    WriteParagraphFormat(WithListTab(par.Format));
+  const TParFormat* outerParFormat = std::exchange(CurrentParFormat, &par.Format);
 
   const bool lastInRange = index == Range.End.Par && mainStory;
   TCharFormat want = DefaultCharFormat();
@@ -559,6 +623,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {
         return true;
       });
   if (!Raw8Bit) Out.WriteOutputWord(0x0A0D);  // CR LF, low byte first
+  CurrentParFormat = outerParFormat;
 }
 
 void TRtfWriter::WriteBody() {

@@ -27,6 +27,8 @@ class TPar;
 class TSection;
 class TWriterOutput;
 struct TBorder;
+struct TDropCap;
+struct TListLevel;
 struct TSaveContext;
 struct TTableRowFormat;
 
@@ -144,7 +146,7 @@ class TRtfWriter {
   void CollectFromBorders(int32_t borderSet);
   void CollectFromCharFormat(const TCharFormat& format);
   void CollectParagraph(const TPar& par);
-  void WriteListLevel(const struct TListLevel& level, int32_t listHandle);
+  void WriteListLevel(const TListLevel& level, int32_t listHandle);
   void WriteDate(std::string_view word, double dateTime);
   void WriteKeyCode(uint32_t hotKey);
 
@@ -159,6 +161,9 @@ class TRtfWriter {
   int32_t SectionIndexOfPar(int32_t par);
   bool RangeCoversSectionEnd(const TSection& section) const;
   TParFormat WithListTab(const TParFormat& format) const;
+  // The drop cap whose begin mark opens the paragraph, else null.
+  const TField* LeadingDropCap(const TPar& par) const;
+  void WriteDropCapFrame(const TPar& par, const TDropCap& dropCap);
   bool IsStoryRange(int32_t first, int32_t last, TStory story) const;
   void ComputeTablesResolved();
   uint8_t WriteShapesOnly();
@@ -172,6 +177,8 @@ class TRtfWriter {
   TField* PendingNote = nullptr;
   int SuppressText = 0;  // inside a SYMBOL field's result
   int NestedStory = 0;   // inside a note, header or footer
+  bool InDropCap = false;  // the dropped letters' frame paragraph is open
+  const TParFormat* CurrentParFormat = nullptr;  // the format of the paragraph being written
   // Per class, the byte of each UTF-16 unit in its code page: -1 unknown yet, -2 none.
   std::array<std::unique_ptr<std::array<int16_t, 65536>>, kCharsetClassCount> ByteCache;
   int EncodeInClass(char16_t c, int cls);

@@ -406,6 +406,23 @@ TEST_F(RtfWriterTest, DamagedNoteAndHeaderRangesAreLeftOut) {
   ExpectContains(rtf, "Body\\cs1\\chftn\\cs0");
 }
 
+TEST_F(RtfWriterTest, DropCapsWriteTheirFrameThenTheParagraph) {
+  TDocBuilder b;
+  TDoc& doc = *b.Doc;
+  auto dropCap = NewField(TRangeKind::DropCap);
+  dropCap->DropCap = std::make_unique<TDropCap>();
+  dropCap->DropCap->Lines = 3;
+  dropCap->DropCap->Position = 2;
+  dropCap->DropCap->Distance = 72;
+  dropCap->DropCap->LineSpacing = -720;
+  const TObjHandle handle = doc.AddRangeObject(std::move(dropCap));
+  b.Par().Format(TParProp::LeftIndent, 360).Format(TParProp::Alignment, 3).Tag(TTagKind::RangeBegin, handle)
+      .Prop(TCharProp::Size, 72).Text(u"O").Prop(TCharProp::Size, 24).Tag(TTagKind::RangeEnd, handle)
+      .Text(u"nce upon a time").Mark();
+  ExpectContains(ToMemory(doc), "\\pard\\sl-720\\slmult0\\li360\\keepn\\pvpara\\dropcapli3\\dropcapt2\\phpg"
+                                "\\dxfrtext72\\dfrmtxtx72\\dfrmtxty0\\fs72 O\\par\\pard\\li360\\qj\\fs24 nce upon");
+}
+
 TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
   TDocBuilder b;
   TDoc& doc = *b.Doc;
