@@ -406,6 +406,39 @@ TEST_F(RtfWriterTest, DamagedNoteAndHeaderRangesAreLeftOut) {
   ExpectContains(rtf, "Body\\cs1\\chftn\\cs0");
 }
 
+// Tags and format fields that name nothing (handles never given out, stray ends, indexes past
+// their tables) are left out; the text around them is written.
+TEST_F(RtfWriterTest, ReferencesToNothingAreSkipped) {
+  struct TCase {
+    const char* Name;
+    TTagKind Kind;
+    int32_t Value;
+  };
+  const TCase tags[] = {{"range begin", TTagKind::RangeBegin, 9999}, {"range end", TTagKind::RangeEnd, 12345},
+                        {"section break", TTagKind::SectionBreak, 777}, {"inline object", TTagKind::InlineObject, 5},
+                        {"font", static_cast<TTagKind>(TCharProp::Font), 0x7FFFFFF0},
+                        {"style", static_cast<TTagKind>(TCharProp::CharStyle), -5}};
+  for (const TCase& c : tags) {
+    SCOPED_TRACE(c.Name);
+    TDocBuilder b;
+    b.Par().Text(u"before").Tag(c.Kind, c.Value).Text(u"after").Mark();
+    b.Par().Format(TParProp::List, 4242).Format(TParProp::Style, 300).Format(TParProp::TabTable, 30000)
+        .Format(TParProp::Borders, 29999).Text(u"odd format").Mark();
+    b.Par().Format(TParProp::TableLevel, 1).Text(u"cell").Tag(TTagKind::CellEnd, 0);
+    b.Par().Format(TParProp::TableLevel, 1).Tag(TTagKind::RowEnd, 4444);
+    const std::string rtf = ToMemory(*b.Doc);
+    ExpectContains(rtf, "after");
+    ExpectContains(rtf, "odd format");
+    ExpectContains(rtf, "cell\\cell");
+    EXPECT_EQ(rtf.back(), '}');
+  }
+  // An empty document still makes a whole RTF file.
+  auto empty = NewDoc();
+  const std::string rtf = ToMemory(*empty);
+  EXPECT_EQ(rtf.substr(0, 15), "{\\rtf1\\ansi\\uc1");
+  EXPECT_EQ(rtf.back(), '}');
+}
+
 TEST_F(RtfWriterTest, DropCapsWriteTheirFrameThenTheParagraph) {
   TDocBuilder b;
   TDoc& doc = *b.Doc;
