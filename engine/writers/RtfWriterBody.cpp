@@ -93,6 +93,14 @@ TParFormat TRtfWriter::WithListTab(const TParFormat& format) const {
   return withTab;
 }
 
+int32_t TRtfWriter::CurrentSection() {
+  if (CurrentPar < 0 || CurrentPar >= Doc.ParagraphCount() || Doc.GetStoryOfParagraph(CurrentPar) != TStory::Main)
+    return -1;
+  const TSection* section = Doc.GetSectionOfParagraph(CurrentPar);
+  const auto it = std::find(Sections.begin(), Sections.end(), section);
+  return it == Sections.end() ? -1 : static_cast<int32_t>(it - Sections.begin());
+}
+
 bool TRtfWriter::IsStoryRange(int32_t first, int32_t last, TStory story) const {
   if (first < 0 || last >= Doc.ParagraphCount() || first > last) return false;
   return Doc.GetStoryOfParagraph(first) == story && Doc.GetStoryOfParagraph(last) == story;
@@ -438,19 +446,27 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
         break;
       default: return;
     }
-    OpenObjects.push_back({f, 0, suppress});
+    OpenObjects.push_back({f, CurrentSection(), suppress});
     if (suppress) ++SuppressText;
     return;
   }
   const auto it = std::find_if(OpenObjects.rbegin(), OpenObjects.rend(), [&](const TOpenObject& o) { return o.Object == f; });
   if (it == OpenObjects.rend()) return;
   const bool suppress = it->SuppressResult;
+  const int32_t beganIn = it->Section;
   OpenObjects.erase(std::next(it).base());
   if (suppress) --SuppressText;
   switch (f->Kind) {
     case TRangeKind::Field:
       Literal("}}}}");
       PopRtfState();
+      // A section break inside the field's groups was undone when they closed: the section
+      // the text is in now is written again.
+      if (const int32_t now = CurrentSection(); NestedStory == 0 && now >= 0 && now != beganIn) {
+        Keyword("sectd");
+        WriteSectionProps(*Sections[static_cast<size_t>(now)], false);
+        WriteSectionBreak(*Sections[static_cast<size_t>(now)]);
+      }
       break;
     case TRangeKind::Bookmark:
       if (!(f->Flags & FieldFlag::InternalBookmark)) {
@@ -586,6 +602,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {
   else
     WriteParagraphFormat(WithListTab(par.Format));
   const TParFormat* outerParFormat = std::exchange(CurrentParFormat, &par.Format);
+  const int32_t outerPar = std::exchange(CurrentPar, index);
 
   const bool lastInRange = index == Range.End.Par && mainStory;
   TCharFormat want = DefaultCharFormat();
@@ -624,6 +641,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {
       });
   if (!Raw8Bit) Out.WriteOutputWord(0x0A0D);  // CR LF, low byte first
   CurrentParFormat = outerParFormat;
+  CurrentPar = outerPar;
 }
 
 void TRtfWriter::WriteBody() {

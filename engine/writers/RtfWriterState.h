@@ -179,6 +179,9 @@ class TRtfWriter {
   int NestedStory = 0;   // inside a note, header or footer
   bool InDropCap = false;  // the dropped letters' frame paragraph is open
   const TParFormat* CurrentParFormat = nullptr;  // the format of the paragraph being written
+  int32_t CurrentPar = -1;                       // the paragraph being written
+  // Index in Sections of the current paragraph's section; -1 outside the main story.
+  int32_t CurrentSection();
   // Per class, the byte of each UTF-16 unit in its code page: -1 unknown yet, -2 none.
   std::array<std::unique_ptr<std::array<int16_t, 65536>>, kCharsetClassCount> ByteCache;
   int EncodeInClass(char16_t c, int cls);

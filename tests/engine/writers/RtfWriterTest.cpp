@@ -346,6 +346,23 @@ TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
                       "\\cols2\\colsx360\\linebetcol");
   ExpectContains(rtf, "\\sbknone");
   ExpectContains(rtf, "\\sectfullsaved");
+
+  // A field across the break: closing its groups undoes the section properties, so they
+  // follow the field again.
+  auto field = NewFieldOfType(TFieldType::Quote);
+  field->Code = u"QUOTE";
+  const TObjHandle quote = doc.AddRangeObject(std::move(field));
+  doc.Paragraph(0).Text.Clear();
+  doc.Paragraph(0).AppendTag(TTagKind::RangeBegin, quote);
+  doc.Paragraph(0).AppendText(u"one");
+  doc.Paragraph(0).AppendTag(TTagKind::SectionBreak, firstHandle);
+  doc.Paragraph(1).Text.Clear();
+  doc.Paragraph(1).AppendText(u"two");
+  doc.Paragraph(1).AppendTag(TTagKind::RangeEnd, quote);
+  doc.Paragraph(1).AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  doc.Paragraph(0).RecountLength();
+  doc.Paragraph(1).RecountLength();
+  ExpectContains(ToMemory(doc), "two}}}}\\sectd\\pgwsxn15840\\pghsxn12240\\lndscpsxn");
 }
 
 TEST_F(RtfWriterTest, HeadersFootersAndFootnotes) {
