@@ -138,7 +138,8 @@ bool TRtfWriter::IsRowStart(int32_t par) const {
 
 void TRtfWriter::WriteRowDefinition(int32_t par) {
   int32_t rowEnd = par;
-  while (rowEnd < Doc.ParagraphCount() && InTable(Doc.Paragraph(rowEnd)) && !IsRowEndPar(Doc.Paragraph(rowEnd))) ++rowEnd;
+  while (rowEnd < Doc.ParagraphCount() && InTable(Doc.Paragraph(rowEnd)) && !IsRowEndPar(Doc.Paragraph(rowEnd)))
+    ++rowEnd;
   if (rowEnd >= Doc.ParagraphCount() || !IsRowEndPar(Doc.Paragraph(rowEnd))) return;
   const TTableRow* row = Doc.TableRowOf(LastTagValue(Doc.Paragraph(rowEnd), TTagKind::RowEnd));
   if (!row) return;
@@ -192,8 +193,10 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     WriteBorder("clbrdrl", cell.Border(TCellSide::Left), false);
     WriteBorder("clbrdrb", cell.Border(TCellSide::Bottom), false);
     WriteBorder("clbrdrr", cell.Border(TCellSide::Right), false);
-    static constexpr std::array<std::pair<TCellSide, std::string_view>, 4> kPads = {
-        {{TCellSide::Left, "clpadl"}, {TCellSide::Top, "clpadt"}, {TCellSide::Bottom, "clpadb"}, {TCellSide::Right, "clpadr"}}};
+    static constexpr std::array<std::pair<TCellSide, std::string_view>, 4> kPads = {{{TCellSide::Left, "clpadl"},
+                                                                                     {TCellSide::Top, "clpadt"},
+                                                                                     {TCellSide::Bottom, "clpadb"},
+                                                                                     {TCellSide::Right, "clpadr"}}};
     bool padded = false;
     for (const auto& [side, word] : kPads) {
       const int32_t margin = cell.Margins[static_cast<size_t>(side)];
@@ -438,7 +441,8 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
         KeywordNum("cs", Doc.GetStoryOfParagraph(f->Range.Start.Par) == TStory::Endnotes ? n + 2 : n + 1);
         break;
       case TRangeKind::ShapeAnchor:
-        if (IRtfPictureWriter* pictures = ActiveRtfPictureWriter()) pictures->WriteShape(*this, f->Shape, f->Range.Start.Par);
+        if (IRtfPictureWriter* pictures = ActiveRtfPictureWriter())
+          pictures->WriteShape(*this, f->Shape, f->Range.Start.Par);
         break;
       case TRangeKind::DropCap:
         // Its frame was written with the paragraph; only its end needs remembering.
@@ -450,7 +454,8 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
     if (suppress) ++SuppressText;
     return;
   }
-  const auto it = std::find_if(OpenObjects.rbegin(), OpenObjects.rend(), [&](const TOpenObject& o) { return o.Object == f; });
+  const auto it =
+      std::find_if(OpenObjects.rbegin(), OpenObjects.rend(), [&](const TOpenObject& o) { return o.Object == f; });
   if (it == OpenObjects.rend()) return;
   const bool suppress = it->SuppressResult;
   const int32_t beganIn = it->Section;
@@ -565,7 +570,8 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
       if (NestedStory > 0) return;
       Keyword("sect");
       Keyword("sectd");
-      const auto it = std::find_if(Sections.begin(), Sections.end(), [&](const TSection* s) { return Doc.HandleOf(s) == value; });
+      const auto it =
+          std::find_if(Sections.begin(), Sections.end(), [&](const TSection* s) { return Doc.HandleOf(s) == value; });
       if (it != Sections.end() && std::next(it) != Sections.end()) {
         WriteSectionProps(**std::next(it), false);
         WriteSectionBreak(**std::next(it));
@@ -578,7 +584,8 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
         Keyword("row");
         Keyword("pard");
         CurParFormat = DefaultParFormat();
-        if (!(Context.Options.Flags & SaveFlag::NoFinalParMark)) WriteObjectChar(index, static_cast<uint8_t>(TTagKind::Special), SpecialChar::ParagraphMark, false);
+        if (!(Context.Options.Flags & SaveFlag::NoFinalParMark))
+          WriteObjectChar(index, static_cast<uint8_t>(TTagKind::Special), SpecialChar::ParagraphMark, false);
       }
       return;
     case TTagKind::RowEnd: Keyword("row"); return;

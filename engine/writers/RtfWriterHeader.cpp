@@ -60,8 +60,12 @@ TCivilTime CivilFromSerial(double serial) {
   const int64_t d = doy - (153 * mp + 2) / 5 + 1;
   const int64_t m = mp < 10 ? mp + 3 : mp - 9;
   const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return {static_cast<int32_t>(y), static_cast<int32_t>(m), static_cast<int32_t>(d), static_cast<int32_t>(seconds / 3600),
-          static_cast<int32_t>(seconds / 60 % 60), static_cast<int32_t>(seconds % 60)};
+  return {static_cast<int32_t>(y),
+          static_cast<int32_t>(m),
+          static_cast<int32_t>(d),
+          static_cast<int32_t>(seconds / 3600),
+          static_cast<int32_t>(seconds / 60 % 60),
+          static_cast<int32_t>(seconds % 60)};
 }
 
 // The name of a format as the file dialogs show it ("Rich Text Format").

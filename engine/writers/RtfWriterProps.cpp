@@ -112,9 +112,7 @@ void TRtfWriter::WriteCharProp(int prop, int32_t value) {
     return;
   }
   switch (static_cast<TCharProp>(prop)) {
-    case TCharProp::Font:
-      KeywordNum("f", FontNumber(value, CurCharsetClass));
-      return;
+    case TCharProp::Font: KeywordNum("f", FontNumber(value, CurCharsetClass)); return;
     case TCharProp::Size: KeywordNum("fs", value); return;
     case TCharProp::DoubleStrike: KeywordNum("striked", value); return;
     case TCharProp::Underline: Keyword(UnderlineWord(value)); return;
@@ -171,7 +169,8 @@ void TRtfWriter::WriteBorder(std::string_view side, const TBorder& border, bool 
   Keyword(BorderStyleWord(border.Style));
   if (border.Style == kBorderStyleNone) return;
   KeywordNum("brdrw", border.Width);
-  if (static_cast<uint32_t>(border.Color) != kColorAuto) KeywordNum("brdrcf", ColorIndex(static_cast<uint32_t>(border.Color)));
+  if (static_cast<uint32_t>(border.Color) != kColorAuto)
+    KeywordNum("brdrcf", ColorIndex(static_cast<uint32_t>(border.Color)));
   if (paragraphSide) KeywordNum("brsp", border.Space);
 }
 
@@ -224,7 +223,8 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
   if (changed(TParProp::OutlineLevel)) {
     // Heading styles imply their level; the level is written for the others only.
     const TStyle* style = Doc.Styles.At(Field(next, TParProp::Style));
-    if (!style || style->Index() == 0 || !style->IsHeading()) KeywordNum("outlinelevel", Field(next, TParProp::OutlineLevel));
+    if (!style || style->Index() == 0 || !style->IsHeading())
+      KeywordNum("outlinelevel", Field(next, TParProp::OutlineLevel));
   }
   if (changed(TParProp::TabTable)) {
     const TTabManager* tabs = GetTabManager();
@@ -285,8 +285,7 @@ void TRtfWriter::WriteParagraphFormat(const TParFormat& next) {
   // word of its own (a list, a tab stop, a border ...) needs \pard first.
   const auto sameOr = [&](TParProp p, bool allowed) { return !Differs(next, CurParFormat, p) || allowed; };
   const bool diffOnly =
-      fromDefault >= fromCurrent &&
-      sameOr(TParProp::List, Field(next, TParProp::List) != 0) &&
+      fromDefault >= fromCurrent && sameOr(TParProp::List, Field(next, TParProp::List) != 0) &&
       sameOr(TParProp::KeepWithNext, Field(next, TParProp::KeepWithNext) != 0) &&
       sameOr(TParProp::KeepTogether, Field(next, TParProp::KeepTogether) != 0) &&
       sameOr(TParProp::PageBreakBefore, Field(next, TParProp::PageBreakBefore) != 0) &&

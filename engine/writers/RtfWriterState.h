@@ -169,15 +169,15 @@ class TRtfWriter {
   uint8_t WriteShapesOnly();
 
   std::vector<uint32_t> UsedColors;
-  std::map<int32_t, TUsedFont> UsedFonts;     // registry handle -> classes and numbers
-  std::map<int32_t, int32_t> ListNumbers;     // list handle -> output number
-  std::vector<int32_t> UsedLists;             // list handles in output order
+  std::map<int32_t, TUsedFont> UsedFonts;  // registry handle -> classes and numbers
+  std::map<int32_t, int32_t> ListNumbers;  // list handle -> output number
+  std::vector<int32_t> UsedLists;          // list handles in output order
   std::vector<TSavedState> FormatStack;
   std::vector<TOpenObject> OpenObjects;
   TField* PendingNote = nullptr;
-  int SuppressText = 0;  // inside a SYMBOL field's result
-  int NestedStory = 0;   // inside a note, header or footer
-  bool InDropCap = false;  // the dropped letters' frame paragraph is open
+  int SuppressText = 0;                          // inside a SYMBOL field's result
+  int NestedStory = 0;                           // inside a note, header or footer
+  bool InDropCap = false;                        // the dropped letters' frame paragraph is open
   const TParFormat* CurrentParFormat = nullptr;  // the format of the paragraph being written
   int32_t CurrentPar = -1;                       // the paragraph being written
   // Index in Sections of the current paragraph's section; -1 outside the main story.

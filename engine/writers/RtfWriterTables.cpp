@@ -120,7 +120,8 @@ void TRtfWriter::CollectUsedResources() {
       ForEachTextItem(
           par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
           [&](size_t, const TTag& tag, int32_t) {
-            const TTableRow* row = tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd) ? Doc.TableRowOf(tag.Value) : nullptr;
+            const TTableRow* row =
+                tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd) ? Doc.TableRowOf(tag.Value) : nullptr;
             if (!row) return true;
             for (int32_t c = 0; c < row->Format.Count(); ++c) {
               const TTableCell& cell = row->Format.Cell(c);
@@ -250,7 +251,8 @@ void TRtfWriter::WriteListTables() {
     const TAutoList& list = *Doc.List(handle);
     GroupKeyword("list");
     if (list.IsSingleLevel()) Keyword("listsimple");
-    for (int level = 0; level < list.LevelsInUse(); ++level) WriteListLevel(list.Levels[static_cast<size_t>(level)], handle);
+    for (int level = 0; level < list.LevelsInUse(); ++level)
+      WriteListLevel(list.Levels[static_cast<size_t>(level)], handle);
     KeywordNum("listid", ListNumber(handle) + kListIdBase);
     CloseGroup();
   }

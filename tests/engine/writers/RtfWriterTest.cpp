@@ -78,7 +78,9 @@ class TDocBuilder {
   bool UsedFirst = false;
 };
 
-std::string AsString(const TMemory& memory) { return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size()); }
+std::string AsString(const TMemory& memory) {
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
 
 class RtfWriterTest : public testing::Test {
  protected:
@@ -205,11 +207,13 @@ TEST_F(RtfWriterTest, ParagraphPropertiesAreWrittenAsDifferencesOrAfterAReset) {
   const TCase cases[] = {
       {{{TParProp::Alignment, 1}}, "\\qc"},
       {{{TParProp::Alignment, 3}}, "\\qj"},
-      {{{TParProp::FirstIndent, -360}, {TParProp::LeftIndent, 720}, {TParProp::RightIndent, 144}}, "\\fi-360\\li720\\ri144"},
+      {{{TParProp::FirstIndent, -360}, {TParProp::LeftIndent, 720}, {TParProp::RightIndent, 144}},
+       "\\fi-360\\li720\\ri144"},
       {{{TParProp::LineSpacing, 360}, {TParProp::LineSpacingMultiple, 1}}, "\\sl360\\slmult1"},
       {{{TParProp::SpaceBefore, -20}}, "\\sb280\\sbauto1"},
       {{{TParProp::SpaceAfter, 120}}, "\\sa120"},
-      {{{TParProp::KeepWithNext, 1}, {TParProp::KeepTogether, 1}, {TParProp::PageBreakBefore, 1}}, "\\keepn\\keep\\pagebb"},
+      {{{TParProp::KeepWithNext, 1}, {TParProp::KeepTogether, 1}, {TParProp::PageBreakBefore, 1}},
+       "\\keepn\\keep\\pagebb"},
       {{{TParProp::NoSpaceBetweenSameStyle, 1}}, "\\contextualspace"},
       {{{TParProp::OutlineLevel, 2}}, "\\outlinelevel2"},
       {{{TParProp::Borders, boxed}},
@@ -237,7 +241,13 @@ TEST_F(RtfWriterTest, TabStopsAndTheResetWhenAStopIsLost) {
   ASSERT_NE(GetTabManager(), nullptr);
   const int32_t table = GetTabManager()->InternTable(stops);
   TDocBuilder b;
-  b.Par().Format(TParProp::TabTable, table).Format(TParProp::LeftIndent, 360).Text(u"a").Special(SpecialChar::Tab).Text(u"b").Mark();
+  b.Par()
+      .Format(TParProp::TabTable, table)
+      .Format(TParProp::LeftIndent, 360)
+      .Text(u"a")
+      .Special(SpecialChar::Tab)
+      .Text(u"b")
+      .Mark();
   b.Par().Format(TParProp::LeftIndent, 360).Text(u"no tabs").Mark();
   const std::string rtf = ToMemory(*b.Doc);
   ExpectContains(rtf, "\\tqc\\tldot\\tx1440\\tqdec\\tx2880\\tb4320\\tqr\\tlul\\tx5760 a\\tab b");
@@ -249,11 +259,18 @@ TEST_F(RtfWriterTest, FontAndColourTablesHoldWhatTheTextUses) {
   TFontManager& fonts = *GetFontManager();
   const int32_t arial = fonts.ArialFont();
   TDocBuilder b;
-  b.Par().Prop(TCharProp::Font, arial).Text(u"Hello \u00E9 \u041F\u0440\u0438").Text(u" back").Prop(TCharProp::Color, 0x0000FF).Text(u"red").Mark();
+  b.Par()
+      .Prop(TCharProp::Font, arial)
+      .Text(u"Hello \u00E9 \u041F\u0440\u0438")
+      .Text(u" back")
+      .Prop(TCharProp::Color, 0x0000FF)
+      .Text(u"red")
+      .Mark();
   const std::string rtf = ToMemory(*b.Doc);
   // In registry order: Arial once with the Cyrillic set and once with the Western one, then
   // the default face.
-  ExpectContains(rtf, "{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset0 Arial;}{\\f2\\fcharset0 Times New Roman;}}");
+  ExpectContains(rtf,
+                 "{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset0 Arial;}{\\f2\\fcharset0 Times New Roman;}}");
   ExpectContains(rtf, "{\\colortbl;\\red255\\green0\\blue0;}");
   // The text changes to the Cyrillic entry where the script changes, as 8-bit bytes.
   ExpectContains(rtf, "\\f1 Hello \\'e9 \\f0\\'cf\\'f0\\'e8 back\\cf1 red");
@@ -281,15 +298,17 @@ TEST_F(RtfWriterTest, StyleSheetWritesResolvedFormatsWithTheBasedOnChain) {
   add(u"Normal", kNoStyle, TCharProp::Size, kUndefined32);
   const int32_t base = add(u"Base", 0, TCharProp::Bold, 1);
   const int32_t derived = add(u"Derived {x}", base, TCharProp::Italic, 1);
-  styles[base].HotKey = 0x04 | (0x42 << 8);  // Ctrl+B
+  styles[base].HotKey = 0x04 | (0x42 << 8);     // Ctrl+B
   styles[derived].HotKey = 0x01 | (0x71 << 8);  // Shift+F2
   b.Par().Format(TParProp::Style, derived).Text(u"styled").Mark();
   const std::string rtf = ToMemory(*b.Doc);
   ExpectContains(rtf, "{\\stylesheet{\\snext0{\\*\\stloverrides} Normal;}");
   ExpectContains(rtf, "{\\s1{\\*\\keycode\\ctrl B}\\sbasedon0\\snext1\\b{\\*\\stloverrides\\b} Base;}");
   // The derived style carries what it inherits and, in its overrides, only its own.
-  ExpectContains(rtf, "{\\s2{\\*\\keycode\\shift\\fn2}\\sbasedon1\\snext2\\b\\i{\\*\\stloverrides\\i} Derived \\{x\\};}");
-  ExpectContains(rtf, "{\\*\\cs3\\additive Default Paragraph Font;}{\\*\\cs4\\additive\\sbasedon3\\super Footnote Reference;}");
+  ExpectContains(rtf,
+                 "{\\s2{\\*\\keycode\\shift\\fn2}\\sbasedon1\\snext2\\b\\i{\\*\\stloverrides\\i} Derived \\{x\\};}");
+  ExpectContains(
+      rtf, "{\\*\\cs3\\additive Default Paragraph Font;}{\\*\\cs4\\additive\\sbasedon3\\super Footnote Reference;}");
   ExpectContains(rtf, "\\s2 styled");
 }
 
@@ -306,8 +325,13 @@ TEST_F(RtfWriterTest, ListTablesOverridesAndLabels) {
   b.Doc->AddList(std::move(unused));
   b.Par().Format(TParProp::List, list).Format(TParProp::ListLevel, 0).Text(u"first").Mark();
   // A hanging label gets a list tab stop at the text's indent, for the write only.
-  b.Par().Format(TParProp::List, list).Format(TParProp::ListLevel, 0).Format(TParProp::FirstIndent, -360)
-      .Format(TParProp::LeftIndent, 720).Text(u"second").Mark();
+  b.Par()
+      .Format(TParProp::List, list)
+      .Format(TParProp::ListLevel, 0)
+      .Format(TParProp::FirstIndent, -360)
+      .Format(TParProp::LeftIndent, 720)
+      .Text(u"second")
+      .Mark();
   const std::string rtf = ToMemory(*b.Doc);
   // Only the used list, numbered 1; its level text holds the tab as a byte.
   ExpectContains(rtf,
@@ -342,8 +366,9 @@ TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
   const std::string rtf = ToMemory(doc);
   // The first section has the default page: no \paperw.
   ExpectLacks(rtf, "\\paperw");
-  ExpectContains(rtf, "\\sect\\sectd\\pgwsxn15840\\pghsxn12240\\lndscpsxn\\endnhere\\pgndec\\pgnrestart\\pgnstarts5"
-                      "\\cols2\\colsx360\\linebetcol");
+  ExpectContains(rtf,
+                 "\\sect\\sectd\\pgwsxn15840\\pghsxn12240\\lndscpsxn\\endnhere\\pgndec\\pgnrestart\\pgnstarts5"
+                 "\\cols2\\colsx360\\linebetcol");
   ExpectContains(rtf, "\\sbknone");
   ExpectContains(rtf, "\\sectfullsaved");
 
@@ -377,9 +402,18 @@ TEST_F(RtfWriterTest, HeadersFootersAndFootnotes) {
   TField* reference = mark.get();
   const TObjHandle refHandle = doc.AddRangeObject(std::move(mark));
   LinkNoteObjects(*note, *reference);
-  b.Par().Text(u"Body").Tag(TTagKind::RangeBegin, refHandle).Special(SpecialChar::AutoNoteNumber)
-      .Tag(TTagKind::RangeEnd, refHandle).Text(u" after").Mark();
-  b.Par(TStory::Footnotes).Tag(TTagKind::RangeBegin, noteHandle).Text(u"The note").Mark().Tag(TTagKind::RangeEnd, noteHandle);
+  b.Par()
+      .Text(u"Body")
+      .Tag(TTagKind::RangeBegin, refHandle)
+      .Special(SpecialChar::AutoNoteNumber)
+      .Tag(TTagKind::RangeEnd, refHandle)
+      .Text(u" after")
+      .Mark();
+  b.Par(TStory::Footnotes)
+      .Tag(TTagKind::RangeBegin, noteHandle)
+      .Text(u"The note")
+      .Mark()
+      .Tag(TTagKind::RangeEnd, noteHandle);
   const int32_t notePar = b.Index();
   auto header = NewField(TRangeKind::HeaderFooter);
   TField* headerField = header.get();
@@ -411,8 +445,12 @@ TEST_F(RtfWriterTest, DamagedNoteAndHeaderRangesAreLeftOut) {
   TField* reference = mark.get();
   const TObjHandle refHandle = doc.AddRangeObject(std::move(mark));
   LinkNoteObjects(*note, *reference);
-  b.Par().Text(u"Body").Tag(TTagKind::RangeBegin, refHandle).Special(SpecialChar::AutoNoteNumber)
-      .Tag(TTagKind::RangeEnd, refHandle).Mark();
+  b.Par()
+      .Text(u"Body")
+      .Tag(TTagKind::RangeBegin, refHandle)
+      .Special(SpecialChar::AutoNoteNumber)
+      .Tag(TTagKind::RangeEnd, refHandle)
+      .Mark();
   MakeRange(0, 0, 0, doc.Paragraph(0).Length, note->Range);
   auto header = NewField(TRangeKind::HeaderFooter);
   MakeRange(0, 0, 0, doc.Paragraph(0).Length, header->Range);
@@ -431,16 +469,23 @@ TEST_F(RtfWriterTest, ReferencesToNothingAreSkipped) {
     TTagKind Kind;
     int32_t Value;
   };
-  const TCase tags[] = {{"range begin", TTagKind::RangeBegin, 9999}, {"range end", TTagKind::RangeEnd, 12345},
-                        {"section break", TTagKind::SectionBreak, 777}, {"inline object", TTagKind::InlineObject, 5},
+  const TCase tags[] = {{"range begin", TTagKind::RangeBegin, 9999},
+                        {"range end", TTagKind::RangeEnd, 12345},
+                        {"section break", TTagKind::SectionBreak, 777},
+                        {"inline object", TTagKind::InlineObject, 5},
                         {"font", static_cast<TTagKind>(TCharProp::Font), 0x7FFFFFF0},
                         {"style", static_cast<TTagKind>(TCharProp::CharStyle), -5}};
   for (const TCase& c : tags) {
     SCOPED_TRACE(c.Name);
     TDocBuilder b;
     b.Par().Text(u"before").Tag(c.Kind, c.Value).Text(u"after").Mark();
-    b.Par().Format(TParProp::List, 4242).Format(TParProp::Style, 300).Format(TParProp::TabTable, 30000)
-        .Format(TParProp::Borders, 29999).Text(u"odd format").Mark();
+    b.Par()
+        .Format(TParProp::List, 4242)
+        .Format(TParProp::Style, 300)
+        .Format(TParProp::TabTable, 30000)
+        .Format(TParProp::Borders, 29999)
+        .Text(u"odd format")
+        .Mark();
     b.Par().Format(TParProp::TableLevel, 1).Text(u"cell").Tag(TTagKind::CellEnd, 0);
     b.Par().Format(TParProp::TableLevel, 1).Tag(TTagKind::RowEnd, 4444);
     const std::string rtf = ToMemory(*b.Doc);
@@ -466,11 +511,19 @@ TEST_F(RtfWriterTest, DropCapsWriteTheirFrameThenTheParagraph) {
   dropCap->DropCap->Distance = 72;
   dropCap->DropCap->LineSpacing = -720;
   const TObjHandle handle = doc.AddRangeObject(std::move(dropCap));
-  b.Par().Format(TParProp::LeftIndent, 360).Format(TParProp::Alignment, 3).Tag(TTagKind::RangeBegin, handle)
-      .Prop(TCharProp::Size, 72).Text(u"O").Prop(TCharProp::Size, 24).Tag(TTagKind::RangeEnd, handle)
-      .Text(u"nce upon a time").Mark();
-  ExpectContains(ToMemory(doc), "\\pard\\sl-720\\slmult0\\li360\\keepn\\pvpara\\dropcapli3\\dropcapt2\\phpg"
-                                "\\dxfrtext72\\dfrmtxtx72\\dfrmtxty0\\fs72 O\\par\\pard\\li360\\qj\\fs24 nce upon");
+  b.Par()
+      .Format(TParProp::LeftIndent, 360)
+      .Format(TParProp::Alignment, 3)
+      .Tag(TTagKind::RangeBegin, handle)
+      .Prop(TCharProp::Size, 72)
+      .Text(u"O")
+      .Prop(TCharProp::Size, 24)
+      .Tag(TTagKind::RangeEnd, handle)
+      .Text(u"nce upon a time")
+      .Mark();
+  ExpectContains(ToMemory(doc),
+                 "\\pard\\sl-720\\slmult0\\li360\\keepn\\pvpara\\dropcapli3\\dropcapt2\\phpg"
+                 "\\dxfrtext72\\dfrmtxtx72\\dfrmtxty0\\fs72 O\\par\\pard\\li360\\qj\\fs24 nce upon");
 }
 
 TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
@@ -486,13 +539,23 @@ TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
   auto hidden = NewBookmark(u"_Hidden");
   hidden->Flags |= FieldFlag::InternalBookmark;
   const TObjHandle hiddenMark = doc.AddRangeObject(std::move(hidden));
-  b.Par().Text(u"p. ").Tag(TTagKind::RangeBegin, mark).Tag(TTagKind::RangeBegin, pageHandle).Text(u"iv")
-      .Tag(TTagKind::RangeEnd, pageHandle).Tag(TTagKind::RangeEnd, mark)
-      .Tag(TTagKind::RangeBegin, hiddenMark).Tag(TTagKind::RangeBegin, symbolHandle).Text(u"\uF0B7")
-      .Tag(TTagKind::RangeEnd, symbolHandle).Tag(TTagKind::RangeEnd, hiddenMark).Mark();
+  b.Par()
+      .Text(u"p. ")
+      .Tag(TTagKind::RangeBegin, mark)
+      .Tag(TTagKind::RangeBegin, pageHandle)
+      .Text(u"iv")
+      .Tag(TTagKind::RangeEnd, pageHandle)
+      .Tag(TTagKind::RangeEnd, mark)
+      .Tag(TTagKind::RangeBegin, hiddenMark)
+      .Tag(TTagKind::RangeBegin, symbolHandle)
+      .Text(u"\uF0B7")
+      .Tag(TTagKind::RangeEnd, symbolHandle)
+      .Tag(TTagKind::RangeEnd, hiddenMark)
+      .Mark();
   const std::string rtf = ToMemory(doc);
-  ExpectContains(rtf, "p. {\\*\\bkmkstart Here}{{\\field{\\*\\fldinst{\\f0  PAGE \\\\* roman }}{\\fldrslt{\\f0 iv}}}}"
-                      "{\\*\\bkmkend Here}");
+  ExpectContains(rtf,
+                 "p. {\\*\\bkmkstart Here}{{\\field{\\*\\fldinst{\\f0  PAGE \\\\* roman }}{\\fldrslt{\\f0 iv}}}}"
+                 "{\\*\\bkmkend Here}");
   // A symbol's result only repeats its instruction; hidden bookmarks stay out.
   ExpectContains(rtf, "{{\\field{\\*\\fldinst{\\f0  SYMBOL 183 \\\\f \"Symbol\" }}{\\fldrslt{\\f0}}}}");
   ExpectLacks(rtf, "_Hidden");
@@ -535,11 +598,11 @@ TEST_F(RtfWriterTest, UnicodeEscapesAndFallbacks) {
     std::string Expected;
   };
   const TCase cases[] = {
-      {u"\u9C40", "\\u-25536?"},                 // code 40,000 is negative in 16 bits
-      {u"\u4E2D", "\\u20013?"},                  // no code page holds it
-      {u"caf\u00E9", "caf\\'e9"},                // Western in its code page
-      {u"a{b}c\\d", "a\\{b\\}c\\\\d"},           // the three escaped characters
-      {u"\U0001F600", "\\u-10179?\\u-8704?"},    // a surrogate pair, unit by unit
+      {u"\u9C40", "\\u-25536?"},               // code 40,000 is negative in 16 bits
+      {u"\u4E2D", "\\u20013?"},                // no code page holds it
+      {u"caf\u00E9", "caf\\'e9"},              // Western in its code page
+      {u"a{b}c\\d", "a\\{b\\}c\\\\d"},         // the three escaped characters
+      {u"\U0001F600", "\\u-10179?\\u-8704?"},  // a surrogate pair, unit by unit
       {u"x\u00A0y", "x\\'a0y"},
   };
   for (const TCase& c : cases) {
@@ -609,7 +672,11 @@ TEST_F(RtfWriterTest, TablesWithMergedCells) {
 TEST_F(RtfWriterTest, SavingTwiceGivesIdenticalBytes) {
   TDocBuilder b;
   BuildTable(b);
-  b.Par().Prop(TCharProp::Color, 0x112233).Prop(TCharProp::Font, GetFontManager()->ArialFont()).Text(u"\u0391\u03B2").Mark();
+  b.Par()
+      .Prop(TCharProp::Color, 0x112233)
+      .Prop(TCharProp::Font, GetFontManager()->ArialFont())
+      .Text(u"\u0391\u03B2")
+      .Mark();
   const std::string first = ToMemory(*b.Doc);
   EXPECT_EQ(ToMemory(*b.Doc), first);
   const String a = ScratchPath("a.rtf");
@@ -655,7 +722,8 @@ TEST_F(RtfWriterTest, CompactOutputUsesRawBytesAndBackslashReturnMarks) {
 TEST_F(RtfWriterTest, EncryptedOutputDecryptsToTheSameRtf) {
   LoadSaveOptions().Flags |= kCompactRtf;  // encrypted documents are always compact
   TDocBuilder b;
-  for (int i = 0; i < 3000; ++i) b.Par().Text(u"Paragraph with secret text \u00E9 ").Prop(TCharProp::Bold, i % 2).Text(u"bold").Mark();
+  for (int i = 0; i < 3000; ++i)
+    b.Par().Text(u"Paragraph with secret text \u00E9 ").Prop(TCharProp::Bold, i % 2).Text(u"bold").Mark();
   TDoc& doc = *b.Doc;
   TEncryptionManager& cipher = GetEncryptionManager();
   doc.ScrambledPassword = cipher.EncryptWithSessionKey("pa55word");
@@ -693,7 +761,8 @@ TEST_F(RtfWriterTest, EncryptedOutputDecryptsToTheSameRtf) {
 
 TEST_F(RtfWriterTest, AFullDiskLeavesTheOldFileIntact) {
   TDocBuilder b;
-  for (int i = 0; i < 4000; ++i) b.Par().Text(u"A line of text that fills the disk ").Prop(TCharProp::Italic, 1).Text(u"soon").Mark();
+  for (int i = 0; i < 4000; ++i)
+    b.Par().Text(u"A line of text that fills the disk ").Prop(TCharProp::Italic, 1).Text(u"soon").Mark();
   const String path = ScratchPath("full.rtf");
   ASSERT_TRUE(platform::ReplaceFileAtomically(path, "the old document"));
   for (const uint64_t capacity : {uint64_t{0}, uint64_t{1}, uint64_t{4096}, uint64_t{65536}, uint64_t{70000}}) {
