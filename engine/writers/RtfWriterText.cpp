@@ -135,7 +135,13 @@ void TRtfWriter::BodyChar(char16_t c) {
   }
   const int cls = CharCodePageGroup(c);
   int byte = -2;
-  if (cls != CodePageGroup::None) {
+  if (CurCharsetClass == 0) {
+    // A symbol font's characters are its bytes, kept at U+F000 + byte.
+    if (c >= 0xF000 && c <= 0xF0FF)
+      byte = c - 0xF000;
+    else if (c < 256)
+      byte = c;
+  } else if (cls != CodePageGroup::None) {
     // A Western character that the current set holds as well keeps the font as it is.
     if (cls == CurCharsetClass || (cls == kWesternClass && (byte = EncodeInClass(c, CurCharsetClass)) >= 0)) {
       if (byte < 0) byte = EncodeInClass(c, CurCharsetClass);

@@ -613,6 +613,12 @@ TEST_F(RtfWriterTest, UnicodeEscapesAndFallbacks) {
     ExpectContains(rtf, "{\\rtf1\\ansi\\uc1");
     ExpectContains(Body(rtf), c.Expected);
   }
+  // A symbol font's characters are its bytes.
+  TDocBuilder symbol;
+  symbol.Par().Prop(TCharProp::Font, GetFontManager()->SymbolFont()).Text(u"\uF0B7a\uF020").Mark();
+  const std::string rtf = ToMemory(*symbol.Doc);
+  ExpectContains(rtf, "\\fcharset2 Symbol;");
+  ExpectContains(Body(rtf), "\\f1\\'b7a\\'20\\par");
 }
 
 // Two rows of two cells; the first cell of the first row starts a vertical merge that the
