@@ -4,6 +4,7 @@
 // Member initialisers are the defaults used when a key is missing.
 #pragma once
 
+#include "foundation/FormatCodes.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -13,9 +14,6 @@
 
 namespace qlx {
 
-// Document format codes and their names as settings store them.
-enum TFormatCode : int32_t { kFormatRtf = 0, kFormatDoc, kFormatDocx, kFormatOdt, kFormatCod, kFormatWri, kFormatTxt };
-inline constexpr int32_t kFormatCount = 7;
 // Short names by format code 0-6, as settings and the RTF reader name formats.
 inline constexpr std::array<std::string_view, kFormatCount> kFormatShortNames = {"RTF", "DOC", "DOCX", "ODT",
                                                                                "COD", "WRI", "TXT"};

@@ -6,6 +6,7 @@
 
 #include "engine/readers/CompoundFile.h"
 #include "engine/readers/ProbeInput.h"
+#include "foundation/FormatCodes.h"
 #include "foundation/UnpackedZip.h"
 
 #include <cstdint>
@@ -15,18 +16,6 @@
 #include <string_view>
 
 namespace qlx {
-
-// Format codes shared with the saver; 7 and above ask for detection.
-inline constexpr int32_t kFormatRtf = 0;
-inline constexpr int32_t kFormatDoc = 1;
-inline constexpr int32_t kFormatDocx = 2;
-inline constexpr int32_t kFormatOdt = 3;
-inline constexpr int32_t kFormatEncrypted = 4;
-inline constexpr int32_t kFormatWrite = 5;
-inline constexpr int32_t kFormatPlainText = 6;
-inline constexpr int32_t kFormatDetect = 7;
-inline constexpr int32_t kFormatClipboardHtml = 0xF000;
-inline constexpr int32_t kFormatAbandoned = -1;
 
 // The name the program shows for codes 0-6; empty for any other code.
 std::string_view FormatDisplayName(int32_t format);
