@@ -61,6 +61,9 @@ class TRtfWriter {
   void KeywordNum(std::string_view word, int32_t value);
   void Unicode(char16_t code);
   void HexByte(uint8_t value);
+  // A character above ASCII: its byte in the current code page (raw or as \'hh), or \u
+  // when it has none (byte < 0).
+  void EncodedChar(char16_t c, int byte);
   // Escaped text: with `wide`, characters from 128 go out as \u; otherwise as single bytes
   // of the Western code page when it holds them.
   void Text(StringView text, bool wide);

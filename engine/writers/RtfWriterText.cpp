@@ -96,15 +96,7 @@ int TRtfWriter::EncodeInClass(char16_t c, int cls) {
 void TRtfWriter::Text(StringView text, bool wide) {
   for (const char16_t c : text) {
     if (c >= 128) {
-      const int byte = wide ? -2 : EncodeInClass(c, kWesternClass);
-      if (byte < 0) {
-        Unicode(c);
-      } else if (Raw8Bit) {
-        if (Out.NeedDelimiter) Out.WriteOutputByte(' ');
-        Out.WriteOutputByte(static_cast<uint8_t>(byte));
-      } else {
-        HexByte(static_cast<uint8_t>(byte));
-      }
+      EncodedChar(c, wide ? -2 : EncodeInClass(c, kWesternClass));
       continue;
     }
     switch (c) {
@@ -153,6 +145,10 @@ void TRtfWriter::BodyChar(char16_t c) {
       byte = EncodeInClass(c, cls);
     }
   }
+  EncodedChar(c, byte);
+}
+
+void TRtfWriter::EncodedChar(char16_t c, int byte) {
   if (byte < 0) {
     Unicode(c);
   } else if (Raw8Bit) {
