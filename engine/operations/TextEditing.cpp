@@ -13,6 +13,7 @@
 #include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/SmartSpacing.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"
 
@@ -209,16 +210,30 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
   const TDocPos end = op->End;
   AddSubOperation(doc, std::move(op));
   if (bracket) ReattachMarksAfterEdit(doc, end, end);
-  SetCaret(doc, end);
+  TDocPos caret = end;
+  TDocPos selectedFrom = pos;
+  int32_t spaceAtEnd = 0;
+  if (flags & InsertFlag::SmartSpacing) {
+    // The end first, so the start's position still holds; the caret follows both changes
+    // when they are in its paragraph.
+    const TSpacingFix atEnd = FixSpacingAt(doc, end);
+    caret.Offset += atEnd.Inserted - atEnd.RemovedBefore;
+    spaceAtEnd = atEnd.Inserted;
+    if (parCount > 0 || ComparePos(pos, end) < 0) {
+      const TSpacingFix atStart = FixSpacingAt(doc, pos);
+      if (parCount == 0) caret.Offset += atStart.Inserted - atStart.RemovedBefore - atStart.RemovedAfter;
+      selectedFrom.Offset += atStart.Inserted - atStart.RemovedBefore;
+    }
+  }
+  SetCaret(doc, caret);
   TPostActions& pa = CurrentPostActions(doc);
   if (flags & InsertFlag::SelectInserted)
-    pa.Selection->SetSingleRange(pos.Par, pos.Offset, end.Par, end.Offset);
+    pa.Selection->SetSingleRange(selectedFrom.Par, selectedFrom.Offset, caret.Par, caret.Offset - spaceAtEnd);
   else
     pa.Selection->Clear();
   KeepHyperlinksInStep(doc, hyperlinks);
-  // FIXME: smart spacing at the edges, drop caps and the order of notes join with their
-  // own operations.
-  return end;
+  // FIXME: drop caps and the order of notes join with their own operations.
+  return caret;
 }
 
 TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& posIn, uint32_t flags, const TCharFormat* typingFormat) {
@@ -429,6 +444,13 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   SetCaret(doc, caret);
   if (bracket) ReattachMarksAfterEdit(doc, caret, caret);
   if (firstSection != kNoObject) TakeFirstSectionFormat(doc, firstSection);
+  // Words the deletion brought together get their space; whole paragraphs leave none to fix.
+  const bool wholeParagraphs = s.Offset == 0 && e.Offset == 0 && e.Par > s.Par;
+  if ((flags & DeleteFlag::SmartSpacing) && SamePos(caret, s) && !wholeParagraphs) {
+    const TSpacingFix fix = FixSpacingAt(doc, caret);
+    caret.Offset -= fix.RemovedBefore;
+    SetCaret(doc, caret);
+  }
   DeleteContainerTexts(doc, notes, {TStory::Endnotes, TStory::Footnotes}, flags | DeleteFlag::KeepNotes, state);
   DeleteContainerTexts(doc, OrphanedHeadersFooters(doc, leavingHeadersFooters), {TStory::HeadersFooters},
                        flags | DeleteFlag::KeepNotes | DeleteFlag::BracketFromEnd, state);
@@ -514,7 +536,7 @@ void Replace(TDoc& doc, const TDocPos& startIn, TDocPos end, uint32_t flags, TIn
 void ReplaceRangeByTaggedText(TDoc& doc, const TDocPos& start, const TDocPos& end, const TMemory& text, int32_t parCount,
                               uint32_t flags) {
   Replace(doc, start, end, flags, [&](const TDocPos& at) {
-    return InsertTextAt(doc, text, at, flags & ~InsertFlag::SmartSpacing, doc.GetStoryOfParagraph(at.Par), parCount);
+    return InsertTextAt(doc, text, at, flags, doc.GetStoryOfParagraph(at.Par), parCount);
   });
 }
 
@@ -532,7 +554,7 @@ void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, Strin
   // The new text takes the format of the first character it replaces.
   const TCharFormat typing = FormatAt(doc, start);
   Replace(doc, start, end, flags, [&](const TDocPos& at) {
-    return InsertPlainText(doc, text, at, flags & ~InsertFlag::SmartSpacing, &typing);
+    return InsertPlainText(doc, text, at, flags, &typing);
   });
 }
 
