@@ -9,6 +9,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/EditFixups.h"
 #include "engine/operations/EditedObjects.h"
 #include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/Operation.h"
@@ -232,7 +233,9 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
   else
     pa.Selection->Clear();
   KeepHyperlinksInStep(doc, hyperlinks);
-  // FIXME: drop caps and the order of notes join with their own operations.
+  if (pos.Par < doc.ParagraphCount()) ValidateDropCaps(doc, pos.Par);
+  if (caret.Par != pos.Par) ValidateDropCaps(doc, caret.Par);
+  ReorderNotes(doc);
   return caret;
 }
 
@@ -455,9 +458,9 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   DeleteContainerTexts(doc, OrphanedHeadersFooters(doc, leavingHeadersFooters), {TStory::HeadersFooters},
                        flags | DeleteFlag::KeepNotes | DeleteFlag::BracketFromEnd, state);
   KeepHyperlinksInStep(doc, hyperlinks);
+  if (!(flags & DeleteFlag::CallerOwnsObjects)) ValidateDropCaps(doc, caret.Par);
   ++state.Deleted;
   if (crossedTable || IsTableParagraph(doc, caret.Par - 1)) state.TablePars.push_back(caret.Par);
-  // FIXME: smart spacing and drop caps join with their own operations.
   return true;
 }
 

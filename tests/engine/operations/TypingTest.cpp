@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -428,6 +429,23 @@ TEST_F(TypingTest, FormattedTextGoesInAtTheCaretOrOverTheSelection) {
   EXPECT_EQ(ParText(*doc, 0), "aXYc");
   EXPECT_EQ(doc->Paragraph(0).CharFormatAt(1)[TCharProp::Bold], 1);
   EXPECT_NE(doc->Paragraph(0).CharFormatAt(3)[TCharProp::Bold], 1);
+  test::ExpectUndoRedoRoundTrip(*doc, before);
+}
+
+TEST_F(TypingTest, ADropCapMergedIntoAnotherParagraphGoes) {
+  std::unique_ptr<TDoc> doc = MakeDoc({u"Abc", u"Def"});
+  const TObjHandle cap = doc->AddRangeObject(NewField(TRangeKind::DropCap));
+  InsertRangeObject(*doc, cap, {1, 0}, {1, 1});
+  UpdateRangeObjects(*doc);
+  const std::string before = DumpDocState(*doc);
+  TDeleteTextArgs args;
+  MakePos(0, 3, args.Start);
+  MakePos(1, 0, args.End);
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::DeleteText, args));
+  EXPECT_EQ(ParText(*doc, 0), "AbcDef");
+  UpdateRangeObjects(*doc);
+  const std::vector<TObjHandle>& live = RangeBook(*doc).RangeList;
+  EXPECT_EQ(std::find(live.begin(), live.end(), cap), live.end());
   test::ExpectUndoRedoRoundTrip(*doc, before);
 }
 
