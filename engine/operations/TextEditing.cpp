@@ -17,6 +17,7 @@
 #include "engine/operations/SmartSpacing.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"
+#include "foundation/WordChars.h"
 
 #include <algorithm>
 #include <functional>
@@ -159,6 +160,19 @@ TCharFormat FormatAtFragmentEnd(const TMemory& text, const TCharFormat& base, in
       });
   return end;
 }
+
+// A word does not go on across the position: it stands at a paragraph's edge or next to a
+// separator on one side.
+bool IsWordBoundary(const TDoc& doc, const TDocPos& pos) {
+  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return true;
+  const TPar& par = doc.Paragraph(pos.Par);
+  if (pos.Offset <= 0 || pos.Offset >= BeforeMark(doc, pos.Par)) return true;
+  auto isWord = [](char16_t c) { return c > 32 && IsWordSeparator(c) == 0; };
+  return !isWord(par.GetChar(pos.Offset - 1)) || !isWord(par.GetChar(pos.Offset));
+}
+
+// A range made of whole words: neither end cuts into a word.
+bool IsWholeWordRange(const TDoc& doc, const TDocRange& r) { return IsWordBoundary(doc, r.Start) && IsWordBoundary(doc, r.End); }
 
 // A list item passes the format of its mark on with its paragraph format.
 void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
@@ -477,7 +491,10 @@ bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sta
       TDocRange r = ranges.GetRange(i);
       if (any && ComparePos(r.End, doc.Caret) > 0) r.End = doc.Caret;
       if (ComparePos(r.Start, r.End) >= 0) continue;
-      any = DeleteRange(doc, r.Start, r.End, flags, state) || any;
+      uint32_t rangeFlags = flags;
+      if (flags & DeleteFlag::SmartSpacingPerRange)
+        rangeFlags = IsWholeWordRange(doc, r) ? (flags | DeleteFlag::SmartSpacing) : (flags & ~DeleteFlag::SmartSpacing);
+      any = DeleteRange(doc, r.Start, r.End, rangeFlags, state) || any;
     }
   } else {
     any = DeleteRange(doc, start, end, flags, state);
@@ -543,7 +560,8 @@ void ReplaceRangeByTaggedText(TDoc& doc, const TDocPos& start, const TDocPos& en
   });
 }
 
-void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags) {
+void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags,
+                      const TCharFormat* typingFormat) {
   // Replacing exactly a hyperlink's shown text replaces the text, not the link: the link
   // goes first (its text stays until the replacement takes it).
   if (!doc.ModeFlag(EditMode::KeepReplacedHyperlink) && HasHyperlinks(doc)) {
@@ -555,7 +573,7 @@ void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, Strin
       if (RangesEqual(f->Range, range)) RemoveField(doc, doc.HandleOf(f));
   }
   // The new text takes the format of the first character it replaces.
-  const TCharFormat typing = FormatAt(doc, start);
+  const TCharFormat typing = typingFormat != nullptr ? *typingFormat : FormatAt(doc, start);
   Replace(doc, start, end, flags, [&](const TDocPos& at) {
     return InsertPlainText(doc, text, at, flags, &typing);
   });

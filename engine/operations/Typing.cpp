@@ -252,7 +252,10 @@ void TypeText(TDoc& doc, StringView text, uint32_t flags) {
   PrepareSelectionForTyping(doc);
   TDocRange first;
   if (FirstSelectedRange(doc, first)) {
-    ReplaceTextRange(doc, first.Start, first.End, text, flags);
+    // The text takes the format of the first character it replaces, in the typing language.
+    if (ValidPar(doc, first.Start.Par)) doc.TypingFormat = doc.Paragraph(first.Start.Par).CharFormatAt(first.Start.Offset);
+    GetTypingLanguage(doc);
+    ReplaceTextRange(doc, first.Start, first.End, text, flags, &doc.TypingFormat);
     return;
   }
   LeaveRowEnd(doc);

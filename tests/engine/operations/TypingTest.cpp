@@ -356,26 +356,40 @@ TEST_F(TypingTest, TypedTextTakesTheKeyboardLanguageOfAnotherScript) {
     const char* Name;
     int32_t Keyboard, TextLanguage, Forced;
     int32_t Expected;
+    bool OverSelection = false;
+    uint8_t ModeFlag = 0;
+    int32_t Clipboard = 0;
   } cases[] = {
       {"Greek layout over English text", kGreek, kEnglish, 0, kGreek},
       {"Russian layout over English text", kRussian, kEnglish, 0, kRussian},
+      {"Russian layout over a selection of English text", kRussian, kEnglish, 0, kRussian, true},
       {"a Latin layout keeps the text's language", kFrench, kEnglish, 0, kEnglish},
+      {"a Latin layout keeps it over a selection", kFrench, kEnglish, 0, kEnglish, true},
       {"Russian text with a Latin layout", kEnglish, kRussian, 0, kEnglish},
       {"no layout known: the text's language", 0, kFrench, 0, kFrench},
       {"a forced language wins", kGreek, kEnglish, kGerman, kGerman},
+      {"the clipboard's primary language gets its default sub-language", kEnglish, kEnglish, 0, kRussian, false,
+       TypingMode::ClipboardLanguage, 0x19},
+      {"the layout alone counts", kFrench, kEnglish, 0, kFrench, false, TypingMode::KeyboardLanguageOnly},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TStandInTypingEnvironment environment;
     environment.Keyboard = c.Keyboard;
+    environment.Clipboard = c.Clipboard;
     SetTypingEnvironment(&environment);
     std::unique_ptr<TDoc> doc = MakeDoc({u"word"}, c.TextLanguage);
     doc->ForcedTypingLanguage = c.Forced;
-    SetCaret(*doc, 0, 4);
+    if (c.ModeFlag != 0) doc->PushModeFlagOn(c.ModeFlag);
+    if (c.OverSelection) Select(*doc, 0, 1, 0, 3);
+    else SetCaret(*doc, 0, 4);
     EXPECT_EQ(LanguageAtCaret(*doc), c.TextLanguage);
     Type(*doc, u"x");
-    EXPECT_EQ(doc->Paragraph(0).CharFormatAt(4)[TCharProp::Language], c.Expected);
+    const int32_t typedAt = c.OverSelection ? 1 : 4;
+    EXPECT_EQ(ParText(*doc, 0), c.OverSelection ? "wxd" : "wordx");
+    EXPECT_EQ(doc->Paragraph(0).CharFormatAt(typedAt)[TCharProp::Language], c.Expected);
     EXPECT_EQ(doc->Paragraph(0).CharFormatAt(0)[TCharProp::Language], c.TextLanguage);
+    EXPECT_EQ(doc->Paragraph(0).CharFormatAt(typedAt + 1)[TCharProp::Language], c.TextLanguage);
     SetTypingEnvironment(nullptr);
   }
 }
@@ -416,6 +430,22 @@ TEST_F(TypingTest, SmartSpacingAroundTypedAndDeletedText) {
     EXPECT_EQ(doc->Caret.Offset, c.Caret);
     test::ExpectUndoRedoRoundTrip(*doc, before);
   }
+}
+
+TEST_F(TypingTest, SmartSpacingPerRangeOnlyForWholeWords) {
+  std::unique_ptr<TDoc> doc = MakeDoc({u"one two three four"});
+  TCompoundFragment ranges;
+  ranges.SetSingleRange(0, 4, 0, 7);  // "two"
+  TDocRange part;
+  MakeRange(0, 9, 0, 11, part);  // "hr" of "three"
+  ranges.AppendRange(part);
+  const std::string before = DumpDocState(*doc);
+  TDeleteTextArgs args;
+  args.Fragment = &ranges;
+  args.Flags = DeleteFlag::SmartSpacingPerRange;
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::DeleteText, args));
+  EXPECT_EQ(ParText(*doc, 0), "one tee four");
+  test::ExpectUndoRedoRoundTrip(*doc, before);
 }
 
 TEST_F(TypingTest, FormattedTextGoesInAtTheCaretOrOverTheSelection) {
