@@ -315,6 +315,42 @@ TEST_F(TypingTest, TypingIntoSeveralPlacesIsOneUndoStep) {
   EXPECT_FALSE(doc->OvertypeMulSelection);
 }
 
+TEST_F(TypingTest, SeveralRangesGiveWayToACaretAtTheEndOfTheFirst) {
+  std::unique_ptr<TDoc> doc = MakeDoc({u"abc def"});
+  doc->Selection().SetSingleRange(0, 0, 0, 1);
+  TDocRange second;
+  MakeRange(0, 4, 0, 5, second);
+  doc->Selection().AppendRange(second);
+  Type(*doc, u"x");
+  EXPECT_EQ(ParText(*doc, 0), "axbc def");
+  EXPECT_EQ(doc->Caret.Offset, 2);
+}
+
+TEST_F(TypingTest, TypingIntoSelectedCellsEmptiesThemAndMarksEach) {
+  std::unique_ptr<TDoc> doc = test::MakeTableDoc({{0, {1000, 2000}, {"ab", "cd"}}, {0, {1000, 2000}, {"ef", "gh"}}});
+  SetDocumentHasWindow(*doc, true);
+  std::vector<int32_t> cells;
+  for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
+    if (IsCellEndParagraph(*doc, p)) cells.push_back(p);
+  ASSERT_EQ(cells.size(), 4u);
+  const int32_t count = doc->ParagraphCount();
+  // The first column: a block of whole cells.
+  doc->Selection().SetSingleRange(cells[0], 0, cells[0], doc->Paragraph(cells[0]).Length);
+  TDocRange below;
+  MakeRange(cells[2], 0, cells[2], doc->Paragraph(cells[2]).Length, below);
+  doc->Selection().AppendRange(below);
+  const std::string before = StateWithoutObjectList(*doc);
+  SetPendingUndoName(*doc, kTextInput);
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::BeginOvertypeMulSelection));
+  EXPECT_EQ(doc->ParagraphCount(), count);
+  EXPECT_EQ(ParText(*doc, cells[0]), "");
+  EXPECT_EQ(ParText(*doc, cells[1]), "cd");
+  EXPECT_EQ(ParText(*doc, cells[2]), "");
+  EXPECT_EQ(MultipleSelectionMarkPositions(*doc).size(), 2u);
+  EXPECT_EQ(test::WellFormedFault(*doc), "");
+  ExpectOneUndoStep(*doc, before);
+}
+
 TEST_F(TypingTest, FastNavigationMarksTakeTheNextFreeNumber) {
   std::unique_ptr<TDoc> doc = MakeDoc({u"alpha beta"});
   const TFastNavigationArgs slot3 = [] {
