@@ -188,6 +188,8 @@ void PrepareSelectionForTyping(TDoc& doc) {
   if (sel.GetCount() == 0) return;
   TDocRange first = sel.GetRange(0);
   if (ComparePos(first.End, first.Start) < 0) std::swap(first.Start, first.End);
+  // A stale selection is left to the primitives, which clamp what they are given.
+  if (!ValidPar(doc, first.Start.Par) || !ValidPar(doc, first.End.Par)) return;
   if (sel.GetCount() > 1 || TakesNoteFinalMark(doc, first)) {
     SetCaretAndClearSelection(doc, first.End);
     return;

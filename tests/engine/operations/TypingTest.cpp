@@ -326,6 +326,27 @@ TEST_F(TypingTest, SeveralRangesGiveWayToACaretAtTheEndOfTheFirst) {
   EXPECT_EQ(doc->Caret.Offset, 2);
 }
 
+TEST_F(TypingTest, ASelectionTakingANoteFinalMarkIsNotReplaced) {
+  struct TCase {
+    int32_t From, To;
+    const char* Expected;
+  } cases[] = {{2, 7, "Note Ax"}, {2, 4, "Nox A"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.To);
+    std::unique_ptr<TDoc> doc = MakeDoc({u"text"});
+    auto note = doc->CreatePar();
+    FillPar(*note, u"Note A");
+    doc->AppendParagraph(TStory::Footnotes, std::move(note));
+    const int32_t par = doc->GetStoryStart(TStory::Footnotes);
+    const TObjHandle container = doc->AddRangeObject(NewField(TRangeKind::NoteContainer));
+    InsertRangeObject(*doc, container, {par, 0}, {par, 6});
+    UpdateRangeObjects(*doc);
+    Select(*doc, par, c.From, par, c.To);
+    Type(*doc, u"x");
+    EXPECT_EQ(ParText(*doc, par), c.Expected);
+  }
+}
+
 TEST_F(TypingTest, TypingIntoSelectedCellsEmptiesThemAndMarksEach) {
   std::unique_ptr<TDoc> doc = test::MakeTableDoc({{0, {1000, 2000}, {"ab", "cd"}}, {0, {1000, 2000}, {"ef", "gh"}}});
   SetDocumentHasWindow(*doc, true);
