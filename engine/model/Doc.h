@@ -192,6 +192,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   // Anchor, kept base, unfiltered copy and caret formats (the selection model's unit):
   // made on first use.
   std::unique_ptr<TSelectionState, TSelectionStateDeleter> SelectionState;
+  // Set by commands for the length of one call: a language that typed text takes whatever
+  // else says (0 none), and a language remembered for text inserted under mode flag 46.
+  int32_t ForcedTypingLanguage = 0;
+  int32_t RememberedLanguage = 0;
 
   // --- mode flags ---
   uint8_t ModeFlag(uint8_t n) const { return Mode[n]; }

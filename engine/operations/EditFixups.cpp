@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace qlx {
@@ -30,6 +31,14 @@ bool DropCapFits(TDoc& doc, const TDocRange& r, int32_t par) {
   return true;
 }
 
+// The objects whose marks are in the text: an object that only an undo record holds keeps
+// the range it had when its marks went, which no longer describes the text.
+std::unordered_set<TObjHandle> ObjectsInText(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  const std::vector<TObjHandle>& list = RangeBook(doc).RangeList;
+  return {list.begin(), list.end()};
+}
+
 struct TNoteBlock {
   TObjHandle Container = kNoObject;
   TDocPos Reference{};
@@ -38,8 +47,10 @@ struct TNoteBlock {
 // The note containers of a story with the positions of their references.
 std::vector<TNoteBlock> NotesOfStory(TDoc& doc, TStory story) {
   std::vector<TNoteBlock> notes;
+  const std::unordered_set<TObjHandle> inText = ObjectsInText(doc);
   for (const auto& f : doc.RangeObjects()) {
     if (f->Kind != TRangeKind::NoteContainer || f->Linked() == nullptr) continue;
+    if (!inText.contains(doc.HandleOf(f.get())) || !inText.contains(doc.HandleOf(f->Linked()))) continue;
     if (doc.GetStoryOfParagraph(f->Range.Start.Par) != story || doc.StorySize(story) == 0) continue;
     notes.push_back({doc.HandleOf(f.get()), f->Linked()->Range.Start});
   }
@@ -83,8 +94,10 @@ void ValidateDropCaps(TDoc& doc, int32_t par) {
   std::vector<TObjHandle> drop;
   bool seenOne = false;
   std::vector<const TField*> caps;
+  const std::unordered_set<TObjHandle> inText = ObjectsInText(doc);
   for (const auto& f : doc.RangeObjects())
-    if (f->Kind == TRangeKind::DropCap && f->Range.Start.Par == par) caps.push_back(f.get());
+    if (f->Kind == TRangeKind::DropCap && f->Range.Start.Par == par && inText.contains(doc.HandleOf(f.get())))
+      caps.push_back(f.get());
   std::stable_sort(caps.begin(), caps.end(),
                    [](const TField* a, const TField* b) { return ComparePos(a->Range.Start, b->Range.Start) < 0; });
   for (const TField* cap : caps) {

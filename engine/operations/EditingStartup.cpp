@@ -7,6 +7,7 @@
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
+#include "engine/operations/Typing.h"
 
 namespace qlx {
 
@@ -17,6 +18,7 @@ void RegisterEditingOperations() {
   RegisterFieldOperations();
   RegisterTableOperations();
   RegisterTextEditingOperations();
+  RegisterTypingOperations();
   InstallListRenumberer();
 }
 

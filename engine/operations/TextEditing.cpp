@@ -9,12 +9,15 @@
 #include "engine/model/Par.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/EditFixups.h"
 #include "engine/operations/EditedObjects.h"
 #include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/SmartSpacing.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"
+#include "foundation/WordChars.h"
 
 #include <algorithm>
 #include <functional>
@@ -158,6 +161,19 @@ TCharFormat FormatAtFragmentEnd(const TMemory& text, const TCharFormat& base, in
   return end;
 }
 
+// A word does not go on across the position: it stands at a paragraph's edge or next to a
+// separator on one side.
+bool IsWordBoundary(const TDoc& doc, const TDocPos& pos) {
+  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return true;
+  const TPar& par = doc.Paragraph(pos.Par);
+  if (pos.Offset <= 0 || pos.Offset >= BeforeMark(doc, pos.Par)) return true;
+  auto isWord = [](char16_t c) { return c > 32 && IsWordSeparator(c) == 0; };
+  return !isWord(par.GetChar(pos.Offset - 1)) || !isWord(par.GetChar(pos.Offset));
+}
+
+// A range made of whole words: neither end cuts into a word.
+bool IsWholeWordRange(const TDoc& doc, const TDocRange& r) { return IsWordBoundary(doc, r.Start) && IsWordBoundary(doc, r.End); }
+
 // A list item passes the format of its mark on with its paragraph format.
 void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
   auto op = std::make_unique<TFormatFontOperation>(doc);
@@ -209,16 +225,32 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
   const TDocPos end = op->End;
   AddSubOperation(doc, std::move(op));
   if (bracket) ReattachMarksAfterEdit(doc, end, end);
-  SetCaret(doc, end);
+  TDocPos caret = end;
+  TDocPos selectedFrom = pos;
+  int32_t spaceAtEnd = 0;
+  if (flags & InsertFlag::SmartSpacing) {
+    // The end first, so the start's position still holds; the caret follows both changes
+    // when they are in its paragraph.
+    const TSpacingFix atEnd = FixSpacingAt(doc, end);
+    caret.Offset += atEnd.Inserted - atEnd.RemovedBefore;
+    spaceAtEnd = atEnd.Inserted;
+    if (parCount > 0 || ComparePos(pos, end) < 0) {
+      const TSpacingFix atStart = FixSpacingAt(doc, pos);
+      if (parCount == 0) caret.Offset += atStart.Inserted - atStart.RemovedBefore - atStart.RemovedAfter;
+      selectedFrom.Offset += atStart.Inserted - atStart.RemovedBefore;
+    }
+  }
+  SetCaret(doc, caret);
   TPostActions& pa = CurrentPostActions(doc);
   if (flags & InsertFlag::SelectInserted)
-    pa.Selection->SetSingleRange(pos.Par, pos.Offset, end.Par, end.Offset);
+    pa.Selection->SetSingleRange(selectedFrom.Par, selectedFrom.Offset, caret.Par, caret.Offset - spaceAtEnd);
   else
     pa.Selection->Clear();
   KeepHyperlinksInStep(doc, hyperlinks);
-  // FIXME: smart spacing at the edges, drop caps and the order of notes join with their
-  // own operations.
-  return end;
+  if (pos.Par < doc.ParagraphCount()) ValidateDropCaps(doc, pos.Par);
+  if (caret.Par != pos.Par) ValidateDropCaps(doc, caret.Par);
+  ReorderNotes(doc);
+  return caret;
 }
 
 TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& posIn, uint32_t flags, const TCharFormat* typingFormat) {
@@ -429,13 +461,20 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   SetCaret(doc, caret);
   if (bracket) ReattachMarksAfterEdit(doc, caret, caret);
   if (firstSection != kNoObject) TakeFirstSectionFormat(doc, firstSection);
+  // Words the deletion brought together get their space; whole paragraphs leave none to fix.
+  const bool wholeParagraphs = s.Offset == 0 && e.Offset == 0 && e.Par > s.Par;
+  if ((flags & DeleteFlag::SmartSpacing) && SamePos(caret, s) && !wholeParagraphs) {
+    const TSpacingFix fix = FixSpacingAt(doc, caret);
+    caret.Offset -= fix.RemovedBefore;
+    SetCaret(doc, caret);
+  }
   DeleteContainerTexts(doc, notes, {TStory::Endnotes, TStory::Footnotes}, flags | DeleteFlag::KeepNotes, state);
   DeleteContainerTexts(doc, OrphanedHeadersFooters(doc, leavingHeadersFooters), {TStory::HeadersFooters},
                        flags | DeleteFlag::KeepNotes | DeleteFlag::BracketFromEnd, state);
   KeepHyperlinksInStep(doc, hyperlinks);
+  if (!(flags & DeleteFlag::CallerOwnsObjects)) ValidateDropCaps(doc, caret.Par);
   ++state.Deleted;
   if (crossedTable || IsTableParagraph(doc, caret.Par - 1)) state.TablePars.push_back(caret.Par);
-  // FIXME: smart spacing and drop caps join with their own operations.
   return true;
 }
 
@@ -452,7 +491,10 @@ bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sta
       TDocRange r = ranges.GetRange(i);
       if (any && ComparePos(r.End, doc.Caret) > 0) r.End = doc.Caret;
       if (ComparePos(r.Start, r.End) >= 0) continue;
-      any = DeleteRange(doc, r.Start, r.End, flags, state) || any;
+      uint32_t rangeFlags = flags;
+      if (flags & DeleteFlag::SmartSpacingPerRange)
+        rangeFlags = IsWholeWordRange(doc, r) ? (flags | DeleteFlag::SmartSpacing) : (flags & ~DeleteFlag::SmartSpacing);
+      any = DeleteRange(doc, r.Start, r.End, rangeFlags, state) || any;
     }
   } else {
     any = DeleteRange(doc, start, end, flags, state);
@@ -514,11 +556,12 @@ void Replace(TDoc& doc, const TDocPos& startIn, TDocPos end, uint32_t flags, TIn
 void ReplaceRangeByTaggedText(TDoc& doc, const TDocPos& start, const TDocPos& end, const TMemory& text, int32_t parCount,
                               uint32_t flags) {
   Replace(doc, start, end, flags, [&](const TDocPos& at) {
-    return InsertTextAt(doc, text, at, flags & ~InsertFlag::SmartSpacing, doc.GetStoryOfParagraph(at.Par), parCount);
+    return InsertTextAt(doc, text, at, flags, doc.GetStoryOfParagraph(at.Par), parCount);
   });
 }
 
-void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags) {
+void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags,
+                      const TCharFormat* typingFormat) {
   // Replacing exactly a hyperlink's shown text replaces the text, not the link: the link
   // goes first (its text stays until the replacement takes it).
   if (!doc.ModeFlag(EditMode::KeepReplacedHyperlink) && HasHyperlinks(doc)) {
@@ -530,9 +573,9 @@ void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, Strin
       if (RangesEqual(f->Range, range)) RemoveField(doc, doc.HandleOf(f));
   }
   // The new text takes the format of the first character it replaces.
-  const TCharFormat typing = FormatAt(doc, start);
+  const TCharFormat typing = typingFormat != nullptr ? *typingFormat : FormatAt(doc, start);
   Replace(doc, start, end, flags, [&](const TDocPos& at) {
-    return InsertPlainText(doc, text, at, flags & ~InsertFlag::SmartSpacing, &typing);
+    return InsertPlainText(doc, text, at, flags, &typing);
   });
 }
 

@@ -85,7 +85,9 @@ bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sta
 bool DeleteRange(TDoc& doc, TDocPos start, TDocPos end, uint32_t flags, TDeleteState& state);
 void ReplaceRangeByTaggedText(TDoc& doc, const TDocPos& start, const TDocPos& end, const TMemory& text, int32_t parCount,
                               uint32_t flags);
-void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags);
+// The new text takes typingFormat when given, else the format of the first replaced character.
+void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags,
+                      const TCharFormat* typingFormat = nullptr);
 
 // Whether a paragraph ends a table cell (whether it lies in a table or ends a row: TableQueries.h).
 bool IsCellEndParagraph(const TDoc& doc, int32_t par);
