@@ -1,0 +1,87 @@
+// The RTF reader: reads a Rich Text Format byte stream into a document. It walks the groups
+// with their formatting state, turns text into tagged UTF-16 paragraphs in the code page of
+// each font, applies character, paragraph, table, section and document words, and reads the
+// destinations: font, colour, style and list tables, old-style numbering, document
+// information, fields, bookmarks, notes, headers and footers and index entries. Pictures,
+// shapes and embedded objects are passed over as whole groups. Every number the file gives is
+// clamped or ignored before it reaches the model.
+#pragma once
+
+#include "engine/readers/InputBuffer.h"
+#include "engine/readers/RtfTableRow.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace qlx {
+
+class TDoc;
+
+struct TRtfReadOptions {
+  // Where the text will be pasted; each restriction changes what the reader builds.
+  bool PasteInNoteOrHeaderFooter = false;  // no notes, headers, footers or sections
+  bool PasteInTable = false;               // no headers, footers or sections
+  bool PasteInNoteStory = false;           // shapes are not selected
+  bool TablesNotAllowed = false;           // cells become plain paragraphs
+  bool PasteInHeaderFooterStory = false;   // no bookmarks
+  // An encrypted document's plain text starts after its 42-byte header.
+  bool SkipEncryptedHeader = false;
+  // Collapsed headings are kept only while the option allows them.
+  bool AllowCollapsedHeadings = true;
+  // The language of text without a \lang; 0: the engine default's.
+  int32_t DefaultLanguage = 0;
+  // Mark the document as complete: a last paragraph without its mark gets one.
+  bool CompleteDocument = true;
+};
+
+// What the file says about itself that the document object does not hold.
+struct TRtfDocumentInfo {
+  String Title, Subject, Author, Manager, Company, Category, Keywords, Comments, LastEditor;
+  double CreationTime = 0, RevisionTime = 0, PrintTime = 0;
+  // The name of the document a safe copy was made from: a name only, never opened here.
+  String AutosavedOriginalName;
+  bool HasAutosavedOriginalName = false;
+  int32_t NewDocFormat = kUndefined32;  // from \autosavedorigfmt
+};
+
+// Document settings that have no field in the document object yet.
+struct TRtfDocumentSettings {
+  int32_t Characters = 0, CharactersWithSpaces = 0, Words = 0, Pages = 0;
+  int32_t Version = 0;
+  int32_t ViewScale = 0;
+  int32_t ViewZoomKind = 0;
+  int32_t WritingTarget = 0, WritingTargetReference = 0, WritingTargetKind = 0;
+  int32_t TableSelectionKind = 0;
+  int32_t DefaultLanguageCoding = 0;
+  int32_t CaretPar = 0, CaretOffset = 0;
+  bool ClipBank = false;
+  bool ShapeSelected = false;
+  bool WidowControl = false;
+  bool FootnoteSeparator = true;
+  bool EndnoteSeparator = true;
+  bool HasTables = false;
+  bool HasCollapsedHeadings = false;
+  bool HasListOverrides = false;
+};
+
+struct TRtfReadResult {
+  bool Ok = false;
+  TRtfDocumentInfo Info;
+  TRtfDocumentSettings Settings;
+  // Rows kept by the reader when no row store is installed; row-end tags hold index + 1.
+  std::vector<std::unique_ptr<TRtfTableRow>> Rows;
+};
+
+// Reads the whole input into `doc`, a new document (one empty paragraph, one section).
+// Ok is false only when the input layer failed; whatever was read stays in the document.
+TRtfReadResult ReadRtf(TDoc& doc, TInputBuffer& input, const TRtfReadOptions& options = {});
+TRtfReadResult ReadRtfFromMemory(TDoc& doc, std::string_view bytes, const TRtfReadOptions& options = {});
+
+// Installs the loader (engine/model/DocumentLoading.h) that reads RTF from files and memory,
+// and plain text for other formats; the earlier loader gets every other format.
+void InstallRtfDocumentLoader();
+
+}  // namespace qlx

@@ -1,0 +1,30 @@
+// A readable dump of a document model for tests: every story's paragraphs with their tagged
+// text (properties, special characters and range-object bounds shown in brackets) and their
+// paragraph formats, then sections, styles, lists, range objects and table rows. Tests
+// compare a loaded document's dump with an expected file; QLX_REBASELINE=1 rewrites it.
+#pragma once
+
+#include "engine/readers/RtfTableRow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+class TDoc;
+class TPar;
+}  // namespace qlx
+
+namespace qlx::test {
+
+// The tagged text of one paragraph, readable: "Hello [b=1]world[par]".
+std::string DumpTaggedText(const TPar& par);
+
+// The whole model; `rows` are the table rows the reader kept (row-end tags hold index + 1).
+std::string DumpModel(TDoc& doc, const std::vector<std::unique_ptr<TRtfTableRow>>* rows = nullptr);
+
+// Compares `actual` with tests/<expectedPath>; with QLX_REBASELINE=1 in the environment the
+// file is written instead. A missing file fails.
+void ExpectMatchesDumpFile(const std::string& actual, const std::string& expectedPath);
+
+}  // namespace qlx::test
