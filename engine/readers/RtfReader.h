@@ -83,5 +83,7 @@ TRtfReadResult ReadRtfFromMemory(TDoc& doc, std::string_view bytes, const TRtfRe
 // Installs the loader (engine/model/DocumentLoading.h) that reads RTF from files and memory,
 // and plain text for other formats; the earlier loader gets every other format.
 void InstallRtfDocumentLoader();
+// Puts the earlier loader back (at shutdown).
+void UninstallRtfDocumentLoader();
 
 }  // namespace qlx

@@ -330,10 +330,16 @@ void TRtfReader::ReadStyleSheet(int depth) {
     if (ClosesGroup(t, depth)) break;
     if (t.Kind != TRtfTokenKind::GroupOpen) continue;
     const TRtfToken w = Next();
-    PutBack(w);
     if (IsStarred(w)) {
-      SkipGroupAt(t.Depth);
-      continue;
+      // Character styles are written as starred groups; other starred groups mean nothing here.
+      const TRtfToken word = Next();
+      PutBack(word);
+      if (!word.Is(TRtfKw::Cs)) {
+        SkipGroupAt(t.Depth);
+        continue;
+      }
+    } else {
+      PutBack(w);
     }
     auto style = std::make_unique<TStyle>(&Doc.Styles);
     style->Next = kUndefined32;

@@ -56,6 +56,7 @@ namespace {
 class TRtfDocumentLoader : public IDocumentLoader {
  public:
   explicit TRtfDocumentLoader(IDocumentLoader* next) : Next(next) {}
+  IDocumentLoader* Earlier() const { return Next; }
 
   bool LoadDocument(TDoc& doc, const TDocOpeningOptions& options) override {
     std::optional<Bytes> fileBytes;
@@ -88,13 +89,25 @@ class TRtfDocumentLoader : public IDocumentLoader {
 
 }  // namespace
 
-void InstallRtfDocumentLoader() {
-  static TRtfDocumentLoader* installed = nullptr;
-  if (installed && DocumentLoader() == installed) return;
+namespace {
+std::unique_ptr<TRtfDocumentLoader>& InstalledLoader() {
   static std::unique_ptr<TRtfDocumentLoader> loader;
+  return loader;
+}
+}  // namespace
+
+void InstallRtfDocumentLoader() {
+  auto& loader = InstalledLoader();
+  if (loader && DocumentLoader() == loader.get()) return;
   loader = std::make_unique<TRtfDocumentLoader>(DocumentLoader());
-  installed = loader.get();
-  SetDocumentLoader(installed);
+  SetDocumentLoader(loader.get());
+}
+
+void UninstallRtfDocumentLoader() {
+  auto& loader = InstalledLoader();
+  if (!loader) return;
+  if (DocumentLoader() == loader.get()) SetDocumentLoader(loader->Earlier());
+  loader.reset();
 }
 
 }  // namespace qlx

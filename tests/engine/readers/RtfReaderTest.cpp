@@ -159,6 +159,49 @@ TEST_F(RtfReaderTest, DocumentInformationIsStoredAndNamedPathsStayText) {
   EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::WidowControl), 1);
 }
 
+TEST_F(RtfReaderTest, BreaksInsideATableCellBecomeLineBreaks) {
+  TLoaded loaded = Load("{\\rtf1\\trowd\\cellx1000\\intbl a\\page b\\column c\\cell\\row\\pard d\\page e\\par}");
+  EXPECT_EQ(DumpTaggedText(loaded.Doc->Paragraph(0)), "a[line]b[line]c[cell]");
+  EXPECT_EQ(DumpTaggedText(loaded.Doc->Paragraph(2)), "d[page]e[par]");
+}
+
+TEST_F(RtfReaderTest, DeletedTextIsNotReadAndTheModeEndsWithItsGroup) {
+  TLoaded loaded = Load("{\\rtf1 a{\\deleted b{\\deleted0 c}d}e\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"ace" + Mark());
+}
+
+TEST_F(RtfReaderTest, MacintoshBytesAreTranslated) {
+  TLoaded loaded = Load("{\\rtf1\\mac caf\\'8e \x8e\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"caf\u00E9 \u00E9" + Mark());
+}
+
+TEST_F(RtfReaderTest, ADropCapWrapsItsLettersAndJoinsTheNextParagraph) {
+  TLoaded loaded = Load("{\\rtf1\\pard\\dropcapt1\\dropcapli3\\dxfrtext72\\sl-600\\slmult0 W\\par"
+                        "\\pard ord\\par}");
+  ASSERT_EQ(loaded.Doc->MainParagraphCount(), 1);
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"Word" + Mark());
+  const TField* dropCap = loaded.Doc->RangeObjects().at(0).get();
+  ASSERT_EQ(dropCap->Kind, TRangeKind::DropCap);
+  EXPECT_EQ(dropCap->DropCap->Lines, 3);
+  EXPECT_EQ(dropCap->DropCap->Distance, 72);
+  EXPECT_EQ(dropCap->DropCap->LineSpacing, -600);
+  EXPECT_EQ(DumpTaggedText(loaded.Doc->Paragraph(0)), "[<1]W[1>]ord[par]");
+}
+
+TEST_F(RtfReaderTest, HyperlinkStyleKeepsItsOwnFormatInsideATableOfContents) {
+  const std::string rtf =
+      "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}{\\stylesheet{\\*\\cs5\\ul\\cf1 Hyperlink;}}"
+      "{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {\\cs5\\ul\\cf1\\b x}}}"
+      "{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\cs5\\ul y}}}\\par}";
+  TLoaded loaded = Load(rtf);
+  const TPar& par = loaded.Doc->Paragraph(0);
+  // Inside the TOC result the words the style itself holds add nothing; others apply.
+  EXPECT_EQ(DumpTaggedText(par).find("[ul=1]x"), std::string::npos);
+  EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Bold], 1);
+  EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Underline], 0);
+  EXPECT_EQ(par.CharFormatAt(1)[TCharProp::Underline], 1);
+}
+
 TEST_F(RtfReaderTest, TheLoaderReadsRtfFromMemoryAndFromFiles) {
   InstallRtfDocumentLoader();
   const std::string rtf = "{\\rtf1\\ansi Loaded\\par}";
@@ -176,7 +219,7 @@ TEST_F(RtfReaderTest, TheLoaderReadsRtfFromMemoryAndFromFiles) {
   ASSERT_TRUE(LoadDocument(*fromFile, fileOptions));
   EXPECT_EQ(Texts(*fromFile)[0], u"Loaded" + Mark());
   EXPECT_EQ(fromFile->FileName, fileOptions.FileName);
-  SetDocumentLoader(nullptr);
+  UninstallRtfDocumentLoader();
 }
 
 }  // namespace
