@@ -118,6 +118,7 @@ void TRtfReader::Run() {
   // define; a number no list carries leaves the style without a list.
   for (const auto& [index, number] : StyleListNumbers)
     if (TStyle* style = Doc.Styles.At(index)) SetParFormatField(style->ParFormat, TParProp::List, ListOfOverride(number));
+  Result.ImportStyles = std::move(ImportStyles);
   Result.Ok = !Lex.Failed();
 }
 
@@ -291,6 +292,7 @@ String TRtfReader::ReadText(int depth, char16_t terminator) {
       case TRtfTokenKind::End:
         flushEnds();
         GroupEnded = true;
+        while (local-- > 0) PopState();
         return out;
       case TRtfTokenKind::GroupClose:
         if (local == 0) {
@@ -493,8 +495,8 @@ bool TRtfReader::HyperlinkGuardHolds(TCharProp prop, int32_t value) const {
   if (!HyperlinkGuard) return false;
   const int32_t style = CurChar[TCharProp::CharStyle];
   if (style == -1 || style == kUndefined32) return false;
-  for (int32_t i = ImportStyles.Count() - 1; i >= 0; --i) {
-    const TStyle& s = ImportStyles[i];
+  for (int32_t i = ImportStyles->Count() - 1; i >= 0; --i) {
+    const TStyle& s = (*ImportStyles)[i];
     if (s.SourceNumber != style) continue;
     String lower = s.Name;
     for (char16_t& c : lower)

@@ -7,6 +7,7 @@
 // clamped or ignored before it reaches the model.
 #pragma once
 
+#include "engine/model/Style.h"
 #include "engine/readers/InputBuffer.h"
 #include "engine/readers/RtfTableRow.h"
 #include "platform/Types.h"
@@ -65,12 +66,17 @@ struct TRtfDocumentSettings {
   bool HasTables = false;
   bool HasCollapsedHeadings = false;
   bool HasListOverrides = false;
+  // The styles hold only their differences from their based-on styles (no style sheet, or one
+  // with \stloverrides), as the post-load style fix-ups need to know.
+  bool StylesAreRelative = true;
 };
 
 struct TRtfReadResult {
   bool Ok = false;
   TRtfDocumentInfo Info;
   TRtfDocumentSettings Settings;
+  // The file's character styles, by their numbers (SourceNumber), for the style fix-ups.
+  std::unique_ptr<TStyleList> ImportStyles;
   // Rows kept by the reader when no row store is installed; row-end tags hold index + 1.
   std::vector<std::unique_ptr<TRtfTableRow>> Rows;
 };

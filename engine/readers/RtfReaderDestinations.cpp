@@ -325,6 +325,7 @@ void TRtfReader::ReadStyleSheet(int depth) {
   StyleNumbers.assign(static_cast<size_t>(Doc.Styles.Count()), kUndefined32);
   StyleNumbers[0] = 0;
   InStyleSheet = true;
+  Result.Settings.StylesAreRelative = false;
   for (;;) {
     const TRtfToken t = Next();
     if (ClosesGroup(t, depth)) break;
@@ -359,7 +360,7 @@ void TRtfReader::ReadStyleSheet(int depth) {
     }
     if (isChar) {
       style->SourceNumber = charNumber;
-      if (static_cast<size_t>(ImportStyles.Count()) < kMaxStyles) ImportStyles.AddStyle(std::move(style));
+      if (static_cast<size_t>(ImportStyles->Count()) < kMaxStyles) ImportStyles->AddStyle(std::move(style));
       continue;
     }
     const int32_t number = GetParFormatField(style->ParFormat, TParProp::Style);
@@ -407,6 +408,7 @@ void TRtfReader::ReadStyleEntry(int depth, TStyle& style, bool& isChar, bool& is
         } else if (word.Is(TRtfKw::Pn)) {
           ReadPn(t.Depth);
         } else if (word.Is(TRtfKw::Stloverrides)) {
+          Result.Settings.StylesAreRelative = true;
           const int32_t index = GetParFormatField(style.ParFormat, TParProp::Style);
           MakeCharFormatUndefined(style.CharFormat);
           MakeParFormatUndefined(style.ParFormat);

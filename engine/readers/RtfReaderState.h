@@ -229,7 +229,7 @@ class TRtfReader {
   int32_t DropCapType = 0, DropCapLines = 0, DropCapDistance = 0;
 
   // Styles.
-  TStyleList ImportStyles;
+  std::unique_ptr<TStyleList> ImportStyles = std::make_unique<TStyleList>();
   std::vector<int32_t> StyleNumbers;  // the file's number of each document style, by index
   // Styles that name a list override (index, \ls number), resolved once the lists are read.
   std::vector<std::pair<int32_t, int32_t>> StyleListNumbers;

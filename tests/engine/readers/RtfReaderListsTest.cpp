@@ -44,6 +44,11 @@ TEST_F(RtfReaderTest, StyleSheetKeepsBasedOnChainsAndCutsLoops) {
   EXPECT_EQ(styles.IndexOfStyleName(u"No number dropped"), -1);
   EXPECT_EQ(styles.IndexOfStyleName(u"Section style"), -1);
   EXPECT_EQ(styles.IndexOfStyleName(u"Red Char"), -1);
+  ASSERT_NE(loaded.Result.ImportStyles, nullptr);
+  const int32_t red = loaded.Result.ImportStyles->IndexOfStyleName(u"Red Char");
+  ASSERT_GE(red, 0);
+  EXPECT_EQ((*loaded.Result.ImportStyles)[red].SourceNumber, 10);
+  EXPECT_FALSE(loaded.Result.Settings.StylesAreRelative);
   EXPECT_EQ(styles.IndexOfStyleName(u"Normal"), 0);
   EXPECT_EQ(styles[styles.IndexOfStyleName(u"Hot")].HotKey, (5u | ('a' << 8)));
   // The paragraph names style 2 by its number; an unknown number gives the normal style.
