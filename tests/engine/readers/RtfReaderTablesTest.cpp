@@ -165,6 +165,20 @@ TEST_F(RtfReaderTest, FieldsKeepTheirResultsAndEmptyResultsFollowTheFieldType) {
   EXPECT_TRUE(xeBold);
 }
 
+TEST_F(RtfReaderTest, IndexEntriesCollectTheirSwitches) {
+  TLoaded loaded = Load("{\\rtf1 a{\\xe {\\v Say \"x\"\\:y}{\\*\\rxe mark}{\\txe see b}\\ixe\\yxe reading}\\par}");
+  ASSERT_EQ(loaded.Doc->RangeObjects().size(), 1u);
+  EXPECT_EQ(loaded.Doc->RangeObjects()[0]->Code,
+            u"XE \"Say \\\"x\\\":y\" \\r \"mark\" \\t \"see b\" \\y \"reading\" \\i");
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"a" + Mark());
+}
+
+TEST_F(RtfReaderTest, NoteSeparatorsWithoutTheirCharacterAreSwitchedOff) {
+  TLoaded loaded = Load("{\\rtf1{\\*\\ftnsep \\chftnsep}{\\*\\aftnsep \\pard\\par} x}");
+  EXPECT_TRUE(loaded.Result.Settings.FootnoteSeparator);
+  EXPECT_FALSE(loaded.Result.Settings.EndnoteSeparator);
+}
+
 TEST_F(RtfReaderTest, ABookmarkNameIsUsedOnce) {
   TLoaded loaded = LoadFixture("bookmarks");
   std::vector<String> names;
