@@ -62,7 +62,6 @@ inline constexpr size_t kMaxTotalCells = 1 << 20;
 inline constexpr int32_t kMaxTwips = 31680;
 inline constexpr int32_t kMaxListStart = 32767;
 inline constexpr uint8_t kDocModeHasTables = 65;
-inline constexpr uint8_t kDocModeHasCollapsedHeadings = 73;
 inline constexpr uint8_t kDocModeNoteText = 59;
 
 class TRtfReader {
