@@ -61,7 +61,7 @@ TTableNormalizer& NormalizerSlot() {
 
 // A code page the reader may decode with: supported, and not the symbol or UTF-8 page, which
 // no font character set of a document means.
-int UsableCodePage(int cp) {
+int RtfUsableCodePage(int cp) {
   if (cp == 0 || cp == platform::kCodePageSymbol || cp == platform::kCodePageUtf8 || !platform::IsSupportedCodePage(cp))
     return 1252;
   return cp;
@@ -366,7 +366,7 @@ int TRtfReader::TextCodePage() const {
   if (Charset == kCharsetSymbol) return 1252;
   int cp = platform::CodePageFromCharset(Charset);
   if (cp == 0) cp = platform::SystemAnsiCodePage();
-  return UsableCodePage(cp);
+  return RtfUsableCodePage(cp);
 }
 
 void TRtfReader::AppendTextBytes(std::string_view bytes) {

@@ -225,7 +225,7 @@ void TRtfReader::ReadFontTable(int depth) {
           entry.Charset = t.Number == 77 ? 0 : std::clamp<int32_t>(t.Number, 0, 255);
           if (entry.Charset != 2) {
             const int cp = platform::CodePageFromCharset(entry.Charset);
-            if (cp != 0) DocCodePage = UsableCodePage(cp);
+            if (cp != 0) DocCodePage = RtfUsableCodePage(cp);
             name.SetCodePage(DocCodePage);
           }
         }

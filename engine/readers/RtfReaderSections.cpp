@@ -186,7 +186,7 @@ bool TRtfReader::HandleSettingWord(int kw, const TRtfToken& t) {
   const int32_t n = t.Number;
   TRtfDocumentSettings& s = Result.Settings;
   switch (kw) {
-    case KW(Ansicpg): DocCodePage = UsableCodePage(n); return true;
+    case KW(Ansicpg): DocCodePage = RtfUsableCodePage(n); return true;
     case KW(Deftab): Doc.DefaultTabInterval = n < 1 ? 720 : std::min(n, kMaxTwips); return true;
     case KW(Deflangcoding): s.DefaultLanguageCoding = n; return true;
     case KW(Hyphauto): Doc.AutoHyphenation = t.Param() != 0 ? 1 : 0; return true;

@@ -259,7 +259,7 @@ class TRtfReader {
 };
 
 // A code page the reader decodes with: the symbol and UTF-8 pages and unsupported ones give 1252.
-int UsableCodePage(int cp);
+int RtfUsableCodePage(int cp);
 // The loader's steps after the reader: the trailing paragraph, the final mark, lists named by
 // styles, tags made canonical, tables normalised.
 void FinishRtfDocument(TDoc& doc, const TRtfReadOptions& options, TRtfReadResult& result);

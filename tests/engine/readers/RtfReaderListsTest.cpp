@@ -80,6 +80,20 @@ TEST_F(RtfReaderTest, ListOverridesShareOrCopyTheirDefinitions) {
   EXPECT_EQ(GetParFormatField(doc.Paragraph(2).Format, TParProp::ListLevel), 8);
 }
 
+TEST_F(RtfReaderTest, AStyleNamesItsListByAnOverrideDefinedAfterTheStyleSheet) {
+  TLoaded loaded = Load(
+      "{\\rtf1{\\stylesheet{\\s1\\ls1 List Para;}{\\s2\\ls9 No List;}}"
+      "{\\*\\listtable{\\list\\listid7{\\listlevel{\\leveltext\\'02\\'00.;}}}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\s1\\ls1 x\\par}");
+  const TStyleList& styles = loaded.Doc->Styles;
+  const TStyle& listPara = styles[styles.IndexOfStyleName(u"List Para")];
+  const TObjHandle list = GetParFormatField(listPara.ParFormat, TParProp::List);
+  ASSERT_NE(loaded.Doc->List(list), nullptr);
+  EXPECT_EQ(loaded.Doc->List(list)->ListId, 7);
+  EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::List), list);
+  EXPECT_EQ(GetParFormatField(styles[styles.IndexOfStyleName(u"No List")].ParFormat, TParProp::List), 0);
+}
+
 TEST_F(RtfReaderTest, LegacyNumberingMakesOneListPerParagraph) {
   TLoaded loaded = LoadFixture("pn_numbering");
   const TDoc& doc = *loaded.Doc;
