@@ -278,6 +278,13 @@ void TRtfReader::PopState() {
 }
 
 String TRtfReader::ReadText(int depth, char16_t terminator) {
+  // Words met in a destination's text never write document text or end its paragraphs.
+  struct TDestinationText {
+    bool& Flag;
+    bool Saved;
+    explicit TDestinationText(bool& flag) : Flag(flag), Saved(flag) { Flag = true; }
+    ~TDestinationText() { Flag = Saved; }
+  } destination(InDestinationText);
   GroupEnded = false;
   TCodePageText text(DocCodePage);
   String out;
@@ -797,7 +804,8 @@ void TRtfReader::HandleControlWord(const TRtfToken& t) {
     default: break;
   }
   if (HandleTableWord(kw, t) || HandleSectionWord(kw, t) || HandleSettingWord(kw, t)) return;
-  if (Overridden()) return;  // text words mean nothing inside a style or list level
+  // Text words mean nothing inside a style, a list level or a destination's text.
+  if (Overridden() || InDestinationText) return;
   const bool restricted = Options.PasteInNoteOrHeaderFooter || Options.PasteInTable;
   switch (kw) {
     case KW(Par): EndParagraph(); return;

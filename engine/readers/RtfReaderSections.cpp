@@ -30,7 +30,7 @@ TSection* TRtfReader::SectionBefore() {
 }
 
 void TRtfReader::SectionBreak() {
-  if (FieldInstruction) return;
+  if (FieldInstruction || InDestinationText) return;
   const bool plain = Options.PasteInNoteOrHeaderFooter || Options.PasteInTable || InTable() || InNote ||
                      InHeaderFooter || Side != nullptr || SectionList.size() >= kMaxSections;
   if (plain) {

@@ -199,6 +199,7 @@ class TRtfReader {
   bool NoteIsEndnote = false;
   bool HyperlinkGuard = false;
   bool FieldInstruction = false;
+  bool InDestinationText = false;  // ReadText is collecting a destination's text
   bool InListTable = false;
   bool InListOverride = false;
   TCharFormat* CharOverride = nullptr;

@@ -102,7 +102,7 @@ bool TRtfReader::HandleNestedTableWord(std::string_view word, const TRtfToken& t
     }
     return true;
   }
-  if (SkipText || FieldInstruction) return false;
+  if (SkipText || FieldInstruction || InDestinationText) return false;
   if (word == "nestcell") {
     CellEnd(CurrentTableLevel());
     return true;
@@ -130,11 +130,11 @@ bool TRtfReader::HandleTableWord(int kw, const TRtfToken& t) {
       return true;
     }
     case KW(Cell):
-      if (SkipText || FieldInstruction || Overridden()) return true;
+      if (SkipText || FieldInstruction || InDestinationText || Overridden()) return true;
       CellEnd(Options.TablesNotAllowed ? 0 : 1);
       return true;
     case KW(Row):
-      if (SkipText || FieldInstruction || Overridden()) return true;
+      if (SkipText || FieldInstruction || InDestinationText || Overridden()) return true;
       RowEnd(1);
       return true;
     case KW(Trowd):

@@ -179,6 +179,12 @@ TEST_F(RtfReaderTest, NoteSeparatorsWithoutTheirCharacterAreSwitchedOff) {
   EXPECT_FALSE(loaded.Result.Settings.EndnoteSeparator);
 }
 
+TEST_F(RtfReaderTest, WordsInsideADestinationsTextLeaveTheDocumentTextAlone) {
+  TLoaded loaded = Load("{\\rtf1 a{\\*\\bkmkstart x\\par\\tab\\cell\\sect y}b\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"ab" + Mark()}));
+  EXPECT_EQ(loaded.Doc->RangeObjects().at(0)->Code, u"xy");
+}
+
 TEST_F(RtfReaderTest, ABookmarkNameIsUsedOnce) {
   TLoaded loaded = LoadFixture("bookmarks");
   std::vector<String> names;
