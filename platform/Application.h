@@ -34,6 +34,8 @@ void QuitMessageLoop(int exitCode);
 // The hook runs each time the event queue has emptied and the loop is about to wait, in
 // the main loop and in modal loops alike. An empty function removes it.
 void SetIdleHook(std::function<void()> hook);
+// The hook installed now, so that a temporary one can run it on and put it back.
+std::function<void()> IdleHook();
 
 // Runs the task from the message loop after the events already queued.
 void PostTask(std::function<void()> task);

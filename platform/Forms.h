@@ -22,6 +22,18 @@ class TFormDialog;
 enum class TControlKind : uint8_t {
   Label, Button, CheckBox, RadioButton, Edit, NumericEdit, ListBox, ComboBox, GroupBox,
   PageControl, Page, Tree, ScrollBar,
+  Custom,  // owner-drawn: a program window attached with TForm::AttachWindow fills it
+};
+
+// What a form asks of an owner-drawn control for the calls by name (Value, Text, items).
+class ICustomControl {
+ public:
+  virtual ~ICustomControl() = default;
+  virtual int32_t ControlValue() const = 0;
+  virtual void SetControlValue(int32_t value) = 0;
+  virtual std::string ControlText() const { return {}; }
+  virtual int32_t ControlItemCount() const { return 0; }
+  virtual void SetControlItems(const std::vector<std::string>& /*items*/) {}
 };
 
 // The results a modal form ends with; the same numbers as the message boxes' results.
@@ -64,6 +76,7 @@ struct TControlSpec {
   int ModalResult = FormResult::None;  // button: ends the modal form with this result
   bool Default = false;            // button: Enter presses it
   bool WordWrap = false;           // label: long lines wrap at the control's width
+  bool ArrowsOpenList = false;     // combo box: Up and Down open the closed list
 };
 
 struct TFormSpec {
@@ -141,6 +154,21 @@ class TForm {
   // The title bar's help button, where the desktop draws one.
   void SetHelpButton(bool shown);
   bool HasHelpButton() const;
+  // Owner-drawn controls: the window (made without a parent) moves into the control's area
+  // and follows its bounds, visibility, enabling and focus; the caller keeps owning it, and
+  // destroying it empties the area. `model` answers Value, Text and the items by name.
+  void AttachWindow(const std::string& name, TWindow& window, ICustomControl* model = nullptr);
+  // Combo boxes: whether the list is open, opening or closing it, the item highlighted in the
+  // open list (-1 none), and the open list's width in pixels (never below the box's).
+  bool DroppedDown(const std::string& name) const;
+  void ShowDropDown(const std::string& name, bool show);
+  int32_t HighlightedItem(const std::string& name) const;
+  void SetDroppedWidth(const std::string& name, int32_t width);
+  // An owner-drawn control reports what the user did, as the toolkit's controls do.
+  void NotifyChange(const std::string& name);
+  void NotifyClick(const std::string& name);
+  void NotifyDoubleClick(const std::string& name);
+
   // The form's current picture, re-allocating the surface to the form's size.
   bool Grab(TSurface& into) const;
 
@@ -151,6 +179,9 @@ class TForm {
   std::function<void(const std::string& name)> OnClick;
   std::function<void(const std::string& name)> OnChange;
   std::function<void(const std::string& name)> OnDoubleClick;
+  // A combo box's list is about to open, and has closed.
+  std::function<void(const std::string& name)> OnDropDown;
+  std::function<void(const std::string& name)> OnCloseUp;
   // Asked before the form closes with Cancel by close box or Esc; false keeps it open.
   std::function<bool()> OnCloseQuery;
 

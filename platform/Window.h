@@ -20,6 +20,7 @@ enum class TWindowKind {
   TopLevel,  // a frame window with caption and borders
   Child,     // inside its parent's client area
   Popup,     // a borderless stay-on-top window that never takes focus
+  FocusPopup,  // a borderless stay-on-top window that takes the keyboard (pick lists)
 };
 
 enum class TMouseButton : uint8_t { Left, Right, Middle };

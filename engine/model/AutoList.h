@@ -49,6 +49,11 @@ struct TListLevel {
   int32_t PendingPicture = 0;  // index in the file's picture list while unresolved
   int32_t LinkedStyle = -1;    // index of the linked paragraph style; -1 = none
   uint8_t PicturePending = 0;  // 1 while PendingPicture is unresolved
+  // Old-style paragraph numbering: the texts around the number and whether the number
+  // includes the numbers of the levels above; merged into level texts after loading.
+  String NumberTextBefore;
+  String NumberTextAfter;
+  uint8_t IncludePrevious = 0;
 
   // Start 1, decimal, no bullet picture, both formats fully undefined, empty text.
   TListLevel();

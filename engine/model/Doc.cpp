@@ -193,10 +193,19 @@ int32_t TDoc::InternCharFormat(const TCharFormat& f) {
 
 // ---------------------------------------------------------------------------- objects
 
+bool TDoc::LoadDocument(TDocOpeningOptions& options) { return qlx::LoadDocument(*this, options); }
+
 TObjHandle TDoc::AddList(std::unique_ptr<TAutoList> list) {
   TAutoList* raw = list.get();
   Lists.push_back(std::move(list));
   return ListHandles.Add(raw);
+}
+
+void TDoc::DeleteList(TObjHandle handle) {
+  TAutoList* list = ListHandles.Get(handle);
+  if (!list) return;
+  ListHandles.Remove(handle);
+  std::erase_if(Lists, [list](const std::unique_ptr<TAutoList>& l) { return l.get() == list; });
 }
 
 TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
@@ -204,6 +213,12 @@ TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
   Fields.push_back(std::move(field));
   FieldHandlesGiven = FieldHandles.Add(raw);
   return FieldHandlesGiven;
+}
+
+TObjHandle TDoc::AddTableRow(std::unique_ptr<TTableRow> row) {
+  TTableRow* raw = row.get();
+  TableRows.push_back(std::move(row));
+  return TableRowHandles.Add(raw);
 }
 
 TObjHandle TDoc::HandleOf(const TField* field) const { return FieldHandles.HandleOf(field); }

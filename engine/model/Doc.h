@@ -11,6 +11,8 @@
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/DocPos.h"
+#include "engine/model/DocumentFile.h"
+#include "engine/model/DocumentLoading.h"
 #include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
@@ -20,6 +22,7 @@
 #include "engine/model/SectionFormatting.h"
 #include "engine/model/SectionList.h"
 #include "engine/model/Style.h"
+#include "engine/model/TableRow.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -40,6 +43,10 @@ struct TUndoHistoryDeleter {
 class TRangeObjectBook;
 struct TRangeObjectBookDeleter {
   void operator()(TRangeObjectBook* book) const;
+};
+class TTableCaches;
+struct TTableCachesDeleter {
+  void operator()(TTableCaches* caches) const;
 };
 
 struct TPageExtent {
@@ -68,6 +75,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   // Author and dates, a first empty paragraph gets 10-point text and its mark, the page
   // metrics, the built-in styles, the caret at the start; the document is untitled.
   void InitAsNewDocument();
+
+  // Reads a file or memory source into this empty document through the installed loader;
+  // false when nothing could be read (the caller then frees the document).
+  bool LoadDocument(TDocOpeningOptions& options);
 
   // --- paragraphs and stories ---
   // A paragraph owned by no list yet, answering to this document.
@@ -100,6 +111,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   TObjHandle AddList(std::unique_ptr<TAutoList> list);
   TAutoList* List(TObjHandle handle) const { return ListHandles.Get(handle); }
   int32_t ListCount() const { return static_cast<int32_t>(Lists.size()); }
+  // List handles run from 1 to ListHandleCount(); a deleted list's handle resolves to nothing.
+  int32_t ListHandleCount() const { return ListHandles.SlotCount(); }
+  // Frees a list definition; paragraphs that still name it show no label.
+  void DeleteList(TObjHandle handle);
 
   // --- range objects ---
   TObjHandle AddRangeObject(std::unique_ptr<TField> field);
@@ -110,6 +125,15 @@ class TDoc final : public IParOwner, public IDocObjects {
   const std::vector<std::unique_ptr<TField>>& RangeObjects() const { return Fields; }
   // Bookmarks by name are looked up through the range-object bookkeeping
   // (FindBookmarkByName), whose lists follow the marks as text is edited.
+
+  // --- table rows ---
+  // The document keeps every row it is given until it is freed, since undo records and
+  // copied text hold row-end marks by handle.
+  TObjHandle AddTableRow(std::unique_ptr<TTableRow> row);
+  TTableRow* TableRowOf(TObjHandle handle) const { return TableRowHandles.Get(handle); }
+  TObjHandle HandleOf(const TTableRow* row) const { return TableRowHandles.HandleOf(row); }
+  // The table queries' caches (editing layer): made on first use.
+  std::unique_ptr<TTableCaches, TTableCachesDeleter> TableCaches;
 
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.
@@ -153,6 +177,11 @@ class TDoc final : public IParOwner, public IDocObjects {
   TDocPos Caret{};
   TPostActions OuterPostActions;
   TPostActions NestedPostActions;
+  // The typing format: what the next typed character gets. Formatting with only a caret
+  // changes it instead of the text, and then it differs from the text at the caret until
+  // the caret moves (the selection model clears the flag).
+  TCharFormat TypingFormat{};
+  bool TypingFormatChanged = false;
 
   // --- mode flags ---
   uint8_t ModeFlag(uint8_t n) const { return Mode[n]; }
@@ -202,6 +231,11 @@ class TDoc final : public IParOwner, public IDocObjects {
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
   String FileName;
+  // An encrypted document's password, scrambled under the run's session key; empty when
+  // the document has none.
+  Bytes ScrambledPassword;
+  // The file the document was loaded from, kept open and locked while the document lives.
+  TDocumentFile File;
   int32_t Format = static_cast<int32_t>(TDocFormat::Rtf);  // as the loader's codes
   int32_t TextEncoding = 0;                                // plain text: encoding index
   int32_t DefaultTabInterval = 720;
@@ -214,6 +248,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t AutoHyphenation = 0;     // 1 = hyphenate automatically
   int32_t HyphenationLimit = 0;    // consecutive hyphenated lines; 0 = no limit
   bool OvertypeMulSelection = false;  // typing overwrites every range of a multiple selection
+  // The writing target's three values, carried through files for the writing-target feature.
+  std::array<int32_t, 3> WritingTarget{};
   // Formats of automatic note reference marks: all undefined but superscript.
   TCharFormat FootnoteReferenceFormat;
   TCharFormat EndnoteReferenceFormat;
@@ -264,6 +300,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::vector<std::unique_ptr<TField>> Fields;
   THandleTable<TField> FieldHandles;
   TObjHandle FieldHandlesGiven = 0;
+  std::vector<std::unique_ptr<TTableRow>> TableRows;
+  THandleTable<TTableRow> TableRowHandles;
 
   TPooledFragment Selection_;
   std::array<uint8_t, kDocModeFlagCount> Mode{};

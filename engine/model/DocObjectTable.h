@@ -47,6 +47,8 @@ class THandleTable {
       Slots_[static_cast<std::size_t>(handle) - 1] = nullptr;
     }
   }
+  // Handles given so far: every handle lies in 1..SlotCount().
+  int32_t SlotCount() const { return static_cast<int32_t>(Slots_.size()); }
   void Clear() {
     Slots_.clear();
     Handles_.clear();

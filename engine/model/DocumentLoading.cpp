@@ -16,7 +16,7 @@ void InitMemoryOpeningOptions(TDocOpeningOptions& options, const uint8_t* data, 
 void SetDocumentLoader(IDocumentLoader* loader) { gLoader = loader; }
 IDocumentLoader* DocumentLoader() { return gLoader; }
 
-bool LoadDocument(TDoc& doc, const TDocOpeningOptions& options) {
+bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
   return gLoader != nullptr && gLoader->LoadDocument(doc, options);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qlx {
 
@@ -22,6 +23,12 @@ struct TDocOpeningOptions {
   String FileName;
   String Password;
   uint32_t Flags = 0;
+  // Output: main-story paragraphs after the load that a paragraph mark ends (callers that
+  // insert the loaded document count them).
+  int32_t ParagraphCount = 0;
+  // Pasting or inserting: the bookmark names of the document the text goes into, so that
+  // clashing names of the loaded text are renamed. Not owned.
+  const std::vector<String>* TargetBookmarkNames = nullptr;
 };
 // Asks for the document properties only, not the text.
 inline constexpr uint32_t kOpenPropertiesOnly = 0x1;
@@ -40,15 +47,16 @@ class IDocumentLoader {
  public:
   virtual ~IDocumentLoader() = default;
   // Loads into the empty document; false when the source cannot be read or recognised (the
-  // document then stays empty and the caller frees it). The file stays open as a lock until
-  // the document closes it.
-  virtual bool LoadDocument(TDoc& doc, const TDocOpeningOptions& options) = 0;
+  // caller then frees the document). The file stays open as a lock until the document
+  // closes it. The format code used (-1 when the load was abandoned before a reader ran) and
+  // the paragraph count are written back into the options.
+  virtual bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) = 0;
 };
 
 // The loader is installed once at start-up; nullptr uninstalls it (tests).
 void SetDocumentLoader(IDocumentLoader* loader);
 IDocumentLoader* DocumentLoader();
 // Loads through the installed loader; false when none is installed.
-bool LoadDocument(TDoc& doc, const TDocOpeningOptions& options);
+bool LoadDocument(TDoc& doc, TDocOpeningOptions& options);
 
 }  // namespace qlx

@@ -116,6 +116,8 @@ enum class TDocFormat : uint16_t {
 // through the document's save stack so that they can be restored.
 namespace DocMode {
 inline constexpr uint8_t Constructing = 0;         // the constructor is running
+inline constexpr uint8_t FromTempCopy = 1;         // opened from a temporary copy of a locked file
+inline constexpr uint8_t OpenedReadOnly = 2;       // the file is open for reading only
 inline constexpr uint8_t CaretActive = 11;         // the caret is active (rebuilt after scrolling)
 inline constexpr uint8_t NoViewUpdates = 13;       // scrolling only stores the new origin
 inline constexpr uint8_t NoClientRectRefresh = 14; // fit zooms keep the client rectangle
@@ -124,7 +126,21 @@ inline constexpr uint8_t NoViewYet = 21;           // zoom changes only store th
 inline constexpr uint8_t SectionBoundsStale = 29;
 inline constexpr uint8_t ColumnWidthsStale = 30;   // custom column widths need rescaling
 inline constexpr uint8_t Untitled = 50;            // never saved
+inline constexpr uint8_t Loading = 52;             // a load is running
 inline constexpr uint8_t TrailingExtraParagraph = 62;  // scratch paste documents; writers skip it
+inline constexpr uint8_t ReaderMetTable = 65;      // the reader made table rows: normalise them
+inline constexpr uint8_t CompleteDocument = 66;    // ends with a paragraph mark (not a fragment)
+inline constexpr uint8_t TrailingCellEndAllowed = 67;  // a fragment may end inside a table cell
+inline constexpr uint8_t UntitledOwnsSource = 71;  // opened as untitled, taking over its source file
+inline constexpr uint8_t OwnsSourceFile = 72;      // deletes its source file when freed
+inline constexpr uint8_t BookmarksRenamed = 89;    // a load renamed or added range objects
+inline constexpr uint8_t NoPostActions = 98;       // edits record no post-actions
+inline constexpr uint8_t RestoreCaret = 103;       // keep the caret position read from the file
+inline constexpr uint8_t CopyLockedFile = 105;     // open a copy of a locked file without asking
+inline constexpr uint8_t KeepZoom = 106;           // a load keeps the document's zoom
+inline constexpr uint8_t QuietLoad = 107;          // a failed format check abandons without asking
+inline constexpr uint8_t HasCollapsedHeadings = 165;
+inline constexpr uint8_t LoadErrorReported = 172;  // the reader has told the user already
 inline constexpr uint8_t FloatingShapesCacheStale = 169;
 }  // namespace DocMode
 inline constexpr int kDocModeFlagCount = 256;

@@ -75,6 +75,13 @@ class TPar {
   uint16_t LayoutWord2 = 0;
   TMemory Text;
   std::vector<TObjHandle> Shapes;     // floating shapes anchored here; rebuilt by NormalizeTags
+  // Written by the list renumbering pass: a listed paragraph's number and effective level;
+  // on a label paragraph the shift of a centred or right-aligned label (pixels) and the
+  // picture bullet's scale (percent).
+  int32_t ListNumber = 0;
+  uint8_t ListLevel = 0;
+  int32_t LabelShift = 0;
+  int32_t LabelPictureScale = 0;
   // FIXME: the spelling state and the word list join when proofing storage is built.
 
   // The index in the owner's paragraph list: the cached one while it still holds, else a

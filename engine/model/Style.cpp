@@ -255,6 +255,12 @@ int32_t TStyleList::IndexOfListLevel(TObjHandle list, int32_t level) const {
   return -1;
 }
 
+void TStyleList::MoveStyleToFront(int32_t index) {
+  if (index <= 0 || index >= Count()) return;
+  auto it = Styles.begin() + index;
+  std::rotate(Styles.begin(), it, it + 1);
+}
+
 void TStyleList::DeleteStyle(int32_t index) {
   TStyle* gone = At(index);
   if (!gone) return;

@@ -132,6 +132,9 @@ class TStyleList {
   int32_t IndexOfListLevel(TObjHandle list, int32_t level) const;
 
   void DeleteStyle(int32_t index);
+  // Moves the style at index to the front, leaving every index field as it is: the caller
+  // maps the indexes held by styles and paragraphs.
+  void MoveStyleToFront(int32_t index);
   void AssignStyles(const TStyleList& other);
   void Clear() { Styles.clear(); }
   // Imports the queued source styles with their bases and next styles. With askOnConflict,

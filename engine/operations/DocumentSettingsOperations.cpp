@@ -7,29 +7,12 @@
 
 namespace qlx {
 
-namespace {
-
-// These settings do not move text, so the caret (and, unless cleared, the selection) stay.
-void KeepCaret(TDoc& doc, bool keepSelection) {
-  TPostActions& pa = CurrentPostActions(doc);
-  pa.Caret = doc.Caret;
-  if (keepSelection) {
-    pa.Selection->Assign(doc.Selection());
-    pa.Selection->Block = doc.Selection().Block;
-  } else {
-    pa.Selection->SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
-  }
-  History(doc).RestorePending = true;
-}
-
-}  // namespace
-
 void ChangeDefaultLanguage(TDoc& doc, const TDefaultLanguageArgs& args) {
   if (args.Language == doc.DefaultLanguage || History(doc).OpenOperation() == nullptr) return;
   auto op = std::make_unique<TChangeDefLangOperation>(doc);
   op->Language = args.Language;
   Execute(std::move(op));
-  KeepCaret(doc, true);
+  KeepCaretAfterStep(doc, true);
 }
 
 void ChangeSectionBreak(TDoc& doc, const TSectionBreakArgs& args) {
@@ -41,7 +24,7 @@ void ChangeSectionBreak(TDoc& doc, const TSectionBreakArgs& args) {
   op->Par = args.Par;
   op->Kind = args.Kind;
   Execute(std::move(op));
-  KeepCaret(doc, false);
+  KeepCaretAfterStep(doc, false);
 }
 
 void ChangeHyphenationOptions(TDoc& doc, const THyphenationArgs& args) {
@@ -54,7 +37,7 @@ void ChangeHyphenationOptions(TDoc& doc, const THyphenationArgs& args) {
   op->Zone = args.Zone;
   op->Limit = args.Limit;
   Execute(std::move(op));
-  KeepCaret(doc, true);
+  KeepCaretAfterStep(doc, true);
 }
 
 void SetNoteSeparator(TDoc& doc, const TNoteSeparatorArgs& args) {
@@ -62,7 +45,7 @@ void SetNoteSeparator(TDoc& doc, const TNoteSeparatorArgs& args) {
   auto op = std::make_unique<TNoteSeparatorOperation>(doc);
   op->Separator = args.Separator;
   Execute(std::move(op));
-  KeepCaret(doc, true);
+  KeepCaretAfterStep(doc, true);
 }
 
 void RegisterDocumentSettingsOperations() {

@@ -3,6 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/PostActions.h"
 #include "engine/operations/OperationModes.h"
+#include "engine/operations/TableQueries.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,6 +85,7 @@ void TOperation::Undo() {
     CurrentPostActions(Doc).ScrollX = kUndefined32;
     (*it)->Undo();
   }
+  ClearTableCaches(Doc);
   TPostActions& pa = CurrentPostActions(Doc);
   pa.Selection->Assign(*SelectionBefore);
   pa.Selection->Block = SelectionBefore->Block;
@@ -93,6 +95,7 @@ void TOperation::Undo() {
 
 void TOperation::Redo() {
   for (auto& sub : Subs) sub->Redo();
+  ClearTableCaches(Doc);
   TPostActions& pa = CurrentPostActions(Doc);
   pa.Selection->Assign(*SelectionAfter);
   pa.Selection->Block = SelectionAfter->Block;
@@ -149,6 +152,18 @@ TPostActions& CurrentPostActions(TDoc& doc) {
   const TUndoHistory& h = History(doc);
   if (!h.OpenStack.empty() && h.OpenStack.back() == nullptr) return doc.NestedPostActions;
   return doc.OuterPostActions;
+}
+
+void KeepCaretAfterStep(TDoc& doc, bool keepSelection) {
+  TPostActions& pa = CurrentPostActions(doc);
+  pa.Caret = doc.Caret;
+  if (keepSelection) {
+    pa.Selection->Assign(doc.Selection());
+    pa.Selection->Block = doc.Selection().Block;
+  } else {
+    pa.Selection->SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+  }
+  History(doc).RestorePending = true;
 }
 
 void MarkRelayoutFrom(TDoc& doc, int32_t par) {

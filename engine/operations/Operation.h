@@ -110,6 +110,9 @@ void AddSubOperation(TDoc& doc, std::unique_ptr<TSubOperation> sub);
 void CommitOperation(TDoc& doc, std::unique_ptr<TOperation> op);
 
 TPostActions& CurrentPostActions(TDoc& doc);
+// For steps that move no text: the caret, and unless cleared the selection, come back as
+// they were once the step is over (also after its undo and redo).
+void KeepCaretAfterStep(TDoc& doc, bool keepSelection);
 // Asks for re-layout from a paragraph: the lowest paragraph asked for wins.
 void MarkRelayoutFrom(TDoc& doc, int32_t par);
 

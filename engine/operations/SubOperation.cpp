@@ -6,6 +6,7 @@
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/TableQueries.h"
 
 #include <algorithm>
 #include <set>
@@ -29,6 +30,8 @@ void Execute(std::unique_ptr<TSubOperation> sub) {
   sub->Redo();
   // The kinds keep their document; the history of that document receives them.
   TDoc& doc = sub->Document();
+  // Any change may move cells, rows or tables.
+  ClearTableCaches(doc);
   AddSubOperation(doc, std::move(sub));
 }
 
@@ -182,7 +185,8 @@ void TFormatFontOperation::Redo() {
     const TPar& par = Doc.Paragraph(p);
     const int32_t from = p == first ? Range.Start.Offset : 0;
     const int32_t to = p == last ? std::min(Range.End.Offset, par.Length) : par.Length;
-    // FIXME: the end-of-row paragraphs of tables are skipped once tables are built.
+    // The end-of-row paragraph of a table keeps the engine's fixed format.
+    if (par.Length == 1 && par.GetChar(0) == SpecialChar::RowEnd) continue;
     if (from < 0 || from >= par.Length || from >= to) continue;
     FormatPart(p, from, to);
   }

@@ -117,6 +117,8 @@ void SetIdleHook(std::function<void()> hook) {
   if (gFilter) gFilter->IdleDone = false;
 }
 
+std::function<void()> IdleHook() { return gIdleHook; }
+
 void PostTask(std::function<void()> task) {
   if (!gApplication) return;
   QMetaObject::invokeMethod(gApplication.get(), std::move(task), Qt::QueuedConnection);

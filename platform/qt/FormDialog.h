@@ -6,6 +6,7 @@
 #include "platform/Forms.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <map>
 #include <string>
@@ -25,6 +26,9 @@ class TFormDialog : public QDialog {
     QWidget* Widget = nullptr;     // owned by the dialog through Qt's parent chain
     std::vector<QTreeWidgetItem*> TreeItems;  // in table order
     bool Shown = true;  // the control's own visibility: a page behind another stays shown
+    QPointer<QWidget> Attached;       // an owner-drawn control's window, while it lives
+    ICustomControl* Model = nullptr;  // valid only while Attached is
+    ICustomControl* LiveModel() const { return Attached ? Model : nullptr; }
   };
 
   TControl* Find(const std::string& name);

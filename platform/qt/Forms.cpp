@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
@@ -48,6 +50,47 @@ int32_t S(int32_t designPixels) { return gDesignScale(designPixels); }
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 std::string U(const QString& text) { return text.toUtf8().toStdString(); }
 
+// The form's combo box: reports its list opening and closing, remembers the item highlighted
+// in the open list, and may open the list on Up and Down instead of moving the selection.
+class TFormComboBox : public QComboBox {
+ public:
+  TFormComboBox(TForm& form, const TControlSpec& spec, QWidget* parent)
+      : QComboBox(parent), Form(form), Name(spec.Name), ArrowsOpenList(spec.ArrowsOpenList) {
+    connect(this, &QComboBox::highlighted, this, [this](int index) { Highlighted = index; });
+  }
+  void showPopup() override {
+    if (Form.OnDropDown) Form.OnDropDown(Name);
+    Highlighted = currentIndex();
+    QComboBox::showPopup();
+    if (DroppedWidth > 0 && view() && view()->window()) {
+      QWidget* popup = view()->window();
+      popup->resize(std::max(DroppedWidth, width()), popup->height());
+    }
+    Dropped = true;
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (!Dropped) return;
+    Dropped = false;
+    Highlighted = -1;
+    if (Form.OnCloseUp) Form.OnCloseUp(Name);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (ArrowsOpenList && arrow && !(event->modifiers() & Qt::AltModifier) && !Dropped) {
+      showPopup();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
+  }
+  TForm& Form;
+  std::string Name;
+  bool ArrowsOpenList;
+  bool Dropped = false;
+  int Highlighted = -1;
+  int32_t DroppedWidth = 0;
+};
+
 int32_t DefaultHeight(TControlKind kind) {
   switch (kind) {
     case TControlKind::Label: return 13;
@@ -60,6 +103,7 @@ int32_t DefaultHeight(TControlKind kind) {
     case TControlKind::ListBox: return 82;
     case TControlKind::Tree: return 120;
     case TControlKind::ScrollBar: return 17;
+    case TControlKind::Custom: return 82;
     default: return 60;
   }
 }
@@ -128,7 +172,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       break;
     }
     case TControlKind::ComboBox: {
-      auto* b = new QComboBox(parent);
+      auto* b = new TFormComboBox(Form, c, parent);
       b->setEditable(c.Editable);
       for (const std::string& item : c.Items) b->addItem(Q(item));
       w = b;
@@ -153,6 +197,15 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       auto* s = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
       s->setRange(c.Min, std::max(c.Min, c.Max));
       w = s;
+      break;
+    }
+    case TControlKind::Custom: {
+      // An empty area until the program attaches its window; the layout keeps that window
+      // the size of the area.
+      w = new QWidget(parent);
+      auto* layout = new QVBoxLayout(w);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(0);
       break;
     }
   }
@@ -400,6 +453,7 @@ bool TForm::HasControl(const std::string& name) const { return Dialog->Find(name
 int32_t TForm::Value(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return 0;
+  if (ICustomControl* model = c->LiveModel()) return model->ControlValue();
   QWidget* w = c->Widget;
   if (auto* box = qobject_cast<QCheckBox*>(w)) {
     switch (box->checkState()) {
@@ -424,6 +478,10 @@ int32_t TForm::Value(const std::string& name) const {
 void TForm::SetValue(const std::string& name, int32_t value) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return;
+  if (ICustomControl* model = c->LiveModel()) {
+    model->SetControlValue(value);
+    return;
+  }
   QWidget* w = c->Widget;
   if (auto* box = qobject_cast<QCheckBox*>(w)) {
     if (value == 2) box->setTristate(true);
@@ -448,6 +506,7 @@ void TForm::SetValue(const std::string& name, int32_t value) {
 std::string TForm::Text(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return {};
+  if (ICustomControl* model = c->LiveModel()) return model->ControlText();
   QWidget* w = c->Widget;
   if (auto* l = qobject_cast<QLabel*>(w)) return U(l->text());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return U(b->text());
@@ -482,6 +541,10 @@ void TForm::SetText(const std::string& name, const std::string& text) {
 void TForm::SetItems(const std::string& name, const std::vector<std::string>& items) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return;
+  if (ICustomControl* model = c->LiveModel()) {
+    model->SetControlItems(items);
+    return;
+  }
   if (auto* l = qobject_cast<QListWidget*>(c->Widget)) {
     l->clear();
     for (const std::string& item : items) l->addItem(Q(item));
@@ -496,6 +559,7 @@ void TForm::SetItems(const std::string& name, const std::vector<std::string>& it
 int32_t TForm::ItemCount(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return 0;
+  if (ICustomControl* model = c->LiveModel()) return model->ControlItemCount();
   if (auto* l = qobject_cast<QListWidget*>(c->Widget)) return l->count();
   if (auto* cb = qobject_cast<QComboBox*>(c->Widget)) return cb->count();
   if (auto* t = qobject_cast<QTabWidget*>(c->Widget)) return t->count();
@@ -594,6 +658,64 @@ void TForm::MoveTo(TPoint screenPosition) { Dialog->move(screenPosition.X, scree
 void TForm::SetHelpButton(bool shown) { Dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, shown); }
 
 bool TForm::HasHelpButton() const { return Dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint); }
+
+void TForm::AttachWindow(const std::string& name, TWindow& window, ICustomControl* model) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  QWidget* widget = window.Private().Widget;
+  if (!c || c->Spec.Kind != TControlKind::Custom || !widget) return;
+  if (c->Attached && c->Attached != widget) c->Attached->setParent(nullptr);
+  c->Attached = widget;
+  c->Model = model;
+  widget->setParent(c->Widget);
+  c->Widget->layout()->addWidget(widget);
+  // Focus given to the control by name or by Tab lands in the program's window.
+  c->Widget->setFocusProxy(widget);
+  c->Widget->setFocusPolicy(Qt::StrongFocus);
+  widget->setGeometry(0, 0, c->Widget->width(), c->Widget->height());
+  widget->show();
+}
+
+namespace {
+
+TFormComboBox* ComboOf(const TFormDialog& dialog, const std::string& name) {
+  const TFormDialog::TControl* c = dialog.Find(name);
+  return c ? dynamic_cast<TFormComboBox*>(c->Widget) : nullptr;
+}
+
+}  // namespace
+
+bool TForm::DroppedDown(const std::string& name) const {
+  const TFormComboBox* combo = ComboOf(*Dialog, name);
+  return combo && combo->Dropped;
+}
+
+void TForm::ShowDropDown(const std::string& name, bool show) {
+  TFormComboBox* combo = ComboOf(*Dialog, name);
+  if (!combo || combo->Dropped == show) return;
+  if (show) combo->showPopup();
+  else combo->hidePopup();
+}
+
+int32_t TForm::HighlightedItem(const std::string& name) const {
+  const TFormComboBox* combo = ComboOf(*Dialog, name);
+  return combo && combo->Dropped ? combo->Highlighted : -1;
+}
+
+void TForm::SetDroppedWidth(const std::string& name, int32_t width) {
+  if (TFormComboBox* combo = ComboOf(*Dialog, name)) combo->DroppedWidth = width;
+}
+
+void TForm::NotifyChange(const std::string& name) {
+  if (OnChange) OnChange(name);
+}
+
+void TForm::NotifyClick(const std::string& name) {
+  if (OnClick) OnClick(name);
+}
+
+void TForm::NotifyDoubleClick(const std::string& name) {
+  if (OnDoubleClick) OnDoubleClick(name);
+}
 
 bool TForm::Grab(TSurface& into) const {
   const QImage image = Dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);

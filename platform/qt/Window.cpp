@@ -108,6 +108,8 @@ TWindowWidget::TWindowWidget(TWindow& owner, QWidget* parent, TWindowKind kind)
   if (kind == TWindowKind::Popup) {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+  } else if (kind == TWindowKind::FocusPopup) {
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   } else if (kind == TWindowKind::TopLevel) {
     setWindowFlags(Qt::Window);
   }

@@ -2,6 +2,8 @@
 // start-up table with the steps that exist, one line per step, says what the foundation's
 // steps found, and shuts down again.
 #include "engine/model/EngineStartup.h"
+#include "engine/operations/EditingStartup.h"
+#include "engine/readers/DocumentLoader.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/DataFile.h"
 #include "foundation/FoundationStartup.h"
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
   InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
   gArgc = argc;
   RegisterEngineStartupSteps();
+  InstallDocumentLoader();
+  RegisterEditingOperations();
   RegisterShellStartupSteps(argv);
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv),

@@ -7,7 +7,7 @@ namespace {
 
 class TRecordingLoader : public IDocumentLoader {
  public:
-  bool LoadDocument(TDoc&, const TDocOpeningOptions& options) override {
+  bool LoadDocument(TDoc&, TDocOpeningOptions& options) override {
     Seen = options;
     return Answer;
   }

@@ -5,6 +5,7 @@
 #include "engine/model/StyleManager.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Unicode.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +30,7 @@ TStyle& AddStyle(TStyleList& list, StringView name, int32_t basedOn = kNoStyle) 
   return ref;
 }
 
-// Installs the headless message boxes for one test and puts the earlier backend back.
-class TScriptedBoxes {
- public:
-  TScriptedBoxes() {
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    Previous = InstallMessageBoxBackend(std::move(boxes));
-  }
-  ~TScriptedBoxes() { InstallMessageBoxBackend(std::move(Previous)); }
-  THeadlessMessageBoxes* Boxes;
-
- private:
-  std::unique_ptr<IMessageBoxBackend> Previous;
-};
+using test::TScriptedBoxes;
 
 class StyleTest : public testing::Test {
  protected:

@@ -83,12 +83,7 @@ TEST_F(DocumentSettingsOperationsTest, EachSettingIsOneUndoableStepAndNoChangeRe
     EXPECT_EQ(UndoNameText(History(doc).List[0]->UndoName), c.UndoName);
     EXPECT_EQ(doc.Caret.Par, 2);
     EXPECT_EQ(doc.Caret.Offset, 3);
-    const std::string after = DumpDocState(doc);
-    EXPECT_NE(after, before);
-    UndoStep(doc, true);
-    EXPECT_EQ(DumpDocState(doc), before);
-    RedoStep(doc);
-    EXPECT_EQ(DumpDocState(doc), after);
+    test::ExpectUndoRedoRoundTrip(doc, before);
   }
 }
 

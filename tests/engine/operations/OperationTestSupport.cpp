@@ -1,6 +1,9 @@
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include "engine/model/ModelConstants.h"
+#include "engine/operations/Operation.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 
@@ -143,6 +146,15 @@ std::string DumpDocState(TDoc& doc) {
   for (const TCharFormat* c : {&doc.FootnoteReferenceFormat, &doc.EndnoteReferenceFormat})
     Hex(out, reinterpret_cast<const uint8_t*>(c), sizeof *c);
   return out;
+}
+
+void ExpectUndoRedoRoundTrip(TDoc& doc, const std::string& before) {
+  const std::string after = DumpDocState(doc);
+  EXPECT_NE(after, before);
+  UndoStep(doc, true);
+  EXPECT_EQ(DumpDocState(doc), before);
+  RedoStep(doc);
+  EXPECT_EQ(DumpDocState(doc), after);
 }
 
 }  // namespace qlx::test

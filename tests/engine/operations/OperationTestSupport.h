@@ -26,4 +26,8 @@ TEditFixtureDoc MakeEditFixtureDoc();
 // Paragraph text bytes and formats, section settings, list levels and range objects.
 std::string DumpDocState(TDoc& doc);
 
+// The step just done changed the document from `before`; one Undo brings `before` back and
+// one Redo the changed state again.
+void ExpectUndoRedoRoundTrip(TDoc& doc, const std::string& before);
+
 }  // namespace qlx::test

@@ -2,6 +2,11 @@
 // images. The captures are written as PNG next to the build for a look; an expected image is
 // rewritten only when QLX_REBASELINE is set, and a missing one fails.
 #include "foundation/WindowMessageBoxes.h"
+#include "foundation/ColorManager.h"
+#include "foundation/EditColPal.h"
+#include "foundation/HotKeyControl.h"
+#include "foundation/ListBoxControl.h"
+#include "foundation/TreeViewEx.h"
 #include "platform/Forms.h"
 #include "platform/MessageBoxForm.h"
 #include "platform/Surface.h"
@@ -101,6 +106,52 @@ TEST(FormScreenshotTest, ConfirmMessageBoxOnTheDisplay) {
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(box.Form(), shot));
   EXPECT_TRUE(MatchesExpected(shot, "confirm_box"));
+}
+
+// The owner-drawn list of a real dialog: swatches and names painted by the program inside
+// the toolkit's form.
+TEST(FormScreenshotTest, CustomizeColorsDialogOnTheDisplay) {
+  const std::vector<TColor> palette = {kAutoColor, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0x800080};
+  TEditColPalFrm dialog(palette);
+  dialog.Form().SetValue("LstBx", 1);
+  TSurface shot;
+  ASSERT_TRUE(CaptureFromScreen(dialog.Form(), shot));
+  EXPECT_TRUE(MatchesExpected(shot, "customize_colors"));
+}
+
+// Owner-drawn controls on one form: a check list with its companion box, a hot-key box and a
+// tree, each painted by the program.
+TEST(FormScreenshotTest, OwnerDrawnControlsOnTheDisplay) {
+  platform::TFormSpec spec;
+  spec.Name = "OwnerDrawnFrm";
+  spec.ClientSize = {320, 200};
+  spec.Controls = {
+      {.Name = "Checks", .Kind = platform::TControlKind::Custom, .Bounds = {8, 8, 150, 100}},
+      {.Name = "AllChk", .Kind = platform::TControlKind::CheckBox, .Caption = "select all", .Bounds = {8, 104, 150, 121}},
+      {.Name = "KeyBox", .Kind = platform::TControlKind::Custom, .Bounds = {8, 132, 150, 153}},
+      {.Name = "Tree", .Kind = platform::TControlKind::Custom, .Bounds = {160, 8, 312, 153}},
+  };
+  platform::TForm form(spec);
+  TCheckListBoxControl checks(18);
+  checks.Attach(form, "Checks");
+  form.SetItems("Checks", {"Headers", "Footers", "Notes", "Comments", "Fields", "Bookmarks"});
+  checks.AttachSelectAllBox("AllChk");
+  checks.Checks().SetState(0, CheckState::Checked);
+  checks.Checks().SetState(2, CheckState::Grayed);
+  form.SetValue("Checks", 1);
+  THotKeyControl keys;
+  keys.Attach(form, "KeyBox");
+  form.SetValue("KeyBox", int32_t(MakeHotKeyValue(platform::ShiftState::Ctrl | platform::ShiftState::Shift, platform::Vk::F1 + 4)));
+  TTreeViewWindow tree;
+  form.AttachWindow("Tree", tree);
+  TTreeNodeEx& chapter = tree.Tree().Root.Add("Chapter 1", 1);
+  chapter.Add("Section 1.1", 2).Add("Note", 3);
+  tree.Tree().Root.Add("Chapter 2", 4).Add("Leaf", 5);
+  tree.Tree().Root.FindNode(4)->Collapsed = true;
+  tree.Tree().SelectedId = 3;
+  TSurface shot;
+  ASSERT_TRUE(CaptureFromScreen(form, shot));
+  EXPECT_TRUE(MatchesExpected(shot, "owner_drawn_controls"));
 }
 
 }  // namespace

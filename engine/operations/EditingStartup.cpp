@@ -1,0 +1,21 @@
+#include "engine/operations/EditingStartup.h"
+
+#include "engine/operations/DocumentSettingsOperations.h"
+#include "engine/operations/FieldEvaluation.h"
+#include "engine/operations/FormatStepOperations.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/ListNumbering.h"
+#include "engine/operations/TableRowFormats.h"
+
+namespace qlx {
+
+void RegisterEditingOperations() {
+  RegisterDocumentSettingsOperations();
+  RegisterFormattingOperations();
+  RegisterFormatStepOperations();
+  RegisterFieldOperations();
+  RegisterTableOperations();
+  InstallListRenumberer();
+}
+
+}  // namespace qlx

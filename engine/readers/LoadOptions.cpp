@@ -1,0 +1,25 @@
+#include "engine/readers/LoadOptions.h"
+
+#include "foundation/DocTemplates.h"
+#include "foundation/OptionRecords.h"
+
+namespace qlx {
+
+namespace {
+constexpr uint32_t kSaveCaretPositionFlag = 0x8;
+}
+
+bool KeepCaretPositionOfFiles() { return (LoadSaveOptions().Flags & kSaveCaretPositionFlag) != 0; }
+
+int32_t DefaultZoomOfOpenedDocuments() { return ViewOptions().DefZoom; }
+
+bool ReusePasswordForAll() { return LoadSaveOptions().ReuseEncPass != 0; }
+void SetReusePasswordForAll(bool on) { LoadSaveOptions().ReuseEncPass = on ? 1 : 0; }
+
+String TemplateForLoadedFile(int32_t format, const String& fileName) {
+  if (format != kFormatWri && format != kFormatTxt) return {};
+  if (IsInTemplatesFolder(fileName)) return {};
+  return GetTemplateNameForFormat(format);
+}
+
+}  // namespace qlx

@@ -1,0 +1,219 @@
+#include "engine/readers/DocumentLoader.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/EngineGlobals.h"
+#include "platform/FileHandle.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qlx {
+namespace {
+
+using platform::Utf8ToUtf16;
+using test::TScriptedBoxes;
+
+class DocumentLoaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitEngineGlobals(0x0409);
+    InstallDocumentLoader();
+    Folder = test::MakeScratchFolder();
+  }
+  void TearDown() override { LoadActionFlags() = {}; }
+
+  String WriteFile(const std::string& name, const std::string& bytes) {
+    const String path = Utf8ToUtf16(Folder + "/" + name);
+    EXPECT_TRUE(platform::ReplaceFileAtomically(path, bytes));
+    return path;
+  }
+
+  static TDocOpeningOptions FileOptions(const String& path, int32_t format = kFormatDetect) {
+    TDocOpeningOptions options;
+    options.FileName = path;
+    options.Format = format;
+    return options;
+  }
+
+  static std::string MainText(TDoc& doc) {
+    std::string text;
+    for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
+      for (char16_t c : doc.Paragraph(i).PlainText()) text += c == SpecialChar::ParagraphMark ? '|' : static_cast<char>(c);
+    }
+    return text;
+  }
+
+  std::string Folder;
+  TScriptedBoxes Boxes;
+};
+
+TEST_F(DocumentLoaderTest, AFileIsReadAndStaysLockedWithTheDocument) {
+  const String path = WriteFile("letter.txt", "Dear Sir\nYours\n");
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options = FileOptions(path);
+  ASSERT_TRUE(doc->LoadDocument(options)) << "loads through the installed loader";
+
+  EXPECT_EQ(options.Format, kFormatPlainText);
+  EXPECT_EQ(doc->Format, kFormatPlainText);
+  EXPECT_EQ(doc->FileName, path);
+  EXPECT_EQ(MainText(*doc), "Dear Sir|Yours|");
+  EXPECT_EQ(options.ParagraphCount, 2);
+  EXPECT_EQ(doc->File.RecordedSize, 15u);
+  EXPECT_FALSE(doc->ModeFlag(DocMode::Loading));
+
+  platform::FileError error = platform::FileError::None;
+  platform::TFileHandle other = platform::TFileHandle::Open(path, platform::FileAccess::ReadWrite,
+                                                            platform::FileShare::DenyWriters,
+                                                            platform::FileCreation::OpenExisting, &error);
+  EXPECT_FALSE(other.IsOpen()) << "nobody else may write the file while the document is open";
+  EXPECT_EQ(error, platform::FileError::InUse);
+  doc.reset();
+  EXPECT_TRUE(platform::TFileHandle::Open(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyWriters)
+                  .IsOpen())
+      << "closing the document frees the file";
+  EXPECT_TRUE(Boxes.Boxes->Shown.empty());
+}
+
+TEST_F(DocumentLoaderTest, AFailedFormatCheckAsksOnceOrAbandonsQuietly) {
+  const String path = WriteFile("short.rtf", "{\\rt");
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::No};
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    EXPECT_FALSE(LoadDocument(*doc, options));
+    EXPECT_EQ(options.Format, kFormatAbandoned);
+    ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u) << "no \"Error opening document\" after the answer No";
+    EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("is not a valid file in format"), std::string::npos);
+    EXPECT_FALSE(doc->File.IsKept());
+  }
+  {
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::QuietLoad, true);
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    EXPECT_FALSE(LoadDocument(*doc, options));
+    EXPECT_EQ(Boxes.Boxes->Shown.size(), 1u) << "a quiet load asks nothing";
+  }
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::Yes};
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    EXPECT_TRUE(LoadDocument(*doc, options)) << "Yes detects the real format";
+    EXPECT_EQ(options.Format, kFormatPlainText);
+  }
+}
+
+TEST_F(DocumentLoaderTest, AnEmptyFileIsDetectedAsPlainText) {
+  const String path = WriteFile("empty.rtf", "");
+  auto doc = NewDoc();
+  TDocOpeningOptions options = FileOptions(path);
+  EXPECT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(options.Format, kFormatPlainText);
+}
+
+TEST_F(DocumentLoaderTest, AFileLockedByAnotherProgramIsOpenedThroughACopyOnlyWhenTheUserAgrees) {
+  const String path = WriteFile("locked.txt", "text\n");
+  platform::TFileHandle holder =
+      platform::TFileHandle::Open(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyWriters);
+  ASSERT_TRUE(holder.IsOpen());
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::No};
+    TDocOpeningOptions options = FileOptions(path);
+    EXPECT_FALSE(LoadDocument(*doc, options));
+    ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u) << "No refuses without a further message";
+    EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("is used by another program"), std::string::npos);
+  }
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::Yes};
+    TDocOpeningOptions options = FileOptions(path);
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    EXPECT_TRUE(doc->ModeFlag(DocMode::FromTempCopy));
+    EXPECT_FALSE(doc->File.IsKept()) << "a document read from a copy keeps no lock";
+    EXPECT_EQ(doc->File.RecordedSize, 0u);
+    EXPECT_EQ(doc->FileName, path);
+    EXPECT_EQ(MainText(*doc), "text|");
+  }
+}
+
+TEST_F(DocumentLoaderTest, TheReadOnlyChoiceOpensWithoutALock) {
+  const String path = WriteFile("readonly.txt", "a\n");
+  LoadActionFlags().OpenReadOnly = true;
+  auto doc = NewDoc();
+  TDocOpeningOptions options = FileOptions(path);
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_TRUE(doc->ModeFlag(DocMode::OpenedReadOnly));
+  EXPECT_FALSE(doc->File.IsKept());
+}
+
+TEST_F(DocumentLoaderTest, AMissingFileOffersRetryAndFailsOnCancel) {
+  auto doc = NewDoc();
+  Boxes.Boxes->Script = {ModalResult::Cancel};
+  TDocOpeningOptions options = FileOptions(Utf8ToUtf16(Folder + "/missing.txt"));
+  EXPECT_FALSE(LoadDocument(*doc, options));
+  ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u);
+  EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("Cannot open file"), std::string::npos);
+}
+
+TEST_F(DocumentLoaderTest, MemorySourcesFailSilentlyAndUseTheGivenFormat) {
+  static const char text[] = "one\ntwo";
+  auto doc = NewDoc();
+  TDocOpeningOptions options;
+  options.FromMemory = 1;
+  options.Format = kFormatPlainText;
+  options.Data = reinterpret_cast<const uint8_t*>(text);
+  options.Size = sizeof text - 1;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(MainText(*doc), "one|two");
+  EXPECT_EQ(options.ParagraphCount, 1) << "a fragment counts only its terminated paragraphs";
+
+  SetFormatReader(kFormatDocx, nullptr);
+  auto other = NewDoc();
+  options.Format = kFormatDocx;
+  EXPECT_FALSE(LoadDocument(*other, options)) << "no reader for the format";
+  EXPECT_TRUE(Boxes.Boxes->Shown.empty()) << "memory sources fail silently";
+}
+
+// ---- the trailing paragraph ----
+
+struct TTrailCase {
+  const char* Name;
+  bool Complete;
+  bool SectionBreakBefore;  // the paragraph before the empty last one ends with a break
+  int32_t ExpectedPars;
+  int32_t ExpectedCount;
+};
+
+TEST_F(DocumentLoaderTest, TheLastParagraphIsSettledByItsEnd) {
+  const TTrailCase cases[] = {
+      {"empty paragraph after text is merged and gets a mark", true, false, 1, 1},
+      {"empty paragraph after a section break stays", true, true, 2, 2},
+      {"a fragment counts one paragraph fewer", false, false, 1, 0},
+  };
+  for (const TTrailCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, tc.Complete);
+    TPar& first = doc->Paragraph(0);
+    first.AppendText(u"text");
+    if (tc.SectionBreakBefore)
+      first.AppendTag(TTagKind::SectionBreak, static_cast<int32_t>(doc->HandleOf(doc->SectionsInOrder().front())));
+    doc->AppendParagraph(TStory::Main, doc->CreatePar());
+    TDocOpeningOptions options;
+    TLoadContext context(*doc, options);
+    const int32_t count = SettleLastParagraph(context);
+    EXPECT_EQ(doc->MainParagraphCount(), tc.ExpectedPars);
+    EXPECT_EQ(count, tc.ExpectedCount);
+    const TPar& last = doc->Paragraph(doc->MainParagraphCount() - 1);
+    if (tc.Complete) EXPECT_EQ(last.GetLastChar(), SpecialChar::ParagraphMark);
+  }
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,28 @@
+// Installs the headless message boxes for one test and puts the earlier backend back: the
+// test scripts the answers and reads what was shown.
+#pragma once
+
+#include "foundation/MessageDialogs.h"
+
+#include <memory>
+
+namespace qlx::test {
+
+class TScriptedBoxes {
+ public:
+  TScriptedBoxes() {
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    Previous = InstallMessageBoxBackend(std::move(boxes));
+  }
+  ~TScriptedBoxes() { InstallMessageBoxBackend(std::move(Previous)); }
+  TScriptedBoxes(const TScriptedBoxes&) = delete;
+  TScriptedBoxes& operator=(const TScriptedBoxes&) = delete;
+
+  THeadlessMessageBoxes* Boxes;
+
+ private:
+  std::unique_ptr<IMessageBoxBackend> Previous;
+};
+
+}  // namespace qlx::test
