@@ -3,6 +3,7 @@
 // within 1 to 63 cells.
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/InputSource.h"
 #include "engine/readers/RtfReader.h"
@@ -21,12 +22,19 @@ std::vector<std::string> Read(std::string_view bytes, size_t chunk) {
   input.Attach(source);
   const qlx::TRtfReadResult result = qlx::ReadRtf(*doc, input);
   if (!result.Ok) std::abort();
-  for (const auto& row : result.Rows)
-    if (row->Format.Cells.empty() || row->Format.Cells.size() > 63) std::abort();
   std::vector<std::string> texts;
   for (int32_t i = 0; i < doc->ParagraphCount(); ++i) {
     const qlx::TPar& par = doc->Paragraph(i);
     if (!qlx::IsWellFormedTaggedText({par.Text.Data(), par.Text.Size()})) std::abort();
+    // Every row-end tag names a row of the document with 1 to 63 cells.
+    qlx::ForEachTextItem(
+        par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+        [&](std::size_t, const qlx::TTag& tag, int32_t) {
+          if (tag.Kind != static_cast<uint8_t>(qlx::TTagKind::RowEnd)) return true;
+          const qlx::TTableRow* row = doc->TableRowOf(static_cast<qlx::TObjHandle>(tag.Value));
+          if (!row || row->Format.CellCount < 1 || row->Format.CellCount > 63) std::abort();
+          return true;
+        });
     texts.emplace_back(reinterpret_cast<const char*>(par.Text.Data()), par.Text.Size());
   }
   return texts;

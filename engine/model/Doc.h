@@ -228,6 +228,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   // --- properties and settings ---
   String Author;
   String LastSavedBy;
+  // Document information a file carries and a writer gives back.
+  String Title, Subject, Keywords, Comments, Manager, Company, Category;
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
   String FileName;

@@ -3,7 +3,6 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
-#include "engine/readers/RtfReader.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/ServiceBitmap.h"
@@ -56,9 +55,6 @@ void RegisterEngineStartupSteps() {
   SetGlobalManagerHooks(TGlobalManager::Styles, {CreateStyleManager, FreeStyleManager});
   GetStartupTable().Register({TStartupSlot::InitEngineGlobals, "InitEngineGlobals", InitEngineGlobalsForUser,
                               ReleaseEnginePools});
-  // Documents load through the RTF reader's loader from the slot of the RTF keyword index.
-  GetStartupTable().Register({TStartupSlot::RtfKeywordIndex, "RtfReader", InstallRtfDocumentLoader,
-                              UninstallRtfDocumentLoader});
 }
 
 }  // namespace qlx

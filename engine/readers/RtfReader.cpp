@@ -47,16 +47,6 @@ std::string Translated(std::string_view bytes, bool mac) {
   return out;
 }
 
-TTableRowStore& RowStoreSlot() {
-  static TTableRowStore store;
-  return store;
-}
-
-TTableNormalizer& NormalizerSlot() {
-  static TTableNormalizer normalizer;
-  return normalizer;
-}
-
 }  // namespace
 
 // A code page the reader may decode with: supported, and not the symbol or UTF-8 page, which
@@ -67,23 +57,24 @@ int RtfUsableCodePage(int cp) {
   return cp;
 }
 
-TRtfTableCell NewRtfTableCell() {
-  TRtfTableCell cell;
+TTableCell NewRtfTableCell() {
+  TTableCell cell;
+  cell.Right = kUndefined32;
+  cell.Margins = {kUndefined32, kUndefined32, kUndefined32, kUndefined32};
   for (TBorder& border : cell.Borders) border.Color = static_cast<int32_t>(kColorAuto);
+  cell.Shading = kColorAuto;
+  cell.PatternColor = static_cast<uint32_t>(kUndefined32);
+  cell.ShadingPercent = -1;
   return cell;
 }
 
-std::unique_ptr<TRtfTableRow> NewRtfTableRow() {
-  auto row = std::make_unique<TRtfTableRow>();
+std::unique_ptr<TTableRow> NewRtfTableRow() {
+  auto row = std::make_unique<TTableRow>();
   for (TBorder& border : row->Format.Borders) border.Color = static_cast<int32_t>(kColorAuto);
+  row->Format.Shading = kColorAuto;
+  row->Format.PatternColor = static_cast<uint32_t>(kUndefined32);
+  row->Format.ShadingPercent = kUndefined32;
   return row;
-}
-
-void SetTableRowStore(TTableRowStore store) { RowStoreSlot() = std::move(store); }
-const TTableRowStore& TableRowStore() { return RowStoreSlot(); }
-void SetTableNormalizer(TTableNormalizer normalizer) { NormalizerSlot() = std::move(normalizer); }
-void NormalizeLoadedTables(TDoc& doc) {
-  if (NormalizerSlot()) NormalizerSlot()(doc);
 }
 
 TRtfReader::TRtfReader(TDoc& doc, TInputBuffer& input, const TRtfReadOptions& options, TRtfReadResult& result)
@@ -696,7 +687,7 @@ bool TRtfReader::HandleParWord(int kw, const TRtfToken& t) {
       if (Options.TablesNotAllowed || Overridden()) return true;
       if (CurrentTableLevel() < 1) SetParFormatField(CurPar->Format, TParProp::TableLevel, 1);
       Result.Settings.HasTables = true;
-      Doc.SetModeFlag(kDocModeHasTables, true);
+      Doc.SetModeFlag(DocMode::ReaderMetTable, true);
       return true;
     case KW(Collapsedh):
       if (Options.PasteInNoteOrHeaderFooter || Options.PasteInTable || !Options.AllowCollapsedHeadings) return true;
@@ -834,16 +825,11 @@ void TRtfReader::HandleControlWord(const TRtfToken& t) {
 
 TRtfReadResult ReadRtf(TDoc& doc, TInputBuffer& input, const TRtfReadOptions& options) {
   TRtfReadResult result;
-  if (options.SkipEncryptedHeader) {
-    constexpr size_t kEncryptedHeader = 42;
-    input.Ensure(kEncryptedHeader);
-    input.Advance(std::min(kEncryptedHeader, input.Available()));
-  }
   {
     TRtfReader reader(doc, input, options, result);
     reader.Run();
   }
-  FinishRtfDocument(doc, options, result);
+  FinishRtfDocument(doc);
   return result;
 }
 

@@ -9,7 +9,6 @@
 
 #include "engine/model/Style.h"
 #include "engine/readers/InputBuffer.h"
-#include "engine/readers/RtfTableRow.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -20,6 +19,7 @@
 namespace qlx {
 
 class TDoc;
+struct TLoadContext;
 
 struct TRtfReadOptions {
   // Where the text will be pasted; each restriction changes what the reader builds.
@@ -28,14 +28,10 @@ struct TRtfReadOptions {
   bool PasteInNoteStory = false;           // shapes are not selected
   bool TablesNotAllowed = false;           // cells become plain paragraphs
   bool PasteInHeaderFooterStory = false;   // no bookmarks
-  // An encrypted document's plain text starts after its 42-byte header.
-  bool SkipEncryptedHeader = false;
   // Collapsed headings are kept only while the option allows them.
   bool AllowCollapsedHeadings = true;
   // The language of text without a \lang; 0: the engine default's.
   int32_t DefaultLanguage = 0;
-  // Mark the document as complete: a last paragraph without its mark gets one.
-  bool CompleteDocument = true;
 };
 
 // What the file says about itself that the document object does not hold.
@@ -77,19 +73,23 @@ struct TRtfReadResult {
   TRtfDocumentSettings Settings;
   // The file's character styles, by their numbers (SourceNumber), for the style fix-ups.
   std::unique_ptr<TStyleList> ImportStyles;
-  // Rows kept by the reader when no row store is installed; row-end tags hold index + 1.
-  std::vector<std::unique_ptr<TRtfTableRow>> Rows;
 };
 
-// Reads the whole input into `doc`, a new document (one empty paragraph, one section).
-// Ok is false only when the input layer failed; whatever was read stays in the document.
+// Reads the whole input into `doc`, a new document (one empty paragraph, one section); table
+// rows join the document's rows and their row-end tags hold the rows' handles. Ok is false
+// only when the input layer failed; whatever was read stays in the document. The loader's
+// own steps (the trailing paragraph, the final mark, section-wide settings, table
+// normalisation, the style and list fix-ups) are not run here: documents are loaded through
+// LoadDocument, which runs them.
 TRtfReadResult ReadRtf(TDoc& doc, TInputBuffer& input, const TRtfReadOptions& options = {});
+// The reader alone over bytes in memory (the reader's tests and fuzzing).
 TRtfReadResult ReadRtfFromMemory(TDoc& doc, std::string_view bytes, const TRtfReadOptions& options = {});
 
-// Installs the loader (engine/model/DocumentLoading.h) that reads RTF from files and memory,
-// and plain text for other formats; the earlier loader gets every other format.
-void InstallRtfDocumentLoader();
-// Puts the earlier loader back (at shutdown).
-void UninstallRtfDocumentLoader();
+// The loader's reader of formats 0 and 4: reads c.Input into c.Doc and hands what the file
+// says about styles, lists, the caret, the creation time and tables to the context and the
+// document. An encrypted document's input is already the deciphered text, header removed.
+bool ReadRtfForLoad(TLoadContext& context);
+// Registers ReadRtfForLoad with the loader for formats 0 and 4 (InstallDocumentLoader).
+void RegisterRtfFormatReader();
 
 }  // namespace qlx

@@ -743,6 +743,8 @@ void TRtfReader::ReadPn(int depth) {
     } else if (t.Is(TRtfKw::Pnlvlblt)) {
       level.Style = NumberStyle::Bullet;
       SetParFormatField(target, TParProp::ListLevel, 0);
+    } else if (t.Is(TRtfKw::Pnprev)) {
+      level.IncludePrevious = t.HasParam && t.Number == 0 ? 0 : 1;
     } else if (t.Is(TRtfKw::Pnstart)) {
       level.Start = ClampListStart(t.Number);
     } else if (t.Keyword == kRtfUnknownKeyword) {
@@ -762,9 +764,14 @@ void TRtfReader::ReadPn(int depth) {
   level.LevelFormat = UndefinedParFormat();
   CopyParFormatField(level.LevelFormat, static_cast<int>(TParProp::FirstIndent), target);
   CopyParFormatField(level.LevelFormat, static_cast<int>(TParProp::LeftIndent), target);
-  // A numbered level shows its number between the two texts; a bullet shows the texts alone.
-  level.LevelText = IsBulletListStyle(level.Style) ? before + after : before + char16_t(0) + after;
+  // The texts stay apart: the loader's merge of old-style numbering puts the number between
+  // them when it builds the level texts.
+  if (before.size() > 255) before.resize(255);
+  if (after.size() > 255) after.resize(255);
+  level.LevelText = before + after;
   if (level.LevelText.size() > 255) level.LevelText.resize(255);
+  level.NumberTextBefore = std::move(before);
+  level.NumberTextAfter = std::move(after);
   auto list = NewAutoList();
   list->SingleLevel = 1;
   list->LevelsRead = 1;

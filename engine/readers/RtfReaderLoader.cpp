@@ -1,113 +1,57 @@
-// What follows the RTF reader when it loads a whole document, and the loader that sends RTF
-// files and memory to the reader.
-#include "engine/model/DocumentLoading.h"
+// The RTF reader inside a document load: the reader's own last steps over what it read, and
+// the format reader the loader runs for RTF and for the deciphered text of encrypted
+// documents, which hands what the file said to the load context and the document.
 #include "engine/model/TaggedText.h"
-#include "engine/readers/FormatDetection.h"
-#include "engine/readers/PlainTextReader.h"
+#include "engine/readers/DocumentLoader.h"
+#include "engine/readers/LoadContext.h"
 #include "engine/readers/RtfReaderState.h"
-#include "platform/Files.h"
-
-#include <algorithm>
 
 namespace qlx {
 
-void FinishRtfDocument(TDoc& doc, const TRtfReadOptions& options, TRtfReadResult& result) {
-  // The paragraph the last paragraph mark opened: its tags join the paragraph before, unless
-  // that one ends a section.
-  const int32_t last = doc.GetStoryEnd(TStory::Main);
-  if (doc.MainParagraphCount() > 1) {
-    TPar& end = doc.Paragraph(last);
-    TPar& before = doc.Paragraph(last - 1);
-    if (end.Length == 0 && before.GetLastChar() != SpecialChar::SectionBreak) {
-      before.Text.Append(end.Text.Data(), end.Text.Size());
-      before.TextChanged();
-      doc.RemoveParagraph(last);
-    }
-  }
-  if (options.CompleteDocument) {
-    TPar& end = doc.Paragraph(doc.GetStoryEnd(TStory::Main));
-    const char16_t c = end.Length == 0 ? char16_t(0) : end.GetLastChar();
-    if (c != SpecialChar::ParagraphMark && c != SpecialChar::RowEnd && c != SpecialChar::SectionBreak)
-      end.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
-  }
-  // Settings of the whole document live in the first section; no margin is negative.
-  const std::vector<TSection*>& sections = doc.SectionsInOrder();
-  if (!sections.empty()) {
-    const TPageFormat& first = sections.front()->PageFormat;
-    for (TSection* s : sections) {
-      s->PageFormat.MirrorMargins = first.MirrorMargins;
-      s->PageFormat.FacingPages = first.FacingPages;
-      s->Endnotes.Position = sections.front()->Endnotes.Position;
-      for (int32_t* margin : {&s->PageFormat.LeftMargin, &s->PageFormat.RightMargin, &s->PageFormat.TopMargin,
-                              &s->PageFormat.BottomMargin})
-        *margin = std::max(*margin, 0);
-    }
-  }
+void FinishRtfDocument(TDoc& doc) {
+  // Text and tags were appended piece by piece; the rest of the program expects canonical tags.
   for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).NormalizeTags();
-  doc.Format = static_cast<int32_t>(TDocFormat::Rtf);
   doc.MarkSectionBoundsStale();
-  if (result.Settings.HasTables) NormalizeLoadedTables(doc);
 }
 
 namespace {
 
-// Reads RTF itself and hands every other format to the loader installed before it, or reads
-// it as plain text when there was none.
-class TRtfDocumentLoader : public IDocumentLoader {
- public:
-  explicit TRtfDocumentLoader(IDocumentLoader* next) : Next(next) {}
-  IDocumentLoader* Earlier() const { return Next; }
-
-  bool LoadDocument(TDoc& doc, const TDocOpeningOptions& options) override {
-    std::optional<Bytes> fileBytes;
-    std::string_view bytes;
-    if (options.FromMemory) {
-      if (options.Data == nullptr && options.Size != 0) return false;
-      bytes = std::string_view(reinterpret_cast<const char*>(options.Data), options.Size);
-    } else {
-      fileBytes = platform::ReadWholeFile(options.FileName);
-      if (!fileBytes) return false;
-      bytes = *fileBytes;
-    }
-    int32_t format = options.Format;
-    if (format >= kFormatDetect && format != kFormatClipboardHtml) format = DetectFormatOfBytes(bytes);
-    if (format == kFormatRtf) {
-      const TRtfReadResult result = ReadRtfFromMemory(doc, bytes);
-      if (result.Ok && !options.FromMemory) doc.FileName = options.FileName;
-      return result.Ok;
-    }
-    if (Next) return Next->LoadDocument(doc, options);
-    if (format != kFormatPlainText) return false;
-    const bool ok = LoadPlainTextFromMemory(doc, bytes, {}).Read.Ok;
-    if (ok && !options.FromMemory) doc.FileName = options.FileName;
-    return ok;
-  }
-
- private:
-  IDocumentLoader* Next;
-};
+// What the file says about itself that only the document object keeps.
+void HandOverDocumentInfo(TDoc& doc, TRtfDocumentInfo& info) {
+  doc.Title = std::move(info.Title);
+  doc.Subject = std::move(info.Subject);
+  doc.Keywords = std::move(info.Keywords);
+  doc.Comments = std::move(info.Comments);
+  doc.Manager = std::move(info.Manager);
+  doc.Company = std::move(info.Company);
+  doc.Category = std::move(info.Category);
+}
 
 }  // namespace
 
-namespace {
-std::unique_ptr<TRtfDocumentLoader>& InstalledLoader() {
-  static std::unique_ptr<TRtfDocumentLoader> loader;
-  return loader;
+bool ReadRtfForLoad(TLoadContext& c) {
+  // The reader starts on the loader's current paragraph, the main story's first; an encrypted
+  // document's input holds only the deciphered text, so nothing is skipped at its start.
+  TRtfReadOptions options;
+  TRtfReadResult result = ReadRtf(c.Doc, c.Input, options);
+  if (result.ImportStyles) c.ImportStyles = std::move(result.ImportStyles);
+  c.StylesAreRelative = result.Settings.StylesAreRelative;
+  c.HasListOverrides = result.Settings.HasListOverrides;
+  c.CaretPar = result.Settings.CaretPar;
+  c.CaretOffset = result.Settings.CaretOffset;
+  c.NewDocFormat = result.Info.NewDocFormat == kUndefined32 ? kFormatUnchanged : result.Info.NewDocFormat;
+  c.ReadCreationTime = result.Info.CreationTime;
+  HandOverDocumentInfo(c.Doc, result.Info);
+  // The reader marks a document whose paragraphs it put in tables (mode flag 65), so the
+  // loader normalises them.
+  if (result.Settings.HasTables) c.Doc.SetModeFlag(DocMode::ReaderMetTable, true);
+  c.CurPar = &c.Doc.Paragraph(c.Doc.GetStoryEnd(TStory::Main));
+  return result.Ok;
 }
-}  // namespace
 
-void InstallRtfDocumentLoader() {
-  auto& loader = InstalledLoader();
-  if (loader && DocumentLoader() == loader.get()) return;
-  loader = std::make_unique<TRtfDocumentLoader>(DocumentLoader());
-  SetDocumentLoader(loader.get());
-}
-
-void UninstallRtfDocumentLoader() {
-  auto& loader = InstalledLoader();
-  if (!loader) return;
-  if (DocumentLoader() == loader.get()) SetDocumentLoader(loader->Earlier());
-  loader.reset();
+void RegisterRtfFormatReader() {
+  // A reader a caller installed for the code (a test's stand-in) is left in place.
+  if (!FormatReaderFor(kFormatRtf)) SetFormatReader(kFormatRtf, &ReadRtfForLoad);
 }
 
 }  // namespace qlx

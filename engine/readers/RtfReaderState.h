@@ -10,6 +10,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/ParFormat.h"
 #include "engine/model/Style.h"
+#include "engine/model/TableRow.h"
 #include "engine/readers/ReaderSupport.h"
 #include "engine/readers/RtfLexer.h"
 #include "engine/readers/RtfReader.h"
@@ -22,6 +23,13 @@
 #include <vector>
 
 namespace qlx {
+
+// A pending cell as a definition starts it: undefined boundary, margins and pattern colour,
+// automatic border and shading colours, no shading percentage (-1).
+TTableCell NewRtfTableCell();
+// A row as \trowd starts it: automatic border and shading colours, undefined pattern colour
+// and shading percentage, all else zero.
+std::unique_ptr<TTableRow> NewRtfTableRow();
 
 struct TRtfGroupState {
   TCharFormat Char;
@@ -45,9 +53,11 @@ struct TBorderTarget {
 // One level of table nesting: the row being defined, its pending cell and the cell ends
 // the row has received.
 struct TRtfTableLevel {
-  std::unique_ptr<TRtfTableRow> Row;
-  TRtfTableCell PendingCell = NewRtfTableCell();
+  std::unique_ptr<TTableRow> Row;
+  TTableCell PendingCell = NewRtfTableCell();
   int32_t CellEnds = 0;
+  // \trwwidth counts only after \trftswidth2 set percentages; the unit is the reader's alone.
+  int32_t PreferredWidthUnit = 0;
 };
 
 // A paragraph list that is not the main story: a note's or a header's text.
@@ -61,7 +71,6 @@ inline constexpr int kMaxTableNesting = 16;
 inline constexpr size_t kMaxTotalCells = 1 << 20;
 inline constexpr int32_t kMaxTwips = 31680;
 inline constexpr int32_t kMaxListStart = 32767;
-inline constexpr uint8_t kDocModeHasTables = 65;
 inline constexpr uint8_t kDocModeNoteText = 59;
 
 class TRtfReader {
@@ -143,7 +152,6 @@ class TRtfReader {
   void CellEnd(int32_t level);
   void RowEnd(int32_t level);
   void ResetRow(int32_t level);
-  int32_t StoreRow(std::unique_ptr<TRtfTableRow> row);
   int32_t CurrentTableLevel() const;
 
   // --- sections and settings (RtfReaderSections.cpp) ---
@@ -261,8 +269,7 @@ class TRtfReader {
 
 // A code page the reader decodes with: the symbol and UTF-8 pages and unsupported ones give 1252.
 int RtfUsableCodePage(int cp);
-// The loader's steps after the reader: the trailing paragraph, the final mark, lists named by
-// styles, tags made canonical, tables normalised.
-void FinishRtfDocument(TDoc& doc, const TRtfReadOptions& options, TRtfReadResult& result);
+// The reader's own last step over what it read: tags made canonical, section bounds recounted.
+void FinishRtfDocument(TDoc& doc);
 
 }  // namespace qlx

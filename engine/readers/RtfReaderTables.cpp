@@ -32,13 +32,8 @@ TRtfTableLevel& TRtfReader::DefinitionLevel() { return Level(DefinitionNesting >
 
 void TRtfReader::ResetRow(int32_t level) {
   Level(level).Row = NewRtfTableRow();
+  Level(level).PreferredWidthUnit = 0;
   PendingBorder = nullptr;
-}
-
-int32_t TRtfReader::StoreRow(std::unique_ptr<TRtfTableRow> row) {
-  if (const TTableRowStore& store = TableRowStore()) return store(Doc, std::move(row));
-  Result.Rows.push_back(std::move(row));
-  return static_cast<int32_t>(Result.Rows.size());
 }
 
 void TRtfReader::CellEnd(int32_t level) {
@@ -60,33 +55,34 @@ void TRtfReader::CellEnd(int32_t level) {
 void TRtfReader::RowEnd(int32_t level) {
   if (Options.TablesNotAllowed || level < 1) return;
   TRtfTableLevel& l = Level(level);
-  std::unique_ptr<TRtfTableRow> row = std::move(l.Row);
-  auto& cells = row->Format.Cells;
+  std::unique_ptr<TTableRow> row = std::move(l.Row);
+  TTableRowFormat& format = row->Format;
   // A row that received fewer cell ends than it defines keeps its definitions; one that
   // received more gets a cell for each extra end, each 720 twips wide.
-  if (l.CellEnds < static_cast<int32_t>(cells.size())) l.CellEnds = static_cast<int32_t>(cells.size());
-  while (static_cast<int32_t>(cells.size()) < l.CellEnds) {
-    TRtfTableCell cell = l.PendingCell;
-    const int32_t previous = cells.empty() ? row->Format.Left : cells.back().Right;
+  if (l.CellEnds < format.Count()) l.CellEnds = format.Count();
+  while (format.Count() < l.CellEnds && format.Count() < kMaxRowCells) {
+    TTableCell cell = l.PendingCell;
+    const int32_t previous = format.Count() == 0 ? format.LeftEdge : format.Cell(format.Count() - 1).Right;
     cell.Right = std::min<int32_t>(previous + 720, kMaxTwips);
-    cells.push_back(cell);
+    format.Cell(format.Count()) = cell;
+    format.CellCount = format.Count() + 1;
     l.PendingCell = NewRtfTableCell();
   }
   auto next = NewRtfTableRow();
-  next->Format = row->Format;
+  next->Format = format;
   l.Row = std::move(next);
   l.CellEnds = 0;
   PendingBorder = nullptr;
-  if (cells.empty() || TotalCells + cells.size() > kMaxTotalCells) {
+  const auto cells = static_cast<size_t>(format.Count());
+  if (cells == 0 || TotalCells + cells > kMaxTotalCells) {
     EndParagraph();
     return;
   }
-  TotalCells += cells.size();
-  row->NestingLevel = level;
+  TotalCells += cells;
   CurPar->Text.Clear();
   CurPar->TextChanged();
   CurPar->RecountLength();
-  CurPar->AppendTag(TTagKind::RowEnd, StoreRow(std::move(row)));
+  CurPar->AppendTag(TTagKind::RowEnd, static_cast<int32_t>(Doc.AddTableRow(std::move(row))));
   CommitPendingTabsAndBorders(CurPar->Format);
   StartNewParagraph();
 }
@@ -98,7 +94,7 @@ bool TRtfReader::HandleNestedTableWord(std::string_view word, const TRtfToken& t
     SetParFormatField(CurPar->Format, TParProp::TableLevel, level);
     if (level > 0) {
       Result.Settings.HasTables = true;
-      Doc.SetModeFlag(kDocModeHasTables, true);
+      Doc.SetModeFlag(DocMode::ReaderMetTable, true);
     }
     return true;
   }
@@ -121,10 +117,11 @@ bool TRtfReader::HandleTableWord(int kw, const TRtfToken& t) {
       PendingBorder = nullptr;
       if (Options.TablesNotAllowed) return true;
       TRtfTableLevel& l = DefinitionLevel();
-      auto& cells = l.Row->Format.Cells;
-      if (cells.size() < static_cast<size_t>(kMaxTableRowCells)) {
+      TTableRowFormat& format = l.Row->Format;
+      if (format.Count() < kMaxRowCells) {
         l.PendingCell.Right = ClampTwips(n);
-        cells.push_back(l.PendingCell);
+        format.Cell(format.Count()) = l.PendingCell;
+        format.CellCount = format.Count() + 1;
         l.PendingCell = NewRtfTableCell();
       }
       return true;
@@ -142,25 +139,26 @@ bool TRtfReader::HandleTableWord(int kw, const TRtfToken& t) {
       return true;
     default: break;
   }
-  TRtfTableRowFormat& row = DefinitionLevel().Row->Format;
-  TRtfTableCell& cell = DefinitionLevel().PendingCell;
+  TRtfTableLevel& definition = DefinitionLevel();
+  TTableRowFormat& row = definition.Row->Format;
+  TTableCell& cell = definition.PendingCell;
   switch (kw) {
     case KW(Trql): row.Alignment = 0; return true;
     case KW(Trqc): row.Alignment = 1; return true;
     case KW(Trqr): row.Alignment = 2; return true;
-    case KW(Trleft): row.Left = ClampTwips(n); return true;
+    case KW(Trleft): row.LeftEdge = ClampTwips(n); return true;
     case KW(Trrh): row.Height = ClampTwips(n); return true;
-    case KW(Trgaph): row.DefaultLeftMargin = row.DefaultRightMargin = ClampTwips(n, 0); return true;
-    case KW(Trpaddl): row.DefaultLeftMargin = ClampTwips(n, 0); return true;
-    case KW(Trpaddt): row.DefaultTopMargin = ClampTwips(n, 0); return true;
-    case KW(Trpaddr): row.DefaultRightMargin = ClampTwips(n, 0); return true;
-    case KW(Trpaddb): row.DefaultBottomMargin = ClampTwips(n, 0); return true;
-    case KW(Trhdr): row.RepeatAsHeader = 1; return true;
+    case KW(Trgaph): row.DefaultMargins[0] = row.DefaultMargins[2] = ClampTwips(n, 0); return true;
+    case KW(Trpaddl): row.DefaultMargins[0] = ClampTwips(n, 0); return true;
+    case KW(Trpaddt): row.DefaultMargins[1] = ClampTwips(n, 0); return true;
+    case KW(Trpaddr): row.DefaultMargins[2] = ClampTwips(n, 0); return true;
+    case KW(Trpaddb): row.DefaultMargins[3] = ClampTwips(n, 0); return true;
+    case KW(Trhdr): row.HeaderRow = 1; return true;
     case KW(Trkeep): row.CannotSplit = 1; return true;
-    case KW(Trftswidth): row.PreferredWidthUnit = std::clamp<int32_t>(n, 0, 3); return true;
-    case KW(Trwwidth): row.PreferredWidth = row.PreferredWidthUnit == 2 ? ClampTwips(n, 0) : 0; return true;
-    case KW(Trcbpat): row.ShadingColor = ColorAt(n); return true;
-    case KW(Trcfpat): row.PatternColor = ColorAt(n); return true;
+    case KW(Trftswidth): definition.PreferredWidthUnit = std::clamp<int32_t>(n, 0, 3); return true;
+    case KW(Trwwidth): row.PreferredWidth = definition.PreferredWidthUnit == 2 ? ClampTwips(n, 0) : 0; return true;
+    case KW(Trcbpat): row.Shading = static_cast<uint32_t>(ColorAt(n)); return true;
+    case KW(Trcfpat): row.PatternColor = static_cast<uint32_t>(ColorAt(n)); return true;
     case KW(Trshdng):
       if (n >= 0 && n <= 10000) row.ShadingPercent = n;
       return true;
@@ -174,16 +172,16 @@ bool TRtfReader::HandleTableWord(int kw, const TRtfToken& t) {
     case KW(Clbrdrt): SelectBorder(&cell.Borders[1]); return true;
     case KW(Clbrdrr): SelectBorder(&cell.Borders[2]); return true;
     case KW(Clbrdrb): SelectBorder(&cell.Borders[3]); return true;
-    case KW(Clcbpat): cell.ShadingColor = ColorAt(n); return true;
-    case KW(Clcfpat): cell.PatternColor = ColorAt(n); return true;
+    case KW(Clcbpat): cell.Shading = static_cast<uint32_t>(ColorAt(n)); return true;
+    case KW(Clcfpat): cell.PatternColor = static_cast<uint32_t>(ColorAt(n)); return true;
     case KW(Clshdng):
       if (n >= 0 && n <= 10000) cell.ShadingPercent = n;
       return true;
     // The file format names the left and top cell margins crosswise.
-    case KW(Clpadt): cell.LeftMargin = ClampTwips(n, 0); return true;
-    case KW(Clpadl): cell.TopMargin = ClampTwips(n, 0); return true;
-    case KW(Clpadr): cell.RightMargin = ClampTwips(n, 0); return true;
-    case KW(Clpadb): cell.BottomMargin = ClampTwips(n, 0); return true;
+    case KW(Clpadt): cell.Margins[0] = ClampTwips(n, 0); return true;
+    case KW(Clpadl): cell.Margins[1] = ClampTwips(n, 0); return true;
+    case KW(Clpadr): cell.Margins[2] = ClampTwips(n, 0); return true;
+    case KW(Clpadb): cell.Margins[3] = ClampTwips(n, 0); return true;
     case KW(Clvertalt): cell.VerticalAlign = 0; return true;
     case KW(Clvertalc): cell.VerticalAlign = 1; return true;
     case KW(Clvertalb): cell.VerticalAlign = 2; return true;

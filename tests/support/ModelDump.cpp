@@ -4,6 +4,7 @@
 #include "engine/model/BorderSets.h"
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/TabTables.h"
@@ -158,7 +159,7 @@ std::string DumpTaggedText(const TPar& par) {
   return out;
 }
 
-std::string DumpModel(TDoc& doc, const std::vector<std::unique_ptr<TRtfTableRow>>* rows) {
+std::string DumpModel(TDoc& doc) {
   std::ostringstream out;
   static constexpr const char* kStories[] = {"main", "footnotes", "endnotes", "headers and footers"};
   for (int s = 0; s < kStoryCount; ++s) {
@@ -241,21 +242,34 @@ std::string DumpModel(TDoc& doc, const std::vector<std::unique_ptr<TRtfTableRow>
           << field->DropCap->Distance << "/" << field->DropCap->LineSpacing;
     out << "\n";
   }
-  if (rows) {
-    for (size_t r = 0; r < rows->size(); ++r) {
-      const TRtfTableRowFormat& f = (*rows)[r]->Format;
-      out << "row " << r + 1 << " level " << (*rows)[r]->NestingLevel << " align " << int(f.Alignment) << " left "
-          << f.Left << " height " << f.Height << " pad " << f.DefaultLeftMargin << "," << f.DefaultTopMargin << ","
-          << f.DefaultRightMargin << "," << f.DefaultBottomMargin << " width " << f.PreferredWidth << "/"
-          << f.PreferredWidthUnit << " header " << int(f.RepeatAsHeader) << " keep " << int(f.CannotSplit) << "\n";
-      for (const TRtfTableCell& c : f.Cells) {
-        out << "    cell right " << Num(c.Right) << " valign " << int(c.VerticalAlign) << " merge " << int(c.Merged)
-            << "/" << int(c.MergeKind) << " shading " << Hex(c.ShadingColor) << " pad " << Num(c.LeftMargin) << ","
-            << Num(c.TopMargin) << "," << Num(c.RightMargin) << "," << Num(c.BottomMargin) << " borders";
-        for (const TBorder& b : c.Borders) out << " " << BorderText(b);
-        out << "\n";
-      }
-    }
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    const TPar& par = doc.Paragraph(i);
+    ForEachTextItem(
+        par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+        [&](std::size_t, const TTag& tag, int32_t) {
+          if (tag.Kind != static_cast<uint8_t>(TTagKind::RowEnd)) return true;
+          const TTableRow* row = doc.TableRowOf(static_cast<TObjHandle>(tag.Value));
+          if (!row) {
+            out << "row " << tag.Value << " missing\n";
+            return true;
+          }
+          const TTableRowFormat& f = row->Format;
+          out << "row " << tag.Value << " level " << Num(GetParFormatField(par.Format, TParProp::TableLevel))
+              << " align " << f.Alignment << " left " << f.LeftEdge << " height " << f.Height << " pad "
+              << f.DefaultMargins[0] << "," << f.DefaultMargins[1] << "," << f.DefaultMargins[2] << ","
+              << f.DefaultMargins[3] << " width " << f.PreferredWidth << " header " << int(f.HeaderRow) << " keep "
+              << int(f.CannotSplit) << "\n";
+          for (int32_t c = 0; c < f.Count(); ++c) {
+            const TTableCell& cell = f.Cell(c);
+            out << "    cell right " << Num(cell.Right) << " valign " << int(cell.VerticalAlign) << " merge "
+                << int(cell.Merged) << "/" << int(cell.MergeKind) << " shading "
+                << Hex(static_cast<int32_t>(cell.Shading)) << " pad " << Num(cell.Margins[0]) << ","
+                << Num(cell.Margins[1]) << "," << Num(cell.Margins[2]) << "," << Num(cell.Margins[3]) << " borders";
+            for (const TBorder& b : cell.Borders) out << " " << BorderText(b);
+            out << "\n";
+          }
+          return true;
+        });
   }
   return out.str();
 }

@@ -4,8 +4,6 @@
 // compare a loaded document's dump with an expected file; QLX_REBASELINE=1 rewrites it.
 #pragma once
 
-#include "engine/readers/RtfTableRow.h"
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +18,8 @@ namespace qlx::test {
 // The tagged text of one paragraph, readable: "Hello [b=1]world[par]".
 std::string DumpTaggedText(const TPar& par);
 
-// The whole model; `rows` are the table rows the reader kept (row-end tags hold index + 1).
-std::string DumpModel(TDoc& doc, const std::vector<std::unique_ptr<TRtfTableRow>>* rows = nullptr);
+// The whole model, ending with the table rows that row-end tags name, in text order.
+std::string DumpModel(TDoc& doc);
 
 // Compares `actual` with tests/<expectedPath>; with QLX_REBASELINE=1 in the environment the
 // file is written instead. A missing file fails.

@@ -1,6 +1,7 @@
 #include "engine/model/AutoList.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/ListNumbering.h"
 #include "foundation/NumberStyles.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 
@@ -28,7 +29,7 @@ TEST_F(RtfReaderTest, ColourTableStartsWithTheAutomaticColour) {
 }
 
 TEST_F(RtfReaderTest, StyleSheetKeepsBasedOnChainsAndCutsLoops) {
-  TLoaded loaded = LoadFixture("style_tables");
+  TLoaded loaded = ReadFixtureAlone("style_tables");
   const TStyleList& styles = loaded.Doc->Styles;
   const int32_t heading = styles.IndexOfStyleName(u"heading 1");
   const int32_t sub = styles.IndexOfStyleName(u"Sub Heading");
@@ -95,7 +96,7 @@ TEST_F(RtfReaderTest, AStyleNamesItsListByAnOverrideDefinedAfterTheStyleSheet) {
 }
 
 TEST_F(RtfReaderTest, LegacyNumberingMakesOneListPerParagraph) {
-  TLoaded loaded = LoadFixture("pn_numbering");
+  TLoaded loaded = ReadFixtureAlone("pn_numbering");
   const TDoc& doc = *loaded.Doc;
   const TAutoList* bullet = ListOfPar(doc, 0);
   ASSERT_NE(bullet, nullptr);
@@ -106,14 +107,47 @@ TEST_F(RtfReaderTest, LegacyNumberingMakesOneListPerParagraph) {
   ASSERT_NE(numbered, nullptr);
   EXPECT_NE(numbered, bullet);
   EXPECT_EQ(numbered->Levels[0].Start, 3);
-  // The number stands before the text after it.
-  EXPECT_EQ(numbered->Levels[0].LevelText, String(u"\x00.", 2));
+  // The texts around the number are kept apart; the level text is the two together.
+  EXPECT_EQ(numbered->Levels[0].NumberTextBefore, u"");
+  EXPECT_EQ(numbered->Levels[0].NumberTextAfter, u".");
+  EXPECT_EQ(numbered->Levels[0].LevelText, u".");
   const TAutoList* roman = ListOfPar(doc, 2);
   ASSERT_NE(roman, nullptr);
   EXPECT_EQ(roman->Levels[0].Style, NumberStyle::UpperRoman);
   EXPECT_EQ(roman->Levels[0].Start, 32767);
   EXPECT_EQ(GetParFormatField(doc.Paragraph(2).Format, TParProp::ListLevel), 2);
   EXPECT_EQ(ListOfPar(doc, 3), nullptr);
+}
+
+TEST_F(RtfReaderTest, PnprevAsksForTheNumbersOfTheLevelsAbove) {
+  struct TCase {
+    const char* Word;
+    uint8_t Expected;
+  } cases[] = {{"", 0}, {"\\pnprev", 1}, {"\\pnprev1", 1}, {"\\pnprev0", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Word);
+    TLoaded loaded = Read(std::string("{\\rtf1{\\pn\\pnlvl2\\pndec") + c.Word + "{\\pntxta )}}x\\par}");
+    const TAutoList* list = ListOfPar(*loaded.Doc, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Levels[1].IncludePrevious, c.Expected);
+  }
+}
+
+TEST_F(RtfReaderTest, LoadedLegacyNumberingShowsTheNumberBetweenItsTexts) {
+  TLoaded loaded = LoadFixture("pn_numbering");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TDoc& doc = *loaded.Doc;
+  const TAutoList* numbered = ListOfPar(doc, 1);
+  ASSERT_NE(numbered, nullptr);
+  // The loader's merge of old-style numbering puts the number placeholder between the texts.
+  EXPECT_EQ(numbered->Levels[0].LevelText, String(u"\x00.", 2));
+  const TAutoList* bullet = ListOfPar(doc, 0);
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(bullet->Levels[0].LevelText, u"\u00B7");
+  // The labels the document shows: the numbered paragraph starts at 3.
+  InstallListRenumberer();
+  EXPECT_EQ(loaded.Doc->Paragraph(1).GetListLabelText(), u"3. ");
+  EXPECT_EQ(loaded.Doc->Paragraph(2).GetListLabelText(), u"(MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMDCCLXVII) ");
 }
 
 }  // namespace

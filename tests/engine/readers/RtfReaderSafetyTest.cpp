@@ -44,14 +44,19 @@ TEST_F(RtfReaderTest, HostileNumbersAndStructuresAreHeldToTheirLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    TLoaded loaded = Load(c.Rtf);
+    TLoaded loaded = Read(c.Rtf);
     EXPECT_TRUE(loaded.Result.Ok);
     ExpectWellFormed(*loaded.Doc);
-    for (const auto& row : loaded.Result.Rows) {
-      EXPECT_GE(row->Format.Cells.size(), 1u);
-      EXPECT_LE(row->Format.Cells.size(), 63u);
-      for (const TRtfTableCell& cell : row->Format.Cells) EXPECT_LE(std::abs(cell.Right), 31680);
+    for (const TRowSeen& row : Rows(*loaded.Doc)) {
+      ASSERT_NE(row.Row, nullptr);
+      EXPECT_GE(row.Row->Format.CellCount, 1);
+      EXPECT_LE(row.Row->Format.CellCount, 63);
+      for (int32_t i = 0; i < row.Row->Format.Count(); ++i) EXPECT_LE(std::abs(row.Row->Format.Cell(i).Right), 31680);
     }
+    // The whole load, with its fix-ups and table normalisation, takes the same input.
+    TLoaded whole = Load(c.Rtf);
+    EXPECT_TRUE(whole.Result.Ok);
+    ExpectWellFormed(*whole.Doc);
     for (int32_t h = 1; h <= loaded.Doc->ListCount(); ++h)
       if (const TAutoList* list = loaded.Doc->List(h))
         for (const TListLevel& level : list->Levels) {
@@ -73,21 +78,22 @@ TEST_F(RtfReaderTest, ARepeatedRowDefinitionCannotAskForUnboundedCells) {
   // Each \row repeats 63 cell records; far more rows than the reader keeps cells for.
   for (int i = 0; i < 20000; ++i) rtf += "\\row";
   rtf += "}";
-  TLoaded loaded = Load(rtf);
+  TLoaded loaded = Read(rtf);
   size_t cells = 0;
-  for (const auto& row : loaded.Result.Rows) cells += row->Format.Cells.size();
+  const std::vector<TRowSeen> rows = Rows(*loaded.Doc);
+  for (const TRowSeen& row : rows) cells += static_cast<size_t>(row.Row->Format.Count());
   EXPECT_LE(cells, size_t{1} << 20);
-  EXPECT_GT(loaded.Result.Rows.size(), 1000u);
+  EXPECT_GT(rows.size(), 1000u);
 }
 
 TEST_F(RtfReaderTest, PasteTargetsRestrictWhatIsBuilt) {
   TRtfReadOptions options;
   options.PasteInNoteOrHeaderFooter = true;
-  TLoaded loaded = Load("{\\rtf1 a{\\footnote n}{\\header h}\\sect b\\par}", options);
+  TLoaded loaded = Read("{\\rtf1 a{\\footnote n}{\\header h}\\sect b\\par}", options);
   EXPECT_EQ(loaded.Doc->StorySize(TStory::Footnotes), 0);
   EXPECT_EQ(loaded.Doc->StorySize(TStory::HeadersFooters), 0);
   EXPECT_EQ(loaded.Doc->SectionCount(), 1);
-  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"a" + Mark(), u"b" + Mark()}));
+  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"a" + Mark(), u"b" + Mark(), String()}));
 }
 
 }  // namespace

@@ -4,16 +4,27 @@
 namespace qlx::test {
 namespace {
 
-size_t CellCount(const TRtfReadResult& result, size_t row) { return result.Rows.at(row)->Format.Cells.size(); }
+// The rows as the reader made them (before the loader normalises them).
+const TTableRowFormat& RowFormat(const TDoc& doc, size_t row) {
+  static const TTableRowFormat kNone{};
+  const auto rows = RtfReaderTest::Rows(doc);
+  if (row >= rows.size() || rows[row].Row == nullptr) {
+    ADD_FAILURE() << "no row " << row;
+    return kNone;
+  }
+  return rows[row].Row->Format;
+}
 
 TEST_F(RtfReaderTest, ARowIsCellParagraphsAndARowEndParagraph) {
-  TLoaded loaded = Load("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row\\pard After\\par}");
-  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"A\x04", u"B\x04", u"\x05", u"After" + Mark()}));
-  ASSERT_EQ(loaded.Result.Rows.size(), 1u);
-  EXPECT_EQ(CellCount(loaded.Result, 0), 2u);
-  EXPECT_EQ(loaded.Result.Rows[0]->Format.Cells[1].Right, 4000);
+  TLoaded loaded = Read("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row\\pard After\\par}");
+  // The reader alone leaves the paragraph the last mark opened; the loader settles it.
+  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"A\x04", u"B\x04", u"\x05", u"After" + Mark(), String()}));
+  ASSERT_EQ(Rows(*loaded.Doc).size(), 1u);
+  EXPECT_EQ(RowFormat(*loaded.Doc, 0).CellCount, 2);
+  EXPECT_EQ(RowFormat(*loaded.Doc, 0).Cell(1).Right, 4000);
   EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::TableLevel), 1);
   EXPECT_TRUE(loaded.Result.Settings.HasTables);
+  EXPECT_TRUE(loaded.Doc->ModeFlag(DocMode::ReaderMetTable)) << "the loader normalises what the reader met";
 }
 
 TEST_F(RtfReaderTest, ARowHoldsAtMost63Cells) {
@@ -22,9 +33,9 @@ TEST_F(RtfReaderTest, ARowHoldsAtMost63Cells) {
   rtf += "\\pard\\intbl ";
   for (int i = 0; i < 70; ++i) rtf += "c\\cell ";
   rtf += "\\row}";
-  TLoaded loaded = Load(rtf);
-  ASSERT_EQ(loaded.Result.Rows.size(), 1u);
-  EXPECT_EQ(CellCount(loaded.Result, 0), 63u);
+  TLoaded loaded = Read(rtf);
+  ASSERT_EQ(Rows(*loaded.Doc).size(), 1u);
+  EXPECT_EQ(RowFormat(*loaded.Doc, 0).CellCount, 63);
   // The 64th and later cell ends close plain paragraphs.
   const std::vector<String> texts = Texts(*loaded.Doc);
   EXPECT_EQ(texts[62], u"c\x04");
@@ -32,64 +43,79 @@ TEST_F(RtfReaderTest, ARowHoldsAtMost63Cells) {
 }
 
 TEST_F(RtfReaderTest, ExtraCellEndsAddCells720TwipsWide) {
-  TLoaded loaded = Load("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell\\row}");
-  ASSERT_EQ(CellCount(loaded.Result, 0), 3u);
-  EXPECT_EQ(loaded.Result.Rows[0]->Format.Cells[2].Right, 4720);
+  TLoaded loaded = Read("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell\\row}");
+  ASSERT_EQ(RowFormat(*loaded.Doc, 0).CellCount, 3);
+  EXPECT_EQ(RowFormat(*loaded.Doc, 0).Cell(2).Right, 4720);
 }
 
 TEST_F(RtfReaderTest, ARowWithoutTrowdRepeatsThePreviousDefinition) {
-  TLoaded loaded = LoadFixture("table_merged");
-  ASSERT_EQ(loaded.Result.Rows.size(), 3u);
-  EXPECT_EQ(CellCount(loaded.Result, 2), 2u);
-  EXPECT_EQ(loaded.Result.Rows[2]->Format.Cells[0].Merged, 1);  // the second row's definition
-  EXPECT_EQ(loaded.Result.Rows[0]->Format.Cells[0].MergeKind, 1);
-  EXPECT_EQ(loaded.Result.Rows[0]->Format.Cells[1].LeftMargin, 30);  // \clpadt is the left margin
-  EXPECT_EQ(loaded.Result.Rows[0]->Format.Cells[1].TopMargin, 40);
-  EXPECT_EQ(loaded.Result.Rows[0]->Format.PreferredWidth, 5000);  // \trwwidth came after its unit
+  TLoaded loaded = ReadFixtureAlone("table_merged");
+  const TDoc& doc = *loaded.Doc;
+  ASSERT_EQ(Rows(doc).size(), 3u);
+  EXPECT_EQ(RowFormat(doc, 2).CellCount, 2);
+  EXPECT_EQ(RowFormat(doc, 2).Cell(0).Merged, 1);  // the second row's definition
+  EXPECT_EQ(RowFormat(doc, 0).Cell(0).MergeKind, 1);
+  EXPECT_EQ(RowFormat(doc, 0).Cell(1).Margins[0], 30);  // \clpadt is the left margin
+  EXPECT_EQ(RowFormat(doc, 0).Cell(1).Margins[1], 40);
+  EXPECT_EQ(RowFormat(doc, 0).PreferredWidth, 5000);  // \trwwidth came after its unit
 }
 
 TEST_F(RtfReaderTest, PreferredRowWidthNeedsItsUnitFirst) {
-  EXPECT_EQ(Load("{\\rtf1\\trowd\\trwwidth3000\\trftswidth2\\cellx100\\intbl a\\cell\\row}").Result.Rows[0]->Format.PreferredWidth, 0);
-  EXPECT_EQ(Load("{\\rtf1\\trowd\\trftswidth2\\trwwidth3000\\cellx100\\intbl a\\cell\\row}").Result.Rows[0]->Format.PreferredWidth, 3000);
+  struct TCase {
+    const char* Rtf;
+    int32_t Width;
+  } cases[] = {
+      {"{\\rtf1\\trowd\\trwwidth3000\\trftswidth2\\cellx100\\intbl a\\cell\\row}", 0},
+      {"{\\rtf1\\trowd\\trftswidth2\\trwwidth3000\\cellx100\\intbl a\\cell\\row}", 3000},
+      // \trowd starts the unit afresh.
+      {"{\\rtf1\\trowd\\trftswidth2\\trowd\\trwwidth3000\\cellx100\\intbl a\\cell\\row}", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rtf);
+    TLoaded loaded = Read(c.Rtf);
+    EXPECT_EQ(RowFormat(*loaded.Doc, 0).PreferredWidth, c.Width);
+  }
 }
 
 TEST_F(RtfReaderTest, WithoutTablesCellsBecomePlainParagraphs) {
   TRtfReadOptions options;
   options.TablesNotAllowed = true;
-  TLoaded loaded = Load("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row}", options);
-  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"A" + Mark(), u"B" + Mark()}));
-  EXPECT_TRUE(loaded.Result.Rows.empty());
+  TLoaded loaded = Read("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row}", options);
+  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"A" + Mark(), u"B" + Mark(), String()}));
+  EXPECT_TRUE(Rows(*loaded.Doc).empty());
 }
 
 TEST_F(RtfReaderTest, NestedTablesGetRowsOfTheirOwnLevel) {
-  TLoaded loaded = LoadFixture("table_nested");
-  ASSERT_EQ(loaded.Result.Rows.size(), 2u);
-  EXPECT_EQ(loaded.Result.Rows[0]->NestingLevel, 2);
-  EXPECT_EQ(CellCount(loaded.Result, 0), 2u);
-  EXPECT_EQ(loaded.Result.Rows[0]->Format.Cells[1].Right, 2900);
-  EXPECT_EQ(loaded.Result.Rows[1]->NestingLevel, 1);
-  EXPECT_EQ(loaded.Result.Rows[1]->Format.Cells[1].Right, 6000);
+  TLoaded loaded = ReadFixtureAlone("table_nested");
+  const std::vector<TRowSeen> rows = Rows(*loaded.Doc);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Level, 2);
+  EXPECT_EQ(RowFormat(*loaded.Doc, 0).CellCount, 2);
+  EXPECT_EQ(RowFormat(*loaded.Doc, 0).Cell(1).Right, 2900);
+  EXPECT_EQ(rows[1].Level, 1);
+  EXPECT_EQ(RowFormat(*loaded.Doc, 1).Cell(1).Right, 6000);
   const std::vector<String> texts = Texts(*loaded.Doc);
   EXPECT_EQ(texts[1], u"Inner one\x04");
   EXPECT_EQ(texts[3], u"\x05");
   EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(1).Format, TParProp::TableLevel), 2);
 }
 
-TEST_F(RtfReaderTest, AnInstalledRowStoreTakesTheRowsAndTheNormalizerRuns) {
-  std::vector<std::unique_ptr<TRtfTableRow>> taken;
-  int normalized = 0;
-  SetTableRowStore([&](TDoc&, std::unique_ptr<TRtfTableRow> row) {
-    taken.push_back(std::move(row));
-    return static_cast<int32_t>(taken.size()) + 100;
-  });
-  SetTableNormalizer([&](TDoc&) { ++normalized; });
-  TLoaded loaded = Load("{\\rtf1\\trowd\\cellx2000\\pard\\intbl A\\cell\\row}");
-  SetTableRowStore(nullptr);
-  SetTableNormalizer(nullptr);
-  EXPECT_EQ(taken.size(), 1u);
-  EXPECT_TRUE(loaded.Result.Rows.empty());
-  EXPECT_EQ(normalized, 1);
-  EXPECT_EQ(DumpTaggedText(loaded.Doc->Paragraph(1)), "[row 101]");
+TEST_F(RtfReaderTest, LoadedRowsAreTheDocumentsAndUnfinishedRowsAreClosed) {
+  // The second row's cells never get their \row: the loader's normalisation closes the row.
+  TLoaded loaded = Load("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+                        "\\intbl C\\cell D\\cell\\pard\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::vector<TRowSeen> rows = Rows(*loaded.Doc);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const TRowSeen& row : rows) {
+    ASSERT_NE(row.Row, nullptr) << "a row-end tag names a row of the document";
+    EXPECT_EQ(loaded.Doc->HandleOf(row.Row), static_cast<TObjHandle>(row.Handle));
+    EXPECT_EQ(row.Row->Format.CellCount, 2);
+  }
+  const std::vector<String> texts = Texts(*loaded.Doc);
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts[5], u"\x05") << "the second row's cells get their row end";
+  EXPECT_EQ(texts[6], Mark());
 }
 
 TEST_F(RtfReaderTest, SectionsTakeTheirBreaksColumnsAndPageSettings) {
@@ -174,7 +200,7 @@ TEST_F(RtfReaderTest, IndexEntriesCollectTheirSwitches) {
 }
 
 TEST_F(RtfReaderTest, NoteSeparatorsWithoutTheirCharacterAreSwitchedOff) {
-  TLoaded loaded = Load("{\\rtf1{\\*\\ftnsep \\chftnsep}{\\*\\aftnsep \\pard\\par} x}");
+  TLoaded loaded = Read("{\\rtf1{\\*\\ftnsep \\chftnsep}{\\*\\aftnsep \\pard\\par} x}");
   EXPECT_TRUE(loaded.Result.Settings.FootnoteSeparator);
   EXPECT_FALSE(loaded.Result.Settings.EndnoteSeparator);
 }

@@ -15,7 +15,7 @@ TEST_P(RtfFixtureDump, MatchesExpectedDump) {
   const std::string name = GetParam();
   TLoaded loaded = LoadFixture(name);
   ASSERT_TRUE(loaded.Result.Ok);
-  ExpectMatchesDumpFile(DumpModel(*loaded.Doc, &loaded.Result.Rows), "engine/readers/expected/" + name + ".txt");
+  ExpectMatchesDumpFile(DumpModel(*loaded.Doc), "engine/readers/expected/" + name + ".txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureDump,
@@ -109,10 +109,10 @@ TEST_F(RtfReaderTest, ReadingInSmallPiecesGivesTheSameDocument) {
   for (const char* name : {"fields", "table_merged", "headers_footers", "codepages", "list_tables"}) {
     SCOPED_TRACE(name);
     const std::string rtf = ReadFixture(std::string("data/rtf/") + name + ".rtf");
-    TLoaded whole = Load(rtf);
+    TLoaded whole = Read(rtf);
     for (size_t chunk : {size_t{1}, size_t{7}, size_t{33}, size_t{4096}}) {
       TLoaded pieces = LoadInPieces(rtf, chunk);
-      EXPECT_EQ(DumpModel(*pieces.Doc, &pieces.Result.Rows), DumpModel(*whole.Doc, &whole.Result.Rows)) << chunk;
+      EXPECT_EQ(DumpModel(*pieces.Doc), DumpModel(*whole.Doc)) << chunk;
     }
   }
 }
@@ -138,7 +138,7 @@ TEST_F(RtfReaderTest, PicturesShapesAndObjectsArePassedOverAndTheTextGoesOn) {
 }
 
 TEST_F(RtfReaderTest, DocumentInformationIsStoredAndNamedPathsStayText) {
-  TLoaded loaded = LoadFixture("info");
+  TLoaded loaded = ReadFixtureAlone("info");
   const TRtfDocumentInfo& info = loaded.Result.Info;
   EXPECT_EQ(info.Title, u"Café report");
   EXPECT_EQ(info.Author, u"Ann Writer");
@@ -157,6 +157,18 @@ TEST_F(RtfReaderTest, DocumentInformationIsStoredAndNamedPathsStayText) {
   EXPECT_EQ(loaded.Doc->HyphenationCapitals, 0);
   EXPECT_EQ(loaded.Result.Settings.CaretPar, 1);
   EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::WidowControl), 1);
+}
+
+TEST_F(RtfReaderTest, TheLoaderTakesOverTheDocumentInformation) {
+  TLoaded loaded = LoadFixture("info");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TDoc& doc = *loaded.Doc;
+  EXPECT_EQ(doc.Title, u"Café report");
+  EXPECT_EQ(doc.Keywords, u"rtf, reader");
+  EXPECT_EQ(doc.Author, u"Ann Writer");
+  EXPECT_NEAR(doc.CreationTime, 45351.0 + (13 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9)
+      << "the file's creation time is not replaced by the load's";
+  EXPECT_TRUE(doc.FileName.empty());
 }
 
 TEST_F(RtfReaderTest, BreaksInsideATableCellBecomeLineBreaks) {
@@ -203,9 +215,9 @@ TEST_F(RtfReaderTest, HyperlinkStyleKeepsItsOwnFormatInsideATableOfContents) {
 }
 
 TEST_F(RtfReaderTest, TheLoaderReadsRtfFromMemoryAndFromFiles) {
-  InstallRtfDocumentLoader();
   const std::string rtf = "{\\rtf1\\ansi Loaded\\par}";
   auto fromMemory = NewDoc();
+  fromMemory->SetModeFlag(DocMode::CompleteDocument, true);
   TDocOpeningOptions options;
   InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
   ASSERT_TRUE(LoadDocument(*fromMemory, options));
@@ -214,12 +226,13 @@ TEST_F(RtfReaderTest, TheLoaderReadsRtfFromMemoryAndFromFiles) {
   const std::string path = MakeScratchFolder() + "/doc.rtf";
   ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), rtf));
   auto fromFile = NewDoc();
+  fromFile->SetModeFlag(DocMode::CompleteDocument, true);
   TDocOpeningOptions fileOptions;
   fileOptions.FileName = platform::Utf8ToUtf16(path);
   ASSERT_TRUE(LoadDocument(*fromFile, fileOptions));
+  EXPECT_EQ(fromFile->Format, kFormatRtf);
   EXPECT_EQ(Texts(*fromFile)[0], u"Loaded" + Mark());
   EXPECT_EQ(fromFile->FileName, fileOptions.FileName);
-  UninstallRtfDocumentLoader();
 }
 
 }  // namespace
