@@ -246,7 +246,7 @@ void CleanRowEndParagraph(TPar& par) {
 void SettleParagraphStyles(TDoc& doc) {
   for (int32_t i = doc.ParagraphCount(); i-- > 0;) {
     TPar& par = doc.Paragraph(i);
-    (void)par.GetIndex();
+    par.CachedIndex = i;
     const TStyle* style = doc.Styles.At(GetParFormatField(par.Format, TParProp::Style));
     if (style && style->HasListFormat()) {
       SetParFormatField(par.Format, static_cast<int>(TParProp::List), GetParFormatField(style->ParFormat, TParProp::List));
