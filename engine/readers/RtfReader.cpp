@@ -369,7 +369,9 @@ int TRtfReader::TextCodePage() const {
 
 void TRtfReader::AppendTextBytes(std::string_view bytes) {
   if (SkipText || bytes.empty()) return;
-  const String text = platform::DecodeCodePage(TextCodePage(), Translated(bytes, MacBytes));
+  // Only Macintosh bytes need a translated copy.
+  const String text = MacBytes ? platform::DecodeCodePage(TextCodePage(), Translated(bytes, true))
+                               : platform::DecodeCodePage(TextCodePage(), bytes);
   CurPar->AppendText(text);
 }
 

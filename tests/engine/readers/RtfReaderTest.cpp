@@ -235,5 +235,18 @@ TEST_F(RtfReaderTest, TheLoaderReadsRtfFromMemoryAndFromFiles) {
   EXPECT_EQ(fromFile->FileName, fileOptions.FileName);
 }
 
+TEST_F(RtfReaderTest, DecipheredTextOfAnEncryptedDocumentIsReadFromItsFirstByte) {
+  // The loader's opener strips the encrypted header, so the reader must not skip anything.
+  const std::string rtf = "{\\rtf1\\ansi Secret\\par}";
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+  options.Format = kFormatEncrypted;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(Texts(*doc), (std::vector<String>{u"Secret" + Mark()}));
+  EXPECT_EQ(doc->Format, kFormatEncrypted) << "the reader leaves the loader's format code";
+}
+
 }  // namespace
 }  // namespace qlx::test
