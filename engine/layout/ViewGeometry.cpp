@@ -1,5 +1,7 @@
 #include "engine/layout/ViewGeometry.h"
 
+#include "foundation/Scaling.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -149,6 +151,16 @@ TPageMargins GetPageMargins(const TPageFormat& format, bool leftPage) {
     std::swap(m.ZoomLeft, m.ZoomRight);
   }
   return m;
+}
+
+TDraftTextArea ComputeDraftTextArea(const TDraftTextAreaInput& in) {
+  TDraftTextArea area;
+  area.Margin = ScreenPixelsToTwips(ScaleDesignPixels(in.SelectionBarWidth / 2 + 24));
+  area.TextWidth = in.WrapToWindow ? in.ClientWidthTwips - 2 * area.Margin : in.LargestTextWidth;
+  area.WrapWidth = area.TextWidth;
+  for (int32_t w : in.TableWidths) area.WrapWidth = std::max(area.WrapWidth, w);
+  for (int32_t w : in.ShapeWidths) area.WrapWidth = std::max(area.WrapWidth, w);
+  return area;
 }
 
 }  // namespace qlx

@@ -100,4 +100,23 @@ struct TPageMargins {
 // With mirror margins a left page swaps left and right.
 TPageMargins GetPageMargins(const TPageFormat& format, bool leftPage);
 
+// What the draft views' text area depends on.
+struct TDraftTextAreaInput {
+  bool WrapToWindow = false;         // Draft wrapped to the window
+  int32_t ClientWidthTwips = 0;      // the window's client width
+  int32_t SelectionBarWidth = 0;     // design pixels
+  int32_t LargestTextWidth = 0;      // twips, over the sections
+  std::vector<int32_t> TableWidths;  // twips: leftmost cell start (not below 0) to rightmost end
+  std::vector<int32_t> ShapeWidths;  // twips: floating shapes that are shown, not inline, not rules
+};
+struct TDraftTextArea {
+  int32_t Margin = 0;     // twips left of the text
+  int32_t TextWidth = 0;  // twips
+  int32_t WrapWidth = 0;  // twips: the text width widened to the widest table or shape
+  friend bool operator==(const TDraftTextArea&, const TDraftTextArea&) = default;
+};
+// The margin is half the selection bar plus 24 design pixels; wrapped to the window the text
+// takes the client width less both margins, else the widest section's text width.
+TDraftTextArea ComputeDraftTextArea(const TDraftTextAreaInput& in);
+
 }  // namespace qlx

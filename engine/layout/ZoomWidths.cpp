@@ -118,7 +118,9 @@ void EnsureZoomWidths(TLine& line) {
 
   // The measurer runs the formatter over the line itself; keep its fields and positions.
   std::vector<int32_t> layoutPositions = std::move(line.Positions);
-  line.Positions.clear();
+  // The measurer sees where the line starts in layout: a piece beside shapes starts at its
+  // band's free interval, which nothing else on the line records.
+  line.Positions.assign(1, layoutPositions[0]);
   const TLine saved = line;
   std::vector<int32_t>& zoomed = ScratchPositions();
   zoomed.clear();

@@ -15,7 +15,8 @@ class TLine;
 // Measures a line again with the fonts at the zoom: fills `positions` with Count + 1 values,
 // the x of the line start then the x after each character, in pixels at the zoom. The line
 // formatter installs it (it runs its own pass over the line's tagged text in measure-only,
-// zoom-scaled mode); the line's fields are saved before and restored after the call.
+// zoom-scaled mode); the line's fields are saved before and restored after the call. During
+// the call the line's Positions holds one element: the line's start in layout units.
 using TZoomLineMeasurer = void (*)(TLine& line, int32_t zoomX, int32_t zoomY, std::vector<int32_t>& positions);
 void SetZoomLineMeasurer(TZoomLineMeasurer measurer);
 

@@ -100,6 +100,9 @@ TDoc::TDoc() : Serial(++gDocCounter), Selection_(AcquirePooledFragment()) {
 
 TDoc::~TDoc() {
   if (gGuardedDoc == this) gGuardedDoc = nullptr;
+  // Undo records free the objects only they still hold, so they go while the document
+  // they name is whole.
+  UndoHistory.reset();
   // FIXME: the file lock, the temporary file and the window join with the document
   // manager; a document that has none of them frees only what it owns here.
   // Range objects before paragraphs: nothing in a paragraph points into them, but a
@@ -270,6 +273,16 @@ TObjHandle TDoc::AddSection() {
   section->SetDefaults();
   TSection* raw = section.get();
   Sections.push_back(std::move(section));
+  MarkSectionBoundsStale();
+  SectionHandlesGiven = SectionHandles.Add(raw);
+  return SectionHandlesGiven;
+}
+
+TObjHandle TDoc::AddSectionBeforeLast() {
+  auto section = std::make_unique<TSection>(this);
+  section->SetDefaults();
+  TSection* raw = section.get();
+  Sections.insert(Sections.empty() ? Sections.end() : Sections.end() - 1, std::move(section));
   MarkSectionBoundsStale();
   SectionHandlesGiven = SectionHandles.Add(raw);
   return SectionHandlesGiven;

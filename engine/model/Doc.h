@@ -48,6 +48,10 @@ class TTableCaches;
 struct TTableCachesDeleter {
   void operator()(TTableCaches* caches) const;
 };
+class TSelectionState;
+struct TSelectionStateDeleter {
+  void operator()(TSelectionState* state) const;
+};
 
 struct TPageExtent {
   int32_t PageWidth = 0;   // twips
@@ -138,6 +142,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.
   TObjHandle AddSection();
+  // A section placed before the one that ends the document: what a new section break in the
+  // text names, while the text after the break stays in the section that held it.
+  TObjHandle AddSectionBeforeLast();
   TSection* SectionOf(TObjHandle handle) const { return SectionHandles.Get(handle); }
   TObjHandle HandleOf(const TSection* section) const;
   int32_t SectionCount() const { return static_cast<int32_t>(Sections.size()); }
@@ -182,6 +189,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   // the caret moves (the selection model clears the flag).
   TCharFormat TypingFormat{};
   bool TypingFormatChanged = false;
+  // Anchor, kept base, unfiltered copy and caret formats (the selection model's unit):
+  // made on first use.
+  std::unique_ptr<TSelectionState, TSelectionStateDeleter> SelectionState;
 
   // --- mode flags ---
   uint8_t ModeFlag(uint8_t n) const { return Mode[n]; }
@@ -228,8 +238,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   // --- properties and settings ---
   String Author;
   String LastSavedBy;
-  // Document information a file carries and a writer gives back.
-  String Title, Subject, Keywords, Comments, Manager, Company, Category;
+  // The other user texts of the document properties (the author is Author).
+  String Title, Subject, Manager, Company, Category, Keywords, Comments;
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
   String FileName;

@@ -6,6 +6,7 @@
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/TableRowFormats.h"
+#include "engine/operations/TextEditing.h"
 
 namespace qlx {
 
@@ -15,6 +16,7 @@ void RegisterEditingOperations() {
   RegisterFormatStepOperations();
   RegisterFieldOperations();
   RegisterTableOperations();
+  RegisterTextEditingOperations();
   InstallListRenumberer();
 }
 

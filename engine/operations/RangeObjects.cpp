@@ -3,6 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/Operation.h"
 
 #include <algorithm>
@@ -327,6 +328,9 @@ void TInsDelFieldOperation::Undo() {
   }
   par.TextChanged();
   Insert = !Insert;
+  if (!EndMark)
+    if (const TField* f = Doc.RangeObjectOf(Field); f && f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)
+      if (IShapeEditing* shapes = ShapeEditing()) shapes->SetDeleted(Doc, f->Shape, Insert);
   RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
   MarkRelayoutFrom(Doc, Par);
 }
@@ -350,7 +354,13 @@ void InsertRangeObject(TDoc& doc, TObjHandle field, const TDocPos& start, const 
 
 void RemoveField(TDoc& doc, TObjHandle field) {
   const TDocRange r = FieldRange(doc, field);
-  // FIXME: a shape anchor also takes its shape out of the drawing order once shapes exist.
+  // A shape anchor takes its shape out of the drawing order; the shape is hidden while
+  // the anchor's begin mark is out of the text.
+  if (const TField* f = doc.RangeObjectOf(field); f && f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape) {
+    auto order = std::make_unique<TRemoveShapeFromZOrderOperation>(doc);
+    order->Shape = f->Shape;
+    Execute(std::move(order));
+  }
   RecordFieldMarkChange(doc, field, r.End.Par, 0, false, true, r.End.Offset);
   RecordFieldMarkChange(doc, field, r.Start.Par, 0, false, false, r.Start.Offset);
 }

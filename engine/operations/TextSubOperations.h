@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/DocPos.h"
+#include "engine/model/TaggedText.h"
 #include "engine/operations/SubOperation.h"
 #include "foundation/Memory.h"
 
@@ -18,6 +19,8 @@ namespace qlx {
 class TInsDelOperation final : public TSubOperation {
  public:
   using TSubOperation::TSubOperation;
+  // Frees the objects that only the held text still names (when it owns them).
+  ~TInsDelOperation() override;
   // State 1 deletes Start..End and holds the text; state 0 inserts the held text at Start
   // and sets End. The state toggles after each application.
   void Undo() override;
@@ -31,16 +34,32 @@ class TInsDelOperation final : public TSubOperation {
   TDocPos End{};
   int32_t Breaks = 0;  // paragraph breaks in the text; 0 = within one paragraph
   TMemory Held;        // the text while it is out of the document
+  // Objects inside the held text (range objects, shapes) are freed with this record when
+  // it holds them; a move leaves them to the caller.
+  bool OwnsObjects = true;
+  // The story the paragraphs belong to; -1 = the story of the start paragraph. Text that
+  // ends the story starts one past its last paragraph, so the story cannot be read there.
+  int8_t StoryIndex = -1;
 
  private:
   void Delete();
   void Insert();
+  void DeleteWholeParagraphs(TStory story);
+  void InsertWholeParagraphs(TStory story, std::vector<TFragmentPiece>& pieces);
   void AfterChange(int32_t fromPar);
-  // Byte offsets of the edges in their paragraphs, valid while the text is in the document;
-  // -1 until the first application works them out from the character positions. Tags at an
-  // edge make a character position ambiguous, so the bytes keep the edges exact.
-  int64_t StartByte = -1;
-  int64_t EndByte = -1;
+  void MarkObjects(bool deleted);
+  TStory StoryOf() const;
+  // The edges as character positions plus the place inside the run of tags that stands at
+  // that position (-1 = not worked out yet). Tags make a character position ambiguous, and
+  // a byte offset would not survive the tag clean-up a later rescan does; a place in the
+  // run keeps an edge between whole tags whatever happens to the run.
+  int32_t StartTags = -1;
+  int32_t EndTags = -1;
+  // A deletion of text that was in the document writes tags at the deletion point so the
+  // text after it keeps its format; they are taken out again before the text goes back.
+  bool FirstWasDelete = false;
+  bool Applied = false;
+  TMemory EdgeTags;
 };
 
 // Reorders the paragraphs First..Last by their plain texts. The first application sorts and
@@ -62,8 +81,10 @@ class TSortParsOperation final : public TSubOperation {
 };
 
 // Moves a block of Length paragraphs from Start to before Dest, then keeps the block's new
-// start and its old place, so the next application moves it back. Only moves within one
-// story are handled here.
+// start and its old place, so the next application moves it back. A block may move into
+// another story (note texts): StoryChange is set, FromStory holds the block's story and
+// ToStory the destination's, and the two change places after every application. A place
+// between two stories belongs to either, so the story numbers say which is meant.
 class TMoveParsOperation final : public TSubOperation {
  public:
   using TSubOperation::TSubOperation;
@@ -71,6 +92,12 @@ class TMoveParsOperation final : public TSubOperation {
   int32_t Start = 0;
   int32_t Length = 0;
   int32_t Dest = 0;
+  bool StoryChange = false;
+  uint8_t FromStory = 0;
+  uint8_t ToStory = 0;
+
+ private:
+  void MoveAcrossStories();
 };
 
 }  // namespace qlx

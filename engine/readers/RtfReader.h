@@ -35,7 +35,7 @@ struct TRtfReadOptions {
 };
 
 // What the file says about itself that the document object does not hold.
-struct TRtfDocumentInfo {
+struct TRtfReadInfo {
   String Title, Subject, Author, Manager, Company, Category, Keywords, Comments, LastEditor;
   double CreationTime = 0, RevisionTime = 0, PrintTime = 0;
   // The name of the document a safe copy was made from: a name only, never opened here.
@@ -69,7 +69,7 @@ struct TRtfDocumentSettings {
 
 struct TRtfReadResult {
   bool Ok = false;
-  TRtfDocumentInfo Info;
+  TRtfReadInfo Info;
   TRtfDocumentSettings Settings;
   // The file's character styles, by their numbers (SourceNumber), for the style fix-ups.
   std::unique_ptr<TStyleList> ImportStyles;

@@ -17,7 +17,7 @@ void FinishRtfDocument(TDoc& doc) {
 namespace {
 
 // What the file says about itself that only the document object keeps.
-void HandOverDocumentInfo(TDoc& doc, TRtfDocumentInfo& info) {
+void HandOverDocumentInfo(TDoc& doc, TRtfReadInfo& info) {
   doc.Title = std::move(info.Title);
   doc.Subject = std::move(info.Subject);
   doc.Keywords = std::move(info.Keywords);

@@ -172,6 +172,8 @@ ISaveHost* InstallSaveHost(ISaveHost* host) {
   return previous;
 }
 
+ISaveHost& CurrentSaveHost() { return Host(); }
+
 void CloseDocumentFile(TDoc& doc) { Host().CloseDocumentFile(doc); }
 
 bool IsInsideFolder(StringView file, StringView folder) {

@@ -95,6 +95,8 @@ class ISaveHost {
 };
 // Installs the host; returns the one it replaces (not owned).
 ISaveHost* InstallSaveHost(ISaveHost* host);
+// The installed host, or the default one that answers every question with "no".
+ISaveHost& CurrentSaveHost();
 
 // The document mode set while a write runs.
 inline constexpr uint8_t kWritingDocumentMode = 77;

@@ -4,6 +4,7 @@
 #include "engine/model/EngineStartup.h"
 #include "engine/operations/EditingStartup.h"
 #include "engine/readers/DocumentLoader.h"
+#include "engine/writers/RtfWriter.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/DataFile.h"
 #include "foundation/FoundationStartup.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   RegisterEngineStartupSteps();
   InstallDocumentLoader();
   RegisterEditingOperations();
+  RegisterRtfWriter();
   RegisterShellStartupSteps(argv);
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv),

@@ -1,5 +1,7 @@
 #include "engine/layout/ViewGeometry.h"
 
+#include "foundation/Scaling.h"
+
 #include <gtest/gtest.h>
 
 namespace qlx {
@@ -159,6 +161,22 @@ TEST(ViewGeometry, MirrorMarginsSwapOnLeftPages) {
   EXPECT_EQ(left.Right, 1800);
   EXPECT_EQ(left.ZoomLeft, 67);
   EXPECT_EQ(GetPageMargins(f, false).Left, 1800);
+}
+
+TEST(DraftTextArea, MarginTextAndWrapWidths) {
+  TDraftTextAreaInput in;
+  in.SelectionBarWidth = 16;
+  in.ClientWidthTwips = 12000;
+  in.LargestTextWidth = 9360;
+  const int32_t margin = ScreenPixelsToTwips(ScaleDesignPixels(8 + 24));
+  EXPECT_EQ(ComputeDraftTextArea(in), (TDraftTextArea{margin, 9360, 9360})) << "the widest section";
+  in.WrapToWindow = true;
+  EXPECT_EQ(ComputeDraftTextArea(in), (TDraftTextArea{margin, 12000 - 2 * margin, 12000 - 2 * margin}));
+  in.WrapToWindow = false;
+  in.TableWidths = {8000, 11000};
+  in.ShapeWidths = {10000};
+  EXPECT_EQ(ComputeDraftTextArea(in).WrapWidth, 11000) << "widened to the widest table";
+  EXPECT_EQ(ComputeDraftTextArea(in).TextWidth, 9360);
 }
 
 }  // namespace

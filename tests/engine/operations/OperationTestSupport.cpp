@@ -1,10 +1,13 @@
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include "engine/model/ModelConstants.h"
+#include "engine/model/TableRow.h"
+#include "engine/operations/TableQueries.h"
 #include "engine/operations/Operation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qlx::test {
@@ -89,7 +92,19 @@ TEditFixtureDoc MakeEditFixtureDoc() {
 }
 
 std::string DumpDocState(TDoc& doc) {
-  std::string out;
+  std::string out = "stories: ";
+  for (TStory s : {TStory::Main, TStory::Footnotes, TStory::Endnotes, TStory::HeadersFooters}) Words(out, {doc.StorySize(s)});
+  out += '\n';
+  // Rows live as long as the document; what counts is the rows the text names.
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    const TTableRow* row = RowOfRowEndParagraph(doc, i);
+    if (!row) continue;
+    const TTableRowFormat& f = row->Format;
+    out += "row: ";
+    Words(out, {i, f.Alignment, f.LeftEdge, f.Height, f.CellCount, f.HeaderRow, f.CannotSplit});
+    for (int32_t c = 0; c < f.Count(); ++c) Words(out, {f.Cell(c).Right, f.Cell(c).Merged, f.Cell(c).MergeKind});
+    out += '\n';
+  }
   for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
     const TPar& p = doc.Paragraph(i);
     out += "par" + std::to_string(i) + ": ";
@@ -127,10 +142,16 @@ std::string DumpDocState(TDoc& doc) {
   }
   for (const auto& field : doc.RangeObjects()) {
     out += "field: ";
-    Words(out, {static_cast<int>(field->Kind), field->Type, field->NoteKind});
+    Words(out, {doc.HandleOf(field.get()), static_cast<int>(field->Kind), field->Type, field->NoteKind, field->Flags,
+                field->Shape, doc.HandleOf(field->Linked())});
     Text(out, field->Code);
     out += '\n';
   }
+  out += "props: ";
+  for (const String* t : {&doc.Title, &doc.Subject, &doc.Author, &doc.Manager, &doc.Company, &doc.Category,
+                          &doc.Keywords, &doc.Comments})
+    Text(out, *t);
+  out += '\n';
   for (int32_t i = 0; i < doc.Styles.Count(); ++i) {
     const TStyle& st = doc.Styles[i];
     out += "style: ";
@@ -156,5 +177,59 @@ void ExpectUndoRedoRoundTrip(TDoc& doc, const std::string& before) {
   RedoStep(doc);
   EXPECT_EQ(DumpDocState(doc), after);
 }
+
+TFakeObjectStore::~TFakeObjectStore() {
+  if (ShapeEditing() == this) SetShapeEditing(nullptr);
+}
+
+void TFakeObjectStore::Install() {
+  SetShapeEditing(this);
+}
+
+std::string TFakeObjectStore::Dump() const {
+  std::string out = "shapes: ";
+  for (const auto& [h, s] : Shapes) Words(out, {h, s.Z, s.BehindText, s.Deleted, s.Anchor, s.Graphic, s.Props});
+  out += "selected: ";
+  for (TObjHandle h : Selected) Words(out, {h});
+  return out;
+}
+
+int32_t TFakeObjectStore::AnchorParagraph(TDoc&, TObjHandle shape) {
+  auto at = Shapes.find(shape);
+  return at == Shapes.end() ? -1 : at->second.Anchor;
+}
+
+void TFakeObjectStore::ExchangeGraphic(TDoc&, TObjHandle shape, std::unique_ptr<THeldShapeState>& held) {
+  auto at = Shapes.find(shape);
+  if (auto* h = dynamic_cast<THeld*>(held.get()); h && at != Shapes.end()) std::swap(at->second.Graphic, h->Value);
+}
+
+void TFakeObjectStore::ExchangeProps(TDoc&, TObjHandle shape, std::unique_ptr<THeldShapeState>& held) {
+  auto at = Shapes.find(shape);
+  if (auto* h = dynamic_cast<THeld*>(held.get()); h && at != Shapes.end()) std::swap(at->second.Props, h->Value);
+}
+
+std::vector<TShapeOrderEntry> TFakeObjectStore::ShapesByZOrder(TDoc&) {
+  std::vector<TShapeOrderEntry> out;
+  for (const auto& [h, s] : Shapes) out.push_back({h, s.Z, true, s.BehindText, s.Deleted});
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Z < b.Z; });
+  return out;
+}
+
+void TFakeObjectStore::SetZOrder(TDoc&, TObjHandle shape, int32_t z) {
+  if (auto at = Shapes.find(shape); at != Shapes.end()) at->second.Z = z;
+}
+
+void TFakeObjectStore::SetDeleted(TDoc&, TObjHandle shape, bool deleted) {
+  if (auto at = Shapes.find(shape); at != Shapes.end()) at->second.Deleted = deleted;
+}
+
+void TFakeObjectStore::DeleteShape(TDoc&, TObjHandle shape) {
+  Shapes.erase(shape);
+  FreedShapes.push_back(shape);
+}
+
+std::vector<TObjHandle> TFakeObjectStore::SelectedShapes(TDoc&) { return Selected; }
+void TFakeObjectStore::SetSelectedShapes(TDoc&, const std::vector<TObjHandle>& shapes) { Selected = shapes; }
 
 }  // namespace qlx::test

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "engine/model/Doc.h"
+#include "engine/operations/ObjectSubOperations.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qlx::test {
 
@@ -23,11 +26,53 @@ struct TEditFixtureDoc {
 // columns and other margins, so the two sections differ. InitEngineGlobals must have run.
 TEditFixtureDoc MakeEditFixtureDoc();
 
-// Paragraph text bytes and formats, section settings, list levels and range objects.
+// Paragraph text bytes and formats (range-object marks included), section settings, list
+// levels, range objects, styles, document settings and properties: two dumps are equal
+// exactly when the document states are. Reading does not change the document.
 std::string DumpDocState(TDoc& doc);
 
 // The step just done changed the document from `before`; one Undo brings `before` back and
 // one Redo the changed state again.
 void ExpectUndoRedoRoundTrip(TDoc& doc, const std::string& before);
+// A stand-in for the shape model: shapes with a drawing order, a picture number and a
+// properties number. Install() makes it the hook the sub-operations call; the destructor
+// takes it out again.
+class TFakeObjectStore final : public IShapeEditing {
+ public:
+  struct TShape {
+    int32_t Z = 0;
+    bool BehindText = false;
+    bool Deleted = false;
+    int32_t Anchor = 0;
+    int32_t Graphic = 0;
+    int32_t Props = 0;
+  };
+  // Held pictures and properties are plain numbers here.
+  struct THeld final : THeldShapeState {
+    explicit THeld(int32_t v) : Value(v) {}
+    int32_t Value;
+  };
+
+  TFakeObjectStore() = default;
+  TFakeObjectStore(const TFakeObjectStore&) = delete;
+  TFakeObjectStore& operator=(const TFakeObjectStore&) = delete;
+  ~TFakeObjectStore() override;
+  void Install();
+  std::string Dump() const;
+
+  std::map<TObjHandle, TShape> Shapes;
+  std::vector<TObjHandle> Selected;
+  std::vector<TObjHandle> FreedShapes;
+
+  int32_t AnchorParagraph(TDoc& doc, TObjHandle shape) override;
+  void ExchangeGraphic(TDoc& doc, TObjHandle shape, std::unique_ptr<THeldShapeState>& held) override;
+  void ExchangeProps(TDoc& doc, TObjHandle shape, std::unique_ptr<THeldShapeState>& held) override;
+  std::vector<TShapeOrderEntry> ShapesByZOrder(TDoc& doc) override;
+  void SetZOrder(TDoc& doc, TObjHandle shape, int32_t z) override;
+  void SetDeleted(TDoc& doc, TObjHandle shape, bool deleted) override;
+  void DeleteShape(TDoc& doc, TObjHandle shape) override;
+  std::vector<TObjHandle> SelectedShapes(TDoc& doc) override;
+  void SetSelectedShapes(TDoc& doc, const std::vector<TObjHandle>& shapes) override;
+};
 
 }  // namespace qlx::test

@@ -2,7 +2,11 @@
 
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/ObjectSubOperations.h"
+#include "engine/operations/TableRowFormats.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/RangeObjects.h"
+#include "engine/operations/TextSubOperations.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +19,24 @@ namespace {
 using test::DumpDocState;
 using test::MakeEditFixtureDoc;
 using test::TEditFixtureDoc;
+using test::TFakeObjectStore;
+
+// Four shapes in front of the text, in drawing order, and one behind it.
+void FillStore(TFakeObjectStore& store) {
+  store.Shapes = {{1, {0, false, false, 0, 11, 21}}, {2, {1, false, false, 1, 12, 22}},
+                  {3, {2, false, false, 2, 13, 23}}, {4, {3, false, false, 2, 14, 24}},
+                  {5, {0, true, false, 0, 15, 25}}};
+  store.Selected = {2};
+}
+
+// Two table rows of two and three cells, handles 1 and 2.
+void AddFixtureRows(TDoc& doc) {
+  for (int32_t cells : {2, 3}) {
+    auto row = std::make_unique<TTableRow>();
+    row->Format = TemplateRowFormat(cells);
+    doc.AddTableRow(std::move(row));
+  }
+}
 
 class SubOperationTest : public testing::Test {
  protected:
@@ -232,6 +254,117 @@ std::vector<TKindCase> KindCases() {
          op->Text = u"DATE \\@ \"d\"";
          return op;
        }},
+      {"document property texts",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TChangeDocPropsOperation>(*f.Doc);
+         op->Props = GetDocProps(*f.Doc);
+         op->Props.Texts[TDocProps::Title] = u"Report";
+         op->Props.Texts[TDocProps::Author] = u"Someone Else";
+         op->Props.Texts[TDocProps::Comments] = u"draft";
+         return op;
+       }},
+      {"text deleted across paragraphs",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TInsDelOperation>(*f.Doc);
+         MakePos(0, 3, op->Start);
+         MakePos(2, 2, op->End);
+         return op;
+       }},
+      {"text of two paragraphs inserted",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TInsDelOperation>(*f.Doc);
+         op->State = 0;
+         MakePos(1, 2, op->Start);
+         AppendTextUnits(op->Held, u"ab");
+         AppendFormatTag(op->Held, TTagKind::Special, SpecialChar::ParagraphMark);
+         AppendParagraphBreak(op->Held, DefaultParFormat());
+         AppendTextUnits(op->Held, u"cd");
+         return op;
+       }},
+      {"range-object mark inserted",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TInsDelFieldOperation>(*f.Doc);
+         op->Field = f.Field;
+         op->Par = 0;
+         op->Offset = 2;
+         return op;
+       }},
+      {"paragraphs sorted",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TSortParsOperation>(*f.Doc);
+         op->First = 0;
+         op->Last = 2;
+         op->Descending = true;
+         return op;
+       }},
+      {"paragraphs moved",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TMoveParsOperation>(*f.Doc);
+         op->Start = 0;
+         op->Length = 1;
+         op->Dest = 3;
+         return op;
+       }},
+      {"paragraphs moved into another story",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TMoveParsOperation>(*f.Doc);
+         op->Start = 0;
+         op->Length = 1;
+         op->Dest = 3;
+         op->StoryChange = true;
+         op->FromStory = static_cast<uint8_t>(TStory::Main);
+         op->ToStory = static_cast<uint8_t>(TStory::Footnotes);
+         return op;
+       }},
+      {"shape picture",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TChangeShapeGraphicOperation>(*f.Doc);
+         op->Shape = 2;
+         op->AnchorPar = 1;
+         op->Graphic = std::make_unique<TFakeObjectStore::THeld>(99);
+         return op;
+       }},
+      {"shape properties",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TFormatShapeOperation>(*f.Doc);
+         op->Shape = 3;
+         op->AnchorPar = 2;
+         op->Props = std::make_unique<TFakeObjectStore::THeld>(77);
+         return op;
+       }},
+      {"shape out of the drawing order",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TRemoveShapeFromZOrderOperation>(*f.Doc);
+         op->Shape = 2;
+         return op;
+       }},
+      {"shape brought forward",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TChangeShapeZOrderOperation>(*f.Doc);
+         op->Shape = 1;
+         op->Z = 2;
+         return op;
+       }},
+      {"shape sent back",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TChangeShapeZOrderOperation>(*f.Doc);
+         op->Shape = 4;
+         op->Z = 1;
+         return op;
+       }},
+      {"table row formats",
+       [](TEditFixtureDoc& f) {
+         auto op = std::make_unique<TFormatRowsOperation>(*f.Doc);
+         for (int32_t cells : {2, 3}) {
+           op->Rows.push_back(cells - 1);  // the rows AddFixtureRows made
+           TTableRowFormat changed = TemplateRowFormat(cells);
+           changed.Height = -400 * cells;
+           changed.Alignment = 1;
+           op->Formats.push_back(changed);
+         }
+         op->TablePar = 1;
+         return op;
+       }},
   };
 }
 
@@ -242,24 +375,36 @@ TEST_F(SubOperationTest, EveryKindUndoesAndRedoesToExactStates) {
     SCOPED_TRACE(c.Name);
     TEditFixtureDoc f = MakeEditFixtureDoc();
     TDoc& doc = *f.Doc;
+    AddFixtureRows(doc);
+    TFakeObjectStore store;
+    FillStore(store);
+    store.Install();
+    // The fixture's rows are named by no text, so their formats are shown here.
+    auto dump = [&] {
+      std::string out = DumpDocState(doc) + store.Dump();
+      for (TObjHandle h : {1, 2})
+        out += " row" + std::to_string(h) + ":" + std::to_string(doc.TableRowOf(h)->Format.Height) + "," +
+               std::to_string(doc.TableRowOf(h)->Format.Alignment);
+      return out;
+    };
     SetDocumentHasWindow(doc, true);
-    const std::string before = DumpDocState(doc);
+    const std::string before = dump();
 
     BeginOperation(doc, 0);
     Execute(c.Make(f));
     CommitOperation(doc, EndOperation(doc));
-    const std::string after = DumpDocState(doc);
+    const std::string after = dump();
     ASSERT_NE(before, after);
     ASSERT_EQ(History(doc).List.size(), 1u);
 
     UndoStep(doc, true);
-    EXPECT_EQ(DumpDocState(doc), before);
+    EXPECT_EQ(dump(), before);
     RedoStep(doc);
-    EXPECT_EQ(DumpDocState(doc), after);
+    EXPECT_EQ(dump(), after);
     UndoStep(doc, true);
-    EXPECT_EQ(DumpDocState(doc), before);
+    EXPECT_EQ(dump(), before);
     RedoStep(doc);
-    EXPECT_EQ(DumpDocState(doc), after);
+    EXPECT_EQ(dump(), after);
   }
 }
 
@@ -341,7 +486,7 @@ TEST_F(SubOperationTest, AStyleListChangeReplaysItsReapplication) {
   EXPECT_EQ(DumpDocState(doc), after);
 }
 
-// The two kinds that set the same state in both directions.
+// The kinds that set the same state in both directions.
 TEST_F(SubOperationTest, OneWayKindsSetTheSameStateBothWays) {
   TEditFixtureDoc f = MakeEditFixtureDoc();
   TDoc& doc = *f.Doc;
@@ -360,6 +505,18 @@ TEST_F(SubOperationTest, OneWayKindsSetTheSameStateBothWays) {
     doc.OvertypeMulSelection = true;
     if (i == 0) off.Redo(); else off.Undo();
     EXPECT_FALSE(doc.OvertypeMulSelection);
+  }
+
+  TFakeObjectStore store;
+  store.Install();
+  TSelShapesOperation select(doc);
+  select.Shapes = {1, 3};
+  for (int i = 0; i < 2; ++i) {
+    store.Selected = {2};
+    doc.SetModeFlag(18, false);
+    if (i == 0) select.Redo(); else select.Undo();
+    EXPECT_EQ(store.Selected, (std::vector<TObjHandle>{1, 3}));
+    EXPECT_EQ(doc.ModeFlag(18), 1);
   }
 }
 

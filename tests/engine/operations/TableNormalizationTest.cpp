@@ -23,7 +23,7 @@ using test::DumpTables;
 using test::MakeTableDoc;
 using test::TRowSpec;
 
-std::string WellFormedFault(TDoc& doc);
+using test::WellFormedFault;
 
 class TableNormalizationTest : public testing::Test {
  protected:
@@ -231,42 +231,6 @@ TEST_F(TableNormalizationTest, EqualizeCellWidths) {
 namespace qlx {
 namespace {
 
-// What normalisation promises: complete rows, a row for every row-end mark, every
-// continuation under a merged cell, every merge start over a continuation, header rows
-// from the first row on without a gap, and every edge on the table's grid.
-std::string WellFormedFault(TDoc& doc) {
-  ClearTableCaches(doc);
-  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
-    if (!IsTableParagraph(doc, p)) continue;
-    const TDocRange table = TableRangeOfParagraph(doc, p);
-    if (FinalMarkOf(doc, table.End.Par) != SpecialChar::RowEnd) return "unfinished row at " + std::to_string(p);
-    const std::vector<TRowSpan> rows = TableRowSpans(doc, p);
-    const std::vector<int32_t> grid = CollectTableGrid(doc, p, nullptr, true);
-    auto onGrid = [&](int32_t v) { return std::find(grid.begin(), grid.end(), v) != grid.end(); };
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const TTableRow* row = rows[r].Row;
-      if (row == nullptr) return "a row-end mark without its row";
-      const TTableRowFormat& f = row->Format;
-      if (!onGrid(f.LeftEdge)) return "left edge off the grid in row " + std::to_string(r);
-      if (r > 0 && f.HeaderRow && !rows[r - 1].Row->Format.HeaderRow) return "header gap at row " + std::to_string(r);
-      for (int32_t c = 0; c < f.Count(); ++c) {
-        const TTableCell& cell = f.Cell(c);
-        if (!onGrid(cell.Right)) return "edge off the grid in row " + std::to_string(r);
-        if (cell.IsContinuation()) {
-          const int32_t up = r == 0 ? -1 : FindCellByRight(rows[r - 1].Row->Format, cell.Right);
-          if (up < 0 || !rows[r - 1].Row->Format.Cell(up).Merged) return "orphan continuation in row " + std::to_string(r);
-        }
-        if (cell.StartsMerge()) {
-          const int32_t down = r + 1 >= rows.size() ? -1 : FindCellByRight(rows[r + 1].Row->Format, cell.Right);
-          if (down < 0 || !rows[r + 1].Row->Format.Cell(down).IsContinuation())
-            return "merge without continuation in row " + std::to_string(r);
-        }
-      }
-    }
-    p = table.End.Par;
-  }
-  return "";
-}
 
 TEST_F(TableNormalizationTest, AnyDamagedTableComesOutWellFormedAndUndoesExactly) {
   std::mt19937 random(20261214);

@@ -28,6 +28,12 @@ std::unique_ptr<TDoc> MakeTableDoc(const std::vector<TRowSpec>& rows, bool befor
 // "P text". Also shows table paragraphs after the last row-end as "T text".
 std::string DumpTables(TDoc& doc);
 
+// What normalisation promises: complete rows, a row for every row-end mark, every
+// continuation under a merged cell, every merge start over a continuation, header rows
+// from the first row on without a gap, and every edge on the table's grid. Empty when all
+// hold, else the first fault.
+std::string WellFormedFault(TDoc& doc);
+
 // The plain text of a paragraph without its final mark.
 std::string ParText(const TDoc& doc, int32_t par);
 

@@ -139,7 +139,7 @@ TEST_F(RtfReaderTest, PicturesShapesAndObjectsArePassedOverAndTheTextGoesOn) {
 
 TEST_F(RtfReaderTest, DocumentInformationIsStoredAndNamedPathsStayText) {
   TLoaded loaded = ReadFixtureAlone("info");
-  const TRtfDocumentInfo& info = loaded.Result.Info;
+  const TRtfReadInfo& info = loaded.Result.Info;
   EXPECT_EQ(info.Title, u"Café report");
   EXPECT_EQ(info.Author, u"Ann Writer");
   EXPECT_EQ(loaded.Doc->Author, u"Ann Writer");
