@@ -140,6 +140,8 @@ TPar& TDoc::InsertParagraph(TStory story, int32_t index, std::unique_ptr<TPar> p
   assert(index >= start && index <= start + StorySize(story) && "a paragraph goes inside its story");
   index = std::clamp(index, start, start + StorySize(story));
   TPar& ref = *par;
+  // A hint only: GetIndex checks it before use, so later insertions may leave it stale.
+  ref.CachedIndex = index;
   Pars.insert(Pars.begin() + index, std::move(par));
   ++StorySizes[static_cast<std::size_t>(story)];
   if (story == TStory::Main) MarkSectionBoundsStale();

@@ -86,7 +86,10 @@ int32_t TPar::GetIndex() const {
   const int32_t count = Owner_->ParagraphCount();
   if (CachedIndex >= 0 && CachedIndex < count && Owner_->ParagraphAt(CachedIndex) == this) return CachedIndex;
   for (int32_t i = 0; i < count; ++i)
-    if (Owner_->ParagraphAt(i) == this) return i;
+    if (Owner_->ParagraphAt(i) == this) {
+      CachedIndex = i;
+      return i;
+    }
   return -1;
 }
 

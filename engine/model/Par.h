@@ -69,7 +69,8 @@ class TPar {
   uint16_t Flags = 0;
   std::vector<TLine*> Lines;          // owned through the line pool
   std::vector<int32_t> WidthCache;    // per-character zoomed widths of the line records
-  int32_t CachedIndex = 0;
+  // Where GetIndex last found the paragraph, so a walk in order finds each one at once.
+  mutable int32_t CachedIndex = 0;
   TParFormat Format{};
   uint16_t LayoutWord1 = 0;
   uint16_t LayoutWord2 = 0;

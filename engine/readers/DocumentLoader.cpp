@@ -9,6 +9,7 @@
 #include "engine/readers/PlainTextReader.h"
 #include "engine/readers/PostLoadFixups.h"
 #include "engine/readers/ProbeInput.h"
+#include "engine/readers/RtfReader.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/DateTimeFormatting.h"
 #include "foundation/MessageDialogs.h"
@@ -501,6 +502,7 @@ void InstallDocumentLoader() {
   static TDocumentLoader loader;
   SetDocumentLoader(&loader);
   if (!FormatReaderFor(kFormatPlainText)) SetFormatReader(kFormatPlainText, &ReadPlainTextForLoad);
+  RegisterRtfFormatReader();
   SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 

@@ -221,9 +221,13 @@ void SettleStyleListAndOutline(TLoadContext& c, TStyle& s) {
 
 bool IsRowEndParagraph(const TPar& par) { return par.Length == 1 && par.GetLastChar() == SpecialChar::RowEnd; }
 
-// A row-end paragraph keeps only its mark: the default format and no character tags.
+// A row-end paragraph keeps only its mark: the default format and no character tags. Its
+// nesting level stays: without it the mark falls out of its table, and the table
+// normalisation after the fix-ups would close every row a second time.
 void CleanRowEndParagraph(TPar& par) {
+  const int32_t level = GetParFormatField(par.Format, TParProp::TableLevel);
   par.Format = DefaultParFormat();
+  SetParFormatField(par.Format, static_cast<int>(TParProp::TableLevel), level);
   TMemory kept;
   ForEachTextItem(
       par.Text.Data(), par.Text.Size(), [&](std::size_t o, std::size_t units, int32_t) {
@@ -242,7 +246,7 @@ void CleanRowEndParagraph(TPar& par) {
 void SettleParagraphStyles(TDoc& doc) {
   for (int32_t i = doc.ParagraphCount(); i-- > 0;) {
     TPar& par = doc.Paragraph(i);
-    (void)par.GetIndex();
+    par.CachedIndex = i;
     const TStyle* style = doc.Styles.At(GetParFormatField(par.Format, TParProp::Style));
     if (style && style->HasListFormat()) {
       SetParFormatField(par.Format, static_cast<int>(TParProp::List), GetParFormatField(style->ParFormat, TParProp::List));

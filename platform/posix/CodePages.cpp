@@ -174,6 +174,12 @@ String DecodeCodePage(int codePage, std::string_view bytes, bool* unmappable) {
     return out;
   }
   out.reserve(bytes.size());
+  // Every page here keeps ASCII as it is, and readers hand over mostly ASCII runs: those skip
+  // the converter.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) {
+    for (const char b : bytes) out += static_cast<char16_t>(b);
+    return out;
+  }
   RunConverter(
       cd, const_cast<char*>(bytes.data()), bytes.size(),
       [&](const char* piece, size_t size) { AppendUtf16Le(out, piece, size); },

@@ -52,6 +52,23 @@ TEST(CodePages, RoundTripsEachCodePage) {
   }
 }
 
+// ASCII-only runs take a shortcut past the converter; it must give what the converter gives.
+TEST(CodePages, AsciiRunsDecodeAsTheConverterDoes) {
+  std::string ascii;
+  for (int b = 0; b < 0x80; ++b) ascii += static_cast<char>(b);
+  for (const RoundTrip& c : kRoundTrips) {
+    if (c.codePage == kCodePageUtf8 || c.codePage == kCodePageSymbol) continue;
+    SCOPED_TRACE(c.codePage);
+    // The page's own bytes after the ASCII ones send the whole run through the converter.
+    const String converted = DecodeCodePage(c.codePage, ascii + c.bytes);
+    const String shortcut = DecodeCodePage(c.codePage, ascii);
+    ASSERT_EQ(shortcut.size(), ascii.size());
+    EXPECT_EQ(converted.substr(0, ascii.size()), shortcut);
+    EXPECT_EQ(converted.substr(ascii.size()), c.text);
+  }
+  EXPECT_EQ(DecodeCodePage(99999, "abc"), u"\uFFFD") << "an unknown page still says so";
+}
+
 TEST(CodePages, UnmappableCharactersBecomeQuestionMarks) {
   for (const RoundTrip& c : kRoundTrips) {
     SCOPED_TRACE(c.codePage);

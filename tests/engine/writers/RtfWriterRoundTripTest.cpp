@@ -78,7 +78,7 @@ TEST(RtfWriterRoundTrip, TextAndFormattingReadBack) {
   InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
   ASSERT_TRUE(back->LoadDocument(options));
   ASSERT_GE(back->MainParagraphCount(), 2);
-  EXPECT_EQ(back->Paragraph(0).PlainText().substr(0, 15), String(u"Plain bold \u041F\u4E2D"));
+  EXPECT_EQ(back->Paragraph(0).PlainText().substr(0, 13), String(u"Plain bold \u041F\u4E2D"));
   EXPECT_EQ(back->Paragraph(0).CharFormatAt(7)[TCharProp::Bold], 1);
   EXPECT_EQ(GetParFormatField(back->Paragraph(1).Format, TParProp::Alignment), 1);
   EXPECT_EQ(back->Paragraph(1).PlainText().substr(0, 18), String(u"centred {braces} \\"));

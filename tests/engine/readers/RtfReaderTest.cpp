@@ -1,0 +1,252 @@
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/model/TaggedText.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+
+namespace qlx::test {
+namespace {
+
+// Each fixture shows one behaviour; its whole model is compared with the expected dump.
+class RtfFixtureDump : public RtfReaderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RtfFixtureDump, MatchesExpectedDump) {
+  const std::string name = GetParam();
+  TLoaded loaded = LoadFixture(name);
+  ASSERT_TRUE(loaded.Result.Ok);
+  ExpectMatchesDumpFile(DumpModel(*loaded.Doc), "engine/readers/expected/" + name + ".txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureDump,
+                         testing::Values("char_format", "par_format", "tabs_borders", "style_tables", "list_tables",
+                                         "pn_numbering", "table_merged", "table_nested", "sections",
+                                         "headers_footers", "notes", "fields", "bookmarks", "info", "unicode_uc",
+                                         "codepages", "skipped_groups"));
+
+TEST_F(RtfReaderTest, AGroupRestoresTheFormatItChangedWithATag) {
+  TLoaded loaded = Load("{\\rtf1{\\b bold} plain\\par}");
+  const TPar& par = loaded.Doc->Paragraph(0);
+  EXPECT_EQ(par.PlainText(), u"bold plain" + Mark());
+  EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Bold], 1);
+  EXPECT_EQ(par.CharFormatAt(5)[TCharProp::Bold], 0);
+  EXPECT_EQ(DumpTaggedText(par), "[b=1]bold[b=0] plain[par]");
+}
+
+TEST_F(RtfReaderTest, ParagraphFormatOfAGroupEndsWithTheGroup) {
+  TLoaded loaded = Load("{\\rtf1\\pard{\\qc centred}\\par}");
+  EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::Alignment), 0);
+}
+
+TEST_F(RtfReaderTest, OutOfRangeParametersAreIgnoredOrClamped) {
+  constexpr int32_t kDefault = INT32_MAX;  // the engine's default value stays
+  struct TCase {
+    const char* Rtf;
+    TCharProp Prop;
+    int32_t Expected;
+  } cases[] = {
+      {"{\\rtf1\\fs1 x}", TCharProp::Size, kDefault},
+      {"{\\rtf1\\fs2001 x}", TCharProp::Size, kDefault},
+      {"{\\rtf1\\fs2 x}", TCharProp::Size, 2},
+      {"{\\rtf1\\fs2000 x}", TCharProp::Size, 2000},
+      {"{\\rtf1\\charscalex0 x}", TCharProp::HScale, kDefault},
+      {"{\\rtf1\\charscalex601 x}", TCharProp::HScale, kDefault},
+      {"{\\rtf1\\kerning1 x}", TCharProp::Kerning, kDefault},
+      {"{\\rtf1\\cf99 x}", TCharProp::Color, static_cast<int32_t>(kColorAuto)},
+      {"{\\rtf1\\cf-1 x}", TCharProp::Color, static_cast<int32_t>(kColorAuto)},
+      {"{\\rtf1\\expnd-2147483648 x}", TCharProp::Spacing, -31680},
+      {"{\\rtf1\\dn-2147483648 x}", TCharProp::Offset, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rtf);
+    TLoaded loaded = Load(c.Rtf);
+    const int32_t expected = c.Expected == kDefault ? DefaultCharFormat()[c.Prop] : c.Expected;
+    EXPECT_EQ(loaded.Doc->Paragraph(0).CharFormatAt(0)[c.Prop], expected);
+  }
+}
+
+TEST_F(RtfReaderTest, ParagraphWordsFollowTheirTables) {
+  struct TCase {
+    const char* Rtf;
+    TParProp Prop;
+    int32_t Expected;
+  } cases[] = {
+      {"{\\rtf1\\sl0 x\\par}", TParProp::LineSpacing, 240},
+      {"{\\rtf1\\sl1000 x\\par}", TParProp::LineSpacing, 240},
+      {"{\\rtf1\\sl-300\\slmult1 x\\par}", TParProp::LineSpacingMultiple, 0},
+      {"{\\rtf1\\outlinelevel12 x\\par}", TParProp::OutlineLevel, 9},
+      {"{\\rtf1\\outlinelevel-1 x\\par}", TParProp::OutlineLevel, 9},
+      {"{\\rtf1\\ilvl40 x\\par}", TParProp::ListLevel, 8},
+      {"{\\rtf1\\hyphpar0 x\\par}", TParProp::NoHyphenation, 1},
+      {"{\\rtf1\\sbauto1 x\\par}", TParProp::SpaceBefore, -20},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rtf);
+    TLoaded loaded = Load(c.Rtf);
+    EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, c.Prop), c.Expected);
+  }
+}
+
+TEST_F(RtfReaderTest, UnicodeCharactersSkipTheirAlternatesByTheCount) {
+  TLoaded loaded = Load("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+                        "\\uc1 a\\u8212?b {\\uc0 c\\u8212?d} {\\uc2 e\\u8364\\'80\\'80f}{\\f1 \\u-3913 ?}\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"a\u2014b c\u2014?d e\u20ACf\u00B7" + Mark());
+}
+
+TEST_F(RtfReaderTest, NonWesternFontsDecodeWithTheirOwnCodePages) {
+  TLoaded loaded = LoadFixture("codepages");
+  const std::vector<String> texts = Texts(*loaded.Doc);
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[0], u"Привет" + Mark());
+  EXPECT_EQ(texts[1], u"日本" + Mark());
+  EXPECT_EQ(texts[2], u"Αλφα" + Mark());
+  EXPECT_EQ(texts[3], u"Šš" + Mark());
+  EXPECT_EQ(texts[4], u"中文" + Mark());
+  EXPECT_EQ(texts[5], u"été" + Mark());
+}
+
+TEST_F(RtfReaderTest, ReadingInSmallPiecesGivesTheSameDocument) {
+  for (const char* name : {"fields", "table_merged", "headers_footers", "codepages", "list_tables"}) {
+    SCOPED_TRACE(name);
+    const std::string rtf = ReadFixture(std::string("data/rtf/") + name + ".rtf");
+    TLoaded whole = Read(rtf);
+    for (size_t chunk : {size_t{1}, size_t{7}, size_t{33}, size_t{4096}}) {
+      TLoaded pieces = LoadInPieces(rtf, chunk);
+      EXPECT_EQ(DumpModel(*pieces.Doc), DumpModel(*whole.Doc)) << chunk;
+    }
+  }
+}
+
+TEST_F(RtfReaderTest, RawLineEndsAreDroppedAndABackslashBeforeOneEndsTheParagraph) {
+  TLoaded loaded = Load("{\\rtf1 raw\r\nline\\\nnext\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc), (std::vector<String>{u"rawline" + Mark(), u"next" + Mark()}));
+}
+
+TEST_F(RtfReaderTest, UnknownStarredGroupsAreSkippedAndPlainUnknownGroupsKeepTheirText) {
+  TLoaded loaded = Load("{\\rtf1{\\*\\unknownword hidden}{\\unknownword kept}\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"kept" + Mark());
+}
+
+TEST_F(RtfReaderTest, PicturesShapesAndObjectsArePassedOverAndTheTextGoesOn) {
+  TLoaded loaded = LoadFixture("skipped_groups");
+  const std::vector<String> texts = Texts(*loaded.Doc);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], u"Beforeafter." + Mark());
+  EXPECT_EQ(texts[1], u"Shape skipped" + Mark());
+  EXPECT_EQ(texts[2], u"Object skipped" + Mark());
+  EXPECT_EQ(texts[3], u"kept" + Mark());
+}
+
+TEST_F(RtfReaderTest, DocumentInformationIsStoredAndNamedPathsStayText) {
+  TLoaded loaded = ReadFixtureAlone("info");
+  const TRtfReadInfo& info = loaded.Result.Info;
+  EXPECT_EQ(info.Title, u"Café report");
+  EXPECT_EQ(info.Author, u"Ann Writer");
+  EXPECT_EQ(loaded.Doc->Author, u"Ann Writer");
+  EXPECT_EQ(loaded.Doc->LastSavedBy, u"Last Editor");
+  EXPECT_EQ(info.Keywords, u"rtf, reader");
+  // 29 February 2024 13:30:15.
+  EXPECT_NEAR(info.CreationTime, 45351.0 + (13 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9);
+  // 30 February does not exist: the read time stands in.
+  EXPECT_GT(info.PrintTime, 45000.0);
+  EXPECT_EQ(info.AutosavedOriginalName, u"../../etc/passwd");
+  EXPECT_TRUE(loaded.Doc->FileName.empty());
+  EXPECT_EQ(loaded.Result.Settings.Pages, 3);
+  EXPECT_EQ(loaded.Result.Settings.ViewZoomKind, 1);
+  EXPECT_EQ(loaded.Doc->AutoHyphenation, 1);
+  EXPECT_EQ(loaded.Doc->HyphenationCapitals, 0);
+  EXPECT_EQ(loaded.Result.Settings.CaretPar, 1);
+  EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::WidowControl), 1);
+}
+
+TEST_F(RtfReaderTest, TheLoaderTakesOverTheDocumentInformation) {
+  TLoaded loaded = LoadFixture("info");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TDoc& doc = *loaded.Doc;
+  EXPECT_EQ(doc.Title, u"Café report");
+  EXPECT_EQ(doc.Keywords, u"rtf, reader");
+  EXPECT_EQ(doc.Author, u"Ann Writer");
+  EXPECT_NEAR(doc.CreationTime, 45351.0 + (13 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9)
+      << "the file's creation time is not replaced by the load's";
+  EXPECT_TRUE(doc.FileName.empty());
+}
+
+TEST_F(RtfReaderTest, BreaksInsideATableCellBecomeLineBreaks) {
+  TLoaded loaded = Load("{\\rtf1\\trowd\\cellx1000\\intbl a\\page b\\column c\\cell\\row\\pard d\\page e\\par}");
+  EXPECT_EQ(DumpTaggedText(loaded.Doc->Paragraph(0)), "a[line]b[line]c[cell]");
+  EXPECT_EQ(DumpTaggedText(loaded.Doc->Paragraph(2)), "d[page]e[par]");
+}
+
+TEST_F(RtfReaderTest, DeletedTextIsNotReadAndTheModeEndsWithItsGroup) {
+  TLoaded loaded = Load("{\\rtf1 a{\\deleted b{\\deleted0 c}d}e\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"ace" + Mark());
+}
+
+TEST_F(RtfReaderTest, MacintoshBytesAreTranslated) {
+  TLoaded loaded = Load("{\\rtf1\\mac caf\\'8e \x8e\\par}");
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"caf\u00E9 \u00E9" + Mark());
+}
+
+TEST_F(RtfReaderTest, ADropCapWrapsItsLettersAndJoinsTheNextParagraph) {
+  TLoaded loaded = Load("{\\rtf1\\pard\\dropcapt1\\dropcapli3\\dxfrtext72\\sl-600\\slmult0 W\\par"
+                        "\\pard ord\\par}");
+  ASSERT_EQ(loaded.Doc->MainParagraphCount(), 1);
+  EXPECT_EQ(Texts(*loaded.Doc)[0], u"Word" + Mark());
+  const TField* dropCap = loaded.Doc->RangeObjects().at(0).get();
+  ASSERT_EQ(dropCap->Kind, TRangeKind::DropCap);
+  EXPECT_EQ(dropCap->DropCap->Lines, 3);
+  EXPECT_EQ(dropCap->DropCap->Distance, 72);
+  EXPECT_EQ(dropCap->DropCap->LineSpacing, -600);
+  EXPECT_EQ(DumpTaggedText(loaded.Doc->Paragraph(0)), "[<1]W[1>]ord[par]");
+}
+
+TEST_F(RtfReaderTest, HyperlinkStyleKeepsItsOwnFormatInsideATableOfContents) {
+  const std::string rtf =
+      "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}{\\stylesheet{\\*\\cs5\\ul\\cf1 Hyperlink;}}"
+      "{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {\\cs5\\ul\\cf1\\b x}}}"
+      "{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\cs5\\ul y}}}\\par}";
+  TLoaded loaded = Load(rtf);
+  const TPar& par = loaded.Doc->Paragraph(0);
+  // Inside the TOC result the words the style itself holds add nothing; others apply.
+  EXPECT_EQ(DumpTaggedText(par).find("[ul=1]x"), std::string::npos);
+  EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Bold], 1);
+  EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Underline], 0);
+  EXPECT_EQ(par.CharFormatAt(1)[TCharProp::Underline], 1);
+}
+
+TEST_F(RtfReaderTest, TheLoaderReadsRtfFromMemoryAndFromFiles) {
+  const std::string rtf = "{\\rtf1\\ansi Loaded\\par}";
+  auto fromMemory = NewDoc();
+  fromMemory->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+  ASSERT_TRUE(LoadDocument(*fromMemory, options));
+  EXPECT_EQ(Texts(*fromMemory)[0], u"Loaded" + Mark());
+
+  const std::string path = MakeScratchFolder() + "/doc.rtf";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), rtf));
+  auto fromFile = NewDoc();
+  fromFile->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions fileOptions;
+  fileOptions.FileName = platform::Utf8ToUtf16(path);
+  ASSERT_TRUE(LoadDocument(*fromFile, fileOptions));
+  EXPECT_EQ(fromFile->Format, kFormatRtf);
+  EXPECT_EQ(Texts(*fromFile)[0], u"Loaded" + Mark());
+  EXPECT_EQ(fromFile->FileName, fileOptions.FileName);
+}
+
+TEST_F(RtfReaderTest, DecipheredTextOfAnEncryptedDocumentIsReadFromItsFirstByte) {
+  // The loader's opener strips the encrypted header, so the reader must not skip anything.
+  const std::string rtf = "{\\rtf1\\ansi Secret\\par}";
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+  options.Format = kFormatEncrypted;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(Texts(*doc), (std::vector<String>{u"Secret" + Mark()}));
+  EXPECT_EQ(doc->Format, kFormatEncrypted) << "the reader leaves the loader's format code";
+}
+
+}  // namespace
+}  // namespace qlx::test

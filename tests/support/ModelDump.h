@@ -1,0 +1,28 @@
+// A readable dump of a document model for tests: every story's paragraphs with their tagged
+// text (properties, special characters and range-object bounds shown in brackets) and their
+// paragraph formats, then sections, styles, lists, range objects and table rows. Tests
+// compare a loaded document's dump with an expected file; QLX_REBASELINE=1 rewrites it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+class TDoc;
+class TPar;
+}  // namespace qlx
+
+namespace qlx::test {
+
+// The tagged text of one paragraph, readable: "Hello [b=1]world[par]".
+std::string DumpTaggedText(const TPar& par);
+
+// The whole model, ending with the table rows that row-end tags name, in text order.
+std::string DumpModel(TDoc& doc);
+
+// Compares `actual` with tests/<expectedPath>; with QLX_REBASELINE=1 in the environment the
+// file is written instead. A missing file fails.
+void ExpectMatchesDumpFile(const std::string& actual, const std::string& expectedPath);
+
+}  // namespace qlx::test
