@@ -120,6 +120,20 @@ int32_t PlaceVertically(int32_t posv, int32_t frame, int32_t storedTop, int32_t 
 
 bool Overlaps(const TRect& r, int32_t top, int32_t bottom) { return r.Top < bottom && r.Bottom > top; }
 
+// Stored rectangles come from files. Twips beyond this (about 11,000 inches) mean nothing on
+// a page; keeping coordinates inside it keeps every sum below from overflowing.
+constexpr int32_t kMaxTwips = 1 << 24;
+
+TRect ClampRect(const TRect& r) {
+  const auto c = [](int32_t v) { return std::clamp(v, -kMaxTwips, kMaxTwips); };
+  return {c(r.Left), c(r.Top), c(r.Right), c(r.Bottom)};
+}
+
+// A polygon is filled row by row. One taller than kMaxBandRows rows (8 twips each, 91
+// inches), or needing more than kMaxBandRects rectangles, wraps as its bounding box.
+constexpr int32_t kMaxBandRows = 1 << 14;
+constexpr std::size_t kMaxBandRects = 1 << 14;
+
 }  // namespace
 
 TFrames MirrorReferenceFrames(TFrames frames, int32_t pageIndex, TAnchorArea area, int32_t posv) {
@@ -142,8 +156,9 @@ TFrames MirrorReferenceFrames(TFrames frames, int32_t pageIndex, TAnchorArea are
   return frames;
 }
 
-TPlacement CalcPlacedRect(const TRect& stored, const TPlacementFrame& f, const TShapeProps& props) {
+TPlacement CalcPlacedRect(const TRect& storedRect, const TPlacementFrame& f, const TShapeProps& props) {
   TPlacement out;
+  const TRect stored = ClampRect(storedRect);
   TRect rect = stored;
   const int32_t b = stored.Width();
   const int32_t h = stored.Height();
@@ -172,7 +187,8 @@ TPlacement CalcPlacedRect(const TRect& stored, const TPlacementFrame& f, const T
   return out;
 }
 
-TRelativePlacement CalcRelativeRect(const TRect& placed, const TPlacementFrame& f, TShapeProps& props) {
+TRelativePlacement CalcRelativeRect(const TRect& placedRect, const TPlacementFrame& f, TShapeProps& props) {
+  const TRect placed = ClampRect(placedRect);
   TFrames frames{props.GetProp(ShapeProp::PosRelH), props.GetProp(ShapeProp::PosRelV)};
   // A moved shape is stored against its column and paragraph, not a character or line that
   // editing will move away.
@@ -207,7 +223,7 @@ TRelativePlacement CalcRelativeRect(const TRect& placed, const TPlacementFrame& 
 std::optional<TRect> ApplyWrapDistances(const TRect& rect, int32_t boxWidth, const TShapeProps& props,
                                         TPlacementKind kind) {
   if (kind == TPlacementKind::Inline || kind == TPlacementKind::None) return std::nullopt;
-  TRect r = rect;
+  TRect r = ClampRect(rect);
   const bool sides = kind == TPlacementKind::Square || kind == TPlacementKind::Tight || kind == TPlacementKind::Through;
   if (sides) {
     r.Left -= props.GetProp(ShapeProp::WrapDistLeft) / kEmuPerTwip;
@@ -248,6 +264,16 @@ std::vector<TRect> PolygonToBandRects(const std::vector<TPoint>& polygon) {
     minY = std::min(minY, p.Y);
     maxY = std::max(maxY, p.Y);
   }
+  const auto boundingBox = [&polygon, minY, maxY]() {
+    int32_t minX = polygon[0].X;
+    int32_t maxX = polygon[0].X;
+    for (const TPoint& p : polygon) {
+      minX = std::min(minX, p.X);
+      maxX = std::max(maxX, p.X);
+    }
+    return std::vector<TRect>{TRect{minX, minY, maxX, maxY}};
+  };
+  if (int64_t{maxY} - minY > kMaxBandRows) return boundingBox();
   struct TCrossing {
     double X;
     int Winding;
@@ -260,7 +286,8 @@ std::vector<TRect> PolygonToBandRects(const std::vector<TPoint>& polygon) {
   };
   // Each row of units is sampled at its middle; a unit column belongs to the region when its
   // middle lies inside by the winding rule. Rows with the same spans form one band.
-  for (int32_t y = minY; y <= maxY; ++y) {
+  for (int64_t y64 = minY; y64 <= maxY; ++y64) {
+    const auto y = static_cast<int32_t>(y64);
     std::vector<TTextSpan> spans;
     if (y < maxY) {
       const double sy = y + 0.5;
@@ -297,6 +324,7 @@ std::vector<TRect> PolygonToBandRects(const std::vector<TPoint>& polygon) {
     }
     if (spans != previous || y == maxY) {
       flush(y);
+      if (rects.size() > kMaxBandRects) return boundingBox();
       previous = std::move(spans);
       bandTop = y;
     }
@@ -306,42 +334,61 @@ std::vector<TRect> PolygonToBandRects(const std::vector<TPoint>& polygon) {
 
 std::vector<TRect> GetWrapRects(const TShapeProps& props, const TRect& placed, TPlacementKind kind) {
   // One-eighth scale keeps the bands few; the caller multiplies by 8 again.
+  // Vertices may reach past the rectangle (the wrap bounds grow to them), but not without end.
+  const TRect rect = ClampRect(placed);
+  const auto within = [](int32_t v) { return std::clamp(v, -kWrapPolygonRange, 2 * kWrapPolygonRange); };
   std::vector<TPoint> scaled;
   for (const TPoint& v : props.WrapPolygonOrDefault())
-    scaled.push_back({MulDiv(placed.Width(), v.X, int64_t{kWrapPolygonRange} * 8),
-                      MulDiv(placed.Height(), v.Y, int64_t{kWrapPolygonRange} * 8)});
+    scaled.push_back({MulDiv(rect.Width(), within(v.X), int64_t{kWrapPolygonRange} * 8),
+                      MulDiv(rect.Height(), within(v.Y), int64_t{kWrapPolygonRange} * 8)});
   std::vector<TRect> rects = PolygonToBandRects(scaled);
 
   // Thin bands merge into the rectangle above them when they line up with it, or nearly
   // (within 4 units) while they are at most 4 units tall, so that lines are not broken
-  // for slivers.
-  for (std::ptrdiff_t c = static_cast<std::ptrdiff_t>(rects.size()) - 2; c >= 0; --c) {
-    auto i = static_cast<std::size_t>(c) + 1;
-    while (i < rects.size() && rects[i].Top <= rects[static_cast<std::size_t>(c)].Bottom) {
-      TRect& current = rects[static_cast<std::size_t>(c)];
+  // for slivers. Merged rectangles are unlinked from a list of survivors rather than
+  // erased, so the pass stays linear in the bands it looks at.
+  const std::size_t n = rects.size();
+  std::vector<std::size_t> nextAlive(n);
+  std::vector<bool> alive(n, true);
+  for (std::size_t k = 0; k < n; ++k) nextAlive[k] = k + 1;
+  for (std::ptrdiff_t c = static_cast<std::ptrdiff_t>(n) - 2; c >= 0; --c) {
+    TRect& current = rects[static_cast<std::size_t>(c)];
+    std::size_t previous = static_cast<std::size_t>(c);
+    std::size_t i = nextAlive[previous];
+    while (i < n && rects[i].Top <= current.Bottom) {
       const TRect& next = rects[i];
       const bool same = next.Left == current.Left && next.Right == current.Right;
       const bool near = std::abs(next.Left - current.Left) <= 4 && std::abs(next.Right - current.Right) <= 4 &&
                         next.Height() <= 4;
       if (same || near) {
         current.Bottom = next.Bottom;
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+        alive[i] = false;
+        nextAlive[previous] = nextAlive[i];
       } else {
-        ++i;
+        previous = i;
       }
+      i = nextAlive[previous];
     }
   }
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (alive[k]) rects[kept++] = rects[k];
+  rects.resize(kept);
 
-  // Tight wrap lets no text into a concave part between two rectangles of one band.
+  // Tight wrap lets no text into a concave part between two rectangles side by side. The
+  // rectangles are in order of their tops, so the ones beside a rectangle follow it until
+  // one starts below its bottom.
   if (kind == TPlacementKind::Tight) {
-    const std::size_t n = rects.size();
-    for (std::size_t a = 0; a < n; ++a)
-      for (std::size_t b = 0; b < n; ++b) {
-        const TRect& ra = rects[a];
-        const TRect& rb = rects[b];
+    const std::size_t count = rects.size();
+    for (std::size_t a = 0; a < count; ++a)
+      for (std::size_t b = a + 1; b < count && rects[b].Top < rects[a].Bottom; ++b) {
+        const TRect ra = rects[a];
+        const TRect rb = rects[b];
         const int32_t top = std::max(ra.Top, rb.Top);
         const int32_t bottom = std::min(ra.Bottom, rb.Bottom);
-        if (rb.Left > ra.Right && top < bottom) rects.push_back({ra.Right, top, rb.Left, bottom});
+        if (top >= bottom) continue;
+        if (rb.Left > ra.Right) rects.push_back({ra.Right, top, rb.Left, bottom});
+        if (ra.Left > rb.Right) rects.push_back({rb.Right, top, ra.Left, bottom});
       }
   }
   return rects;
@@ -349,8 +396,9 @@ std::vector<TRect> GetWrapRects(const TShapeProps& props, const TRect& placed, T
 
 // --- exclusions ---
 
-void TFloatingExclusions::AddShape(const TShapeProps& props, TPlacementKind kind, const TRect& placed,
+void TFloatingExclusions::AddShape(const TShapeProps& props, TPlacementKind kind, const TRect& placedRect,
                                    int32_t boxWidth, std::vector<TRect>* cache) {
+  const TRect placed = ClampRect(placedRect);
   if (kind == TPlacementKind::Inline || kind == TPlacementKind::None) return;
   const bool polygon = (kind == TPlacementKind::Tight || kind == TPlacementKind::Through) && props.HasWrapPolygon();
   if (!polygon) {

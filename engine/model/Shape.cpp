@@ -1,5 +1,7 @@
 #include "engine/model/Shape.h"
 
+#include "engine/model/Doc.h"
+
 #include "foundation/PngImage.h"
 #include "platform/Bitmap.h"
 
@@ -22,6 +24,8 @@ TShape::TShape(TDoc* doc) : Doc_(doc), Graphic_(std::make_unique<TDocGraphic>(th
 }
 
 TShape::~TShape() = default;
+
+TRect TShape::GetViewRect() const { return Doc_ ? Doc_->TwipsRectToPixels(PlacedRect) : PlacedRect; }
 
 void TShape::GetScale(int32_t& horizontal, int32_t& vertical) const {
   if (Props.AutoFit) {
@@ -88,11 +92,15 @@ void TShape::ShiftWithText(int32_t dy) {
 TRect TShape::GetWrapBounds() const {
   TRect bounds = PlacedRect;
   if (!Props.HasWrapPolygon()) return bounds;
-  const int64_t w = PlacedRect.Width();
-  const int64_t h = PlacedRect.Height();
-  for (const TPoint& v : WrapPolygonFromBytes(Props.WrapPolygon)) {
-    const auto x = static_cast<int32_t>(v.X * w / kWrapPolygonRange + PlacedRect.Left);
-    const auto y = static_cast<int32_t>(v.Y * h / kWrapPolygonRange + PlacedRect.Top);
+  const int64_t w = int64_t{PlacedRect.Right} - PlacedRect.Left;
+  const int64_t h = int64_t{PlacedRect.Bottom} - PlacedRect.Top;
+  for (TPoint v : WrapPolygonFromBytes(Props.WrapPolygon)) {
+    // Vertices come from files; far outside the shape they mean nothing, and the products
+    // below must not overflow.
+    v.X = std::clamp(v.X, -(1 << 20), 1 << 20);
+    v.Y = std::clamp(v.Y, -(1 << 20), 1 << 20);
+    const auto x = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v.X} * w / kWrapPolygonRange + PlacedRect.Left, INT32_MIN, INT32_MAX));
+    const auto y = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v.Y} * h / kWrapPolygonRange + PlacedRect.Top, INT32_MIN, INT32_MAX));
     bounds.Left = std::min(bounds.Left, x);
     bounds.Right = std::max(bounds.Right, x);
     bounds.Top = std::min(bounds.Top, y);

@@ -46,6 +46,8 @@ class TShape {
   bool Deleted = false;
   int32_t DraftAlignment = 0;  // 1 left, 2 centre, 3 right in a Draft view
 
+  // The placed rectangle in view pixels at the document's zoom.
+  TRect GetViewRect() const;
   // The scale for both axes of an auto-fit picture, else the two scales (percent).
   void GetScale(int32_t& horizontal, int32_t& vertical) const;
   // The natural size in screen pixels at `pixelsPerInch`, each side at most 4000.

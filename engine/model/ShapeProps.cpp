@@ -244,7 +244,9 @@ bool TShapeProps::HasWrapPolygon() const {
 }
 
 std::vector<TPoint> TShapeProps::WrapPolygonOrDefault() const {
-  return HasWrapPolygon() ? WrapPolygonFromBytes(WrapPolygon) : DefaultWrapPolygon();
+  if (!HasWrapPolygon() || WrapPolygon.size() / 8 > static_cast<std::size_t>(kMaxWrapPolygonVertices))
+    return DefaultWrapPolygon();
+  return WrapPolygonFromBytes(WrapPolygon);
 }
 
 // --- inline and floating ---
@@ -259,10 +261,11 @@ void TShapeProps::SetFloating(TShape& shape, bool floating, const TAnchorLineGeo
     const int32_t width = MulDivChecked(NaturalWidth, scaleX, 100);
     const int32_t height = MulDivChecked(NaturalHeight, scaleY, 100);
     // Relative to the paragraph, with the picture's bottom on the baseline it stood on.
+    const auto clamped = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN + 1, INT32_MAX)); };
     FloatRect.Left = anchor.CharX;
-    FloatRect.Top = anchor.BaselineOffset - height;
-    FloatRect.Right = FloatRect.Left + width;
-    FloatRect.Bottom = FloatRect.Top + height;
+    FloatRect.Top = clamped(int64_t{anchor.BaselineOffset} - height);
+    FloatRect.Right = clamped(int64_t{FloatRect.Left} + width);
+    FloatRect.Bottom = clamped(int64_t{FloatRect.Top} + height);
     if (!HasProp(ShapeProp::PosH)) SetProp(ShapeProp::PosH, anchor.ParAlignment == 1 ? 2 : anchor.ParAlignment == 2 ? 3 : 0);
     SetPropIfMissing(ShapeProp::PosV, 0);
     SetPropIfMissing(ShapeProp::PosRelH, 2);

@@ -51,8 +51,9 @@ inline constexpr int32_t kPictureFrameShapeType = 75;
 inline constexpr int32_t kEmuPerTwip = 635;
 // Wrap polygons span 0..kWrapPolygonRange across the shape's rectangle on both axes.
 inline constexpr int32_t kWrapPolygonRange = 21600;
-// A polygon read from a file may not have more vertices than this.
-inline constexpr int32_t kMaxWrapPolygonVertices = 65536;
+// A wrap polygon may not have more vertices than this (drawn ones have tens); a longer one
+// from a file is refused, and one already stored wraps as the default square.
+inline constexpr int32_t kMaxWrapPolygonVertices = 4096;
 
 struct TShapePropName {
   const char* Name;

@@ -213,6 +213,34 @@ TEST(FloatingShapes, ThePolygonsBandsCoverItOnce) {
             (std::vector<TRect>{{0, 0, 100, 50}}));
 }
 
+TEST(FloatingShapes, HostilePolygonsAndRectanglesStayBounded) {
+  // A saw-tooth of the most vertices allowed: over a shape a few inches tall it gives a
+  // band per tooth; over the largest shape it wraps as its bounding box.
+  std::vector<TPoint> saw;
+  for (int32_t i = 0; i < kMaxWrapPolygonVertices - 2; ++i) saw.push_back({i % 2 ? 21600 : 0, i * 21600 / 4094});
+  saw.push_back({-21600, 21600});
+  saw.push_back({-21600, 0});
+  TShapeProps props;
+  props.WrapPolygon = WrapPolygonToBytes(saw);
+  const TRect huge{INT32_MIN + 1, INT32_MIN + 1, INT32_MAX, INT32_MAX};
+  for (const TRect& shape : {TRect{0, 0, 2880, 40000}, huge}) {
+    const auto rects = GetWrapRects(props, shape, TPlacementKind::Tight);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_LE(rects.size(), 1u << 15);
+    for (const TRect& r : rects) EXPECT_FALSE(r.IsEmpty());
+  }
+  EXPECT_EQ(GetWrapRects(props, huge, TPlacementKind::Tight).size(), 1u);
+
+  // Extreme vertices and rectangles neither overflow nor hang.
+  props.WrapPolygon = WrapPolygonToBytes({{INT32_MIN, INT32_MIN}, {INT32_MAX, 0}, {0, INT32_MAX}});
+  TFloatingExclusions exclusions;
+  exclusions.AddShape(props, TPlacementKind::Through, huge, 12000);
+  EXPECT_FALSE(exclusions.All().empty());
+  EXPECT_TRUE(exclusions.NextClearTop(0, 240).has_value());
+  const TPlacement placed = CalcPlacedRect(huge, LetterPage(0, false), Positioned(2, 2, 2, 2));
+  EXPECT_GT(placed.Rect.Width(), 0);
+}
+
 TEST(FloatingShapes, ResizeHandlesDependOnTheSize) {
   const struct {
     const char* Name;
