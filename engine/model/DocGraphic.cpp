@@ -327,32 +327,38 @@ void TDocGraphic::NoteDrawn() {
 bool TDocGraphic::CreateBitmap(platform::TBitmap& out) {
   out.Clear();
   if (!Load()) return false;
+  bool made = false;
   if (Kind_ == TPictureKind::Metafile) {
     const TSize size = Owner_ ? Owner_->GetPictureSize() : TSize{};
-    if (!MetafileToBitmap(Metafile_, out, size)) {
-      out.Clear();
-      return false;
-    }
-    return true;
+    made = MetafileToBitmap(Metafile_, out, size);
+    if (!made) out.Clear();
+  } else if (Bitmap_) {
+    out = *Bitmap_;
+    made = true;
   }
-  if (!Bitmap_) return false;
-  out = *Bitmap_;
-  return true;
+  UnloadIfMemoryHigh();
+  return made;
 }
 
-const Bytes& TDocGraphic::GetPngData() {
-  if (!PngCache_.empty() && !Unloaded_) return PngCache_;
-  PngCache_.clear();
-  if (Kind_ == TPictureKind::Png) {
-    // The stored file already is the PNG the writers want.
-    if (auto bytes = ReadStoredBytes()) {
-      if (!Load()) return PngCache_;
-      PngCache_ = std::move(*bytes);
+Bytes TDocGraphic::GetPngData() {
+  if (PngCache_.empty() || Unloaded_) {
+    PngCache_.clear();
+    Bytes png;
+    if (Kind_ == TPictureKind::Png) {
+      // The stored file already is the PNG the writers want.
+      if (auto bytes = ReadStoredBytes()) png = std::move(*bytes);
+    } else {
+      platform::TBitmap bitmap;
+      if (CreateBitmap(bitmap)) png = EncodePng(bitmap);
     }
-    return PngCache_;
+    if (png.empty()) return png;
+    // The cache lives with the loaded picture, so unloading frees it too.
+    if (!Load() || IsPictureMemoryHigh()) {
+      UnloadIfMemoryHigh();
+      return png;
+    }
+    PngCache_ = std::move(png);
   }
-  platform::TBitmap bitmap;
-  if (CreateBitmap(bitmap) && !Unloaded_) PngCache_ = EncodePng(bitmap);
   return PngCache_;
 }
 

@@ -114,11 +114,13 @@ class TDocGraphic {
   uint32_t DrawCount() const { return DrawCount_; }
 
   // The picture as a bitmap at its natural size (a metafile at the shape's pixel size on
-  // white). False when it cannot be loaded.
+  // white). False when it cannot be loaded. The picture is unloaded afterwards when picture
+  // memory is high.
   bool CreateBitmap(platform::TBitmap& out);
-  // PNG bytes of the picture, cached for the writers until the picture is unloaded. Empty
-  // when it cannot be loaded.
-  const Bytes& GetPngData();
+  // PNG bytes of the picture, made once and cached for the writers while the picture stays
+  // loaded. Empty when it cannot be loaded. Handed out as a copy, so that the picture can
+  // be unloaded at once when memory is high.
+  Bytes GetPngData();
   // Distinct colours of the picture (kept once counted); 0 when it cannot be loaded.
   int32_t GetColorCount();
 

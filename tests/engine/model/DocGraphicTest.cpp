@@ -235,12 +235,22 @@ TEST_F(DocGraphicTest, PngDataAndColourCountOfAMetafile) {
   TDocGraphic graphic;
   ASSERT_TRUE(graphic.StorePicture(platform::RecordBitmapMetafile(twoColours)));
   EXPECT_EQ(graphic.GetColorCount(), 2);
-  const Bytes& png = graphic.GetPngData();
+  const Bytes png = graphic.GetPngData();
   ASSERT_FALSE(png.empty());
   auto decoded = CreatePNGImage();
   ASSERT_TRUE(decoded->LoadFromStream(png).Ok());
   EXPECT_EQ(decoded->GetPixel(1, 1), 0xFF0000u);
   EXPECT_EQ(decoded->GetPixel(8, 8), 0xFFFFFFu);
+  EXPECT_EQ(graphic.GetPngData(), png) << "made once, then kept while loaded";
+
+  // With memory high, conversions leave nothing loaded behind them.
+  PictureMemory().SetBudget(16);
+  graphic.SetUnloaded(true);
+  EXPECT_EQ(graphic.GetPngData(), png);
+  platform::TBitmap shown;
+  EXPECT_TRUE(graphic.CreateBitmap(shown));
+  EXPECT_FALSE(graphic.IsLoaded());
+  EXPECT_EQ(PictureMemory().Loaded(), 0);
 }
 
 }  // namespace
