@@ -1,6 +1,7 @@
 #include "engine/model/DocGraphic.h"
 
 #include "engine/model/Shape.h"
+#include "engine/model/WrapTrace.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/GifImage.h"
@@ -373,6 +374,12 @@ int32_t TDocGraphic::GetColorCount() {
     UnloadIfMemoryHigh();
   }
   return ColorCount_;
+}
+
+std::vector<TPoint> TDocGraphic::TraceWrapPolygon() {
+  platform::TBitmap bitmap;
+  if (!CreateBitmap(bitmap)) return DefaultWrapPolygon();
+  return TraceWrapPolygonOf(bitmap);
 }
 
 }  // namespace qlx

@@ -123,6 +123,9 @@ class TDocGraphic {
   Bytes GetPngData();
   // Distinct colours of the picture (kept once counted); 0 when it cannot be loaded.
   int32_t GetColorCount();
+  // A polygon around the picture's visible pixels in the 0..21600 range of wrap polygons;
+  // the default square when nothing can be traced.
+  std::vector<TPoint> TraceWrapPolygon();
 
   const TShape* Owner() const { return Owner_; }
 
