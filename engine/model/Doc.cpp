@@ -228,6 +228,33 @@ TObjHandle TDoc::AddTableRow(std::unique_ptr<TTableRow> row) {
 
 TObjHandle TDoc::HandleOf(const TField* field) const { return FieldHandles.HandleOf(field); }
 
+TObjHandle TDoc::AddShape(std::unique_ptr<TShape> shape) {
+  TShape* raw = shape.get();
+  Shapes.push_back(std::move(shape));
+  return ShapeHandles.Add(raw);
+}
+
+void TDoc::DeleteShape(TObjHandle handle) {
+  TShape* shape = ShapeHandles.Get(handle);
+  if (!shape) return;
+  ShapeHandles.Remove(handle);
+  const auto found = std::find_if(Shapes.begin(), Shapes.end(), [shape](const auto& s) { return s.get() == shape; });
+  if (found != Shapes.end()) Shapes.erase(found);
+}
+
+bool TDoc::IsHorizontalRule(TObjHandle handle) const {
+  const TShape* shape = ShapeHandles.Get(handle);
+  return shape && shape->IsHorizontalRule();
+}
+
+void TDoc::AnchorShape(TObjHandle handle, TPar& par, int32_t position, TObjHandle field) {
+  TShape* shape = ShapeHandles.Get(handle);
+  if (!shape) return;
+  shape->AnchorPar = &par;
+  shape->AnchorOffset = position;
+  shape->AnchorField = field;
+}
+
 void TDoc::DeleteRangeObject(TObjHandle handle) {
   TField* field = FieldHandles.Get(handle);
   if (!field) return;

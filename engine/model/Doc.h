@@ -21,6 +21,7 @@
 #include "engine/model/Section.h"
 #include "engine/model/SectionFormatting.h"
 #include "engine/model/SectionList.h"
+#include "engine/model/Shape.h"
 #include "engine/model/Style.h"
 #include "engine/model/TableRow.h"
 #include "platform/Types.h"
@@ -138,6 +139,18 @@ class TDoc final : public IParOwner, public IDocObjects {
   TObjHandle HandleOf(const TTableRow* row) const { return TableRowHandles.HandleOf(row); }
   // The table queries' caches (editing layer): made on first use.
   std::unique_ptr<TTableCaches, TTableCachesDeleter> TableCaches;
+
+  // --- shapes: pictures, text boxes and horizontal rules ---
+  // The document keeps a shape until it is deleted or the document is freed; tags name it by
+  // handle, so a stale handle in an undo record resolves to nothing.
+  TObjHandle AddShape(std::unique_ptr<TShape> shape);
+  TShape* ShapeOf(TObjHandle handle) const { return ShapeHandles.Get(handle); }
+  TObjHandle HandleOf(const TShape* shape) const { return ShapeHandles.HandleOf(shape); }
+  // Frees the shape (its picture file goes with it); its handle resolves to nothing.
+  void DeleteShape(TObjHandle handle);
+  int32_t ShapeCount() const { return static_cast<int32_t>(Shapes.size()); }
+  // The earliest added shape still held; nullptr when none.
+  TShape* FirstShape() const { return Shapes.empty() ? nullptr : Shapes.front().get(); }
 
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.
@@ -287,10 +300,8 @@ class TDoc final : public IParOwner, public IDocObjects {
 
   // --- IDocObjects ---
   TRangeObjectInfo RangeObject(TObjHandle field) const override;
-  // FIXME: shapes (pictures, text boxes, horizontal rules) join with their own unit; until
-  // then no handle names a horizontal rule and anchoring records nothing.
-  bool IsHorizontalRule(TObjHandle) const override { return false; }
-  void AnchorShape(TObjHandle, TPar&, int32_t, TObjHandle) override {}
+  bool IsHorizontalRule(TObjHandle shape) const override;
+  void AnchorShape(TObjHandle shape, TPar& par, int32_t position, TObjHandle field) override;
 
  private:
   void PushModeFlag(uint8_t n, uint8_t value);
@@ -318,6 +329,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   TObjHandle FieldHandlesGiven = 0;
   std::vector<std::unique_ptr<TTableRow>> TableRows;
   THandleTable<TTableRow> TableRowHandles;
+  std::vector<std::unique_ptr<TShape>> Shapes;  // in the order they were added
+  THandleTable<TShape> ShapeHandles;
 
   TPooledFragment Selection_;
   std::array<uint8_t, kDocModeFlagCount> Mode{};
