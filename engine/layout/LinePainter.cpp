@@ -177,6 +177,7 @@ class TLinePaint {
   void DrawStrike(int32_t first, int32_t count);
   void DrawMarkGlyph(int32_t k, char16_t glyph);
   void DrawTab(int32_t k);
+  void DrawLineBreakArrow(int32_t k);
   void DrawBookmarkBracket(int32_t pos, bool begin, TColor colour);
   void DrawUnderlines();
   void DrawUnderlineSpan(const TCharFormat& f, int32_t x1, int32_t x2, int32_t baseline, int32_t ascent);
@@ -370,6 +371,19 @@ void TLinePaint::DrawTab(int32_t k) {
   }
 }
 
+// A return arrow in an 11 x 7 unit box centred on the character: a stem down the right,
+// a foot to the left and a head at its end.
+void TLinePaint::DrawLineBreakArrow(int32_t k) {
+  const TCharFormat& f = Scan.Formats[std::size_t(Scan.Items[std::size_t(k)].Format)];
+  const TColor colour = MarkColour(f);
+  const int32_t left = (PixelX(k) + PixelX(k + 1)) / 2 - 11 * U / 2;
+  const int32_t top = (TextTop + TextBottom) / 2 - 7 * U / 2;
+  C.FillRect(TRect{left + 9 * U, top, left + 10 * U, top + 5 * U}, colour);
+  C.FillRect(TRect{left + U, top + 4 * U, left + 10 * U, top + 5 * U}, colour);
+  C.FillRect(TRect{left + 2 * U, top + 3 * U, left + 3 * U, top + 6 * U}, colour);
+  C.FillRect(TRect{left + 3 * U, top + 2 * U, left + 4 * U, top + 7 * U}, colour);
+}
+
 void TLinePaint::DrawBookmarkBracket(int32_t pos, bool begin, TColor colour) {
   const int32_t x = PixelX(pos - L.Start);
   const int32_t left = begin ? x + U / 2 - 2 * U : x + U / 2 - 5 * U;
@@ -412,8 +426,11 @@ void TLinePaint::Background() {
       C.FillRect(TRect{PixelX(a), TextTop, PixelX(b), TextBottom}, kLightGrey);
     }
   }
-  for (int32_t k = 0; k < n; ++k)
-    if (Scan.Items[std::size_t(k)].Special == SpecialChar::Tab) DrawTab(k);
+  for (int32_t k = 0; k < n; ++k) {
+    const char16_t special = Scan.Items[std::size_t(k)].Special;
+    if (special == SpecialChar::Tab) DrawTab(k);
+    if (special == SpecialChar::LineBreak && MarksShown) DrawLineBreakArrow(k);
+  }
   if (MarksShown) {
     for (const TRangeMark& r : Scan.Ranges) {
       if (r.Kind != TRangeKind::Bookmark) continue;
@@ -444,6 +461,11 @@ void TLinePaint::Text() {
         Scan.Text[std::size_t(i)] = u'-';
         DrawRunWithEffects(i, 1);
       }
+      // An optional hyphen shows only where it broke the line (there it has a width).
+      if (item.Special == SpecialChar::OptionalHyphen && PixelX(i + 1) > PixelX(i)) {
+        Scan.Text[std::size_t(i)] = u'-';
+        DrawRunWithEffects(i, 1);
+      }
       ++i;
       continue;
     }
@@ -461,6 +483,16 @@ void TLinePaint::Text() {
     DrawRunWithEffects(i, j - i);
     DrawStrike(i, j - i);
     i = j;
+  }
+  // A line broken inside a word by hyphenation ends with a hyphen of the last run's font.
+  if (L.Has(LineFlag::Hyphenated) && n > 0) {
+    const TCharFormat& f = Scan.Formats[std::size_t(Scan.Items[std::size_t(n - 1)].Format)];
+    const TRunFont font = FontFor(f, false);
+    const int32_t advance = font.Font->GetCharWidth(u'-');
+    C.SetFont(font.Font->CanvasFont());
+    C.SetTextColor(TextColour(f));
+    C.SetTextAlign(platform::TTextAlign::Baseline);
+    C.DrawText(PixelX(n) - advance, font.Baseline, u"-", std::span<const int32_t>(&advance, 1));
   }
 }
 

@@ -62,6 +62,16 @@ TEST_F(LinePainterTest, ParagraphOfEveryDecorationMatchesExpectedImage) {
   pars.push_back(&Laid(u"a\tb c~d" + Tag(16, 0x00FFFF) + u"lit" + Tag(16, int32_t(kColorAuto)) +
                        Tag(15, 0x0000C0) + u" red" + Tag(15, int32_t(kColorAuto))));
 
+  // Tab stops with the three leaders, the last one centred, and a line break.
+  TPar& leaders = AddParagraph(u"x\ty\tz\tcentred/next", u"Liberation Sans", 24);
+  TTabTable table;
+  AddTabStopParts(table, 1440, 0, 1);
+  AddTabStopParts(table, 2880, 0, 2);
+  AddTabStopParts(table, 4320, 1, 3);
+  SetParFormatField(leaders.Format, TParProp::TabTable, Tabs.InternTable(table));
+  LayOutParagraph(leaders, kWidthTwips);
+  pars.push_back(&leaders);
+
   TFakeSpelling spelling;
   spelling.Par = &spelt;
   spelling.Ranges = {{0, 3, 0x0000FF}, {4, 9, kHiddenMisspeltColor}};
