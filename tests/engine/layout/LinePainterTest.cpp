@@ -62,6 +62,12 @@ TEST_F(LinePainterTest, ParagraphOfEveryDecorationMatchesExpectedImage) {
   pars.push_back(&Laid(u"a\tb c~d" + Tag(16, 0x00FFFF) + u"lit" + Tag(16, int32_t(kColorAuto)) +
                        Tag(15, 0x0000C0) + u" red" + Tag(15, int32_t(kColorAuto))));
 
+  // Character effects: capitals, raised and lowered text, shadow, outline, emboss, engrave.
+  pars.push_back(&Laid(Tag(9, 1) + u"Small Caps" + Tag(9, 0) + u" " + Tag(10, 1) + u"all caps" + Tag(10, 0) + u" x" +
+                       Tag(17, 1) + u"2" + Tag(17, 0) + u" H" + Tag(17, 2) + u"2" + Tag(17, 0) + u"O " + Tag(11, 1) +
+                       u"shadow" + Tag(11, 0) + u" " + Tag(12, 1) + u"outline" + Tag(12, 0) + u" " + Tag(13, 1) +
+                       u"emboss" + Tag(13, 0) + u" " + Tag(14, 1) + u"engrave" + Tag(14, 0) + u" " + Tag(20, 3) +
+                       u"up" + Tag(20, 0)));
   // Tab stops with the three leaders, the last one centred, and a line break.
   TPar& leaders = AddParagraph(u"x\ty\tz\tcentred/next", u"Liberation Sans", 24);
   TTabTable table;
