@@ -4,6 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/Par.h"
+#include "engine/model/Section.h"
 #include "engine/model/SharedFont.h"
 #include "engine/model/TaggedText.h"
 #include "foundation/DrawingPrimitives.h"
@@ -178,6 +179,7 @@ class TLinePaint {
   void DrawMarkGlyph(int32_t k, char16_t glyph);
   void DrawTab(int32_t k);
   void DrawLineBreakArrow(int32_t k);
+  void DrawBreakLine(int32_t k);
   void DrawBookmarkBracket(int32_t pos, bool begin, TColor colour);
   void DrawUnderlines();
   void DrawUnderlineSpan(const TCharFormat& f, int32_t x1, int32_t x2, int32_t baseline, int32_t ascent);
@@ -384,6 +386,53 @@ void TLinePaint::DrawLineBreakArrow(int32_t k) {
   C.FillRect(TRect{left + 3 * U, top + 2 * U, left + 4 * U, top + 7 * U}, colour);
 }
 
+// A break shows its kind in small text centred in the break's width, with a dotted line on
+// each side (two for a section break).
+void TLinePaint::DrawBreakLine(int32_t k) {
+  const TCharItem& item = Scan.Items[std::size_t(k)];
+  const TCharFormat& f = Scan.Formats[std::size_t(item.Format)];
+  int32_t label = 0;
+  if (item.Special == SpecialChar::ColumnBreak) label = 1;
+  if (item.Special == SpecialChar::SectionBreak) {
+    label = 2;
+    const TDoc* doc = L.Par->Doc();
+    const TSection* section = doc != nullptr ? doc->SectionOf(item.Value) : nullptr;
+    if (section != nullptr) label = 2 + std::clamp(section->Columns.BreakKind, 0, 3);
+  }
+  static constexpr const char16_t* kLabels[] = {u"Page Break", u"Column Break", u"Section Break (Continuous)",
+                                                u"Section Break (Next Page)", u"Section Break (Even Page)",
+                                                u"Section Break (Odd Page)"};
+  const StringView text = kLabels[label];
+  TCharFormat labelFormat = DefaultCharFormat();
+  const int32_t face = Fonts.FindFont(u"Arial");
+  if (face != kNoFont) labelFormat[TCharProp::Font] = face;
+  labelFormat[TCharProp::Size] = 16;
+  TSharedFont& font = Fonts.SelectSharedFont(labelFormat, PaintFontHeight(16, S.DpiY, S.Zoom), false, nullptr);
+  std::vector<int32_t> advances;
+  int32_t labelWidth = 0;
+  for (const char16_t c : text) {
+    advances.push_back(font.GetCharWidth(c));
+    labelWidth += advances.back();
+  }
+  const int32_t left = PixelX(k);
+  const int32_t right = std::max(PixelX(k + 1), left + labelWidth + 30);
+  const int32_t labelLeft = left + (right - left - labelWidth) / 2;
+  const int32_t middle = (TextTop + TextBottom) / 2;
+  const TColor colour = MarkColour(f);
+  if (right - left - labelWidth > 2) {
+    const bool twice = item.Special == SpecialChar::SectionBreak;
+    for (const int32_t y : {middle, middle + 2 * U}) {
+      DrawDottedHLine(C, left, labelLeft - 2, colour, y);
+      DrawDottedHLine(C, labelLeft + labelWidth + 2, right, colour, y);
+      if (!twice) break;
+    }
+  }
+  C.SetFont(font.CanvasFont());
+  C.SetTextColor(colour);
+  C.SetTextAlign(platform::TTextAlign::Baseline);
+  C.DrawText(labelLeft, middle + (font.Ascent() - font.Descent()) / 2, text, advances);
+}
+
 void TLinePaint::DrawBookmarkBracket(int32_t pos, bool begin, TColor colour) {
   const int32_t x = PixelX(pos - L.Start);
   const int32_t left = begin ? x + U / 2 - 2 * U : x + U / 2 - 5 * U;
@@ -430,6 +479,9 @@ void TLinePaint::Background() {
     const char16_t special = Scan.Items[std::size_t(k)].Special;
     if (special == SpecialChar::Tab) DrawTab(k);
     if (special == SpecialChar::LineBreak && MarksShown) DrawLineBreakArrow(k);
+    if ((special == SpecialChar::PageBreak || special == SpecialChar::ColumnBreak ||
+         special == SpecialChar::SectionBreak) && MarksShown)
+      DrawBreakLine(k);
   }
   if (MarksShown) {
     for (const TRangeMark& r : Scan.Ranges) {

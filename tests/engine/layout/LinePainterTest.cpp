@@ -77,6 +77,7 @@ TEST_F(LinePainterTest, ParagraphOfEveryDecorationMatchesExpectedImage) {
   SetParFormatField(leaders.Format, TParProp::TabTable, Tabs.InternTable(table));
   LayOutParagraph(leaders, kWidthTwips);
   pars.push_back(&leaders);
+  pars.push_back(&Laid(u"before the break#"));
 
   TFakeSpelling spelling;
   spelling.Par = &spelt;
@@ -218,6 +219,30 @@ TEST_F(LinePainterTest, UnderlineGeometryFollowsTheKind) {
   // Small fonts keep the minimums: a dash never shrinks below 7 pixels, a wave period below P.
   EXPECT_EQ(UnderlineGeometry(7, 5, false, 4).Dash, 7);
   EXPECT_EQ(UnderlineGeometry(11, 5, false, 8).WavePeriod, 8);
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LinePainterTest, DimmedLineIsLightGreyThroughout) {
+  TPar& par = Laid(Tag(15, 0x0000C0) + Tag(16, 0x00FFFF) + Tag(6, 3) + u"red on yellow" + Tag(6, 0) +
+                   Tag(16, int32_t(kColorAuto)) + Tag(15, int32_t(kColorAuto)) + u" plain");
+  TRenderRequest request;
+  request.Paragraphs = {&par};
+  request.WidthTwips = kWidthTwips;
+  request.Options.ShowMarks = true;
+  request.Options.Dimmed = true;
+  platform::TSurface surface;
+  RenderParagraphs(Fonts, request, surface);
+  ASSERT_NE(InkBox(surface, surface.Bounds(), kWhite), TRect{});
+  for (int32_t y = 0; y < surface.Height(); ++y)
+    for (int32_t x = 0; x < surface.Width(); ++x) {
+      const platform::TPixel p = surface.PixelAt(x, y);
+      ASSERT_TRUE(p == kWhite || p == 0xC0C0C0u) << x << "," << y << " " << std::hex << p;
+    }
 }
 
 }  // namespace
