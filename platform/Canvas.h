@@ -116,6 +116,10 @@ class TCanvas {
   bool DrawText(int32_t x, int32_t y, StringView text, std::span<const int32_t> advances);
   // The same with one advance for every character (leaders, fillers).
   bool DrawTextEqualAdvances(int32_t x, int32_t y, StringView text, int32_t advance);
+  // Draws a UTF-16 run with each character at its own fractional x (starts[i] from x, in
+  // pixels), for the smoothed text path that keeps glyphs at their exact layout positions.
+  // False when the font cannot be loaded or there are fewer starts than characters.
+  bool DrawTextAtPositions(double x, double y, StringView text, std::span<const double> starts);
 
  private:
   friend class TSurface;
@@ -124,6 +128,8 @@ class TCanvas {
 
   // The surface was re-created: drop the painter and go back to a full clip.
   void TargetChanged();
+  // Draws one glyph per code point at x + starts[i] (the unit index of its first unit).
+  bool DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidth);
   // Calls fn(row pixels, y, left, right) for every clipped span of the rectangle's rows.
   template <typename TFn>
   void ForEachClipped(const TRect& rect, TFn fn);

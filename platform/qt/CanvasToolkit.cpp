@@ -156,6 +156,22 @@ void TCanvas::SetFont(const TCanvasFont& font) {
 
 bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const int32_t> advances) {
   if (advances.size() < text.size()) return false;
+  std::vector<double> starts(text.size());
+  int64_t offset = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    starts[i] = double(offset);
+    offset += advances[i];
+  }
+  return DrawPlacedGlyphs(x, y, text, starts, double(offset));
+}
+
+bool TCanvas::DrawTextAtPositions(double x, double y, StringView text, std::span<const double> starts) {
+  if (starts.size() < text.size()) return false;
+  const double width = text.empty() ? 0.0 : starts[text.size() - 1];
+  return DrawPlacedGlyphs(x, y, text, starts, width);
+}
+
+bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidthIn) {
   TToolkit& tk = *Toolkit;
   if (!tk.FontLoaded) {
     tk.Raw = LoadRawFont(Font_);
@@ -168,7 +184,6 @@ bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const in
   const double scaleX = std::clamp(Font_.WidthPercent, 1, 1000) / 100.0;
   QList<quint32> glyphs;
   QList<QPointF> positions;
-  int64_t offset = 0;
   for (size_t i = 0; i < text.size();) {
     size_t units = 1;
     if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -180,8 +195,7 @@ bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const in
     const QChar chars[2] = {QChar(text[i]), QChar(units == 2 ? text[i + 1] : 0)};
     tk.Raw.glyphIndexesForChars(chars, int(units), &glyph, &found);
     glyphs.push_back(found == 1 ? glyph : 0);
-    positions.push_back(QPointF(double(offset) / scaleX, 0));
-    for (size_t k = 0; k < units; ++k) offset += advances[i + k];
+    positions.push_back(QPointF(starts[i] / scaleX, 0));
     i += units;
   }
 
@@ -238,7 +252,7 @@ bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const in
     p.fillPath(path, color);
   }
 
-  const double runWidth = double(offset) / scaleX;
+  const double runWidth = runWidthIn / scaleX;
   if (Font_.Underline) {
     const double top = std::round(tk.Raw.underlinePosition());
     const double height = std::max(1.0, std::round(tk.Raw.lineThickness()));

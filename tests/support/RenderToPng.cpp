@@ -1,0 +1,127 @@
+#include "tests/support/RenderToPng.h"
+
+#include "engine/layout/Line.h"
+#include "engine/model/Par.h"
+#include "foundation/PngImage.h"
+#include "platform/Canvas.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace qlx::test {
+
+namespace {
+
+const char* kExpectedFolder = "tests/engine/layout/expected_png/";
+
+int32_t TwipsToPixels(int32_t twips, int32_t dpi, int32_t zoom) {
+  return int32_t(std::lround(double(twips) * dpi * zoom / (1440.0 * 100.0)));
+}
+
+}  // namespace
+
+void RenderParagraphs(TFontManager& fonts, const TRenderRequest& request, platform::TSurface& out) {
+  int32_t height = 2 * request.Margin;
+  for (TPar* par : request.Paragraphs)
+    for (TLine* line : par->Lines) height += TwipsToPixels(line->Height, request.Dpi, request.Zoom);
+  const int32_t width = TwipsToPixels(request.WidthTwips, request.Dpi, request.Zoom) + 2 * request.Margin;
+  out.Allocate(std::max(1, width), std::max(1, height));
+  out.Canvas().FillRect(out.Bounds(), 0xFFFFFF);
+  TLinePaintTarget target;
+  target.Canvas = &out.Canvas();
+  target.DpiX = target.DpiY = request.Dpi;
+  target.Zoom = request.Zoom;
+  target.Path = request.Path;
+  target.Screen = request.Screen;
+  int32_t y = request.Margin;
+  for (TPar* par : request.Paragraphs) {
+    for (TLine* line : par->Lines) {
+      PaintLine(*line, fonts, target, request.Margin, y, PaintPass::All, request.Options);
+      y += TwipsToPixels(line->Height, request.Dpi, request.Zoom);
+    }
+  }
+  out.Flush();
+}
+
+std::string SurfaceToPng(const platform::TSurface& surface) {
+  platform::TBitmap bitmap;
+  if (!bitmap.Create(surface.Width(), surface.Height(), 24)) return {};
+  for (int32_t y = 0; y < surface.Height(); ++y) {
+    uint8_t* row = bitmap.Row(y);
+    const platform::TPixel* src = surface.Row(y);
+    for (int32_t x = 0; x < surface.Width(); ++x) {
+      row[3 * x] = uint8_t(src[x]);
+      row[3 * x + 1] = uint8_t(src[x] >> 8);
+      row[3 * x + 2] = uint8_t(src[x] >> 16);
+    }
+  }
+  const Bytes bytes = EncodePng(bitmap);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool SurfaceFromPngFile(const std::string& path, platform::TSurface& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream data;
+  data << in.rdbuf();
+  const std::string bytes = data.str();
+  TPNGImage image;
+  image.LoadFromStream(bytes);
+  if (image.IsEmpty()) return false;
+  if (image.BitsPerPixel() != 24 && !image.ConvertTo(24)) return false;
+  if (!out.Allocate(image.Width(), image.Height())) return false;
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    const uint8_t* row = image.Row(y);
+    platform::TPixel* dst = out.Row(y);
+    for (int32_t x = 0; x < image.Width(); ++x)
+      dst[x] = platform::TPixel(row[3 * x]) | (platform::TPixel(row[3 * x + 1]) << 8) |
+               (platform::TPixel(row[3 * x + 2]) << 16);
+  }
+  return true;
+}
+
+bool WriteSurfacePng(const platform::TSurface& surface, const std::string& path) {
+  const std::string png = SurfaceToPng(surface);
+  if (png.empty()) return false;
+  std::ofstream out(path, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  return bool(out);
+}
+
+testing::AssertionResult MatchesExpectedPng(platform::TSurface& surface, const std::string& name, int tolerance) {
+  surface.Flush();
+  const std::string path = kExpectedFolder + name + ".png";
+  const char* rebaseline = std::getenv("QLX_REBASELINE");
+  if (rebaseline != nullptr && std::string(rebaseline) == "1" && !WriteSurfacePng(surface, path))
+    return testing::AssertionFailure() << "cannot write " << path;
+  platform::TSurface expected;
+  if (!SurfaceFromPngFile(path, expected)) return testing::AssertionFailure() << "missing expected image " << path;
+  auto fail = [&](testing::AssertionResult r) {
+    WriteSurfacePng(surface, "build/" + name + ".actual.png");
+    return r;
+  };
+  if (expected.Width() != surface.Width() || expected.Height() != surface.Height())
+    return fail(testing::AssertionFailure() << "size " << surface.Width() << "x" << surface.Height() << ", expected "
+                                            << expected.Width() << "x" << expected.Height());
+  int64_t bad = 0;
+  TPoint first{-1, -1};
+  for (int32_t y = 0; y < surface.Height(); ++y) {
+    for (int32_t x = 0; x < surface.Width(); ++x) {
+      const platform::TPixel a = surface.PixelAt(x, y);
+      const platform::TPixel b = expected.PixelAt(x, y);
+      for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) {
+          if (bad++ == 0) first = TPoint{x, y};
+          break;
+        }
+      }
+    }
+  }
+  if (bad > 0)
+    return fail(testing::AssertionFailure() << bad << " pixels differ, first at (" << first.X << ", " << first.Y << ")");
+  return testing::AssertionSuccess();
+}
+
+}  // namespace qlx::test
