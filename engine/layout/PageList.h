@@ -1,0 +1,43 @@
+// Operations on a document's page list that sit beside pagination: dropping the layout,
+// recording the page from which pagination must start again after an edit, the quick
+// re-layout of one edited paragraph that keeps every page when its lines keep their heights,
+// and the post-actions handler that re-paginates after an editing operation.
+#pragma once
+
+#include <cstdint>
+
+namespace qlx {
+
+class IPostActionsHandler;
+class TDoc;
+class TPar;
+class TPostActions;
+
+// Frees every paragraph's lines and every page.
+void FreeLayout(TDoc& doc);
+// Frees every paragraph's lines, so that all are laid out anew.
+void ClearParagraphLayouts(TDoc& doc);
+
+// Whether the paragraph has a line placed on a page.
+bool IsPaginated(const TPar& par);
+// The index of the page holding the paragraph's first placed line; -1 when none.
+int32_t PageOfParagraph(TDoc& doc, int32_t par);
+
+// The page pagination must restart from after the paragraph changed (one page before the
+// page holding the start of its keep chain, and earlier while that page continues notes);
+// -1 when the paragraph is not placed.
+int32_t RestartPageFor(TDoc& doc, int32_t par);
+// Records that page in the post-actions (the earliest one wins) and clears their changed
+// range. Nothing happens when the paragraph is not placed.
+void MarkRelayoutFromPage(TDoc& doc, TPostActions& actions, int32_t par);
+
+// After an edit inside the paragraph: when its line count and line heights stay the same,
+// the new lines take the old lines' places and only the paragraph needs repainting (true);
+// otherwise the restart page stands and its lines are freed for pagination (false).
+bool RelayoutParagraph(TDoc& doc, int32_t par);
+
+// The layout's handler of the post-actions: re-paginates from the recorded restart page to
+// five pages past the last visible one.
+IPostActionsHandler& LayoutPostActionsHandler();
+
+}  // namespace qlx

@@ -1,0 +1,221 @@
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutDump.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/Pagination.h"
+#include "engine/model/Par.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx::test {
+namespace {
+
+// The page number of the paragraph's n-th line (1-based); 0 when it is not placed.
+int32_t PageOfLine(TDoc& doc, int32_t par, int32_t n) {
+  const TPar& p = doc.Paragraph(par);
+  if (n < 1 || n > static_cast<int32_t>(p.Lines.size())) return 0;
+  const TLine* line = p.Lines[static_cast<std::size_t>(n - 1)];
+  if (!line->Box) return 0;
+  return static_cast<const TPage*>(line->Box->Root)->PageIndex + 1;
+}
+
+int32_t LinesOnPage(TDoc& doc, int32_t par, int32_t page) {
+  int32_t n = 0;
+  for (int32_t i = 1; i <= static_cast<int32_t>(doc.Paragraph(par).Lines.size()); ++i)
+    if (PageOfLine(doc, par, i) == page) ++n;
+  return n;
+}
+
+// Pages hold five lines of body text (see LayoutTest::SetUp).
+TEST_F(LayoutTest, TextFlowsOverPages) {
+  AddParagraph(3);
+  AddParagraph(4);
+  Paginate();
+  ExpectDump("flow_over_pages");
+}
+
+TEST_F(LayoutTest, KeepWithNextChainMovesToTheNextPageTogether) {
+  AddParagraph(3);
+  AddParagraph(1, {.KeepWithNext = true});
+  AddParagraph(2);  // only its first line would fit below the chain's first paragraph
+  Paginate();
+  ExpectDump("keep_chain_moves");
+}
+
+TEST_F(LayoutTest, KeepWithNextChainStartingAtThePageTopIsSplit) {
+  const int32_t a = AddParagraph(4, {.KeepWithNext = true});
+  const int32_t b = AddParagraph(3, {.KeepWithNext = true});
+  const int32_t c = AddParagraph(1);
+  Paginate();
+  EXPECT_EQ(LinesOnPage(*Doc, a, 1), 4);
+  EXPECT_EQ(LinesOnPage(*Doc, b, 1), 1) << "a chain taller than the page is split where the page ends";
+  EXPECT_EQ(LinesOnPage(*Doc, b, 2), 2);
+  EXPECT_EQ(PageOfLine(*Doc, c, 1), 2);
+}
+
+TEST_F(LayoutTest, WidowAndOrphanControlAndKeepTogether) {
+  struct Case {
+    const char* Name;
+    int32_t Before;  // lines of a plain paragraph before (0: none)
+    int32_t Lines;   // lines of the paragraph under test
+    TParOptions Options;
+    int32_t OnFirstPage;
+  };
+  const Case cases[] = {
+      {"orphan: only the first line fits, the paragraph moves whole", 4, 2, {.WidowControl = true}, 0},
+      {"widow: four of five fit, three stay and two move", 1, 5, {.WidowControl = true}, 3},
+      {"three lines of which two fit: the widow rule starts at the third line", 3, 3, {.WidowControl = true}, 2},
+      {"without widow control the first line stays", 4, 2, {}, 1},
+      {"keep-together moves a paragraph that does not fit", 2, 4, {.KeepTogether = true}, 0},
+      {"keep-together at the page top is split anyway", 0, 7, {.KeepTogether = true}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    if (c.Before > 0) AddParagraph(c.Before);
+    const int32_t p = AddParagraph(c.Lines, c.Options);
+    Paginate();
+    EXPECT_EQ(LinesOnPage(*Doc, p, 1), c.OnFirstPage);
+    EXPECT_EQ(LinesOnPage(*Doc, p, 1) + LinesOnPage(*Doc, p, 2), c.Lines) << "every line is placed";
+  }
+}
+
+TEST_F(LayoutTest, WidowControlMovesTheLastTwoLinesTogether) {
+  AddParagraph(1);
+  AddParagraph(5, {.WidowControl = true});
+  Paginate();
+  ExpectDump("widow_last_two_lines");
+}
+
+TEST_F(LayoutTest, FootnoteThatDoesNotFitTakesItsLineToTheNextPage) {
+  AddParagraph(4);
+  AddParagraph(1, {.FootnoteLines = 2});
+  Paginate();
+  ExpectDump("footnote_moves_with_line");
+}
+
+TEST_F(LayoutTest, LongFootnoteContinuesOnTheNextPages) {
+  AddParagraph(1);
+  AddParagraph(1, {.FootnoteLines = 6});
+  Paginate();
+  ExpectDump("footnote_continues");
+}
+
+TEST_F(LayoutTest, EndnotesFollowTheLastTextOnItsPage) {
+  const int32_t body = AddParagraph(2);
+  const int32_t note = AddParagraph(1, {}, TStory::Endnotes);
+  Paginate();
+  EXPECT_EQ(DocLayout(*Doc).PageCount(), 1);
+  EXPECT_EQ(PageOfLine(*Doc, body, 2), 1);
+  EXPECT_EQ(PageOfLine(*Doc, note, 1), 1);
+  EXPECT_TRUE(DocLayout(*Doc).Complete);
+}
+
+TEST_F(LayoutTest, ThreeColumnSectionIsBalancedAtItsContinuousBreak) {
+  TSection& first = FirstSection();
+  first.Columns.ColumnCount = 3;
+  first.Columns.EqualColumns = 1;
+  first.Columns.ColumnSpacing = 360;
+  first.Columns.BreakKind = SectionBreak::Continuous;
+  TSection& second = AddSection();
+  second.Columns = DefaultSectColumns();
+  AddSectionBreakParagraph(7, first);
+  AddParagraph(2);
+  Paginate();
+  ExpectDump("columns_balanced");
+}
+
+TEST_F(LayoutTest, FirstPageAndOddEvenHeaders) {
+  TSection& section = FirstSection();
+  section.PageFormat.DifferentFirstPage = 1;
+  section.PageFormat.FacingPages = 1;
+  AddHeaderFooter(section, THeaderFooterSlot::FirstHeader, 1);
+  AddHeaderFooter(section, THeaderFooterSlot::Header, 1);
+  AddHeaderFooter(section, THeaderFooterSlot::EvenHeader, 1);
+  AddHeaderFooter(section, THeaderFooterSlot::Footer, 1);
+  AddParagraph(12);
+  Paginate();
+  ExpectDump("headers_first_odd_even");
+}
+
+TEST_F(LayoutTest, OddPageBreakLeavesABlankEvenPage) {
+  TSection& first = FirstSection();
+  first.Columns.BreakKind = SectionBreak::OddPage;
+  AddSection();
+  AddSectionBreakParagraph(11, first);  // pages 1 to 3
+  const int32_t next = AddParagraph(1);
+  Paginate();
+  ASSERT_EQ(DocLayout(*Doc).PageCount(), 5);
+  EXPECT_TRUE(DocLayout(*Doc).Page(3)->Children.empty()) << "page 4 is blank, without header or footer";
+  EXPECT_EQ(PageOfLine(*Doc, next, 1), 5);
+}
+
+TEST_F(LayoutTest, PageBreakBeforeStartsANewPage) {
+  AddParagraph(1);
+  const int32_t p = AddParagraph(1, {.PageBreakBefore = true});
+  Paginate();
+  EXPECT_EQ(PageOfLine(*Doc, p, 1), 2);
+}
+
+TEST_F(LayoutTest, ParagraphThatCanNeverBePlacedStopsPagination) {
+  AddParagraph(2);
+  const int32_t never = AddParagraph(2);
+  AddParagraph(2);
+  Builder.NoLines.insert(&Doc->Paragraph(never));
+  Paginate(0, 100000);
+  const TDocLayout& layout = DocLayout(*Doc);
+  EXPECT_TRUE(layout.Stalled);
+  EXPECT_TRUE(layout.Complete) << "nothing asks for further pages";
+  EXPECT_EQ(layout.PageCount(), 1) << "the pages that took nothing are dropped";
+}
+
+TEST_F(LayoutTest, IncrementalPaginationStopsAtTheRequestedPageAndContinues) {
+  AddParagraph(23);  // five pages
+  Paginate(0, 1);
+  EXPECT_EQ(DocLayout(*Doc).PageCount(), 2);
+  EXPECT_FALSE(DocLayout(*Doc).Complete);
+  const TPage* second = DocLayout(*Doc).Page(1);
+  const std::string secondDump = DumpBox(*second);
+  PaginateToEnd(*Doc);
+  EXPECT_EQ(DocLayout(*Doc).PageCount(), 5);
+  EXPECT_TRUE(DocLayout(*Doc).Complete);
+  EXPECT_EQ(DocLayout(*Doc).Page(1), second) << "continuing keeps the pages laid out before";
+  const std::string all = Dump();
+  Paginate(2, 1000);
+  EXPECT_EQ(Dump(), all) << "restarting from page 3 gives the same pages";
+  EXPECT_EQ(DumpBox(*DocLayout(*Doc).Page(1)), secondDump);
+}
+
+TEST_F(LayoutTest, TextFlowsAroundAPlacedShape) {
+  AddParagraph(1);
+  const int32_t anchored = AddParagraph(2);
+  TStandInShapes shapes;
+  shapes.AnchorPar = &Doc->Paragraph(anchored);
+  shapes.Size = {2880, 480};
+  DocLayout(*Doc).Shapes = &shapes;
+  Paginate();
+  EXPECT_EQ(shapes.Placed, 1);
+  ExpectDump("shape_flows_around");
+}
+
+TEST_F(LayoutTest, ShapeThatNeverSettlesStopsAfterBoundedRounds) {
+  AddParagraph(1);
+  const int32_t anchored = AddParagraph(2);
+  TStandInShapes shapes;
+  shapes.AnchorPar = &Doc->Paragraph(anchored);
+  shapes.Size = {200, 100};
+  shapes.Restless = true;
+  TDocLayout& layout = DocLayout(*Doc);
+  layout.Shapes = &shapes;
+  layout.MaxShapeRounds = 8;
+  Paginate();
+  EXPECT_EQ(layout.LastShapeRounds, 8);
+  EXPECT_TRUE(layout.Complete);
+  EXPECT_EQ(layout.PageCount(), 1);
+  EXPECT_EQ(PageOfLine(*Doc, anchored, 2), 1) << "the page's text is placed after the last round";
+}
+
+}  // namespace
+}  // namespace qlx::test
