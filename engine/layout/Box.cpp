@@ -392,6 +392,55 @@ TPoint TBox::OffsetToAncestor(const TBox* ancestor) const {
   return p;
 }
 
+namespace {
+
+struct THitSearch {
+  TAreaSet Areas;
+  bool IncludeEmpty = false;
+  TBox* Best = nullptr;
+  int32_t BestDepth = -1;
+};
+
+int32_t EdgeDistance(int32_t v, int32_t size) {
+  if (v < 0) return -v;
+  if (v > size - 1) return v - (size - 1);
+  return 0;
+}
+
+// hitDepth: depth of the deepest ancestor-or-self containing the point so far (-1: none).
+void SearchNearest(TBox& box, int32_t x, int32_t y, int32_t depth, int32_t hitDepth, THitSearch& s) {
+  if (box.Has(BoxFlag::HiddenCell)) return;
+  if (!s.Areas.Empty() && !s.Areas.Admits(box.Area)) return;
+  box.HitDX = EdgeDistance(x, box.DeviceBounds.Width());
+  box.HitDY = EdgeDistance(y, box.DeviceBounds.Height());
+  const bool inside = box.HitDX == 0 && box.HitDY == 0;
+  if (inside) hitDepth = depth;
+  box.HitDepth = static_cast<uint8_t>(std::clamp(hitDepth, 0, 255));
+  bool hasLines = false;
+  for (const TLine* line : box.Lines) hasLines = hasLines || line;
+  if (hasLines || s.IncludeEmpty) {
+    const bool better = inside || !s.Best || hitDepth > s.BestDepth ||
+                        (hitDepth == s.BestDepth && box.HitDX + box.HitDY <= s.Best->HitDX + s.Best->HitDY);
+    if (better) {
+      s.Best = &box;
+      s.BestDepth = hitDepth;
+    }
+  }
+  for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it)
+    SearchNearest(**it, x - (*it)->DeviceBounds.Left, y - (*it)->DeviceBounds.Top, depth + 1, hitDepth, s);
+}
+
+}  // namespace
+
+TBox* TBox::FindNearestBox(int32_t x, int32_t y, TAreaSet areas, bool includeEmpty) {
+  THitSearch s;
+  s.Areas = areas;
+  s.IncludeEmpty = includeEmpty;
+  for (auto it = Children.rbegin(); it != Children.rend(); ++it)
+    SearchNearest(**it, x - (*it)->DeviceBounds.Left, y - (*it)->DeviceBounds.Top, 0, -1, s);
+  return s.Best;
+}
+
 // --- pages ---
 
 TPage::~TPage() {

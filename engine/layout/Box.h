@@ -146,6 +146,12 @@ class TBox {
 
   // Twips offset of this box's origin from the ancestor's (nullptr = the root).
   TPoint OffsetToAncestor(const TBox* ancestor) const;
+
+  // The box below this one nearest to a point (device pixels relative to this box): among
+  // boxes with lines (all boxes with includeEmpty), one containing the point, else the one
+  // with the deepest containing ancestor and the smallest distance. Hidden cells and boxes of
+  // areas outside the set are skipped with their subtrees. nullptr when none qualifies.
+  TBox* FindNearestBox(int32_t x, int32_t y, TAreaSet areas, bool includeEmpty);
 };
 
 // The cell box of a table part.
