@@ -5,6 +5,7 @@
 #include "engine/layout/FloatingShapes.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/ParagraphLineSource.h"
+#include "engine/layout/TableLayout.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -182,8 +183,27 @@ uint32_t LayoutBox(TDocLayout& layout, TBox& box, TDocRange& range) {
   while (!IsRangeEmpty(range)) {
     const int32_t p = range.Start.Par;
     TPar& par = doc.Paragraph(p);
-    // FIXME: table paragraphs are laid out as ordinary paragraphs until table layout
-    // joins; their row and cell geometry is not applied.
+    if (ParProp(par, static_cast<int>(TParProp::TableLevel)) > 0 && !box.Has(BoxFlag::Cell)) {
+      bool handled = false;
+      const uint32_t t = LayoutTable(layout, box, range, handled);
+      // Without a table source the table's paragraphs flow as ordinary text.
+      if (handled) {
+        if (t & NothingPlaced) {
+          stoppedEmpty = true;
+          break;
+        }
+        if (t & BoxFull) {
+          result |= BoxFull;
+          break;
+        }
+        if (IsRangeEmpty(range)) {
+          result = (result | AllPlaced) & ~BoxFull;
+          break;
+        }
+        result |= BoxFull;
+        continue;
+      }
+    }
 
     // A keep chain: the paragraphs that keep with their next one, and that next one.
     if (!checkpoints.IsOpen(kKeepChain) && range.Start.Offset == 0 && box.Area < BoxArea::HeaderFooter && KeepsWithNext(par)) {

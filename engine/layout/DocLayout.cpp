@@ -13,13 +13,14 @@ namespace qlx {
 namespace {
 IParagraphLineBuilder* gDefaultBuilder = nullptr;
 IFloatingShapes* gDefaultShapes = nullptr;
+ITableSource* gDefaultTables = nullptr;
 
 int32_t SpaceBeforeOfParagraph(const TPar& par) { return ComputedSpaceBefore(par); }
 }  // namespace
 
 void TDocLayoutDeleter::operator()(TDocLayout* layout) const { delete layout; }
 
-TDocLayout::TDocLayout(TDoc& doc) : Doc(doc), LineBuilder(gDefaultBuilder), Shapes(gDefaultShapes) {
+TDocLayout::TDocLayout(TDoc& doc) : Doc(doc), LineBuilder(gDefaultBuilder), Shapes(gDefaultShapes), Tables(gDefaultTables) {
   // The line painter asks for a line's space before; it is the spacing kept here.
   SetParSpaceBefore(SpaceBeforeOfParagraph);
 }
@@ -46,6 +47,7 @@ TDocLayout& DocLayout(TDoc& doc) {
 
 void SetDefaultLineBuilder(IParagraphLineBuilder* builder) { gDefaultBuilder = builder; }
 void SetDefaultFloatingShapes(IFloatingShapes* shapes) { gDefaultShapes = shapes; }
+void SetDefaultTableSource(ITableSource* tables) { gDefaultTables = tables; }
 
 int32_t ComputedSpaceBefore(const TPar& par) { return static_cast<int16_t>(par.LayoutWord1); }
 int32_t ComputedSpaceAfter(const TPar& par) { return static_cast<int16_t>(par.LayoutWord2); }

@@ -11,6 +11,7 @@ namespace qlx {
 
 class IFloatingShapes;
 class IParagraphLineBuilder;
+class ITableSource;
 class TDoc;
 class TPage;
 
@@ -32,6 +33,7 @@ class TDocLayout {
 
   IParagraphLineBuilder* LineBuilder = nullptr;  // not owned
   IFloatingShapes* Shapes = nullptr;             // not owned; nullptr: no floating shapes
+  ITableSource* Tables = nullptr;                // not owned; nullptr: tables flow as text
   // Rounds of the shape-wrap loop a page may take; after that its layout stands as it is.
   int32_t MaxShapeRounds = 16;
   int32_t LastShapeRounds = 0;  // rounds the last page laid out took
@@ -49,5 +51,6 @@ TDocLayout& DocLayout(TDoc& doc);
 // The builder and shape service a new layout starts with (start-up installs them).
 void SetDefaultLineBuilder(IParagraphLineBuilder* builder);
 void SetDefaultFloatingShapes(IFloatingShapes* shapes);
+void SetDefaultTableSource(ITableSource* tables);
 
 }  // namespace qlx

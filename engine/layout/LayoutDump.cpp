@@ -60,10 +60,19 @@ void Dump(const TBox& box, int depth, std::string& out) {
   if (box.Insets != TRect{}) out += " in " + Num(box.Insets.Left) + "," + Num(box.Insets.Top) + "," + Num(box.Insets.Right) + "," + Num(box.Insets.Bottom);
   if (box.TailSpace) out += " tail " + Num(box.TailSpace);
   if (box.SeparatorLength) out += " sep " + Num(box.SeparatorLength);
+  if (box.Kind == TBoxKind::Table) {
+    const auto& table = static_cast<const TTableBox&>(box);
+    if (box.Has(BoxFlag::TableStart)) out += " start";
+    if (box.Has(BoxFlag::TableEnd)) out += " end";
+    if (table.HeaderRowCount) out += " header-rows " + Num(table.HeaderRowCount) + " h" + Num(table.HeaderRowsHeight);
+  }
+  if (box.Kind == TBoxKind::Cell && box.Has(BoxFlag::CellStarts)) out += " starts";
+  if (box.Kind == TBoxKind::Cell && box.Has(BoxFlag::CellComplete)) out += " complete";
   if (box.Kind == TBoxKind::Page) {
     const auto& page = static_cast<const TPage&>(box);
     out += " #" + Num(page.PageIndex + 1);
     if (page.Section) out += " section " + Num(page.Section->Index);
+    if (page.Has(BoxFlag::RepeatedHeaders)) out += " repeated-headers";
     if (page.HeaderField) out += " header p" + Num(page.HeaderField->Range.Start.Par);
     if (page.FooterField) out += " footer p" + Num(page.FooterField->Range.Start.Par);
     if (page.HasPendingNotes()) out += " pending " + Fragment(page.PendingFootnotes) + " / " + Fragment(page.PendingEndnotes);

@@ -6,6 +6,7 @@
 #include "engine/layout/FloatingShapes.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/SectionColumns.h"
+#include "engine/layout/TableLayout.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -219,12 +220,16 @@ TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeigh
         TDocRange range{};
         const int32_t lastPar = LastMainParagraph(doc);
         range.End = {lastPar, doc.Paragraph(lastPar).Length};
+        TDocPos afterTable{};
         if (!last)
           range.Start = {0, 0};
+        else if (TableContinuation(layout, *last, afterTable))
+          range.Start = afterTable;
         else if (EndsParagraph(*last))
           range.Start = {last->Par->GetIndex() + 1, 0};
         else
           range.Start = {last->Par->GetIndex(), last->Start + last->Count};
+        if (ComparePos(range.Start, range.End) > 0) range.Start = range.End;
         page.PushSnapshot();
         const int32_t snapshot = page.SnapshotDepth() - 1;
         columnResult = LayoutBox(layout, *column->GetAreaBox(BoxArea::Body), range);

@@ -118,7 +118,7 @@ TSection& LayoutTest::AddSection() {
 
 int32_t LayoutTest::AddParagraph(int32_t chars, const TParOptions& options, TStory story) {
   // The paragraph mark takes the last place of the last line.
-  chars = chars * Builder.CharsPerLine - 1 - (options.FootnoteLines > 0 ? 1 : 0);
+  chars = std::max(0, chars * Builder.CharsPerLine - 1 - (options.FootnoteLines > 0 ? 1 : 0));
   auto par = Doc->CreatePar();
   par->AppendText(std::u16string(static_cast<std::size_t>(chars), u'a'));
   if (options.FootnoteLines > 0) {
@@ -130,7 +130,8 @@ int32_t LayoutTest::AddParagraph(int32_t chars, const TParOptions& options, TSto
     par->AppendTag(TTagKind::RangeEnd, handle);
     Notes.push_back({handle, options.FootnoteLines});
   }
-  par->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par->AppendTag(TTagKind::Special, options.End);
+  SetParFormatField(par->Format, TParProp::TableLevel, options.TableLevel);
   SetParFormatField(par->Format, TParProp::KeepWithNext, options.KeepWithNext);
   SetParFormatField(par->Format, TParProp::KeepTogether, options.KeepTogether);
   SetParFormatField(par->Format, TParProp::WidowControl, options.WidowControl);
@@ -149,6 +150,42 @@ int32_t LayoutTest::AddSectionBreakParagraph(int32_t lines, TSection& section) {
   TPar& added = Doc->AppendParagraph(TStory::Main, std::move(par));
   Doc->MarkSectionBoundsStale();
   return added.GetIndex();
+}
+
+bool TStandInTables::GetTable(TDoc&, int32_t par, TTableInfo& out) {
+  for (const TTableInfo& t : Tables)
+    if (par >= t.FirstPar && par <= t.LastPar) {
+      out = t;
+      return true;
+    }
+  return false;
+}
+
+void LayoutTest::AddTable(const std::vector<TTestRow>& rows) {
+  TTableInfo table;
+  table.FirstPar = Doc->MainParagraphCount();
+  for (const TTestRow& r : rows) {
+    TTableRowInfo row;
+    row.Height = r.Height;
+    row.CannotSplit = r.CannotSplit;
+    row.RepeatAsHeader = r.RepeatAsHeader;
+    const int32_t first = Doc->MainParagraphCount();
+    int32_t right = 0;
+    for (int32_t lines : r.CellLines) {
+      const int32_t p = AddParagraph(lines, {.TableLevel = 1, .End = SpecialChar::CellEnd});
+      TTableCellInfo cell;
+      right += 1440;
+      cell.RightBoundary = right;
+      cell.Range = {{p, 0}, {p, Doc->Paragraph(p).Length}};
+      row.Cells.push_back(cell);
+    }
+    row.RowEndPar = AddParagraph(0, {.TableLevel = 1, .End = SpecialChar::RowEnd});
+    row.Range = {{first, 0}, {row.RowEndPar, 1}};
+    table.LastPar = row.RowEndPar;
+    table.Rows.push_back(row);
+  }
+  Tables.Tables.push_back(table);
+  DocLayout(*Doc).Tables = &Tables;
 }
 
 void LayoutTest::AddHeaderFooter(TSection& section, THeaderFooterSlot slot, int32_t lines) {

@@ -6,6 +6,7 @@
 
 #include "engine/layout/FloatingShapes.h"
 #include "engine/layout/ParagraphLineSource.h"
+#include "engine/layout/TableSource.h"
 #include "engine/model/Doc.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,20 @@ class TStandInShapes final : public IFloatingShapes {
   int32_t NextHandle = 1;
 };
 
+// Tables the tests describe as they build them.
+class TStandInTables final : public ITableSource {
+ public:
+  std::vector<TTableInfo> Tables;
+  bool GetTable(TDoc& doc, int32_t par, TTableInfo& out) override;
+};
+
+struct TTestRow {
+  std::vector<int32_t> CellLines;  // lines of text of each cell, 1440 twips wide each
+  int32_t Height = 0;
+  bool CannotSplit = false;
+  bool RepeatAsHeader = false;
+};
+
 struct TParOptions {
   bool KeepWithNext = false;
   bool KeepTogether = false;
@@ -60,6 +75,8 @@ struct TParOptions {
   bool PageBreakBefore = false;
   int32_t SpaceBefore = 0;
   int32_t SpaceAfter = 0;
+  int32_t TableLevel = 0;
+  char16_t End = SpecialChar::ParagraphMark;  // the special character that ends the paragraph
   int32_t FootnoteLines = 0;  // > 0: the last line holds a reference to a footnote this long
 };
 
@@ -79,6 +96,8 @@ class LayoutTest : public testing::Test {
   // A header/footer container over a new paragraph of the header/footer story (made when the
   // main text is complete, before the first pagination).
   void AddHeaderFooter(TSection& section, THeaderFooterSlot slot, int32_t lines);
+  // A table of one paragraph per cell and a row-end mark per row, known to Tables.
+  void AddTable(const std::vector<TTestRow>& rows);
   // Adds the notes and headers asked for (once), then paginates.
   void Paginate(int32_t from = 0, int32_t to = 1000);
 
@@ -88,6 +107,7 @@ class LayoutTest : public testing::Test {
 
   std::unique_ptr<TDoc> Doc;
   TFixedLineBuilder Builder;
+  TStandInTables Tables;
 
  private:
   void AddNotesAndHeaders();

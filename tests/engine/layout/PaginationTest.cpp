@@ -219,3 +219,33 @@ TEST_F(LayoutTest, ShapeThatNeverSettlesStopsAfterBoundedRounds) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, TableRowTallerThanAPageIsSplitAndContinued) {
+  AddTable({{.CellLines = {8, 2}}, {.CellLines = {1, 1}}});
+  AddParagraph(1);
+  Paginate();
+  ExpectDump("table_row_taller_than_page");
+}
+
+TEST_F(LayoutTest, TableHeaderRowRepeatsOnTheNextPart) {
+  std::vector<TTestRow> rows{{.CellLines = {1}, .RepeatAsHeader = true}};
+  for (int i = 0; i < 5; ++i) rows.push_back({.CellLines = {1}});
+  AddTable(rows);
+  Paginate();
+  ExpectDump("table_repeated_header");
+}
+
+TEST_F(LayoutTest, TableRowThatMayNotSplitMovesWhole) {
+  AddParagraph(3);
+  AddTable({{.CellLines = {3, 1}, .CannotSplit = true}});
+  Paginate();
+  const TPar& cell = Doc->Paragraph(1);
+  ASSERT_EQ(cell.Lines.size(), 3u);
+  for (const TLine* line : cell.Lines) EXPECT_EQ(static_cast<const TPage*>(line->Box->Root)->PageIndex, 1);
+}
+
+}  // namespace
+}  // namespace qlx::test
