@@ -117,6 +117,20 @@ void CollectAllEndnotes(TDoc& doc, TPage& page) {
   page.PendingEndnotes->SetSingleRange(first, 0, last, doc.Paragraph(last).Length);
 }
 
+// The endnotes referenced in a section (and in the directly preceding sections that pass
+// theirs on) join the page's pending endnotes.
+void CollectSectionEndnotes(TDoc& doc, TPage& page, const TSection& section) {
+  const auto& lookup = doc.SectionsInOrder();
+  if (lookup.empty()) return;
+  if (section.PageFormat.EndnotesNotAtSectionEnd && &section != lookup.back()) return;
+  std::size_t index = static_cast<std::size_t>(std::clamp<int32_t>(section.Index, 0, static_cast<int32_t>(lookup.size()) - 1));
+  while (index > 0 && lookup[index - 1]->PageFormat.EndnotesNotAtSectionEnd) --index;
+  const int32_t first = lookup[index]->FirstPar;
+  const int32_t last = std::min(section.LastPar, doc.MainParagraphCount() - 1);
+  for (int32_t p = std::max(first, 0); p <= last; ++p)
+    for (const TLine* line : doc.Paragraph(p).Lines) page.PendingEndnotes = line->CollectNoteRefs(kEndnote, page.PendingEndnotes);
+}
+
 bool EndnotesAtDocumentEnd(TDoc& doc) {
   const auto& sections = doc.SectionsInOrder();
   return !PrintLayout(doc) || sections.empty() || sections.front()->Endnotes.Position == 3;
@@ -243,9 +257,20 @@ TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeigh
         if (columnResult & LayoutResult::SectionBreak) sectionBreakMet = true;
         if ((columnResult & PageBreak) && !page.HasPendingNotes()) breakMet = true;
         if ((columnResult & LayoutResult::SectionBreak) && !page.HasPendingNotes()) breakMet = true;
+        const bool endnotesPerSection = print && !EndnotesAtDocumentEnd(doc) && doc.StorySize(TStory::Endnotes) > 0;
+        if ((columnResult & LayoutResult::SectionBreak) && endnotesPerSection) {
+          // The section's endnotes follow its text.
+          if (const TLine* end = FindLastBodyLine(layout); end && end->Par)
+            if (TSection* closed = SectionEndedBy(doc, end)) CollectSectionEndnotes(doc, page, *closed);
+          if (IsEmpty(page.PendingFootnotes)) PlacePendingNotes(layout, page, *column, BoxArea::Endnotes);
+          breakMet = !page.HasPendingNotes();
+        }
         if ((columnResult & AllPlaced) && IsMainTextPlaced(layout) && doc.StorySize(TStory::Endnotes) > 0 &&
-            EndnotesAtDocumentEnd(doc) && IsEmpty(page.PendingEndnotes)) {
-          CollectAllEndnotes(doc, page);
+            IsEmpty(page.PendingEndnotes)) {
+          if (EndnotesAtDocumentEnd(doc))
+            CollectAllEndnotes(doc, page);
+          else if (const auto& sections = doc.SectionsInOrder(); !sections.empty())
+            CollectSectionEndnotes(doc, page, *sections.back());
           if (print && IsEmpty(page.PendingFootnotes)) PlacePendingNotes(layout, page, *column, BoxArea::Endnotes);
         }
       }

@@ -117,19 +117,7 @@ TSection& LayoutTest::AddSection() {
 }
 
 int32_t LayoutTest::AddParagraph(int32_t chars, const TParOptions& options, TStory story) {
-  // The paragraph mark takes the last place of the last line.
-  chars = std::max(0, chars * Builder.CharsPerLine - 1 - (options.FootnoteLines > 0 ? 1 : 0));
-  auto par = Doc->CreatePar();
-  par->AppendText(std::u16string(static_cast<std::size_t>(chars), u'a'));
-  if (options.FootnoteLines > 0) {
-    auto mark = std::make_unique<TField>();
-    mark->Kind = TRangeKind::NoteReference;
-    const TObjHandle handle = Doc->AddRangeObject(std::move(mark));
-    par->AppendTag(TTagKind::RangeBegin, handle);
-    par->AppendText(u"1");
-    par->AppendTag(TTagKind::RangeEnd, handle);
-    Notes.push_back({handle, options.FootnoteLines});
-  }
+  auto par = MakeParagraph(chars, options);
   par->AppendTag(TTagKind::Special, options.End);
   SetParFormatField(par->Format, TParProp::TableLevel, options.TableLevel);
   SetParFormatField(par->Format, TParProp::KeepWithNext, options.KeepWithNext);
@@ -142,10 +130,29 @@ int32_t LayoutTest::AddParagraph(int32_t chars, const TParOptions& options, TSto
   return added.GetIndex();
 }
 
-int32_t LayoutTest::AddSectionBreakParagraph(int32_t lines, TSection& section) {
-  const int32_t chars = lines * Builder.CharsPerLine - 1;
+std::unique_ptr<TPar> LayoutTest::MakeParagraph(int32_t lines, const TParOptions& options) {
+  // The paragraph mark takes the last place of the last line.
+  const int32_t notes = options.FootnoteLines > 0 || options.EndnoteLines > 0 ? 1 : 0;
+  const int32_t chars = std::max(0, lines * Builder.CharsPerLine - 1 - notes);
   auto par = Doc->CreatePar();
-  if (chars > 0) par->AppendText(std::u16string(static_cast<std::size_t>(chars), u'a'));
+  par->AppendText(std::u16string(static_cast<std::size_t>(chars), u'a'));
+  if (notes) {
+    auto mark = std::make_unique<TField>();
+    mark->Kind = TRangeKind::NoteReference;
+    const TObjHandle handle = Doc->AddRangeObject(std::move(mark));
+    par->AppendTag(TTagKind::RangeBegin, handle);
+    par->AppendText(u"1");
+    par->AppendTag(TTagKind::RangeEnd, handle);
+    if (options.FootnoteLines > 0)
+      Notes.push_back({handle, options.FootnoteLines, kFootnote});
+    else
+      Notes.push_back({handle, options.EndnoteLines, kEndnote});
+  }
+  return par;
+}
+
+int32_t LayoutTest::AddSectionBreakParagraph(int32_t lines, TSection& section, const TParOptions& options) {
+  auto par = MakeParagraph(lines, options);
   par->AppendTag(TTagKind::SectionBreak, Doc->HandleOf(&section));
   TPar& added = Doc->AppendParagraph(TStory::Main, std::move(par));
   Doc->MarkSectionBoundsStale();
@@ -196,10 +203,10 @@ void LayoutTest::AddNotesAndHeaders() {
   if (Finished) return;
   Finished = true;
   for (const TNoteRequest& n : Notes) {
-    const int32_t p = AddParagraph(n.Lines, {}, TStory::Footnotes);
+    const int32_t p = AddParagraph(n.Lines, {}, n.Kind == kFootnote ? TStory::Footnotes : TStory::Endnotes);
     auto container = std::make_unique<TField>();
     container->Kind = TRangeKind::NoteContainer;
-    container->NoteKind = kFootnote;
+    container->NoteKind = n.Kind;
     container->Range = {{p, 0}, {p, Doc->Paragraph(p).Length}};
     LinkNoteObjects(*container, *Doc->RangeObjectOf(n.Mark));
     Doc->AddRangeObject(std::move(container));

@@ -78,6 +78,7 @@ struct TParOptions {
   int32_t TableLevel = 0;
   char16_t End = SpecialChar::ParagraphMark;  // the special character that ends the paragraph
   int32_t FootnoteLines = 0;  // > 0: the last line holds a reference to a footnote this long
+  int32_t EndnoteLines = 0;   // likewise an endnote (not with a footnote)
 };
 
 class LayoutTest : public testing::Test {
@@ -89,7 +90,7 @@ class LayoutTest : public testing::Test {
   // Returns its index.
   int32_t AddParagraph(int32_t lines, const TParOptions& options = {}, TStory story = TStory::Main);
   // A main-story paragraph of `lines` lines ending with a section break that ends `section`.
-  int32_t AddSectionBreakParagraph(int32_t lines, TSection& section);
+  int32_t AddSectionBreakParagraph(int32_t lines, TSection& section, const TParOptions& options = {});
   // A new last section (with the first section's page settings) and the first section.
   TSection& FirstSection();
   TSection& AddSection();
@@ -110,10 +111,12 @@ class LayoutTest : public testing::Test {
   TStandInTables Tables;
 
  private:
+  std::unique_ptr<TPar> MakeParagraph(int32_t lines, const TParOptions& options);
   void AddNotesAndHeaders();
   struct TNoteRequest {
     TObjHandle Mark;
     int32_t Lines;
+    uint8_t Kind;
   };
   struct THeaderRequest {
     TSection* Section;

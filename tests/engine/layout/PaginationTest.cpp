@@ -249,3 +249,50 @@ TEST_F(LayoutTest, TableRowThatMayNotSplitMovesWhole) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, DraftViewLaysOutLongSingleColumnStripsWithoutHeaders) {
+  Doc->ViewMode = 1;
+  FirstSection().Columns.ColumnCount = 3;
+  FirstSection().Columns.EqualColumns = 1;
+  AddHeaderFooter(FirstSection(), THeaderFooterSlot::Header, 1);
+  AddParagraph(12);
+  Paginate();
+  const TDocLayout& layout = DocLayout(*Doc);
+  ASSERT_EQ(layout.PageCount(), 1);
+  const TPage& page = *layout.Page(0);
+  EXPECT_EQ(page.Height(), 4 * 31680);
+  EXPECT_EQ(page.HeaderBox, nullptr);
+  const TBox* band = page.Children.front();
+  ASSERT_EQ(band->Children.size(), 1u) << "one column in draft views";
+  EXPECT_EQ(band->Children[0]->ColumnIndex, 255);
+  EXPECT_EQ(page.CountLines(), 12);
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, EndnotesAtTheEndOfEachSectionFollowItsText) {
+  TSection& first = FirstSection();
+  first.Endnotes.Position = 0;
+  first.Columns.BreakKind = SectionBreak::NewPage;
+  TSection& second = AddSection();
+  const int32_t a = AddSectionBreakParagraph(1, first, {.EndnoteLines = 1});
+  const int32_t b = AddParagraph(1, {.EndnoteLines = 1});
+  Paginate();
+  ASSERT_EQ(DocLayout(*Doc).PageCount(), 2);
+  const int32_t firstNote = Doc->GetStoryStart(TStory::Endnotes);
+  EXPECT_EQ(PageOfLine(*Doc, a, 1), 1);
+  EXPECT_EQ(PageOfLine(*Doc, firstNote, 1), 1) << "the first section's endnote ends its text";
+  EXPECT_EQ(PageOfLine(*Doc, b, 1), 2);
+  EXPECT_EQ(PageOfLine(*Doc, firstNote + 1, 1), 2);
+  EXPECT_EQ(second.Endnotes.Position, 0);
+}
+
+}  // namespace
+}  // namespace qlx::test
