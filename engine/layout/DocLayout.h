@@ -4,6 +4,8 @@
 // builder and the floating-shape service it lays out with are installed from outside.
 #pragma once
 
+#include "engine/model/DocPos.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +40,9 @@ class TDocLayout {
   int32_t MaxShapeRounds = 16;
   int32_t LastShapeRounds = 0;  // rounds the last page laid out took
   bool ShapesFrozen = false;    // no shape is placed any more on the page being laid out
+  // Set during a shape retry: the page's body text ends here (before a shape's anchor).
+  bool HasLayoutEnd = false;
+  TDocPos LayoutEnd{};
 
   int32_t PageCount() const { return static_cast<int32_t>(Pages.size()); }
   TPage* Page(int32_t index) const;

@@ -234,6 +234,8 @@ TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeigh
         TDocRange range{};
         const int32_t lastPar = LastMainParagraph(doc);
         range.End = {lastPar, doc.Paragraph(lastPar).Length};
+        // During a shape retry the page may have to end before a shape's anchor.
+        if (layout.HasLayoutEnd && ComparePos(layout.LayoutEnd, range.End) < 0) range.End = layout.LayoutEnd;
         TDocPos afterTable{};
         if (!last)
           range.Start = {0, 0};
@@ -420,30 +422,73 @@ void ClearHeaderFooter(TPage& page) {
 
 // --- the shape-wrap loop ---
 
+// Whether the line holding the position lies on the page.
+bool IsPlacedOnPage(TDoc& doc, const TDocPos& pos, const TPage& page) {
+  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return false;
+  for (const TLine* line : doc.Paragraph(pos.Par).Lines)
+    if (pos.Offset >= line->Start && pos.Offset < line->Start + std::max(line->Count, 1))
+      return line->Box && line->Box->Root == &page;
+  return false;
+}
+
+bool IsPlaced(TDoc& doc, const TDocPos& pos) {
+  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return false;
+  for (const TLine* line : doc.Paragraph(pos.Par).Lines)
+    if (pos.Offset >= line->Start && pos.Offset < line->Start + std::max(line->Count, 1)) return line->Box != nullptr;
+  return false;
+}
+
+void RestoreKeepingShapes(TPage& page, int32_t snapshot) {
+  page.Flags |= BoxFlag::KeepShapes;
+  while (page.SnapshotDepth() > snapshot + 1) page.DropSnapshot();
+  page.RestoreSnapshot();
+  page.Flags &= ~BoxFlag::KeepShapes;
+}
+
 void FillPageAroundShapes(TDocLayout& layout, TPage& page) {
+  TDoc& doc = layout.Doc;
   page.WrapLoopActive = true;
   page.PushSnapshot();
   const int32_t snapshot = page.SnapshotDepth() - 1;
   layout.ShapesFrozen = false;
   int32_t rounds = 0;
+  const TPlacedShape* noted = nullptr;
+  TPlacedShape lastNoted{};
+  bool movedOn = false;
   for (;;) {
     const int32_t r = FillPageBand(layout, page);
-    if (r == 1) break;
     if (r == 2) {
       // A shape was placed: lay the page out again from its start, flowing around it.
       ++rounds;
-      if (!page.Shapes.empty()) page.WrapShapes.push_back(page.Shapes.back().Shape);
+      if (!page.Shapes.empty()) {
+        lastNoted = page.Shapes.back();
+        noted = &lastNoted;
+        page.WrapShapes.push_back(lastNoted.Shape);
+      }
       // A shape that keeps asking for another round does not hold the page up forever.
       if (rounds >= layout.MaxShapeRounds) layout.ShapesFrozen = true;
-      page.Flags |= BoxFlag::KeepShapes;
-      while (page.SnapshotDepth() > snapshot + 1) page.DropSnapshot();
-      page.RestoreSnapshot();
-      page.Flags &= ~BoxFlag::KeepShapes;
+      RestoreKeepingShapes(page, snapshot);
+      continue;
     }
+    if (r == 0) continue;
+    // The text pushed the anchor of the last shape off the page: the page ends before the
+    // anchor, without the shape, which the next page places with its anchor. Once per page.
+    if (noted && !movedOn && !layout.ShapesFrozen && !IsPlacedOnPage(doc, noted->Anchor, page)) {
+      movedOn = true;
+      TDocPos end = noted->Anchor;
+      if (end.Offset == 0 && end.Par > 0) end = {end.Par - 1, doc.Paragraph(end.Par - 1).Length};
+      layout.LayoutEnd = end;
+      layout.HasLayoutEnd = true;
+      RestoreKeepingShapes(page, snapshot);
+      std::erase_if(page.Shapes, [&](const TPlacedShape& s) { return s.Area != BoxArea::HeaderFooter && !IsPlaced(doc, s.Anchor); });
+      continue;
+    }
+    break;
   }
   while (page.SnapshotDepth() > snapshot) page.DropSnapshot();
   layout.LastShapeRounds = rounds;
   layout.ShapesFrozen = false;
+  layout.HasLayoutEnd = false;
   page.WrapShapes.clear();
   page.WrapLoopActive = false;
 }

@@ -296,3 +296,20 @@ TEST_F(LayoutTest, EndnotesAtTheEndOfEachSectionFollowItsText) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, ShapeWhoseAnchorIsPushedOffThePageMovesOnWithIt) {
+  AddParagraph(3);
+  const int32_t anchored = AddParagraph(2);
+  TStandInShapes shapes;
+  shapes.AnchorPar = &Doc->Paragraph(anchored);
+  shapes.Size = {2880, 600};  // pushes its own paragraph below the page's end
+  DocLayout(*Doc).Shapes = &shapes;
+  Paginate();
+  ExpectDump("shape_anchor_moves_on");
+}
+
+}  // namespace
+}  // namespace qlx::test
