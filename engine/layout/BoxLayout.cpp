@@ -384,6 +384,31 @@ int32_t LineIndexAt(const TPar& par, int32_t offset) {
   return static_cast<int32_t>(par.Lines.size()) - 1;
 }
 
+// The line a new line's number continues from: the previous line of its paragraph, else the
+// last line of the nearest earlier numbered paragraph of the main text that has lines.
+const TLine* PreviousNumberedLine(TDoc& doc, const TPar& par, int32_t index, int32_t i) {
+  if (i > 0) return par.Lines[static_cast<std::size_t>(i - 1)];
+  for (int32_t p = index - 1; p >= 0; --p) {
+    const TPar& before = doc.Paragraph(p);
+    if (ParProp(before, static_cast<int>(TParProp::TableLevel)) > 0) continue;
+    if (ParProp(before, static_cast<int>(TParProp::SuppressLineNumbers))) continue;
+    if (!before.Lines.empty()) return before.Lines.back();
+  }
+  return nullptr;
+}
+
+void NumberLine(TDoc& doc, const TSection& section, TPage& page, TPar& par, int32_t index, int32_t i) {
+  TLine& line = *par.Lines[static_cast<std::size_t>(i)];
+  const TPageFormat& pf = section.PageFormat;
+  const TLine* previous = PreviousNumberedLine(doc, par, index, i);
+  bool restart = !previous || previous->LineNumber <= 0;
+  if (!restart && pf.LineNumberingRestart == 0)
+    restart = !previous->Box || previous->Box->Root != &page;
+  else if (!restart && pf.LineNumberingRestart == 1)
+    restart = previous->Par && previous->Par->GetIndex() < section.FirstPar;
+  line.LineNumber = restart ? std::max(pf.LineNumberingStart, 1) : previous->LineNumber + 1;
+}
+
 bool IsLastFlowOfBody(TBox& flow) {
   TBox* parent = flow.Parent;
   return parent && !parent->Children.empty() && parent->Children.back() == &flow;
@@ -467,6 +492,11 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
   bool stop = false;
   int32_t placed = 0;
   const int32_t paragraphTop = flow.FillHeight;
+  const TSection* numbering = print && area == BoxArea::Body && !inCell && doc.GetStoryOfParagraph(p) == TStory::Main &&
+                                      !ParProp(par, static_cast<int>(TParProp::SuppressLineNumbers))
+                                  ? doc.GetSectionOfParagraph(p)
+                                  : nullptr;
+  if (numbering && numbering->PageFormat.LineNumberingCountBy <= 0) numbering = nullptr;
 
   for (int32_t i = first; i <= last && !stop; ++i) {
     TLine& line = *par.Lines[static_cast<std::size_t>(i)];
@@ -539,6 +569,7 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
       flow.FillHeight = line.Top + line.Height;
     }
     ++placed;
+    if (numbering && !sectionMarkOnly) NumberLine(doc, *numbering, page, par, p, i);
 
     if (footnoteLine) {
       TCompoundFragment* refs = line.CollectNoteRefs(kFootnote, nullptr);

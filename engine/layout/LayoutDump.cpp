@@ -51,6 +51,7 @@ void DumpLine(const TLine& line, int depth, std::string& out) {
   out += "line p" + Num(line.Par ? line.Par->GetIndex() : -1) + " " + Num(line.Start) + "+" + Num(line.Count) + " y" + Num(line.Top) +
          " h" + Num(line.Height);
   if (!line.Positions.empty()) out += " x" + Num(line.Positions.front()) + ".." + Num(line.Positions.back());
+  if (line.LineNumber > 0) out += " n" + Num(line.LineNumber);
   out += "\n";
 }
 

@@ -588,6 +588,13 @@ void Paginate(TDoc& doc, int32_t from, int32_t to) {
   from = std::clamp(from, 0, layout.PageCount());
   layout.ReleasePagesFrom(from);
   layout.Complete = false;
+  layout.Stalled = false;
+  if (doc.MainParagraphCount() <= 0) {
+    // No main text (a document being built): nothing to lay out.
+    layout.Complete = true;
+    doc.EndGuardedOperation();
+    return;
+  }
   int32_t pagesWithoutContent = 0;
   for (;;) {
     if (IsPaginationAtEnd(layout)) {

@@ -313,3 +313,79 @@ TEST_F(LayoutTest, ShapeWhoseAnchorIsPushedOffThePageMovesOnWithIt) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, DegeneratePageSettingsStillPlaceEveryLine) {
+  struct Case {
+    const char* Name;
+    int32_t Height;
+    int32_t Top;
+    int32_t Bottom;
+  };
+  const Case cases[] = {
+      {"no page height", 0, 0, 0},
+      {"margins larger than the page", 2640, 2000, 2000},
+      {"negative margins", 2640, -500, -500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    TPageFormat& pf = FirstSection().PageFormat;
+    pf.PageHeight = c.Height;
+    pf.TopMargin = c.Top;
+    pf.BottomMargin = c.Bottom;
+    const int32_t p = AddParagraph(6);
+    Paginate();
+    const TDocLayout& layout = DocLayout(*Doc);
+    EXPECT_TRUE(layout.Complete);
+    EXPECT_FALSE(layout.Stalled);
+    for (int32_t n = 1; n <= 6; ++n) EXPECT_GT(PageOfLine(*Doc, p, n), 0) << "line " << n;
+  }
+}
+
+TEST_F(LayoutTest, EmptyMainStoryHasNoPages) {
+  Paginate();
+  EXPECT_EQ(DocLayout(*Doc).PageCount(), 0);
+  EXPECT_TRUE(DocLayout(*Doc).Complete);
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, LineNumbersRestartByPageSectionOrNever) {
+  struct Case {
+    int8_t Restart;  // 0 each page, 1 each section, 2 continuous
+    std::vector<int32_t> Numbers;  // of the seven lines of the first section, then the second's two
+  };
+  const Case cases[] = {{0, {1, 2, 3, 4, 5, 1, 2, 3, 4}}, {1, {1, 2, 3, 4, 5, 6, 7, 1, 2}}, {2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Restart);
+    TearDown();
+    SetUp();
+    TSection& first = FirstSection();
+    first.PageFormat.LineNumberingCountBy = 1;
+    first.PageFormat.LineNumberingStart = 1;
+    first.PageFormat.LineNumberingRestart = c.Restart;
+    first.Columns.BreakKind = SectionBreak::Continuous;
+    AddSection();
+    const int32_t a = AddSectionBreakParagraph(7, first);
+    const int32_t b = AddParagraph(2);
+    const int32_t excluded = AddParagraph(1);
+    SetParFormatField(Doc->Paragraph(excluded).Format, TParProp::SuppressLineNumbers, 1);
+    Paginate();
+    std::vector<int32_t> numbers;
+    for (int32_t p : {a, b})
+      for (const TLine* line : Doc->Paragraph(p).Lines) numbers.push_back(line->LineNumber);
+    EXPECT_EQ(numbers, c.Numbers);
+    EXPECT_EQ(Doc->Paragraph(excluded).Lines[0]->LineNumber, 0);
+  }
+}
+
+}  // namespace
+}  // namespace qlx::test
