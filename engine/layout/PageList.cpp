@@ -3,6 +3,7 @@
 #include "engine/layout/Box.h"
 #include "engine/layout/BoxLayout.h"
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/FloatingShapes.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/Pagination.h"
 #include "engine/layout/ParagraphLineSource.h"
@@ -12,6 +13,8 @@
 #include "engine/operations/Operation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace qlx {
@@ -52,7 +55,9 @@ class TLayoutPostActions final : public IPostActionsHandler {
       }
       if (actions.FirstPage != static_cast<int32_t>(kUndefined32)) {
         const int32_t from = actions.FirstPage;
-        Paginate(doc, from, std::max(from, doc.Layout->LastVisiblePage) + kEagerPages);
+        // Draft pages of documents with floating shapes are short; no pages ahead then.
+        const bool shortPages = doc.ViewMode != 0 && doc.Layout->Shapes && doc.Layout->Shapes->HasShapes();
+        Paginate(doc, from, std::max(from, doc.Layout->LastVisiblePage) + (shortPages ? 0 : kEagerPages));
       }
     }
     actions.Clear();
@@ -162,6 +167,65 @@ bool RelayoutParagraph(TDoc& doc, int32_t index) {
   MakeRange(index, 0, index, par.Length, actions.RepaintRange);
   actions.FirstPage = kUndefined32;
   return true;
+}
+
+namespace {
+
+// The row holding y: its top at or above y and the next row's top at or below it, else the
+// last row; -1 when no row qualifies.
+int32_t RowAt(const std::vector<int32_t>& tops, int32_t y) {
+  if (tops.empty() || y < tops.front()) return -1;
+  const auto it = std::upper_bound(tops.begin(), tops.end(), y);
+  return static_cast<int32_t>(it - tops.begin()) - 1;
+}
+
+}  // namespace
+
+int32_t GetFirstVisiblePage(const TPageArrangement& arrangement, int32_t scrollY) {
+  const int32_t row = RowAt(arrangement.RowTops, scrollY);
+  if (row < 0) return 0;
+  const int32_t page = row * arrangement.PagesPerRow - (arrangement.BlankTitleSlot ? 1 : 0);
+  return std::max(page, 0);
+}
+
+int32_t GetLastVisiblePage(const TPageArrangement& arrangement, int32_t scrollY, int32_t clientHeight) {
+  const auto& tops = arrangement.RowTops;
+  int32_t row = std::max(RowAt(tops, scrollY), 0);
+  if (tops.empty()) return 0;
+  const int32_t bottom = scrollY + clientHeight;
+  while (row + 1 < static_cast<int32_t>(tops.size()) && tops[static_cast<std::size_t>(row + 1)] < bottom) ++row;
+  int32_t page = (row + 1) * arrangement.PagesPerRow - 1;
+  if (arrangement.BlankTitleSlot && page >= 2) --page;
+  return page;
+}
+
+int32_t GetCurrentPage(const TPageArrangement& arrangement, int32_t scrollY, int32_t clientHeight) {
+  const int32_t first = GetFirstVisiblePage(arrangement, scrollY);
+  const int32_t last = GetLastVisiblePage(arrangement, scrollY, clientHeight);
+  if (last < first) return first;
+  const int32_t windowBottom = scrollY + clientHeight;
+  int32_t best = first;
+  int64_t bestScore = INT64_MAX;
+  for (int32_t i = first; i <= last; ++i) {
+    const TRect r = GetPageRect(arrangement, i);
+    const int64_t score = std::abs(int64_t{r.Top} - scrollY) + std::abs(int64_t{r.Bottom} - windowBottom);
+    if (score < bestScore) {
+      bestScore = score;
+      best = i;
+      if (r.Top >= scrollY && r.Bottom < windowBottom) return i;
+    }
+  }
+  return best;
+}
+
+TRect GetPageRect(const TPageArrangement& arrangement, int32_t index) {
+  if (index < 0) return {};
+  const auto count = static_cast<int32_t>(arrangement.PageRects.size());
+  if (index < count) return arrangement.PageRects[static_cast<std::size_t>(index)];
+  const auto& reserved = arrangement.ReservedRects;
+  if (reserved.empty()) return {};
+  const auto slot = static_cast<std::size_t>(std::min<int64_t>(int64_t{index} - count, static_cast<int64_t>(reserved.size()) - 1));
+  return reserved[slot];
 }
 
 IPostActionsHandler& LayoutPostActionsHandler() {

@@ -4,6 +4,9 @@
 // and the post-actions handler that re-paginates after an editing operation.
 #pragma once
 
+#include "engine/layout/ViewGeometry.h"
+#include "platform/Types.h"
+
 #include <cstdint>
 
 namespace qlx {
@@ -35,6 +38,19 @@ void MarkRelayoutFromPage(TDoc& doc, TPostActions& actions, int32_t par);
 // the new lines take the old lines' places and only the paragraph needs repainting (true);
 // otherwise the restart page stands and its lines are freed for pagination (false).
 bool RelayoutParagraph(TDoc& doc, int32_t par);
+
+// --- pages in the view (pixel coordinates of the arrangement) ---
+// The first page of the row holding the scroll position (one less when the title page
+// stands alone in the two-pages zoom), never below 0; 0 when no row qualifies.
+int32_t GetFirstVisiblePage(const TPageArrangement& arrangement, int32_t scrollY);
+// The last page of the last row that reaches into the window.
+int32_t GetLastVisiblePage(const TPageArrangement& arrangement, int32_t scrollY, int32_t clientHeight);
+// The visible page whose top and bottom are nearest to the window's; one that lies wholly in
+// the window wins at once.
+int32_t GetCurrentPage(const TPageArrangement& arrangement, int32_t scrollY, int32_t clientHeight);
+// A laid-out page's rectangle, or the reserved slot of a page not laid out yet (the last
+// slot for indexes beyond them); empty for a negative index.
+TRect GetPageRect(const TPageArrangement& arrangement, int32_t index);
 
 // The layout's handler of the post-actions: re-paginates from the recorded restart page to
 // five pages past the last visible one.

@@ -7,6 +7,7 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/SectionColumns.h"
 #include "engine/layout/TableLayout.h"
+#include "engine/layout/ViewGeometry.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -143,9 +144,18 @@ struct TBandOutcome {
   TSection* Section = nullptr;
 };
 
-TBox* NewColumn(TDocLayout& layout, TBox& band, const TSection& section, int32_t i, int32_t count, int32_t prevRight,
+// The page's margins: with mirrored margins (set in the first section) an even page is a
+// left page and swaps them.
+TPageMargins MarginsOfPage(TDoc& doc, const TPage& page, const TPageFormat& pf) {
+  const auto& sections = doc.SectionsInOrder();
+  const bool mirrored = !sections.empty() && sections.front()->PageFormat.MirrorMargins == 1;
+  return GetPageMargins(pf, mirrored && (page.PageIndex + 1) % 2 == 0);
+}
+
+TBox* NewColumn(TDocLayout& layout, TPage& page, TBox& band, const TSection& section, int32_t i, int32_t count, int32_t prevRight,
                 int32_t prevGap) {
   const TPageFormat& pf = section.PageFormat;
+  const TPageMargins margins = MarginsOfPage(layout.Doc, page, pf);
   TBox* column = band.Add(NewBox(&band, TBoxKind::Box));
   column->Flags = BoxFlag::Column;
   const int32_t w = band.Width();
@@ -153,8 +163,8 @@ TBox* NewColumn(TDocLayout& layout, TBox& band, const TSection& section, int32_t
     column->ColumnIndex = 255;
     column->Bounds = {0, 0, w, 0};
     if (PrintLayout(layout.Doc)) {
-      column->Insets.Left = pf.LeftMargin;
-      column->Insets.Right = pf.RightMargin;
+      column->Insets.Left = margins.Left;
+      column->Insets.Right = margins.Right;
     } else {
       column->Insets.Left = column->Insets.Right = kDraftTextMargin;
     }
@@ -163,10 +173,10 @@ TBox* NewColumn(TDocLayout& layout, TBox& band, const TSection& section, int32_t
   TColumnGeometry g;
   CalcColumnGeometry(section.Columns, pf, i, g);
   column->ColumnIndex = static_cast<uint8_t>(i);
-  const int32_t right = i == count - 1 ? w : pf.LeftMargin + g.HitRight;
+  const int32_t right = i == count - 1 ? w : margins.Left + g.HitRight;
   column->Bounds = {prevRight, 0, std::max(right, prevRight), 0};
-  column->Insets.Left = i == 0 ? pf.LeftMargin : prevGap / 2;
-  column->Insets.Right = i == count - 1 ? pf.RightMargin : g.Gap / 2;
+  column->Insets.Left = i == 0 ? margins.Left : prevGap / 2;
+  column->Insets.Right = i == count - 1 ? margins.Right : g.Gap / 2;
   return column;
 }
 
@@ -204,7 +214,7 @@ TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeigh
   int32_t prevRight = 0;
   int32_t prevGap = 0;
   for (int32_t i = 0; i < count; ++i) {
-    TBox* column = NewColumn(layout, *band, *section, i, count, prevRight, prevGap);
+    TBox* column = NewColumn(layout, page, *band, *section, i, count, prevRight, prevGap);
     prevRight = column->Bounds.Right;
     prevGap = column->Insets.Right * 2;
 
@@ -378,8 +388,9 @@ void LayoutHeaderFooterSlot(TDocLayout& layout, TPage& page, TSection& section, 
   TBox* box = page.Add(NewBox(&page, TBoxKind::Box));
   box->Flags = BoxFlag::Area | (footer ? BoxFlag::Footer : 0);
   box->Area = BoxArea::HeaderFooter;
-  box->Insets.Left = pf.LeftMargin;
-  box->Insets.Right = pf.RightMargin;
+  const TPageMargins margins = MarginsOfPage(doc, page, pf);
+  box->Insets.Left = margins.Left;
+  box->Insets.Right = margins.Right;
   box->MaxHeight = std::max(0, (h - pf.HeaderDistance - pf.FooterDistance) / 3);
   const int32_t top = footer ? h - pf.BottomMargin : pf.HeaderDistance;
   box->Bounds = {0, top, page.Width(), top};

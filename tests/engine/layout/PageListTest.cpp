@@ -113,3 +113,58 @@ TEST_F(LayoutTest, RestartPageMovesBackOverKeepChainsAndContinuedNotes) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx {
+namespace {
+
+// One page per row, rows 1000 pixels apart, pages 900 high starting 10 below their row.
+TPageArrangement FourRows() {
+  TPageArrangement a;
+  for (int32_t i = 0; i < 4; ++i) {
+    a.RowTops.push_back(i * 1000);
+    a.PageRects.push_back({0, i * 1000 + 10, 600, i * 1000 + 910});
+  }
+  a.ReservedRects = {{0, 4010, 600, 4910}, {0, 5010, 600, 5910}};
+  return a;
+}
+
+TEST(PageView, VisibleAndCurrentPages) {
+  const TPageArrangement a = FourRows();
+  struct Case {
+    int32_t ScrollY;
+    int32_t First, Last, Current;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 0},       // page 1 lies wholly in the window
+      {500, 0, 1, 1},     // page 2 lies wholly in the window
+      {950, 0, 2, 1},     // pages 2 and 3 share the window: page 2's edges are nearer
+      {3500, 3, 3, 3},
+      {-50, 0, 1, 0},     // above the first row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ScrollY);
+    EXPECT_EQ(GetFirstVisiblePage(a, c.ScrollY), c.First);
+    EXPECT_EQ(GetLastVisiblePage(a, c.ScrollY, 1500), c.Last);
+    EXPECT_EQ(GetCurrentPage(a, c.ScrollY, 1500), c.Current);
+  }
+}
+
+TEST(PageView, TwoPagesWithTheTitlePageAlone) {
+  TPageArrangement a = FourRows();
+  a.PagesPerRow = 2;
+  a.BlankTitleSlot = true;
+  EXPECT_EQ(GetFirstVisiblePage(a, 0), 0) << "never below the first page";
+  EXPECT_EQ(GetFirstVisiblePage(a, 1200), 1);
+  EXPECT_EQ(GetLastVisiblePage(a, 1200, 500), 2);
+}
+
+TEST(PageView, PageRectsBeyondTheLaidOutPagesUseReservedSlots) {
+  const TPageArrangement a = FourRows();
+  EXPECT_EQ(GetPageRect(a, 3).Top, 3010);
+  EXPECT_EQ(GetPageRect(a, 4).Top, 4010);
+  EXPECT_EQ(GetPageRect(a, 9).Top, 5010) << "past the table: the last reserved slot";
+  EXPECT_EQ(GetPageRect(a, -1), TRect{});
+}
+
+}  // namespace
+}  // namespace qlx

@@ -389,3 +389,26 @@ TEST_F(LayoutTest, LineNumbersRestartByPageSectionOrNever) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, MirroredMarginsSwapOnEvenPages) {
+  TPageFormat& pf = FirstSection().PageFormat;
+  pf.MirrorMargins = 1;
+  pf.LeftMargin = 1080;  // the inside margin
+  pf.RightMargin = 360;
+  AddParagraph(7);
+  Paginate();
+  const TDocLayout& layout = DocLayout(*Doc);
+  ASSERT_EQ(layout.PageCount(), 2);
+  const TBox* odd = layout.Page(0)->Children.front()->Children.front();
+  const TBox* even = layout.Page(1)->Children.front()->Children.front();
+  EXPECT_EQ(odd->Insets.Left, 1080);
+  EXPECT_EQ(odd->Insets.Right, 360);
+  EXPECT_EQ(even->Insets.Left, 360) << "a left page has its inside margin on the right";
+  EXPECT_EQ(even->Insets.Right, 1080);
+}
+
+}  // namespace
+}  // namespace qlx::test
