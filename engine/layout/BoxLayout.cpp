@@ -10,6 +10,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
+#include "engine/model/TaggedText.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -333,6 +334,33 @@ bool PlaceAnchoredShapes(TDocLayout& layout, TBox& flow, const TLine& line, int3
   return placed;
 }
 
+// The number of the last note reference of the kind in the line; -1 when it holds none.
+int32_t LastNoteNumber(const TLine& line, uint8_t kind) {
+  TDoc* doc = line.Par ? line.Par->Doc() : nullptr;
+  if (!doc) return -1;
+  const std::size_t size = line.Par->Text.Size();
+  const std::size_t begin = std::min<std::size_t>(static_cast<std::size_t>(std::max(line.TagStart, 0)), size);
+  const std::size_t end = std::min<std::size_t>(begin + static_cast<std::size_t>(std::max(line.TagLength, 0)), size);
+  int32_t number = -1;
+  ForEachTextItem(
+      line.Par->Text.Data() + begin, end - begin, [](std::size_t, std::size_t, int32_t) { return true; },
+      [&](std::size_t, const TTag& tag, int32_t) {
+        if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeEnd)) return true;
+        const TField* mark = doc->RangeObjectOf(tag.Value);
+        if (mark && mark->Kind == TRangeKind::NoteReference && mark->Linked() && mark->Linked()->NoteKind == kind)
+          number = std::max(mark->Number, 0);
+        return true;
+      });
+  return number;
+}
+
+// Numbering carries on after the line's last reference of the kind.
+void AdvanceNoteNumber(int32_t& next, const TLine& line, uint8_t kind) {
+  const int32_t last = LastNoteNumber(line, kind);
+  if (last < 0) return;
+  next = last > 0 ? last + 1 : next + 1;
+}
+
 bool HasFootnoteRef(const TLine& line) {
   TCompoundFragment* refs = line.CollectNoteRefs(kFootnote, nullptr);
   const bool any = !IsEmpty(refs);
@@ -578,7 +606,7 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
       TBox* notes = flow.GetAreaBox(BoxArea::Footnotes);
       const bool fits = notes && PrepareNoteArea(*notes) && PlaceFirstPendingRange(layout, *notes, *page.PendingFootnotes);
       if (fits) {
-        ++page.NextFootnoteNumber;
+        AdvanceNoteNumber(page.NextFootnoteNumber, line, kFootnote);
         page.DropSnapshotAt(noteSnapshot);
       } else if (firstAtTop) {
         // The line stays; its notes start on the next page.
@@ -595,6 +623,8 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
       }
     }
     range.Start = {p, line.Start + line.Count};
+    AdvanceNoteNumber(page.NextEndnoteNumber, line, kEndnote);
+    if (!print) AdvanceNoteNumber(page.NextFootnoteNumber, line, kFootnote);
 
     if (print && line.Has(LineFlag::PageBreakAtEnd)) {
       result |= PageBreak;

@@ -180,6 +180,24 @@ TBox* NewColumn(TDocLayout& layout, TPage& page, TBox& band, const TSection& sec
   return column;
 }
 
+// Note numbering at the start of a band: the document's first page takes the first
+// section's start numbers; a section restarts them when it begins (each-section restart) or
+// each new page (footnotes only).
+void StartNoteNumbers(TDoc& doc, TPage& page, const TBox& band, const TSection& section, const TSection* ended) {
+  const auto first = std::find_if(page.Children.begin(), page.Children.end(), [](const TBox* b) { return b->Has(BoxFlag::Band); });
+  const bool firstBand = first != page.Children.end() && *first == &band;
+  if (page.PageIndex == 0 && firstBand) {
+    const auto& sections = doc.SectionsInOrder();
+    const TSection& opening = sections.empty() ? section : *sections.front();
+    page.NextFootnoteNumber = opening.Footnotes.Start;
+    page.NextEndnoteNumber = opening.Endnotes.Start;
+    return;
+  }
+  if ((section.Footnotes.Restart == 1 && ended) || (section.Footnotes.Restart == 2 && firstBand))
+    page.NextFootnoteNumber = section.Footnotes.Start;
+  if (section.Endnotes.Restart == 1 && ended) page.NextEndnoteNumber = section.Endnotes.Start;
+}
+
 TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeight) {
   TDoc& doc = layout.Doc;
   const bool print = PrintLayout(doc);
@@ -218,6 +236,7 @@ TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeigh
     prevRight = column->Bounds.Right;
     prevGap = column->Insets.Right * 2;
 
+    if (i == 0 && print) StartNoteNumbers(doc, page, *band, *section, ended);
     // Notes carried over from the previous page come first.
     PlacePendingNotes(layout, page, *column, BoxArea::Footnotes);
     if (IsEmpty(page.PendingFootnotes) && (!print || ended || IsMainTextPlaced(layout)))

@@ -83,6 +83,12 @@ TRect TStandInShapes::Place(int32_t, const TPage&, int32_t paragraphTop, int32_t
 
 void LayoutTest::SetUp() {
   SetHeapSizeProbe([]() -> std::size_t { return 0; });
+  // Tests that loop over cases set the fixture up again.
+  Notes.clear();
+  Headers.clear();
+  Finished = false;
+  Builder = TFixedLineBuilder{};
+  Tables = TStandInTables{};
   Doc = NewDoc();
   // The document starts with one empty paragraph; the tests build their own text.
   Doc->RemoveParagraph(0);

@@ -412,3 +412,33 @@ TEST_F(LayoutTest, MirroredMarginsSwapOnEvenPages) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, FootnoteNumbersStartAndRestartEachPage) {
+  struct Case {
+    uint8_t Restart;  // 0 continuous, 2 each page
+    int32_t NextOnSecondPage;
+  };
+  for (const Case& c : {Case{0, 3}, Case{2, 2}}) {
+    SCOPED_TRACE(c.Restart);
+    TearDown();
+    SetUp();
+    TSection& section = FirstSection();
+    section.Footnotes.Start = 1;
+    section.Footnotes.Restart = c.Restart;
+    AddParagraph(1, {.FootnoteLines = 1});
+    AddParagraph(2);
+    const int32_t last = AddParagraph(1, {.FootnoteLines = 1});
+    Paginate();
+    const TDocLayout& layout = DocLayout(*Doc);
+    ASSERT_EQ(layout.PageCount(), 2);
+    ASSERT_EQ(PageOfLine(*Doc, last, 1), 2);
+    EXPECT_EQ(layout.Page(0)->NextFootnoteNumber, 2) << "one note on the first page, numbered from the start";
+    EXPECT_EQ(layout.Page(1)->NextFootnoteNumber, c.NextOnSecondPage);
+  }
+}
+
+}  // namespace
+}  // namespace qlx::test
