@@ -83,7 +83,6 @@ void ResetFields(TBox& box) {
     page.HeaderField = page.FooterField = nullptr;
     page.HeaderBox = page.FooterBox = nullptr;
     page.NextFootnoteNumber = page.NextEndnoteNumber = 0;
-    page.WrapLoopActive = false;
   }
 }
 

@@ -207,7 +207,6 @@ class TPage : public TBox {
   TCompoundFragment* PendingEndnotes = nullptr;
   std::vector<TPlacedShape> Shapes;
   std::vector<int32_t> WrapShapes;  // shapes of a running shape-wrap retry loop
-  bool WrapLoopActive = false;
   std::vector<TRect> ShapeRects;
 
   // Snapshots: the stack of recorded states of the page tree.

@@ -234,7 +234,10 @@ uint32_t LayoutBox(TDocLayout& layout, TBox& box, TDocRange& range) {
 
     if (r & NothingPlaced) {
       if (r & LayOutAgain) layOutAgain = true;
-      if (newFlow) checkpoints.RollBack(kNewFlowBox, layOutAgain, result, range), result |= r & Breaks;
+      if (newFlow) {
+        checkpoints.RollBack(kNewFlowBox, layOutAgain, result, range);
+        result |= r & Breaks;
+      }
       if (checkpoints.IsOpen(kKeepChain)) {
         if (chainAtTop || (r & PageBreak))
           checkpoints.Drop(kKeepChain);

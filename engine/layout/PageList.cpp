@@ -121,6 +121,18 @@ void MarkRelayoutFromPage(TDoc& doc, TPostActions& actions, int32_t par) {
   ClearRange(actions.RepaintRange);
 }
 
+bool EnsureParagraphPaginated(TDoc& doc, int32_t par) {
+  if (par < 0 || par >= doc.ParagraphCount()) return false;
+  TDocLayout& layout = DocLayout(doc);
+  // One page at a time, so that no more is laid out than the caller needs.
+  while (!IsPaginated(doc.Paragraph(par)) && !layout.Complete) {
+    const int32_t before = layout.PageCount();
+    Paginate(doc, before, before);
+    if (layout.PageCount() == before && !layout.Complete) break;
+  }
+  return IsPaginated(doc.Paragraph(par));
+}
+
 bool RelayoutParagraph(TDoc& doc, int32_t index) {
   TPostActions& actions = CurrentPostActions(doc);
   TPar& par = doc.Paragraph(index);
@@ -166,6 +178,11 @@ bool RelayoutParagraph(TDoc& doc, int32_t index) {
   }
   MakeRange(index, 0, index, par.Length, actions.RepaintRange);
   actions.FirstPage = kUndefined32;
+  // A cell's range ends with its paragraphs, whose length may have changed.
+  if (TBox* cellBox = par.Lines.front()->Box ? par.Lines.front()->Box->GetCellBox() : nullptr) {
+    auto& cell = static_cast<TCellBox&>(*cellBox);
+    if (cell.CellRange.End.Par == index) cell.CellRange.End.Offset = par.Length;
+  }
   return true;
 }
 

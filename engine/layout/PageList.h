@@ -34,6 +34,9 @@ int32_t RestartPageFor(TDoc& doc, int32_t par);
 // range. Nothing happens when the paragraph is not placed.
 void MarkRelayoutFromPage(TDoc& doc, TPostActions& actions, int32_t par);
 
+// Paginates on until the paragraph is placed (or the document ends); true when it is.
+bool EnsureParagraphPaginated(TDoc& doc, int32_t par);
+
 // After an edit inside the paragraph: when its line count and line heights stay the same,
 // the new lines take the old lines' places and only the paragraph needs repainting (true);
 // otherwise the restart page stands and its lines are freed for pagination (false).

@@ -477,7 +477,6 @@ void RestoreKeepingShapes(TPage& page, int32_t snapshot) {
 
 void FillPageAroundShapes(TDocLayout& layout, TPage& page) {
   TDoc& doc = layout.Doc;
-  page.WrapLoopActive = true;
   page.PushSnapshot();
   const int32_t snapshot = page.SnapshotDepth() - 1;
   layout.ShapesFrozen = false;
@@ -520,7 +519,6 @@ void FillPageAroundShapes(TDocLayout& layout, TPage& page) {
   layout.ShapesFrozen = false;
   layout.HasLayoutEnd = false;
   page.WrapShapes.clear();
-  page.WrapLoopActive = false;
 }
 
 bool PageHoldsContent(const TPage& page) { return page.FindFirstLine({BoxArea::Body, BoxArea::Footnotes, BoxArea::Endnotes}) != nullptr; }

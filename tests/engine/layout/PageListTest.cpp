@@ -168,3 +168,20 @@ TEST(PageView, PageRectsBeyondTheLaidOutPagesUseReservedSlots) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx::test {
+namespace {
+
+TEST_F(LayoutTest, EnsureParagraphPaginatedLaysOutOnlyAsFarAsNeeded) {
+  for (int i = 0; i < 5; ++i) AddParagraph(5);  // paragraph i fills page i + 1
+  Paginate(0, 0);
+  ASSERT_EQ(DocLayout(*Doc).PageCount(), 1);
+  EXPECT_TRUE(EnsureParagraphPaginated(*Doc, 2));
+  EXPECT_EQ(DocLayout(*Doc).PageCount(), 3);
+  EXPECT_FALSE(DocLayout(*Doc).Complete);
+  EXPECT_TRUE(EnsureParagraphPaginated(*Doc, 4));
+  EXPECT_FALSE(EnsureParagraphPaginated(*Doc, 999));
+}
+
+}  // namespace
+}  // namespace qlx::test
