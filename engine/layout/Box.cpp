@@ -212,6 +212,9 @@ TBox* TBox::GetAreaBox(uint8_t area) {
 
 bool TBox::IsAtPageTop() {
   if (FindFirstLine({BoxArea::Body}) != nullptr) return false;
+  // Header rows repeated above a table part stand before its first row.
+  for (const TBox* b = Parent; b; b = b->Parent)
+    if (b->Kind == TBoxKind::Table && b->Has(BoxFlag::RepeatedHeaders)) return false;
   const TBox* root = Root ? Root : this;
   bool reached = false;
   return !HasBodyLineBefore(*root, this, reached);

@@ -35,7 +35,7 @@ inline constexpr uint32_t TableStart = 0x00000800;
 inline constexpr uint32_t TableEnd = 0x00001000;
 inline constexpr uint32_t KeepShapes = 0x00002000;
 inline constexpr uint32_t Footer = 0x00004000;
-inline constexpr uint32_t RepeatedHeaders = 0x00008000;
+inline constexpr uint32_t RepeatedHeaders = 0x00008000;  // also on a table part below repeated header rows
 inline constexpr uint32_t DropCap = 0x00010000;
 }  // namespace BoxFlag
 

@@ -132,11 +132,13 @@ bool TableContinuation(TDocLayout& layout, const TLine& last, TDocPos& out) {
   return true;
 }
 
-uint32_t LayoutTable(TDocLayout& layout, TBox& box, TDocRange& range, bool& handled) {
+namespace {
+
+// One page part of the table; repeatHeaders: a continuation part shows the header rows above
+// its first row. headerOffset receives the room they took.
+uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, const TTableInfo& table, bool repeatHeaders,
+                         int32_t& headerOffset) {
   TDoc& doc = layout.Doc;
-  TTableInfo table;
-  handled = layout.Tables && layout.Tables->GetTable(doc, range.Start.Par, table) && !table.Rows.empty();
-  if (!handled) return 0;
   TPage& page = PageOf(box);
   page.PushSnapshot();
   const int32_t tableCheckpoint = page.SnapshotDepth() - 1;
@@ -151,14 +153,16 @@ uint32_t LayoutTable(TDocLayout& layout, TBox& box, TDocRange& range, bool& hand
   part->FirstParagraph = table.FirstPar;
 
   int32_t y = 0;
+  headerOffset = 0;
   if (TTableBox* start = FindStartPart(layout, table.FirstPar); start && start != part) {
     // A continuation part: the header rows are painted again above its first row.
     part->HeaderRowCount = start->HeaderRowCount;
     part->HeaderRowsHeight = start->HeaderRowsHeight;
     part->HeaderRowsEnd = start->HeaderRowsEnd;
-    if (part->HeaderRowCount > 0) {
-      y = part->HeaderRowsHeight;
-      page.Flags |= BoxFlag::RepeatedHeaders;
+    if (repeatHeaders && part->HeaderRowCount > 0 && part->HeaderRowsHeight > 0) {
+      y = headerOffset = part->HeaderRowsHeight;
+      // Its first row is not at the page top: nothing is forced in below the headers.
+      part->Flags |= BoxFlag::RepeatedHeaders;
     }
   } else {
     part->Flags |= BoxFlag::TableStart;
@@ -238,6 +242,7 @@ uint32_t LayoutTable(TDocLayout& layout, TBox& box, TDocRange& range, bool& hand
     return NothingPlaced;
   }
   PlaceTableHorizontally(layout, *part, table);
+  if (headerOffset > 0) page.Flags |= BoxFlag::RepeatedHeaders;
   page.DropSnapshotAt(tableCheckpoint);
   if (!complete) return BoxFull;
   part->Flags |= BoxFlag::TableEnd;
@@ -246,6 +251,21 @@ uint32_t LayoutTable(TDocLayout& layout, TBox& box, TDocRange& range, bool& hand
   else
     range.Start = {table.LastPar + 1, 0};
   return IsRangeEmpty(range) ? AllPlaced : 0;
+}
+
+}  // namespace
+
+uint32_t LayoutTable(TDocLayout& layout, TBox& box, TDocRange& range, bool& handled) {
+  TTableInfo table;
+  handled = layout.Tables && layout.Tables->GetTable(layout.Doc, range.Start.Par, table) && !table.Rows.empty();
+  if (!handled) return 0;
+  const bool atTop = box.IsAtPageTop();
+  int32_t headerOffset = 0;
+  const uint32_t result = LayoutTablePart(layout, box, range, table, true, headerOffset);
+  // Header rows that leave a page no room for a row are not repeated there, or the table
+  // could never go on.
+  if ((result & NothingPlaced) && headerOffset > 0 && atTop) return LayoutTablePart(layout, box, range, table, false, headerOffset);
+  return result;
 }
 
 }  // namespace qlx

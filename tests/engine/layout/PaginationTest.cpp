@@ -2,11 +2,14 @@
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/LayoutDump.h"
 #include "engine/layout/Line.h"
+#include "engine/layout/BoxLayout.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Par.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace qlx::test {
 namespace {
@@ -238,6 +241,18 @@ TEST_F(LayoutTest, TableHeaderRowRepeatsOnTheNextPart) {
   ExpectDump("table_repeated_header");
 }
 
+TEST_F(LayoutTest, HeaderRowAsTallAsThePageIsNotRepeated) {
+  // Found by the random documents: repeating it left no room, and pagination stalled.
+  AddTable({{.CellLines = {5}, .RepeatAsHeader = true}, {.CellLines = {2}}});
+  Paginate();
+  const TDocLayout& layout = DocLayout(*Doc);
+  EXPECT_FALSE(layout.Stalled);
+  EXPECT_TRUE(layout.Complete);
+  ASSERT_EQ(layout.PageCount(), 2);
+  EXPECT_EQ(PageOfLine(*Doc, 2, 1), 2) << "the second row's cell starts the second page";
+  EXPECT_FALSE(layout.Page(1)->Has(BoxFlag::RepeatedHeaders));
+}
+
 TEST_F(LayoutTest, TableRowThatMayNotSplitMovesWhole) {
   AddParagraph(3);
   AddTable({{.CellLines = {3, 1}, .CannotSplit = true}});
@@ -438,6 +453,107 @@ TEST_F(LayoutTest, FootnoteNumbersStartAndRestartEachPage) {
     EXPECT_EQ(layout.Page(0)->NextFootnoteNumber, 2) << "one note on the first page, numbered from the start";
     EXPECT_EQ(layout.Page(1)->NextFootnoteNumber, c.NextOnSecondPage);
   }
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+// Every line of the story is placed once, in order, in a box that lists it at its slot.
+void ExpectStoryPlacedInOrder(TDoc& doc, TStory story) {
+  const int32_t first = doc.GetStoryStart(story);
+  int32_t lastPage = 0;
+  for (int32_t p = first; p < first + doc.StorySize(story); ++p) {
+    for (const TLine* line : doc.Paragraph(p).Lines) {
+      ASSERT_NE(line->Box, nullptr) << "paragraph " << p << " line " << line->Index;
+      ASSERT_LT(line->BoxIndex, line->Box->Lines.size());
+      EXPECT_EQ(line->Box->Lines[line->BoxIndex], line);
+      const int32_t page = static_cast<const TPage*>(line->Box->Root)->PageIndex;
+      // Cells of a row stand side by side, so only text outside tables keeps a strict order.
+      if (ParProp(doc.Paragraph(p), static_cast<int>(TParProp::TableLevel)) > 0) continue;
+      EXPECT_GE(page, lastPage) << "paragraph " << p << " line " << line->Index;
+      lastPage = page;
+    }
+  }
+}
+
+// The paragraphs' shape, for the message of a failing random case.
+std::string DebugDocOf(TDoc& doc) {
+  std::string s;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    const TPar& par = doc.Paragraph(p);
+    s += "p" + std::to_string(p) + " len " + std::to_string(par.Length) + " lines " + std::to_string(par.Lines.size()) +
+         " tl " + std::to_string(ParProp(par, static_cast<int>(TParProp::TableLevel))) + " kwn " +
+         std::to_string(ParProp(par, static_cast<int>(TParProp::KeepWithNext))) + " kt " +
+         std::to_string(ParProp(par, static_cast<int>(TParProp::KeepTogether))) + " pbb " +
+         std::to_string(ParProp(par, static_cast<int>(TParProp::PageBreakBefore))) + "\n";
+  }
+  return s;
+}
+
+TEST_F(LayoutTest, RandomDocumentsPlaceEverythingOnceAndRepaginateTheSame) {
+  std::mt19937 random(20261214);
+  int32_t pages = 0;
+  int32_t notes = 0;
+  int32_t multiColumn = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TearDown();
+    SetUp();
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    TSection& first = FirstSection();
+    first.Columns.ColumnCount = 1 + pick(3);
+    first.Columns.EqualColumns = 1;
+    first.Columns.ColumnSpacing = 360;
+    first.Columns.BreakKind = pick(4);
+    if (pick(3) == 0) AddHeaderFooter(first, THeaderFooterSlot::Header, 1 + pick(2));
+    if (pick(3) == 0) AddHeaderFooter(first, THeaderFooterSlot::Footer, 1 + pick(2));
+    first.PageFormat.DifferentFirstPage = pick(2);
+    const bool twoSections = pick(2) == 0;
+    if (twoSections) AddSection().Columns = DefaultSectColumns();
+    const int paragraphs = 3 + pick(10);
+    for (int i = 0; i < paragraphs; ++i) {
+      TParOptions o;
+      o.KeepWithNext = pick(4) == 0;
+      o.KeepTogether = pick(6) == 0;
+      o.WidowControl = pick(2) == 0;
+      o.PageBreakBefore = pick(10) == 0;
+      o.SpaceBefore = pick(3) == 0 ? -20 : 0;
+      o.FootnoteLines = pick(5) == 0 ? 1 + pick(7) : 0;
+      const int lines = 1 + pick(8);
+      if (pick(6) == 0) {
+        std::vector<TTestRow> rows;
+        const int count = 1 + pick(4);
+        for (int r = 0; r < count; ++r)
+          rows.push_back({.CellLines = {1 + pick(7), 1 + pick(3)}, .CannotSplit = pick(3) == 0, .RepeatAsHeader = r == 0 && pick(2) == 0});
+        AddTable(rows);
+      }
+      if (twoSections && i == paragraphs / 2)
+        AddSectionBreakParagraph(lines, first, o);
+      else
+        AddParagraph(lines, o);
+    }
+    Paginate();
+    TDocLayout& layout = DocLayout(*Doc);
+    ASSERT_TRUE(layout.Complete);
+    EXPECT_FALSE(layout.Stalled) << Dump() << DebugDocOf(*Doc);
+    ExpectStoryPlacedInOrder(*Doc, TStory::Main);
+    ExpectStoryPlacedInOrder(*Doc, TStory::Footnotes);
+
+    pages += layout.PageCount();
+    notes += Doc->StorySize(TStory::Footnotes);
+    multiColumn += first.Columns.ColumnCount > 1 ? 1 : 0;
+    const std::string whole = Dump();
+    const int32_t restart = layout.PageCount() / 2;
+    qlx::Paginate(*Doc, restart, 100000);
+    EXPECT_EQ(Dump(), whole) << "re-paginating from page " << restart + 1 << " gives the same layout";
+  }
+  // The cases really cover several pages, notes and columns.
+  EXPECT_GT(pages, 80);
+  EXPECT_GT(notes, 20);
+  EXPECT_GT(multiColumn, 10);
 }
 
 }  // namespace
