@@ -189,6 +189,7 @@ uint32_t LayoutBox(TDocLayout& layout, TBox& box, TDocRange& range) {
       const uint32_t t = LayoutTable(layout, box, range, handled);
       // Without a table source the table's paragraphs flow as ordinary text.
       if (handled) {
+        if (t & LayOutAgain) layOutAgain = true;
         if (t & NothingPlaced) {
           stoppedEmpty = true;
           break;
@@ -300,8 +301,19 @@ void CollectExclusions(TDocLayout& layout, TBox& flow, TLineExclusions& out) {
       }
   }
   const TPoint origin = flow.OffsetToAncestor(&page);
+  const auto* cell = static_cast<const TCellBox*>(flow.GetCellBox());
+  TDoc& doc = layout.Doc;
   for (const TPlacedShape& shape : page.Shapes) {
     if (!layout.Shapes->WrapsText(shape.Shape)) continue;
+    // Text in a cell flows around the shapes anchored in that cell; text outside tables
+    // around the shapes anchored outside tables.
+    const int32_t anchor = shape.Anchor.Par;
+    if (cell) {
+      if (anchor < cell->CellRange.Start.Par || anchor > cell->CellRange.End.Par) continue;
+    } else if (anchor >= 0 && anchor < doc.ParagraphCount() &&
+               ParProp(doc.Paragraph(anchor), static_cast<int>(TParProp::TableLevel)) > 0) {
+      continue;
+    }
     TRect r = shape.Rect;
     r.Left -= origin.X + flow.Insets.Left;
     r.Right -= origin.X + flow.Insets.Left;
@@ -499,11 +511,14 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
     if (!exclusions.Rects.empty()) {
       from = first;
     } else {
-      for (int32_t i = first; i < static_cast<int32_t>(par.Lines.size()); ++i)
-        if (par.Lines[static_cast<std::size_t>(i)]->MaxWidth != width) {
+      // Lines laid out around shapes that are no longer there are built again too.
+      for (int32_t i = first; i < static_cast<int32_t>(par.Lines.size()); ++i) {
+        const TLine& line = *par.Lines[static_cast<std::size_t>(i)];
+        if (line.MaxWidth != width || line.Has(LineFlag::FixedTop | LineFlag::BesideShapes)) {
           from = i;
           break;
         }
+      }
     }
     if (from >= 0) {
       layout.LineBuilder->BuildLines(par, from, width, exclusions);

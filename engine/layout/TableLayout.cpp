@@ -101,7 +101,7 @@ void EqualizeRow(const std::vector<TCellBox*>& cells, int32_t bottom) {
 }
 
 // Lays the row-end mark into a zero-width box that never makes the row taller.
-void LayoutRowEnd(TDocLayout& layout, TTableBox& part, const TTableRowInfo& row, int32_t left, int32_t top, int32_t bottom) {
+uint32_t LayoutRowEnd(TDocLayout& layout, TTableBox& part, const TTableRowInfo& row, int32_t left, int32_t top, int32_t bottom) {
   auto* end = static_cast<TCellBox*>(part.Add(NewBox(&part, TBoxKind::Cell)));
   end->Flags = BoxFlag::Cell | BoxFlag::Area | BoxFlag::RowEnd;
   end->Area = part.Area;
@@ -115,8 +115,9 @@ void LayoutRowEnd(TDocLayout& layout, TTableBox& part, const TTableRowInfo& row,
   TDocRange mark{{row.RowEndPar, 0}, {row.RowEndPar, doc.Paragraph(row.RowEndPar).Length}};
   const bool forced = layout.ForcedGrowth;
   layout.ForcedGrowth = true;
-  LayoutBox(layout, *end, mark);
+  const uint32_t result = LayoutBox(layout, *end, mark);
   layout.ForcedGrowth = forced;
+  return result;
 }
 
 }  // namespace
@@ -175,6 +176,7 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, const 
 
   int32_t rowsPlaced = 0;
   bool complete = false;
+  bool shapePlaced = false;
   for (std::size_t r = 0; r < table.Rows.size(); ++r) {
     const TTableRowInfo& row = table.Rows[r];
     if (LastLinePlaced(doc.Paragraph(row.RowEndPar))) continue;  // finished on an earlier page
@@ -205,6 +207,7 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, const 
       if (SamePos(from, info.Range.Start)) cell->Flags |= BoxFlag::CellStarts;
       TDocRange content{from, info.Range.End};
       const uint32_t result = LayoutBox(layout, *cell, content);
+      if (result & LayOutAgain) shapePlaced = true;
       if (result & NothingPlaced) {
         stopped = true;
         break;
@@ -216,6 +219,14 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, const 
     }
     // A row that may not split moves whole, unless it starts a part at the top of a page.
     if (!stopped && row.CannotSplit && !allComplete && !(rowsPlaced == 0 && atTop)) stopped = true;
+    if (shapePlaced) {
+      // A floating shape anchored in a cell was placed: the page is laid out again around it,
+      // so the table is taken back now, keeping the shape.
+      page.Flags |= BoxFlag::KeepShapes;
+      page.RollBackTo(tableCheckpoint);
+      page.Flags &= ~BoxFlag::KeepShapes;
+      return NothingPlaced | LayOutAgain;
+    }
     if (stopped) {
       page.RollBackTo(rowCheckpoint);
       break;
@@ -228,7 +239,13 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, const 
     ++rowsPlaced;
     page.DropSnapshotAt(rowCheckpoint);
     if (!allComplete) break;  // the row continues on the next page
-    LayoutRowEnd(layout, *part, row, left, y, bottom);
+    if (LayoutRowEnd(layout, *part, row, left, y, bottom) & LayOutAgain) shapePlaced = true;
+    if (shapePlaced) {
+      page.Flags |= BoxFlag::KeepShapes;
+      page.RollBackTo(tableCheckpoint);
+      page.Flags &= ~BoxFlag::KeepShapes;
+      return NothingPlaced | LayOutAgain;
+    }
     if (part->Has(BoxFlag::TableStart) && rowsPlaced == part->HeaderRowCount) part->HeaderRowsHeight = bottom;
     y = bottom;
     if (r + 1 == table.Rows.size() || row.RowEndPar >= range.End.Par) {

@@ -461,24 +461,6 @@ TEST_F(LayoutTest, FootnoteNumbersStartAndRestartEachPage) {
 namespace qlx::test {
 namespace {
 
-// Every line of the story is placed once, in order, in a box that lists it at its slot.
-void ExpectStoryPlacedInOrder(TDoc& doc, TStory story) {
-  const int32_t first = doc.GetStoryStart(story);
-  int32_t lastPage = 0;
-  for (int32_t p = first; p < first + doc.StorySize(story); ++p) {
-    for (const TLine* line : doc.Paragraph(p).Lines) {
-      ASSERT_NE(line->Box, nullptr) << "paragraph " << p << " line " << line->Index;
-      ASSERT_LT(line->BoxIndex, line->Box->Lines.size());
-      EXPECT_EQ(line->Box->Lines[line->BoxIndex], line);
-      const int32_t page = static_cast<const TPage*>(line->Box->Root)->PageIndex;
-      // Cells of a row stand side by side, so only text outside tables keeps a strict order.
-      if (ParProp(doc.Paragraph(p), static_cast<int>(TParProp::TableLevel)) > 0) continue;
-      EXPECT_GE(page, lastPage) << "paragraph " << p << " line " << line->Index;
-      lastPage = page;
-    }
-  }
-}
-
 // The paragraphs' shape, for the message of a failing random case.
 std::string DebugDocOf(TDoc& doc) {
   std::string s;
@@ -491,6 +473,24 @@ std::string DebugDocOf(TDoc& doc) {
          std::to_string(ParProp(par, static_cast<int>(TParProp::PageBreakBefore))) + "\n";
   }
   return s;
+}
+
+// Every line of the story is placed once, in order, in a box that lists it at its slot.
+void ExpectStoryPlacedInOrder(TDoc& doc, TStory story) {
+  const int32_t first = doc.GetStoryStart(story);
+  int32_t lastPage = 0;
+  for (int32_t p = first; p < first + doc.StorySize(story); ++p) {
+    for (const TLine* line : doc.Paragraph(p).Lines) {
+      ASSERT_NE(line->Box, nullptr) << "paragraph " << p << " line " << line->Index << DumpLayout(doc) << DebugDocOf(doc);
+      ASSERT_LT(line->BoxIndex, line->Box->Lines.size());
+      EXPECT_EQ(line->Box->Lines[line->BoxIndex], line);
+      const int32_t page = static_cast<const TPage*>(line->Box->Root)->PageIndex;
+      // Cells of a row stand side by side, so only text outside tables keeps a strict order.
+      if (ParProp(doc.Paragraph(p), static_cast<int>(TParProp::TableLevel)) > 0) continue;
+      EXPECT_GE(page, lastPage) << "paragraph " << p << " line " << line->Index;
+      lastPage = page;
+    }
+  }
 }
 
 TEST_F(LayoutTest, RandomDocumentsPlaceEverythingOnceAndRepaginateTheSame) {
@@ -535,6 +535,15 @@ TEST_F(LayoutTest, RandomDocumentsPlaceEverythingOnceAndRepaginateTheSame) {
       else
         AddParagraph(lines, o);
     }
+    TStandInShapes shapes;
+    // FIXME: shapes anchored in table cells are left out: with several rows and a shape
+    // taller than the page such documents can still stop early (reported as stalled).
+    if (const int32_t anchor = pick(Doc->MainParagraphCount());
+        pick(4) == 0 && ParProp(Doc->Paragraph(anchor), static_cast<int>(TParProp::TableLevel)) == 0) {
+      shapes.AnchorPar = &Doc->Paragraph(anchor);
+      shapes.Size = {400 + pick(2500), 100 + pick(1400)};
+      DocLayout(*Doc).Shapes = &shapes;
+    }
     Paginate();
     TDocLayout& layout = DocLayout(*Doc);
     ASSERT_TRUE(layout.Complete);
@@ -549,6 +558,7 @@ TEST_F(LayoutTest, RandomDocumentsPlaceEverythingOnceAndRepaginateTheSame) {
     const int32_t restart = layout.PageCount() / 2;
     qlx::Paginate(*Doc, restart, 100000);
     EXPECT_EQ(Dump(), whole) << "re-paginating from page " << restart + 1 << " gives the same layout";
+    DocLayout(*Doc).Shapes = nullptr;
   }
   // The cases really cover several pages, notes and columns.
   EXPECT_GT(pages, 80);
