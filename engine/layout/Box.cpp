@@ -443,6 +443,15 @@ TBox* TBox::FindNearestBox(int32_t x, int32_t y, TAreaSet areas, bool includeEmp
   return s.Best;
 }
 
+TPoint TBox::DeviceOffsetToAncestor(const TBox* ancestor) const {
+  TPoint p{0, 0};
+  for (const TBox* b = this; b && b != ancestor && b->Parent; b = b->Parent) {
+    p.X += b->DeviceBounds.Left;
+    p.Y += b->DeviceBounds.Top;
+  }
+  return p;
+}
+
 // --- pages ---
 
 TPage::~TPage() {
@@ -557,6 +566,23 @@ int32_t TPage::FirstLineOfParagraph(int32_t par) const {
   for (const TLine* line : CollectLines())
     if (line->Par && line->Par->GetIndex() == par) best = std::min(best, line->Index);
   return best;
+}
+
+int32_t TPage::GetLineIndex(const TLine& line) const {
+  if (!line.Box || line.Box->Root != this) return -1;
+  const bool headerSide = EffectiveArea(*line.Box) == BoxArea::HeaderFooter;
+  int32_t index = 0;
+  for (const TLine* l : CollectLines()) {
+    if (l == &line) return index;
+    if ((EffectiveArea(*l->Box) == BoxArea::HeaderFooter) == headerSide) ++index;
+  }
+  return -1;
+}
+
+TSection* TPage::GetSection() const {
+  const TLine* line = FindFirstLine({BoxArea::Body, BoxArea::Footnotes, BoxArea::Endnotes});
+  if (!line || !line->Par || !Doc) return nullptr;
+  return Doc->GetSectionOfParagraph(line->Par->GetIndex());
 }
 
 bool TPage::HasPendingNotes() const { return !qlx::IsEmpty(PendingFootnotes) || !qlx::IsEmpty(PendingEndnotes); }

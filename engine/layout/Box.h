@@ -146,6 +146,8 @@ class TBox {
 
   // Twips offset of this box's origin from the ancestor's (nullptr = the root).
   TPoint OffsetToAncestor(const TBox* ancestor) const;
+  // The same in device pixels.
+  TPoint DeviceOffsetToAncestor(const TBox* ancestor) const;
 
   // The box below this one nearest to a point (device pixels relative to this box): among
   // boxes with lines (all boxes with includeEmpty), one containing the point, else the one
@@ -224,6 +226,11 @@ class TPage : public TBox {
   int32_t GetBodyBottom() const;
   // The smallest line index of that paragraph among the page's lines; 0x7FFFFFFF when none.
   int32_t FirstLineOfParagraph(int32_t par) const;
+  // The line's place among the page's lines on its side of the header/footer divide (header
+  // and footer lines are counted apart from the others); -1 when the page does not hold it.
+  int32_t GetLineIndex(const TLine& line) const;
+  // The section of the paragraph of the page's first body or note line; nullptr when none.
+  TSection* GetSection() const;
   bool HasPendingNotes() const;
 
  private:

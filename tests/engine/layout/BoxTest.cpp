@@ -166,6 +166,8 @@ TEST_F(Boxes, LineQueriesByArea) {
   EXPECT_EQ(Page->FindFirstLine(), body1) << "every area, in tree order";
   EXPECT_EQ(Page->FindLastLine({BoxArea::Body}), body2);
   EXPECT_EQ(Page->CountLines(), 3);
+  EXPECT_EQ(Page->GetLineIndex(*headerLine), 0) << "header lines are counted apart";
+  EXPECT_EQ(Page->GetLineIndex(*body2), 1);
   EXPECT_FALSE(flow->IsAtPageTop());
   ReleaseLine(body2);
   par->Lines.pop_back();
