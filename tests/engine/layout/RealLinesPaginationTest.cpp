@@ -109,5 +109,25 @@ TEST_F(RealLines, LineBelowAnExclusionKeepsItsTopInFlowCoordinates) {
   }
 }
 
+// A list item's label is laid out with the item's first line, so that line sits on the
+// label's baseline; a label never laid out would be left out of the line's metrics.
+TEST_F(RealLines, ListLabelIsLaidOutWithItsParagraph) {
+  const int32_t p = AddParagraph(2);
+  TPar& par = Doc->Paragraph(p);
+  auto label = Doc->CreatePar();
+  label->AppendTag(static_cast<uint8_t>(TCharProp::Font), Fonts.FindFont(u"Liberation Mono"));
+  label->AppendTag(static_cast<uint8_t>(TCharProp::Size), 40);
+  label->AppendText(u"1.");
+  label->AppendTag(TTagKind::Special, SpecialChar::Tab);
+  label->RecountLength();
+  par.SetLabel(std::move(label));
+  Paginate();
+  ASSERT_EQ(par.Label()->Lines.size(), 1u);
+  EXPECT_TRUE(par.Label()->Flags & ParFlag::LaidOut);
+  // The label takes the first line's start, so the words no longer fit on two lines.
+  ASSERT_EQ(par.Lines.size(), 3u);
+  EXPECT_GT(par.Lines[0]->Height, par.Lines[1]->Height) << "the first line takes the larger label's ascent";
+}
+
 }  // namespace
 }  // namespace qlx::test
