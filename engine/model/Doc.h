@@ -53,6 +53,11 @@ class TSelectionState;
 struct TSelectionStateDeleter {
   void operator()(TSelectionState* state) const;
 };
+// The laid-out pages and pagination state; defined by the layout code.
+class TDocLayout;
+struct TDocLayoutDeleter {
+  void operator()(TDocLayout* layout) const;
+};
 
 struct TPageExtent {
   int32_t PageWidth = 0;   // twips
@@ -287,6 +292,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::unique_ptr<TUndoHistory, TUndoHistoryDeleter> UndoHistory;
   // Range-object bookkeeping: made by the editing layer on first use.
   std::unique_ptr<TRangeObjectBook, TRangeObjectBookDeleter> RangeObjectBook;
+  // Pages and pagination state: made by the layout code on first use. The destructor frees
+  // the paragraphs first; their lines leave the boxes as they go.
+  std::unique_ptr<TDocLayout, TDocLayoutDeleter> Layout;
 
   // --- IParOwner ---
   TDoc* Document() override { return this; }

@@ -1,6 +1,7 @@
 // The main block: start-up, message loop and shutdown of the program. For now it runs the
 // start-up table with the steps that exist, one line per step, says what the foundation's
 // steps found, and shuts down again.
+#include "engine/layout/LayoutStartup.h"
 #include "engine/model/EngineStartup.h"
 #include "engine/operations/EditingStartup.h"
 #include "engine/readers/DocumentLoader.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   RegisterEngineStartupSteps();
   InstallDocumentLoader();
   RegisterEditingOperations();
+  InitLayout();
   RegisterRtfWriter();
   RegisterShellStartupSteps(argv);
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.

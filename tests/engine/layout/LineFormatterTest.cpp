@@ -15,7 +15,7 @@
 namespace qlx {
 namespace {
 
-using test::LayoutTest;
+using test::LineLayoutTest;
 
 // Liberation Mono at 10 points: every character is 128 layout units wide (8 pixels at 100%),
 // so widths read as character counts; 120 twips make one character.
@@ -51,7 +51,7 @@ std::vector<int32_t> Offsets(const TLine& line) {
 
 void SetAlignment(TPar& par, int32_t alignment) { SetParFormatField(par.Format, TParProp::Alignment, alignment); }
 
-TEST_F(LayoutTest, TheDumpShowsSpansPositionsMetricsAndMarks) {
+TEST_F(LineLayoutTest, TheDumpShowsSpansPositionsMetricsAndMarks) {
   TPar& par = AddParagraph(u"ab cd\tef gh");
   SetAlignment(par, 3);
   LayOutParagraph(par, 8 * kCellTwips);
@@ -64,7 +64,7 @@ TEST_F(LayoutTest, TheDumpShowsSpansPositionsMetricsAndMarks) {
       << "no space after the tab but the hanging one: nothing to stretch";
 }
 
-TEST_F(LayoutTest, BreaksLinesAtTheirOpportunities) {
+TEST_F(LineLayoutTest, BreaksLinesAtTheirOpportunities) {
   struct Case {
     const char* Name;
     std::u16string Text;
@@ -106,7 +106,7 @@ TEST_F(LayoutTest, BreaksLinesAtTheirOpportunities) {
   }
 }
 
-TEST_F(LayoutTest, LinesConsumeTheWholeTextWithoutGapsOrOverlaps) {
+TEST_F(LineLayoutTest, LinesConsumeTheWholeTextWithoutGapsOrOverlaps) {
   struct Case {
     const char* Name;
     std::u16string Text;
@@ -146,7 +146,7 @@ TEST_F(LayoutTest, LinesConsumeTheWholeTextWithoutGapsOrOverlaps) {
   }
 }
 
-TEST_F(LayoutTest, TabStopsOfEveryAlignmentWithLeaders) {
+TEST_F(LineLayoutTest, TabStopsOfEveryAlignmentWithLeaders) {
   struct Case {
     const char* Name;
     std::u16string Text;
@@ -184,7 +184,7 @@ TEST_F(LayoutTest, TabStopsOfEveryAlignmentWithLeaders) {
   }
 }
 
-TEST_F(LayoutTest, TheFirstTabOfAHangingIndentGoesToTheLeftIndent) {
+TEST_F(LineLayoutTest, TheFirstTabOfAHangingIndentGoesToTheLeftIndent) {
   struct Case {
     const char* Name;
     int32_t OwnStop;  // 0: none
@@ -212,7 +212,7 @@ TEST_F(LayoutTest, TheFirstTabOfAHangingIndentGoesToTheLeftIndent) {
   }
 }
 
-TEST_F(LayoutTest, AnOverflowingTabAfterAHangingBlankStartsTheNextLine) {
+TEST_F(LineLayoutTest, AnOverflowingTabAfterAHangingBlankStartsTheNextLine) {
   struct Case {
     std::u16string Text;
     std::vector<std::string> Lines;
@@ -233,7 +233,7 @@ TEST_F(LayoutTest, AnOverflowingTabAfterAHangingBlankStartsTheNextLine) {
   }
 }
 
-TEST_F(LayoutTest, JustificationStretchesTheSpacesAfterTheLastTab) {
+TEST_F(LineLayoutTest, JustificationStretchesTheSpacesAfterTheLastTab) {
   struct Case {
     const char* Name;
     std::u16string Text;
@@ -261,7 +261,7 @@ TEST_F(LayoutTest, JustificationStretchesTheSpacesAfterTheLastTab) {
   }
 }
 
-TEST_F(LayoutTest, ALineEndingWithALineBreakIsNotJustifiedUnlessTheOptionSaysSo) {
+TEST_F(LineLayoutTest, ALineEndingWithALineBreakIsNotJustifiedUnlessTheOptionSaysSo) {
   for (bool option : {false, true}) {
     SCOPED_TRACE(option);
     LineLayoutServices().JustifyLinesEndingWithLineBreak = option;
@@ -274,7 +274,7 @@ TEST_F(LayoutTest, ALineEndingWithALineBreakIsNotJustifiedUnlessTheOptionSaysSo)
   }
 }
 
-TEST_F(LayoutTest, CentredAndRightAlignedLinesIgnoreTrailingSpaces) {
+TEST_F(LineLayoutTest, CentredAndRightAlignedLinesIgnoreTrailingSpaces) {
   for (int32_t alignment : {1, 2}) {
     SCOPED_TRACE(alignment);
     TPar& par = AddParagraph(u"aaaa bb cc");
@@ -286,7 +286,7 @@ TEST_F(LayoutTest, CentredAndRightAlignedLinesIgnoreTrailingSpaces) {
   }
 }
 
-TEST_F(LayoutTest, SmallCapitalsReduceOnlyLowerCaseLetters) {
+TEST_F(LineLayoutTest, SmallCapitalsReduceOnlyLowerCaseLetters) {
   TPar& par = AddParagraph(u"[9:1]Ab1c");
   LayOutParagraph(par, 24 * kCellTwips);
   const int32_t small = Advance(u'B', u"Liberation Mono", 16);  // 80% of 10 points
@@ -296,7 +296,7 @@ TEST_F(LayoutTest, SmallCapitalsReduceOnlyLowerCaseLetters) {
                                                                                      Advance(u'\u00B6', u"Liberation Mono", 16)}));
 }
 
-TEST_F(LayoutTest, PairKerningFollowsTheThreshold) {
+TEST_F(LineLayoutTest, PairKerningFollowsTheThreshold) {
   std::map<int32_t, int32_t> widths;
   for (int32_t threshold : {0, 1, 40}) {
     const std::string tag = "[21:" + std::to_string(threshold) + "]AVAVTo";
@@ -311,7 +311,7 @@ TEST_F(LayoutTest, PairKerningFollowsTheThreshold) {
   EXPECT_EQ(widths[40], plain) << "12 points stay below a threshold of 20 points";
 }
 
-TEST_F(LayoutTest, LineHeightsExactAtLeastAndMultiple) {
+TEST_F(LineLayoutTest, LineHeightsExactAtLeastAndMultiple) {
   // Liberation Mono 10 pt: ascent + descent = 241 layout units = 226 twips; at 20 pt 451.
   struct Case {
     const char* Name;

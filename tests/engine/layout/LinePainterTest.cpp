@@ -25,7 +25,7 @@ class TFakeSpelling : public IMisspeltRanges {
   std::vector<TMisspeltRange> Ranges;
 };
 
-class LinePainterTest : public LayoutTest {
+class LinePainterTest : public LineLayoutTest {
  protected:
   std::u16string Tag(int kind, int value) {
     return u"[" + Utf16(std::to_string(kind)) + u":" + Utf16(std::to_string(value)) + u"]";

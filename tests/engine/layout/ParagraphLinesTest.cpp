@@ -16,7 +16,7 @@
 namespace qlx {
 namespace {
 
-using test::LayoutTest;
+using test::LineLayoutTest;
 
 constexpr int32_t kCell = 128;       // Liberation Mono 10 pt, layout units
 constexpr int32_t kCellTwips = 120;  // the same in twips
@@ -41,10 +41,10 @@ class TStandInHyphenator : public IHyphenator {
   mutable int Calls = 0;
 };
 
-class HyphenationTest : public LayoutTest {
+class HyphenationTest : public LineLayoutTest {
  protected:
   void SetUp() override {
-    LayoutTest::SetUp();
+    LineLayoutTest::SetUp();
     LineLayoutServices().Hyphenator = &Hyphenator;
     Doc->AutoHyphenation = 1;
     Doc->HyphenationZone = 0;
@@ -135,7 +135,7 @@ TEST_F(HyphenationTest, TheRewindRestoresTheFormatAndMetricsOfTheBreak) {
   EXPECT_GT(first.Ascent, 177) << "the 20-point letters on the line raise its ascent";
 }
 
-TEST_F(LayoutTest, LinesFlowBesideAnExclusionInBandsOfPieces) {
+TEST_F(LineLayoutTest, LinesFlowBesideAnExclusionInBandsOfPieces) {
   // A shape covers characters 10-13 of a 24-character column for 600 twips: three bands of
   // two pieces each (the third one taller for its 14-point word), then full lines below.
   TPar& par = AddParagraph(
@@ -171,7 +171,7 @@ class TStandInExclusions : public IExclusionRects {
   std::vector<TRect> Rects;
 };
 
-TEST_F(LayoutTest, AnExclusionAsWideAsTheColumnPushesTheLinesBelowIt) {
+TEST_F(LineLayoutTest, AnExclusionAsWideAsTheColumnPushesTheLinesBelowIt) {
   TPar& par = AddParagraph(u"one two three");
   TStandInExclusions shapes;
   shapes.Rects.push_back({0, 0, 24 * kCellTwips, 500});
@@ -182,7 +182,7 @@ TEST_F(LayoutTest, AnExclusionAsWideAsTheColumnPushesTheLinesBelowIt) {
   EXPECT_TRUE(par.Flags & ParFlag::FlowsAroundShapes);
 }
 
-TEST_F(LayoutTest, ABandTooNarrowForAWordMovesBelowTheShape) {
+TEST_F(LineLayoutTest, ABandTooNarrowForAWordMovesBelowTheShape) {
   // Left of the shape there is room for 3 characters, right of it none: "abcdefgh" cannot
   // stand beside it, and goes below it.
   TPar& par = AddParagraph(u"abcdefgh");
@@ -193,7 +193,7 @@ TEST_F(LayoutTest, ABandTooNarrowForAWordMovesBelowTheShape) {
   EXPECT_EQ(par.Lines[0]->Top, 300);
 }
 
-TEST_F(LayoutTest, BreakCharactersEndLines) {
+TEST_F(LineLayoutTest, BreakCharactersEndLines) {
   struct Case {
     const char* Name;
     std::u16string Text;
@@ -230,7 +230,7 @@ TEST_F(LayoutTest, BreakCharactersEndLines) {
   }
 }
 
-TEST_F(LayoutTest, ADropCapTakesALineOfItsOwn) {
+TEST_F(LineLayoutTest, ADropCapTakesALineOfItsOwn) {
   auto field = NewField(TRangeKind::DropCap);
   field->DropCap = std::make_unique<TDropCap>();
   field->DropCap->LineSpacing = -720;
@@ -246,7 +246,7 @@ TEST_F(LayoutTest, ADropCapTakesALineOfItsOwn) {
   EXPECT_EQ(LineTexts(par)[1], "ord after word\x02");
 }
 
-TEST_F(LayoutTest, RebuildingFromALineKeepsTheLinesAbove) {
+TEST_F(LineLayoutTest, RebuildingFromALineKeepsTheLinesAbove) {
   TPar& par = AddParagraph(u"one two [2:1]three four five six seven eight nine");
   LayOutParagraph(par, 8 * kCellTwips);
   ASSERT_GT(par.Lines.size(), 3u);
@@ -260,7 +260,7 @@ TEST_F(LayoutTest, RebuildingFromALineKeepsTheLinesAbove) {
   EXPECT_EQ(Doc->GetCharFormat(format)[TCharProp::Bold], 1);
 }
 
-TEST_F(LayoutTest, FindLineOfOffsetAtASoftAndAHardLineEnd) {
+TEST_F(LineLayoutTest, FindLineOfOffsetAtASoftAndAHardLineEnd) {
   TPar& soft = AddParagraph(u"aaaa bbbb cccc");
   LayOutParagraph(soft, 5 * kCellTwips);
   ASSERT_EQ(soft.Lines.size(), 3u);
@@ -274,7 +274,7 @@ TEST_F(LayoutTest, FindLineOfOffsetAtASoftAndAHardLineEnd) {
   EXPECT_EQ(FindLineOfOffset(hard, 10, 0, true), hard.Lines[1]);
 }
 
-TEST_F(LayoutTest, ResetLinesUsesTheInstalledBuilderAndTheZoomWidthsTheFormatter) {
+TEST_F(LineLayoutTest, ResetLinesUsesTheInstalledBuilderAndTheZoomWidthsTheFormatter) {
   TPar& par = AddParagraph(u"aaaa bbbb");
   SetParFormatField(par.Format, TParProp::RightIndent, 19 * kCellTwips);
   ResetLines(par, true, 24 * kCellTwips);
@@ -285,7 +285,7 @@ TEST_F(LayoutTest, ResetLinesUsesTheInstalledBuilderAndTheZoomWidthsTheFormatter
   EXPECT_EQ(par.Lines[0]->GetCharX(3), 24) << "back at 100% from 16-pixel characters";
 }
 
-TEST_F(LayoutTest, APieceBesideAShapeIsMeasuredAtTheZoomFromItsOwnStart) {
+TEST_F(LineLayoutTest, APieceBesideAShapeIsMeasuredAtTheZoomFromItsOwnStart) {
   // The shape takes the first 5 characters: the piece starts at 40 pixels, its tab goes to
   // the stop at one inch (96 pixels) and the text after it follows at every zoom.
   TPar& par = AddParagraph(u"ab\tcd");
@@ -332,7 +332,7 @@ class TStandInObjects : public IInlineObjects {
   std::map<TObjHandle, std::pair<int32_t, int32_t>> Stored;
 };
 
-TEST_F(LayoutTest, InlineObjectsAndHorizontalRules) {
+TEST_F(LineLayoutTest, InlineObjectsAndHorizontalRules) {
   TStandInObjects objects;
   LineLayoutServices().InlineObjects = &objects;
   TPar& par = AddParagraph(u"ab[27:1]cd[27:2]ef");
@@ -356,7 +356,7 @@ TEST_F(LayoutTest, InlineObjectsAndHorizontalRules) {
   EXPECT_EQ(fitted.Lines[1]->Positions[1] - fitted.Lines[1]->Positions[0], 24 * kCell) << "20% of ten inches";
 }
 
-TEST_F(LayoutTest, OnlyTheFirstCharacterOfASymbolFieldTakesItsFont) {
+TEST_F(LineLayoutTest, OnlyTheFirstCharacterOfASymbolFieldTakesItsFont) {
   auto field = NewFieldOfType(TFieldType::Symbol);
   field->Code = u"SYMBOL 87 \\f \"Liberation Sans\"";
   const TObjHandle handle = Doc->AddRangeObject(std::move(field));
@@ -371,7 +371,7 @@ TEST_F(LayoutTest, OnlyTheFirstCharacterOfASymbolFieldTakesItsFont) {
   EXPECT_EQ(line.Positions[4] - line.Positions[3], kCell);
 }
 
-TEST_F(LayoutTest, ANoteMarkIsAsWideAsItsNumberAndTheLineKnowsItsReference) {
+TEST_F(LineLayoutTest, ANoteMarkIsAsWideAsItsNumberAndTheLineKnowsItsReference) {
   auto container = NewField(TRangeKind::NoteContainer);
   auto mark = NewField(TRangeKind::NoteReference);
   LinkNoteObjects(*container, *mark);
@@ -396,7 +396,7 @@ class TStandInSpacing : public IParagraphSpacing {
   int32_t BorderSpaceBelow(const TPar&) const override { return 7; }
 };
 
-TEST_F(LayoutTest, TheLastLineTakesTheBottomBorderAndTheSpaceAfter) {
+TEST_F(LineLayoutTest, TheLastLineTakesTheBottomBorderAndTheSpaceAfter) {
   TBorderSet set;
   InitBorderSet(set);
   set[TBorderSide::Top] = {10, 1, 0, 40, {}};
@@ -458,7 +458,7 @@ class TAnyObjects : public IInlineObjects {
   void StoreSize(TObjHandle, int32_t, int32_t, int32_t, int32_t) override {}
 };
 
-TEST_F(LayoutTest, AnyTaggedTextIsLaidOutWhole) {
+TEST_F(LineLayoutTest, AnyTaggedTextIsLaidOutWhole) {
   TEagerHyphenator hyphenator;
   TAnyObjects objects;
   LineLayoutServices().Hyphenator = &hyphenator;

@@ -1,0 +1,58 @@
+#include "engine/layout/DocLayout.h"
+
+#include "engine/layout/Box.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/ParagraphLineBuilder.h"
+#include "engine/layout/ParagraphLineSource.h"
+#include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+IParagraphLineBuilder* gDefaultBuilder = nullptr;
+IFloatingShapes* gDefaultShapes = nullptr;
+ITableSource* gDefaultTables = nullptr;
+}  // namespace
+
+void TDocLayoutDeleter::operator()(TDocLayout* layout) const { delete layout; }
+
+TDocLayout::TDocLayout(TDoc& doc) : Doc(doc), LineBuilder(gDefaultBuilder), Shapes(gDefaultShapes), Tables(gDefaultTables) {
+  // The line painter asks for a line's space before; it is the spacing kept here.
+  SetParSpaceBefore(LayoutSpaceBefore);
+}
+
+TDocLayout::~TDocLayout() { ReleasePagesFrom(0); }
+
+TPage* TDocLayout::Page(int32_t index) const {
+  if (index < 0 || index >= PageCount()) return nullptr;
+  return Pages[static_cast<std::size_t>(index)];
+}
+
+void TDocLayout::ReleasePagesFrom(int32_t index) {
+  index = std::clamp(index, 0, PageCount());
+  while (PageCount() > index) {
+    ReleaseBox(Pages.back());
+    Pages.pop_back();
+  }
+}
+
+TDocLayout& DocLayout(TDoc& doc) {
+  if (!doc.Layout) doc.Layout.reset(new TDocLayout(doc));
+  return *doc.Layout;
+}
+
+void SetDefaultLineBuilder(IParagraphLineBuilder* builder) { gDefaultBuilder = builder; }
+void SetDefaultFloatingShapes(IFloatingShapes* shapes) { gDefaultShapes = shapes; }
+void SetDefaultTableSource(ITableSource* tables) { gDefaultTables = tables; }
+
+int32_t ComputedSpaceBefore(const TPar& par) { return static_cast<int16_t>(par.LayoutWord1); }
+int32_t ComputedSpaceAfter(const TPar& par) { return static_cast<int16_t>(par.LayoutWord2); }
+void SetComputedSpacing(TPar& par, int32_t before, int32_t after) {
+  par.LayoutWord1 = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(before, -32768, 32767)));
+  par.LayoutWord2 = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(after, -32768, 32767)));
+}
+
+}  // namespace qlx

@@ -1,0 +1,61 @@
+// The laid-out state of one document: its page list (each page a box tree), whether
+// pagination reached the end, and the working flags of box layout (column balancing, forced
+// growth). The document holds it (TDoc::Layout) and it is made on first use; the line
+// builder and the floating-shape service it lays out with are installed from outside.
+#pragma once
+
+#include "engine/model/DocPos.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qlx {
+
+class IFloatingShapes;
+class IParagraphLineBuilder;
+class ITableSource;
+class TDoc;
+class TPage;
+
+class TDocLayout {
+ public:
+  explicit TDocLayout(TDoc& doc);
+  ~TDocLayout();
+  TDocLayout(const TDocLayout&) = delete;
+  TDocLayout& operator=(const TDocLayout&) = delete;
+
+  TDoc& Doc;
+  std::vector<TPage*> Pages;  // owned: released through ReleaseBox
+  bool Complete = false;      // the text and all notes are placed
+  bool Stalled = false;       // pagination stopped because pages stopped taking content
+  int32_t CompletePageCount = 0;
+  bool Balancing = false;     // column balancing runs: growth is never forced
+  bool ForcedGrowth = false;  // every growth request is forced (hidden merged cells)
+  int32_t LastVisiblePage = 0;  // the view tells; re-pagination runs a few pages past it
+
+  IParagraphLineBuilder* LineBuilder = nullptr;  // not owned
+  IFloatingShapes* Shapes = nullptr;             // not owned; nullptr: no floating shapes
+  ITableSource* Tables = nullptr;                // not owned; nullptr: tables flow as text
+  // Rounds of the shape-wrap loop a page may take; after that its layout stands as it is.
+  int32_t MaxShapeRounds = 16;
+  int32_t LastShapeRounds = 0;  // rounds the last page laid out took
+  bool ShapesFrozen = false;    // no shape is placed any more on the page being laid out
+  // Set during a shape retry: the page's body text ends here (before a shape's anchor).
+  bool HasLayoutEnd = false;
+  TDocPos LayoutEnd{};
+
+  int32_t PageCount() const { return static_cast<int32_t>(Pages.size()); }
+  TPage* Page(int32_t index) const;
+  // Releases the pages from the index on.
+  void ReleasePagesFrom(int32_t index);
+};
+
+// The document's layout, made on first use with the installed defaults.
+TDocLayout& DocLayout(TDoc& doc);
+
+// The builder and shape service a new layout starts with (start-up installs them).
+void SetDefaultLineBuilder(IParagraphLineBuilder* builder);
+void SetDefaultFloatingShapes(IFloatingShapes* shapes);
+void SetDefaultTableSource(ITableSource* tables);
+
+}  // namespace qlx

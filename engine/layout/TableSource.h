@@ -1,0 +1,52 @@
+// What table layout needs to know about a table: its rows in order, each with its paragraph
+// range, row-end mark, height rule, split and header-repeat flags, alignment and cells (right
+// boundary, paragraphs, margins, vertical alignment). The table queries of the editing layer
+// answer it from the model's table rows; layout only reads.
+#pragma once
+
+#include "engine/model/DocPos.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qlx {
+
+class TDoc;
+
+inline constexpr int32_t kCellMarginFromRow = static_cast<int32_t>(0x80000000);
+
+struct TTableCellInfo {
+  int32_t RightBoundary = 0;  // twips from the table's left origin
+  TDocRange Range{};          // first paragraph to the cell-end mark (end offset: its length)
+  // Left, top, right, bottom; kCellMarginFromRow takes the row's default.
+  std::array<int32_t, 4> Margins{kCellMarginFromRow, kCellMarginFromRow, kCellMarginFromRow, kCellMarginFromRow};
+  uint8_t VerticalAlignment = 0;  // 0 top, 1 centre, 2 bottom
+};
+
+struct TTableRowInfo {
+  uint8_t Alignment = 0;  // 0 left, 1 centre, 2 right
+  int32_t LeftEdge = 0;   // x of the first cell's left boundary
+  int32_t Height = 0;     // above 0 the least height, below 0 the exact height, 0 automatic
+  std::array<int32_t, 4> DefaultMargins{};  // left, top, right, bottom
+  bool CannotSplit = false;
+  bool RepeatAsHeader = false;
+  std::vector<TTableCellInfo> Cells;
+  int32_t RowEndPar = 0;  // the paragraph holding the row-end mark
+  TDocRange Range{};      // the row's paragraphs up to its row-end mark
+};
+
+struct TTableInfo {
+  int32_t FirstPar = 0;
+  int32_t LastPar = 0;  // the last row's row-end mark
+  std::vector<TTableRowInfo> Rows;
+};
+
+class ITableSource {
+ public:
+  virtual ~ITableSource() = default;
+  // The table (outermost level) that holds the paragraph; false when it is in none.
+  virtual bool GetTable(TDoc& doc, int32_t par, TTableInfo& out) = 0;
+};
+
+}  // namespace qlx

@@ -1,0 +1,187 @@
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutDump.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/PageList.h"
+#include "engine/layout/Pagination.h"
+#include "engine/model/Par.h"
+#include "engine/operations/Operation.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx::test {
+namespace {
+
+// Replaces the paragraph's text with `letters` letters and its mark, as an edit would.
+void SetLetters(TPar& par, int32_t letters) {
+  par.Text.Clear();
+  par.AppendText(std::u16string(static_cast<std::size_t>(letters), u'b'));
+  par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par.RecountLength();
+}
+
+class Relayout : public PageLayoutTest {
+ protected:
+  void SetUp() override {
+    PageLayoutTest::SetUp();
+    AddParagraph(5);         // page 1
+    Edited = AddParagraph(3);  // page 2
+    AddParagraph(4);         // pages 2 and 3
+    Paginate();
+    ASSERT_EQ(DocLayout(*Doc).PageCount(), 3);
+  }
+  int32_t Edited = 0;
+};
+
+TEST_F(Relayout, SameLineCountAndHeightsKeepEveryPage) {
+  TDocLayout& layout = DocLayout(*Doc);
+  const std::vector<TPage*> pages = layout.Pages;
+  const std::string first = DumpBox(*pages[0]);
+  const std::string last = DumpBox(*pages[2]);
+  TPar& par = Doc->Paragraph(Edited);
+  SetLetters(par, 25);  // still three lines
+  const int32_t builds = Builder.Calls;
+
+  EXPECT_TRUE(RelayoutParagraph(*Doc, Edited));
+  EXPECT_EQ(Builder.Calls, builds + 1) << "only the edited paragraph is laid out";
+  EXPECT_EQ(layout.Pages, pages);
+  EXPECT_EQ(DumpBox(*pages[0]), first);
+  EXPECT_EQ(DumpBox(*pages[2]), last);
+  ASSERT_EQ(par.Lines.size(), 3u);
+  for (const TLine* line : par.Lines) {
+    ASSERT_NE(line->Box, nullptr) << "the new lines took the old places";
+    EXPECT_EQ(line->Box->Lines[line->BoxIndex], line);
+    EXPECT_EQ(line->Box->Root, pages[1]);
+  }
+  EXPECT_EQ(par.Lines[2]->Count, 6);
+  const TPostActions& actions = CurrentPostActions(*Doc);
+  EXPECT_EQ(actions.FirstPage, static_cast<int32_t>(kUndefined32)) << "no re-pagination";
+  EXPECT_EQ(actions.RepaintRange.Start.Par, Edited);
+  EXPECT_EQ(actions.RepaintRange.End.Par, Edited);
+}
+
+TEST_F(Relayout, ANewLineRestartsFromThePageBeforeAndPostActionsRepaginate) {
+  TPar& par = Doc->Paragraph(Edited);
+  SetLetters(par, 39);  // four lines
+  EXPECT_FALSE(RelayoutParagraph(*Doc, Edited));
+  TPostActions& actions = CurrentPostActions(*Doc);
+  EXPECT_EQ(actions.FirstPage, 0) << "the paragraph is on page 2; pagination restarts one page earlier";
+
+  LayoutPostActionsHandler().ApplyPostActions(*Doc, actions, false, false);
+  EXPECT_EQ(actions.FirstPage, static_cast<int32_t>(kUndefined32));
+  ExpectDump("relayout_new_line");
+}
+
+TEST_F(Relayout, ParagraphWithAnAutomaticNoteNumberIsNeverReplacedInPlace) {
+  TPar& par = Doc->Paragraph(Edited);
+  par.Text.Clear();
+  par.AppendText(u"bbbb");
+  par.AppendTag(TTagKind::Special, SpecialChar::AutoNoteNumber);
+  par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par.RecountLength();
+  EXPECT_FALSE(RelayoutParagraph(*Doc, Edited));
+  EXPECT_EQ(CurrentPostActions(*Doc).FirstPage, 0);
+  EXPECT_TRUE(par.Lines.empty()) << "its lines are freed for pagination";
+}
+
+TEST_F(PageLayoutTest, RestartPageMovesBackOverKeepChainsAndContinuedNotes) {
+  for (int i = 0; i < 4; ++i) AddParagraph(5);  // paragraph i fills page i + 1
+  Paginate();
+  ASSERT_EQ(DocLayout(*Doc).PageCount(), 4);
+  EXPECT_EQ(RestartPageFor(*Doc, 3), 2) << "one page before the paragraph's page";
+  EXPECT_EQ(RestartPageFor(*Doc, 0), 0) << "never before the first page";
+
+  SetParFormatField(Doc->Paragraph(2).Format, TParProp::KeepWithNext, 1);
+  EXPECT_EQ(RestartPageFor(*Doc, 3), 1) << "from the start of the keep chain";
+
+  TPage& first = *DocLayout(*Doc).Page(0);
+  first.PendingFootnotes = AcquireFragment();
+  first.PendingFootnotes->SetSingleRange(0, 0, 0, 1);
+  EXPECT_EQ(RestartPageFor(*Doc, 3), 0) << "a page continuing notes is laid out again with them";
+
+  TPostActions& actions = CurrentPostActions(*Doc);
+  actions.FirstPage = kUndefined32;
+  MarkRelayoutFromPage(*Doc, actions, 1);
+  EXPECT_EQ(actions.FirstPage, 0);
+  SetParFormatField(Doc->Paragraph(2).Format, TParProp::KeepWithNext, 0);
+  ReleaseFragment(first.PendingFootnotes);
+  first.PendingFootnotes = nullptr;
+  MarkRelayoutFromPage(*Doc, actions, 3);
+  EXPECT_EQ(actions.FirstPage, 0) << "the earliest restart page wins";
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx {
+namespace {
+
+// One page per row, rows 1000 pixels apart, pages 900 high starting 10 below their row.
+TPageArrangement FourRows() {
+  TPageArrangement a;
+  for (int32_t i = 0; i < 4; ++i) {
+    a.RowTops.push_back(i * 1000);
+    a.PageRects.push_back({0, i * 1000 + 10, 600, i * 1000 + 910});
+  }
+  a.ReservedRects = {{0, 4010, 600, 4910}, {0, 5010, 600, 5910}};
+  return a;
+}
+
+TEST(PageView, VisibleAndCurrentPages) {
+  const TPageArrangement a = FourRows();
+  struct Case {
+    int32_t ScrollY;
+    int32_t First, Last, Current;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 0},       // page 1 lies wholly in the window
+      {500, 0, 1, 1},     // page 2 lies wholly in the window
+      {950, 0, 2, 1},     // pages 2 and 3 share the window: page 2's edges are nearer
+      {3500, 3, 3, 3},
+      {-50, 0, 1, 0},     // above the first row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ScrollY);
+    EXPECT_EQ(GetFirstVisiblePage(a, c.ScrollY), c.First);
+    EXPECT_EQ(GetLastVisiblePage(a, c.ScrollY, 1500), c.Last);
+    EXPECT_EQ(GetCurrentPage(a, c.ScrollY, 1500), c.Current);
+  }
+}
+
+TEST(PageView, TwoPagesWithTheTitlePageAlone) {
+  TPageArrangement a = FourRows();
+  a.PagesPerRow = 2;
+  a.BlankTitleSlot = true;
+  EXPECT_EQ(GetFirstVisiblePage(a, 0), 0) << "never below the first page";
+  EXPECT_EQ(GetFirstVisiblePage(a, 1200), 1);
+  EXPECT_EQ(GetLastVisiblePage(a, 1200, 500), 2);
+}
+
+TEST(PageView, PageRectsBeyondTheLaidOutPagesUseReservedSlots) {
+  const TPageArrangement a = FourRows();
+  EXPECT_EQ(GetPageRect(a, 3).Top, 3010);
+  EXPECT_EQ(GetPageRect(a, 4).Top, 4010);
+  EXPECT_EQ(GetPageRect(a, 9).Top, 5010) << "past the table: the last reserved slot";
+  EXPECT_EQ(GetPageRect(a, -1), TRect{});
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx::test {
+namespace {
+
+TEST_F(PageLayoutTest, EnsureParagraphPaginatedLaysOutOnlyAsFarAsNeeded) {
+  for (int i = 0; i < 5; ++i) AddParagraph(5);  // paragraph i fills page i + 1
+  Paginate(0, 0);
+  ASSERT_EQ(DocLayout(*Doc).PageCount(), 1);
+  EXPECT_TRUE(EnsureParagraphPaginated(*Doc, 2));
+  EXPECT_EQ(DocLayout(*Doc).PageCount(), 3);
+  EXPECT_FALSE(DocLayout(*Doc).Complete);
+  EXPECT_TRUE(EnsureParagraphPaginated(*Doc, 4));
+  EXPECT_FALSE(EnsureParagraphPaginated(*Doc, 999));
+}
+
+}  // namespace
+}  // namespace qlx::test
