@@ -386,9 +386,10 @@ void TRtfWriter::WriteSectionProps(const TSection& section, bool first) {
   if (en.Restart == 1) Keyword("saftnrestart");
   if (const std::string w = NoteNumberingWord("saftnn", en.NumberFormat); !w.empty()) Keyword(w);
 
+  // The distance is kept while numbering is off, so that it is there when it is turned on.
+  if (pf.LineNumberingDistance != 0) KeywordNum("linex", pf.LineNumberingDistance);
   if (pf.LineNumberingCountBy > 0) {
     KeywordNum("linemod", pf.LineNumberingCountBy);
-    if (pf.LineNumberingDistance != 0) KeywordNum("linex", pf.LineNumberingDistance);
     if (pf.LineNumberingStart > 1) KeywordNum("linestarts", pf.LineNumberingStart);
     if (pf.LineNumberingRestart == 1) Keyword("linerestart");
     if (pf.LineNumberingRestart == 2) Keyword("linecont");
@@ -470,7 +471,8 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
       if (const int32_t now = CurrentSection(); NestedStory == 0 && now >= 0 && now != beganIn) {
         Keyword("sectd");
         WriteSectionProps(*Sections[static_cast<size_t>(now)], false);
-        WriteSectionBreak(*Sections[static_cast<size_t>(now)]);
+        // A break kind belongs to the section the break ends, and a reader files it there.
+        if (now > 0) WriteSectionBreak(*Sections[static_cast<size_t>(now - 1)]);
       }
       break;
     case TRangeKind::Bookmark:
@@ -574,7 +576,8 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
           std::find_if(Sections.begin(), Sections.end(), [&](const TSection* s) { return Doc.HandleOf(s) == value; });
       if (it != Sections.end() && std::next(it) != Sections.end()) {
         WriteSectionProps(**std::next(it), false);
-        WriteSectionBreak(**std::next(it));
+        // The kind of this break is the ending section's; a reader files it there too.
+        WriteSectionBreak(**it);
       }
       return;
     }
