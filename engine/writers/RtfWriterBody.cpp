@@ -362,17 +362,21 @@ void TRtfWriter::WriteSectionProps(const TSection& section, bool first) {
     return !(f->Range.Start.Par == f->Range.End.Par && f->Range.Start.Par >= 0 &&
              f->Range.Start.Par < Doc.ParagraphCount() && Doc.Paragraph(f->Range.Start.Par).Length <= 1);
   };
-  const auto pair = [&](int left, int right, int firstSlot, std::string_view word) {
+  // The groups go out in slot order (left page, right page; headers, then footers; first
+  // pages last), so that a reader creates the objects in the order they are stored and a
+  // reloaded document numbers them as the saved one did.
+  const auto pair = [&](int left, int right, std::string_view word) {
     if (!hasOwn(left)) {
       WriteHeaderFooter(section, right, word, first);
     } else {
-      WriteHeaderFooter(section, right, std::string(word) + "r", first);
       WriteHeaderFooter(section, left, std::string(word) + "l", first);
+      WriteHeaderFooter(section, right, std::string(word) + "r", first);
     }
-    WriteHeaderFooter(section, firstSlot, std::string(word) + "f", first);
   };
-  pair(0, 1, 4, "header");
-  pair(2, 3, 5, "footer");
+  pair(0, 1, "header");
+  pair(2, 3, "footer");
+  WriteHeaderFooter(section, 4, "headerf", first);
+  WriteHeaderFooter(section, 5, "footerf", first);
 
   const TNoteOptions& fn = section.Footnotes;
   if (fn.Position == 1) Keyword("sftnbj");
