@@ -302,11 +302,11 @@ TEST_F(RtfWriterTest, StyleSheetWritesResolvedFormatsWithTheBasedOnChain) {
   styles[derived].HotKey = 0x01 | (0x71 << 8);  // Shift+F2
   b.Par().Format(TParProp::Style, derived).Text(u"styled").Mark();
   const std::string rtf = ToMemory(*b.Doc);
-  ExpectContains(rtf, "{\\stylesheet{\\snext0{\\*\\stloverrides} Normal;}");
-  ExpectContains(rtf, "{\\s1{\\*\\keycode\\ctrl B}\\sbasedon0\\snext1\\b{\\*\\stloverrides\\b} Base;}");
+  ExpectContains(rtf, "{\\stylesheet{\\snext0{\\*\\stloverrides}Normal;}");
+  ExpectContains(rtf, "{\\s1{\\*\\keycode\\ctrl B}\\sbasedon0\\snext1\\b{\\*\\stloverrides\\b}Base;}");
   // The derived style carries what it inherits and, in its overrides, only its own.
   ExpectContains(rtf,
-                 "{\\s2{\\*\\keycode\\shift\\fn2}\\sbasedon1\\snext2\\b\\i{\\*\\stloverrides\\i} Derived \\{x\\};}");
+                 "{\\s2{\\*\\keycode\\shift\\fn2}\\sbasedon1\\snext2\\b\\i{\\*\\stloverrides\\i}Derived \\{x\\};}");
   ExpectContains(
       rtf, "{\\*\\cs3\\additive Default Paragraph Font;}{\\*\\cs4\\additive\\sbasedon3\\super Footnote Reference;}");
   ExpectContains(rtf, "\\s2 styled");
