@@ -189,12 +189,19 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     if (cell.StartsMerge()) Keyword("clvmgf");
     if (cell.IsContinuation()) Keyword("clvmrg");
     if (cell.RelativeWidth) Keyword("clrltvwdth");
-    WriteBorder("clbrdrt", cell.Border(TCellSide::Top), false);
-    WriteBorder("clbrdrl", cell.Border(TCellSide::Left), false);
-    WriteBorder("clbrdrb", cell.Border(TCellSide::Bottom), false);
-    WriteBorder("clbrdrr", cell.Border(TCellSide::Right), false);
-    static constexpr std::array<std::pair<TCellSide, std::string_view>, 4> kPads = {{{TCellSide::Left, "clpadl"},
-                                                                                     {TCellSide::Top, "clpadt"},
+    // A side without a border is left out: written, it would come back as a single line.
+    const auto cellBorder = [&](std::string_view word, TCellSide side) {
+      const TBorder& border = cell.Border(side);
+      if (border.Style != 0 || border.Width != 0) WriteBorder(word, border, false);
+    };
+    cellBorder("clbrdrt", TCellSide::Top);
+    cellBorder("clbrdrl", TCellSide::Left);
+    cellBorder("clbrdrb", TCellSide::Bottom);
+    cellBorder("clbrdrr", TCellSide::Right);
+    // Readers take \clpadt as the left margin and \clpadl as the top one, crosswise to the
+    // words' names, so the two are written crosswise too.
+    static constexpr std::array<std::pair<TCellSide, std::string_view>, 4> kPads = {{{TCellSide::Left, "clpadt"},
+                                                                                     {TCellSide::Top, "clpadl"},
                                                                                      {TCellSide::Bottom, "clpadb"},
                                                                                      {TCellSide::Right, "clpadr"}}};
     bool padded = false;
@@ -210,8 +217,11 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     if (cell.Shading != kColorAuto) KeywordNum("clcbpat", ColorIndex(cell.Shading));
     // Boundaries the table-width pass never set are spread evenly, so a reader still gets
     // increasing cell edges.
-    const int32_t right = cell.Right != kUndefined32 ? cell.Right - (origin == kUndefined32 ? 0 : origin)
-                                                     : kFallbackRowWidth * (c + 1) / std::max(1, f.Count());
+    // Cell edges are on the same scale as \trleft (the row is written from its first cell),
+    // which is how a reader takes \cellx back.
+    const int32_t right = cell.Right != kUndefined32 ? cell.Right
+                                                     : (origin == kUndefined32 ? 0 : origin) +
+                                                           kFallbackRowWidth * (c + 1) / std::max(1, f.Count());
     KeywordNum("cellx", right);
   }
 }
