@@ -66,6 +66,34 @@ void OrderRangeTags(TMemory& text, IDocObjects* objects) {
   }
 }
 
+// Orders each run of property tags between two characters by property, so that one format
+// change has one spelling however a reader or an edit happened to produce it; the compaction
+// before leaves at most one tag per property in a run, so the order is total.
+void OrderPropertyTags(TMemory& text) {
+  uint8_t* d = text.Data();
+  const std::size_t size = text.Size();
+  std::size_t o = 0;
+  while (o + 1 < size) {
+    if (!IsTagAt(d, size, o)) {
+      if (ReadUnitAt(d, o) == kTagLeadUnit) break;
+      o += 2 * LiteralRunLength(d, size, o);
+      continue;
+    }
+    const TTag t = ReadTagAt(d, o);
+    if (IsPropertyTag(t.Kind)) {
+      for (std::size_t at = o; IsTagBefore(d, at); at -= kTagSize) {
+        const TTag p = ReadTagAt(d, at - kTagSize);
+        if (!IsPropertyTag(p.Kind) || p.Kind <= t.Kind) break;
+        uint8_t held[kTagSize];
+        std::memcpy(held, d + at - kTagSize, kTagSize);
+        std::memcpy(d + at - kTagSize, d + at, kTagSize);
+        std::memcpy(d + at, held, kTagSize);
+      }
+    }
+    o += kTagSize;
+  }
+}
+
 }  // namespace
 
 void TPar::NormalizeTags() {
@@ -162,6 +190,7 @@ void TPar::NormalizeTags() {
     }
   }
   Text.SetSize(w);
+  OrderPropertyTags(Text);
 
   // No property tag may follow the final character; range tags after it stay.
   while (Text.Size() > 2 * kTagSize - 1 && IsTagBefore(Text.Data(), Text.Size()) &&

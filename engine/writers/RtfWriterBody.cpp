@@ -189,12 +189,19 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     if (cell.StartsMerge()) Keyword("clvmgf");
     if (cell.IsContinuation()) Keyword("clvmrg");
     if (cell.RelativeWidth) Keyword("clrltvwdth");
-    WriteBorder("clbrdrt", cell.Border(TCellSide::Top), false);
-    WriteBorder("clbrdrl", cell.Border(TCellSide::Left), false);
-    WriteBorder("clbrdrb", cell.Border(TCellSide::Bottom), false);
-    WriteBorder("clbrdrr", cell.Border(TCellSide::Right), false);
-    static constexpr std::array<std::pair<TCellSide, std::string_view>, 4> kPads = {{{TCellSide::Left, "clpadl"},
-                                                                                     {TCellSide::Top, "clpadt"},
+    // A side without a border is left out: written, it would come back as a single line.
+    const auto cellBorder = [&](std::string_view word, TCellSide side) {
+      const TBorder& border = cell.Border(side);
+      if (border.Style != 0 || border.Width != 0) WriteBorder(word, border, false);
+    };
+    cellBorder("clbrdrt", TCellSide::Top);
+    cellBorder("clbrdrl", TCellSide::Left);
+    cellBorder("clbrdrb", TCellSide::Bottom);
+    cellBorder("clbrdrr", TCellSide::Right);
+    // Readers take \clpadt as the left margin and \clpadl as the top one, crosswise to the
+    // words' names, so the two are written crosswise too.
+    static constexpr std::array<std::pair<TCellSide, std::string_view>, 4> kPads = {{{TCellSide::Left, "clpadt"},
+                                                                                     {TCellSide::Top, "clpadl"},
                                                                                      {TCellSide::Bottom, "clpadb"},
                                                                                      {TCellSide::Right, "clpadr"}}};
     bool padded = false;
@@ -210,8 +217,11 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     if (cell.Shading != kColorAuto) KeywordNum("clcbpat", ColorIndex(cell.Shading));
     // Boundaries the table-width pass never set are spread evenly, so a reader still gets
     // increasing cell edges.
-    const int32_t right = cell.Right != kUndefined32 ? cell.Right - (origin == kUndefined32 ? 0 : origin)
-                                                     : kFallbackRowWidth * (c + 1) / std::max(1, f.Count());
+    // Cell edges are on the same scale as \trleft (the row is written from its first cell),
+    // which is how a reader takes \cellx back.
+    const int32_t right = cell.Right != kUndefined32 ? cell.Right
+                                                     : (origin == kUndefined32 ? 0 : origin) +
+                                                           kFallbackRowWidth * (c + 1) / std::max(1, f.Count());
     KeywordNum("cellx", right);
   }
 }
@@ -362,17 +372,21 @@ void TRtfWriter::WriteSectionProps(const TSection& section, bool first) {
     return !(f->Range.Start.Par == f->Range.End.Par && f->Range.Start.Par >= 0 &&
              f->Range.Start.Par < Doc.ParagraphCount() && Doc.Paragraph(f->Range.Start.Par).Length <= 1);
   };
-  const auto pair = [&](int left, int right, int firstSlot, std::string_view word) {
+  // The groups go out in slot order (left page, right page; headers, then footers; first
+  // pages last), so that a reader creates the objects in the order they are stored and a
+  // reloaded document numbers them as the saved one did.
+  const auto pair = [&](int left, int right, std::string_view word) {
     if (!hasOwn(left)) {
       WriteHeaderFooter(section, right, word, first);
     } else {
-      WriteHeaderFooter(section, right, std::string(word) + "r", first);
       WriteHeaderFooter(section, left, std::string(word) + "l", first);
+      WriteHeaderFooter(section, right, std::string(word) + "r", first);
     }
-    WriteHeaderFooter(section, firstSlot, std::string(word) + "f", first);
   };
-  pair(0, 1, 4, "header");
-  pair(2, 3, 5, "footer");
+  pair(0, 1, "header");
+  pair(2, 3, "footer");
+  WriteHeaderFooter(section, 4, "headerf", first);
+  WriteHeaderFooter(section, 5, "footerf", first);
 
   const TNoteOptions& fn = section.Footnotes;
   if (fn.Position == 1) Keyword("sftnbj");
@@ -386,9 +400,10 @@ void TRtfWriter::WriteSectionProps(const TSection& section, bool first) {
   if (en.Restart == 1) Keyword("saftnrestart");
   if (const std::string w = NoteNumberingWord("saftnn", en.NumberFormat); !w.empty()) Keyword(w);
 
+  // The distance is kept while numbering is off, so that it is there when it is turned on.
+  if (pf.LineNumberingDistance != 0) KeywordNum("linex", pf.LineNumberingDistance);
   if (pf.LineNumberingCountBy > 0) {
     KeywordNum("linemod", pf.LineNumberingCountBy);
-    if (pf.LineNumberingDistance != 0) KeywordNum("linex", pf.LineNumberingDistance);
     if (pf.LineNumberingStart > 1) KeywordNum("linestarts", pf.LineNumberingStart);
     if (pf.LineNumberingRestart == 1) Keyword("linerestart");
     if (pf.LineNumberingRestart == 2) Keyword("linecont");
@@ -470,7 +485,8 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
       if (const int32_t now = CurrentSection(); NestedStory == 0 && now >= 0 && now != beganIn) {
         Keyword("sectd");
         WriteSectionProps(*Sections[static_cast<size_t>(now)], false);
-        WriteSectionBreak(*Sections[static_cast<size_t>(now)]);
+        // A break kind belongs to the section the break ends, and a reader files it there.
+        if (now > 0) WriteSectionBreak(*Sections[static_cast<size_t>(now - 1)]);
       }
       break;
     case TRangeKind::Bookmark:
@@ -574,7 +590,8 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
           std::find_if(Sections.begin(), Sections.end(), [&](const TSection* s) { return Doc.HandleOf(s) == value; });
       if (it != Sections.end() && std::next(it) != Sections.end()) {
         WriteSectionProps(**std::next(it), false);
-        WriteSectionBreak(**std::next(it));
+        // The kind of this break is the ending section's; a reader files it there too.
+        WriteSectionBreak(**it);
       }
       return;
     }

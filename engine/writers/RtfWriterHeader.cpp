@@ -127,7 +127,9 @@ void TRtfWriter::WriteStyleSheet() {
     TParFormat own = style.ParFormat;
     SetParFormatFieldUndefined(own, static_cast<int>(TParProp::Style));
     WriteParFormatDiff(own, defPar);
-    Literal("} ");
+    // No blank after the group: outside a control word a blank is text, and a reader would
+    // take it into the name.
+    Literal("}");
     Text(style.DisplayName.empty() ? style.Name : style.DisplayName, true);
     Literal(";}");
   }

@@ -53,6 +53,11 @@ TEST_F(NormalizeTags, CanonicalFormOfTagSequences) {
       {"an index entry stays after its own begin", u"a[28:102][29:102][23:2]", u"a[28:102][29:102][23:2]"},
       {"two plain fields keep their order", u"a[29:103][29:108][23:2]", u"a[29:103][29:108][23:2]"},
       {"range tags never pass a character", u"a[2:1]b[28:103]c[23:2]", u"a[2:1]b[28:103]c[23:2]"},
+      {"property tags at one position go in property order", u"a[20:3][4:1][2:1]b[3:0][23:2]",
+       u"a[2:1][4:1][20:3]b[23:2]"},
+      {"a replaced tag takes its property's place", u"[2:1]a[3:1][2:0][3:0][4:1]b[23:2]", u"[2:1]a[2:0][4:1]b[23:2]"},
+      {"property order holds on both sides of a range tag", u"a[3:1][2:1][28:103][4:1][2:0]b[23:2]",
+       u"a[28:103][3:1][4:1]b[23:2]"},
       {"property tags around a range tag", u"a[2:1][28:103][2:0]b[23:2]", u"a[28:103]b[23:2]"},
   };
   for (const auto& c : cases) {

@@ -33,12 +33,13 @@ class RtfFixtureRoundTrip : public test::RtfReaderTest {
   }
 };
 
-// FIXME: char_format, fields, headers_footers, list_tables, notes, pn_numbering, sections,
-// style_tables, table_merged and table_nested do not come back the same yet (tag order of
-// equal runs, header order, note reference styles, section breaks, style names, cell
-// edges); they join this list as the writer and reader are brought into step.
+// FIXME: fields, list_tables, notes, pn_numbering, style_tables and table_nested do not come
+// back the same yet (character styles outside notes, note reference styles added on save,
+// old-style numbering saved as list tables, nested tables); they join this list as the writer
+// and reader are brought into step.
 TEST_F(RtfFixtureRoundTrip, FixturesKeepTheirModelThroughASave) {
-  const char* fixtures[] = {"bookmarks", "codepages", "info", "par_format", "skipped_groups", "tabs_borders",
+  const char* fixtures[] = {"bookmarks", "char_format",    "codepages",    "headers_footers", "info",
+                            "par_format", "sections",      "skipped_groups", "table_merged",  "tabs_borders",
                             "unicode_uc"};
   for (const char* name : fixtures) {
     SCOPED_TRACE(name);

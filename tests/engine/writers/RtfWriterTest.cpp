@@ -302,11 +302,11 @@ TEST_F(RtfWriterTest, StyleSheetWritesResolvedFormatsWithTheBasedOnChain) {
   styles[derived].HotKey = 0x01 | (0x71 << 8);  // Shift+F2
   b.Par().Format(TParProp::Style, derived).Text(u"styled").Mark();
   const std::string rtf = ToMemory(*b.Doc);
-  ExpectContains(rtf, "{\\stylesheet{\\snext0{\\*\\stloverrides} Normal;}");
-  ExpectContains(rtf, "{\\s1{\\*\\keycode\\ctrl B}\\sbasedon0\\snext1\\b{\\*\\stloverrides\\b} Base;}");
+  ExpectContains(rtf, "{\\stylesheet{\\snext0{\\*\\stloverrides}Normal;}");
+  ExpectContains(rtf, "{\\s1{\\*\\keycode\\ctrl B}\\sbasedon0\\snext1\\b{\\*\\stloverrides\\b}Base;}");
   // The derived style carries what it inherits and, in its overrides, only its own.
   ExpectContains(rtf,
-                 "{\\s2{\\*\\keycode\\shift\\fn2}\\sbasedon1\\snext2\\b\\i{\\*\\stloverrides\\i} Derived \\{x\\};}");
+                 "{\\s2{\\*\\keycode\\shift\\fn2}\\sbasedon1\\snext2\\b\\i{\\*\\stloverrides\\i}Derived \\{x\\};}");
   ExpectContains(
       rtf, "{\\*\\cs3\\additive Default Paragraph Font;}{\\*\\cs4\\additive\\sbasedon3\\super Footnote Reference;}");
   ExpectContains(rtf, "\\s2 styled");
@@ -360,7 +360,11 @@ TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
   s2.Columns.ColumnCount = 2;
   s2.Columns.ColumnSpacing = 360;
   s2.Columns.SeparatorLine = 1;
-  s2.Columns.BreakKind = SectionBreak::Continuous;
+  // A section's break kind is that of the break ending it; the second section is
+  // continuous with the first, and its own (last) break is an even-page one that a reader
+  // could not take back, so it must not be written.
+  doc.SectionOf(firstHandle)->Columns.BreakKind = SectionBreak::Continuous;
+  s2.Columns.BreakKind = SectionBreak::EvenPage;
   s2.PageNumberStart = 5;
   doc.MarkSectionBoundsStale();
   const std::string rtf = ToMemory(doc);
@@ -370,6 +374,7 @@ TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
                  "\\sect\\sectd\\pgwsxn15840\\pghsxn12240\\lndscpsxn\\endnhere\\pgndec\\pgnrestart\\pgnstarts5"
                  "\\cols2\\colsx360\\linebetcol");
   ExpectContains(rtf, "\\sbknone");
+  ExpectLacks(rtf, "\\sbkeven");
   ExpectContains(rtf, "\\sectfullsaved");
 
   // A field across the break: closing its groups undoes the section properties, so they
@@ -387,7 +392,9 @@ TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
   doc.Paragraph(1).AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
   doc.Paragraph(0).RecountLength();
   doc.Paragraph(1).RecountLength();
-  ExpectContains(ToMemory(doc), "two}}}}\\sectd\\pgwsxn15840\\pghsxn12240\\lndscpsxn");
+  const std::string across = ToMemory(doc);
+  ExpectContains(across, "two}}}}\\sectd\\pgwsxn15840\\pghsxn12240\\lndscpsxn");
+  ExpectContains(across.substr(across.find("two}}}}")), "\\sbknone");
 }
 
 TEST_F(RtfWriterTest, HeadersFootersAndFootnotes) {
