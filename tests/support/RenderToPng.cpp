@@ -4,6 +4,7 @@
 #include "engine/model/Par.h"
 #include "foundation/PngImage.h"
 #include "platform/Canvas.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,8 @@ namespace qlx::test {
 
 namespace {
 
-const char* kExpectedFolder = "tests/engine/layout/expected_png/";
+// Below the tests folder, wherever the test binary runs from.
+const char* kExpectedFolder = "/engine/layout/expected_png/";
 
 int32_t TwipsToPixels(int32_t twips, int32_t dpi, int32_t zoom) {
   return int32_t(std::lround(double(twips) * dpi * zoom / (1440.0 * 100.0)));
@@ -92,7 +94,7 @@ bool WriteSurfacePng(const platform::TSurface& surface, const std::string& path)
 
 testing::AssertionResult MatchesExpectedPng(platform::TSurface& surface, const std::string& name, int tolerance) {
   surface.Flush();
-  const std::string path = kExpectedFolder + name + ".png";
+  const std::string path = TestsFolder() + kExpectedFolder + name + ".png";
   const char* rebaseline = std::getenv("QLX_REBASELINE");
   if (rebaseline != nullptr && std::string(rebaseline) == "1" && !WriteSurfacePng(surface, path))
     return testing::AssertionFailure() << "cannot write " << path;

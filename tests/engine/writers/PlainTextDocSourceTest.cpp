@@ -103,6 +103,8 @@ TEST(PlainTextDocSource, TableCellsAreTabSeparatedAndTheRowEndsTheLine) {
 }
 
 TEST(PlainTextDocSource, ListParagraphsGetTheirLabelInFilesOnly) {
+  // The labels are set by hand here: no renumbering may replace them, whatever ran before.
+  SetListRenumberer(nullptr);
   auto doc = DocFromUtf8("numbered\nbulleted\nplain");
   auto numbered = NewAutoList();
   numbered->SingleLevel = 1;
