@@ -1,6 +1,7 @@
 // Loading speed of a long RTF document (about a thousand pages) through the document loader
 // from memory: the reader with its code-page decoding, styles, lists, tables and notes, and
-// the loader's fix-ups and table normalisation. No layout runs.
+// the loader's fix-ups and table normalisation. No layout runs. Then the speed of saving the
+// loaded document back as RTF.
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/EngineGlobals.h"
@@ -8,7 +9,11 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
 #include "engine/readers/DocumentLoader.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/RtfWriter.h"
+#include "engine/writers/SaveDispatcher.h"
 #include "foundation/GlobalManagers.h"
+#include "foundation/Memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,5 +113,34 @@ void BM_RtfLoadFromMemory(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(rtf.size()) / 1e6;
 }
 BENCHMARK(BM_RtfLoadFromMemory)->Unit(benchmark::kMillisecond);
+
+// Saving the same thousand pages back as RTF, once loaded.
+void BM_RtfSaveOfLoadedDocument(benchmark::State& state) {
+  SetUpEngine();
+  static const std::unique_ptr<qlx::TDoc> doc = [] {
+    const std::string& rtf = GeneratedDocument();
+    auto loaded = qlx::NewDoc();
+    loaded->SetModeFlag(qlx::DocMode::CompleteDocument, true);
+    qlx::TDocOpeningOptions options;
+    qlx::InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+    qlx::LoadDocument(*loaded, options);
+    return loaded;
+  }();
+  qlx::RegisterRtfWriter();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    qlx::TMemory memory;
+    qlx::TDocSavingOptions options;
+    options.ToMemory = true;
+    options.Target = &memory;
+    options.Range = qlx::WholeMainStoryRange(*doc);
+    if (qlx::WriteDocument(*doc, options) != 0) state.SkipWithError("the save failed");
+    bytes = memory.Size();
+    benchmark::DoNotOptimize(memory.Data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_RtfSaveOfLoadedDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace
