@@ -200,18 +200,30 @@ int32_t TDoc::InternCharFormat(const TCharFormat& f) {
 
 bool TDoc::LoadDocument(TDocOpeningOptions& options) { return qlx::LoadDocument(*this, options); }
 
-TObjHandle TDoc::AddList(std::unique_ptr<TAutoList> list) {
-  TAutoList* raw = list.get();
-  Lists.push_back(std::move(list));
-  return ListHandles.Add(raw);
+namespace {
+
+// The document owns each object in its list; the handle table only names it.
+template <class T>
+TObjHandle AdoptObject(std::vector<std::unique_ptr<T>>& owned, THandleTable<T>& handles, std::unique_ptr<T> object) {
+  T* raw = object.get();
+  owned.push_back(std::move(object));
+  return handles.Add(raw);
 }
 
-void TDoc::DeleteList(TObjHandle handle) {
-  TAutoList* list = ListHandles.Get(handle);
-  if (!list) return;
-  ListHandles.Remove(handle);
-  std::erase_if(Lists, [list](const std::unique_ptr<TAutoList>& l) { return l.get() == list; });
+// Frees the object; its handle resolves to nothing from now on.
+template <class T>
+void FreeObject(std::vector<std::unique_ptr<T>>& owned, THandleTable<T>& handles, TObjHandle handle) {
+  T* object = handles.Get(handle);
+  if (!object) return;
+  handles.Remove(handle);
+  std::erase_if(owned, [object](const std::unique_ptr<T>& o) { return o.get() == object; });
 }
+
+}  // namespace
+
+TObjHandle TDoc::AddList(std::unique_ptr<TAutoList> list) { return AdoptObject(Lists, ListHandles, std::move(list)); }
+
+void TDoc::DeleteList(TObjHandle handle) { FreeObject(Lists, ListHandles, handle); }
 
 TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
   TField* raw = field.get();
@@ -221,26 +233,14 @@ TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
 }
 
 TObjHandle TDoc::AddTableRow(std::unique_ptr<TTableRow> row) {
-  TTableRow* raw = row.get();
-  TableRows.push_back(std::move(row));
-  return TableRowHandles.Add(raw);
+  return AdoptObject(TableRows, TableRowHandles, std::move(row));
 }
 
 TObjHandle TDoc::HandleOf(const TField* field) const { return FieldHandles.HandleOf(field); }
 
-TObjHandle TDoc::AddShape(std::unique_ptr<TShape> shape) {
-  TShape* raw = shape.get();
-  Shapes.push_back(std::move(shape));
-  return ShapeHandles.Add(raw);
-}
+TObjHandle TDoc::AddShape(std::unique_ptr<TShape> shape) { return AdoptObject(Shapes, ShapeHandles, std::move(shape)); }
 
-void TDoc::DeleteShape(TObjHandle handle) {
-  TShape* shape = ShapeHandles.Get(handle);
-  if (!shape) return;
-  ShapeHandles.Remove(handle);
-  const auto found = std::find_if(Shapes.begin(), Shapes.end(), [shape](const auto& s) { return s.get() == shape; });
-  if (found != Shapes.end()) Shapes.erase(found);
-}
+void TDoc::DeleteShape(TObjHandle handle) { FreeObject(Shapes, ShapeHandles, handle); }
 
 bool TDoc::IsHorizontalRule(TObjHandle handle) const {
   const TShape* shape = ShapeHandles.Get(handle);
