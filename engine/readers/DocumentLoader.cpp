@@ -385,6 +385,7 @@ void AfterSuccessfulRead(TLoadContext& c) {
   RunPostLoadFixups(c);
   if (doc.ModeFlag(DocMode::UntitledOwnsSource) && c.NewDocFormat != kFormatUnchanged) doc.Format = c.NewDocFormat;
   WrapNoteReferences(c);
+  DropCharacterStyleTags(c);
   SettleCaret(c);
   NormalizeLoadedTables(c);
   FinishForView(c);

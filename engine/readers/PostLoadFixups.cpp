@@ -615,6 +615,30 @@ void WrapNoteReferences(TLoadContext& c) {
   RescanRangeObjects(doc);
 }
 
+void DropCharacterStyleTags(TLoadContext& c) {
+  TDoc& doc = c.Doc;
+  const auto styleKind = static_cast<uint8_t>(TCharProp::CharStyle);
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    TPar& par = doc.Paragraph(i);
+    bool changed = false;
+    for (std::size_t o = 0; o + kTagSize <= par.Text.Size();) {
+      if (!IsTagAt(par.Text.Data(), par.Text.Size(), o)) {
+        o += 2;
+        continue;
+      }
+      if (ReadTagAt(par.Text.Data(), o).Kind != styleKind) {
+        o += kTagSize;
+        continue;
+      }
+      par.Text.Delete(o, kTagSize);
+      changed = true;
+    }
+    if (!changed) continue;
+    par.TextChanged();
+    par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
+  }
+}
+
 void RunPostLoadFixups(TLoadContext& c) {
   AttachPictureBullets(c);
   if (c.Doc.Format == kFormatDoc) ApplyStateBookmarks(c);

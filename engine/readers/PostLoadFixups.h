@@ -25,6 +25,10 @@ void FixImportedStyles(TLoadContext& context);
 void MergeLegacyListNumbering(TLoadContext& context);
 void ClearUndefinedLevelIndents(TLoadContext& context);
 void WrapNoteReferences(TLoadContext& context);
+// Removes the character-style tags from the text once the note marks are wrapped. Their values
+// number the file's own character styles, a list that ends with the load, and the document
+// keeps no character styles: left in, they would name nothing and vanish on the next save.
+void DropCharacterStyleTags(TLoadContext& context);
 
 // Where the style at `moved` went to the front: the index it maps to.
 int32_t ShiftStyleIndex(int32_t index, int32_t moved);

@@ -129,18 +129,31 @@ void TRtfWriter::ComputeTablesResolved() {
   TablesResolved = first == top && Range.Start.Offset == 0 && Range.End.Par >= bottom;
 }
 
+// Rows of nested tables are defined at their end instead (WriteNestedRowEnd), so only rows of
+// the outermost level start with a definition; a nested table inside a row does not end it.
 bool TRtfWriter::IsRowStart(int32_t par) const {
-  if (!InTable(Doc.Paragraph(par)) || IsRowEndPar(Doc.Paragraph(par))) return false;
+  const TPar& p = Doc.Paragraph(par);
+  if (!InTable(p) || IsRowEndPar(p) || TableLevelOf(p) != 1) return false;
   if (par == Range.Start.Par || par == 0) return true;
   const TPar& before = Doc.Paragraph(par - 1);
-  return !InTable(before) || IsRowEndPar(before);
+  return !InTable(before) || (IsRowEndPar(before) && TableLevelOf(before) == 1);
+}
+
+// The row-end paragraph of the row that `par` (an outermost-level paragraph) lies in; the rows
+// of tables nested in its cells are passed over. -1 when the row is not closed.
+int32_t TRtfWriter::RowEndOf(int32_t par) const {
+  const int32_t level = TableLevelOf(Doc.Paragraph(par));
+  for (int32_t i = par; i < Doc.ParagraphCount(); ++i) {
+    const TPar& p = Doc.Paragraph(i);
+    if (!InTable(p) || TableLevelOf(p) < level) return -1;
+    if (TableLevelOf(p) == level && IsRowEndPar(p)) return i;
+  }
+  return -1;
 }
 
 void TRtfWriter::WriteRowDefinition(int32_t par) {
-  int32_t rowEnd = par;
-  while (rowEnd < Doc.ParagraphCount() && InTable(Doc.Paragraph(rowEnd)) && !IsRowEndPar(Doc.Paragraph(rowEnd)))
-    ++rowEnd;
-  if (rowEnd >= Doc.ParagraphCount() || !IsRowEndPar(Doc.Paragraph(rowEnd))) return;
+  const int32_t rowEnd = RowEndOf(par);
+  if (rowEnd < 0) return;
   const TTableRow* row = Doc.TableRowOf(LastTagValue(Doc.Paragraph(rowEnd), TTagKind::RowEnd));
   if (!row) return;
   const TTableRowFormat& f = row->Format;
@@ -153,6 +166,7 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     int32_t ended = 0;
     for (int32_t i = par; i <= Range.End.Par && i < rowEnd; ++i) {
       const TPar& p = Doc.Paragraph(i);
+      if (TableLevelOf(p) != 1) continue;  // the cells of a nested table
       const bool cellEnd = LastTagValue(p, TTagKind::CellEnd) != 0 || p.GetLastChar() == SpecialChar::CellEnd;
       if (cellEnd && (i < Range.End.Par || Range.End.Offset >= p.Length)) ++ended;
     }
@@ -161,6 +175,10 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     cells = std::min(cells, ended + (endsInCell ? 1 : 0));
   }
 
+  WriteRowFormat(f, cells, wholeRow);
+}
+
+void TRtfWriter::WriteRowFormat(const TTableRowFormat& f, int32_t cells, bool wholeRow) {
   Keyword("trowd");
   if (f.HeaderRow) Keyword("trhdr");
   if (f.CannotSplit) Keyword("trkeep");
@@ -224,6 +242,16 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
                                                            kFallbackRowWidth * (c + 1) / std::max(1, f.Count());
     KeywordNum("cellx", right);
   }
+}
+
+// A row of a nested table ends with its definition in a group of its own, followed by the
+// flat text that readers without nested tables take instead (and those with them skip).
+void TRtfWriter::WriteNestedRowEnd(int32_t rowHandle) {
+  Destination("nesttableprops");
+  if (const TTableRow* row = Doc.TableRowOf(rowHandle)) WriteRowFormat(row->Format, row->Format.Count(), true);
+  Keyword("nestrow");
+  CloseGroup();
+  Literal("{\\nonesttables\\par}");
 }
 
 void TRtfWriter::WriteListText(TPar& par) {
@@ -596,6 +624,10 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
       return;
     }
     case TTagKind::CellEnd:
+      if (InNestedTable(index)) {
+        Keyword("nestcell");
+        return;
+      }
       Keyword("cell");
       if (lastInRange && !(Context.Options.Flags & SaveFlag::OpenLastRow) && index == Range.End.Par) {
         Keyword("row");
@@ -605,12 +637,24 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
           WriteObjectChar(index, static_cast<uint8_t>(TTagKind::Special), SpecialChar::ParagraphMark, false);
       }
       return;
-    case TTagKind::RowEnd: Keyword("row"); return;
+    case TTagKind::RowEnd:
+      if (InNestedTable(index))
+        WriteNestedRowEnd(value);
+      else
+        Keyword("row");
+      return;
     case TTagKind::InlineObject:
       if (IRtfPictureWriter* pictures = ActiveRtfPictureWriter()) pictures->WriteInlinePicture(*this, value);
       return;
     default: return;
   }
+}
+
+// Nested tables are written as such only where the table's rows are defined at all.
+bool TRtfWriter::InNestedTable(int32_t par) const {
+  if (!TablesResolved || par < 0 || par >= Doc.ParagraphCount()) return false;
+  const int32_t level = TableLevelOf(Doc.Paragraph(par));
+  return level > 1 && level != kUndefined32;
 }
 
 void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {

@@ -254,7 +254,13 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
     if (number > 0) KeywordNum("ls", number);
   }
   if (changed(TParProp::ListLevel)) KeywordNum("ilvl", Field(next, TParProp::ListLevel));
-  if (changed(TParProp::TableLevel) && Field(next, TParProp::TableLevel) > 0 && TablesResolved) Keyword("intbl");
+  if (changed(TParProp::TableLevel) && Field(next, TParProp::TableLevel) > 0 && TablesResolved) {
+    Keyword("intbl");
+    // The nesting depth, wherever it is or was deeper than the outermost table.
+    const int32_t before = Field(ref, TParProp::TableLevel);
+    if (Field(next, TParProp::TableLevel) > 1 || (before > 1 && before != kUndefined32))
+      KeywordNum("itap", Field(next, TParProp::TableLevel));
+  }
   if (changed(TParProp::Collapsed) && Field(next, TParProp::Collapsed) > 0 && !CollapsedHeadingsOff())
     KeywordNum("collapsedh", Field(next, TParProp::Collapsed));
   if (changed(TParProp::Borders)) {

@@ -154,7 +154,11 @@ class TRtfWriter {
   void WriteKeyCode(uint32_t hotKey);
 
   void WriteRowDefinition(int32_t par);
+  void WriteRowFormat(const TTableRowFormat& format, int32_t cells, bool wholeRow);
+  void WriteNestedRowEnd(int32_t rowHandle);
+  int32_t RowEndOf(int32_t par) const;
   bool IsRowStart(int32_t par) const;
+  bool InNestedTable(int32_t par) const;
   void WriteListText(TPar& par);
   void WriteRangeTag(bool begin, int32_t handle);
   void WriteNote(TField& reference);

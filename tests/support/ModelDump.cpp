@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <unordered_map>
 #include <sstream>
 
 namespace qlx::test {
@@ -128,7 +130,8 @@ std::string CharFormatText(const TCharFormat& f) {
 
 }  // namespace
 
-std::string DumpTaggedText(const TPar& par) {
+std::string DumpTaggedText(const TPar& par, const std::function<std::string(int32_t)>& rangeName) {
+  const auto name = [&](int32_t handle) { return rangeName ? rangeName(handle) : Num(handle); };
   std::string out;
   const uint8_t* data = par.Text.Data();
   ForEachTextItem(
@@ -150,8 +153,8 @@ std::string DumpTaggedText(const TPar& par) {
           case TTagKind::CellEnd: out += "[cell]"; break;
           case TTagKind::RowEnd: out += "[row " + Num(tag.Value) + "]"; break;
           case TTagKind::InlineObject: out += "[object " + Num(tag.Value) + "]"; break;
-          case TTagKind::RangeBegin: out += "[<" + Num(tag.Value) + "]"; break;
-          case TTagKind::RangeEnd: out += "[" + Num(tag.Value) + ">]"; break;
+          case TTagKind::RangeBegin: out += "[<" + name(tag.Value) + "]"; break;
+          case TTagKind::RangeEnd: out += "[" + name(tag.Value) + ">]"; break;
           default: out += "[tag " + std::to_string(tag.Kind) + "]"; break;
         }
         return true;
@@ -160,6 +163,16 @@ std::string DumpTaggedText(const TPar& par) {
 }
 
 std::string DumpModel(TDoc& doc) {
+  // Range objects go by their place in the document's list: handles are never reused while a
+  // document lives, so objects a reader made and dropped again leave gaps that say nothing
+  // about the document. A tag naming no listed object shows its raw handle after "?".
+  std::unordered_map<int32_t, int32_t> places;
+  for (const auto& field : doc.RangeObjects())
+    places.emplace(doc.HandleOf(field.get()), static_cast<int32_t>(places.size()) + 1);
+  const auto rangeName = [&](int32_t handle) {
+    const auto found = places.find(handle);
+    return found == places.end() ? "?" + Num(handle) : Num(found->second);
+  };
   std::ostringstream out;
   static constexpr const char* kStories[] = {"main", "footnotes", "endnotes", "headers and footers"};
   for (int s = 0; s < kStoryCount; ++s) {
@@ -168,7 +181,7 @@ std::string DumpModel(TDoc& doc) {
     out << "story " << kStories[s] << "\n";
     for (int32_t i = doc.GetStoryStart(story); i <= doc.GetStoryEnd(story); ++i) {
       const TPar& par = doc.Paragraph(i);
-      out << "  par " << i << ":" << ParFormatText(par.Format) << "\n    " << DumpTaggedText(par) << "\n";
+      out << "  par " << i << ":" << ParFormatText(par.Format) << "\n    " << DumpTaggedText(par, rangeName) << "\n";
     }
   }
   int index = 0;
@@ -231,12 +244,12 @@ std::string DumpModel(TDoc& doc) {
   static constexpr const char* kKinds[] = {"field", "bookmark", "note", "note mark", "own mark",
                                            "header/footer", "locked", "anchor", "dropcap"};
   for (const auto& field : doc.RangeObjects()) {
-    out << "range " << doc.HandleOf(field.get()) << " " << kKinds[static_cast<int>(field->Kind) % 9];
+    out << "range " << rangeName(doc.HandleOf(field.get())) << " " << kKinds[static_cast<int>(field->Kind) % 9];
     if (field->Kind == TRangeKind::Field) out << " type " << int(field->Type);
     if (!field->Code.empty()) out << " \"" << Readable(field->Code) << "\"";
     if (field->Kind == TRangeKind::NoteContainer) out << (field->NoteKind == kEndnote ? " endnote" : " footnote");
     if (field->Flags) out << " flags " << int(field->Flags);
-    if (field->Linked()) out << " linked " << doc.HandleOf(field->Linked());
+    if (field->Linked()) out << " linked " << rangeName(doc.HandleOf(field->Linked()));
     if (field->DropCap)
       out << " dropcap " << int(field->DropCap->Position) << "/" << int(field->DropCap->Lines) << "/"
           << field->DropCap->Distance << "/" << field->DropCap->LineSpacing;

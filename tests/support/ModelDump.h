@@ -1,9 +1,12 @@
 // A readable dump of a document model for tests: every story's paragraphs with their tagged
 // text (properties, special characters and range-object bounds shown in brackets) and their
-// paragraph formats, then sections, styles, lists, range objects and table rows. Tests
+// paragraph formats, then sections, styles, lists, range objects (numbered by their place in
+// the document's list) and table rows. Tests
 // compare a loaded document's dump with an expected file; QLX_REBASELINE=1 rewrites it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +18,9 @@ class TPar;
 
 namespace qlx::test {
 
-// The tagged text of one paragraph, readable: "Hello [b=1]world[par]".
-std::string DumpTaggedText(const TPar& par);
+// The tagged text of one paragraph, readable: "Hello [b=1]world[par]". Range-object bounds
+// show their handle, or what `rangeName` makes of it.
+std::string DumpTaggedText(const TPar& par, const std::function<std::string(int32_t)>& rangeName = {});
 
 // The whole model, ending with the table rows that row-end tags name, in text order.
 std::string DumpModel(TDoc& doc);

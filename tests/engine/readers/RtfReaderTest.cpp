@@ -5,6 +5,8 @@
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 
+#include <algorithm>
+
 namespace qlx::test {
 namespace {
 
@@ -212,6 +214,29 @@ TEST_F(RtfReaderTest, HyperlinkStyleKeepsItsOwnFormatInsideATableOfContents) {
   EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Bold], 1);
   EXPECT_EQ(par.CharFormatAt(0)[TCharProp::Underline], 0);
   EXPECT_EQ(par.CharFormatAt(1)[TCharProp::Underline], 1);
+}
+
+TEST_F(RtfReaderTest, CharacterStylesWrapNoteNumbersAndLeaveNoStyleNumbersInTheText) {
+  // The style numbers are the file's own; the document keeps no character styles, so after
+  // the note numbers are found by them nothing may still name one.
+  const std::string rtf =
+      "{\\rtf1{\\stylesheet{\\*\\cs7\\additive\\super Footnote Reference;}{\\*\\cs9\\b Strong;}}"
+      "A{\\cs7\\super\\chftn{\\footnote\\pard{\\cs7\\super\\chftn} note}} {\\cs9\\b strong}\\par}";
+  TLoaded loaded = Load(rtf);
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TDoc& doc = *loaded.Doc;
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(DumpTaggedText(doc.Paragraph(i)).find("[cs="), std::string::npos);
+  }
+  // The style's format is the document's reference format, and the number in the note got
+  // its own mark.
+  EXPECT_EQ(doc.FootnoteReferenceFormat[TCharProp::Script], 1);
+  const auto& objects = doc.RangeObjects();
+  EXPECT_EQ(std::count_if(objects.begin(), objects.end(),
+                          [](const auto& f) { return f->Kind == TRangeKind::NoteOwnMark; }),
+            1);
+  EXPECT_EQ(doc.Paragraph(0).CharFormatAt(3)[TCharProp::Bold], 1);
 }
 
 TEST_F(RtfReaderTest, TheLoaderReadsRtfFromMemoryAndFromFiles) {
