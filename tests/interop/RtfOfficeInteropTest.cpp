@@ -1,0 +1,266 @@
+// Our RTF as an office suite reads it: every RTF fixture is loaded, saved as RTF, converted to
+// plain text by the suite's own reader (one headless run for all of them), and compared with
+// what our plain-text writer makes of the same document. Skipped only where the suite is not
+// installed.
+#include "engine/model/Doc.h"
+#include "engine/operations/ListNumbering.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/RtfWriter.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "engine/writers/TextEncodings.h"
+#include "foundation/Memory.h"
+#include "platform/Files.h"
+#include "platform/ProgramRun.h"
+#include "platform/Unicode.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+constexpr const char* kFixtures[] = {"bookmarks",      "char_format",  "codepages",    "fields",
+                                     "headers_footers", "info",         "list_tables",  "notes",
+                                     "par_format",     "pn_numbering", "sections",     "skipped_groups",
+                                     "style_tables",   "table_merged", "table_nested", "tabs_borders",
+                                     "unicode_uc"};
+
+// The suite starts slowly (a fresh profile the first time); the conversions themselves are quick.
+constexpr int32_t kConversionTimeoutMs = 150'000;
+
+// The suite's launcher on PATH, empty when it is not installed.
+String FindOfficeSuite() {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/usr/bin:/bin";
+  while (!folders.empty()) {
+    const size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+    if (folder.empty()) continue;
+    const String candidate = platform::Utf8ToUtf16(std::string(folder) + "/soffice");
+    if (platform::FileExists(candidate)) return candidate;
+  }
+  return {};
+}
+
+std::string ReadFile(const std::string& path) {
+  const auto bytes = platform::ReadWholeFile(platform::Utf8ToUtf16(path));
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+void WriteFile(const std::string& path, std::string_view data) {
+  ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), data)) << path;
+}
+
+// What the two texts may differ in without either being wrong: the byte-order mark, the line
+// ends and blank lines at the end.
+std::vector<std::string> NormalizedLines(std::string text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    line += c;
+  }
+  lines.push_back(line);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The suite gives the characters of symbol fonts in the private-use area (U+F020-U+F0FF);
+// our writer gives the font's own code, the character as the file holds it.
+std::string WithoutSymbolArea(const std::string& line) {
+  std::string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
+    if (i + 2 < line.size() && b(i) == 0xEF && b(i + 1) >= 0x80 && b(i + 1) <= 0x83 && b(i + 2) >= 0x80) {
+      const unsigned code = ((b(i + 1) & 0x3Fu) << 6 | (b(i + 2) & 0x3Fu)) & 0xFFu;
+      if (code >= 0x20) {
+        out += platform::Utf16ToUtf8(String(1, static_cast<char16_t>(code)));
+        i += 2;
+        continue;
+      }
+    }
+    out += line[i];
+  }
+  return out;
+}
+
+std::vector<std::string> SplitAt(const std::vector<std::string>& lines, char separator) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    size_t from = 0;
+    for (size_t at; (at = line.find(separator, from)) != std::string::npos; from = at + 1)
+      out.push_back(line.substr(from, at - from));
+    out.push_back(line.substr(from));
+  }
+  return out;
+}
+
+std::string TrimmedFront(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+// What the two writers do differently by design, taken out of both texts before they are
+// compared. Everything else must be the same.
+struct TDesignedDifferences {
+  // Our writer joins the cells of a row with tabs; the suite gives each cell its own line.
+  bool CellsOnLines = false;
+  // Our writer ends the paragraph that closes a section with a line end of its own; the suite
+  // writes nothing for a section break. Empty lines are then not compared.
+  bool SectionBreakLines = false;
+  // The labels our writer puts in front of list paragraphs ("* " for a bullet, the number
+  // text otherwise); the suite indents its own labels with blanks and draws bullets as
+  // bullets. Only the text after the label is compared on such lines.
+  std::vector<std::string> ListLabels;
+  // Whole lines whose difference is by design: page fields that the suite counts again and
+  // note numbers that our writer leaves out (see kLineDifferences).
+  std::vector<std::pair<std::string, std::string>> Lines;
+};
+
+struct TLineDifference {
+  const char* Fixture;
+  const char* Ours;
+  const char* Theirs;
+};
+
+// The suite lays the document out and writes what page fields give then, where our writer
+// keeps the result the file holds; and it writes note numbers into the text (also after a
+// note's own mark), which our writer leaves out.
+constexpr TLineDifference kLineDifferences[] = {
+    {"fields", "Page 3 of ?", "Page 1 of 1"},
+    {"notes", "Text more.", "Text1 morei."},
+    {"notes", "Custom*", "Custom*2"},
+};
+
+TDesignedDifferences DifferencesOf(TDoc& doc, const char* fixture) {
+  TDesignedDifferences d;
+  d.SectionBreakLines = doc.SectionCount() > 1;
+  TDocPlainTextSource source(doc);
+  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
+    const int32_t level = GetParFormatField(doc.Paragraph(i).Format, TParProp::TableLevel);
+    if (level > 0 && level != kUndefined32) d.CellsOnLines = true;
+    switch (source.ListLabelKind(i)) {
+      case TListLabelKind::Bullet: d.ListLabels.push_back("* "); break;
+      case TListLabelKind::Numbered: d.ListLabels.push_back(platform::Utf16ToUtf8(source.ListLabelText(i))); break;
+      case TListLabelKind::None: break;
+    }
+  }
+  for (const TLineDifference& line : kLineDifferences)
+    if (std::string_view(line.Fixture) == fixture) d.Lines.emplace_back(line.Ours, line.Theirs);
+  return d;
+}
+
+// Brings both texts to what they must share; on list lines, both become "<label> " and the text.
+void TakeOutDesignedDifferences(const TDesignedDifferences& d, std::vector<std::string>& ours,
+                                std::vector<std::string>& theirs) {
+  for (std::string& line : theirs) line = WithoutSymbolArea(line);
+  for (const auto& [mine, other] : d.Lines)
+    for (std::string& line : theirs)
+      if (line == other) line = mine;
+  if (d.CellsOnLines) {
+    ours = SplitAt(ours, '\t');
+    theirs = SplitAt(theirs, '\t');
+  }
+  if (d.SectionBreakLines) {
+    std::erase(ours, std::string());
+    std::erase(theirs, std::string());
+  }
+  if (d.ListLabels.empty() || ours.size() != theirs.size()) return;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    for (const std::string& label : d.ListLabels) {
+      if (label.empty() || !ours[i].starts_with(label)) continue;
+      const std::string text = TrimmedFront(std::string_view(ours[i]).substr(label.size()));
+      const std::string other = TrimmedFront(theirs[i]);
+      if (text.empty() || !other.ends_with(text)) continue;
+      // The suite's label: at most one word in front of the text (none for a level without
+      // number text, which it only indents), blanks around it.
+      const std::string theirLabel = other.substr(0, other.size() - text.size());
+      const size_t end = theirLabel.find_last_not_of(" \t");
+      const std::string word = end == std::string::npos ? std::string() : theirLabel.substr(0, end + 1);
+      if (word.find_first_of(" \t") != std::string::npos) continue;
+      ours[i] = theirs[i] = "<label> " + text;
+      break;
+    }
+  }
+}
+
+class RtfOfficeInterop : public test::RtfReaderTest {
+ protected:
+  static void SetUpTestSuite() {
+    test::RtfReaderTest::SetUpTestSuite();
+    // List labels are numbered on demand, as in the program.
+    InstallListRenumberer();
+  }
+
+  static std::string SaveRtf(TDoc& doc) {
+    RegisterRtfWriter();
+    TMemory memory;
+    TDocSavingOptions save;
+    save.ToMemory = true;
+    save.Target = &memory;
+    save.Format = kFormatRtf;
+    save.Range = WholeMainStoryRange(doc);
+    EXPECT_EQ(WriteDocument(doc, save), 0);
+    RegisterFormatWriter(TWriterKind::Rtf, {});
+    return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+  }
+};
+
+TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
+  const String soffice = FindOfficeSuite();
+  if (soffice.empty()) GTEST_SKIP() << "no office suite (soffice) on PATH; scripts/install-deps installs one";
+
+  const std::string folder = test::MakeScratchFolder();
+  const std::string inFolder = folder + "/rtf";
+  const std::string outFolder = folder + "/txt";
+  ASSERT_TRUE(platform::CreateDirectories(platform::Utf8ToUtf16(inFolder)));
+  std::vector<String> arguments = {u"-env:UserInstallation=file://" + platform::Utf8ToUtf16(folder + "/profile"),
+                                   u"--headless", u"--norestore", u"--convert-to", u"txt:Text",
+                                   u"--outdir", platform::Utf8ToUtf16(outFolder)};
+  std::vector<TDesignedDifferences> differences;
+  for (const char* name : kFixtures) {
+    SCOPED_TRACE(name);
+    TLoaded loaded = LoadFixture(name);
+    ASSERT_TRUE(loaded.Result.Ok);
+    differences.push_back(DifferencesOf(*loaded.Doc, name));
+    WriteFile(inFolder + "/" + name + ".rtf", SaveRtf(*loaded.Doc));
+    const TPlainTextReport report = SaveDocAsPlainText(
+        *loaded.Doc, platform::Utf8ToUtf16(folder + "/" + name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
+    ASSERT_EQ(report.Result, 0);
+    arguments.push_back(platform::Utf8ToUtf16(inFolder + "/" + name + ".rtf"));
+  }
+
+  const platform::TProgramRun run = platform::RunProgram(soffice, arguments, kConversionTimeoutMs);
+  ASSERT_TRUE(run.Started);
+  ASSERT_FALSE(run.TimedOut) << "the conversion ran longer than " << kConversionTimeoutMs << " ms:\n" << run.Output;
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+
+  for (size_t f = 0; f < std::size(kFixtures); ++f) {
+    const std::string name = kFixtures[f];
+    SCOPED_TRACE(name);
+    const std::string theirText = ReadFile(outFolder + "/" + name + ".txt");
+    ASSERT_NE(theirText, "<missing>") << "the suite wrote no text for it:\n" << run.Output;
+    std::vector<std::string> ours = NormalizedLines(ReadFile(folder + "/" + name + ".txt"));
+    std::vector<std::string> theirs = NormalizedLines(theirText);
+    TakeOutDesignedDifferences(differences[f], ours, theirs);
+    EXPECT_EQ(theirs, ours);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
