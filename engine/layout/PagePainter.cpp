@@ -119,7 +119,15 @@ class TPagePaint {
   void PaintListLabel(TLine& line, int32_t x, int32_t y, const TLinePaintOptions& options);
   void PaintLineNumber(TLine& line, int32_t x, int32_t y, bool dimmed);
   void PaintCellBackground(TCellBox& cell, TPoint origin, bool dimmed);
-  void PaintTableBorders(TBox& table, TPoint origin, bool dimmed);
+  // A cell box painted in a table part: its own, or a repeated header row's borrowed from
+  // the part that holds the table's start, moved by `shift`.
+  struct TPartCell {
+    TCellBox* Cell;
+    TPoint Shift;
+  };
+  std::vector<TPartCell> CellsOfPart(TBox& table);
+  void PaintTable(TBox& table, TPoint origin, bool headerFooter, bool dimmed);
+  void PaintTableBorders(TBox& table, const std::vector<TPartCell>& cells, TPoint origin, bool dimmed);
   void PaintSegment(const TBorderSegment& s, const TRect& part, bool dimmed);
   void PaintNoteSeparator(TBox& area, TPoint origin);
   void PaintColumnSeparators(TBox& band, TPoint origin);
@@ -265,10 +273,11 @@ void TPagePaint::PaintBox(TBox& box, TPoint origin, bool headerFooter) {
     C.IntersectClipRect(device);
     PaintChildren(box, origin, headerFooter);
     C.RestoreClip();
+  } else if (box.Kind == TBoxKind::Table) {
+    PaintTable(box, origin, headerFooter, dimmed);
   } else {
     PaintChildren(box, origin, headerFooter);
   }
-  if (box.Kind == TBoxKind::Table) PaintTableBorders(box, origin, dimmed);
 
   const bool inColumn = box.Parent != nullptr && box.Parent->Has(BoxFlag::Column);
   if (inColumn && box.Has(BoxFlag::Area) && box.Insets.Top > 0 &&
@@ -442,21 +451,66 @@ void TPagePaint::PaintCellBackground(TCellBox& cell, TPoint origin, bool dimmed)
              dimmed ? LightenColor(colour) : colour);
 }
 
+bool IsRealCell(const TBox* box) {
+  return box != nullptr && box->Kind == TBoxKind::Cell && !box->Has(BoxFlag::HiddenCell) &&
+         !box->Has(BoxFlag::RowEnd) && static_cast<const TCellBox*>(box)->CellIndex >= 0;
+}
+
+TTableBox* FindTableStart(TBox& box, int32_t firstPar) {
+  if (box.Kind == TBoxKind::Table && box.Has(BoxFlag::TableStart) &&
+      static_cast<TTableBox&>(box).FirstParagraph == firstPar)
+    return &static_cast<TTableBox&>(box);
+  for (TBox* child : box.Children)
+    if (child != nullptr)
+      if (TTableBox* found = FindTableStart(*child, firstPar)) return found;
+  return nullptr;
+}
+
+// A continuation part keeps room for the table's header rows above its first row; their cell
+// boxes stay in the part that holds the table's start, and are painted again from there.
+std::vector<TPagePaint::TPartCell> TPagePaint::CellsOfPart(TBox& table) {
+  std::vector<TPartCell> cells;
+  auto& part = static_cast<TTableBox&>(table);
+  if (Page.Doc != nullptr && !table.Has(BoxFlag::TableStart) && table.Has(BoxFlag::RepeatedHeaders) &&
+      part.HeaderRowCount > 0) {
+    const TDocLayout& layout = DocLayout(*Page.Doc);
+    TTableBox* start = nullptr;
+    for (int32_t i = std::min(Page.PageIndex, layout.PageCount() - 1); i >= 0 && start == nullptr; --i)
+      if (TPage* page = layout.Page(i); page != nullptr && page != &Page) start = FindTableStart(*page, part.FirstParagraph);
+    if (start != nullptr) {
+      const TPoint shift{part.Insets.Left - start->Insets.Left, 0};
+      for (TBox* child : start->Children)
+        if (IsRealCell(child) && static_cast<TCellBox*>(child)->RowRange.End.Par <= part.HeaderRowsEnd)
+          cells.push_back({static_cast<TCellBox*>(child), shift});
+    }
+  }
+  for (TBox* child : table.Children)
+    if (IsRealCell(child)) cells.push_back({static_cast<TCellBox*>(child), {0, 0}});
+  return cells;
+}
+
+void TPagePaint::PaintTable(TBox& table, TPoint origin, bool headerFooter, bool dimmed) {
+  const std::vector<TPartCell> cells = CellsOfPart(table);
+  for (const TPartCell& c : cells)
+    if (c.Cell->Parent != &table)
+      PaintBox(*c.Cell, {origin.X + c.Cell->Bounds.Left + c.Shift.X, origin.Y + c.Cell->Bounds.Top + c.Shift.Y},
+               headerFooter);
+  PaintChildren(table, origin, headerFooter);
+  PaintTableBorders(table, cells, origin, dimmed);
+}
+
 // Every real cell's edges become segments; where cells share an edge the stronger border wins
 // each stretch, and corners are lengthened by half the crossing border so lines join.
-void TPagePaint::PaintTableBorders(TBox& table, TPoint origin, bool dimmed) {
+void TPagePaint::PaintTableBorders(TBox& table, const std::vector<TPartCell>& cells, TPoint origin, bool dimmed) {
   if (Page.Doc == nullptr) return;
   const bool gridlines = OnScreen && O.ShowGridlines;
   TBorderSegments segments(gridlines);
-  for (TBox* child : table.Children) {
-    if (child == nullptr || child->Kind != TBoxKind::Cell || child->Has(BoxFlag::HiddenCell) ||
-        child->Has(BoxFlag::RowEnd))
-      continue;
-    TCellBox& cell = static_cast<TCellBox&>(*child);
-    if (cell.CellIndex < 0) continue;
+  for (const TPartCell& c : cells) {
+    TCellBox& cell = *c.Cell;
     const TCellPaintStyle style = CellPaintStyleOf(*Page.Doc, cell, O.Cells);
-    const TRect r = Device({origin.X + cell.Bounds.Left, origin.Y + cell.Bounds.Top, origin.X + cell.Bounds.Right,
-                            origin.Y + cell.Bounds.Bottom});
+    const TPoint at{origin.X + c.Shift.X, origin.Y + c.Shift.Y};
+    const TRect r = Device({at.X + cell.Bounds.Left, at.Y + cell.Bounds.Top, at.X + cell.Bounds.Right,
+                            at.Y + cell.Bounds.Bottom});
     auto width = [&](TCellSide side, bool vertical) {
       const TBorder& b = style.Borders[std::size_t(side)];
       if (b.Style == kBorderStyleNone) return gridlines ? 1 : 0;

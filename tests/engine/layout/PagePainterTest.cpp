@@ -390,5 +390,94 @@ TEST_F(PagePainterTest, GeometryScalesWithTheTargetResolution) {
   EXPECT_EQ(shapes.Calls[4], std::make_pair(TShapeLayer::Body, TShapePass::SelectionFrames));
 }
 
+// A table whose first row repeats: the page that continues it paints the header row again
+// above its first row, from the cells of the part that holds the table's start.
+TEST_F(PagePainterTest, ContinuedTableRepeatsItsHeaderRow) {
+  std::vector<TTestRow> rows{{.CellLines = {1, 1}, .RepeatAsHeader = true}};
+  for (int i = 0; i < 16; ++i) rows.push_back({.CellLines = {1, 1}});
+  AddTable(rows);
+  Paginate();
+  NoShading();
+  ASSERT_GE(DocLayout(*Doc).PageCount(), 2);
+  TStandInCellStyles styles;
+  styles.Style = [](const TCellBox& cell) {
+    TCellPaintStyle s;
+    for (TBorder& b : s.Borders) b = Line(10, 0x000000);
+    s.Shading = cell.RowSequence == 0 ? kBlue : kColorAuto;
+    return s;
+  };
+  Request.Options.Cells = &styles;
+  Request.Margin = 0;
+  for (int32_t page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page);
+    platform::TSurface surface;
+    Render(Page(page), surface);
+    const TRect header = ColourBox(surface, kBluePixel);
+    ASSERT_FALSE(header.IsEmpty());
+    // At the top of the body, one row high, as wide as the two cells of an inch each.
+    EXPECT_NEAR(header.Top, 48, 2);
+    EXPECT_NEAR(header.Width(), 192, 3);
+    EXPECT_LT(header.Height(), 40);
+    // Its text is painted again too.
+    EXPECT_FALSE(InkBox(surface, {header.Left + 2, header.Top + 2, header.Right - 2, header.Bottom - 2}, kBluePixel).IsEmpty());
+  }
+}
+
+// Line numbers stand left of the text column; a list label ends where its paragraph's text
+// starts, in the hanging indent.
+TEST_F(PagePainterTest, LineNumbersAndListLabelsStandLeftOfTheText) {
+  TPageFormat& pf = FirstSection().PageFormat;
+  pf.LineNumberingCountBy = 1;
+  pf.LineNumberingStart = 1;
+  pf.LineNumberingDistance = 360;
+  const int32_t item = AddText(u"Listed item text", [](TPar& par) {
+    SetParFormatField(par.Format, TParProp::LeftIndent, 720);
+    SetParFormatField(par.Format, TParProp::FirstIndent, -360);
+  });
+  auto label = Doc->CreatePar();
+  label->AppendTag(static_cast<uint8_t>(TCharProp::Font), Fonts.FindFont(u"Liberation Sans"));
+  label->AppendTag(static_cast<uint8_t>(TCharProp::Size), 20);
+  label->AppendText(u"7.");
+  label->RecountLength();
+  Doc->Paragraph(item).SetLabel(std::move(label));
+  Paginate();
+  const TLine& line = *Doc->Paragraph(item).Lines.front();
+  ASSERT_EQ(line.LineNumber, 1);
+  Request.Margin = 0;
+  platform::TSurface surface;
+  Render(Page(0), surface);
+  const int32_t textLeft = 48 + 48;  // margin plus the left indent, in pixels
+  const int32_t top = 48, bottom = 48 + 20;
+  // The number: right of the page edge, ending at the numbering distance left of the margin.
+  const TRect number = InkBox(surface, {0, top, 48, bottom}, 0xFFFFFF);
+  ASSERT_FALSE(number.IsEmpty());
+  EXPECT_LE(number.Right, 48 - 24 + 1);
+  // The label: between the margin and the text, ending where the text starts.
+  const TRect labelInk = InkBox(surface, {48, top, textLeft, bottom}, 0xFFFFFF);
+  ASSERT_FALSE(labelInk.IsEmpty());
+  EXPECT_LE(labelInk.Right, textLeft);
+  EXPECT_GE(labelInk.Right, textLeft - 8);
+}
+
+// The colour mode's margin colour fills the four margins; the corners take a shade apart; the
+// text area stays the page's colour.
+TEST_F(PagePainterTest, MarginShadingFillsTheMarginsAndShadesTheCorners) {
+  AddText(u"Text.");
+  Paginate();
+  Request.Options.MarginColor = 0x808080;
+  Request.Margin = 0;
+  platform::TSurface surface;
+  Render(Page(0), surface);
+  EXPECT_EQ(surface.PixelAt(100, 10), 0x808080u);   // top strip
+  EXPECT_EQ(surface.PixelAt(5, 100), 0x808080u);    // left strip
+  EXPECT_EQ(surface.PixelAt(5, 5), 0x7C7C7Cu);      // corner: each channel 4 darker
+  EXPECT_EQ(surface.PixelAt(200, 150), 0xFFFFFFu);  // text area
+  // Printing shows no margin colour.
+  Request.Screen = false;
+  platform::TSurface printed;
+  Render(Page(0), printed);
+  EXPECT_EQ(printed.PixelAt(100, 10), 0xFFFFFFu);
+}
+
 }  // namespace
 }  // namespace qlx::test
