@@ -5,10 +5,12 @@
 #include "engine/layout/CellPaintStyle.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/Line.h"
+#include "engine/layout/ModelTableSource.h"
 #include "engine/layout/PageShapePainter.h"
 #include "engine/model/BorderSets.h"
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
+#include "engine/model/TableRow.h"
 #include "platform/Canvas.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/support/RenderToPng.h"
@@ -198,7 +200,7 @@ TEST_F(PagePainterTest, PageOfUnderlinesAndMarksMatchesExpectedImage) {
   Paginate();
   Request.Options.Lines.ShowMarks = true;
   platform::TSurface surface;
-  Render(Page(0), surface);
+  Render(Page(0), surface, 96, 150);
   EXPECT_TRUE(MatchesExpectedPng(surface, "page_underlines_marks"));
 }
 
@@ -477,6 +479,94 @@ TEST_F(PagePainterTest, MarginShadingFillsTheMarginsAndShadesTheCorners) {
   platform::TSurface printed;
   Render(Page(0), printed);
   EXPECT_EQ(printed.PixelAt(100, 10), 0xFFFFFFu);
+}
+
+// Without a collapse result every cell paints its own record from the model's row: its
+// shading, and on an edge two cells share, the stronger of their two borders.
+TEST_F(PagePainterTest, ModelCellsPaintTheirOwnBordersAndShading) {
+  AddText(u"Before.");
+  auto row = std::make_unique<TTableRow>();
+  row->Format = TemplateRowFormat(3);
+  row->Format.Cell(0).Right = 1440;
+  row->Format.Cell(1).Right = 2880;
+  row->Format.Cell(2).Right = 4320;
+  row->Format.Cell(0).Shading = kBlue;
+  row->Format.Cell(1).Border(TCellSide::Right) = Line(30, kRed);  // beside cell 2's thin black left
+  row->Format.Cell(2).Border(TCellSide::Left) = Line(10, 0x000000);
+  const TObjHandle handle = Doc->AddTableRow(std::move(row));
+  auto inTable = [](TPar& par) { SetParFormatField(par.Format, TParProp::TableLevel, 1); };
+  for (const char16_t* text : {u"one", u"two", u"three"}) AddText(text, inTable, 20, TStory::Main, SpecialChar::CellEnd);
+  // The row-end mark names the row record.
+  auto end = Doc->CreatePar();
+  end->Format = DefaultParFormat();
+  SetParFormatField(end->Format, TParProp::TableLevel, 1);
+  end->AppendTag(static_cast<uint8_t>(TTagKind::RowEnd), handle);
+  end->RecountLength();
+  Doc->AppendParagraph(TStory::Main, std::move(end));
+  AddText(u"After.");
+  DocLayout(*Doc).Tables = &ModelTableSource();
+  Paginate();
+  Request.Margin = 0;
+  platform::TSurface surface;
+  Render(Page(0), surface);
+  const TRect shaded = ColourBox(surface, kBluePixel);
+  ASSERT_FALSE(shaded.IsEmpty());
+  EXPECT_NEAR(shaded.Width(), 96, 2) << "the first cell, an inch wide";
+  const TRect red = ColourBox(surface, kRedPixel);
+  ASSERT_FALSE(red.IsEmpty());
+  EXPECT_EQ(red.Width(), 2) << "one 30-twip line, centred on the shared edge";
+  EXPECT_NEAR(red.Left + 1, 48 + 192, 1);
+  for (int32_t y = red.Top + 2; y < red.Bottom - 2; ++y) {
+    ASSERT_NE(surface.PixelAt(red.Left - 1, y), 0x000000u) << "no black beside the red line at " << y;
+    ASSERT_NE(surface.PixelAt(red.Right, y), 0x000000u) << y;
+  }
+}
+
+// The view repaints only what its clip asks for: nothing outside the canvas's clip changes,
+// and a table without borders shows gridlines only on the screen, only when asked for.
+TEST_F(PagePainterTest, PaintingKeepsToTheClipAndGridlinesToTheScreen) {
+  AddTable({{.CellLines = {1, 1}}, {.CellLines = {1, 1}}});
+  Paginate();
+  NoShading();
+  TStandInCellStyles styles;
+  styles.Style = [](const TCellBox&) {
+    TCellPaintStyle s;
+    for (TBorder& b : s.Borders) b = NoLine();
+    return s;
+  };
+  Request.Options.Cells = &styles;
+  Request.Margin = 0;
+  auto greyPixels = [](platform::TSurface& s) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < s.Height(); ++y)
+      for (int32_t x = 0; x < s.Width(); ++x) n += s.PixelAt(x, y) == 0x808080;
+    return n;
+  };
+  platform::TSurface plain, grid, printed;
+  Render(Page(0), plain);
+  EXPECT_EQ(greyPixels(plain), 0);
+  Request.Options.ShowGridlines = true;
+  Render(Page(0), grid);
+  EXPECT_GT(greyPixels(grid), 100);
+  Request.Screen = false;
+  Render(Page(0), printed);
+  EXPECT_EQ(greyPixels(printed), 0);
+
+  // The same page painted through a clip of its left half: the right half keeps the
+  // canvas's colour, the left half is what a full paint gives.
+  platform::TSurface clipped;
+  const int32_t w = grid.Width(), h = grid.Height();
+  ASSERT_TRUE(clipped.Allocate(w, h));
+  clipped.Canvas().FillRect(clipped.Bounds(), 0x123456);
+  clipped.Canvas().SetClipRect({0, 0, w / 2, h});
+  TPageTarget target;
+  target.Canvas = &clipped.Canvas();
+  Request.Screen = true;
+  PaintPage(Page(0), Fonts, target, 0, 0, Request.Options);
+  clipped.Flush();
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      ASSERT_EQ(clipped.PixelAt(x, y), x < w / 2 ? grid.PixelAt(x, y) : platform::TPixel(0x563412)) << x << "," << y;
 }
 
 }  // namespace
