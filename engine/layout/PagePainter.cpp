@@ -5,6 +5,7 @@
 #include "engine/layout/Box.h"
 #include "engine/layout/CellPaintStyle.h"
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/HeaderFooterLabels.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/LineFormatter.h"
 #include "engine/layout/PageShapePainter.h"
@@ -638,25 +639,24 @@ void TPagePaint::PaintHeaderFooterLabels() {
                                   : (box ? box->Bounds.Bottom : section->PageFormat.TopMargin);
     C.DrawLine({page.Left, DY(top) - U}, {page.Right, DY(top) - U}, colour, platform::TPenStyle::Dotted);
     C.DrawLine({page.Left, DY(bottom)}, {page.Right, DY(bottom)}, colour, platform::TPenStyle::Dotted);
-    // Which slot of the section shows here names the label.
+    // The label names the kind of page (first of its section, even, odd) as pagination
+    // chose the header for it; a header taken over from an earlier section says so.
+    const TSection& first = *doc->SectionsInOrder().front();
+    const TLine* firstLine = Page.FindFirstLine({BoxArea::Body});
+    const bool firstPage = firstLine != nullptr && firstLine->Par != nullptr && firstLine->Index == 0 &&
+                           firstLine->Par->GetIndex() == section->FirstPar;
+    const bool facing = first.PageFormat.FacingPages != 0;
+    const THeaderFooterSlot slot = HeaderFooterSlotForPage(footer, firstPage, (Page.PageIndex + 1) % 2 == 0, facing,
+                                                           section->PageFormat.DifferentFirstPage != 0);
+    const String name = HeaderFooterLabelText(slot, facing, sectionNumber, doc->SectionCount());
     const TObjHandle handle = field != nullptr ? doc->HandleOf(field) : 0;
-    int32_t slot = -1;
+    bool own = false;
     for (int32_t s = 0; s < kHeaderFooterSlotCount; ++s)
-      if (handle != 0 && section->Slot(THeaderFooterSlot(s)) == int32_t(handle)) slot = s;
-    String name = footer ? u"Footer" : u"Header";
-    const bool first = slot == int32_t(THeaderFooterSlot::FirstHeader) || slot == int32_t(THeaderFooterSlot::FirstFooter);
-    const bool even = slot == int32_t(THeaderFooterSlot::EvenHeader) || slot == int32_t(THeaderFooterSlot::EvenFooter);
-    if (first) name = footer ? u"First Page Footer" : u"First Page Header";
-    else if (section->PageFormat.FacingPages && even) name = footer ? u"Even Page Footer" : u"Even Page Header";
-    else if (section->PageFormat.FacingPages) name = footer ? u"Odd Page Footer" : u"Odd Page Header";
-    if (doc->SectionCount() > 1) {
-      const std::string n = std::to_string(sectionNumber);
-      name = u"Section " + String(n.begin(), n.end()) + u" " + name;
-    }
+      own = own || (handle != 0 && section->Slot(THeaderFooterSlot(s)) == int32_t(handle));
     const int32_t offset = 4 * U;
     const int32_t labelLeft = O.ShowTextBoundaries ? DX(section->PageFormat.LeftMargin) : page.Left;
     PaintLabel(name, labelLeft + offset, footer ? DY(bottom) : DY(top) - U, !footer, false);
-    if (field != nullptr && slot < 0) PaintLabel(u"Same as Previous", page.Right - offset, footer ? DY(bottom) : DY(top) - U, !footer, true);
+    if (field != nullptr && !own) PaintLabel(u"Same as Previous", page.Right - offset, footer ? DY(bottom) : DY(top) - U, !footer, true);
   }
 }
 
@@ -665,7 +665,7 @@ void TPagePaint::PaintLabel(const String& text, int32_t x, int32_t y, bool above
   TCharFormat format = DefaultCharFormat();
   const int32_t face = Fonts.FindFont(u"Arial");
   if (face != kNoFont) format[TCharProp::Font] = face;
-  const int32_t points = T.Zoom <= 50 ? 7 : 8;
+  const int32_t points = HeaderFooterLabelPoints(T.Zoom);
   format[TCharProp::Size] = 2 * points;
   // The interface font follows the target's resolution, not the zoom.
   TSharedFont& font = Fonts.SelectSharedFont(format, PaintFontHeight(2 * points, T.DpiY, 100), false, nullptr);

@@ -4,6 +4,7 @@
 #include "engine/layout/Box.h"
 #include "engine/layout/CellPaintStyle.h"
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/HeaderFooterLabels.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/ModelTableSource.h"
 #include "engine/layout/PageShapePainter.h"
@@ -184,6 +185,32 @@ TEST(BorderSegmentsTest, StrongerBorderWinsEachOverlap) {
   EXPECT_EQ(all[0].Border.Style, kBorderStyleNone);
   EXPECT_EQ(all[1].Start, 0);
   EXPECT_EQ(all[1].End, 20);
+}
+
+TEST(HeaderFooterLabelsTest, NameTheKindOfPageAndTheSection) {
+  struct TCase {
+    THeaderFooterSlot Slot;
+    bool Facing;
+    int32_t Section, Sections;
+    const char16_t* Want;
+  };
+  const TCase cases[] = {
+      {THeaderFooterSlot::Header, false, 1, 1, u"Header"},
+      {THeaderFooterSlot::Footer, false, 1, 1, u"Footer"},
+      {THeaderFooterSlot::EvenHeader, true, 1, 1, u"Even Page Header"},
+      {THeaderFooterSlot::Header, true, 1, 1, u"Odd Page Header"},
+      {THeaderFooterSlot::EvenFooter, true, 1, 1, u"Even Page Footer"},
+      {THeaderFooterSlot::FirstHeader, true, 1, 1, u"First Page Header"},
+      {THeaderFooterSlot::FirstFooter, false, 2, 3, u"Section 2 First Page Footer"},
+      {THeaderFooterSlot::Header, false, 3, 3, u"Section 3 Header"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Want, c.Want + std::char_traits<char16_t>::length(c.Want)));
+    EXPECT_EQ(HeaderFooterLabelText(c.Slot, c.Facing, c.Section, c.Sections), c.Want);
+  }
+  EXPECT_EQ(HeaderFooterLabelPoints(50), 7);
+  EXPECT_EQ(HeaderFooterLabelPoints(51), 8);
+  EXPECT_EQ(HeaderFooterLabelPoints(200), 8);
 }
 
 // Every underline kind and the formatting marks, on a page.
