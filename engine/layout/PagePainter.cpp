@@ -134,7 +134,7 @@ class TPagePaint {
   void PaintColumnSeparators(TBox& band, TPoint origin);
   void PaintTextBoundaries();
   void PaintHeaderFooterLabels();
-  void PaintLabel(const String& text, int32_t x, int32_t baselineFromTop, bool above, bool alignRight);
+  void PaintLabel(const String& text, int32_t x, int32_t y, bool above, bool alignRight);
   void Shapes(TShapeLayer layer, TShapePass pass);
 
   TPage& Page;

@@ -9,6 +9,7 @@
 #include "engine/layout/ModelTableSource.h"
 #include "engine/layout/PageShapePainter.h"
 #include "engine/model/BorderSets.h"
+#include "engine/model/CompoundFragment.h"
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
 #include "engine/model/TableRow.h"
@@ -594,6 +595,30 @@ TEST_F(PagePainterTest, PaintingKeepsToTheClipAndGridlinesToTheScreen) {
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
       ASSERT_EQ(clipped.PixelAt(x, y), x < w / 2 ? grid.PixelAt(x, y) : platform::TPixel(0x563412)) << x << "," << y;
+}
+
+// A footnote separator is two inches long; where notes continue from the previous page it
+// runs across the whole column.
+TEST_F(PagePainterTest, ContinuedFootnotesGetASeparatorAcrossTheColumn) {
+  PageLayoutTest::AddParagraph(2);
+  PageLayoutTest::AddParagraph(1, {.FootnoteLines = 16});
+  PageLayoutTest::AddParagraph(2);
+  Paginate();
+  NoShading();
+  ASSERT_GE(DocLayout(*Doc).PageCount(), 2);
+  ASSERT_TRUE(Page(0).PendingFootnotes != nullptr && !IsEmpty(Page(0).PendingFootnotes)) << "the note continues";
+  Request.Margin = 0;
+  const int32_t widths[] = {192, 288};  // 2880 twips; the column's 4320
+  for (int32_t page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page);
+    platform::TSurface surface;
+    Render(Page(page), surface);
+    const TRect separator = ColourBox(surface, 0xC0C0C0);
+    ASSERT_FALSE(separator.IsEmpty());
+    EXPECT_EQ(separator.Left, 48);
+    EXPECT_EQ(separator.Width(), widths[page]);
+    EXPECT_EQ(separator.Height(), 1);
+  }
 }
 
 }  // namespace
