@@ -5,6 +5,8 @@
 #include "engine/model/TableRow.h"
 #include "engine/operations/TableQueries.h"
 
+#include <vector>
+
 namespace qlx {
 
 TCellPaintStyle OwnCellPaintStyle(TDoc& doc, const TCellBox& cell) {
@@ -17,6 +19,18 @@ TCellPaintStyle OwnCellPaintStyle(TDoc& doc, const TCellBox& cell) {
   const TTableCell& record = row->Format.Cell(cell.CellIndex);
   style.Borders = record.Borders;
   style.Shading = record.Shading;
+  // A vertically merged cell ends with the bottom of the last cell it takes in: the one with
+  // the same right boundary in the last row of the merge.
+  const TBox* part = cell.Parent;
+  if (cell.MergeLastRow > cell.RowSequence && part != nullptr && part->Kind == TBoxKind::Table) {
+    std::vector<TTableRow*> rows;
+    TableRowsOfParagraph(doc, static_cast<const TTableBox*>(part)->FirstParagraph, &rows);
+    if (cell.MergeLastRow < static_cast<int32_t>(rows.size()) && rows[std::size_t(cell.MergeLastRow)] != nullptr) {
+      const TTableRowFormat& last = rows[std::size_t(cell.MergeLastRow)]->Format;
+      const int32_t index = FindCellByRight(last, record.Right);
+      if (index >= 0 && index < last.Count()) style.Borders[3] = last.Cell(index).Border(TCellSide::Bottom);
+    }
+  }
   return style;
 }
 

@@ -27,8 +27,10 @@ class ICellPaintStyles {
   virtual bool CellStyle(const TCellBox& cell, TCellPaintStyle& out) const = 0;
 };
 
-// The cell's own record (found through the row-end mark of its row): its borders and shading.
-// A cell whose row or record cannot be found paints no border and no shading.
+// The cell's own record (found through the row-end mark of its row): its borders and shading;
+// a vertically merged cell (MergeLastRow past its own row) takes the bottom border of the cell
+// with its right boundary in the merge's last row. A cell whose row or record cannot be found
+// paints no border and no shading.
 TCellPaintStyle OwnCellPaintStyle(TDoc& doc, const TCellBox& cell);
 
 // The style painted for a cell: the collapse result when `styles` knows the cell, else its own.

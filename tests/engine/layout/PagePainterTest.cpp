@@ -119,6 +119,24 @@ class PagePainterTest : public PageLayoutTest {
       SetParFormatField(Doc->Paragraph(i).Format, TParProp::Shading, -1);
   }
 
+  // A table row of the model: a cell paragraph per text, an inch wide each, and the row-end
+  // mark naming a row record made from the template and changed by `tweak`.
+  void AddModelRow(const std::vector<const char16_t*>& texts, const std::function<void(TTableRowFormat&)>& tweak) {
+    auto row = std::make_unique<TTableRow>();
+    row->Format = TemplateRowFormat(int32_t(texts.size()));
+    for (int32_t i = 0; i < int32_t(texts.size()); ++i) row->Format.Cell(i).Right = 1440 * (i + 1);
+    tweak(row->Format);
+    const TObjHandle handle = Doc->AddTableRow(std::move(row));
+    auto inTable = [](TPar& par) { SetParFormatField(par.Format, TParProp::TableLevel, 1); };
+    for (const char16_t* text : texts) AddText(text, inTable, 20, TStory::Main, SpecialChar::CellEnd);
+    auto end = Doc->CreatePar();
+    end->Format = DefaultParFormat();
+    SetParFormatField(end->Format, TParProp::TableLevel, 1);
+    end->AppendTag(static_cast<uint8_t>(TTagKind::RowEnd), handle);
+    end->RecountLength();
+    Doc->AppendParagraph(TStory::Main, std::move(end));
+  }
+
   TPage& Page(int32_t i) {
     TPage* page = DocLayout(*Doc).Page(i);
     if (page == nullptr) throw std::runtime_error("no such page");
@@ -513,24 +531,11 @@ TEST_F(PagePainterTest, MarginShadingFillsTheMarginsAndShadesTheCorners) {
 // shading, and on an edge two cells share, the stronger of their two borders.
 TEST_F(PagePainterTest, ModelCellsPaintTheirOwnBordersAndShading) {
   AddText(u"Before.");
-  auto row = std::make_unique<TTableRow>();
-  row->Format = TemplateRowFormat(3);
-  row->Format.Cell(0).Right = 1440;
-  row->Format.Cell(1).Right = 2880;
-  row->Format.Cell(2).Right = 4320;
-  row->Format.Cell(0).Shading = kBlue;
-  row->Format.Cell(1).Border(TCellSide::Right) = Line(30, kRed);  // beside cell 2's thin black left
-  row->Format.Cell(2).Border(TCellSide::Left) = Line(10, 0x000000);
-  const TObjHandle handle = Doc->AddTableRow(std::move(row));
-  auto inTable = [](TPar& par) { SetParFormatField(par.Format, TParProp::TableLevel, 1); };
-  for (const char16_t* text : {u"one", u"two", u"three"}) AddText(text, inTable, 20, TStory::Main, SpecialChar::CellEnd);
-  // The row-end mark names the row record.
-  auto end = Doc->CreatePar();
-  end->Format = DefaultParFormat();
-  SetParFormatField(end->Format, TParProp::TableLevel, 1);
-  end->AppendTag(static_cast<uint8_t>(TTagKind::RowEnd), handle);
-  end->RecountLength();
-  Doc->AppendParagraph(TStory::Main, std::move(end));
+  AddModelRow({u"one", u"two", u"three"}, [](TTableRowFormat& f) {
+    f.Cell(0).Shading = kBlue;
+    f.Cell(1).Border(TCellSide::Right) = Line(30, kRed);  // beside cell 2's thin black left
+    f.Cell(2).Border(TCellSide::Left) = Line(10, 0x000000);
+  });
   AddText(u"After.");
   DocLayout(*Doc).Tables = &ModelTableSource();
   Paginate();
@@ -619,6 +624,35 @@ TEST_F(PagePainterTest, ContinuedFootnotesGetASeparatorAcrossTheColumn) {
     EXPECT_EQ(separator.Width(), widths[page]);
     EXPECT_EQ(separator.Height(), 1);
   }
+}
+
+// A cell merged down over the next row paints the bottom border of the last cell it takes in.
+TEST_F(PagePainterTest, VerticallyMergedCellEndsWithTheLastRowsBottomBorder) {
+  AddModelRow({u"merged", u"b"}, [](TTableRowFormat& f) {
+    f.Cell(0).Merged = f.Cell(0).MergeKind = 1;
+    f.Cell(0).Border(TCellSide::Bottom) = Line(10, 0x000000);
+  });
+  AddModelRow({u"", u"d"}, [](TTableRowFormat& f) {
+    f.Cell(0).Merged = 1;
+    f.Cell(0).Border(TCellSide::Bottom) = Line(40, kRed);
+  });
+  DocLayout(*Doc).Tables = &ModelTableSource();
+  Paginate();
+  TCellBox* first = nullptr;
+  std::function<void(TBox&)> find = [&](TBox& box) {
+    if (box.Kind == TBoxKind::Cell && static_cast<TCellBox&>(box).CellIndex == 0 && first == nullptr)
+      first = &static_cast<TCellBox&>(box);
+    for (TBox* child : box.Children) find(*child);
+  };
+  find(Page(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(OwnCellPaintStyle(*Doc, *first).Borders[3].Width, 10) << "a cell merged with nothing keeps its own";
+  // Table layout marks the merge's last row on its first cell.
+  first->MergeLastRow = first->RowSequence + 1;
+  const TCellPaintStyle style = OwnCellPaintStyle(*Doc, *first);
+  EXPECT_EQ(style.Borders[3].Width, 40);
+  EXPECT_EQ(style.Borders[3].Color, int32_t(kRed));
+  first->MergeLastRow = 0;
 }
 
 }  // namespace
