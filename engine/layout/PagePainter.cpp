@@ -181,6 +181,9 @@ void TPagePaint::Run() {
     if (O.ShowTextBoundaries) PaintTextBoundaries();
     if (O.EditingHeaderFooter) PaintHeaderFooterLabels();
   }
+  // FIXME: the handles of the table under the mouse, the table resize guides and the anchor
+  // glyph of selected shapes need the view's mouse and drag state, which the options do not
+  // carry yet.
   if (OnScreen) Shapes(TShapeLayer::Body, TShapePass::SelectionFrames);
   if (O.PageEdgeColor != kNoPaint) {
     for (int32_t i = 0; i < U; ++i)
