@@ -47,6 +47,21 @@ void RenderParagraphs(TFontManager& fonts, const TRenderRequest& request, platfo
   out.Flush();
 }
 
+void RenderPage(TFontManager& fonts, TPage& page, const TPageRenderRequest& request, platform::TSurface& out) {
+  TPageTarget target;
+  target.DpiX = target.DpiY = request.Dpi;
+  target.Zoom = request.Zoom;
+  target.Path = request.Path;
+  target.Screen = request.Screen;
+  const TSize size = PagePixelSize(page, target);
+  out.Allocate(std::max(1, size.Width + 2 * request.Margin), std::max(1, size.Height + 2 * request.Margin));
+  // Grey around the page shows where the page ends.
+  out.Canvas().FillRect(out.Bounds(), 0x909090);
+  target.Canvas = &out.Canvas();
+  PaintPage(page, fonts, target, request.Margin, request.Margin, request.Options);
+  out.Flush();
+}
+
 std::string SurfaceToPng(const platform::TSurface& surface) {
   platform::TBitmap bitmap;
   if (!bitmap.Create(surface.Width(), surface.Height(), 24)) return {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/layout/LinePainter.h"
+#include "engine/layout/PagePainter.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace qlx {
 class TFontManager;
+class TPage;
 class TPar;
 }  // namespace qlx
 
@@ -32,6 +34,18 @@ struct TRenderRequest {
 // Paints every line of the paragraphs, one under the other, into `out` (re-allocated and
 // cleared to white). Lines are placed by their heights at the target resolution.
 void RenderParagraphs(TFontManager& fonts, const TRenderRequest& request, platform::TSurface& out);
+
+// Paints a whole laid-out page through the page painter into `out` (re-allocated to the
+// page's size at the resolution and zoom plus `margin` pixels of grey around it).
+struct TPageRenderRequest {
+  int32_t Dpi = 96;
+  int32_t Zoom = 100;
+  int32_t Margin = 4;
+  TTextPath Path = TTextPath::Advances;
+  bool Screen = true;
+  TPagePaintOptions Options;
+};
+void RenderPage(TFontManager& fonts, TPage& page, const TPageRenderRequest& request, platform::TSurface& out);
 
 // The surface as PNG bytes through the program's own codec, and back. Loading gives false for
 // a missing or unreadable file.
