@@ -469,6 +469,8 @@ bool ResizeShapeByHandle(TDoc& doc, TObjHandle h, int32_t handle, TSize dragSize
   if (!shape || handle < 1 || handle > 8) return false;
   const bool locked = shape->Props.GetProp(ShapeProp::LockAspectRatio) > 0;
   if (shape->Props.IsFloating()) {
+    // Only a shape layout has placed can be dragged.
+    if (shape->PlacedRect.Width() <= 0 || shape->PlacedRect.Height() <= 0) return false;
     const TRect resized = CalcResizedRect(shape->PlacedRect, shape->GetViewRect(), handle, dragSize, locked);
     TFormatShapeArgs args;
     args.Shapes = {h};

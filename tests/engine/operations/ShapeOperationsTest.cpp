@@ -9,6 +9,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/PictureFiles.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/ShapeEditing.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -454,6 +455,84 @@ TEST_F(ShapeOperationsTest, ReducedColoursLeaveFewColourPicturesAlone) {
   EXPECT_EQ(progress.front(), "Processing image ...");
   const Bytes flat = *doc.ShapeOf(f.B)->Graphic().ReadStoredBytes();
   EXPECT_EQ(flat, PngPicture(100, 66));
+}
+
+// A Draft view shows floating shapes aligned in their column: a drop there chooses the
+// alignment and keeps the shape at the top of its paragraph.
+TEST_F(ShapeOperationsTest, DraftViewMovesChooseAnAlignment) {
+  TFixture f = MakeFixture();
+  TDoc& doc = *f.Doc;
+  doc.ViewMode = 1;
+  TShape& shape = *doc.ShapeOf(f.B);
+  shape.Props.FloatRect = {100, 700, 1600, 1690};
+  TFormatShapeArgs move;
+  move.Shapes = {f.B};
+  move.Mode = ShapeFormatMode::Move;
+  move.Moves = {TShapeMove{{2, 3}, 3}};
+  ASSERT_TRUE(PerformOperation(doc, OpCode::FormatShape, move));
+  EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosH), 3);
+  EXPECT_EQ(shape.Props.FloatRect, (TRect{100, 0, 1600, 990}));
+  TShapeAnchor anchor;
+  ASSERT_TRUE(FindShapeAnchor(doc, f.B, anchor));
+  EXPECT_EQ(anchor.Pos.Par, 2);
+  // Resized in place: the placed rectangle is kept, left-aligned unless centred or right.
+  shape.Props.SetProp(ShapeProp::PosH, 0);
+  TFormatShapeArgs resize;
+  resize.Shapes = {f.B};
+  resize.Mode = ShapeFormatMode::ResizeInPlace;
+  resize.Moves = {TShapeMove{{}, 1, {300, 500, 2300, 1800}}};
+  ASSERT_TRUE(PerformOperation(doc, OpCode::FormatShape, resize));
+  EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosH), 1);
+  EXPECT_EQ(shape.Props.FloatRect, (TRect{300, 0, 2300, 1300}));
+}
+
+// Notes hold no floating shapes: a picture there neither becomes floating nor, when a file
+// brought one floating, changes its properties by switching to inline.
+TEST_F(ShapeOperationsTest, PicturesInNotesKeepTheirPlacement) {
+  auto doc = MakeDoc();
+  auto note = doc->CreatePar();
+  FillPar(*note, u"Note text");
+  doc->AppendParagraph(TStory::Footnotes, std::move(note));
+  const int32_t notePar = doc->GetStoryStart(TStory::Footnotes);
+  TInsertPictureOptions floating;
+  floating.Floating = true;
+  doc->Caret = {notePar, 2};
+  doc->Selection().Clear();
+  ASSERT_TRUE(InsertPictureFromBytes(*doc, PngPicture(5, 5), u"n.png", floating));
+  const TObjHandle inlineInNote = doc->ShapeHandleCount();
+  EXPECT_FALSE(doc->ShapeOf(inlineInNote)->Props.IsFloating());
+
+  // A floating picture a reader left in the note.
+  auto shape = std::make_unique<TShape>(doc.get());
+  shape->Props.Placement = TPlacementKind::Square;
+  shape->Props.FloatRect = {0, 0, 300, 300};
+  const TObjHandle h = doc->AddShape(std::move(shape));
+  auto anchor = NewField(TRangeKind::ShapeAnchor);
+  anchor->Shape = h;
+  const TObjHandle field = doc->AddRangeObject(std::move(anchor));
+  InsertRangeObject(*doc, field, {notePar, 5}, {notePar, 5});
+  const TShapeProps kept = doc->ShapeOf(h)->Props;
+  const std::string before = DumpDocState(*doc);
+  EXPECT_FALSE(SetShapeWrap(*doc, {h}, TPlacementKind::Inline, TWrapSide::Both));
+  EXPECT_EQ(doc->ShapeOf(h)->Props, kept);
+  EXPECT_EQ(DumpDocState(*doc), before);
+}
+
+// Above the picture-memory budget a new picture is kept on disk only and decoded again when
+// it is needed.
+TEST_F(ShapeOperationsTest, PicturesAddedWhileMemoryIsHighAreUnloaded) {
+  auto doc = MakeDoc();
+  const int64_t budget = PictureMemory().Budget();
+  PictureMemory().SetBudget(0);
+  const TObjHandle h = CreatePictureShapeFromBytes(*doc, PngPicture(20, 10), u"m.png", 6, 0);
+  ASSERT_NE(h, kNoObject);
+  TDocGraphic& graphic = doc->ShapeOf(h)->Graphic();
+  EXPECT_FALSE(graphic.IsLoaded());
+  platform::TBitmap bitmap;
+  EXPECT_TRUE(graphic.CreateBitmap(bitmap));
+  EXPECT_EQ(bitmap.Width(), 20);
+  EXPECT_FALSE(graphic.IsLoaded());
+  PictureMemory().SetBudget(budget);
 }
 
 }  // namespace
