@@ -163,13 +163,15 @@ TEST_F(ShapeOperationsTest, EveryOperationUndoesAndRedoesAsOneStep) {
   struct TCase {
     const char* Name;
     std::function<bool(TDoc&, const TFixture&)> Run;
+    std::string_view UndoName = "format picture";
   };
   const std::vector<TCase> cases = {
       {"insert inline picture from a file",
        [&](TDoc& doc, const TFixture&) {
          doc.Caret = {2, 2};
          return InsertPictureFromFile(doc, jpegFile, {});
-       }},
+       },
+       "insert picture"},
       {"insert floating picture from memory",
        [](TDoc& doc, const TFixture&) {
          doc.Caret = {2, 2};
@@ -177,17 +179,20 @@ TEST_F(ShapeOperationsTest, EveryOperationUndoesAndRedoesAsOneStep) {
          o.Floating = true;
          o.Wrap = TPlacementKind::TopAndBottom;
          return InsertPictureFromBytes(doc, PngPicture(8, 8), u"x.png", o);
-       }},
+       },
+       "insert picture"},
       {"delete an inline picture",
        [](TDoc& doc, const TFixture&) {
          doc.Selection().SetSingleRange(0, 6, 0, 7);
          return DeleteSelectedPictures(doc);
-       }},
+       },
+       "delete text"},
       {"delete a floating picture",
        [](TDoc& doc, const TFixture& f) {
          EXPECT_EQ(doc.SelectedShapes, std::vector<TObjHandle>{f.C});
          return DeleteSelectedPictures(doc);
-       }},
+       },
+       "delete text"},
       {"move a floating picture to another paragraph",
        [](TDoc& doc, const TFixture& f) { return MoveFloatingShape(doc, f.B, {2, 1}, {5000, 6000, 6500, 6990}, PageFrame(0)); }},
       {"move only the anchor",
@@ -227,6 +232,8 @@ TEST_F(ShapeOperationsTest, EveryOperationUndoesAndRedoesAsOneStep) {
     TDoc& doc = *f.Doc;
     const std::string before = DumpDocState(doc);
     ASSERT_TRUE(c.Run(doc, f));
+    ASSERT_FALSE(History(doc).List.empty());
+    EXPECT_EQ(UndoNameText(History(doc).List.front()->UndoName), c.UndoName);
     EXPECT_EQ(History(doc).Current, History(doc).List.empty() ? -1 : static_cast<int32_t>(History(doc).List.size()) - 1);
     test::ExpectUndoRedoRoundTrip(doc, before);
     UndoStep(doc, true);
@@ -516,6 +523,25 @@ TEST_F(ShapeOperationsTest, PicturesInNotesKeepTheirPlacement) {
   EXPECT_FALSE(SetShapeWrap(*doc, {h}, TPlacementKind::Inline, TWrapSide::Both));
   EXPECT_EQ(doc->ShapeOf(h)->Props, kept);
   EXPECT_EQ(DumpDocState(*doc), before);
+}
+
+TEST_F(ShapeOperationsTest, ShapesCopyIntoAnotherDocumentWithTheirOwnPicture) {
+  TFixture f = MakeFixture();
+  auto other = MakeDoc();
+  TShape& source = *f.Doc->ShapeOf(f.B);
+  const TObjHandle copy = CopyShapeInto(*other, source);
+  ASSERT_NE(copy, kNoObject);
+  const TShape& c = *other->ShapeOf(copy);
+  EXPECT_EQ(c.Props, source.Props);
+  EXPECT_EQ(c.Graphic().Kind(), source.Graphic().Kind());
+  EXPECT_NE(c.Graphic().FileName(), source.Graphic().FileName());
+  EXPECT_EQ(c.Graphic().ReadStoredBytes(), source.Graphic().ReadStoredBytes());
+  // The least drawn loaded picture is the one to unload first.
+  for (TObjHandle h : {f.A, f.B, f.C}) ASSERT_TRUE(f.Doc->ShapeOf(h)->Graphic().Load());
+  f.Doc->ShapeOf(f.A)->Graphic().NoteDrawn();
+  f.Doc->ShapeOf(f.C)->Graphic().NoteDrawn();
+  EXPECT_EQ(FindLeastRecentlyUsedPicture(*f.Doc, nullptr), f.B);
+  EXPECT_EQ(FindLeastRecentlyUsedPicture(*f.Doc, f.Doc->ShapeOf(f.B)), f.A);
 }
 
 // Above the picture-memory budget a new picture is kept on disk only and decoded again when
