@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace qlx {
@@ -241,16 +242,30 @@ void FormatShapeZOrder(TDoc& doc, const std::vector<TObjHandle>& shapes, uint8_t
     const TShape* shape = doc.ShapeOf(h);
     if (!shape) continue;
     const int32_t z = shape->Props.ZOrder;
-    const int32_t top = std::max(0, NextZOrder(doc, shape->Layer) - 1);
+    // The neighbours in the shape's layer as they stand now. Indexes from files need not be
+    // consecutive, so a step goes to the neighbour's index rather than one up or down.
+    std::optional<int32_t> above, below;
+    bool lowest = true;
+    int32_t top = z;
+    int32_t bottom = 0;
+    for (TObjHandle other : FloatingShapesByZOrder(doc)) {
+      const TShape* o = doc.ShapeOf(other);
+      if (!o || other == h || o->Layer != shape->Layer) continue;
+      const int32_t oz = o->Props.ZOrder;
+      top = std::max(top, oz);
+      bottom = std::min(bottom, oz);
+      if (oz <= z) lowest = false;
+      if (oz > z && (!above || oz < *above)) above = oz;
+      if (oz < z && (!below || oz > *below)) below = oz;
+    }
     int32_t target = z;
     switch (step) {
-      case ZOrderStep::BringForward: target = z + 1; break;
-      case ZOrderStep::SendBackward: target = z - 1; break;
+      case ZOrderStep::BringForward: target = above.value_or(z); break;
+      case ZOrderStep::SendBackward: target = below.value_or(z); break;
       case ZOrderStep::BringToFront: target = top; break;
-      case ZOrderStep::SendToBack: target = 0; break;
+      case ZOrderStep::SendToBack: target = lowest ? z : bottom; break;
       default: return;
     }
-    target = std::clamp(target, 0, top);
     if (target == z) continue;
     auto op = std::make_unique<TChangeShapeZOrderOperation>(doc);
     op->Shape = h;

@@ -421,6 +421,14 @@ TEST_F(ShapeOperationsTest, ZOrderStepsStayWithinTheLayer) {
   EXPECT_EQ(FloatingShapesByZOrder(doc), (std::vector<TObjHandle>{f.C, f.B}));
   EXPECT_EQ(doc.ShapeOf(f.C)->Props.ZOrder, 0);
   EXPECT_EQ(doc.ShapeOf(f.B)->Props.ZOrder, 1);
+  // Indexes a file gave with gaps: a step still passes the neighbour.
+  doc.ShapeOf(f.C)->Props.ZOrder = 9;
+  doc.ShapeOf(f.B)->Props.ZOrder = 5;
+  ASSERT_TRUE(ChangeZOrder(doc, {f.B}, ZOrderStep::BringForward));
+  EXPECT_EQ(FloatingShapesByZOrder(doc), (std::vector<TObjHandle>{f.C, f.B}));
+  ASSERT_TRUE(ChangeZOrder(doc, {f.B}, ZOrderStep::SendToBack));
+  EXPECT_EQ(FloatingShapesByZOrder(doc), (std::vector<TObjHandle>{f.B, f.C}));
+  EXPECT_EQ(doc.ShapeOf(f.B)->Props.ZOrder, 0);
 }
 
 // A picture switched to floating is selected and anchored where its character stood; back
