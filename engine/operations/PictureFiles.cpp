@@ -127,7 +127,15 @@ uint8_t DetectPictureType(std::string_view b, StringView name) {
   const bool jpegStart = ByteAt(b, 0, 0xFF) && ByteAt(b, 1, 0xD8) && ByteAt(b, 2, 0xFF);
   if (at6 == "JFIF" || at6 == "Exif" || (jpegStart && (ByteAt(b, 3, 0xDB) || ByteAt(b, 3, 0xEE))))
     return PictureType::Jpeg;
-  return PictureTypeFromFileName(name);
+  const uint8_t byName = PictureTypeFromFileName(name);
+  if (byName != kNoPictureType) return byName;
+  // Without a telling name the picture's own header is asked before every type is tried.
+  switch (DetectPictureFormat(b)) {
+    case TPictureFormat::Bmp: return PictureType::Bmp;
+    case TPictureFormat::Emf: return PictureType::Emf;
+    case TPictureFormat::Wmf: return PictureType::Wmf;
+    default: return kNoPictureType;
+  }
 }
 
 bool LoadPictureOfType(TShape& shape, std::string_view bytes, uint8_t type, uint32_t flags) {
@@ -150,7 +158,7 @@ bool LoadPictureFile(TShape& shape, std::string_view bytes, uint8_t type, uint32
 
 TObjHandle CreatePictureShapeFromBytes(TDoc& doc, std::string_view bytes, StringView name, uint8_t type,
                                        uint32_t flags) {
-  if (type >= PictureType::Detect) type = DetectPictureType(bytes.substr(0, 24), name);
+  if (type >= PictureType::Detect) type = DetectPictureType(bytes, name);
   auto shape = std::make_unique<TShape>(&doc);
   if (!LoadPictureFile(*shape, bytes, type, flags)) {
     ReportFailure(name, flags);

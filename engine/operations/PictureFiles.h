@@ -35,8 +35,8 @@ inline constexpr uint32_t NoAspectLock = 4;    // the aspect ratio is not locked
 
 inline constexpr const char* kErrorOpeningPicture = "Error opening picture \"%s\".";
 
-// The type the first bytes show (PNG, GIF, JPEG), else the type of the name's extension;
-// kNoPictureType (FileTypes.h) when neither tells.
+// The type the first 24 bytes show (PNG, GIF, JPEG), else the type of the name's extension,
+// else a BMP or metafile header; kNoPictureType (FileTypes.h) when none tells.
 uint8_t DetectPictureType(std::string_view bytes, StringView name);
 
 // Reads one type into the shape's picture and sets its natural size. False, with the shape's

@@ -72,8 +72,8 @@ struct TReducePictureColorsArgs final : TOperationArgs {
 void FormatShape(TDoc& doc, const TFormatShapeArgs& args);
 void ReducePictureColors(TDoc& doc, uint8_t depth);
 
-// Progress of the colour reduction ("Processing image ..."); the window shows it. Without
-// a display nothing is shown.
+// Progress of the colour reduction ("Processing image ..."); the window shows it, and an
+// empty text ends it. Without a display nothing is shown.
 using TPictureProgress = std::function<void(const std::string& text)>;
 void SetPictureProgress(TPictureProgress progress);
 

@@ -409,6 +409,14 @@ TEST_F(ShapeOperationsTest, PictureTypeComesFromTheBytesBeforeTheName) {
   EXPECT_FALSE(doc->ShapeOf(kept)->Graphic().IsLoaded());
   EXPECT_EQ(doc->ShapeOf(kept)->Props.NaturalWidth, 7 * 15);
   EXPECT_FALSE(doc->ShapeOf(kept)->Props.HasProp(ShapeProp::LockAspectRatio));
+  // A bitmap without a telling name is found by its header and kept as PNG.
+  platform::TBitmap bitmap;
+  ASSERT_TRUE(bitmap.Create(9, 4, 24));
+  const TObjHandle bmp = CreatePictureShapeFromBytes(*doc, platform::WriteBmp(bitmap), u"clipboard", 6, 0);
+  ASSERT_NE(bmp, kNoObject);
+  EXPECT_EQ(doc->ShapeOf(bmp)->Graphic().Kind(), TPictureKind::Png);
+  EXPECT_EQ(doc->ShapeOf(bmp)->Props.NaturalWidth, 9 * 15);
+  EXPECT_EQ(DetectPictureType(platform::WriteBmp(bitmap), u"clipboard"), PictureType::Bmp);
 }
 
 TEST_F(ShapeOperationsTest, ZOrderStepsStayWithinTheLayer) {
