@@ -312,7 +312,8 @@ void FormatShape(TDoc& doc, const TFormatShapeArgs& args) {
   } else {
     for (std::size_t i = args.Shapes.size(); i-- > 0;) {
       if (args.Mode == ShapeFormatMode::Properties) {
-        if (const TShapeProps* entry = EntryFor(args.Props, i)) FormatShapeProps(doc, args.Shapes[i], *entry, args, outcome);
+        if (const TShapeProps* entry = EntryFor(args.Props, i))
+          FormatShapeProps(doc, args.Shapes[i], *entry, args, outcome);
       } else if (args.Mode <= ShapeFormatMode::MoveAnchor) {
         if (const TShapeMove* move = EntryFor(args.Moves, i)) FormatShapePlace(doc, args.Shapes[i], *move, args.Mode);
       }
@@ -346,7 +347,8 @@ void ReducePictureColors(TDoc& doc, uint8_t depth) {
     if (std::find(shapes.begin(), shapes.end(), h) == shapes.end()) shapes.push_back(h);
   std::vector<TObjHandle> todo;
   for (TObjHandle h : shapes)
-    if (TShape* s = doc.ShapeOf(h); s && s->Graphic().HasData() && s->Graphic().GetColorCount() > colours) todo.push_back(h);
+    if (TShape* s = doc.ShapeOf(h); s && s->Graphic().HasData() && s->Graphic().GetColorCount() > colours)
+      todo.push_back(h);
   if (todo.empty()) return;
   RecordShapeSelection(doc);
   for (std::size_t i = 0; i < todo.size(); ++i) {
@@ -374,7 +376,8 @@ void RegisterShapeOperations() {
   RegisterOperation<TFormatShapeArgs>(OpCode::FormatShape,
                                       [](TDoc& doc, const TFormatShapeArgs& a) { FormatShape(doc, a); });
   RegisterOperation<TReducePictureColorsArgs>(
-      OpCode::ReducePictureColors, [](TDoc& doc, const TReducePictureColorsArgs& a) { ReducePictureColors(doc, a.Depth); });
+      OpCode::ReducePictureColors,
+      [](TDoc& doc, const TReducePictureColorsArgs& a) { ReducePictureColors(doc, a.Depth); });
 }
 
 // ---------------------------------------------------------------- commands
