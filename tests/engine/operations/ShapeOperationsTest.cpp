@@ -453,6 +453,31 @@ TEST_F(ShapeOperationsTest, ZOrderStepsStayWithinTheLayer) {
   EXPECT_EQ(doc.ShapeOf(f.B)->Props.ZOrder, 0);
 }
 
+// Shapes of headers and footers are drawn behind the body and count their drawing order
+// apart from the body's shapes.
+TEST_F(ShapeOperationsTest, HeaderShapesHaveTheirOwnDrawingOrder) {
+  TFixture f = MakeFixture();
+  TDoc& doc = *f.Doc;
+  auto header = doc.CreatePar();
+  FillPar(*header, u"Header");
+  doc.AppendParagraph(TStory::HeadersFooters, std::move(header));
+  TInsertPictureOptions floating;
+  floating.Floating = true;
+  doc.Caret = {doc.GetStoryStart(TStory::HeadersFooters), 1};
+  ASSERT_TRUE(InsertPictureFromBytes(doc, PngPicture(6, 6), u"h.png", floating));
+  const TObjHandle h = doc.ShapeHandleCount();
+  EXPECT_EQ(doc.ShapeOf(h)->Layer, 3);
+  EXPECT_EQ(doc.ShapeOf(h)->Props.ZOrder, 0);
+  EXPECT_EQ(FloatingShapesByZOrder(doc), (std::vector<TObjHandle>{h, f.B, f.C}));
+  EXPECT_EQ(NextZOrder(doc, 0), doc.ShapeOf(f.C)->Props.ZOrder + 1);
+  EXPECT_EQ(NextZOrder(doc, 3), 1);
+  // Bringing a body shape to the front never passes into the header's group, nor back.
+  EXPECT_FALSE(ChangeZOrder(doc, {h}, ZOrderStep::BringToFront));
+  ASSERT_TRUE(ChangeZOrder(doc, {f.C}, ZOrderStep::SendToBack));
+  EXPECT_EQ(FloatingShapesByZOrder(doc), (std::vector<TObjHandle>{h, f.C, f.B}));
+  EXPECT_EQ(doc.ShapeOf(h)->Props.ZOrder, 0);
+}
+
 // A picture switched to floating is selected and anchored where its character stood; back
 // inline it keeps the size it showed.
 TEST_F(ShapeOperationsTest, InlineAndFloatingSwitchKeepsPlaceAndSize) {
