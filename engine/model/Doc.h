@@ -156,6 +156,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t ShapeCount() const { return static_cast<int32_t>(Shapes.size()); }
   // The earliest added shape still held; nullptr when none.
   TShape* FirstShape() const { return Shapes.empty() ? nullptr : Shapes.front().get(); }
+  // Handles given so far: every shape handle lies in 1..ShapeHandleCount().
+  int32_t ShapeHandleCount() const { return ShapeHandles.SlotCount(); }
+  // The selected floating shapes, by handle; the editing layer records its changes.
+  std::vector<TObjHandle> SelectedShapes;
 
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.

@@ -6,6 +6,7 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qlx {
 
@@ -24,6 +25,13 @@ TShape::TShape(TDoc* doc) : Doc_(doc), Graphic_(std::make_unique<TDocGraphic>(th
 }
 
 TShape::~TShape() = default;
+
+std::unique_ptr<TDocGraphic> TShape::ReplaceGraphic(std::unique_ptr<TDocGraphic> graphic) {
+  if (!graphic) return nullptr;
+  std::swap(Graphic_, graphic);
+  InvalidateWrapRects();
+  return graphic;
+}
 
 TRect TShape::GetViewRect() const { return Doc_ ? Doc_->TwipsRectToPixels(PlacedRect) : PlacedRect; }
 

@@ -45,6 +45,12 @@ class TShape {
   bool DrawnSelected = false;
   bool Deleted = false;
   int32_t DraftAlignment = 0;  // 1 left, 2 centre, 3 right in a Draft view
+  // The drawing-order group: 3 for shapes anchored in headers and footers (drawn behind the
+  // body text), else 0.
+  uint8_t Layer = 0;
+
+  // Puts another picture in place of this one and hands the old one back (undo keeps it).
+  std::unique_ptr<TDocGraphic> ReplaceGraphic(std::unique_ptr<TDocGraphic> graphic);
 
   // The placed rectangle in view pixels at the document's zoom.
   TRect GetViewRect() const;

@@ -5,6 +5,7 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
+#include "engine/operations/ShapeOperations.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -19,6 +20,7 @@ void RegisterEditingOperations() {
   RegisterTableOperations();
   RegisterTextEditingOperations();
   RegisterTypingOperations();
+  RegisterShapeOperations();
   InstallListRenumberer();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/model/ModelConstants.h"
 #include "engine/model/TableRow.h"
+#include "engine/model/TaggedText.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/Operation.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace qlx::test {
 
@@ -140,7 +142,23 @@ std::string DumpDocState(TDoc& doc) {
     }
     out += '\n';
   }
+  // Shapes and shape anchors out of the text are held only by undo records: the document
+  // does not show or save them, so they are no part of its state.
+  std::set<TObjHandle> marked, shown;
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    const TPar& p = doc.Paragraph(i);
+    ForEachTextItem(
+        p.Text.Data(), p.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+        [&](std::size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) shown.insert(tag.Value);
+          if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return true;
+          marked.insert(tag.Value);
+          if (const TField* f = doc.RangeObjectOf(tag.Value); f && f->Kind == TRangeKind::ShapeAnchor) shown.insert(f->Shape);
+          return true;
+        });
+  }
   for (const auto& field : doc.RangeObjects()) {
+    if (field->Kind == TRangeKind::ShapeAnchor && !marked.contains(doc.HandleOf(field.get()))) continue;
     out += "field: ";
     Words(out, {doc.HandleOf(field.get()), static_cast<int>(field->Kind), field->Type, field->NoteKind, field->Flags,
                 field->Shape, doc.HandleOf(field->Linked())});
@@ -166,6 +184,25 @@ std::string DumpDocState(TDoc& doc) {
               doc.HyphenationZone, doc.HyphenationLimit, doc.OvertypeMulSelection});
   for (const TCharFormat* c : {&doc.FootnoteReferenceFormat, &doc.EndnoteReferenceFormat})
     Hex(out, reinterpret_cast<const uint8_t*>(c), sizeof *c);
+  out += '\n';
+  // Shapes: everything the shape operations exchange, the picture by its stored bytes.
+  for (TObjHandle h = 1; h <= doc.ShapeHandleCount(); ++h) {
+    const TShape* s = doc.ShapeOf(h);
+    if (s == nullptr || !shown.contains(h)) continue;
+    const TShapeProps& p = s->Props;
+    out += "shape: ";
+    Words(out, {h, s->Layer, s->Deleted, p.NaturalWidth, p.NaturalHeight, p.ScaleX, p.ScaleY, p.AutoFit, p.FitScale,
+                static_cast<int>(p.Placement), static_cast<int>(p.WrapSide), p.ZOrder, p.FloatRect.Left,
+                p.FloatRect.Top, p.FloatRect.Right, p.FloatRect.Bottom});
+    for (int32_t v : p.Pairs()) Words(out, {v});
+    Hex(out, p.WrapPolygon.empty() ? nullptr : reinterpret_cast<const uint8_t*>(p.WrapPolygon.data()), p.WrapPolygon.size());
+    Words(out, {static_cast<int>(s->Graphic().Kind())});
+    if (const auto bytes = s->Graphic().ReadStoredBytes())
+      Hex(out, reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    out += '\n';
+  }
+  out += "selected shapes: ";
+  for (TObjHandle h : doc.SelectedShapes) Words(out, {h});
   return out;
 }
 
