@@ -293,14 +293,20 @@ void PageLayoutTest::AddTable(const std::vector<TTestRow>& rows) {
     row.Height = r.Height;
     row.CannotSplit = r.CannotSplit;
     row.RepeatAsHeader = r.RepeatAsHeader;
+    row.PreferredWidth = r.PreferredWidth;
     const int32_t first = Doc->MainParagraphCount();
     int32_t right = 0;
-    for (int32_t lines : r.CellLines) {
-      const int32_t p = AddParagraph(lines, {.TableLevel = 1, .End = SpecialChar::CellEnd});
+    for (std::size_t i = 0; i < r.CellLines.size(); ++i) {
+      const int32_t p = AddParagraph(r.CellLines[i], {.TableLevel = 1, .End = SpecialChar::CellEnd});
       TTableCellInfo cell;
       right += 1440;
-      cell.RightBoundary = right;
+      cell.RightBoundary = r.BoundariesUnset ? kCellBoundaryUnset : right;
       cell.Range = {{p, 0}, {p, Doc->Paragraph(p).Length}};
+      if (i < r.Borders.size()) cell.Borders = r.Borders[i];
+      if (i < r.Merges.size()) {
+        cell.MergeFirst = r.Merges[i] == 'f';
+        cell.MergeContinuation = r.Merges[i] == 'c';
+      }
       row.Cells.push_back(cell);
     }
     row.RowEndPar = AddParagraph(0, {.TableLevel = 1, .End = SpecialChar::RowEnd});

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +77,12 @@ struct TTestRow {
   int32_t Height = 0;
   bool CannotSplit = false;
   bool RepeatAsHeader = false;
+  int32_t PreferredWidth = 0;  // fiftieths of a percent of the column
+  bool BoundariesUnset = false;  // layout spreads the cells
+  // Per cell when given: left, top, right, bottom borders; 'f' first cell of a vertical
+  // merge, 'c' a continuation, anything else none.
+  std::vector<std::array<TCellBorderInfo, 4>> Borders;
+  std::string Merges;
 };
 
 struct TParOptions {

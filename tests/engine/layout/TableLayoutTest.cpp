@@ -1,0 +1,85 @@
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/Line.h"
+#include "engine/model/Par.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qlx::test {
+namespace {
+
+// Pages hold five lines of body text in a column 2880 twips wide (see PageLayoutTest::SetUp);
+// table cells are 1440 twips wide unless fitted.
+
+std::array<TCellBorderInfo, 4> Borders(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const auto side = [](int32_t w) { return TCellBorderInfo{w, w > 0 ? 1 : kCellBorderNone}; };
+  return {side(left), side(top), side(right), side(bottom)};
+}
+
+// The cell boxes (not hidden, not row ends) of all pages, in tree order.
+void CollectCells(TBox& box, std::vector<TCellBox*>& out) {
+  if (box.Kind == TBoxKind::Cell && !box.Has(BoxFlag::HiddenCell | BoxFlag::RowEnd)) out.push_back(static_cast<TCellBox*>(&box));
+  for (TBox* child : box.Children) CollectCells(*child, out);
+}
+
+std::vector<TCellBox*> Cells(TDoc& doc) {
+  std::vector<TCellBox*> out;
+  for (TPage* page : DocLayout(doc).Pages) CollectCells(*page, out);
+  return out;
+}
+
+TEST_F(PageLayoutTest, TableMergedCellSpansRowsAndNeighbourBordersCollapse) {
+  // Cell 0 is merged over three rows and holds three lines; the edge between the columns
+  // has a 30-twip border on one side and 10 on the other; the rows' boundaries mix widths.
+  AddTable({{.CellLines = {3, 1}, .Borders = {Borders(10, 10, 30, 20), Borders(10, 10, 10, 20)}, .Merges = "f"},
+            {.CellLines = {0, 1}, .Borders = {Borders(10, 50, 10, 50), Borders(10, 40, 10, 10)}, .Merges = "c"},
+            {.CellLines = {0, 1}, .Borders = {Borders(10, 10, 10, 10), Borders(10, 10, 10, 10)}, .Merges = "c"}});
+  AddParagraph(1);
+  Paginate();
+  ExpectDump("table_merged_borders");
+
+  const std::vector<TCellBox*> cells = Cells(*Doc);
+  ASSERT_EQ(cells.size(), 4u) << "one box for the merged cell, one per row for the other column";
+  const TCellBox& merged = *cells[0];
+  EXPECT_EQ(merged.MergeLastRow, 2);
+  EXPECT_EQ(merged.BorderCollapsed[2], 30) << "the wider border of the shared edge wins";
+  EXPECT_EQ(cells[1]->BorderCollapsed[0], 30);
+  EXPECT_EQ(cells[1]->BorderEffective[0], 10) << "each side keeps its own width";
+  EXPECT_EQ(merged.BorderEffective[3], 20) << "the merge draws its first cell's bottom below its last row";
+  EXPECT_EQ(cells[2]->BorderCollapsed[1], 40) << "inner borders of the merge take no part";
+  EXPECT_EQ(merged.Bounds.Bottom, cells[3]->Bounds.Bottom) << "the merge ends with its last row";
+  EXPECT_GE(merged.Height(), 3 * 240);
+}
+
+TEST_F(PageLayoutTest, TableColumnsAreFittedToTheColumnWidth) {
+  // Three cells of 1440 twips are wider than the 2880-twip column: a row that asks for the
+  // whole width is scaled to it; a row without boundaries is spread evenly over it.
+  AddTable({{.CellLines = {1, 1, 1}, .PreferredWidth = 5000}});
+  AddTable({{.CellLines = {1, 1}, .BoundariesUnset = true}});
+  Paginate();
+  ExpectDump("table_fitted_columns");
+  const std::vector<TCellBox*> cells = Cells(*Doc);
+  ASSERT_EQ(cells.size(), 5u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cells[static_cast<std::size_t>(i)]->Width(), 960) << i;
+  for (int i = 3; i < 5; ++i) EXPECT_EQ(cells[static_cast<std::size_t>(i)]->Width(), 1440) << i;
+}
+
+TEST_F(PageLayoutTest, TableMergedCellSplitsAcrossPages) {
+  // The merged cell holds eight lines over two short rows: five go on the first page, the
+  // rest continue in the merge's last row on the next page.
+  AddTable({{.CellLines = {8, 1}, .Merges = "f"}, {.CellLines = {0, 1}, .Merges = "c"}});
+  AddParagraph(1);
+  Paginate();
+  ExpectDump("table_merged_split");
+  const TPar& merged = Doc->Paragraph(0);
+  ASSERT_EQ(merged.Lines.size(), 8u);
+  EXPECT_EQ(static_cast<const TPage*>(merged.Lines[4]->Box->Root)->PageIndex, 0);
+  EXPECT_EQ(static_cast<const TPage*>(merged.Lines[5]->Box->Root)->PageIndex, 1);
+  EXPECT_TRUE(DocLayout(*Doc).Complete);
+}
+
+}  // namespace
+}  // namespace qlx::test
