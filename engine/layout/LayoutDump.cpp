@@ -88,6 +88,7 @@ void Dump(const TBox& box, int depth, std::string& out) {
     if (box.Has(BoxFlag::TableEnd)) out += " end";
     if (table.HeaderRowCount) out += " header-rows " + Num(table.HeaderRowCount) + " h" + Num(table.HeaderRowsHeight);
   }
+  if (box.Has(BoxFlag::DropCap)) out += " dropcap";
   if (box.Kind == TBoxKind::Cell && box.Has(BoxFlag::CellStarts)) out += " starts";
   if (box.Kind == TBoxKind::Cell && box.Has(BoxFlag::CellComplete)) out += " complete";
   if (box.Kind == TBoxKind::Cell) {

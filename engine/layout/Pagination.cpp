@@ -1,8 +1,10 @@
 #include "engine/layout/Pagination.h"
 
 #include "engine/layout/Box.h"
+#include "engine/layout/CollapsedText.h"
 #include "engine/layout/BoxLayout.h"
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutFieldPages.h"
 #include "engine/layout/FloatingShapeSource.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/SectionColumns.h"
@@ -414,7 +416,7 @@ void LayoutHeaderFooterSlot(TDocLayout& layout, TPage& page, TSection& section, 
   const int32_t top = footer ? h - pf.BottomMargin : pf.HeaderDistance;
   box->Bounds = {0, top, page.Width(), top};
   TDocRange range = field->Range;
-  if (range.End.Par >= 0 && range.End.Par < doc.ParagraphCount()) range.End.Offset = doc.Paragraph(range.End.Par).Length;
+  PrepareHeaderFooterForPage(layout, range, page.PageIndex);
   LayoutBox(layout, *box, range);
   if (!footer) {
     box->Bounds.Bottom = std::max(box->Bounds.Bottom, pf.TopMargin);
@@ -553,7 +555,13 @@ TLine* FindLastBodyLine(const TDocLayout& layout) {
 
 bool IsMainTextPlaced(const TDocLayout& layout) {
   const TLine* line = FindLastBodyLine(layout);
-  return line && line->Par && line->Par->GetIndex() == LastMainParagraph(layout.Doc) && EndsParagraph(*line);
+  if (!line || !line->Par || !EndsParagraph(*line)) return false;
+  const int32_t p = line->Par->GetIndex();
+  const int32_t lastMain = LastMainParagraph(layout.Doc);
+  if (p == lastMain) return true;
+  // The rest of the text hidden under a collapsed heading is placed as far as pages go.
+  int32_t first = 0, last = 0;
+  return p < lastMain && CollapsedBlockOf(layout.Doc, p + 1, first, last) && last >= lastMain;
 }
 
 int32_t FillPageBand(TDocLayout& layout, TPage& page) {

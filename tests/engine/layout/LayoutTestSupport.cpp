@@ -235,6 +235,8 @@ int32_t PageLayoutTest::AddParagraph(int32_t chars, const TParOptions& options, 
   SetParFormatField(par->Format, TParProp::PageBreakBefore, options.PageBreakBefore);
   SetParFormatField(par->Format, TParProp::SpaceBefore, options.SpaceBefore);
   SetParFormatField(par->Format, TParProp::SpaceAfter, options.SpaceAfter);
+  SetParFormatField(par->Format, TParProp::OutlineLevel, options.OutlineLevel);
+  SetParFormatField(par->Format, TParProp::Collapsed, options.Collapsed);
   TPar& added = Doc->AppendParagraph(story, std::move(par));
   return added.GetIndex();
 }

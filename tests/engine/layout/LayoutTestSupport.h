@@ -96,6 +96,8 @@ struct TParOptions {
   char16_t End = SpecialChar::ParagraphMark;  // the special character that ends the paragraph
   int32_t FootnoteLines = 0;  // > 0: the last line holds a reference to a footnote this long
   int32_t EndnoteLines = 0;   // likewise an endnote (not with a footnote)
+  int32_t OutlineLevel = 9;   // 0-8 headings, 9 body text
+  bool Collapsed = false;     // a heading shown collapsed
 };
 
 class LineLayoutTest : public testing::Test {
