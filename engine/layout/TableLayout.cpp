@@ -200,8 +200,8 @@ void TraceMerges(const TTableInfo& table, TTableGeometry& geometry) {
 
 // A side between cells draws nothing for the styles none and 0; a top or bottom only not
 // for none.
-int32_t SideWidth(const TCellBorderInfo& b) { return b.Style == kCellBorderNone || b.Style == 0 ? 0 : b.Width; }
-int32_t EndWidth(const TCellBorderInfo& b) { return b.Style == kCellBorderNone ? 0 : b.Width; }
+int32_t SideWidth(const TCellBorderInfo& b) { return b.Style == kCellBorderNone || b.Style == 0 ? 0 : std::max(b.Width, 0); }
+int32_t EndWidth(const TCellBorderInfo& b) { return b.Style == kCellBorderNone ? 0 : std::max(b.Width, 0); }
 
 // Collapses the borders of neighbouring cells: on each vertical edge (x positions up to 3
 // twips apart are one edge) and each boundary between rows the widest border drawn there

@@ -301,7 +301,7 @@ void PageLayoutTest::AddTable(const std::vector<TTestRow>& rows) {
     for (std::size_t i = 0; i < r.CellLines.size(); ++i) {
       const int32_t p = AddParagraph(r.CellLines[i], {.TableLevel = 1, .End = SpecialChar::CellEnd});
       TTableCellInfo cell;
-      right += 1440;
+      right += i < r.CellWidths.size() ? r.CellWidths[i] : 1440;
       cell.RightBoundary = r.BoundariesUnset ? kCellBoundaryUnset : right;
       cell.Range = {{p, 0}, {p, Doc->Paragraph(p).Length}};
       if (i < r.Borders.size()) cell.Borders = r.Borders[i];

@@ -83,6 +83,7 @@ struct TTestRow {
   // merge, 'c' a continuation, anything else none.
   std::vector<std::array<TCellBorderInfo, 4>> Borders;
   std::string Merges;
+  std::vector<int32_t> CellWidths;  // per cell when given, else 1440 twips each
 };
 
 struct TParOptions {

@@ -54,6 +54,24 @@ TEST_F(PageLayoutTest, TableMergedCellSpansRowsAndNeighbourBordersCollapse) {
   EXPECT_GE(merged.Height(), 3 * 240);
 }
 
+TEST_F(PageLayoutTest, TableEdgesAFewTwipsApartCollapseAsOne) {
+  // The inner edge stands at 1440 in the first row and 1442 in the second: one edge, drawn
+  // as wide as its widest border in either row. A third row's edge at 1450 is another.
+  AddTable({{.CellLines = {1, 1}, .Borders = {Borders(0, 0, 10, 0), Borders(0, 0, 0, 0)}},
+            {.CellLines = {1, 1}, .Borders = {Borders(0, 0, 30, 0), Borders(0, 0, 0, 0)}, .CellWidths = {1442, 1438}},
+            {.CellLines = {1, 1}, .Borders = {Borders(0, 0, 20, 0), std::array<TCellBorderInfo, 4>{TCellBorderInfo{-40, 1}, {}, {}, {}}}, .CellWidths = {1450, 1430}}});
+  Paginate();
+  const std::vector<TCellBox*> cells = Cells(*Doc);
+  ASSERT_EQ(cells.size(), 6u);
+  const int32_t expected[][2] = {{30, 30}, {30, 30}, {20, 20}};
+  for (std::size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(cells[2 * r]->BorderCollapsed[2], expected[r][0]);
+    EXPECT_EQ(cells[2 * r + 1]->BorderCollapsed[0], expected[r][1]);
+  }
+  EXPECT_EQ(cells[5]->BorderEffective[0], 0) << "a negative width from a file draws nothing";
+}
+
 TEST_F(PageLayoutTest, TableColumnsAreFittedToTheColumnWidth) {
   // Three cells of 1440 twips are wider than the 2880-twip column: a row that asks for the
   // whole width is scaled to it; a row without boundaries is spread evenly over it.
