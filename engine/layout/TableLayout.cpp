@@ -436,9 +436,10 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, TTable
       if (done) rc.Box->Flags |= BoxFlag::CellComplete;
       if (!done && !rc.SpansBeyond) allComplete = false;
     }
-    // A row that may not split moves whole, unless it starts a part at the top of a page or
-    // takes part in a vertical merge.
-    if (!stopped && row.CannotSplit && !allComplete && !(rowsPlaced == 0 && atTop) && !inMerge) stopped = true;
+    // A row that may not split (in draft views none may) moves whole, unless it starts a
+    // part at the top of a page or takes part in a vertical merge.
+    const bool cannotSplit = row.CannotSplit || doc.ViewMode != 0;
+    if (!stopped && cannotSplit && !allComplete && !(rowsPlaced == 0 && atTop) && !inMerge) stopped = true;
     if (shapePlaced) {
       // A floating shape anchored in a cell was placed: the page is laid out again around it,
       // so the table is taken back now, keeping the shape.

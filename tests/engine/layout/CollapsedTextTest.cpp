@@ -4,6 +4,7 @@
 #include "engine/layout/Line.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
+#include "engine/model/Section.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,26 @@ TEST_F(PageLayoutTest, TextHiddenAcrossAPageEndResumesWithTheNextShownParagraph)
   EXPECT_EQ(layout.PageCount(), 3);
   EXPECT_EQ(PageOf(*Doc, shown + 2), 2);
   EXPECT_FALSE(Placed(*Doc, shown + 3));
+}
+
+TEST_F(PageLayoutTest, HiddenTextThatEndsASectionStartsTheNextSectionsPage) {
+  // The section break lies in the hidden text: the shown text after it belongs to the next
+  // section, which starts a new page.
+  Doc->SetModeFlag(DocMode::HasCollapsedHeadings, true);
+  TSection& first = FirstSection();
+  first.Columns.BreakKind = SectionBreak::NewPage;
+  TSection& second = AddSection();
+  const int32_t heading = AddParagraph(1, {.OutlineLevel = 0, .Collapsed = true});
+  AddParagraph(2);
+  AddSectionBreakParagraph(1, first);
+  const int32_t shown = AddParagraph(1, {.OutlineLevel = 0});
+  Paginate();
+  const TDocLayout& layout = DocLayout(*Doc);
+  EXPECT_TRUE(layout.Complete);
+  ASSERT_EQ(layout.PageCount(), 2);
+  EXPECT_EQ(PageOf(*Doc, heading), 0);
+  EXPECT_EQ(PageOf(*Doc, shown), 1);
+  EXPECT_EQ(layout.Page(1)->Section, &second);
 }
 
 TEST_F(PageLayoutTest, CollapsedFlagsHideNothingWhileTheDocumentHoldsNoCollapsedHeadings) {
