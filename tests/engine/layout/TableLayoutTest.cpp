@@ -1,11 +1,17 @@
 #include "engine/layout/Box.h"
+#include "engine/layout/CollapsedText.h"
+#include "engine/layout/Pagination.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/Line.h"
+#include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace qlx::test {
@@ -97,6 +103,71 @@ TEST_F(PageLayoutTest, TableMergedCellSplitsAcrossPages) {
   EXPECT_EQ(static_cast<const TPage*>(merged.Lines[4]->Box->Root)->PageIndex, 0);
   EXPECT_EQ(static_cast<const TPage*>(merged.Lines[5]->Box->Root)->PageIndex, 1);
   EXPECT_TRUE(DocLayout(*Doc).Complete);
+
+  // Pagination from the second page picks the merge up where the first page left it.
+  const std::string whole = Dump();
+  Paginate(1);
+  EXPECT_EQ(Dump(), whole);
+}
+
+TEST_F(PageLayoutTest, RandomMergedTablesAndCollapsedTextPlaceEverythingOnceAndRepaginateTheSame) {
+  std::mt19937 random(20261215);
+  int32_t merges = 0;
+  int32_t pages = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TearDown();
+    SetUp();
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const bool collapsing = pick(2) == 0;
+    Doc->SetModeFlag(DocMode::HasCollapsedHeadings, collapsing);
+    const int paragraphs = 3 + pick(8);
+    for (int i = 0; i < paragraphs; ++i) {
+      if (pick(3) == 0) {
+        std::vector<TTestRow> rows;
+        const int count = 1 + pick(5);
+        for (int r = 0; r < count; ++r) {
+          TTestRow row{.CellLines = {pick(9), 1 + pick(3), pick(2)}, .CannotSplit = pick(4) == 0, .RepeatAsHeader = r == 0 && pick(3) == 0};
+          for (int c = 0; c < 3; ++c) {
+            row.Borders.push_back(Borders(pick(4) * 10, pick(4) * 10, pick(4) * 10, pick(4) * 10));
+            const bool continues = r > 0 && rows.back().Merges.size() > static_cast<std::size_t>(c) && rows.back().Merges[static_cast<std::size_t>(c)] != '-' && pick(2) == 0;
+            row.Merges += continues ? 'c' : (pick(4) == 0 ? 'f' : '-');
+          }
+          if (pick(5) == 0) row.PreferredWidth = 5000;
+          merges += static_cast<int32_t>(std::count(row.Merges.begin(), row.Merges.end(), 'c'));
+          rows.push_back(row);
+        }
+        AddTable(rows);
+      }
+      const bool heading = pick(4) == 0;
+      AddParagraph(1 + pick(7), {.KeepWithNext = pick(5) == 0, .WidowControl = pick(2) == 0,
+                                 .OutlineLevel = heading ? pick(3) : 9, .Collapsed = heading && pick(2) == 0});
+    }
+    Paginate();
+    TDocLayout& layout = DocLayout(*Doc);
+    ASSERT_TRUE(layout.Complete);
+    EXPECT_FALSE(layout.Stalled) << Dump();
+    for (int32_t p = 0; p < Doc->MainParagraphCount(); ++p) {
+      int32_t first = 0, last = 0;
+      const bool hidden = CollapsedBlockOf(*Doc, p, first, last);
+      for (const TLine* line : Doc->Paragraph(p).Lines) {
+        if (hidden) {
+          EXPECT_EQ(line->Box, nullptr) << "hidden paragraph " << p;
+          continue;
+        }
+        ASSERT_NE(line->Box, nullptr) << "paragraph " << p << " line " << line->Index << "\n" << Dump();
+        ASSERT_LT(line->BoxIndex, line->Box->Lines.size());
+        EXPECT_EQ(line->Box->Lines[line->BoxIndex], line);
+      }
+    }
+    pages += layout.PageCount();
+    const std::string whole = Dump();
+    const int32_t restart = layout.PageCount() / 2;
+    qlx::Paginate(*Doc, restart, 100000);
+    EXPECT_EQ(Dump(), whole) << "re-paginating from page " << restart + 1 << " gives the same layout";
+  }
+  EXPECT_GT(merges, 10) << "the cases hold merged cells";
+  EXPECT_GT(pages, 60) << "the cases run over pages";
 }
 
 }  // namespace
