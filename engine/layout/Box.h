@@ -8,6 +8,7 @@
 #include "engine/model/DocPos.h"
 #include "platform/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -167,6 +168,12 @@ class TCellBox : public TBox {
   // The row's height: above 0 the least height, below 0 the exact height, 0 automatic.
   int32_t RowHeight = 0;
   uint8_t VerticalAlignment = 0;  // 0 top, 1 centre, 2 bottom
+  // The borders after collapsing with the neighbours, per side (left, top, right, bottom,
+  // twips): the width the shared edge is drawn with, and this cell's own width where it
+  // draws that side (0: another cell or nothing draws it). Both 0 for the row-end box. A
+  // merged cell carries its first cell's top and sides and its last cell's bottom.
+  std::array<int32_t, 4> BorderCollapsed{};
+  std::array<int32_t, 4> BorderEffective{};
   void AlignContent();
 };
 

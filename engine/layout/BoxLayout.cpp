@@ -1,9 +1,11 @@
 #include "engine/layout/BoxLayout.h"
 
 #include "engine/layout/Box.h"
+#include "engine/layout/CollapsedText.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/FloatingShapeSource.h"
 #include "engine/layout/Line.h"
+#include "engine/layout/ParagraphLines.h"
 #include "engine/layout/ParagraphLineSource.h"
 #include "engine/layout/TableLayout.h"
 #include "engine/model/CompoundFragment.h"
@@ -11,6 +13,8 @@
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
+#include "foundation/LayoutUnits.h"
+#include "foundation/Scaling.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -25,6 +29,7 @@ using namespace LayoutResult;
 constexpr int32_t kAutoSpacing = -20;
 constexpr int32_t kAutoSpacingTwips = 280;
 constexpr int32_t kNoteSeparatorSpace = 270;
+constexpr int32_t kDropCapMargin = 280;  // room left of a drop cap's letters
 
 bool PrintLayout(const TDoc& doc) { return doc.ViewMode == 0; }
 
@@ -180,9 +185,36 @@ uint32_t LayoutBox(TDocLayout& layout, TBox& box, TDocRange& range) {
   bool chainAtTop = false;
   int32_t chainLast = -1;
   if (IsRangeEmpty(range)) return AllPlaced;
+  // Text under a collapsed heading takes no room in the body.
+  const bool skipCollapsed = box.Area == BoxArea::Body && !box.Has(BoxFlag::Cell) && MayHaveCollapsedText(doc);
+  bool firstPass = true;
+  int32_t completed = -1;  // the last paragraph this call placed to its end
 
   while (!IsRangeEmpty(range)) {
     const int32_t p = range.Start.Par;
+    if (skipCollapsed && range.Start.Offset == 0) {
+      int32_t first = 0, last = 0;
+      // A call may start inside hidden text (a page after a collapsed heading); later the
+      // text hides only right after a heading just placed.
+      const bool hidden = firstPass ? CollapsedBlockOf(doc, p, first, last) : completed == p - 1 && HiddenUnderHeading(doc, p - 1, first, last);
+      if (hidden) {
+        if (last >= range.End.Par) {
+          range.Start = range.End;
+          result = (result | AllPlaced) & ~BoxFull;
+          break;
+        }
+        range.Start = {last + 1, 0};
+        // Hidden text that ends a section ends the band, once something stands before it.
+        if (!firstPass && doc.GetSectionOfParagraph(p - 1) != doc.GetSectionOfParagraph(last + 1)) {
+          result = (result | LayoutResult::SectionBreak | BoxFull) & ~AllPlaced;
+          checkpoints.Drop(kKeepChain);
+          break;
+        }
+        firstPass = false;
+        continue;
+      }
+    }
+    firstPass = false;
     TPar& par = doc.Paragraph(p);
     if (ParProp(par, static_cast<int>(TParProp::TableLevel)) > 0 && !box.Has(BoxFlag::Cell)) {
       bool handled = false;
@@ -251,6 +283,7 @@ uint32_t LayoutBox(TDocLayout& layout, TBox& box, TDocRange& range) {
     }
     if (newFlow) checkpoints.Drop(kNewFlowBox);
     AdvanceRange(range, doc, one.Start);
+    if (range.Start.Par > p || IsRangeEmpty(range)) completed = p;
     if (checkpoints.IsOpen(kKeepChain) && (IsRangeEmpty(range) || range.Start.Par > chainLast)) checkpoints.Drop(kKeepChain);
 
     if (r & BoxFull) {
@@ -452,6 +485,53 @@ void NumberLine(TDoc& doc, const TSection& section, TPage& page, TPar& par, int3
   line.LineNumber = restart ? std::max(pf.LineNumberingStart, 1) : previous->LineNumber + 1;
 }
 
+// Layout units are sixteenths of a screen pixel at 100 %.
+int32_t LayoutUnitsToTwips(int32_t units) { return RemoveZoomX(ScreenPixelsToTwips(units), nullptr); }
+
+// Puts the paragraph's drop-cap line (line 0) into a drop-cap box in the flow box at the fill
+// height and adds the box to the exclusions the rest of the paragraph flows around. False
+// when the flow box cannot hold the drop cap.
+bool PlaceDropCap(TDocLayout& layout, TBox& flow, TPar& par, bool atPageTop, TLineExclusions& exclusions) {
+  TLine& cap = *par.Lines[0];
+  const int32_t need = flow.FillHeight + cap.Height - flow.ContentHeight();
+  if (need > 0) {
+    const bool force = !layout.Balancing && (atPageTop || flow.Area == BoxArea::HeaderFooter);
+    if (!flow.Parent || !flow.Parent->GrowChild(flow, need, force)) return false;
+  }
+  const TField* field = ParDropCap(par);
+  const TDropCap* record = field ? field->DropCap.get() : nullptr;
+  const int32_t capWidth = cap.Positions.empty() ? 0 : LayoutUnitsToTwips(cap.Positions.back() - cap.Positions.front());
+  const int32_t leftIndent = ParProp(par, static_cast<int>(TParProp::LeftIndent));
+  TRect r{flow.Insets.Left - kDropCapMargin, flow.FillHeight, 0, flow.FillHeight + cap.Height};
+  r.Right = r.Left + capWidth + (record ? std::max<int32_t>(record->Distance, 0) : 0) + kDropCapMargin;
+  // Dropped into the text it starts at the indent; in the margin it ends there.
+  const int32_t shift = record && record->Position == 2 ? flow.Insets.Left + leftIndent - r.Right : leftIndent;
+  r.Left += shift;
+  r.Right += shift;
+  if (r.Left < 0) {
+    r.Right -= r.Left;
+    r.Left = 0;
+  }
+  TBox* box = flow.Add(NewBox(&flow, TBoxKind::Box));
+  box->Flags = BoxFlag::Flow | BoxFlag::DropCap;
+  box->Area = BoxArea::Body;
+  box->Bounds = r;
+  box->Insets.Left = kDropCapMargin;
+  box->AddLine(cap);
+  cap.Top = 0;
+  box->FillHeight = cap.Height;
+  // In the flow box's content coordinates, from its top.
+  exclusions.Rects.push_back({r.Left - flow.Insets.Left, r.Top, r.Right - flow.Insets.Left, r.Bottom});
+  exclusions.ParagraphTop = flow.FillHeight;
+  return true;
+}
+
+// A paragraph right after text hidden under a collapsed heading.
+bool FollowsCollapsedText(TDoc& doc, int32_t p) {
+  int32_t first = 0, last = 0;
+  return MayHaveCollapsedText(doc) && CollapsedBlockOf(doc, p - 1, first, last);
+}
+
 bool IsLastFlowOfBody(TBox& flow) {
   TBox* parent = flow.Parent;
   return parent && !parent->Children.empty() && parent->Children.back() == &flow;
@@ -475,7 +555,8 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
   // A page-break-before paragraph starts a new page unless the page holds no body text yet.
   const int32_t storyStart = doc.GetStoryStart(doc.GetStoryOfParagraph(p));
   if (print && area == BoxArea::Body && range.Start.Offset == 0 && p != storyStart &&
-      ParProp(par, static_cast<int>(TParProp::PageBreakBefore)) && page.FindFirstLine({BoxArea::Body}) != nullptr)
+      ParProp(par, static_cast<int>(TParProp::PageBreakBefore)) && page.FindFirstLine({BoxArea::Body}) != nullptr &&
+      !FollowsCollapsedText(doc, p))
     return NothingPlaced | PageBreak;
 
   TLineExclusions exclusions;
@@ -487,12 +568,13 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
   const int32_t width = flow.GetTextWidth() - rightIndent;
 
   bool justBuilt = false;
+  const bool dropCapParagraph = (par.Flags & ParFlag::StartsWithDropCap) != 0;
   if (range.Start.Offset == 0) {
     int32_t before = 0, after = 0;
     ComputeSpacing(doc, flow, p, atPageTop, before, after);
     const bool spacingChanged = before != ComputedSpaceBefore(par) || after != ComputedSpaceAfter(par);
     SetComputedSpacing(par, before, after);
-    if (spacingChanged || !(par.Flags & ParFlag::LaidOut) || par.Lines.empty()) {
+    if (spacingChanged || !(par.Flags & ParFlag::LaidOut) || par.Lines.empty() || dropCapParagraph) {
       layout.LineBuilder->BuildLines(par, 0, width, exclusions);
       justBuilt = true;
     }
@@ -503,7 +585,20 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
   }
   if (par.Lines.empty()) return NothingPlaced;  // nothing to place: the caller stops here
 
-  int32_t first = LineIndexAt(par, range.Start.Offset);
+  // A drop cap stands in a box of its own at the paragraph's top left; the rest of the
+  // paragraph is laid out again to flow beside it.
+  const bool hadLines = flow.FindLastLine() != nullptr;
+  int32_t dropSnapshot = -1;
+  if (justBuilt && range.Start.Offset == 0 && par.Lines.size() > 1 && par.Lines[0]->Has(LineFlag::DropCap)) {
+    page.PushSnapshot();
+    dropSnapshot = page.SnapshotDepth() - 1;
+    if (!PlaceDropCap(layout, flow, par, atPageTop, exclusions)) {
+      page.RollBackTo(dropSnapshot);
+      return NothingPlaced;
+    }
+    layout.LineBuilder->BuildLines(par, 1, width, exclusions);
+  }
+  int32_t first = dropSnapshot >= 0 ? 1 : LineIndexAt(par, range.Start.Offset);
   if (!justBuilt) {
     // Lines laid out for another width, or beside shapes, are built again from here on;
     // lines before the first to place stand where they were placed.
@@ -550,17 +645,19 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
       // The caller restores the page and lays it out again around the shape.
       while (paragraphSnapshot >= 0 && page.SnapshotDepth() > paragraphSnapshot) page.DropSnapshot();
       while (widowSnapshot >= 0 && page.SnapshotDepth() > widowSnapshot) page.DropSnapshot();
+      while (dropSnapshot >= 0 && page.SnapshotDepth() > dropSnapshot) page.DropSnapshot();
       range.Start = startPos;
       return NothingPlaced | LayOutAgain;
     }
-    const bool boxHasLines = flow.FindLastLine() != nullptr;
+    // The drop cap's own line does not count: the text's first line is still the first.
+    const bool boxHasLines = dropSnapshot >= 0 ? hadLines || placed > 0 : flow.FindLastLine() != nullptr;
     if (print && line.Has(LineFlag::FittedPicture) && area == BoxArea::Body && !inCell && boxHasLines &&
         flow.GetColumnBox() && flow.GetColumnBox()->ColumnIndex == 255) {
       result |= PageBreak;
       break;
     }
     if (print && area < BoxArea::HeaderFooter && lineCount > 1) {
-      if (i == 0 && !atPageTop && (widowControl || keepTogether) && paragraphSnapshot < 0) {
+      if (i == 0 && dropSnapshot < 0 && !atPageTop && (widowControl || keepTogether) && paragraphSnapshot < 0) {
         page.PushSnapshot();
         paragraphSnapshot = page.SnapshotDepth() - 1;
       }
@@ -664,8 +761,19 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
     } else if (paragraphSnapshot >= 0 && (placed <= 1 || (keepTogether && !lastPlaced))) {
       page.RollBackTo(paragraphSnapshot);
       range.Start = {p, 0};
+    } else if (dropSnapshot >= 0 && !atPageTop && (widowControl || keepTogether) && (placed <= 1 || (keepTogether && !lastPlaced))) {
+      // The drop cap's snapshot stands for the paragraph's start.
+      page.RollBackTo(dropSnapshot);
+      range.Start = {p, 0};
     }
     result |= BoxFull;
+  }
+  if (dropSnapshot >= 0 && dropSnapshot < page.SnapshotDepth()) {
+    // A drop cap without a line of text beside it goes on with its paragraph.
+    if (SamePos(range.Start, startPos))
+      page.RollBackTo(dropSnapshot);
+    else
+      page.DropSnapshotAt(dropSnapshot);
   }
   if (widowSnapshot >= 0 && widowSnapshot < page.SnapshotDepth()) page.DropSnapshotAt(widowSnapshot);
   if (paragraphSnapshot >= 0 && paragraphSnapshot < page.SnapshotDepth()) page.DropSnapshotAt(paragraphSnapshot);

@@ -16,6 +16,7 @@ class IParagraphLineBuilder;
 class ITableSource;
 class TDoc;
 class TPage;
+struct TFieldContext;
 
 class TDocLayout {
  public:
@@ -36,6 +37,9 @@ class TDocLayout {
   IParagraphLineBuilder* LineBuilder = nullptr;  // not owned
   IFloatingShapes* Shapes = nullptr;             // not owned; nullptr: no floating shapes
   ITableSource* Tables = nullptr;                // not owned; nullptr: tables flow as text
+  // Not owned (the view's, see LayoutFieldPages.h); nullptr: header and footer fields keep
+  // their results from page to page.
+  TFieldContext* FieldContext = nullptr;
   // Rounds of the shape-wrap loop a page may take; after that its layout stands as it is.
   int32_t MaxShapeRounds = 16;
   int32_t LastShapeRounds = 0;  // rounds the last page laid out took

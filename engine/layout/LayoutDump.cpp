@@ -88,8 +88,19 @@ void Dump(const TBox& box, int depth, std::string& out) {
     if (box.Has(BoxFlag::TableEnd)) out += " end";
     if (table.HeaderRowCount) out += " header-rows " + Num(table.HeaderRowCount) + " h" + Num(table.HeaderRowsHeight);
   }
+  if (box.Has(BoxFlag::DropCap)) out += " dropcap";
   if (box.Kind == TBoxKind::Cell && box.Has(BoxFlag::CellStarts)) out += " starts";
   if (box.Kind == TBoxKind::Cell && box.Has(BoxFlag::CellComplete)) out += " complete";
+  if (box.Kind == TBoxKind::Cell) {
+    const auto& cell = static_cast<const TCellBox&>(box);
+    if (box.Has(BoxFlag::HiddenCell)) out += " hidden";
+    if (cell.MergeLastRow > cell.RowSequence) out += " merged r" + Num(cell.RowSequence) + "-r" + Num(cell.MergeLastRow);
+    if (cell.BorderCollapsed != std::array<int32_t, 4>{} || cell.BorderEffective != std::array<int32_t, 4>{}) {
+      // Per side, left top right bottom: own width drawn : width of the shared edge.
+      out += " border";
+      for (std::size_t i = 0; i < 4; ++i) out += (i ? "," : " ") + Num(cell.BorderEffective[i]) + ":" + Num(cell.BorderCollapsed[i]);
+    }
+  }
   if (box.Kind == TBoxKind::Page) {
     const auto& page = static_cast<const TPage&>(box);
     out += " #" + Num(page.PageIndex + 1);

@@ -3,6 +3,7 @@
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/FloatingShapeSource.h"
 #include "engine/layout/Line.h"
+#include "engine/layout/ListLabelLayout.h"
 #include "engine/layout/ModelTableSource.h"
 #include "engine/layout/PageList.h"
 #include "engine/layout/ParagraphLineBuilder.h"
@@ -40,6 +41,7 @@ void InitLayout() {
   SetDefaultFloatingShapes(&noShapes);
   SetDefaultTableSource(&ModelTableSource());
   SetPostActionsHandler(&LayoutPostActionsHandler());
+  SetListLabelLayout(&LayoutListLabels());
 }
 
 }  // namespace qlx

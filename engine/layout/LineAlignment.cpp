@@ -46,11 +46,11 @@ int32_t TLineFormatter::LineOriginX(const TLine& line, const TWrapContext* wrap)
   const char16_t first = line.Start < Par.Length ? Par.GetChar(line.Start) : 0;
   if (line.HasListLabel() && first != SpecialChar::ColumnBreak && first != SpecialChar::PageBreak) {
     const TLine& label = *Par.Label()->Lines.front();
-    // FIXME: centred and right-aligned numbers subtract the label shift that list
-    // renumbering sets; the label paragraph carries none yet.
     int32_t width = label.Positions.empty() ? 0 : label.Positions.back() - label.Positions.front();
     if (Zoom.ZoomScaled) width = SixteenthsToWhole(width);
-    x += width;
+    // A centred or right-aligned number stands left of the indent by its shift (pixels).
+    const int32_t shift = Par.Label()->LabelShift;
+    x += width - (Zoom.ZoomScaled ? shift : shift * 16);
   }
   return x;
 }

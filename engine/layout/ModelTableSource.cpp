@@ -40,6 +40,7 @@ bool TModelTableSource::GetTable(TDoc& doc, int32_t par, TTableInfo& out) {
     // describe; the rest flow in the last described cell's place.
     const auto cells = static_cast<int32_t>(span.CellStarts.size());
     int32_t right = row.LeftEdge;
+    bool unset = false;
     for (int32_t i = 0; i < cells; ++i) {
       TTableCellInfo cell;
       const int32_t first = span.CellStarts[static_cast<std::size_t>(i)];
@@ -47,13 +48,25 @@ bool TModelTableSource::GetTable(TDoc& doc, int32_t par, TTableInfo& out) {
       cell.Range = {{first, 0}, {last, doc.Paragraph(last).Length}};
       if (span.Row && i < span.Row->Format.Count()) {
         const TTableCell& c = span.Row->Format.Cell(i);
-        if (c.Right != kUndefined32) right = std::max(right, c.Right);
-        for (std::size_t k = 0; k < 4; ++k) cell.Margins[k] = MarginOrRow(c.Margins[k]);
+        if (c.Right != kUndefined32)
+          right = std::max(right, c.Right);
+        else
+          unset = true;
+        for (std::size_t k = 0; k < 4; ++k) {
+          cell.Margins[k] = MarginOrRow(c.Margins[k]);
+          cell.Borders[k] = {c.Borders[k].Width, c.Borders[k].Style};
+        }
         cell.VerticalAlignment = c.VerticalAlign;
+        cell.MergeFirst = c.StartsMerge();
+        cell.MergeContinuation = c.IsContinuation();
       }
       cell.RightBoundary = right;
       row.Cells.push_back(cell);
     }
+    // A row with a boundary not set yet has all its cells spread by layout.
+    if (unset)
+      for (TTableCellInfo& cell : row.Cells) cell.RightBoundary = kCellBoundaryUnset;
+    if (span.Row) row.PreferredWidth = span.Row->Format.PreferredWidth;
     out.Rows.push_back(std::move(row));
   }
   return !out.Rows.empty();

@@ -147,7 +147,8 @@ bool RelayoutParagraph(TDoc& doc, int32_t index) {
   }
   const TDocRange changed = actions.RepaintRange;
   MarkRelayoutFromPage(doc, actions, index);
-  const bool quick = !(par.Flags & ParFlag::FlowsAroundShapes) && !par.EndsWithBreak(false) && HasUniformLines(par) &&
+  // Lines beside a drop cap are laid out around its box, which only pagination places.
+  const bool quick = !(par.Flags & (ParFlag::FlowsAroundShapes | ParFlag::StartsWithDropCap)) && !par.EndsWithBreak(false) && HasUniformLines(par) &&
                      !par.HasAutoNoteNumber() && IsRangeEmpty(changed);
   if (!quick) {
     FreeParagraphLines(par);

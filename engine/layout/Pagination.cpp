@@ -1,8 +1,10 @@
 #include "engine/layout/Pagination.h"
 
 #include "engine/layout/Box.h"
+#include "engine/layout/CollapsedText.h"
 #include "engine/layout/BoxLayout.h"
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutFieldPages.h"
 #include "engine/layout/FloatingShapeSource.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/SectionColumns.h"
@@ -34,10 +36,18 @@ int32_t LastMainParagraph(const TDoc& doc) { return doc.MainParagraphCount() - 1
 
 bool EndsParagraph(const TLine& line) { return line.Par && line.Start + line.Count >= line.Par->Length; }
 
+// The paragraph a body line leaves off at: its own, or, when the line ends a collapsed
+// heading, the last paragraph the heading hides (that text is passed over with it).
+int32_t LastPlacedParagraph(TDoc& doc, const TLine& line) {
+  const int32_t p = line.Par->GetIndex();
+  int32_t first = 0, last = 0;
+  return EndsParagraph(line) && HiddenUnderHeading(doc, p, first, last) ? last : p;
+}
+
 // The section whose break ended the paragraph of the last body line, when that line ends it.
 TSection* SectionEndedBy(TDoc& doc, const TLine* line) {
   if (!line || !line->Par || !EndsParagraph(*line)) return nullptr;
-  const TObjHandle h = line->Par->GetSectionBreak();
+  const TObjHandle h = doc.Paragraph(LastPlacedParagraph(doc, *line)).GetSectionBreak();
   return h != kNoObject ? doc.SectionOf(h) : nullptr;
 }
 
@@ -219,7 +229,7 @@ TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeigh
   if (!lastLine) {
     section = doc.GetSectionOfParagraph(0);
   } else {
-    const int32_t p = lastLine->Par->GetIndex();
+    const int32_t p = LastPlacedParagraph(doc, *lastLine);
     const bool next = ended && !page.HasPendingNotes() && p < LastMainParagraph(doc);
     section = doc.GetSectionOfParagraph(next ? p + 1 : p);
   }
@@ -414,7 +424,7 @@ void LayoutHeaderFooterSlot(TDocLayout& layout, TPage& page, TSection& section, 
   const int32_t top = footer ? h - pf.BottomMargin : pf.HeaderDistance;
   box->Bounds = {0, top, page.Width(), top};
   TDocRange range = field->Range;
-  if (range.End.Par >= 0 && range.End.Par < doc.ParagraphCount()) range.End.Offset = doc.Paragraph(range.End.Par).Length;
+  PrepareHeaderFooterForPage(layout, range, page.PageIndex);
   LayoutBox(layout, *box, range);
   if (!footer) {
     box->Bounds.Bottom = std::max(box->Bounds.Bottom, pf.TopMargin);
@@ -553,7 +563,9 @@ TLine* FindLastBodyLine(const TDocLayout& layout) {
 
 bool IsMainTextPlaced(const TDocLayout& layout) {
   const TLine* line = FindLastBodyLine(layout);
-  return line && line->Par && line->Par->GetIndex() == LastMainParagraph(layout.Doc) && EndsParagraph(*line);
+  if (!line || !line->Par || !EndsParagraph(*line)) return false;
+  // Text hidden under a collapsed heading to the end is placed as far as pages go.
+  return LastPlacedParagraph(layout.Doc, *line) == LastMainParagraph(layout.Doc);
 }
 
 int32_t FillPageBand(TDocLayout& layout, TPage& page) {
@@ -599,7 +611,7 @@ void LayoutPageHeaderFooter(TDocLayout& layout, TPage& page) {
   if (!last) {
     section = doc.GetSectionOfParagraph(0);
   } else {
-    const int32_t p = last->Par->GetIndex();
+    const int32_t p = LastPlacedParagraph(doc, *last);
     const bool next = EndsParagraph(*last) && p < LastMainParagraph(doc);
     section = doc.GetSectionOfParagraph(next ? p + 1 : p);
   }
@@ -646,7 +658,7 @@ void Paginate(TDoc& doc, int32_t from, int32_t to) {
     if (!last) {
       page->Section = doc.GetPageFormatSection(0);
     } else {
-      const int32_t p = last->Par->GetIndex();
+      const int32_t p = LastPlacedParagraph(doc, *last);
       const bool next = SectionEndedBy(doc, last) && !(previous && previous->HasPendingNotes()) && p < LastMainParagraph(doc);
       page->Section = doc.GetPageFormatSection(next ? p + 1 : p);
     }

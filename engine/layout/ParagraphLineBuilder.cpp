@@ -1,6 +1,7 @@
 #include "engine/layout/ParagraphLineBuilder.h"
 
 #include "engine/layout/Line.h"
+#include "engine/layout/ListLabelLayout.h"
 #include "engine/layout/ParagraphLines.h"
 #include "engine/model/BorderSets.h"
 #include "engine/model/Doc.h"
@@ -29,8 +30,7 @@ void TParagraphLineBuilder::BuildLines(TPar& par, int32_t from, int32_t width, c
     // is laid out first (on one line of its own: it never wraps).
     if (TPar* label = par.HasListLabel() ? par.Label() : nullptr) {
       label->NormalizeTags();
-      qlx::BuildLines(*label, 0, width, nullptr);
-      label->Flags |= ParFlag::LaidOut;
+      BuildLabelLines(*label, width);
     }
   }
   if (exclusions.Rects.empty()) {

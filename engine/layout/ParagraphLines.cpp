@@ -259,6 +259,11 @@ int32_t ParBorderSpaceBelow(const TPar& par) {
   return border.Width + border.Space;
 }
 
+const TField* ParDropCap(const TPar& par) {
+  std::size_t end = 0;
+  return DropCapAtStart(par, end);
+}
+
 int32_t ParDropCapLineSpacing(const TPar& par) {
   std::size_t end = 0;
   const TField* dropCap = DropCapAtStart(par, end);

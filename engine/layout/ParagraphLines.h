@@ -18,6 +18,8 @@
 
 namespace qlx {
 
+class TField;
+
 class TLine;
 class TPar;
 
@@ -63,6 +65,8 @@ int32_t ParBorderSpaceBelow(const TPar& par);
 // The exact line spacing kept in the paragraph's drop-cap record (negative twips); 0 when the
 // paragraph has none.
 int32_t ParDropCapLineSpacing(const TPar& par);
+// The drop-cap object the paragraph starts with; nullptr when it has none.
+const TField* ParDropCap(const TPar& par);
 
 // Measures a line again with the fonts at the zoom (the zoom widths' measurer): positions in
 // pixels at the zoom.

@@ -15,6 +15,15 @@ namespace qlx {
 class TDoc;
 
 inline constexpr int32_t kCellMarginFromRow = static_cast<int32_t>(0x80000000);
+// A right boundary not set yet: layout spreads such a row's cells evenly over the width.
+inline constexpr int32_t kCellBoundaryUnset = static_cast<int32_t>(0x80000000);
+inline constexpr int32_t kCellBorderNone = 255;
+
+// One side of a cell's border as layout weighs it against its neighbours.
+struct TCellBorderInfo {
+  int32_t Width = 0;  // twips
+  int32_t Style = 0;  // kCellBorderNone (and 0 for the sides between cells) draw nothing
+};
 
 struct TTableCellInfo {
   int32_t RightBoundary = 0;  // twips from the table's left origin
@@ -22,6 +31,9 @@ struct TTableCellInfo {
   // Left, top, right, bottom; kCellMarginFromRow takes the row's default.
   std::array<int32_t, 4> Margins{kCellMarginFromRow, kCellMarginFromRow, kCellMarginFromRow, kCellMarginFromRow};
   uint8_t VerticalAlignment = 0;  // 0 top, 1 centre, 2 bottom
+  std::array<TCellBorderInfo, 4> Borders{};  // left, top, right, bottom
+  bool MergeFirst = false;         // the first cell of a vertical merge
+  bool MergeContinuation = false;  // continues the merged cell above it; shows no text
 };
 
 struct TTableRowInfo {
@@ -34,6 +46,7 @@ struct TTableRowInfo {
   std::vector<TTableCellInfo> Cells;
   int32_t RowEndPar = 0;  // the paragraph holding the row-end mark
   TDocRange Range{};      // the row's paragraphs up to its row-end mark
+  int32_t PreferredWidth = 0;  // fiftieths of a percent of the available width; 0 none
 };
 
 struct TTableInfo {

@@ -235,6 +235,8 @@ int32_t PageLayoutTest::AddParagraph(int32_t chars, const TParOptions& options, 
   SetParFormatField(par->Format, TParProp::PageBreakBefore, options.PageBreakBefore);
   SetParFormatField(par->Format, TParProp::SpaceBefore, options.SpaceBefore);
   SetParFormatField(par->Format, TParProp::SpaceAfter, options.SpaceAfter);
+  SetParFormatField(par->Format, TParProp::OutlineLevel, options.OutlineLevel);
+  SetParFormatField(par->Format, TParProp::Collapsed, options.Collapsed);
   TPar& added = Doc->AppendParagraph(story, std::move(par));
   return added.GetIndex();
 }
@@ -293,14 +295,20 @@ void PageLayoutTest::AddTable(const std::vector<TTestRow>& rows) {
     row.Height = r.Height;
     row.CannotSplit = r.CannotSplit;
     row.RepeatAsHeader = r.RepeatAsHeader;
+    row.PreferredWidth = r.PreferredWidth;
     const int32_t first = Doc->MainParagraphCount();
     int32_t right = 0;
-    for (int32_t lines : r.CellLines) {
-      const int32_t p = AddParagraph(lines, {.TableLevel = 1, .End = SpecialChar::CellEnd});
+    for (std::size_t i = 0; i < r.CellLines.size(); ++i) {
+      const int32_t p = AddParagraph(r.CellLines[i], {.TableLevel = 1, .End = SpecialChar::CellEnd});
       TTableCellInfo cell;
-      right += 1440;
-      cell.RightBoundary = right;
+      right += i < r.CellWidths.size() ? r.CellWidths[i] : 1440;
+      cell.RightBoundary = r.BoundariesUnset ? kCellBoundaryUnset : right;
       cell.Range = {{p, 0}, {p, Doc->Paragraph(p).Length}};
+      if (i < r.Borders.size()) cell.Borders = r.Borders[i];
+      if (i < r.Merges.size()) {
+        cell.MergeFirst = r.Merges[i] == 'f';
+        cell.MergeContinuation = r.Merges[i] == 'c';
+      }
       row.Cells.push_back(cell);
     }
     row.RowEndPar = AddParagraph(0, {.TableLevel = 1, .End = SpecialChar::RowEnd});

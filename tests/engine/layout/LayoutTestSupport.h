@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +77,13 @@ struct TTestRow {
   int32_t Height = 0;
   bool CannotSplit = false;
   bool RepeatAsHeader = false;
+  int32_t PreferredWidth = 0;  // fiftieths of a percent of the column
+  bool BoundariesUnset = false;  // layout spreads the cells
+  // Per cell when given: left, top, right, bottom borders; 'f' first cell of a vertical
+  // merge, 'c' a continuation, anything else none.
+  std::vector<std::array<TCellBorderInfo, 4>> Borders;
+  std::string Merges;
+  std::vector<int32_t> CellWidths;  // per cell when given, else 1440 twips each
 };
 
 struct TParOptions {
@@ -89,6 +97,8 @@ struct TParOptions {
   char16_t End = SpecialChar::ParagraphMark;  // the special character that ends the paragraph
   int32_t FootnoteLines = 0;  // > 0: the last line holds a reference to a footnote this long
   int32_t EndnoteLines = 0;   // likewise an endnote (not with a footnote)
+  int32_t OutlineLevel = 9;   // 0-8 headings, 9 body text
+  bool Collapsed = false;     // a heading shown collapsed
 };
 
 class LineLayoutTest : public testing::Test {

@@ -1,0 +1,102 @@
+#include "engine/layout/Box.h"
+#include "engine/layout/CollapsedText.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/Line.h"
+#include "engine/model/ModelConstants.h"
+#include "engine/model/Par.h"
+#include "engine/model/Section.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx::test {
+namespace {
+
+// Pages hold five lines of body text (see PageLayoutTest::SetUp).
+
+bool Placed(TDoc& doc, int32_t par) {
+  for (const TLine* line : doc.Paragraph(par).Lines)
+    if (line->Box) return true;
+  return false;
+}
+
+int32_t PageOf(TDoc& doc, int32_t par) {
+  const TPar& p = doc.Paragraph(par);
+  if (p.Lines.empty() || !p.Lines.front()->Box) return -1;
+  return static_cast<const TPage*>(p.Lines.front()->Box->Root)->PageIndex;
+}
+
+TEST_F(PageLayoutTest, CollapsedHeadingHidesItsBodyDownToTheNextHeadingOfItsRank) {
+  Doc->SetModeFlag(DocMode::HasCollapsedHeadings, true);
+  const int32_t heading = AddParagraph(1, {.OutlineLevel = 0, .Collapsed = true});
+  const int32_t body = AddParagraph(3);
+  const int32_t sub = AddParagraph(1, {.OutlineLevel = 1});
+  AddTable({{.CellLines = {2, 1}}});
+  const int32_t next = AddParagraph(1, {.OutlineLevel = 0});
+  const int32_t after = AddParagraph(2);
+  Paginate();
+  ExpectDump("collapsed_heading");
+
+  int32_t first = 0, last = 0;
+  ASSERT_TRUE(HiddenUnderHeading(*Doc, heading, first, last));
+  EXPECT_EQ(first, body);
+  EXPECT_EQ(last, next - 1) << "the table under the heading is hidden whole";
+  for (int32_t p = body; p < next; ++p) EXPECT_FALSE(Placed(*Doc, p)) << p;
+  EXPECT_TRUE(CollapsedBlockOf(*Doc, sub, first, last));
+  EXPECT_FALSE(CollapsedBlockOf(*Doc, next, first, last));
+  EXPECT_EQ(PageOf(*Doc, after), 0) << "hidden text takes no room";
+  EXPECT_EQ(DocLayout(*Doc).PageCount(), 1);
+}
+
+TEST_F(PageLayoutTest, TextHiddenAcrossAPageEndResumesWithTheNextShownParagraph) {
+  // The collapsed heading ends the first page; the page after starts with the first shown
+  // paragraph, and text hidden to the end of the document leaves no empty page behind.
+  Doc->SetModeFlag(DocMode::HasCollapsedHeadings, true);
+  AddParagraph(4);
+  AddParagraph(1, {.OutlineLevel = 2, .Collapsed = true});
+  AddParagraph(7);
+  const int32_t shown = AddParagraph(2, {.OutlineLevel = 2});
+  AddParagraph(6, {.OutlineLevel = 0, .Collapsed = true});
+  AddParagraph(1, {.OutlineLevel = 0, .Collapsed = true});
+  AddParagraph(9);
+  Paginate();
+  const TDocLayout& layout = DocLayout(*Doc);
+  EXPECT_TRUE(layout.Complete);
+  EXPECT_FALSE(layout.Stalled);
+  EXPECT_EQ(PageOf(*Doc, shown), 1);
+  EXPECT_EQ(layout.PageCount(), 3);
+  EXPECT_EQ(PageOf(*Doc, shown + 2), 2);
+  EXPECT_FALSE(Placed(*Doc, shown + 3));
+}
+
+TEST_F(PageLayoutTest, HiddenTextThatEndsASectionStartsTheNextSectionsPage) {
+  // The section break lies in the hidden text: the shown text after it belongs to the next
+  // section, which starts a new page.
+  Doc->SetModeFlag(DocMode::HasCollapsedHeadings, true);
+  TSection& first = FirstSection();
+  first.Columns.BreakKind = SectionBreak::NewPage;
+  TSection& second = AddSection();
+  const int32_t heading = AddParagraph(1, {.OutlineLevel = 0, .Collapsed = true});
+  AddParagraph(2);
+  AddSectionBreakParagraph(1, first);
+  const int32_t shown = AddParagraph(1, {.OutlineLevel = 0});
+  Paginate();
+  const TDocLayout& layout = DocLayout(*Doc);
+  EXPECT_TRUE(layout.Complete);
+  ASSERT_EQ(layout.PageCount(), 2);
+  EXPECT_EQ(PageOf(*Doc, heading), 0);
+  EXPECT_EQ(PageOf(*Doc, shown), 1);
+  EXPECT_EQ(layout.Page(1)->Section, &second);
+}
+
+TEST_F(PageLayoutTest, CollapsedFlagsHideNothingWhileTheDocumentHoldsNoCollapsedHeadings) {
+  AddParagraph(1, {.OutlineLevel = 0, .Collapsed = true});
+  const int32_t body = AddParagraph(2);
+  Paginate();
+  int32_t first = 0, last = 0;
+  EXPECT_FALSE(CollapsedBlockOf(*Doc, body, first, last));
+  EXPECT_TRUE(Placed(*Doc, body));
+}
+
+}  // namespace
+}  // namespace qlx::test
