@@ -646,13 +646,13 @@ TEST_F(PagePainterTest, VerticallyMergedCellEndsWithTheLastRowsBottomBorder) {
   };
   find(Page(0));
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(OwnCellPaintStyle(*Doc, *first).Borders[3].Width, 10) << "a cell merged with nothing keeps its own";
-  // Table layout marks the merge's last row on its first cell.
-  first->MergeLastRow = first->RowSequence + 1;
+  // Table layout marks the merge's last row on its first cell, whose bottom border is drawn there.
+  EXPECT_EQ(first->MergeLastRow, first->RowSequence + 1);
   const TCellPaintStyle style = OwnCellPaintStyle(*Doc, *first);
   EXPECT_EQ(style.Borders[3].Width, 40);
   EXPECT_EQ(style.Borders[3].Color, int32_t(kRed));
   first->MergeLastRow = 0;
+  EXPECT_EQ(OwnCellPaintStyle(*Doc, *first).Borders[3].Width, 10) << "a cell merged with nothing keeps its own";
 }
 
 }  // namespace
