@@ -7,6 +7,8 @@
 #include "engine/model/DocPos.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace qlx {
@@ -35,6 +37,7 @@ class TDocLayout {
 
   IParagraphLineBuilder* LineBuilder = nullptr;  // not owned
   IFloatingShapes* Shapes = nullptr;             // not owned; nullptr: no floating shapes
+  std::unique_ptr<IFloatingShapes> OwnShapes;    // the document's own source, when made here
   ITableSource* Tables = nullptr;                // not owned; nullptr: tables flow as text
   // Rounds of the shape-wrap loop a page may take; after that its layout stands as it is.
   int32_t MaxShapeRounds = 16;
@@ -56,6 +59,9 @@ TDocLayout& DocLayout(TDoc& doc);
 // The builder and shape service a new layout starts with (start-up installs them).
 void SetDefaultLineBuilder(IParagraphLineBuilder* builder);
 void SetDefaultFloatingShapes(IFloatingShapes* shapes);
+// A source made for each new layout over its document; it takes the place of the default.
+using TFloatingShapesFactory = std::function<std::unique_ptr<IFloatingShapes>(TDoc&)>;
+void SetFloatingShapesFactory(TFloatingShapesFactory factory);
 void SetDefaultTableSource(ITableSource* tables);
 
 }  // namespace qlx

@@ -682,3 +682,4 @@ void PaginateToEnd(TDoc& doc) {
 }
 
 }  // namespace qlx
+
