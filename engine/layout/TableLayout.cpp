@@ -206,13 +206,21 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, const 
       if (SamePos(from, info.Range.End)) continue;  // the cell ended on an earlier page
       if (SamePos(from, info.Range.Start)) cell->Flags |= BoxFlag::CellStarts;
       TDocRange content{from, info.Range.End};
+      // During a shape retry the page ends before the shape's anchor: the cells take their
+      // text up to there and continue on the next page.
+      const bool cut = layout.HasLayoutEnd && ComparePos(layout.LayoutEnd, content.End) < 0;
+      if (cut && ComparePos(layout.LayoutEnd, from) <= 0) {
+        allComplete = false;
+        continue;
+      }
+      if (cut) content.End = layout.LayoutEnd;
       const uint32_t result = LayoutBox(layout, *cell, content);
       if (result & LayOutAgain) shapePlaced = true;
       if (result & NothingPlaced) {
         stopped = true;
         break;
       }
-      if (IsRangeEmpty(content))
+      if (IsRangeEmpty(content) && !cut)
         cell->Flags |= BoxFlag::CellComplete;
       else
         allComplete = false;
