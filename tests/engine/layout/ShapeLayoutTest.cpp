@@ -15,6 +15,7 @@
 #include "engine/layout/ShapePainter.h"
 #include "engine/model/DocGraphic.h"
 #include "engine/model/Shape.h"
+#include "foundation/IntMath.h"
 #include "foundation/PngImage.h"
 #include "platform/Bitmap.h"
 #include "platform/TempFiles.h"
@@ -233,6 +234,34 @@ TEST_F(ShapeLayoutTest, TextFlowsAroundEachWrapKind) {
       inHollow = true;
     }
     EXPECT_EQ(inHollow, c.Kind == TPlacementKind::Through) << "through wrap lets text into the hollow";
+  }
+}
+
+TEST_F(ShapeLayoutTest, InlinePicturesStandAtTheirScaledAndCroppedSize) {
+  // Natural 2000 x 1000 twips; crops are fractions in 1/65536 of each side.
+  struct Case {
+    const char* Name;
+    int32_t Scale;
+    int32_t CropLeft, CropRight, CropTop, CropBottom;
+    TSize Expected;
+  } cases[] = {
+      {"whole", 100, 0, 0, 0, 0, {2000, 1000}},
+      {"half scale", 50, 0, 0, 0, 0, {1000, 500}},
+      {"a quarter off the left, half off the bottom", 100, 16384, 0, 0, 32768, {1500, 500}},
+      {"cropped and scaled", 200, 16384, 16384, 0, 0, {2000, 2000}},
+      {"negative crops cut nothing", 100, -30000, 0, -5, 0, {2000, 1000}},
+      {"crops that leave nothing show the whole", 100, 40000, 40000, 0, 0, {2000, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TObjHandle h = AddShape(TPlacementKind::Inline, {2000, 1000},
+                                  {{258, c.CropLeft}, {259, c.CropRight}, {256, c.CropTop}, {257, c.CropBottom}});
+    TShape& shape = *Doc->ShapeOf(h);
+    shape.Props.ScaleX = shape.Props.ScaleY = c.Scale;
+    EXPECT_EQ(ShapeDisplaySize(shape), c.Expected);
+    const int32_t par = AddText(10, kNoObject, h);
+    const TInlineObjectInfo info = DocInlineObjects().Describe(Doc->Paragraph(par), h);
+    EXPECT_EQ((TSize{MulDiv(info.Width, info.ScaleX, 100), MulDiv(info.Height, info.ScaleY, 100)}), c.Expected);
   }
 }
 
