@@ -30,11 +30,17 @@ TInlineObjectInfo TDocInlineObjects::Describe(const TPar& par, TObjHandle handle
     return info;
   }
   const TRect crop = ShapeCropFractions(*shape);
-  info.Width = MulDiv(std::max(0, p.NaturalWidth), crop.Width(), 65536);
-  info.Height = MulDiv(std::max(0, p.NaturalHeight), crop.Height(), 65536);
+  info.Width = std::min(kMaxShapeSide, MulDiv(std::max(0, p.NaturalWidth), crop.Width(), 65536));
+  info.Height = std::min(kMaxShapeSide, MulDiv(std::max(0, p.NaturalHeight), crop.Height(), 65536));
   shape->GetScale(info.ScaleX, info.ScaleY);
-  info.ScaleX = std::max(0, info.ScaleX);
-  info.ScaleY = std::max(0, info.ScaleY);
+  // Sizes and scales come from files: the scaled size stays within what a page could show,
+  // so the formatter's arithmetic cannot overflow.
+  const auto bound = [](int32_t size, int32_t& scale) {
+    scale = std::max(0, scale);
+    if (int64_t{size} * scale / 100 > kMaxShapeSide) scale = static_cast<int32_t>(int64_t{kMaxShapeSide} * 100 / size);
+  };
+  bound(info.Width, info.ScaleX);
+  bound(info.Height, info.ScaleY);
   info.FitToArea = p.AutoFit;
   if (info.FitToArea) {
     // The picture fits the height of the page's text area of its section.

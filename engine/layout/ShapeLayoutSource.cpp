@@ -45,16 +45,18 @@ TRect ShapeCropFractions(const TShape& shape) {
 }
 
 TSize ShapeDisplaySize(const TShape& shape) {
+  // Sizes come from files: worked out wide and kept to what a page could ever show.
+  const auto side = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, kMaxShapeSide)); };
   const TRect& f = shape.Props.FloatRect;
   if (shape.Props.IsFloating() && f.Left != kPropNone && f.Top != kPropNone && f.Right != kPropNone &&
       f.Bottom != kPropNone)
-    return {std::max(0, f.Right - f.Left), std::max(0, f.Bottom - f.Top)};
+    return {side(int64_t{f.Right} - f.Left), side(int64_t{f.Bottom} - f.Top)};
   int32_t sx = 100, sy = 100;
   shape.GetScale(sx, sy);
   const TRect crop = ShapeCropFractions(shape);
-  const int32_t w = MulDiv(std::max(0, shape.Props.NaturalWidth), crop.Width(), kWhole);
-  const int32_t h = MulDiv(std::max(0, shape.Props.NaturalHeight), crop.Height(), kWhole);
-  return {std::max(0, MulDiv(w, std::max(0, sx), 100)), std::max(0, MulDiv(h, std::max(0, sy), 100))};
+  const int64_t w = int64_t{std::max(0, shape.Props.NaturalWidth)} * crop.Width() / kWhole;
+  const int64_t h = int64_t{std::max(0, shape.Props.NaturalHeight)} * crop.Height() / kWhole;
+  return {side(w * std::max(0, sx) / 100), side(h * std::max(0, sy) / 100)};
 }
 
 // --- floating shapes ---

@@ -35,8 +35,11 @@ class TDocFloatingShapes final : public IFloatingShapes {
 // Makes the source for a document (what layout start-up installs as the factory).
 std::unique_ptr<IFloatingShapes> MakeDocFloatingShapes(TDoc& doc);
 
+// The largest side a shape is laid out or painted at (about 180 inches).
+inline constexpr int32_t kMaxShapeSide = 1 << 18;
+
 // The size a shape stands at, in twips: its floating rectangle when it has one, else its
-// natural size less the cropped parts, at its scales.
+// natural size less the cropped parts, at its scales; each side at most kMaxShapeSide.
 TSize ShapeDisplaySize(const TShape& shape);
 // The part of the picture that shows, as fractions in 1/65536 of its width and height (left,
 // top, right, bottom), from the crop properties; the whole picture when none are set.

@@ -14,6 +14,7 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qlx {
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr TColor kSelectionColour = 0x000000;
 constexpr int32_t kHandleSizeAt96 = 8;
+constexpr int64_t kSmoothPixels = 4 << 20;
 
 int32_t Scale(int32_t twips, int32_t dpi, int32_t zoom) {
   return static_cast<int32_t>(DivRoundHalfUp(static_cast<int64_t>(twips) * dpi * zoom, 144000));
@@ -82,10 +84,20 @@ void PaintShapePicture(TShape& shape, platform::TCanvas& canvas, const TRect& de
   if (!graphic.HasData() || !graphic.Load()) return;
   platform::TSurface source;
   bool ready = false;
+  // A picture shown larger than this is resampled by nearest pixel over the visible part
+  // only, so a huge picture at a high zoom or on a printer costs what shows of it.
+  const int64_t area = int64_t{destination.Width()} * destination.Height();
+  const bool large = area > kSmoothPixels;
   if (graphic.Kind() == TPictureKind::Metafile) {
-    // A metafile plays at the size it is shown at, so it stays sharp at every zoom.
+    // A metafile plays at the size it is shown at, so it stays sharp at every zoom; a large
+    // one plays at a size within the limit and is stretched from there.
+    TSize size{destination.Width(), destination.Height()};
+    if (large) {
+      const double f = std::sqrt(static_cast<double>(kSmoothPixels) / static_cast<double>(area));
+      size = {std::max(1, static_cast<int32_t>(size.Width * f)), std::max(1, static_cast<int32_t>(size.Height * f))};
+    }
     platform::TBitmap played;
-    if (played.Create(destination.Width(), destination.Height(), 24)) {
+    if (played.Create(size.Width, size.Height, 24)) {
       for (int32_t y = 0; y < played.Height(); ++y)
         std::fill(played.Row(y), played.Row(y) + played.Stride(), uint8_t{0xFF});
       if (platform::PlayMetafile(graphic.LoadedMetafile(), played, {0, 0, played.Width(), played.Height()}))
@@ -105,7 +117,7 @@ void PaintShapePicture(TShape& shape, platform::TCanvas& canvas, const TRect& de
       if (part.Width() == destination.Width() && part.Height() == destination.Height())
         canvas.CopyFrom(destination, source, {part.Left, part.Top});
       else
-        canvas.StretchFrom(destination, source, part, platform::TStretchMode::Smooth);
+        canvas.StretchFrom(destination, source, part, large ? platform::TStretchMode::Plain : platform::TStretchMode::Smooth);
     }
   }
   // Counts the draw and keeps the decoded pictures within the memory budget.

@@ -335,6 +335,32 @@ TEST_F(ShapeLayoutTest, PageWithAWrappedPictureAndAnInlinePicturePaints) {
   SetPictureFolder({});
 }
 
+TEST_F(ShapeLayoutTest, HostileShapeSizesLayOutAndPaintBounded) {
+  const String folder = platform::Utf8ToUtf16(MakeScratchFolder()) + u"/pictures";
+  ASSERT_TRUE(platform::MakePrivateFolder(folder));
+  SetPictureFolder(folder);
+  const TObjHandle wide = AddShape(TPlacementKind::Square, {100, 100},
+                                   {{ShapeProp::PosH, 0}, {ShapeProp::PosRelH, 2}, {ShapeProp::PosV, 0}, {ShapeProp::PosRelV, 2}});
+  Doc->ShapeOf(wide)->Props.FloatRect = {-2147483647, -5, 2147483647, 400};
+  const TObjHandle tall = AddShape(TPlacementKind::Inline, {100, 100});
+  Doc->ShapeOf(tall)->Props.NaturalHeight = 2147483647;
+  Doc->ShapeOf(tall)->Props.ScaleY = 2147483647;
+  EXPECT_EQ(ShapeDisplaySize(*Doc->ShapeOf(wide)), (TSize{kMaxShapeSide, 405}));
+  EXPECT_EQ(ShapeDisplaySize(*Doc->ShapeOf(tall)).Height, kMaxShapeSide);
+  for (TObjHandle h : {wide, tall}) ASSERT_TRUE(Doc->ShapeOf(h)->Graphic().StorePicture(EncodePng(DiscPicture(16, 16))));
+  AddText(100, wide);
+  AddText(100, kNoObject, tall);
+  Paginate();
+  EXPECT_TRUE(DocLayout(*Doc).Complete);
+  EXPECT_FALSE(DocLayout(*Doc).Stalled);
+  platform::TSurface surface;
+  SetInlineObjectPainter(PaintInlineObject);
+  PaintPageForTest(*Doc, Fonts, *DocLayout(*Doc).Page(0), surface, {wide});
+  SetInlineObjectPainter(nullptr);
+  Doc.reset();
+  SetPictureFolder({});
+}
+
 TEST_F(ShapeLayoutTest, PicturesOverTheMemoryBudgetAreDrawnAndUnloadedAgain) {
   const String folder = platform::Utf8ToUtf16(MakeScratchFolder()) + u"/pictures";
   ASSERT_TRUE(platform::MakePrivateFolder(folder));
