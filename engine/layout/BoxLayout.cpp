@@ -305,8 +305,6 @@ void CollectExclusions(TDocLayout& layout, TBox& flow, TLineExclusions& out) {
   TDoc& doc = layout.Doc;
   for (const TPlacedShape& shape : page.Shapes) {
     if (!layout.Shapes->WrapsText(shape.Shape)) continue;
-    if (std::find(layout.ShapesOverText.begin(), layout.ShapesOverText.end(), shape.Shape) != layout.ShapesOverText.end())
-      continue;
     // Text in a cell flows around the shapes anchored in that cell; text outside tables
     // around the shapes anchored outside tables.
     const int32_t anchor = shape.Anchor.Par;

@@ -46,9 +46,6 @@ class TDocLayout {
   // Set during a shape retry: the page's body text ends here (before a shape's anchor).
   bool HasLayoutEnd = false;
   TDocPos LayoutEnd{};
-  // Shapes the page being laid out lets its text run over: their anchor's text could stand
-  // beside them on no page.
-  std::vector<int32_t> ShapesOverText;
 
   int32_t PageCount() const { return static_cast<int32_t>(Pages.size()); }
   TPage* Page(int32_t index) const;

@@ -484,7 +484,6 @@ void FillPageAroundShapes(TDocLayout& layout, TPage& page) {
   const TPlacedShape* noted = nullptr;
   TPlacedShape lastNoted{};
   bool movedOn = false;
-  bool overText = false;
   for (;;) {
     const int32_t r = FillPageBand(layout, page);
     if (r == 2) {
@@ -513,24 +512,12 @@ void FillPageAroundShapes(TDocLayout& layout, TPage& page) {
       std::erase_if(page.Shapes, [&](const TPlacedShape& s) { return s.Area != BoxArea::HeaderFooter && !IsPlaced(doc, s.Anchor); });
       continue;
     }
-    // Ending the page before the anchor left it without body text: the anchor is the first
-    // thing this page can take, and its text cannot stand beside the shape on any page (a
-    // shape taller than the room in a table cell), so every following page would end empty
-    // as well. The page is laid out once more with the text running over that shape.
-    if (movedOn && !overText && noted && !page.FindFirstLine({BoxArea::Body})) {
-      overText = true;
-      layout.HasLayoutEnd = false;
-      layout.ShapesOverText.push_back(noted->Shape);
-      RestoreKeepingShapes(page, snapshot);
-      continue;
-    }
     break;
   }
   while (page.SnapshotDepth() > snapshot) page.DropSnapshot();
   layout.LastShapeRounds = rounds;
   layout.ShapesFrozen = false;
   layout.HasLayoutEnd = false;
-  layout.ShapesOverText.clear();
   page.WrapShapes.clear();
 }
 
@@ -695,4 +682,3 @@ void PaginateToEnd(TDoc& doc) {
 }
 
 }  // namespace qlx
-

@@ -595,6 +595,16 @@ TEST_F(PageLayoutTest, ShapesAnchoredInTableCellsNeverStallPagination) {
             ASSERT_TRUE(layout.Complete);
             EXPECT_FALSE(layout.Stalled) << Dump();
             ExpectStoryPlacedInOrder(*Doc, TStory::Main);
+            // The shape stands once, on the page that holds its anchor.
+            int32_t showing = 0;
+            for (const TPage* page : layout.Pages)
+              for (const TPlacedShape& s : page->Shapes) {
+                ++showing;
+                const TLine* anchorLine = shapes.AnchorPar->Lines.empty() ? nullptr : shapes.AnchorPar->Lines.front();
+                ASSERT_NE(anchorLine, nullptr);
+                EXPECT_EQ(anchorLine->Box ? anchorLine->Box->Root : nullptr, page) << s.Shape << Dump();
+              }
+            EXPECT_EQ(showing, 1) << Dump();
             DocLayout(*Doc).Shapes = nullptr;
           }
 }
