@@ -48,15 +48,9 @@ bool BitmapToSurface(const platform::TBitmap& bitmap, platform::TSurface& out, b
   return true;
 }
 
-// A horizontal rule: a bar in its fill colour, 50 twips below the top of its cell.
-void PaintRule(const TShape& shape, platform::TCanvas& canvas, const TRect& destination, int32_t dpiY, bool faded) {
-  int32_t height = shape.Props.GetProp(ShapeProp::HeightHR);
-  if (height == kPropNone || height < 2) height = 30;
-  TRect bar = destination;
-  bar.Top += MulDiv(50, dpiY, 1440);
-  bar.Bottom = bar.Top + std::max(1, MulDiv(height, dpiY, 1440));
+// A horizontal rule is a bar in its fill colour, black unless it has one.
+void PaintRule(const TShape& shape, platform::TCanvas& canvas, const TRect& bar, bool faded) {
   const int32_t fill = shape.Props.GetProp(ShapeProp::FillColor);
-  // Black unless the rule has a fill colour of its own.
   const TColor colour = shape.Props.HasProp(ShapeProp::FillColor) && fill != kPropNone ? static_cast<TColor>(fill) & 0xFFFFFF : 0;
   canvas.FillRect(bar, faded ? Lighten(colour) : colour);
 }
@@ -77,7 +71,7 @@ int32_t TwipsToTargetY(int32_t twips, const TShapePaintTarget& t) { return Scale
 void PaintShapePicture(TShape& shape, platform::TCanvas& canvas, const TRect& destination, bool faded) {
   if (destination.Width() <= 0 || destination.Height() <= 0) return;
   if (shape.IsHorizontalRule()) {
-    PaintRule(shape, canvas, destination, 96, faded);
+    PaintRule(shape, canvas, destination, faded);
     return;
   }
   TDocGraphic& graphic = shape.Graphic();
@@ -171,8 +165,12 @@ void PaintInlineObject(const TPar& par, int32_t handle, int32_t left, int32_t ri
   TShape* shape = doc ? doc->ShapeOf(handle) : nullptr;
   if (!shape || !target.Canvas || right <= left) return;
   if (shape->IsHorizontalRule()) {
-    const int32_t height = std::max(1, Scale(std::max(0, shape->Props.NaturalHeight), target.DpiY, target.Zoom));
-    PaintRule(*shape, *target.Canvas, {left, baseline - height, right, baseline}, target.DpiY * target.Zoom / 100, dimmed);
+    // The rule's cell stands on the baseline; the bar lies 50 twips below the cell's top.
+    const int32_t cell = Scale(std::clamp(shape->Props.NaturalHeight, 0, kMaxShapeSide), target.DpiY, target.Zoom);
+    int32_t height = shape->Props.GetProp(ShapeProp::HeightHR);
+    if (height == kPropNone || height < 2 || height > kMaxShapeSide) height = 30;
+    const int32_t top = baseline - cell + Scale(50, target.DpiY, target.Zoom);
+    PaintRule(*shape, *target.Canvas, {left, top, right, top + std::max(1, Scale(height, target.DpiY, target.Zoom))}, dimmed);
     return;
   }
   // The cell is as wide as the picture; its height follows from the shape's size.

@@ -45,6 +45,20 @@ class ShapeLayoutTest : public PageLayoutTest {
     layout.Shapes = layout.OwnShapes.get();
   }
 
+  void TearDown() override {
+    PageLayoutTest::TearDown();
+    SetPictureFolder({});
+    SetInlineObjectPainter(nullptr);
+    PictureMemory().SetBudget(TPictureMemory::kDefaultBudget);
+  }
+
+  // Pictures of this test go to a private scratch folder (until TearDown).
+  void UsePictureFolder() {
+    const String folder = platform::Utf8ToUtf16(MakeScratchFolder()) + u"/pictures";
+    ASSERT_TRUE(platform::MakePrivateFolder(folder));
+    SetPictureFolder(folder);
+  }
+
   // A floating shape of the size with the placement and properties; returns its handle.
   TObjHandle AddShape(TPlacementKind kind, TSize size, std::initializer_list<std::pair<int32_t, int32_t>> props = {},
                       TPoint offset = {}) {
@@ -281,7 +295,7 @@ platform::TBitmap DiscPicture(int32_t w, int32_t h) {
 
 // Paints a laid-out page as the page painter does: shapes behind the text, the lines, shapes
 // in front of the text, then the selection frames.
-void PaintPageForTest(TDoc& doc, TFontManager& fonts, const TPage& page, platform::TSurface& out,
+void PaintPageForTest(TFontManager& fonts, const TPage& page, platform::TSurface& out,
                       const std::vector<TObjHandle>& selected) {
   TShapePaintTarget target;
   ASSERT_TRUE(out.Allocate(TwipsToTargetX(page.Width(), target), TwipsToTargetY(page.Height(), target)));
@@ -298,13 +312,10 @@ void PaintPageForTest(TDoc& doc, TFontManager& fonts, const TPage& page, platfor
   PaintPageShapes(page, TShapePaintLayer::Body, TShapePaintPass::InFrontOfText, target, 0, 0, false);
   PaintPageShapes(page, TShapePaintLayer::Body, TShapePaintPass::SelectionFrames, target, 0, 0, false, selected);
   out.Flush();
-  (void)doc;
 }
 
 TEST_F(ShapeLayoutTest, PageWithAWrappedPictureAndAnInlinePicturePaints) {
-  const String folder = platform::Utf8ToUtf16(MakeScratchFolder()) + u"/pictures";
-  ASSERT_TRUE(platform::MakePrivateFolder(folder));
-  SetPictureFolder(folder);
+  UsePictureFolder();
   SetInlineObjectPainter(PaintInlineObject);
   const Bytes png = EncodePng(DiscPicture(64, 48));
   // A floating picture 1440 x 1080 at the column's right, square wrap; and an inline one
@@ -324,21 +335,74 @@ TEST_F(ShapeLayoutTest, PageWithAWrappedPictureAndAnInlinePicturePaints) {
   ASSERT_NE(page, nullptr);
   ExpectDump("shape_picture_page");
   platform::TSurface surface;
-  PaintPageForTest(*Doc, Fonts, *page, surface, {floating});
+  PaintPageForTest(Fonts, *page, surface, {floating});
   EXPECT_TRUE(MatchesExpectedPng(surface, "shape_picture_page"));
   // The picture is drawn: the disc's blue shows inside the placed rectangle.
   const TRect r = PlacedOnPage(0, floating);
   const platform::TPixel centre = surface.PixelAt(TwipsToTargetX((r.Left + r.Right) / 2, {}), TwipsToTargetY((r.Top + r.Bottom) / 2, {}));
   EXPECT_EQ(centre & 0xFFFFFF, 0x1E50DCu) << std::hex << centre;
-  Doc.reset();
-  SetInlineObjectPainter(nullptr);
-  SetPictureFolder({});
+}
+
+TEST_F(ShapeLayoutTest, ShapesBehindTheTextPaintUnderItAndOthersOverIt) {
+  platform::TBitmap orange;
+  ASSERT_TRUE(orange.Create(8, 8, 24));
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) orange.SetPixel(x, y, platform::MakeRgb(250, 170, 60));
+  const Bytes png = EncodePng(orange);
+  for (bool behind : {true, false}) {
+    SCOPED_TRACE(behind ? "behind" : "in front");
+    TearDown();
+    SetUp();
+    UsePictureFolder();
+    // A picture over the first lines of text that does not push the text aside.
+    const TObjHandle shape = AddShape(TPlacementKind::None, {2880, 720},
+                                      {{ShapeProp::PosH, 0}, {ShapeProp::PosRelH, 2}, {ShapeProp::PosV, 0},
+                                       {ShapeProp::PosRelV, 2}, {ShapeProp::BehindDocument, behind ? 1 : 0}});
+    ASSERT_TRUE(Doc->ShapeOf(shape)->Graphic().StorePicture(png));
+    AddText(200, shape);
+    Paginate();
+    platform::TSurface surface;
+    PaintPageForTest(Fonts, *DocLayout(*Doc).Page(0), surface, {});
+    const TRect r = PlacedOnPage(0, shape);
+    int32_t ink = 0, picture = 0;
+    for (int32_t y = TwipsToTargetY(r.Top, {}); y < TwipsToTargetY(r.Bottom, {}); ++y)
+      for (int32_t x = TwipsToTargetX(r.Left, {}); x < TwipsToTargetX(r.Right, {}); ++x) {
+        const platform::TPixel p = surface.PixelAt(x, y) & 0xFFFFFF;
+        if (p == 0xFAAA3C) ++picture;
+        else if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) ++ink;
+      }
+    EXPECT_GT(picture, 0);
+    if (behind)
+      EXPECT_GT(ink, 0) << "the text shows over the picture";
+    else
+      EXPECT_EQ(ink, 0) << "the picture covers the text";
+  }
+}
+
+TEST_F(ShapeLayoutTest, AnInlineRuleTakesItsShareOfTheLineAndPaintsAsABar) {
+  // Half the text width (5760 twips: 384 pixels at 96 dpi), 60 twips thick, in red.
+  const TObjHandle rule = AddShape(TPlacementKind::Inline, {},
+                                   {{ShapeProp::HorizRule, 1}, {ShapeProp::PctHR, 500}, {ShapeProp::HeightHR, 60},
+                                    {ShapeProp::FillColor, 0x0000FF}});
+  AddText(0, kNoObject, rule);
+  Paginate();
+  EXPECT_EQ(Doc->ShapeOf(rule)->Props.NaturalWidth, 2880) << "the formatter keeps the width it worked out";
+  SetInlineObjectPainter(PaintInlineObject);
+  platform::TSurface surface;
+  PaintPageForTest(Fonts, *DocLayout(*Doc).Page(0), surface, {});
+  int32_t red = 0, rows = 0;
+  for (int32_t y = 0; y < surface.Height(); ++y) {
+    int32_t inRow = 0;
+    for (int32_t x = 0; x < surface.Width(); ++x) inRow += (surface.PixelAt(x, y) & 0xFFFFFF) == 0xFF0000;
+    if (inRow > 0) ++rows;
+    red = std::max(red, inRow);
+  }
+  EXPECT_EQ(red, 192) << "half of the 384-pixel line";
+  EXPECT_EQ(rows, 4) << "60 twips at 96 dpi";
 }
 
 TEST_F(ShapeLayoutTest, HostileShapeSizesLayOutAndPaintBounded) {
-  const String folder = platform::Utf8ToUtf16(MakeScratchFolder()) + u"/pictures";
-  ASSERT_TRUE(platform::MakePrivateFolder(folder));
-  SetPictureFolder(folder);
+  UsePictureFolder();
   const TObjHandle wide = AddShape(TPlacementKind::Square, {100, 100},
                                    {{ShapeProp::PosH, 0}, {ShapeProp::PosRelH, 2}, {ShapeProp::PosV, 0}, {ShapeProp::PosRelV, 2}});
   Doc->ShapeOf(wide)->Props.FloatRect = {-2147483647, -5, 2147483647, 400};
@@ -355,16 +419,11 @@ TEST_F(ShapeLayoutTest, HostileShapeSizesLayOutAndPaintBounded) {
   EXPECT_FALSE(DocLayout(*Doc).Stalled);
   platform::TSurface surface;
   SetInlineObjectPainter(PaintInlineObject);
-  PaintPageForTest(*Doc, Fonts, *DocLayout(*Doc).Page(0), surface, {wide});
-  SetInlineObjectPainter(nullptr);
-  Doc.reset();
-  SetPictureFolder({});
+  PaintPageForTest(Fonts, *DocLayout(*Doc).Page(0), surface, {wide});
 }
 
 TEST_F(ShapeLayoutTest, PicturesOverTheMemoryBudgetAreDrawnAndUnloadedAgain) {
-  const String folder = platform::Utf8ToUtf16(MakeScratchFolder()) + u"/pictures";
-  ASSERT_TRUE(platform::MakePrivateFolder(folder));
-  SetPictureFolder(folder);
+  UsePictureFolder();
   // Each picture decodes to 64 x 48 x 3 bytes; the budget holds one of them.
   PictureMemory().SetBudget(64 * 48 * 3);
   const Bytes png = EncodePng(DiscPicture(64, 48));
@@ -376,17 +435,12 @@ TEST_F(ShapeLayoutTest, PicturesOverTheMemoryBudgetAreDrawnAndUnloadedAgain) {
     ASSERT_TRUE(Doc->ShapeOf(h)->Graphic().StorePicture(png));
     shapes.push_back(h);
   }
-  int32_t par = -1;
-  for (TObjHandle h : shapes) par = AddText(40, h);
-  (void)par;
+  for (TObjHandle h : shapes) AddText(40, h);
   Paginate();
   platform::TSurface surface;
-  PaintPageForTest(*Doc, Fonts, *DocLayout(*Doc).Page(0), surface, {});
+  PaintPageForTest(Fonts, *DocLayout(*Doc).Page(0), surface, {});
   EXPECT_LE(PictureMemory().Loaded(), PictureMemory().Budget());
   for (TObjHandle h : shapes) EXPECT_GE(Doc->ShapeOf(h)->Graphic().DrawCount(), 1u);
-  Doc.reset();
-  PictureMemory().SetBudget(TPictureMemory::kDefaultBudget);
-  SetPictureFolder({});
 }
 
 }  // namespace
