@@ -353,7 +353,7 @@ void CollectExclusions(TDocLayout& layout, TBox& flow, TLineExclusions& out) {
     r.Top -= origin.Y;
     r.Bottom -= origin.Y;
     if (r.Right <= 0 || r.Left >= flow.ContentWidth() || r.Bottom <= 0) continue;
-    out.Rects.push_back(r);
+    layout.Shapes->AddExclusions(shape.Shape, r, flow.ContentWidth(), out.Rects);
   }
 }
 
@@ -369,7 +369,14 @@ bool PlaceAnchoredShapes(TDocLayout& layout, TBox& flow, const TLine& line, int3
   for (int32_t shape : layout.Shapes->AnchoredIn(*line.Par, line.Start, line.Count)) {
     if (OnPage(page, shape)) continue;
     const TPoint origin = flow.OffsetToAncestor(&page);
-    TRect r = layout.Shapes->Place(shape, page, origin.Y + paragraphTop, origin.X + flow.Insets.Left);
+    TShapeAnchorFrame frame;
+    frame.ParagraphTop = origin.Y + paragraphTop;
+    frame.ColumnLeft = origin.X + flow.Insets.Left;
+    frame.ColumnWidth = flow.ContentWidth();
+    frame.Area = flow.Area;
+    frame.InFooter = flow.IsInFooter();
+    frame.InTable = flow.GetCellBox() != nullptr;
+    TRect r = layout.Shapes->PlaceInFrame(shape, page, frame);
     // Keep the shape on the page as far as its size allows.
     const int32_t w = r.Width(), h = r.Height();
     r.Left = std::clamp(r.Left, 0, std::max(0, page.Width() - w));

@@ -1,6 +1,7 @@
 #include "engine/layout/DocLayout.h"
 
 #include "engine/layout/Box.h"
+#include "engine/layout/FloatingShapeSource.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/ParagraphLineBuilder.h"
 #include "engine/layout/ParagraphLineSource.h"
@@ -15,6 +16,7 @@ namespace {
 IParagraphLineBuilder* gDefaultBuilder = nullptr;
 IFloatingShapes* gDefaultShapes = nullptr;
 ITableSource* gDefaultTables = nullptr;
+TFloatingShapesFactory gShapesFactory;
 }  // namespace
 
 void TDocLayoutDeleter::operator()(TDocLayout* layout) const { delete layout; }
@@ -22,6 +24,10 @@ void TDocLayoutDeleter::operator()(TDocLayout* layout) const { delete layout; }
 TDocLayout::TDocLayout(TDoc& doc) : Doc(doc), LineBuilder(gDefaultBuilder), Shapes(gDefaultShapes), Tables(gDefaultTables) {
   // The line painter asks for a line's space before; it is the spacing kept here.
   SetParSpaceBefore(LayoutSpaceBefore);
+  if (gShapesFactory) {
+    OwnShapes = gShapesFactory(doc);
+    if (OwnShapes) Shapes = OwnShapes.get();
+  }
 }
 
 TDocLayout::~TDocLayout() { ReleasePagesFrom(0); }
@@ -47,6 +53,7 @@ TDocLayout& DocLayout(TDoc& doc) {
 void SetDefaultLineBuilder(IParagraphLineBuilder* builder) { gDefaultBuilder = builder; }
 void SetDefaultFloatingShapes(IFloatingShapes* shapes) { gDefaultShapes = shapes; }
 void SetDefaultTableSource(ITableSource* tables) { gDefaultTables = tables; }
+void SetFloatingShapesFactory(TFloatingShapesFactory factory) { gShapesFactory = std::move(factory); }
 
 int32_t ComputedSpaceBefore(const TPar& par) { return static_cast<int16_t>(par.LayoutWord1); }
 int32_t ComputedSpaceAfter(const TPar& par) { return static_cast<int16_t>(par.LayoutWord2); }

@@ -7,6 +7,8 @@
 #include "engine/model/DocPos.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace qlx {
@@ -36,6 +38,7 @@ class TDocLayout {
 
   IParagraphLineBuilder* LineBuilder = nullptr;  // not owned
   IFloatingShapes* Shapes = nullptr;             // not owned; nullptr: no floating shapes
+  std::unique_ptr<IFloatingShapes> OwnShapes;    // the document's own source, when made here
   ITableSource* Tables = nullptr;                // not owned; nullptr: tables flow as text
   // Not owned (the view's, see LayoutFieldPages.h); nullptr: header and footer fields keep
   // their results from page to page.
@@ -60,6 +63,9 @@ TDocLayout& DocLayout(TDoc& doc);
 // The builder and shape service a new layout starts with (start-up installs them).
 void SetDefaultLineBuilder(IParagraphLineBuilder* builder);
 void SetDefaultFloatingShapes(IFloatingShapes* shapes);
+// A source made for each new layout over its document; it takes the place of the default.
+using TFloatingShapesFactory = std::function<std::unique_ptr<IFloatingShapes>(TDoc&)>;
+void SetFloatingShapesFactory(TFloatingShapesFactory factory);
 void SetDefaultTableSource(ITableSource* tables);
 
 }  // namespace qlx

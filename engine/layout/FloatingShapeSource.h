@@ -14,6 +14,16 @@ namespace qlx {
 class TPage;
 class TPar;
 
+// Where the paragraph that anchors a shape stands when the shape is placed: page twips.
+struct TShapeAnchorFrame {
+  int32_t ParagraphTop = 0;  // the top of the paragraph's first line on the page
+  int32_t ColumnLeft = 0;    // the left edge of the anchor box's content
+  int32_t ColumnWidth = 0;   // the anchor box's content width
+  uint8_t Area = 0;          // the anchor box's area (BoxArea)
+  bool InFooter = false;
+  bool InTable = false;
+};
+
 class IFloatingShapes {
  public:
   virtual ~IFloatingShapes() = default;
@@ -26,6 +36,16 @@ class IFloatingShapes {
   virtual TRect Place(int32_t shape, const TPage& page, int32_t paragraphTop, int32_t columnLeft) = 0;
   // False for shapes that text does not flow around (in front of or behind the text).
   virtual bool WrapsText(int32_t shape) const = 0;
+  // Placement with all layout knows of the anchor box; sources that only need the
+  // paragraph's top and the column's left keep Place.
+  virtual TRect PlaceInFrame(int32_t shape, const TPage& page, const TShapeAnchorFrame& frame) {
+    return Place(shape, page, frame.ParagraphTop, frame.ColumnLeft);
+  }
+  // The rectangles text in a box `boxWidth` wide keeps out of, for the shape standing at
+  // `placed` (the box's coordinates): by default the shape's own rectangle.
+  virtual void AddExclusions(int32_t /*shape*/, const TRect& placed, int32_t /*boxWidth*/, std::vector<TRect>& out) {
+    out.push_back(placed);
+  }
 };
 
 }  // namespace qlx

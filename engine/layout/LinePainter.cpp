@@ -62,6 +62,8 @@ int32_t FindOrAddFormat(std::vector<TCharFormat>& formats, const TCharFormat& f)
   return int32_t(formats.size()) - 1;
 }
 
+TInlineObjectPainter gInlineObjectPainter = nullptr;
+
 TLineScan ScanLine(const TLine& line) {
   TLineScan scan;
   const TPar& par = *line.Par;
@@ -499,6 +501,11 @@ void TLinePaint::Text() {
   int32_t i = 0;
   while (i < n) {
     const TCharItem& item = Scan.Items[std::size_t(i)];
+    if (item.Special == SpecialChar::InlineObject) {
+      if (gInlineObjectPainter) gInlineObjectPainter(*L.Par, item.Value, PixelX(i), PixelX(i + 1), Baseline, T, O.Dimmed);
+      ++i;
+      continue;
+    }
     if (item.Special != 0) {
       if (MarksShown) {
         switch (item.Special) {
@@ -778,6 +785,8 @@ TUnderlineGeometry UnderlineGeometry(int32_t kind, int32_t a, bool bold, int32_t
   }
   return g;
 }
+
+void SetInlineObjectPainter(TInlineObjectPainter painter) { gInlineObjectPainter = painter; }
 
 void PaintLine(TLine& line, TFontManager& fonts, const TLinePaintTarget& target, int32_t x, int32_t y,
                uint32_t passes, const TLinePaintOptions& options) {

@@ -72,6 +72,12 @@ struct TLinePaintOptions {
   int32_t PatternOriginX = 0;
 };
 
+// Inline pictures and rules are drawn by the shapes unit: it gets the object's cell in the
+// line (left and right edges and the baseline, device pixels) during the text pass.
+using TInlineObjectPainter = void (*)(const TPar& par, int32_t shape, int32_t left, int32_t right, int32_t baseline,
+                                      const TLinePaintTarget& target, bool dimmed);
+void SetInlineObjectPainter(TInlineObjectPainter painter);
+
 // Draws the passes of `line` with its flow box's left edge at device x and its top at y.
 // The line must be laid out (its Positions filled) and its paragraph's space-before source
 // installed. Painting never fails on bad data: what cannot be drawn is left out.

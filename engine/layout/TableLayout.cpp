@@ -425,6 +425,11 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, TTable
       if (SamePos(from, shown.Range.End)) continue;  // the cell ended on an earlier page
       if (SamePos(from, shown.Range.Start)) cell->Flags |= BoxFlag::CellStarts;
       TDocRange content{from, shown.Range.End};
+      // During a shape retry the page ends before the shape's anchor: the cells take their
+      // text up to there and continue on the next page.
+      const bool cut = layout.HasLayoutEnd && ComparePos(layout.LayoutEnd, content.End) < 0;
+      if (cut && ComparePos(layout.LayoutEnd, from) <= 0) continue;
+      if (cut) content.End = layout.LayoutEnd;
       const uint32_t result = LayoutBox(layout, *cell, content);
       if (result & LayOutAgain) shapePlaced = true;
       if (result & NothingPlaced) stopped = true;

@@ -536,10 +536,8 @@ TEST_F(PageLayoutTest, RandomDocumentsPlaceEverythingOnceAndRepaginateTheSame) {
         AddParagraph(lines, o);
     }
     TStandInShapes shapes;
-    // FIXME: shapes anchored in table cells are left out: with several rows and a shape
-    // taller than the page such documents can still stop early (reported as stalled).
-    if (const int32_t anchor = pick(Doc->MainParagraphCount());
-        pick(4) == 0 && ParProp(Doc->Paragraph(anchor), static_cast<int>(TParProp::TableLevel)) == 0) {
+    // The anchor may lie in a table cell too.
+    if (const int32_t anchor = pick(Doc->MainParagraphCount()); pick(4) == 0) {
       shapes.AnchorPar = &Doc->Paragraph(anchor);
       shapes.Size = {400 + pick(2500), 100 + pick(1400)};
       DocLayout(*Doc).Shapes = &shapes;
@@ -564,6 +562,51 @@ TEST_F(PageLayoutTest, RandomDocumentsPlaceEverythingOnceAndRepaginateTheSame) {
   EXPECT_GT(pages, 80);
   EXPECT_GT(notes, 20);
   EXPECT_GT(multiColumn, 10);
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(PageLayoutTest, ShapesAnchoredInTableCellsNeverStallPagination) {
+  for (int before = 0; before <= 3; before += 3)
+    for (int anchorRow = 0; anchorRow < 3; ++anchorRow)
+      for (int cell = 0; cell < 2; ++cell)
+        for (int32_t height : {300, 900, 1400})
+          for (bool cannotSplit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "before " << before << " row " << anchorRow << " cell " << cell
+                                            << " height " << height << " cannot split " << cannotSplit);
+            TearDown();
+            SetUp();
+            if (before) AddParagraph(before);
+            const int32_t firstCell = Doc->MainParagraphCount();
+            AddTable({{.CellLines = {2, 1}, .CannotSplit = cannotSplit},
+                      {.CellLines = {3, 2}, .CannotSplit = cannotSplit},
+                      {.CellLines = {1, 4}, .CannotSplit = cannotSplit}});
+            AddParagraph(2);
+            TStandInShapes shapes;
+            shapes.AnchorPar = &Doc->Paragraph(firstCell + anchorRow * 3 + cell);
+            shapes.Size = {600, height};
+            DocLayout(*Doc).Shapes = &shapes;
+            Paginate();
+            TDocLayout& layout = DocLayout(*Doc);
+            ASSERT_TRUE(layout.Complete);
+            EXPECT_FALSE(layout.Stalled) << Dump();
+            ExpectStoryPlacedInOrder(*Doc, TStory::Main);
+            // The shape stands once, on the page that holds its anchor.
+            int32_t showing = 0;
+            for (const TPage* page : layout.Pages)
+              for (const TPlacedShape& s : page->Shapes) {
+                ++showing;
+                const TLine* anchorLine = shapes.AnchorPar->Lines.empty() ? nullptr : shapes.AnchorPar->Lines.front();
+                ASSERT_NE(anchorLine, nullptr);
+                EXPECT_EQ(anchorLine->Box ? anchorLine->Box->Root : nullptr, page) << s.Shape << Dump();
+              }
+            EXPECT_EQ(showing, 1) << Dump();
+            DocLayout(*Doc).Shapes = nullptr;
+          }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// The page painter and its hook are built beside this unit; until both are in the tree there
+// is nothing to adapt to, and this unit compiles to nothing.
+#if __has_include("engine/layout/PageShapePainter.h") && __has_include("engine/layout/PagePainter.h")
+
+#include "engine/layout/PageShapeHook.h"
+
+#include "engine/layout/Box.h"
+#include "engine/layout/PagePainter.h"
+#include "engine/layout/PageShapePainter.h"
+#include "engine/layout/ShapePainter.h"
+#include "engine/operations/ObjectSubOperations.h"
+
+namespace qlx {
+
+namespace {
+
+class TDocPageShapePainter final : public IPageShapePainter {
+ public:
+  void PaintShapes(const TPage& page, TShapeLayer layer, TShapePass pass, const TPageTarget& target, int32_t x,
+                   int32_t y, bool dimmed) override {
+    TShapePaintTarget to;
+    to.Canvas = target.Canvas;
+    to.DpiX = target.DpiX;
+    to.DpiY = target.DpiY;
+    to.Zoom = target.Zoom;
+    to.Screen = target.Screen;
+    const TShapePaintLayer ownLayer =
+        layer == TShapeLayer::HeaderFooter ? TShapePaintLayer::HeaderFooter : TShapePaintLayer::Body;
+    const TShapePaintPass ownPass = pass == TShapePass::BehindText      ? TShapePaintPass::BehindText
+                                    : pass == TShapePass::InFrontOfText ? TShapePaintPass::InFrontOfText
+                                                                        : TShapePaintPass::SelectionFrames;
+    std::vector<TObjHandle> selected;
+    if (ownPass == TShapePaintPass::SelectionFrames && page.Doc && ShapeEditing())
+      selected = ShapeEditing()->SelectedShapes(*page.Doc);
+    PaintPageShapes(page, ownLayer, ownPass, to, x, y, dimmed, selected);
+  }
+};
+
+}  // namespace
+
+IPageShapePainter& DocPageShapePainter() {
+  static TDocPageShapePainter painter;
+  return painter;
+}
+
+}  // namespace qlx
+
+#endif
