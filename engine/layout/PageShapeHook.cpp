@@ -1,14 +1,10 @@
-// The page painter and its hook are built beside this unit; until both are in the tree there
-// is nothing to adapt to, and this unit compiles to nothing.
-#if __has_include("engine/layout/PageShapePainter.h") && __has_include("engine/layout/PagePainter.h")
-
 #include "engine/layout/PageShapeHook.h"
 
 #include "engine/layout/Box.h"
 #include "engine/layout/PagePainter.h"
 #include "engine/layout/PageShapePainter.h"
 #include "engine/layout/ShapePainter.h"
-#include "engine/operations/ObjectSubOperations.h"
+#include "engine/model/Doc.h"
 
 namespace qlx {
 
@@ -29,9 +25,9 @@ class TDocPageShapePainter final : public IPageShapePainter {
     const TShapePaintPass ownPass = pass == TShapePass::BehindText      ? TShapePaintPass::BehindText
                                     : pass == TShapePass::InFrontOfText ? TShapePaintPass::InFrontOfText
                                                                         : TShapePaintPass::SelectionFrames;
-    std::vector<TObjHandle> selected;
-    if (ownPass == TShapePaintPass::SelectionFrames && page.Doc && ShapeEditing())
-      selected = ShapeEditing()->SelectedShapes(*page.Doc);
+    static const std::vector<TObjHandle> none;
+    const std::vector<TObjHandle>& selected =
+        ownPass == TShapePaintPass::SelectionFrames && page.Doc ? page.Doc->SelectedShapes : none;
     PaintPageShapes(page, ownLayer, ownPass, to, x, y, dimmed, selected);
   }
 };
@@ -44,5 +40,3 @@ IPageShapePainter& DocPageShapePainter() {
 }
 
 }  // namespace qlx
-
-#endif

@@ -246,6 +246,8 @@ std::unique_ptr<TPar> PageLayoutTest::MakeParagraph(int32_t lines, const TParOpt
   const int32_t notes = options.FootnoteLines > 0 || options.EndnoteLines > 0 ? 1 : 0;
   const int32_t chars = std::max(0, lines * Builder.CharsPerLine - 1 - notes);
   auto par = Doc->CreatePar();
+  // No shading, as in every paragraph the model makes (a zero colour would paint black).
+  SetParFormatField(par->Format, TParProp::Shading, static_cast<int32_t>(kColorAuto));
   if (RealLines) {
     par->AppendTag(static_cast<uint8_t>(TCharProp::Font), Fonts.FindFont(u"Liberation Mono"));
     par->AppendTag(static_cast<uint8_t>(TCharProp::Size), 20);

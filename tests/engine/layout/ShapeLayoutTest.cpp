@@ -9,6 +9,8 @@
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/Pagination.h"
+#include "engine/layout/PagePainter.h"
+#include "engine/layout/PageShapeHook.h"
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
 #include "engine/layout/LinePainter.h"
@@ -77,6 +79,7 @@ class ShapeLayoutTest : public PageLayoutTest {
   int32_t AddText(int32_t chars, TObjHandle floating = kNoObject, TObjHandle inlinePicture = kNoObject,
                   bool pageBreakBefore = false) {
     auto par = Doc->CreatePar();
+    SetParFormatField(par->Format, TParProp::Shading, static_cast<int32_t>(kColorAuto));
     par->AppendTag(static_cast<uint8_t>(TCharProp::Font), Fonts.FindFont(u"Liberation Mono"));
     par->AppendTag(static_cast<uint8_t>(TCharProp::Size), 20);
     if (floating != kNoObject) {
@@ -293,25 +296,19 @@ platform::TBitmap DiscPicture(int32_t w, int32_t h) {
   return b;
 }
 
-// Paints a laid-out page as the page painter does: shapes behind the text, the lines, shapes
-// in front of the text, then the selection frames.
-void PaintPageForTest(TFontManager& fonts, const TPage& page, platform::TSurface& out,
+// Paints a laid-out page through the page painter with the document's shape hook, the given
+// shapes selected (they show their frames and handles).
+void PaintPageForTest(TFontManager& fonts, TPage& page, platform::TSurface& out,
                       const std::vector<TObjHandle>& selected) {
-  TShapePaintTarget target;
-  ASSERT_TRUE(out.Allocate(TwipsToTargetX(page.Width(), target), TwipsToTargetY(page.Height(), target)));
+  page.Doc->SelectedShapes = selected;
+  TPageTarget target;
+  const TSize size = PagePixelSize(page, target);
+  ASSERT_TRUE(out.Allocate(size.Width, size.Height));
   target.Canvas = &out.Canvas();
-  out.Canvas().FillRect(out.Bounds(), 0xFFFFFF);
-  PaintPageShapes(page, TShapePaintLayer::Body, TShapePaintPass::BehindText, target, 0, 0, false);
-  TLinePaintTarget lines;
-  lines.Canvas = &out.Canvas();
-  for (TLine* line : page.CollectLines()) {
-    const TPoint origin = line->Box->OffsetToAncestor(&page);
-    PaintLine(*line, fonts, lines, TwipsToTargetX(origin.X + line->Box->Insets.Left, target),
-              TwipsToTargetY(origin.Y + line->Top, target), PaintPass::All, {});
-  }
-  PaintPageShapes(page, TShapePaintLayer::Body, TShapePaintPass::InFrontOfText, target, 0, 0, false);
-  PaintPageShapes(page, TShapePaintLayer::Body, TShapePaintPass::SelectionFrames, target, 0, 0, false, selected);
-  out.Flush();
+  TPagePaintOptions options;
+  options.Shapes = &DocPageShapePainter();
+  PaintPage(page, fonts, target, 0, 0, options);
+  page.Doc->SelectedShapes.clear();
 }
 
 TEST_F(ShapeLayoutTest, PageWithAWrappedPictureAndAnInlinePicturePaints) {
@@ -331,7 +328,7 @@ TEST_F(ShapeLayoutTest, PageWithAWrappedPictureAndAnInlinePicturePaints) {
   AddText(300, floating);
   AddText(100, kNoObject, inlinePicture);
   Paginate();
-  const TPage* page = DocLayout(*Doc).Page(0);
+  TPage* page = DocLayout(*Doc).Page(0);
   ASSERT_NE(page, nullptr);
   ExpectDump("shape_picture_page");
   platform::TSurface surface;
