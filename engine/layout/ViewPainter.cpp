@@ -1,0 +1,233 @@
+#include "engine/layout/ViewPainter.h"
+
+#include "engine/layout/Box.h"
+#include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/DocView.h"
+#include "engine/layout/Line.h"
+#include "engine/model/CompoundFragment.h"
+#include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+#include "engine/operations/SelectionQueries.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+using platform::TPixel;
+using platform::TRegion;
+using platform::TSurface;
+
+TColor LayerTint(TColor selection, int32_t layer) {
+  if (layer == HighlightLayer::Selection) return selection & 0xFFFFFF;
+  auto lighten = [](uint32_t c) { return std::max<uint32_t>(208, c + (255 - c) / 3); };
+  const uint32_t r = lighten(selection & 0xFF), g = lighten((selection >> 8) & 0xFF), b = lighten((selection >> 16) & 0xFF);
+  return r | (g << 8) | (b << 16);
+}
+
+namespace {
+
+bool PatternTakes(int32_t layer, int64_t s) {
+  if (layer == HighlightLayer::Selection) return true;
+  if (layer == HighlightLayer::LockedSelection) return ((s % 6) + 6) % 6 < 2;
+  return (s & 1) != 0;
+}
+
+}  // namespace
+
+void TintRegion(TSurface& surface, const TRegion& region, int32_t layer, TColor selection, TPoint scroll) {
+  if (!surface.IsAllocated() || region.IsEmpty()) return;
+  surface.Flush();
+  const TColor tint = LayerTint(selection, layer);
+  const int32_t tr = tint & 0xFF, tg = (tint >> 8) & 0xFF, tb = (tint >> 16) & 0xFF;
+  const bool dark = tr + tg + tb < 384;
+  auto component = [dark](int32_t t, int32_t p) {
+    return dark ? std::min(255, t + (255 - p)) : std::max(0, t - (255 - p) * 2 / 3);
+  };
+  // Text and paper repeat the same few pixels: the last input and output are kept.
+  TPixel lastIn = 0, lastOut = 0;
+  bool haveLast = false;
+  for (const TRect& rect : region.Rects()) {
+    const TRect r = platform::IntersectRects(rect, surface.Bounds());
+    if (r.IsEmpty()) continue;
+    for (int32_t y = r.Bottom - 1; y >= r.Top; --y) {
+      TPixel* row = surface.Row(y);
+      for (int32_t x = r.Left; x < r.Right; ++x) {
+        if (!PatternTakes(layer, int64_t{x} + y + scroll.X + scroll.Y)) continue;
+        const TPixel p = row[x] & 0xFFFFFF;
+        if (!haveLast || p != lastIn) {
+          lastIn = p;
+          lastOut = (TPixel(component(tr, (p >> 16) & 0xFF)) << 16) | (TPixel(component(tg, (p >> 8) & 0xFF)) << 8) |
+                    TPixel(component(tb, p & 0xFF));
+          haveLast = true;
+        }
+        row[x] = lastOut;
+      }
+    }
+  }
+}
+
+TViewPainter::TViewPainter(TDocView& view, IPagePainting& pages, IViewHighlights* highlights)
+    : View(view), Pages(pages), Highlights(highlights) {}
+
+bool TViewPainter::EnsureSurface() {
+  const int32_t w = View.Area.Width, h = View.Area.Height;
+  if (w <= 0 || h <= 0) return false;
+  if (Offscreen.Width() == w && Offscreen.Height() == h) return true;
+  return Offscreen.Allocate(w, h);
+}
+
+const TCompoundFragment* TViewPainter::LayerFragment(int32_t layer) {
+  if (layer == HighlightLayer::Selection) return HasSelection(View.Doc) ? &View.Doc.Selection() : nullptr;
+  // The other layers are working aids of the editing view, not of the preview.
+  if (!Highlights || View.PrintPreview()) return nullptr;
+  return Highlights->Layer(layer);
+}
+
+std::vector<TRect> TViewPainter::HighlightRects(const TCompoundFragment& fragment) {
+  std::vector<TRect> out;
+  TDoc& doc = View.Doc;
+  const TPoint scroll = View.Scroll;
+  const int32_t last = View.LastVisiblePage();
+  for (int32_t page = View.FirstVisiblePage(); page <= last; ++page) {
+    for (const TLinePlace& place : PageLines(View, page)) {
+      TLine& line = *place.Line;
+      const int32_t par = line.Par->GetIndex();
+      for (int32_t i = 0; i < fragment.GetCount(); ++i) {
+        const TDocRange& r = fragment.GetRange(i);
+        if (par < r.Start.Par || par > r.End.Par) continue;
+        const int32_t lineEnd = line.Start + line.Count;
+        const int32_t from = std::max(line.Start, par == r.Start.Par ? r.Start.Offset : 0);
+        const int32_t to = std::min(lineEnd, par == r.End.Par ? r.End.Offset : lineEnd);
+        if (from >= to) continue;
+        TRect rect = place.Rect;
+        rect.Left = place.BoxX + doc.ScaleByZoom(line.GetCharX(from - line.Start)) - scroll.X;
+        rect.Right = place.BoxX + doc.ScaleByZoom(line.GetCharX(to - line.Start)) - scroll.X;
+        rect.Top -= scroll.Y;
+        rect.Bottom -= scroll.Y;
+        if (!rect.IsEmpty()) out.push_back(rect);
+      }
+    }
+  }
+  return out;
+}
+
+void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* fragment) {
+  TDoc& doc = View.Doc;
+  platform::TCanvas& canvas = Offscreen.Canvas();
+  canvas.SetClipRegion(region);
+  const bool draft = doc.ViewMode != ViewMode::PrintLayout;
+  canvas.FillRect(region.Bounds(), draft ? Colours.PageBackground : Colours.InterpageSpace);
+  const TRect bounds = region.Bounds();
+  const int32_t last = View.LastVisiblePage();
+  TDocLayout& layout = DocLayout(doc);
+  for (int32_t index = View.FirstVisiblePage(); index <= last; ++index) {
+    TPage* page = layout.Page(index);
+    if (!page) break;
+    TRect r = View.PageRect(index);
+    r = {r.Left - View.Scroll.X, r.Top - View.Scroll.Y, r.Right - View.Scroll.X, r.Bottom - View.Scroll.Y};
+    const TRect framed{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
+    if (platform::IntersectRects(framed, bounds).IsEmpty()) continue;
+    if (!draft) canvas.FillRect(r, Colours.PageBackground);
+    Pages.PaintPage(*page, canvas, {r.Left, r.Top}, fragment);
+    if (!draft && !View.PrintPreview()) canvas.FrameRect(framed, Colours.PageBorder);
+  }
+  canvas.ResetClip();
+  Offscreen.Flush();
+  for (int32_t layer = 0; layer < HighlightLayer::Count; ++layer) {
+    const TCompoundFragment* f = LayerFragment(layer);
+    if (!f) continue;
+    const std::vector<TRect> rects = HighlightRects(*f);
+    const TRegion tinted = TRegion::FromRects(rects).Intersect(region);
+    TintRegion(Offscreen, tinted, layer, Colours.Selection, View.Scroll);
+  }
+}
+
+void TViewPainter::CopyToWindow(TSurface* window, const TRegion& region) {
+  if (!window) return;
+  platform::TCanvas& canvas = window->Canvas();
+  for (const TRect& r : region.Rects())
+    canvas.CopyFrom({r.Left + View.Area.Left, r.Top + View.Area.Top, r.Right + View.Area.Left, r.Bottom + View.Area.Top},
+                    Offscreen, {r.Left, r.Top});
+}
+
+bool TViewPainter::Paint(TSurface* window, const TCompoundFragment* fragment) {
+  if (InPaint) return false;
+  InPaint = true;
+  Painted = {};
+  View.EnsureVisiblePages();
+  if (EnsureSurface()) {
+    const TRect whole = Offscreen.Bounds();
+    if (fragment) {
+      // Whole rows of the lines the fragment touches: their highlight and marks change.
+      std::vector<TRect> rows;
+      const int32_t last = View.LastVisiblePage();
+      for (int32_t page = View.FirstVisiblePage(); page <= last; ++page)
+        for (const TLinePlace& place : PageLines(View, page)) {
+          const int32_t par = place.Line->Par->GetIndex();
+          for (int32_t i = 0; i < fragment->GetCount(); ++i) {
+            const TDocRange& r = fragment->GetRange(i);
+            if (par < r.Start.Par || par > r.End.Par) continue;
+            const int32_t lineEnd = place.Line->Start + place.Line->Count;
+            if (par == r.Start.Par && r.Start.Offset > lineEnd) continue;
+            if (par == r.End.Par && r.End.Offset < place.Line->Start) continue;
+            rows.push_back({place.Rect.Left - View.Scroll.X, place.Rect.Top - View.Scroll.Y,
+                            place.Rect.Right - View.Scroll.X, place.Rect.Bottom - View.Scroll.Y});
+          }
+        }
+      Painted = TRegion::FromRects(rows).Intersect(TRegion(whole));
+    } else {
+      Painted = TRegion(whole);
+    }
+    if (!Painted.IsEmpty()) {
+      PaintRegion(Painted, fragment);
+      CopyToWindow(window, Painted);
+    }
+  }
+  View.Doc.SetModeFlag(ViewFlag::Painted, true);
+  InPaint = false;
+  return true;
+}
+
+TRegion TViewPainter::ScrollTo(TPoint origin, TSurface* window) {
+  const TPoint old = View.Scroll;
+  if (!View.ScrollTo(origin)) return {};
+  const TPoint now = View.Scroll;
+  const int32_t dx = now.X - old.X, dy = now.Y - old.Y;
+  const int32_t w = View.Area.Width, h = View.Area.Height;
+  const bool moves = Offscreen.IsAllocated() && Offscreen.Width() == w && Offscreen.Height() == h && !InPaint &&
+                     ((dx == 0 && ScrollMovesPixels(old.Y, now.Y, h, false)) ||
+                      (dy == 0 && ScrollMovesPixels(old.X, now.X, w, false)));
+  if (!moves) {
+    Paint(window);
+    return Painted;
+  }
+  // What stays in view moves by the scroll distance; the strip that came in is painted.
+  const TRect kept{std::max(0, -dx), std::max(0, -dy), w - std::max(0, dx), h - std::max(0, dy)};
+  const TRect source{kept.Left + dx, kept.Top + dy, kept.Right + dx, kept.Bottom + dy};
+  Offscreen.Canvas().CopyFrom(kept, Offscreen, {source.Left, source.Top});
+  if (window) {
+    const TRect windowKept{kept.Left + View.Area.Left, kept.Top + View.Area.Top, kept.Right + View.Area.Left,
+                           kept.Bottom + View.Area.Top};
+    window->Canvas().CopyFrom(windowKept, *window, {source.Left + View.Area.Left, source.Top + View.Area.Top});
+  }
+  InPaint = true;
+  View.EnsureVisiblePages();
+  Painted = TRegion(Offscreen.Bounds()).Subtract(TRegion(kept));
+  PaintRegion(Painted, nullptr);
+  CopyToWindow(window, Painted);
+  InPaint = false;
+  return Painted;
+}
+
+TRegion TViewPainter::ScrollByLines(int32_t lines, TSurface* window) {
+  const int32_t step = View.Doc.ScaleByZoom(LinePixels);
+  return ScrollTo({View.Scroll.X, View.Scroll.Y + lines * step}, window);
+}
+
+TRegion TViewPainter::ScrollByScreens(int32_t screens, TSurface* window) {
+  return ScrollTo({View.Scroll.X, View.Scroll.Y + screens * View.Area.Height}, window);
+}
+
+}  // namespace qlx

@@ -1,0 +1,186 @@
+// The view painter over the caret test document: the four tinted highlight layers (a golden
+// image of a selection through a table), the tint arithmetic and patterns, scrolling that
+// paints only the strip that came into view, fragment repaints and the re-entry guard.
+#include "engine/layout/ViewPainter.h"
+
+#include "engine/layout/DocView.h"
+#include "engine/model/CompoundFragment.h"
+#include "engine/operations/SelectionModel.h"
+#include "platform/Canvas.h"
+#include "tests/engine/layout/CaretTestDocument.h"
+#include "tests/support/RenderToPng.h"
+#include "tests/support/StandInPagePainter.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx::test {
+namespace {
+
+using platform::TPixel;
+using platform::TSurface;
+
+class TTestHighlights final : public IViewHighlights {
+ public:
+  TCompoundFragment Fragments[HighlightLayer::Count];
+  bool Shown[HighlightLayer::Count] = {};
+  const TCompoundFragment* Layer(int32_t layer) override { return Shown[layer] ? &Fragments[layer] : nullptr; }
+  void Set(int32_t layer, const TDocRange& r) {
+    Fragments[layer].SetSingleRange(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset);
+    Shown[layer] = true;
+  }
+};
+
+class ViewPainterTest : public CaretTestDocument {
+ protected:
+  void Build() {
+    CaretTestDocument::Build();
+    Pages = std::make_unique<TStandInPagePainter>(Fonts);
+    Painter = std::make_unique<TViewPainter>(*View, *Pages, &Highlights);
+  }
+  // The selection from the middle of the paragraph above the table, through it, into the
+  // text below; the other three layers on text around it.
+  void SelectThroughTheTable() {
+    SetSelection(*Doc, Second, 6, SelectFlag::Silent, 10, After);
+    Highlights.Set(HighlightLayer::LockedSelection, {{First, 0}, {First, 17}});
+    Highlights.Set(HighlightLayer::SelectionInstances, {{Short, 0}, {Short, 5}});
+    Highlights.Set(HighlightLayer::FindResults, {{Filler, 0}, {Filler, 11}});
+  }
+  // A fresh painter's whole view at the current origin.
+  void PaintFresh(TSurface& out) {
+    TViewPainter fresh(*View, *Pages, &Highlights);
+    ASSERT_TRUE(fresh.Paint(nullptr));
+    out.Allocate(View->Area.Width, View->Area.Height);
+    out.Canvas().CopyFrom(out.Bounds(), fresh.Surface(), {0, 0});
+  }
+  static int64_t DifferentPixels(TSurface& a, TSurface& b) {
+    a.Flush();
+    b.Flush();
+    int64_t n = 0;
+    for (int32_t y = 0; y < a.Height(); ++y)
+      for (int32_t x = 0; x < a.Width(); ++x) n += (a.PixelAt(x, y) != b.PixelAt(x, y));
+    return n;
+  }
+
+  TTestHighlights Highlights;
+  std::unique_ptr<TStandInPagePainter> Pages;
+  std::unique_ptr<TViewPainter> Painter;
+};
+
+TEST_F(ViewPainterTest, SelectionThroughATableWithTheOtherLayers) {
+  Build();
+  View->Area = {6, 4, 320, 260};
+  View->Rearrange();
+  SelectThroughTheTable();
+  TSurface window(332, 270);
+  window.Canvas().FillRect(window.Bounds(), 0x000000);
+  ASSERT_TRUE(Painter->Paint(&window));
+  EXPECT_TRUE(MatchesExpectedPng(window, "view_selection_table_layers"));
+}
+
+TEST_F(ViewPainterTest, TintsFollowTheLayerPatternFromTheDocumentOrigin) {
+  struct {
+    const char* Name;
+    int32_t Layer;
+    TPoint Scroll;
+    const char* Tinted;  // which of the first six pixels of row 0 change
+  } cases[] = {
+      {"selection: all", HighlightLayer::Selection, {0, 0}, "xxxxxx"},
+      {"locked: s mod 6 < 2", HighlightLayer::LockedSelection, {0, 0}, "xx...."},
+      {"locked, scrolled by one", HighlightLayer::LockedSelection, {0, 1}, "x....x"},
+      {"instances: odd s", HighlightLayer::SelectionInstances, {0, 0}, ".x.x.x"},
+      {"find results, scrolled by one", HighlightLayer::FindResults, {1, 0}, "x.x.x."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSurface s(6, 1);
+    s.Canvas().FillRect(s.Bounds(), 0xFFFFFF);
+    TintRegion(s, platform::TRegion(s.Bounds()), c.Layer, 0xD77800, c.Scroll);
+    std::string seen;
+    for (int32_t x = 0; x < 6; ++x) seen += s.PixelAt(x, 0) == 0xFFFFFF ? '.' : 'x';
+    EXPECT_EQ(c.Tinted, seen);
+  }
+  // Layers 1-3 lighten each component to at least 208.
+  EXPECT_EQ(0xF5D0D0u, LayerTint(0xF00000, HighlightLayer::FindResults));
+  struct {
+    TColor Selection;
+    TPixel Pixel;
+    TPixel Expected;
+  } tints[] = {
+      {0x800000, 0x000000, 0xFFFFFF},  // dark tint (navy): black text turns white
+      {0x800000, 0xFFFFFF, 0x000080},  // paper takes the tint
+      {0xFFE0C0, 0x000000, 0x163655},  // light tint: black text darkens, never below 0
+      {0xFFE0C0, 0xFFFFFF, 0xC0E0FF},
+  };
+  for (const auto& t : tints) {
+    SCOPED_TRACE(t.Pixel);
+    TSurface s(1, 1);
+    s.Row(0)[0] = t.Pixel;
+    TintRegion(s, platform::TRegion(s.Bounds()), HighlightLayer::Selection, t.Selection, {0, 0});
+    EXPECT_EQ(t.Expected, s.PixelAt(0, 0));
+  }
+}
+
+TEST_F(ViewPainterTest, ScrollingByLinesPaintsOnlyTheNewStripAndMatchesAFullPaint) {
+  Build();
+  SelectThroughTheTable();
+  TSurface window(View->Area.Width, View->Area.Height);
+  ASSERT_TRUE(Painter->Paint(&window));
+  const int32_t pagesBefore = Pages->Pages;
+  const platform::TRegion strip = Painter->ScrollByLines(3, &window);
+  EXPECT_EQ((TRect{0, View->Area.Height - 48, View->Area.Width, View->Area.Height}), strip.Bounds());
+  EXPECT_EQ(48, View->Scroll.Y);
+  EXPECT_GT(Pages->Pages, pagesBefore);
+  TSurface fresh;
+  PaintFresh(fresh);
+  EXPECT_EQ(0, DifferentPixels(Painter->Surface(), fresh)) << "moved pixels and the strip make the whole view";
+  EXPECT_EQ(0, DifferentPixels(window, fresh)) << "the window got the same";
+  // Back up: the strip at the top.
+  EXPECT_EQ((TRect{0, 0, View->Area.Width, 32}), Painter->ScrollByLines(-2, &window).Bounds());
+  PaintFresh(fresh);
+  EXPECT_EQ(0, DifferentPixels(window, fresh));
+  // A screen at once is too far to move pixels: everything is painted.
+  EXPECT_EQ(TRect(Painter->Surface().Bounds()), Painter->ScrollByScreens(1, &window).Bounds());
+  PaintFresh(fresh);
+  EXPECT_EQ(0, DifferentPixels(window, fresh));
+  EXPECT_TRUE(Painter->ScrollTo(View->Scroll, &window).IsEmpty()) << "no move, no paint";
+}
+
+TEST_F(ViewPainterTest, AFragmentRepaintCoversOnlyItsLines) {
+  Build();
+  TSurface window(View->Area.Width, View->Area.Height);
+  ASSERT_TRUE(Painter->Paint(&window));
+  SetSelection(*Doc, Short, 1, SelectFlag::Silent, 4, Short);
+  TCompoundFragment changed;
+  changed.SetSingleRange(Short, 0, Short, 5);
+  ASSERT_TRUE(Painter->Paint(&window, &changed));
+  TCaretPoint caret;
+  TDocPos pos{Short, 0};
+  ASSERT_TRUE(PosToPoint(*View, pos, caret));
+  const TRect painted = Painter->LastPainted().Bounds();
+  EXPECT_EQ(caret.Top - View->Scroll.Y, painted.Top);
+  EXPECT_EQ(caret.Bottom - View->Scroll.Y, painted.Bottom);
+  TSurface fresh;
+  PaintFresh(fresh);
+  EXPECT_EQ(0, DifferentPixels(window, fresh));
+}
+
+class TReentrantPages final : public IPagePainting {
+ public:
+  TViewPainter* Painter = nullptr;
+  int32_t Refused = 0;
+  void PaintPage(TPage&, platform::TCanvas&, TPoint, const TCompoundFragment*) override {
+    if (!Painter->Paint(nullptr)) ++Refused;
+  }
+};
+
+TEST_F(ViewPainterTest, APaintRequestDuringAPaintDoesNothing) {
+  Build();
+  TReentrantPages pages;
+  TViewPainter painter(*View, pages);
+  pages.Painter = &painter;
+  ASSERT_TRUE(painter.Paint(nullptr));
+  EXPECT_GT(pages.Refused, 0);
+}
+
+}  // namespace
+}  // namespace qlx::test
