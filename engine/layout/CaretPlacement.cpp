@@ -5,9 +5,11 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
+#include "engine/layout/ViewScrolling.h"
 #include "engine/model/Doc.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
+#include "engine/model/ParFormat.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextBoundaries.h"
@@ -224,6 +226,90 @@ bool PointToPos(TDocView& view, TPoint point, TDocPos& out, TAreaSet areas) {
   }
   if (!best) return false;
   out = PosOnLine(view, *best, point.X);
+  return true;
+}
+
+// ---------------------------------------------------------------------------- setting the caret
+
+namespace {
+
+bool IsBreakChar(char16_t c) { return c >= SpecialChar::ParagraphMark && c <= SpecialChar::PageBreak; }
+
+}  // namespace
+
+void SetCaretPos(TDocView& view, TDocPos pos, uint32_t flags) {
+  TDoc& doc = view.Doc;
+  const bool selected = HasSelection(doc);
+  if (selected && (flags & CaretSet::ClearSelection)) ClearSelection(doc, SelectFlag::NoUiRefresh);
+  // A caret shown after a break character would stand where nothing can be typed: at the
+  // end of a line that the break already ended.
+  if (!(flags & CaretSet::NoLineEndAdjust) && !HasSelection(doc) && pos.Par >= 0 && pos.Par < doc.ParagraphCount()) {
+    const TPar& par = doc.Paragraph(pos.Par);
+    if (pos.Line >= 0 && pos.Line < static_cast<int32_t>(par.Lines.size())) {
+      const TLine& line = *par.Lines[static_cast<std::size_t>(pos.Line)];
+      if (pos.Offset > 0 && pos.Offset == line.Start + line.Count && IsBreakChar(par.GetChar(pos.Offset - 1))) {
+        --pos.Offset;
+        LocatePos(view, pos, true);
+      }
+    }
+  }
+  const bool changed = !SamePos(pos, doc.Caret) || pos.Line != doc.Caret.Line;
+  doc.Caret = pos;
+  if (flags & CaretSet::NoRefresh) return;
+  if ((flags & CaretSet::RefreshOnChange) && !changed) return;
+  TCaretPoint caret;
+  if (PosToPoint(view, pos, caret)) {
+    doc.Caret = pos;
+    ScrollToCaret(view, caret, doc.ModeFlag(ViewFlag::ScrollWithSlack) ? ShowMode::HorizontalSlack : ShowMode::Plain);
+  }
+}
+
+void SetCaretAtParChar(TDocView& view, int32_t par, int32_t offset, uint32_t flags, int32_t lineHint) {
+  TDoc& doc = view.Doc;
+  if (doc.ParagraphCount() <= 0) return;
+  par = std::clamp(par, 0, doc.ParagraphCount() - 1);
+  const auto& hidden = TextBoundaryServices().IsParagraphHidden;
+  while (hidden && par + 1 < doc.ParagraphCount() && hidden(doc, par)) {
+    ++par;
+    offset = 0;
+  }
+  TDocPos pos;
+  MakePos(par, std::clamp(offset, 0, doc.Paragraph(par).Length), pos);
+  const bool lineEnd = lineHint == kLineEndHint;
+  pos.Line = lineEnd ? 0 : lineHint;
+  LocatePos(view, pos, lineEnd);
+  SetCaretPos(view, pos, flags);
+}
+
+bool CaretTopLeft(TDocView& view, TDocPos pos, const TCaretMetrics& m, TPoint& out) {
+  TCaretPoint caret;
+  if (!PosToPoint(view, pos, caret)) return false;
+  TDoc& doc = view.Doc;
+  const TPar& par = doc.Paragraph(pos.Par);
+  const TLine& line = *par.Lines[static_cast<std::size_t>(pos.Line)];
+  int32_t baseline = caret.Baseline;
+  const int32_t spacing = GetParFormatField(par.Format, TParProp::LineSpacing);
+  const int32_t rule = GetParFormatField(par.Format, TParProp::LineSpacingMultiple);
+  if (rule == 0 && spacing < 0) {
+    // Exact spacing: the baseline sits 80% of the spacing below the line's top.
+    baseline = caret.Top + doc.TwipsToPixelsY(line.GetSpaceBefore() - spacing * 8 / 10);
+  } else if (rule == 1 && spacing > 0 && spacing < 240) {
+    baseline -= MulDiv(MulDiv(line.TextAscent, doc.Zoom(), 1600), 240 - spacing, 240);
+  }
+  int32_t a = m.Ascent, d = m.Descent;
+  if (m.SmallCaps) {
+    a = a * 100 / 80;
+    d = d * 100 / 80;
+  }
+  int32_t y = baseline;
+  if (m.Script == 1)
+    y -= a * 100 / 65;
+  else if (m.Script == 2)
+    y += d * 100 / 65 - a - d;
+  else
+    y -= a;
+  y -= doc.TwipsToPixelsY(m.VerticalOffset * 20) + m.HotY;
+  out = {caret.X - m.HotX, y};
   return true;
 }
 

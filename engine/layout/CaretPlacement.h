@@ -59,6 +59,41 @@ bool PointToPos(TDocView& view, TPoint point, TDocPos& out, TAreaSet areas);
 // The area that holds a paragraph's story.
 uint8_t AreaOfStory(const TDoc& doc, int32_t par);
 
+// Flags of SetCaretPos.
+namespace CaretSet {
+inline constexpr uint32_t RefreshOnChange = 1;  // refresh only when something changed
+inline constexpr uint32_t NoLineEndAdjust = 2;
+inline constexpr uint32_t ClearSelection = 4;
+inline constexpr uint32_t NoRefresh = 8;        // no scrolling to the caret
+}  // namespace CaretSet
+// The line hint that lets a position at a soft line boundary stay at the previous line's end.
+inline constexpr int32_t kLineEndHint = 0x7FFFFFFF;
+
+// Moves the document's caret to the position. Unless told otherwise, a caret standing at the
+// end of its line right after a break character (paragraph mark, section, cell and row
+// marks, column, line or page break) steps before it, and the view scrolls to show it.
+void SetCaretPos(TDocView& view, TDocPos pos, uint32_t flags);
+// The usual entry: skips hidden paragraphs (continuations of merged cells) forward, clamps
+// the offset to the paragraph and locates the position (the later line unless the hint is
+// kLineEndHint) before setting it.
+void SetCaretAtParChar(TDocView& view, int32_t par, int32_t offset, uint32_t flags, int32_t lineHint = 0);
+
+// What the caret's top-left depends on besides its line.
+struct TCaretMetrics {
+  int32_t Ascent = 0;   // the measuring font at the caret, pixels at the zoom
+  int32_t Descent = 0;
+  bool SmallCaps = false;  // the measuring font is the 80% one: the full size counts
+  int32_t Script = 0;      // 0 none, 1 superscript, 2 subscript
+  int32_t VerticalOffset = 0;  // whole points, positive raises
+  int32_t HotX = 0;        // the caret bitmap's hot spot
+  int32_t HotY = 0;
+};
+// The top-left of the caret bitmap in document pixels: the character's x and the line's
+// baseline (for exactly spaced lines 80% of the spacing below the line's top), moved up by
+// the font's ascent (or as superscript and subscript text sits) and the vertical offset.
+// False when the position is not laid out.
+bool CaretTopLeft(TDocView& view, TDocPos pos, const TCaretMetrics& metrics, TPoint& out);
+
 // Keyboard motion. The caret is the document's; the goal column (document pixels) survives
 // line moves and is forgotten by every other move.
 enum class TCaretMove : uint8_t { CharLeft, CharRight, WordLeft, WordRight, LineUp, LineDown, PageUp, PageDown,

@@ -32,9 +32,13 @@ class TStandInPagePainter final : public IPagePainting {
     TLinePaintTarget target;
     target.Canvas = &canvas;
     target.Zoom = doc ? doc->Zoom() : 100;
+    // Lines wholly outside the clip are skipped: a scroll repaints only a strip.
+    const TRect clip = canvas.ClipRegion().Bounds();
     for (TLine* line : box.Lines) {
       if (!line || !doc) continue;
-      PaintLine(*line, Fonts, target, at.X + box.DeviceInsets.Left, at.Y + doc->TwipsToPixelsY(line->Top), PaintPass::All, {});
+      const int32_t top = at.Y + doc->TwipsToPixelsY(line->Top);
+      if (top >= clip.Bottom || top + line->GetPixelHeight() + 4 <= clip.Top) continue;
+      PaintLine(*line, Fonts, target, at.X + box.DeviceInsets.Left, top, PaintPass::All, {});
     }
     for (TBox* child : box.Children)
       PaintBox(*child, canvas, {at.X + child->DeviceBounds.Left, at.Y + child->DeviceBounds.Top});

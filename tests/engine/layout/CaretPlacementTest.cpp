@@ -184,3 +184,60 @@ TEST_F(CaretTestDocument, ScrollToShowBringsAnOffScreenCaretIntoViewWithItsMargi
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(CaretTestDocument, ACaretAfterALineBreakAtItsLineEndStepsBeforeIt) {
+  const int32_t p = AddText(u"abcde/fghij");
+  Finish();
+  struct {
+    const char* Name;
+    int32_t Offset;
+    int32_t Hint;
+    uint32_t Flags;
+    int32_t Offset2;
+    int32_t Line;
+  } cases[] = {
+      {"the next line's start", 6, 0, 0, 6, 1},
+      {"kept at the line end: stepped before the break", 6, kLineEndHint, 0, 5, 0},
+      {"unless asked not to", 6, kLineEndHint, CaretSet::NoLineEndAdjust, 6, 0},
+      {"an offset past the paragraph is clamped", 99, 0, 0, 11, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetCaretAtParChar(*View, p, c.Offset, c.Flags, c.Hint);
+    EXPECT_EQ(c.Offset2, Doc->Caret.Offset);
+    EXPECT_EQ(c.Line, Doc->Caret.Line);
+  }
+}
+
+TEST_F(CaretTestDocument, CaretTopLeftSitsOnTheBaselineAsTheScriptAsks) {
+  Build();
+  TCaretPoint caret;
+  TDocPos pos{First, 3};
+  ASSERT_TRUE(PosToPoint(*View, pos, caret));
+  struct {
+    const char* Name;
+    TCaretMetrics Metrics;
+    TPoint Expected;
+  } cases[] = {
+      {"normal text", {.Ascent = 12, .Descent = 3}, {caret.X, caret.Baseline - 12}},
+      {"hot spot", {.Ascent = 12, .Descent = 3, .HotX = 1, .HotY = 2}, {caret.X - 1, caret.Baseline - 14}},
+      {"superscript", {.Ascent = 13, .Descent = 3, .Script = 1}, {caret.X, caret.Baseline - 20}},
+      {"subscript", {.Ascent = 13, .Descent = 3, .Script = 2}, {caret.X, caret.Baseline + 4 - 16}},
+      {"small capitals take the full size", {.Ascent = 8, .Descent = 4, .SmallCaps = true}, {caret.X, caret.Baseline - 10}},
+      {"raised by 3 points", {.Ascent = 12, .Descent = 3, .VerticalOffset = 3}, {caret.X, caret.Baseline - 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPoint at;
+    ASSERT_TRUE(CaretTopLeft(*View, {First, 3}, c.Metrics, at));
+    EXPECT_EQ(c.Expected, at);
+  }
+  EXPECT_GT(caret.Baseline, caret.Top);
+  EXPECT_LT(caret.Baseline, caret.Bottom);
+}
+
+}  // namespace
+}  // namespace qlx::test

@@ -52,13 +52,20 @@ class CaretTestDocument : public PageLayoutTest {
     OnPage2 = AddText(u"mmmmm nnnnn ooooo ppppp qqqqq rrrrr sssss ttttt");
     WithNote = AddParagraph(1, {.FootnoteLines = 1});
     AddHeaderFooter(FirstSection(), THeaderFooterSlot::Header, 1);
+    Finish();
+  }
+
+  // Paginates the paragraphs added so far and opens the view on them.
+  void Finish() {
     Paginate();
     Note = Doc->GetStoryStart(TStory::Footnotes);
     HeaderPar = Doc->GetStoryStart(TStory::HeadersFooters);
     // Header boxes reserve their room but the layout leaves their lines out for now: the
     // first page's header line is put in its box as the layout will.
     TPage* page = DocLayout(*Doc).Page(0);
-    TLine* header = Doc->Paragraph(HeaderPar).Lines.empty() ? nullptr : Doc->Paragraph(HeaderPar).Lines.front();
+    TLine* header = Doc->StorySize(TStory::HeadersFooters) > 0 && !Doc->Paragraph(HeaderPar).Lines.empty()
+                        ? Doc->Paragraph(HeaderPar).Lines.front()
+                        : nullptr;
     if (page && page->HeaderBox && header && !header->Box) {
       page->HeaderBox->AddLine(*header);
       header->Top = 0;
