@@ -117,19 +117,28 @@ int32_t TDocView::GetFitZoom() const {
 }
 
 void TDocView::SetZoomAnchored(int32_t percent, const TPoint* anchor) {
-  // The anchor at 100%, so that it can be found again at the new zoom.
-  const TPoint screenAnchor = anchor ? TPoint{anchor->X - Scroll.X, anchor->Y - Scroll.Y} : TPoint{0, 0};
+  // The anchor (the top-left without one) is kept relative to the page it lies on, at 100%:
+  // the gaps between pages do not scale with the zoom.
   const TPoint at = anchor ? *anchor : Scroll;
+  const TPoint onScreen{at.X - Scroll.X, at.Y - Scroll.Y};
+  int32_t page = GetCurrentPage(Arranged, at.Y, 1);
+  const TRect before = PageRect(page);
+  if (before.IsEmpty()) page = -1;
   const int32_t old = Doc.Zoom();
-  const TPoint unzoomed{MulDiv(at.X, 100, old), MulDiv(at.Y, 100, old)};
+  const TPoint relative = page >= 0 ? TPoint{at.X - before.Left, at.Y - before.Top} : at;
+  const TPoint unzoomed{MulDiv(relative.X, 100, old), MulDiv(relative.Y, 100, old)};
   Doc.SetZoom(std::clamp(percent, kMinZoom, kMaxZoom));
   if (ZoomMode != ZoomFit::Percent && Window) Doc.SetZoom(GetFitZoom());
-  for (TPage* page : DocLayout(Doc).Pages) page->UpdateDeviceRects();
+  for (TPage* p : DocLayout(Doc).Pages) p->UpdateDeviceRects();
   Rearrange();
   const int32_t zoom = Doc.Zoom();
-  const TPoint rezoomed{MulDiv(unzoomed.X, zoom, 100), MulDiv(unzoomed.Y, zoom, 100)};
+  TPoint rezoomed{MulDiv(unzoomed.X, zoom, 100), MulDiv(unzoomed.Y, zoom, 100)};
+  if (page >= 0) {
+    const TRect after = PageRect(page);
+    rezoomed = {rezoomed.X + after.Left, rezoomed.Y + after.Top};
+  }
   Doc.PushModeFlagOn(ViewFlag::NoViewUpdates);
-  ScrollTo({rezoomed.X - screenAnchor.X, rezoomed.Y - screenAnchor.Y});
+  ScrollTo({rezoomed.X - onScreen.X, rezoomed.Y - onScreen.Y});
   Doc.PopModeFlag();
   if (Window) Window->ViewScrolled();
   if (Window && !Doc.ModeFlag(ViewFlag::NoRepaint)) Window->RepaintRequested();

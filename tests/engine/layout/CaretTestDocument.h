@@ -9,6 +9,7 @@
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
 #include "engine/layout/Line.h"
+#include "engine/layout/Pagination.h"
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -78,6 +79,12 @@ class CaretTestDocument : public PageLayoutTest {
   int32_t Slot(int32_t i) const {
     const int32_t slots[] = {First, Short, Second, Cell[0], Cell[1], Cell[2], Cell[3], After, OnPage2};
     return slots[i];
+  }
+  // Lays the document out again after a change of view mode.
+  void PaginateToEndForTest() {
+    qlx::Paginate(*Doc, 0, 1000);
+    for (TPage* page : DocLayout(*Doc).Pages) page->UpdateDeviceRects();
+    View->Rearrange();
   }
   int32_t CellLength(int32_t i) const { return Doc->Paragraph(Cell[i]).Length; }
   int32_t PageOfPos(int32_t par, int32_t offset) {
