@@ -1,6 +1,7 @@
 #include "engine/layout/ViewPainter.h"
 
 #include "engine/layout/Box.h"
+#include "engine/layout/CaretPainter.h"
 #include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
@@ -146,10 +147,31 @@ void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* f
 
 void TViewPainter::CopyToWindow(TSurface* window, const TRegion& region) {
   if (!window) return;
+  // The caret is XOR-ed onto the window: copied over, it would leave its inverse behind.
+  if (Caret) Caret->HideForPainting(*window);
   platform::TCanvas& canvas = window->Canvas();
   for (const TRect& r : region.Rects())
     canvas.CopyFrom({r.Left + View.Area.Left, r.Top + View.Area.Top, r.Right + View.Area.Left, r.Bottom + View.Area.Top},
                     Offscreen, {r.Left, r.Top});
+  if (Caret) Caret->ShowAfterPainting(*window);
+}
+
+void TViewPainter::RepaintView(TSurface* window) {
+  if (View.Doc.ModeFlag(ViewFlag::PaintingSuspended)) return;
+  Paint(window);
+  if (View.Window && !View.Doc.ModeFlag(ViewFlag::NoViewUpdates)) View.Window->ViewScrolled();
+}
+
+void TViewPainter::ScheduleRepaint(int32_t delay, int64_t now) {
+  RepaintDeadline = delay <= 0 ? delay : now + delay;
+  View.Doc.SetModeFlag(ViewFlag::RepaintPending, true);
+}
+
+bool TViewPainter::RepaintIfDue(int64_t now, TSurface* window) {
+  if (!View.Doc.ModeFlag(ViewFlag::RepaintPending) || now < RepaintDeadline) return false;
+  View.Doc.SetModeFlag(ViewFlag::RepaintPending, false);
+  RepaintView(window);
+  return true;
 }
 
 bool TViewPainter::Paint(TSurface* window, const TCompoundFragment* fragment) {
@@ -196,6 +218,20 @@ TRegion TViewPainter::ScrollTo(TPoint origin, TSurface* window) {
   const TPoint now = View.Scroll;
   const int32_t dx = now.X - old.X, dy = now.Y - old.Y;
   const int32_t w = View.Area.Width, h = View.Area.Height;
+  // The caret stays with its text: it leaves the window before the pixels move and comes
+  // back at its new place once they are painted.
+  if (Caret && window) {
+    Caret->HideForPainting(*window);
+    const TPoint at = Caret->Position();
+    Caret->MoveTo(at.X - dx, at.Y - dy, *window);
+  }
+  struct TShowCaret {
+    TCaretPainter* Caret;
+    TSurface* Window;
+    ~TShowCaret() {
+      if (Caret && Window) Caret->ShowAfterPainting(*Window);
+    }
+  } showCaret{Caret, window};
   const bool moves = Offscreen.IsAllocated() && Offscreen.Width() == w && Offscreen.Height() == h && !InPaint &&
                      ((dx == 0 && ScrollMovesPixels(old.Y, now.Y, h, false)) ||
                       (dy == 0 && ScrollMovesPixels(old.X, now.X, w, false)));

@@ -16,6 +16,7 @@
 
 namespace qlx {
 
+class TCaretPainter;
 class TCompoundFragment;
 class TDocView;
 class TPage;
@@ -72,6 +73,17 @@ class TViewPainter {
   TViewColours Colours;
   // Pixels one line of scrolling moves at 100%.
   int32_t LinePixels = 16;
+  // The window's caret (window pixels; not owned): hidden while the window's pixels change,
+  // moved with them when the view scrolls.
+  TCaretPainter* Caret = nullptr;
+
+  // Repaints the whole view unless painting is suspended (mode flag), and tells the window.
+  void RepaintView(platform::TSurface* window);
+  // Asks for a whole repaint once the delay (milliseconds from `now`) has passed; 0 or less:
+  // at the next idle moment.
+  void ScheduleRepaint(int32_t delay, int64_t now);
+  // The window's idle handling: paints when a scheduled repaint is due; true when it did.
+  bool RepaintIfDue(int64_t now, platform::TSurface* window);
 
   // Paints the whole view (no fragment) or the lines the fragment covers, and copies what was
   // painted to the window surface at the area's place (nullptr: no window). False, doing
@@ -104,6 +116,7 @@ class TViewPainter {
   platform::TSurface Offscreen;
   platform::TRegion Painted;
   bool InPaint = false;
+  int64_t RepaintDeadline = 0;
 };
 
 }  // namespace qlx

@@ -3,6 +3,7 @@
 // paints only the strip that came into view, fragment repaints and the re-entry guard.
 #include "engine/layout/ViewPainter.h"
 
+#include "engine/layout/CaretPainter.h"
 #include "engine/layout/DocView.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/operations/SelectionModel.h"
@@ -162,6 +163,53 @@ TEST_F(ViewPainterTest, AFragmentRepaintCoversOnlyItsLines) {
   TSurface fresh;
   PaintFresh(fresh);
   EXPECT_EQ(0, DifferentPixels(window, fresh));
+}
+
+TEST_F(ViewPainterTest, TheCaretSurvivesPaintsAndScrollsWithItsText) {
+  Build();
+  TSurface window(View->Area.Width, View->Area.Height);
+  ASSERT_TRUE(Painter->Paint(&window));
+  TSurface bitmap;
+  const TCaretGeometry shape = BuildCaret({}, {.Ascent = 12, .Descent = 3}, CaretFlag::Draw, {}, &bitmap);
+  TCaretPainter caret;
+  caret.SetShape(shape, bitmap, window);
+  caret.MoveTo(100, 120, window);
+  caret.Show(window);
+  Painter->Caret = &caret;
+  TSurface fresh;
+  struct {
+    const char* Name;
+    int32_t Lines;  // 0: a whole repaint
+    TPoint Expected;
+  } steps[] = {{"repaint", 0, {100, 120}}, {"three lines down", 3, {100, 72}}, {"a screen down", 12, {100, -120}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    if (step.Lines == 0)
+      ASSERT_TRUE(Painter->Paint(&window));
+    else
+      Painter->ScrollByLines(step.Lines, &window);
+    EXPECT_TRUE(caret.OnScreen());
+    EXPECT_EQ(step.Expected, caret.Position());
+    caret.Hide(window);
+    PaintFresh(fresh);
+    EXPECT_EQ(0, DifferentPixels(window, fresh)) << "nothing of the caret is left behind";
+    caret.Show(window);
+  }
+}
+
+TEST_F(ViewPainterTest, AScheduledRepaintWaitsForItsDeadline) {
+  Build();
+  TSurface window(View->Area.Width, View->Area.Height);
+  Painter->ScheduleRepaint(200, 1000);
+  EXPECT_FALSE(Painter->RepaintIfDue(1199, &window));
+  EXPECT_TRUE(Painter->RepaintIfDue(1200, &window));
+  EXPECT_FALSE(Painter->RepaintIfDue(5000, &window)) << "once";
+  Doc->PushModeFlagOn(ViewFlag::PaintingSuspended);
+  Doc->SetModeFlag(ViewFlag::Painted, false);
+  Painter->ScheduleRepaint(0, 1000);
+  EXPECT_TRUE(Painter->RepaintIfDue(1000, &window));
+  EXPECT_FALSE(Doc->ModeFlag(ViewFlag::Painted)) << "painting is suspended";
+  Doc->PopModeFlag();
 }
 
 class TReentrantPages final : public IPagePainting {
