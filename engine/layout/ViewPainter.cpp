@@ -136,6 +136,12 @@ void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* f
   }
   canvas.ResetClip();
   Offscreen.Flush();
+  TRect spot;
+  if (SpotlightOn && !View.PrintPreview() && Spotlight.DoesAnything() && !IsRangeEmpty(SpotlightRange) &&
+      SpotlightRect(View, SpotlightRange, Spotlight, spot)) {
+    spot = {spot.Left - View.Scroll.X, spot.Top - View.Scroll.Y, spot.Right - View.Scroll.X, spot.Bottom - View.Scroll.Y};
+    for (const TRect& r : region.Rects()) ApplySpotlight(Offscreen, r, spot, Spotlight, r.Top, r.Bottom - 1);
+  }
   for (int32_t layer = 0; layer < HighlightLayer::Count; ++layer) {
     const TCompoundFragment* f = LayerFragment(layer);
     if (!f) continue;

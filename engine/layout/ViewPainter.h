@@ -7,6 +7,8 @@
 // IPagePainting; layers 1 to 3 come from IViewHighlights.
 #pragma once
 
+#include "engine/layout/Spotlight.h"
+#include "engine/model/DocPos.h"
 #include "platform/Region.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
@@ -76,6 +78,12 @@ class TViewPainter {
   // The window's caret (window pixels; not owned): hidden while the window's pixels change,
   // moved with them when the view scrolls.
   TCaretPainter* Caret = nullptr;
+
+  // The Spotlight: while on (and not in print preview), everything outside the rectangle of
+  // its range turns grey after the pages are painted, before the highlight layers.
+  bool SpotlightOn = false;
+  TDocRange SpotlightRange{};
+  TSpotlightOptions Spotlight;
 
   // Repaints the whole view unless painting is suspended (mode flag), and tells the window.
   void RepaintView(platform::TSurface* window);
