@@ -6,6 +6,7 @@
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
 #include "engine/layout/Line.h"
+#include "engine/layout/PageList.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
@@ -166,6 +167,20 @@ void TViewPainter::RepaintView(TSurface* window) {
   if (View.Doc.ModeFlag(ViewFlag::PaintingSuspended)) return;
   Paint(window);
   if (View.Window && !View.Doc.ModeFlag(ViewFlag::NoViewUpdates)) View.Window->ViewScrolled();
+}
+
+void TViewPainter::RelayoutAll(TSurface* window) {
+  TDoc& doc = View.Doc;
+  TDocPos caret = doc.Caret;
+  if (View.EditingHeaderFooter()) caret = View.EndHeaderFooterEditing();
+  FreeLayout(doc);
+  doc.SetModeFlag(ViewFlag::LayoutReset, true);
+  View.Rearrange();
+  // The caret's line and page pointed into the layout just dropped.
+  doc.PushModeFlagOn(ViewFlag::NoViewUpdates);
+  SetCaretAtParChar(View, caret.Par, caret.Offset, CaretSet::NoRefresh, caret.Line);
+  doc.PopModeFlag();
+  RepaintView(window);
 }
 
 void TViewPainter::ScheduleRepaint(int32_t delay, int64_t now) {

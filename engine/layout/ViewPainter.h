@@ -87,6 +87,9 @@ class TViewPainter {
 
   // Repaints the whole view unless painting is suspended (mode flag), and tells the window.
   void RepaintView(platform::TSurface* window);
+  // Lays everything out anew: leaves header/footer editing (the caret goes back to where it
+  // was on entry), drops every line and page, places the caret again and repaints.
+  void RelayoutAll(platform::TSurface* window);
   // Asks for a whole repaint once the delay (milliseconds from `now`) has passed; 0 or less:
   // at the next idle moment.
   void ScheduleRepaint(int32_t delay, int64_t now);

@@ -5,6 +5,7 @@
 
 #include "engine/layout/CaretPainter.h"
 #include "engine/layout/DocView.h"
+#include "engine/model/Field.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/operations/SelectionModel.h"
 #include "platform/Canvas.h"
@@ -210,6 +211,28 @@ TEST_F(ViewPainterTest, AScheduledRepaintWaitsForItsDeadline) {
   EXPECT_TRUE(Painter->RepaintIfDue(1000, &window));
   EXPECT_FALSE(Doc->ModeFlag(ViewFlag::Painted)) << "painting is suspended";
   Doc->PopModeFlag();
+}
+
+TEST_F(ViewPainterTest, RelayoutAllLaysOutAnewAndPaintsTheSame) {
+  Build();
+  SelectThroughTheTable();
+  TSurface before(View->Area.Width, View->Area.Height);
+  ASSERT_TRUE(Painter->Paint(&before));
+  TField& header = *Doc->RangeObjectOf(FirstSection().Slot(THeaderFooterSlot::Header));
+  View->BeginHeaderFooterEditing(header, 0, {OnPage2, 7});
+  Doc->Caret = {HeaderPar, 2};
+  TSurface after(View->Area.Width, View->Area.Height);
+  Painter->RelayoutAll(&after);
+  EXPECT_FALSE(View->EditingHeaderFooter());
+  EXPECT_EQ(OnPage2, Doc->Caret.Par);
+  EXPECT_EQ(7, Doc->Caret.Offset);
+  EXPECT_EQ(1, Doc->Caret.Page) << "located again on the new pages";
+  EXPECT_TRUE(Doc->ModeFlag(ViewFlag::LayoutReset));
+  // Header lines are left out of the new layout (see the fixture), the rest is as it was.
+  TSurface fresh;
+  PaintFresh(fresh);
+  EXPECT_EQ(0, DifferentPixels(after, fresh));
+  EXPECT_GT(DocLayout(*Doc).PageCount(), 0);
 }
 
 class TReentrantPages final : public IPagePainting {
