@@ -233,6 +233,32 @@ bool TViewPainter::Paint(TSurface* window, const TCompoundFragment* fragment) {
   return true;
 }
 
+bool TViewPainter::PaintDirect(platform::TCanvas& target, TPoint at) {
+  if (InPaint) return false;
+  InPaint = true;
+  TDoc& doc = View.Doc;
+  doc.PushModeFlagOn(ViewFlag::DirectPaint);
+  View.EnsureVisiblePages();
+  const TRect area{at.X, at.Y, at.X + View.Area.Width, at.Y + View.Area.Height};
+  target.SaveClip();
+  target.IntersectClipRect(area);
+  // Previews show paper on paper: no interpage space, no frames.
+  target.FillRect(area, Colours.PageBackground);
+  TDocLayout& layout = DocLayout(doc);
+  const int32_t first = View.FirstVisiblePage();
+  const int32_t last = doc.ModeFlag(ViewFlag::FirstPageOnly) ? first : View.LastVisiblePage();
+  for (int32_t index = first; index <= last; ++index) {
+    TPage* page = layout.Page(index);
+    if (!page) break;
+    const TRect r = View.PageRect(index);
+    Pages.PaintPage(*page, target, {at.X + r.Left - View.Scroll.X, at.Y + r.Top - View.Scroll.Y}, nullptr);
+  }
+  target.RestoreClip();
+  doc.PopModeFlag();
+  InPaint = false;
+  return true;
+}
+
 TRegion TViewPainter::ScrollTo(TPoint origin, TSurface* window) {
   const TPoint old = View.Scroll;
   if (!View.ScrollTo(origin)) return {};

@@ -101,6 +101,12 @@ class TViewPainter {
   // nothing, when called while a paint runs.
   bool Paint(platform::TSurface* window, const TCompoundFragment* fragment = nullptr);
 
+  // Direct painting for previews: the visible pages straight onto the caller's canvas, the
+  // area's top-left at `at`, without the off-screen surface, highlights or Spotlight. With
+  // the first-page-only mode flag just the first visible page; with the no-pagination flag
+  // only pages laid out already. False while a paint runs.
+  bool PaintDirect(platform::TCanvas& target, TPoint at);
+
   // Scrolls to an origin: the pixels already painted move and only what came into view is
   // painted, unless the distance is too large, when the whole view is painted. Returns the
   // area pixels painted (empty when the origin did not change).

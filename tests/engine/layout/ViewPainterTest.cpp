@@ -5,6 +5,7 @@
 
 #include "engine/layout/CaretPainter.h"
 #include "engine/layout/DocView.h"
+#include "engine/layout/PageList.h"
 #include "engine/model/Field.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/operations/SelectionModel.h"
@@ -61,6 +62,11 @@ class ViewPainterTest : public CaretTestDocument {
     for (int32_t y = 0; y < a.Height(); ++y)
       for (int32_t x = 0; x < a.Width(); ++x) n += (a.PixelAt(x, y) != b.PixelAt(x, y));
     return n;
+  }
+
+  void FreeLayoutForTest() {
+    FreeLayout(*Doc);
+    View->Rearrange();
   }
 
   TTestHighlights Highlights;
@@ -233,6 +239,44 @@ TEST_F(ViewPainterTest, RelayoutAllLaysOutAnewAndPaintsTheSame) {
   PaintFresh(fresh);
   EXPECT_EQ(0, DifferentPixels(after, fresh));
   EXPECT_GT(DocLayout(*Doc).PageCount(), 0);
+}
+
+TEST_F(ViewPainterTest, DirectPaintingForPreviewsDrawsPagesOnlyWhereAsked) {
+  Build();
+  SelectThroughTheTable();
+  View->Area = {0, 0, 320, 620};  // two pages tall
+  View->Rearrange();
+  struct {
+    const char* Name;
+    bool FirstPageOnly;
+    bool NoPagination;
+    bool DropPages;
+    int32_t Pages;
+  } cases[] = {
+      {"every visible page", false, false, false, 2},
+      {"the first page only", true, false, false, 1},
+      {"nothing laid out and no pagination: nothing", false, true, true, 0},
+      {"nothing laid out: pagination runs", false, false, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.DropPages) {
+      FreeLayoutForTest();
+    }
+    if (c.FirstPageOnly) Doc->PushModeFlagOn(ViewFlag::FirstPageOnly);
+    if (c.NoPagination) Doc->PushModeFlagOn(ViewFlag::NoFurtherPagination);
+    TStandInPagePainter pages(Fonts);
+    TViewPainter preview(*View, pages, &Highlights);
+    TSurface target(340, 640);
+    target.Canvas().FillRect(target.Bounds(), 0x000000);
+    ASSERT_TRUE(preview.PaintDirect(target.Canvas(), {10, 10}));
+    EXPECT_EQ(c.Pages, pages.Pages);
+    EXPECT_EQ(0x000000u, target.PixelAt(5, 5)) << "nothing outside the area";
+    EXPECT_EQ(0xFFFFFFu, target.PixelAt(12, 12)) << "paper, not interpage space";
+    if (c.FirstPageOnly) Doc->PopModeFlag();
+    if (c.NoPagination) Doc->PopModeFlag();
+    EXPECT_FALSE(Doc->ModeFlag(ViewFlag::DirectPaint));
+  }
 }
 
 class TReentrantPages final : public IPagePainting {
