@@ -508,29 +508,41 @@ bool TCaretNavigator::Move(TCaretMove move, TMoveMode mode) {
   if (!keepsGoal) Goal = -1;
   TDocPos to;
   doc.PushModeFlagOn(ViewFlag::KeyboardMove);
-  const bool moved = Target(move, to);
-  doc.PopModeFlag();
-  if (!moved) return false;
-  const bool hadSelection = HasSelection(doc);
-  if (mode == TMoveMode::Extend) {
-    if (!hadSelection) Anchor = doc.Caret;
-    // A move to the start of a later paragraph selects the earlier one up to its end, mark
-    // included.
-    int32_t endPar = to.Par;
-    int32_t endOffset = to.Offset;
-    if (to.Offset == 0 && to.Par > Anchor.Par) {
-      endPar = to.Par - 1;
-      endOffset = kParagraphEnd;
+  // Arrow keys scroll with a third of the window kept as context, when the user asks for it.
+  const bool arrows = move != TCaretMove::PageUp && move != TCaretMove::PageDown && move != TCaretMove::StoryStart &&
+                      move != TCaretMove::StoryEnd;
+  if (KeyboardContext && arrows) doc.SetModeFlag(ViewFlag::KeyboardContext, true);
+  bool moved = Target(move, to);
+  if (moved) {
+    LocatePos(View, to, false);
+    const bool hadSelection = HasSelection(doc);
+    if (mode == TMoveMode::Extend) {
+      if (!hadSelection) Anchor = doc.Caret;
+      // A move to the start of a later paragraph selects the earlier one up to its end, mark
+      // included.
+      int32_t endPar = to.Par;
+      int32_t endOffset = to.Offset;
+      if (to.Offset == 0 && to.Par > Anchor.Par) {
+        endPar = to.Par - 1;
+        endOffset = kParagraphEnd;
+      }
+      SetSelection(doc, Anchor.Par, Anchor.Offset, SelectFlag::NoUiRefresh, endOffset, endPar);
+      if (!HasSelection(doc) && hadSelection) {
+        TDocPos anchor = Anchor;
+        LocatePos(View, anchor, false);
+        SetCaretPos(View, anchor, 0);
+      } else {
+        SetCaretPos(View, to, CaretSet::RefreshOnChange);
+      }
+    } else {
+      SetCaretPos(View, to, mode == TMoveMode::Move ? CaretSet::RefreshOnChange | CaretSet::ClearSelection
+                                                    : CaretSet::RefreshOnChange);
+      Anchor = doc.Caret;
     }
-    SetSelection(doc, Anchor.Par, Anchor.Offset, SelectFlag::NoUiRefresh, endOffset, endPar);
-    if (!HasSelection(doc) && hadSelection) to = Anchor;
-  } else if (mode == TMoveMode::Move && hadSelection) {
-    ClearSelection(doc, SelectFlag::NoUiRefresh);
   }
-  LocatePos(View, to, false);
-  doc.Caret = to;
-  if (mode != TMoveMode::Extend) Anchor = to;
-  return true;
+  doc.SetModeFlag(ViewFlag::KeyboardContext, false);
+  doc.PopModeFlag();
+  return moved;
 }
 
 }  // namespace qlx

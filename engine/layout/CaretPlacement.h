@@ -105,6 +105,10 @@ class TCaretNavigator {
  public:
   explicit TCaretNavigator(TDocView& view);
 
+  // The user's option: arrow-key moves keep a third of the window as context when they
+  // scroll.
+  bool KeyboardContext = false;
+
   // Places the caret (located) and forgets the goal column.
   void SetCaret(const TDocPos& pos);
   // Moves the caret; false when it cannot move (story edge, first or last line).

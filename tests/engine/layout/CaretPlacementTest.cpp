@@ -117,6 +117,10 @@ TEST_F(CaretTestDocument, LineDownCrossesThePageBreakAndPageDownGoesAScreenFurth
   ASSERT_TRUE(nav.Move(TCaretMove::LineDown));
   TDocPos at = nav.Caret();
   EXPECT_EQ(1, at.Page);
+  TCaretPoint shown;
+  ASSERT_TRUE(PosToPoint(*View, at, shown));
+  const TRect visible = View->VisibleRect();
+  EXPECT_TRUE(shown.Top >= visible.Top && shown.Bottom <= visible.Bottom) << "the move scrolled the caret into view";
   const TLinePlace next = PageLines(*View, 1, {BoxArea::Body}).front();
   EXPECT_EQ(next.Line->Par->GetIndex(), at.Par);
   EXPECT_EQ(next.Line->Start + 2, at.Offset);
