@@ -11,6 +11,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/operations/SelectionQueries.h"
+#include "foundation/IntMath.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -149,6 +150,27 @@ void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* f
     const std::vector<TRect> rects = HighlightRects(*f);
     const TRegion tinted = TRegion::FromRects(rects).Intersect(region);
     TintRegion(Offscreen, tinted, layer, Colours.Selection, View.Scroll);
+  }
+  canvas.SetClipRegion(region);
+  PaintShapeOutline();
+  canvas.ResetClip();
+}
+
+void TViewPainter::PaintShapeOutline() {
+  std::vector<TPoint> polygon;
+  if (!ShapeOutline || View.PrintPreview() || !ShapeOutline->WrapPolygon(polygon) || polygon.empty()) return;
+  for (TPoint& p : polygon) p = {p.X - View.Scroll.X, p.Y - View.Scroll.Y};
+  platform::TCanvas& canvas = Offscreen.Canvas();
+  canvas.Polyline(polygon, 0x0000FF, platform::TPenStyle::Dotted);
+  // Handles on every vertex but the last, which closes the polygon on the first.
+  const int32_t size = HandleSize;
+  const int32_t frames = std::max(1, MulDiv(size, 1, 7));
+  for (std::size_t i = 0; i + 1 < polygon.size(); ++i) {
+    TRect r{polygon[i].X - size / 2, polygon[i].Y - size / 2, 0, 0};
+    r.Right = r.Left + size;
+    r.Bottom = r.Top + size;
+    for (int32_t f = 0; f < frames; ++f) canvas.FrameRect({r.Left + f, r.Top + f, r.Right - f, r.Bottom - f}, Colours.PageBackground);
+    canvas.FillRect({r.Left + frames, r.Top + frames, r.Right - frames, r.Bottom - frames}, Colours.AutoText);
   }
 }
 

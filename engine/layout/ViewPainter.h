@@ -52,12 +52,21 @@ class IViewHighlights {
   virtual const TCompoundFragment* Layer(int32_t layer) = 0;
 };
 
+// The one selected floating shape whose wrap outline the view shows (the shape code keeps
+// it): its wrap polygon in document pixels. False when no single current shape is selected.
+class ISelectedShapeOutline {
+ public:
+  virtual ~ISelectedShapeOutline() = default;
+  virtual bool WrapPolygon(std::vector<TPoint>& out) = 0;
+};
+
 // Palette entries the view paints with (colours 0x00BBGGRR).
 struct TViewColours {
   TColor Selection = 0xD77800;       // "Selection": the tint of the highlight layers
   TColor PageBackground = 0xFFFFFF;  // "Page background": paper and the draft background
   TColor InterpageSpace = 0xC0C0C0;  // "Interpage space": around pages in Print Layout
   TColor PageBorder = 0x808080;      // "Page border"
+  TColor AutoText = 0x000000;        // "Auto text": the fill of the outline's handles
 };
 
 // The tint of a layer: the selection colour, lightened for layers 1 to 3.
@@ -78,6 +87,10 @@ class TViewPainter {
   // The window's caret (window pixels; not owned): hidden while the window's pixels change,
   // moved with them when the view scrolls.
   TCaretPainter* Caret = nullptr;
+  // The selected shape's wrap outline (not owned; nullptr: none), drawn as a dotted red line
+  // with square handles of HandleSize pixels on its vertices.
+  ISelectedShapeOutline* ShapeOutline = nullptr;
+  int32_t HandleSize = 8;
 
   // The Spotlight: while on (and not in print preview), everything outside the rectangle of
   // its range turns grey after the pages are painted, before the highlight layers.
@@ -124,6 +137,7 @@ class TViewPainter {
  private:
   void PaintRegion(const platform::TRegion& region, const TCompoundFragment* fragment);
   const TCompoundFragment* LayerFragment(int32_t layer);
+  void PaintShapeOutline();
   void CopyToWindow(platform::TSurface* window, const platform::TRegion& region);
   bool EnsureSurface();
 

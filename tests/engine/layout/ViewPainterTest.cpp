@@ -279,6 +279,43 @@ TEST_F(ViewPainterTest, DirectPaintingForPreviewsDrawsPagesOnlyWhereAsked) {
   }
 }
 
+class TTriangle final : public ISelectedShapeOutline {
+ public:
+  bool WrapPolygon(std::vector<TPoint>& out) override {
+    out = {{100, 60}, {180, 60}, {100, 140}, {100, 60}};
+    return true;
+  }
+};
+
+TEST_F(ViewPainterTest, TheSelectedShapesWrapOutlineIsDottedWithHandles) {
+  Build();
+  TTriangle triangle;
+  Painter->ShapeOutline = &triangle;
+  View->ScrollTo({0, 20});
+  ASSERT_TRUE(Painter->Paint(nullptr));
+  TSurface& s = Painter->Surface();
+  // Window pixels: document pixels less the origin.
+  struct {
+    const char* Name;
+    TPoint At;
+    TPixel Expected;
+  } cases[] = {
+      {"dotted line: on", {140, 40}, 0xFF0000},
+      {"dotted line: off", {141, 40}, 0xFFFFFF},
+      {"handle frame", {176, 36}, 0xFFFFFF},
+      {"handle fill", {180, 40}, 0x000000},
+      {"handle on the corner", {100, 120}, 0x000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Expected, s.PixelAt(c.At.X, c.At.Y));
+  }
+  View->SetPrintPreview(true);
+  View->ScrollTo({0, 20});
+  ASSERT_TRUE(Painter->Paint(nullptr));
+  EXPECT_NE(0x000000u, Painter->Surface().PixelAt(180, 40)) << "print preview shows no outline";
+}
+
 class TReentrantPages final : public IPagePainting {
  public:
   TViewPainter* Painter = nullptr;
