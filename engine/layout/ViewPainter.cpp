@@ -147,9 +147,25 @@ void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* f
   for (int32_t layer = 0; layer < HighlightLayer::Count; ++layer) {
     const TCompoundFragment* f = LayerFragment(layer);
     if (!f) continue;
-    const std::vector<TRect> rects = HighlightRects(*f);
-    const TRegion tinted = TRegion::FromRects(rects).Intersect(region);
-    TintRegion(Offscreen, tinted, layer, Colours.Selection, View.Scroll);
+    std::vector<TRect> rects = HighlightRects(*f);
+    const bool blinking = layer == HighlightLayer::Selection && (BlinkPhase == 3 || BlinkPhase == 5);
+    if (blinking)
+      for (TRect& r : rects) r = {r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
+    const TRegion whole = TRegion::FromRects(rects).Intersect(TRegion(Offscreen.Bounds()));
+    TintRegion(Offscreen, whole.Intersect(region), layer, Colours.Selection, View.Scroll);
+    if (blinking) {
+      // The frame is the region less the region shrunk by two pixels on every side.
+      auto shifted = [&](int32_t dx, int32_t dy) {
+        TRegion r = whole;
+        r.Offset(dx, dy);
+        return r;
+      };
+      const TRegion inner = whole.Intersect(shifted(2, 0)).Intersect(shifted(-2, 0)).Intersect(shifted(0, 2)).Intersect(shifted(0, -2));
+      canvas.SetClipRegion(region);
+      canvas.FillRegion(whole.Subtract(inner), Colours.BlinkFrame);
+      canvas.ResetClip();
+      Offscreen.Flush();
+    }
   }
   canvas.SetClipRegion(region);
   PaintShapeOutline();

@@ -67,6 +67,7 @@ struct TViewColours {
   TColor InterpageSpace = 0xC0C0C0;  // "Interpage space": around pages in Print Layout
   TColor PageBorder = 0x808080;      // "Page border"
   TColor AutoText = 0x000000;        // "Auto text": the fill of the outline's handles
+  TColor BlinkFrame = 0x0000FF;      // "Ruler new tab position": the blinking preview's frame
 };
 
 // The tint of a layer: the selection colour, lightened for layers 1 to 3.
@@ -91,6 +92,9 @@ class TViewPainter {
   // with square handles of HandleSize pixels on its vertices.
   ISelectedShapeOutline* ShapeOutline = nullptr;
   int32_t HandleSize = 8;
+  // The preview highlight's blink phase (0 none, 1 set, 2 to 6 cycling; the editing code
+  // drives it): in phases 3 and 5 the selection grows by 2 pixels and gets a 2-pixel frame.
+  int32_t BlinkPhase = 0;
 
   // The Spotlight: while on (and not in print preview), everything outside the rectangle of
   // its range turns grey after the pages are painted, before the highlight layers.

@@ -279,6 +279,26 @@ TEST_F(ViewPainterTest, DirectPaintingForPreviewsDrawsPagesOnlyWhereAsked) {
   }
 }
 
+TEST_F(ViewPainterTest, ABlinkingSelectionGrowsAndIsFramedInItsPhases) {
+  Build();
+  SetSelection(*Doc, Short, 0, SelectFlag::Silent, 5, Short);
+  const TRect rect = Painter->HighlightRects(Doc->Selection()).front();
+  struct {
+    int32_t Phase;
+    TPixel OutsideBy1;  // one pixel left of the selection
+    bool Framed;
+  } cases[] = {{0, 0xFFFFFF, false}, {3, 0xFF0000, true}, {4, 0xFFFFFF, false}, {5, 0xFF0000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Phase);
+    Painter->BlinkPhase = c.Phase;
+    ASSERT_TRUE(Painter->Paint(nullptr));
+    TSurface& s = Painter->Surface();
+    EXPECT_EQ(c.OutsideBy1, s.PixelAt(rect.Left - 1, rect.Top + 4));
+    EXPECT_EQ(c.Framed, s.PixelAt(rect.Left, rect.Top - 2) == 0xFF0000u);
+    EXPECT_NE(0xFF0000u, s.PixelAt(rect.Left + 3, rect.Top + 3)) << "inside stays tinted";
+  }
+}
+
 class TTriangle final : public ISelectedShapeOutline {
  public:
   bool WrapPolygon(std::vector<TPoint>& out) override {
