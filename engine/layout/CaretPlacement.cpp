@@ -62,7 +62,10 @@ bool LocatePos(TDocView& view, TDocPos& pos, bool preferEarlierLine) {
   // Two pages, then four, eight and so on: a far position is reached in few rounds while a
   // near one lays out little more than it needs.
   int32_t step = 2;
-  while (!IsPaginated(doc.Paragraph(pos.Par)) && !layout.Complete) {
+  // Header and footer text is placed on a page only while it is edited there: paginating on
+  // would never place it.
+  const bool headerText = doc.GetStoryOfParagraph(pos.Par) == TStory::HeadersFooters;
+  while (!headerText && !IsPaginated(doc.Paragraph(pos.Par)) && !layout.Complete) {
     const int32_t before = layout.PageCount();
     Paginate(doc, before, before + step - 1);
     if (layout.PageCount() == before) break;
@@ -101,12 +104,16 @@ bool PlaceOfLine(TDocView& view, TLine& line, TLinePlace& out) {
 
 namespace {
 
+// A list label's line belongs to a paragraph outside the document's list: no position of
+// the document lies on it.
+bool IsTextLine(const TLine* line) { return line && line->Par && !line->Par->LabelOwner(); }
+
 void CollectLines(TDocView& view, TBox& box, TAreaSet areas, std::vector<TLinePlace>& out) {
   if (box.Has(BoxFlag::HiddenCell)) return;
   if (!areas.Empty() && !areas.Admits(box.Area)) return;
   for (TLine* line : box.Lines) {
     TLinePlace place;
-    if (line && PlaceOfLine(view, *line, place)) out.push_back(place);
+    if (IsTextLine(line) && PlaceOfLine(view, *line, place)) out.push_back(place);
   }
   for (TBox* child : box.Children) CollectLines(view, *child, areas, out);
 }
@@ -215,7 +222,7 @@ bool PointToPos(TDocView& view, TPoint point, TDocPos& out, TAreaSet areas) {
   places.reserve(box->Lines.size());
   for (TLine* line : box->Lines) {
     TLinePlace place;
-    if (line && PlaceOfLine(view, *line, place)) places.push_back(place);
+    if (IsTextLine(line) && PlaceOfLine(view, *line, place)) places.push_back(place);
   }
   for (const TLinePlace& place : places) {
     const int32_t d = Distance(point.Y, place.Rect.Top, place.Rect.Bottom);
@@ -406,7 +413,7 @@ bool TCaretNavigator::LineStep(const TDocPos& from, int dir, TDocPos& out) {
   StoryBounds(at.Par, first, last);
   auto inStory = [&](const TLinePlace& p) {
     const int32_t par = p.Line->Par->GetIndex();
-    return par >= first && par <= last && IsShown(par) && !p.Line->Par->HasListLabel();
+    return par >= first && par <= last && IsShown(par);
   };
   // A line counts as following when it starts at or below this line's bottom (a pixel of
   // rounding allowed) on this page, or anywhere on the pages after.

@@ -245,3 +245,37 @@ TEST_F(CaretTestDocument, CaretTopLeftSitsOnTheBaselineAsTheScriptAsks) {
 
 }  // namespace
 }  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+TEST_F(CaretTestDocument, ListItemsAreReachedAndHitThroughTheirLabels) {
+  const int32_t above = AddText(u"aaaaa bbbbb");
+  const int32_t item = AddText(u"ccccc ddddd");
+  TPar& par = Doc->Paragraph(item);
+  SetParFormatField(par.Format, TParProp::LeftIndent, 720);
+  SetParFormatField(par.Format, TParProp::FirstIndent, -360);
+  auto label = Doc->CreatePar();
+  label->Format = par.Format;
+  label->AppendTag(static_cast<uint8_t>(TCharProp::Font), Fonts.FindFont(u"Liberation Mono"));
+  label->AppendTag(static_cast<uint8_t>(TCharProp::Size), 20);
+  label->AppendText(u"1.");
+  label->AppendTag(TTagKind::Special, SpecialChar::Tab);
+  label->RecountLength();
+  par.SetLabel(std::move(label));
+  Finish();
+  TCaretNavigator nav(*View);
+  nav.SetCaret({above, 8});
+  ASSERT_TRUE(nav.Move(TCaretMove::LineDown));
+  EXPECT_EQ(item, nav.Caret().Par) << "a list item is a line like any other";
+  TCaretPoint start;
+  TDocPos first{item, 0};
+  ASSERT_TRUE(PosToPoint(*View, first, start));
+  // Left of the text, over the label: the item's first position.
+  TDocPos hit;
+  ASSERT_TRUE(PointToPos(*View, {start.X - 20, (start.Top + start.Bottom) / 2}, hit));
+  EXPECT_EQ(Name(first), Name(hit));
+}
+
+}  // namespace
+}  // namespace qlx::test
