@@ -336,6 +336,17 @@ void TCaretNavigator::SetCaret(const TDocPos& pos) {
 
 void TCaretNavigator::StoryBounds(int32_t par, int32_t& first, int32_t& last) const {
   TDoc& doc = View.Doc;
+  // The view may widen the range (body and notes together) or end it early (text under a
+  // collapsed heading); without it the caret keeps to its story.
+  const auto& navigation = NavigationRange ? NavigationRange : TextBoundaryServices().NavigationRange;
+  if (navigation) {
+    const TDocRange range = navigation(doc);
+    if (par >= range.Start.Par && par <= range.End.Par) {
+      first = range.Start.Par;
+      last = std::min(range.End.Par, doc.ParagraphCount() - 1);
+      return;
+    }
+  }
   const TStory story = doc.GetStoryOfParagraph(par);
   first = doc.GetStoryStart(story);
   last = doc.GetStoryEnd(story);

@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qlx {
@@ -108,6 +109,9 @@ class TCaretNavigator {
   // The user's option: arrow-key moves keep a third of the window as context when they
   // scroll.
   bool KeyboardContext = false;
+  // The paragraphs the caret may move in; empty: the text-boundary services' navigation
+  // range when installed, else the caret's story.
+  std::function<TDocRange(TDoc&)> NavigationRange;
 
   // Places the caret (located) and forgets the goal column.
   void SetCaret(const TDocPos& pos);

@@ -136,6 +136,18 @@ TEST_F(CaretTestDocument, LineDownCrossesThePageBreakAndPageDownGoesAScreenFurth
   EXPECT_NEAR(View->Area.Height, after.Top - before.Top, 24) << "one screen down, to the line there";
 }
 
+TEST_F(CaretTestDocument, TheViewsNavigationRangeBoundsStoryMoves) {
+  Build();
+  TCaretNavigator nav(*View);
+  nav.NavigationRange = [this](TDoc&) { return TDocRange{{First, 0}, {Second, 0}}; };
+  nav.SetCaret({Short, 2});
+  ASSERT_TRUE(nav.Move(TCaretMove::StoryEnd));
+  EXPECT_EQ(Name({Second, Doc->Paragraph(Second).Length - 1}), Name(nav.Caret()));
+  EXPECT_FALSE(nav.Move(TCaretMove::CharRight));
+  nav.NavigationRange = nullptr;
+  EXPECT_TRUE(nav.Move(TCaretMove::CharRight)) << "the story goes on";
+}
+
 TEST_F(CaretTestDocument, ShiftRightToTheNextParagraphSelectsTheMark) {
   Build();
   TCaretNavigator nav(*View);
