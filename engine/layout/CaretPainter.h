@@ -74,6 +74,8 @@ class TCaretPainter {
 
   bool Enabled() const { return Enabled_; }
   bool OnScreen() const { return Drawn; }
+  // The text position last given to MoveTo.
+  TPoint Position() const { return {X, Y}; }
   TRect Bounds() const;
 
  private:

@@ -68,7 +68,12 @@ class TLayoutPostActions final : public IPostActionsHandler {
 
 void FreeLayout(TDoc& doc) {
   ClearParagraphLayouts(doc);
-  if (doc.Layout) doc.Layout->ReleasePagesFrom(0);
+  if (!doc.Layout) return;
+  doc.Layout->ReleasePagesFrom(0);
+  // With no page left nothing is placed: pagination must run again when asked.
+  doc.Layout->Complete = false;
+  doc.Layout->Stalled = false;
+  doc.Layout->CompletePageCount = 0;
 }
 
 void ClearParagraphLayouts(TDoc& doc) {

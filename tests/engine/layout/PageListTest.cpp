@@ -183,5 +183,17 @@ TEST_F(PageLayoutTest, EnsureParagraphPaginatedLaysOutOnlyAsFarAsNeeded) {
   EXPECT_FALSE(EnsureParagraphPaginated(*Doc, 999));
 }
 
+// Freeing the layout of a completely paginated document once left it marked complete, so
+// nothing was ever laid out again.
+TEST_F(PageLayoutTest, AfterFreeingTheLayoutParagraphsArePaginatedAgain) {
+  for (int i = 0; i < 3; ++i) AddParagraph(5);
+  Paginate();
+  ASSERT_TRUE(DocLayout(*Doc).Complete);
+  FreeLayout(*Doc);
+  EXPECT_FALSE(DocLayout(*Doc).Complete);
+  EXPECT_TRUE(EnsureParagraphPaginated(*Doc, 2));
+  EXPECT_EQ(3, DocLayout(*Doc).PageCount());
+}
+
 }  // namespace
 }  // namespace qlx::test
