@@ -13,7 +13,7 @@
 #include "engine/layout/ViewPainter.h"
 #include "engine/model/EnginePools.h"
 #include "platform/Application.h"
-#include "tests/support/StandInPagePainter.h"
+#include "engine/layout/ViewPagePainter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,7 @@ constexpr int32_t kShownPage = 500;  // 1-based, as the user counts
 struct TViewBench {
   qlx::bench::TBenchDoc Bench;
   std::unique_ptr<TDocView> View;
-  std::unique_ptr<test::TStandInPagePainter> Pages;
+  std::unique_ptr<TViewPagePainter> Pages;
   std::unique_ptr<TViewPainter> Painter;
   platform::TSurface Window{1280, 1024};
   TPoint Origin;
@@ -54,7 +54,7 @@ struct TViewBench {
     View->Rearrange();
     View->ScrollTo({0, View->PageRect(kShownPage - 1).Top});
     Origin = View->Scroll;
-    Pages = std::make_unique<test::TStandInPagePainter>(Bench.Fonts);
+    Pages = std::make_unique<TViewPagePainter>(Bench.Fonts, View.get());
     Painter = std::make_unique<TViewPainter>(*View, *Pages);
     Painter->Paint(&Window);
   }

@@ -12,6 +12,7 @@
 #include "platform/Canvas.h"
 #include "tests/engine/layout/CaretTestDocument.h"
 #include "tests/support/RenderToPng.h"
+#include "engine/layout/ViewPagePainter.h"
 #include "tests/support/StandInPagePainter.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,25 @@ class TTestHighlights final : public IViewHighlights {
   }
 };
 
+// The view's real page painter, counting the pages it is asked for.
+class TCountingPagePainter final : public IPagePainting {
+ public:
+  TCountingPagePainter(TFontManager& fonts, const TDocView* view) : Real(fonts, view) {}
+  int32_t Pages = 0;
+  void PaintPage(TPage& page, platform::TCanvas& canvas, TPoint origin, const TCompoundFragment* fragment) override {
+    ++Pages;
+    Real.PaintPage(page, canvas, origin, fragment);
+  }
+
+ private:
+  TViewPagePainter Real;
+};
+
 class ViewPainterTest : public CaretTestDocument {
  protected:
   void Build() {
     CaretTestDocument::Build();
-    Pages = std::make_unique<TStandInPagePainter>(Fonts);
+    Pages = std::make_unique<TCountingPagePainter>(Fonts, View.get());
     Painter = std::make_unique<TViewPainter>(*View, *Pages, &Highlights);
   }
   // The selection from the middle of the paragraph above the table, through it, into the
@@ -70,7 +85,7 @@ class ViewPainterTest : public CaretTestDocument {
   }
 
   TTestHighlights Highlights;
-  std::unique_ptr<TStandInPagePainter> Pages;
+  std::unique_ptr<TCountingPagePainter> Pages;
   std::unique_ptr<TViewPainter> Painter;
 };
 
