@@ -4,6 +4,7 @@
 #include "engine/layout/DocView.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/PageList.h"
+#include "engine/layout/ParagraphLines.h"
 #include "engine/layout/Pagination.h"
 #include "engine/layout/ViewScrolling.h"
 #include "engine/model/Doc.h"
@@ -20,10 +21,6 @@
 #include <cstdlib>
 
 namespace qlx {
-
-// From ParagraphLines.h, whose line formatter declares a text span of its own that clashes
-// with the boundaries' one.
-TLine* FindLineOfOffset(const TPar& par, int32_t offset, int32_t minLine, bool preferPrevious);
 
 namespace {
 

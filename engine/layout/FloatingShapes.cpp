@@ -279,16 +279,16 @@ std::vector<TRect> PolygonToBandRects(const std::vector<TPoint>& polygon) {
     int Winding;
   };
   std::vector<TCrossing> crossings;
-  std::vector<TTextSpan> previous;
+  std::vector<TBandSpan> previous;
   int32_t bandTop = minY;
   const auto flush = [&](int32_t bandBottom) {
-    for (const TTextSpan& s : previous) rects.push_back({s.Left, bandTop, s.Right, bandBottom});
+    for (const TBandSpan& s : previous) rects.push_back({s.Left, bandTop, s.Right, bandBottom});
   };
   // Each row of units is sampled at its middle; a unit column belongs to the region when its
   // middle lies inside by the winding rule. Rows with the same spans form one band.
   for (int64_t y64 = minY; y64 <= maxY; ++y64) {
     const auto y = static_cast<int32_t>(y64);
-    std::vector<TTextSpan> spans;
+    std::vector<TBandSpan> spans;
     if (y < maxY) {
       const double sy = y + 0.5;
       crossings.clear();
@@ -435,12 +435,12 @@ void TFloatingExclusions::CollectExclusions(int32_t top, int32_t bottom, std::ve
     if (Overlaps(r, top, bottom)) out.push_back(r);
 }
 
-std::vector<TTextSpan> TFloatingExclusions::FreeSpans(int32_t top, int32_t bottom, int32_t left, int32_t right,
+std::vector<TBandSpan> TFloatingExclusions::FreeSpans(int32_t top, int32_t bottom, int32_t left, int32_t right,
                                                       int32_t minWidth) const {
   std::vector<TRect> blocking;
   CollectExclusions(top, bottom, blocking);
   std::sort(blocking.begin(), blocking.end(), [](const TRect& a, const TRect& b) { return a.Left < b.Left; });
-  std::vector<TTextSpan> spans;
+  std::vector<TBandSpan> spans;
   int32_t x = left;
   for (const TRect& r : blocking) {
     if (r.Right <= x) continue;

@@ -109,10 +109,10 @@ class IShapeExclusions {
   virtual void CollectExclusions(int32_t top, int32_t bottom, std::vector<TRect>& out) const = 0;
 };
 
-struct TTextSpan {
+struct TBandSpan {
   int32_t Left = 0;
   int32_t Right = 0;
-  friend bool operator==(const TTextSpan&, const TTextSpan&) = default;
+  friend bool operator==(const TBandSpan&, const TBandSpan&) = default;
 };
 
 // The exclusions of the shapes on one page or column.
@@ -131,7 +131,7 @@ class TFloatingExclusions final : public IShapeExclusions {
   void CollectExclusions(int32_t top, int32_t bottom, std::vector<TRect>& out) const override;
   // The stretches of [left, right) free for a line spanning [top, bottom), at least
   // `minWidth` wide, left to right.
-  std::vector<TTextSpan> FreeSpans(int32_t top, int32_t bottom, int32_t left, int32_t right,
+  std::vector<TBandSpan> FreeSpans(int32_t top, int32_t bottom, int32_t left, int32_t right,
                                    int32_t minWidth = 1) const;
   // The lowest bottom among exclusions crossing [top, bottom): where a line that fits
   // nowhere tries again. nullopt when nothing crosses.

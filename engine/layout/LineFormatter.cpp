@@ -378,7 +378,7 @@ void TLineFormatter::ApplyTag(TRun& r, const TTag& tag) {
   r.Flags |= kReselect;
 }
 
-void TLineFormatter::FormatLine(TLine& line, TTextSpan& span, TWrapContext* wrap) {
+void TLineFormatter::FormatLine(TLine& line, TTaggedTextRest& span, TWrapContext* wrap) {
   TRun r{line, span, wrap, Par.Text.Data(), nullptr};
   TTextBufferGuard guard;
   r.Text = Par.GetPlainText();

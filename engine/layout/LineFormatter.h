@@ -102,7 +102,7 @@ struct TWrapContext {
 inline constexpr int32_t kBandBlocked = 0x7FFFFFFF;
 
 // The unconsumed rest of a paragraph's tagged text: a byte offset and the bytes left.
-struct TTextSpan {
+struct TTaggedTextRest {
   std::size_t Offset = 0;
   std::size_t Left = 0;
 };
@@ -120,7 +120,7 @@ class TLineFormatter {
   const TCharFormat& CurrentFormat() const { return Format; }
 
   // Fills the line from the span (see the unit comment); advances the span by what it took.
-  void FormatLine(TLine& line, TTextSpan& span, TWrapContext* wrap);
+  void FormatLine(TLine& line, TTaggedTextRest& span, TWrapContext* wrap);
   void FinishLine(TLine& line);
 
   // While set every character fits (drop-cap lines, re-measuring at the zoom).

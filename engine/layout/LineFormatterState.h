@@ -77,7 +77,7 @@ inline char16_t MarkGlyph(char16_t code) {
 
 struct TLineFormatter::TRun {
   TLine& L;
-  TTextSpan& Span;
+  TTaggedTextRest& Span;
   TWrapContext* Wrap;
   uint8_t* Data;
   const char16_t* Text;  // the paragraph's plain text

@@ -164,7 +164,7 @@ void CloseBand(TPar& par, std::size_t firstPiece, const TWrapContext& wrap) {
   }
 }
 
-void BuildWrapped(TPar& par, int32_t width, TWrapContext& wrap, TLineFormatter& formatter, TTextSpan& span,
+void BuildWrapped(TPar& par, int32_t width, TWrapContext& wrap, TLineFormatter& formatter, TTaggedTextRest& span,
                   int32_t row) {
   wrap.RightLimit = width;
   wrap.MinWidth = 1;
@@ -296,7 +296,7 @@ void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap) 
 
   TLineFormatter formatter(par);
   formatter.Begin(start);
-  TTextSpan span{cursor, par.Text.Size() - cursor};
+  TTaggedTextRest span{cursor, par.Text.Size() - cursor};
   int32_t row = par.Lines.empty() ? 0 : par.Lines.back()->Row + 1;
 
   std::size_t dropEnd = 0;
@@ -306,7 +306,7 @@ void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap) 
     line->MaxWidth = width;
     line->Flags |= LineFlag::DropCap;
     line->Row = row++;
-    TTextSpan capSpan{0, dropEnd};
+    TTaggedTextRest capSpan{0, dropEnd};
     formatter.MeasureOnly = true;
     formatter.FormatLine(*line, capSpan, nullptr);
     formatter.MeasureOnly = false;
@@ -406,7 +406,7 @@ void MeasureLineAtZoom(TLine& line, int32_t zoomX, int32_t zoomY, std::vector<in
   formatter.Begin(known ? doc->GetCharFormat(line.FormatIndex)
                         : FormatAtTagOffset(par, static_cast<std::size_t>(std::max(line.TagStart, 0))));
   const std::size_t start = std::min(static_cast<std::size_t>(std::max(line.TagStart, 0)), par.Text.Size());
-  TTextSpan span{start, std::min(static_cast<std::size_t>(std::max(line.TagLength, 0)), par.Text.Size() - start)};
+  TTaggedTextRest span{start, std::min(static_cast<std::size_t>(std::max(line.TagLength, 0)), par.Text.Size() - start)};
   formatter.FormatLine(line, span, nullptr);
   formatter.FinishLine(line);
   positions = line.Positions;

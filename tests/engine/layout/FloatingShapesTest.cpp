@@ -184,7 +184,7 @@ TEST(FloatingShapes, TightWrapKeepsTextOutOfTheCrescentsHollow) {
     // A line across the horns: the hollow lies between x 1774 and 4545 there.
     const auto spans = exclusions.FreeSpans(1400, 1640, 0, 12000);
     bool inHollow = false;
-    for (const TTextSpan& s : spans) {
+    for (const TBandSpan& s : spans) {
       SCOPED_TRACE(testing::Message() << s.Left << ".." << s.Right);
       EXPECT_TRUE(s.Right <= placed.Left + 100 || s.Left >= placed.Right - 100 ||
                   (s.Left > placed.Left + 400 && s.Right < placed.Right - 400))
