@@ -13,6 +13,7 @@
 #include "engine/layout/ViewPainter.h"
 #include "engine/model/EnginePools.h"
 #include "platform/Application.h"
+#include "engine/layout/Box.h"
 #include "engine/layout/ViewPagePainter.h"
 
 #include <benchmark/benchmark.h>

@@ -18,7 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace qlx::platform {
 
@@ -72,9 +74,14 @@ QByteArray ExtractCollectionFace(const QByteArray& file, int32_t index) {
 
 // Font files and sized fonts are loaded once per run. The caches live as long as the process
 // (never destroyed, so no font outlives the toolkit at exit); they are cleared when they grow.
+// Glyph outlines of one sized font: loading an outline runs the font's hinting program, which
+// is most of the cost of drawing text without smoothing, so each is loaded once.
+using TGlyphPaths = std::unordered_map<quint32, QPainterPath>;
+
 struct TFontCache {
   std::map<std::pair<std::string, int32_t>, QByteArray> Files;
   std::map<std::tuple<std::string, int32_t, int32_t>, QRawFont> Fonts;
+  std::map<std::tuple<std::string, int32_t, int32_t>, std::shared_ptr<TGlyphPaths>> Paths;
 };
 
 TFontCache& FontCache() {
@@ -108,6 +115,29 @@ QRawFont LoadRawFont(const TCanvasFont& font) {
   return raw;
 }
 
+// Shared, so a canvas keeps its font's outlines even when the cache lets go of them.
+std::shared_ptr<TGlyphPaths> GlyphPathsOf(const TCanvasFont& font) {
+  TFontCache& cache = FontCache();
+  const auto key = std::make_tuple(font.FilePath, font.FaceIndex, font.EmHeight);
+  std::shared_ptr<TGlyphPaths>& paths = cache.Paths[key];
+  if (!paths) {
+    if (cache.Paths.size() > 128) {
+      cache.Paths.clear();
+      return GlyphPathsOf(font);
+    }
+    paths = std::make_shared<TGlyphPaths>();
+  }
+  return paths;
+}
+
+const QPainterPath& GlyphPath(const QRawFont& raw, TGlyphPaths& paths, quint32 glyph) {
+  // Bounded: a font with many glyphs in use starts over rather than growing without end.
+  if (paths.size() >= 8192 && !paths.contains(glyph)) paths.clear();
+  auto [it, added] = paths.try_emplace(glyph);
+  if (added) it->second = raw.pathForGlyph(glyph);
+  return it->second;
+}
+
 QColor ToQColor(TColor color) {
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
@@ -131,6 +161,7 @@ struct TCanvas::TToolkit {
   std::unique_ptr<QPainter> Painter;
   uint32_t PainterClip = ~0u;
   QRawFont Raw;
+  std::shared_ptr<TGlyphPaths> Paths;
   bool FontLoaded = false;
 };
 
@@ -175,6 +206,7 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   TToolkit& tk = *Toolkit;
   if (!tk.FontLoaded) {
     tk.Raw = LoadRawFont(Font_);
+    tk.Paths.reset();
     tk.FontLoaded = true;
   }
   if (!tk.Raw.isValid()) return false;
@@ -240,11 +272,12 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     for (int step = 0; step <= boldSteps; ++step) p.drawGlyphRun(QPointF(step / scaleX, 0), run);
   } else {
     // Without smoothing, the outlines are filled with pixel-centre sampling: no half tones.
+    if (!tk.Paths) tk.Paths = GlyphPathsOf(Font_);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (int step = 0; step <= boldSteps; ++step) {
       for (qsizetype g = 0; g < glyphs.size(); ++g) {
-        QPainterPath outline = tk.Raw.pathForGlyph(glyphs[g]);
+        QPainterPath outline = GlyphPath(tk.Raw, *tk.Paths, glyphs[g]);
         outline.translate(positions[g] + QPointF(step / scaleX, 0));
         path.addPath(outline);
       }
