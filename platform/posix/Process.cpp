@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/Unicode.h"
+#include "platform/posix/Spawn.h"
 
 #include <cerrno>
 #include <chrono>
@@ -84,29 +85,8 @@ bool LaunchProgram(const String& program, const std::vector<String>& arguments) 
   storage.reserve(arguments.size() + 1);
   storage.push_back(path);
   for (const auto& argument : arguments) storage.push_back(Utf16ToUtf8(argument));
-  std::vector<char*> argv;
-  for (auto& item : storage) argv.push_back(item.data());
-  argv.push_back(nullptr);
-
-  // The child gets default signal handling and its own process group, so that a terminal's
-  // Ctrl+C aimed at this program does not reach it.
-  posix_spawnattr_t attributes;
-  if (::posix_spawnattr_init(&attributes) != 0) return false;
-  sigset_t all;
-  sigfillset(&all);
-  ::posix_spawnattr_setsigdefault(&attributes, &all);
-  sigset_t none;
-  sigemptyset(&none);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setpgroup(&attributes, 0);
-  ::posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-  pid_t pid = 0;
-  const bool searchPath = path.find('/') == std::string::npos;
-  const int result = searchPath ? ::posix_spawnp(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ)
-                                : ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
-  ::posix_spawnattr_destroy(&attributes);
-  if (result != 0) return false;
+  const pid_t pid = SpawnChild(storage, nullptr);
+  if (pid < 0) return false;
   // Reap the child when it ends so that it never lingers as a zombie; the program does not
   // wait for it otherwise.
   std::thread([pid] {

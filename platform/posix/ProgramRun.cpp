@@ -1,6 +1,7 @@
 #include "platform/ProgramRun.h"
 
 #include "platform/Unicode.h"
+#include "platform/posix/Spawn.h"
 
 #include <cerrno>
 #include <chrono>
@@ -27,38 +28,15 @@ struct TPipe {
   }
 };
 
-pid_t Spawn(const std::string& path, std::vector<std::string>& storage, int outputFd) {
-  std::vector<char*> argv;
-  for (auto& item : storage) argv.push_back(item.data());
-  argv.push_back(nullptr);
-
+pid_t Spawn(std::vector<std::string>& storage, int outputFd) {
   posix_spawn_file_actions_t files;
   if (::posix_spawn_file_actions_init(&files) != 0) return -1;
   ::posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&files, outputFd, 1);
   ::posix_spawn_file_actions_adddup2(&files, outputFd, 2);
-
-  posix_spawnattr_t attributes;
-  if (::posix_spawnattr_init(&attributes) != 0) {
-    ::posix_spawn_file_actions_destroy(&files);
-    return -1;
-  }
-  sigset_t all;
-  sigfillset(&all);
-  ::posix_spawnattr_setsigdefault(&attributes, &all);
-  sigset_t none;
-  sigemptyset(&none);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setpgroup(&attributes, 0);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-  pid_t pid = 0;
-  const bool searchPath = path.find('/') == std::string::npos;
-  const int result = searchPath ? ::posix_spawnp(&pid, path.c_str(), &files, &attributes, argv.data(), environ)
-                                : ::posix_spawn(&pid, path.c_str(), &files, &attributes, argv.data(), environ);
-  ::posix_spawnattr_destroy(&attributes);
+  const pid_t pid = SpawnChild(storage, &files);
   ::posix_spawn_file_actions_destroy(&files);
-  return result == 0 ? pid : -1;
+  return pid;
 }
 
 // Appends what can be read now without waiting.
@@ -93,7 +71,7 @@ TProgramRun RunProgram(const String& program, const std::vector<String>& argumen
 
   TPipe pipe;
   if (::pipe2(pipe.Ends, O_CLOEXEC) != 0) return run;
-  const pid_t pid = Spawn(storage.front(), storage, pipe.Ends[1]);
+  const pid_t pid = Spawn(storage, pipe.Ends[1]);
   if (pid <= 0) return run;
   run.Started = true;
   // Only the child may hold the writing end, so that the end of its output is seen.

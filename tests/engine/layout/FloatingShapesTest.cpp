@@ -1,6 +1,7 @@
 #include "engine/layout/FloatingShapes.h"
 
 #include "engine/model/Shape.h"
+#include "tests/engine/layout/CrescentPolygon.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace qlx {
 namespace {
+
+using test::Crescent;
 
 // A letter page whose left and right margins differ, so that mirroring shows.
 TPlacementFrame LetterPage(int32_t pageIndex, bool mirror) {
@@ -147,23 +150,6 @@ TEST(FloatingShapes, WrapDistancesAndSides) {
     props.WrapSide = c.Side;
     EXPECT_EQ(ApplyWrapDistances(shape, 9000, props, c.Kind), c.Expected);
   }
-}
-
-// A crescent with its horns up: the outer arc from the right horn down round to the left
-// one, then the inner arc back, leaving a hollow open at the top.
-std::vector<TPoint> Crescent() {
-  std::vector<TPoint> points;
-  for (int i = 0; i <= 32; ++i) {
-    const double t = std::numbers::pi * i / 32;
-    points.push_back({static_cast<int32_t>(std::lround(10800 + 10800 * std::cos(t))),
-                      static_cast<int32_t>(std::lround(21600 * std::sin(t)))});
-  }
-  for (int i = 32; i >= 0; --i) {
-    const double t = std::numbers::pi * i / 32;
-    points.push_back({static_cast<int32_t>(std::lround(10800 + 7000 * std::cos(t))),
-                      static_cast<int32_t>(std::lround(14000 * std::sin(t)))});
-  }
-  return points;
 }
 
 TEST(FloatingShapes, TightWrapKeepsTextOutOfTheCrescentsHollow) {

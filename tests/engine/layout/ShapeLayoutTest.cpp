@@ -3,6 +3,7 @@
 // tight, through and top-and-bottom wraps with the real line formatter.
 #include "engine/layout/ShapeLayoutSource.h"
 
+#include "CrescentPolygon.h"
 #include "LayoutTestSupport.h"
 #include "engine/layout/Box.h"
 #include "engine/layout/InlinePictures.h"
@@ -186,22 +187,6 @@ TEST_F(ShapeLayoutTest, MirroredMarginsSwapOnEvenPages) {
     ASSERT_EQ(DocLayout(*Doc).PageCount(), 2) << Dump();
     EXPECT_EQ(PlacedOnPage(c.Page, shape).Left, c.ExpectedLeft);
   }
-}
-
-// A crescent with its horns up (the hollow open at the top), in the 0..21600 polygon range.
-std::vector<TPoint> Crescent() {
-  std::vector<TPoint> points;
-  for (int i = 0; i <= 32; ++i) {
-    const double t = std::numbers::pi * i / 32;
-    points.push_back({static_cast<int32_t>(std::lround(10800 + 10800 * std::cos(t))),
-                      static_cast<int32_t>(std::lround(21600 * std::sin(t)))});
-  }
-  for (int i = 32; i >= 0; --i) {
-    const double t = std::numbers::pi * i / 32;
-    points.push_back({static_cast<int32_t>(std::lround(10800 + 7000 * std::cos(t))),
-                      static_cast<int32_t>(std::lround(14000 * std::sin(t)))});
-  }
-  return points;
 }
 
 TEST_F(ShapeLayoutTest, TextFlowsAroundEachWrapKind) {
