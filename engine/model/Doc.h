@@ -156,6 +156,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t ShapeCount() const { return static_cast<int32_t>(Shapes.size()); }
   // The earliest added shape still held; nullptr when none.
   TShape* FirstShape() const { return Shapes.empty() ? nullptr : Shapes.front().get(); }
+  // The shapes in the document's order (the order they were added, or as last sorted).
+  std::vector<TShape*> ShapesInOrder() const;
+  // Reorders the shapes (a stable sort); handles keep naming the same shapes.
+  void SortShapes(const std::function<bool(const TShape&, const TShape&)>& before);
 
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.

@@ -45,6 +45,10 @@ class TShape {
   bool DrawnSelected = false;
   bool Deleted = false;
   int32_t DraftAlignment = 0;  // 1 left, 2 centre, 3 right in a Draft view
+  // The story layer of a floating shape's anchor: 3 for headers and footers, else 0.
+  uint8_t Layer = 0;
+  // The page rectangle a file gave beside the floating rectangle, kept as read.
+  TRect PageRect{kPropNone, kPropNone, kPropNone, kPropNone};
 
   // The placed rectangle in view pixels at the document's zoom.
   TRect GetViewRect() const;

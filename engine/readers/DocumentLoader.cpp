@@ -6,6 +6,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
+#include "engine/readers/PictureFixups.h"
 #include "engine/readers/PlainTextReader.h"
 #include "engine/readers/PostLoadFixups.h"
 #include "engine/readers/ProbeInput.h"
@@ -386,6 +387,7 @@ void AfterSuccessfulRead(TLoadContext& c) {
   if (doc.ModeFlag(DocMode::UntitledOwnsSource) && c.NewDocFormat != kFormatUnchanged) doc.Format = c.NewDocFormat;
   WrapNoteReferences(c);
   SettleCaret(c);
+  NormalizeShapes(c);
   NormalizeLoadedTables(c);
   FinishForView(c);
 }

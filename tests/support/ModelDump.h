@@ -11,12 +11,16 @@
 namespace qlx {
 class TDoc;
 class TPar;
+class TShape;
 }  // namespace qlx
 
 namespace qlx::test {
 
 // The tagged text of one paragraph, readable: "Hello [b=1]world[par]".
 std::string DumpTaggedText(const TPar& par);
+
+// One shape: its picture (kind, stored size, a hash of the bytes) and its properties.
+std::string DumpShape(const TDoc& doc, const TShape& shape);
 
 // The whole model, ending with the table rows that row-end tags name, in text order.
 std::string DumpModel(TDoc& doc);
