@@ -62,8 +62,8 @@ String ReferenceOf(const TField& field) {
 
 struct TResultPicture {
   bool BeginFound = false;
-  std::size_t AfterBegin = 0;   // byte offset right after the begin mark
-  std::size_t ObjectTag = 0;    // byte offset of the object tag, when there is one
+  std::size_t AfterBegin = 0;    // byte offset right after the begin mark
+  std::size_t FirstSize = 0;     // bytes of the result's first item; 0 for an empty result
   TObjHandle Shape = kNoObject;  // the picture standing first in the result
 };
 
@@ -72,13 +72,15 @@ TResultPicture FindResultPicture(const TPar& par, TObjHandle field) {
   bool next = false;
   ForEachTextItem(
       par.Text.Data(), par.Text.Size(),
-      [&](std::size_t, std::size_t, int32_t) { return !next; },
+      [&](std::size_t, std::size_t, int32_t) {
+        if (next) found.FirstSize = 2;  // a literal character
+        return !next;
+      },
       [&](std::size_t offset, const TTag& tag, int32_t) {
         if (next) {
-          if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
-            found.ObjectTag = offset;
-            found.Shape = tag.Value;
-          }
+          const bool ownEnd = tag.Kind == static_cast<uint8_t>(TTagKind::RangeEnd) && tag.Value == field;
+          if (!ownEnd) found.FirstSize = kTagSize;
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) found.Shape = tag.Value;
           return false;
         }
         if (tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin) && tag.Value == field) {
@@ -117,16 +119,13 @@ class TDownloadCache {
   std::map<std::string, std::optional<Bytes>> Results;
 };
 
-// The object character of the field's result takes the new picture (the old one is freed),
-// or, without one, the new picture becomes the first thing of the result.
+// The new picture takes the place of the result's first character (the placeholder picture,
+// which is freed, or the text a reader put there), or fills an empty result.
 void PutPictureIntoResult(TDoc& doc, TPar& par, const TResultPicture& result, std::unique_ptr<TShape> shape) {
   const TObjHandle handle = doc.AddShape(std::move(shape));
-  if (result.Shape != kNoObject) {
-    doc.DeleteShape(result.Shape);
-    WriteTag(par.Text.Data() + result.ObjectTag, static_cast<uint8_t>(TTagKind::InlineObject), handle);
-  } else {
-    InsertFormatTag(par.Text, result.AfterBegin, static_cast<uint8_t>(TTagKind::InlineObject), handle);
-  }
+  if (result.Shape != kNoObject) doc.DeleteShape(result.Shape);
+  if (result.FirstSize > 0) par.Text.Delete(result.AfterBegin, result.FirstSize);
+  InsertFormatTag(par.Text, result.AfterBegin, static_cast<uint8_t>(TTagKind::InlineObject), handle);
   par.RecountLength();
   par.TextChanged();
 }

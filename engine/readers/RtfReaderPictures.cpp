@@ -288,8 +288,9 @@ void TRtfReader::ReadPicProps(int depth) {
 // --- \shp ---
 
 void TRtfReader::ReadShape(int depth) {
-  if (InNoteStory()) {
-    // Notes hold no floating shapes: the object's picture, if any, becomes inline.
+  if (InNoteStory() || InListPicture) {
+    // Notes hold no floating shapes: the object's picture, if any, becomes inline (or, in
+    // the list-picture table, a picture bullet).
     PushState();
     ParseBody(depth);
     PopState();
@@ -390,7 +391,12 @@ void TRtfReader::ReadShapePropValue(int depth) {
     return;
   }
   if (key == ShapeProp::Pib) {
-    ParseBody(depth);  // its \pict fills the current shape
+    // Its \pict fills the current shape; a picture inside a picture's own properties would
+    // only overwrite the one being read.
+    if (InPicProps)
+      SkipGroupAt(depth);
+    else
+      ParseBody(depth);
     return;
   }
   if (!CurShape) {

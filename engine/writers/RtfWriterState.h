@@ -175,6 +175,7 @@ class TRtfWriter {
   std::map<int32_t, TUsedFont> UsedFonts;  // registry handle -> classes and numbers
   std::map<int32_t, int32_t> ListNumbers;  // list handle -> output number
   std::vector<int32_t> UsedLists;          // list handles in output order
+  std::vector<int32_t> ListPictureShapes;  // picture-bullet shapes in \listpicture order
   std::vector<TSavedState> FormatStack;
   std::vector<TOpenObject> OpenObjects;
   TField* PendingNote = nullptr;

@@ -40,7 +40,7 @@ class RtfFixtureRoundTrip : public test::RtfReaderTest {
 TEST_F(RtfFixtureRoundTrip, FixturesKeepTheirModelThroughASave) {
   const char* fixtures[] = {"bookmarks", "char_format",    "codepages",    "headers_footers", "info",
                             "par_format", "sections",      "skipped_groups", "table_merged",  "tabs_borders",
-                            "unicode_uc", "pictures_inline", "shapes_wrap"};
+                            "unicode_uc", "pictures_inline", "shapes_wrap", "picture_bullets"};
   for (const char* name : fixtures) {
     SCOPED_TRACE(name);
     const std::string rtf = test::ReadFixture(std::string("data/rtf/") + name + ".rtf");

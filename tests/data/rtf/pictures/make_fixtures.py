@@ -101,3 +101,13 @@ shapes = HEAD + "\n".join([
     "}",
 ])
 (OUT / "shapes_wrap.rtf").write_bytes(shapes.encode("latin-1"))
+
+
+bullets = ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil Symbol;}}\n"
+           "{\\*\\listtable{\\*\\listpicture{\\*\\shppict" + pict("\\pngblip\\picwgoal240\\pichgoal120", PNG_BLUE) + "}}\n"
+           "{\\list\\listsimple{\\listlevel\\levelstartat1\\levelnfc23\\levelpicture0\\leveljc0"
+           "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}\\listid65536}}\n"
+           "{\\*\\listoverridetable{\\listoverride\\listid65536\\listoverridecount0\\ls1}}\n"
+           "\\pard\\plain\\ls1\\fi-360\\li720 First bullet\\par\n"
+           "\\pard\\plain Plain\\par\n}")
+(OUT / "picture_bullets.rtf").write_bytes(bullets.encode("latin-1"))
