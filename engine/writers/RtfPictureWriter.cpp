@@ -74,6 +74,13 @@ class TShapeRtfPictureWriter final : public IRtfPictureWriter {
   void WriteInlinePicture(TRtfWriter& writer, int32_t handle) override {
     const TShape* shape = writer.Doc.ShapeOf(handle);
     if (!shape) return;
+    // Readers pass over a bare picture in a SHAPE field's result (it repeats the field's
+    // drawing object); there the picture goes out as that drawing object, which reads back
+    // as an inline picture.
+    if (writer.InnermostOpenFieldIs(static_cast<uint8_t>(TFieldType::Shape))) {
+      if (!RtfPictureGroup(*shape, false).empty()) writer.Literal(RtfShapeGroup(*shape, false));
+      return;
+    }
     const std::string group = RtfPictureGroup(*shape, true);
     if (!group.empty()) writer.Literal(group);
   }
@@ -102,6 +109,12 @@ class TShapeRtfPictureWriter final : public IRtfPictureWriter {
 };
 
 }  // namespace
+
+bool TRtfWriter::InnermostOpenFieldIs(uint8_t type) const {
+  for (auto it = OpenObjects.rbegin(); it != OpenObjects.rend(); ++it)
+    if (it->Object && it->Object->Kind == TRangeKind::Field) return it->Object->Type == type;
+  return false;
+}
 
 void InstallShapeRtfPictureWriter() {
   static TShapeRtfPictureWriter writer;

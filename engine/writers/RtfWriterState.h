@@ -89,6 +89,10 @@ class TRtfWriter {
   // The reader's state fell back to the saved one when the group closed.
   void PopRtfState();
 
+  // Whether the innermost field whose begin was written and whose end was not is of this
+  // type (RtfPictureWriter.cpp).
+  bool InnermostOpenFieldIs(uint8_t type) const;
+
   // --- tables (RtfWriterTables.cpp) ---
   void CollectUsedResources();
   void WriteFontTable();

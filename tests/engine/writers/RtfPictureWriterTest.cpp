@@ -92,5 +92,25 @@ TEST_F(RtfPictureWriter, AShapeWhosePictureFileIsGoneIsLeftOutNotBroken) {
   EXPECT_EQ(again.Doc->ShapeCount(), loaded.Doc->ShapeCount() - 1);
 }
 
+TEST_F(RtfPictureWriter, APictureInAShapeFieldResultComesBack) {
+  // A bare picture in a SHAPE field's result is passed over by readers, so it must go out
+  // as the drawing object that they read there.
+  const std::string png = test::ReadFixture("data/rtf/pictures_inline.rtf");
+  const size_t start = png.find("89504e47");
+  ASSERT_NE(start, std::string::npos);
+  const std::string hex = png.substr(start, png.find('}', start) - start);
+  TLoaded first = Load("{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 a{\\field{\\*\\fldinst SHAPE \\\\* MERGEFORMAT}{\\fldrslt {\\shp{\\*\\shpinst\\shpwr2"
+                       "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal40\\pichgoal40 " +
+                       hex + "}}}}}}}b\\par}");
+  ASSERT_TRUE(first.Result.Ok);
+  ASSERT_EQ(first.Doc->ShapeCount(), 1);
+  EXPECT_FALSE(first.Doc->FirstShape()->Props.IsFloating());
+  const std::string saved = SaveRtf(*first.Doc);
+  TLoaded second = Load(saved);
+  ASSERT_TRUE(second.Result.Ok);
+  EXPECT_EQ(test::DumpModel(*second.Doc), test::DumpModel(*first.Doc));
+  EXPECT_EQ(SaveRtf(*second.Doc), saved);
+}
+
 }  // namespace
 }  // namespace qlx
