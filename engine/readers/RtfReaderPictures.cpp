@@ -223,7 +223,10 @@ bool TRtfReader::ReadRtfPicture(int depth, TShape& shape) {
     // preview for other programs.
     props.SetPropIfMissing(ShapeProp::FillColor, kDefaultHorizontalRuleColor);
     props.SetPropIfMissing(ShapeProp::AlignHR, 1);
-    return shape.MakeFillColorPicture();
+    if (!shape.MakeFillColorPicture()) return false;
+    if (goalWidth > 0) props.NaturalWidth = goalWidth;
+    if (goalHeight > 0) props.NaturalHeight = goalHeight;
+    return true;
   }
   if (format == TPictureFormat::Unknown || (PictureBytes.empty() && JpegCopy.empty())) return false;
   bool stored = false;

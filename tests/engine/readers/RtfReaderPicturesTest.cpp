@@ -80,6 +80,21 @@ TEST_F(RtfReaderPictures, PictureWordsGiveSizeScaleAndKind) {
   }
 }
 
+TEST_F(RtfReaderPictures, AHorizontalRuleIsDrawnFromItsPropertiesNotItsPicture) {
+  TLoaded loaded = Load("{\\rtf1 {\\pict{\\*\\picprop{\\sp{\\sn fHorizRule}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}}"
+                        "\\wmetafile8\\picwgoal9000\\pichgoal30 0102}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  ASSERT_EQ(loaded.Doc->ShapeCount(), 1);
+  TShape& rule = *loaded.Doc->FirstShape();
+  EXPECT_TRUE(rule.IsHorizontalRule());
+  EXPECT_EQ(rule.Graphic().Kind(), TPictureKind::Png);
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::AlignHR), 1);
+  EXPECT_EQ(rule.Props.NaturalWidth, 9000);
+  platform::TBitmap pixel;
+  ASSERT_TRUE(rule.Graphic().CreateBitmap(pixel));
+  EXPECT_EQ(pixel.GetPixel(0, 0) & 0xFFFFFF, platform::MakeRgb(255, 0, 0)) << "fillColor 255 is red";
+}
+
 TEST_F(RtfReaderPictures, WrapPolygonTakesEveryBracketedPair) {
   const std::string png = Hex(TwoByTwoPng());
   const auto shapeWith = [&](const std::string& vertices) {

@@ -92,6 +92,15 @@ TEST_F(RtfPictureWriter, AShapeWhosePictureFileIsGoneIsLeftOutNotBroken) {
   EXPECT_EQ(again.Doc->ShapeCount(), loaded.Doc->ShapeCount() - 1);
 }
 
+TEST_F(RtfPictureWriter, PictureBulletsGoIntoTheListTable) {
+  TLoaded loaded = LoadFixture("picture_bullets");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string rtf = SaveRtf(*loaded.Doc);
+  const size_t table = rtf.find("{\\*\\listtable{\\*\\listpicture{\\*\\shppict{\\pict");
+  EXPECT_NE(table, std::string::npos);
+  EXPECT_NE(rtf.find("\\levelpicture0", table), std::string::npos);
+}
+
 TEST_F(RtfPictureWriter, APictureInAShapeFieldResultComesBack) {
   // A bare picture in a SHAPE field's result is passed over by readers, so it must go out
   // as the drawing object that they read there.
