@@ -49,6 +49,9 @@ class TShape {
   uint8_t Layer = 0;
   // The page rectangle a file gave beside the floating rectangle, kept as read.
   TRect PageRect{kPropNone, kPropNone, kPropNone, kPropNone};
+  // What a file cut off each side of the picture (twips; negative adds a margin), kept so
+  // that it is written back; 0 on every side for an uncropped picture.
+  TRect Crop{0, 0, 0, 0};
 
   // The placed rectangle in view pixels at the document's zoom.
   TRect GetViewRect() const;

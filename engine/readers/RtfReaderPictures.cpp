@@ -156,6 +156,7 @@ bool TRtfReader::ReadRtfPicture(int depth, TShape& shape) {
   PictureTooLarge = false;
   TPictureFormat format = TPictureFormat::Unknown;
   TShapeProps& props = shape.Props;
+  shape.Crop = TRect{0, 0, 0, 0};
   int32_t goalWidth = 0, goalHeight = 0;
   THexCollector hex{PictureBytes, kMaxRtfPictureBytes};
   const auto scale = [](int32_t n) { return n <= 0 ? 1 : std::min<int32_t>(n, 1000); };
@@ -178,6 +179,11 @@ bool TRtfReader::ReadRtfPicture(int depth, TShape& shape) {
         // name and kept as PNG, the form the document stores bitmaps in. Device-dependent
         // bitmaps (\wbitmap) cannot be shown and stay unread.
         else if (kw == kRtfUnknownKeyword && t.Word == "dibitmap") format = TPictureFormat::Dib;
+        // Crops have no words in the table either; they are kept as read.
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropl") shape.Crop.Left = ClampTwips(t.Number);
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropt") shape.Crop.Top = ClampTwips(t.Number);
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropr") shape.Crop.Right = ClampTwips(t.Number);
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropb") shape.Crop.Bottom = ClampTwips(t.Number);
         break;
       }
       case TRtfTokenKind::Binary:

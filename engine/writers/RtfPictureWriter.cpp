@@ -146,6 +146,11 @@ std::string RtfPictureGroup(const TShape& shape, bool withPictureProps) {
   AppendWord(out, "pich", TwipsToHmm(props.NaturalHeight));
   AppendWord(out, "picwgoal", props.NaturalWidth);
   AppendWord(out, "pichgoal", props.NaturalHeight);
+  const TRect& crop = shape.Crop;
+  if (crop.Left) AppendWord(out, "piccropl", crop.Left);
+  if (crop.Top) AppendWord(out, "piccropt", crop.Top);
+  if (crop.Right) AppendWord(out, "piccropr", crop.Right);
+  if (crop.Bottom) AppendWord(out, "piccropb", crop.Bottom);
   if (props.AutoFit) {
     AppendWord(out, "picscalex", props.FitScale);
     AppendWord(out, "picscaley", props.FitScale);

@@ -175,7 +175,11 @@ std::string DumpShape(const TDoc& doc, const TShape& shape) {
       << int(p.WrapSide) << " z " << p.ZOrder << " layer " << int(shape.Layer) << " rect " << Num(p.FloatRect.Left)
       << "," << Num(p.FloatRect.Top) << "," << Num(p.FloatRect.Right) << "," << Num(p.FloatRect.Bottom) << " page "
       << Num(shape.PageRect.Left) << "," << Num(shape.PageRect.Top) << "," << Num(shape.PageRect.Right) << ","
-      << Num(shape.PageRect.Bottom) << "\n    props";
+      << Num(shape.PageRect.Bottom);
+  const TRect& crop = shape.Crop;
+  if (crop.Left || crop.Top || crop.Right || crop.Bottom)
+    out << " crop " << crop.Left << "," << crop.Top << "," << crop.Right << "," << crop.Bottom;
+  out << "\n    props";
   const std::vector<int32_t>& pairs = p.Pairs();
   for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
     const char* name = ShapePropNameOfKey(pairs[i]);

@@ -58,7 +58,8 @@ HEAD = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n\\par
 inline = HEAD + "\n".join([
     "PNG sized " + pict("\\pngblip\\picw53\\pich53\\picwgoal300\\pichgoal300", PNG) + "\\par",
     "PNG by pixels " + pict("\\pngblip\\picw2\\pich2", PNG) + "\\par",
-    "JPEG scaled " + pict("\\jpegblip\\picw53\\pich53\\picwgoal600\\pichgoal450\\picscalex50\\picscaley5000", JPEG) + "\\par",
+    "JPEG scaled " + pict("\\jpegblip\\picw53\\pich53\\picwgoal600\\pichgoal450\\picscalex50\\picscaley5000"
+                          "\\piccropl15\\piccropt-30\\piccropr45\\piccropb60", JPEG) + "\\par",
     "EMF " + pict("\\emfblip\\picw53\\pich53\\picwgoal720\\pichgoal720", emf()) + "\\par",
     "WMF " + pict("\\wmetafile8\\picw53\\pich53\\picwgoal720\\pichgoal360\\picscalex0", wmf()) + "\\par",
     "DIB " + pict("\\dibitmap0\\picw2\\pich2\\picwgoal30\\pichgoal30", dib()) + "\\par",
