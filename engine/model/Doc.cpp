@@ -242,6 +242,18 @@ TObjHandle TDoc::AddShape(std::unique_ptr<TShape> shape) { return AdoptObject(Sh
 
 void TDoc::DeleteShape(TObjHandle handle) { FreeObject(Shapes, ShapeHandles, handle); }
 
+std::vector<TShape*> TDoc::ShapesInOrder() const {
+  std::vector<TShape*> shapes;
+  shapes.reserve(Shapes.size());
+  for (const auto& shape : Shapes) shapes.push_back(shape.get());
+  return shapes;
+}
+
+void TDoc::SortShapes(const std::function<bool(const TShape&, const TShape&)>& before) {
+  std::stable_sort(Shapes.begin(), Shapes.end(),
+                   [&](const std::unique_ptr<TShape>& a, const std::unique_ptr<TShape>& b) { return before(*a, *b); });
+}
+
 bool TDoc::IsHorizontalRule(TObjHandle handle) const {
   const TShape* shape = ShapeHandles.Get(handle);
   return shape && shape->IsHorizontalRule();

@@ -160,6 +160,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t ShapeHandleCount() const { return ShapeHandles.SlotCount(); }
   // The selected floating shapes, by handle; the editing layer records its changes.
   std::vector<TObjHandle> SelectedShapes;
+  // The shapes in the document's order (the order they were added, or as last sorted).
+  std::vector<TShape*> ShapesInOrder() const;
+  // Reorders the shapes (a stable sort); handles keep naming the same shapes.
+  void SortShapes(const std::function<bool(const TShape&, const TShape&)>& before);
 
   // --- sections ---
   // Appends a section with the defaults; it ends the main story until a break takes it.

@@ -32,6 +32,8 @@ struct TDocOpeningOptions {
 };
 // Asks for the document properties only, not the text.
 inline constexpr uint32_t kOpenPropertiesOnly = 0x1;
+// A preview of the file: what it names elsewhere (linked pictures) is never fetched.
+inline constexpr uint32_t kOpenPreview = 0x2;
 
 // Loading from memory, as Rich Text Format (format code 0).
 void InitMemoryOpeningOptions(TDocOpeningOptions& options, const uint8_t* data, std::size_t size);

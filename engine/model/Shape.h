@@ -51,6 +51,11 @@ class TShape {
 
   // Puts another picture in place of this one and hands the old one back (undo keeps it).
   std::unique_ptr<TDocGraphic> ReplaceGraphic(std::unique_ptr<TDocGraphic> graphic);
+  // The page rectangle a file gave beside the floating rectangle, kept as read.
+  TRect PageRect{kPropNone, kPropNone, kPropNone, kPropNone};
+  // What a file cut off each side of the picture (twips; negative adds a margin), kept so
+  // that it is written back; 0 on every side for an uncropped picture.
+  TRect Crop{0, 0, 0, 0};
 
   // The placed rectangle in view pixels at the document's zoom.
   TRect GetViewRect() const;

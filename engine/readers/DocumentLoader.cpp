@@ -6,6 +6,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
+#include "engine/readers/PictureFixups.h"
 #include "engine/readers/PlainTextReader.h"
 #include "engine/readers/PostLoadFixups.h"
 #include "engine/readers/ProbeInput.h"
@@ -387,6 +388,7 @@ void AfterSuccessfulRead(TLoadContext& c) {
   WrapNoteReferences(c);
   DropCharacterStyleTags(c);
   SettleCaret(c);
+  NormalizeShapes(c);
   NormalizeLoadedTables(c);
   FinishForView(c);
 }

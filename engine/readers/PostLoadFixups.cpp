@@ -9,6 +9,7 @@
 #include "engine/operations/TableNormalization.h"
 #include "engine/readers/FormatDetection.h"
 #include "engine/readers/LoadContext.h"
+#include "engine/readers/PictureFixups.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -648,6 +649,7 @@ void RunPostLoadFixups(TLoadContext& c) {
   const bool legacyFormat = c.Doc.Format == kFormatRtf || c.Doc.Format == kFormatDoc || c.Doc.Format == kFormatEncrypted;
   if (!c.HasListOverrides && legacyFormat && c.Doc.ListCount() > 0) MergeLegacyListNumbering(c);
   ClearUndefinedLevelIndents(c);
+  ResolveIncludePictures(c);
 }
 
 }  // namespace qlx

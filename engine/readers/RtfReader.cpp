@@ -105,6 +105,7 @@ void TRtfReader::Run() {
     ParseBody(1);
   }
   CloseOpenFields();
+  ResolveListPictures();
   // Styles name lists by their override numbers, which the list tables after the style sheet
   // define; a number no list carries leaves the style without a list.
   for (const auto& [index, number] : StyleListNumbers)
@@ -796,7 +797,7 @@ void TRtfReader::HandleControlWord(const TRtfToken& t) {
     case KW(Brdrcf): writeBorder(8, [&](TBorder& b) { b.Color = ColorAt(t.Number); }); return;
     default: break;
   }
-  if (HandleTableWord(kw, t) || HandleSectionWord(kw, t) || HandleSettingWord(kw, t)) return;
+  if (HandleTableWord(kw, t) || HandleSectionWord(kw, t) || HandleSettingWord(kw, t) || HandleShapeWord(kw, t)) return;
   // Text words mean nothing inside a style, a list level or a destination's text.
   if (Overridden() || InDestinationText) return;
   const bool restricted = Options.PasteInNoteOrHeaderFooter || Options.PasteInTable;

@@ -2,9 +2,9 @@
 // with their formatting state, turns text into tagged UTF-16 paragraphs in the code page of
 // each font, applies character, paragraph, table, section and document words, and reads the
 // destinations: font, colour, style and list tables, old-style numbering, document
-// information, fields, bookmarks, notes, headers and footers and index entries. Pictures,
-// shapes and embedded objects are passed over as whole groups. Every number the file gives is
-// clamped or ignored before it reaches the model.
+// information, fields, bookmarks, notes, headers and footers, index entries, pictures and
+// drawing objects (RtfReaderPictures.cpp); embedded objects are passed over as whole groups.
+// Every number the file gives is clamped or ignored before it reaches the model.
 #pragma once
 
 #include "engine/model/Style.h"

@@ -164,6 +164,15 @@ void TRtfReader::HandleDestination(int kw, int depth) {
     case KW(Xe): ReadIndexEntry(depth); return;
     case KW(Upr): ReadUnicodeAlternates(depth); return;
     case KW(Ud): ReadUd(depth); return;
+    case KW(Pict): ReadPict(depth); return;
+    case KW(Shp): ReadShape(depth); return;
+    case KW(Shpinst):
+    case KW(Sp):
+    case KW(Shppict): ParseBody(depth); return;
+    case KW(Sn): ReadShapePropName(depth); return;
+    case KW(Sv): ReadShapePropValue(depth); return;
+    case KW(Shptxt): ReadShapeText(depth); return;
+    case KW(Listpicture): ReadListPictures(depth); return;
     default:
       // Pictures, shapes and objects are read elsewhere; every other destination (and the
       // table parts met outside their tables) is passed over.
@@ -535,12 +544,22 @@ void TRtfReader::ReadListTable(int depth) {
     const TRtfToken t = Next();
     if (ClosesGroup(t, depth)) break;
     if (t.Kind != TRtfTokenKind::GroupOpen) continue;
-    const TRtfToken w = Next();
+    TRtfToken w = Next();
+    if (IsStarred(w)) {
+      w = Next();
+      if (!w.Is(TRtfKw::Listpicture)) {
+        PutBack(w);
+        SkipGroupAt(t.Depth);
+        continue;
+      }
+    }
     if (w.Is(TRtfKw::List)) {
       ReadList(t.Depth);
+    } else if (w.Is(TRtfKw::Listpicture)) {
+      ReadListPictures(t.Depth);
     } else {
       PutBack(w);
-      SkipGroupAt(t.Depth);  // the list-picture table: pictures are read elsewhere
+      SkipGroupAt(t.Depth);
     }
   }
   InListTable = false;

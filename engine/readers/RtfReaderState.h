@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -180,6 +181,23 @@ class TRtfReader {
   TObjHandle AddRangeObject(std::unique_ptr<TField> field);
   bool BookmarkExists(StringView name) const;
 
+  // --- pictures and shapes (RtfReaderPictures.cpp) ---
+  void ReadPict(int depth);
+  // The body of a \pict group into `shape`'s picture; false when it gave no picture.
+  bool ReadRtfPicture(int depth, TShape& shape);
+  void ReadShape(int depth);
+  void ReadShapeText(int depth);
+  void ReadShapePropName(int depth);
+  void ReadShapePropValue(int depth);
+  void ReadPicProps(int depth);
+  void ReadJpegCopy(int depth);
+  void ReadListPictures(int depth);
+  // Joins the list levels' \levelpicture numbers to the pictures of the list-picture table.
+  void ResolveListPictures();
+  bool HandleShapeWord(int kw, const TRtfToken& token);
+  bool InnermostFieldIsShape() const;
+  bool InNoteStory() const { return InNote || Options.PasteInNoteStory; }
+
   // --- paragraph lists ---
   // Appends a paragraph to the list being filled (the main story or a side story).
   TPar& AppendPar(std::unique_ptr<TPar> par);
@@ -265,6 +283,19 @@ class TRtfReader {
   TField* StartedField = nullptr;
   TObjHandle StartedHandle = kNoObject;
   std::vector<String> BookmarkNames;
+
+  // Pictures and shapes: the shape a \shp group or a \pict is filling (owned by the reader
+  // until the document takes it), the modes of the groups around it, the name of the last
+  // \sn, the picture bytes being collected and the pictures of picture bullets.
+  TShape* CurShape = nullptr;
+  bool InShape = false;
+  bool InPicProps = false;
+  bool InListPicture = false;
+  std::string ShapePropName;
+  std::string PictureBytes;
+  std::string JpegCopy;
+  bool PictureTooLarge = false;
+  std::vector<TObjHandle> ListPictures;
 };
 
 // A code page the reader decodes with: the symbol and UTF-8 pages and unsupported ones give 1252.

@@ -1,6 +1,7 @@
 #include "engine/writers/RtfWriter.h"
 
 #include "engine/model/Doc.h"
+#include "engine/writers/RtfPictureWriter.h"
 #include "engine/writers/RtfWriterState.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
@@ -124,6 +125,9 @@ uint8_t WriteRtf(TSaveContext& context) {
   return context.Out.Failed() ? uint8_t{2} : result;
 }
 
-void RegisterRtfWriter() { RegisterFormatWriter(TWriterKind::Rtf, WriteRtf); }
+void RegisterRtfWriter() {
+  RegisterFormatWriter(TWriterKind::Rtf, WriteRtf);
+  InstallShapeRtfPictureWriter();
+}
 
 }  // namespace qlx

@@ -277,9 +277,19 @@ void TRtfWriter::WriteListText(TPar& par) {
         } else if (tag.Kind == static_cast<uint8_t>(TTagKind::Special) && (tag.Value & 0xFF) == SpecialChar::Tab) {
           SyncCharProps(want);
           Literal("\\tab ");
+        } else if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
+          // A picture bullet: readers that show the label text instead of the list see the
+          // level's own bullet character.
+          const TAutoList* list = Doc.List(GetParFormatField(par.Format, TParProp::List));
+          if (list && par.ListLevel < list->Levels.size()) {
+            for (const char16_t c : list->Levels[par.ListLevel].LevelText) {
+              if (c < 32) continue;
+              SyncCharProps(want);
+              BodyChar(c);
+              break;
+            }
+          }
         }
-        // FIXME: a picture bullet goes out as its level's stored bullet character once the
-        // picture writer exists; until then a label picture is left out.
         return true;
       });
   CloseGroup();

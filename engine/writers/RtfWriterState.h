@@ -89,6 +89,10 @@ class TRtfWriter {
   // The reader's state fell back to the saved one when the group closed.
   void PopRtfState();
 
+  // Whether the innermost field whose begin was written and whose end was not is of this
+  // type (RtfPictureWriter.cpp).
+  bool InnermostOpenFieldIs(uint8_t type) const;
+
   // --- tables (RtfWriterTables.cpp) ---
   void CollectUsedResources();
   void WriteFontTable();
@@ -179,6 +183,7 @@ class TRtfWriter {
   std::map<int32_t, TUsedFont> UsedFonts;  // registry handle -> classes and numbers
   std::map<int32_t, int32_t> ListNumbers;  // list handle -> output number
   std::vector<int32_t> UsedLists;          // list handles in output order
+  std::vector<int32_t> ListPictureShapes;  // picture-bullet shapes in \listpicture order
   std::vector<TSavedState> FormatStack;
   std::vector<TOpenObject> OpenObjects;
   TField* PendingNote = nullptr;

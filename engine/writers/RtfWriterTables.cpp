@@ -2,6 +2,7 @@
 // lists) and the RTF tables built from it. The marks live in the writer's own state, not in
 // the shared registries, so two writes of one document never disturb each other.
 #include "engine/writers/RtfWriterState.h"
+#include "engine/writers/RtfPictureWriter.h"
 
 #include "engine/model/AutoList.h"
 #include "engine/model/BorderSets.h"
@@ -216,7 +217,11 @@ void TRtfWriter::WriteListLevel(const TListLevel& level, int32_t) {
   GroupKeyword("listlevel");
   KeywordNum("levelstartat", level.Start);
   KeywordNum("levelnfc", level.Style);
-  // FIXME: picture bullets (\levelpicture and the \listpicture group) join with the picture writer.
+  if (level.PictureBullet) {
+    const auto found = std::find(ListPictureShapes.begin(), ListPictureShapes.end(), level.PictureBullet);
+    if (found != ListPictureShapes.end())
+      KeywordNum("levelpicture", static_cast<int32_t>(found - ListPictureShapes.begin()));
+  }
   KeywordNum("leveljc", level.Alignment);
   const bool raw = Raw8Bit;
   Raw8Bit = false;
@@ -246,7 +251,29 @@ void TRtfWriter::WriteListLevel(const TListLevel& level, int32_t) {
 void TRtfWriter::WriteListTables() {
   if (UsedLists.empty()) return;
   InListTable = true;
+  // Picture bullets: each picture once, in the order of first use; a level names its
+  // picture by its place in this table.
+  ListPictureShapes.clear();
+  for (const int32_t handle : UsedLists) {
+    const TAutoList& list = *Doc.List(handle);
+    for (int level = 0; level < list.LevelsInUse(); ++level) {
+      const int32_t picture = list.Levels[static_cast<size_t>(level)].PictureBullet;
+      const TShape* shape = picture ? Doc.ShapeOf(picture) : nullptr;
+      if (!shape || std::find(ListPictureShapes.begin(), ListPictureShapes.end(), picture) != ListPictureShapes.end())
+        continue;
+      if (!RtfPictureGroup(*shape, true).empty()) ListPictureShapes.push_back(picture);
+    }
+  }
   Destination("listtable");
+  if (!ListPictureShapes.empty()) {
+    Destination("listpicture");
+    for (const int32_t picture : ListPictureShapes) {
+      Literal("{\\*\\shppict");
+      Literal(RtfPictureGroup(*Doc.ShapeOf(picture), true));
+      CloseGroup();
+    }
+    CloseGroup();
+  }
   for (const int32_t handle : UsedLists) {
     const TAutoList& list = *Doc.List(handle);
     GroupKeyword("list");

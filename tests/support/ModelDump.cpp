@@ -162,6 +162,40 @@ std::string DumpTaggedText(const TPar& par, const std::function<std::string(int3
   return out;
 }
 
+std::string DumpShape(const TDoc& doc, const TShape& shape) {
+  std::ostringstream out;
+  const TDocGraphic& graphic = shape.Graphic();
+  const std::optional<Bytes> bytes = graphic.ReadStoredBytes();
+  // FNV-1a over the stored bytes: equal pictures show equal hashes, different ones differ.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  if (bytes)
+    for (const char b : *bytes) hash = (hash ^ static_cast<uint8_t>(b)) * 0x100000001b3ull;
+  const TShapeProps& p = shape.Props;
+  out << "shape " << doc.HandleOf(&shape) << " picture kind " << int(graphic.Kind()) << " bytes "
+      << (bytes ? std::to_string(bytes->size()) : std::string("none")) << " hash " << std::hex << hash << std::dec
+      << "\n    size " << p.NaturalWidth << "x" << p.NaturalHeight << " scale " << p.ScaleX << "," << p.ScaleY
+      << " fit " << int(p.AutoFit) << "/" << p.FitScale << " placement " << int(p.Placement) << " side "
+      << int(p.WrapSide) << " z " << p.ZOrder << " layer " << int(shape.Layer) << " rect " << Num(p.FloatRect.Left)
+      << "," << Num(p.FloatRect.Top) << "," << Num(p.FloatRect.Right) << "," << Num(p.FloatRect.Bottom) << " page "
+      << Num(shape.PageRect.Left) << "," << Num(shape.PageRect.Top) << "," << Num(shape.PageRect.Right) << ","
+      << Num(shape.PageRect.Bottom);
+  const TRect& crop = shape.Crop;
+  if (crop.Left || crop.Top || crop.Right || crop.Bottom)
+    out << " crop " << crop.Left << "," << crop.Top << "," << crop.Right << "," << crop.Bottom;
+  out << "\n    props";
+  const std::vector<int32_t>& pairs = p.Pairs();
+  for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const char* name = ShapePropNameOfKey(pairs[i]);
+    out << " " << (name ? name : std::to_string(pairs[i]).c_str()) << "=" << pairs[i + 1];
+  }
+  if (!p.WrapPolygon.empty()) {
+    out << "\n    polygon";
+    for (const TPoint& v : WrapPolygonFromBytes(p.WrapPolygon)) out << " (" << v.X << "," << v.Y << ")";
+  }
+  out << "\n";
+  return out.str();
+}
+
 std::string DumpModel(TDoc& doc) {
   // Range objects go by their place in the document's list: handles are never reused while a
   // document lives, so objects a reader made and dropped again leave gaps that say nothing
@@ -233,7 +267,8 @@ std::string DumpModel(TDoc& doc) {
         continue;
       out << "    level " << l << " start " << Num(level.Start) << " style " << Num(level.Style) << " align "
           << int(level.Alignment) << " follow " << int(level.Follow) << " text \"" << Readable(level.LevelText)
-          << "\"" << (level.PicturePending ? " picture " + std::to_string(level.PendingPicture) : "") << "\n      char:"
+          << "\"" << (level.PicturePending ? " picture " + std::to_string(level.PendingPicture) : "")
+          << (level.PictureBullet ? " bullet shape " + std::to_string(level.PictureBullet) : "") << "\n      char:"
           << CharFormatText(level.NumberFormat) << "\n      par:";
       for (int p = 0; p < kParPropCount; ++p)
         if (!IsParFormatFieldUndefined(level.LevelFormat, p))
@@ -250,11 +285,13 @@ std::string DumpModel(TDoc& doc) {
     if (field->Kind == TRangeKind::NoteContainer) out << (field->NoteKind == kEndnote ? " endnote" : " footnote");
     if (field->Flags) out << " flags " << int(field->Flags);
     if (field->Linked()) out << " linked " << rangeName(doc.HandleOf(field->Linked()));
+    if (field->Kind == TRangeKind::ShapeAnchor) out << " shape " << field->Shape;
     if (field->DropCap)
       out << " dropcap " << int(field->DropCap->Position) << "/" << int(field->DropCap->Lines) << "/"
           << field->DropCap->Distance << "/" << field->DropCap->LineSpacing;
     out << "\n";
   }
+  for (const TShape* shape : doc.ShapesInOrder()) out << DumpShape(doc, *shape);
   for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
     const TPar& par = doc.Paragraph(i);
     ForEachTextItem(

@@ -14,6 +14,7 @@
 namespace qlx {
 class TDoc;
 class TPar;
+class TShape;
 }  // namespace qlx
 
 namespace qlx::test {
@@ -21,6 +22,9 @@ namespace qlx::test {
 // The tagged text of one paragraph, readable: "Hello [b=1]world[par]". Range-object bounds
 // show their handle, or what `rangeName` makes of it.
 std::string DumpTaggedText(const TPar& par, const std::function<std::string(int32_t)>& rangeName = {});
+
+// One shape: its picture (kind, stored size, a hash of the bytes) and its properties.
+std::string DumpShape(const TDoc& doc, const TShape& shape);
 
 // The whole model, ending with the table rows that row-end tags name, in text order.
 std::string DumpModel(TDoc& doc);

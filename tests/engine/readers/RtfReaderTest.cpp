@@ -24,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureDump,
                          testing::Values("char_format", "par_format", "tabs_borders", "style_tables", "list_tables",
                                          "pn_numbering", "table_merged", "table_nested", "sections",
                                          "headers_footers", "notes", "fields", "bookmarks", "info", "unicode_uc",
-                                         "codepages", "skipped_groups"));
+                                         "codepages", "skipped_groups", "pictures_inline", "shapes_wrap", "picture_bullets"));
 
 TEST_F(RtfReaderTest, AGroupRestoresTheFormatItChangedWithATag) {
   TLoaded loaded = Load("{\\rtf1{\\b bold} plain\\par}");

@@ -62,7 +62,8 @@ constexpr TFixtureCase kFixtures[] = {
     {"sections", TDesignedChange::None},       {"skipped_groups", TDesignedChange::None},
     {"style_tables", TDesignedChange::None},   {"table_merged", TDesignedChange::None},
     {"table_nested", TDesignedChange::None},   {"tabs_borders", TDesignedChange::None},
-    {"unicode_uc", TDesignedChange::None},
+    {"unicode_uc", TDesignedChange::None},     {"pictures_inline", TDesignedChange::None},
+    {"shapes_wrap", TDesignedChange::None},    {"picture_bullets", TDesignedChange::None},
 };
 
 std::vector<std::string> Lines(const std::string& text) {
