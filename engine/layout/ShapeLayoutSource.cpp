@@ -34,11 +34,23 @@ int32_t ParField(const TPar& par, TParProp prop) {
 
 bool FloatingOf(const TShape* shape) { return shape && !shape->Deleted && shape->Props.IsFloating(); }
 
+// A picture's crop comes either as drawing properties (fractions) or, from a picture's own
+// description in a file, in twips of its natural size; the properties win when both are there.
+int32_t TwipsCropFraction(int32_t twips, int32_t natural) {
+  if (twips <= 0 || natural <= 0) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(kWhole, int64_t{twips} * kWhole / natural));
+}
+
 }  // namespace
 
 TRect ShapeCropFractions(const TShape& shape) {
-  TRect r{CropOf(shape.Props, kCropFromLeft), CropOf(shape.Props, kCropFromTop),
-          kWhole - CropOf(shape.Props, kCropFromRight), kWhole - CropOf(shape.Props, kCropFromBottom)};
+  const TShapeProps& p = shape.Props;
+  const auto side = [&](int32_t key, int32_t twips, int32_t natural) {
+    return p.GetProp(key) != kPropNone ? CropOf(p, key) : TwipsCropFraction(twips, natural);
+  };
+  TRect r{side(kCropFromLeft, shape.Crop.Left, p.NaturalWidth), side(kCropFromTop, shape.Crop.Top, p.NaturalHeight),
+          kWhole - side(kCropFromRight, shape.Crop.Right, p.NaturalWidth),
+          kWhole - side(kCropFromBottom, shape.Crop.Bottom, p.NaturalHeight)};
   // Crops that leave nothing show the whole picture rather than none of it.
   if (r.Right <= r.Left || r.Bottom <= r.Top) r = {0, 0, kWhole, kWhole};
   return r;

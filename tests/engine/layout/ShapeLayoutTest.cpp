@@ -265,6 +265,13 @@ TEST_F(ShapeLayoutTest, InlinePicturesStandAtTheirScaledAndCroppedSize) {
     const TInlineObjectInfo info = DocInlineObjects().Describe(Doc->Paragraph(par), h);
     EXPECT_EQ((TSize{MulDiv(info.Width, info.ScaleX, 100), MulDiv(info.Height, info.ScaleY, 100)}), c.Expected);
   }
+  // A file's picture crop in twips of the natural size: 500 off each side of 2000 leaves 1000;
+  // crop properties, when present, win over it.
+  const TObjHandle h = AddShape(TPlacementKind::Inline, {2000, 1000});
+  Doc->ShapeOf(h)->Crop = {500, 250, 500, 0};
+  EXPECT_EQ(ShapeDisplaySize(*Doc->ShapeOf(h)), (TSize{1000, 750}));
+  Doc->ShapeOf(h)->Props.SetProp(258, 0);
+  EXPECT_EQ(ShapeDisplaySize(*Doc->ShapeOf(h)), (TSize{1500, 750}));
 }
 
 // A picture of a blue disc on orange, with a dark frame: easy to tell apart from text.
