@@ -13,6 +13,7 @@
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -207,18 +208,7 @@ class RtfOfficeInterop : public test::RtfReaderTest {
     InstallListRenumberer();
   }
 
-  static std::string SaveRtf(TDoc& doc) {
-    RegisterRtfWriter();
-    TMemory memory;
-    TDocSavingOptions save;
-    save.ToMemory = true;
-    save.Target = &memory;
-    save.Format = kFormatRtf;
-    save.Range = WholeMainStoryRange(doc);
-    EXPECT_EQ(WriteDocument(doc, save), 0);
-    RegisterFormatWriter(TWriterKind::Rtf, {});
-    return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-  }
+  static std::string SaveRtf(TDoc& doc) { return test::SaveRtfToMemory(doc); }
 };
 
 TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {

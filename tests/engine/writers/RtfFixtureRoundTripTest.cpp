@@ -7,6 +7,7 @@
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/Memory.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,18 +23,7 @@ namespace {
 
 class RtfFixtureRoundTrip : public test::RtfReaderTest {
  protected:
-  static std::string SaveRtf(TDoc& doc) {
-    RegisterRtfWriter();
-    TMemory memory;
-    TDocSavingOptions save;
-    save.ToMemory = true;
-    save.Target = &memory;
-    save.Format = kFormatRtf;
-    save.Range = WholeMainStoryRange(doc);
-    EXPECT_EQ(WriteDocument(doc, save), 0);
-    RegisterFormatWriter(TWriterKind::Rtf, {});
-    return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-  }
+  static std::string SaveRtf(TDoc& doc) { return test::SaveRtfToMemory(doc); }
 };
 
 // What loading one of our own saves changes in a document by design, so that the first save

@@ -10,6 +10,7 @@
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/Memory.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/ModelDump.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,7 @@ namespace {
 
 class RtfPictureWriter : public test::RtfReaderTest {
  protected:
-  static std::string SaveRtf(TDoc& doc) {
-    RegisterRtfWriter();
-    TMemory memory;
-    TDocSavingOptions save;
-    save.ToMemory = true;
-    save.Target = &memory;
-    save.Format = kFormatRtf;
-    save.Range = WholeMainStoryRange(doc);
-    EXPECT_EQ(WriteDocument(doc, save), 0);
-    RegisterFormatWriter(TWriterKind::Rtf, {});
-    return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-  }
+  static std::string SaveRtf(TDoc& doc) { return test::SaveRtfToMemory(doc); }
 };
 
 TEST_F(RtfPictureWriter, EachFormatGoesOutUnderItsOwnWord) {

@@ -1,0 +1,31 @@
+// Test support: a whole document saved as RTF into memory through the save dispatcher, as the
+// program saves it, the writer registered only for the call.
+#pragma once
+
+#include "engine/model/Doc.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/RtfWriter.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/FormatCodes.h"
+#include "foundation/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qlx::test {
+
+inline std::string SaveRtfToMemory(TDoc& doc) {
+  RegisterRtfWriter();
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatRtf;
+  save.Range = WholeMainStoryRange(doc);
+  EXPECT_EQ(WriteDocument(doc, save), 0);
+  RegisterFormatWriter(TWriterKind::Rtf, {});
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+}  // namespace qlx::test
