@@ -6,6 +6,7 @@
 #include "engine/layout/CellPaintStyle.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/HeaderFooterLabels.h"
+#include "engine/layout/LayoutFieldPages.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/LineFormatter.h"
 #include "engine/layout/PageShapePainter.h"
@@ -244,7 +245,8 @@ void TPagePaint::PaintHeaderFooter(TBox& box, bool footer) {
     TDoc& doc = *Page.Doc;
     TDocRange range = field->Range;
     if (range.Start.Par < 0 || range.End.Par >= doc.ParagraphCount() || range.Start.Par > range.End.Par) return;
-    range.End.Offset = doc.Paragraph(range.End.Par).Length;
+    // The header's fields show this page's number, not the last page laid out.
+    PrepareHeaderFooterForPage(DocLayout(doc), range, Page.PageIndex);
     box.Bounds.Bottom = box.Bounds.Top;
     box.MaxHeight = kUnlimitedHeight;
     LayoutBox(DocLayout(doc), box, range);
