@@ -4,11 +4,12 @@
 #include "engine/layout/Box.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/LayoutStartup.h"
-#include "engine/layout/Line.h"
 #include "engine/layout/LineFormatter.h"
 #include "engine/layout/PageShapeHook.h"
 #include "engine/layout/Pagination.h"
+#include "engine/layout/Line.h"
 #include "engine/model/DocGraphic.h"
+#include "engine/model/Shape.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -16,6 +17,31 @@
 
 namespace qlx::test {
 namespace {
+
+// The text of a body line on its page, in page twips: from the line's start to the end of its
+// last character that is not a space or the paragraph mark (an empty rectangle for a line of
+// no text). Boxes sit in their parents' outer coordinates; lines in their box's content.
+TRect LineTextOnPage(const TLine& line) {
+  if (line.Box == nullptr || line.Positions.empty()) return {};
+  TPoint origin{line.Box->Insets.Left, line.Box->Insets.Top};
+  for (const TBox* b = line.Box; b != nullptr && b->Parent != nullptr; b = b->Parent) {
+    origin.X += b->Bounds.Left;
+    origin.Y += b->Bounds.Top;
+  }
+  int32_t end = 0;
+  for (int32_t k = 1; k < static_cast<int32_t>(line.Positions.size()) && k <= line.Count; ++k) {
+    const char16_t c = line.CharAt(k - 1);
+    if (c != u' ' && c != SpecialChar::ParagraphMark) end = k;
+  }
+  if (end == 0) return {};
+  // Positions are layout units, sixteen to fifteen twips.
+  return {origin.X + line.Positions.front() * 15 / 16, origin.Y + line.Top,
+          origin.X + line.Positions[static_cast<std::size_t>(end)] * 15 / 16, origin.Y + line.Top + line.Height};
+}
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
 
 class LoadedPagesTest : public RtfReaderTest {
  public:
@@ -88,6 +114,25 @@ TEST_F(LoadedPagesTest, FloatingShapesOfEachWrapKindPaintWithTextAroundThem) {
   // All of it fits on one page: the square-wrapped picture pushes the following lines right,
   // the one in front of the text covers the last word, the header's picture shows pale.
   ASSERT_EQ(layout.PageCount(), 1);
+  // No body text under a square or top-and-bottom wrapped shape; some text beside one.
+  TPage& page = *layout.Page(0);
+  int32_t wrapped = 0, besideSquare = 0;
+  for (const TPlacedShape& placed : page.Shapes) {
+    const TShape* shape = Loaded.Doc->ShapeOf(placed.Shape);
+    ASSERT_NE(shape, nullptr);
+    const TPlacementKind kind = shape->Props.Placement;
+    if (kind != TPlacementKind::Square && kind != TPlacementKind::TopAndBottom) continue;
+    ++wrapped;
+    for (const TLine* line : page.CollectLines({BoxArea::Body})) {
+      if (line == nullptr) continue;
+      const TRect text = LineTextOnPage(*line);
+      if (text.Left >= text.Right) continue;
+      EXPECT_FALSE(Overlap(text, placed.Rect)) << "shape " << placed.Shape << ", line of paragraph " << line->Par->GetIndex();
+      if (kind == TPlacementKind::Square && text.Top < placed.Rect.Bottom && placed.Rect.Top < text.Bottom) ++besideSquare;
+    }
+  }
+  EXPECT_GE(wrapped, 3);
+  EXPECT_GT(besideSquare, 0);
   ExpectPage(0, "loaded_shapes_wrap_p1");
 }
 
