@@ -3,6 +3,8 @@
 // small per-pixel tolerance. QLX_REBASELINE=1 writes the expected image instead.
 #pragma once
 
+#include "tests/support/SurfacePng.h"
+
 #include "engine/layout/LinePainter.h"
 #include "engine/layout/PagePainter.h"
 #include "platform/Surface.h"
@@ -47,11 +49,6 @@ struct TPageRenderRequest {
 };
 void RenderPage(TFontManager& fonts, TPage& page, const TPageRenderRequest& request, platform::TSurface& out);
 
-// The surface as PNG bytes through the program's own codec, and back. Loading gives false for
-// a missing or unreadable file.
-std::string SurfaceToPng(const platform::TSurface& surface);
-bool SurfaceFromPngFile(const std::string& path, platform::TSurface& out);
-bool WriteSurfacePng(const platform::TSurface& surface, const std::string& path);
 
 // Compares with tests/engine/layout/expected_png/<name>.png: the same size, and no channel of
 // any pixel further off than `tolerance`. With QLX_REBASELINE=1 the image is written first.

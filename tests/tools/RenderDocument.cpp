@@ -21,12 +21,12 @@
 #include "engine/model/StyleManager.h"
 #include "engine/readers/DocumentLoader.h"
 #include "foundation/GlobalManagers.h"
-#include "foundation/PngImage.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Surface.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
+#include "tests/support/SurfacePng.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,25 +98,6 @@ void StartEngine() {
   InitLayout();
 }
 
-bool WritePng(const platform::TSurface& surface, const std::string& path) {
-  platform::TBitmap bitmap;
-  if (!bitmap.Create(surface.Width(), surface.Height(), 24)) return false;
-  for (int32_t y = 0; y < surface.Height(); ++y) {
-    uint8_t* row = bitmap.Row(y);
-    const platform::TPixel* src = surface.Row(y);
-    for (int32_t x = 0; x < surface.Width(); ++x) {
-      row[3 * x] = uint8_t(src[x]);
-      row[3 * x + 1] = uint8_t(src[x] >> 8);
-      row[3 * x + 2] = uint8_t(src[x] >> 16);
-    }
-  }
-  const Bytes png = EncodePng(bitmap);
-  if (png.empty()) return false;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  return bool(out);
-}
-
 bool RenderPageToFile(TPage& page, const TOptions& options, const std::string& path) {
   TPageTarget target;
   target.DpiX = target.DpiY = options.Dpi;
@@ -130,7 +111,7 @@ bool RenderPageToFile(TPage& page, const TOptions& options, const std::string& p
   paint.Shapes = &DocPageShapePainter();
   PaintPage(page, *GetFontManager(), target, 0, 0, paint);
   surface.Flush();
-  return WritePng(surface, path);
+  return test::WriteSurfacePng(surface, path);
 }
 
 // The document with its lines and boxes: everything goes back to the pools, and the pools
