@@ -513,7 +513,11 @@ void TPagePaint::PaintTableBorders(TBox& table, const std::vector<TPartCell>& ce
   TBorderSegments segments(gridlines);
   for (const TPartCell& c : cells) {
     TCellBox& cell = *c.Cell;
-    const TCellPaintStyle style = CellPaintStyleOf(*Page.Doc, cell, O.Cells);
+    TCellPaintStyle style = CellPaintStyleOf(*Page.Doc, cell, O.Cells);
+    // A side whose line style was never set has no line, as layout gives it no width: readers
+    // leave the sides a file does not mention that way, and those tables have no borders.
+    for (TBorder& side : style.Borders)
+      if (side.Style == 0) side.Style = kBorderStyleNone;
     const TPoint at{origin.X + c.Shift.X, origin.Y + c.Shift.Y};
     const TRect r = Device({at.X + cell.Bounds.Left, at.Y + cell.Bounds.Top, at.X + cell.Bounds.Right,
                             at.Y + cell.Bounds.Bottom});
