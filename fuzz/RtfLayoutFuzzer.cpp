@@ -1,0 +1,111 @@
+// Loads arbitrary bytes as an RTF document through the document loader (with its post-load
+// fix-ups), lays out at most the first pages and paints the first and the last laid-out page
+// with floating shapes into a small surface at a low zoom. Nothing may crash, hang or leak,
+// whatever the file says about tables, sections, notes, pictures or shapes. The engine is set
+// up once as the program does, with the pinned test fonts when they are found.
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutStartup.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/LineFormatter.h"
+#include "engine/layout/PagePainter.h"
+#include "engine/layout/PageShapeHook.h"
+#include "engine/layout/Pagination.h"
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/EngineGlobals.h"
+#include "engine/model/EngineStartup.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/model/StyleManager.h"
+#include "engine/readers/DocumentLoader.h"
+#include "foundation/GlobalManagers.h"
+#include "platform/Application.h"
+#include "platform/Surface.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace qlx;
+
+constexpr std::size_t kMaxInput = 64 * 1024;
+// Pages laid out per input: enough for sections, notes and headers to interact, bounded so
+// that a document of a million empty pages stays quick.
+constexpr int32_t kMaxPages = 20;
+// The surface pages are painted into: small, since painting is clipped to it anyway.
+constexpr int32_t kSurfaceSide = 256;
+
+// The pinned fonts of the tests, when the build names them; fontconfig reads its
+// configuration once, so they are chosen before the application starts.
+void PinTestFonts() {
+#ifdef QLX_TEST_FONTS_CONFIG
+  std::error_code error;
+  if (std::filesystem::exists(QLX_TEST_FONTS_CONFIG, error)) ::setenv("FONTCONFIG_FILE", QLX_TEST_FONTS_CONFIG, 1);
+#endif
+}
+
+// The engine's registries as the program sets them up, the real layout and the headless
+// application that text painting needs. Once per process; stopped at exit so the toolkit
+// never outlives its arguments.
+bool StartEngine() {
+  PinTestFonts();
+  static int argc = 1;
+  static char name[] = "rtflayout_fuzzer";
+  static char* argv[] = {name, nullptr};
+  platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
+  std::atexit([] { platform::StopApplication(); });
+  InitEngineGlobals(0x0409);
+  RegisterEngineStartupSteps();
+  if (!GlobalManagersExist()) CreateGlobalManagers();
+  const TFontManager* fonts = GetFontManager();
+  InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
+  InstallDocumentLoader();
+  InitLayout();
+  return true;
+}
+
+void PaintInto(TPage& page, platform::TSurface& surface) {
+  TPageTarget target;
+  target.Canvas = &surface.Canvas();
+  target.Zoom = 10;
+  target.Screen = false;
+  TPagePaintOptions options;
+  options.Shapes = &DocPageShapePainter();
+  PaintPage(page, *GetFontManager(), target, 0, 0, options);
+  surface.Flush();
+}
+
+// Lines and boxes go back to their pools with the document, and the pools are emptied, so
+// nothing of one input outlives its run.
+void FreeDocument(std::unique_ptr<TDoc>& doc) {
+  for (int32_t i = 0; i < doc->ParagraphCount(); ++i) ResetLines(doc->Paragraph(i), false, 0);
+  doc.reset();
+  ReleaseBoxPools();
+  ReleaseLinePool();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = StartEngine();
+  (void)started;
+  if (size > kMaxInput) return 0;
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions opening;
+  InitMemoryOpeningOptions(opening, data, size);
+  if (LoadDocument(*doc, opening)) {
+    Paginate(*doc, 0, kMaxPages - 1);
+    TDocLayout& layout = DocLayout(*doc);
+    platform::TSurface surface(kSurfaceSide, kSurfaceSide);
+    if (layout.PageCount() > 0 && layout.Page(0)) PaintInto(*layout.Page(0), surface);
+    const int32_t last = std::min(layout.PageCount(), kMaxPages) - 1;
+    if (last > 0 && layout.Page(last)) PaintInto(*layout.Page(last), surface);
+  }
+  FreeDocument(doc);
+  return 0;
+}
