@@ -196,7 +196,6 @@ struct TPlacedShape {
   TRect Rect{};          // page twips
   TDocPos Anchor{};      // the anchoring position
   uint8_t Area = 0;      // area of the box it was placed from
-  friend bool operator==(const TPlacedShape&, const TPlacedShape&) = default;
 };
 
 // The root of a page tree.
