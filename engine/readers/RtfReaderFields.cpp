@@ -258,20 +258,35 @@ void TRtfReader::ReadBookmarkEnd(int depth) {
 
 // --- notes ---
 
+
+// A note or a header/footer is read as a story of its own: outside note-text mode, in a
+// fresh group state, with table levels of its own (its tables do not continue the body's).
+TRtfSavedTables TRtfReader::EnterSideStory() {
+  Doc.PushModeFlagOff(kDocModeNoteText);
+  PushState();
+  TRtfSavedTables saved{std::move(TableLevels), DefinitionNesting};
+  TableLevels.clear();
+  TableLevels.reserve(kMaxTableNesting);
+  Level(1);
+  DefinitionNesting = 0;
+  return saved;
+}
+
+void TRtfReader::LeaveSideStory(TRtfSavedTables& saved) {
+  TableLevels = std::move(saved.Levels);
+  DefinitionNesting = saved.DefinitionNesting;
+  PendingBorder = nullptr;
+  PopState();
+  Doc.PopModeFlag();
+}
+
 void TRtfReader::ReadNote(int depth) {
   if (Options.PasteInNoteOrHeaderFooter || InNote || InHeaderFooter || SkipText || Side != nullptr) {
     SkipGroupAt(depth);
     return;
   }
-  Doc.PushModeFlagOff(kDocModeNoteText);
   InNote = true;
-  PushState();
-  std::vector<TRtfTableLevel> savedTables = std::move(TableLevels);
-  TableLevels.clear();
-  TableLevels.reserve(kMaxTableNesting);
-  Level(1);
-  const int32_t savedNesting = DefinitionNesting;
-  DefinitionNesting = 0;
+  TRtfSavedTables savedTables = EnterSideStory();
 
   // The reference mark wraps the paragraph's last character, the automatic number when the
   // paragraph has none yet.
@@ -311,13 +326,9 @@ void TRtfReader::ReadNote(int depth) {
   CurPar = mainPar;
   for (auto& par : story.Pars) Doc.AppendParagraph(target, std::move(par));
 
-  TableLevels = std::move(savedTables);
-  DefinitionNesting = savedNesting;
-  PendingBorder = nullptr;
-  PopState();
+  LeaveSideStory(savedTables);
   NoteIsEndnote = false;
   InNote = false;
-  Doc.PopModeFlag();
 }
 
 void TRtfReader::ReadNoteSeparator(int depth, bool endnote) {
@@ -347,15 +358,8 @@ void TRtfReader::ReadHeaderFooter(int kw, int depth) {
     case KW(Footerf): slot = THeaderFooterSlot::FirstFooter; break;
     default: break;
   }
-  Doc.PushModeFlagOff(kDocModeNoteText);
   InHeaderFooter = true;
-  PushState();
-  std::vector<TRtfTableLevel> savedTables = std::move(TableLevels);
-  TableLevels.clear();
-  TableLevels.reserve(kMaxTableNesting);
-  Level(1);
-  const int32_t savedNesting = DefinitionNesting;
-  DefinitionNesting = 0;
+  TRtfSavedTables savedTables = EnterSideStory();
 
   TRtfSideStory story;
   TPar* const mainPar = CurPar;
@@ -387,12 +391,8 @@ void TRtfReader::ReadHeaderFooter(int kw, int depth) {
     Doc.DeleteRangeObject(container);
   }
 
-  TableLevels = std::move(savedTables);
-  DefinitionNesting = savedNesting;
-  PendingBorder = nullptr;
-  PopState();
+  LeaveSideStory(savedTables);
   InHeaderFooter = false;
-  Doc.PopModeFlag();
 }
 
 // --- index entries ---

@@ -61,6 +61,12 @@ struct TRtfTableLevel {
   int32_t PreferredWidthUnit = 0;
 };
 
+// The body's table levels, put aside while a note or a header/footer is read.
+struct TRtfSavedTables {
+  std::vector<TRtfTableLevel> Levels;
+  int32_t DefinitionNesting = 0;
+};
+
 // A paragraph list that is not the main story: a note's or a header's text.
 struct TRtfSideStory {
   std::vector<std::unique_ptr<TPar>> Pars;
@@ -93,6 +99,9 @@ class TRtfReader {
   bool HandleBodyToken(const TRtfToken& token, int depth);
   void PushState();
   void PopState();
+  // Around a note or a header/footer: a fresh group state and table levels of its own.
+  TRtfSavedTables EnterSideStory();
+  void LeaveSideStory(TRtfSavedTables& saved);
   // Text of a destination up to its "}" (consumed) or the terminator (not consumed; then
   // GroupEnded stays false).
   String ReadText(int depth, char16_t terminator = 0);
