@@ -8,6 +8,7 @@
 #include "engine/layout/ParagraphLines.h"
 #include "engine/layout/ParagraphLineSource.h"
 #include "engine/layout/TableLayout.h"
+#include "engine/model/NoteNumbering.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -574,6 +575,19 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
   if (!print && rightIndent < 0) rightIndent = 0;
   const int32_t width = flow.GetTextWidth() - rightIndent;
 
+  // Note numbers follow the page: the references from here on take the page's next numbers,
+  // and a note's own number shows its reference's mark. Lines whose marks changed width are
+  // laid out again.
+  bool renumbered = false;
+  if (doc.StorySize(TStory::Footnotes) + doc.StorySize(TStory::Endnotes) > 0) {
+    if (area == BoxArea::Footnotes || area == BoxArea::Endnotes) {
+      renumbered = SyncNoteMarks(par);
+    } else if (area != BoxArea::HeaderFooter && !doc.IsInNoteStory(p)) {
+      int32_t footnotes = page.NextFootnoteNumber, endnotes = page.NextEndnoteNumber;
+      renumbered = NumberNotes(par, par.BufferOffsetOfChar(range.Start.Offset), footnotes, endnotes);
+    }
+  }
+
   bool justBuilt = false;
   const bool dropCapParagraph = (par.Flags & ParFlag::StartsWithDropCap) != 0;
   if (range.Start.Offset == 0) {
@@ -581,7 +595,7 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
     ComputeSpacing(doc, flow, p, atPageTop, before, after);
     const bool spacingChanged = before != ComputedSpaceBefore(par) || after != ComputedSpaceAfter(par);
     SetComputedSpacing(par, before, after);
-    if (spacingChanged || !(par.Flags & ParFlag::LaidOut) || par.Lines.empty() || dropCapParagraph) {
+    if (spacingChanged || renumbered || !(par.Flags & ParFlag::LaidOut) || par.Lines.empty() || dropCapParagraph) {
       layout.LineBuilder->BuildLines(par, 0, width, exclusions);
       justBuilt = true;
     }
@@ -610,7 +624,7 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range) {
     // Lines laid out for another width, or beside shapes, are built again from here on;
     // lines before the first to place stand where they were placed.
     int32_t from = -1;
-    if (!exclusions.Rects.empty()) {
+    if (!exclusions.Rects.empty() || renumbered) {
       from = first;
     } else {
       // Lines laid out around shapes that are no longer there are built again too.

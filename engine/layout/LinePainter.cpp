@@ -1,6 +1,7 @@
 #include "engine/layout/LinePainter.h"
 
 #include "engine/layout/Line.h"
+#include "engine/model/NoteNumbering.h"
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/Par.h"
@@ -37,6 +38,7 @@ struct TCharItem {
   int32_t Format = 0;   // index into TLineScan::Formats
   char16_t Special = 0; // 0 for literal text
   int32_t Value = 0;
+  std::size_t Byte = 0; // object tags: where the tag starts in the paragraph's text
 };
 
 struct TRangeMark {
@@ -83,12 +85,12 @@ TLineScan ScanLine(const TLine& line) {
           }
           return true;
         },
-        [&](std::size_t, const TTag& tag, int32_t) {
+        [&](std::size_t offset, const TTag& tag, int32_t) {
           if (IsPropertyTag(tag.Kind)) {
             format[tag.Kind] = tag.Value;
           } else if (IsObjectTag(tag.Kind)) {
             const char16_t c = ObjectTagChar(tag);
-            scan.Items.push_back({FindOrAddFormat(scan.Formats, format), c, tag.Value});
+            scan.Items.push_back({FindOrAddFormat(scan.Formats, format), c, tag.Value, begin + offset});
             scan.Text += c;
           }
           return true;
@@ -179,6 +181,7 @@ class TLinePaint {
   void DrawRunWithEffects(int32_t first, int32_t count);
   void DrawStrike(int32_t first, int32_t count);
   void DrawMarkGlyph(int32_t k, char16_t glyph);
+  void DrawNoteMark(int32_t k);
   void DrawTab(int32_t k);
   void DrawLineBreakArrow(int32_t k);
   void DrawBreakLine(int32_t k);
@@ -315,6 +318,22 @@ void TLinePaint::DrawStrike(int32_t first, int32_t count) {
   const TRect rect{PixelX(first), top, PixelX(first + count), top + bar};
   C.FillRect(rect, TextColour(f));
   if (twice && !single) C.FillRect(TRect{rect.Left, top + 2 * bar, rect.Right, top + 3 * bar}, TextColour(f));
+}
+
+// The automatic note number shows the note's current mark ("1", "iv", "*"), each character
+// at its own width from the start of the room the formatter measured for it.
+void TLinePaint::DrawNoteMark(int32_t k) {
+  const String text = AutoNoteMarkText(*L.Par, Scan.Items[std::size_t(k)].Byte);
+  const TCharFormat& f = Scan.Formats[std::size_t(Scan.Items[std::size_t(k)].Format)];
+  const TRunFont font = FontFor(f, false);
+  if (text.empty() || font.Font == nullptr) return;
+  std::vector<int32_t> advances;
+  for (char16_t c : text) advances.push_back(font.Font->GetCharWidth(c));
+  C.SetFont(font.Font->CanvasFont());
+  C.SetTextColor(TextColour(f));
+  C.SetTextAlign(platform::TTextAlign::Baseline);
+  C.SetTextAntialias(T.Path == TTextPath::Positioned ? platform::TTextAntialias::On : platform::TTextAntialias::Off);
+  C.DrawText(PixelX(k), font.Baseline, text, advances);
 }
 
 void TLinePaint::DrawMarkGlyph(int32_t k, char16_t glyph) {
@@ -520,6 +539,7 @@ void TLinePaint::Text() {
         Scan.Text[std::size_t(i)] = u'-';
         DrawRunWithEffects(i, 1);
       }
+      if (item.Special == SpecialChar::AutoNoteNumber) DrawNoteMark(i);
       // An optional hyphen shows only where it broke the line (there it has a width).
       if (item.Special == SpecialChar::OptionalHyphen && PixelX(i + 1) > PixelX(i)) {
         Scan.Text[std::size_t(i)] = u'-';

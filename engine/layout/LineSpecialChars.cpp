@@ -1,6 +1,7 @@
 #include "engine/layout/LineFormatter.h"
 
 #include "engine/layout/LineFormatterState.h"
+#include "engine/model/NoteNumbering.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/FontRegistry.h"
@@ -49,33 +50,7 @@ void TLineFormatter::FinishPendingTab(TRun& r) {
 
 
 int32_t TLineFormatter::NoteMarkWidth(const TRun& r) {
-  const TField* mark = nullptr;
-  const int32_t index = Par.GetIndex();
-  if (Doc && index >= 0 && Doc->IsInNoteStory(index)) {
-    // In a note the number is the note's own: the container that starts at the paragraph.
-    ForEachTextItem(
-        r.Data, Par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return false; },
-        [&](std::size_t, const TTag& tag, int32_t) {
-          if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return !IsObjectTag(tag.Kind);
-          const TField* f = Doc->RangeObjectOf(tag.Value);
-          if (f && f->Kind == TRangeKind::NoteContainer) {
-            mark = f->Linked();
-            return false;
-          }
-          return true;
-        });
-  } else if (Doc) {
-    const std::size_t size = Par.Text.Size();
-    for (std::size_t o = r.Span.Offset + r.Pos + kTagSize; IsTagAt(r.Data, size, o); o += kTagSize) {
-      const TTag tag = ReadTagAt(r.Data, o);
-      if (!IsRangeTag(tag.Kind)) continue;
-      const TField* f = Doc->RangeObjectOf(tag.Value);
-      if (!f || f->Kind != TRangeKind::NoteReference) continue;
-      if (tag.Kind == static_cast<uint8_t>(TTagKind::RangeEnd)) mark = f;
-      break;
-    }
-  }
-  const String text = mark && !mark->MarkText.empty() ? mark->MarkText : String(u"?");
+  const String text = AutoNoteMarkText(Par, r.Span.Offset + r.Pos);
   int32_t width = 0;
   for (char16_t c : text) width += CharWidth(c);
   return width;

@@ -2,6 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/NoteNumbering.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "engine/readers/EncryptedDocuments.h"
@@ -387,6 +388,9 @@ void AfterSuccessfulRead(TLoadContext& c) {
   if (doc.ModeFlag(DocMode::UntitledOwnsSource) && c.NewDocFormat != kFormatUnchanged) doc.Format = c.NewDocFormat;
   WrapNoteReferences(c);
   DropCharacterStyleTags(c);
+  // Notes show their numbers from the start: in the text, in the note, and in what refers
+  // to them, before the first page is laid out.
+  if (doc.StorySize(TStory::Footnotes) + doc.StorySize(TStory::Endnotes) > 0) NumberDocumentNotes(doc);
   SettleCaret(c);
   NormalizeShapes(c);
   NormalizeLoadedTables(c);

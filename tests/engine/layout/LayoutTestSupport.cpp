@@ -260,6 +260,8 @@ std::unique_ptr<TPar> PageLayoutTest::MakeParagraph(int32_t lines, const TParOpt
   if (notes) {
     auto mark = std::make_unique<TField>();
     mark->Kind = TRangeKind::NoteReference;
+    // Numbered by pagination like an automatic number; the text keeps a plain "1".
+    mark->Flags = FieldFlag::AutoNumbered;
     const TObjHandle handle = Doc->AddRangeObject(std::move(mark));
     par->AppendTag(TTagKind::RangeBegin, handle);
     par->AppendText(u"1");

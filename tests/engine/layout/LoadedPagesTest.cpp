@@ -8,6 +8,7 @@
 #include "engine/layout/PageShapeHook.h"
 #include "engine/layout/Pagination.h"
 #include "engine/layout/Line.h"
+#include "engine/model/NoteNumbering.h"
 #include "engine/model/DocGraphic.h"
 #include "engine/model/Shape.h"
 #include "platform/TempFiles.h"
@@ -143,6 +144,71 @@ TEST_F(LoadedPagesTest, HeadersAndFootersPaintOnTheirPages) {
   // The second section opens a page with its own header.
   ASSERT_GE(layout.PageCount(), 2);
   ExpectPage(1, "loaded_headers_footers_p2");
+}
+
+// The device pixels (96 dpi, 100 %) of character k of a placed line on its page.
+TRect CharPixelsOnPage(const TLine& line, int32_t k) {
+  TPoint origin{line.Box->Insets.Left, line.Box->Insets.Top};
+  for (const TBox* b = line.Box; b != nullptr && b->Parent != nullptr; b = b->Parent) {
+    origin.X += b->Bounds.Left;
+    origin.Y += b->Bounds.Top;
+  }
+  // Layout units are sixteen to fifteen twips, fifteen twips a pixel.
+  const auto x = [&](int32_t i) { return (origin.X + line.Positions[static_cast<std::size_t>(i)] * 15 / 16) / 15; };
+  return {x(k), (origin.Y + line.Top) / 15, x(k + 1), (origin.Y + line.Top + line.Height) / 15};
+}
+
+int32_t InkIn(platform::TSurface& surface, const TRect& r) {
+  surface.Flush();
+  int32_t ink = 0;
+  for (int32_t y = std::max(r.Top, 0); y < std::min(r.Bottom, surface.Height()); ++y)
+    for (int32_t x = std::max(r.Left, 0); x < std::min(r.Right, surface.Width()); ++x)
+      if ((surface.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF) ++ink;
+  return ink;
+}
+
+TEST_F(LoadedPagesTest, AutomaticNoteNumbersShowInTheTextAndInTheNotes) {
+  // Two footnotes and an endnote, numbered automatically; endnotes in lower roman at the end
+  // of the document. The endnote is in 12 points: a 10-point note's superscript "i" is too
+  // thin to leave a pixel in the unsmoothed text path.
+  const TDocLayout& layout = LoadAndLayOut("notes_numbered");
+  ASSERT_EQ(layout.PageCount(), 1);
+  TPage& page = *layout.Page(0);
+  // Every automatic number, in the text and at the start of each note, shows its mark.
+  struct Expected {
+    TStory Story;
+    int32_t Index;  // paragraph in the story
+    std::vector<String> Marks;
+  };
+  const Expected expected[] = {{TStory::Main, 0, {u"1", u"2", u"i"}},
+                               {TStory::Footnotes, 0, {u"1"}},
+                               {TStory::Footnotes, 1, {u"2"}},
+                               {TStory::Endnotes, 0, {u"i"}}};
+  platform::TSurface surface;
+  TPageRenderRequest request;
+  RenderPage(*GetFontManager(), page, request, surface);
+  for (const Expected& e : expected) {
+    const int32_t p = Loaded.Doc->GetStoryStart(e.Story) + e.Index;
+    SCOPED_TRACE(testing::Message() << "paragraph " << p);
+    TPar& par = Loaded.Doc->Paragraph(p);
+    std::vector<String> marks;
+    for (const TLine* line : par.Lines) {
+      ASSERT_NE(line->Box, nullptr) << "placed on the page";
+      for (int32_t k = 0; k < line->Count; ++k) {
+        if (line->CharAt(k) != SpecialChar::AutoNoteNumber) continue;
+        marks.push_back(AutoNoteMarkText(par, par.BufferOffsetOfChar(line->Start + k)));
+        // The formatter made room for the mark and the painter drew it there.
+        TRect cell = CharPixelsOnPage(*line, k);
+        // The page stands inside the image's margin.
+        cell = {cell.Left + request.Margin, cell.Top + request.Margin, cell.Right + request.Margin,
+                cell.Bottom + request.Margin};
+        EXPECT_GT(cell.Right, cell.Left);
+        EXPECT_GT(InkIn(surface, cell), 0) << "mark " << marks.size() << " is blank";
+      }
+    }
+    EXPECT_EQ(marks, e.Marks);
+  }
+  ExpectPage(0, "loaded_notes_numbered_p1");
 }
 
 TEST_F(LoadedPagesTest, MergedTableCellsPaintAsOne) {
