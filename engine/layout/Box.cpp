@@ -1,9 +1,12 @@
 #include "engine/layout/Box.h"
 
+#include "engine/layout/BoxLayout.h"
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/FloatingShapeSource.h"
 #include "engine/layout/Line.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/EnginePools.h"
 #include "engine/model/Section.h"
@@ -282,9 +285,61 @@ std::vector<TLine*> TBox::CollectLines(TAreaSet areas) const {
 
 int32_t TBox::CountLines(TAreaSet areas) const { return static_cast<int32_t>(CollectLines(areas).size()); }
 
+namespace {
+
+// How far a table growing by `amount` inside `parent` must move down to clear the page's
+// floating shapes that text wraps around (0 when none is in its way). Shapes anchored in a
+// table belong to its cells' own text.
+int32_t TableRoomBelowShapes(const TBox& parent, const TBox& table, int32_t amount) {
+  const TBox* root = parent.Root ? parent.Root : &parent;
+  if (root->Kind != TBoxKind::Page || !parent.Doc || !parent.Doc->Layout || !parent.Doc->Layout->Shapes) return 0;
+  const auto& page = static_cast<const TPage&>(*root);
+  if (page.Shapes.empty()) return 0;
+  // The table's cells side to side, from the top of its content down to where it would end.
+  int32_t left = INT32_MAX, right = INT32_MIN;
+  for (const TBox* c : table.Children)
+    if (c->Has(BoxFlag::Cell) && !c->Has(BoxFlag::RowEnd) && !c->Has(BoxFlag::HiddenCell)) {
+      left = std::min(left, c->Bounds.Left);
+      right = std::max(right, c->Bounds.Right);
+    }
+  if (left >= right) {
+    left = table.Insets.Left;
+    right = table.Width() - table.Insets.Right;
+  }
+  const TPoint origin = table.Parent ? table.Parent->OffsetToAncestor(root) : TPoint{};
+  TRect r{origin.X + table.Bounds.Left + left, origin.Y + table.Bounds.Top + table.Insets.Top,
+          origin.X + table.Bounds.Left + right, origin.Y + table.Bounds.Bottom + amount};
+  const TDoc& doc = *parent.Doc;
+  int32_t moved = 0;
+  for (bool again = true; again;) {
+    again = false;
+    for (const TPlacedShape& shape : page.Shapes) {
+      const int32_t anchor = shape.Anchor.Par;
+      if (anchor >= 0 && anchor < doc.ParagraphCount() &&
+          ParProp(doc.Paragraph(anchor), static_cast<int>(TParProp::TableLevel)) > 0)
+        continue;
+      if (!doc.Layout->Shapes->WrapsText(shape.Shape)) continue;
+      const TRect& s = shape.Rect;
+      if (s.Left >= r.Right || r.Left >= s.Right || s.Top >= r.Bottom || r.Top >= s.Bottom) continue;
+      const int32_t down = s.Bottom - r.Top;
+      r.Top += down;
+      r.Bottom += down;
+      moved += down;
+      again = true;
+    }
+  }
+  return moved;
+}
+
+}  // namespace
+
 bool TBox::GrowChild(TBox& child, int32_t amount, bool force, int32_t* granted) {
   if (granted) *granted = 0;
   if (Doc && Doc->Layout && Doc->Layout->ForcedGrowth) force = true;
+  // A table does not flow around shapes: it starts below every one it would run into, and
+  // the room it skips becomes its top inset.
+  const int32_t skipped = child.Kind == TBoxKind::Table ? TableRoomBelowShapes(*this, child, amount) : 0;
+  amount += skipped;
   int32_t grant = amount;
   if (int64_t{child.Height()} + amount > child.MaxHeight) {
     if (!force) return false;
@@ -321,9 +376,11 @@ bool TBox::GrowChild(TBox& child, int32_t amount, bool force, int32_t* granted) 
   // overflowed.
   grant = std::max(grant, 0);
   child.Bounds.Bottom += grant;
-  if (granted) *granted = grant;
+  child.Insets.Top += skipped;
+  if (granted) *granted = std::max(grant - skipped, 0);
   return force || grant == amount;
 }
+
 
 void TBox::StackTop() {
   int32_t y = Insets.Top;

@@ -466,7 +466,8 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, TTable
         rc.Box->AlignContent();
       }
     // A row height above the content (or an empty continued cell) still takes its room.
-    if (const int32_t need = bottom + part->Insets.Bottom - part->Height(); need > 0) box.GrowChild(*part, need, true);
+    if (const int32_t need = bottom + part->Insets.Top + part->Insets.Bottom - part->Height(); need > 0)
+      box.GrowChild(*part, need, true);
     ++rowsPlaced;
     lastRow = cells;
     page.DropSnapshotAt(rowCheckpoint);
@@ -505,6 +506,13 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, TTable
         rc.Box->AlignContent();
       }
   }
+  // Rows were stacked from the part's top; the room it skipped below floating shapes lies
+  // above them.
+  if (part->Insets.Top > 0)
+    for (TBox* child : part->Children) {
+      child->Bounds.Top += part->Insets.Top;
+      child->Bounds.Bottom += part->Insets.Top;
+    }
   PlaceTableHorizontally(layout, *part, table);
   if (headerOffset > 0) page.Flags |= BoxFlag::RepeatedHeaders;
   page.DropSnapshotAt(tableCheckpoint);

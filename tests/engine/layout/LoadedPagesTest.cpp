@@ -146,6 +146,40 @@ TEST_F(LoadedPagesTest, HeadersAndFootersPaintOnTheirPages) {
   ExpectPage(1, "loaded_headers_footers_p2");
 }
 
+// The cell boxes of the page's table parts, in page twips.
+std::vector<TRect> CellRectsOnPage(const TBox& box) {
+  std::vector<TRect> out;
+  for (const TBox* child : box.Children) {
+    if (child->Has(BoxFlag::Cell) && !child->Has(BoxFlag::RowEnd) && !child->Has(BoxFlag::HiddenCell)) {
+      const TPoint o = child->OffsetToAncestor(nullptr);
+      out.push_back({o.X, o.Y, o.X + child->Width(), o.Y + child->Height()});
+    }
+    for (const TRect& r : CellRectsOnPage(*child)) out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(LoadedPagesTest, ATableAfterASquareWrappedPictureStartsBelowIt) {
+  // A two-inch picture wrapped square at the top of the page, then a two-cell table that
+  // would run across it, then a paragraph.
+  const TDocLayout& layout = LoadAndLayOut("table_below_shape");
+  ASSERT_EQ(layout.PageCount(), 1);
+  const TPage& page = *layout.Page(0);
+  ASSERT_EQ(page.Shapes.size(), 1u);
+  const TRect shape = page.Shapes.front().Rect;
+  const std::vector<TRect> cells = CellRectsOnPage(page);
+  ASSERT_EQ(cells.size(), 2u);
+  for (const TRect& cell : cells) {
+    EXPECT_FALSE(Overlap(cell, shape)) << "cell at " << cell.Left << "," << cell.Top;
+    EXPECT_GE(cell.Top, shape.Bottom);
+    // Right below it: the table skips the picture and no more.
+    EXPECT_LT(cell.Top, shape.Bottom + 200);
+  }
+  // The text after the table follows the table, not the picture.
+  for (const TLine* line : page.CollectLines({BoxArea::Body}))
+    if (line->Par->PlainText().starts_with(u"After")) EXPECT_GE(LineTextOnPage(*line).Top, cells.front().Bottom);
+}
+
 // The device pixels (96 dpi, 100 %) of character k of a placed line on its page.
 TRect CharPixelsOnPage(const TLine& line, int32_t k) {
   TPoint origin{line.Box->Insets.Left, line.Box->Insets.Top};
