@@ -10,6 +10,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
+#include "engine/operations/InPlaceEdits.h"
 #include "engine/operations/Operation.h"
 
 #include <algorithm>
@@ -46,6 +47,13 @@ class TLayoutPostActions final : public IPostActionsHandler {
  public:
   void ApplyPostActions(TDoc& doc, TPostActions& actions, bool, bool) override {
     if (doc.Layout) {
+      // Typing inside one paragraph: when its lines keep their heights they take the old
+      // lines' places and every page stays; otherwise the restart page it records stands.
+      const int32_t edited = TakeInPlaceEdit(actions);
+      if (actions.FirstPage == static_cast<int32_t>(kUndefined32) && edited != static_cast<int32_t>(kUndefined32) &&
+          edited == actions.FirstParagraph && edited >= 0 && edited < doc.ParagraphCount()) {
+        if (RelayoutParagraph(doc, edited)) actions.FirstParagraph = kUndefined32;
+      }
       if (actions.FirstPage == static_cast<int32_t>(kUndefined32) && actions.FirstParagraph != static_cast<int32_t>(kUndefined32)) {
         // A paragraph that is not placed yet (new text) restarts from the placed one before it.
         int32_t p = std::min(actions.FirstParagraph, doc.ParagraphCount() - 1);

@@ -2,6 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/PostActions.h"
+#include "engine/operations/InPlaceEdits.h"
 #include "engine/operations/OperationModes.h"
 #include "engine/operations/TableQueries.h"
 
@@ -170,6 +171,7 @@ void MarkRelayoutFrom(TDoc& doc, int32_t par) {
   TPostActions& pa = CurrentPostActions(doc);
   if (pa.FirstParagraph == kUndefined32 || par < pa.FirstParagraph) pa.FirstParagraph = par;
   pa.RepaintRange = TDocRange{};
+  NoteOtherRelayout(pa);
 }
 
 void SetPostActionsHandler(IPostActionsHandler* handler) { gPostActionsHandler = handler; }
@@ -193,6 +195,7 @@ void ApplyPostActions(TDoc& doc) {
     gPostActionsHandler->ApplyPostActions(doc, pa, keepView, single);
   else
     pa.Clear();
+  TakeInPlaceEdit(pa);  // what the handler did not take goes with the applied requests
 }
 
 void UndoStep(TDoc& doc, bool applyPostActions) {

@@ -1,6 +1,7 @@
 #include "engine/operations/OperationDispatcher.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/InPlaceEdits.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
 
@@ -141,6 +142,7 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
     } else if (recorded) {
       // Scratch documents keep no history, and nothing shows their post-actions.
       doc.OuterPostActions.Clear();
+      TakeInPlaceEdit(doc.OuterPostActions);
       h.RenumberPending = false;
     }
     op.reset();

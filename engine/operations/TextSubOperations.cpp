@@ -3,6 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/InPlaceEdits.h"
 #include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
@@ -337,7 +338,10 @@ void TInsDelOperation::Insert() {
 }
 
 void TInsDelOperation::AfterChange(int32_t fromPar) {
-  MarkRelayoutFrom(Doc, std::max(0, fromPar));
+  if (Breaks == 0 && fromPar >= 0)
+    MarkTextChangedInPlace(Doc, fromPar);
+  else
+    MarkRelayoutFrom(Doc, std::max(0, fromPar));
   if (Breaks != 0) {
     Doc.MarkSectionBoundsStale();
     // Paragraph breaks in the main text can end or join sections: the section that holds

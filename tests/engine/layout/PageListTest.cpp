@@ -6,6 +6,9 @@
 #include "engine/layout/Pagination.h"
 #include "engine/model/Par.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/TextEditing.h"
+#include "engine/operations/Typing.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +86,64 @@ TEST_F(Relayout, ParagraphWithAnAutomaticNoteNumberIsNeverReplacedInPlace) {
   EXPECT_FALSE(RelayoutParagraph(*Doc, Edited));
   EXPECT_EQ(CurrentPostActions(*Doc).FirstPage, 0);
   EXPECT_TRUE(par.Lines.empty()) << "its lines are freed for pagination";
+}
+
+// Typing goes through the dispatcher and the post-actions, as the document window does it.
+class TypingRelayout : public PageLayoutTest {
+ protected:
+  void SetUp() override {
+    PageLayoutTest::SetUp();
+    RegisterTextEditingOperations();
+    RegisterTypingOperations();
+    SetPostActionsHandler(&LayoutPostActionsHandler());
+    for (int i = 0; i < 10; ++i) AddParagraph(i == 1 ? 3 : 5);  // ten pages and a bit
+    SetLetters(Doc->Paragraph(1), 25);  // room for a few more on its last line
+    Paginate();
+    SetDocumentHasWindow(*Doc, true);
+    TDocLayout& layout = DocLayout(*Doc);
+    ASSERT_TRUE(layout.Complete);
+    Pages = layout.PageCount();
+    ASSERT_GE(Pages, 10);
+    layout.LastVisiblePage = 1;  // the view shows the page typed on
+  }
+  void TearDown() override {
+    SetPostActionsHandler(nullptr);
+    for (uint8_t code : {OpCode::DeleteText, OpCode::ReplaceTextRange, OpCode::InsertFormattedText, OpCode::TypeText,
+                         OpCode::RemoveListFormatting, OpCode::BeginOvertypeMulSelection, OpCode::SetFastNavigationMarks})
+      UnregisterOperation(code);
+    PageLayoutTest::TearDown();
+  }
+  void Type(int32_t par, int32_t offset, StringView text) {
+    MakePos(par, offset, Doc->Caret);
+    Doc->Selection().Clear();
+    TTypeTextArgs args;
+    args.Text = String(text);
+    ASSERT_TRUE(PerformOperation(*Doc, OpCode::TypeText, args));
+  }
+  int32_t Pages = 0;
+};
+
+TEST_F(TypingRelayout, ACharacterThatKeepsTheLineBreaksKeepsEveryPage) {
+  TDocLayout& layout = DocLayout(*Doc);
+  const int32_t builds = Builder.Calls;
+  Type(1, 2, u"x");
+  EXPECT_EQ(Doc->Paragraph(1).PlainText().substr(0, 3), u"bbx");
+  EXPECT_EQ(Builder.Calls, builds + 1) << "only the edited paragraph is laid out";
+  EXPECT_EQ(layout.PageCount(), Pages) << "the pages after the edit are kept";
+  EXPECT_TRUE(layout.Complete);
+  for (const TLine* line : Doc->Paragraph(1).Lines) ASSERT_NE(line->Box, nullptr);
+  // Undoing it takes the same way back.
+  UndoStep(*Doc, true);
+  EXPECT_EQ(layout.PageCount(), Pages);
+  EXPECT_EQ(Builder.Calls, builds + 2);
+}
+
+TEST_F(TypingRelayout, TextThatAddsALineRepaginatesFromThePageBefore) {
+  Type(1, 2, String(20, u'y'));
+  TDocLayout& layout = DocLayout(*Doc);
+  EXPECT_EQ(Doc->Paragraph(1).Lines.size(), 5u);
+  for (const TLine* line : Doc->Paragraph(1).Lines) EXPECT_NE(line->Box, nullptr) << "placed again by pagination";
+  EXPECT_FALSE(layout.Complete) << "pagination ran again, to a few pages past the view";
 }
 
 TEST_F(PageLayoutTest, RestartPageMovesBackOverKeepChainsAndContinuedNotes) {

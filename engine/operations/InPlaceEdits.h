@@ -1,0 +1,22 @@
+// Edits that change one paragraph's text and keep the paragraph count (typing inside a
+// paragraph) are told apart from other re-layout requests, so that the layout may lay that
+// paragraph out again in place instead of paginating again.
+#pragma once
+
+#include <cstdint>
+
+namespace qlx {
+
+class TDoc;
+class TPostActions;
+
+// Asks for re-layout from the paragraph, as MarkRelayoutFrom does, and notes that only its
+// text changed in place.
+void MarkTextChangedInPlace(TDoc& doc, int32_t par);
+// Notes a re-layout request of any other kind (MarkRelayoutFrom calls it).
+void NoteOtherRelayout(const TPostActions& actions);
+// The paragraph of an in-place edit when that was the only re-layout the post-actions asked
+// for, else kUndefined32; either way the note is forgotten.
+int32_t TakeInPlaceEdit(const TPostActions& actions);
+
+}  // namespace qlx
