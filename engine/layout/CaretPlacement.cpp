@@ -37,16 +37,11 @@ bool IsLowHalf(const TPar& par, int32_t offset) {
   return c >= 0xDC00 && c <= 0xDFFF && before >= 0xD800 && before <= 0xDBFF;
 }
 
-// A header or footer paragraph is laid out on whichever page was laid out last; while one is
-// edited, its lines must stand on the page it is edited on.
+// A header or footer paragraph is laid out for each page that shows it; while one is edited,
+// its lines must stand on the page it is edited on.
 void PlaceEditedHeaderFooter(TDocView& view, int32_t par) {
   if (!view.EditingHeaderFooter() || view.Doc.GetStoryOfParagraph(par) != TStory::HeadersFooters) return;
-  TDocLayout& layout = DocLayout(view.Doc);
-  TPage* page = layout.Page(view.EditedPage());
-  const TPar& p = view.Doc.Paragraph(par);
-  if (!page || p.Lines.empty() || PageOfLine(*p.Lines.front()) == page) return;
-  LayoutPageHeaderFooter(layout, *page);
-  page->UpdateDeviceRects();
+  qlx::PlaceEditedHeaderFooter(DocLayout(view.Doc));
 }
 
 }  // namespace

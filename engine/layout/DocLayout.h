@@ -17,6 +17,7 @@ class IFloatingShapes;
 class IParagraphLineBuilder;
 class ITableSource;
 class TDoc;
+class TField;
 class TPage;
 struct TFieldContext;
 
@@ -35,6 +36,10 @@ class TDocLayout {
   bool Balancing = false;     // column balancing runs: growth is never forced
   bool ForcedGrowth = false;  // every growth request is forced (hidden merged cells)
   int32_t LastVisiblePage = 0;  // the view tells; re-pagination runs a few pages past it
+  // The header or footer container being edited and the page it is edited on (the view
+  // tells): its lines stand in that page's box while other pages are laid out and painted.
+  const TField* EditedHeaderFooter = nullptr;
+  int32_t EditedHeaderFooterPage = -1;
 
   IParagraphLineBuilder* LineBuilder = nullptr;  // not owned
   IFloatingShapes* Shapes = nullptr;             // not owned; nullptr: no floating shapes

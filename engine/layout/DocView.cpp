@@ -215,11 +215,17 @@ void TDocView::BeginHeaderFooterEditing(TField& container, int32_t page, const T
   if (Doc.ViewMode != ViewMode::PrintLayout) SetViewMode(ViewMode::PrintLayout);
   EditedContainer = &container;
   EditedPageIndex = page;
+  TDocLayout& layout = DocLayout(Doc);
+  layout.EditedHeaderFooter = &container;
+  layout.EditedHeaderFooterPage = page;
 }
 
 TDocPos TDocView::EndHeaderFooterEditing() {
   EditedContainer = nullptr;
   EditedPageIndex = -1;
+  TDocLayout& layout = DocLayout(Doc);
+  layout.EditedHeaderFooter = nullptr;
+  layout.EditedHeaderFooterPage = -1;
   return CaretOnEntry;
 }
 

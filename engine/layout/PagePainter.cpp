@@ -10,6 +10,7 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/LineFormatter.h"
 #include "engine/layout/PageShapePainter.h"
+#include "engine/layout/Pagination.h"
 #include "engine/layout/ParagraphLineBuilder.h"
 #include "engine/layout/ParagraphLines.h"
 #include "engine/model/BorderSets.h"
@@ -25,6 +26,7 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace qlx {
@@ -241,6 +243,9 @@ void TPagePaint::PaintHeaderFooter(TBox& box, bool footer) {
                       Meets(Device(box.Bounds), 8 * U);
   const TRect bounds = box.Bounds;
   const int32_t maxHeight = box.MaxHeight;
+  // The header or footer being edited keeps its lines on the page it is edited on.
+  std::optional<TEditedHeaderFooterGuard> edited;
+  if (layOut && DocLayout(*Page.Doc).EditedHeaderFooter == field) edited.emplace(DocLayout(*Page.Doc));
   if (layOut) {
     TDoc& doc = *Page.Doc;
     TDocRange range = field->Range;

@@ -15,8 +15,10 @@
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
 #include "engine/model/SectionList.h"
+#include "engine/operations/RangeObjects.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qlx {
 
@@ -604,6 +606,76 @@ int32_t FillPageBand(TDocLayout& layout, TPage& page) {
   return outcome.Result;
 }
 
+struct TEditedHeaderFooterGuard::TSaved {
+  const TField* Field = nullptr;
+  std::vector<std::pair<int32_t, TParLayoutState>> Pars;
+};
+
+TEditedHeaderFooterGuard::TEditedHeaderFooterGuard(TDocLayout& layout) : Layout(layout) {
+  const TField* field = layout.EditedHeaderFooter;
+  if (!field) return;
+  TDoc& doc = layout.Doc;
+  const int32_t first = field->Range.Start.Par;
+  const int32_t last = field->Range.End.Par;
+  if (first < 0 || last >= doc.ParagraphCount() || first > last) return;
+  Saved = std::make_unique<TSaved>();
+  Saved->Field = field;
+  for (int32_t p = first; p <= last; ++p) Saved->Pars.emplace_back(p, doc.Paragraph(p).SaveLayoutState());
+  // Laying out the pages' headers meanwhile must not find an edited copy to keep.
+  layout.EditedHeaderFooter = nullptr;
+}
+
+TEditedHeaderFooterGuard::~TEditedHeaderFooterGuard() {
+  if (!Saved) return;
+  TDoc& doc = Layout.Doc;
+  bool textBack = false;
+  for (auto& [p, state] : Saved->Pars) {
+    if (p >= doc.ParagraphCount()) continue;
+    TPar& par = doc.Paragraph(p);
+    textBack = textBack || par.Text.Size() != state.Text.Size() ||
+               (state.Text.Size() > 0 && std::memcmp(par.Text.Data(), state.Text.Data(), state.Text.Size()) != 0);
+    par.RestoreLayoutState(std::move(state));
+  }
+  Layout.EditedHeaderFooter = Saved->Field;
+  // Field results of other pages came and went meanwhile: the marks take the edited text's
+  // positions again.
+  if (textBack) {
+    RangeBook(doc).Request(Saved->Pars.front().first, Saved->Pars.back().first);
+    UpdateRangeObjects(doc);
+  }
+}
+
+bool PlaceEditedHeaderFooter(TDocLayout& layout) {
+  const TField* field = layout.EditedHeaderFooter;
+  TPage* page = field ? layout.Page(layout.EditedHeaderFooterPage) : nullptr;
+  if (!page) return false;
+  TBox* box = page->HeaderField == field ? page->HeaderBox : page->FooterField == field ? page->FooterBox : nullptr;
+  if (!box) return false;
+  TDoc& doc = layout.Doc;
+  TDocRange range = field->Range;
+  if (range.Start.Par < 0 || range.End.Par >= doc.ParagraphCount() || range.Start.Par > range.End.Par) return false;
+  const TPar& first = doc.Paragraph(range.Start.Par);
+  const TBox* standing = !first.Lines.empty() && first.Lines.front() ? first.Lines.front()->Box : nullptr;
+  if (standing && (standing == box || standing->HasAncestor(box)))
+    return true;  // it stands there already
+  // The box keeps the size pagination gave it; only its content is laid out again.
+  ReleaseChildBoxes(*box);
+  const TRect bounds = box->Bounds;
+  const int32_t maxHeight = box->MaxHeight;
+  PrepareHeaderFooterForPage(layout, range, page->PageIndex);
+  box->Bounds.Bottom = box->Bounds.Top;
+  box->MaxHeight = kUnlimitedHeight;
+  LayoutBox(layout, *box, range);
+  box->Bounds = bounds;
+  box->MaxHeight = maxHeight;
+  if (box->Has(BoxFlag::Footer))
+    box->StackBottom();
+  else
+    box->StackTop();
+  page->UpdateDeviceRects();
+  return true;
+}
+
 void LayoutPageHeaderFooter(TDocLayout& layout, TPage& page) {
   TDoc& doc = layout.Doc;
   const TLine* last = FindLastBodyLine(layout);
@@ -623,6 +695,7 @@ void LayoutPageHeaderFooter(TDocLayout& layout, TPage& page) {
 
 void Paginate(TDoc& doc, int32_t from, int32_t to) {
   TDocLayout& layout = DocLayout(doc);
+  const TEditedHeaderFooterGuard edited(layout);
   doc.BeginGuardedOperation();
   doc.UpdateSectionBounds();
   from = std::clamp(from, 0, layout.PageCount());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace qlx {
 
@@ -33,5 +34,25 @@ bool IsMainTextPlaced(const TDocLayout& layout);
 // complete, 2 a floating shape was placed and the page must be laid out again.
 int32_t FillPageBand(TDocLayout& layout, TPage& page);
 void LayoutPageHeaderFooter(TDocLayout& layout, TPage& page);
+
+// Lays the header or footer being edited out into its box on the page it is edited on, where
+// its lines stay (no other box is made); false when that page does not show it.
+bool PlaceEditedHeaderFooter(TDocLayout& layout);
+
+// While pages are laid out or painted, the header or footer being edited keeps the lines it
+// stands with on its page: its paragraphs' layout is set aside here and put back when the
+// guard goes. Nothing happens while none is edited.
+class TEditedHeaderFooterGuard {
+ public:
+  explicit TEditedHeaderFooterGuard(TDocLayout& layout);
+  ~TEditedHeaderFooterGuard();
+  TEditedHeaderFooterGuard(const TEditedHeaderFooterGuard&) = delete;
+  TEditedHeaderFooterGuard& operator=(const TEditedHeaderFooterGuard&) = delete;
+
+ private:
+  struct TSaved;
+  TDocLayout& Layout;
+  std::unique_ptr<TSaved> Saved;
+};
 
 }  // namespace qlx

@@ -11,6 +11,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
 #include "tests/engine/layout/CaretTestDocument.h"
+#include "tests/support/RenderToPng.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,42 @@ TEST_F(CaretTestDocument, HitTestFindsTheEditedHeaderOnlyWhileItIsEdited) {
   EXPECT_EQ(Name({First, 0}), Name(saved)) << "the caret saved on entry comes back";
   ASSERT_TRUE(PointToPos(*View, {caret.X, (caret.Top + caret.Bottom) / 2}, back));
   EXPECT_NE(HeaderPar, back.Par) << "the body answers while no header is edited";
+}
+
+// Pagination alone places no header line: the header being edited is laid out into its box
+// on the page it is edited on, once, and stays there while other pages are painted.
+TEST_F(CaretTestDocument, AHeaderEditedOnALaterPageIsLocatedThere) {
+  Build();
+  PaginateToEndForTest();
+  TDocLayout& layout = DocLayout(*Doc);
+  ASSERT_GE(layout.PageCount(), 2);
+  ASSERT_TRUE(Doc->Paragraph(HeaderPar).Lines.empty() || Doc->Paragraph(HeaderPar).Lines.front()->Box == nullptr);
+  View->BeginHeaderFooterEditing(*Doc->RangeObjectOf(FirstSection().Slot(THeaderFooterSlot::Header)), 1, {First, 0});
+  TPage& page = *layout.Page(1);
+  const std::size_t boxes = page.Children.size();
+  TLine* placed = nullptr;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    TDocPos header{HeaderPar, 3};
+    TCaretPoint caret;
+    ASSERT_TRUE(PosToPoint(*View, header, caret));
+    EXPECT_EQ(header.Page, 1);
+    TDocPos back;
+    ASSERT_TRUE(PointToPos(*View, {caret.X, (caret.Top + caret.Bottom) / 2}, back));
+    EXPECT_EQ(Name(header), Name(back));
+    EXPECT_EQ(page.Children.size(), boxes) << "locating adds no box to the page";
+    ASSERT_NE(page.HeaderBox, nullptr);
+    const TLine* line = Doc->Paragraph(HeaderPar).Lines.front();
+    ASSERT_NE(line->Box, nullptr);
+    EXPECT_TRUE(line->Box == page.HeaderBox || line->Box->HasAncestor(page.HeaderBox));
+    if (round == 0) placed = Doc->Paragraph(HeaderPar).Lines.front();
+    EXPECT_EQ(Doc->Paragraph(HeaderPar).Lines.front(), placed) << "laid out once, then found where it stands";
+    // Painting the first page, which shows the same header, and laying out the pages after
+    // the edited one leave its lines alone.
+    platform::TSurface surface;
+    RenderPage(Fonts, *layout.Page(0), TPageRenderRequest{}, surface);
+    qlx::Paginate(*Doc, 2, 1000);
+  }
 }
 
 struct TMoveCase {
