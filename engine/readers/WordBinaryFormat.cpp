@@ -96,6 +96,7 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.BtePapx = PairAt(word, 0x102);
     fib.SttbfFfn = PairAt(word, 0x112);
     fib.Dop = PairAt(word, 0x192);
+    fib.SttbfAssoc = PairAt(word, 0x19A);
     fib.Clx = PairAt(word, 0x1A2);
   } else {
     fib.FcMin = word.U32(0x18);
@@ -107,6 +108,7 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.BtePapx = PairAt(word, 0xC0);
     fib.SttbfFfn = PairAt(word, 0xD0);
     fib.Dop = PairAt(word, 0x150);
+    fib.SttbfAssoc = PairAt(word, 0x158);
     fib.Clx = PairAt(word, 0x160);
   }
   return fib;

@@ -412,6 +412,7 @@ void TWordReader::ReadDocument() {
   CurPar = C.CurPar;
   ReadDop();
   ReadFontTable();
+  ReadDocSummary();
   ReadStyleSheet();
   ReadBinTable(FibData.BtePapx, PapxFcs, PapxPages);
   ReadBinTable(FibData.BteChpx, ChpxFcs, ChpxPages);
@@ -461,6 +462,10 @@ bool ReadWordBinaryForLoad(TLoadContext& c) {
       if (!table) return false;
     }
     TWordReader reader(c, *word, table ? std::string_view(*table) : std::string_view(*word));
+    const std::optional<Bytes> summary = storage->ReadStream("\x05SummaryInformation");
+    const std::optional<Bytes> docSummary = storage->ReadStream("\x05DocumentSummaryInformation");
+    if (summary) reader.SummaryInfo = *summary;
+    if (docSummary) reader.DocSummaryInfo = *docSummary;
     reader.ReadDocument();
     return true;
   } catch (const TWordFileFault&) {

@@ -94,6 +94,7 @@ class TWordReader {
   void ReadDop();
   void ReadFontTable();
   void ReadStyleSheet();
+  void ReadDocSummary();  // WordBinaryDocInfo.cpp
   const TWordStyle* StyleOf(int32_t istd) const;
   TWordStyle* StyleOf(int32_t istd);
   void ResolveStyle(TWordStyle& style);
@@ -134,6 +135,9 @@ class TWordReader {
   TDoc& Doc;
   TByteView Word;
   TByteView Table;
+  // The summary property sets of the storage, empty when it has none.
+  std::string_view SummaryInfo;
+  std::string_view DocSummaryInfo;
   TWordFib FibData;
   bool W97 = true;
 

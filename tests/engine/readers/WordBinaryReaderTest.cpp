@@ -107,7 +107,29 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                          testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
-                                         "sections", "table_merged", "word6_basic"));
+                                         "sections", "table_merged", "info", "word6_basic"));
+
+// The summary property sets of the storage name the document; the suite writes them in UTF-8.
+TEST_F(WordBinaryReaderTest, DocumentInformationComesFromTheSummaryProperties) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/info.doc"), kFormatDoc));
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Title), "Caf\xC3\xA9 report");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Subject), "Tests");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Author), "Ann Writer");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Keywords), "rtf, reader");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Comments), "A comment");
+
+  // Texts in a code page other than the Central and Western European ones and UTF-8 are not
+  // taken: the sets are written in UTF-8, here re-labelled as Japanese.
+  std::string file = ReadFixture("data/doc/info.doc");
+  const std::string utf8CodePage("\x02\x00\x00\x00\xE9\xFD\x00\x00", 8);
+  for (size_t at = file.find(utf8CodePage); at != std::string::npos; at = file.find(utf8CodePage, at + 1))
+    file.replace(at + 4, 2, "\xA4\x03");
+  auto relabelled = NewDoc();
+  ASSERT_TRUE(LoadAs(*relabelled, file, kFormatDoc));
+  EXPECT_TRUE(relabelled->Title.empty());
+  EXPECT_TRUE(relabelled->Author.empty());
+}
 
 TEST_F(WordBinaryReaderTest, Word6PropertiesStylesAndSectionsComeThrough) {
   auto doc = NewDoc();
