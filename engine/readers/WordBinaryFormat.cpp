@@ -97,6 +97,9 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.SttbfFfn = PairAt(word, 0x112);
     fib.Dop = PairAt(word, 0x192);
     fib.SttbfAssoc = PairAt(word, 0x19A);
+    fib.SttbfBkmk = PairAt(word, 0x142);
+    fib.PlcfBkf = PairAt(word, 0x14A);
+    fib.PlcfBkl = PairAt(word, 0x152);
     fib.Clx = PairAt(word, 0x1A2);
   } else {
     fib.FcMin = word.U32(0x18);
@@ -109,6 +112,9 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.SttbfFfn = PairAt(word, 0xD0);
     fib.Dop = PairAt(word, 0x150);
     fib.SttbfAssoc = PairAt(word, 0x158);
+    fib.SttbfBkmk = PairAt(word, 0x100);
+    fib.PlcfBkf = PairAt(word, 0x108);
+    fib.PlcfBkl = PairAt(word, 0x110);
     fib.Clx = PairAt(word, 0x160);
   }
   return fib;

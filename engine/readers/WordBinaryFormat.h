@@ -47,7 +47,7 @@ struct TWordFib {
   bool TableOne = false;  // the tables live in "1Table" rather than "0Table"
   uint32_t FcMin = 0;
   std::array<uint32_t, kWordStoryCount> StoryLength{};
-  TFcLcb Stshf, PlcfSed, BteChpx, BtePapx, SttbfFfn, Dop, SttbfAssoc, Clx;
+  TFcLcb Stshf, PlcfSed, BteChpx, BtePapx, SttbfFfn, Dop, SttbfAssoc, Clx, SttbfBkmk, PlcfBkf, PlcfBkl;
 };
 
 // The information block at the start of the "WordDocument" stream; the generation is told by

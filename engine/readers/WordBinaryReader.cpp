@@ -383,6 +383,7 @@ void TWordReader::ReadPiece(const TWordPiece& piece) {
       ResetCharacters(piece);
       WriteCharTags();
     }
+    HandleBookmarksAt(cp);
     const uint32_t raw = piece.Shift == 1 ? text.U16(at) : text.U8(at);
     const bool sectionEnd = raw == 12 && IsSectionBoundary(cp);
     if (Run.Deleted && !sectionEnd) continue;
@@ -406,6 +407,7 @@ void TWordReader::ReadPiece(const TWordPiece& piece) {
       WriteCharTags();
     }
   }
+  HandleBookmarksAt(last);
 }
 
 void TWordReader::ReadDocument() {
@@ -413,6 +415,7 @@ void TWordReader::ReadDocument() {
   ReadDop();
   ReadFontTable();
   ReadDocSummary();
+  ReadBookmarks();
   ReadStyleSheet();
   ReadBinTable(FibData.BtePapx, PapxFcs, PapxPages);
   ReadBinTable(FibData.BteChpx, ChpxFcs, ChpxPages);
@@ -423,6 +426,7 @@ void TWordReader::ReadDocument() {
   PrevFormat = DefaultCharFormat();
   for (const TWordPiece& piece : ReadPieces()) ReadPiece(piece);
   if (!SectionCps.empty() && CurrentSection != nullptr) FillSection(*CurrentSection, SectionCps.size() - 1);
+  CloseOpenBookmarks();
   for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeTags();
   Doc.MarkSectionBoundsStale();
   C.CurPar = &Doc.Paragraph(Doc.GetStoryEnd(TStory::Main));

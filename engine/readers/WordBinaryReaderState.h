@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,13 @@ class TWordReader {
   void ReadFontTable();
   void ReadStyleSheet();
   void ReadDocSummary();  // WordBinaryDocInfo.cpp
+
+  // --- bookmarks (WordBinaryBookmarks.cpp) ---
+  void ReadBookmarks();
+  // Bookmarks that start or end at `cp` of the main text.
+  void HandleBookmarksAt(uint32_t cp);
+  // Bookmarks still open at the end of the text end there.
+  void CloseOpenBookmarks();
   const TWordStyle* StyleOf(int32_t istd) const;
   TWordStyle* StyleOf(int32_t istd);
   void ResolveStyle(TWordStyle& style);
@@ -162,6 +170,21 @@ class TWordReader {
   std::vector<bool> FieldInInstruction;
   bool SkipPlainFieldCode = false;
   bool RowEnded = false;  // the paragraph state waits for the next row's
+
+  // Bookmarks: name, where each starts and which end entry ends it; the range object once
+  // its start was met, and the paragraph it began in.
+  struct TBookmark {
+    String Name;
+    uint32_t EndLink = 0;
+    TObjHandle Handle = kNoObject;
+    const TPar* StartPar = nullptr;
+    bool Open = false;
+  };
+  std::vector<TBookmark> Bookmarks;
+  std::vector<std::pair<uint32_t, uint32_t>> BookmarkStarts;  // (cp, bookmark), sorted
+  std::vector<std::pair<uint32_t, uint32_t>> BookmarkEnds;    // (cp, end entry), sorted
+  std::vector<int32_t> BookmarkOfEnd;
+  std::set<String> BookmarkNamesTaken;
 
   TPar* CurPar = nullptr;
   int32_t DefaultLanguage = 1033;

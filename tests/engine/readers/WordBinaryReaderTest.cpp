@@ -107,7 +107,7 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                          testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
-                                         "sections", "table_merged", "info", "word6_basic"));
+                                         "sections", "table_merged", "info", "bookmarks", "word6_basic"));
 
 // The summary property sets of the storage name the document; the suite writes them in UTF-8.
 TEST_F(WordBinaryReaderTest, DocumentInformationComesFromTheSummaryProperties) {
