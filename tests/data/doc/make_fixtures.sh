@@ -15,8 +15,8 @@ suite() { soffice --headless --norestore "-env:UserInstallation=file://$profile"
 for name in $rtf; do cp "tests/data/rtf/$name.rtf" "$work/"; done
 (cd "$work" && suite --convert-to doc --outdir "$work/doc" ./*.rtf)
 for name in $rtf; do cp "$work/doc/$name.doc" "$here/$name.doc"; done
-python3 "$here/make_word6.py" "$here/word6_basic.doc"
+python3 "$here/make_word6.py" "$here"
 python3 "$write/make_write.py" "$write/write_basic.wri"
 
-suite --convert-to "txt:Text (encoded):UTF8" --outdir "$here" $(for name in $rtf word6_basic; do echo "$here/$name.doc"; done)
+suite --convert-to "txt:Text (encoded):UTF8" --outdir "$here" $(for name in $rtf word6_basic word6_complex; do echo "$here/$name.doc"; done)
 suite --convert-to "txt:Text (encoded):UTF8" --outdir "$write" "$write/write_basic.wri"

@@ -8,8 +8,9 @@ table with its section properties and the document properties. Run from the repo
 
     python3 tests/data/doc/make_word6.py
 
-It rewrites tests/data/doc/word6_basic.doc. The suite's plain-text reading of the result is
-kept beside it (word6_basic.txt) by make_fixtures.sh.
+It rewrites tests/data/doc/word6_basic.doc and word6_complex.doc, the same document described
+by a piece table whose second piece carries its own property. The suite's plain-text reading
+of each is kept beside it by make_fixtures.sh.
 """
 import struct
 import sys
@@ -111,7 +112,7 @@ def fkp(runs, props, papx):
     return bytes(page)
 
 
-def make_word6():
+def make_word6(complex_pieces=False):
     fc_min = 0x600
     # Paragraphs as (text bytes, paragraph sprms, style) and runs inside them as (bytes, sprms).
     paragraphs = [
@@ -189,6 +190,15 @@ def make_word6():
     plcf_sed += struct.pack("<HIHI", 0, sepx1_at, 0, 0xFFFFFFFF) + struct.pack("<HIHI", 0, sepx2_at, 0, 0xFFFFFFFF)
     sed_at = put(plcf_sed)
 
+    clx_at = (0, 0)
+    if complex_pieces:
+        # Two pieces over the same text, split after the first paragraph; the second piece's
+        # inline property (sprm 85, operand 1) makes it bold.
+        split = text.index(b"\r") + 1
+        plc = struct.pack("<III", 0, split, ccp_text)
+        plc += struct.pack("<HIH", 0, fc_min, 0) + struct.pack("<HIH", 0, fc_min + split, (SPRM_C_BOLD << 1) | (1 << 8))
+        clx_at = put(bytes([2]) + struct.pack("<I", len(plc)) + plc)
+
     dop = bytearray(84)
     struct.pack_into("<H", dop, 0x0A, 360)
     dop_at = put(bytes(dop))
@@ -197,10 +207,12 @@ def make_word6():
     stream = stream.ljust(max(len(stream), 4096), b"\0")
     fib = bytearray(0x300)
     struct.pack_into("<HH", fib, 0, 0xA5DC, 101)
+    if complex_pieces:
+        fib[0x0A] |= 0x04
     struct.pack_into("<II", fib, 0x18, fc_min, fc_min + ccp_text)
     struct.pack_into("<I", fib, 0x34, ccp_text)
     for offset, (at, size) in ((0x60, stsh_at), (0x88, sed_at), (0xB8, bte_chpx_at), (0xC0, bte_papx_at),
-                               (0xD0, fonts_at), (0x150, dop_at)):
+                               (0xD0, fonts_at), (0x150, dop_at), (0x160, clx_at)):
         struct.pack_into("<II", fib, offset, at, size)
     stream[0:len(fib)] = fib
     stream[fc_min:fc_min + ccp_text] = text
@@ -211,8 +223,9 @@ def make_word6():
 
 
 def main():
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).with_name("word6_basic.doc")
-    out.write_bytes(make_word6())
+    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
+    (folder / "word6_basic.doc").write_bytes(make_word6())
+    (folder / "word6_complex.doc").write_bytes(make_word6(complex_pieces=True))
 
 
 if __name__ == "__main__":

@@ -107,7 +107,8 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                          testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
-                                         "sections", "table_merged", "info", "bookmarks", "word6_basic"));
+                                         "sections", "table_merged", "info", "bookmarks", "word6_basic",
+                                         "word6_complex"));
 
 // The summary property sets of the storage name the document; the suite writes them in UTF-8.
 TEST_F(WordBinaryReaderTest, DocumentInformationComesFromTheSummaryProperties) {
@@ -152,6 +153,16 @@ TEST_F(WordBinaryReaderTest, Word6PropertiesStylesAndSectionsComeThrough) {
   EXPECT_EQ(sections[0]->Columns.BreakKind, SectionBreak::Continuous);
   EXPECT_EQ(sections[1]->PageFormat.Landscape, 1);
   EXPECT_EQ(sections[1]->PageFormat.PageWidth, 16838);
+}
+
+// A Word 6 file saved with a piece table reads its text through it, and a piece's own
+// property applies to all of the piece's text.
+TEST_F(WordBinaryReaderTest, Word6PieceTablesAndPiecePropertiesComeThrough) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_complex.doc"), kFormatDoc));
+  EXPECT_EQ(doc->Paragraph(0).CharFormatAt(0)[TCharProp::Bold], 0);
+  EXPECT_EQ(doc->Paragraph(2).CharFormatAt(0)[TCharProp::Bold], 1);
+  EXPECT_EQ(doc->Paragraph(4).CharFormatAt(0)[TCharProp::Bold], 1);
 }
 
 // The Word 97 fixture stores its text in 16-bit pieces and its tables in "1Table".
