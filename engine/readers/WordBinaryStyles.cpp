@@ -74,6 +74,10 @@ void TWordReader::ReadDop() {
   std::copy(bytes.begin(), bytes.end(), dop.begin());
   const TByteView view(std::string_view(reinterpret_cast<const char*>(dop.data()), dop.size()));
   if (const int32_t tab = view.U16(0x0A); tab != 0) Doc.DefaultTabInterval = tab;
+  Doc.AutoHyphenation = (dop[5] >> 4) & 1;
+  Doc.HyphenationCapitals = (dop[5] >> 3) & 1;
+  Doc.HyphenationZone = view.U16(0x0E);
+  Doc.HyphenationLimit = view.U16(0x10);
   const uint16_t zoomWord = view.U16(0x52);
   int32_t zoom = (zoomWord >> 3) & 0x1FF;
   if (zoom < 10 || zoom > 500) zoom = 100;

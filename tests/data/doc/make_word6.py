@@ -201,6 +201,8 @@ def make_word6(complex_pieces=False):
 
     dop = bytearray(84)
     struct.pack_into("<H", dop, 0x0A, 360)
+    dop[5] = 0x10  # automatic hyphenation, capitals not hyphenated
+    struct.pack_into("<HH", dop, 0x0E, 200, 3)
     dop_at = put(bytes(dop))
 
     stream = bytearray(tables_at + len(tables))

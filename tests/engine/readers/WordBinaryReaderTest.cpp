@@ -141,6 +141,10 @@ TEST_F(WordBinaryReaderTest, Word6PropertiesStylesAndSectionsComeThrough) {
   EXPECT_EQ(doc->Styles[1].CharFormat[TCharProp::Bold], 1);
   EXPECT_EQ(doc->Styles[1].CharFormat[TCharProp::Size], 28);
   EXPECT_EQ(doc->DefaultTabInterval, 360);
+  EXPECT_EQ(doc->AutoHyphenation, 1);
+  EXPECT_EQ(doc->HyphenationCapitals, 0);
+  EXPECT_EQ(doc->HyphenationZone, 200);
+  EXPECT_EQ(doc->HyphenationLimit, 3);
   const TPar& centred = doc->Paragraph(2);
   EXPECT_EQ(GetParFormatField(centred.Format, TParProp::Alignment), 1);
   EXPECT_EQ(GetParFormatField(centred.Format, TParProp::LeftIndent), 720);
