@@ -109,59 +109,75 @@ std::optional<uint32_t> TCompoundFile::NextSector(uint32_t sector) const {
   return ReadLe32(next.data());
 }
 
-// Reads `count` bytes at `offset` of the regular stream starting at `start`.
-bool TCompoundFile::ReadChain(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const {
-  const uint32_t sectorSize = 1u << SectorShift;
+// The sectors of a regular chain in order, at most `limit` of them, up to its end mark. A
+// sector beyond the file, a free or special mark inside the chain, or a sector met twice (a
+// loop) makes the chain unusable.
+std::optional<std::vector<uint32_t>> TCompoundFile::RegularChain(uint32_t start, uint64_t limit) const {
+  std::vector<uint32_t> chain;
+  std::vector<bool> seen(SectorCount, false);
   uint32_t sector = start;
-  uint32_t steps = 0;
-  for (uint64_t skip = offset >> SectorShift; skip > 0; --skip) {
-    if (sector >= SectorCount || ++steps > SectorCount) return false;
+  while (chain.size() < limit && sector != kEndOfChain) {
+    if (sector >= SectorCount || seen[sector]) return std::nullopt;
+    seen[sector] = true;
+    chain.push_back(sector);
+    if (chain.size() == limit) break;
     const auto next = NextSector(sector);
-    if (!next) return false;
+    if (!next) return std::nullopt;
     sector = *next;
   }
-  uint32_t within = static_cast<uint32_t>(offset & (sectorSize - 1));
-  while (count > 0) {
-    if (sector >= SectorCount || ++steps > SectorCount) return false;
-    const size_t part = std::min<size_t>(count, sectorSize - within);
-    if (!Input->ReadAt(SectorOffset(sector) + within, dest, part)) return false;
+  return chain;
+}
+
+bool TCompoundFile::ReadRegular(const TEntry& entry, uint8_t* dest, size_t count) const {
+  const uint32_t sectorSize = 1u << SectorShift;
+  const uint64_t needed = (uint64_t{count} + sectorSize - 1) >> SectorShift;
+  const auto chain = RegularChain(entry.Start, needed);
+  if (!chain || chain->size() < needed) return false;
+  for (const uint32_t sector : *chain) {
+    const size_t part = std::min<size_t>(count, sectorSize);
+    if (!Input->ReadAt(SectorOffset(sector), dest, part)) return false;
     dest += part;
     count -= part;
-    within = 0;
-    if (count > 0) {
-      const auto next = NextSector(sector);
-      if (!next) return false;
-      sector = *next;
-    }
   }
   return true;
 }
 
 // Small streams live in 64-byte sectors inside the root entry's stream, chained by the mini
-// allocation table, which is itself a regular stream.
-bool TCompoundFile::ReadMini(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const {
+// allocation table, which is itself a regular stream. Both chains are collected first, so a
+// loop in either is found before a byte is copied.
+bool TCompoundFile::ReadMini(const TEntry& entry, uint8_t* dest, size_t count) const {
+  const uint32_t sectorSize = 1u << SectorShift;
   const uint32_t miniSize = 1u << MiniShift;
+  if (Root.Size > Input->Size()) return false;
   const uint64_t miniCount = Root.Size >> MiniShift;
-  uint32_t sector = start;
-  uint64_t steps = 0;
-  auto advance = [&]() {
+  const auto rootChain = RegularChain(Root.Start, (Root.Size + sectorSize - 1) >> SectorShift);
+  // The mini table needs four bytes per mini sector of the root stream.
+  const auto tableChain = RegularChain(FirstMiniFatSector, ((miniCount * 4) + sectorSize - 1) >> SectorShift);
+  if (!rootChain || !tableChain) return false;
+  auto nextMini = [&](uint32_t sector) -> std::optional<uint32_t> {
+    const uint64_t at = uint64_t{sector} * 4;
+    if ((at >> SectorShift) >= tableChain->size()) return std::nullopt;
     std::array<uint8_t, 4> next{};
-    if (!ReadChain(FirstMiniFatSector, uint64_t{sector} * 4, next.data(), next.size())) return false;
-    sector = ReadLe32(next.data());
-    return true;
+    if (!Input->ReadAt(SectorOffset((*tableChain)[at >> SectorShift]) + (at & (sectorSize - 1)), next.data(), 4))
+      return std::nullopt;
+    return ReadLe32(next.data());
   };
-  for (uint64_t skip = offset >> MiniShift; skip > 0; --skip) {
-    if (sector >= miniCount || ++steps > miniCount || !advance()) return false;
-  }
-  uint32_t within = static_cast<uint32_t>(offset & (miniSize - 1));
+  std::vector<bool> seen(static_cast<size_t>(miniCount), false);
+  uint32_t sector = entry.Start;
   while (count > 0) {
-    if (sector >= miniCount || ++steps > miniCount) return false;
-    const size_t part = std::min<size_t>(count, miniSize - within);
-    if (!ReadChain(Root.Start, (uint64_t{sector} << MiniShift) + within, dest, part)) return false;
+    if (sector >= miniCount || seen[sector]) return false;
+    seen[sector] = true;
+    const uint64_t at = uint64_t{sector} << MiniShift;
+    if ((at >> SectorShift) >= rootChain->size()) return false;
+    const size_t part = std::min<size_t>(count, miniSize);
+    if (!Input->ReadAt(SectorOffset((*rootChain)[at >> SectorShift]) + (at & (sectorSize - 1)), dest, part)) return false;
     dest += part;
     count -= part;
-    within = 0;
-    if (count > 0 && !advance()) return false;
+    if (count > 0) {
+      const auto next = nextMini(sector);
+      if (!next) return false;
+      sector = *next;
+    }
   }
   return true;
 }
@@ -187,23 +203,22 @@ std::optional<TCompoundFile::TEntry> TCompoundFile::Entry(uint32_t id) const {
   return entry;
 }
 
-std::optional<Bytes> TCompoundFile::ReadStreamPrefix(std::string_view name, size_t count) const {
+std::optional<TCompoundFile::TEntry> TCompoundFile::FindStream(std::string_view name) const {
   // The root's children form a tree through their left, right and child links; a damaged
   // file may link them in a cycle, so the walk visits at most as many entries as the
   // directory could hold.
   const uint64_t maxEntries = Directory.size() / kEntrySize;
-  std::optional<TEntry> found;
   std::array<uint32_t, 64> stack{};
   size_t depth = 0;
   if (Root.Child != kNoStream) stack[depth++] = Root.Child;
-  for (uint64_t visited = 0; depth > 0 && !found; ++visited) {
+  for (uint64_t visited = 0; depth > 0; ++visited) {
     if (visited > maxEntries) return std::nullopt;
     const uint32_t id = stack[--depth];
     const auto entry = Entry(id);
     if (!entry) return std::nullopt;
     if (SameName(entry->Name, name)) {
-      found = entry;
-      break;
+      if (entry->Type != kStreamEntry) return std::nullopt;
+      return entry;
     }
     for (const uint32_t next : {entry->Left, entry->Right}) {
       if (next == kNoStream) continue;
@@ -211,11 +226,28 @@ std::optional<Bytes> TCompoundFile::ReadStreamPrefix(std::string_view name, size
       stack[depth++] = next;
     }
   }
-  if (!found || found->Type != kStreamEntry || found->Size < count) return std::nullopt;
+  return std::nullopt;
+}
+
+bool TCompoundFile::ReadEntry(const TEntry& entry, uint8_t* dest, size_t count) const {
+  return entry.Size < MiniCutoff ? ReadMini(entry, dest, count) : ReadRegular(entry, dest, count);
+}
+
+std::optional<Bytes> TCompoundFile::ReadStreamPrefix(std::string_view name, size_t count) const {
+  const auto found = FindStream(name);
+  if (!found || found->Size < count) return std::nullopt;
   Bytes out(count, '\0');
-  auto* dest = reinterpret_cast<uint8_t*>(out.data());
-  const bool ok = found->Size < MiniCutoff ? ReadMini(found->Start, 0, dest, count) : ReadChain(found->Start, 0, dest, count);
-  if (!ok) return std::nullopt;
+  if (!ReadEntry(*found, reinterpret_cast<uint8_t*>(out.data()), count)) return std::nullopt;
+  return out;
+}
+
+std::optional<Bytes> TCompoundFile::ReadStream(std::string_view name) const {
+  const auto found = FindStream(name);
+  // A stream's sectors all lie in the file, so a larger size is a lie; checking it first
+  // keeps a forged size from asking for gigabytes before the chain walk could refuse it.
+  if (!found || found->Size > Input->Size()) return std::nullopt;
+  Bytes out(static_cast<size_t>(found->Size), '\0');
+  if (!ReadEntry(*found, reinterpret_cast<uint8_t*>(out.data()), out.size())) return std::nullopt;
   return out;
 }
 

@@ -1,5 +1,5 @@
 // A read-only view of a compound file (the structured storage that Word binary documents
-// live in): enough to find a stream of the root storage and read its first bytes. Chains,
+// live in): the streams of the root storage by name, whole or their first bytes. Chains,
 // directory entries and sizes come from the file, so every walk is bounded by the number of
 // sectors the file really has, and a cycle or a sector beyond the end fails the read.
 #pragma once
@@ -25,6 +25,10 @@ class TCompoundFile {
   // the storage does) of the root storage; nullopt when there is no such stream, it is
   // shorter than `count`, or its chain is damaged.
   std::optional<Bytes> ReadStreamPrefix(std::string_view name, size_t count) const;
+  // The whole stream `name`; nullopt when there is none, it claims more bytes than the file
+  // holds, or its chain is damaged.
+  std::optional<Bytes> ReadStream(std::string_view name) const;
+  bool HasStream(std::string_view name) const { return FindStream(name).has_value(); }
 
  private:
   explicit TCompoundFile(const TProbeInput& input) : Input(&input) {}
@@ -40,9 +44,13 @@ class TCompoundFile {
   bool ReadFatSectorIds();
   bool ReadDirectory();
   std::optional<uint32_t> NextSector(uint32_t sector) const;
-  bool ReadChain(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const;
-  bool ReadMini(uint32_t start, uint64_t offset, uint8_t* dest, size_t count) const;
+  std::optional<std::vector<uint32_t>> RegularChain(uint32_t start, uint64_t limit) const;
+  bool ReadRegular(const TEntry& entry, uint8_t* dest, size_t count) const;
+  bool ReadMini(const TEntry& entry, uint8_t* dest, size_t count) const;
   std::optional<TEntry> Entry(uint32_t id) const;
+  // The stream entry of that name among the root's children.
+  std::optional<TEntry> FindStream(std::string_view name) const;
+  bool ReadEntry(const TEntry& entry, uint8_t* dest, size_t count) const;
   uint64_t SectorOffset(uint32_t sector) const { return (uint64_t{sector} + 1) << SectorShift; }
 
   const TProbeInput* Input;

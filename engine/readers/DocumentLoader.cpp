@@ -11,6 +11,8 @@
 #include "engine/readers/PlainTextReader.h"
 #include "engine/readers/PostLoadFixups.h"
 #include "engine/readers/ProbeInput.h"
+#include "engine/readers/WindowsWriteReader.h"
+#include "engine/readers/WordBinaryReader.h"
 #include "engine/readers/RtfReader.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/DateTimeFormatting.h"
@@ -510,6 +512,8 @@ void InstallDocumentLoader() {
   SetDocumentLoader(&loader);
   if (!FormatReaderFor(kFormatPlainText)) SetFormatReader(kFormatPlainText, &ReadPlainTextForLoad);
   RegisterRtfFormatReader();
+  RegisterWordBinaryFormatReader();
+  RegisterWindowsWriteFormatReader();
   SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 

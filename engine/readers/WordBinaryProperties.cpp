@@ -1,0 +1,276 @@
+// Character and paragraph property modifiers of Word binary documents: each known sprm sets
+// one thing of a run record or a paragraph state; every other sprm is skipped by its length.
+// Word 6/95 codes are translated to their Word 97 counterparts first, so one switch serves both.
+#include "engine/readers/ReaderSupport.h"
+#include "engine/readers/WordBinaryReaderState.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/TabTables.h"
+#include "engine/model/FontRegistry.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qlx {
+
+namespace {
+
+// Word colour indexes as COLORREF values; 0 and unknown indexes are automatic.
+constexpr std::array<uint32_t, 17> kIcoPalette = {
+    kColorAuto, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
+    0x800000,   0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
+
+int32_t IcoColor(uint32_t index) {
+  return static_cast<int32_t>(index < kIcoPalette.size() ? kIcoPalette[index] : kColorAuto);
+}
+
+bool IsToggleProp(int p) { return (p >= 2 && p <= 5) || (p >= 9 && p <= 14); }
+
+// The Word 97 code of a Word 6/95 sprm this reader understands; 0 for the others.
+uint16_t Word97CodeOf(uint8_t code) {
+  switch (code) {
+    case 2: return 0x4600;
+    case 5: return 0x2403;
+    case 7: return 0x2405;
+    case 8: return 0x2406;
+    case 9: return 0x2407;
+    case 14: return 0x240C;
+    case 15: return 0xC60D;
+    case 16: return 0x840E;
+    case 17: return 0x840F;
+    case 19: return 0x8411;
+    case 20: return 0x6412;
+    case 21: return 0xA413;
+    case 22: return 0xA414;
+    case 24: return 0x2416;
+    case 25: return 0x2417;
+    case 44: return 0x242A;
+    case 51: return 0x2431;
+    case 65: return 0x0800;
+    case 68: return 0x6A03;
+    case 74: return 0x6A09;
+    case 80: return 0x4A30;
+    case 85: return 0x0835;
+    case 86: return 0x0836;
+    case 87: return 0x0837;
+    case 88: return 0x0838;
+    case 89: return 0x0839;
+    case 90: return 0x083A;
+    case 91: return 0x083B;
+    case 93: return 0x4A4F;
+    case 94: return 0x2A3E;
+    case 96: return 0x8840;
+    case 97: return 0x486D;
+    case 98: return 0x2A42;
+    case 99: return 0x4A43;
+    case 101: return 0x4845;
+    case 104: return 0x2A48;
+    case 107: return 0x484B;
+    case 117: return 0x0855;
+    default: return 0;
+  }
+}
+
+bool IsUnderlineKind(int32_t v) {
+  return std::find(UnderlineKinds.begin(), UnderlineKinds.end(), v) != UnderlineKinds.end();
+}
+
+// Storing 129 over 129 cancels the toggle: two inversions are none.
+void SetToggle(TCharFormat& format, TCharProp prop, int32_t value) {
+  if (value == kCharToggleValue && format[prop] == kCharToggleValue)
+    format[prop] = kUndefined32;
+  else
+    format[prop] = value;
+}
+
+uint8_t FirstByte(std::string_view operand) { return operand.empty() ? 0 : static_cast<uint8_t>(operand[0]); }
+
+}  // namespace
+
+void TWordReader::SetFontOfIndex(int32_t index, TWordRunRecord& record) const {
+  if (index >= 0 && static_cast<size_t>(index) < Fonts.size()) {
+    record.Format[TCharProp::Font] = Fonts[static_cast<size_t>(index)].Handle;
+    record.Charset = Fonts[static_cast<size_t>(index)].Charset;
+  } else {
+    record.Format[TCharProp::Font] = DefaultCharFormat()[TCharProp::Font];
+    record.Charset = 0;
+  }
+}
+
+void TWordReader::ApplyCharSprm(const TSprm& sprm, TWordRunRecord& record) {
+  const uint16_t code = W97 ? sprm.Code : Word97CodeOf(static_cast<uint8_t>(sprm.Code));
+  const std::string_view op = sprm.Operand;
+  const int32_t value = OperandValue(op);
+  const uint8_t byte = FirstByte(op);
+  TCharFormat& f = record.Format;
+  switch (code) {
+    case 0x0800: record.Deleted = byte != 0; break;
+    case 0x0855: record.Special = byte != 0; break;
+    case 0x6A03: record.Special = 1; break;  // an inline picture's location
+    case 0x6A09: {
+      const TByteView bytes(op);
+      if (!bytes.Holds(0, 3)) break;
+      const int32_t font = bytes.U16(0);
+      const int32_t ch = bytes.Holds(2, 2) ? bytes.U16(2) : bytes.U8(2);
+      record.Symbol = font | (ch << 16);
+      record.Special = 1;
+      if (font >= 0 && static_cast<size_t>(font) < Fonts.size()) SetFontOfIndex(font, record);
+      break;
+    }
+    case 0x4A30: {
+      // A character style's own formatting, set as if the run said it.
+      const TWordStyle* style = StyleOf(static_cast<int32_t>(OperandUnsigned(op)));
+      if (style == nullptr || style->Kind != 2) break;
+      TWordRunRecord styleRecord;
+      MakeCharFormatUndefined(styleRecord.Format);
+      ApplyChpxList(style->CharUpx, styleRecord);
+      for (int p = 0; p < kCharPropCount; ++p) {
+        if (styleRecord.Format[p] == kUndefined32) continue;
+        if (IsToggleProp(p)) SetToggle(f, static_cast<TCharProp>(p), styleRecord.Format[p]);
+        else f[p] = styleRecord.Format[p];
+      }
+      if (styleRecord.Charset != kUndefined32) record.Charset = styleRecord.Charset;
+      break;
+    }
+    case 0x0835: SetToggle(f, TCharProp::Bold, byte); break;
+    case 0x0836: SetToggle(f, TCharProp::Italic, byte); break;
+    case 0x0837: SetToggle(f, TCharProp::Strike, byte); break;
+    case 0x0838: SetToggle(f, TCharProp::Outline, byte); break;
+    case 0x0839: SetToggle(f, TCharProp::Shadow, byte); break;
+    case 0x083A: SetToggle(f, TCharProp::SmallCaps, byte); break;
+    case 0x083B: SetToggle(f, TCharProp::AllCaps, byte); break;
+    case 0x0854: SetToggle(f, TCharProp::Engrave, byte); break;
+    case 0x0858: SetToggle(f, TCharProp::Emboss, byte); break;
+    case 0x2A53: SetToggle(f, TCharProp::DoubleStrike, byte); break;
+    case 0x4A4F: SetFontOfIndex(static_cast<int32_t>(OperandUnsigned(op)), record); break;
+    case 0x2A3E: f[TCharProp::Underline] = IsUnderlineKind(byte) ? byte : 1; break;
+    case 0x6877: f[TCharProp::UnderlineColor] = static_cast<int32_t>(OperandUnsigned(op) & 0xFFFFFF); break;
+    case 0x8840: f[TCharProp::Spacing] = value; break;
+    case 0x486D: f[TCharProp::Language] = NormalizeLanguageId(static_cast<int32_t>(OperandUnsigned(op)), DefaultLanguage); break;
+    case 0x2A42: f[TCharProp::Color] = IcoColor(byte); break;
+    case 0x6870: {
+      // The high byte of a colour value marks the automatic colour.
+      const uint32_t cv = OperandUnsigned(op);
+      f[TCharProp::Color] = (cv >> 24) != 0 ? static_cast<int32_t>(kColorAuto) : static_cast<int32_t>(cv);
+      break;
+    }
+    case 0x2A0C: f[TCharProp::Highlight] = IcoColor(byte & 0x1F); break;
+    case 0x4A43:
+      if (value >= 2 && value <= 2000) f[TCharProp::Size] = value;
+      break;
+    case 0x4845: f[TCharProp::Offset] = value / 2; break;
+    case 0x2A48: f[TCharProp::Script] = byte; break;
+    case 0x484B:
+      if (value == 0 || (value >= 2 && value <= 2000)) f[TCharProp::Kerning] = value;
+      break;
+    case 0x4852:
+      if (value >= 1 && value <= 600) f[TCharProp::HScale] = value;
+      break;
+    default: break;
+  }
+}
+
+void TWordReader::ApplyChpxList(std::string_view list, TWordRunRecord& record) {
+  ForEachSprm(list, W97, [&](const TSprm& sprm) { ApplyCharSprm(sprm, record); });
+}
+
+void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool styleMode) {
+  const uint16_t code = W97 ? sprm.Code : Word97CodeOf(static_cast<uint8_t>(sprm.Code));
+  const std::string_view op = sprm.Operand;
+  const int32_t value = OperandValue(op);
+  const uint8_t byte = FirstByte(op);
+  TParFormat& f = state.Format;
+  auto set = [&](TParProp prop, int32_t v) { SetParFormatField(f, prop, v); };
+  switch (code) {
+    case 0x4600:
+      if (!styleMode) {
+        ParIstd = static_cast<int32_t>(OperandUnsigned(op));
+        set(TParProp::Style, static_cast<int32_t>(FindStyleIndexById(DocStyleIstds, ParIstd)));
+      }
+      break;
+    case 0x2403:
+    case 0x2461: set(TParProp::Alignment, W97 ? (byte < 4 ? byte : 0) : byte); break;
+    case 0x2405: set(TParProp::KeepTogether, MapToggleValue(byte)); break;
+    case 0x2406: set(TParProp::KeepWithNext, MapToggleValue(byte)); break;
+    case 0x2407: set(TParProp::PageBreakBefore, MapToggleValue(byte)); break;
+    case 0x240C: set(TParProp::SuppressLineNumbers, MapToggleValue(byte)); break;
+    case 0x242A: set(TParProp::NoHyphenation, MapToggleValue(byte)); break;
+    case 0x2431: set(TParProp::WidowControl, byte); break;
+    case 0x246D: set(TParProp::NoSpaceBetweenSameStyle, MapToggleValue(byte)); break;
+    case 0x2640: set(TParProp::OutlineLevel, byte); break;
+    case 0x840E:
+    case 0x845D: set(TParProp::RightIndent, value); break;
+    case 0x840F:
+    case 0x845E: set(TParProp::LeftIndent, value); break;
+    case 0x8411:
+    case 0x8460: set(TParProp::FirstIndent, value); break;
+    case 0x6412: {
+      const TByteView bytes(op);
+      if (!bytes.Holds(0, 3)) break;
+      set(TParProp::LineSpacing, bytes.S16(0));
+      set(TParProp::LineSpacingMultiple, bytes.U8(2));
+      break;
+    }
+    case 0xA413: set(TParProp::SpaceBefore, value); break;
+    case 0xA414: set(TParProp::SpaceAfter, value); break;
+    case 0x245B:
+    case 0x245C: {
+      const TParProp prop = code == 0x245B ? TParProp::SpaceBefore : TParProp::SpaceAfter;
+      if (byte == 1) set(prop, -20);
+      else if (GetParFormatField(f, prop) == -20) set(prop, 0);
+      break;
+    }
+    case 0x2416:
+      state.InTable = byte;
+      break;
+    case 0x2417: state.RowEnd = byte; break;
+    case 0xC60D: {
+      // Tab stops relative to those of the paragraph's style: deletions, then additions.
+      const TByteView bytes(op);
+      if (!bytes.Holds(0, 1)) break;
+      TTabTable tabs;
+      const int32_t start = GetParFormatField(f, TParProp::TabTable);
+      if (TTabManager* manager = GetTabManager(); manager && start != kUndefined32 && start > 0) {
+        if (const TTabTable* base = manager->TableAt(start)) tabs = *base;
+      }
+      const uint8_t deleted = bytes.U8(0);
+      if (!bytes.Holds(1, uint64_t{deleted} * 2 + 1)) break;
+      for (uint8_t i = 0; i < deleted; ++i) RemoveTabStop(tabs, bytes.S16(1 + uint64_t{i} * 2));
+      const uint64_t addAt = 1 + uint64_t{deleted} * 2;
+      const uint8_t added = bytes.U8(addAt);
+      if (!bytes.Holds(addAt + 1, uint64_t{added} * 3)) break;
+      for (uint8_t i = 0; i < added; ++i) {
+        const int32_t position = bytes.S16(addAt + 1 + uint64_t{i} * 2);
+        const uint8_t tbd = bytes.U8(addAt + 1 + uint64_t{added} * 2 + i);
+        const int32_t jc = tbd & 7;
+        if (jc == 6) continue;  // list tabs belong to the numbering
+        RemoveTabStop(tabs, position);
+        const int32_t leader = (tbd & 0x20) != 0 ? 3 : (tbd >> 3) & 7;
+        AddTabStopParts(tabs, position, jc <= 4 ? jc : 0, leader);
+      }
+      SortTabStops(tabs);
+      if (TTabManager* manager = GetTabManager()) set(TParProp::TabTable, manager->InternTable(tabs));
+      break;
+    }
+    default: break;
+  }
+}
+
+void TWordReader::ApplyParList(std::string_view list, TWordParState& state, bool styleMode) {
+  ForEachSprm(list, W97, [&](const TSprm& sprm) { ApplyParSprm(sprm, state, styleMode); });
+}
+
+void TWordReader::MergeRunRecord(TCharFormat& target, const TCharFormat& record, const TCharFormat& styleFormat) {
+  for (int p = 0; p < kCharPropCount; ++p) {
+    const int32_t v = record[p];
+    if (v == kUndefined32) continue;
+    if (IsToggleProp(p) && v == 128) {
+      target[p] = styleFormat[p] == kUndefined32 ? 0 : styleFormat[p];
+    } else if (IsToggleProp(p) && v == kCharToggleValue) {
+      target[p] = ResolveToggleValue(target[p] == kUndefined32 ? 0 : target[p]);
+    } else {
+      target[p] = v;
+    }
+  }
+}
+
+}  // namespace qlx

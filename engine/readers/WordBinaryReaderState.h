@@ -1,0 +1,194 @@
+// The Word binary reader's own state, shared by the units that read the text
+// (WordBinaryReader.cpp), decode properties (WordBinaryProperties.cpp) and read the fonts,
+// styles and settings (WordBinaryStyles.cpp). Internal to the reader.
+#pragma once
+
+#include "engine/model/CharFormat.h"
+#include "engine/model/Doc.h"
+#include "engine/model/ParFormat.h"
+#include "engine/readers/LoadContext.h"
+#include "engine/readers/WordBinaryFormat.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace qlx {
+
+// What a CHPX (or a character style) says, every property undefined unless it sets it.
+// Toggle properties may hold 128 (the style's value) or 129 (the opposite of the value in force).
+struct TWordRunRecord {
+  TCharFormat Format;
+  int32_t Special = kUndefined32;
+  int32_t Deleted = kUndefined32;
+  int32_t Symbol = kUndefined32;
+  int32_t Charset = kUndefined32;
+};
+
+// The run in force: a complete format and the flags that steer the character loop.
+struct TWordRun {
+  TCharFormat Format;
+  bool Special = false;
+  bool Deleted = false;
+  int32_t Symbol = 0;  // font index in the low 16 bits, the character in the high 16 bits
+  int32_t Charset = 0;
+  int CodePage = 1252;
+};
+
+// The paragraph in force: its format and the table marks of its PAPX.
+struct TWordParState {
+  TParFormat Format;
+  int32_t InTable = 0;
+  int32_t RowEnd = 0;
+};
+
+struct TWordFont {
+  int32_t Handle = kNoFont;
+  uint8_t Charset = 0;
+};
+
+// One slot of the style sheet, by its file identifier (istd).
+struct TWordStyle {
+  bool Present = false;
+  uint8_t Kind = 0;  // 1 paragraph, 2 character
+  int32_t Sti = -1;
+  int32_t Base = -1;
+  int32_t Next = -1;
+  String Name;
+  std::string_view ParUpx;   // the paragraph properties, after the style identifier
+  std::string_view CharUpx;
+  // Built on demand through the based-on chain.
+  bool Resolved = false;
+  bool Resolving = false;
+  TCharFormat Char;
+  TParFormat Par;
+  int32_t DocIndex = 0;
+};
+
+// The run of an FKP page that holds an FC: its FC range and its property bytes.
+struct TWordRunTracker {
+  uint32_t Start = 1;
+  uint32_t End = 0;  // an empty range: nothing found yet
+  std::string_view Props;
+  bool Found = false;
+};
+
+struct TWordPiece {
+  uint32_t CpStart = 0;
+  uint32_t CpEnd = 0;
+  uint64_t Fc = 0;
+  int Shift = 1;
+  std::string Grpprl;  // the properties of the whole piece
+};
+
+class TWordReader {
+ public:
+  TWordReader(TLoadContext& context, std::string_view word, std::string_view table);
+  // Reads everything; throws TWordFileFault for a damaged file.
+  void ReadDocument();
+
+  const TWordFib& Fib() const { return FibData; }
+
+  // --- fonts, styles and settings (WordBinaryStyles.cpp) ---
+  void ReadDop();
+  void ReadFontTable();
+  void ReadStyleSheet();
+  void ReadDocSummary();  // WordBinaryDocInfo.cpp
+
+  // --- bookmarks (WordBinaryBookmarks.cpp) ---
+  void ReadBookmarks();
+  // Bookmarks that start or end at `cp` of the main text.
+  void HandleBookmarksAt(uint32_t cp);
+  // Bookmarks still open at the end of the text end there.
+  void CloseOpenBookmarks();
+  const TWordStyle* StyleOf(int32_t istd) const;
+  TWordStyle* StyleOf(int32_t istd);
+  void ResolveStyle(TWordStyle& style);
+  // The character format and the paragraph format of the paragraph style `istd`.
+  const TCharFormat& StyleChar(int32_t istd);
+  const TParFormat& StylePar(int32_t istd);
+  void ReadSectionTable();
+  int32_t FillSection(TSection& section, uint64_t sed);
+
+  // --- property decoding (WordBinaryProperties.cpp) ---
+  void ApplyCharSprm(const TSprm& sprm, TWordRunRecord& record);
+  void ApplyParSprm(const TSprm& sprm, TWordParState& state, bool styleMode);
+  void ApplyChpxList(std::string_view list, TWordRunRecord& record);
+  void ApplyParList(std::string_view list, TWordParState& state, bool styleMode);
+  // Copies the defined properties of a record over a format; toggles resolve against
+  // `styleFormat` (128) and the value in force (129).
+  static void MergeRunRecord(TCharFormat& target, const TCharFormat& record, const TCharFormat& styleFormat);
+  void SetFontOfIndex(int32_t index, TWordRunRecord& record) const;
+
+  // --- text (WordBinaryReader.cpp) ---
+  void ReadBinTable(const TFcLcb& where, std::vector<uint32_t>& fcs, std::vector<uint32_t>& pages) const;
+  std::vector<TWordPiece> ReadPieces() const;
+  void ReadPiece(const TWordPiece& piece);
+  bool LookUpRun(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, bool papx, uint32_t fc,
+                 TWordRunTracker& tracker) const;
+  void ResetParagraph(const TWordPiece& piece);
+  void ResetCharacters(const TWordPiece& piece);
+  void WriteCharTags();
+  void HandleCharacter(uint32_t code, uint32_t cp);
+  void HandleSpecialCharacter(uint32_t code);
+  void EndParagraph();
+  void StartParagraph();
+  void SectionBreak(uint32_t cp);
+  bool IsSectionBoundary(uint32_t cp) const;
+  void ApplyPieceProperties(const TWordPiece& piece, TWordParState* par, TWordRunRecord* run);
+
+  TLoadContext& C;
+  TDoc& Doc;
+  TByteView Word;
+  TByteView Table;
+  // The summary property sets of the storage, empty when it has none.
+  std::string_view SummaryInfo;
+  std::string_view DocSummaryInfo;
+  TWordFib FibData;
+  bool W97 = true;
+
+  std::vector<TWordFont> Fonts;
+  std::vector<TWordStyle> Styles;       // by istd
+  std::vector<int32_t> DocStyleIstds;   // the file identifier of each document style
+  int32_t DefaultFontIndex = -1;
+
+  std::vector<uint32_t> PapxFcs, PapxPages, ChpxFcs, ChpxPages;
+  TWordRunTracker PapxRun, ChpxRun;
+  TWordParState Par;
+  TWordRun Run;
+  TCharFormat PrevFormat;
+  TCharFormat StyleCharFormat;
+  int32_t ParIstd = 0;
+  std::vector<uint32_t> SectionCps;  // cp[1..n] of the section table
+  std::vector<uint32_t> SortedSectionCps;
+  TSection* CurrentSection = nullptr;  // the document's last section, which the text fills
+  TWordPiece CurrentPiece;
+
+  // Field state: characters of an instruction are skipped until its separator or end.
+  std::vector<bool> FieldInInstruction;
+  bool SkipPlainFieldCode = false;
+  bool RowEnded = false;  // the paragraph state waits for the next row's
+
+  // Bookmarks: name, where each starts and which end entry ends it; the range object once
+  // its start was met, and the paragraph it began in.
+  struct TBookmark {
+    String Name;
+    uint32_t EndLink = 0;
+    TObjHandle Handle = kNoObject;
+    const TPar* StartPar = nullptr;
+    bool Open = false;
+  };
+  std::vector<TBookmark> Bookmarks;
+  std::vector<std::pair<uint32_t, uint32_t>> BookmarkStarts;  // (cp, bookmark), sorted
+  std::vector<std::pair<uint32_t, uint32_t>> BookmarkEnds;    // (cp, end entry), sorted
+  std::vector<int32_t> BookmarkOfEnd;
+  std::set<String> BookmarkNamesTaken;
+
+  TPar* CurPar = nullptr;
+  int32_t DefaultLanguage = 1033;
+  uint64_t CharactersRead = 0;
+};
+
+}  // namespace qlx

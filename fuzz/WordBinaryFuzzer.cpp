@@ -1,0 +1,60 @@
+// Loads arbitrary bytes as a Word binary document through the document loader, with its
+// post-load fix-ups. Nothing may crash, hang or leak, whatever the file information block,
+// the piece table, the property pages, the style sheet or the font table say; a document that
+// loads has only well-formed paragraph text. The engine is set up once as the program does.
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/EngineGlobals.h"
+#include "engine/model/EngineStartup.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/model/StyleManager.h"
+#include "engine/model/TaggedText.h"
+#include "engine/readers/DocumentLoader.h"
+#include "foundation/FormatCodes.h"
+#include "foundation/GlobalManagers.h"
+#include "platform/Application.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace qlx;
+
+constexpr std::size_t kMaxInput = 128 * 1024;
+
+bool StartEngine() {
+  static int argc = 1;
+  static char name[] = "wordbinary_fuzzer";
+  static char* argv[] = {name, nullptr};
+  platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
+  std::atexit([] { platform::StopApplication(); });
+  InitEngineGlobals(0x0409);
+  RegisterEngineStartupSteps();
+  if (!GlobalManagersExist()) CreateGlobalManagers();
+  const TFontManager* fonts = GetFontManager();
+  InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
+  InstallDocumentLoader();
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = StartEngine();
+  (void)started;
+  if (size > kMaxInput) return 0;
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions opening;
+  InitMemoryOpeningOptions(opening, data, size);
+  opening.Format = kFormatDoc;
+  if (LoadDocument(*doc, opening)) {
+    for (int32_t i = 0; i < doc->ParagraphCount(); ++i) {
+      const TPar& par = doc->Paragraph(i);
+      if (!IsWellFormedTaggedText({par.Text.Data(), par.Text.Size()})) std::abort();
+    }
+  }
+  return 0;
+}

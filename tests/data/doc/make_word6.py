@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Writes the Word 6/95 fixtures of the Word binary reader tests.
+
+The office suite writes no Word 6/95 files, so these are built here field by field: a compound
+file holding one "WordDocument" stream with the file information block, 8-bit text from fcMin,
+one character and one paragraph property page, the font table, the style sheet, the section
+table with its section properties and the document properties. Run from the repository root:
+
+    python3 tests/data/doc/make_word6.py
+
+It rewrites tests/data/doc/word6_basic.doc and word6_complex.doc, the same document described
+by a piece table whose second piece carries its own property. The suite's plain-text reading
+of each is kept beside it by make_fixtures.sh.
+"""
+import struct
+import sys
+from pathlib import Path
+
+SECTOR = 512
+END_OF_CHAIN = 0xFFFFFFFE
+FREE = 0xFFFFFFFF
+FAT_SECTOR = 0xFFFFFFFD
+
+
+def compound_file(streams):
+    """A compound file (512-byte sectors, no mini stream) with the streams in its root."""
+    sectors = []
+    fat = []
+
+    def add_chain(data):
+        first = len(sectors)
+        count = max(1, (len(data) + SECTOR - 1) // SECTOR)
+        for i in range(count):
+            sectors.append(data[i * SECTOR:(i + 1) * SECTOR].ljust(SECTOR, b"\0"))
+            fat.append(first + i + 1 if i + 1 < count else END_OF_CHAIN)
+        return first
+
+    sectors.append(b"")  # the allocation table, filled last
+    fat.append(FAT_SECTOR)
+    starts = []
+    for name, data in streams:
+        assert len(data) >= 4096, "streams below the mini-stream cutoff are not written here"
+        starts.append(add_chain(data))
+
+    def entry(name, kind, left, right, child, start, size):
+        raw = name.encode("utf-16-le")
+        e = raw.ljust(64, b"\0")
+        e += struct.pack("<HBB", len(raw) + 2, kind, 1)
+        e += struct.pack("<III", left, right, child)
+        e += b"\0" * 36
+        e += struct.pack("<III", start, size, 0)
+        return e
+
+    # The root's children as a chain of right links.
+    directory = entry("Root Entry", 5, FREE, FREE, 1 if streams else FREE, END_OF_CHAIN, 0)
+    for i, (name, data) in enumerate(streams):
+        right = i + 2 if i + 1 < len(streams) else FREE
+        directory += entry(name, 2, FREE, right, FREE, starts[i], len(data))
+    directory_start = add_chain(directory.ljust(((len(directory) + SECTOR - 1) // SECTOR) * SECTOR, b"\0"))
+    assert len(fat) <= SECTOR // 4
+    sectors[0] = b"".join(struct.pack("<I", v) for v in fat).ljust(SECTOR, b"\xff")
+
+    header = bytearray(SECTOR)
+    header[0:8] = bytes.fromhex("D0CF11E0A1B11AE1")
+    struct.pack_into("<HHHHH", header, 0x18, 0x3E, 3, 0xFFFE, 9, 6)
+    struct.pack_into("<I", header, 0x2C, 1)
+    struct.pack_into("<I", header, 0x30, directory_start)
+    struct.pack_into("<I", header, 0x38, 4096)
+    struct.pack_into("<III", header, 0x3C, END_OF_CHAIN, 0, END_OF_CHAIN)
+    struct.pack_into("<I", header, 0x4C, 0)
+    for i in range(1, 109):
+        struct.pack_into("<I", header, 0x4C + i * 4, FREE)
+    return bytes(header) + b"".join(sectors)
+
+
+# Word 6 one-byte sprm codes used here.
+SPRM_P_JC, SPRM_P_DXA_LEFT, SPRM_P_DYA_AFTER = 5, 17, 22
+SPRM_C_BOLD, SPRM_C_ITALIC, SPRM_C_FTC, SPRM_C_HPS, SPRM_C_ICO = 85, 86, 93, 99, 98
+SPRM_S_BKC, SPRM_S_XA_PAGE, SPRM_S_YA_PAGE, SPRM_S_DXA_LEFT, SPRM_S_ORIENT = 142, 164, 165, 166, 162
+
+
+def w(code, value):
+    return bytes([code]) + struct.pack("<h", value)
+
+
+def b(code, value):
+    return bytes([code, value])
+
+
+def fkp(runs, props, papx):
+    """A 512-byte property page: run limits, one index byte (or 7-byte BX) per run, properties
+    from the end of the page backwards."""
+    page = bytearray(SECTOR)
+    crun = len(runs) - 1
+    for i, fc in enumerate(runs):
+        struct.pack_into("<I", page, i * 4, fc)
+    index_at = (crun + 1) * 4
+    entry_size = 7 if papx else 1
+    free = SECTOR - 1
+    for i, prop in enumerate(props):
+        offset = 0
+        if prop is not None:
+            if papx and len(prop) % 2:
+                prop += b"\0"  # a paragraph's properties fill whole words
+            block = bytes([len(prop) // 2]) + prop if papx else bytes([len(prop)]) + prop
+            free -= len(block)
+            free -= free % 2
+            page[free:free + len(block)] = block
+            offset = free // 2
+        page[index_at + i * entry_size] = offset
+    page[SECTOR - 1] = crun
+    return bytes(page)
+
+
+def make_word6(complex_pieces=False):
+    fc_min = 0x600
+    # Paragraphs as (text bytes, paragraph sprms, style) and runs inside them as (bytes, sprms).
+    paragraphs = [
+        ([(b"Plain ", None), (b"bold", b(SPRM_C_BOLD, 1)), (b" and ", None), (b"italic", b(SPRM_C_ITALIC, 1)),
+          (b" caf\xe9\r", None)], b"", 0),
+        ([(b"Heading text\r", None)], b"", 1),
+        ([(b"Centred ", None), (b"big red", w(SPRM_C_HPS, 32) + b(SPRM_C_ICO, 6)), (b"\r", None)],
+         b(SPRM_P_JC, 1) + w(SPRM_P_DXA_LEFT, 720), 0),
+        ([(b"Tab\there\x0c", None)], b"", 0),
+        ([(b"\xcf\xf0\xe8\xe2\xe5\xf2", w(SPRM_C_FTC, 2)), (b" after section\r", None)],
+         w(SPRM_P_DYA_AFTER, 240), 0),
+    ]
+    text = b""
+    chp_runs, chp_props, pap_runs, pap_props = [fc_min], [], [fc_min], []
+    for runs, par_sprms, style in paragraphs:
+        for chunk, sprms in runs:
+            text += chunk
+            chp_runs.append(fc_min + len(text))
+            chp_props.append(sprms)
+        pap_runs.append(fc_min + len(text))
+        pap_props.append(struct.pack("<H", style) + par_sprms)
+    ccp_text = len(text)
+    section_break_cp = text.index(b"\x0c") + 1
+
+    chpx_page, papx_page = 4, 5  # pages 0x800 and 0xA00 of the stream
+    tables_at = 0xC00
+    tables = bytearray()
+
+    def put(data):
+        at = tables_at + len(tables)
+        tables.extend(data)
+        if len(tables) % 2:
+            tables.append(0)
+        return at, len(data)
+
+    # Fonts: length-prefixed entries with the character set at byte 4 and the name from byte 6.
+    def ffn(name, charset):
+        body = bytes([0x16]) + struct.pack("<H", 400) + bytes([charset, 0]) + name + b"\0"
+        return bytes([len(body)]) + body
+
+    fonts = ffn(b"Times New Roman", 0) + ffn(b"Arial", 0) + ffn(b"Arial Cyr", 204)
+    fonts_at = put(struct.pack("<H", len(fonts) + 2) + fonts)
+
+    # Style sheet: STSHI of 14 bytes, 8-byte STD bases, 8-bit names.
+    def std(sti, kind, base, name, par_sprms, chp_sprms):
+        body = struct.pack("<HHHH", sti, kind | (base << 4), (2 if kind == 1 else 1) | (0 << 4), 0)
+        body += bytes([len(name)]) + name + b"\0"
+        if len(body) % 2:
+            body += b"\0"
+        if kind == 1:
+            upx = struct.pack("<H", 0) + par_sprms
+            body += struct.pack("<H", len(upx)) + upx
+            if len(body) % 2:
+                body += b"\0"
+        body += struct.pack("<H", len(chp_sprms)) + chp_sprms
+        return struct.pack("<H", len(body)) + body
+
+    styles = std(0, 1, 4095, b"Normal", b"", w(SPRM_C_FTC, 0))
+    styles += std(1, 1, 0, b"heading 1", w(SPRM_P_DYA_AFTER, 120), b(SPRM_C_BOLD, 1) + w(SPRM_C_HPS, 28))
+    stshi = struct.pack("<HHHHHHH", 2, 8, 0, 2, 0, 0, 1)
+    stsh_at = put(struct.pack("<H", len(stshi)) + stshi + styles)
+
+    def bin_table(first_fc, last_fc, page):
+        return struct.pack("<IIH", first_fc, last_fc, page)
+
+    bte_chpx_at = put(bin_table(fc_min, fc_min + ccp_text, chpx_page))
+    bte_papx_at = put(bin_table(fc_min, fc_min + ccp_text, papx_page))
+
+    # Two sections: a portrait one ending at the page-break character, then a landscape one.
+    sepx1 = w(SPRM_S_XA_PAGE, 11906) + w(SPRM_S_YA_PAGE, 16838) + w(SPRM_S_DXA_LEFT, 1440)
+    sepx2 = b(SPRM_S_BKC, 0) + b(SPRM_S_ORIENT, 2) + w(SPRM_S_XA_PAGE, 16838) + w(SPRM_S_YA_PAGE, 11906)
+    sepx1_at = put(struct.pack("<H", len(sepx1)) + sepx1)[0]
+    sepx2_at = put(struct.pack("<H", len(sepx2)) + sepx2)[0]
+    plcf_sed = struct.pack("<III", 0, section_break_cp, ccp_text)
+    plcf_sed += struct.pack("<HIHI", 0, sepx1_at, 0, 0xFFFFFFFF) + struct.pack("<HIHI", 0, sepx2_at, 0, 0xFFFFFFFF)
+    sed_at = put(plcf_sed)
+
+    clx_at = (0, 0)
+    if complex_pieces:
+        # Two pieces over the same text, split after the first paragraph; the second piece's
+        # inline property (sprm 85, operand 1) makes it bold.
+        split = text.index(b"\r") + 1
+        plc = struct.pack("<III", 0, split, ccp_text)
+        plc += struct.pack("<HIH", 0, fc_min, 0) + struct.pack("<HIH", 0, fc_min + split, (SPRM_C_BOLD << 1) | (1 << 8))
+        clx_at = put(bytes([2]) + struct.pack("<I", len(plc)) + plc)
+
+    dop = bytearray(84)
+    struct.pack_into("<H", dop, 0x0A, 360)
+    dop[5] = 0x10  # automatic hyphenation, capitals not hyphenated
+    struct.pack_into("<HH", dop, 0x0E, 200, 3)
+    dop_at = put(bytes(dop))
+
+    stream = bytearray(tables_at + len(tables))
+    stream = stream.ljust(max(len(stream), 4096), b"\0")
+    fib = bytearray(0x300)
+    struct.pack_into("<HH", fib, 0, 0xA5DC, 101)
+    if complex_pieces:
+        fib[0x0A] |= 0x04
+    struct.pack_into("<II", fib, 0x18, fc_min, fc_min + ccp_text)
+    struct.pack_into("<I", fib, 0x34, ccp_text)
+    for offset, (at, size) in ((0x60, stsh_at), (0x88, sed_at), (0xB8, bte_chpx_at), (0xC0, bte_papx_at),
+                               (0xD0, fonts_at), (0x150, dop_at), (0x160, clx_at)):
+        struct.pack_into("<II", fib, offset, at, size)
+    stream[0:len(fib)] = fib
+    stream[fc_min:fc_min + ccp_text] = text
+    stream[chpx_page * SECTOR:(chpx_page + 1) * SECTOR] = fkp(chp_runs, chp_props, False)
+    stream[papx_page * SECTOR:(papx_page + 1) * SECTOR] = fkp(pap_runs, pap_props, True)
+    stream[tables_at:tables_at + len(tables)] = tables
+    return compound_file([("WordDocument", bytes(stream))])
+
+
+def main():
+    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
+    (folder / "word6_basic.doc").write_bytes(make_word6())
+    (folder / "word6_complex.doc").write_bytes(make_word6(complex_pieces=True))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,283 @@
+#include "engine/readers/WordBinaryReader.h"
+
+#include "engine/model/Section.h"
+#include "engine/readers/WordBinaryFormat.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/support/ScriptedBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qlx::test {
+namespace {
+
+constexpr uint64_t kSector = 512;
+
+// The documents are loaded as the program loads them: through the loader, from memory.
+class WordBinaryReaderTest : public RtfReaderTest {
+ public:
+  static bool LoadAs(TDoc& doc, const std::string& bytes, int32_t format) {
+    doc.SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = format;
+    options.FileName = u"fixture.doc";
+    return LoadDocument(doc, options);
+  }
+
+  // A file on disk as the open command loads it: its format detected from its content.
+  static bool LoadFile(TDoc& doc, const std::string& bytes, std::string& path) {
+    path = MakeScratchFolder() + "/fixture.doc";
+    EXPECT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), bytes));
+    doc.SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options;
+    options.FileName = platform::Utf8ToUtf16(path);
+    options.Format = kFormatDetect;
+    const bool loaded = LoadDocument(doc, options);
+    doc.File.Close();
+    return loaded;
+  }
+
+  // The main story as lines of text: tabs kept, other control characters left out.
+  static std::vector<std::string> MainLines(const TDoc& doc) {
+    std::vector<std::string> lines;
+    for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
+      String text;
+      for (const char16_t c : doc.Paragraph(i).PlainText())
+        if (c == u'\t' || c >= 32) text.push_back(c);
+      lines.push_back(platform::Utf16ToUtf8(text));
+    }
+    return NonEmpty(lines);
+  }
+
+  // The office suite's text export: a byte-order mark, line ends and empty lines aside.
+  static std::vector<std::string> SuiteLines(const std::string& path) {
+    std::string text = ReadFixture(path);
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else if (c != '\r') {
+        line += c;
+      }
+    }
+    lines.push_back(line);
+    return NonEmpty(lines);
+  }
+
+  static std::vector<std::string> NonEmpty(const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+      if (!line.empty()) kept.push_back(line);
+    return kept;
+  }
+
+  // Where the "WordDocument" stream starts in a fixture: the sector that begins with a Word
+  // identifier.
+  static uint64_t WordStreamAt(const std::string& file) {
+    for (uint64_t at = kSector; at + 4 <= file.size(); at += kSector) {
+      if ((file[at] == '\xEC' || file[at] == '\xDC') && file[at + 1] == '\xA5') return at;
+    }
+    ADD_FAILURE() << "no Word stream";
+    return 0;
+  }
+
+  static void Put32(std::string& file, uint64_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + static_cast<uint64_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+};
+
+class WordBinaryFixtureTest : public WordBinaryReaderTest, public testing::WithParamInterface<const char*> {};
+
+// Our text is the suite's text of the same file, and the model is the reviewed dump.
+TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
+  const std::string name = GetParam();
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/" + name + ".doc"), kFormatDoc));
+  EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/" + name + ".txt"));
+  ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/doc_" + name + ".txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
+                         testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
+                                         "sections", "table_merged", "info", "bookmarks", "word6_basic",
+                                         "word6_complex"));
+
+// The summary property sets of the storage name the document; the suite writes them in UTF-8.
+TEST_F(WordBinaryReaderTest, DocumentInformationComesFromTheSummaryProperties) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/info.doc"), kFormatDoc));
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Title), "Caf\xC3\xA9 report");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Subject), "Tests");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Author), "Ann Writer");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Keywords), "rtf, reader");
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Comments), "A comment");
+
+  // Texts in a code page other than the Central and Western European ones and UTF-8 are not
+  // taken: the sets are written in UTF-8, here re-labelled as Japanese.
+  std::string file = ReadFixture("data/doc/info.doc");
+  const std::string utf8CodePage("\x02\x00\x00\x00\xE9\xFD\x00\x00", 8);
+  for (size_t at = file.find(utf8CodePage); at != std::string::npos; at = file.find(utf8CodePage, at + 1))
+    file.replace(at + 4, 2, "\xA4\x03");
+  auto relabelled = NewDoc();
+  ASSERT_TRUE(LoadAs(*relabelled, file, kFormatDoc));
+  EXPECT_TRUE(relabelled->Title.empty());
+  EXPECT_TRUE(relabelled->Author.empty());
+}
+
+TEST_F(WordBinaryReaderTest, Word6PropertiesStylesAndSectionsComeThrough) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_basic.doc"), kFormatDoc));
+  // A built-in style takes its English name whatever the file calls it.
+  ASSERT_GE(doc->Styles.Count(), 2);
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Styles[1].Name), "Heading 1");
+  EXPECT_EQ(doc->Styles[1].CharFormat[TCharProp::Bold], 1);
+  EXPECT_EQ(doc->Styles[1].CharFormat[TCharProp::Size], 28);
+  EXPECT_EQ(doc->DefaultTabInterval, 360);
+  EXPECT_EQ(doc->AutoHyphenation, 1);
+  EXPECT_EQ(doc->HyphenationCapitals, 0);
+  EXPECT_EQ(doc->HyphenationZone, 200);
+  EXPECT_EQ(doc->HyphenationLimit, 3);
+  const TPar& centred = doc->Paragraph(2);
+  EXPECT_EQ(GetParFormatField(centred.Format, TParProp::Alignment), 1);
+  EXPECT_EQ(GetParFormatField(centred.Format, TParProp::LeftIndent), 720);
+  // The page-break character at the section boundary ends the first section, and the second
+  // section is landscape and continuous.
+  const std::vector<TSection*>& sections = doc->SectionsInOrder();
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0]->PageFormat.PageWidth, 11906);
+  EXPECT_EQ(sections[0]->PageFormat.LeftMargin, 1440);
+  EXPECT_EQ(sections[0]->Columns.BreakKind, SectionBreak::Continuous);
+  EXPECT_EQ(sections[1]->PageFormat.Landscape, 1);
+  EXPECT_EQ(sections[1]->PageFormat.PageWidth, 16838);
+}
+
+// A Word 6 file saved with a piece table reads its text through it, and a piece's own
+// property applies to all of the piece's text.
+TEST_F(WordBinaryReaderTest, Word6PieceTablesAndPiecePropertiesComeThrough) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_complex.doc"), kFormatDoc));
+  EXPECT_EQ(doc->Paragraph(0).CharFormatAt(0)[TCharProp::Bold], 0);
+  EXPECT_EQ(doc->Paragraph(2).CharFormatAt(0)[TCharProp::Bold], 1);
+  EXPECT_EQ(doc->Paragraph(4).CharFormatAt(0)[TCharProp::Bold], 1);
+}
+
+// The Word 97 fixture stores its text in 16-bit pieces and its tables in "1Table".
+TEST_F(WordBinaryReaderTest, Word97CharacterPropertiesAndStylesComeThrough) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/char_format.doc"), kFormatDoc));
+  const TPar& first = doc->Paragraph(0);
+  const String text = first.PlainText();
+  const auto bold = static_cast<int32_t>(text.find(u"bold"));
+  ASSERT_GE(bold, 0);
+  EXPECT_EQ(first.CharFormatAt(bold)[TCharProp::Bold], 1);
+  EXPECT_EQ(first.CharFormatAt(0)[TCharProp::Bold], 0);
+  EXPECT_EQ(first.CharFormatAt(static_cast<int32_t>(text.find(u"italic")))[TCharProp::Italic], 1);
+  EXPECT_EQ(platform::Utf16ToUtf8(doc->Styles[0].Name), "Normal");
+}
+
+TEST_F(WordBinaryReaderTest, EncryptedDocumentsAreRefusedWithTheirMessage) {
+  for (const char* name : {"char_format", "word6_basic"}) {
+    SCOPED_TRACE(name);
+    std::string file = ReadFixture(std::string("data/doc/") + name + ".doc");
+    file[WordStreamAt(file) + 0x0B] |= 0x01;
+    TScriptedBoxes boxes;
+    auto doc = NewDoc();
+    EXPECT_FALSE(LoadAs(*doc, file, kFormatDoc));
+    ASSERT_EQ(boxes.Boxes->Shown.size(), 1u) << "one message, not also the loader's own";
+    EXPECT_EQ(boxes.Boxes->Shown[0].Text,
+              "Document \"fixture.doc\" cannot be opened because Quillora doesn't support MS Word encrypted documents.");
+  }
+}
+
+// Offsets, lengths and counts of the file that leave their streams fail the load with the
+// loader's message; nothing crashes and nothing is read past the data.
+TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
+  struct TCase {
+    const char* Name;
+    const char* Fixture;
+    uint64_t FibOffset;  // in the Word stream
+    uint32_t Value;
+  };
+  const TCase cases[] = {
+      {"piece table beyond the table stream", "char_format", 0x1A2, 0x7FFFFFF0},
+      {"piece table longer than the table stream", "char_format", 0x1A6, 0x7FFFFFF0},
+      {"style sheet beyond the table stream", "char_format", 0xA2, 0xFFFFFF00},
+      {"character bin table beyond the table stream", "char_format", 0xFA, 0x7FFFFFF0},
+      {"font table longer than the table stream", "char_format", 0x116, 0x7FFFFFF0},
+      {"Word 6 text beyond the stream", "word6_basic", 0x18, 0x7FFFFFF0},
+      {"Word 6 paragraph bin table beyond the stream", "word6_basic", 0xC0, 0x7FFFFFF0},
+      {"Word 6 section table longer than the stream", "word6_basic", 0x8C, 0x7FFFFFF0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string file = ReadFixture(std::string("data/doc/") + c.Fixture + ".doc");
+    Put32(file, WordStreamAt(file) + c.FibOffset, c.Value);
+    TScriptedBoxes boxes;
+    auto doc = NewDoc();
+    std::string path;
+    EXPECT_FALSE(LoadFile(*doc, file, path));
+    EXPECT_EQ(doc->Format, kFormatDoc) << "still detected as a Word document";
+    ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
+    EXPECT_EQ(boxes.Boxes->Shown[0].Text, "Error opening document \"" + path + "\".");
+  }
+}
+
+TEST_F(WordBinaryReaderTest, TruncatedFilesFailTheLoad) {
+  const std::string file = ReadFixture("data/doc/char_format.doc");
+  for (const size_t size : {size_t{0}, size_t{600}, file.size() / 2, file.size() - 1}) {
+    SCOPED_TRACE(size);
+    auto doc = NewDoc();
+    TScriptedBoxes boxes;
+    EXPECT_FALSE(LoadAs(*doc, file.substr(0, size), kFormatDoc));
+  }
+}
+
+TEST_F(WordBinaryReaderTest, OpenedFilesAreDetectedAndRead) {
+  for (const char* name : {"char_format", "word6_basic"}) {
+    SCOPED_TRACE(name);
+    auto doc = NewDoc();
+    std::string path;
+    ASSERT_TRUE(LoadFile(*doc, ReadFixture(std::string("data/doc/") + name + ".doc"), path));
+    EXPECT_EQ(doc->Format, kFormatDoc);
+    EXPECT_EQ(MainLines(*doc), SuiteLines(std::string("data/doc/") + name + ".txt"));
+  }
+}
+
+TEST(SprmLengthTest, MeasuresEveryOperandKind) {
+  struct TCase {
+    const char* Name;
+    bool Word97;
+    std::string Bytes;
+    uint64_t Length;
+  };
+  const TCase cases[] = {
+      {"toggle (spra 0)", true, std::string("\x35\x08\x01", 3), 3},
+      {"two-byte operand (spra 2)", true, std::string("\x43\x4A\x18\x00", 4), 4},
+      {"four-byte operand (spra 3)", true, std::string("\x12\x64\x00\x00\x00\x00", 6), 6},
+      {"three-byte operand (spra 7)", true, std::string("\x00\xE0\x01\x02\x03", 5), 5},
+      {"variable operand (spra 6)", true, std::string("\x0D\xC6\x02\x00\x00", 5), 5},
+      {"table definition by its 16-bit count", true, std::string("\x08\xD6\x0A\x00", 4), 13},
+      // One deletion (4 bytes) and two additions (3 bytes each) after the three count bytes.
+      {"tab changes with length byte 255", true, std::string("\x15\xC6\xFF\x01\x00\x00\x00\x00\x02", 9), 15},
+      {"Word 6 one-byte operand", false, std::string("\x55\x01", 2), 2},
+      {"Word 6 two-byte operand", false, std::string("\x63\x18\x00", 3), 3},
+      {"Word 6 four-byte operand", false, std::string("\x14\x00\x00\x00\x00", 5), 5},
+      {"Word 6 length byte", false, std::string("\x44\x04", 2), 6},
+      {"Word 6 table definition", false, std::string("\xBE\x0A\x00", 3), 12},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(SprmLength(TByteView(c.Bytes), 0, c.Word97), c.Length);
+  }
+}
+
+}  // namespace
+}  // namespace qlx::test
