@@ -3,7 +3,9 @@
 // runs placed by an explicit advance array. Every call is limited by the clip region, which
 // can be saved and restored. Fills, lines, polygons and blits write the memory directly, so
 // their pixels are exact; text is drawn with the glyphs of the font file the caller names,
-// the same file the measuring code reads, so drawn and measured widths agree.
+// the same file the measuring code reads, so drawn and measured widths agree. Upright text
+// copies glyphs rendered once per font, size and quarter-pixel phase; unsmoothed glyphs keep
+// a pixel for every stroke, however thin.
 #pragma once
 
 #include "platform/Region.h"
@@ -54,6 +56,9 @@ struct TCanvasFont {
   // Baseline distance below a Top-aligned y, as the measuring code reports it; negative
   // lets the canvas take the font file's own ascent.
   int32_t CellAscent = -1;
+  // The face stands in for a symbol font: the codes that address the symbol font's
+  // characters (0x20-0xFF and U+F020-U+F0FF) are drawn as their Unicode forms.
+  bool SymbolCodes = false;
 
   friend bool operator==(const TCanvasFont&, const TCanvasFont&) = default;
 };

@@ -230,6 +230,10 @@ class TSystemFont {
   const String& FilePath() const;
   int32_t FaceIndex() const;
 
+  // True when the description asks for the symbol character set and the face used is no
+  // symbol face but a stand-in: the symbol font's codes (0x20-0xFF and U+F020-U+F0FF) are
+  // then looked up at their Unicode places (see SymbolCodes.h), for measuring and drawing.
+  bool MapsSymbolCodes() const;
   // The glyph that shows `code` (0: the missing-glyph box). Symbol faces also answer codes
   // 0x20-0xFF from their U+F020-U+F0FF mapping, as documents address them.
   uint32_t GlyphIndex(char32_t code) const;

@@ -211,8 +211,8 @@ bool TFontManager::FontHasChar(StringView face, uint32_t code) {
 // --- shared measuring fonts ---------------------------------------------------------------
 
 std::unique_ptr<TSharedFont> TFontManager::MakeSharedFont(const TCharFormat& format, int32_t height) {
-  return std::make_unique<TSharedFont>(*this, format, height, FontOrDefault(format[TCharProp::Font]).Name,
-                                       Options_.RenderingMode);
+  const TRegFont& face = FontOrDefault(format[TCharProp::Font]);
+  return std::make_unique<TSharedFont>(*this, format, height, face.Name, face.CharSet, Options_.RenderingMode);
 }
 
 TSharedFont& TFontManager::SelectSharedFont(const TCharFormat& format, int32_t height, bool select,

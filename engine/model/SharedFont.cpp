@@ -28,7 +28,7 @@ platform::FontQuality QualityForRenderingMode(int32_t mode) {
 }
 
 TSharedFont::TSharedFont(TFontManager& owner, const TCharFormat& format, int32_t height, StringView faceName,
-                         int32_t renderingMode)
+                         uint8_t charSet, int32_t renderingMode)
     : Owner(owner), Key_(format) {
   Key_[TCharProp::Size] = height;
   platform::TFontDescription description;
@@ -36,7 +36,7 @@ TSharedFont::TSharedFont(TFontManager& owner, const TCharFormat& format, int32_t
   description.Height = height;
   description.Weight = format[TCharProp::Bold] == 1 ? platform::kFontWeightBold : platform::kFontWeightNormal;
   description.Italic = (format[TCharProp::Italic] & 0xFF) != 0;
-  description.CharSet = platform::FontCharSet::Default;
+  description.CharSet = charSet == platform::FontCharSet::Symbol ? charSet : platform::FontCharSet::Default;
   description.Quality = QualityForRenderingMode(renderingMode);
   Realise(description);
 
@@ -63,6 +63,7 @@ void TSharedFont::Realise(const platform::TFontDescription& description) {
   if (Font->EmWidthPixels() != Font->EmHeightPixels() && Font->EmHeightPixels() > 0)
     CanvasFont_.WidthPercent = MulDiv(Font->EmWidthPixels(), 100, Font->EmHeightPixels());
   CanvasFont_.CellAscent = ReportedAscent;
+  CanvasFont_.SymbolCodes = Font->MapsSymbolCodes();
 }
 
 void TSharedFont::ReadMetrics() {

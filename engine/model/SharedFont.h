@@ -30,10 +30,12 @@ platform::FontQuality QualityForRenderingMode(int32_t mode);
 class TSharedFont {
  public:
   // Makes the font of `faceName` for the format at `height` (a font height as descriptions
-  // take it: negative for the em height). Never fails: when no font can be loaded at all the
+  // take it: negative for the em height). `charSet` is the face's character set as the
+  // registry knows it: for a symbol face that is not installed, the stand-in then shows the
+  // symbol characters documents address. Never fails: when no font can be loaded at all the
   // metrics stay zero and every width is 0.
   TSharedFont(TFontManager& owner, const TCharFormat& format, int32_t height, StringView faceName,
-              int32_t renderingMode);
+              uint8_t charSet, int32_t renderingMode);
   TSharedFont(const TSharedFont&) = delete;
   TSharedFont& operator=(const TSharedFont&) = delete;
 

@@ -5,6 +5,7 @@
 
 #include "platform/Unicode.h"
 #include "platform/posix/FontBackend.h"
+#include "platform/posix/GlyphCache.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -181,6 +182,7 @@ void ForgetCatalog() {
   }
   fontbackend::ClearKerningCache();
   fontbackend::TFace::ForgetShared();
+  glyphcache::TGlyphSet::ForgetAll();
 }
 
 // Faces that documents name and Linux rarely has, with the installed faces that stand in

@@ -3,6 +3,7 @@
 // hinted glyphs in whole pixels, kerning from the legacy table or else from GPOS.
 #include "platform/Fonts.h"
 
+#include "platform/SymbolCodes.h"
 #include "platform/Unicode.h"
 #include "platform/posix/FontBackend.h"
 #include "platform/posix/SfntTables.h"
@@ -317,8 +318,13 @@ int32_t TSystemFont::EmWidthPixels() const { return Impl->EmWidth; }
 const String& TSystemFont::FilePath() const { return Impl->Resolution.FilePath; }
 int32_t TSystemFont::FaceIndex() const { return Impl->Resolution.FaceIndex; }
 
+bool TSystemFont::MapsSymbolCodes() const {
+  return Impl->Description.CharSet == FontCharSet::Symbol && !Impl->Traits.IsSymbol;
+}
+
 uint32_t TSystemFont::GlyphIndex(char32_t code) const {
   FT_Face face = Impl->Face->Get();
+  if (MapsSymbolCodes()) code = SymbolStandInCode(code);
   FT_UInt glyph = FT_Get_Char_Index(face, code);
   if (glyph == 0 && Impl->Traits.IsSymbol && code >= 0x20 && code <= 0xFF)
     glyph = FT_Get_Char_Index(face, 0xF000 + code);

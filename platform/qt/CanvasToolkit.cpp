@@ -1,8 +1,11 @@
-// The canvas calls that need the toolkit: text through QPainter on a QImage that wraps the
-// surface memory, with glyphs from QRawFont loaded from the caller's font file, and the
-// smooth resampling of stretch blits.
+// The canvas calls that need the toolkit or the glyph cache: upright text copied from cached
+// glyph masks; rotated runs, very large glyphs and text decorations through QPainter on a
+// QImage that wraps the surface memory, with glyphs from QRawFont loaded from the caller's
+// font file; and the smooth resampling of stretch blits.
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
+#include "platform/SymbolCodes.h"
+#include "platform/posix/GlyphCache.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -162,6 +165,8 @@ struct TCanvas::TToolkit {
   uint32_t PainterClip = ~0u;
   QRawFont Raw;
   std::shared_ptr<TGlyphPaths> Paths;
+  std::shared_ptr<glyphcache::TGlyphSet> Glyphs;
+  glyphcache::TGlyphMode GlyphsMode = glyphcache::TGlyphMode::Mono;
   bool FontLoaded = false;
 };
 
@@ -202,30 +207,110 @@ bool TCanvas::DrawTextAtPositions(double x, double y, StringView text, std::span
   return DrawPlacedGlyphs(x, y, text, starts, width);
 }
 
+namespace {
+
+// The code point at unit i of a UTF-16 run and how many units it takes.
+std::pair<char32_t, size_t> CodeAt(StringView text, size_t i) {
+  if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+      text[i + 1] < 0xE000)
+    return {0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), 2};
+  return {text[i], 1};
+}
+
+// Copies a glyph mask onto the surface through the clip: a monochrome mask sets the text
+// colour, a smoothed one blends it in by coverage.
+void BlitMask(TSurface& target, const TRegion& clip, const glyphcache::TGlyphMask& mask, int32_t left,
+              int32_t top, TPixel pixel, bool blend) {
+  const TRect box{left, top, left + mask.Width, top + mask.Height};
+  const uint32_t red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+  for (const TRect& c : clip.Rects()) {
+    if (c.Top >= box.Bottom) break;
+    const TRect r = IntersectRects(c, box);
+    if (r.IsEmpty()) continue;
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+      const uint8_t* coverage = mask.Coverage.data() + size_t(y - top) * size_t(mask.Width) + size_t(r.Left - left);
+      TPixel* row = target.Row(y) + r.Left;
+      for (int32_t x = 0; x < r.Width(); ++x) {
+        const uint32_t a = coverage[x];
+        if (a == 0) continue;
+        if (!blend || a == 255) {
+          row[x] = pixel;
+          continue;
+        }
+        const TPixel d = row[x];
+        auto mix = [a](uint32_t from, uint32_t to) { return (to * a + from * (255 - a) + 127) / 255; };
+        row[x] = (mix((d >> 16) & 0xFF, red) << 16) | (mix((d >> 8) & 0xFF, green) << 8) | mix(d & 0xFF, blue);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidthIn) {
   TToolkit& tk = *Toolkit;
   if (!tk.FontLoaded) {
     tk.Raw = LoadRawFont(Font_);
     tk.Paths.reset();
+    tk.Glyphs.reset();
     tk.FontLoaded = true;
   }
   if (!tk.Raw.isValid()) return false;
   if (text.empty() || !Target_.IsAllocated() || Clip.IsEmpty()) return true;
 
+  const bool smooth = Antialias == TTextAntialias::On;
+  const int32_t ascent = Font_.CellAscent >= 0 ? Font_.CellAscent : int32_t(std::lround(tk.Raw.ascent()));
+  const int32_t em = Font_.EmHeight;
+  // Synthetic bold: the glyphs again, a pixel further on each time.
+  const int boldSteps = Font_.Bold ? 1 + em / 48 : 0;
+  const TColor color = TextColor;
+
+  // Upright text of ordinary sizes copies cached glyph masks; only decorations, rotated runs
+  // and very large glyphs go through the toolkit painter.
+  if (Font_.Escapement == 0) {
+    const auto mode = smooth ? glyphcache::TGlyphMode::Smooth : glyphcache::TGlyphMode::Mono;
+    if (!tk.Glyphs || tk.GlyphsMode != mode) {
+      tk.Glyphs = glyphcache::TGlyphSet::For(Font_, mode);
+      tk.GlyphsMode = mode;
+    }
+    if (tk.Glyphs) {
+      const double baseline = y + (TextAlign_ == TTextAlign::Top ? ascent : 0);
+      // Far outside the surface nothing is drawn; the bound keeps the sums below in range.
+      constexpr double kFar = double(1 << 28);
+      if (std::abs(baseline) < kFar && std::abs(x) < kFar) {
+        const int32_t row = int32_t(std::lround(baseline));
+        const TPixel pixel = ColorToPixel(color);
+        for (size_t i = 0; i < text.size();) {
+          const auto [code, units] = CodeAt(text, i);
+          const double origin = x + starts[i];
+          i += units;
+          if (std::abs(origin) >= kFar) continue;
+          const int64_t quarters = std::llround(origin * glyphcache::kPhases);
+          const int64_t whole = quarters >= 0 ? quarters / glyphcache::kPhases
+                                              : -((-quarters + glyphcache::kPhases - 1) / glyphcache::kPhases);
+          const int32_t phase = int32_t(quarters - whole * glyphcache::kPhases);
+          const glyphcache::TGlyphMask& mask = tk.Glyphs->Mask(tk.Glyphs->GlyphFor(code), phase);
+          if (mask.Coverage.empty()) continue;
+          for (int step = 0; step <= boldSteps; ++step)
+            BlitMask(Target_, Clip, mask, int32_t(whole) + mask.Left + step, row + mask.Top, pixel, smooth);
+        }
+      }
+      if (!Font_.Underline && !Font_.StrikeOut) return true;
+    }
+  }
+  const bool glyphsDrawn = tk.Glyphs && Font_.Escapement == 0;
+
   // One glyph per code point, placed at the advance sum of the units before it.
   const double scaleX = std::clamp(Font_.WidthPercent, 1, 1000) / 100.0;
   QList<quint32> glyphs;
   QList<QPointF> positions;
-  for (size_t i = 0; i < text.size();) {
-    size_t units = 1;
-    if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      units = 2;
-    }
+  for (size_t i = 0; !glyphsDrawn && i < text.size();) {
+    auto [code, units] = CodeAt(text, i);
+    if (Font_.SymbolCodes) code = SymbolStandInCode(code);
     quint32 glyph = 0;
     int found = 1;
-    const QChar chars[2] = {QChar(text[i]), QChar(units == 2 ? text[i + 1] : 0)};
-    tk.Raw.glyphIndexesForChars(chars, int(units), &glyph, &found);
+    const QString chars = QString::fromUcs4(&code, 1);
+    tk.Raw.glyphIndexesForChars(chars.constData(), int(chars.size()), &glyph, &found);
     glyphs.push_back(found == 1 ? glyph : 0);
     positions.push_back(QPointF(starts[i] / scaleX, 0));
     i += units;
@@ -247,7 +332,6 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     tk.PainterClip = ClipGeneration;
   }
 
-  const int32_t ascent = Font_.CellAscent >= 0 ? Font_.CellAscent : int32_t(std::lround(tk.Raw.ascent()));
   QTransform t;
   t.translate(x, y);
   if (Font_.Escapement != 0) t.rotate(-Font_.Escapement / 10.0);
@@ -256,19 +340,17 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   t.scale(scaleX, 1);
   p.setTransform(t);
 
-  const bool smooth = Antialias == TTextAntialias::On;
   p.setRenderHint(QPainter::Antialiasing, smooth);
   p.setRenderHint(QPainter::TextAntialiasing, smooth);
-  const QColor color = ToQColor(TextColor);
-  // Synthetic bold: the glyphs again, a pixel further on each time.
-  const int32_t em = Font_.EmHeight;
-  const int boldSteps = Font_.Bold ? 1 + em / 48 : 0;
-  if (smooth) {
+  const QColor qcolor = ToQColor(color);
+  if (glyphsDrawn) {
+    // Only the decorations are left.
+  } else if (smooth) {
     QGlyphRun run;
     run.setRawFont(tk.Raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    p.setPen(color);
+    p.setPen(qcolor);
     for (int step = 0; step <= boldSteps; ++step) p.drawGlyphRun(QPointF(step / scaleX, 0), run);
   } else {
     // Without smoothing, the outlines are filled with pixel-centre sampling: no half tones.
@@ -282,18 +364,18 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
         path.addPath(outline);
       }
     }
-    p.fillPath(path, color);
+    p.fillPath(path, qcolor);
   }
 
   const double runWidth = runWidthIn / scaleX;
   if (Font_.Underline) {
     const double top = std::round(tk.Raw.underlinePosition());
     const double height = std::max(1.0, std::round(tk.Raw.lineThickness()));
-    p.fillRect(QRectF(0, top, runWidth, height), color);
+    p.fillRect(QRectF(0, top, runWidth, height), qcolor);
   }
   if (Font_.StrikeOut) {
     const auto [position, size] = StrikeOutMetrics(tk.Raw);
-    p.fillRect(QRectF(0, -std::round(position), runWidth, std::max(1.0, std::round(size))), color);
+    p.fillRect(QRectF(0, -std::round(position), runWidth, std::max(1.0, std::round(size))), qcolor);
   }
 
   // Tell the surface which pixels the toolkit touched, generously: slanted, bold and

@@ -11,11 +11,15 @@
 #include <iterator>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace qlx::platform {
 namespace {
 
 const char* const kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const char* const kSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kBlue = 0xFF0000;
 
@@ -284,6 +288,98 @@ TEST_F(CanvasText, SyntheticStylesEscapementAndWidth) {
   EXPECT_NEAR(column.Width(), upright.Height(), 1);  // the letters' height now lies across
   EXPECT_LE(column.Bottom, 70);
   EXPECT_GE(column.Left, 30);  // the cell's top faces left, the baseline lies right of x
+}
+
+// Narrow letters at small sizes: a stem thinner than a pixel that misses every pixel centre
+// must still leave ink, or "il" at 8 pixels per em paints nothing. Each letter gets a slot
+// of its own, and every slot must have ink, in both faces at every small size.
+TEST_F(CanvasText, SmallNarrowLettersKeepTheirStrokes) {
+  const String letters = u"iltfIj!";
+  constexpr int32_t kSlot = 10;
+  const std::vector<int32_t> advances(letters.size(), kSlot);
+  for (const char* face : {kSans, kSerif}) {
+    for (int32_t em = 5; em <= 13; ++em) {
+      SCOPED_TRACE(std::string(face) + " at " + std::to_string(em) + " pixels per em");
+      Canvas().FillRect(Surface.Bounds(), kWhite);
+      TCanvasFont font = Font;
+      font.FilePath = face;
+      font.EmHeight = em;
+      font.CellAscent = em;
+      Use(font);
+      ASSERT_TRUE(Canvas().DrawText(10, 10, letters, advances));
+      for (size_t k = 0; k < letters.size(); ++k) {
+        const int32_t left = 10 + kSlot * int32_t(k);
+        // The slot starts a pixel early for the hook of the "j".
+        EXPECT_FALSE(InkBox(TRect{left - 1, 0, left + kSlot - 1, 80}).IsEmpty())
+            << "no ink for '" << char(letters[k]) << "'";
+      }
+    }
+  }
+}
+
+// Smoothed text is cached per quarter-pixel phase: a whole pixel further gives the same
+// pixels one column on, a quarter pixel gives other pixels.
+TEST_F(CanvasText, SmoothedGlyphsFollowTheirQuarterPixelPhase) {
+  Canvas().SetTextAntialias(TTextAntialias::On);
+  auto draw = [&](double x, TSurface& copy) {
+    Canvas().FillRect(Surface.Bounds(), kWhite);
+    const double starts[] = {0.0, 13.0, 26.0};
+    ASSERT_TRUE(Canvas().DrawTextAtPositions(x, 10.0, u"Hol", starts));
+    Surface.Flush();
+    ASSERT_TRUE(copy.Allocate(Surface.Width(), Surface.Height()));
+    copy.Canvas().CopyFrom(Surface.Bounds(), Surface, TPoint{0, 0});
+  };
+  TSurface at10, at11, atQuarter;
+  draw(10.0, at10);
+  draw(11.0, at11);
+  draw(10.25, atQuarter);
+  bool quarterDiffers = false;
+  for (int32_t y = 0; y < Surface.Height(); ++y) {
+    for (int32_t x = 0; x + 1 < Surface.Width(); ++x) {
+      ASSERT_EQ(at10.PixelAt(x, y), at11.PixelAt(x + 1, y)) << x << "," << y;
+      quarterDiffers = quarterDiffers || at10.PixelAt(x, y) != atQuarter.PixelAt(x, y);
+    }
+  }
+  EXPECT_TRUE(quarterDiffers);
+  // Half tones: smoothing is on.
+  bool grey = false;
+  for (int32_t y = 0; y < Surface.Height() && !grey; ++y)
+    for (int32_t x = 0; x < Surface.Width() && !grey; ++x) {
+      const TPixel p = at10.PixelAt(x, y);
+      grey = p != 0xFFFFFF && p != ColorToPixel(kBlue);
+    }
+  EXPECT_TRUE(grey);
+}
+
+// A face standing in for a symbol font shows the symbol font's codes as their Unicode
+// characters: 0xB7 and U+F0B7 draw the bullet U+2022, in both text paths.
+TEST_F(CanvasText, SymbolStandInDrawsPrivateUseCodesAsTheirCharacters) {
+  TCanvasFont font = Font;
+  font.FilePath = kDejaVuSans;
+  font.SymbolCodes = true;
+  for (TTextAntialias mode : {TTextAntialias::Off, TTextAntialias::On}) {
+    Canvas().SetTextAntialias(mode);
+    auto inkOf = [&](const TCanvasFont& f, StringView text) {
+      Use(f);
+      Canvas().FillRect(Surface.Bounds(), kWhite);
+      const int32_t advances[] = {20};
+      EXPECT_TRUE(Canvas().DrawText(10, 10, text, advances));
+      Surface.Flush();
+      std::vector<TPixel> pixels;
+      for (int32_t y = 0; y < Surface.Height(); ++y)
+        for (int32_t x = 0; x < Surface.Width(); ++x) pixels.push_back(Surface.PixelAt(x, y));
+      return pixels;
+    };
+    const auto privateUse = inkOf(font, u"\uF0B7");
+    const auto byteCode = inkOf(font, u"\u00B7");
+    const auto bullet = inkOf(font, u"\u2022");
+    EXPECT_EQ(privateUse, bullet);
+    EXPECT_EQ(byteCode, bullet);
+    EXPECT_FALSE(InkBox().IsEmpty());
+    TCanvasFont plain = font;
+    plain.SymbolCodes = false;
+    EXPECT_NE(inkOf(plain, u"\uF0B7"), bullet);  // without the mapping: the missing-glyph box
+  }
 }
 
 }  // namespace

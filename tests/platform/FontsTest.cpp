@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 
 #include "platform/Files.h"
+#include "platform/SymbolCodes.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -138,6 +139,54 @@ TEST(Fonts, SymbolFontAnswersByteCodesFromItsPrivateUseMapping) {
     ASSERT_TRUE(abc);
     EXPECT_EQ(abc->Advance(), 12);  // 600 of 1000 units at a 20-pixel em
   }
+}
+
+// Symbol's characters at their Unicode places, against the published encoding of the font;
+// codes outside the private-use block and the few empty ones are left alone.
+TEST(Fonts, SymbolCodesMapToTheirUnicodeCharacters) {
+  const std::pair<char32_t, char32_t> cases[] = {
+      {0xF0B7, 0x2022}, {0xF061, 0x03B1}, {0xF057, 0x03A9}, {0xF020, 0x0020}, {0xF031, 0x0031},
+      {0xF0A5, 0x221E}, {0xF0AE, 0x2192}, {0xF0D6, 0x221A}, {0xF0E5, 0x2211}, {0xF0FE, 0x23AD},
+      {0xF07F, 0xF07F}, {0xF090, 0xF090}, {0xF0F0, 0xF0F0}, {0xF01F, 0xF01F}, {0xF100, 0xF100},
+      {U'A', U'A'},     {0x2022, 0x2022},
+  };
+  for (const auto& [code, expected] : cases) {
+    SCOPED_TRACE(uint32_t(code));
+    EXPECT_EQ(uint32_t(SymbolCodeToUnicode(code)), uint32_t(expected));
+  }
+  // Symbol text kept at byte codes maps as its private-use form does.
+  const std::pair<char32_t, char32_t> bytes[] = {
+      {0xB7, 0x2022}, {0x61, 0x03B1}, {0x31, 0x0031}, {0xF0B7, 0x2022}, {0x7F, 0x7F}, {0xF0, 0xF0}, {0x10, 0x10}};
+  for (const auto& [code, expected] : bytes) {
+    SCOPED_TRACE(uint32_t(code));
+    EXPECT_EQ(uint32_t(SymbolStandInCode(code)), uint32_t(expected));
+  }
+}
+
+// A document's Symbol font is not installed here: the stand-in measures the symbol codes
+// as the characters they stand for, so a 0xB7 or U+F0B7 bullet is as wide as U+2022.
+TEST(Fonts, SymbolStandInMeasuresPrivateUseCodesAsTheirCharacters) {
+  TFontDescription description;
+  description.FaceName = u"Symbol";
+  description.Height = -20;
+  description.CharSet = FontCharSet::Symbol;
+  auto font = TSystemFont::Create(description);
+  ASSERT_TRUE(font);
+  ASSERT_FALSE(font->Resolution().Installed);
+  EXPECT_TRUE(font->MapsSymbolCodes());
+  EXPECT_NE(font->GlyphIndex(0x2022), 0u);
+  EXPECT_EQ(font->GlyphIndex(0xF0B7), font->GlyphIndex(0x2022));
+  EXPECT_EQ(font->GlyphIndex(0xB7), font->GlyphIndex(0x2022));
+  EXPECT_EQ(font->GlyphIndex(0xF061), font->GlyphIndex(0x03B1));
+  ASSERT_TRUE(font->CharAbcWidth(0xF0B7));
+  EXPECT_EQ(*font->CharAbcWidth(0xF0B7), *font->CharAbcWidth(0x2022));
+  // Only a symbol request maps; a real symbol face needs no mapping either.
+  description.CharSet = FontCharSet::Default;
+  EXPECT_FALSE(TSystemFont::Create(description)->MapsSymbolCodes());
+  description.CharSet = FontCharSet::Symbol;
+  auto real = TSystemFont::CreateFromFile(FixturePath("symbol_pua.ttf"), 0, description);
+  ASSERT_TRUE(real);
+  EXPECT_FALSE(real->MapsSymbolCodes());
 }
 
 // --- resolution ---------------------------------------------------------------------------

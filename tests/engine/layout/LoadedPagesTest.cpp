@@ -15,6 +15,7 @@
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/support/RenderToPng.h"
+#include "tests/support/SurfaceCheck.h"
 
 namespace qlx::test {
 namespace {
@@ -42,6 +43,28 @@ TRect LineTextOnPage(const TLine& line) {
 
 bool Overlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// The pixel rectangle of a rectangle in page twips, on a page painted at the request's
+// resolution and zoom with its margin around it.
+TRect PagePixels(const TRect& twips, const TPageRenderRequest& request) {
+  auto px = [&](int32_t t) { return int32_t(int64_t(t) * request.Dpi * request.Zoom / (1440 * 100)); };
+  return {request.Margin + px(twips.Left), request.Margin + px(twips.Top), request.Margin + px(twips.Right) + 1,
+          request.Margin + px(twips.Bottom) + 1};
+}
+
+// How many runs of neighbouring columns of the area have ink (pixels that are not white):
+// for spaced-out letters, one per letter that left any ink.
+int32_t InkColumnRuns(const platform::TSurface& surface, const TRect& area) {
+  int32_t runs = 0;
+  bool previous = false;
+  for (int32_t x = area.Left; x < area.Right; ++x) {
+    bool ink = false;
+    for (int32_t y = area.Top; y < area.Bottom && !ink; ++y) ink = surface.PixelAt(x, y) != 0xFFFFFF;
+    runs += ink && !previous;
+    previous = ink;
+  }
+  return runs;
 }
 
 class LoadedPagesTest : public RtfReaderTest {
@@ -249,6 +272,79 @@ TEST_F(LoadedPagesTest, MergedTableCellsPaintAsOne) {
   const TDocLayout& layout = LoadAndLayOut("table_merged");
   ASSERT_GE(layout.PageCount(), 1);
   ExpectPage(0, "loaded_table_merged_p1");
+}
+
+// Small text at low resolutions: at 72 dpi and at half size on the screen every letter of
+// the spaced-out lines (8 and 11 points, serif and sans serif) leaves ink of its own: there
+// are as many runs of inked columns as letters. A narrow stem that misses every pixel
+// centre would otherwise vanish.
+TEST_F(LoadedPagesTest, SmallTextKeepsEveryStrokeAtLowResolutions) {
+  const TDocLayout& layout = LoadAndLayOut("small_text");
+  ASSERT_EQ(layout.PageCount(), 1);
+  TPage& page = *layout.Page(0);
+  struct TCase {
+    int32_t Dpi;
+    int32_t Zoom;
+    const char* Golden;
+  };
+  const int32_t lettersOf[] = {0, 20, 20, 12, 0};  // per paragraph; 0: a sentence
+  for (const TCase& c : {TCase{72, 100, "small_text_72dpi"}, TCase{96, 50, "small_text_96dpi_50"}}) {
+    SCOPED_TRACE(c.Golden);
+    TPageRenderRequest request;
+    request.Dpi = c.Dpi;
+    request.Zoom = c.Zoom;
+    request.Screen = false;
+    platform::TSurface surface;
+    RenderPage(*GetFontManager(), page, request, surface);
+    surface.Flush();
+    EXPECT_TRUE(MatchesExpectedPng(surface, c.Golden));
+    int32_t checked = 0;
+    for (const TLine* line : page.CollectLines({BoxArea::Body})) {
+      const int32_t par = line->Par->GetIndex();
+      if (par < 0 || par >= int32_t(std::size(lettersOf)) || lettersOf[par] == 0) continue;
+      // A row off the top and bottom, so that no neighbouring line's ink joins two letters.
+      TRect band = PagePixels(LineTextOnPage(*line), request);
+      band = {band.Left - 2, band.Top + 1, band.Right + 2, band.Bottom - 1};
+      EXPECT_EQ(InkColumnRuns(surface, band), lettersOf[par]) << "paragraph " << par;
+      ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+  }
+}
+
+// A bullet written as U+F0B7 in a Symbol-charset font, where no Symbol face is installed,
+// paints as a bullet with the face that stands in for it: a round dot, neither the stand-in's
+// own middle dot at that byte code nor the empty box of a missing glyph.
+TEST_F(LoadedPagesTest, SymbolFontBulletsPaintWithTheStandInFace) {
+  const TDocLayout& layout = LoadAndLayOut("symbol_bullets");
+  ASSERT_GE(layout.PageCount(), 1);
+  // The reader keeps symbol-font text at its byte codes.
+  EXPECT_EQ(Loaded.Doc->Paragraph(0).PlainText().substr(0, 1), u"\u00B7");
+  ExpectPage(0, "symbol_bullets");
+  TPage& page = *layout.Page(0);
+  TPageRenderRequest request;
+  platform::TSurface surface;
+  RenderPage(*GetFontManager(), page, request, surface);
+  const std::vector<TLine*> lines = page.CollectLines({BoxArea::Body});
+  ASSERT_FALSE(lines.empty());
+  const TLine& first = *lines.front();
+  ASSERT_GE(first.Positions.size(), 2u);
+  // The first character's cell on the page: its advance across the line's height.
+  const TRect text = LineTextOnPage(first);
+  const TRect cellTwips{text.Left, text.Top, text.Left + (first.Positions[1] - first.Positions[0]) * 15 / 16,
+                        text.Bottom};
+  const TRect cell = PagePixels(cellTwips, request);
+  const TRect dot = InkBox(surface, cell, 0xFFFFFF);
+  ASSERT_FALSE(dot.IsEmpty()) << "nothing drawn for the bullet";
+  // At 12 points and 96 dpi the bullet is a disc of about 6 pixels; the missing-glyph box
+  // would be a hollow rectangle twice as tall.
+  EXPECT_GE(dot.Height(), 3);
+  EXPECT_LE(dot.Height(), 8);
+  EXPECT_LE(std::abs(dot.Width() - dot.Height()), 1);
+  int32_t inked = 0;
+  for (int32_t y = dot.Top; y < dot.Bottom; ++y)
+    for (int32_t x = dot.Left; x < dot.Right; ++x) inked += surface.PixelAt(x, y) != 0xFFFFFF;
+  EXPECT_GE(inked * 10, dot.Width() * dot.Height() * 6) << "not a filled dot";
 }
 
 }  // namespace
