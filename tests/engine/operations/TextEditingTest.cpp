@@ -459,7 +459,9 @@ TEST_F(TextEditingTest, HeadersOfAVanishedSectionAreDeleted) {
 // the typing face shows switches back to it. Only the pinned test faces are installed, and
 // of those only DejaVu Sans has the Braille patterns.
 TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
-  InstallFontManager(std::make_unique<TFontManager>());
+  // A registry an earlier test installed stays for the tests after this one.
+  const bool installedHere = GetFontManager() == nullptr;
+  if (installedHere) InstallFontManager(std::make_unique<TFontManager>());
   TFontManager& fonts = *GetFontManager();
   const int32_t serif = fonts.FindFont(u"Liberation Serif");
   ASSERT_NE(serif, kNoFont);
@@ -480,7 +482,7 @@ TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
       });
   const TRegFont* fallback = faces.size() >= 3 ? fonts.Font(faces[1]) : nullptr;
   const String fallbackName = fallback ? fallback->Name : String();
-  InstallFontManager(nullptr);
+  if (installedHere) InstallFontManager(nullptr);
   ASSERT_GE(faces.size(), 3u);
   EXPECT_EQ(faces[0], serif);
   EXPECT_EQ(fallbackName, u"DejaVu Sans");
