@@ -115,16 +115,12 @@ TFormAdvComboBox::TFormAdvComboBox(platform::TForm& form, std::string name, bool
     if (FPreview) FPreview->HidePreview();
   };
   // Several boxes of one form share its handlers: each takes its own name and passes on.
-  auto previousDrop = form.OnDropDown;
-  form.OnDropDown = [this, previousDrop](const std::string& n) {
+  ChainHandler(form.OnDropDown, Guard, [this](const std::string& n) {
     if (n == Name) DroppingDown();
-    if (previousDrop) previousDrop(n);
-  };
-  auto previousClose = form.OnCloseUp;
-  form.OnCloseUp = [this, previousClose](const std::string& n) {
+  });
+  ChainHandler(form.OnCloseUp, Guard, [this](const std::string& n) {
     if (n == Name) ClosedUp();
-    if (previousClose) previousClose(n);
-  };
+  });
 }
 
 TFormAdvComboBox::~TFormAdvComboBox() = default;
@@ -143,8 +139,7 @@ void TFormAdvComboBox::DroppingDown() {
     Form.SetDroppedWidth(Name, width);
   }
   if (!FPreview) return;
-  const TPoint origin = Form.ScreenPosition();
-  const TRect onScreen{origin.X + box.Left, origin.Y + box.Top, origin.X + box.Right, origin.Y + box.Bottom};
+  const TRect onScreen = Form.ControlScreenBounds(Name);
   TRect monitor{0, 0, 1024, 768};
   const std::vector<platform::TMonitor> monitors = platform::Monitors();
   if (!monitors.empty()) monitor = monitors[size_t(std::max(0, MonitorIndexFromRect(monitors, onScreen)))].Bounds;

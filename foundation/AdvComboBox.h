@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/ControlTheme.h"
+#include "foundation/HandlerChain.h"
 #include "platform/Forms.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
@@ -112,6 +113,7 @@ class TFormAdvComboBox {
   std::string Name;
   TAdvComboBox FRules;
   std::unique_ptr<TComboBoxHint> FPreview;
+  THandlerGuard Guard;  // the form's handlers outlive this box
 };
 
 }  // namespace qlx

@@ -314,7 +314,9 @@ void TBrowseStrList::Paint(platform::TCanvas& canvas) {
 TBrowseStrListForm::TBrowseStrListForm(std::vector<String> strings, TPoint at, const TRect& monitor,
                                        const TRect& mainWindow, std::function<void(int32_t index)> onPick)
     : TWindow(nullptr, platform::TWindowKind::FocusPopup), FBrowser(std::move(strings), at, monitor, mainWindow) {
-  FBrowser.OnPick = std::move(onPick);
+  // The pick is only noted here: the caller hears of it once the pop-up has closed.
+  FOnPick = std::move(onPick);
+  FBrowser.OnPick = [this](int32_t index) { FPicked = index; };
   FBrowser.OnInvalidate = [this] { Invalidate(); };
   FBrowser.OnCapture = [this](bool capture) {
     if (capture) {
@@ -340,6 +342,14 @@ void TBrowseStrListForm::Release() {
   KillTimer(kRepeatTimer);
   ReleaseCapture();
   Hide();
+}
+
+void TBrowseStrListForm::ReleaseAndReportPick() {
+  // The caller's handler may free this pop-up, so it runs last and nothing here follows it.
+  const int32_t picked = FPicked;
+  const std::function<void(int32_t)> onPick = FOnPick;
+  Release();
+  if (picked >= 0 && onPick) onPick(picked);
 }
 
 void TBrowseStrListForm::RepeatTick() { FBrowser.RepeatTick(FPointer); }
@@ -368,7 +378,7 @@ void TBrowseStrListForm::OnMouseMove(platform::TShiftState, TPoint point) {
 
 void TBrowseStrListForm::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button != platform::TMouseButton::Left || FDone) return;
-  if (FBrowser.MouseUp(point)) Release();
+  if (FBrowser.MouseUp(point)) ReleaseAndReportPick();
 }
 
 void TBrowseStrListForm::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint) {
@@ -378,8 +388,9 @@ void TBrowseStrListForm::OnMouseWheel(int32_t delta, int32_t linesPerNotch, plat
 
 bool TBrowseStrListForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState, bool) {
   if (FDone) return true;
-  if (FBrowser.KeyDown(key.Key)) Release();
-  return key.Key != 0 && (key.Key < Vk::Space || (key.Key >= Vk::Prior && key.Key <= Vk::Down));
+  const bool handled = key.Key != 0 && (key.Key < Vk::Space || (key.Key >= Vk::Prior && key.Key <= Vk::Down));
+  if (FBrowser.KeyDown(key.Key)) ReleaseAndReportPick();
+  return handled;
 }
 
 void TBrowseStrListForm::OnChar(char16_t unit) {

@@ -126,7 +126,10 @@ class TBrowseStrListForm : public platform::TWindow {
 
  private:
   void Release();
+  void ReleaseAndReportPick();
   TBrowseStrList FBrowser;
+  std::function<void(int32_t index)> FOnPick;
+  int32_t FPicked = -1;
   TPoint FPointer;
   bool FDone = false;
 };

@@ -43,9 +43,19 @@ void THotKeyControl::Changed() {
   if (Form) Form->NotifyChange(Name);
 }
 
+void THotKeyControl::TakeWaitingKeyUntyped() {
+  // The character of a key press arrives with the press itself: a key still waiting at the
+  // next key event typed nothing (a dead key, or none in this layout), so it is a hot key.
+  if (FWaitingKey == 0) return;
+  const platform::TVirtualKey key = FWaitingKey;
+  FWaitingKey = 0;
+  FHotKey.KeyDown(key, FWaitingShift, {});
+  Changed();
+}
+
 bool THotKeyControl::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool) {
   const platform::TShiftState mods = shift & (ShiftState::Shift | ShiftState::Alt | ShiftState::Ctrl);
-  FWaitingKey = 0;
+  TakeWaitingKeyUntyped();
   // Without Ctrl or Alt a character key may only type text: its character decides.
   if (!key.Keypad && MayTypeCharacter(key.Key) && !(mods & (ShiftState::Ctrl | ShiftState::Alt))) {
     FWaitingKey = key.Key;
@@ -66,6 +76,7 @@ void THotKeyControl::OnChar(char16_t unit) {
 }
 
 bool THotKeyControl::OnKeyUp(const platform::TMappedKey& key, platform::TShiftState shift) {
+  TakeWaitingKeyUntyped();
   FHotKey.KeyUp(key.Key, shift & (ShiftState::Shift | ShiftState::Alt | ShiftState::Ctrl));
   Changed();
   return true;

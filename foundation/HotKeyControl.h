@@ -40,6 +40,8 @@ class THotKeyControl : public platform::TWindow, public platform::ICustomControl
   platform::TForm* Form = nullptr;
   std::string Name;
   // A key that may type a character waits here for OnChar.
+  void TakeWaitingKeyUntyped();
+
   platform::TVirtualKey FWaitingKey = 0;
   platform::TShiftState FWaitingShift = 0;
   uint32_t FShownValue = 0;

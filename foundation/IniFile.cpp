@@ -29,12 +29,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 // The last line of write-mode text that ends in CR LF.
-std::string_view LastLine(std::string_view text) {
-  if (text.ends_with("\r\n")) text.remove_suffix(2);
-  const size_t from = text.rfind('\n');
-  return from == std::string_view::npos ? text : text.substr(from + 1);
-}
-
 }  // namespace
 
 bool ParseIniInteger(std::string_view text, int32_t* value) {
@@ -130,15 +124,17 @@ void TIniFile::OpenKey(const std::string& path) {
     return;
   }
   // A section that got no value is dropped rather than left as an empty header.
-  const std::string_view last = LastLine(Text_);
-  if (last.starts_with('[') && last.ends_with(']')) {
-    Text_.resize(Text_.size() - last.size() - 2);
+  // The header written last is known by its length: a value line may look like a header.
+  if (EmptySectionHeader_ > 0) {
+    Text_.resize(Text_.size() - EmptySectionHeader_);
   } else if (!Text_.empty()) {
     Text_ += "\r\n";
   }
+  const size_t before = Text_.size();
   Text_ += '[';
   Text_ += OneLine(KeyPath() + path);
   Text_ += "]\r\n";
+  EmptySectionHeader_ = Text_.size() - before;
 }
 
 std::string TIniFile::ReadString(const std::string& name, const std::string& defaultValue) {
@@ -179,6 +175,7 @@ std::string TIniFile::OneLine(std::string_view text) {
 
 void TIniFile::WriteString(const std::string& name, const std::string& value) {
   if (Mode_ != Mode::Write) return;
+  EmptySectionHeader_ = 0;
   Text_ += OneLine(name);
   Text_ += '=';
   Text_ += OneLine(value);

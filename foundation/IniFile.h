@@ -67,6 +67,8 @@ class TIniFile : public TSettingsStorage {
   // Write mode.
   std::string Text_;
   bool ReplacedLineBreaks_ = false;
+  // The length of the section header written last while no value follows it; 0 otherwise.
+  size_t EmptySectionHeader_ = 0;
 };
 
 // Parses the decimal text of ReadInteger: an optional sign and digits, nothing else, within

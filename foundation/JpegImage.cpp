@@ -63,12 +63,10 @@ TDecodeResult DecodeJpeg(std::string_view data, TBitmap& bitmap, int64_t maxPixe
   errors.Public.emit_message = EmitMessage;
   progress.progress_monitor = CheckScans;
   // volatile: these change after setjmp and are read after a jump back.
-  JSAMPLE* volatile row = nullptr;
   volatile bool started = false;
   volatile bool refusedSize = false;
   volatile int rowsRead = 0;
   if (setjmp(errors.Jump)) {
-    std::free(row);
     jpeg_destroy_decompress(&info);
     if (refusedSize) return TDecodeResult::Refused("picture size refused");
     if (!started || rowsRead == 0) {
@@ -95,7 +93,10 @@ TDecodeResult DecodeJpeg(std::string_view data, TBitmap& bitmap, int64_t maxPixe
   }
   started = true;
   const int components = info.output_components;
-  row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(info.output_width) * static_cast<size_t>(components)));
+  // From the decoder's own pool: a failed allocation ends in the error exit above, and the
+  // row goes with the decoder.
+  JSAMPLE* const row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                 info.output_width * static_cast<JDIMENSION>(components), 1)[0];
   while (info.output_scanline < info.output_height) {
     const int32_t y = static_cast<int32_t>(info.output_scanline);
     JSAMPROW rows[1] = {row};
@@ -120,7 +121,6 @@ TDecodeResult DecodeJpeg(std::string_view data, TBitmap& bitmap, int64_t maxPixe
   const bool warned = errors.Warned;
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  std::free(row);
   return warned ? TDecodeResult::Truncated("JPEG data is damaged or ends early") : TDecodeResult::Fine();
 }
 
@@ -135,11 +135,9 @@ Bytes EncodeJpeg(const TBitmap& bitmap, int quality) {
   errors.Public.emit_message = EmitMessage;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  JSAMPLE* row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(bitmap.Width()) * 3));
   if (setjmp(errors.Jump)) {
     jpeg_destroy_compress(&info);
     std::free(buffer);
-    std::free(row);
     return {};
   }
   jpeg_create_compress(&info);
@@ -151,6 +149,9 @@ Bytes EncodeJpeg(const TBitmap& bitmap, int quality) {
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
   jpeg_start_compress(&info, TRUE);
+  // From the encoder's pool: a failed allocation ends in the error exit above.
+  JSAMPLE* const row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                 static_cast<JDIMENSION>(bitmap.Width()) * 3, 1)[0];
   while (info.next_scanline < info.image_height) {
     const int32_t y = static_cast<int32_t>(info.next_scanline);
     for (int32_t x = 0; x < bitmap.Width(); ++x) {
@@ -166,7 +167,6 @@ Bytes EncodeJpeg(const TBitmap& bitmap, int quality) {
   jpeg_destroy_compress(&info);
   Bytes out(reinterpret_cast<const char*>(buffer), size);
   std::free(buffer);
-  std::free(row);
   return out;
 }
 

@@ -143,11 +143,9 @@ void TCheckListBoxControl::AttachSelectAllBox(const std::string& checkBoxName) {
   form->SetControlBounds(checkBoxName, {at.X, at.Y, at.X + box.Width(), at.Y + box.Height()});
   FChecks.OnSelectAllBoxChange = [form, checkBoxName](bool ticked) { form->SetValue(checkBoxName, ticked ? 1 : 0); };
   // The companion's clicks reach the list first, then whatever the dialog handles.
-  auto previous = form->OnClick;
-  form->OnClick = [this, previous](const std::string& name) {
+  ChainHandler(form->OnClick, Guard, [this](const std::string& name) {
     if (name == FSelectAllName) SelectAllBoxClicked();
-    if (previous) previous(name);
-  };
+  });
   FChecks.SetItemCount(List().Count());
   FChecks.AddSelectAllBox();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/CheckListBox.h"
+#include "foundation/HandlerChain.h"
 #include "foundation/ListBoxEx.h"
 #include "platform/Forms.h"
 #include "platform/Window.h"
@@ -77,6 +78,7 @@ class TCheckListBoxControl : public TListBoxControl {
 
   TCheckListBox FChecks;
   std::string FSelectAllName;
+  THandlerGuard Guard;  // the form's click handler outlives this list
 };
 
 // The desktop's menu check-mark size, the check column's measure.

@@ -17,8 +17,10 @@ bool ListBoxItemsOverflow(int32_t height, int32_t itemHeight, int32_t count) {
 TListBoxEx::TListBoxEx(int32_t itemHeight, int32_t scrollBarWidth)
     : FItemHeight(std::max(itemHeight, 1)), FBar(true, scrollBarWidth) {
   FBar.OnScroll = [this] {
-    // The bar moves the list: its position is the top row.
-    FTopIndex = FBar.Position();
+    // The bar moves the list: its position is the top row. Its range ends one position past
+    // the last full page (the thumb measures the items), so the top row is clamped here.
+    FTopIndex = std::clamp(FBar.Position(), 0, std::max(0, Count() - VisibleRows()));
+    if (FTopIndex != FBar.Position()) UpdateScrollBar();
     Invalidate();
   };
   FBar.OnInvalidate = [this] { Invalidate(); };

@@ -44,15 +44,26 @@ std::unique_ptr<IMessageBoxBackend>& Backend() {
 
 bool QueuedBoxShowing = false;
 
-// Formats with one "%s" or "%d"; results are cut at 4095 bytes as the boxes' buffer is.
+// The length of an indexed placeholder's "N:" part ("0:" in "%0:s") at i, else 0.
+size_t IndexPartAt(const std::string& format, size_t i) {
+  size_t j = i;
+  while (j < format.size() && format[j] >= '0' && format[j] <= '9') ++j;
+  return j > i && j < format.size() && format[j] == ':' ? j + 1 - i : 0;
+}
+
+// Formats with the one argument in every "%s" or "%d", indexed ones ("%0:s", "%1:s") too,
+// since messages name their argument again that way; results are cut at 4095 bytes as the
+// boxes' buffer is.
 std::string FormatOne(const std::string& format, const std::string& argument) {
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size()) {
-      const char next = format[i + 1];
+      const size_t index = IndexPartAt(format, i + 1);
+      const size_t conversion = i + 1 + index;
+      const char next = conversion < format.size() ? format[conversion] : '\0';
       if (next == 's' || next == 'd') {
         out += argument;
-        ++i;
+        i = conversion;
         continue;
       }
       if (next == '%') {

@@ -304,6 +304,24 @@ TDecodeResult TPNGImage::LoadFromStream(std::string_view data, int64_t maxPixels
   return result;
 }
 
+namespace {
+
+bool CompressWithZlib(std::string_view raw, Bytes& packed) {
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  packed.assign(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                static_cast<uLong>(raw.size()), 9) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+  return true;
+}
+
+TPngCompressor gCompressor = &CompressWithZlib;
+
+}  // namespace
+
+void SetPngCompressor(TPngCompressor compressor) { gCompressor = compressor ? compressor : &CompressWithZlib; }
+
 Bytes EncodePng(const TBitmap& source) {
   TBitmap converted;
   const TBitmap* bitmap = &source;
@@ -365,11 +383,8 @@ Bytes EncodePng(const TBitmap& source) {
     filtered.append(reinterpret_cast<const char*>(candidates[best].data()), length);
     std::swap(raw, previous);
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
-  Bytes packed(packedSize, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(filtered.data()),
-            static_cast<uLong>(filtered.size()), 9);
-  packed.resize(packedSize);
+  Bytes packed;
+  if (!gCompressor(filtered, packed)) return {};
   WriteChunk(out, "IDAT", packed);
   WriteChunk(out, "IEND", "");
   return out;

@@ -18,13 +18,19 @@ class TPNGImage : public platform::TBitmap {
   // cut short keeps the rows that were read (the rest stay zero).
   TDecodeResult LoadFromStream(std::string_view data, int64_t maxPixels = platform::kMaxBitmapPixels);
   // Writes the image as PNG. A bitmap that is not 1, 4 or 8 bits per pixel is first
-  // converted to 24 bits in place.
+  // converted to 24 bits in place. Empty when the image data cannot be compressed.
   Bytes SaveToStream();
 };
 
 std::unique_ptr<TPNGImage> CreatePNGImage();
 
-// Encodes without changing the bitmap (a copy is converted when needed).
+// Encodes without changing the bitmap (a copy is converted when needed). Empty when the
+// image data cannot be compressed (out of memory): callers take that as a failed save.
 Bytes EncodePng(const platform::TBitmap& bitmap);
+
+// The compressor of the image data: zlib's unless replaced (tests give one that fails).
+// False when it cannot compress.
+using TPngCompressor = bool (*)(std::string_view raw, Bytes& packed);
+void SetPngCompressor(TPngCompressor compressor);  // nullptr restores zlib's
 
 }  // namespace qlx

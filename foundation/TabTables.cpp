@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace qlx {
 
@@ -18,11 +19,12 @@ constexpr TTabStop kAllAfterPosition = 0xFFFFFF;
 bool IsBarTab(TTabStop value) { return TabStopKind(value) == static_cast<uint8_t>(TTabKind::Bar); }
 
 // Appends without the table-size limit: the effective stops of a wide page with a narrow
-// default width may number far more than a paragraph's own stops may.
-void AddTabStopUnlimited(TTabTable& table, TTabStop value) {
+// default width may number far more than a paragraph's own stops may. `held` holds the
+// table's values, so a long table is not searched for each stop.
+void AddTabStopUnlimited(TTabTable& table, std::unordered_set<TTabStop>& held, TTabStop value) {
   if (TabStopPosition(value) < kMinTabPosition)
     value = EncodeTabStop(kMinTabPosition, TabStopKind(value), TabStopLeader(value));
-  if (std::find(table.begin(), table.end(), value) == table.end()) table.push_back(value);
+  if (held.insert(value).second) table.push_back(value);
 }
 
 }  // namespace
@@ -47,7 +49,9 @@ bool HasTabStop(const TTabTable& table, int32_t position) { return IndexOfTabSto
 
 void AddTabStop(TTabTable& table, TTabStop value) {
   if (table.size() >= kMaxTabStops) return;
-  AddTabStopUnlimited(table, value);
+  if (TabStopPosition(value) < kMinTabPosition)
+    value = EncodeTabStop(kMinTabPosition, TabStopKind(value), TabStopLeader(value));
+  if (std::find(table.begin(), table.end(), value) == table.end()) table.push_back(value);
 }
 
 void AddTabStopParts(TTabTable& table, int32_t position, int32_t kind, int32_t leader) {
@@ -105,26 +109,29 @@ void TTabManager::PrepareTabStops(const TTabContext& context) {
   CachedDefaultWidth_ = context.DefaultTabWidth;
 
   const int64_t limit = 31680 - static_cast<int64_t>(context.RightIndent);
+  std::unordered_set<TTabStop> held;
   int64_t last = 0;
   if (const TTabTable* own = TableAt(context.TabIndex)) {
     for (TTabStop stop : *own) {
       if (IsBarTab(stop)) continue;
       last = TabStopPosition(stop);
       if (last >= limit && !work.empty()) break;
-      AddTabStopUnlimited(work, stop);
+      AddTabStopUnlimited(work, held, stop);
     }
   }
 
-  // The document keeps its default width positive; a zero width would never advance.
-  const int64_t width = context.DefaultTabWidth;
-  if (width <= 0) return;
+  // The document keeps its default width positive; a zero width would never advance. A
+  // width of a twip or two (a file may say so) would give thousands of stops a paragraph,
+  // closer than any stop may lie to the margin: default stops keep at least that distance.
+  if (context.DefaultTabWidth <= 0) return;
+  const int64_t width = std::max(context.DefaultTabWidth, kMinTabPosition);
   for (;;) {
     const int64_t next = width * ((last + width) / width);
     if (!work.empty() && next > limit) break;
     // A stop can sit no further out than its 24-bit position field reaches.
     if (next > static_cast<int64_t>(kAllAfterPosition)) break;
     last = next;
-    AddTabStopUnlimited(work, EncodeTabStop(static_cast<int32_t>(next), 0, 0));
+    AddTabStopUnlimited(work, held, EncodeTabStop(static_cast<int32_t>(next), 0, 0));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/RichViewer.h"
 #include "foundation/Scaling.h"
+#include "foundation/ScreenUtilities.h"
 #include "platform/Unicode.h"
 
 namespace qlx {
@@ -87,6 +88,13 @@ platform::TMessageBoxLayout WindowLayoutFrom(const TMessageBoxRequest& request, 
   return window;
 }
 
+// The main window's monitor as the desktop has it now.
+TRect CurrentMessageBoxMonitor() {
+  const platform::TWindow* main = MainWindow();
+  const std::optional<TRect> bounds = main ? std::optional<TRect>(platform::WindowScreenBounds(*main)) : std::nullopt;
+  return MessageBoxMonitorArea(platform::Monitors(), bounds, platform::MessageBoxMonitor());
+}
+
 TMessageBoxAnswer AnswerFrom(const TMessageBoxLayout& rules, const platform::TMessageBoxFormAnswer& shown) {
   TMessageBoxAnswer answer;
   answer.Result = shown.Result;
@@ -99,13 +107,22 @@ TMessageBoxAnswer AnswerFrom(const TMessageBoxLayout& rules, const platform::TMe
 
 }  // namespace
 
-platform::TMessageBoxLayout MessageBoxLayoutFor(const TMessageBoxRequest& request) {
-  const TRect monitor = platform::MessageBoxMonitor();
+TRect MessageBoxMonitorArea(const std::vector<platform::TMonitor>& monitors, std::optional<TRect> mainWindow,
+                            const TRect& fallback) {
+  const TRect area = MainWindowWorkArea(monitors, mainWindow);
+  return area.IsEmpty() ? fallback : area;
+}
+
+platform::TMessageBoxLayout MessageBoxLayoutOn(const TMessageBoxRequest& request, const TRect& monitor) {
   return WindowLayoutFrom(request, RulesLayoutFor(request, monitor), monitor);
 }
 
+platform::TMessageBoxLayout MessageBoxLayoutFor(const TMessageBoxRequest& request) {
+  return MessageBoxLayoutOn(request, CurrentMessageBoxMonitor());
+}
+
 TMessageBoxAnswer TWindowMessageBoxes::Answer(const TMessageBoxRequest& request) {
-  const TRect monitor = platform::MessageBoxMonitor();
+  const TRect monitor = CurrentMessageBoxMonitor();
   const TMessageBoxLayout rules = RulesLayoutFor(request, monitor);
   return AnswerFrom(rules, platform::ShowMessageBoxForm(WindowLayoutFrom(request, rules, monitor)));
 }

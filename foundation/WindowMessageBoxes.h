@@ -7,6 +7,10 @@
 
 #include "foundation/MessageDialogs.h"
 #include "platform/MessageBoxForm.h"
+#include "platform/Screens.h"
+
+#include <optional>
+#include <vector>
 
 namespace qlx {
 
@@ -20,6 +24,13 @@ class TWindowMessageBoxes : public IMessageBoxBackend {
 // explanation is plain text broken into the lines the rich viewer lays out: the form layer
 // has no control to paint the viewer on, so its colours and bold runs are not shown.
 platform::TMessageBoxLayout MessageBoxLayoutFor(const TMessageBoxRequest& request);
+// The same, centred on the given monitor area.
+platform::TMessageBoxLayout MessageBoxLayoutOn(const TMessageBoxRequest& request, const TRect& monitor);
+
+// Where boxes are centred: the work area of the monitor that holds the main window (of the
+// primary monitor while there is none); `fallback` when no monitor is known (headless).
+TRect MessageBoxMonitorArea(const std::vector<platform::TMonitor>& monitors, std::optional<TRect> mainWindow,
+                            const TRect& fallback);
 
 // Connects the form layer to the interface font's scaling; the start-up calls it once the
 // application exists and the font height is known.

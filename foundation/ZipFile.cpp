@@ -256,10 +256,12 @@ bool TZipFile::AddFile(const String& sourcePath, const String& entryName) {
     return AddData(memory, entryName);
   }
   const std::filesystem::path path = ToPath(sourcePath);
-  std::ifstream in(path, std::ios::binary);
   std::error_code failure;
+  // Checked before opening: opening a pipe or a device waits for a writer or reads forever.
   const bool regular = std::filesystem::is_regular_file(path, failure);
-  if (!in || !regular) {
+  std::ifstream in;
+  if (regular) in.open(path, std::ios::binary);
+  if (!regular || !in) {
     ShowErrorFmtW("Cannot open file \"%s\".", sourcePath);
     Failed_ = true;
     return false;

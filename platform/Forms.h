@@ -151,6 +151,9 @@ class TForm {
   // The form's top-left corner on the desktop, and moving it there.
   TPoint ScreenPosition() const;
   void MoveTo(TPoint screenPosition);
+  // Where a control lies on the desktop: below the title bar and inside the frame, which
+  // the form's own position does not include.
+  TRect ControlScreenBounds(const std::string& name) const;
   // The title bar's help button, where the desktop draws one.
   void SetHelpButton(bool shown);
   bool HasHelpButton() const;

@@ -152,7 +152,7 @@ void TBox::AddLine(TLine& line) {
     if (line.BoxIndex < slots.size() && slots[line.BoxIndex] == &line) slots[line.BoxIndex] = nullptr;
   }
   line.Box = this;
-  line.BoxIndex = static_cast<uint16_t>(Lines.size());
+  line.BoxIndex = static_cast<uint32_t>(Lines.size());
   Lines.push_back(&line);
 }
 

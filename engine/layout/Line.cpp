@@ -255,7 +255,7 @@ void RestoreLinePlacement(const TPaginatedLineInfo& info, TLine& line) {
   line.Flags |= info.Flags & LineFlag::RestoredBandMarks;
 }
 
-TLine* NewLine(TPar& par, uint16_t formatIndex) {
+TLine* NewLine(TPar& par, int32_t formatIndex) {
   InitLineRecords();
   TLinePool& pool = Pool();
   TLine* line = nullptr;

@@ -49,7 +49,7 @@ class TLine {
   int32_t UnzoomedX = 0;      // screen pixels at 100%, set with the zoom widths
   TPar* Par = nullptr;
   int32_t MaxWidth = 0;       // twips from the flow box's left edge
-  uint16_t FormatIndex = 0;   // display-format index of the format at the line start
+  int32_t FormatIndex = 0;    // display-format index of the format at the line start
   int16_t Ascent = 0;         // layout units
   int16_t TextAscent = 0;
   int16_t Descent = 0;
@@ -61,7 +61,9 @@ class TLine {
   int32_t Count = 0;          // characters; an object tag counts as one
   TBox* Box = nullptr;
   int32_t Index = 0;
-  uint16_t BoxIndex = 0;
+  // The line's slot in its box: a box of exact tiny line heights may hold far more lines
+  // than 16 bits count.
+  uint32_t BoxIndex = 0;
   uint32_t Flags = 0;
   int32_t Row = 0;
   int32_t LineNumber = 0;
@@ -113,7 +115,7 @@ class TLine {
 struct TPaginatedLineInfo {
   TBox* Box = nullptr;
   int32_t Top = 0;
-  uint16_t BoxIndex = 0;
+  uint32_t BoxIndex = 0;
   uint16_t Flags = 0;  // the low 16 bits of the line's flags
   int32_t Height = 0;  // recorded for comparison only; never written back
   int32_t LineNumber = 0;
@@ -134,7 +136,7 @@ void SetParSpaceBefore(TParSpaceBefore source);
 // A line for the paragraph: the last released one, or a new one. It starts where the
 // paragraph's last line ends (0 for the first), carries formatIndex and only MayHaveFields.
 // The caller appends it to the paragraph's list.
-TLine* NewLine(TPar& par, uint16_t formatIndex);
+TLine* NewLine(TPar& par, int32_t formatIndex);
 // Takes the line out of its box, frees its positions and keeps it for reuse, or frees it
 // when the process heap is large (EnginePools.h). nullptr is ignored.
 void ReleaseLine(TLine* line);

@@ -41,9 +41,9 @@ TCharFormat FormatAtTagOffset(const TPar& par, std::size_t offset) {
   return format;
 }
 
-uint16_t FormatIndexOf(TPar& par, const TCharFormat& format) {
+int32_t FormatIndexOf(TPar& par, const TCharFormat& format) {
   TDoc* doc = par.Doc();
-  return doc ? static_cast<uint16_t>(doc->InternCharFormat(format)) : 0;
+  return doc ? doc->InternCharFormat(format) : 0;
 }
 
 // The drop-cap range object the paragraph starts with, and the byte offset after its end tag.

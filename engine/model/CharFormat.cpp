@@ -13,6 +13,12 @@ bool CharFormatsEqual(const TCharFormat& a, const TCharFormat& b) {
   return std::memcmp(a.Props.data(), b.Props.data(), sizeof a.Props) == 0;
 }
 
+std::size_t TCharFormatHash::operator()(const TCharFormat& f) const {
+  std::size_t hash = 1469598103934665603u;
+  for (const int32_t value : f.Props) hash = (hash ^ static_cast<uint32_t>(value)) * 1099511628211u;
+  return hash;
+}
+
 void FillUndefinedCharProps(TCharFormat& dst, const TCharFormat& src) {
   for (int i = 0; i < kCharPropCount; ++i)
     if (dst[i] == kUndefined32) dst[i] = src[i];

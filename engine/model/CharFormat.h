@@ -57,6 +57,13 @@ inline constexpr std::array<int32_t, 18> UnderlineKinds = {0,  1,  2,  3,  4,  6
                                                            11, 20, 23, 25, 26, 27, 39, 43, 55};
 
 bool CharFormatsEqual(const TCharFormat& a, const TCharFormat& b);
+// Hashing and equality by the raw properties, for tables that intern formats.
+struct TCharFormatHash {
+  std::size_t operator()(const TCharFormat& f) const;
+};
+struct TCharFormatEqual {
+  bool operator()(const TCharFormat& a, const TCharFormat& b) const { return CharFormatsEqual(a, b); }
+};
 void FillUndefinedCharProps(TCharFormat& dst, const TCharFormat& src);
 void ApplyDefinedCharProps(TCharFormat& dst, const TCharFormat& src);
 void UndefineDifferingCharProps(TCharFormat& dst, const TCharFormat& other);

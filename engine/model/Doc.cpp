@@ -86,6 +86,7 @@ std::unique_ptr<TDoc> NewDoc() { return std::make_unique<TDoc>(); }
 
 TDoc::TDoc() : Serial(++gDocCounter), Selection_(AcquirePooledFragment()) {
   Mode[DocMode::Constructing] = 1;
+  MarkListNumberingStale();
   for (TPooledFragment& f : RelatedSelections) f = AcquirePooledFragment();
   Pars.push_back(CreatePar());
   Pars.back()->Format = DefaultParFormat();
@@ -145,6 +146,7 @@ TPar& TDoc::InsertParagraph(TStory story, int32_t index, std::unique_ptr<TPar> p
   Pars.insert(Pars.begin() + index, std::move(par));
   ++StorySizes[static_cast<std::size_t>(story)];
   if (story == TStory::Main) MarkSectionBoundsStale();
+  MarkListNumberingStale();
   return ref;
 }
 
@@ -159,6 +161,7 @@ std::unique_ptr<TPar> TDoc::RemoveParagraph(int32_t index) {
   Pars.erase(Pars.begin() + index);
   --StorySizes[static_cast<std::size_t>(story)];
   if (story == TStory::Main) MarkSectionBoundsStale();
+  MarkListNumberingStale();
   return par;
 }
 
@@ -190,10 +193,9 @@ bool TDoc::IsInNoteStory(int32_t index) const {
 // ---------------------------------------------------------------------------- formats
 
 int32_t TDoc::InternCharFormat(const TCharFormat& f) {
-  for (std::size_t i = 0; i < CharFormats.size(); ++i)
-    if (CharFormatsEqual(CharFormats[i], f)) return static_cast<int32_t>(i);
-  CharFormats.push_back(f);
-  return static_cast<int32_t>(CharFormats.size() - 1);
+  const auto [found, added] = CharFormatIndex.try_emplace(f, static_cast<int32_t>(CharFormats.size()));
+  if (added) CharFormats.push_back(f);
+  return found->second;
 }
 
 // ---------------------------------------------------------------------------- objects
@@ -221,9 +223,15 @@ void FreeObject(std::vector<std::unique_ptr<T>>& owned, THandleTable<T>& handles
 
 }  // namespace
 
-TObjHandle TDoc::AddList(std::unique_ptr<TAutoList> list) { return AdoptObject(Lists, ListHandles, std::move(list)); }
+TObjHandle TDoc::AddList(std::unique_ptr<TAutoList> list) {
+  MarkListNumberingStale();
+  return AdoptObject(Lists, ListHandles, std::move(list));
+}
 
-void TDoc::DeleteList(TObjHandle handle) { FreeObject(Lists, ListHandles, handle); }
+void TDoc::DeleteList(TObjHandle handle) {
+  MarkListNumberingStale();
+  FreeObject(Lists, ListHandles, handle);
+}
 
 TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
   TField* raw = field.get();
@@ -302,7 +310,7 @@ TListLevelInfo TDoc::ListLevel(TObjHandle handle, int32_t level) const {
 }
 
 void TDoc::RefreshListNumbering() {
-  if (gRenumberer) gRenumberer(*this);
+  if (Mode[DocMode::ListNumberingStale] && gRenumberer) gRenumberer(*this);
 }
 
 // ---------------------------------------------------------------------------- sections

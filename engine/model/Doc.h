@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   // Sections in document order (brings the bounds up to date first).
   const std::vector<TSection*>& SectionsInOrder();
   void MarkSectionBoundsStale() { Mode[DocMode::SectionBoundsStale] = 1; }
+  // Paragraphs and lists that come or go, and edits of list formats, change the numbers;
+  // label look-ups renumber only after such a change.
+  void MarkListNumberingStale() { Mode[DocMode::ListNumberingStale] = 1; }
   // When stale: each main-story paragraph that ends with a section break closes the
   // section its break names; the last section of the list runs to the end of the story.
   void UpdateSectionBounds();
@@ -331,6 +335,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::vector<std::unique_ptr<TPar>> Pars;
   std::array<int32_t, kStoryCount> StorySizes{1, 0, 0, 0};
   std::vector<TCharFormat> CharFormats;
+  // Index of every interned format: each laid-out line interns the format at its start, so
+  // a lookup must not walk the whole list.
+  std::unordered_map<TCharFormat, int32_t, TCharFormatHash, TCharFormatEqual> CharFormatIndex;
 
   std::vector<std::unique_ptr<TSection>> Sections;  // creation order; the last ends the document
   THandleTable<TSection> SectionHandles;

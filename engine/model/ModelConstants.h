@@ -141,6 +141,7 @@ inline constexpr uint8_t KeepZoom = 106;           // a load keeps the document'
 inline constexpr uint8_t QuietLoad = 107;          // a failed format check abandons without asking
 inline constexpr uint8_t HasCollapsedHeadings = 165;
 inline constexpr uint8_t LoadErrorReported = 172;  // the reader has told the user already
+inline constexpr uint8_t ListNumberingStale = 150;  // list labels must be renumbered before use
 inline constexpr uint8_t FloatingShapesCacheStale = 169;
 }  // namespace DocMode
 inline constexpr int kDocModeFlagCount = 256;

@@ -84,12 +84,14 @@ IDocObjects* TPar::Objects() const { return Owner_ ? &Owner_->Objects() : nullpt
 int32_t TPar::GetIndex() const {
   if (!Owner_) return -1;
   const int32_t count = Owner_->ParagraphCount();
-  if (CachedIndex >= 0 && CachedIndex < count && Owner_->ParagraphAt(CachedIndex) == this) return CachedIndex;
-  for (int32_t i = 0; i < count; ++i)
-    if (Owner_->ParagraphAt(i) == this) {
-      CachedIndex = i;
-      return i;
-    }
+  // Edits move a paragraph only by the paragraphs inserted or removed before it, so the
+  // search widens outward from the remembered index: a walk over the document after an
+  // edit near its start stays linear instead of searching from the start for each one.
+  const int32_t hint = std::clamp(CachedIndex, 0, std::max(count - 1, 0));
+  for (int32_t d = 0; hint - d >= 0 || hint + d < count; ++d) {
+    if (hint + d < count && Owner_->ParagraphAt(hint + d) == this) return CachedIndex = hint + d;
+    if (d > 0 && hint - d >= 0 && Owner_->ParagraphAt(hint - d) == this) return CachedIndex = hint - d;
+  }
   return -1;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/AutoList.h"
+#include "engine/model/ModelConstants.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class TPar;
 // Mode flags the pass reads and clears.
 namespace ListMode {
 inline constexpr uint8_t KeepSelectionAfterRenumbering = 112;
-inline constexpr uint8_t RenumberingNeeded = 150;
+inline constexpr uint8_t RenumberingNeeded = DocMode::ListNumberingStale;
 }  // namespace ListMode
 
 // A number in a list number style (NumberStyle): decimal keeps its sign; Roman numerals and

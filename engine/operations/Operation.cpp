@@ -174,6 +174,11 @@ void MarkRelayoutFrom(TDoc& doc, int32_t par) {
   NoteOtherRelayout(pa);
 }
 
+void RequestListRenumbering(TDoc& doc) {
+  History(doc).RenumberPending = true;
+  doc.MarkListNumberingStale();
+}
+
 void SetPostActionsHandler(IPostActionsHandler* handler) { gPostActionsHandler = handler; }
 
 void ApplyPostActions(TDoc& doc) {

@@ -115,6 +115,8 @@ TPostActions& CurrentPostActions(TDoc& doc);
 void KeepCaretAfterStep(TDoc& doc, bool keepSelection);
 // Asks for re-layout from a paragraph: the lowest paragraph asked for wins.
 void MarkRelayoutFrom(TDoc& doc, int32_t par);
+// The edit changes list numbers: the labels are stale until the post-actions renumber them.
+void RequestListRenumbering(TDoc& doc);
 
 // What the layout does once a step is over: re-layout from the first changed paragraph,
 // repaint, put the caret and selection back and scroll. Installed at start-up (not owned).

@@ -83,7 +83,6 @@ void TChangeHyphOptionsOperation::Undo() {
 }
 
 void TFormatParsOperation::Undo() {
-  TUndoHistory& h = History(Doc);
   for (TEntry& e : Entries) {
     if (!ValidPar(Doc, e.Par)) continue;
     TPar& par = Doc.Paragraph(e.Par);
@@ -100,7 +99,7 @@ void TFormatParsOperation::Undo() {
         case TParProp::TabTable:
         case TParProp::List:
         case TParProp::ListLevel:
-          h.RenumberPending = true;
+          RequestListRenumbering(Doc);
           break;
         default:
           break;
@@ -190,7 +189,7 @@ void TFormatFontOperation::Redo() {
     if (from < 0 || from >= par.Length || from >= to) continue;
     FormatPart(p, from, to);
   }
-  History(Doc).RenumberPending = true;
+  RequestListRenumbering(Doc);
 }
 
 void TFormatFontOperation::FormatPart(int32_t index, int32_t from, int32_t to) {
@@ -248,14 +247,14 @@ void TFormatFontOperation::Undo() {
     par.Shapes = saved.Shapes;
   }
   if (!Before.empty()) MarkRelayoutFrom(Doc, Before.front().Par);
-  History(Doc).RenumberPending = true;
+  RequestListRenumbering(Doc);
 }
 
 void TFormatListLevelOperation::Undo() {
   TAutoList* list = Doc.List(List);
   if (list == nullptr || Level < 0 || Level >= kListLevelCount) return;
   std::swap(list->Levels[static_cast<std::size_t>(Level)].NumberFormat, Format);
-  History(Doc).RenumberPending = true;
+  RequestListRenumbering(Doc);
 }
 
 void TFormatAutoListOperation::Undo() {
@@ -264,7 +263,7 @@ void TFormatAutoListOperation::Undo() {
   std::unique_ptr<TAutoList> current = CloneAutoList(*list);
   list->Assign(*Held);
   Held = std::move(current);
-  History(Doc).RenumberPending = true;
+  RequestListRenumbering(Doc);
   MarkRelayoutFrom(Doc, 0);
 }
 
@@ -362,7 +361,7 @@ void TFormatTabsOperation::Undo() {
   if (Doc.DefaultTabInterval != DefaultTab) {
     MarkRelayoutFrom(Doc, 0);
     std::swap(Doc.DefaultTabInterval, DefaultTab);
-    History(Doc).RenumberPending = true;
+    RequestListRenumbering(Doc);
   }
   if (FirstRunDone) {
     if (Nested) Nested->Redo();
@@ -418,7 +417,7 @@ void TFormatStyleListOperation::ExchangeLists() {
   Info->Styles.AssignStyles(current);
   // FIXME: the style-index cache and the style lists of the user interface are refreshed
   // here once they exist.
-  History(Doc).RenumberPending = true;
+  RequestListRenumbering(Doc);
   MarkRelayoutFrom(Doc, 0);
 }
 

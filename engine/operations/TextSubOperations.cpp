@@ -350,7 +350,7 @@ void TInsDelOperation::AfterChange(int32_t fromPar) {
       if (const TSection* section = Doc.GetSectionOfParagraph(fromPar))
         MarkRelayoutFrom(Doc, std::max(0, section->FirstPar));
     // Paragraphs that carry a list change the numbering of the ones after them.
-    if (Doc.ListCount() > 0) History(Doc).RenumberPending = true;
+    if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   }
   // Marks may have left or entered the text with it, which changes the list of objects.
   RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);

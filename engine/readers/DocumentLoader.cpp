@@ -365,6 +365,7 @@ void FinishForView(TLoadContext& c) {
   const bool hasWindow = DocumentHasWindow(doc);
   if (hasWindow) {
     doc.PushModeFlagsOn(DocMode::NoPostActions, 33);
+    doc.MarkListNumberingStale();  // a loaded document is numbered afresh
     doc.RefreshListNumbering();
     doc.PopModeFlags(2);
     for (TSection* s : doc.SectionsInOrder()) ClampPageFormat(s->PageFormat);

@@ -77,7 +77,7 @@ bool ParStartHasFieldBegin(const TPar& par, TObjHandle handle) {
 TObjHandle TRtfReader::AddRangeObject(std::unique_ptr<TField> field) { return Doc.AddRangeObject(std::move(field)); }
 
 bool TRtfReader::BookmarkExists(StringView name) const {
-  return std::find(BookmarkNames.begin(), BookmarkNames.end(), name) != BookmarkNames.end();
+  return BookmarkNames.contains(String(name));
 }
 
 void TRtfReader::CloseOpenFields() {
@@ -236,7 +236,7 @@ void TRtfReader::ReadBookmarkStart(int depth) {
   const TObjHandle handle = AddRangeObject(NewBookmark(name));
   OpenFields.push_back(handle);
   CurPar->AppendTag(TTagKind::RangeBegin, handle);
-  BookmarkNames.push_back(name);
+  BookmarkNames.insert(name);
 }
 
 void TRtfReader::ReadBookmarkEnd(int depth) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace qlx {
@@ -291,7 +292,8 @@ class TRtfReader {
   std::vector<TObjHandle> OpenFields;
   TField* StartedField = nullptr;
   TObjHandle StartedHandle = kNoObject;
-  std::vector<String> BookmarkNames;
+  // Names of the bookmarks read so far: a file may hold many thousands.
+  std::unordered_set<String> BookmarkNames;
 
   // Pictures and shapes: the shape a \shp group or a \pict is filling (owned by the reader
   // until the document takes it), the modes of the groups around it, the name of the last

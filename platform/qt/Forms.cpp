@@ -635,6 +635,13 @@ TRect TForm::ControlBounds(const std::string& name) const {
   return {topLeft.x(), topLeft.y(), topLeft.x() + c->Widget->width(), topLeft.y() + c->Widget->height()};
 }
 
+TRect TForm::ControlScreenBounds(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return {};
+  const QPoint topLeft = c->Widget->mapToGlobal(QPoint(0, 0));
+  return {topLeft.x(), topLeft.y(), topLeft.x() + c->Widget->width(), topLeft.y() + c->Widget->height()};
+}
+
 TSize TForm::ClientSize() const { return {Dialog->width(), Dialog->height()}; }
 
 void TForm::SetControlBounds(const std::string& name, const TRect& bounds) {
@@ -666,6 +673,7 @@ void TForm::AttachWindow(const std::string& name, TWindow& window, ICustomContro
   if (c->Attached && c->Attached != widget) c->Attached->setParent(nullptr);
   c->Attached = widget;
   c->Model = model;
+  window.Private().PassDialogKeys = true;
   widget->setParent(c->Widget);
   c->Widget->layout()->addWidget(widget);
   // Focus given to the control by name or by Tab lands in the program's window.

@@ -126,7 +126,12 @@ void TCanvas::DeleteObject(size_t index) {
 }
 
 void TCanvas::SaveDc() {
-  // Nesting is bounded by the records; a forged file cannot make more saves than records.
+  // A state holds a clip path and a font: a forged file of millions of saves must not keep
+  // them all. Saves past the cap are counted, so the restores that match them stay paired.
+  if (Saved_.size() >= kMaxSavedDcStates) {
+    ++UnkeptSaves_;
+    return;
+  }
   Saved_.push_back(State_);
 }
 
@@ -134,11 +139,18 @@ void TCanvas::RestoreDc(int relative) {
   // A negative number counts back from the newest saved state; a positive one is absolute.
   size_t keep;
   if (relative < 0) {
-    const size_t back = static_cast<size_t>(-static_cast<int64_t>(relative));
-    if (back > Saved_.size()) return;
+    size_t back = static_cast<size_t>(-static_cast<int64_t>(relative));
+    if (back > Saved_.size() + UnkeptSaves_) return;
+    // Restoring to a save that was not kept leaves the state as it is.
+    const size_t unkept = std::min(back, UnkeptSaves_);
+    UnkeptSaves_ -= unkept;
+    back -= unkept;
+    if (back == 0) return;
     keep = Saved_.size() - back;
   } else {
+    // An absolute number past the kept states names one that was not kept.
     if (relative == 0 || static_cast<size_t>(relative) > Saved_.size()) return;
+    UnkeptSaves_ = 0;
     keep = static_cast<size_t>(relative) - 1;
   }
   State_ = Saved_[keep];

@@ -80,8 +80,11 @@ class TCanvas {
   void SelectStockObject(uint32_t number);
   void DeleteObject(size_t index);
 
+  // Saved states are kept to a depth of kMaxSavedDcStates.
   void SaveDc();
   void RestoreDc(int relative);
+  size_t SavedStateCount() const { return Saved_.size(); }
+  static constexpr size_t kMaxSavedDcStates = 1024;
 
   // Drawing, in logical units. Inside a path bracket outlines go to the path instead.
   void MoveTo(QPointF p);
@@ -132,6 +135,7 @@ class TCanvas {
   QTransform DeviceTransform_;  // reference-device units to target pixels
   TDcState State_;
   std::vector<TDcState> Saved_;
+  size_t UnkeptSaves_ = 0;
   std::vector<std::optional<TObject>> Objects_;
   bool InPathBracket_ = false;
   QPainterPath Path_;

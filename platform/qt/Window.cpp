@@ -103,6 +103,15 @@ Qt::CursorShape ToolkitCursor(TCursorShape shape) {
 
 // ---- the widget ----
 
+namespace {
+
+// The keys a dialog itself answers when the focused control does not take them.
+bool IsDialogKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_F1;
+}
+
+}  // namespace
+
 TWindowWidget::TWindowWidget(TWindow& owner, QWidget* parent, TWindowKind kind)
     : QWidget(parent), Owner(owner) {
   if (kind == TWindowKind::Popup) {
@@ -244,6 +253,11 @@ void TWindowWidget::keyPressEvent(QKeyEvent* event) {
   const TMappedKey key = VirtualKeyFromToolkit(event->key(), event->modifiers(), event->nativeScanCode());
   const TShiftState state = ShiftStateFromToolkit(event->modifiers());
   if (key.Key != 0 && Owner.OnKeyDown(key, state, event->isAutoRepeat())) return;
+  if (Owner.Private().PassDialogKeys && IsDialogKey(event->key())) {
+    // Left for the form's default button, Cancel or help, as if the control were not there.
+    event->ignore();
+    return;
+  }
   const QString text = event->text();
   for (const QChar unit : text) {
     // Delete types no character, though the toolkit reports DEL for it.

@@ -59,6 +59,9 @@ struct TWindowPrivate {
   TPoint HoverPoint;
   TShiftState HoverShift = 0;
   bool WantTabs = true;
+  // Set for a window that fills a form's owner-drawn control: the keys its handlers leave
+  // alone that a dialog answers (Enter, Esc, F1) go on to the form.
+  bool PassDialogKeys = false;
 };
 
 // The hover time in milliseconds.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,8 +164,10 @@ TEST(AdvComboBoxTest, RulesOnAFormComboPlayTheSoundWidenTheListAndShowThePreview
   EXPECT_EQ(dropped, std::vector<std::string>{"FontCmb"});  // the form's own handler still runs
   ASSERT_NE(font.Preview(), nullptr);
   EXPECT_TRUE(font.Preview()->IsVisible());
-  const TRect box = form.ControlBounds("FontCmb");
-  EXPECT_EQ(font.Preview()->Bounds().Top, form.ScreenPosition().Y + box.Bottom);
+  // Below the box as it lies on the desktop (inside the frame, under the title bar).
+  const TRect box = form.ControlScreenBounds("FontCmb");
+  EXPECT_EQ(font.Preview()->Bounds().Top, box.Bottom);
+  EXPECT_EQ(font.Preview()->Bounds().Left, box.Left + 500);
   platform::IdleHook()();
   EXPECT_EQ(font.Preview()->HotIndex(), 2);  // the item highlighted in the open list
   form.ShowDropDown("FontCmb", false);
@@ -175,6 +178,22 @@ TEST(AdvComboBoxTest, RulesOnAFormComboPlayTheSoundWidenTheListAndShowThePreview
   form.ShowDropDown("StyleCmb", false);
   EXPECT_EQ(sounds.size(), 1u);
   ControlServices().PlaySoundEvent = nullptr;
+}
+
+TEST(AdvComboBoxTest, ABoxThatGoesBeforeItsFormLeavesItsHandlersWorking) {
+  platform::TFormSpec spec;
+  spec.Name = "FontFrm";
+  spec.Controls = {{.Name = "FontCmb", .Kind = platform::TControlKind::ComboBox, .Items = {"Arial", "Times"}}};
+  platform::TForm form(spec);
+  std::vector<std::string> dropped;
+  form.OnDropDown = [&](const std::string& name) { dropped.push_back(name); };
+  auto font = std::make_unique<TFormAdvComboBox>(form, "FontCmb", false);
+  font->SetPreview([](platform::TCanvas&, const TRect&, int32_t) {}, {100, 40});
+  form.Open();
+  font.reset();
+  form.ShowDropDown("FontCmb", true);  // reached freed memory while the box's part stayed chained
+  form.ShowDropDown("FontCmb", false);
+  EXPECT_EQ(dropped, std::vector<std::string>{"FontCmb"});
 }
 
 }  // namespace

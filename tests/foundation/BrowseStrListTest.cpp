@@ -245,5 +245,33 @@ TEST_F(BrowseFixture, EmptyListOpensNothingAndAPickReleasesThePopup) {
   EXPECT_EQ(LastStringListBrowse().CurrentIndex, 1);
 }
 
+TEST_F(BrowseFixture, APickHandlerMayFreeThePopup) {
+  const struct {
+    const char* Name;
+    bool ByKey;
+  } cases[] = {{"Enter", true}, {"a click", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TBrowseStrListForm> form;
+    int32_t picked = -1;
+    form = ShowStringListBrowser(Strings(3), {0, 0}, [&](int32_t index) {
+      picked = index;
+      form.reset();  // the owner closes it as soon as it has the answer
+    });
+    ASSERT_NE(form, nullptr);
+    if (c.ByKey) {
+      form->OnKeyDown({Vk::Return, Vk::Return, false}, 0, false);
+    } else {
+      const TRect text = form->Browser().TextArea();
+      const TPoint row{text.Left + 5, text.Top + 2};
+      form->OnMouseDown(platform::TMouseButton::Left, 0, row);
+      form->OnMouseUp(platform::TMouseButton::Left, 0, row);
+    }
+    EXPECT_EQ(picked, 0);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_FALSE(StringListBrowserOpen());
+  }
+}
+
 }  // namespace
 }  // namespace qlx

@@ -164,6 +164,16 @@ TEST(IniFile, WriteDropsEmptySectionsAndTrailingBreaks) {
   EXPECT_EQ(text, "[Full]\r\nN=-3\r\nB=1\r\n\r\n[Second]\r\nS=x\r\n\r\n[Trailing]");
 }
 
+TEST(IniFile, AValueThatLooksLikeAHeaderIsKept) {
+  const std::string text = WriteIni([](TIniFile& ini) {
+    ini.OpenKey("Recent");
+    ini.WriteString("[1]", "[a.rtf]");
+    ini.OpenKey("Next");
+    ini.WriteString("N", "1");
+  });
+  EXPECT_EQ(text, "[Recent]\r\n[1]=[a.rtf]\r\n\r\n[Next]\r\nN=1");
+}
+
 TEST(IniFile, ByteOrderMarkOnlyForNonAsciiText) {
   const std::string ascii = WriteIni([](TIniFile& ini) {
     ini.OpenKey("S");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,19 @@ TEST_F(ListFixture, ScrollBarShowsOnlyWhenItemsOverflowAndScrollsTheList) {
   EXPECT_EQ(List.TopIndex(), 0);
   List.Wheel(-240, 3);
   EXPECT_EQ(List.TopIndex(), 1);  // the last page
+}
+
+TEST_F(ListFixture, TheBarStopsAtTheLastFullPage) {
+  List.SetItems(Items(7));
+  const TRect bar = List.ScrollBarRect();
+  const TPoint downArrow{(bar.Left + bar.Right) / 2, bar.Bottom - 4};
+  for (int click = 0; click < 4; ++click) {
+    List.MouseDown(downArrow, 0);
+    List.MouseUp(downArrow);
+  }
+  EXPECT_EQ(List.TopIndex(), 2) << "items 2-6 fill the five rows";
+  EXPECT_EQ(List.ScrollBar().Position(), 2);
+  EXPECT_EQ(List.ItemAtPoint({10, 45}), 6);
 }
 
 TEST_F(ListFixture, PaintsTheSelectionAndLeavesTheItemsAloneWhenNotFlickering) {
@@ -227,6 +241,32 @@ TEST_F(FormControlsFixture, HotKeyBoxOnAFormTakesCombinationsAndRefusesTyping) {
   EXPECT_NE(Log.find("change:KeyBox"), std::string::npos);
   Form.SetValue("KeyBox", int32_t(MakeHotKeyValue(ShiftState::Alt, Vk::F1)));
   EXPECT_EQ(Form.Text("KeyBox"), "Alt+F1");
+}
+
+TEST(FormControls, ACheckListThatGoesBeforeItsFormLeavesTheClicksWorking) {
+  platform::TForm form(ControlsForm());
+  std::vector<std::string> clicks;
+  form.OnClick = [&](const std::string& name) { clicks.push_back(name); };
+  auto checks = std::make_unique<TCheckListBoxControl>(18);
+  checks->Attach(form, "Checks");
+  form.Open();
+  form.SetItems("Checks", {"One", "Two"});
+  checks->AttachSelectAllBox("AllChk");
+  checks.reset();
+  EXPECT_TRUE(form.Click("AllChk"));  // reached freed memory while the list's part stayed chained
+  EXPECT_EQ(clicks, std::vector<std::string>{"AllChk"});
+}
+
+TEST_F(FormControlsFixture, HotKeyBoxTakesACharacterKeyThatTypesNothing) {
+  // Shift with a key that this layout gives no character: the press brings no character.
+  EXPECT_FALSE(Keys.OnKeyDown(TMappedKey{Vk::Oem102, Vk::Oem102, false}, ShiftState::Shift, false));
+  Keys.OnKeyUp(TMappedKey{Vk::Oem102, Vk::Oem102, false}, ShiftState::Shift);
+  EXPECT_EQ(Form.Value("KeyBox"), int32_t(MakeHotKeyValue(ShiftState::Shift, Vk::Oem102)));
+  // One that types is still refused.
+  Form.SetValue("KeyBox", 0);
+  if (!Keys.OnKeyDown(TMappedKey{Vk::Oem102, Vk::Oem102, false}, ShiftState::Shift, false)) Keys.OnChar(u'>');
+  Keys.OnKeyUp(TMappedKey{Vk::Oem102, Vk::Oem102, false}, ShiftState::Shift);
+  EXPECT_EQ(Form.Value("KeyBox"), 0);
 }
 
 }  // namespace

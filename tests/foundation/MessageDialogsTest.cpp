@@ -146,6 +146,26 @@ TEST_F(MessageBoxes, LabelTextShowsAmpersandsAndDashes) {
   EXPECT_EQ(Boxes->Shown[1].LabelText(), "- ");
 }
 
+TEST_F(MessageBoxes, TheArgumentFillsPlainAndIndexedPlaceholders) {
+  const struct {
+    const char* Format;
+    const char* Text;
+  } cases[] = {
+      {"Open \"%s\"?", "Open \"a.rtf\"?"},
+      {"Revert \"%s\" to the saved \"%0:s\"?", "Revert \"a.rtf\" to the saved \"a.rtf\"?"},
+      {"Save in format \"%1:s\".", "Save in format \"a.rtf\"."},
+      {"100%% of %12:d", "100% of a.rtf"},
+      {"no placeholder %:s or %0 here", "no placeholder %:s or %0 here"},
+      {"ends with %0:", "ends with %0:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Format);
+    ShowInformationFmtW(c.Format, u"a.rtf");
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_EQ(Boxes->Shown.back().Text, c.Text);
+  }
+}
+
 TEST_F(MessageBoxes, WritableCaptionsAndWideButtonsReachTheBox) {
   const auto saved = MsgDlgButtonCaptions;
   MsgDlgButtonCaptions[MsgDlgKind::Yes] = "Yes, let's do it right now";

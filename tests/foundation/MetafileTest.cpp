@@ -32,6 +32,47 @@ double DifferentShare(const TBitmap& ours, const TBitmap& reference) {
   return double(different) / (ours.Width() * ours.Height());
 }
 
+bool Near(TRgb a, TRgb b) {
+  return std::max({std::abs(platform::RedOf(a) - platform::RedOf(b)), std::abs(platform::GreenOf(a) - platform::GreenOf(b)),
+                   std::abs(platform::BlueOf(a) - platform::BlueOf(b))}) <= 48;
+}
+
+// Pixels of one image that no pixel of the other within one pixel's distance explains, both
+// ways: edges placed a pixel apart are forgiven, a missing or extra stroke is not.
+int UnexplainedPixels(const TBitmap& ours, const TBitmap& reference) {
+  if (ours.Width() != reference.Width() || ours.Height() != reference.Height()) return ours.Width() * ours.Height();
+  const auto count = [](const TBitmap& a, const TBitmap& b) {
+    int unexplained = 0;
+    for (int32_t y = 0; y < a.Height(); ++y)
+      for (int32_t x = 0; x < a.Width(); ++x) {
+        bool explained = false;
+        for (int32_t dy = -1; dy <= 1 && !explained; ++dy)
+          for (int32_t dx = -1; dx <= 1 && !explained; ++dx) {
+            const int32_t nx = x + dx, ny = y + dy;
+            explained = nx >= 0 && ny >= 0 && nx < b.Width() && ny < b.Height() && Near(a.GetPixel(x, y), b.GetPixel(nx, ny));
+          }
+        unexplained += !explained;
+      }
+    return unexplained;
+  };
+  return count(ours, reference) + count(reference, ours);
+}
+
+// Few enough for antialiasing differences, far fewer than a short stroke of the pen.
+constexpr int kUnexplainedLimit = 80;
+
+TEST(Metafile, TheComparisonCatchesAMissingStroke) {
+  TBitmap drawn;
+  ASSERT_TRUE(MetafileToBitmap(Fixture("shapes.emf"), drawn));
+  TPNGImage expected;
+  ASSERT_TRUE(expected.LoadFromStream(Fixture("shapes-emf.png")).Ok());
+  drawn.ConvertTo(24);
+  // The blue line of 80 x 4 pixels along the bottom, painted out.
+  for (int32_t y = 88; y < 92; ++y)
+    for (int32_t x = 100; x < 181; ++x) drawn.SetPixel(x, y, 0xFFFFFF);
+  EXPECT_GT(UnexplainedPixels(drawn, expected), kUnexplainedLimit);
+}
+
 TEST(Metafile, DrawsLikeTheReferenceRendering) {
   for (const auto& [file, reference] : {std::pair{"shapes.emf", "shapes-emf.png"}, std::pair{"mapping.emf", "mapping-emf.png"},
                                         std::pair{"shapes.wmf", "shapes-wmf.png"}, std::pair{"clip.emf", "clip-emf.png"}}) {
@@ -41,6 +82,7 @@ TEST(Metafile, DrawsLikeTheReferenceRendering) {
     TPNGImage expected;
     ASSERT_TRUE(expected.LoadFromStream(Fixture(reference)).Ok());
     EXPECT_LT(DifferentShare(drawn, expected), 0.03);
+    EXPECT_LE(UnexplainedPixels(drawn, expected), kUnexplainedLimit);
     if (::getenv("QLX_DUMP_METAFILES")) {
       TPNGImage dump;
       static_cast<TBitmap&>(dump) = drawn;

@@ -206,6 +206,19 @@ std::vector<int> RowFilters(const Bytes& png, size_t rowLength, int rows) {
   return filters;
 }
 
+TEST(PngEncode, AFailedCompressionGivesNoFile) {
+  TBitmap bitmap;
+  ASSERT_TRUE(bitmap.Create(4, 4, 24));
+  SetPngCompressor([](std::string_view, Bytes& packed) {
+    packed = "not compressed";
+    return false;
+  });
+  const Bytes failed = EncodePng(bitmap);
+  SetPngCompressor(nullptr);
+  EXPECT_TRUE(failed.empty()) << "a file with damaged image data must not pass for a saved picture";
+  EXPECT_FALSE(EncodePng(bitmap).empty());
+}
+
 TEST(PngEncode, ChoosesFiltersByRuns) {
   TBitmap b;
   ASSERT_TRUE(b.Create(40, 2, 8));

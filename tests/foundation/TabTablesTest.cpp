@@ -155,6 +155,8 @@ TEST(TabManagerTest, EffectiveStopsAppendDefaultsAfterOwnStops) {
       {"a later stop beyond the limit ends the copy", {kNearAndBeyond, 0, 720}, {900}},
       {"unknown index counts as no own stops", {-32768, 0, 10000}, {10000, 20000, 30000}},
       {"index past the registry counts as no own stops", {99, 0, 10000}, {10000, 20000, 30000}},
+      {"a default width of one twip keeps stops the margin distance apart", {0, 0, 1}, Multiples(15, 31680, 15)},
+      {"and so does a width just below it", {0, 0, 14}, Multiples(15, 31680, 15)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

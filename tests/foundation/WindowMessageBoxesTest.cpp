@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,36 @@ TEST(WindowMessageBoxesTest, LayoutFollowsTypeAndButtonSet) {
   layout = MessageBoxLayoutFor(request);
   EXPECT_EQ(Captions(layout), std::vector<std::string>{"OK"});
   EXPECT_EQ(layout.CancelResult, ModalResult::OK);
+}
+
+TEST(WindowMessageBoxesTest, BoxesCentreOnTheMainWindowsMonitor) {
+  // The primary monitor on the left, a second one to its right and a little higher.
+  const std::vector<platform::TMonitor> monitors = {
+      {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true},
+      {{1920, -200, 3200, 824}, {1920, -200, 3200, 824}, false},
+  };
+  const TRect fallback{0, 0, 800, 600};
+  const struct {
+    const char* Name;
+    std::optional<TRect> MainWindow;
+    TRect Area;
+  } cases[] = {
+      {"main window on the second monitor", TRect{2000, 0, 2800, 600}, monitors[1].WorkArea},
+      {"mostly on the second", TRect{1800, 0, 2600, 600}, monitors[1].WorkArea},
+      {"on the primary", TRect{100, 100, 900, 700}, monitors[0].WorkArea},
+      {"no main window yet", std::nullopt, monitors[0].WorkArea},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(MessageBoxMonitorArea(monitors, c.MainWindow, fallback), c.Area);
+  }
+  EXPECT_EQ(MessageBoxMonitorArea({}, TRect{0, 0, 10, 10}, fallback), fallback) << "headless";
+
+  const platform::TMessageBoxLayout layout = MessageBoxLayoutOn(Request(kYes | kNo), monitors[1].WorkArea);
+  ASSERT_TRUE(layout.HasPosition);
+  const TRect& area = monitors[1].WorkArea;
+  EXPECT_NEAR(layout.Position.X + layout.ClientSize.Width / 2, (area.Left + area.Right) / 2, 40) << "a frame may take a few pixels";
+  EXPECT_NEAR(layout.Position.Y + layout.ClientSize.Height / 2, (area.Top + area.Bottom) / 2, 40);
 }
 
 TEST(WindowMessageBoxesTest, TheBoxAnswersWithTheButtonPressed) {

@@ -12,6 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qlx {
 namespace {
@@ -116,6 +122,24 @@ TEST_F(ZipWriter, MissingSourceFailsShowsMessageAndDeletesArchive) {
   EXPECT_EQ(Boxes->Shown[0].Text, "Cannot open file \"" + Folder + "/nothing\".");
   EXPECT_FALSE(zip.CloseArchive());
   EXPECT_FALSE(platform::FileExists(archive));
+}
+
+TEST_F(ZipWriter, ASourceThatIsNoRegularFileIsRefusedUnopened) {
+  const std::string pipe = Folder + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  TZipFile zip;
+  ASSERT_TRUE(zip.CreateArchive(Utf8ToUtf16(Folder + "/out.zip")));
+  auto added = std::async(std::launch::async, [&] { return zip.AddFile(Utf8ToUtf16(pipe), u"pipe"); });
+  // Opening the pipe to read would wait for a writer: give it one so the test cannot hang.
+  if (added.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the source was opened before it was checked";
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+  }
+  EXPECT_FALSE(added.get());
+  EXPECT_TRUE(zip.Failed());
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Shown[0].Text, "Cannot open file \"" + pipe + "\".");
 }
 
 TEST_F(ZipWriter, FolderPackageHasMimetypeFirstAndStoresPictures) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qlx {
 namespace {
 
@@ -106,6 +108,21 @@ TEST_F(Boxes, RowHeightOfACell) {
     ReleaseBox(Page);
     Page = nullptr;
   }
+}
+
+TEST(BoxLines, ABoxHoldsMoreLinesThanSixteenBitsCount) {
+  // Exact line heights of a twip let one box hold this many lines.
+  constexpr std::size_t kLines = 0x10000 + 2;
+  TBox box;
+  TBox other;
+  std::vector<TLine> lines(kLines);
+  for (TLine& line : lines) box.AddLine(line);
+  TLine& last = lines.back();
+  ASSERT_EQ(box.Lines[last.BoxIndex], &last);
+  other.AddLine(last);
+  EXPECT_EQ(box.Lines[kLines - 1], nullptr) << "moving the line empties its own slot";
+  EXPECT_EQ(box.Lines[1], &lines[1]) << "and no other";
+  EXPECT_EQ(other.Lines[last.BoxIndex], &last);
 }
 
 TEST_F(Boxes, RestoringASnapshotTakesBackBoxesLinesAndNotes) {

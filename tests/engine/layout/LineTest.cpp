@@ -174,7 +174,7 @@ TEST(PaginatedLineInfo, PutsPlacementBackWithBandMarksOnly) {
   relaid.Height = 999;
   RestoreLinePlacement(info, relaid);
   EXPECT_EQ(relaid.Box, &box);
-  EXPECT_EQ(relaid.BoxIndex, 3);
+  EXPECT_EQ(relaid.BoxIndex, 3u);
   EXPECT_EQ(relaid.Top, 240);
   EXPECT_EQ(relaid.LineNumber, 9);
   EXPECT_EQ(relaid.Height, 999) << "the height is recorded, never written back";

@@ -260,6 +260,23 @@ TEST_F(LineLayoutTest, RebuildingFromALineKeepsTheLinesAbove) {
   EXPECT_EQ(Doc->GetCharFormat(format)[TCharProp::Bold], 1);
 }
 
+TEST_F(LineLayoutTest, ALineStartsWithItsOwnFormatPastSixteenBitsOfFormats) {
+  // A long document interns a format per distinct run; fill the list past 16 bits first.
+  TCharFormat filler = DefaultCharFormat();
+  for (int32_t k = 0; k <= 0x10000; ++k) {
+    filler[TCharProp::Spacing] = 100000 + k;
+    Doc->InternCharFormat(filler);
+  }
+  TPar& par = AddParagraph(u"one two [2:1]three four five six seven eight nine");
+  LayOutParagraph(par, 8 * kCellTwips);
+  ASSERT_GT(par.Lines.size(), 3u);
+  const int32_t format = par.Lines[2]->FormatIndex;
+  EXPECT_GT(format, 0xFFFF);
+  ASSERT_LT(format, Doc->CharFormatCount());
+  EXPECT_EQ(Doc->GetCharFormat(format)[TCharProp::Bold], 1);
+  EXPECT_EQ(Doc->GetCharFormat(format)[TCharProp::Spacing], DefaultCharFormat()[TCharProp::Spacing]);
+}
+
 TEST_F(LineLayoutTest, FindLineOfOffsetAtASoftAndAHardLineEnd) {
   TPar& soft = AddParagraph(u"aaaa bbbb cccc");
   LayOutParagraph(soft, 5 * kCellTwips);

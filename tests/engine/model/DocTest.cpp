@@ -229,7 +229,9 @@ TEST_F(DocTest, AFullDocumentIsCreatedQueriedAndFreed) {
   MakeRange(5, 0, 5, 10, container->Range);
   auto reference = NewField(TRangeKind::NoteReference);
   reference->Flags = FieldFlag::AutoNumbered;
-  MakeRange(3, 1, 3, 2, reference->Range);
+  // The reference lies in the middle section: a note that was not mapped to it would fall in
+  // the last section, as paragraphs past the main story do.
+  MakeRange(1, 1, 1, 2, reference->Range);
   LinkNoteObjects(*container, *reference);
   d.AddRangeObject(std::move(container));
   const TObjHandle referenceHandle = d.AddRangeObject(std::move(reference));
@@ -261,7 +263,7 @@ TEST_F(DocTest, AFullDocumentIsCreatedQueriedAndFreed) {
   EXPECT_EQ(order[2]->FirstPar, 3);
   EXPECT_EQ(order[2]->LastPar, 4);
   EXPECT_EQ(d.GetSectionOfParagraph(4), order[2]);
-  EXPECT_EQ(d.GetSectionOfParagraph(5), order[2]);  // the footnote's reference lies in par 3
+  EXPECT_EQ(d.GetSectionOfParagraph(5), order[1]);  // the footnote's reference lies in par 1
   EXPECT_EQ(d.GetSectionOfParagraph(6), order[2]);  // endnotes at the document's end
   EXPECT_EQ(d.GetSectionOfParagraph(8), order[2]);  // headers outside editing: the last section
   EXPECT_EQ(d.GetPageFormatSection(3), order[1]);   // joined by the continuous break
@@ -277,7 +279,7 @@ TEST_F(DocTest, AFullDocumentIsCreatedQueriedAndFreed) {
   TCompoundFragment fragment;
   fragment.SetSingleRange(0, 0, 0, 1);
   fragment.AppendRange(TDocRange{{5, 0}, {5, 1}});
-  EXPECT_EQ(d.GetSectionsInFragment(fragment), (std::vector<TSection*>{order[0], order[2]}));
+  EXPECT_EQ(d.GetSectionsInFragment(fragment), (std::vector<TSection*>{order[0], order[1]}));
   d.Selection().SetSingleRange(0, 0, 3, 1);
   order[1]->Columns.ColumnCount = 2;
   TSectColumns common;
@@ -318,7 +320,7 @@ TEST_F(DocTest, AFullDocumentIsCreatedQueriedAndFreed) {
   EXPECT_EQ(d.RangeObjects().size(), 8u);
   // Deleting the reference mark leaves the container without a dangling partner.
   d.DeleteRangeObject(referenceHandle);
-  EXPECT_EQ(d.GetSectionOfParagraph(5), order[2]);
+  EXPECT_EQ(d.GetSectionOfParagraph(5), order[2]) << "an unmapped note counts as past the main story";
 
   EXPECT_EQ(d.InternCharFormat(DefaultCharFormat()), 0);
   EXPECT_EQ(d.InternCharFormat(d.FootnoteReferenceFormat), 1);

@@ -1,5 +1,8 @@
 #include "engine/model/DocumentLoading.h"
 
+#include "engine/model/Doc.h"
+#include "engine/model/EngineGlobals.h"
+
 #include <gtest/gtest.h>
 
 namespace qlx {
@@ -7,11 +10,13 @@ namespace {
 
 class TRecordingLoader : public IDocumentLoader {
  public:
-  bool LoadDocument(TDoc&, TDocOpeningOptions& options) override {
+  bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) override {
+    SeenDoc = &doc;
     Seen = options;
     return Answer;
   }
   TDocOpeningOptions Seen;
+  const TDoc* SeenDoc = nullptr;
   bool Answer = true;
 };
 
@@ -24,15 +29,16 @@ TEST(DocumentLoading, MemoryOptionsAndTheInstalledLoader) {
   EXPECT_EQ(options.Data, rtf);
   EXPECT_EQ(options.Size, sizeof rtf - 1);
 
-  // The document is only passed through, so no real one is needed here.
-  alignas(16) unsigned char storage[16] = {};
-  TDoc& doc = *reinterpret_cast<TDoc*>(storage);
+  InitEngineGlobals(0x0409);
+  const std::unique_ptr<TDoc> owned = NewDoc();
+  TDoc& doc = *owned;
   SetDocumentLoader(nullptr);
   EXPECT_FALSE(LoadDocument(doc, options)) << "no loader: nothing can be read";
   TRecordingLoader loader;
   SetDocumentLoader(&loader);
   EXPECT_TRUE(LoadDocument(doc, options));
   EXPECT_EQ(loader.Seen.Size, options.Size);
+  EXPECT_EQ(loader.SeenDoc, &doc);
   loader.Answer = false;
   EXPECT_FALSE(LoadDocument(doc, options));
   SetDocumentLoader(nullptr);

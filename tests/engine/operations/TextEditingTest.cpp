@@ -459,7 +459,9 @@ TEST_F(TextEditingTest, HeadersOfAVanishedSectionAreDeleted) {
 // the typing face shows switches back to it. Only the pinned test faces are installed, and
 // of those only DejaVu Sans has the Braille patterns.
 TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
-  InstallFontManager(std::make_unique<TFontManager>());
+  // A registry an earlier test installed stays for the tests after this one.
+  const bool installedHere = GetFontManager() == nullptr;
+  if (installedHere) InstallFontManager(std::make_unique<TFontManager>());
   TFontManager& fonts = *GetFontManager();
   const int32_t serif = fonts.FindFont(u"Liberation Serif");
   ASSERT_NE(serif, kNoFont);
@@ -480,7 +482,7 @@ TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
       });
   const TRegFont* fallback = faces.size() >= 3 ? fonts.Font(faces[1]) : nullptr;
   const String fallbackName = fallback ? fallback->Name : String();
-  InstallFontManager(nullptr);
+  if (installedHere) InstallFontManager(nullptr);
   ASSERT_GE(faces.size(), 3u);
   EXPECT_EQ(faces[0], serif);
   EXPECT_EQ(fallbackName, u"DejaVu Sans");
@@ -574,10 +576,12 @@ TEST_F(TextEditingTest, DeletionAcrossCellsAndRowsLeavesTheTableNormalised) {
   const struct {
     const char* Name;
     TDocPos Start, End;
+    bool Deletes;
   } cases[] = {
-      {"from a cell into the next row", P(1, 1), P(5, 1)},
-      {"from before the table into its second row", P(0, 3), P(4, 1)},
-      {"from the last cell into the text after", P(5, 0), P(7, 2)},
+      {"from a cell into the next row", P(1, 1), P(5, 1), true},
+      // Text outside a table may not swallow the start of one.
+      {"from inside text before the table into its second row: refused", P(0, 3), P(4, 1), false},
+      {"from the last cell into the text after", P(5, 0), P(7, 2), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -587,13 +591,27 @@ TEST_F(TextEditingTest, DeletionAcrossCellsAndRowsLeavesTheTableNormalised) {
     UpdateRangeObjects(*doc);
     ASSERT_EQ(test::WellFormedFault(*doc), "");
     const std::string before = DumpDocState(*doc);
+    const auto characters = [&] {
+      int32_t n = 0;
+      for (int32_t i = 0; i < doc->ParagraphCount(); ++i) n += doc->Paragraph(i).Length;
+      return n;
+    };
+    const int32_t charactersBefore = characters();
     TDeleteTextArgs args;
     args.Start = c.Start;
     args.End = c.End;
-    PerformOperation(*doc, OpCode::DeleteText, args);
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::DeleteText, args));
     ExpectWellFormed(*doc);
     EXPECT_EQ(test::WellFormedFault(*doc), "") << test::DumpTables(*doc);
-    EXPECT_LE(History(*doc).List.size(), 1u);
+    // A deletion that did nothing would leave the table well formed too.
+    if (!c.Deletes) {
+      EXPECT_EQ(DumpDocState(*doc), before);
+      EXPECT_EQ(History(*doc).List.size(), 0u);
+      continue;
+    }
+    EXPECT_LT(characters(), charactersBefore) << test::DumpTables(*doc);
+    EXPECT_NE(DumpDocState(*doc), before);
+    EXPECT_EQ(History(*doc).List.size(), 1u);
     UndoStep(*doc, true);
     EXPECT_EQ(DumpDocState(*doc), before);
   }

@@ -3,7 +3,10 @@
 #include "platform/Forms.h"
 
 #include "platform/Application.h"
+#include "platform/Keys.h"
+#include "platform/Window.h"
 #include "platform/qt/FormDialog.h"
+#include "platform/qt/WindowWidget.h"
 #include "tests/support/DemoForm.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,59 @@ TEST(FormKeysTest, EscapeAnswersCancelAndF1AsksForHelp) {
   Press(form, Qt::Key_Escape);
   EXPECT_FALSE(form.IsOpen());
   EXPECT_EQ(form.Result(), FormResult::Cancel);
+}
+
+// An owner-drawn control, as the themed lists, trees and colour combos are: it takes the
+// arrows and leaves every other key.
+class TDrawnControl : public TWindow {
+ public:
+  TDrawnControl() : TWindow(nullptr, TWindowKind::Child) {}
+  bool OnKeyDown(const TMappedKey& key, TShiftState, bool) override {
+    Keys.push_back(key.Key);
+    return key.Key == Vk::Up || key.Key == Vk::Down;
+  }
+  void OnChar(char16_t unit) override { Typed += unit; }
+  std::vector<TVirtualKey> Keys;
+  std::u16string Typed;
+};
+
+TEST(FormKeysTest, DialogKeysPassAnOwnerDrawnControlThatLeavesThem) {
+  const struct {
+    const char* Name;
+    int Key;
+    bool Closes;
+    int Result;
+    int HelpCalls;
+  } cases[] = {
+      {"Enter presses the default button", Qt::Key_Return, true, FormResult::OK, 0},
+      {"keypad Enter too", Qt::Key_Enter, true, FormResult::OK, 0},
+      {"Esc cancels", Qt::Key_Escape, true, FormResult::Cancel, 0},
+      {"F1 asks for help", Qt::Key_F1, false, 0, 1},
+      {"a key the control takes stays with it", Qt::Key_Down, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFormSpec spec = test::DemoFormSpec();
+    spec.Controls.push_back({.Name = "Drawn", .Kind = TControlKind::Custom, .Width = 80, .Height = 40});
+    TForm form(spec);
+    TDrawnControl drawn;
+    form.AttachWindow("Drawn", drawn);
+    int helpCalls = 0;
+    form.OnHelp = [&](int32_t) { ++helpCalls; };
+    OpenActive(form);
+    form.FocusControl("Drawn");
+    ASSERT_EQ(form.Native().focusWidget(), drawn.Private().Widget.data());
+    const QString text = c.Key == Qt::Key_Escape ? QString(QChar(27)) : c.Key == Qt::Key_F1 || c.Key == Qt::Key_Down ? QString() : QString("\r");
+    Press(form, c.Key, Qt::NoModifier, text);
+    EXPECT_FALSE(drawn.Keys.empty()) << "the control is asked first";
+    EXPECT_TRUE(drawn.Typed.empty()) << "a key that goes on types nothing";
+    EXPECT_EQ(form.IsOpen(), !c.Closes);
+    if (c.Closes) {
+      EXPECT_EQ(form.Result(), c.Result);
+    }
+    EXPECT_EQ(helpCalls, c.HelpCalls);
+    if (form.IsOpen()) form.EndModal(FormResult::Cancel);
+  }
 }
 
 TEST(FormKeysTest, AccessKeysFocusTheLabelledControlAndPressButtons) {
