@@ -173,6 +173,7 @@ void MarkRelayoutFrom(TDoc& doc, int32_t par) {
 }
 
 void SetPostActionsHandler(IPostActionsHandler* handler) { gPostActionsHandler = handler; }
+IPostActionsHandler* PostActionsHandler() { return gPostActionsHandler; }
 
 void ApplyPostActions(TDoc& doc) {
   TUndoHistory& h = History(doc);
