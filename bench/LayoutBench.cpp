@@ -4,6 +4,7 @@
 // document laid out again from there. Reports pages per second, the re-layout time and the
 // heap in use at its peak.
 #include "bench/ThousandPageDocument.h"
+#include "engine/EngineServices.h"
 #include "engine/layout/Box.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/LayoutStartup.h"
@@ -59,7 +60,7 @@ void TypeText(TPar& par, std::u16string_view text) {
 }
 
 void BM_PaginateThousandPagesAndTypeOnPage900(benchmark::State& state) {
-  InitLayout();
+  StartEngine();
   for (auto _ : state) {
     state.PauseTiming();
     TBenchDoc bench;

@@ -2,6 +2,7 @@
 // from memory: the reader with its code-page decoding, styles, lists, tables and notes, and
 // the loader's fix-ups and table normalisation. No layout runs. Then the speed of saving the
 // loaded document back as RTF.
+#include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/EngineGlobals.h"
@@ -84,12 +85,9 @@ const std::string& GeneratedDocument() {
 
 void SetUpEngine() {
   static const bool ready = [] {
+    qlx::StartEngine();
     qlx::InitEngineGlobals(0x0409);
-    qlx::RegisterEngineStartupSteps();
     if (!qlx::GlobalManagersExist()) qlx::CreateGlobalManagers();
-    const qlx::TFontManager* fonts = qlx::GetFontManager();
-    qlx::InstallStyleManager(std::make_unique<qlx::TStyleManager>(fonts ? fonts->ArialFont() : qlx::kNoFont));
-    qlx::InstallDocumentLoader();
     return true;
   }();
   (void)ready;
@@ -126,7 +124,7 @@ void BM_RtfSaveOfLoadedDocument(benchmark::State& state) {
     qlx::LoadDocument(*loaded, options);
     return loaded;
   }();
-  qlx::RegisterRtfWriter();
+  qlx::StartEngine();
   size_t bytes = 0;
   for (auto _ : state) {
     qlx::TMemory memory;

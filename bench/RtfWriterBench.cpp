@@ -1,6 +1,7 @@
 // Speed of the RTF writer on a large generated document written to memory: 20,000
 // paragraphs with formatted runs, accented and Cyrillic letters, list paragraphs and a
 // two-cell table every 50 paragraphs.
+#include "engine/EngineServices.h"
 #include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
@@ -70,7 +71,7 @@ std::unique_ptr<TDoc> GeneratedDocument() {
 
 void BM_RtfWriterToMemory(benchmark::State& state) {
   static const std::unique_ptr<TDoc> doc = GeneratedDocument();
-  RegisterRtfWriter();
+  StartEngine();
   size_t bytes = 0;
   for (auto _ : state) {
     TMemory memory;

@@ -4,6 +4,7 @@
 // (too far to move pixels: a whole paint) and by three lines (the pixels move and only the
 // strip that came into view is painted). Reports milliseconds per call.
 #include "bench/ThousandPageDocument.h"
+#include "engine/EngineServices.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
 #include "engine/layout/LayoutStartup.h"
@@ -42,7 +43,7 @@ struct TViewBench {
     static char name[] = "quillora_bench";
     static char* argv[] = {name, nullptr};
     platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
-    InitLayout();
+    StartEngine();
     TLineLayoutServices& services = LineLayoutServices();
     services.Fonts = &Bench.Fonts;
     services.Tabs = &Bench.Tabs;

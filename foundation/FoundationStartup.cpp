@@ -153,7 +153,7 @@ TFoundationStartup StartFoundation(std::vector<String> arguments, const TStartup
 
 void ApplyOptionsToFoundation() {
   const TGeneralOptions& general = GeneralOptions();
-  SetCurrentMeasurementUnit(MeasurementUnitFromSetting(general.Measurements));
+  FollowMeasurementOption(true);
   SetApostropheClass(TApostropheMode::FromOptions, general.FlagsDOff);
 }
 

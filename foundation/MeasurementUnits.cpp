@@ -1,6 +1,7 @@
 #include "foundation/MeasurementUnits.h"
 
 #include "foundation/IntMath.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 // Unset until the options holder applies the user's choice; read as the locale's default.
 std::optional<TMeasurementUnit> gCurrentUnit;
+// Once the options are loaded the unit is theirs, read at every use, so that a change in the
+// options dialog reaches every length shown afterwards.
+bool gFollowOptions = false;
 
 // Hundredths to whole units, halves to even; exact in integers.
 int64_t RoundHundredthsHalfEven(int64_t hundredths) {
@@ -53,9 +57,17 @@ TMeasurementUnit MeasurementUnitFromSetting(int32_t value) {
   return static_cast<TMeasurementUnit>(value);
 }
 
-TMeasurementUnit CurrentMeasurementUnit() { return gCurrentUnit.value_or(DefaultMeasurementUnit()); }
+TMeasurementUnit CurrentMeasurementUnit() {
+  if (gFollowOptions) return MeasurementUnitFromSetting(GeneralOptions().Measurements);
+  return gCurrentUnit.value_or(DefaultMeasurementUnit());
+}
 
-void SetCurrentMeasurementUnit(TMeasurementUnit unit) { gCurrentUnit = unit; }
+void SetCurrentMeasurementUnit(TMeasurementUnit unit) {
+  if (gFollowOptions) GeneralOptions().Measurements = static_cast<uint8_t>(unit);
+  gCurrentUnit = unit;
+}
+
+void FollowMeasurementOption(bool follow) { gFollowOptions = follow; }
 
 int32_t TwipsToHundredthCm(int32_t n) { return MulDiv(n, 127, 720); }
 int32_t HundredthCmToTwips(int32_t n) { return MulDiv(n, 720, 127); }

@@ -1,6 +1,6 @@
 // The user's measurement unit and the conversions between twips (1/1440 inch, the unit of
 // every stored length) and hundredths of that unit, plus the text form of a length with its
-// suffix. The options holder sets the current unit; before that it follows the locale.
+// suffix. The current unit is the options' own; before they are loaded it follows the locale.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,12 @@ TMeasurementUnit DefaultMeasurementUnit();
 // cannot be stored, and are read as millimetres like any unit the conversions do not know.
 TMeasurementUnit MeasurementUnitFromSetting(int32_t value);
 
+// The options' "Measurements" once they are loaded, else the unit last set (the locale's
+// default at first). Setting it while the options are followed changes the option.
 TMeasurementUnit CurrentMeasurementUnit();
 void SetCurrentMeasurementUnit(TMeasurementUnit unit);
+// The options holder switches this on when its values are loaded.
+void FollowMeasurementOption(bool follow);
 
 // Rows of the conversion table; MulDiv rounding (to nearest, halves away from zero).
 int32_t TwipsToHundredthCm(int32_t n);

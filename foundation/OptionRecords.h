@@ -22,6 +22,8 @@ const char* FormatName(int32_t code);  // "" outside 0..6
 int32_t WritableFormatFromName(const std::string& name);
 
 inline constexpr uint32_t kFlagsDOffApostrophePunctuation = 0x1;
+// "Always show the "File &conversion" dialog when opening plain text files".
+inline constexpr uint32_t kFlagsDOffAlwaysShowFileConversion = 0x20;
 inline constexpr uint32_t kFlagsDOffDropMissingEntries = 0x100;
 inline constexpr uint32_t kFlagsDOffClearFileHistories = 0x200;
 inline constexpr uint32_t kFlagsDOffClearFolderHistories = 0x400;

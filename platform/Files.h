@@ -22,6 +22,16 @@ enum class FileError {
   AlreadyExists,  // the target of a copy, move or creation exists and must not be replaced
 };
 
+// The system's own words for why a file call failed ("No space left on device", "Read-only
+// file system"), for messages that tell the user more than that it failed. Clear before the
+// call, and ask at once after it fails: any later call may leave words of its own.
+void ClearSystemError();
+// Empty when the calls since the last clearing left no error.
+String SystemErrorText();
+// The system's words for an error known only by its kind (a disk-full stand-in, an error a
+// call returned after others ran); empty for kinds that have none (a file our lock holds).
+String FileErrorText(FileError error);
+
 // Reads the whole file. nullopt when it cannot be opened or read; `error` says why.
 std::optional<Bytes> ReadWholeFile(const String& path, FileError* error = nullptr);
 

@@ -1,7 +1,7 @@
 // The rows a new table starts from: those of the first table of the user's "Default
 // Table.rtf" template document. Finding the template among the open documents, or loading
-// it into a hidden document, needs the document manager and the reader, so that layer
-// installs the source here at start-up; without one, new tables get no template rows.
+// it into a hidden document, needs the reader, so the engine's start-up installs the source
+// here (TDefaultTableFile); without one, new tables get no template rows.
 #pragma once
 
 #include "engine/model/CharFormat.h"
@@ -26,7 +26,8 @@ class IDefaultTableTemplate {
   virtual ~IDefaultTableTemplate() = default;
   // Appends copies of the template table's row records, which the caller then owns. When
   // formats is given it receives one record per cell in row order, and each copied cell
-  // refers to its record. Leaves both empty when the template cannot be had.
+  // refers to its record by index (the cell's Scratch). Leaves both empty when the template
+  // cannot be had.
   virtual void LoadRows(std::vector<std::unique_ptr<TTableRowFormat>>& rows,
                         std::vector<TCellStartFormat>* formats) = 0;
 };

@@ -53,6 +53,7 @@ int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
 }  // namespace
 
 void SetListRenumberer(TListRenumberer renumberer) { gRenumberer = renumberer; }
+bool ListRenumbererInstalled() { return gRenumberer != nullptr; }
 void SetCommandStateNotifier(TCommandStateNotifier notifier) { gCommandStateNotifier = notifier; }
 
 String MakeFileNameSafe(StringView name, bool allowAll) {

@@ -290,12 +290,26 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t ViewMode = 0;  // 0 print layout, 1 draft, 2 draft wrapped to the window
   // Settings that editing operations exchange for undo.
   int32_t DefaultLanguage = 0;     // language identifier of new text; 0 = the user's
-  uint8_t NoteSeparator = 0;
+  // Bit 0 draws the bar above footnotes, bit 1 above endnotes.
+  uint8_t NoteSeparator = 3;
   int32_t AutoHyphenation = 0;     // 1 = hyphenate automatically
   int32_t HyphenationLimit = 0;    // consecutive hyphenated lines; 0 = no limit
   bool OvertypeMulSelection = false;  // typing overwrites every range of a multiple selection
   // The writing target's three values, carried through files for the writing-target feature.
   std::array<int32_t, 3> WritingTarget{};
+  // How the view fits the zoom: 0 none, 1 page width, 2 whole page, 3 and 4 text width.
+  int32_t ZoomKind = 0;
+  // The kind of the table selection a document made from an exported selection holds.
+  int32_t TableSelectionKind = 0;
+  // The document is the clip bank, or holds the selected floating shapes of a shapes export.
+  bool ClipBank = false;
+  bool ShapeSelected = false;
+  // What the file said of its size; saves write counts of their own where they have them.
+  struct TStatistics {
+    int32_t CharactersWithSpaces = 0, Characters = 0, Words = 0, Pages = 0;
+  };
+  TStatistics FileStatistics;
+  int32_t SaveCount = 0;  // how often the document was saved, from the file
   // Formats of automatic note reference marks: all undefined but superscript.
   TCharFormat FootnoteReferenceFormat;
   TCharFormat EndnoteReferenceFormat;
@@ -390,5 +404,6 @@ void ResetUntitledCounter();
 // installs it. Without one, labels keep the numbers they have.
 using TListRenumberer = void (*)(TDoc& doc);
 void SetListRenumberer(TListRenumberer renumberer);
+bool ListRenumbererInstalled();
 
 }  // namespace qlx

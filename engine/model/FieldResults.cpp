@@ -1,7 +1,9 @@
 #include "engine/model/FieldResults.h"
 
 #include "engine/model/FieldCodes.h"
+#include "foundation/DateTimeFormats.h"
 #include "foundation/NumberTexts.h"
+#include "foundation/OptionsHolder.h"
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
@@ -49,8 +51,6 @@ std::size_t UpperCharAt(String& text, std::size_t i) {
   return upper.size();
 }
 
-constexpr uint16_t kFrench = 12;
-constexpr uint16_t kUsEnglish = 0x0409;
 
 }  // namespace
 
@@ -107,16 +107,32 @@ String ApplyCaseSwitch(StringView text, TCaseSwitch kind) {
   }
 }
 
-String TFieldDateFormats::FirstDateFormat(uint16_t language) const {
-  // The language's short date opens only the user's own language's list; other languages
-  // start with their first fixed format, which depends on the format group.
-  if (language == platform::UserDefaultLanguageId()) return u"ddddd";
-  if ((language & 0x3FF) == kFrench) return u"dd/MM/yy";
-  if (language == kUsEnglish) return u"MMMM dd, yyyy";
-  return u"dd MMMM yyyy";
+namespace {
+
+// The first format of a kind in the language's list as the user left it in the options: the
+// options are read at every call, so a change made in the options dialog shows at the next
+// field update. The language's short date opens only the user's own language's list.
+String FirstFormatFromOptions(uint16_t language, uint32_t kinds) {
+  const TDateTimeLanguage* chosen = nullptr;
+  // A settings file may hold a language twice; the last entry is the one that counts.
+  for (const TDateTimeLanguage& entry : GetOptionsHolder().DateTime.Languages)
+    if (entry.Lang == language) chosen = &entry;
+  const TLangDateTimeFormatInfo info(language, chosen ? chosen->Overrides : std::vector<String>{}, -1,
+                                     chosen ? chosen->DefTimeFmt : -1, chosen ? chosen->DefDateFmt : -1,
+                                     platform::UserDefaultLanguageId());
+  const std::vector<TDateTimeFormatEntry> list = info.GetFormatList(kinds, false);
+  return list.empty() ? String() : list.front().Text;
 }
 
-String TFieldDateFormats::FirstTimeFormat(uint16_t) const { return u"HH:mm"; }
+}  // namespace
+
+String TFieldDateFormats::FirstDateFormat(uint16_t language) const {
+  return FirstFormatFromOptions(language, DateTimeKinds::Dates);
+}
+
+String TFieldDateFormats::FirstTimeFormat(uint16_t language) const {
+  return FirstFormatFromOptions(language, DateTimeKinds::Times);
+}
 
 namespace {
 std::unique_ptr<TFieldDateFormats>& InstalledDateFormats() {

@@ -34,8 +34,8 @@ enum class TCaseSwitch : int {
 String ApplyCaseSwitch(StringView text, TCaseSwitch kind);
 
 // Where DATE, TIME and the document date fields without a "\@" picture take their format: the
-// first date format of the language's list (its first time format for TIME). The date-format
-// settings install their own source; the built-in one knows the lists without user changes.
+// first date format of the language's list (its first time format for TIME), as the user left
+// the lists in the options. Tests may install a source of their own.
 class TFieldDateFormats {
  public:
   virtual ~TFieldDateFormats() = default;

@@ -242,10 +242,10 @@ void EvaluateByType(TDoc& doc, const TField& field, TFieldContext& context, TPas
   TSection* section = CurrentSectionOf(doc, context, info.Range);
   const int sectionStyle = section ? section->PageNumberFormat : 0;
   switch (field.FieldType()) {
-    case FT::Title: info.Result = sources.DocumentProperty(TDocProperty::Title); break;
-    case FT::Subject: info.Result = sources.DocumentProperty(TDocProperty::Subject); break;
-    case FT::Keywords: info.Result = sources.DocumentProperty(TDocProperty::Keywords); break;
-    case FT::Comments: info.Result = sources.DocumentProperty(TDocProperty::Comments); break;
+    case FT::Title: info.Result = doc.Title; break;
+    case FT::Subject: info.Result = doc.Subject; break;
+    case FT::Keywords: info.Result = doc.Keywords; break;
+    case FT::Comments: info.Result = doc.Comments; break;
     case FT::Author: info.Result = preview ? sources.UserName() : doc.Author; break;
     case FT::LastSavedBy:
       info.Result = preview ? sources.UserName() : !doc.LastSavedBy.empty() ? doc.LastSavedBy : doc.Author;

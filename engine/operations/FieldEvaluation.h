@@ -3,8 +3,8 @@
 // references, style references), the update that writes changed results into the text as
 // undoable steps (operation code 41), the per-page update of header and footer fields while
 // a page is painted, and the automatic update after pagination. Pages come from the layout
-// through IFieldPageInfo; the clock, the user name and the properties the model does not
-// keep come through IFieldSources, so tests inject a fixed clock.
+// through IFieldPageInfo; the clock, the user name, the file size and the counts come
+// through IFieldSources; the document properties are the document's own, so tests inject a fixed clock.
 #pragma once
 
 #include "engine/model/CharFormat.h"
@@ -99,17 +99,14 @@ class TStandInPageList final : public IFieldPageInfo {
   int32_t Repaginations = 0;
 };
 
-enum class TDocProperty : uint8_t { Title, Subject, Keywords, Comments };
-
 // The world outside the document that fields read. The defaults: the system clock, no user
-// name, empty properties, no print date, the size of the document's file, and a plain count
+// name, no print date, the size of the document's file, and a plain count
 // of words and non-blank characters of the main text.
 class IFieldSources {
  public:
   virtual ~IFieldSources() = default;
   virtual platform::TLocalDateTime Now() const;
   virtual String UserName() const { return {}; }
-  virtual String DocumentProperty(TDocProperty) const { return {}; }
   virtual double PrintDate() const { return 0; }  // days since 1899-12-30; 0 = never printed
   virtual std::optional<uint64_t> FileSize(const TDoc& doc) const;
   virtual void CountWordsAndCharacters(TDoc& doc, int32_t& words, int32_t& characters) const;

@@ -299,6 +299,7 @@ void StepParagraphProperty(TDoc& doc, const TFormatTarget& target, uint8_t kind,
 void SetListGalleryProvider(TListGalleryProvider provider) { gListGallery = provider; }
 
 void SetPageCounter(TPageCounter counter) { gPageCounter = counter; }
+TPageCounter PageCounter() { return gPageCounter; }
 
 bool ShrinkPageCount(TDoc& doc) {
   // Without an open operation the steps could not be taken back when they do not help.

@@ -60,6 +60,7 @@ void SetListGalleryProvider(TListGalleryProvider provider);
 // Lays the whole document out into pages and returns the page count; the layout installs it.
 using TPageCounter = int32_t (*)(TDoc& doc);
 void SetPageCounter(TPageCounter counter);
+TPageCounter PageCounter();
 // Steps every font size of the main text down by half a point until the page count drops;
 // false (and nothing recorded) when all text reached 1 pt first or no layout is installed.
 bool ShrinkPageCount(TDoc& doc);

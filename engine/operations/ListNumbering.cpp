@@ -260,6 +260,7 @@ String FormatListNumber(int32_t number, int32_t style, uint16_t primaryLanguage)
 }
 
 void SetListLabelLayout(IListLabelLayout* layout) { gLabelLayout = layout; }
+IListLabelLayout* ListLabelLayout() { return gLabelLayout; }
 
 void RenumberLists(TDoc& doc) {
   // Every story shares the counters, in flat paragraph order.

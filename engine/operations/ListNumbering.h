@@ -53,6 +53,7 @@ class IListLabelLayout {
 };
 // Not owned; null removes it.
 void SetListLabelLayout(IListLabelLayout* layout);
+IListLabelLayout* ListLabelLayout();
 
 // Renumbers every list of the document and rebuilds the label paragraphs that changed
 // (re-layout is requested from their owners). Installed as the document's list renumberer

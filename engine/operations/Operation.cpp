@@ -180,6 +180,7 @@ void RequestListRenumbering(TDoc& doc) {
 }
 
 void SetPostActionsHandler(IPostActionsHandler* handler) { gPostActionsHandler = handler; }
+IPostActionsHandler* PostActionsHandler() { return gPostActionsHandler; }
 
 void ApplyPostActions(TDoc& doc) {
   TUndoHistory& h = History(doc);

@@ -128,6 +128,7 @@ class IPostActionsHandler {
   virtual void ApplyPostActions(TDoc& doc, TPostActions& actions, bool keepView, bool singleTypingStep) = 0;
 };
 void SetPostActionsHandler(IPostActionsHandler* handler);
+IPostActionsHandler* PostActionsHandler();
 // Renumbers lists when asked, restores caret and selection after undo or redo, then hands
 // over to the installed handler (or clears the post-actions without one).
 void ApplyPostActions(TDoc& doc);

@@ -145,6 +145,7 @@ ITableRowMeasurer* gRowMeasurer = nullptr;
 }  // namespace
 
 void SetTableRowMeasurer(ITableRowMeasurer* measurer) { gRowMeasurer = measurer; }
+ITableRowMeasurer* TableRowMeasurer() { return gRowMeasurer; }
 
 void DistributeRowsEvenly(TDoc& doc) {
   const TCompoundFragment& sel = doc.Selection();

@@ -72,6 +72,7 @@ class ITableRowMeasurer {
 };
 // Not owned; nullptr removes it. Without one Distribute Rows Evenly does nothing.
 void SetTableRowMeasurer(ITableRowMeasurer* measurer);
+ITableRowMeasurer* TableRowMeasurer();
 
 // The selected rows (or all rows of the table at the caret) get one height: the average of
 // their laid-out heights, at least the tallest content; exact heights stay exact.

@@ -4,6 +4,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/NoteNumbering.h"
 #include "engine/model/TaggedText.h"
+#include "engine/model/TemplateLoading.h"
 #include "engine/operations/Operation.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
@@ -106,6 +107,7 @@ bool ReadPlainTextForLoad(TLoadContext& c) {
   TPlainTextLoadOptions options;
   options.Read.FromFile = !c.Options.FromMemory;
   options.Read.FileName = c.Options.FileName;
+  options.Read.AlwaysAskEncoding = AlwaysShowFileConversion();
   options.TemplateDoc = c.TemplateDoc.get();
   // The loader settles the final paragraph for every format.
   options.CompleteDocument = false;
@@ -228,20 +230,36 @@ int32_t SettleFileFormat(TLoadContext& c, int32_t format) {
   return c.Probe->Detect();
 }
 
-void OpenTemplateFor(TLoadContext& c) {
-  if (c.Options.FromMemory) return;
-  const String name = TemplateForLoadedFile(c.Doc.Format, c.Options.FileName);
-  if (name.empty()) return;
-  auto templ = NewDoc();
-  TDocOpeningOptions options;
-  options.FileName = name;
-  options.Format = kFormatRtf;
+// The template's file, or the built-in template that stands for it when the file is missing
+// or cannot be read; nullptr when neither can be had.
+std::unique_ptr<TDoc> LoadTemplateForReader(const TTemplateOpenPlan& plan) {
   const bool wasLoadingTemplate = LoadActionFlags().LoadingTemplate;
   LoadActionFlags().LoadingTemplate = true;
-  templ->SetModeFlag(DocMode::QuietLoad, true);
-  const bool loaded = platform::FileExists(name) ? LoadDocument(*templ, options) : false;
+  std::unique_ptr<TDoc> templ;
+  if (plan.FileExists) {
+    templ = NewDoc();
+    templ->SetModeFlag(DocMode::QuietLoad, true);
+    TDocOpeningOptions options;
+    options.FileName = plan.Path;
+    options.Format = kFormatRtf;
+    if (!LoadDocument(*templ, options)) templ.reset();
+  }
+  if (!templ) {
+    templ = NewDoc();
+    templ->SetModeFlag(DocMode::QuietLoad, true);
+    TDocOpeningOptions options;
+    if (!LoadBuiltInTemplate(plan.BuiltInPath, options, *templ)) templ.reset();
+  }
   LoadActionFlags().LoadingTemplate = wasLoadingTemplate;
-  if (!loaded) return;
+  return templ;
+}
+
+void OpenTemplateFor(TLoadContext& c) {
+  if (c.Options.FromMemory) return;
+  const std::optional<TTemplateOpenPlan> plan = TemplateForLoadedFile(c.Doc.Format, c.Options.FileName);
+  if (!plan) return;
+  std::unique_ptr<TDoc> templ = LoadTemplateForReader(*plan);
+  if (!templ) return;
   templ->File.Close();
   c.Doc.Styles.AssignStyles(templ->Styles);
   TSection* first = c.Doc.SectionsInOrder().empty() ? nullptr : c.Doc.SectionsInOrder().front();

@@ -6,6 +6,8 @@
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/RtfReaderState.h"
 
+#include <algorithm>
+
 namespace qlx {
 
 void FinishRtfDocument(TDoc& doc) {
@@ -16,6 +18,9 @@ void FinishRtfDocument(TDoc& doc) {
 
 namespace {
 
+constexpr int32_t kMinFileZoom = 10;
+constexpr int32_t kMaxFileZoom = 500;
+
 // What the file says about itself that only the document object keeps.
 void HandOverDocumentInfo(TDoc& doc, TRtfReadInfo& info) {
   doc.Title = std::move(info.Title);
@@ -25,6 +30,21 @@ void HandOverDocumentInfo(TDoc& doc, TRtfReadInfo& info) {
   doc.Manager = std::move(info.Manager);
   doc.Company = std::move(info.Company);
   doc.Category = std::move(info.Category);
+}
+
+// Settings the file keeps for the program's own use, so that a save writes them back.
+void HandOverDocumentSettings(TDoc& doc, const TRtfDocumentSettings& s) {
+  // Zooms outside what a view can show are the file's mistake, not a setting.
+  if (s.ViewScale > 0) doc.SetZoom(std::clamp<int32_t>(s.ViewScale, kMinFileZoom, kMaxFileZoom));
+  doc.ZoomKind = s.ViewZoomKind;
+  doc.WritingTarget = {s.WritingTargetKind, s.WritingTarget, s.WritingTargetReference};
+  doc.DefaultLanguage = std::clamp<int32_t>(s.DefaultLanguageCoding, 0, 0xFFFF);
+  doc.TableSelectionKind = s.TableSelectionKind;
+  doc.ClipBank = s.ClipBank;
+  doc.ShapeSelected = s.ShapeSelected;
+  doc.NoteSeparator = static_cast<uint8_t>((s.FootnoteSeparator ? 1 : 0) | (s.EndnoteSeparator ? 2 : 0));
+  doc.FileStatistics = {s.CharactersWithSpaces, s.Characters, s.Words, s.Pages};
+  doc.SaveCount = std::max<int32_t>(s.Version, 0);
 }
 
 }  // namespace
@@ -42,6 +62,7 @@ bool ReadRtfForLoad(TLoadContext& c) {
   c.NewDocFormat = result.Info.NewDocFormat == kUndefined32 ? kFormatUnchanged : result.Info.NewDocFormat;
   c.ReadCreationTime = result.Info.CreationTime;
   HandOverDocumentInfo(c.Doc, result.Info);
+  HandOverDocumentSettings(c.Doc, result.Settings);
   // The reader marks a document whose paragraphs it put in tables (mode flag 65), so the
   // loader normalises them.
   if (result.Settings.HasTables) c.Doc.SetModeFlag(DocMode::ReaderMetTable, true);

@@ -31,6 +31,7 @@ struct TRtfDocumentInfo {
 };
 using TRtfDocumentInfoSource = std::function<TRtfDocumentInfo(const TDoc&)>;
 void SetRtfDocumentInfoSource(TRtfDocumentInfoSource source);
+bool RtfDocumentInfoSourceInstalled();
 
 // Pictures and shapes: the picture writers install this seam. Without one, inline pictures
 // and floating-shape anchors are left out of the RTF and the text around them is written.

@@ -78,6 +78,7 @@ String FormatNameOf(int32_t format) {
 }  // namespace
 
 void SetRtfDocumentInfoSource(TRtfDocumentInfoSource source) { InfoSource() = std::move(source); }
+bool RtfDocumentInfoSourceInstalled() { return static_cast<bool>(InfoSource()); }
 
 void TRtfWriter::WriteKeyCode(uint32_t hotKey) {
   const platform::TShiftState shift = HotKeyShiftState(hotKey);
@@ -202,7 +203,8 @@ void TRtfWriter::WriteInfoGroup() {
   if (info.Words > 0) NumGroup("nofwords", info.Words);
   if (info.Pages > 0) NumGroup("nofpages", info.Pages);
   if (info.SaveCount > 0 && !host.IsExportCopy(Doc)) NumGroup("version", info.SaveCount);
-  const bool scrapoBank = host.IsScrapoBank(Doc);
+  // A document read as the clip bank stays the clip bank when the host does not know it.
+  const bool scrapoBank = host.IsScrapoBank(Doc) || Doc.ClipBank;
   if (scrapoBank && safeCopy) Keyword("scrapobank");
   if (safeCopy || scrapoBank || ((LoadSaveOptions().Flags & kSaveCaretPositionFlag) && !copy)) {
     if (Doc.Caret.Par > 0) KeywordNum("dskparnr", Doc.Caret.Par);
@@ -214,11 +216,21 @@ void TRtfWriter::WriteInfoGroup() {
     KeywordNum("wrttarg", Doc.WritingTarget[1]);
     KeywordNum("wrttargrelto", Doc.WritingTarget[2]);
   }
+  // Only a document made from an exported table selection has a kind to hand on.
+  if (Doc.TableSelectionKind != 0) KeywordNum("tblseltype", Doc.TableSelectionKind);
   CloseGroup();
 }
 
 void TRtfWriter::WriteDocSettings() {
   if (Doc.Zoom() != 100) KeywordNum("viewscale", Doc.Zoom());
+  switch (Doc.ZoomKind) {
+    case 1: KeywordNum("viewzk", 2); break;
+    case 2: KeywordNum("viewzk", 3); break;
+    case 3:
+    case 4: KeywordNum("viewzk", 1); break;
+    default: break;
+  }
+  if (Doc.ShapeSelected) Keyword("shpsel");
   if (Doc.DefaultTabInterval != 720) KeywordNum("deftab", Doc.DefaultTabInterval);
   LiteralWords("\\htmautsp\\useltbaln\\alntblind");
   if (Sections.empty()) return;

@@ -2,6 +2,8 @@
 
 #include "engine/writers/WriteFaults.h"
 #include "foundation/MessageDialogs.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
 
 #include <utility>
 
@@ -10,13 +12,31 @@ namespace qlx {
 using platform::FileError;
 using platform::TFileHandle;
 
+std::string MessageWithReason(const char* format, const String& name, const String& reason) {
+  std::string text = format;
+  if (const size_t slot = text.find("%s"); slot != std::string::npos) text.replace(slot, 2, platform::Utf16ToUtf8(name));
+  if (!reason.empty()) text += "\r" + platform::Utf16ToUtf8(reason) + ".";
+  return text;
+}
+
 namespace {
 
 // Retry keeps asking while the user chooses it; every other answer (Cancel, a closed box,
-// suppressed boxes) gives up.
-bool UserRetries(const char* format, const String& name) {
-  return MessageDlgFmtW(format, name, TMsgDlgType::Error, MsgDlgButtons::Retry | MsgDlgButtons::Cancel) ==
-         ModalResult::Retry;
+// suppressed boxes) gives up. The system's reason, when it gave one, follows the program's
+// message on a line of its own, so the user learns whether the disk is full, the file may not
+// be written or the file system is read-only.
+bool UserRetries(const char* format, const String& name, const String& reason) {
+  return MessageDlg(MessageWithReason(format, name, reason), TMsgDlgType::Error,
+                    MsgDlgButtons::Retry | MsgDlgButtons::Cancel) == ModalResult::Retry;
+}
+
+// The reason of the step that just failed: the system's own words, else the words for the
+// kind of error the step reported.
+String ReasonOfFailure(FileError kind) {
+  // A file another instance holds is refused by our own lock, not by the system.
+  if (kind == FileError::InUse) return {};
+  String reason = platform::SystemErrorText();
+  return reason.empty() ? platform::FileErrorText(kind) : reason;
 }
 
 }  // namespace
@@ -32,6 +52,7 @@ TSafeFileSave::TSafeFileSave(platform::TReplacementFile replacement, TFileHandle
 
 std::optional<TSafeFileSave> TSafeFileSave::Begin(const String& target, const TFileHandle* keptOpen,
                                                   FileError* error) {
+  platform::ClearSystemError();
   if (!DiskLetsCreate()) {
     if (error) *error = FileError::NoSpace;
     return std::nullopt;
@@ -53,13 +74,15 @@ std::optional<TSafeFileSave> TSafeFileSave::Begin(const String& target, const TF
 
 std::optional<TSafeFileSave> TSafeFileSave::BeginWithRetry(const String& target, const TFileHandle* keptOpen) {
   for (;;) {
-    std::optional<TSafeFileSave> save = Begin(target, keptOpen);
+    FileError error = FileError::None;
+    std::optional<TSafeFileSave> save = Begin(target, keptOpen, &error);
     if (save) return save;
-    if (!UserRetries(kCannotCreateFile, target)) return std::nullopt;
+    if (!UserRetries(kCannotCreateFile, target, ReasonOfFailure(error))) return std::nullopt;
   }
 }
 
 bool TSafeFileSave::TryWriteAt(uint64_t offset, std::string_view data) {
+  platform::ClearSystemError();
   const uint64_t taken = BytesTheDiskTakes(offset, data.size());
   // What a full disk still takes lands, as it would on a real one; the new file is thrown
   // away anyway if the user gives up.
@@ -69,16 +92,25 @@ bool TSafeFileSave::TryWriteAt(uint64_t offset, std::string_view data) {
 
 bool TSafeFileSave::WriteAt(uint64_t offset, std::string_view data) {
   while (!TryWriteAt(offset, data)) {
-    if (!UserRetries(kErrorWritingFile, TargetName)) return false;
+    // A short write without an error of the system's own is the disk filling up.
+    if (!UserRetries(kErrorWritingFile, TargetName, ReasonOfFailure(FileError::NoSpace))) return false;
   }
   return true;
 }
 
-bool TSafeFileSave::TryCommit() { return DiskLetsCommit() && Replacement.Commit(); }
+bool TSafeFileSave::TryCommit(FileError& error) {
+  platform::ClearSystemError();
+  if (!DiskLetsCommit()) {
+    error = FileError::NoSpace;
+    return false;
+  }
+  return Replacement.Commit(&error);
+}
 
 bool TSafeFileSave::Commit(IKeptOpenFileOwner* owner) {
-  while (!TryCommit()) {
-    if (!UserRetries(kErrorWritingFile, TargetName)) return false;
+  FileError error = FileError::None;
+  while (!TryCommit(error)) {
+    if (!UserRetries(kErrorWritingFile, TargetName, ReasonOfFailure(error))) return false;
   }
   // The guard locked the file that was just replaced; the saved file holds its own lock.
   Guard.Close();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qlx {
@@ -78,7 +79,7 @@ class TSafeFileSave {
   TSafeFileSave(platform::TReplacementFile replacement, platform::TFileHandle guard, String targetName);
 
   bool TryWriteAt(uint64_t offset, std::string_view data);
-  bool TryCommit();
+  bool TryCommit(platform::FileError& error);
 
   platform::TReplacementFile Replacement;
   // The lock on an existing target that is not the document's own kept-open file.
@@ -89,5 +90,8 @@ class TSafeFileSave {
 // The program's own texts of the save path.
 inline constexpr const char* kErrorWritingFile = "Error writing file \"%s\".";
 inline constexpr const char* kCannotCreateFile = "Cannot create file \"%s\".";
+// One of those texts for the file, then the system's reason on a line of its own ("\r"),
+// when there is one.
+std::string MessageWithReason(const char* format, const String& name, const String& reason);
 
 }  // namespace qlx

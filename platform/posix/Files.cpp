@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <ctime>
@@ -44,6 +45,34 @@ FileError FileErrorFromErrno(int code) {
 }
 
 }  // namespace posix
+
+namespace {
+
+String ErrnoText(int code) {
+  char buffer[256];
+  // The GNU form returns the text, in the buffer or in static storage.
+  const char* text = ::strerror_r(code, buffer, sizeof buffer);
+  return text ? Utf8ToUtf16(text) : String();
+}
+
+}  // namespace
+
+void ClearSystemError() { errno = 0; }
+
+String SystemErrorText() { return errno == 0 ? String() : ErrnoText(errno); }
+
+String FileErrorText(FileError error) {
+  switch (error) {
+    case FileError::NotFound: return ErrnoText(ENOENT);
+    case FileError::AccessDenied: return ErrnoText(EACCES);
+    case FileError::NoSpace: return ErrnoText(ENOSPC);
+    case FileError::AlreadyExists: return ErrnoText(EEXIST);
+    case FileError::None:
+    case FileError::InUse:
+    case FileError::Other: return {};
+  }
+  return {};
+}
 
 namespace {
 

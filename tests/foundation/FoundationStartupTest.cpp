@@ -48,6 +48,7 @@ class FoundationStartupTest : public testing::Test {
     if (Running) StopFoundation();
     FakeHome.reset();
     InstallMessageBoxBackend(std::move(OldBoxes));
+    FollowMeasurementOption(false);
     SetCurrentMeasurementUnit(DefaultMeasurementUnit());
     SetApostropheClass(TApostropheMode::WordCharacter);
     ProgramPaths = {};
@@ -93,6 +94,10 @@ TEST_F(FoundationStartupTest, SettingsWrittenAtExitAreReadAtTheNextStart) {
   EXPECT_EQ(GeneralOptions().RunCount, 1);
   // What the options set in the foundation took effect at start-up.
   EXPECT_EQ(CurrentMeasurementUnit(), TMeasurementUnit::Picas);
+  // A later change of the option reaches every length shown from then on.
+  GeneralOptions().Measurements = static_cast<uint8_t>(TMeasurementUnit::Points);
+  EXPECT_EQ(CurrentMeasurementUnit(), TMeasurementUnit::Points);
+  EXPECT_EQ(FormatMeasurement(400), "20 pt");
   EXPECT_NE(IsWordSeparator(u'\''), 0);
   EXPECT_TRUE(Boxes->Shown.empty());
 }

@@ -4,28 +4,9 @@
 // --test-fonts asks for the pinned fonts the tests use.
 //
 //   quillora_render <file.rtf> <out-folder> [--zoom N] [--dpi N] [--test-fonts]
-#include "engine/layout/Box.h"
-#include "engine/layout/DocLayout.h"
-#include "engine/layout/LayoutStartup.h"
-#include "engine/layout/Line.h"
-#include "engine/layout/LineFormatter.h"
-#include "engine/layout/PagePainter.h"
-#include "engine/layout/PageShapeHook.h"
-#include "engine/layout/Pagination.h"
-#include "engine/model/Doc.h"
-#include "engine/model/DocGraphic.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/EngineStartup.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/StyleManager.h"
-#include "engine/readers/DocumentLoader.h"
-#include "foundation/GlobalManagers.h"
 #include "platform/Application.h"
-#include "platform/Bitmap.h"
 #include "platform/Surface.h"
-#include "platform/TempFiles.h"
-#include "platform/Unicode.h"
+#include "tests/support/DocumentRendering.h"
 #include "tests/support/SurfacePng.h"
 
 #include <algorithm>
@@ -87,80 +68,27 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
   return positional == 2;
 }
 
-// The engine's registries as the program sets them up, and the real layout.
-void StartEngine() {
-  InitEngineGlobals(0x0409);
-  RegisterEngineStartupSteps();
-  if (!GlobalManagersExist()) CreateGlobalManagers();
-  const TFontManager* fonts = GetFontManager();
-  InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
-  InstallDocumentLoader();
-  InitLayout();
-}
-
-bool RenderPageToFile(TPage& page, const TOptions& options, const std::string& path) {
-  TPageTarget target;
-  target.DpiX = target.DpiY = options.Dpi;
-  target.Zoom = options.Zoom;
-  target.Screen = false;
-  const TSize size = PagePixelSize(page, target);
-  platform::TSurface surface;
-  if (size.Width <= 0 || size.Height <= 0 || !surface.Allocate(size.Width, size.Height)) return false;
-  target.Canvas = &surface.Canvas();
-  TPagePaintOptions paint;
-  paint.Shapes = &DocPageShapePainter();
-  PaintPage(page, *GetFontManager(), target, 0, 0, paint);
-  surface.Flush();
-  return test::WriteSurfacePng(surface, path);
-}
-
-// The document with its lines and boxes: everything goes back to the pools, and the pools
-// are emptied, when the run ends.
-void FreeDocument(std::unique_ptr<TDoc>& doc) {
-  for (int32_t i = 0; i < doc->ParagraphCount(); ++i) ResetLines(doc->Paragraph(i), false, 0);
-  doc.reset();
-  ReleaseBoxPools();
-  ReleaseLinePool();
-}
-
-int RenderPages(TDoc& doc, const TOptions& options) {
-  PaginateToEnd(doc);
-  std::error_code error;
-  std::filesystem::create_directories(options.Output, error);
-  if (error) {
+int Run(const TOptions& options) {
+  std::error_code created;
+  std::filesystem::create_directories(options.Output, created);
+  if (created) {
     std::fprintf(stderr, "quillora_render: cannot create %s\n", options.Output.c_str());
     return 1;
   }
-  TDocLayout& layout = DocLayout(doc);
-  for (int32_t i = 0; i < layout.PageCount(); ++i) {
+  test::TDocumentRenderOptions render;
+  render.Zoom = options.Zoom;
+  render.Dpi = options.Dpi;
+  std::string error;
+  const bool done = test::RenderDocumentPages(options.Input, render, [&](int32_t page, platform::TSurface& image, const TDoc&) {
     char name[32];
-    std::snprintf(name, sizeof name, "page-%03d.png", i + 1);
+    std::snprintf(name, sizeof name, "page-%03d.png", page + 1);
     const std::string path = (std::filesystem::path(options.Output) / name).string();
-    if (!layout.Page(i) || !RenderPageToFile(*layout.Page(i), options, path)) {
-      std::fprintf(stderr, "quillora_render: cannot write %s\n", path.c_str());
-      return 1;
-    }
+    if (!test::WriteSurfacePng(image, path)) return false;
     std::printf("%s\n", path.c_str());
-  }
-  return 0;
-}
-
-int Run(const TOptions& options) {
-  StartEngine();
-  // Pictures are spooled to a folder of this run's own.
-  if (const auto folder = platform::CreateTempSubfolder()) SetPictureFolder(*folder);
-  std::unique_ptr<TDoc> doc = NewDoc();
-  doc->SetModeFlag(DocMode::CompleteDocument, true);
-  TDocOpeningOptions opening;
-  opening.FileName = platform::Utf8ToUtf16(options.Input);
-  if (!LoadDocument(*doc, opening)) {
-    std::fprintf(stderr, "quillora_render: cannot load %s\n", options.Input.c_str());
-    FreeDocument(doc);
-    return 1;
-  }
-  const int result = RenderPages(*doc, options);
-  FreeDocument(doc);
-  return result;
+    return true;
+  }, error);
+  if (!done) std::fprintf(stderr, "quillora_render: %s\n", error.c_str());
+  return done ? 0 : 1;
 }
 
 int gArgc = 0;  // the toolkit keeps a reference to the argument count

@@ -1,11 +1,7 @@
 // The main block: start-up, message loop and shutdown of the program. For now it runs the
 // start-up table with the steps that exist, one line per step, says what the foundation's
 // steps found, and shuts down again.
-#include "engine/layout/LayoutStartup.h"
-#include "engine/model/EngineStartup.h"
-#include "engine/operations/EditingStartup.h"
-#include "engine/readers/DocumentLoader.h"
-#include "engine/writers/RtfWriter.h"
+#include "engine/EngineServices.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/DataFile.h"
 #include "foundation/FoundationStartup.h"
@@ -107,11 +103,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
   gArgc = argc;
-  RegisterEngineStartupSteps();
-  InstallDocumentLoader();
-  RegisterEditingOperations();
-  InitLayout();
-  RegisterRtfWriter();
+  StartEngine();
   RegisterShellStartupSteps(argv);
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv),

@@ -134,6 +134,8 @@ TEST_F(LinePool, ReleasingOrDestroyingAPlacedLineEmptiesItsBoxSlot) {
 }
 
 TEST_F(LinePool, RelayoutWithoutTheLineBuilderIsRefused) {
+  // Tests that boot the layout before this one leave its builder installed.
+  SetParLineBuilder(nullptr);
   TPar par(nullptr);
   par.AppendText(u"abc");
   AddLine(par, 3);

@@ -1,6 +1,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/FieldResults.h"
 #include "foundation/DateTimeFormatting.h"
+#include "foundation/OptionsHolder.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
@@ -199,6 +200,38 @@ TEST_F(FieldDates, InstalledFormatsReplaceTheBuiltInLists) {
   SetFieldDateFormats(std::make_unique<TCustomFormats>());
   EXPECT_EQ(U8(Result(TFieldType::SaveDate, "SAVEDATE", 0x0407, Afternoon)), "2008-02-05");
   EXPECT_EQ(U8(Result(TFieldType::Time, "TIME", 0x0407, Afternoon)), "14 h 07");
+}
+
+// The lists the user changed in the options are the ones fields take their first format from,
+// read at each evaluation.
+TEST_F(FieldDates, TheFirstFormatIsTheOptionsOwn) {
+  const uint16_t user = platform::UserDefaultLanguageId();
+  const uint16_t british = user == 0x0809 ? 0x0C09 : 0x0809;
+  std::vector<TDateTimeLanguage>& languages = GetOptionsHolder().DateTime.Languages;
+  const std::vector<TDateTimeLanguage> kept = languages;
+  struct Case {
+    TFieldType type;
+    uint16_t language;
+    int32_t overridden;  // index in the language's list
+    const char16_t* text;
+    const char* result;
+  } cases[] = {
+      // Another language's list opens with format 2; the user's own with its short date.
+      {TFieldType::Date, british, 2, u"yyyy.MM.dd", "2008.02.05"},
+      {TFieldType::CreateDate, user, 0, u"d-M-yyyy", "5-2-2008"},
+      {TFieldType::Time, british, 18, u"HH 'h' mm", "14 h 07"},
+      {TFieldType::Time, 0x040C, 28, u"HH'.'mm", "14.07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    TDateTimeLanguage entry;
+    entry.Lang = c.language;
+    entry.Overrides.resize(static_cast<std::size_t>(c.overridden) + 1);
+    entry.Overrides.back() = c.text;
+    languages = {entry};
+    EXPECT_EQ(U8(Result(c.type, "", c.language, Afternoon)), c.result);
+  }
+  languages = kept;
 }
 
 }  // namespace

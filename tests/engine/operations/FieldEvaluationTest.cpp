@@ -34,13 +34,6 @@ class TFixedSources final : public IFieldSources {
     return t;
   }
   String UserName() const override { return u"Operator"; }
-  String DocumentProperty(TDocProperty which) const override {
-    switch (which) {
-      case TDocProperty::Title: return u"Annual report";
-      case TDocProperty::Keywords: return u"One\rTwo";
-      default: return {};
-    }
-  }
   double PrintDate() const override {
     platform::TLocalDateTime t;
     t.Year = 2025;
@@ -60,6 +53,9 @@ class FieldEvaluationTest : public testing::Test {
   void SetUp() override {
     InitEngineGlobals(0x0409);
     Doc = NewDoc();
+    // TITLE, SUBJECT, KEYWORDS and COMMENTS read the document's own properties.
+    Doc->Title = u"Annual report";
+    Doc->Keywords = u"One\rTwo";
     Context.Sources = &Sources;
   }
   void TearDown() override {
@@ -421,6 +417,7 @@ TEST_F(FieldEvaluationTest, InsertedFieldAndItsResultUndoAsOneStep) {
   for (const TInsertCase& c : cases) {
     SCOPED_TRACE(c.Code);
     Doc = NewDoc();
+    Doc->Title = u"Annual report";
     First = true;
     TPar& p = NewPar(TStory::Main);
     p.AppendText(u"Hello");

@@ -2,6 +2,14 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
+#include "engine/model/EngineStartup.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/model/Section.h"
+#include "engine/readers/TextConversionDialog.h"
+#include "foundation/AppFolders.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/OptionRecords.h"
+#include "foundation/OptionsHolder.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
@@ -213,6 +221,65 @@ TEST_F(DocumentLoaderTest, TheLastParagraphIsSettledByItsEnd) {
     const TPar& last = doc->Paragraph(doc->MainParagraphCount() - 1);
     if (tc.Complete) EXPECT_EQ(last.GetLastChar(), SpecialChar::ParagraphMark);
   }
+}
+
+// "Always show the "File conversion" dialog" reaches the plain-text reader: with it even a
+// file of ASCII bytes is shown to the dialog.
+TEST_F(DocumentLoaderTest, TheFileConversionOptionDecidesForASCIIFiles) {
+  const String path = WriteFile("ascii.txt", "plain words\n");
+  const uint32_t kept = GeneralOptions().FlagsDOff;
+  THeadlessTextConversionDialog dialog;
+  SetTextConversionDialog(&dialog);
+  for (const bool always : {false, true}) {
+    SCOPED_TRACE(always);
+    dialog.Proposals.clear();
+    GeneralOptions().FlagsDOff = always ? kept | kFlagsDOffAlwaysShowFileConversion
+                                        : kept & ~kFlagsDOffAlwaysShowFileConversion;
+    auto doc = NewDoc();
+    TDocOpeningOptions options = FileOptions(path);
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    EXPECT_EQ(dialog.Proposals.size(), always ? 1u : 0u);
+  }
+  SetTextConversionDialog(nullptr);
+  GeneralOptions().FlagsDOff = kept;
+}
+
+// A plain-text file takes its formats from the text template of the templates folder; when
+// that file is missing, from the built-in one.
+TEST_F(DocumentLoaderTest, PlainTextTakesTheTemplateFromTheTemplatesFolder) {
+  // The template's font names are read back through the font registry.
+  RegisterEngineStartupSteps();
+  if (GlobalManagersExist() && !GetFontManager()) FreeGlobalManagers();
+  if (!GlobalManagersExist()) CreateGlobalManagers();
+  ASSERT_NE(GetFontManager(), nullptr);
+  const String keptFolder = UserFolderPath;
+  UserFolderPath = Utf8ToUtf16(Folder + "/user");
+  ClearAppFolderCache();
+  ASSERT_TRUE(ForceFolders(UserFolderPath + u"/Templates"));
+  const String text = WriteFile("notes.txt", "notes\n");
+  struct TCase {
+    const char* Name;
+    const char* Template;  // the templates folder's "Plain.rtf"; null: none
+    int32_t Size;          // of the loaded text, half-points
+    const char16_t* Font;
+  } cases[] = {
+      {"the folder's template", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs40 x\\par}", 40, u"Arial"},
+      {"the built-in one", nullptr, 20, u"Courier New"},
+  };
+  const String plain = UserFolderPath + u"/Templates/Plain.rtf";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Template) ASSERT_TRUE(platform::ReplaceFileAtomically(plain, c.Template));
+    else platform::DeleteFileAt(plain);
+    auto doc = NewDoc();
+    TDocOpeningOptions options = FileOptions(text);
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    const TCharFormat format = doc->Paragraph(0).CharFormatAt(0);
+    EXPECT_EQ(format[TCharProp::Size], c.Size);
+    EXPECT_EQ(GetFontManager()->FontOrDefault(format[TCharProp::Font]).Name, c.Font);
+  }
+  UserFolderPath = keptFolder;
+  ClearAppFolderCache();
 }
 
 }  // namespace

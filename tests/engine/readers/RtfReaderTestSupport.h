@@ -30,6 +30,8 @@ class RtfReaderTest : public testing::Test {
   static void SetUpTestSuite() {
     InitEngineGlobals(0x0409);
     RegisterEngineStartupSteps();
+    // Managers an earlier test made without the engine's hooks hold no font registry.
+    if (GlobalManagersExist() && !GetFontManager()) FreeGlobalManagers();
     if (!GlobalManagersExist()) CreateGlobalManagers();
     // The default styles copy the engine's formats, so they are made after those, whatever
     // ran before in this binary.

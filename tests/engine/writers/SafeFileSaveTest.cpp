@@ -107,7 +107,7 @@ TEST_F(SafeFileSaveTest, FailureAtAnyByteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(Save(Path, &Doc, newContent), 2);
     EXPECT_EQ(platform::ReadWholeFile(Path), oldContent);
     ASSERT_EQ(Boxes->Shown.size(), 1u);
-    EXPECT_EQ(ShownText(0), "Error writing file \"" + Folder + "/doc.rtf\".");
+    EXPECT_EQ(ShownText(0), "Error writing file \"" + Folder + "/doc.rtf\".\rNo space left on device.");
     EXPECT_EQ(Boxes->Shown[0].Type, TMsgDlgType::Error);
     EXPECT_EQ(Boxes->Shown[0].Buttons, MsgDlgButtons::Retry | MsgDlgButtons::Cancel);
     EXPECT_EQ(Entries(Folder), std::vector<std::string>{"doc.rtf"});
@@ -122,7 +122,7 @@ TEST_F(SafeFileSaveTest, FailureAtTheFinalFlushLeavesTheOldFile) {
   TScopedDiskFullStandIn full({.FailCommit = true});
   EXPECT_EQ(Save(Path, &Doc, "new contents"), 2);
   EXPECT_EQ(platform::ReadWholeFile(Path), "old");
-  EXPECT_EQ(ShownText(0), "Error writing file \"" + Folder + "/doc.rtf\".");
+  EXPECT_EQ(ShownText(0), "Error writing file \"" + Folder + "/doc.rtf\".\rNo space left on device.");
   EXPECT_EQ(Entries(Folder), std::vector<std::string>{"doc.rtf"});
 }
 
@@ -172,7 +172,7 @@ TEST_F(SafeFileSaveTest, NewFileThatFailsLeavesNothing) {
   TScopedDiskFullStandIn cannotCreate({.FailCreate = true});
   Boxes->Shown.clear();
   EXPECT_EQ(Save(fresh, nullptr, "x"), 2);
-  EXPECT_EQ(ShownText(0), "Cannot create file \"" + Folder + "/new.txt\".");
+  EXPECT_EQ(ShownText(0), "Cannot create file \"" + Folder + "/new.txt\".\rNo space left on device.");
   EXPECT_TRUE(Entries(Folder).empty());
 }
 
@@ -207,6 +207,16 @@ TEST_F(SafeFileSaveTest, FileHeldByAnotherInstanceIsNotReplaced) {
   EXPECT_EQ(ShownText(0), "Cannot create file \"" + Folder + "/held.rtf\".");
   EXPECT_EQ(platform::ReadWholeFile(held), "theirs");
   EXPECT_EQ(Entries(Folder), std::vector<std::string>{"held.rtf"});
+}
+
+// The system's own reason follows the message; what was there stays.
+TEST_F(SafeFileSaveTest, TheSystemsReasonFollowsTheMessage) {
+  OpenDocument("old");
+  const String missing = platform::Utf8ToUtf16(Folder) + u"/gone/doc.rtf";
+  EXPECT_EQ(Save(missing, nullptr, "text"), 2);
+  EXPECT_EQ(ShownText(0), "Cannot create file \"" + Folder + "/gone/doc.rtf\".\rNo such file or directory.");
+  EXPECT_EQ(platform::ReadWholeFile(Path), "old");
+  EXPECT_EQ(Entries(Folder), std::vector<std::string>{"doc.rtf"});
 }
 
 TEST_F(SafeFileSaveTest, WriterFailureAbandonsTheSave) {

@@ -1,0 +1,95 @@
+#include "engine/EngineServices.h"
+
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutMeasures.h"
+#include "engine/layout/LayoutStartup.h"
+#include "engine/layout/Line.h"
+#include "engine/model/Doc.h"
+#include "engine/model/DefaultTableTemplate.h"
+#include "engine/model/EngineStartup.h"
+#include "engine/model/Par.h"
+#include "engine/operations/DefaultTableFile.h"
+#include "engine/operations/EditingStartup.h"
+#include "engine/operations/FieldEvaluation.h"
+#include "engine/operations/FormatStepOperations.h"
+#include "engine/operations/ListNumbering.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/TableRowFormats.h"
+#include "engine/readers/DocumentLoader.h"
+#include "engine/readers/LoadContext.h"
+#include "engine/writers/RtfWriter.h"
+#include "engine/writers/SaveDispatcher.h"
+
+namespace qlx {
+
+namespace {
+
+// Characters of the main text with the blanks between words; object characters (codes
+// below the space) count as none.
+int32_t CountCharactersWithSpaces(TDoc& doc) {
+  int32_t count = 0;
+  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i)
+    for (char16_t c : doc.Paragraph(i).PlainText())
+      if (c >= u' ') ++count;
+  return count;
+}
+
+// The information group of a saved file: the document's properties, and its statistics as
+// they stand now. Pages are known only once the layout has placed the whole text; until then
+// the count the file came with is written back.
+TRtfDocumentInfo DocumentInfoForSave(const TDoc& constDoc) {
+  // Counting reads paragraph text through the document's non-const queries; nothing changes.
+  TDoc& doc = const_cast<TDoc&>(constDoc);
+  TRtfDocumentInfo info;
+  info.Title = doc.Title;
+  info.Subject = doc.Subject;
+  info.Manager = doc.Manager;
+  info.Company = doc.Company;
+  info.Category = doc.Category;
+  info.Keywords = doc.Keywords;
+  info.Comments = doc.Comments;
+  DefaultFieldSources().CountWordsAndCharacters(doc, info.Words, info.Chars);
+  info.CharsWithSpaces = CountCharactersWithSpaces(doc);
+  info.Pages = doc.Layout && doc.Layout->Complete ? doc.Layout->PageCount() : doc.FileStatistics.Pages;
+  info.SaveCount = doc.SaveCount;
+  return info;
+}
+
+bool AllOperationsOfFamilyRegistered(std::initializer_list<uint8_t> codes) {
+  for (uint8_t code : codes)
+    if (!IsOperationRegistered(code)) return false;
+  return true;
+}
+
+}  // namespace
+
+void StartEngine() {
+  RegisterEngineStartupSteps();
+  InstallDocumentLoader();
+  RegisterEditingOperations();
+  InitLayout();
+  RegisterRtfWriter();
+  SetRtfDocumentInfoSource(DocumentInfoForSave);
+  SetPageCounter(CountPagesAfterFullLayout);
+  SetTableRowMeasurer(&LayoutRowMeasurer());
+  SetDefaultTableTemplate(&DefaultTableFile());
+}
+
+std::vector<TEngineHookState> EngineHookStates() {
+  return {
+      {"document loader: RTF reader", FormatReaderFor(kFormatRtf) != nullptr},
+      {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
+      // One code of each family of editing operations: formatting, fields, tables, typing.
+      {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 12, 41, 68})},
+      {"list renumberer", ListRenumbererInstalled()},
+      {"list label layout", ListLabelLayout() != nullptr},
+      {"post-actions handler (re-layout after edits)", PostActionsHandler() != nullptr},
+      {"RTF information group source", RtfDocumentInfoSourceInstalled()},
+      {"page counter (operation code 5)", PageCounter() != nullptr},
+      {"row measurer (operation code 68)", TableRowMeasurer() != nullptr},
+      {"default table template", DefaultTableTemplate() != nullptr},
+  };
+}
+
+}  // namespace qlx

@@ -1,0 +1,242 @@
+#include "engine/EngineServices.h"
+
+#include "engine/layout/Box.h"
+#include "engine/layout/Line.h"
+#include "engine/model/DefaultTableTemplate.h"
+#include "engine/model/Doc.h"
+#include "engine/model/EngineStartup.h"
+#include "engine/model/TableRow.h"
+#include "engine/operations/FormatStepOperations.h"
+#include "engine/operations/ListNumbering.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/TableQueries.h"
+#include "engine/operations/TableRowFormats.h"
+#include "engine/readers/RtfReader.h"
+#include "engine/writers/RtfWriter.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/FoundationStartup.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionsHolder.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "foundation/StartupTable.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
+#include "tests/support/DocumentRendering.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qlx {
+namespace {
+
+// Takes out what StartEngine put in, so the tests after these see the bare hooks they expect,
+// and empties the layout's pools, which hold the lines and boxes of the documents laid out.
+void TakeOutEngineServices() {
+  SetListLabelLayout(nullptr);
+  SetParLineBuilder(nullptr);
+  ReleaseBoxPools();
+  ReleaseLinePool();
+  for (uint8_t code = 0; code < kOperationCodeCount; ++code) UnregisterOperation(code);
+  SetRtfDocumentInfoSource(nullptr);
+  SetPageCounter(nullptr);
+  SetTableRowMeasurer(nullptr);
+  SetDefaultTableTemplate(nullptr);
+  SetListRenumberer(nullptr);
+  RegisterFormatWriter(TWriterKind::Rtf, {});
+}
+
+// The program's start-up, headless, under a scratch home.
+TEST(EngineServicesTest, TheRealStartUpLeavesNoHookAtItsEmptyDefault) {
+  test::TFakeHome home;
+  auto oldBoxes = InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  StartEngine();
+  StartFoundation({});
+  for (const TEngineHookState& hook : EngineHookStates()) EXPECT_TRUE(hook.Installed) << hook.Name << " is not installed";
+  StopFoundation();
+  SetGlobalManagerHooks(TGlobalManager::Fonts, {});
+  SetGlobalManagerHooks(TGlobalManager::MeasuringContext, {});
+  SetGlobalManagerHooks(TGlobalManager::Styles, {});
+  GetStartupTable().Unregister("InitEngineGlobals");
+  InstallMessageBoxBackend(std::move(oldBoxes));
+  TakeOutEngineServices();
+}
+
+// Documents loaded and saved after the engine's start-up.
+class EngineRoundTripTest : public test::RtfReaderTest {
+ protected:
+  void SetUp() override { StartEngine(); }
+  void TearDown() override { TakeOutEngineServices(); }
+
+  // Loaded, saved and loaded again.
+  static std::unique_ptr<TDoc> LoadSaveLoad(std::string_view rtf, std::string* saved = nullptr) {
+    TLoaded first = Load(rtf);
+    EXPECT_TRUE(first.Result.Ok);
+    const std::string written = test::SaveRtfToMemory(*first.Doc);
+    RegisterRtfWriter();  // the save helper takes the writer out again
+    if (saved) *saved = written;
+    TLoaded second = Load(written);
+    EXPECT_TRUE(second.Result.Ok);
+    return std::move(second.Doc);
+  }
+};
+
+TEST_F(EngineRoundTripTest, FileSettingsSurviveLoadSaveLoad) {
+  struct TCase {
+    const char* Words;
+    std::function<void(const TDoc&)> Check;
+  };
+  const TCase cases[] = {
+      {"\\viewscale150", [](const TDoc& d) { EXPECT_EQ(d.Zoom(), 150); }},
+      {"\\viewzk1", [](const TDoc& d) { EXPECT_EQ(d.ZoomKind, 3); }},
+      {"\\viewzk2", [](const TDoc& d) { EXPECT_EQ(d.ZoomKind, 1); }},
+      {"\\viewzk3", [](const TDoc& d) { EXPECT_EQ(d.ZoomKind, 2); }},
+      {"{\\info\\wrttargtype2\\wrttarg500\\wrttargrelto1}",
+       [](const TDoc& d) { EXPECT_EQ(d.WritingTarget, (std::array<int32_t, 3>{2, 500, 1})); }},
+      {"\\deflangcoding1031", [](const TDoc& d) { EXPECT_EQ(d.DefaultLanguage, 1031); }},
+      {"{\\info\\tblseltype2}", [](const TDoc& d) { EXPECT_EQ(d.TableSelectionKind, 2); }},
+      {"\\shpsel", [](const TDoc& d) { EXPECT_TRUE(d.ShapeSelected); }},
+      {"{\\info{\\version7}{\\nofpages12}}", [](const TDoc& d) {
+         EXPECT_EQ(d.SaveCount, 7);
+         EXPECT_EQ(d.FileStatistics.Pages, 12);  // not laid out: the file's count goes back
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Words);
+    const auto doc = LoadSaveLoad(std::string("{\\rtf1\\ansi") + c.Words + " Text\\par}");
+    c.Check(*doc);
+  }
+}
+
+TEST_F(EngineRoundTripTest, PropertiesAndNoteSeparatorsReachTheSavedFile) {
+  std::string saved;
+  const auto doc = LoadSaveLoad(
+      "{\\rtf1\\ansi{\\info{\\title Annual}{\\subject Money}{\\*\\company Firm}{\\keywords k1}{\\doccomm Notes}}"
+      "{\\*\\ftnsep \\chftnsep\\par}{\\*\\aftnsep \\pard\\par}"
+      "One two three\\par}",
+      &saved);
+  EXPECT_EQ(doc->Title, u"Annual");
+  EXPECT_EQ(doc->Subject, u"Money");
+  EXPECT_EQ(doc->Company, u"Firm");
+  EXPECT_EQ(doc->Keywords, u"k1");
+  EXPECT_EQ(doc->Comments, u"Notes");
+  // The counts are the saved document's own.
+  EXPECT_NE(saved.find("{\\nofwords3}"), std::string::npos) << saved;
+  // The footnote bar stays, the endnote bar stays off.
+  EXPECT_EQ(doc->NoteSeparator, 1);
+  EXPECT_NE(saved.find("{\\*\\ftnsep\\pard\\plain\\chftnsep"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("{\\*\\aftnsep\\pard\\plain\\chftnsep"), std::string::npos) << saved;
+}
+
+TEST_F(EngineRoundTripTest, ANewDocumentKeepsBothNoteSeparators) {
+  auto doc = NewDoc();
+  EXPECT_EQ(doc->NoteSeparator, 3);
+}
+
+// Operations that need the laid-out document get it from the layout.
+TEST_F(EngineRoundTripTest, ShrinkPageCountCountsTheLaidOutPages) {
+  // Sixty lines of 12-point text fill more than one page.
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 ";
+  for (int i = 0; i < 60; ++i) rtf += "Line " + std::to_string(i) + "\\par ";
+  rtf += "}";
+  TLoaded loaded = Load(rtf);
+  ASSERT_TRUE(loaded.Result.Ok);
+  TDoc& doc = *loaded.Doc;
+  SetDocumentHasWindow(doc, true);
+  ASSERT_EQ(PageCounter()(doc), 2);
+  EXPECT_TRUE(PerformOperation(doc, OpCode::ShrinkPageCount));
+  EXPECT_EQ(PageCounter()(doc), 1);
+  EXPECT_LT(doc.Paragraph(0).CharFormatAt(0)[TCharProp::Size], 24);
+}
+
+TEST_F(EngineRoundTripTest, DistributeRowsEvenlyMeasuresTheLaidOutRows) {
+  // The middle row holds three lines, the others one.
+  TLoaded loaded = Load(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 "
+      "\\trowd\\cellx3000\\pard\\intbl a\\cell\\row"
+      "\\trowd\\cellx3000\\pard\\intbl b\\line b\\line b\\cell\\row"
+      "\\trowd\\cellx3000\\pard\\intbl c\\cell\\row\\pard After\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  TDoc& doc = *loaded.Doc;
+  SetDocumentHasWindow(doc, true);
+  doc.Caret = TDocPos{0, 0};
+  std::vector<TTableRow*> rows;
+  TableRowsOfParagraph(doc, 0, &rows);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(PerformOperation(doc, OpCode::DistributeRowsEvenly));
+  // One height for all: at least the three lines of the middle row (each over 12 points).
+  EXPECT_GT(rows[0]->Format.Height, 3 * 240);
+  EXPECT_EQ(rows[1]->Format.Height, rows[0]->Format.Height);
+  EXPECT_EQ(rows[2]->Format.Height, rows[0]->Format.Height);
+}
+
+// New tables start from the first table of the user's "Default Table.rtf".
+TEST_F(EngineRoundTripTest, DefaultTableRowsComeFromTheUsersFile) {
+  const std::string folder = test::MakeScratchFolder() + "/";
+  const String keptFolder = GetOptionsHolder().UserFolder();
+  GetOptionsHolder().SetUserFolder(platform::Utf8ToUtf16(folder));
+  ASSERT_TRUE(platform::ReplaceFileAtomically(
+      GetDefaultTableFilePath(),
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Before\\par"
+      "\\trowd\\cellx2000\\cellx5000\\pard\\intbl\\b Head\\b0\\cell Two\\cell\\row"
+      "\\trowd\\cellx2500\\cellx5000\\pard\\intbl a\\cell b\\cell\\row\\pard After\\par}"));
+  std::vector<std::unique_ptr<TTableRowFormat>> rows;
+  std::vector<TCellStartFormat> formats;
+  LoadDefaultTableRows(rows, &formats);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->Count(), 2);
+  EXPECT_EQ(rows[0]->Cell(0).Right, 2000);
+  EXPECT_EQ(rows[1]->Cell(0).Right, 2500);
+  ASSERT_EQ(formats.size(), 4u);
+  const TCellStartFormat& head = formats[static_cast<std::size_t>(rows[0]->Cell(0).Scratch)];
+  const TCellStartFormat& two = formats[static_cast<std::size_t>(rows[0]->Cell(1).Scratch)];
+  EXPECT_EQ(head.Char[TCharProp::Bold], 1);
+  EXPECT_NE(two.Char[TCharProp::Bold], 1);
+  GetOptionsHolder().SetUserFolder(keptFolder);
+}
+
+// The page-rendering tool starts the engine as the program does: each painted page shows its
+// own number and the page count in its footer.
+TEST(DocumentRenderingTest, EachPageShowsItsOwnNumber) {
+  const std::string file = test::MakeScratchFolder() + "/pages.rtf";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(
+      platform::Utf8ToUtf16(file),
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}"
+      "{\\footer\\pard Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+      "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}"
+      "\\pard One\\page Two\\page Three\\par}"));
+  std::vector<std::string> footers;
+  std::vector<std::vector<uint32_t>> footerPixels;
+  std::string error;
+  const bool rendered = test::RenderDocumentPages(
+      file, {}, [&](int32_t, platform::TSurface& image, const TDoc& doc) {
+        std::string text;
+        for (int32_t i = doc.GetStoryStart(TStory::HeadersFooters); i <= doc.GetStoryEnd(TStory::HeadersFooters); ++i)
+          for (char16_t c : doc.Paragraph(i).PlainText())
+            if (c >= u' ') text += static_cast<char>(c);
+        footers.push_back(text);
+        // The bottom eighth of the page, where the footer is painted.
+        std::vector<uint32_t> pixels;
+        for (int32_t y = image.Height() * 7 / 8; y < image.Height(); ++y)
+          for (int32_t x = 0; x < image.Width(); ++x) pixels.push_back(image.PixelAt(x, y));
+        footerPixels.push_back(std::move(pixels));
+        return true;
+      },
+      error);
+  TakeOutEngineServices();
+  ASSERT_TRUE(rendered) << error;
+  EXPECT_EQ(footers, (std::vector<std::string>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}));
+  ASSERT_EQ(footerPixels.size(), 3u);
+  EXPECT_NE(footerPixels[0], footerPixels[1]);
+  EXPECT_NE(footerPixels[1], footerPixels[2]);
+}
+
+}  // namespace
+}  // namespace qlx
