@@ -4,6 +4,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
+#include "engine/readers/DocxReader.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
 #include "engine/readers/PictureFixups.h"
@@ -506,6 +507,7 @@ void InstallDocumentLoader() {
   SetDocumentLoader(&loader);
   if (!FormatReaderFor(kFormatPlainText)) SetFormatReader(kFormatPlainText, &ReadPlainTextForLoad);
   RegisterRtfFormatReader();
+  RegisterDocxFormatReader();
   SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 
