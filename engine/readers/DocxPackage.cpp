@@ -52,10 +52,16 @@ std::optional<Bytes> TDocxPackage::Unpack(const std::string& path, uint32_t maxS
     if (mustExist) throw TDocxBroken{};
     return std::nullopt;
   }
-  if (entry->UncompressedSize > maxSize) throw TDocxBroken{};
+  if (entry->UncompressedSize > maxSize || !Spend(*entry)) throw TDocxBroken{};
   std::optional<Bytes> bytes = TUnpackedZip::Read(*entry);
   if (!bytes) throw TDocxBroken{};
   return bytes;
+}
+
+bool TDocxPackage::Spend(const TZipEntry& entry) {
+  if (entry.UncompressedSize > kMaxDocxUnpackedTotal - Unpacked) return false;
+  Unpacked += entry.UncompressedSize;
+  return true;
 }
 
 bool TDocxPackage::ReadContentTypes() {
@@ -160,7 +166,7 @@ std::optional<Bytes> TDocxPackage::BytesByRelationship(const TDocxPart& from, St
   if (!path) return std::nullopt;
   TZipEntry* entry = Zip.Find(platform::Utf8ToUtf16(*path));
   // A missing or damaged picture is left out; the rest of the document still reads.
-  if (!entry || entry->UncompressedSize > kMaxDocxPictureSize) return std::nullopt;
+  if (!entry || entry->UncompressedSize > kMaxDocxPictureSize || !Spend(*entry)) return std::nullopt;
   return TUnpackedZip::Read(*entry);
 }
 

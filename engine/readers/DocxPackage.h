@@ -22,6 +22,9 @@ struct TDocxBroken {};
 // XML parts larger than this are not parsed; pictures larger than this are dropped.
 inline constexpr uint32_t kMaxDocxXmlPartSize = 256u << 20;
 inline constexpr uint32_t kMaxDocxPictureSize = 128u << 20;
+// All parts and pictures unpacked in one read together: a package cannot make the reader
+// unpack more than this, however often its parts refer to the same large entry.
+inline constexpr uint64_t kMaxDocxUnpackedTotal = 1024ull << 20;
 
 struct TDocxPart {
   std::string Path;  // the part's name in the package, '/' separated, without a leading '/'
@@ -62,8 +65,11 @@ class TDocxPackage {
  private:
   const TDocxPart* Load(const std::string& path, bool trim);
   std::optional<Bytes> Unpack(const std::string& path, uint32_t maxSize, bool mustExist);
+  // Counts an entry against the read's total; false when it would exceed it.
+  bool Spend(const TZipEntry& entry);
 
   TUnpackedZip& Zip;
+  uint64_t Unpacked = 0;
   std::unique_ptr<TXml> ContentTypes;
   std::map<std::string, std::unique_ptr<TDocxPart>> Parts;
 };

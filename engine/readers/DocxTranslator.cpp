@@ -29,6 +29,12 @@ constexpr int kListLevels = 9;
 // Notes, headers and text boxes inside each other are not read; this bounds the recursion of
 // containers that a hostile file could nest (tables in cells, fields in fields).
 constexpr int kMaxContainerNesting = 64;
+// Property elements read from one properties element: real ones hold a few dozen.
+constexpr size_t kMaxPropertyElements = 128;
+// The rich text one package may become. Styles restated in every paragraph could otherwise
+// let a small hostile package grow into gigabytes; a real thousand-page document needs a
+// few percent of this, pictures (written as hexadecimal) the most.
+constexpr size_t kMaxTranslationBytes = size_t{1536} << 20;
 
 // ---- small readers of attribute values ----
 
@@ -607,8 +613,9 @@ std::string TTranslator::Header() {
 // ---- properties ----
 
 void TTranslator::RunProps(const TXml& rPr) {
-  for (const auto& child : rPr.Children) {
-    const TXml& node = *child;
+  const size_t count = std::min(rPr.Children.size(), kMaxPropertyElements);
+  for (size_t k = 0; k < count; ++k) {
+    const TXml& node = *rPr.Children[k];
     const std::string& name = node.Name;
     auto toggle = [&](const char* word) { Rtf.Word(word, Toggle(node) ? 1 : 0); };
     if (name == "w:b") toggle("b");
@@ -680,8 +687,9 @@ void TTranslator::BorderWords(const TXml& border) {
 }
 
 void TTranslator::ParProps(const TXml& pPr, bool withNumbering) {
-  for (const auto& child : pPr.Children) {
-    const TXml& node = *child;
+  const size_t count = std::min(pPr.Children.size(), kMaxPropertyElements);
+  for (size_t k = 0; k < count; ++k) {
+    const TXml& node = *pPr.Children[k];
     const std::string& name = node.Name;
     if (name == "w:jc") {
       const std::string v = Val(node);
@@ -722,7 +730,8 @@ void TTranslator::ParProps(const TXml& pPr, bool withNumbering) {
     } else if (name == "w:shd") {
       if (auto rgb = HexColor(WStr(node, "fill"))) Rtf.Word("cbpat", ColorNumber(*rgb));
     } else if (name == "w:tabs") {
-      for (const auto& tab : node.Children) {
+      for (size_t t = 0; t < std::min(node.Children.size(), kMaxPropertyElements); ++t) {
+        const auto& tab = node.Children[t];
         if (tab->Name != "w:tab") continue;
         const std::string kind = Val(*tab);
         auto pos = WInt(*tab, "pos");
@@ -740,11 +749,11 @@ void TTranslator::ParProps(const TXml& pPr, bool withNumbering) {
       static constexpr std::pair<std::string_view, const char*> kSides[] = {
           {"w:top", "brdrt"}, {"w:left", "brdrl"}, {"w:start", "brdrl"}, {"w:bottom", "brdrb"},
           {"w:right", "brdrr"}, {"w:end", "brdrr"}, {"w:between", "brdrbtw"}};
-      for (const auto& side : node.Children)
+      for (size_t b = 0; b < std::min(node.Children.size(), kMaxPropertyElements); ++b)
         for (const auto& [sideName, word] : kSides)
-          if (side->Name == sideName) {
+          if (node.Children[b]->Name == sideName) {
             Rtf.Word(word);
-            BorderWords(*side);
+            BorderWords(*node.Children[b]);
           }
     } else if (name == "w:numPr" && withNumbering) {
       auto numId = WInt(node.ChildByName("w:numId"), "val");
@@ -826,6 +835,7 @@ void TTranslator::ParagraphStart(const TXml& pPr, bool inTable) {
 }
 
 void TTranslator::Paragraph(const TXml& p, bool inTable, bool isLast, TLastMark last) {
+  if (Rtf.Out.size() > kMaxTranslationBytes) throw TDocxBroken{};
   const TXml& pPr = p.ChildByName("w:pPr");
   ParagraphStart(pPr, inTable);
   BoxInTable = inTable;
