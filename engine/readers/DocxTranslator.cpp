@@ -345,7 +345,9 @@ void TTranslator::ReadStyles() {
     if (base) StyleSheet.Word("sbasedon", base->Number);
     if (const TStyleInfo* next = Style(Val(node.ChildByName("w:next"))); next && !next->Character)
       StyleSheet.Word("snext", next->Number);
-    // The style's own words go to the sheet; the defaults go to the styles that start a chain.
+    // The style's own words go to the sheet as overrides of its based-on style (the loader
+    // resolves the chains); the defaults go to the styles that start a chain.
+    StyleSheet.Destination("stloverrides");
     std::swap(Rtf, StyleSheet);
     if (!info.Character) {
       if (!base) ParProps(*DefaultParProps);
@@ -354,6 +356,7 @@ void TTranslator::ReadStyles() {
     if (!base && !info.Character) RunProps(*DefaultRunProps);
     RunProps(node.ChildByName("w:rPr"));
     std::swap(Rtf, StyleSheet);
+    StyleSheet.Close();
     StyleSheet.Text(name.IsEmpty() ? platform::Utf8ToUtf16(id) : name.WAttribute("val").value_or(String()), true);
     StyleSheet.Out += ";}";
   }
