@@ -6,6 +6,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/model/TemplateLoading.h"
 #include "engine/operations/Operation.h"
+#include "engine/readers/DocxReader.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
 #include "engine/readers/PictureFixups.h"
@@ -533,6 +534,7 @@ void InstallDocumentLoader() {
   RegisterRtfFormatReader();
   RegisterWordBinaryFormatReader();
   RegisterWindowsWriteFormatReader();
+  RegisterDocxFormatReader();
   SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 

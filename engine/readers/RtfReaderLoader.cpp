@@ -54,6 +54,10 @@ bool ReadRtfForLoad(TLoadContext& c) {
   // document's input holds only the deciphered text, so nothing is skipped at its start.
   TRtfReadOptions options;
   TRtfReadResult result = ReadRtf(c.Doc, c.Input, options);
+  return HandOverRtfResult(c, result);
+}
+
+bool HandOverRtfResult(TLoadContext& c, TRtfReadResult& result) {
   if (result.ImportStyles) c.ImportStyles = std::move(result.ImportStyles);
   c.StylesAreRelative = result.Settings.StylesAreRelative;
   c.HasListOverrides = result.Settings.HasListOverrides;

@@ -1,7 +1,8 @@
 // Our RTF as an office suite reads it: every RTF fixture is loaded, saved as RTF, converted to
 // plain text by the suite's own reader (one headless run for all of them), and compared with
-// what our plain-text writer makes of the same document. Skipped only where the suite is not
-// installed.
+// what our plain-text writer makes of the same document. The DOCX fixtures go through the
+// same run: the suite reads the package itself, and its text is compared with what our
+// writer makes of our reading of it. Skipped only where the suite is not installed.
 #include "engine/model/Doc.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/writers/PlainTextDocSource.h"
@@ -12,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"
+#include "tests/engine/readers/DocxReaderTestSupport.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -131,6 +133,8 @@ struct TDesignedDifferences {
   // Whole lines whose difference is by design: page fields that the suite counts again and
   // note numbers that our writer leaves out (see kLineDifferences).
   std::vector<std::pair<std::string, std::string>> Lines;
+  // Whole lines of ours that the suite's text leaves out (see kOurOwnLines).
+  std::vector<std::string> OurOwnLines;
 };
 
 struct TLineDifference {
@@ -146,6 +150,18 @@ constexpr TLineDifference kLineDifferences[] = {
     {"fields", "Page 3 of ?", "Page 1 of 1"},
     {"notes", "Text more.", "Text1 morei."},
     {"notes", "Custom*", "Custom*2"},
+    {"docx_notes", "Text more.", "Text1 morei."},
+    // An inline picture is one character of our text; a linked picture keeps its field's one
+    // space. The suite writes nothing for either.
+    {"docx_pictures", "Inline   picture.", "Inline  picture."},
+    {"docx_pictures", "Linked  ", "Linked "},
+};
+
+// Lines only our text has by design: the text of a text box joins the body as our reader
+// reads it, while the suite's text export leaves text boxes out.
+constexpr TLineDifference kOurOwnLines[] = {
+    {"docx_textbox", "First box line", nullptr},
+    {"docx_textbox", "Second box line", nullptr},
 };
 
 TDesignedDifferences DifferencesOf(TDoc& doc, const char* fixture) {
@@ -163,6 +179,8 @@ TDesignedDifferences DifferencesOf(TDoc& doc, const char* fixture) {
   }
   for (const TLineDifference& line : kLineDifferences)
     if (std::string_view(line.Fixture) == fixture) d.Lines.emplace_back(line.Ours, line.Theirs);
+  for (const TLineDifference& line : kOurOwnLines)
+    if (std::string_view(line.Fixture) == fixture) d.OurOwnLines.emplace_back(line.Ours);
   return d;
 }
 
@@ -170,6 +188,7 @@ TDesignedDifferences DifferencesOf(TDoc& doc, const char* fixture) {
 void TakeOutDesignedDifferences(const TDesignedDifferences& d, std::vector<std::string>& ours,
                                 std::vector<std::string>& theirs) {
   for (std::string& line : theirs) line = WithoutSymbolArea(line);
+  for (const std::string& line : d.OurOwnLines) std::erase(ours, line);
   for (const auto& [mine, other] : d.Lines)
     for (std::string& line : theirs)
       if (line == other) line = mine;
@@ -235,13 +254,32 @@ TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
     arguments.push_back(platform::Utf8ToUtf16(inFolder + "/" + name + ".rtf"));
   }
 
+  // The DOCX fixtures as they are; "docx_" keeps their texts apart from the RTF ones.
+  std::vector<std::string> docxNames;
+  for (const char* fixture : test::kDocxFeatureFixtures) {
+    const std::string name = std::string("docx_") + fixture;
+    SCOPED_TRACE(name);
+    bool ok = false;
+    auto doc = test::LoadDocxFixture(fixture, &ok);
+    ASSERT_TRUE(ok);
+    differences.push_back(DifferencesOf(*doc, name.c_str()));
+    WriteFile(inFolder + "/" + name + ".docx", ReadFile(test::DocxFixturePath(fixture)));
+    const TPlainTextReport report =
+        SaveDocAsPlainText(*doc, platform::Utf8ToUtf16(folder + "/" + name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
+    ASSERT_EQ(report.Result, 0);
+    arguments.push_back(platform::Utf8ToUtf16(inFolder + "/" + name + ".docx"));
+    docxNames.push_back(name);
+  }
+
   const platform::TProgramRun run = platform::RunProgram(soffice, arguments, kConversionTimeoutMs);
   ASSERT_TRUE(run.Started);
   ASSERT_FALSE(run.TimedOut) << "the conversion ran longer than " << kConversionTimeoutMs << " ms:\n" << run.Output;
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
 
-  for (size_t f = 0; f < std::size(kFixtures); ++f) {
-    const std::string name = kFixtures[f];
+  std::vector<std::string> names(std::begin(kFixtures), std::end(kFixtures));
+  names.insert(names.end(), docxNames.begin(), docxNames.end());
+  for (size_t f = 0; f < names.size(); ++f) {
+    const std::string& name = names[f];
     SCOPED_TRACE(name);
     const std::string theirText = ReadFile(outFolder + "/" + name + ".txt");
     ASSERT_NE(theirText, "<missing>") << "the suite wrote no text for it:\n" << run.Output;

@@ -1,0 +1,105 @@
+// A small XML model for the zip-based document formats: a tree of `TXml` nodes with their
+// attributes and text, lookups that never fail (they hand back one shared empty node, so
+// results can be chained), builders, a writer producing UTF-8, and a one-pass parser with
+// switches for the habits of the formats that use it. The parser is not validating: it skips
+// declarations and document types, never expands entities other than the predefined ones and
+// character references, never reads anything outside its input, and refuses input that is
+// deeper, larger or more numerous than its caps allow.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qlx {
+
+struct TXmlAttribute {
+  Bytes Name;    // with its prefix as written ("w:val")
+  String Value;
+};
+
+class TXml {
+ public:
+  Bytes Name;                // with its prefix as written ("w:p"); compared byte for byte
+  String Text;               // the character data directly inside the element
+  std::vector<TXmlAttribute> Attributes;
+  std::vector<std::unique_ptr<TXml>> Children;
+  bool PreserveSpace = false;  // the nearest xml:space says so
+  int32_t Tag = 0;   // non-zero: written as the program's own key=value comment
+  intptr_t Data = 0; // for the users' own use
+
+  bool IsEmpty() const { return this == &Empty(); }
+  // The shared node lookups return when they find nothing; it has no name, text or children.
+  static const TXml& Empty();
+
+  const TXml& ChildByName(std::string_view name) const;
+  const TXml& ChildByEitherName(std::string_view first, std::string_view second) const;
+  const TXml& ChildWithAttribute(std::string_view name, std::string_view attribute, StringView value) const;
+  const TXml& ChildByTag(int32_t tag) const;
+  // A path of child names, each step by ChildByName.
+  const TXml& Descendant(std::initializer_list<std::string_view> path) const;
+
+  const String* FindAttribute(std::string_view name) const;
+  std::optional<String> Attribute(std::string_view name) const;
+  // The attribute "w:" + local name.
+  std::optional<String> WAttribute(std::string_view localName) const;
+  // The attribute's value as UTF-8; empty when absent.
+  Bytes AttributeBytes(std::string_view name) const;
+  // The text read as a decimal integer, or `fallback` when it is not one.
+  int32_t TextAsInteger(int32_t fallback) const;
+
+  TXml& AddChild(std::string_view name);
+  TXml& AddWChild(std::string_view localName);
+  TXml& AddAttribute(std::string_view name, StringView value);
+  TXml& AddAttributeBytes(std::string_view name, std::string_view utf8Value);
+  TXml& AddIntAttribute(std::string_view name, int64_t value);
+  TXml& AddWAttribute(std::string_view localName, StringView value);
+  TXml& AddWIntAttribute(std::string_view localName, int64_t value);
+  TXml& AddWVal(StringView value);
+  void SetTextInteger(int64_t value);
+};
+
+// Reads a decimal integer (optional sign, digits only, fits 32 bits); nullopt otherwise.
+std::optional<int32_t> ParseXmlInteger(StringView text);
+
+struct TXmlParseOptions {
+  // Element text loses its leading and trailing spaces unless xml:space says otherwise.
+  bool TrimTexts = false;
+  // Each text run becomes a child "content:qlx" of its own, in order with the elements.
+  bool MixedContent = false;
+  // The trimming rules of ODT text elements; xml:space is then an ordinary attribute.
+  bool OdtMode = false;
+  // Caps for hostile input: nesting depth, number of elements and attributes, and bytes of
+  // text and attribute values together. Input beyond any cap is refused whole.
+  size_t MaxDepth = 256;
+  size_t MaxNodes = 2'000'000;
+  size_t MaxTextUnits = 64u << 20;
+};
+
+enum class TXmlParseStatus : uint8_t { Ok, NoElement, TooDeep, TooManyNodes, TooMuchText };
+
+struct TXmlParseResult {
+  TXmlParseStatus Status = TXmlParseStatus::NoElement;
+  std::unique_ptr<TXml> Root;  // set only when Status is Ok
+};
+
+// Parses UTF-8 input: the first element is the root, everything after its end is ignored.
+// Malformed markup yields whatever tree the rules make of it (unclosed elements end at the end
+// of the input, end tags are not compared with their start tags).
+TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options = {});
+
+struct TXmlWriteOptions {
+  // Every node starts on a new line.
+  bool NewlinePerNode = false;
+  // Texts beginning or ending with a space get xml:space="preserve".
+  bool MarkPreservedSpaces = false;
+};
+
+// The tree as UTF-8 text after `header` (the caller's XML declaration and line end).
+Bytes WriteXml(const TXml& root, std::string_view header, const TXmlWriteOptions& options = {});
+
+}  // namespace qlx

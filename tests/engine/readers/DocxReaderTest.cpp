@@ -1,0 +1,99 @@
+#include "engine/readers/DocxPackage.h"
+#include "engine/readers/DocxReader.h"
+#include "tests/engine/readers/DocxReaderTestSupport.h"
+#include "tests/support/ScriptedBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx::test {
+namespace {
+
+// Each generated fixture shows one feature; its whole model is compared with the expected dump.
+class DocxFixtureDump : public RtfReaderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DocxFixtureDump, MatchesExpectedDump) {
+  const std::string name = GetParam();
+  TScriptedBoxes boxes;
+  bool ok = false;
+  auto doc = LoadDocxFixture(name, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(boxes.Boxes->Shown.empty());
+  ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/docx_" + name + ".txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureDump, testing::ValuesIn(kDocxFeatureFixtures));
+
+class DocxReaderTest : public RtfReaderTest {};
+
+// A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
+// message; nothing of the package reaches the document.
+TEST_F(DocxReaderTest, ABrokenPartFailsTheLoadWithNothingHalfLoaded) {
+  for (const char* name : {"broken_styles", "broken_deep"}) {
+    SCOPED_TRACE(name);
+    TScriptedBoxes boxes;
+    bool ok = true;
+    auto doc = LoadDocxFixture(name, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
+    EXPECT_NE(boxes.Boxes->Shown[0].Text.find("Error opening document"), std::string::npos);
+    EXPECT_EQ(doc->ParagraphCount(), 1);
+    EXPECT_EQ(doc->Paragraph(0).Length, 0);
+    EXPECT_TRUE(doc->RangeObjects().empty());
+
+    // The same bytes from memory: no message, the document untouched.
+    const std::string bytes = ReadFixture("data/docx/" + std::string(name) + ".docx");
+    auto fresh = NewDoc();
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    EXPECT_FALSE(LoadDocument(*fresh, options));
+    EXPECT_EQ(fresh->ParagraphCount(), 1);
+    EXPECT_EQ(fresh->Paragraph(0).Length, 0);
+  }
+}
+
+// Entities are never expanded (the document type is skipped whole), and a relationship whose
+// target climbs out of the package opens nothing.
+TEST_F(DocxReaderTest, HostileEntitiesAndTargetsReachNothing) {
+  TScriptedBoxes boxes;
+  bool ok = false;
+  auto doc = LoadDocxFixture("escapes", &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(doc->Paragraph(0).PlainText().substr(0, 9), u"Safe text");
+  EXPECT_EQ(doc->ShapeCount(), 0) << "the picture outside the package is not read";
+}
+
+TEST(DocxPackage, TargetsStayInsideThePackage) {
+  struct Case {
+    const char* From;
+    const char16_t* Target;
+    std::optional<std::string> Expected;
+  };
+  const Case cases[] = {
+      {"word/document.xml", u"media/image1.png", "word/media/image1.png"},
+      {"word/document.xml", u"../customXml/item1.xml", "customXml/item1.xml"},
+      {"word/document.xml", u"/word/media/a%20b.png", "word/media/a b.png"},
+      {"word/document.xml", u"./media\\x.png", "word/media/x.png"},
+      {"word/document.xml", u"../../etc/passwd", std::nullopt},
+      {"word/document.xml", u"/../secret", std::nullopt},
+      {"word/document.xml", u"file:///etc/passwd", std::nullopt},
+      {"word/document.xml", u"C:/Windows/win.ini", std::nullopt},
+      {"word/document.xml", u"", std::nullopt},
+      {"word/document.xml", u"..", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Target));
+    EXPECT_EQ(TDocxPackage::ResolveTarget(c.From, c.Target), c.Expected);
+  }
+}
+
+// Input that is no package, or a package without a main document, translates to nothing.
+TEST(DocxTranslation, NoMainDocumentGivesNothing) {
+  EXPECT_TRUE(TranslateDocxBytes("").empty());
+  EXPECT_TRUE(TranslateDocxBytes("PK\x03\x04 not really a zip").empty());
+  const std::string styles = ReadFixture("data/docx/styles.docx");
+  EXPECT_TRUE(TranslateDocxBytes(styles).starts_with("{\\rtf1"));
+}
+
+}  // namespace
+}  // namespace qlx::test

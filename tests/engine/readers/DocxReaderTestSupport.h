@@ -1,0 +1,32 @@
+// What the DOCX reader tests share with the interop test: the fixtures the generator in
+// tests/data/docx writes, loaded from their files through the loader as the program opens
+// them (format detected by content).
+#pragma once
+
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+
+#include "platform/Unicode.h"
+
+#include <string>
+
+namespace qlx::test {
+
+// One feature each.
+inline constexpr const char* kDocxFeatureFixtures[] = {"styles",   "numbering", "fields", "hyperlinks", "bookmarks",
+                                                       "sections", "tables",    "notes",  "pictures",   "textbox"};
+
+inline std::string DocxFixturePath(const std::string& name) { return "tests/data/docx/" + name + ".docx"; }
+
+// A fixture opened as a user opens a file: detection, the loader, its fix-ups.
+inline std::unique_ptr<TDoc> LoadDocxFixture(const std::string& name, bool* ok) {
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  options.FileName = platform::Utf8ToUtf16(DocxFixturePath(name));
+  options.Format = kFormatDetect;
+  *ok = LoadDocument(*doc, options) && doc->Format == kFormatDocx;
+  doc->File.Close();
+  return doc;
+}
+
+}  // namespace qlx::test
