@@ -20,22 +20,28 @@ constexpr int32_t kLabelWidth = 31680;
 // Positions of lines laid out are sixteenths of a pixel.
 constexpr int32_t kUnitsPerPixel = 16;
 
+// The text's width, the tab after it left out: a tab's width depends on where it starts.
+int32_t MeasuredLabelWidth(const TPar& label, bool tabSeparator) {
+  if (label.Lines.empty()) return 0;
+  const TLine& line = *label.Lines.front();
+  if (line.Positions.size() < 2) return 0;
+  std::size_t end = line.Positions.size() - 1;
+  if (tabSeparator && line.Count > 0 && line.CharAt(line.Count - 1) == SpecialChar::Tab) --end;
+  return SixteenthsToWhole(line.Positions[end] - line.Positions.front());
+}
+
 }  // namespace
 
 int32_t TLayoutListLabels::LabelShift(TPar& label, uint8_t alignment, bool tabSeparator) {
   if (alignment != 1 && alignment != 2) return 0;
   label.NormalizeTags();
   BuildLabelLines(label, kLabelWidth);
-  if (label.Lines.empty()) return 0;
-  const TLine& line = *label.Lines.front();
-  if (line.Positions.size() < 2) return 0;
-  // The text's width, the tab after it left out: a tab's width depends on where it starts.
-  std::size_t end = line.Positions.size() - 1;
-  if (tabSeparator && line.Count > 0 && line.CharAt(line.Count - 1) == SpecialChar::Tab) --end;
-  const int32_t width = SixteenthsToWhole(line.Positions[end] - line.Positions.front());
-  const int32_t shift = alignment == 1 ? width / 2 : width;
-  // Measured only: the owner's next layout lays the label out again and moves it.
-  return shift;
+  const int32_t width = MeasuredLabelWidth(label, tabSeparator);
+  // Measured only: the owner's next layout lays the label out again and moves it, so the
+  // measuring lines go back to the pool rather than stay with a label that may be freed
+  // while no line releaser is installed.
+  ResetLines(label, false, 0);
+  return alignment == 1 ? width / 2 : width;
 }
 
 int32_t TLayoutListLabels::PictureHeight(TDoc& doc, int32_t shape) {
