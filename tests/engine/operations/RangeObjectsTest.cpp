@@ -282,5 +282,65 @@ TEST_F(RangeObjectsTest, MarkChangesUndoAndRedoAsOneStep) {
   EXPECT_EQ(State(), inserted);
 }
 
+TEST_F(RangeObjectsTest, ObjectsRemovedForGoodAreFreedWithTheirLastRecord) {
+  const auto live = [&](TObjHandle h) { return doc().RangeObjectOf(h) != nullptr; };
+  // Outside an operation nothing keeps the record: the object goes at once.
+  const TObjHandle dropped = Add(NewBookmark(u"dropped"), {0, 1}, {0, 3});
+  auto typing = NewBookmark(u"typing");
+  typing->Flags |= FieldFlag::TypingMark;
+  const TObjHandle mark = Add(std::move(typing), {0, 5}, {0, 5});
+  RemoveField(doc(), dropped);
+  RemoveField(doc(), mark);
+  EXPECT_FALSE(live(dropped));
+  EXPECT_FALSE(live(mark));
+
+  // In an operation the undo step keeps it while it can still bring it back; once the step
+  // is gone, so is the object.
+  const TObjHandle kept = Add(NewBookmark(u"kept"), {1, 0}, {1, 2});
+  Begin();
+  RemoveField(doc(), kept);
+  Commit();
+  ASSERT_TRUE(live(kept));
+  UndoStep(doc(), true);
+  ExpectRange(FieldRange(doc(), kept), 1, 0, 1, 2);
+  RedoStep(doc());
+  ASSERT_TRUE(live(kept));
+  ClearUndoHistory(doc());
+  EXPECT_FALSE(live(kept));
+
+  // Marks lifted to be put back are not a removal: the object stays.
+  const TObjHandle moved = Add(NewBookmark(u"moved"), {0, 2}, {0, 6});
+  DetachMarksBeforeEdit(doc(), {0, 2}, {0, 2}, true);
+  ReattachMarksAfterEdit(doc(), {0, 2}, {0, 2});
+  EXPECT_TRUE(live(moved));
+  // An undone removal that falls off the redo tail keeps its object too.
+  Begin();
+  RemoveField(doc(), moved);
+  Commit();
+  UndoStep(doc(), true);
+  ClearRedoHistory(doc());
+  EXPECT_TRUE(live(moved));
+  ExpectRange(FieldRange(doc(), moved), 0, 2, 0, 6);
+}
+
+TEST_F(RangeObjectsTest, ANoteReferencePassesOverABookmarkAnUndoStepHolds) {
+  // NOTEREF names a bookmark; one an undo step holds out of the text must not stand for it.
+  const TObjHandle note = Add(NewField(TRangeKind::NoteReference), {1, 1}, {1, 2});
+  const TObjHandle target = Add(NewBookmark(u"target"), {1, 1}, {1, 2});
+  auto ref = NewFieldOfType(TFieldType::NoteRef);
+  ref->Code = u"NOTEREF target";
+  UpdateRangeObjects(doc());
+  ASSERT_EQ(ref->FindTargetField(doc().RangeObjects()), doc().RangeObjectOf(note));
+  Begin();
+  RemoveField(doc(), target);
+  Commit();
+  UpdateRangeObjects(doc());
+  EXPECT_EQ(ref->FindTargetField(doc().RangeObjects()), nullptr);
+  // Undo brings the bookmark back into the text and into the look-ups.
+  UndoStep(doc(), true);
+  UpdateRangeObjects(doc());
+  EXPECT_EQ(ref->FindTargetField(doc().RangeObjects()), doc().RangeObjectOf(note));
+}
+
 }  // namespace
 }  // namespace qlx
