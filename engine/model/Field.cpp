@@ -76,8 +76,7 @@ TField* TField::FindTargetField(std::span<const std::unique_ptr<TField>> rangeOb
   const String name = ParseNoteRefFieldCode(Code).Bookmark;
   const TField* bookmark = nullptr;
   for (const auto& object : rangeObjects)
-    if (object && object->Kind == TRangeKind::Bookmark && !(object->Flags & FieldFlag::OutOfText) &&
-        SameBookmarkName(object->Code, name)) {
+    if (object && object->Kind == TRangeKind::Bookmark && SameBookmarkName(object->Code, name)) {
       bookmark = object.get();
       break;
     }
@@ -89,9 +88,7 @@ TField* TField::FindTargetField(std::span<const std::unique_ptr<TField>> rangeOb
     --at.Offset;
   }
   for (const auto& object : rangeObjects)
-    if (object && object->Kind == TRangeKind::NoteReference && !(object->Flags & FieldFlag::OutOfText) &&
-        CoversPos(*object, at))
-      return object.get();
+    if (object && object->Kind == TRangeKind::NoteReference && CoversPos(*object, at)) return object.get();
   return nullptr;
 }
 

@@ -36,7 +36,6 @@ inline constexpr uint8_t AutoNumbered = 0x01;      // kind 3: numbered automatic
 inline constexpr uint8_t InternalBookmark = 0x02;  // kind 1: not listed by name
 inline constexpr uint8_t TypingMark = 0x04;        // marks a place of multiple-selection typing
 inline constexpr uint8_t NavigationMark = 0x08;    // marks a place of fast navigation
-inline constexpr uint8_t OutOfText = 0x10;         // an undo step holds the marks out of the text
 }  // namespace FieldFlag
 
 // Note kinds of a kind-2 container.

@@ -271,16 +271,6 @@ TField* FindFieldOfClassAt(TDoc& doc, const TDocPos& pos, uint8_t kind) {
   return FindInnermostField(doc, pos, nullptr, nullptr, kAnyFieldType, kind);
 }
 
-TInsDelFieldOperation::~TInsDelFieldOperation() {
-  if (!FreesField || !Insert || EndMark) return;
-  const TField* f = Doc.RangeObjectOf(Field);
-  if (!f) return;
-  if (f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)
-    if (IShapeEditing* shapes = ShapeEditing()) shapes->DeleteShape(Doc, f->Shape);
-  Doc.DeleteRangeObject(Field);
-  RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
-}
-
 void TInsDelFieldOperation::Undo() {
   if (Par < 0 || Par >= Doc.ParagraphCount()) return;
   TPar& par = Doc.Paragraph(Par);
@@ -339,22 +329,14 @@ void TInsDelFieldOperation::Undo() {
   par.TextChanged();
   Insert = !Insert;
   if (!EndMark)
-    if (TField* f = Doc.RangeObjectOf(Field)) {
-      // Look-ups that walk the document's list of range objects pass over what an undo
-      // step holds out of the text.
-      if (FreesField)
-        f->Flags = static_cast<uint8_t>(Insert ? f->Flags | FieldFlag::OutOfText : f->Flags & ~FieldFlag::OutOfText);
-      if (f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)
-        if (IShapeEditing* shapes = ShapeEditing()) shapes->SetDeleted(Doc, f->Shape, Insert);
-    }
+    if (const TField* f = Doc.RangeObjectOf(Field); f && f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)
+      if (IShapeEditing* shapes = ShapeEditing()) shapes->SetDeleted(Doc, f->Shape, Insert);
   RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
   MarkRelayoutFrom(Doc, Par);
 }
 
-namespace {
-
-void RecordMarkChange(TDoc& doc, TObjHandle field, int32_t par, int32_t order, bool insert, bool endMark,
-                      int32_t offset, bool freesField) {
+void RecordFieldMarkChange(TDoc& doc, TObjHandle field, int32_t par, int32_t order, bool insert, bool endMark,
+                           int32_t offset) {
   auto sub = std::make_unique<TInsDelFieldOperation>(doc);
   sub->Field = field;
   sub->Par = par;
@@ -362,15 +344,7 @@ void RecordMarkChange(TDoc& doc, TObjHandle field, int32_t par, int32_t order, b
   sub->Insert = insert;
   sub->EndMark = endMark;
   sub->Offset = offset;
-  sub->FreesField = freesField;
   Execute(std::move(sub));
-}
-
-}  // namespace
-
-void RecordFieldMarkChange(TDoc& doc, TObjHandle field, int32_t par, int32_t order, bool insert, bool endMark,
-                           int32_t offset) {
-  RecordMarkChange(doc, field, par, order, insert, endMark, offset, false);
 }
 
 void InsertRangeObject(TDoc& doc, TObjHandle field, const TDocPos& start, const TDocPos& end) {
@@ -388,9 +362,7 @@ void RemoveField(TDoc& doc, TObjHandle field) {
     Execute(std::move(order));
   }
   RecordFieldMarkChange(doc, field, r.End.Par, 0, false, true, r.End.Offset);
-  // Outside an operation nothing keeps the record, so the object goes at once; inside one it
-  // goes when the undo step does, unless an undo has put it back.
-  RecordMarkChange(doc, field, r.Start.Par, 0, false, false, r.Start.Offset, true);
+  RecordFieldMarkChange(doc, field, r.Start.Par, 0, false, false, r.Start.Offset);
 }
 
 namespace {

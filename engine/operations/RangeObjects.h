@@ -97,9 +97,6 @@ TField* FindFieldOfClassAt(TDoc& doc, const TDocPos& pos, uint8_t kind);
 class TInsDelFieldOperation final : public TSubOperation {
  public:
   using TSubOperation::TSubOperation;
-  // Frees the range object (and an anchored shape) when this record is the last word on it:
-  // it removed the object for good and its marks are out of the text.
-  ~TInsDelFieldOperation() override;
   void Undo() override;
   TObjHandle Field = kNoObject;
   int32_t Par = 0;
@@ -107,9 +104,6 @@ class TInsDelFieldOperation final : public TSubOperation {
   int32_t Order = 0;
   bool Insert = true;  // what the next application does
   bool EndMark = false;
-  // Set on the begin-mark record of a removal that is meant for good (RemoveField), not on
-  // marks lifted to be put back elsewhere.
-  bool FreesField = false;
 };
 
 void RecordFieldMarkChange(TDoc& doc, TObjHandle field, int32_t par, int32_t order, bool insert, bool endMark,
