@@ -493,7 +493,9 @@ TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
 // the whole code point, and no font tag may fall between its halves. Of the pinned faces
 // only DejaVu Sans has the emoji; none has the musical clef.
 TEST_F(TextEditingTest, ASurrogatePairTakesOneFaceAndStaysWhole) {
-  InstallFontManager(std::make_unique<TFontManager>());
+  // The registry of the binary, when one is installed, stays for the tests after this one.
+  const bool own = GetFontManager() == nullptr;
+  if (own) InstallFontManager(std::make_unique<TFontManager>());
   TFontManager& fonts = *GetFontManager();
   const int32_t serif = fonts.FindFont(u"Liberation Serif");
   ASSERT_NE(serif, kNoFont);
@@ -531,7 +533,7 @@ TEST_F(TextEditingTest, ASurrogatePairTakesOneFaceAndStaysWhole) {
         });
     EXPECT_EQ(std::vector<String>(items.begin(), items.begin() + std::min(items.size(), c.Items.size())), c.Items);
   }
-  InstallFontManager(nullptr);
+  if (own) InstallFontManager(nullptr);
 }
 
 // With the flag that lets a deletion take the last mark of the main text, a whole final

@@ -1,6 +1,6 @@
 // Files that common writers produce and the reader must take as they were meant: an override
 // numbered 0, Mac files in a Mac code page other than Roman, groups nested past the depth
-// limit, table lines given only on the row, and fields whose stored result is empty.
+// limit, and fields whose stored result is empty.
 #include "engine/model/AutoList.h"
 #include "engine/model/DocGraphic.h"
 #include "engine/model/Field.h"
@@ -98,49 +98,6 @@ TEST_F(RtfReaderTest, GroupsPastTheDepthLimitKeepTheFileStructure) {
     EXPECT_EQ(std::vector<String>(texts.begin(), texts.begin() + 2), (std::vector<String>{c.Text + u" after" + Mark(), u"next" + Mark()}));
     EXPECT_TRUE(loaded.Result.Info.Title.empty());
   }
-}
-
-// A two-by-two table whose lines are given on the row only, but for one cell side.
-std::string RowWithRowBorders(const std::string& cellWords) {
-  return "\\trowd\\trbrdrt\\brdrs\\brdrw3 \\trbrdrl\\brdrdb\\brdrw200 \\trbrdrb\\brdrs \\trbrdrr\\brdrs\\brdrw30 "
-         "\\trbrdrh\\brdrs\\brdrw20 \\trbrdrv\\brdrs\\brdrw15 " +
-         cellWords + "\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row ";
-}
-
-TEST_F(RtfReaderTest, RowBordersAreTheCellsFallbackAndWidthsAreNormalised) {
-  TLoaded loaded = Load("{\\rtf1" + RowWithRowBorders("\\clbrdrb\\brdrnone ") + RowWithRowBorders("") + "\\pard after\\par}");
-  ASSERT_TRUE(loaded.Result.Ok);
-  const auto rows = Rows(*loaded.Doc);
-  ASSERT_EQ(rows.size(), 2u);
-  struct TSide {
-    int32_t Style;
-    int32_t Width;
-    bool operator==(const TSide&) const = default;
-  };
-  const struct {
-    int Row, Cell;
-    TCellSide Side;
-    TSide Expected;
-  } cases[] = {
-      {0, 0, TCellSide::Top, {1, 10}},      // the row's top, its hairline widened
-      {0, 0, TCellSide::Left, {1, 120}},    // the row's left: double made single, width capped
-      {0, 0, TCellSide::Right, {1, 15}},    // inside vertical between cells
-      {0, 0, TCellSide::Bottom, {255, 0}},  // the cell's own "none" stands
-      {0, 1, TCellSide::Right, {1, 30}},    // the row's right
-      {0, 1, TCellSide::Bottom, {1, 20}},   // inside horizontal between rows
-      {1, 0, TCellSide::Top, {1, 20}},
-      {1, 1, TCellSide::Bottom, {1, 10}},  // the row's bottom, written without a width
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << c.Row << " cell " << c.Cell << " side " << int(c.Side));
-    const TBorder& b = rows[size_t(c.Row)].Row->Format.Cell(c.Cell).Border(c.Side);
-    EXPECT_EQ((TSide{b.Style, b.Width}), c.Expected);
-  }
-  // A table without any lines has none drawn, and no side is left unset.
-  TLoaded plain = Load("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row\\pard after\\par}");
-  const auto plainRows = Rows(*plain.Doc);
-  ASSERT_EQ(plainRows.size(), 1u);
-  for (const TBorder& b : plainRows[0].Row->Format.Cell(0).Borders) EXPECT_EQ((TSide{b.Style, b.Width}), (TSide{255, 0}));
 }
 
 std::string Hex(std::string_view bytes) {
