@@ -1,5 +1,6 @@
 // Conversions between Windows code pages and UTF-16: 874, 932, 936, 949, 950, 1250-1258,
-// OEM 437 and 850, Mac Roman (10000), the symbol page and UTF-8 (65001), through glibc
+// OEM 437 and 850, Mac Roman (10000) and the other Mac pages glibc has (10001-10003, 10007,
+// 10008, 10017, 10029, 10079), the symbol page and UTF-8 (65001), through glibc
 // iconv. Also the table from font character sets to code pages.
 #pragma once
 
@@ -34,5 +35,12 @@ void SetSystemAnsiCodePage(int codePage);
 // kCodePageSymbol, ...). The default character set (1) gives the system ANSI code page;
 // an unknown one gives 0.
 int CodePageFromCharset(int charset);
+
+// The Mac code page of a Mac font character set (77 Roman -> 10000, 78 Japanese -> 10001,
+// 79 Korean, 80 Simplified and 81 Traditional Chinese, 88 Central European, 89 Cyrillic);
+// 0 for any other character set.
+int MacCodePageFromCharset(int charset);
+// 10000-10099: the Mac code pages, supported or not.
+bool IsMacCodePage(int codePage);
 
 }  // namespace qlx::platform

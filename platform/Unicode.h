@@ -19,4 +19,11 @@ String Utf8ToUtf16(std::string_view text);
 String Widen(std::string_view ascii);
 Bytes Narrow(StringView text);
 
+// The halves of a UTF-16 surrogate pair, and the code point a pair stands for.
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr char32_t SurrogatePairCode(char16_t high, char16_t low) {
+  return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+}
+
 }  // namespace qlx::platform

@@ -249,7 +249,11 @@ TObjHandle TDoc::HandleOf(const TField* field) const { return FieldHandles.Handl
 
 TObjHandle TDoc::AddShape(std::unique_ptr<TShape> shape) { return AdoptObject(Shapes, ShapeHandles, std::move(shape)); }
 
-void TDoc::DeleteShape(TObjHandle handle) { FreeObject(Shapes, ShapeHandles, handle); }
+void TDoc::DeleteShape(TObjHandle handle) {
+  if (const TShape* shape = ShapeHandles.Get(handle); shape && shape->AnchorPar)
+    std::erase(shape->AnchorPar->AnchoredShapes, handle);
+  FreeObject(Shapes, ShapeHandles, handle);
+}
 
 std::vector<TShape*> TDoc::ShapesInOrder() const {
   std::vector<TShape*> shapes;
@@ -271,9 +275,20 @@ bool TDoc::IsHorizontalRule(TObjHandle handle) const {
 void TDoc::AnchorShape(TObjHandle handle, TPar& par, int32_t position, TObjHandle field) {
   TShape* shape = ShapeHandles.Get(handle);
   if (!shape) return;
+  // Each paragraph lists the shapes whose anchor names it, so that freeing it clears them:
+  // the anchor is only ever a live paragraph or none.
+  if (shape->AnchorPar != &par) {
+    if (shape->AnchorPar) std::erase(shape->AnchorPar->AnchoredShapes, handle);
+    par.AnchoredShapes.push_back(handle);
+  }
   shape->AnchorPar = &par;
   shape->AnchorOffset = position;
   shape->AnchorField = field;
+}
+
+void TDoc::ForgetAnchorParagraph(TObjHandle handle, const TPar& par) {
+  TShape* shape = ShapeHandles.Get(handle);
+  if (shape && shape->AnchorPar == &par) shape->AnchorPar = nullptr;
 }
 
 void TDoc::DeleteRangeObject(TObjHandle handle) {

@@ -336,6 +336,7 @@ class TDoc final : public IParOwner, public IDocObjects {
   TRangeObjectInfo RangeObject(TObjHandle field) const override;
   bool IsHorizontalRule(TObjHandle shape) const override;
   void AnchorShape(TObjHandle shape, TPar& par, int32_t position, TObjHandle field) override;
+  void ForgetAnchorParagraph(TObjHandle shape, const TPar& par) override;
 
  private:
   void PushModeFlag(uint8_t n, uint8_t value);

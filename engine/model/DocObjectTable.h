@@ -77,6 +77,8 @@ class IDocObjects {
   // Records where a shape is anchored: the paragraph, the character position and, for a
   // floating shape, the range object whose begin tag anchors it (kNoObject for inline ones).
   virtual void AnchorShape(TObjHandle shape, TPar& par, int32_t position, TObjHandle field) = 0;
+  // The paragraph is being freed: a shape whose anchor still names it forgets it.
+  virtual void ForgetAnchorParagraph(TObjHandle shape, const TPar& par) = 0;
 };
 
 }  // namespace qlx

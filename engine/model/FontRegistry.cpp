@@ -196,6 +196,23 @@ const std::vector<uint16_t>& TFontManager::CodePointsOf(int32_t handle) {
   return *entry.CodePoints;
 }
 
+bool TFontManager::CoversCodePoint(int32_t handle, char32_t code) {
+  if (code <= 0xFFFF) {
+    const std::vector<uint16_t>& codes = CodePointsOf(handle);
+    return std::binary_search(codes.begin(), codes.end(), static_cast<uint16_t>(code));
+  }
+  const int32_t face = Font(handle) ? handle : TimesNewRoman;
+  TRegFont& entry = *Entries[size_t(face - 1)];
+  for (const auto& [asked, covered] : entry.OtherPlanes)
+    if (asked == code) return covered;
+  platform::TFontDescription description;
+  description.FaceName = entry.Name;
+  const auto font = platform::TSystemFont::Create(description);
+  const bool covered = font && font->GlyphIndex(code) != 0;
+  entry.OtherPlanes.emplace_back(code, covered);
+  return covered;
+}
+
 bool TFontManager::FontHasChar(StringView face, uint32_t code) {
   // A font of its own, made at the default size, so the measuring canvas and the current
   // shared font are left as they are.
@@ -322,6 +339,7 @@ void TFontManager::Refresh() {
   for (auto& entry : Entries) {
     entry->Installed = false;
     entry->CodePoints.reset();
+    entry->OtherPlanes.clear();
   }
   platform::RefreshFontList();
   EnumerateFonts();

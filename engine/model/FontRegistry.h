@@ -28,6 +28,9 @@ struct TRegFont {
   bool IsSymbol = false;   // CharSet is the symbol set
   // Covered characters, read when first asked for (CodePointsOf) and dropped on Refresh.
   std::unique_ptr<std::vector<uint16_t>> CodePoints;
+  // Characters beyond the basic plane asked about (CoversCodePoint), with the answer; the
+  // character map read for CodePoints holds the basic plane only. Dropped on Refresh.
+  std::vector<std::pair<char32_t, bool>> OtherPlanes;
 };
 
 // The options the registry reads (the options object sets them).
@@ -100,6 +103,8 @@ class TFontManager {
 
   // The characters a face covers (its stand-in's, for a face the machine lacks).
   const std::vector<uint16_t>& CodePointsOf(int32_t handle);
+  // Whether the face shows the code point, any plane.
+  bool CoversCodePoint(int32_t handle, char32_t code);
   bool FontHasChar(StringView face, uint32_t code);
 
   // --- shared measuring fonts ---

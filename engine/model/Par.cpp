@@ -72,6 +72,11 @@ TPar::TPar(IParOwner* owner) : Owner_(owner) {}
 
 TPar::~TPar() {
   ReleaseLines(Lines);
+  // Shapes outlive their paragraphs (an undo record holds a deleted one): none may keep
+  // this address as its anchor.
+  if (!AnchoredShapes.empty())
+    if (IDocObjects* objects = Objects())
+      for (const TObjHandle shape : AnchoredShapes) objects->ForgetAnchorParagraph(shape, *this);
   // A pinned text names its paragraph by address: forget it before the address is reused.
   if (PinnedPlainText().Par == this) ClearParPlainTextCache();
   if (PinnedAnsiText().Par == this) ClearParAnsiTextCache();

@@ -76,6 +76,9 @@ class TPar {
   uint16_t LayoutWord2 = 0;
   TMemory Text;
   std::vector<TObjHandle> Shapes;     // floating shapes anchored here; rebuilt by NormalizeTags
+  // Every shape, inline or floating, whose TShape::AnchorPar is this paragraph; kept by the
+  // document as anchors change, so the destructor can clear them.
+  std::vector<TObjHandle> AnchoredShapes;
   // Written by the list renumbering pass: a listed paragraph's number and effective level;
   // on a label paragraph the shift of a centred or right-aligned label (pixels) and the
   // picture bullet's scale (percent).

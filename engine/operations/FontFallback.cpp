@@ -10,20 +10,18 @@
 
 namespace qlx {
 
-bool FontCovers(TFontManager& fonts, int32_t face, char16_t& c) {
-  const std::vector<uint16_t>& codes = fonts.CodePointsOf(face);
-  if (std::binary_search(codes.begin(), codes.end(), static_cast<uint16_t>(c))) return true;
+bool FontCovers(TFontManager& fonts, int32_t face, char32_t& c) {
+  if (fonts.CoversCodePoint(face, c)) return true;
   const TRegFont* entry = fonts.Font(face);
-  if (entry && entry->IsSymbol && c >= 0xF000 &&
-      std::binary_search(codes.begin(), codes.end(), static_cast<uint16_t>(c - 0xF000))) {
-    c = static_cast<char16_t>(c - 0xF000);
+  if (entry && entry->IsSymbol && c >= 0xF000 && c <= 0xFFFF && fonts.CoversCodePoint(face, c - 0xF000)) {
+    c -= 0xF000;
     return true;
   }
   return false;
 }
 
 
-String FindFontForCharacter(TDoc& doc, char16_t& c, int32_t font) {
+String FindFontForCharacter(TDoc& doc, char32_t& c, int32_t font) {
   TFontManager* fonts = GetFontManager();
   if (!fonts) return {};
   std::vector<int32_t> tried;

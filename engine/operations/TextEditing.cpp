@@ -18,6 +18,7 @@
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"
 #include "foundation/WordChars.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <functional>
@@ -312,25 +313,36 @@ TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& posIn, uint32
       continue;
     }
     if (c < 32) continue;
+    // A surrogate pair is one character: its font is chosen once, and no tag may come
+    // between its halves.
+    const bool pair = platform::IsHighSurrogate(c) && i + 1 < text.size() && platform::IsLowSurrogate(text[i + 1]);
+    char32_t code = pair ? platform::SurrogatePairCode(c, text[i + 1]) : c;
     if (fonts) {
       constexpr auto kFontTag = static_cast<uint8_t>(TCharProp::Font);
-      char16_t probe = c;
+      char32_t probe = code;
       if (fellBack && FontCovers(*fonts, typingFont, probe)) {
-        c = probe;
+        code = probe;
         AppendFormatTag(buffer, kFontTag, typingFont);
         currentFont = typingFont;
         fellBack = false;
-      } else if (probe = c; FontCovers(*fonts, currentFont, probe)) {
-        c = probe;
+      } else if (probe = code; FontCovers(*fonts, currentFont, probe)) {
+        code = probe;
       } else {
         // A tag goes in even when no face shows it, so the run of such characters stands apart.
-        const String face = FindFontForCharacter(doc, c, currentFont);
+        const String face = FindFontForCharacter(doc, code, currentFont);
         if (!face.empty()) currentFont = fonts->FindOrAddFont(face, 1);
         AppendFormatTag(buffer, kFontTag, currentFont);
         fellBack = true;
       }
     }
-    AppendTextUnits(buffer, StringView(&c, 1));
+    if (pair) {
+      const char16_t units[2] = {c, text[i + 1]};
+      AppendTextUnits(buffer, StringView(units, 2));
+      ++i;
+    } else {
+      c = static_cast<char16_t>(code);
+      AppendTextUnits(buffer, StringView(&c, 1));
+    }
     produced = true;
   }
   if (!produced) {

@@ -43,33 +43,34 @@ const TCodePageTable& CodePageTable(int encoding) {
 
 TDecoded One(char16_t c, size_t bytes) { return {{c, 0}, 1, bytes}; }
 
-// The check before reading only looked at lead bytes, so the bytes that follow a lead are
-// taken as they come; a sequence cut off by the end of the input gives "?".
+// A byte that starts no sequence, or a lead byte without its continuation bytes, gives "?"
+// and costs only itself, so the text after it is not lost; a sequence cut off by the end of
+// the input gives one "?".
 TDecoded DecodeUtf8(const uint8_t* p, size_t available) {
   const uint8_t b = p[0];
   if (b < 0x80) return One(b, 1);
-  size_t length = 0;
-  char32_t code = 0;
-  if ((b & 0xE0) == 0xC0) {
-    length = 2;
-    code = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
-    length = 3;
-    code = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    code = b & 0x07;
-  } else {
-    // A stray byte costs only itself, so the text after it is not lost.
-    return One(u'?', 1);
+  const size_t length = Utf8SequenceLength(b);
+  if (length == 0) return One(u'?', 1);
+  if (available < length) {
+    const bool tail = std::all_of(p + 1, p + available, [](uint8_t c) { return IsUtf8Continuation(c); });
+    return One(u'?', tail ? available : 1);
   }
-  if (available < length) return One(u'?', available);
-  for (size_t i = 1; i < length; ++i) code = (code << 6) | (p[i] & 0x3F);
+  char32_t code = b & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (!IsUtf8Continuation(p[i])) return One(u'?', 1);
+    code = (code << 6) | (p[i] & 0x3F);
+  }
   if (length < 4) return One(static_cast<char16_t>(code), length);
   if (code < 0x10000 || code > 0x10FFFF) return One(u'?', length);
   code -= 0x10000;
   return {{static_cast<char16_t>(0xD800 + (code >> 10)), static_cast<char16_t>(0xDC00 + (code & 0x3FF))}, 2, length};
 }
+
+// Control characters of a text file carry no layout, except tab, line break (vertical tab)
+// and page break (form feed), which text files have always used so; 0x0F, the column-break
+// code, would otherwise let a stray byte break the text into columns and pages. The
+// hyphen codes (0x10, 0x1F) stay: they only change where a line may break.
+bool KeepsControl(char16_t unit) { return unit != 0x0F && SpecialCharCode(unit) != 0; }
 
 TDecoded Decode(const uint8_t* p, size_t available, int encoding) {
   switch (encoding) {
@@ -197,7 +198,13 @@ TPlainTextResult DecodePlainText(TInputBuffer& input, const TPlainTextReadOption
     input.Advance(d.Bytes);
     if (d.Count == 0) continue;
     const char16_t c = d.Units[0];
-    if (c == 0) break;  // a zero ends the text; what follows is not read
+    if (c == 0) {
+      // Clipboard text ends at its terminating zero. In a file a zero is an unknown
+      // character among the text (UTF-16 read as 8-bit, a damaged block): the rest is read.
+      if (options.Clipboard) break;
+      paragraph.push_back(u'?');
+      continue;
+    }
     if (c == kCr || c == kLf) {
       sink.AddParagraph(paragraph, true);
       paragraph.clear();
@@ -213,7 +220,7 @@ TPlainTextResult DecodePlainText(TInputBuffer& input, const TPlainTextReadOption
     }
     for (uint8_t i = 0; i < d.Count; ++i) {
       const char16_t unit = d.Units[i];
-      if (unit >= 32 || SpecialCharCode(unit) != 0) paragraph.push_back(unit);
+      if (unit >= 32 || KeepsControl(unit)) paragraph.push_back(unit);
     }
   }
   sink.AddParagraph(paragraph, false);

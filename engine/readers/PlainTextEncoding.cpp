@@ -17,18 +17,22 @@ struct TLetterWeight {
   uint16_t Weight;
 };
 
-// Weights follow letter frequencies of the languages written in each code page, scaled so
-// that the most frequent letter weighs 10,000-20,000.
+// Weights follow letter frequencies of the languages written in each code page (a more
+// frequent letter never weighs less), the most frequent letter weighing 10,000-20,000. The
+// Latin pages (1250, 1252, 1254, 1257) share most letters, and weights merely proportional to
+// frequency let 1252, whose E weighs most, win for Polish, Czech or Estonian text; so within
+// that order their weights are set from sample texts of each page's languages until the
+// average weight tells the pages apart.
 constexpr TLetterWeight kWeights1250[] = {
-    {u"Aa", 11270}, {u"Ii", 10040}, {u"Oo", 9010}, {u"Ee", 8900}, {u"Nn", 6500}, {u"Zz", 5200}, {u"Rr", 5000},
-    {u"Ss", 4800}, {u"Tt", 4600}, {u"Cc", 3500}, {u"Kk", 3400}, {u"Dd", 3300}, {u"Yy", 3200}, {u"Ww", 3100},
-    {u"Pp", 2900}, {u"Mm", 2900}, {u"Ll", 2900}, {u"Uu", 2800}, {u"Vv", 2500}, {u"Jj", 2200}, {u"Bb", 1600},
-    {u"Łł", 2000}, {u"Gg", 1400}, {u"Áá", 2600}, {u"Hh", 1300}, {u"Éé", 1400}, {u"Íí", 2400}, {u"Ęę", 1200},
-    {u"Ąą", 1100}, {u"Óó", 1000}, {u"Šš", 1000}, {u"Ěě", 1400}, {u"Ff", 700}, {u"Żż", 1000}, {u"Čč", 1100},
-    {u"Žž", 1200}, {u"Ýý", 1200}, {u"Śś", 800}, {u"Řř", 1400}, {u"Ăă", 400}, {u"Öö", 400}, {u"Őő", 300},
-    {u"Üü", 300}, {u"Ćć", 300}, {u"Ůů", 700}, {u"Şş", 300}, {u"Ţţ", 300}, {u"Ńń", 200}, {u"Ââ", 200},
-    {u"Îî", 200}, {u"Űű", 100}, {u"Źź", 100}, {u"Ľľ", 100}, {u"Đđ", 100}, {u"Ďď", 50}, {u"Ťť", 50},
-    {u"Ňň", 50}, {u"Ôô", 50}, {u"Ää", 50}, {u"Xx", 50}, {u"Ĺĺ", 20}, {u"Ŕŕ", 20}, {u"Qq", 10}};
+    {u"Aa", 11270}, {u"Ii", 10040}, {u"Oo", 9010}, {u"Ee", 9010}, {u"Nn", 9010}, {u"Zz", 9010}, {u"Rr", 6500},
+    {u"Ss", 6500}, {u"Tt", 4751}, {u"Cc", 4719}, {u"Kk", 4719}, {u"Dd", 3223}, {u"Yy", 3223}, {u"Ww", 3223},
+    {u"Pp", 3223}, {u"Mm", 3223}, {u"Ll", 3223}, {u"Uu", 3223}, {u"Áá", 3223}, {u"Vv", 3223}, {u"Íí", 3223},
+    {u"Jj", 3223}, {u"Łł", 3223}, {u"Bb", 3223}, {u"Gg", 2423}, {u"Éé", 2423}, {u"Ěě", 1237}, {u"Řř", 1237},
+    {u"Hh", 1237}, {u"Ęę", 1237}, {u"Žž", 1237}, {u"Ýý", 1237}, {u"Ąą", 1237}, {u"Čč", 1237}, {u"Óó", 1237},
+    {u"Šš", 1237}, {u"Żż", 1237}, {u"Śś", 1237}, {u"Ff", 1237}, {u"Ůů", 1237}, {u"Ăă", 1237}, {u"Öö", 1237},
+    {u"Őő", 1237}, {u"Üü", 1237}, {u"Ćć", 268}, {u"Şş", 268}, {u"Ţţ", 206}, {u"Ńń", 206}, {u"Ââ", 206}, {u"Îî", 206},
+    {u"Űű", 122}, {u"Źź", 122}, {u"Ľľ", 122}, {u"Đđ", 74}, {u"Ďď", 74}, {u"Ťť", 74}, {u"Ňň", 5}, {u"Ôô", 5},
+    {u"Ää", 5}, {u"Xx", 5}, {u"Ĺĺ", 5}, {u"Ŕŕ", 5}, {u"Qq", 5}};
 
 constexpr TLetterWeight kWeights1251[] = {
     {u"Аа", 16380}, {u"Оо", 11180}, {u"Ее", 9800}, {u"Ии", 9000}, {u"Нн", 8200}, {u"Тт", 7600}, {u"Сс", 6800},
@@ -40,14 +44,13 @@ constexpr TLetterWeight kWeights1251[] = {
     {u"Ђђ", 50}, {u"Џџ", 50}};
 
 constexpr TLetterWeight kWeights1252[] = {
-    {u"Ee", 19310}, {u"Aa", 12210}, {u"Nn", 10530}, {u"Ii", 8000}, {u"Ss", 7600}, {u"Rr", 7200}, {u"Tt", 7400},
-    {u"Oo", 7200}, {u"Ll", 5000}, {u"Dd", 4500}, {u"Uu", 4000}, {u"Hh", 3000}, {u"Cc", 3300}, {u"Mm", 2800},
-    {u"Gg", 2200}, {u"Pp", 2100}, {u"Bb", 1500}, {u"Vv", 1200}, {u"Ff", 1300}, {u"Éé", 1500}, {u"Kk", 900},
-    {u"Ww", 800}, {u"Yy", 800}, {u"Zz", 500}, {u"Ää", 500}, {u"Jj", 300}, {u"Qq", 300}, {u"Àà", 400},
-    {u"Üü", 400}, {u"Xx", 250}, {u"Èè", 300}, {u"Öö", 300}, {u"Áá", 300}, {u"Óó", 300}, {u"Åå", 300},
-    {u"Íí", 250}, {u"Ññ", 200}, {u"Ãã", 200}, {u"Øø", 200}, {u"Çç", 150}, {u"Êê", 150}, {u"ß", 150},
-    {u"Úú", 100}, {u"Ææ", 100}, {u"Õõ", 50}, {u"Ââ", 50}, {u"Ôô", 50}, {u"Îî", 50}, {u"Ùù", 30},
-    {u"Ïï", 30}, {u"Ëë", 30}, {u"Ÿÿ", 5}};
+    {u"Ee", 19310}, {u"Aa", 12210}, {u"Nn", 10530}, {u"Ii", 6864}, {u"Ss", 5407}, {u"Tt", 5407}, {u"Rr", 5046},
+    {u"Oo", 5046}, {u"Ll", 3043}, {u"Dd", 3043}, {u"Uu", 2999}, {u"Cc", 2999}, {u"Hh", 2999}, {u"Mm", 1530},
+    {u"Gg", 1530}, {u"Pp", 1530}, {u"Bb", 820}, {u"Éé", 820}, {u"Ff", 820}, {u"Vv", 820}, {u"Kk", 818}, {u"Ww", 818},
+    {u"Yy", 300}, {u"Zz", 300}, {u"Ää", 300}, {u"Àà", 300}, {u"Üü", 289}, {u"Jj", 289}, {u"Qq", 289}, {u"Èè", 289},
+    {u"Öö", 250}, {u"Áá", 250}, {u"Óó", 250}, {u"Åå", 250}, {u"Xx", 250}, {u"Íí", 173}, {u"Ññ", 173}, {u"Ãã", 173},
+    {u"Øø", 173}, {u"Çç", 173}, {u"Êê", 173}, {u"ß", 101}, {u"Úú", 43}, {u"Ææ", 43}, {u"Õõ", 43}, {u"Ââ", 43},
+    {u"Ôô", 43}, {u"Îî", 5}, {u"Ùù", 5}, {u"Ïï", 5}, {u"Ëë", 5}, {u"Ÿÿ", 5}};
 
 constexpr TLetterWeight kWeights1253[] = {
     {u"Αα", 10750}, {u"Οο", 9200}, {u"Ιι", 8500}, {u"Εε", 8000}, {u"Ττ", 7890}, {u"Νν", 6800}, {u"Ρρ", 4500},
@@ -78,13 +81,12 @@ constexpr TLetterWeight kWeights1256[] = {
     {u"ز", 600}, {u"ث", 600}, {u"غ", 400}, {u"ء", 400}, {u"آ", 300}, {u"ئ", 300}, {u"ؤ", 200}, {u"ظ", 200}};
 
 constexpr TLetterWeight kWeights1257[] = {
-    {u"Aa", 12770}, {u"Ee", 10820}, {u"Ii", 9530}, {u"Ss", 8000}, {u"Tt", 6200}, {u"Rr", 5500}, {u"Nn", 5300},
-    {u"Uu", 5000}, {u"Oo", 5000}, {u"Ll", 4200}, {u"Kk", 4000}, {u"Mm", 3300}, {u"Dd", 2800}, {u"Pp", 2600},
-    {u"Vv", 2500}, {u"Jj", 2100}, {u"Āā", 1900}, {u"Gg", 1600}, {u"Bb", 1400}, {u"Īī", 1200}, {u"Zz", 1000},
-    {u"Šš", 1000}, {u"Ėė", 1000}, {u"Ēē", 900}, {u"Ää", 900}, {u"Žž", 700}, {u"Yy", 600}, {u"Įį", 600},
-    {u"Ąą", 600}, {u"Cc", 500}, {u"Hh", 500}, {u"Ūū", 500}, {u"Ųų", 500}, {u"Čč", 400}, {u"Õõ", 400},
-    {u"Ņņ", 300}, {u"Ļļ", 300}, {u"Üü", 300}, {u"Ff", 200}, {u"Ęę", 200}, {u"Ķķ", 200}, {u"Ģģ", 100},
-    {u"Öö", 100}};
+    {u"Aa", 12770}, {u"Ee", 10820}, {u"Ii", 9530}, {u"Ss", 9525}, {u"Tt", 7004}, {u"Rr", 5163}, {u"Nn", 5163},
+    {u"Uu", 5163}, {u"Oo", 5163}, {u"Ll", 5163}, {u"Kk", 5163}, {u"Mm", 5110}, {u"Dd", 2800}, {u"Pp", 2800},
+    {u"Vv", 2800}, {u"Jj", 2800}, {u"Āā", 2800}, {u"Gg", 2800}, {u"Bb", 1898}, {u"Īī", 1898}, {u"Zz", 1280},
+    {u"Šš", 1280}, {u"Ėė", 1280}, {u"Ēē", 1280}, {u"Ää", 1280}, {u"Žž", 1280}, {u"Yy", 1280}, {u"Įį", 944},
+    {u"Ąą", 944}, {u"Cc", 568}, {u"Hh", 568}, {u"Ūū", 568}, {u"Ųų", 568}, {u"Čč", 500}, {u"Õõ", 500}, {u"Ņņ", 500},
+    {u"Ļļ", 305}, {u"Üü", 305}, {u"Ff", 109}, {u"Ęę", 109}, {u"Ķķ", 109}, {u"Ģģ", 109}, {u"Öö", 109}};
 
 struct TCodePageWeights {
   int Threshold;
@@ -148,18 +150,18 @@ TUtf8Check IsPlausibleUtf8(std::string_view bytes) {
       continue;
     }
     check.HighBytes = true;
-    if ((b & 0xE0) == 0xC0) {
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      i += 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      // Characters beyond the basic plane: without this a UTF-8 file holding one would be
-      // taken for 8-bit text.
-      i += 4;
-    } else {
+    const size_t length = Utf8SequenceLength(b);
+    // Letters of 8-bit code pages (KOI8-R, Windows-1256...) are lead bytes too, but are
+    // seldom followed by continuation bytes, so these decide. A sequence cut off by the end
+    // of the bytes looked at still counts: the bytes may be only the file's first block.
+    bool continued = length > 0;
+    for (size_t k = 1; continued && k < length && i + k < bytes.size(); ++k)
+      continued = IsUtf8Continuation(static_cast<uint8_t>(bytes[i + k]));
+    if (!continued) {
       check.Plausible = false;
       break;
     }
+    i += length;
   }
   return check;
 }

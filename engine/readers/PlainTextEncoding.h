@@ -32,9 +32,21 @@ struct TUtf8Check {
   bool Plausible = true;
   bool HighBytes = false;  // a byte of 0x80 or more was seen
 };
-// A quick look, not a validation: lead bytes of two-, three- and four-byte sequences skip
-// the bytes they announce without examining them; any other byte of 0x80 or more fails.
+// Lead bytes of two-, three- and four-byte sequences must be followed by the continuation
+// bytes (10xxxxxx) they announce; any other byte of 0x80 or more fails. A quick look, not a
+// validation: overlong forms and surrogates are not looked for.
 TUtf8Check IsPlausibleUtf8(std::string_view bytes);
+
+// The length of the UTF-8 sequence that `lead` starts: 1 below 0x80, 2-4 for lead bytes,
+// 0 for continuation bytes and bytes that start nothing (0xF5 and above).
+constexpr size_t Utf8SequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+constexpr bool IsUtf8Continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 // The average letter weight of the bytes read in the code page of encoding 4-11: the larger,
 // the more the bytes look like text in a language written in that code page. 0 for other

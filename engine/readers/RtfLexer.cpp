@@ -89,12 +89,36 @@ const TRtfToken& TRtfLexer::Next() {
 
 bool TRtfLexer::OpenGroup() {
   ++RealDepth;
-  if (RealDepth > kMaxRtfGroupDepth) return false;
+  if (RealDepth > kMaxRtfGroupDepth) {
+    // A destination has no state to be read in this deep, and flattened its words and text
+    // would land in the document, so it is passed over whole, braces counted.
+    if (HiddenGroupIsDestination()) RealDepth += SkipGroupsRaw(1) - 1;
+    return false;
+  }
   const auto depth = static_cast<size_t>(RealDepth);
   SkipCounts[depth] = SkipCounts[depth - 1];
   Token.Kind = TRtfTokenKind::GroupOpen;
   Token.Depth = static_cast<int>(RealDepth);
   return true;
+}
+
+// Looks past the brace just read without moving: "\*" or a word the reader treats as a
+// destination.
+bool TRtfLexer::HiddenGroupIsDestination() {
+  size_t at = 0;
+  int c;
+  while ((c = PeekByteAt(at)) == '\r' || c == '\n') ++at;
+  if (c != '\\') return false;
+  c = PeekByteAt(at + 1);
+  if (c == '*') return true;
+  if (!DestinationTest || !IsLetter(c)) return false;
+  std::array<char, kMaxRtfWordLetters> letters{};
+  size_t count = 0;
+  for (at += 1; IsLetter(c = PeekByteAt(at)); ++at) {
+    if (count == letters.size()) return false;  // longer than any table word
+    letters[count++] = ToLower(c);
+  }
+  return DestinationTest(FindRtfKeyword(std::string_view(letters.data(), count)));
 }
 
 bool TRtfLexer::CloseGroup() {

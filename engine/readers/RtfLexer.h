@@ -30,7 +30,8 @@ enum class TRtfTokenKind : uint8_t {
 
 // Groups nested deeper than this are read as if their braces were not there: their text and
 // words still count, but no reader state is pushed for them, so a hostile file cannot make the
-// reader's group stack or its recursion grow without bound.
+// reader's group stack or its recursion grow without bound. A destination group that deep
+// ("{\*..." or a word the reader names as a destination) is skipped whole instead.
 inline constexpr int kMaxRtfGroupDepth = 512;
 // Letters kept of a control word; a longer word is never a table word and stays unknown.
 inline constexpr size_t kMaxRtfWordLetters = 32;
@@ -75,6 +76,9 @@ class TRtfLexer {
   // leaves it to the destination's own end. Only right after a GroupClose token.
   void PutBackGroupClose();
 
+  // The reader's destination words, for groups too deep to be shown (see kMaxRtfGroupDepth).
+  void SetDestinationTest(bool (*test)(int keyword)) { DestinationTest = test; }
+
   int Depth() const { return ShownDepth(); }
   // The \uc count in force: how many fallback characters follow each \u.
   int32_t UnicodeSkipCount() const { return SkipCounts[static_cast<size_t>(ShownDepth())]; }
@@ -88,6 +92,7 @@ class TRtfLexer {
 
   bool OpenGroup();
   bool CloseGroup();
+  bool HiddenGroupIsDestination();
   bool LexBackslash();
   void ScanControlWord(TRtfToken& token, std::array<char, kMaxRtfWordLetters>& letters);
   bool FinishControlWord();
@@ -115,6 +120,7 @@ class TRtfLexer {
   int32_t BinaryDeclared = 0;
   bool LastCloseLowered = false;  // the last shown close lowered the depth (it was not stray)
   bool ReplayClose = false;
+  bool (*DestinationTest)(int keyword) = nullptr;
 };
 
 }  // namespace qlx

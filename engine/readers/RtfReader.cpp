@@ -31,7 +31,9 @@ constexpr std::array<uint8_t, 128> kMacBytes = {
 
 constexpr int kCharsetSymbol = 2;
 
-bool IsDoubleByteCodePage(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+bool IsDoubleByteCodePage(int cp) {
+  return cp == 932 || cp == 936 || cp == 949 || cp == 950 || (cp >= 10001 && cp <= 10003) || cp == 10008;
+}
 
 // A text byte of a run: not a control byte and not the non-breaking space of the
 // single-byte pages (in the double-byte pages 0xA0 may be the second byte of a character).
@@ -79,6 +81,7 @@ std::unique_ptr<TTableRow> NewRtfTableRow() {
 
 TRtfReader::TRtfReader(TDoc& doc, TInputBuffer& input, const TRtfReadOptions& options, TRtfReadResult& result)
     : Doc(doc), Lex(input), Options(options), Result(result) {
+  Lex.SetDestinationTest(&TRtfReader::IsDestination);
   CurChar = DefaultCharFormat();
   DefaultLanguage = options.DefaultLanguage > 0 ? options.DefaultLanguage : 1033;
   DefaultFont.Number = 0x7FFFFFFF;
@@ -368,9 +371,24 @@ int TRtfReader::TextCodePage() const {
   return RtfUsableCodePage(cp);
 }
 
+// A Mac font character set names its page; text in the default character set follows the
+// page the file named with \ansicpg. Pages glibc lacks fall back to the Roman table, as
+// before the file named them.
+int TRtfReader::MacTextCodePage() const {
+  if (!MacBytes || Charset == kCharsetSymbol) return 0;
+  int cp = platform::MacCodePageFromCharset(Charset);
+  if (cp == 0 && (Charset == 0 || Charset == 1)) cp = DocCodePage;
+  if (!platform::IsMacCodePage(cp) || cp == platform::kCodePageMacRoman || !platform::IsSupportedCodePage(cp)) return 0;
+  return cp;
+}
+
 void TRtfReader::AppendTextBytes(std::string_view bytes) {
   if (SkipText || bytes.empty()) return;
-  // Only Macintosh bytes need a translated copy.
+  if (const int mac = MacTextCodePage()) {
+    CurPar->AppendText(platform::DecodeCodePage(mac, bytes));
+    return;
+  }
+  // Only Mac Roman bytes need a translated copy.
   const String text = MacBytes ? platform::DecodeCodePage(TextCodePage(), Translated(bytes, true))
                                : platform::DecodeCodePage(TextCodePage(), bytes);
   CurPar->AppendText(text);
@@ -378,8 +396,9 @@ void TRtfReader::AppendTextBytes(std::string_view bytes) {
 
 void TRtfReader::AppendEscapedBytes(std::string_view bytes) {
   if (SkipText) return;
-  const std::string translated = Translated(bytes, MacBytes);
-  const int cp = TextCodePage();
+  const int mac = MacTextCodePage();
+  const std::string translated = Translated(bytes, MacBytes && mac == 0);
+  const int cp = mac != 0 ? mac : TextCodePage();
   const bool doubleByte = IsDoubleByteCodePage(cp);
   size_t i = 0;
   while (i < translated.size()) {
@@ -678,7 +697,7 @@ bool TRtfReader::HandleParWord(int kw, const TRtfToken& t) {
     }
     case KW(Ls):
       if (InListOverride) {
-        OverrideNumber = std::max<int32_t>(n, 1);
+        OverrideNumber = RtfOverrideNumber(n);
       } else if (InStyleSheet) {
         set(TParProp::List, n);
       } else if (const TObjHandle list = ListOfOverride(n); list != kNoObject) {

@@ -377,7 +377,7 @@ void TRtfReader::ReadStyleSheet(int depth) {
     style->SourceNumber = number;
     const int32_t index = Doc.Styles.AddStyle(std::move(style));
     StyleNumbers.push_back(number);
-    if (EntryListNumber != 0) StyleListNumbers.emplace_back(index, EntryListNumber);
+    if (EntryListNumber != kUndefined32) StyleListNumbers.emplace_back(index, EntryListNumber);
   }
   InStyleSheet = false;
   FinishStyleSheet();
@@ -394,7 +394,7 @@ void TRtfReader::ReadStyleEntry(int depth, TStyle& style, bool& isChar, bool& is
   ParOverride = &style.ParFormat;
   TCodePageText name(DocCodePage);
   int local = 0;
-  int32_t listNumber = 0;
+  int32_t listNumber = kUndefined32;
   for (;;) {
     const TRtfToken t = Next();
     if (t.Kind == TRtfTokenKind::End) break;
@@ -656,7 +656,7 @@ void TRtfReader::ReadListOverride(int depth) {
   OverrideLevels.fill(UndefinedLevel());
   OverrideLevel = 0;
   OverrideListId = kUndefined32;
-  OverrideNumber = 0;
+  OverrideNumber = kUndefined32;
   OverrideStartAt = false;
   InListOverride = true;
   for (;;) {
@@ -665,7 +665,7 @@ void TRtfReader::ReadListOverride(int depth) {
     if (t.Is(TRtfKw::Listid)) {
       OverrideListId = t.Number;
     } else if (t.Is(TRtfKw::Ls)) {
-      OverrideNumber = std::max<int32_t>(t.Number, 1);
+      OverrideNumber = RtfOverrideNumber(t.Number);
     } else if (t.Is(TRtfKw::Listoverridestartat)) {
       OverrideStartAt = true;
     } else if (t.Kind == TRtfTokenKind::GroupOpen) {
@@ -695,7 +695,7 @@ void TRtfReader::ReadListOverride(int depth) {
     }
   }
   InListOverride = false;
-  if (OverrideNumber == 0) return;
+  if (OverrideNumber == kUndefined32) return;
   // An override without its own start numbers shares the document list of its definition.
   if (!OverrideStartAt)
     for (size_t i = DocLists.size(); i-- > 0;) {

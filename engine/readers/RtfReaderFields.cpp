@@ -1,9 +1,14 @@
 // Fields, bookmarks, notes, headers and footers, index entries, Unicode alternates and the
 // document information of the RTF reader.
+#include "engine/model/DocGraphic.h"
 #include "engine/model/FieldCodes.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/model/Shape.h"
+#include "engine/model/ShapeProps.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/RtfReaderState.h"
+#include "foundation/PngImage.h"
+#include "platform/Bitmap.h"
 #include "platform/DateTime.h"
 
 #include <algorithm>
@@ -55,6 +60,35 @@ size_t FindRangeBegin(const TPar& par, TObjHandle handle) {
         return true;
       });
   return found;
+}
+
+// The offset of the inline object that is the paragraph's last character before `end`
+// (tags that are no characters may follow it); npos when the last character is anything else.
+size_t InlineObjectBefore(const TPar& par, size_t end) {
+  size_t found = std::string::npos;
+  ForEachTextItem(
+      par.Text.Data(), std::min(end, par.Text.Size()),
+      [&](size_t, size_t, int32_t) {
+        found = std::string::npos;
+        return true;
+      },
+      [&](size_t offset, const TTag& tag, int32_t) {
+        if (IsObjectTag(tag.Kind)) found = tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject) ? offset : std::string::npos;
+        return true;
+      });
+  return found;
+}
+
+// A one-pixel white picture: what an empty linked-picture result shows until the picture
+// is fetched (a blank stored picture is what the fetch replaces).
+const Bytes& WhitePixelPng() {
+  static const Bytes png = [] {
+    platform::TBitmap bitmap;
+    bitmap.Create(1, 1, 24);
+    bitmap.SetPixel(0, 0, 0xFFFFFF);
+    return EncodePng(bitmap);
+  }();
+  return png;
 }
 
 // Whether the tags before the paragraph's first character hold the begin tag of `handle`.
@@ -199,8 +233,12 @@ void TRtfReader::ReadField(int depth) {
           if (font != current) CurPar->AppendTag(static_cast<uint8_t>(TCharProp::Font), current);
           break;
         }
-        case TFieldType::Private:
+        case TFieldType::IncludePicture: AppendPlaceholderPicture(); break;
         case TFieldType::Hyperlink:
+          // Some writers put a linked picture before the field and leave the result empty.
+          if (SpanObjectBeforeLink(handle)) break;
+          [[fallthrough]];
+        case TFieldType::Private:
           // A private field or a link around nothing leaves no trace.
           if (const size_t at = FindRangeBegin(*CurPar, handle); at != std::string::npos) {
             CurPar->Text.Delete(at, kTagSize);
@@ -225,6 +263,53 @@ void TRtfReader::ReadField(int depth) {
   HyperlinkGuard = savedGuard;
   StartedField = savedField;
   StartedHandle = savedHandle;
+}
+
+void TRtfReader::AppendPlaceholderPicture() {
+  auto shape = std::make_unique<TShape>(&Doc);
+  if (!shape->Graphic().StorePicture(WhitePixelPng()) || !shape->Graphic().Load()) {
+    AppendUnit(u'?');
+    return;
+  }
+  shape->Props.NaturalWidth = 1440;
+  shape->Props.NaturalHeight = 1440;
+  shape->Props.Placement = TPlacementKind::Inline;
+  CurPar->AppendTag(TTagKind::InlineObject, Doc.AddShape(std::move(shape)));
+}
+
+bool TRtfReader::SpanObjectBeforeLink(TObjHandle link) {
+  const size_t begin = FindRangeBegin(*CurPar, link);
+  if (begin == std::string::npos) return false;
+  const size_t object = InlineObjectBefore(*CurPar, begin);
+  if (object == std::string::npos || ObjectIsInOtherLink(object, begin, link)) return false;
+  // The begin tag goes in front of the object rather than the object behind the begin tag,
+  // so the object keeps the format the tags before it give.
+  CurPar->Text.Delete(begin, kTagSize);
+  InsertFormatTag(CurPar->Text, object, static_cast<uint8_t>(TTagKind::RangeBegin), link);
+  CurPar->TextChanged();
+  return true;
+}
+
+bool TRtfReader::ObjectIsInOtherLink(size_t object, size_t begin, TObjHandle link) const {
+  auto isLink = [&](TObjHandle h) {
+    const TField* f = Doc.RangeObjectOf(h);
+    return h != link && f && f->Kind == TRangeKind::Field && f->FieldType() == TFieldType::Hyperlink;
+  };
+  // A link still open that began before the object, in an earlier paragraph or here.
+  for (const TObjHandle open : OpenFields) {
+    if (!isLink(open)) continue;
+    const size_t at = FindRangeBegin(*CurPar, open);
+    if (at == std::string::npos || at < object) return true;
+  }
+  // A link that ended between the object and this field began before the object.
+  bool inside = false;
+  ForEachTextItem(
+      CurPar->Text.Data(), begin, [](size_t, size_t, int32_t) { return true; },
+      [&](size_t offset, const TTag& tag, int32_t) {
+        if (offset > object && tag.Kind == static_cast<uint8_t>(TTagKind::RangeEnd) && isLink(tag.Value)) inside = true;
+        return !inside;
+      });
+  return inside;
 }
 
 // --- bookmarks ---

@@ -29,6 +29,11 @@ namespace qlx {
 // A pending cell as a definition starts it: undefined boundary, margins and pattern colour,
 // automatic border and shading colours, no shading percentage (-1).
 TTableCell NewRtfTableCell();
+
+// The number an override is known by. Writers number overrides from 1, but some number the
+// first one 0 and then name it with \ls0 in every paragraph, so 0 stays 0; only a negative
+// number, which no writer means, is read as 1.
+constexpr int32_t RtfOverrideNumber(int32_t n) { return n < 0 ? 1 : n; }
 // A row as \trowd starts it: automatic border and shading colours, undefined pattern colour
 // and shading percentage, all else zero.
 std::unique_ptr<TTableRow> NewRtfTableRow();
@@ -115,6 +120,9 @@ class TRtfReader {
   void AppendSpecial(char16_t code);
   void AppendUnit(char16_t unit);
   int TextCodePage() const;
+  // In a Mac file, the Mac page other than Roman that the text's bytes are in; 0 when the
+  // bytes go through the Mac Roman table (or the file is no Mac file).
+  int MacTextCodePage() const;
 
   // --- control words ---
   void HandleControlWord(const TRtfToken& token);
@@ -178,6 +186,12 @@ class TRtfReader {
   void ReadInfoDate(int depth, double& out);
   void ReadField(int depth);
   void ReadFieldInstruction(int depth);
+  // The result of an INCLUDEPICTURE field whose file stored none.
+  void AppendPlaceholderPicture();
+  // A HYPERLINK field with an empty result spans the inline object just before it, unless
+  // another link spans that object already; false when there is no such object.
+  bool SpanObjectBeforeLink(TObjHandle link);
+  bool ObjectIsInOtherLink(size_t object, size_t begin, TObjHandle link) const;
   void FinishEmptyField(TField& field, TObjHandle handle, size_t beginOffset);
   void ReadBookmarkStart(int depth);
   void ReadBookmarkEnd(int depth);
@@ -269,14 +283,14 @@ class TRtfReader {
   std::vector<int32_t> StyleNumbers;  // the file's number of each document style, by index
   // Styles that name a list override (index, \ls number), resolved once the lists are read.
   std::vector<std::pair<int32_t, int32_t>> StyleListNumbers;
-  int32_t EntryListNumber = 0;
+  int32_t EntryListNumber = kUndefined32;  // the style entry's \ls, kUndefined32 without one
   std::vector<TObjHandle> DocLists;  // the lists this read added to the document
   // Lists: the file's definitions (entry 0 a placeholder) and the override being read.
   std::vector<std::unique_ptr<TAutoList>> ListDefs;
   std::array<TListLevel, kListLevelCount> OverrideLevels;
   int32_t OverrideLevel = 0;
   int32_t OverrideListId = kUndefined32;
-  int32_t OverrideNumber = 0;
+  int32_t OverrideNumber = kUndefined32;  // the override's \ls, kUndefined32 before one is read
   bool OverrideStartAt = false;
 
   // Tables: one level per nesting depth, index 0 for the top level.

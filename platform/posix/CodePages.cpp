@@ -35,6 +35,16 @@ const char* IconvName(int codePage) {
     case 1257: return "CP1257";
     case 1258: return "CP1258";
     case kCodePageMacRoman: return "MACINTOSH";
+    // The Mac pages of the East Asian scripts extend the same national standards as their
+    // Windows counterparts; glibc has them under those names only.
+    case 10001: return "SHIFT_JIS";
+    case 10002: return "BIG5";
+    case 10003: return "EUC-KR";
+    case 10007: return "MAC-CYRILLIC";
+    case 10008: return "EUC-CN";
+    case 10017: return "MACUKRAINIAN";
+    case 10029: return "MAC-CENTRALEUROPE";
+    case 10079: return "MAC-IS";
     default: return nullptr;
   }
 }
@@ -114,9 +124,6 @@ Bytes EncodeSymbol(StringView text, bool* unmappable) {
   }
   return out;
 }
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Runs the whole input through the converter and flushes it, handing each piece of output to
 // `append`. Where the converter stops at input it cannot take, `skipBad` writes what stands
@@ -259,5 +266,20 @@ int CodePageFromCharset(int charset) {
     default: return 0;
   }
 }
+
+int MacCodePageFromCharset(int charset) {
+  switch (charset) {
+    case 77: return kCodePageMacRoman;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 88: return 10029;
+    case 89: return 10007;
+    default: return 0;
+  }
+}
+
+bool IsMacCodePage(int codePage) { return codePage >= kCodePageMacRoman && codePage < 10100; }
 
 }  // namespace qlx::platform

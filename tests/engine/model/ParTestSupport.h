@@ -73,6 +73,7 @@ class TFakeDoc : public IParOwner, public IDocObjects {
   void AnchorShape(TObjHandle shape, TPar& par, int32_t position, TObjHandle field) override {
     Anchors.push_back({shape, &par, position, field});
   }
+  void ForgetAnchorParagraph(TObjHandle, const TPar&) override {}
 
   std::map<TObjHandle, TRangeObjectInfo> Fields;
   std::map<std::pair<TObjHandle, int32_t>, TListLevelInfo> Levels;

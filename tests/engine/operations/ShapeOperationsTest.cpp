@@ -616,5 +616,42 @@ TEST_F(ShapeOperationsTest, PicturesAddedWhileMemoryIsHighAreUnloaded) {
   PictureMemory().SetBudget(budget);
 }
 
+// Deleting the paragraphs that anchor shapes frees them while the shapes live on in the
+// undo step: no anchor may keep naming a freed paragraph, whatever undo and redo do next.
+TEST_F(ShapeOperationsTest, AnchorsNeverNameAFreedParagraph) {
+  TFixture f = MakeFixture();
+  TDoc& doc = *f.Doc;
+  const auto anchorsAreLive = [&] {
+    for (TObjHandle h : {f.A, f.B, f.C}) {
+      const TShape* shape = doc.ShapeOf(h);
+      if (!shape || !shape->AnchorPar) continue;
+      bool found = false;
+      for (int32_t p = 0; p < doc.ParagraphCount() && !found; ++p) found = &doc.Paragraph(p) == shape->AnchorPar;
+      EXPECT_TRUE(found) << "shape " << h;
+    }
+  };
+  const auto anchorParOf = [&](TObjHandle h) {
+    TShapeAnchor anchor;
+    return FindShapeAnchor(doc, h, anchor) ? anchor.Pos.Par : -1;
+  };
+  UpdateRangeObjects(doc);
+  ASSERT_EQ(anchorParOf(f.B), 1);
+  TDeleteTextArgs args;
+  args.Start = {0, 2};
+  args.End = {2, 1};
+  ASSERT_TRUE(PerformOperation(doc, OpCode::DeleteText, args));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    anchorsAreLive();
+    EXPECT_EQ(anchorParOf(f.B), -1);
+    UndoStep(doc, true);
+    UpdateRangeObjects(doc);
+    anchorsAreLive();
+    EXPECT_EQ(anchorParOf(f.B), 1);
+    EXPECT_EQ(anchorParOf(f.C), 1);
+    RedoStep(doc);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

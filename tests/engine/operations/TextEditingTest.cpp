@@ -8,6 +8,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
 #include "engine/operations/RangeObjects.h"
+#include "platform/Unicode.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
 
@@ -488,6 +489,53 @@ TEST_F(TextEditingTest, ACharacterTheTypingFontLacksGetsAFaceThatHasIt) {
   EXPECT_EQ(fallbackName, u"DejaVu Sans");
   EXPECT_EQ(faces[2], serif);
   EXPECT_EQ(t.Doc->Paragraph(3).PlainText().substr(0, 3), u"a⠁b");
+}
+
+// A character beyond the basic plane is one character of two units: coverage is asked of
+// the whole code point, and no font tag may fall between its halves. Of the pinned faces
+// only DejaVu Sans has the emoji; none has the musical clef.
+TEST_F(TextEditingTest, ASurrogatePairTakesOneFaceAndStaysWhole) {
+  // The registry of the binary, when one is installed, stays for the tests after this one.
+  const bool own = GetFontManager() == nullptr;
+  if (own) InstallFontManager(std::make_unique<TFontManager>());
+  TFontManager& fonts = *GetFontManager();
+  const int32_t serif = fonts.FindFont(u"Liberation Serif");
+  ASSERT_NE(serif, kNoFont);
+  const struct {
+    const char16_t* Text;
+    std::vector<String> Items;  // font tags as [face] ([] the typing face), then units
+  } cases[] = {
+      {u"a\U0001F600b", {u"[]", u"a", u"[DejaVu Sans]", u"\xD83D", u"\xDE00", u"[]", u"b"}},
+      // No face shows it: the tag that sets it apart names the typing face and goes.
+      {u"a\U0001D11Eb", {u"[]", u"a", u"\xD834", u"\xDD1E", u"b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Text));
+    TTextDoc t = MakeTextDoc();
+    TCharFormat typing = DefaultCharFormat();
+    typing[TCharProp::Font] = serif;
+    BeginOperation(*t.Doc, 0);
+    InsertPlainText(*t.Doc, c.Text, P(3, 0), 0, &typing);
+    CommitOperation(*t.Doc, EndOperation(*t.Doc));
+    const TPar& par = t.Doc->Paragraph(3);
+    // Items in order: "a", the face of each font tag, each literal unit.
+    std::vector<String> items;
+    ForEachTextItem(
+        par.Text.Data(), par.Text.Size(),
+        [&](std::size_t offset, std::size_t units, int32_t) {
+          for (std::size_t i = 0; i < units; ++i) items.push_back(String(1, ReadUnitAt(par.Text.Data(), offset + 2 * i)));
+          return true;
+        },
+        [&](std::size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TCharProp::Font)) {
+            const TRegFont* face = fonts.Font(tag.Value);
+            items.push_back(u"[" + (face && tag.Value != serif ? face->Name : String()) + u"]");
+          }
+          return true;
+        });
+    EXPECT_EQ(std::vector<String>(items.begin(), items.begin() + std::min(items.size(), c.Items.size())), c.Items);
+  }
+  if (own) InstallFontManager(nullptr);
 }
 
 // With the flag that lets a deletion take the last mark of the main text, a whole final

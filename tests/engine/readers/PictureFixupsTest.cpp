@@ -82,6 +82,19 @@ class PictureFixups : public test::RtfReaderTest {
     return n;
   }
 
+  // Pictures that came from the linked file: the one-pixel white stand-in of an empty result
+  // does not count.
+  static int LinkedPictures(const TDoc& doc) {
+    int n = 0;
+    for (TShape* shape : doc.ShapesInOrder()) {
+      platform::TBitmap bitmap;
+      const bool standIn = shape->Graphic().CreateBitmap(bitmap) && bitmap.Width() == 1 && bitmap.Height() == 1 &&
+                           (bitmap.GetPixel(0, 0) & 0xFFFFFF) == 0xFFFFFF;
+      n += standIn ? 0 : 1;
+    }
+    return n;
+  }
+
   std::string Folder;
   uint32_t SavedFlags = 0;
 };
@@ -158,7 +171,8 @@ TEST_F(PictureFixups, LinksThatMustNotBeFollowedStayAsTheyAre) {
     TLoaded loaded = LoadWithFlags("{\\rtf1 " + IncludePicture(c.Reference) + "\\par}", c.OpenFlags);
     ASSERT_TRUE(loaded.Result.Ok);
     EXPECT_EQ(IncludePictureFields(*loaded.Doc), 1);
-    EXPECT_EQ(loaded.Doc->ShapeCount(), 0);
+    EXPECT_EQ(LinkedPictures(*loaded.Doc), 0);
+    EXPECT_EQ(loaded.Doc->ShapeCount(), 1) << "the placeholder of the empty result stays";
   }
 }
 
@@ -195,14 +209,14 @@ TEST_F(PictureFixups, DownloadsNeedHttpsTheOptionAndHappenOncePerAddress) {
     TLoaded loaded = Load(c.Rtf);
     ASSERT_TRUE(loaded.Result.Ok);
     EXPECT_EQ(calls, c.Calls);
-    EXPECT_EQ(loaded.Doc->ShapeCount(), c.Shapes);
+    EXPECT_EQ(LinkedPictures(*loaded.Doc), c.Shapes);
     EXPECT_EQ(IncludePictureFields(*loaded.Doc), c.FieldsLeft);
   }
   // Without a network service, https links are refused the same way.
   SetLinkedPictureDownloader({});
   LoadSaveOptions().Flags |= kLoadSaveFlagsDownloadImages;
   TLoaded offline = Load(twice);
-  EXPECT_EQ(offline.Doc->ShapeCount(), 0);
+  EXPECT_EQ(LinkedPictures(*offline.Doc), 0);
   EXPECT_EQ(IncludePictureFields(*offline.Doc), 2);
 }
 

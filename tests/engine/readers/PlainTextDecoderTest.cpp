@@ -135,10 +135,15 @@ TEST(PlainTextDecoderTest, DecidesTheEncodingWithoutAskingWhenItIsCertain) {
   }
 }
 
-TEST(PlainTextDecoderTest, Utf16WithoutMarkOfAsciiStopsAtTheFirstZero) {
-  const TRead read = Read(std::string("a\0b\0c\0", 6));
+TEST(PlainTextDecoderTest, AZeroIsAnUnknownCharacterAndTheTextGoesOn) {
+  // UTF-16 without a mark passes the UTF-8 check when its text is ASCII; nothing is lost.
+  const TRead read = Read(std::string("a\0b\0c\0\nd", 8));
   EXPECT_EQ(read.Result.Encoding, kTextEncodingUtf8);
-  EXPECT_EQ(read.Texts, std::vector<String>{u"a"});
+  EXPECT_EQ(read.Texts, (std::vector<String>{u"a?b?c?", u"d"}));
+  // Clipboard text ends at its terminating zero.
+  TPlainTextReadOptions clipboard;
+  clipboard.Clipboard = true;
+  EXPECT_EQ(Read(Utf16(String(u"ab\0junk", 7), false), clipboard).Texts, std::vector<String>{u"ab"});
 }
 
 TEST(PlainTextDecoderTest, LineEndsAsTheyComeInPairs) {
@@ -168,9 +173,9 @@ TEST(PlainTextDecoderTest, LineEndsAsTheyComeInPairs) {
 
 TEST(PlainTextDecoderTest, ControlCharactersAndSpecialCharacters) {
   // Tab and the page-break character have special-character codes and stay; other controls
-  // go; a zero ends the text.
-  const TRead read = Read(std::string("a\tb\x01\x0C" "c\x7F" "d\0ignored\r\nmore", 18));
-  EXPECT_EQ(read.Texts, std::vector<String>{u"a\tb\x0C" u"c\x7F" u"d"});
+  // go, the column-break code 0x0F among them; a zero is an unknown character.
+  const TRead read = Read(std::string("a\tb\x01\x0C" "c\x7F" "d\x0F" "e\0more\r\nend", 20));
+  EXPECT_EQ(read.Texts, (std::vector<String>{u"a\tb\x0C" u"c\x7F" u"de?more", u"end"}));
 }
 
 TEST(PlainTextDecoderTest, Utf8BeyondTheBasicPlaneAndStrayBytes) {
@@ -182,6 +187,39 @@ TEST(PlainTextDecoderTest, Utf8BeyondTheBasicPlaneAndStrayBytes) {
   // sequence cut by the end of the input gives one "?".
   read = Read("\xEF\xBB\xBF" "a\x80" "bc\xE2\x82");
   EXPECT_EQ(read.Texts, std::vector<String>{u"a?bc?"});
+}
+
+// Texts in 8-bit encodings whose letters are lead bytes of UTF-8 sequences: only the
+// continuation bytes tell them from UTF-8.
+TEST(PlainTextDecoderTest, EightBitTextIsNotTakenForUtf8) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Utf8;
+  } cases[] = {
+      {"KOI8-R Russian",
+       "\xF3\xDF\xC5\xDB\xD8\x20\xD6\xC5\x20\xC5\xDD\xA3\x20\xDC\xD4\xC9\xC8\x20\xCD\xD1\xC7\xCB\xC9\xC8",
+       false},
+      {"Windows-1256 Arabic", platform::EncodeCodePage(1256, u"نص حكيم له سر قاطع وذو شأن عظيم"), false},
+      {"Windows-1251 Russian", platform::EncodeCodePage(1251, u"Съешь же ещё этих мягких булок"), false},
+      {"UTF-8 Russian", platform::Utf16ToUtf8(u"Съешь же ещё этих мягких булок"), true},
+      {"UTF-8 cut inside its last character", platform::Utf16ToUtf8(u"Grüße").substr(0, 5), true},
+      {"a lead byte before a letter", "caf\xC3" "e", false},
+      {"a four-byte lead with two continuations before a letter", "\xF0\x9F\x98" "a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TUtf8Check check = IsPlausibleUtf8(c.Bytes);
+    EXPECT_EQ(check.Plausible, c.Utf8);
+    EXPECT_TRUE(check.HighBytes);
+    const TRead read = Read(c.Bytes);
+    EXPECT_EQ(read.Result.Encoding == kTextEncodingUtf8, c.Utf8);
+  }
+  // The Arabic text is then read in its own code page.
+  const String arabic = u"نص حكيم له سر قاطع وذو شأن عظيم";
+  const TRead read = Read(platform::EncodeCodePage(1256, arabic));
+  EXPECT_EQ(read.Result.Encoding, TextEncodingOfCodePage(1256));
+  EXPECT_EQ(read.Texts, std::vector<String>{arabic});
 }
 
 TEST(PlainTextDecoderTest, CodePageGuess) {
@@ -208,6 +246,47 @@ TEST(PlainTextDecoderTest, CodePageGuess) {
   EXPECT_EQ(GuessTextEncoding(noLetters, kTextEncodingUtf8), TextEncodingOfCodePage(1252));
   EXPECT_EQ(GuessCodePage(TextEncodingOfCodePage(1250), "12 ,."), 0);
   EXPECT_EQ(GuessCodePage(kTextEncodingUtf8, "abc"), 0);
+}
+
+// Sample texts of the languages of each Latin code page: the guess must name their page,
+// not 1252, which shares most of their letters.
+TEST(PlainTextDecoderTest, LatinCodePagesAreToldApart) {
+  const struct {
+    const char* Language;
+    int CodePage;
+    String Text;
+  } cases[] = {
+      {"Polish", 1250,
+       u"Wczoraj wieczorem poszliśmy do kina, a potem zjedliśmy kolację w małej restauracji niedaleko dworca. "
+       u"Jutro rano muszę wysłać sprawozdanie do szefa."},
+      {"Czech", 1250,
+       u"Včera večer jsme šli do kina a potom jsme večeřeli v malé restauraci nedaleko nádraží. Zítra ráno musím "
+       u"poslat zprávu šéfovi."},
+      {"Estonian", 1257,
+       u"Eile õhtul käisime kinos ja siis sõime õhtust väikeses restoranis jaama lähedal. Homme hommikul pean aruande "
+       u"ülemusele saatma."},
+      {"Lithuanian", 1257,
+       u"Vakar vakare nuėjome į kiną, o paskui vakarieniavome mažame restorane netoli stoties. Rytoj ryte turiu "
+       u"išsiųsti ataskaitą viršininkui."},
+      {"Latvian", 1257,
+       u"Vakar vakarā mēs gājām uz kino un pēc tam vakariņojām mazā restorānā netālu no stacijas. Rīt no rīta man "
+       u"jānosūta ziņojums priekšniekam."},
+      {"French", 1252,
+       u"Hier soir, nous sommes allés au cinéma, puis nous avons dîné dans un petit restaurant près de la gare. "
+       u"Demain matin, je dois envoyer le rapport à mon chef."},
+      {"German", 1252,
+       u"Gestern Abend gingen wir ins Kino und aßen danach in einem kleinen Restaurant in der Nähe des Bahnhofs. "
+       u"Morgen früh muss ich den Bericht an meinen Chef schicken."},
+      {"Spanish", 1252,
+       u"Anoche fuimos al cine y después cenamos en un pequeño restaurante cerca de la estación. Mañana por la mañana "
+       u"tengo que enviar el informe a mi jefe."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    const TRead read = Read(platform::EncodeCodePage(c.CodePage, c.Text));
+    EXPECT_EQ(read.Result.Encoding, TextEncodingOfCodePage(c.CodePage));
+    EXPECT_EQ(read.Texts, std::vector<String>{c.Text});
+  }
 }
 
 TEST(PlainTextDecoderTest, WeightsFollowTheTables) {

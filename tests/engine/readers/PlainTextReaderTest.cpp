@@ -141,10 +141,12 @@ TEST(PlainTextReader, AFragmentLeavesItsLastLineOpen) {
   EXPECT_EQ(result.TerminatedParagraphs, 1);
 }
 
-TEST(PlainTextReader, ReadingStopsAtAZeroCharacter) {
+TEST(PlainTextReader, AZeroCharacterNeitherEndsTheTextNorLaysItOut) {
+  // A zero shows as an unknown character and the text goes on; 0x0F, the column-break code,
+  // is a control byte like others and breaks nothing.
   auto doc = NewDoc();
-  ASSERT_TRUE(LoadPlainTextFromMemory(*doc, std::string("ab\ncd\0ef\ngh", 11), {}).Read.Ok);
-  EXPECT_EQ(MainTexts(*doc), (std::vector<String>{u"ab\x02", u"cd\x02"}));
+  ASSERT_TRUE(LoadPlainTextFromMemory(*doc, std::string("ab\ncd\0ef\x0F\x0Fg\ngh", 14), {}).Read.Ok);
+  EXPECT_EQ(MainTexts(*doc), (std::vector<String>{u"ab\x02", u"cd?efg\x02", u"gh\x02"}));
 }
 
 TEST(PlainTextReader, CancellingTheDialogFailsAndLeavesNoText) {
