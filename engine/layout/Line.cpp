@@ -24,6 +24,11 @@ struct TLinePool {
   std::vector<TLine*> Held;  // a stack: the last released is reused first
   std::size_t Capacity = kInitialLinePoolSlots;
   bool Installed = false;
+  // Lines still held when the process ends go with the pool: whoever exits without
+  // releasing the engine's pools first must not leave them behind.
+  ~TLinePool() {
+    for (TLine* line : Held) delete line;
+  }
 };
 
 TLinePool& Pool() {
