@@ -5,6 +5,7 @@
 #include "engine/model/EngineStartup.h"
 #include "engine/operations/EditingStartup.h"
 #include "engine/readers/DocumentLoader.h"
+#include "engine/writers/HtmlWriter.h"
 #include "engine/writers/RtfWriter.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/DataFile.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   RegisterEditingOperations();
   InitLayout();
   RegisterRtfWriter();
+  RegisterHtmlWriter();
   RegisterShellStartupSteps(argv);
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   const TFoundationStartup startup = StartFoundation(platform::ArgumentsFromArgv(argc, argv),

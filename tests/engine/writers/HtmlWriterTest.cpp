@@ -1,0 +1,169 @@
+#include "engine/writers/HtmlWriter.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/Field.h"
+#include "engine/operations/ListNumbering.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/Memory.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+std::string SaveHtmlToMemory(TDoc& doc) {
+  RegisterHtmlWriter();
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Flags = SaveFlag::SaveHtml;
+  save.Range = WholeMainStoryRange(doc);
+  EXPECT_EQ(WriteDocument(doc, save), 0);
+  RegisterFormatWriter(TWriterKind::Html, {});
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+TEST(HtmlText, EscapesMarkupAndKeepsRunsOfBlanks) {
+  struct TCase {
+    std::u16string In;
+    std::string Out;
+  };
+  const TCase cases[] = {
+      {u"a<b>&c", "a&lt;b&gt;&amp;c"},
+      {u"say \"hi\"", "say \"hi\""},
+      {u"a   b", "a\xC2\xA0\xC2\xA0 b"},  // three blanks: two no-break spaces and a blank
+      {u"\u00E9\U0001F600", "\xC3\xA9\xF0\x9F\x98\x80"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.In));
+    EXPECT_EQ(HtmlEscape(c.In), c.Out);
+  }
+  EXPECT_EQ(HtmlAttrText(u"a\"b<c>&"), "a&quot;b&lt;c&gt;&amp;");
+}
+
+TEST(HtmlText, ColoursAndLengths) {
+  EXPECT_EQ(HtmlColor(0x0000FF), "red");
+  EXPECT_EQ(HtmlColor(0xFF0000), "blue");
+  EXPECT_EQ(HtmlColor(0x0080FF), "#ff8000");  // orange, stored blue-green-red
+  EXPECT_EQ(PtText(240), "12pt");
+  EXPECT_EQ(PtText(10), "0.5pt");
+  EXPECT_EQ(PtText(0), "0");
+}
+
+TEST(HtmlText, LinkTargetsThatWouldRunScriptAreRefused) {
+  struct TCase {
+    std::u16string In;
+    std::string Out;
+  };
+  const TCase cases[] = {
+      {u"www.example.com", "http://www.example.com"},
+      {u"WWW.Example.com/a b", "http://WWW.Example.com/a%20b"},
+      {u"#chapter", "#chapter"},
+      {u"https://example.com/?q=1&r=2", "https://example.com/?q=1&r=2"},
+      {u"docs\\file.htm", "docs/file.htm"},
+      {u"javascript:alert(1)", ""},
+      {u"  JavaScript:alert(1)", ""},
+      {u"java\tscript:alert(1)", ""},
+      {u"vbscript:msgbox", ""},
+      {u"data:text/html,<b>x</b>", ""},
+      {u"", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.In));
+    EXPECT_EQ(LinkTarget(c.In), c.Out);
+  }
+}
+
+class HtmlWriterFixtures : public test::RtfReaderTest {
+ protected:
+  static void SetUpTestSuite() {
+    test::RtfReaderTest::SetUpTestSuite();
+    InstallListRenumberer();
+  }
+};
+
+TEST_F(HtmlWriterFixtures, PageHeadAndSharedRule) {
+  TLoaded loaded = LoadFixture("char_format");
+  ASSERT_TRUE(loaded.Result.Ok);
+  SetHtmlPageInfo({u"A <title>", u"k1, k2", u"Ann \"A\" Author", kNoPageColor, false});
+  const std::string html = SaveHtmlToMemory(*loaded.Doc);
+  SetHtmlPageInfo({});
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"));
+  EXPECT_NE(html.find("<title>A &lt;title&gt;</title>"), std::string::npos);
+  EXPECT_NE(html.find("<meta name=\"Author\" content=\"Ann &quot;A&quot; Author\">"), std::string::npos);
+  EXPECT_NE(html.find("<style>p{"), std::string::npos);
+  EXPECT_TRUE(html.ends_with("</body>\r\n</html>"));
+}
+
+TEST_F(HtmlWriterFixtures, FragmentModeHasNoDoctypeAndMarksTheFragment) {
+  TLoaded loaded = LoadFixture("par_format");
+  ASSERT_TRUE(loaded.Result.Ok);
+  THtmlPageInfo info;
+  info.Fragment = true;
+  SetHtmlPageInfo(info);
+  const std::string html = SaveHtmlToMemory(*loaded.Doc);
+  SetHtmlPageInfo({});
+  EXPECT_TRUE(html.starts_with("<html>\r\n"));
+  EXPECT_NE(html.find("<body>\r\n<!--StartFragment-->\r\n\r\n"), std::string::npos);
+  EXPECT_NE(html.find("\r\n<!--EndFragment-->\r\n</body>"), std::string::npos);
+}
+
+// A hyperlink whose target would run script keeps its text but is not a link.
+TEST_F(HtmlWriterFixtures, ScriptLinkIsWrittenAsText) {
+  TLoaded loaded = Load(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a {\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}"
+      "{\\fldrslt click}} b {\\field{\\*\\fldinst HYPERLINK \"www.example.com\"}{\\fldrslt site}}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string html = SaveHtmlToMemory(*loaded.Doc);
+  EXPECT_EQ(html.find("javascript"), std::string::npos);
+  EXPECT_NE(html.find("click"), std::string::npos);
+  EXPECT_NE(html.find("<a href=\"http://www.example.com\""), std::string::npos);
+}
+
+// Every fixture written as a page is well formed by Python's own parser and holds the
+// elements its content calls for.
+TEST_F(HtmlWriterFixtures, PagesAreWellFormedForAnIndependentParser) {
+  std::string output;
+  if (test::RunTool("python3 -c 'import html.parser'", &output) != 0) GTEST_SKIP() << "no python3: " << output;
+  struct TCase {
+    const char* Fixture;
+    std::vector<std::string> Expect;
+  };
+  const TCase cases[] = {
+      {"char_format", {"html", "head", "style", "body", "p", "b", "i", "span.style"}},
+      {"par_format", {"p.style=text-indent", "p.style"}},
+      {"fields", {"a.href"}},
+      {"bookmarks", {"a.id"}},
+      {"notes", {"hr", "a.href=#_", "a.id=_"}},
+      {"table_merged", {"table.style=border-spacing:0", "tr", "td.rowspan", "td.valign"}},
+      {"table_nested", {"table", "td"}},
+      {"tabs_borders", {"div.style=border"}},
+      {"list_tables", {"p"}},
+      {"unicode_uc", {"p"}},
+  };
+  const std::string folder = test::MakeScratchFolder();
+  const std::string script = test::TestsFolder() + "/tools/check_html.py";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    TLoaded loaded = LoadFixture(c.Fixture);
+    ASSERT_TRUE(loaded.Result.Ok);
+    const std::string page = folder + "/" + c.Fixture + ".htm";
+    ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(page), SaveHtmlToMemory(*loaded.Doc)));
+    std::string command = "python3 '" + script + "' '" + page + "'";
+    for (const std::string& expect : c.Expect) command += " '" + expect + "'";
+    std::string report;
+    EXPECT_EQ(test::RunTool(command, &report), 0) << report;
+  }
+}
+
+}  // namespace
+}  // namespace qlx
