@@ -20,6 +20,12 @@ struct THtmlPageInfo {
   String Title, Keywords, Author;
   uint32_t PageColor = kNoPageColor;
   bool Fragment = false;
+  // Pictures go into a folder named after the page ("<page>_files") beside it, else beside
+  // the page itself.
+  bool SeparateFolder = true;
+  // Where pictures go when the page is written into memory (the clipboard's folder); with
+  // none, a page in memory has no pictures.
+  String PictureFolder;
 };
 // The info the next writes use (kept until changed).
 void SetHtmlPageInfo(const THtmlPageInfo& info);

@@ -8,6 +8,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/FieldCodes.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/model/Shape.h"
 #include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
 #include "engine/writers/SaveDispatcher.h"
@@ -289,6 +290,7 @@ void THtmlWriter::WriteHead() {
 
 void THtmlWriter::Run() {
   ComputeSharedRule();
+  PreparePictureFolder();
   if (!Info.Fragment) Write("<!DOCTYPE html>\r\n");
   Write("<html>\r\n");
   WriteHead();
@@ -459,6 +461,8 @@ void THtmlWriter::WriteParagraph(int32_t index) {
   const std::string css = ParCss(format);
   Write(css.empty() ? std::string("<p>") : "<p style=\"" + css + "\">");
 
+  for (const TObjHandle shape : par.Shapes)
+    if (const TShape* floating = Doc.ShapeOf(shape); floating && floating->Props.IsFloating()) WritePicture(shape);
   InToc = false;
   InDropCap = false;
   NoteMark = nullptr;
@@ -491,6 +495,9 @@ void THtmlWriter::WriteParagraph(int32_t index) {
           WriteRangeTag(tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin), tag.Value);
         } else if (tag.Kind == static_cast<uint8_t>(TTagKind::Special)) {
           AddSpecial(static_cast<char16_t>(tag.Value), lineStart);
+        } else if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
+          WritePicture(tag.Value);
+          lineStart = false;
         }
         return true;
       });

@@ -50,6 +50,11 @@ class THtmlWriter {
   void WriteParagraph(int32_t index);
   void FlushRun();
 
+  // --- pictures (HtmlWriterPictures.cpp) ---
+  // Where picture files go: the page's folder and the prefix of their names in it.
+  void PreparePictureFolder();
+  void WritePicture(int32_t shapeHandle);
+
   // --- tables (HtmlWriterTables.cpp) ---
   // Writes the table starting at `first`; returns the first paragraph after it.
   int32_t WriteTable(int32_t first, int32_t last);
@@ -85,6 +90,9 @@ class THtmlWriter {
   bool InDropCap = false;
   int32_t CurrentShading = -1;
   int32_t BorderGroup = 0;  // the border set of the open group, 0 for none
+  std::string PageFolder;   // UTF-8; empty when pictures cannot be written
+  std::string PicturePrefix;  // "<page>_files/" or empty
+  int32_t PictureCounter = 0;
 };
 
 }  // namespace qlx

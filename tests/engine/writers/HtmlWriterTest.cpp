@@ -129,6 +129,34 @@ TEST_F(HtmlWriterFixtures, ScriptLinkIsWrittenAsText) {
   EXPECT_NE(html.find("<a href=\"http://www.example.com\""), std::string::npos);
 }
 
+// Pictures are files beside the page, in its "_files" folder; a file already there keeps its
+// content and the picture takes the next free name.
+TEST_F(HtmlWriterFixtures, PicturesAreFilesBesideThePage) {
+  TLoaded loaded = LoadFixture("pictures_inline");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string folder = test::MakeScratchFolder();
+  ASSERT_TRUE(platform::CreateDirectories(platform::Utf8ToUtf16(folder + "/my page_files")));
+  ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(folder + "/my page_files/Img000001.png"), "keep"));
+  RegisterHtmlWriter();
+  TDocSavingOptions save;
+  save.Flags = SaveFlag::SaveHtml;
+  save.Range = WholeMainStoryRange(*loaded.Doc);
+  save.TargetFile = platform::Utf8ToUtf16(folder + "/my page.htm");
+  EXPECT_EQ(WriteDocument(*loaded.Doc, save), 0);
+  RegisterFormatWriter(TWriterKind::Html, {});
+
+  const auto page = platform::ReadWholeFile(save.TargetFile);
+  ASSERT_TRUE(page);
+  const std::string html(page->begin(), page->end());
+  EXPECT_NE(html.find("<img alt=\"\" src=\"my%20page_files/Img000002."), std::string::npos) << html;
+  const auto kept = platform::ReadWholeFile(platform::Utf8ToUtf16(folder + "/my page_files/Img000001.png"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(std::string(kept->begin(), kept->end()), "keep");
+  const bool png = platform::FileExists(platform::Utf8ToUtf16(folder + "/my page_files/Img000002.png"));
+  const bool jpeg = platform::FileExists(platform::Utf8ToUtf16(folder + "/my page_files/Img000002.jpg"));
+  EXPECT_TRUE(png || jpeg);
+}
+
 // Every fixture written as a page is well formed by Python's own parser and holds the
 // elements its content calls for.
 TEST_F(HtmlWriterFixtures, PagesAreWellFormedForAnIndependentParser) {
@@ -149,9 +177,13 @@ TEST_F(HtmlWriterFixtures, PagesAreWellFormedForAnIndependentParser) {
       {"tabs_borders", {"div.style=border"}},
       {"list_tables", {"p"}},
       {"unicode_uc", {"p"}},
+      {"pictures_inline", {"img.src", "img.width"}},
   };
   const std::string folder = test::MakeScratchFolder();
   const std::string script = test::TestsFolder() + "/tools/check_html.py";
+  THtmlPageInfo info;
+  info.PictureFolder = platform::Utf8ToUtf16(folder);
+  SetHtmlPageInfo(info);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Fixture);
     TLoaded loaded = LoadFixture(c.Fixture);
@@ -163,6 +195,7 @@ TEST_F(HtmlWriterFixtures, PagesAreWellFormedForAnIndependentParser) {
     std::string report;
     EXPECT_EQ(test::RunTool(command, &report), 0) << report;
   }
+  SetHtmlPageInfo({});
 }
 
 }  // namespace
