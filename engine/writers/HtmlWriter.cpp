@@ -2,6 +2,7 @@
 
 #include "engine/writers/HtmlWriterState.h"
 #include "engine/writers/SaveDispatcher.h"
+#include "foundation/Memory.h"
 #include "engine/writers/WriterOutput.h"
 #include "platform/Unicode.h"
 
@@ -134,6 +135,24 @@ uint8_t WriteHtml(TSaveContext& context) {
     return 2;
   }
   return context.Out.Failed() ? 2 : 0;
+}
+
+std::string WriteHtmlFragment(TDoc& doc, const TDocRange& range, const String& pictureFolder) {
+  const THtmlPageInfo saved = gPageInfo;
+  THtmlPageInfo fragment;
+  fragment.Fragment = true;
+  fragment.PictureFolder = pictureFolder;
+  gPageInfo = fragment;
+  TMemory memory;
+  TDocSavingOptions options;
+  options.ToMemory = true;
+  options.Target = &memory;
+  options.Flags = SaveFlag::SaveHtml | SaveFlag::SaveCopy;
+  options.Range = range;
+  const uint8_t result = WriteDocument(doc, options);
+  gPageInfo = saved;
+  if (result != 0) return {};
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
 void RegisterHtmlWriter() { RegisterFormatWriter(TWriterKind::Html, WriteHtml); }

@@ -30,6 +30,14 @@ struct THtmlPageInfo {
 // The info the next writes use (kept until changed).
 void SetHtmlPageInfo(const THtmlPageInfo& info);
 
+class TDoc;
+struct TDocRange;
+
+// The paragraphs of `range` as the clipboard's HTML: a fragment (no doctype, the body's
+// content between the fragment comments) whose pictures are files in `pictureFolder`,
+// referenced by file:// addresses. Empty when writing failed.
+std::string WriteHtmlFragment(TDoc& doc, const TDocRange& range, const String& pictureFolder);
+
 // Writes the context's document as HTML: 0 when written, 2 when writing failed.
 uint8_t WriteHtml(TSaveContext& context);
 

@@ -299,8 +299,11 @@ void THtmlWriter::Run() {
   Write(">\r\n");
   if (Info.Fragment) Write("<!--StartFragment-->\r\n\r\n");
 
-  const int32_t mainStart = Doc.GetStoryStart(TStory::Main);
-  const int32_t mainEnd = std::clamp(Context.Options.Range.End.Par, mainStart, Doc.GetStoryEnd(TStory::Main));
+  // Whole paragraphs of the range: a page of part of the text starts where the part does.
+  const int32_t storyStart = Doc.GetStoryStart(TStory::Main);
+  const int32_t storyEnd = Doc.GetStoryEnd(TStory::Main);
+  const int32_t mainEnd = std::clamp(Context.Options.Range.End.Par, storyStart, storyEnd);
+  const int32_t mainStart = std::clamp(Context.Options.Range.Start.Par, storyStart, mainEnd);
   WriteStory(mainStart, mainEnd);
   for (const TStory notes : {TStory::Footnotes, TStory::Endnotes}) {
     if (Doc.StorySize(notes) <= 0) continue;

@@ -104,17 +104,25 @@ TEST_F(HtmlWriterFixtures, PageHeadAndSharedRule) {
   EXPECT_TRUE(html.ends_with("</body>\r\n</html>"));
 }
 
-TEST_F(HtmlWriterFixtures, FragmentModeHasNoDoctypeAndMarksTheFragment) {
-  TLoaded loaded = LoadFixture("par_format");
-  ASSERT_TRUE(loaded.Result.Ok);
-  THtmlPageInfo info;
-  info.Fragment = true;
-  SetHtmlPageInfo(info);
-  const std::string html = SaveHtmlToMemory(*loaded.Doc);
-  SetHtmlPageInfo({});
-  EXPECT_TRUE(html.starts_with("<html>\r\n"));
-  EXPECT_NE(html.find("<body>\r\n<!--StartFragment-->\r\n\r\n"), std::string::npos);
-  EXPECT_NE(html.find("\r\n<!--EndFragment-->\r\n</body>"), std::string::npos);
+// The clipboard's HTML: only the range's paragraphs, between the fragment comments, with
+// pictures as absolute file addresses.
+TEST_F(HtmlWriterFixtures, FragmentHoldsTheRangeAndFileAddresses) {
+  TLoaded text = LoadFixture("par_format");
+  ASSERT_TRUE(text.Result.Ok);
+  const std::string folder = test::MakeScratchFolder();
+  RegisterHtmlWriter();
+  const std::string html = WriteHtmlFragment(*text.Doc, {{1, 0}, {1, 0}}, platform::Utf8ToUtf16(folder));
+  EXPECT_TRUE(html.starts_with("<html>\r\n")) << html;
+  EXPECT_NE(html.find("<body>\r\n<!--StartFragment-->\r\n\r\n<p"), std::string::npos) << html;
+  EXPECT_NE(html.find("Justified single</p>\r\n\r\n<!--EndFragment-->\r\n</body>"), std::string::npos) << html;
+  EXPECT_EQ(html.find("Centred indented"), std::string::npos);
+
+  TLoaded pictures = LoadFixture("pictures_inline");
+  ASSERT_TRUE(pictures.Result.Ok);
+  const std::string withPictures =
+      WriteHtmlFragment(*pictures.Doc, WholeMainStoryRange(*pictures.Doc), platform::Utf8ToUtf16(folder));
+  RegisterFormatWriter(TWriterKind::Html, {});
+  EXPECT_NE(withPictures.find("src=\"file://" + folder + "/Img000001.png\""), std::string::npos) << withPictures;
 }
 
 // A hyperlink whose target would run script keeps its text but is not a link.
