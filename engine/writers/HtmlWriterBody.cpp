@@ -95,7 +95,7 @@ class TFrequency {
 
 std::string BorderCss(std::string_view name, const TBorder& border) {
   std::string css(name);
-  if (border.Style == 255) return css + ":none;";
+  if (border.Style == kBorderStyleNone) return css + ":none;";
   static constexpr const char* kStyles[28] = {
       "",       "solid",  "solid",  "double", "",       "solid",  "dotted", "dashed", "dashed", "dotted",
       "double", "dashed", "dashed", "dashed", "dashed", "dashed", "dashed", "dashed", "dashed", "dashed",
@@ -318,7 +318,13 @@ void THtmlWriter::Run() {
 void THtmlWriter::OpenBorderGroup(int32_t index) {
   const int32_t set = ParValue(Doc.Paragraph(index).Format, TParProp::Borders);
   const int32_t group = Defined(set) ? set : 0;
-  if (group == BorderGroup) return;
+  if (group == BorderGroup) {
+    // Inside a group, the line drawn between its paragraphs.
+    const TBorder& between = group != 0 ? GetBorderSet(group)[TBorderSide::Between] : TBorder{};
+    if (group != 0 && between.Style != kBorderStyleNone && between.Width > 0)
+      Write("<div style=\"" + BorderCss("border-top", between) + "padding-bottom:" + PtText(between.Space) + "\"></div>\r\n");
+    return;
+  }
   if (BorderGroup != 0) Write("</div>\r\n");
   BorderGroup = group;
   if (group == 0) return;

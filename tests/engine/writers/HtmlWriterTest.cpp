@@ -137,6 +137,52 @@ TEST_F(HtmlWriterFixtures, ScriptLinkIsWrittenAsText) {
   EXPECT_NE(html.find("<a href=\"http://www.example.com\""), std::string::npos);
 }
 
+// Pieces of the pages of fixtures, as read in the written pages and checked against what a
+// browser makes of them: formatting equal to the shared rule is written bare, notes link both
+// ways, merged cells span rows and the continued cell is left out.
+TEST_F(HtmlWriterFixtures, FixturePagesHoldTheExpectedMarkup) {
+  struct TCase {
+    const char* Fixture;
+    const char* Piece;
+  };
+  const TCase cases[] = {
+      {"char_format", "<style>p{margin-top:0;margin-bottom:0;font-family:Arial;font-size:12pt;color:black}</style>"},
+      {"char_format", "<p>Plain <b>bold</b> plain <i><u>italic underlined</u></i></p>"},
+      {"char_format", "<sup><span style=\"font-size:9.6pt;\">sup</span></sup>"},
+      {"char_format", "<span style=\"font-family:Times New Roman;font-size:16pt;color:red\">red Times</span>"},
+      {"notes", "Text<a id=\"_0\"></a><a href=\"#_1\"><sup><span style=\"font-size:9.6pt;\">1</span></sup></a> more"},
+      {"notes", "<p><a id=\"_1\"></a><a href=\"#_0\"><sup>"},
+      {"notes", "<p>&nbsp;</p>\r\n<hr align=\"left\" size=\"1\" width=\"33%\">\r\n"},
+      {"table_merged", "<table style=\"border-spacing:0;border-collapse:collapse;width:100%;margin-left:auto;margin-right:auto\">"},
+      {"table_merged", "<td valign=\"middle\" rowspan=\"2\" style=\"width:51.31%;"},
+      {"table_merged", "<tr>\r\n<td valign=\"top\" style=\"padding:1pt 5.4pt 0 2.5pt;border:0 black;\">\r\n<p>B2</p>\r\n</td>\r\n</tr>"},
+      {"tabs_borders", "<p>A&nbsp;B&nbsp;C</p>"},
+      {"tabs_borders", "<div style=\"background:green\">\r\n<p>Shaded</p>\r\n</div>"},
+      {"bookmarks", "<p><a id=\"first\"></a>Marked text and <a id=\"open\"></a>open to the end</p>"},
+      {"list_tables", "<p>1.&nbsp;One</p>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    TLoaded loaded = LoadFixture(c.Fixture);
+    ASSERT_TRUE(loaded.Result.Ok);
+    const std::string html = SaveHtmlToMemory(*loaded.Doc);
+    EXPECT_NE(html.find(c.Piece), std::string::npos) << c.Piece << "\n" << html;
+  }
+}
+
+// Paragraphs with the same borders share one box; the line between them is drawn between.
+TEST_F(HtmlWriterFixtures, BorderGroupsShareOneBox) {
+  TLoaded loaded = Load(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\pard\\brdrt\\brdrs\\brdrw20\\brdrb\\brdrs\\brdrw20"
+      "\\brdrbtw\\brdrs\\brdrw10 one\\par two\\par\\pard after\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string html = SaveHtmlToMemory(*loaded.Doc);
+  const size_t box = html.find("<div style=\"border-left:");
+  ASSERT_NE(box, std::string::npos) << html;
+  EXPECT_EQ(html.find("<div style=\"border", box + 1), html.find("<div style=\"border-top:0.5pt solid black;padding-bottom:")) << html;
+  EXPECT_NE(html.find("<p>two</p>\r\n</div>\r\n<p>after</p>"), std::string::npos) << html;
+}
+
 // Pictures are files beside the page, in its "_files" folder; a file already there keeps its
 // content and the picture takes the next free name.
 TEST_F(HtmlWriterFixtures, PicturesAreFilesBesideThePage) {
