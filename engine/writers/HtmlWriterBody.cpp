@@ -540,6 +540,11 @@ void THtmlWriter::OpenLink(const TField& field) {
     if (!link.Bookmark.empty()) target += u"#" + link.Bookmark;
     href = LinkTarget(target);
     tooltip = HtmlAttrText(link.Tooltip);
+  } else if (field.FieldType() == TFieldType::NoteRef) {
+    // A note reference leads to the note whose reference mark the bookmark holds.
+    const TField* mark = field.FindTargetField(Doc.RangeObjects());
+    if (mark && mark->Kind == TRangeKind::NoteReference && mark->Linked())
+      href = "#_" + std::to_string(AnchorOf(mark->Linked()));
   } else {
     const std::vector<String> tokens = TokenizeFieldCode(field.Code);
     if (!tokens.empty()) href = LinkTarget(u"#" + tokens.front());

@@ -170,6 +170,20 @@ TEST_F(HtmlWriterFixtures, FixturePagesHoldTheExpectedMarkup) {
   }
 }
 
+// A note reference field links to the same note as the reference mark it names.
+TEST_F(HtmlWriterFixtures, NoteReferenceFieldLinksToTheNote) {
+  TLoaded loaded = Load(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Text{\\*\\bkmkstart _Ref1}{\\super\\chftn}"
+      "{\\footnote\\pard{\\super\\chftn} Note.}{\\*\\bkmkend _Ref1} see "
+      "{\\field{\\*\\fldinst NOTEREF _Ref1 \\\\h}{\\fldrslt 1}}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string html = SaveHtmlToMemory(*loaded.Doc);
+  const size_t reference = html.find("<a href=\"#_");
+  ASSERT_NE(reference, std::string::npos) << html;
+  const std::string href = html.substr(reference, html.find('>', reference) - reference);
+  EXPECT_NE(html.find(" see " + href), std::string::npos) << html;
+}
+
 // Paragraphs with the same borders share one box; the line between them is drawn between.
 TEST_F(HtmlWriterFixtures, BorderGroupsShareOneBox) {
   TLoaded loaded = Load(
