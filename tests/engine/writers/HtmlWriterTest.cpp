@@ -89,6 +89,8 @@ class HtmlWriterFixtures : public test::RtfReaderTest {
     test::RtfReaderTest::SetUpTestSuite();
     InstallListRenumberer();
   }
+  // Later suites of the binary expect no renumberer, as they found it.
+  static void TearDownTestSuite() { SetListRenumberer(nullptr); }
 };
 
 TEST_F(HtmlWriterFixtures, PageHeadAndSharedRule) {
