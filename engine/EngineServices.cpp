@@ -18,6 +18,7 @@
 #include "engine/operations/TableRowFormats.h"
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/LoadContext.h"
+#include "engine/writers/HtmlWriter.h"
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
 
@@ -70,6 +71,7 @@ void StartEngine() {
   RegisterEditingOperations();
   InitLayout();
   RegisterRtfWriter();
+  RegisterHtmlWriter();
   SetRtfDocumentInfoSource(DocumentInfoForSave);
   SetPageCounter(CountPagesAfterFullLayout);
   SetTableRowMeasurer(&LayoutRowMeasurer());
@@ -79,7 +81,11 @@ void StartEngine() {
 std::vector<TEngineHookState> EngineHookStates() {
   return {
       {"document loader: RTF reader", FormatReaderFor(kFormatRtf) != nullptr},
+      {"document loader: Word binary reader", FormatReaderFor(kFormatDoc) != nullptr},
+      {"document loader: DOCX reader", FormatReaderFor(kFormatDocx) != nullptr},
+      {"document loader: Windows Write reader", FormatReaderFor(kFormatWrite) != nullptr},
       {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
+      {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},
       // One code of each family of editing operations: formatting, fields, tables, typing.
       {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 12, 41, 68})},
       {"list renumberer", ListRenumbererInstalled()},
