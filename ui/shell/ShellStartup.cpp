@@ -1,0 +1,147 @@
+#include "ui/shell/ShellStartup.h"
+
+#include "engine/layout/LayoutStartup.h"
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/EngineStartup.h"
+#include "engine/operations/EditingStartup.h"
+#include "engine/readers/DocumentLoader.h"
+#include "engine/writers/RtfWriter.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/StartupTable.h"
+#include "foundation/WindowingStartup.h"
+#include "platform/Process.h"
+#include "platform/Unicode.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/MainForm.h"
+
+#include <cstdio>
+
+namespace qlx {
+namespace {
+
+// Until the windowing layer brings the real boxes (and after it goes), a message is printed
+// and answered as a suppressed box is (Cancel), so that a problem is still seen.
+class TConsoleMessageBoxes : public IMessageBoxBackend {
+ public:
+  int Show(const TMessageBoxRequest& request) override {
+    std::printf("Quillora: message: %s\n", request.Text.c_str());
+    return ModalResult::Cancel;
+  }
+};
+
+// The document engine's services: the one place the shell starts them, so that the engine's
+// own start-up function can take over here.
+void StartEngineServices() {
+  RegisterEngineStartupSteps();
+  InstallDocumentLoader();
+  RegisterEditingOperations();
+  InitLayout();
+  RegisterRtfWriter();
+}
+
+bool gOnDisplay = false;
+
+// The toolkit belongs to the slot of the controls set-up, as every later step may measure
+// text; the command manager has a slot of its own.
+void RegisterShellStartupSteps(int& argc, char** argv, platform::ApplicationMode mode) {
+  gOnDisplay = mode == platform::ApplicationMode::Windowed;
+  GetStartupTable().Register({TStartupSlot::ControlsSetUp, "StartApplication",
+                              [&argc, argv, mode] { platform::StartApplication(argc, argv, mode); },
+                              platform::StopApplication});
+  GetStartupTable().Register(
+      {TStartupSlot::ControlsSetUp, "StartWindowing",
+       [] { StartWindowing(gOnDisplay ? TWindowingMode::OnDisplay : TWindowingMode::Headless); },
+       [] {
+         if (gOnDisplay) InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
+       }});
+  GetStartupTable().Register({TStartupSlot::CommandManager, "CreateCommandManager", CreateCommandManager,
+                              FreeCommandManager});
+}
+
+void SayStep(const char* phase, const TStartupStep& step) {
+  std::printf("Quillora: %s %d %s\n", phase, static_cast<int>(step.Slot), step.Name.c_str());
+}
+
+// The files of the command line are loaded, stopping at the first that fails, and listed in
+// the document area. Printing them ("-p") comes with printing.
+void OpenStartupDocuments(TShellSession& session) {
+  for (const String& file : session.Foundation.CommandLine.Files) {
+    std::unique_ptr<TDoc> doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions opening;
+    opening.FileName = file;
+    if (!LoadDocument(*doc, opening)) break;
+    std::printf("Quillora: loaded %s, %d paragraph(s)\n", platform::Utf16ToUtf8(file).c_str(),
+                static_cast<int>(doc->ParagraphCount()));
+    TDoc* loaded = doc.get();
+    TDocumentFrame& frame = session.MainForm->AddDocumentFrame(file);
+    frame.HasUnsavedChanges = [loaded] { return loaded->Modified(); };
+    session.Documents.push_back(std::move(doc));
+  }
+}
+
+TDoc* gActiveDoc = nullptr;
+
+}  // namespace
+
+TShellSession::~TShellSession() = default;
+
+std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<String> arguments,
+                                          const TShellOptions& options) {
+  InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
+  StartEngineServices();
+  RegisterShellStartupSteps(argc, argv, options.Mode);
+  auto session = std::make_unique<TShellSession>();
+  TStartupTable::TObserver say;
+  if (options.Verbose) say = [](const TStartupStep& step) { SayStep("start-up", step); };
+  session->Foundation = StartFoundation(std::move(arguments), say);
+
+  session->MainForm = std::make_unique<TMainForm>();
+  OpenStartupDocuments(*session);
+  gActiveDoc = session->Documents.empty() ? nullptr : session->Documents.back().get();
+  SetActiveDocSource([]() -> TDoc* { return gActiveDoc; });
+  const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
+  session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
+  UpdateUI();
+  session->MainForm->Show();
+  if (fullScreen) session->MainForm->SetFullScreen(true);
+  RequestUIUpdate();
+  return session;
+}
+
+TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
+  SetActiveDocSource(nullptr);
+  gActiveDoc = nullptr;
+  if (session) {
+    session->MainForm.reset();
+    session->Documents.clear();
+  }
+  TStartupTable::TObserver say;
+  if (options.Verbose) say = [](const TStartupStep& step) {
+    if (step.Stop) SayStep("shutdown", step);
+  };
+  return StopFoundation(say);
+}
+
+int RunProgram(int& argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  TShellOptions options;
+  options.Mode = platform::DisplayAvailable() ? platform::ApplicationMode::Windowed
+                                              : platform::ApplicationMode::Headless;
+  options.Verbose = true;
+  // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
+  std::unique_ptr<TShellSession> session = StartShell(argc, argv, platform::ArgumentsFromArgv(argc, argv), options);
+  int exitCode = 0;
+  if (options.Mode == platform::ApplicationMode::Windowed) {
+    // Closing the main window ends the loop; a refused close keeps it running.
+    exitCode = platform::RunMessageLoop();
+  } else {
+    std::printf("Quillora: no display; the main window was built off-screen and the program ends.\n");
+  }
+  const TFoundationShutdown shutdown = StopShell(std::move(session), options);
+  std::printf("Quillora: settings %s\n", shutdown.SettingsSaved ? "saved" : "not saved (-dss)");
+  return exitCode;
+}
+
+}  // namespace qlx
