@@ -44,11 +44,13 @@ bool gOnDisplay = false;
 
 // The toolkit belongs to the slot of the controls set-up, as every later step may measure
 // text; the command manager has a slot of its own.
-void RegisterShellStartupSteps(int& argc, char** argv, platform::ApplicationMode mode) {
+void RegisterShellStartupSteps(int& argc, char** argv, const TShellOptions& options) {
+  const platform::ApplicationMode mode = options.Mode;
   gOnDisplay = mode == platform::ApplicationMode::Windowed;
-  GetStartupTable().Register({TStartupSlot::ControlsSetUp, "StartApplication",
-                              [&argc, argv, mode] { platform::StartApplication(argc, argv, mode); },
-                              platform::StopApplication});
+  if (options.OwnsToolkit)
+    GetStartupTable().Register({TStartupSlot::ControlsSetUp, "StartApplication",
+                                [&argc, argv, mode] { platform::StartApplication(argc, argv, mode); },
+                                platform::StopApplication});
   GetStartupTable().Register(
       {TStartupSlot::ControlsSetUp, "StartWindowing",
        [] { StartWindowing(gOnDisplay ? TWindowingMode::OnDisplay : TWindowingMode::Headless); },
@@ -91,7 +93,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
                                           const TShellOptions& options) {
   InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
   StartEngineServices();
-  RegisterShellStartupSteps(argc, argv, options.Mode);
+  RegisterShellStartupSteps(argc, argv, options);
   auto session = std::make_unique<TShellSession>();
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) { SayStep("start-up", step); };

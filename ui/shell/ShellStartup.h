@@ -18,6 +18,9 @@ class TMainForm;
 struct TShellOptions {
   platform::ApplicationMode Mode = platform::ApplicationMode::Windowed;
   bool Verbose = false;  // one line per start-up step on stdout
+  // The start-up starts the toolkit and the shutdown stops it; tests that keep one toolkit
+  // for the whole binary turn this off.
+  bool OwnsToolkit = true;
 };
 
 // What the start-up brought up; the shutdown takes it back.

@@ -1,0 +1,117 @@
+#include "ui/shell/ShellStartup.h"
+
+#include "engine/model/Doc.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/Scaling.h"
+#include "foundation/StartupTable.h"
+#include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qlx {
+namespace {
+
+int gArgc = 1;
+char gProgram[] = "quillora";
+char* gArgv[] = {gProgram, nullptr};
+
+// The program's own start-up, headless, under a scratch home; the toolkit of the test binary
+// stays. Afterwards the steps the start-up put into the table are taken out again.
+class ShellStartupTest : public testing::Test {
+ protected:
+  std::unique_ptr<TShellSession> Start(std::vector<String> arguments) {
+    TShellOptions options;
+    options.Mode = platform::ApplicationMode::Headless;
+    options.OwnsToolkit = false;
+    auto session = StartShell(gArgc, gArgv, std::move(arguments), options);
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    OldBoxes = InstallMessageBoxBackend(std::move(boxes));
+    return session;
+  }
+  void Stop(std::unique_ptr<TShellSession> session) {
+    TShellOptions options;
+    options.OwnsToolkit = false;
+    StopShell(std::move(session), options);
+  }
+  void TearDown() override {
+    for (const char* step : {"StartWindowing", "CreateCommandManager", "InitEngineGlobals"})
+      GetStartupTable().Unregister(step);
+    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
+      SetGlobalManagerHooks(hook, {});
+    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  }
+
+  test::TFakeHome Home;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  std::unique_ptr<IMessageBoxBackend> OldBoxes;
+};
+
+TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
+  const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
+  auto session = Start({u"-dss", file});
+  TMainForm* form = GetMainForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form, session->MainForm.get());
+  EXPECT_TRUE(form->IsVisible());
+  EXPECT_NE(GetCommandManager(), nullptr);
+  EXPECT_TRUE(GlobalManagersExist());
+  const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
+  EXPECT_EQ(platform::MinimumClientSize(*form), (TSize{minimum, minimum}));
+  EXPECT_EQ(form->ClientSize(), (TSize{ScaleDesignPixels(kMainDesignClientSize.Width),
+                                       ScaleDesignPixels(kMainDesignClientSize.Height)}));
+  // The file of the command line is loaded and has its place in the document area.
+  ASSERT_EQ(session->Documents.size(), 1u);
+  EXPECT_GT(session->Documents[0]->ParagraphCount(), 0);
+  ASSERT_EQ(form->DocumentFrames().size(), 1u);
+  EXPECT_EQ(form->DocumentFrames()[0]->Title(), file);
+  EXPECT_EQ(GetCommandTargetDoc(), session->Documents[0].get());
+
+  // The after-start-up message arrives through the loop; then the refresh pass runs.
+  EXPECT_FALSE(form->StartupFinished());
+  platform::ProcessPendingEvents();
+  EXPECT_TRUE(form->StartupFinished());
+
+  Stop(std::move(session));
+  EXPECT_EQ(GetMainForm(), nullptr);
+  EXPECT_EQ(GetCommandManager(), nullptr);
+  EXPECT_FALSE(GlobalManagersExist());
+}
+
+// Closing asks about every document with unsaved work; only "No" lets it go.
+TEST_F(ShellStartupTest, ClosingNeverDropsUnsavedWorkWithoutAsking) {
+  const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
+  auto session = Start({u"-dss", file});
+  TMainForm& form = *GetMainForm();
+  session->Documents[0]->SetModified(true);
+  const struct {
+    int Answer;
+    bool Closes;
+  } cases[] = {{ModalResult::Cancel, false}, {ModalResult::Yes, false}, {ModalResult::No, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    form.Show();
+    Boxes->Shown.clear();
+    Boxes->Script = {c.Answer, ModalResult::OK};
+    EXPECT_EQ(form.CloseProgram(), c.Closes);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_NE(Boxes->Shown[0].Text.find("Save changes to"), std::string::npos);
+  }
+  // Nothing unsaved: no question.
+  session->Documents[0]->SetModified(false);
+  form.Show();
+  Boxes->Shown.clear();
+  EXPECT_TRUE(form.CloseProgram());
+  EXPECT_TRUE(Boxes->Shown.empty());
+  Stop(std::move(session));
+}
+
+}  // namespace
+}  // namespace qlx
