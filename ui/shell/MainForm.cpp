@@ -7,6 +7,8 @@
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/HotKeyManager.h"
+#include "ui/shell/ShellCommands.h"
 #include "ui/shell/MdiLayout.h"
 
 #include <algorithm>
@@ -172,7 +174,23 @@ void TMainForm::OnMessage(uint32_t message, int64_t, int64_t) {
   RequestUIUpdate();
 }
 
-bool TMainForm::OnKeyDown(const platform::TMappedKey&, platform::TShiftState, bool) { return false; }
+// Keys no control handled come here: Esc leaves Full Screen first, the rest goes to the
+// hot keys.
+bool TMainForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool) {
+  if (key.Key == platform::Vk::Escape && FullScreen()) {
+    ExecuteCommand(Cmd::FullScreen);
+    return true;
+  }
+  THotKeyManager* hotKeys = GetHotKeyManager();
+  return hotKeys && hotKeys->HandleKey(shift, key);
+}
+
+void TMainForm::OnActivate(bool active) {
+  // A chord begun before the user went elsewhere does not complete on return.
+  if (!active)
+    if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->ForgetPendingChord();
+  RequestUIUpdate();
+}
 
 void RequestUIUpdate() { gUpdateRequested = true; }
 bool UIUpdateRequested() { return gUpdateRequested; }

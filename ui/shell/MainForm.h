@@ -75,6 +75,7 @@ class TMainForm final : public platform::TWindow {
   void OnTimer(uint32_t id) override;
   void OnMessage(uint32_t message, int64_t wParam, int64_t lParam) override;
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
+  void OnActivate(bool active) override;
 
  private:
   std::unique_ptr<platform::TWindow> Area;

@@ -13,6 +13,8 @@
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/HotKeyManager.h"
+#include "ui/shell/ShellCommands.h"
 #include "ui/shell/MainForm.h"
 
 #include <cstdio>
@@ -59,6 +61,8 @@ void RegisterShellStartupSteps(int& argc, char** argv, const TShellOptions& opti
        }});
   GetStartupTable().Register({TStartupSlot::CommandManager, "CreateCommandManager", CreateCommandManager,
                               FreeCommandManager});
+  GetStartupTable().Register({TStartupSlot::HotKeyManager, "CreateHotKeyManager", CreateHotKeyManager,
+                              FreeHotKeyManager});
 }
 
 void SayStep(const char* phase, const TStartupStep& step) {
@@ -100,6 +104,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->Foundation = StartFoundation(std::move(arguments), say);
 
   session->MainForm = std::make_unique<TMainForm>();
+  InstallShellCommands(*GetCommandManager());
   OpenStartupDocuments(*session);
   gActiveDoc = session->Documents.empty() ? nullptr : session->Documents.back().get();
   SetActiveDocSource([]() -> TDoc* { return gActiveDoc; });

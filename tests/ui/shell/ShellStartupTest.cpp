@@ -42,7 +42,7 @@ class ShellStartupTest : public testing::Test {
     StopShell(std::move(session), options);
   }
   void TearDown() override {
-    for (const char* step : {"StartWindowing", "CreateCommandManager", "InitEngineGlobals"})
+    for (const char* step : {"StartWindowing", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
       GetStartupTable().Unregister(step);
     for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
       SetGlobalManagerHooks(hook, {});
