@@ -32,6 +32,18 @@ constexpr const char* kSaveChangesQuestion = "Save changes to \"%s\"?";
 constexpr const char* kCannotSaveYet =
     "\"%s\" has unsaved changes that this version cannot save. The program stays open so that they are not lost.";
 
+// The application workspace behind the document windows.
+class TWorkspace final : public platform::TWindow {
+ public:
+  explicit TWorkspace(platform::TWindow& frame) : TWindow(&frame, platform::TWindowKind::Child) {}
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, kWorkspaceColor);
+  }
+};
+
 }  // namespace
 
 TDocumentFrame::TDocumentFrame(platform::TWindow& area, String title)
@@ -64,7 +76,7 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   platform::SetMinimumClientSize(*this, {minimum, minimum});
   SetClientSize({ScaleDesignPixels(kMainDesignClientSize.Width), ScaleDesignPixels(kMainDesignClientSize.Height)});
-  Area = std::make_unique<platform::TWindow>(this, platform::TWindowKind::Child);
+  Area = std::make_unique<TWorkspace>(*this);
   Area->SetBounds(DocumentAreaRect());
   Area->Show();
   SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
