@@ -155,8 +155,6 @@ bool TMainForm::OnCloseQuery() {
     return false;
   }
   if (FullScreen()) SetFullScreen(false);
-  // The closed main window ends the message loop, whoever closed it.
-  platform::PostTask([] { platform::QuitMessageLoop(0); });
   return true;
 }
 

@@ -5,7 +5,10 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/Scaling.h"
 #include "foundation/StartupTable.h"
+#include "platform/Forms.h"
 #include "platform/Unicode.h"
+#include "platform/Window.h"
+#include "tests/support/DemoForm.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/shell/CommandManager.h"
@@ -110,6 +113,41 @@ TEST_F(ShellStartupTest, ClosingNeverDropsUnsavedWorkWithoutAsking) {
   Boxes->Shown.clear();
   EXPECT_TRUE(form.CloseProgram());
   EXPECT_TRUE(Boxes->Shown.empty());
+  Stop(std::move(session));
+}
+
+// Ends a modal form once the refresh pass has run inside its loop (or gives up after a while).
+class TModalWatcher final : public platform::TWindow {
+ public:
+  TModalWatcher(platform::TForm& form, uint64_t before) : Form(form), Before(before) { SetTimer(1, 20); }
+  bool RefreshSeen = false;
+
+ protected:
+  void OnTimer(uint32_t) override {
+    RefreshSeen = RefreshPassCount() > Before;
+    if (RefreshSeen || ++Ticks > 250) {
+      KillTimer(1);
+      Form.EndModal(1);
+    }
+  }
+
+ private:
+  platform::TForm& Form;
+  uint64_t Before;
+  int Ticks = 0;
+};
+
+TEST_F(ShellStartupTest, TheRefreshPassRunsInsideModalLoops) {
+  auto session = Start({u"-dss"});
+  platform::ProcessPendingEvents();  // the after-start-up message
+  ASSERT_TRUE(GetMainForm()->StartupFinished());
+  platform::TForm form(test::DemoFormSpec());
+  UpdateUI();
+  TModalWatcher watcher(form, RefreshPassCount());
+  RequestUIUpdate();
+  form.ShowModal();
+  EXPECT_TRUE(watcher.RefreshSeen);
+  EXPECT_FALSE(UIUpdateRequested());
   Stop(std::move(session));
 }
 
