@@ -7,7 +7,9 @@
 #include "engine/operations/EditingStartup.h"
 #include "engine/readers/DocumentLoader.h"
 #include "engine/writers/RtfWriter.h"
+#include "foundation/HexBytes.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/StartupTable.h"
 #include "foundation/WindowingStartup.h"
 #include "platform/Process.h"
@@ -89,6 +91,23 @@ void OpenStartupDocuments(TShellSession& session) {
 
 TDoc* gActiveDoc = nullptr;
 
+// The user's hot keys come with the settings: the override records as hexadecimal text. The
+// lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
+void LoadHotKeySettings() {
+  THotKeyManager* hotKeys = GetHotKeyManager();
+  if (!hotKeys) return;
+  const std::string& stored = GetOptionsHolder().Components.HotKeyOverridesEx;
+  if (!hotKeys->SetOverrides(stored.empty() ? std::vector<uint8_t>{} : HexToBytes(stored)) && !stored.empty())
+    std::printf("Quillora: the stored hot keys were damaged and are not used\n");
+}
+
+void StoreHotKeySettings() {
+  if (THotKeyManager* hotKeys = GetHotKeyManager()) {
+    const std::vector<uint8_t>& bytes = hotKeys->Overrides();
+    GetOptionsHolder().Components.HotKeyOverridesEx = BytesToHex(bytes.data(), bytes.size());
+  }
+}
+
 }  // namespace
 
 TShellSession::~TShellSession() = default;
@@ -103,6 +122,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   if (options.Verbose) say = [](const TStartupStep& step) { SayStep("start-up", step); };
   session->Foundation = StartFoundation(std::move(arguments), say);
 
+  LoadHotKeySettings();
   session->MainForm = std::make_unique<TMainForm>();
   InstallShellCommands(*GetCommandManager());
   OpenStartupDocuments(*session);
@@ -120,6 +140,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
   SetActiveDocSource(nullptr);
   gActiveDoc = nullptr;
+  StoreHotKeySettings();
   if (session) {
     session->MainForm.reset();
     session->Documents.clear();

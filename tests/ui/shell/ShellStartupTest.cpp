@@ -12,6 +12,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/HotKeyManager.h"
 #include "ui/shell/MainForm.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,22 @@ TEST_F(ShellStartupTest, ClosingNeverDropsUnsavedWorkWithoutAsking) {
   Boxes->Shown.clear();
   EXPECT_TRUE(form.CloseProgram());
   EXPECT_TRUE(Boxes->Shown.empty());
+  Stop(std::move(session));
+}
+
+// The user's hot keys are saved with the settings and come back at the next start.
+TEST_F(ShellStartupTest, ChangedHotKeysSurviveARestart) {
+  auto session = Start({});
+  ASSERT_NE(GetHotKeyManager(), nullptr);
+  EXPECT_EQ(GetHotKeyManager()->FindCommand(0x5304), 180);
+  // Ctrl+S moves from Save to Cascade, as the hot-key dialog does it.
+  GetHotKeyManager()->RemoveCommandHotKey(180, 0x5304);
+  GetHotKeyManager()->SetCommandHotKeys(90000, {0x5304});
+  Stop(std::move(session));
+
+  session = Start({});
+  EXPECT_EQ(GetHotKeyManager()->FindCommand(0x5304), 90000);
+  EXPECT_EQ(GetHotKeyManager()->GetCommandHotKeys(180), std::vector<THotKeyCode>{0x7100});
   Stop(std::move(session));
 }
 
