@@ -17,6 +17,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
+#include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
 
 #include <cstdio>
@@ -123,9 +124,14 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->Foundation = StartFoundation(std::move(arguments), say);
 
   LoadHotKeySettings();
+  CreateSoundManager();
+  MessageBoxHooks().PlaySound = PlaySoundEvent;
   session->MainForm = std::make_unique<TMainForm>();
   InstallShellCommands(*GetCommandManager());
+  // One sound for the start, not one per document.
+  GetSoundManager()->Mute();
   OpenStartupDocuments(*session);
+  GetSoundManager()->Unmute();
   gActiveDoc = session->Documents.empty() ? nullptr : session->Documents.back().get();
   SetActiveDocSource([]() -> TDoc* { return gActiveDoc; });
   const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
@@ -134,6 +140,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->Show();
   if (fullScreen) session->MainForm->SetFullScreen(true);
   RequestUIUpdate();
+  PlaySoundEvent(SoundEvent::ProgramStart);
   return session;
 }
 
@@ -149,7 +156,16 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   if (options.Verbose) say = [](const TStartupStep& step) {
     if (step.Stop) SayStep("shutdown", step);
   };
-  return StopFoundation(say);
+  const TFoundationShutdown shutdown = StopFoundation(say);
+  // The exit sound ends before the sound manager goes.
+  MessageBoxHooks().PlaySound = nullptr;
+  if (TSoundManager* sounds = GetSoundManager()) {
+    sounds->SetAsync(false);
+    PlaySoundEvent(SoundEvent::ProgramExit);
+    sounds->SetAsync(true);
+  }
+  FreeSoundManager();
+  return shutdown;
 }
 
 int RunProgram(int& argc, char** argv) {

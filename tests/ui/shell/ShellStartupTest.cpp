@@ -14,6 +14,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/SoundEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,9 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
   EXPECT_EQ(form, session->MainForm.get());
   EXPECT_TRUE(form->IsVisible());
   EXPECT_NE(GetCommandManager(), nullptr);
+  EXPECT_NE(GetHotKeyManager(), nullptr);
+  ASSERT_NE(GetSoundManager(), nullptr);
+  EXPECT_FALSE(GetSoundManager()->Muted());  // the start-up documents were opened muted
   EXPECT_TRUE(GlobalManagersExist());
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   EXPECT_EQ(platform::MinimumClientSize(*form), (TSize{minimum, minimum}));
@@ -86,6 +90,7 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
   Stop(std::move(session));
   EXPECT_EQ(GetMainForm(), nullptr);
   EXPECT_EQ(GetCommandManager(), nullptr);
+  EXPECT_EQ(GetSoundManager(), nullptr);
   EXPECT_FALSE(GlobalManagersExist());
 }
 
