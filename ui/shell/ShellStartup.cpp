@@ -17,6 +17,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
+#include "ui/shell/ShellOptionsServices.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
 
@@ -91,6 +92,7 @@ void OpenStartupDocuments(TShellSession& session) {
 }
 
 TDoc* gActiveDoc = nullptr;
+TShellOptionsServices gOptionsServices;
 
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
 // lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
@@ -119,6 +121,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   StartEngineServices();
   RegisterShellStartupSteps(argc, argv, options);
   auto session = std::make_unique<TShellSession>();
+  InstallOptionsServices(&gOptionsServices);
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) { SayStep("start-up", step); };
   session->Foundation = StartFoundation(std::move(arguments), say);
@@ -128,6 +131,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   session->MainForm = std::make_unique<TMainForm>();
   InstallShellCommands(*GetCommandManager());
+  if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
   GetSoundManager()->Mute();
   OpenStartupDocuments(*session);
@@ -138,6 +142,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
   session->MainForm->Show();
+  // Once shown the frame's borders are known, and the outer size comes out exactly.
+  if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   if (fullScreen) session->MainForm->SetFullScreen(true);
   RequestUIUpdate();
   PlaySoundEvent(SoundEvent::ProgramStart);
@@ -149,6 +155,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   gActiveDoc = nullptr;
   StoreHotKeySettings();
   if (session) {
+    if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
     session->MainForm.reset();
     session->Documents.clear();
   }
@@ -157,6 +164,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (step.Stop) SayStep("shutdown", step);
   };
   const TFoundationShutdown shutdown = StopFoundation(say);
+  InstallOptionsServices(nullptr);
   // The exit sound ends before the sound manager goes.
   MessageBoxHooks().PlaySound = nullptr;
   if (TSoundManager* sounds = GetSoundManager()) {

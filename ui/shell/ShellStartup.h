@@ -21,6 +21,8 @@ struct TShellOptions {
   // The start-up starts the toolkit and the shutdown stops it; tests that keep one toolkit
   // for the whole binary turn this off.
   bool OwnsToolkit = true;
+  // The main window takes the stored placement (else it keeps its design size).
+  bool RestorePlacement = true;
 };
 
 // What the start-up brought up; the shutdown takes it back.

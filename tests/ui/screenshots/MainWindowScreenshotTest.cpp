@@ -93,6 +93,7 @@ class MainWindowOnDisplayTest : public testing::Test {
     TShellOptions options;
     options.Mode = platform::ApplicationMode::Windowed;
     options.OwnsToolkit = false;
+    options.RestorePlacement = Placement;
     const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
     Session = StartShell(gArgc, gArgv, {u"-dss", file}, options);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
@@ -103,6 +104,7 @@ class MainWindowOnDisplayTest : public testing::Test {
   void TearDown() override {
     TShellOptions options;
     options.OwnsToolkit = false;
+    options.RestorePlacement = Placement;
     StopShell(std::move(Session), options);
     for (const char* step : {"StartWindowing", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
       GetStartupTable().Unregister(step);
@@ -122,6 +124,7 @@ class MainWindowOnDisplayTest : public testing::Test {
   }
 
   test::TFakeHome Home;
+  bool Placement = false;  // design size unless a test asks for the stored placement
   std::unique_ptr<TShellSession> Session;
   THeadlessMessageBoxes* Boxes = nullptr;
 };

@@ -35,6 +35,7 @@ class ShellStartupTest : public testing::Test {
     TShellOptions options;
     options.Mode = platform::ApplicationMode::Headless;
     options.OwnsToolkit = false;
+    options.RestorePlacement = Placement;
     auto session = StartShell(gArgc, gArgv, std::move(arguments), options);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
@@ -44,6 +45,7 @@ class ShellStartupTest : public testing::Test {
   void Stop(std::unique_ptr<TShellSession> session) {
     TShellOptions options;
     options.OwnsToolkit = false;
+    options.RestorePlacement = Placement;
     StopShell(std::move(session), options);
   }
   void TearDown() override {
@@ -55,6 +57,7 @@ class ShellStartupTest : public testing::Test {
   }
 
   test::TFakeHome Home;
+  bool Placement = false;  // design size unless a test asks for the stored placement
   THeadlessMessageBoxes* Boxes = nullptr;
   std::unique_ptr<IMessageBoxBackend> OldBoxes;
 };
@@ -135,6 +138,25 @@ TEST_F(ShellStartupTest, ChangedHotKeysSurviveARestart) {
   session = Start({});
   EXPECT_EQ(GetHotKeyManager()->FindCommand(0x5304), 90000);
   EXPECT_EQ(GetHotKeyManager()->GetCommandHotKeys(180), std::vector<THotKeyCode>{0x7100});
+  Stop(std::move(session));
+}
+
+// The stored placement comes back; "-m" maximises whatever was stored.
+TEST_F(ShellStartupTest, TheMainWindowTakesItsStoredPlacement) {
+  Placement = true;
+  auto session = Start({u"-r"});
+  TMainForm& form = *GetMainForm();
+  EXPECT_EQ(platform::FrameState(form), platform::TFrameState::Normal);
+  const TRect moved{100, 80, 700, 580};
+  form.SetBounds(moved);
+  const TRect placed = form.Bounds();
+  Stop(std::move(session));
+
+  session = Start({});
+  EXPECT_EQ(GetMainForm()->Bounds(), placed);
+  Stop(std::move(session));
+  session = Start({u"-m"});
+  EXPECT_EQ(platform::FrameState(*GetMainForm()), platform::TFrameState::Maximized);
   Stop(std::move(session));
 }
 
