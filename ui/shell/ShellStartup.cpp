@@ -15,6 +15,7 @@
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/DesktopMetrics.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/ShellOptionsServices.h"
@@ -63,6 +64,9 @@ void RegisterShellStartupSteps(int& argc, char** argv, const TShellOptions& opti
        [] {
          if (gOnDisplay) InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
        }});
+  // The environment's metrics were taken before the toolkit ran; now the desktop answers.
+  GetStartupTable().Register({TStartupSlot::ControlsSetUp, "ReadDesktopMetrics", UseDesktopMetrics,
+                              [] { SetDesktopMetricsSource({}); }});
   GetStartupTable().Register({TStartupSlot::CommandManager, "CreateCommandManager", CreateCommandManager,
                               FreeCommandManager});
   GetStartupTable().Register({TStartupSlot::HotKeyManager, "CreateHotKeyManager", CreateHotKeyManager,

@@ -106,7 +106,7 @@ class MainWindowOnDisplayTest : public testing::Test {
     options.OwnsToolkit = false;
     options.RestorePlacement = Placement;
     StopShell(std::move(Session), options);
-    for (const char* step : {"StartWindowing", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
+    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
       GetStartupTable().Unregister(step);
     for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
       SetGlobalManagerHooks(hook, {});

@@ -4,7 +4,9 @@
 #include "foundation/GlobalManagers.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/Scaling.h"
+#include "foundation/StartupEnvironment.h"
 #include "foundation/StartupTable.h"
+#include "platform/SystemMetrics.h"
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
@@ -49,7 +51,7 @@ class ShellStartupTest : public testing::Test {
     StopShell(std::move(session), options);
   }
   void TearDown() override {
-    for (const char* step : {"StartWindowing", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
+    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
       GetStartupTable().Unregister(step);
     for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
       SetGlobalManagerHooks(hook, {});
@@ -74,6 +76,11 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
   ASSERT_NE(GetSoundManager(), nullptr);
   EXPECT_FALSE(GetSoundManager()->Muted());  // the start-up documents were opened muted
   EXPECT_TRUE(GlobalManagersExist());
+  // The environment's metrics are the desktop's, scaled by the interface zoom.
+  EXPECT_EQ(EnvironmentMetrics().Scaled.VScrollWidth,
+            ScaledByInterfaceZoom(platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth)));
+  EXPECT_EQ(EnvironmentMetrics().Scaled.DragWidth,
+            ScaledByInterfaceZoom(platform::GetSystemMetric(platform::TSystemMetric::DragDistance)));
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   EXPECT_EQ(platform::MinimumClientSize(*form), (TSize{minimum, minimum}));
   EXPECT_EQ(form->ClientSize(), (TSize{ScaleDesignPixels(kMainDesignClientSize.Width),
