@@ -4,6 +4,7 @@
 #include "foundation/Scaling.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/SessionEnd.h"
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
@@ -82,9 +83,11 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
   SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
   platform::SetIdleHook(RunIdlePass);
+  platform::SetSessionEndHandler([this](bool mayAsk) { return QueryEndSession(mayAsk); });
 }
 
 TMainForm::~TMainForm() {
+  platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
   Frames.clear();
   Area.reset();
@@ -141,9 +144,28 @@ void TMainForm::SetFullScreen(bool on) {
 
 bool TMainForm::CloseProgram() { return Close(); }
 
-// Every document with unsaved work is asked about, the last opened first; one refusal keeps
-// the program open. Full screen is left before the settings are saved.
+bool TMainForm::HasUnsavedWork() const {
+  for (const auto& frame : Frames)
+    if (frame->HasUnsavedChanges && frame->HasUnsavedChanges()) return true;
+  return false;
+}
+
+bool TMainForm::QueryEndSession(bool mayAsk) {
+  if (HasUnsavedWork() && (!mayAsk || !AskAboutUnsavedWork())) return false;
+  SessionEndAgreed = true;
+  return true;
+}
+
+// Full screen is left before the settings are saved.
 bool TMainForm::OnCloseQuery() {
+  if (!SessionEndAgreed && !AskAboutUnsavedWork()) return false;
+  if (FullScreen()) SetFullScreen(false);
+  return true;
+}
+
+// Every document with unsaved work is asked about, the last opened first; one refusal keeps
+// the program open.
+bool TMainForm::AskAboutUnsavedWork() {
   for (auto it = Frames.rbegin(); it != Frames.rend(); ++it) {
     TDocumentFrame& frame = **it;
     if (!frame.HasUnsavedChanges || !frame.HasUnsavedChanges()) continue;
@@ -154,7 +176,6 @@ bool TMainForm::OnCloseQuery() {
       MessageDlgFmtW(kCannotSaveYet, frame.Title(), TMsgDlgType::Warning, MsgDlgButtons::OK);
     return false;
   }
-  if (FullScreen()) SetFullScreen(false);
   return true;
 }
 

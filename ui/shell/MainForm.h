@@ -64,6 +64,10 @@ class TMainForm final : public platform::TWindow {
 
   // Closes the window, which ends the program, unless the close query refuses.
   bool CloseProgram();
+  // The desktop session ends: true when it may (nothing unsaved, or the user agreed to each
+  // document); the window then closes without asking again. Without leave to ask, unsaved
+  // work keeps the session from ending.
+  bool QueryEndSession(bool mayAsk);
   bool StartupFinished() const { return !StartupInProgress; }
   // Called when the after-start-up message arrives.
   std::function<void()> AfterStartup;
@@ -81,7 +85,10 @@ class TMainForm final : public platform::TWindow {
   std::unique_ptr<platform::TWindow> Area;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
   bool StartupInProgress = true;
+  bool SessionEndAgreed = false;
   TRect DocumentAreaRect() const;
+  bool HasUnsavedWork() const;
+  bool AskAboutUnsavedWork();
 };
 
 // The main window while it exists; null before and after.

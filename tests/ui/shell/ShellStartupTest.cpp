@@ -123,11 +123,26 @@ TEST_F(ShellStartupTest, ClosingNeverDropsUnsavedWorkWithoutAsking) {
     ASSERT_FALSE(Boxes->Shown.empty());
     EXPECT_NE(Boxes->Shown[0].Text.find("Save changes to"), std::string::npos);
   }
-  // Nothing unsaved: no question.
-  session->Documents[0]->SetModified(false);
+  // The desktop session ends: without leave to ask, unsaved work keeps it going; with leave,
+  // the user's "No" lets it end and the window then closes without asking again.
+  Boxes->Shown.clear();
+  EXPECT_FALSE(form.QueryEndSession(false));
+  EXPECT_TRUE(Boxes->Shown.empty());
+  Boxes->Script = {ModalResult::Cancel};
+  EXPECT_FALSE(form.QueryEndSession(true));
+  Boxes->Script = {ModalResult::No};
+  EXPECT_TRUE(form.QueryEndSession(true));
   form.Show();
   Boxes->Shown.clear();
   EXPECT_TRUE(form.CloseProgram());
+  EXPECT_TRUE(Boxes->Shown.empty());
+  Stop(std::move(session));
+  session = Start({u"-dss", file});
+  // Nothing unsaved: no question.
+  TMainForm& again = *GetMainForm();
+  again.Show();
+  Boxes->Shown.clear();
+  EXPECT_TRUE(again.CloseProgram());
   EXPECT_TRUE(Boxes->Shown.empty());
   Stop(std::move(session));
 }
