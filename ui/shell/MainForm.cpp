@@ -239,10 +239,13 @@ void UpdateUI() {
   gInRefresh = false;
 }
 
+// The work the program does whenever it has nothing else to do: the refresh pass when one
+// was requested, then one message box that was deferred until no box was open.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished()) return;
   if (gUpdateRequested) UpdateUI();
+  ShowNextQueuedMessageDlg();
 }
 
 }  // namespace qlx

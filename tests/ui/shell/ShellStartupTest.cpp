@@ -182,6 +182,26 @@ TEST_F(ShellStartupTest, TheMainWindowTakesItsStoredPlacement) {
   Stop(std::move(session));
 }
 
+// Deferred message boxes come one per idle pass, and none before the start-up has finished.
+TEST_F(ShellStartupTest, TheIdlePassShowsDeferredBoxesOneAtATime) {
+  auto session = Start({u"-dss"});
+  QueueMessageDlg("first", TMsgDlgType::Information, MsgDlgButtons::OK, 255);
+  RunIdlePass();
+  EXPECT_TRUE(Boxes->Shown.empty());
+  platform::ProcessPendingEvents();  // the after-start-up message
+  RunIdlePass();
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  QueueMessageDlg("second", TMsgDlgType::Warning, MsgDlgButtons::OK, 255);
+  QueueMessageDlg("third", TMsgDlgType::Warning, MsgDlgButtons::OK, 255);
+  RunIdlePass();
+  ASSERT_EQ(Boxes->Shown.size(), 2u);
+  EXPECT_EQ(Boxes->Shown[1].Text, "second");
+  RunIdlePass();
+  ASSERT_EQ(Boxes->Shown.size(), 3u);
+  EXPECT_TRUE(MessageDlgQueue().empty());
+  Stop(std::move(session));
+}
+
 // Ends a modal form once the refresh pass has run inside its loop (or gives up after a while).
 class TModalWatcher final : public platform::TWindow {
  public:
