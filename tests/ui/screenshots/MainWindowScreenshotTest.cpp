@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -187,6 +188,24 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   EXPECT_TRUE(Boxes->Shown.empty());
   Key(Qt::Key_5, Qt::ControlModifier, 14, "5");
   EXPECT_EQ(Boxes->Shown.size(), 1u);
+}
+
+// Closing the main window ends the message loop (the program), through the toolkit's own
+// close path; a safety timer would end it otherwise and say so.
+TEST_F(MainWindowOnDisplayTest, ClosingTheMainWindowEndsTheLoop) {
+  ASSERT_TRUE(WaitExposed(WidgetOf(*GetMainForm())));
+  bool safetyFired = false;
+  QTimer safety;  // stops with the test
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    safetyFired = true;
+    platform::QuitMessageLoop(1);
+  });
+  safety.start(5000);
+  platform::PostTask([] { WidgetOf(*GetMainForm()).close(); });
+  EXPECT_EQ(platform::RunMessageLoop(), 0);
+  EXPECT_FALSE(safetyFired);
+  EXPECT_FALSE(GetMainForm()->IsVisible());
 }
 
 }  // namespace
