@@ -341,7 +341,6 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     KeyConsumed = true;
     return true;
   }
-  Executing = true;
   bool consumed = false;
   const int32_t command = FindCommand(code);
   if (command >= 0) {
@@ -355,7 +354,6 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
   } else if ((code >> 16) & 0xFF) {
     consumed = true;  // a mistyped chord does nothing, and nothing else sees its keys
   }
-  Executing = false;
   return consumed;
 }
 

@@ -64,7 +64,6 @@ class THotKeyManager {
   std::vector<uint8_t> OverrideBytes;
   THotKeyCode CurrentCode = 0;
   bool KeyConsumed = false;
-  bool Executing = false;
   const TRecord* FindRecord(int32_t command) const;
   void StoreRecords();
 };
@@ -75,7 +74,6 @@ THotKeyManager* GetHotKeyManager();
 
 // Commands whose refusal by a hot key stays silent.
 bool IsSilentWhenUnavailable(int32_t command);
-inline constexpr const char* kCommandUnavailableNamed = "The \"%s\" command is currently unavailable because %s.";
 // The optional message that says why a hot key did nothing.
 inline constexpr uint8_t kUnavailableMessageId = 43;
 
