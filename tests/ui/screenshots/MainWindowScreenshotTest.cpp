@@ -188,6 +188,15 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   EXPECT_TRUE(Boxes->Shown.empty());
   Key(Qt::Key_5, Qt::ControlModifier, 14, "5");
   EXPECT_EQ(Boxes->Shown.size(), 1u);
+
+  // AltGr selects characters and is not Ctrl+Alt: AltGr+Y is no hot key, while Ctrl+Alt+Y
+  // (replace all next, not in this build) is one and is refused.
+  Boxes->Shown.clear();
+  Key(Qt::Key_AltGr, Qt::GroupSwitchModifier, 108);
+  Key(Qt::Key_Y, Qt::GroupSwitchModifier, 29, QString(QChar(0x2190)));
+  EXPECT_TRUE(Boxes->Shown.empty());
+  Key(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, 29);
+  EXPECT_EQ(Boxes->Shown.size(), 1u);
 }
 
 // Closing the main window ends the message loop (the program), through the toolkit's own
