@@ -1,0 +1,221 @@
+// The program's main window on a real display (Xvfb): captured from the screen and compared
+// with an expected image plus a geometry and colour check of its own, and driven by key
+// events that go through the toolkit's key path to the hot keys.
+#include "engine/model/Doc.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/Scaling.h"
+#include "foundation/StartupTable.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "platform/qt/WindowWidget.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/shell/HotKeyManager.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qlx {
+namespace {
+
+using platform::TSurface;
+
+int gArgc = 1;
+char gProgram[] = "quillora";
+char* gArgv[] = {gProgram, nullptr};
+
+QWidget& WidgetOf(platform::TWindow& window) { return *window.Private().Widget; }
+
+void Settle() {
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool WaitExposed(QWidget& widget) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  Settle();
+  return widget.windowHandle() && widget.windowHandle()->isExposed();
+}
+
+// The client area as the display shows it.
+bool CaptureFromScreen(QWidget& widget, TSurface& out) {
+  if (!WaitExposed(widget)) return false;
+  const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+  const QImage image = widget.screen()
+                           ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+testing::AssertionResult MatchesExpected(const TSurface& actual, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  const std::string expectedPath = test::TestsFolder() + "/ui/screenshots/expected/" + name + ".png";
+  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
+  TSurface expected;
+  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
+    return testing::AssertionFailure() << "no expected image " << expectedPath;
+  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
+    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height();
+  int64_t differing = 0;
+  for (int32_t y = 0; y < actual.Height(); ++y)
+    for (int32_t x = 0; x < actual.Width(); ++x)
+      if (actual.PixelAt(x, y) != expected.PixelAt(x, y)) ++differing;
+  const int64_t allowed = int64_t(actual.Width()) * actual.Height() / 200;
+  if (differing > allowed) return testing::AssertionFailure() << differing << " pixels differ";
+  return testing::AssertionSuccess();
+}
+
+class MainWindowOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TShellOptions options;
+    options.Mode = platform::ApplicationMode::Windowed;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = Placement;
+    const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
+    Session = StartShell(gArgc, gArgv, {u"-dss", file}, options);
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    InstallMessageBoxBackend(std::move(boxes));
+    Settle();
+  }
+  void TearDown() override {
+    TShellOptions options;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = Placement;
+    StopShell(std::move(Session), options);
+    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
+      GetStartupTable().Unregister(step);
+    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
+      SetGlobalManagerHooks(hook, {});
+    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  }
+
+  // A key press as the X server sends it: the toolkit's key, modifiers and X key code.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers, quint32 xKeyCode, const QString& text = {}) {
+    QWidget& widget = WidgetOf(*GetMainForm());
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, xKeyCode, 0, 0, text);
+    QCoreApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, xKeyCode, 0, 0, text);
+    QCoreApplication::sendEvent(&widget, &release);
+    Settle();
+  }
+
+  test::TFakeHome Home;
+  bool Placement = false;  // design size unless a test asks for the stored placement
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+};
+
+TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
+  TMainForm& form = *GetMainForm();
+  TSurface shot;
+  ASSERT_TRUE(CaptureFromScreen(WidgetOf(form), shot));
+  const int32_t width = ScaleDesignPixels(kMainDesignClientSize.Width);
+  const int32_t height = ScaleDesignPixels(kMainDesignClientSize.Height);
+  ASSERT_EQ(shot.Width(), width);
+  ASSERT_EQ(shot.Height(), height);
+  // Independently of the expected image: the workspace grey right of the cascaded document,
+  // the light status strip along the bottom, and the document's title strip at the top left.
+  EXPECT_EQ(shot.PixelAt(width - 5, height / 2), 0x808080u);
+  EXPECT_EQ(shot.PixelAt(width / 2, height - 4), 0xF0F0F0u);
+  EXPECT_EQ(shot.PixelAt(width / 3, 5), 0x3A6A9Cu);  // BGR 0x9C6A3A as the screen shows it
+  EXPECT_TRUE(MatchesExpected(shot, "main_window"));
+
+  // The user cannot make it smaller than the least size.
+  WidgetOf(form).resize(100, 100);
+  Settle();
+  const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
+  EXPECT_GE(form.ClientSize().Width, minimum);
+  EXPECT_GE(form.ClientSize().Height, minimum);
+}
+
+TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
+  TMainForm& form = *GetMainForm();
+  ASSERT_TRUE(WaitExposed(WidgetOf(form)));
+  // F9 is Full Screen; Esc leaves it before anything else sees the key.
+  Key(Qt::Key_F9, Qt::NoModifier, 75);
+  EXPECT_TRUE(form.FullScreen());
+  Key(Qt::Key_Escape, Qt::NoModifier, 9);
+  EXPECT_FALSE(form.FullScreen());
+
+  // Ctrl+K then Z (zoom list, not in this build): refused with its reason.
+  Key(Qt::Key_Control, Qt::ControlModifier, 37);
+  Key(Qt::Key_K, Qt::ControlModifier, 45, QString(QChar(11)));
+  EXPECT_TRUE(Boxes->Shown.empty());
+  Key(Qt::Key_Z, Qt::NoModifier, 52, "z");
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Shown[0].Text,
+            "This command is currently unavailable because the part of the program that carries it out is not "
+            "available in this version.");
+  // Ctrl+K then Q is bound to nothing: swallowed without a word.
+  Key(Qt::Key_K, Qt::ControlModifier, 45, QString(QChar(11)));
+  Key(Qt::Key_Q, Qt::NoModifier, 24, "q");
+  EXPECT_EQ(Boxes->Shown.size(), 1u);
+
+  // The keypad's 5 and the main 5 are different keys, whatever Num Lock does: bound by the
+  // user, Ctrl with the keypad 5 tiles the document windows, while Ctrl+5 (line spacing, not
+  // in this build) is refused.
+  GetHotKeyManager()->SetCommandHotKeys(90040, {0x6504});
+  Boxes->Shown.clear();
+  Key(Qt::Key_Clear, Qt::ControlModifier | Qt::KeypadModifier, 84);  // Num Lock off
+  ASSERT_EQ(form.DocumentFrames().size(), 1u);
+  const TSize area = form.DocumentArea().ClientSize();
+  EXPECT_EQ(form.DocumentFrames()[0]->Bounds().Width(), area.Width);
+  EXPECT_TRUE(Boxes->Shown.empty());
+  Key(Qt::Key_5, Qt::ControlModifier, 14, "5");
+  EXPECT_EQ(Boxes->Shown.size(), 1u);
+
+  // AltGr selects characters and is not Ctrl+Alt: AltGr+Y is no hot key, while Ctrl+Alt+Y
+  // (replace all next, not in this build) is one and is refused.
+  Boxes->Shown.clear();
+  Key(Qt::Key_AltGr, Qt::GroupSwitchModifier, 108);
+  Key(Qt::Key_Y, Qt::GroupSwitchModifier, 29, QString(QChar(0x2190)));
+  EXPECT_TRUE(Boxes->Shown.empty());
+  Key(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, 29);
+  EXPECT_EQ(Boxes->Shown.size(), 1u);
+}
+
+// Closing the main window ends the message loop (the program), through the toolkit's own
+// close path; a safety timer would end it otherwise and say so.
+TEST_F(MainWindowOnDisplayTest, ClosingTheMainWindowEndsTheLoop) {
+  ASSERT_TRUE(WaitExposed(WidgetOf(*GetMainForm())));
+  bool safetyFired = false;
+  QTimer safety;  // stops with the test
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    safetyFired = true;
+    platform::QuitMessageLoop(1);
+  });
+  safety.start(5000);
+  platform::PostTask([] { WidgetOf(*GetMainForm()).close(); });
+  EXPECT_EQ(platform::RunMessageLoop(), 0);
+  EXPECT_FALSE(safetyFired);
+  EXPECT_FALSE(GetMainForm()->IsVisible());
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,107 @@
+// The program's one frame window: the document area that holds the document windows (which
+// the user cascades, tiles, minimises and restores), the status strip, the timers that drive
+// the refresh pass, and the close query that never lets unsaved work go without asking.
+#pragma once
+
+#include "platform/FrameWindow.h"
+#include "platform/Window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+inline constexpr const char16_t* kApplicationTitle = u"Quillora Word Processor";
+// Posted to the main window when the start-up has finished.
+inline constexpr uint32_t WM_AFTERSTARTUP = 0x7FC;
+// The client size the window is designed for, and the least the user may make it (design
+// pixels, scaled with the screen's pixels per inch).
+inline constexpr TSize kMainDesignClientSize{592, 434};
+inline constexpr int32_t kMainMinimumDesignSize = 370;
+
+// The timers of the main window and their intervals in milliseconds.
+namespace MainTimer {
+inline constexpr uint32_t Refresh = 1, Periodic = 2;
+inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000;
+}  // namespace MainTimer
+
+// A document in the document area. Until documents get their editing windows it is a framed
+// child that shows where the document sits; it knows whether its document has unsaved work.
+class TDocumentFrame final : public platform::TWindow {
+ public:
+  TDocumentFrame(platform::TWindow& area, String title);
+  const String& Title() const { return TitleText; }
+  bool Minimized() const { return Minimized_; }
+  void SetMinimized(bool minimized);
+  std::function<bool()> HasUnsavedChanges;  // empty: nothing to lose
+  TRect RestoredBounds;
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+
+ private:
+  String TitleText;
+  bool Minimized_ = false;
+};
+
+class TMainForm final : public platform::TWindow {
+ public:
+  TMainForm();
+  ~TMainForm() override;
+
+  platform::TWindow& DocumentArea() { return *Area; }
+  TDocumentFrame& AddDocumentFrame(String title);
+  const std::vector<std::unique_ptr<TDocumentFrame>>& DocumentFrames() const { return Frames; }
+
+  void Cascade();
+  void Tile(bool horizontal);
+  void MinimizeAll();
+  void RestoreAll();
+  void SetFullScreen(bool on);
+  bool FullScreen() { return platform::FrameState(*this) == platform::TFrameState::FullScreen; }
+
+  // Closes the window, which ends the program, unless the close query refuses.
+  bool CloseProgram();
+  // The desktop session ends: true when it may (nothing unsaved, or the user agreed to each
+  // document); the window then closes without asking again. Without leave to ask, unsaved
+  // work keeps the session from ending.
+  bool QueryEndSession(bool mayAsk);
+  bool StartupFinished() const { return !StartupInProgress; }
+  // Called when the after-start-up message arrives.
+  std::function<void()> AfterStartup;
+
+ protected:
+  bool OnCloseQuery() override;
+  void OnResize(TSize clientSize) override;
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnTimer(uint32_t id) override;
+  void OnMessage(uint32_t message, int64_t wParam, int64_t lParam) override;
+  bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
+  void OnActivate(bool active) override;
+
+ private:
+  std::unique_ptr<platform::TWindow> Area;
+  std::vector<std::unique_ptr<TDocumentFrame>> Frames;
+  bool StartupInProgress = true;
+  bool SessionEndAgreed = false;
+  TRect DocumentAreaRect() const;
+  bool HasUnsavedWork() const;
+  bool AskAboutUnsavedWork();
+};
+
+// The main window while it exists; null before and after.
+TMainForm* GetMainForm();
+
+// The refresh pass: re-queries what the interface shows from the command manager. Requests
+// are collected and served by the main window's refresh timer or the idle pass.
+void RequestUIUpdate();
+bool UIUpdateRequested();
+void UpdateUI();
+// The idle pass, run whenever the event queue empties (modal loops included).
+void RunIdlePass();
+// How many refresh passes have run; the start-up test and the refresh tests look at it.
+uint64_t RefreshPassCount();
+
+}  // namespace qlx
