@@ -19,4 +19,8 @@ String Utf8ToUtf16(std::string_view text);
 String Widen(std::string_view ascii);
 Bytes Narrow(StringView text);
 
+// The halves of a UTF-16 surrogate pair.
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 }  // namespace qlx::platform

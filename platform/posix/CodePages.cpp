@@ -115,8 +115,6 @@ Bytes EncodeSymbol(StringView text, bool* unmappable) {
   return out;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Runs the whole input through the converter and flushes it, handing each piece of output to
 // `append`. Where the converter stops at input it cannot take, `skipBad` writes what stands
