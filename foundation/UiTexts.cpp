@@ -9,7 +9,7 @@ const std::array<std::string_view, 4> MsgDlgCaptions = {
     "Confirm",
 };
 
-const std::array<std::string_view, 11> MsgDlgButtonCaptions = {
+const std::array<std::string_view, 11> DefaultMsgDlgButtonCaptions = {
     "&Yes",
     "&No",
     "OK",

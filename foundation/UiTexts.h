@@ -16,7 +16,7 @@ namespace qlx {
 extern const std::array<std::string_view, 4> MsgDlgCaptions;
 
 // Message-box button captions.
-extern const std::array<std::string_view, 11> MsgDlgButtonCaptions;
+extern const std::array<std::string_view, 11> DefaultMsgDlgButtonCaptions;
 
 // Application title.
 extern const std::string_view AppTitle;

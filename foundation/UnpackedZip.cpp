@@ -19,7 +19,7 @@ constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr size_t kEndRecordSize = 22;
 constexpr size_t kMaxCommentSize = 0xFFFF;
-constexpr int kOemCodePage = 437;
+constexpr int kLegacyNameCodePage = 437;
 
 // Bounds-checked little-endian reads: every access to the archive goes through these.
 struct TReader {
@@ -106,7 +106,7 @@ void TUnpackedZip::List(std::string_view archive, const String& prefix) {
     at = next;
 
     const std::string_view rawName = archive.substr(local + 30, nameLength);
-    String name = (flags & 0x0800) ? platform::Utf8ToUtf16(rawName) : platform::DecodeCodePage(kOemCodePage, rawName);
+    String name = (flags & 0x0800) ? platform::Utf8ToUtf16(rawName) : platform::DecodeCodePage(kLegacyNameCodePage, rawName);
     std::replace(name.begin(), name.end(), u'\\', u'/');
     // Folders, empty files, links, names that could leave the target folder, claimed sizes
     // past the cap, and stored entries whose two sizes disagree are not listed.

@@ -12,7 +12,7 @@ namespace {
 
 bool IsLocalFrame(int32_t frame) { return frame == RefFrame::Column || frame == RefFrame::Character; }
 
-int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
+int32_t MulDivClamped(int64_t a, int64_t b, int64_t c) {
   if (c == 0) return 0;
   return static_cast<int32_t>(std::clamp<int64_t>(a * b / c, INT32_MIN + 1, INT32_MAX));
 }
@@ -339,8 +339,8 @@ std::vector<TRect> GetWrapRects(const TShapeProps& props, const TRect& placed, T
   const auto within = [](int32_t v) { return std::clamp(v, -kWrapPolygonRange, 2 * kWrapPolygonRange); };
   std::vector<TPoint> scaled;
   for (const TPoint& v : props.WrapPolygonOrDefault())
-    scaled.push_back({MulDiv(rect.Width(), within(v.X), int64_t{kWrapPolygonRange} * 8),
-                      MulDiv(rect.Height(), within(v.Y), int64_t{kWrapPolygonRange} * 8)});
+    scaled.push_back({MulDivClamped(rect.Width(), within(v.X), int64_t{kWrapPolygonRange} * 8),
+                      MulDivClamped(rect.Height(), within(v.Y), int64_t{kWrapPolygonRange} * 8)});
   std::vector<TRect> rects = PolygonToBandRects(scaled);
 
   // Thin bands merge into the rectangle above them when they line up with it, or nearly

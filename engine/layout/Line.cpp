@@ -10,6 +10,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "foundation/Scaling.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -53,8 +54,8 @@ void DetachFromBox(TLine& line) {
 
 bool IsColumnOrPageBreak(char16_t c) { return c == SpecialChar::ColumnBreak || c == SpecialChar::PageBreak; }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using platform::IsHighSurrogate;
+using platform::IsLowSurrogate;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "engine/model/ParFormat.h"
+#include "platform/Unicode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,8 +59,8 @@ inline bool Meets(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using platform::IsHighSurrogate;
+using platform::IsLowSurrogate;
 inline bool IsControlBreak(char16_t c) { return c >= SpecialChar::ParagraphMark && c <= SpecialChar::PageBreak; }
 
 // The glyphs of formatting marks, which the mark characters are measured with.

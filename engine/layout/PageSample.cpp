@@ -17,7 +17,7 @@ constexpr int32_t kBorder = 20;
 
 TColor Scheme(const TPageSampleStyle& style, TPaletteEntry entry) { return GetSchemeColor(style.Scheme, static_cast<int>(entry)); }
 
-bool Defined(int32_t v) { return v != static_cast<int32_t>(kUndefined32); }
+bool IsSampleValueDefined(int32_t v) { return v != static_cast<int32_t>(kUndefined32); }
 
 struct TSampleMargins {
   int32_t Left, Right, Top, Bottom;  // pixels
@@ -99,7 +99,7 @@ void DrawOnePage(platform::TCanvas& canvas, const TRect& page, const TPageFormat
                          static_cast<int32_t>(pf.TopMargin / f), static_cast<int32_t>(pf.BottomMargin / f)};
   if (kind & PageSampleKind::Envelope) {
     DrawEnvelope(canvas, page, style);
-  } else if (!columns || Defined(columns->ColumnCount)) {
+  } else if (!columns || IsSampleValueDefined(columns->ColumnCount)) {
     const TRect text{page.Left + m.Left, page.Top + m.Top, page.Right - m.Right, page.Bottom - m.Bottom};
     const int32_t a = text.Height();
     const int32_t t = text.Top;
@@ -130,8 +130,8 @@ void DrawPageSample(platform::TCanvas& canvas, const TRect& rect, const TPageFor
   canvas.SaveClip();
   canvas.IntersectClipRect(rect);
   canvas.FillRect(rect, style.Background);
-  const bool defined = Defined(pf.PageWidth) && Defined(pf.PageHeight) && Defined(pf.LeftMargin) && Defined(pf.RightMargin) &&
-                       Defined(pf.TopMargin) && Defined(pf.BottomMargin) && pf.MirrorMargins != static_cast<int8_t>(kUndefined8) &&
+  const bool defined = IsSampleValueDefined(pf.PageWidth) && IsSampleValueDefined(pf.PageHeight) && IsSampleValueDefined(pf.LeftMargin) && IsSampleValueDefined(pf.RightMargin) &&
+                       IsSampleValueDefined(pf.TopMargin) && IsSampleValueDefined(pf.BottomMargin) && pf.MirrorMargins != static_cast<int8_t>(kUndefined8) &&
                        pf.PageWidth > 0 && pf.PageHeight > 0;
   // The mirror flag is ignored when a column layout is shown.
   const int32_t mirror = defined && !columns && pf.MirrorMargins ? 1 : 0;

@@ -14,7 +14,7 @@ namespace qlx {
 
 namespace {
 
-int32_t BordersOf(const TPar& par) {
+int32_t BorderSetOf(const TPar& par) {
   const int32_t v = GetParFormatField(par.Format, TParProp::Borders);
   return v == kUndefined32 ? 0 : v;
 }
@@ -64,13 +64,13 @@ int32_t TComputedParagraphSpacing::BorderSpaceBelow(const TPar& par) const { ret
 
 int32_t ParBorderSpaceAbove(const TPar& par) {
   if (par.Flags & ParFlag::ListLabel) return 0;
-  const int32_t borders = BordersOf(par);
+  const int32_t borders = BorderSetOf(par);
   if (borders <= 0) return 0;
   const TDoc* doc = par.Doc();
   const int32_t index = par.GetIndex();
   if (doc && index > 0 && index < doc->ParagraphCount() &&
       doc->GetStoryOfParagraph(index) == doc->GetStoryOfParagraph(index - 1) &&
-      BordersOf(doc->Paragraph(index - 1)) == borders)
+      BorderSetOf(doc->Paragraph(index - 1)) == borders)
     return 0;
   const TBorder& border = GetBorderSet(borders)[TBorderSide::Top];
   if (border.Style == kBorderStyleNone) return 0;

@@ -34,7 +34,7 @@ TDocRange ClampRange(const TDoc& doc, const TDocRange& r) {
 }
 
 // A current format value that a damaged record left undefined counts as 0.
-int32_t Defined(int32_t v) { return v == kUndefined32 ? 0 : v; }
+int32_t ValueOrZero(int32_t v) { return v == kUndefined32 ? 0 : v; }
 
 // Indents are 16-bit fields whose lowest value is the undefined marker; a combined indent
 // must not wrap around into another value.
@@ -58,8 +58,8 @@ std::vector<TFormatParsOperation::TItem> ChangedParItems(const TPar& par, const 
   };
   const int32_t f = GetParFormatField(request, kFirstIndent);
   const int32_t l = GetParFormatField(request, kLeftIndent);
-  const int32_t fc = Defined(GetParFormatField(par.Format, kFirstIndent));
-  const int32_t lc = Defined(GetParFormatField(par.Format, kLeftIndent));
+  const int32_t fc = ValueOrZero(GetParFormatField(par.Format, kFirstIndent));
+  const int32_t lc = ValueOrZero(GetParFormatField(par.Format, kLeftIndent));
   if (f != kUndefined32 && l != kUndefined32) {
     record(kFirstIndent, f);
     record(kLeftIndent, l);

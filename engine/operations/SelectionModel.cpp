@@ -27,14 +27,14 @@ TSelectionServices& SelectionServices() {
 
 namespace {
 
-int32_t LengthOf(TDoc& doc, int32_t par) { return doc.Paragraph(par).Length; }
+int32_t SelectionParLength(TDoc& doc, int32_t par) { return doc.Paragraph(par).Length; }
 int32_t ClampPar(TDoc& doc, int32_t par) { return std::clamp(par, 0, doc.ParagraphCount() - 1); }
-bool InTable(TDoc& doc, int32_t par) { return IsTableParagraph(doc, par); }
+bool IsInTable(TDoc& doc, int32_t par) { return IsTableParagraph(doc, par); }
 bool IsLastOfCell(TDoc& doc, int32_t par) { return CellRangeOfParagraph(doc, par).End.Par == par; }
 
 TDocPos EndOf(TDoc& doc, int32_t par) {
   TDocPos p{};
-  MakePos(par, LengthOf(doc, par), p);
+  MakePos(par, SelectionParLength(doc, par), p);
   return p;
 }
 
@@ -54,7 +54,7 @@ int32_t RowIndexIn(TDoc& doc, int32_t par) {
 // Two neighbouring ranges in one table join in the first pass when they are parts of one
 // cell, or a run of whole cells of one row.
 bool JoinsInCellPass(TDoc& doc, const TDocRange& a, const TDocRange& b) {
-  if (!InTable(doc, a.Start.Par) || !InTable(doc, a.End.Par) || !InTable(doc, b.Start.Par) || !InTable(doc, b.End.Par))
+  if (!IsInTable(doc, a.Start.Par) || !IsInTable(doc, a.End.Par) || !IsInTable(doc, b.Start.Par) || !IsInTable(doc, b.End.Par))
     return false;
   if (InSameCell(doc, a.Start.Par, b.Start.Par) && InSameCell(doc, a.End.Par, b.End.Par)) return true;
   const TDocRange rowA = RowRangeOfParagraph(doc, a.Start.Par);
@@ -65,11 +65,11 @@ bool JoinsInCellPass(TDoc& doc, const TDocRange& a, const TDocRange& b) {
 
 // The second pass joins whole rows to each other and to the text after them.
 bool JoinsInRowPass(TDoc& doc, const TDocRange& a, const TDocRange& b) {
-  if (InTable(doc, a.End.Par)) {
+  if (IsInTable(doc, a.End.Par)) {
     const TDocRange row = RowRangeOfParagraph(doc, a.End.Par);
     if (!SamePos(a.End, row.End) || ComparePos(a.Start, row.Start) > 0) return false;
   }
-  if (!InTable(doc, b.Start.Par)) return true;
+  if (!IsInTable(doc, b.Start.Par)) return true;
   const TDocRange row = RowRangeOfParagraph(doc, b.Start.Par);
   return SamePos(b.Start, row.Start) && ComparePos(b.End, row.End) >= 0;
 }
@@ -78,9 +78,9 @@ void JoinAcrossMarks(TDoc& doc, TCompoundFragment& f, int pass) {
   for (int32_t i = f.GetCount() - 1; i >= 1; --i) {
     TDocRange& a = f.GetRange(i - 1);
     const TDocRange b = f.GetRange(i);
-    if (a.End.Offset != LengthOf(doc, a.End.Par) || b.Start.Offset != 0 || b.Start.Par != a.End.Par + 1) continue;
+    if (a.End.Offset != SelectionParLength(doc, a.End.Par) || b.Start.Offset != 0 || b.Start.Par != a.End.Par + 1) continue;
     if (doc.GetStoryOfParagraph(a.End.Par) != doc.GetStoryOfParagraph(b.Start.Par)) continue;
-    const bool plain = !InTable(doc, a.End.Par) && !InTable(doc, b.Start.Par);
+    const bool plain = !IsInTable(doc, a.End.Par) && !IsInTable(doc, b.Start.Par);
     const bool join = plain || (pass == 0 ? JoinsInCellPass(doc, a, b) : JoinsInRowPass(doc, a, b));
     if (!join) continue;
     a.End = b.End;
@@ -145,16 +145,16 @@ void RepaintAfterChange(TDoc& doc, const TCompoundFragment& old) {
 void NormalizeRange(TDoc& doc, TDocRange& r, bool tableVariant) {
   r.Start.Par = ClampPar(doc, r.Start.Par);
   r.End.Par = ClampPar(doc, r.End.Par);
-  r.Start.Offset = std::clamp(r.Start.Offset, 0, LengthOf(doc, r.Start.Par));
-  r.End.Offset = std::clamp(r.End.Offset, 0, LengthOf(doc, r.End.Par));
+  r.Start.Offset = std::clamp(r.Start.Offset, 0, SelectionParLength(doc, r.Start.Par));
+  r.End.Offset = std::clamp(r.End.Offset, 0, SelectionParLength(doc, r.End.Par));
   if (ComparePos(r.End, r.Start) < 0) std::swap(r.Start, r.End);
   const int32_t last = doc.ParagraphCount() - 1;
   // After a paragraph's mark is the next paragraph's start, except where the paragraph
   // closes a cell: its end is the cell's end.
-  if (r.Start.Offset == LengthOf(doc, r.Start.Par) && r.Start.Par < last) {
-    if (!InTable(doc, r.Start.Par) || !IsLastOfCell(doc, r.Start.Par)) MakeParStartPos(r.Start.Par + 1, r.Start);
+  if (r.Start.Offset == SelectionParLength(doc, r.Start.Par) && r.Start.Par < last) {
+    if (!IsInTable(doc, r.Start.Par) || !IsLastOfCell(doc, r.Start.Par)) MakeParStartPos(r.Start.Par + 1, r.Start);
   }
-  if (r.End.Offset == 0 && r.End.Par > 0 && (!tableVariant || !InTable(doc, r.End.Par))) r.End = EndOf(doc, r.End.Par - 1);
+  if (r.End.Offset == 0 && r.End.Par > 0 && (!tableVariant || !IsInTable(doc, r.End.Par))) r.End = EndOf(doc, r.End.Par - 1);
   if (ComparePos(r.End, r.Start) < 0) r.End = r.Start;
 }
 
@@ -163,7 +163,7 @@ void NormalizeFragment(TDoc& doc, TCompoundFragment& f) {
     TDocRange& r = f.GetRange(i);
     if (r.Start.Par != r.End.Par || r.Start.Par < 0 || r.Start.Par >= doc.ParagraphCount()) continue;
     // The end of a cell's last paragraph selects the whole cell.
-    if (r.End.Offset == LengthOf(doc, r.End.Par) && InTable(doc, r.End.Par) && IsLastOfCell(doc, r.End.Par))
+    if (r.End.Offset == SelectionParLength(doc, r.End.Par) && IsInTable(doc, r.End.Par) && IsLastOfCell(doc, r.End.Par))
       r.Start = CellRangeOfParagraph(doc, r.End.Par).Start;
   }
   f.Normalize();
@@ -184,13 +184,13 @@ void SplitRangesAtCells(TDoc& doc, TCompoundFragment& f) {
     while (ComparePos(cur, r.End) < 0 && cur.Par < doc.ParagraphCount()) {
       TDocRange piece{};
       piece.Start = cur;
-      if (InTable(doc, cur.Par)) {
+      if (IsInTable(doc, cur.Par)) {
         const TDocRange cell = CellRangeOfParagraph(doc, cur.Par);
         piece.End = ComparePos(cell.End, r.End) < 0 ? cell.End : r.End;
         MakeParStartPos(cell.End.Par + 1, cur);
       } else {
         int32_t q = cur.Par + 1;
-        while (q <= r.End.Par && !InTable(doc, q)) ++q;
+        while (q <= r.End.Par && !IsInTable(doc, q)) ++q;
         if (q > r.End.Par) {
           piece.End = r.End;
           cur = r.End;
@@ -211,20 +211,20 @@ void SplitRangesAtCells(TDoc& doc, TCompoundFragment& f) {
 void SnapSelectionToCells(TDoc& doc) {
   TCompoundFragment& sel = doc.Selection();
   if (IsEmpty(&sel)) return;
-  if (sel.GetCount() == 1 && InTable(doc, sel.GetRange(0).Start.Par) &&
+  if (sel.GetCount() == 1 && IsInTable(doc, sel.GetRange(0).Start.Par) &&
       RangesEqual(sel.GetRange(0), TableRangeOfParagraph(doc, sel.GetRange(0).Start.Par)))
     return;
   const bool wholeRows = doc.ModeFlag(SelectionMode::WholeTableRows) != 0;
   for (int32_t i = sel.GetCount() - 1; i >= 0; --i) {
     TDocRange r = sel.GetRange(i);
     NormalizeRange(doc, r, true);
-    if (InTable(doc, r.End.Par)) {
+    if (IsInTable(doc, r.End.Par)) {
       const TDocRange cell = CellRangeOfParagraph(doc, r.End.Par);
       if (SamePos(r.End, cell.End) && r.Start.Par >= cell.Start.Par) r.Start = cell.Start;
     }
     sel.GetRange(i) = r;
-    const bool startIn = InTable(doc, r.Start.Par);
-    const bool endIn = InTable(doc, r.End.Par);
+    const bool startIn = IsInTable(doc, r.Start.Par);
+    const bool endIn = IsInTable(doc, r.End.Par);
     if (r.Start.Par == r.End.Par || (!startIn && !endIn)) continue;
     const TDocRange table = startIn ? TableRangeOfParagraph(doc, r.Start.Par) : TDocRange{};
     const bool oneTable = startIn && endIn && RangesEqual(table, TableRangeOfParagraph(doc, r.End.Par));
@@ -260,7 +260,7 @@ void InvertFragmentWithin(TDoc& doc, TCompoundFragment& f, const TDocRange& encl
   gaps.SetCount(0);
   TDocPos from = enclosing.Start;
   auto addGap = [&](TDocPos start, TDocPos end) {
-    if (start.Offset == LengthOf(doc, start.Par) && start.Par < enclosing.End.Par) MakeParStartPos(start.Par + 1, start);
+    if (start.Offset == SelectionParLength(doc, start.Par) && start.Par < enclosing.End.Par) MakeParStartPos(start.Par + 1, start);
     if (end.Offset == 0 && end.Par > enclosing.Start.Par) end = EndOf(doc, end.Par - 1);
     if (ComparePos(end, start) < 0) end = start;
     TDocRange g{};
@@ -292,7 +292,7 @@ void RemoveCollapsedRanges(TDoc& doc, TCompoundFragment& f) {
   for (const auto& [first, last] : blocks) {
     if (first < 0 || last < first || last >= doc.ParagraphCount()) continue;
     TDocRange r{};
-    MakeRange(first, 0, last, LengthOf(doc, last), r);
+    MakeRange(first, 0, last, SelectionParLength(doc, last), r);
     hidden.AppendRange(r);
   }
   // A note whose reference is hidden is hidden with it.
@@ -307,7 +307,7 @@ void RemoveCollapsedRanges(TDoc& doc, TCompoundFragment& f) {
       const int32_t last = note->Range.End.Par;
       if (!referenceHidden || last >= doc.ParagraphCount()) continue;
       TDocRange r{};
-      MakeRange(note->Range.Start.Par, 0, last, LengthOf(doc, last), r);
+      MakeRange(note->Range.Start.Par, 0, last, SelectionParLength(doc, last), r);
       hidden.AppendRange(r);
     }
   }
@@ -322,7 +322,7 @@ bool ExtendRangesOverCollapsedText(TDoc& doc, TCompoundFragment& f) {
   bool changed = false;
   for (int32_t i = 0; i < f.GetCount(); ++i) {
     TDocRange& r = f.GetRange(i);
-    if (r.Start.Offset != 0 || r.End.Offset < LengthOf(doc, r.End.Par)) continue;
+    if (r.Start.Offset != 0 || r.End.Offset < SelectionParLength(doc, r.End.Par)) continue;
     for (const auto& [first, last] : blocks)
       if (first == r.End.Par + 1 && last < doc.ParagraphCount()) {
         r.End = EndOf(doc, last);
@@ -346,8 +346,8 @@ void SetSelection(TDoc& doc, int32_t startPar, int32_t startOffset, uint32_t fla
 
   TDocRange r{};
   MakeRange(ClampPar(doc, startPar), startOffset, ClampPar(doc, endPar), endOffset, r);
-  r.Start.Offset = std::clamp(r.Start.Offset, 0, LengthOf(doc, r.Start.Par));
-  r.End.Offset = std::clamp(r.End.Offset, 0, LengthOf(doc, r.End.Par));
+  r.Start.Offset = std::clamp(r.Start.Offset, 0, SelectionParLength(doc, r.Start.Par));
+  r.End.Offset = std::clamp(r.End.Offset, 0, SelectionParLength(doc, r.End.Par));
   const TDocPos& lo = ComparePos(r.Start, r.End) <= 0 ? r.Start : r.End;
   const TDocPos& hi = ComparePos(r.Start, r.End) <= 0 ? r.End : r.Start;
   if (IsEmpty(&sel) || ComparePos(st.Anchor, lo) < 0 || ComparePos(st.Anchor, hi) > 0) st.Anchor = r.Start;

@@ -16,7 +16,7 @@ namespace qlx {
 
 namespace {
 
-bool ValidPar(const TDoc& doc, int32_t par) { return par >= 0 && par < doc.ParagraphCount(); }
+bool ParIndexValid(const TDoc& doc, int32_t par) { return par >= 0 && par < doc.ParagraphCount(); }
 
 // Every paragraph whose lines a section change invalidates: from the section's first one.
 void MarkSection(TDoc& doc, const TSection* s) {
@@ -84,7 +84,7 @@ void TChangeHyphOptionsOperation::Undo() {
 
 void TFormatParsOperation::Undo() {
   for (TEntry& e : Entries) {
-    if (!ValidPar(Doc, e.Par)) continue;
+    if (!ParIndexValid(Doc, e.Par)) continue;
     TPar& par = Doc.Paragraph(e.Par);
     for (TItem& item : e.Items) {
       if (item.Field >= kParPropCount) continue;
@@ -111,7 +111,7 @@ void TFormatParsOperation::Undo() {
 }
 
 void TFastReplaceTextOperation::Undo() {
-  if (!ValidPar(Doc, Par)) return;
+  if (!ParIndexValid(Doc, Par)) return;
   TPar& par = Doc.Paragraph(Par);
   uint8_t* data = par.Text.Data();
   const std::size_t size = par.Text.Size();
@@ -141,7 +141,7 @@ void TFastReplaceTextOperation::Undo() {
 void TFastReplaceTextOperation2::SetCode(uint8_t code) {
   Kind = 0;
   Value = 0;
-  if (!ValidPar(Doc, Par)) return;
+  if (!ParIndexValid(Doc, Par)) return;
   const TPar& par = Doc.Paragraph(Par);
   const std::size_t o = par.BufferOffsetOfChar(Char);
   if (!IsTagAt(par.Text.Data(), par.Text.Size(), o)) return;
@@ -157,7 +157,7 @@ void TFastReplaceTextOperation2::SetCode(uint8_t code) {
 }
 
 void TFastReplaceTextOperation2::Undo() {
-  if (!ValidPar(Doc, Par) || Kind == 0) return;
+  if (!ParIndexValid(Doc, Par) || Kind == 0) return;
   TPar& par = Doc.Paragraph(Par);
   const std::size_t o = par.BufferOffsetOfChar(Char);
   if (!IsTagAt(par.Text.Data(), par.Text.Size(), o)) return;
@@ -172,7 +172,7 @@ void TFastReplaceTextOperation2::Undo() {
 
 void TFormatFontOperation::Redo() {
   const int32_t first = Range.Start.Par, last = Range.End.Par;
-  if (!ValidPar(Doc, first) || !ValidPar(Doc, last) || first > last) return;
+  if (!ParIndexValid(Doc, first) || !ParIndexValid(Doc, last) || first > last) return;
   Before.clear();
   MarkRelayoutFrom(Doc, first);
   for (int32_t p = first; p <= last; ++p) {
@@ -239,7 +239,7 @@ void TFormatFontOperation::FormatPart(int32_t index, int32_t from, int32_t to) {
 
 void TFormatFontOperation::Undo() {
   for (TSaved& saved : Before) {
-    if (!ValidPar(Doc, saved.Par)) continue;
+    if (!ParIndexValid(Doc, saved.Par)) continue;
     TPar& par = Doc.Paragraph(saved.Par);
     par.Text = saved.Text;
     par.TextChanged();
@@ -310,7 +310,7 @@ void TChangeSectHeadersOperation::Undo() {
 }
 
 void TChangeSectBreakOperation::Undo() {
-  if (!ValidPar(Doc, Par)) return;
+  if (!ParIndexValid(Doc, Par)) return;
   TSection* s = Doc.SectionOf(Doc.Paragraph(Par).GetSectionBreak());
   if (s == nullptr) s = Doc.GetSectionOfParagraph(Par);
   if (s == nullptr) return;

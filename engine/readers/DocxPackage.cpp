@@ -8,7 +8,7 @@ namespace qlx {
 
 namespace {
 
-constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
+constexpr std::string_view kDocxContentTypesPart = "[Content_Types].xml";
 
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -65,7 +65,7 @@ bool TDocxPackage::Spend(const TZipEntry& entry) {
 }
 
 bool TDocxPackage::ReadContentTypes() {
-  std::optional<Bytes> bytes = Unpack(std::string(kContentTypesPart), kMaxDocxXmlPartSize, false);
+  std::optional<Bytes> bytes = Unpack(std::string(kDocxContentTypesPart), kMaxDocxXmlPartSize, false);
   if (!bytes) return false;
   TXmlParseResult parsed = ParseXml(*bytes);
   if (!parsed.Root || parsed.Root->Children.empty()) return false;

@@ -57,6 +57,14 @@ struct TRtfToken {
   bool Is(TRtfKw kw) const { return Keyword == RtfKeywordId(kw); }
 };
 
+// The "\*" that marks an ignorable destination.
+inline bool IsStarred(const TRtfToken& t) { return t.Kind == TRtfTokenKind::ControlSymbol && t.Symbol == '*'; }
+
+// True at the token that ends the group opened at `depth` (or at the end of the input).
+inline bool ClosesGroup(const TRtfToken& t, int depth) {
+  return t.Kind == TRtfTokenKind::End || (t.Kind == TRtfTokenKind::GroupClose && t.Depth < depth);
+}
+
 class TRtfLexer {
  public:
   explicit TRtfLexer(TInputBuffer& input);

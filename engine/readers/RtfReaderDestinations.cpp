@@ -72,10 +72,6 @@ constexpr auto kIsLevelWord = [] {
   return table;
 }();
 
-bool IsStarred(const TRtfToken& t) { return t.Kind == TRtfTokenKind::ControlSymbol && t.Symbol == '*'; }
-bool ClosesGroup(const TRtfToken& t, int depth) {
-  return t.Kind == TRtfTokenKind::End || (t.Kind == TRtfTokenKind::GroupClose && t.Depth < depth);
-}
 
 void TrimName(String& name) {
   while (!name.empty() && (name.back() < 0x0E || name.back() == u' ' || name.back() == u';')) name.pop_back();

@@ -19,10 +19,6 @@ namespace qlx {
 
 namespace {
 
-bool IsStarred(const TRtfToken& t) { return t.Kind == TRtfTokenKind::ControlSymbol && t.Symbol == '*'; }
-bool ClosesGroup(const TRtfToken& t, int depth) {
-  return t.Kind == TRtfTokenKind::End || (t.Kind == TRtfTokenKind::GroupClose && t.Depth < depth);
-}
 
 // Days since 30 December 1899 of a civil date; nullopt for a date that does not exist.
 std::optional<int64_t> DaySerial(int32_t year, int32_t month, int32_t day) {

@@ -28,9 +28,6 @@ constexpr uint8_t kHeaderFooterShapeLayer = 3;
 // The grey of a horizontal rule that names no colour of its own.
 constexpr int32_t kDefaultHorizontalRuleColor = 0x808080;
 
-bool ClosesGroup(const TRtfToken& t, int depth) {
-  return t.Kind == TRtfTokenKind::End || (t.Kind == TRtfTokenKind::GroupClose && t.Depth < depth);
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -64,7 +61,7 @@ struct THexCollector {
   }
 };
 
-int32_t ClampTwips(int32_t v) { return std::clamp(v, -kMaxPictureTwips, kMaxPictureTwips); }
+int32_t ClampPictureTwips(int32_t v) { return std::clamp(v, -kMaxPictureTwips, kMaxPictureTwips); }
 
 // The names a \sn may give, compared without regard to case.
 int32_t ShapeKeyOfName(std::string_view name) {
@@ -170,8 +167,8 @@ bool TRtfReader::ReadRtfPicture(int depth, TShape& shape) {
         else if (kw == KW(Wmetafile)) format = TPictureFormat::Wmf;
         else if (kw == KW(Jpegblip)) format = TPictureFormat::Jpeg;
         else if (kw == KW(Pngblip)) format = TPictureFormat::Png;
-        else if (kw == KW(Picwgoal)) goalWidth = ClampTwips(t.Number);
-        else if (kw == KW(Pichgoal)) goalHeight = ClampTwips(t.Number);
+        else if (kw == KW(Picwgoal)) goalWidth = ClampPictureTwips(t.Number);
+        else if (kw == KW(Pichgoal)) goalHeight = ClampPictureTwips(t.Number);
         else if (kw == KW(Picscalex)) props.ScaleX = scale(t.Number);
         else if (kw == KW(Picscaley)) props.ScaleY = scale(t.Number);
         else if (kw == KW(Zoomtofitpage)) props.AutoFit = true;
@@ -180,10 +177,10 @@ bool TRtfReader::ReadRtfPicture(int depth, TShape& shape) {
         // bitmaps (\wbitmap) cannot be shown and stay unread.
         else if (kw == kRtfUnknownKeyword && t.Word == "dibitmap") format = TPictureFormat::Dib;
         // Crops have no words in the table either; they are kept as read.
-        else if (kw == kRtfUnknownKeyword && t.Word == "piccropl") shape.Crop.Left = ClampTwips(t.Number);
-        else if (kw == kRtfUnknownKeyword && t.Word == "piccropt") shape.Crop.Top = ClampTwips(t.Number);
-        else if (kw == kRtfUnknownKeyword && t.Word == "piccropr") shape.Crop.Right = ClampTwips(t.Number);
-        else if (kw == kRtfUnknownKeyword && t.Word == "piccropb") shape.Crop.Bottom = ClampTwips(t.Number);
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropl") shape.Crop.Left = ClampPictureTwips(t.Number);
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropt") shape.Crop.Top = ClampPictureTwips(t.Number);
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropr") shape.Crop.Right = ClampPictureTwips(t.Number);
+        else if (kw == kRtfUnknownKeyword && t.Word == "piccropb") shape.Crop.Bottom = ClampPictureTwips(t.Number);
         break;
       }
       case TRtfTokenKind::Binary:
@@ -263,8 +260,8 @@ bool TRtfReader::ReadRtfPicture(int depth, TShape& shape) {
     if (!graphic.Load()) return false;
     const TSize pixels = graphic.NaturalPixelSize();
     props.ScaleX = props.ScaleY = 100;
-    goalWidth = ClampTwips(pixels.Width * kTwipsPerPixel);
-    goalHeight = ClampTwips(pixels.Height * kTwipsPerPixel);
+    goalWidth = ClampPictureTwips(pixels.Width * kTwipsPerPixel);
+    goalHeight = ClampPictureTwips(pixels.Height * kTwipsPerPixel);
   }
   props.NaturalWidth = goalWidth;
   props.NaturalHeight = goalHeight;
@@ -341,7 +338,7 @@ void TRtfReader::ReadShape(int depth) {
 bool TRtfReader::HandleShapeWord(int kw, const TRtfToken& t) {
   if (!CurShape || !InShape) return false;
   TShapeProps& props = CurShape->Props;
-  const int32_t n = ClampTwips(t.Number);
+  const int32_t n = ClampPictureTwips(t.Number);
   switch (kw) {
     case KW(Shpleft): props.FloatRect.Left = n; return true;
     case KW(Shptop): props.FloatRect.Top = n; return true;

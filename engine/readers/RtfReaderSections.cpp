@@ -15,8 +15,6 @@ namespace {
 // breaks only end their paragraphs.
 constexpr size_t kMaxSections = 4096;
 
-int32_t ClampTwips(int32_t n, int32_t low = -kMaxTwips) { return std::clamp<int32_t>(n, low, kMaxTwips); }
-
 }  // namespace
 
 TSection& TRtfReader::CurSection() {

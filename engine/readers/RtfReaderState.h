@@ -16,6 +16,7 @@
 #include "engine/readers/RtfReader.h"
 #include "foundation/TabTables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,7 @@ inline constexpr int kMaxTableNesting = 16;
 // input, so without a bound a small file could ask for gigabytes of cell records.
 inline constexpr size_t kMaxTotalCells = 1 << 20;
 inline constexpr int32_t kMaxTwips = 31680;
+inline int32_t ClampTwips(int32_t n, int32_t low = -kMaxTwips) { return std::clamp<int32_t>(n, low, kMaxTwips); }
 inline constexpr int32_t kMaxListStart = 32767;
 inline constexpr uint8_t kDocModeNoteText = 59;
 

@@ -8,12 +8,6 @@ namespace qlx {
 
 #define KW(name) RtfKeywordId(TRtfKw::name)
 
-namespace {
-
-int32_t ClampTwips(int32_t n, int32_t low = -kMaxTwips) { return std::clamp<int32_t>(n, low, kMaxTwips); }
-
-}  // namespace
-
 int32_t TRtfReader::CurrentTableLevel() const {
   const int32_t level = GetParFormatField(CurPar->Format, TParProp::TableLevel);
   return level == kUndefined32 || level < 0 ? 0 : level;

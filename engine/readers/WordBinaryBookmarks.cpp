@@ -12,7 +12,6 @@ namespace qlx {
 
 namespace {
 
-constexpr uint16_t kExtendedStrings = 0xFFFF;
 
 }  // namespace
 

@@ -10,7 +10,6 @@ namespace qlx {
 
 namespace {
 
-constexpr uint16_t kExtendedStrings = 0xFFFF;
 constexpr uint32_t kTypeShort = 2;
 constexpr uint32_t kTypeText = 30;
 constexpr uint32_t kCodePageProperty = 1;

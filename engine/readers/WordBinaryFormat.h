@@ -10,6 +10,9 @@
 
 namespace qlx {
 
+// A string table that begins with this marker holds UTF-16 strings.
+inline constexpr uint16_t kExtendedStrings = 0xFFFF;
+
 // Thrown inside the Word reader when the file contradicts itself (an offset or count that
 // leaves its stream); the reader catches it and fails the load.
 struct TWordFileFault {};

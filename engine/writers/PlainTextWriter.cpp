@@ -1,5 +1,6 @@
 #include "engine/writers/PlainTextWriter.h"
 
+#include "engine/readers/PlainTextEncoding.h"
 #include "engine/model/ModelConstants.h"
 
 #include "engine/writers/TextEncodings.h"
@@ -20,8 +21,8 @@ constexpr char16_t kFormFeed = 12;
 constexpr char16_t kNoBreakHyphenOut = 0x10;
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using platform::IsHighSurrogate;
+using platform::IsLowSurrogate;
 
 // Encodes the mapped characters of one paragraph into bytes, then hands them to the output
 // in one write. Without an output it only counts what the encoding cannot hold.

@@ -99,7 +99,7 @@ bool Differs(const TParFormat& a, const TParFormat& b, TParProp p) { return Fiel
 bool Defined(const TParFormat& f, TParProp p) { return !IsParFormatFieldUndefined(f, static_cast<int>(p)); }
 
 constexpr int32_t kAutoSpace = -20;
-constexpr int32_t kBodyTextLevel = 9;
+constexpr int32_t kPropsBodyTextLevel = 9;
 
 bool CollapsedHeadingsOff() { return EditOptions().ColH != 0; }
 
@@ -297,7 +297,7 @@ void TRtfWriter::WriteParagraphFormat(const TParFormat& next) {
       sameOr(TParProp::PageBreakBefore, Field(next, TParProp::PageBreakBefore) != 0) &&
       sameOr(TParProp::NoSpaceBetweenSameStyle, Field(next, TParProp::NoSpaceBetweenSameStyle) != 0) &&
       sameOr(TParProp::SuppressLineNumbers, Field(next, TParProp::SuppressLineNumbers) != 1) &&
-      sameOr(TParProp::OutlineLevel, Field(next, TParProp::OutlineLevel) != kBodyTextLevel) &&
+      sameOr(TParProp::OutlineLevel, Field(next, TParProp::OutlineLevel) != kPropsBodyTextLevel) &&
       (!Differs(next, CurParFormat, TParProp::TabTable) || Field(CurParFormat, TParProp::TabTable) == 0) &&
       sameOr(TParProp::TableLevel, Field(next, TParProp::TableLevel) != 0) &&
       (Field(CurParFormat, TParProp::Collapsed) <= 0 || CollapsedHeadingsOff()) &&

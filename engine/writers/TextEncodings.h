@@ -32,10 +32,7 @@ inline constexpr bool IsValidTextEncoding(int32_t encoding) {
 inline constexpr bool IsCodePageEncoding(int32_t encoding) {
   return encoding >= TextEncoding::FirstCodePage && encoding <= TextEncoding::LastCodePage;
 }
-// The Windows code page of encodings 4-11, 0 for the others.
-inline constexpr int CodePageOfTextEncoding(int32_t encoding) {
-  return IsCodePageEncoding(encoding) ? 1246 + encoding : 0;
-}
+// The Windows code page of an encoding: CodePageOfTextEncoding (engine/readers/PlainTextEncoding.h).
 
 // "UTF-8 (with BOM)", "Windows-1251 (Cyrillic)", ...; empty for an invalid index.
 std::string_view TextEncodingName(int32_t encoding);

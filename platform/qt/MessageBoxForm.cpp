@@ -29,7 +29,7 @@ QStyle::StandardPixmap IconPixmap(TMessageBoxIcon icon) {
   }
 }
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString BoxText(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 TControlSpec Control(const std::string& name, TControlKind kind, const std::string& caption, const TRect& bounds) {
   TControlSpec spec;
@@ -123,7 +123,7 @@ struct TMessageBoxForm::TState {
     } else {
       auto* button = qobject_cast<QPushButton*>(dialog.focusWidget());
       if (!button && Layout.DefaultButton >= 0)
-        button = dialog.findChild<QPushButton*>(Q(MessageButtonName(size_t(Layout.DefaultButton))));
+        button = dialog.findChild<QPushButton*>(BoxText(MessageButtonName(size_t(Layout.DefaultButton))));
       if (button && button->isEnabled()) button->click();
     }
     InDialogKey = false;
@@ -153,12 +153,12 @@ TSize MeasureMessageText(const std::string& text, int32_t widthLimit) {
   // a measured line from wrapping in the label.
   const QFontMetrics metrics(QApplication::font());
   const QRect rect = metrics.boundingRect(QRect(0, 0, std::max(widthLimit, 1), 100000),
-                                          Qt::TextWordWrap | Qt::AlignLeft, Q(text));
+                                          Qt::TextWordWrap | Qt::AlignLeft, BoxText(text));
   return {std::max(rect.width() + 2, 1), std::max(rect.height(), metrics.height())};
 }
 
 TSize MeasureMessageCheckBox(const std::string& caption) {
-  const QCheckBox box(Q(caption));
+  const QCheckBox box(BoxText(caption));
   const QSize size = box.sizeHint();
   return {size.width(), size.height()};
 }

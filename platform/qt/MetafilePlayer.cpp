@@ -10,7 +10,6 @@
 namespace qlx::platform {
 
 using metafile::TBrushObject;
-using metafile::TCanvas;
 using metafile::TFontObject;
 using metafile::TMapMode;
 using metafile::TOtherObject;
@@ -131,7 +130,7 @@ std::optional<std::vector<QPolygonF>> Figures(const TRecord& r, size_t at, uint3
   return result;
 }
 
-bool PlayEmfRecord(TCanvas& canvas, const TRecord& r, uint32_t type) {
+bool PlayEmfRecord(metafile::TCanvas& canvas, const TRecord& r, uint32_t type) {
   auto& s = canvas.State();
   switch (type) {
     case 9: s.WindowExt = QSizeF(r.I32(8), r.I32(12)); canvas.MappingChanged(); break;
@@ -217,7 +216,7 @@ bool PlayEmfRecord(TCanvas& canvas, const TRecord& r, uint32_t type) {
     case 45:
     case 46:
     case 47: {  // ARC, CHORD, PIE: box, start radial point, end radial point
-      const auto kind = type == 45 ? TCanvas::TArcKind::Arc : type == 46 ? TCanvas::TArcKind::Chord : TCanvas::TArcKind::Pie;
+      const auto kind = type == 45 ? metafile::TCanvas::TArcKind::Arc : type == 46 ? metafile::TCanvas::TArcKind::Chord : metafile::TCanvas::TArcKind::Pie;
       canvas.Arc(RectL(r, 8), QPointF(r.I32(24), r.I32(28)), QPointF(r.I32(32), r.I32(36)), kind);
       break;
     }
@@ -320,7 +319,7 @@ bool PlayEmf(std::string_view data, TBitmap& target, const TRect& destination, c
   const double pxPerMmX = header.ReferenceMillimetres.Width > 0 ? double(header.ReferencePixels.Width) / header.ReferenceMillimetres.Width : 96 / 25.4;
   const double pxPerMmY = header.ReferenceMillimetres.Height > 0 ? double(header.ReferencePixels.Height) / header.ReferenceMillimetres.Height : 96 / 25.4;
   const QRectF frameDevice(header.FrameHundredthsMm.Left * pxPerMmX / 100, header.FrameHundredthsMm.Top * pxPerMmY / 100, frame.Width, frame.Height);
-  TCanvas canvas(target, QRectF(destination.Left, destination.Top, destination.Width(), destination.Height()), frameDevice,
+  metafile::TCanvas canvas(target, QRectF(destination.Left, destination.Top, destination.Width(), destination.Height()), frameDevice,
                  (pxPerMmX + pxPerMmY) / 2, false);
   canvas.ResizeObjectTable(std::min<size_t>(head.U16(56), kMaxObjects));
   size_t at = 0;
@@ -346,7 +345,7 @@ QRectF WmfRect(const TRecord& r, size_t at) {
 
 std::optional<QPolygonF> WmfPoints(const TRecord& r, size_t at, uint32_t count) { return Points(r, at, count, true); }
 
-bool PlayWmfRecord(TCanvas& canvas, const TRecord& r, uint16_t function) {
+bool PlayWmfRecord(metafile::TCanvas& canvas, const TRecord& r, uint16_t function) {
   auto& s = canvas.State();
   constexpr size_t p = 6;  // parameters start after the size and the function
   switch (function) {
@@ -375,7 +374,7 @@ bool PlayWmfRecord(TCanvas& canvas, const TRecord& r, uint16_t function) {
     case 0x0817:
     case 0x0830:
     case 0x081A: {  // ARC, CHORD, PIE: end y, x, start y, x, then the box
-      const auto kind = function == 0x0817 ? TCanvas::TArcKind::Arc : function == 0x0830 ? TCanvas::TArcKind::Chord : TCanvas::TArcKind::Pie;
+      const auto kind = function == 0x0817 ? metafile::TCanvas::TArcKind::Arc : function == 0x0830 ? metafile::TCanvas::TArcKind::Chord : metafile::TCanvas::TArcKind::Pie;
       canvas.Arc(WmfRect(r, p + 8), QPointF(r.I16(p + 6), r.I16(p + 4)), QPointF(r.I16(p + 2), r.I16(p)), kind);
       break;
     }
@@ -492,7 +491,7 @@ bool PlayWmf(std::string_view data, TBitmap& target, const TRect& destination, s
   const TRecord standard(data.substr(std::min(at, data.size())));
   const size_t objects = std::min<size_t>(standard.U16(10), kMaxObjects);
   at += standard.U16(2) * size_t{2};
-  TCanvas canvas(target, QRectF(destination.Left, destination.Top, destination.Width(), destination.Height()), frame, 96 / 25.4, true);
+  metafile::TCanvas canvas(target, QRectF(destination.Left, destination.Top, destination.Width(), destination.Height()), frame, 96 / 25.4, true);
   canvas.ResizeObjectTable(objects);
   if (!frame.isEmpty()) {
     canvas.State().WindowOrg = frame.topLeft();

@@ -13,14 +13,14 @@ namespace {
 
 using platform::Utf16ToUtf8;
 
-constexpr int32_t kUsEnglish = 0x0409;
+constexpr int32_t kFmtUsEnglish = 0x0409;
 constexpr int32_t kBritish = 0x0809;
-constexpr int32_t kFrench = 0x040C;
-constexpr int32_t kGerman = 0x0407;
+constexpr int32_t kFmtFrench = 0x040C;
+constexpr int32_t kFmtGerman = 0x0407;
 constexpr int32_t kPolish = 0x0415;
 
 // Tuesday 27 February 2024, 14:05:09.
-const TLocalDateTime kMoment{2024, 2, 27, 14, 5, 9, 0};
+const TLocalDateTime kFmtMoment{2024, 2, 27, 14, 5, 9, 0};
 
 TEST(DateTimeFormatting, PictureLettersForAFixedMoment) {
   struct Case {
@@ -28,26 +28,26 @@ TEST(DateTimeFormatting, PictureLettersForAFixedMoment) {
     StringView Picture;
     std::string Expected;
   } cases[] = {
-      {kUsEnglish, u"d dd", "27 27"},
-      {kUsEnglish, u"M MM MMM MMMM", "2 02 Feb February"},
-      {kUsEnglish, u"ddd dddd", "Tue Tuesday"},
-      {kUsEnglish, u"y yy yyyy", "24 24 2024"},
-      {kUsEnglish, u"h hh H HH m mm s ss", "2 02 14 14 5 05 9 09"},
-      {kUsEnglish, u"t tt", "P PM"},
-      {kUsEnglish, u"MMMM dd, yyyy", "February 27, 2024"},
-      {kUsEnglish, u"M/dd/yy", "2/27/24"},
-      {kUsEnglish, u"MMM. dd, yy", "Feb. 27, 24"},
-      {kUsEnglish, u"dddd, MMMM dd, yyyy, hh:mm tt", "Tuesday, February 27, 2024, 02:05 PM"},
-      {kUsEnglish, u"h:mm:ss tt", "2:05:09 PM"},
-      {kUsEnglish, u"'dd' dd ''", "dd 27 '"},  // a doubled quote alone is a quote too
-      {kUsEnglish, u"'it''s' d", "it's 27"},
-      {kUsEnglish, u"'unterminated d", "unterminated d"},
-      {kUsEnglish, u"", ""},
-      {kFrench, u"'le' dddd d MMMM yyyy", "le mardi 27 f\u00e9vrier 2024"},
-      {kFrench, u"MMMM yyyy", "f\u00e9vrier 2024"},
-      {kFrench, u"hh 'h' mm", "02 h 05"},
-      {kGerman, u"dddd, dd MMMM yyyy, HH:mm", "Dienstag, 27 Februar 2024, 14:05"},
-      {kGerman, u"dd MMM. yy", "27 Feb. 24"},  // no doubled period after an abbreviation
+      {kFmtUsEnglish, u"d dd", "27 27"},
+      {kFmtUsEnglish, u"M MM MMM MMMM", "2 02 Feb February"},
+      {kFmtUsEnglish, u"ddd dddd", "Tue Tuesday"},
+      {kFmtUsEnglish, u"y yy yyyy", "24 24 2024"},
+      {kFmtUsEnglish, u"h hh H HH m mm s ss", "2 02 14 14 5 05 9 09"},
+      {kFmtUsEnglish, u"t tt", "P PM"},
+      {kFmtUsEnglish, u"MMMM dd, yyyy", "February 27, 2024"},
+      {kFmtUsEnglish, u"M/dd/yy", "2/27/24"},
+      {kFmtUsEnglish, u"MMM. dd, yy", "Feb. 27, 24"},
+      {kFmtUsEnglish, u"dddd, MMMM dd, yyyy, hh:mm tt", "Tuesday, February 27, 2024, 02:05 PM"},
+      {kFmtUsEnglish, u"h:mm:ss tt", "2:05:09 PM"},
+      {kFmtUsEnglish, u"'dd' dd ''", "dd 27 '"},  // a doubled quote alone is a quote too
+      {kFmtUsEnglish, u"'it''s' d", "it's 27"},
+      {kFmtUsEnglish, u"'unterminated d", "unterminated d"},
+      {kFmtUsEnglish, u"", ""},
+      {kFmtFrench, u"'le' dddd d MMMM yyyy", "le mardi 27 f\u00e9vrier 2024"},
+      {kFmtFrench, u"MMMM yyyy", "f\u00e9vrier 2024"},
+      {kFmtFrench, u"hh 'h' mm", "02 h 05"},
+      {kFmtGerman, u"dddd, dd MMMM yyyy, HH:mm", "Dienstag, 27 Februar 2024, 14:05"},
+      {kFmtGerman, u"dd MMM. yy", "27 Feb. 24"},  // no doubled period after an abbreviation
       {kPolish, u"d MMMM yyyy", "27 lutego 2024"},  // month as it reads next to a day
       {kPolish, u"MMMM yy", "luty 24"},             // month standing alone
       {0x040A, u"dddd d MMMM", "martes 27 febrero"},   // es-ES-ts: a suffix the locale data lacks
@@ -57,24 +57,24 @@ TEST(DateTimeFormatting, PictureLettersForAFixedMoment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Picture));
-    EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(c.Picture, c.Language, kMoment)), c.Expected);
+    EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(c.Picture, c.Language, kFmtMoment)), c.Expected);
   }
 }
 
 TEST(DateTimeFormatting, LocaleDatesAndTime) {
-  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"ddddd", kUsEnglish, kMoment)), "2/27/2024");
-  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"dddddd", kUsEnglish, kMoment)), "Tuesday, February 27, 2024");
-  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"ddddd", kGerman, kMoment)), "27.02.2024");
-  const std::string time = Utf16ToUtf8(FormatDateTimeForLanguage(u"ttttt", kUsEnglish, kMoment));
+  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"ddddd", kFmtUsEnglish, kFmtMoment)), "2/27/2024");
+  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"dddddd", kFmtUsEnglish, kFmtMoment)), "Tuesday, February 27, 2024");
+  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"ddddd", kFmtGerman, kFmtMoment)), "27.02.2024");
+  const std::string time = Utf16ToUtf8(FormatDateTimeForLanguage(u"ttttt", kFmtUsEnglish, kFmtMoment));
   EXPECT_EQ(time.substr(0, 7), "2:05:09");
   EXPECT_EQ(time.substr(time.size() - 2), "PM");
   // A language without a culture name renders with the US English names.
-  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"dddd MMMM", 0x7F7F, kMoment)), "Tuesday February");
+  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"dddd MMMM", 0x7F7F, kFmtMoment)), "Tuesday February");
 }
 
 TEST(DateTimeFormatting, MidnightAndNoonOnTheTwelveHourClock) {
-  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"h tt", kUsEnglish, {2024, 1, 1, 0, 0, 0, 0})), "12 AM");
-  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"h tt", kUsEnglish, {2024, 1, 1, 12, 0, 0, 0})), "12 PM");
+  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"h tt", kFmtUsEnglish, {2024, 1, 1, 0, 0, 0, 0})), "12 AM");
+  EXPECT_EQ(Utf16ToUtf8(FormatDateTimeForLanguage(u"h tt", kFmtUsEnglish, {2024, 1, 1, 12, 0, 0, 0})), "12 PM");
 }
 
 TEST(DateTimeFormatting, DayOfWeek) {
@@ -163,8 +163,8 @@ TEST(DateTimeFormatting, PictureLettersForBritishEnglish) {
       {afternoon, kBritish, "yyyy 'unclosed d", "2008 unclosed d"},
       {afternoon, kBritish, "hh 'h' mm", "02 h 07"},
       {afternoon, kBritish, "ddddd", "05/02/2008"},
-      {afternoon, kUsEnglish, "ddddd", "2/5/2008"},
-      {afternoon, kUsEnglish, "dddddd", "Tuesday, February 5, 2008"},
+      {afternoon, kFmtUsEnglish, "ddddd", "2/5/2008"},
+      {afternoon, kFmtUsEnglish, "dddddd", "Tuesday, February 5, 2008"},
       {afternoon, kBritish, "ttttt", "14:07:09"},
       {afternoon, kBritish, "", ""},
       {afternoon, kBritish, "[x] #1,", "[x] #1,"},

@@ -7,7 +7,7 @@
 namespace qlx {
 namespace {
 
-std::string Bytes(const TMemory& m) { return std::string(reinterpret_cast<const char*>(m.Data()), m.Size()); }
+std::string ContentOf(const TMemory& m) { return std::string(reinterpret_cast<const char*>(m.Data()), m.Size()); }
 
 TEST(Memory, AppendInsertDeleteKeepTheBytesInOrder) {
   TMemory m;
@@ -16,9 +16,9 @@ TEST(Memory, AppendInsertDeleteKeepTheBytesInOrder) {
   m.Insert(0, "<", 1);
   m.Insert(5, ">", 1);
   m.Insert(3, "--", 2);
-  EXPECT_EQ(Bytes(m), "<he--ld>");
+  EXPECT_EQ(ContentOf(m), "<he--ld>");
   m.Delete(3, 2);
-  EXPECT_EQ(Bytes(m), "<held>");
+  EXPECT_EQ(ContentOf(m), "<held>");
   m.Delete(0, 6);
   EXPECT_TRUE(m.IsEmpty());
 }
@@ -28,10 +28,10 @@ TEST(Memory, GrowingKeepsContentAndZeroFills) {
   for (int i = 0; i < 1000; ++i) m.Append("ab", 2);
   EXPECT_EQ(m.Size(), 2000u);
   EXPECT_GE(m.Capacity(), 2000u);
-  EXPECT_EQ(Bytes(m).substr(1996), "abab");
+  EXPECT_EQ(ContentOf(m).substr(1996), "abab");
   m.SetSize(10);
   m.SetSize(12);
-  EXPECT_EQ(Bytes(m), std::string("ababababab\0\0", 12));
+  EXPECT_EQ(ContentOf(m), std::string("ababababab\0\0", 12));
   const std::size_t capacity = m.Capacity();
   m.Clear();
   EXPECT_EQ(m.Capacity(), capacity) << "clearing keeps the memory for reuse";
@@ -45,14 +45,14 @@ TEST(Memory, CopiesAreIndependent) {
   a.Append("one", 3);
   TMemory b = a;
   b.Append("two", 3);
-  EXPECT_EQ(Bytes(a), "one");
-  EXPECT_EQ(Bytes(b), "onetwo");
+  EXPECT_EQ(ContentOf(a), "one");
+  EXPECT_EQ(ContentOf(b), "onetwo");
   a = b;
-  EXPECT_EQ(Bytes(a), "onetwo");
+  EXPECT_EQ(ContentOf(a), "onetwo");
   a.Assign(a);
-  EXPECT_EQ(Bytes(a), "onetwo");
+  EXPECT_EQ(ContentOf(a), "onetwo");
   TMemory moved = std::move(b);
-  EXPECT_EQ(Bytes(moved), "onetwo");
+  EXPECT_EQ(ContentOf(moved), "onetwo");
   EXPECT_TRUE(b.IsEmpty());  // NOLINT(bugprone-use-after-move): a moved-from buffer is empty
 }
 

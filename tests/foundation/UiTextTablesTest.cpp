@@ -24,7 +24,7 @@ struct TTextTableCase {
 const std::vector<TTextTableCase>& TextTableCases() {
   static const std::vector<TTextTableCase> cases = {
       {"MsgDlgCaptions", MsgDlgCaptions, 4, {{0, "Warning"}, {2, "Information"}, {3, "Confirm"}}},
-      {"MsgDlgButtonCaptions", MsgDlgButtonCaptions, 11,
+      {"DefaultMsgDlgButtonCaptions", DefaultMsgDlgButtonCaptions, 11,
        {{0, "&Yes"},
         {5, "&Retry"},
         {10, "&Help"}}},

@@ -20,8 +20,8 @@ namespace {
 const char* const kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const char* const kSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr TColor kWhite = 0xFFFFFF;
-constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kTextWhite = 0xFFFFFF;
+constexpr TColor kTextBlue = 0xFF0000;
 
 // Text tests draw Liberation Sans at 20 pixels per em; the cell ascent given by the
 // measuring side puts the baseline 18 pixels below a top-aligned y.
@@ -30,18 +30,18 @@ class CanvasText : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(kSans)) << "missing pinned font " << kSans;
     ASSERT_TRUE(Surface.Allocate(120, 80));
-    Canvas().FillRect(Surface.Bounds(), kWhite);
+    Canvas().FillRect(Surface.Bounds(), kTextWhite);
     Font.FilePath = kSans;
     Font.EmHeight = 20;
     Font.CellAscent = 18;
     Canvas().SetFont(Font);
-    Canvas().SetTextColor(kBlue);
+    Canvas().SetTextColor(kTextBlue);
     Canvas().SetTextAntialias(TTextAntialias::Off);
   }
   TCanvas& Canvas() { return Surface.Canvas(); }
   void Use(const TCanvasFont& font) { Canvas().SetFont(font); }
 
-  TRect InkBox(const TRect& area) { return test::InkBox(Surface, area, kWhite); }
+  TRect InkBox(const TRect& area) { return test::InkBox(Surface, area, kTextWhite); }
   TRect InkBox() { return InkBox(Surface.Bounds()); }
   int InkCount() {
     Surface.Flush();
@@ -82,7 +82,7 @@ TEST_F(CanvasText, InkSitsInTheCellAndFollowsTheAdvances) {
   EXPECT_TRUE(SameColumns(0, 40, 30));
   EXPECT_TRUE(InkBox(TRect{first.Right, 0, first.Left + 30, 80}).IsEmpty());
   EXPECT_EQ(InkBox().Right, first.Right + 30);
-  EXPECT_EQ(Surface.PixelAt(first.Left, 20), ColorToPixel(kBlue));
+  EXPECT_EQ(Surface.PixelAt(first.Left, 20), ColorToPixel(kTextBlue));
 }
 
 TEST_F(CanvasText, AntialiasingDecidesWhetherHalfTonesAppear) {
@@ -96,8 +96,8 @@ TEST_F(CanvasText, AntialiasingDecidesWhetherHalfTonesAppear) {
   };
   const int32_t advances[] = {12, 12, 12};
   ASSERT_TRUE(Canvas().DrawText(5, 5, u"oaS", advances));
-  EXPECT_EQ(tones(), (std::set<TPixel>{0xFFFFFF, ColorToPixel(kBlue)}));
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  EXPECT_EQ(tones(), (std::set<TPixel>{0xFFFFFF, ColorToPixel(kTextBlue)}));
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   Canvas().SetTextAntialias(TTextAntialias::On);
   ASSERT_TRUE(Canvas().DrawText(5, 5, u"oaS", advances));
   EXPECT_GT(tones().size(), 2u);
@@ -113,14 +113,14 @@ TEST_F(CanvasText, BaselineAlignmentAndClipping) {
   ASSERT_TRUE(Canvas().DrawText(10, 10, u"HHH", advances));
   TSurface topAligned(Surface.Width(), Surface.Height());
   topAligned.Canvas().CopyFrom(Surface.Bounds(), Surface, TPoint{0, 0});
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   Canvas().SetTextAlign(TTextAlign::Baseline);
   ASSERT_TRUE(Canvas().DrawText(10, 28, u"HHH", advances));
   Surface.Flush();
   for (int32_t y = 0; y < Surface.Height(); ++y) {
     for (int32_t x = 0; x < Surface.Width(); ++x) ASSERT_EQ(Surface.PixelAt(x, y), topAligned.PixelAt(x, y));
   }
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   Canvas().SetClipRect(TRect{0, 0, 30, 22});
   ASSERT_TRUE(Canvas().DrawText(10, 28, u"HHH", advances));
   const TRect clipped = InkBox();
@@ -201,7 +201,7 @@ TEST_F(CanvasText, FacesOfCollectionFiles) {
   ASSERT_TRUE(Canvas().DrawText(10, 10, u"Qg", advances));
   TSurface single(Surface.Width(), Surface.Height());
   single.Canvas().CopyFrom(Surface.Bounds(), Surface, TPoint{0, 0});
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   TCanvasFont second = Font;
   second.FilePath = whole;
   second.FaceIndex = 1;
@@ -211,7 +211,7 @@ TEST_F(CanvasText, FacesOfCollectionFiles) {
   for (int32_t y = 0; y < Surface.Height(); ++y) {
     for (int32_t x = 0; x < Surface.Width(); ++x) ASSERT_EQ(Surface.PixelAt(x, y), single.PixelAt(x, y));
   }
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   second.FilePath = cut;
   Use(second);
   EXPECT_FALSE(Canvas().DrawText(10, 10, u"Qg", advances));
@@ -233,7 +233,7 @@ TEST_F(CanvasText, UnderlineAndStrikeOutSpanTheAdvances) {
   EXPECT_EQ(under.Right, 42);
   EXPECT_LE(under.Bottom, 32);
 
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   font.Underline = false;
   font.StrikeOut = true;
   Use(font);
@@ -254,14 +254,14 @@ TEST_F(CanvasText, SyntheticStylesEscapementAndWidth) {
   TCanvasFont bold = Font;
   bold.Bold = true;
   Use(bold);
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   ASSERT_TRUE(Canvas().DrawText(10, 10, u"lll", advances));
   EXPECT_GT(InkCount(), regular);
 
   TCanvasFont italic = Font;
   italic.Italic = true;
   Use(italic);
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   ASSERT_TRUE(Canvas().DrawText(10, 10, u"l", advances));
   const TRect stem = InkBox();
   // The top of the stem leans right of its foot.
@@ -271,7 +271,7 @@ TEST_F(CanvasText, SyntheticStylesEscapementAndWidth) {
   TCanvasFont narrow = Font;
   narrow.WidthPercent = 50;
   Use(narrow);
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   const int32_t wide[] = {30, 30};
   ASSERT_TRUE(Canvas().DrawText(10, 10, u"HH", wide));
   const TRect squeezed = InkBox(TRect{0, 0, 40, 80});
@@ -281,7 +281,7 @@ TEST_F(CanvasText, SyntheticStylesEscapementAndWidth) {
   TCanvasFont rising = Font;
   rising.Escapement = 900;
   Use(rising);
-  Canvas().FillRect(Surface.Bounds(), kWhite);
+  Canvas().FillRect(Surface.Bounds(), kTextWhite);
   ASSERT_TRUE(Canvas().DrawText(30, 70, u"lll", advances));
   const TRect column = InkBox();
   EXPECT_GT(column.Height(), 40);
@@ -300,7 +300,7 @@ TEST_F(CanvasText, SmallNarrowLettersKeepTheirStrokes) {
   for (const char* face : {kSans, kSerif}) {
     for (int32_t em = 5; em <= 13; ++em) {
       SCOPED_TRACE(std::string(face) + " at " + std::to_string(em) + " pixels per em");
-      Canvas().FillRect(Surface.Bounds(), kWhite);
+      Canvas().FillRect(Surface.Bounds(), kTextWhite);
       TCanvasFont font = Font;
       font.FilePath = face;
       font.EmHeight = em;
@@ -322,7 +322,7 @@ TEST_F(CanvasText, SmallNarrowLettersKeepTheirStrokes) {
 TEST_F(CanvasText, SmoothedGlyphsFollowTheirQuarterPixelPhase) {
   Canvas().SetTextAntialias(TTextAntialias::On);
   auto draw = [&](double x, TSurface& copy) {
-    Canvas().FillRect(Surface.Bounds(), kWhite);
+    Canvas().FillRect(Surface.Bounds(), kTextWhite);
     const double starts[] = {0.0, 13.0, 26.0};
     ASSERT_TRUE(Canvas().DrawTextAtPositions(x, 10.0, u"Hol", starts));
     Surface.Flush();
@@ -346,7 +346,7 @@ TEST_F(CanvasText, SmoothedGlyphsFollowTheirQuarterPixelPhase) {
   for (int32_t y = 0; y < Surface.Height() && !grey; ++y)
     for (int32_t x = 0; x < Surface.Width() && !grey; ++x) {
       const TPixel p = at10.PixelAt(x, y);
-      grey = p != 0xFFFFFF && p != ColorToPixel(kBlue);
+      grey = p != 0xFFFFFF && p != ColorToPixel(kTextBlue);
     }
   EXPECT_TRUE(grey);
 }
@@ -361,7 +361,7 @@ TEST_F(CanvasText, SymbolStandInDrawsPrivateUseCodesAsTheirCharacters) {
     Canvas().SetTextAntialias(mode);
     auto inkOf = [&](const TCanvasFont& f, StringView text) {
       Use(f);
-      Canvas().FillRect(Surface.Bounds(), kWhite);
+      Canvas().FillRect(Surface.Bounds(), kTextWhite);
       const int32_t advances[] = {20};
       EXPECT_TRUE(Canvas().DrawText(10, 10, text, advances));
       Surface.Flush();

@@ -5,7 +5,7 @@
 namespace qlx {
 namespace {
 
-TDocRange R(int32_t sp, int32_t so, int32_t ep, int32_t eo) {
+TDocRange PosRange(int32_t sp, int32_t so, int32_t ep, int32_t eo) {
   TDocRange r;
   MakeRange(sp, so, ep, eo, r);
   return r;
@@ -44,12 +44,12 @@ TEST(DocPos, BuildersAndMembership) {
   EXPECT_EQ(Str(r), "(0,0)-(0,0)");
   EXPECT_EQ(r.Start.Page, 0);
 
-  const TDocRange span = R(1, 5, 2, 3);
+  const TDocRange span = PosRange(1, 5, 2, 3);
   EXPECT_TRUE(IsPosInRange({1, 5}, span));
   EXPECT_FALSE(IsPosInRange({2, 3}, span));
   EXPECT_TRUE(IsPosInRangeInclusive({2, 3}, span));
   EXPECT_FALSE(IsPosInRangeInclusive({1, 4}, span));
-  EXPECT_TRUE(RangesEqual(span, R(1, 5, 2, 3)));
+  EXPECT_TRUE(RangesEqual(span, PosRange(1, 5, 2, 3)));
 }
 
 TEST(DocPos, Intersections) {
@@ -58,10 +58,10 @@ TEST(DocPos, Intersections) {
     bool nonEmpty;
     const char* result;
   } cases[] = {
-      {R(1, 5, 1, 9), R(1, 9, 2, 0), false, "(1,9)-(1,9)"},   // touching only
-      {R(1, 5, 1, 9), R(1, 7, 2, 0), true, "(1,7)-(1,9)"},    // overlapping
-      {R(0, 0, 5, 0), R(1, 2, 1, 3), true, "(1,2)-(1,3)"},    // inside
-      {R(3, 0, 3, 4), R(0, 0, 1, 0), false, "(3,0)-(1,0)"},   // disjoint: start after end
+      {PosRange(1, 5, 1, 9), PosRange(1, 9, 2, 0), false, "(1,9)-(1,9)"},   // touching only
+      {PosRange(1, 5, 1, 9), PosRange(1, 7, 2, 0), true, "(1,7)-(1,9)"},    // overlapping
+      {PosRange(0, 0, 5, 0), PosRange(1, 2, 1, 3), true, "(1,2)-(1,3)"},    // inside
+      {PosRange(3, 0, 3, 4), PosRange(0, 0, 1, 0), false, "(3,0)-(1,0)"},   // disjoint: start after end
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
@@ -83,17 +83,17 @@ TEST(DocPos, SymmetricDifference) {
     const char* outA;
     const char* outB;
   } cases[] = {
-      {"both empty", R(0, 3, 0, 3), R(1, 1, 1, 1), 0, "", ""},
-      {"equal", R(0, 1, 0, 4), R(0, 1, 0, 4), 0, "", ""},
-      {"first empty", R(0, 3, 0, 3), R(0, 5, 0, 9), 1, "(0,5)-(0,9)", ""},
-      {"second empty", R(0, 5, 0, 9), none, 1, "(0,5)-(0,9)", ""},
-      {"same start", R(0, 0, 0, 10), R(0, 0, 0, 4), 1, "(0,4)-(0,10)", ""},
-      {"same end", R(0, 6, 0, 10), R(0, 2, 0, 10), 1, "(0,2)-(0,6)", ""},
-      {"overlap", R(0, 0, 0, 10), R(0, 5, 0, 15), 2, "(0,0)-(0,5)", "(0,10)-(0,15)"},
-      {"overlap given the other way", R(0, 5, 0, 15), R(0, 0, 0, 10), 2, "(0,0)-(0,5)", "(0,10)-(0,15)"},
-      {"one inside the other", R(0, 0, 0, 20), R(0, 5, 0, 8), 2, "(0,0)-(0,5)", "(0,8)-(0,20)"},
-      {"disjoint", R(0, 0, 0, 3), R(2, 0, 2, 3), 2, "(0,0)-(0,3)", "(2,0)-(2,3)"},
-      {"touching", R(0, 0, 0, 3), R(0, 3, 0, 6), 2, "(0,0)-(0,3)", "(0,3)-(0,6)"},
+      {"both empty", PosRange(0, 3, 0, 3), PosRange(1, 1, 1, 1), 0, "", ""},
+      {"equal", PosRange(0, 1, 0, 4), PosRange(0, 1, 0, 4), 0, "", ""},
+      {"first empty", PosRange(0, 3, 0, 3), PosRange(0, 5, 0, 9), 1, "(0,5)-(0,9)", ""},
+      {"second empty", PosRange(0, 5, 0, 9), none, 1, "(0,5)-(0,9)", ""},
+      {"same start", PosRange(0, 0, 0, 10), PosRange(0, 0, 0, 4), 1, "(0,4)-(0,10)", ""},
+      {"same end", PosRange(0, 6, 0, 10), PosRange(0, 2, 0, 10), 1, "(0,2)-(0,6)", ""},
+      {"overlap", PosRange(0, 0, 0, 10), PosRange(0, 5, 0, 15), 2, "(0,0)-(0,5)", "(0,10)-(0,15)"},
+      {"overlap given the other way", PosRange(0, 5, 0, 15), PosRange(0, 0, 0, 10), 2, "(0,0)-(0,5)", "(0,10)-(0,15)"},
+      {"one inside the other", PosRange(0, 0, 0, 20), PosRange(0, 5, 0, 8), 2, "(0,0)-(0,5)", "(0,8)-(0,20)"},
+      {"disjoint", PosRange(0, 0, 0, 3), PosRange(2, 0, 2, 3), 2, "(0,0)-(0,3)", "(2,0)-(2,3)"},
+      {"touching", PosRange(0, 0, 0, 3), PosRange(0, 3, 0, 6), 2, "(0,0)-(0,3)", "(0,3)-(0,6)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -13,8 +13,8 @@
 namespace qlx {
 namespace {
 
-std::string U8(StringView text) { return platform::Utf16ToUtf8(text); }
-String U16(std::string_view text) { return platform::Utf8ToUtf16(text); }
+std::string ResultUtf8(StringView text) { return platform::Utf16ToUtf8(text); }
+String ResultUtf16(std::string_view text) { return platform::Utf8ToUtf16(text); }
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -32,7 +32,7 @@ TEST(FieldNumbers, FormatByStyle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << " style " << c.style);
-    EXPECT_EQ(U8(FormatNumber(c.n, c.style)), c.text);
+    EXPECT_EQ(ResultUtf8(FormatNumber(c.n, c.style)), c.text);
   }
 }
 
@@ -43,7 +43,7 @@ TEST(FieldNumbers, HugeNumbersAreCutNotBuiltInFull) {
   EXPECT_EQ(FormatNumber(kMax, 4), String(kMaxNumberTextLength, u'M'));
   EXPECT_EQ(FormatNumber(kMax, 3), String(kMaxNumberTextLength, u'm'));
   // Just below the cut the numeral is whole.
-  EXPECT_EQ(U8(FormatNumber(3999, 4)), "MMMCMXCIX");
+  EXPECT_EQ(ResultUtf8(FormatNumber(3999, 4)), "MMMCMXCIX");
   EXPECT_EQ(FormatNumberByNumbering(kMax, 7).size(), kMaxNumberTextLength);
 }
 
@@ -70,7 +70,7 @@ TEST(FieldNumbers, NoteNumberingFormats) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << " format " << c.format);
-    EXPECT_EQ(U8(FormatNumberByNumbering(c.n, c.format)), c.text);
+    EXPECT_EQ(ResultUtf8(FormatNumberByNumbering(c.n, c.format)), c.text);
   }
 }
 
@@ -98,7 +98,7 @@ TEST(FieldCase, SwitchesOnTrickyText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(U8(ApplyCaseSwitch(U16(c.text), c.kind)), c.result);
+    EXPECT_EQ(ResultUtf8(ApplyCaseSwitch(ResultUtf16(c.text), c.kind)), c.result);
   }
 }
 
@@ -117,8 +117,8 @@ TEST(FieldCase, FieldCodeChoosesTheSwitch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     auto field = NewFieldOfType(TFieldType::Title);
-    field->Code = U16(c.code);
-    EXPECT_EQ(U8(field->ApplyFormatSwitch(U16(c.text))), c.result);
+    field->Code = ResultUtf16(c.code);
+    EXPECT_EQ(ResultUtf8(field->ApplyFormatSwitch(ResultUtf16(c.text))), c.result);
   }
 }
 
@@ -139,8 +139,8 @@ TEST(FieldResults, NumberResultTakesStyleThenCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     auto field = NewFieldOfType(TFieldType::Page);
-    field->Code = U16(c.code);
-    EXPECT_EQ(U8(field->FormatNumberResult(c.n, c.defaultStyle)), c.result);
+    field->Code = ResultUtf16(c.code);
+    EXPECT_EQ(ResultUtf8(field->FormatNumberResult(c.n, c.defaultStyle)), c.result);
   }
 }
 
@@ -149,7 +149,7 @@ class FieldDates : public testing::Test {
   void TearDown() override { SetFieldDateFormats(nullptr); }
   static String Result(TFieldType type, std::string_view code, uint16_t language, double when) {
     auto field = NewFieldOfType(type);
-    field->Code = U16(code);
+    field->Code = ResultUtf16(code);
     return field->FormatDateResult(language, when);
   }
   const double Afternoon = SerialFromDateTime({2008, 2, 5, 14, 7, 9, 0});
@@ -175,10 +175,10 @@ TEST_F(FieldDates, PictureOrTheLanguagesFirstFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(U8(Result(c.type, c.code, c.language, Afternoon)), c.result);
+    EXPECT_EQ(ResultUtf8(Result(c.type, c.code, c.language, Afternoon)), c.result);
   }
   if (user != 0x0409) {
-    EXPECT_EQ(U8(Result(TFieldType::Date, "DATE", 0x0409, Afternoon)), "February 05, 2008");
+    EXPECT_EQ(ResultUtf8(Result(TFieldType::Date, "DATE", 0x0409, Afternoon)), "February 05, 2008");
   }
   EXPECT_EQ(Result(TFieldType::Date, "DATE", user, Afternoon),
             FormatDateTimeForLanguage(u"ddddd", user, {2008, 2, 5, 14, 7, 9, 0}));
@@ -198,8 +198,8 @@ TEST_F(FieldDates, InstalledFormatsReplaceTheBuiltInLists) {
     String FirstTimeFormat(uint16_t) const override { return u"HH 'h' mm"; }
   };
   SetFieldDateFormats(std::make_unique<TCustomFormats>());
-  EXPECT_EQ(U8(Result(TFieldType::SaveDate, "SAVEDATE", 0x0407, Afternoon)), "2008-02-05");
-  EXPECT_EQ(U8(Result(TFieldType::Time, "TIME", 0x0407, Afternoon)), "14 h 07");
+  EXPECT_EQ(ResultUtf8(Result(TFieldType::SaveDate, "SAVEDATE", 0x0407, Afternoon)), "2008-02-05");
+  EXPECT_EQ(ResultUtf8(Result(TFieldType::Time, "TIME", 0x0407, Afternoon)), "14 h 07");
 }
 
 // The lists the user changed in the options are the ones fields take their first format from,

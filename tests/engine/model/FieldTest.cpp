@@ -8,7 +8,7 @@
 namespace qlx {
 namespace {
 
-std::string U8(StringView text) { return platform::Utf16ToUtf8(text); }
+std::string FieldUtf8(StringView text) { return platform::Utf16ToUtf8(text); }
 
 TDocRange Span(int32_t par, int32_t start, int32_t end) { return {{par, start}, {par, end}}; }
 
@@ -25,7 +25,7 @@ TEST(Field, FactoriesSetKindTypeAndName) {
   EXPECT_EQ(raw->Type, 200);
   const auto bookmark = NewBookmark(u"Intro");
   EXPECT_EQ(bookmark->Kind, TRangeKind::Bookmark);
-  EXPECT_EQ(U8(bookmark->Code), "Intro");
+  EXPECT_EQ(FieldUtf8(bookmark->Code), "Intro");
 }
 
 TEST(Field, OwnsItsDropCapAndUnlinksItsPartner) {
@@ -69,7 +69,7 @@ TEST(Field, DisplayNames) {
     auto field = NewField(c.kind);
     field->Type = c.type;
     field->Code = platform::Utf8ToUtf16(c.code);
-    EXPECT_EQ(U8(field->GetDisplayName()), c.name);
+    EXPECT_EQ(FieldUtf8(field->GetDisplayName()), c.name);
   }
 }
 
@@ -134,19 +134,19 @@ TEST(NoteMarks, UpdateTakesTheContainersNumbering) {
   mark->Flags = FieldFlag::AutoNumbered;
   LinkNoteObjects(*endnotes, *mark);
   EXPECT_TRUE(mark->UpdateNoteMark(formats, 4));
-  EXPECT_EQ(U8(mark->MarkText), "iv");
+  EXPECT_EQ(FieldUtf8(mark->MarkText), "iv");
   EXPECT_EQ(mark->Number, 4);
   EXPECT_FALSE(mark->UpdateNoteMark(formats, 4));
 
   auto footnotes = NewField(TRangeKind::NoteContainer);
   LinkNoteObjects(*footnotes, *mark);
   EXPECT_TRUE(mark->UpdateNoteMark(formats, 4));
-  EXPECT_EQ(U8(mark->MarkText), "4");
+  EXPECT_EQ(FieldUtf8(mark->MarkText), "4");
   EXPECT_EQ(endnotes->Linked(), nullptr);  // the old container lets go of the moved mark
 
   auto lone = NewField(TRangeKind::NoteReference);  // no container yet: footnote numbering
   EXPECT_TRUE(lone->UpdateNoteMark({9, 2}, 6));
-  EXPECT_EQ(U8(lone->MarkText), "\xE2\x80\xA0\xE2\x80\xA0");
+  EXPECT_EQ(FieldUtf8(lone->MarkText), "\xE2\x80\xA0\xE2\x80\xA0");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr char16_t P0 = 0, P1 = 1, P2 = 2;
 
 String Text(std::initializer_list<char16_t> units) { return String(units); }
 
-std::string Utf8(const String& s) { return platform::Utf16ToUtf8(s); }
+std::string ListUtf8(const String& s) { return platform::Utf16ToUtf8(s); }
 
 class ListNumberingTest : public testing::Test {
  protected:
@@ -65,7 +65,7 @@ class ListNumberingTest : public testing::Test {
     std::vector<std::string> labels;
     for (int32_t i = 0; i < Doc->ParagraphCount(); ++i) {
       const TPar* label = Doc->Paragraph(i).Label();
-      labels.push_back(label ? Utf8(label->PlainText()) : "-");
+      labels.push_back(label ? ListUtf8(label->PlainText()) : "-");
     }
     return labels;
   }
@@ -110,7 +110,7 @@ TEST_F(ListNumberingTest, NumberStylesAsText) {
   };
   for (const TStyleCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Number) + " style " + std::to_string(c.Style));
-    EXPECT_EQ(Utf8(FormatListNumber(c.Number, c.Style, c.Language)), c.Expected);
+    EXPECT_EQ(ListUtf8(FormatListNumber(c.Number, c.Style, c.Language)), c.Expected);
   }
   // Letters and Roman numerals of numbers near the top of the range are cut, not built whole.
   for (int32_t style : {NumberStyle::UpperRoman, NumberStyle::LowerRoman, NumberStyle::UpperLetter,
@@ -301,7 +301,7 @@ TEST_F(ListNumberingTest, LevelCharacterFormatAndAlignmentReachTheLabel) {
   AddItem(h, 0);
   RenumberLists(*Doc);
   EXPECT_EQ(Doc->Paragraph(1).Label(), nullptr);
-  EXPECT_EQ(Utf8(Doc->Paragraph(2).Label()->PlainText()), "11.\t");
+  EXPECT_EQ(ListUtf8(Doc->Paragraph(2).Label()->PlainText()), "11.\t");
   const TPar& label = *Doc->Paragraph(0).Label();
   EXPECT_EQ(GetParFormatField(label.Format, TParProp::Alignment), 2);
   EXPECT_EQ(label.LabelShift, 3) << "the width of \"10.\" without the tab";
@@ -319,7 +319,7 @@ TEST_F(ListNumberingTest, RenumbererIsInstalledAndClearsTheFlag) {
   AddItem(h, 0);
   AddItem(h, 0);
   Doc->SetModeFlag(ListMode::RenumberingNeeded, true);
-  EXPECT_EQ(Utf8(Doc->Paragraph(1).GetListLabelText()), "2. ");
+  EXPECT_EQ(ListUtf8(Doc->Paragraph(1).GetListLabelText()), "2. ");
   EXPECT_EQ(Doc->ModeFlag(ListMode::RenumberingNeeded), 0);
   SetListRenumberer(nullptr);
 }
@@ -334,17 +334,17 @@ TEST_F(ListNumberingTest, PreviewLabelsShowStartNumbers) {
   list->Levels[2].Style = NumberStyle::LowerLetter;
   list->Levels[2].LevelText = Text({P0, u'.', P1, u'.', P2});
   std::vector<std::pair<String, int>> pieces;
-  EXPECT_EQ(Utf8(GetLevelPreviewLabel(*list, 1, 9, &pieces)), "III-a");
+  EXPECT_EQ(ListUtf8(GetLevelPreviewLabel(*list, 1, 9, &pieces)), "III-a");
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(pieces[0], (std::pair<String, int>(u"III", 0)));
   EXPECT_EQ(pieces[1], (std::pair<String, int>(u"a", 1)));
-  EXPECT_EQ(Utf8(GetLevelPreviewLabel(*list, 2, 9)), "3.1.1");
+  EXPECT_EQ(ListUtf8(GetLevelPreviewLabel(*list, 2, 9)), "3.1.1");
 
   auto single = NewAutoList();
   single->SingleLevel = 1;
   single->Levels[0].LevelText = Text({P0, u')'});
   single->Levels[0].Style = NumberStyle::LowerRoman;
-  EXPECT_EQ(Utf8(GetLevelPreviewLabel(*single, 3, 9)), "iv)");
+  EXPECT_EQ(ListUtf8(GetLevelPreviewLabel(*single, 3, 9)), "iv)");
 }
 
 TEST_F(ListNumberingTest, CopiedListsRestoreOverAPreview) {

@@ -12,7 +12,7 @@
 namespace qlx {
 namespace {
 
-TDocRange R(int32_t sp, int32_t so, int32_t ep, int32_t eo) { return TDocRange{{sp, so}, {ep, eo}}; }
+TDocRange SelRange(int32_t sp, int32_t so, int32_t ep, int32_t eo) { return TDocRange{{sp, so}, {ep, eo}}; }
 
 void Select(TDoc& doc, const std::vector<TDocRange>& ranges) {
   TCompoundFragment& sel = doc.Selection();
@@ -46,7 +46,7 @@ TEST_F(SelectionQueriesTest, WhatIsSelected) {
   EXPECT_EQ(GetSelectionStory(*doc), 0);
   EXPECT_EQ(GetSelectionOrCaretParagraph(*doc)->GetRange(0).End.Offset, 6) << "the caret's whole paragraph";
 
-  Select(*doc, {R(0, 0, 0, 5), R(0, 6, 0, 10)});
+  Select(*doc, {SelRange(0, 0, 0, 5), SelRange(0, 6, 0, 10)});
   EXPECT_TRUE(HasSelection(*doc));
   EXPECT_FALSE(HasSingleSelection(*doc));
   EXPECT_FALSE(IsSelectionContiguous(*doc));
@@ -54,9 +54,9 @@ TEST_F(SelectionQueriesTest, WhatIsSelected) {
   EXPECT_TRUE(IsPosInSelection(*doc, TDocPos{0, 7}));
   EXPECT_FALSE(IsPosInSelection(*doc, TDocPos{0, 5}));
 
-  Select(*doc, {R(0, 0, 0, 11), R(1, 0, 1, 2)});
+  Select(*doc, {SelRange(0, 0, 0, 11), SelRange(1, 0, 1, 2)});
   EXPECT_TRUE(IsSelectionContiguous(*doc)) << "ranges touching at a mark";
-  Select(*doc, {R(1, 0, 1, 2), R(2, 0, 2, 2)});
+  Select(*doc, {SelRange(1, 0, 1, 2), SelRange(2, 0, 2, 2)});
   EXPECT_EQ(GetSelectionStory(*doc), kMixedStories);
   EXPECT_TRUE(IsSelectionInNotes(*doc));
 }
@@ -76,13 +76,13 @@ TEST_F(SelectionQueriesTest, ObjectsWordsAndCharacters) {
     bool Object, WholeWord, Control;
   };
   const std::vector<TCase> cases = {
-      {"a picture alone", R(1, 1, 1, 2), true, false, true},
-      {"a picture and a letter", R(1, 1, 1, 3), false, true, true},
-      {"a whole word", R(0, 4, 0, 7), false, true, false},
-      {"part of a word", R(0, 0, 0, 2), false, false, false},
-      {"from inside a word", R(0, 1, 0, 3), false, false, false},
-      {"two words and the mark", R(0, 0, 0, 8), false, true, true},
-      {"empty", R(0, 3, 0, 3), false, false, false},
+      {"a picture alone", SelRange(1, 1, 1, 2), true, false, true},
+      {"a picture and a letter", SelRange(1, 1, 1, 3), false, true, true},
+      {"a whole word", SelRange(0, 4, 0, 7), false, true, false},
+      {"part of a word", SelRange(0, 0, 0, 2), false, false, false},
+      {"from inside a word", SelRange(0, 1, 0, 3), false, false, false},
+      {"two words and the mark", SelRange(0, 0, 0, 8), false, true, true},
+      {"empty", SelRange(0, 3, 0, 3), false, false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -90,7 +90,7 @@ TEST_F(SelectionQueriesTest, ObjectsWordsAndCharacters) {
     EXPECT_EQ(IsWholeWordRange(*doc, c.Range), c.WholeWord);
     EXPECT_EQ(RangeHasControlChars(*doc, c.Range), c.Control);
   }
-  Select(*doc, {R(1, 1, 1, 2)});
+  Select(*doc, {SelRange(1, 1, 1, 2)});
   EXPECT_TRUE(IsSingleObjectSelected(*doc));
 }
 
@@ -106,12 +106,12 @@ TEST_F(SelectionQueriesTest, ShapesOfObjectCharacters) {
   par.RecountLength();
   EXPECT_EQ(GetShapeAtPos(*doc, TDocPos{0, 1}), 41);
   EXPECT_EQ(GetShapeAtPos(*doc, TDocPos{0, 2}), kNoObject);
-  Select(*doc, {R(0, 2, 1, 1)});
+  Select(*doc, {SelRange(0, 2, 1, 1)});
   std::vector<TObjHandle> shapes;
   TCompoundFragment ranges;
   EXPECT_EQ(CollectSelectedObjects(*doc, &shapes, &ranges, CollectFlag::Pictures), 1);
   EXPECT_EQ(shapes, std::vector<TObjHandle>{42});
-  EXPECT_TRUE(RangesEqual(ranges.GetRange(0), R(0, 3, 0, 4)));
+  EXPECT_TRUE(RangesEqual(ranges.GetRange(0), SelRange(0, 3, 0, 4)));
   EXPECT_EQ(CollectSelectedObjects(*doc, nullptr, nullptr, CollectFlag::HorizontalRules), 0);
 }
 
@@ -124,12 +124,12 @@ TEST_F(SelectionQueriesTest, Tables) {
     bool Cells, OneTable, OnlyRowEnds;
   };
   const std::vector<TCase> cases = {
-      {"text inside one cell", {R(1, 0, 1, 1)}, false, true, false},
-      {"a block of whole cells", {R(1, 0, 2, 2), R(4, 0, 5, 2)}, true, true, false},
-      {"one whole cell", {R(2, 0, 2, 2)}, true, true, false},
+      {"text inside one cell", {SelRange(1, 0, 1, 1)}, false, true, false},
+      {"a block of whole cells", {SelRange(1, 0, 2, 2), SelRange(4, 0, 5, 2)}, true, true, false},
+      {"one whole cell", {SelRange(2, 0, 2, 2)}, true, true, false},
       // Row-end paragraphs give the common format nothing; they still count as in the table.
-      {"row-end marks", {R(3, 0, 3, 1), R(6, 0, 6, 1)}, true, true, true},
-      {"from text before", {R(0, 0, 3, 1)}, false, false, false},
+      {"row-end marks", {SelRange(3, 0, 3, 1), SelRange(6, 0, 6, 1)}, true, true, true},
+      {"from text before", {SelRange(0, 0, 3, 1)}, false, false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -139,7 +139,7 @@ TEST_F(SelectionQueriesTest, Tables) {
     EXPECT_EQ(IsSelectionOnlyRowEndMarks(*doc), c.OnlyRowEnds);
   }
   const std::vector<std::pair<TDocRange, bool>> cuts = {
-      {R(1, 0, 1, 1), false}, {R(1, 0, 3, 1), false}, {R(2, 0, 3, 1), true}, {R(0, 0, 4, 1), true}, {R(0, 0, 3, 1), false},
+      {SelRange(1, 0, 1, 1), false}, {SelRange(1, 0, 3, 1), false}, {SelRange(2, 0, 3, 1), true}, {SelRange(0, 0, 4, 1), true}, {SelRange(0, 0, 3, 1), false},
   };
   for (const auto& [range, cut] : cuts) {
     SCOPED_TRACE(range.Start.Par * 100 + range.End.Par);
@@ -165,35 +165,35 @@ TEST_F(SelectionQueriesTest, NotesAndStories) {
     par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
     par.RecountLength();
   }
-  EXPECT_TRUE(RangeHasNoteEndMark(*doc, R(1, 0, 1, 2)));
-  EXPECT_FALSE(RangeHasNoteEndMark(*doc, R(1, 0, 1, 1)));
-  EXPECT_TRUE(RangeSpansNotes(*doc, R(1, 1, 2, 1)));
-  EXPECT_FALSE(RangeSpansNotes(*doc, R(1, 0, 1, 1)));
+  EXPECT_TRUE(RangeHasNoteEndMark(*doc, SelRange(1, 0, 1, 2)));
+  EXPECT_FALSE(RangeHasNoteEndMark(*doc, SelRange(1, 0, 1, 1)));
+  EXPECT_TRUE(RangeSpansNotes(*doc, SelRange(1, 1, 2, 1)));
+  EXPECT_FALSE(RangeSpansNotes(*doc, SelRange(1, 0, 1, 1)));
   EXPECT_TRUE(IsAtNoteEnd(*doc, TDocPos{1, 1}));
   EXPECT_FALSE(IsAtNoteEnd(*doc, TDocPos{1, 0}));
   EXPECT_EQ(GetNotesOfStory(*doc, TStory::Footnotes).size(), 2u);
   EXPECT_TRUE(GetNotesOfStory(*doc, TStory::Endnotes).empty());
 
-  EXPECT_TRUE(RangesEqual(GetMainTextRange(*doc), R(0, 0, 0, 5)));
-  EXPECT_TRUE(RangesEqual(GetStoryRange(*doc, TStory::Footnotes), R(1, 0, 2, 3)));
-  EXPECT_TRUE(RangesEqual(GetWholeDocumentRange(*doc), R(0, 0, 3, 7)));
-  EXPECT_TRUE(RangesEqual(GetBodyAndNotesRange(*doc), R(0, 0, 2, 3)));
+  EXPECT_TRUE(RangesEqual(GetMainTextRange(*doc), SelRange(0, 0, 0, 5)));
+  EXPECT_TRUE(RangesEqual(GetStoryRange(*doc, TStory::Footnotes), SelRange(1, 0, 2, 3)));
+  EXPECT_TRUE(RangesEqual(GetWholeDocumentRange(*doc), SelRange(0, 0, 3, 7)));
+  EXPECT_TRUE(RangesEqual(GetBodyAndNotesRange(*doc), SelRange(0, 0, 2, 3)));
   doc->Caret = TDocPos{2, 0};
-  EXPECT_TRUE(RangesEqual(GetCurrentStoryRange(*doc), R(1, 0, 2, 3)));
+  EXPECT_TRUE(RangesEqual(GetCurrentStoryRange(*doc), SelRange(1, 0, 2, 3)));
   TCompoundFragment all;
   AddStoriesToFragment(*doc, all);
   ASSERT_EQ(all.GetCount(), 2);
-  EXPECT_TRUE(RangesEqual(all.GetRange(1), R(1, 0, 2, 3)));
+  EXPECT_TRUE(RangesEqual(all.GetRange(1), SelRange(1, 0, 2, 3)));
 
   // While the footer is edited, it is the current story and the body's range.
   SelectionServices().EditedHeaderFooter = [](TDoc&, TDocRange& out) {
-    out = R(3, 0, 3, 7);
+    out = SelRange(3, 0, 3, 7);
     return true;
   };
-  EXPECT_TRUE(RangesEqual(GetBodyAndNotesRange(*doc), R(3, 0, 3, 7)));
-  EXPECT_TRUE(RangesEqual(GetCurrentStoryRange(*doc), R(3, 0, 3, 7)));
+  EXPECT_TRUE(RangesEqual(GetBodyAndNotesRange(*doc), SelRange(3, 0, 3, 7)));
+  EXPECT_TRUE(RangesEqual(GetCurrentStoryRange(*doc), SelRange(3, 0, 3, 7)));
   SelectAll(*doc);
-  EXPECT_TRUE(RangesEqual(doc->Selection().GetRange(0), R(3, 0, 3, 7)));
+  EXPECT_TRUE(RangesEqual(doc->Selection().GetRange(0), SelRange(3, 0, 3, 7)));
 }
 
 TEST_F(SelectionQueriesTest, RangesCrossingObjectsOverSeveralParagraphs) {
@@ -220,10 +220,10 @@ TEST_F(SelectionQueriesTest, RangesCrossingObjectsOverSeveralParagraphs) {
     bool Loose, Strict;
   };
   const std::vector<TCase> cases = {
-      {"inside paragraphs the object encloses", R(1, 0, 1, 2), false, false},
-      {"from before it into it", R(0, 0, 1, 2), true, true},
-      {"over all of it", R(0, 0, 2, 6), true, false},
-      {"after it", R(3, 0, 3, 2), false, false},
+      {"inside paragraphs the object encloses", SelRange(1, 0, 1, 2), false, false},
+      {"from before it into it", SelRange(0, 0, 1, 2), true, true},
+      {"over all of it", SelRange(0, 0, 2, 6), true, false},
+      {"after it", SelRange(3, 0, 3, 2), false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -239,14 +239,14 @@ TEST_F(SelectionQueriesTest, OnScreen) {
   int laidOutThrough = -2;
   SelectionVisibility().PaginateThrough = [&](TDoc&, int32_t par) { laidOutThrough = par; };
   SelectionVisibility().IsRangeOnScreen = [](TDoc&, const TDocRange& r) { return r.Start.Par == 0; };
-  Select(*doc, {R(0, 0, 0, 2)});
+  Select(*doc, {SelRange(0, 0, 0, 2)});
   EXPECT_TRUE(IsSelectionInView(*doc));
   EXPECT_EQ(laidOutThrough, 0);
   EXPECT_FALSE(IsSelectionOutOfView(*doc));
-  Select(*doc, {R(0, 0, 0, 2), R(1, 0, 1, 2)});
+  Select(*doc, {SelRange(0, 0, 0, 2), SelRange(1, 0, 1, 2)});
   EXPECT_FALSE(IsSelectionInView(*doc));
   EXPECT_FALSE(IsSelectionOutOfView(*doc));
-  Select(*doc, {R(1, 0, 1, 2)});
+  Select(*doc, {SelRange(1, 0, 1, 2)});
   EXPECT_TRUE(IsSelectionOutOfView(*doc));
 }
 

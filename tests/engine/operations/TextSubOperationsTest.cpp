@@ -43,7 +43,7 @@ TEditFixtureDoc DecoratedDoc() {
   return f;
 }
 
-void ExpectWellFormed(TDoc& doc) {
+void ExpectSubOpsWellFormed(TDoc& doc) {
   for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
     const TPar& p = doc.Paragraph(i);
     SCOPED_TRACE("paragraph " + std::to_string(i));
@@ -72,7 +72,7 @@ void ExpectExactRoundTrip(TEditFixtureDoc& f, TInsDelOperation& op, std::string&
   op.Redo();
   after = DumpDocState(*f.Doc);
   EXPECT_NE(after, before);
-  ExpectWellFormed(*f.Doc);
+  ExpectSubOpsWellFormed(*f.Doc);
   op.Undo();
   EXPECT_EQ(DumpDocState(*f.Doc), before);
   op.Redo();
@@ -259,7 +259,7 @@ TEST_F(TextSubOperationsTest, ReplacementRecordedInOneOperation) {
   ASSERT_NE(op, nullptr);
   ASSERT_EQ(doc.ParagraphCount(), 1);
   EXPECT_EQ(doc.Paragraph(0).PlainText().substr(0, 14), u"Hello, newhird");
-  ExpectWellFormed(doc);
+  ExpectSubOpsWellFormed(doc);
   const std::string after = DumpDocState(doc);
   op->Undo();
   EXPECT_EQ(DumpDocState(doc), before);

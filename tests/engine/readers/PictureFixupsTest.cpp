@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,6 @@ Bytes RedPixelPng(int32_t size) {
   return EncodePng(bitmap);
 }
 
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<uint8_t>(c) >> 4];
-    out += kDigits[static_cast<uint8_t>(c) & 0xF];
-  }
-  return out;
-}
 
 std::string IncludePicture(const std::string& reference, const std::string& result = "") {
   return "{\\field{\\*\\fldinst INCLUDEPICTURE \"" + reference + "\" \\\\* MERGEFORMAT}{\\fldrslt " + result + "}}";
@@ -230,7 +222,7 @@ TEST_F(PictureFixups, AStoredPictureIsKeptAndOnlyABlankOneIsReplaced) {
     for (int32_t x = 0; x < 6; ++x) white.SetPixel(x, y, platform::MakeRgb(255, 255, 255));
   // Big enough to have rows outside the middle third, which decide whether it is blank.
   const Bytes stored = RedPixelPng(6);
-  const auto pict = [](const Bytes& png) { return "{\\pict\\pngblip\\picwgoal30\\pichgoal30 " + Hex(png) + "}"; };
+  const auto pict = [](const Bytes& png) { return "{\\pict\\pngblip\\picwgoal30\\pichgoal30 " + test::HexText(png) + "}"; };
 
   TLoaded kept = Load("{\\rtf1 " + IncludePicture(path, pict(stored)) + "\\par}");
   EXPECT_EQ(IncludePictureFields(*kept.Doc), 0);

@@ -23,7 +23,7 @@ using test::MainTexts;
 using test::SampleText;
 using test::Utf16;
 
-Bytes Encode(int encoding, StringView text) {
+Bytes EncodeForReader(int encoding, StringView text) {
   switch (encoding) {
     case 0: return platform::Utf16ToUtf8(text);
     case 1: return "\xEF\xBB\xBF" + platform::Utf16ToUtf8(text);
@@ -67,7 +67,7 @@ TEST(PlainTextReader, EveryEncodingAndLineEndGivesTheLinesAsParagraphs) {
       const String text = sample + eol + u"second" + eol + eol + sample;
       TFileLoad load(encoding);
       auto doc = NewDoc();
-      const TPlainTextLoadResult result = load.Load(*doc, Encode(encoding, text));
+      const TPlainTextLoadResult result = load.Load(*doc, EncodeForReader(encoding, text));
       ASSERT_TRUE(result.Read.Ok);
       EXPECT_EQ(doc->TextEncoding, encoding);
       EXPECT_EQ(doc->Format, static_cast<int32_t>(TDocFormat::PlainText));

@@ -9,6 +9,7 @@
 #include "foundation/PngImage.h"
 #include "platform/Bitmap.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -100,20 +101,11 @@ TEST_F(RtfReaderTest, GroupsPastTheDepthLimitKeepTheFileStructure) {
   }
 }
 
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<uint8_t>(c) >> 4];
-    out += kDigits[static_cast<uint8_t>(c) & 0xF];
-  }
-  return out;
-}
 
 std::string InlinePicture() {
   platform::TBitmap bitmap;
   EXPECT_TRUE(bitmap.Create(2, 2, 24));
-  return "{\\pict\\pngblip\\picwgoal30\\pichgoal30 " + Hex(EncodePng(bitmap)) + "}";
+  return "{\\pict\\pngblip\\picwgoal30\\pichgoal30 " + test::HexText(EncodePng(bitmap)) + "}";
 }
 
 TEST_F(RtfReaderTest, AnEmptyIncludedPictureResultIsAPlaceholderPicture) {

@@ -6,6 +6,7 @@
 #include "foundation/PngImage.h"
 #include "platform/Bitmap.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 namespace qlx {
 namespace {
 
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<uint8_t>(c) >> 4];
-    out += kDigits[static_cast<uint8_t>(c) & 0xF];
-  }
-  return out;
-}
 
 Bytes TwoByTwoPng() {
   platform::TBitmap bitmap;
@@ -37,7 +29,7 @@ class RtfReaderPictures : public test::RtfReaderTest {
 };
 
 TEST_F(RtfReaderPictures, PictureWordsGiveSizeScaleAndKind) {
-  const std::string png = Hex(TwoByTwoPng());
+  const std::string png = test::HexText(TwoByTwoPng());
   const struct {
     const char* Name;
     std::string Rtf;
@@ -96,7 +88,7 @@ TEST_F(RtfReaderPictures, AHorizontalRuleIsDrawnFromItsPropertiesNotItsPicture) 
 }
 
 TEST_F(RtfReaderPictures, WrapPolygonTakesEveryBracketedPair) {
-  const std::string png = Hex(TwoByTwoPng());
+  const std::string png = test::HexText(TwoByTwoPng());
   const auto shapeWith = [&](const std::string& vertices) {
     return "{\\rtf1{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100\\shpwr4"
            "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pWrapPolygonVertices}{\\sv " +
@@ -116,7 +108,7 @@ TEST_F(RtfReaderPictures, WrapPolygonTakesEveryBracketedPair) {
 }
 
 TEST_F(RtfReaderPictures, AShapeInANoteBecomesAnInlinePicture) {
-  const std::string png = Hex(TwoByTwoPng());
+  const std::string png = test::HexText(TwoByTwoPng());
   TLoaded loaded = Load("{\\rtf1 Text{\\footnote \\pard note {\\shp{\\*\\shpinst\\shpwr2{\\sp{\\sn shapeType}{\\sv 75}}"
                         "{\\sp{\\sn posh}{\\sv 3}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal20\\pichgoal20 " +
                         png + "}}}}}}\\par}");
@@ -129,7 +121,7 @@ TEST_F(RtfReaderPictures, AShapeInANoteBecomesAnInlinePicture) {
 }
 
 TEST_F(RtfReaderPictures, ListPicturesAreFoundByTheirPlaceInTheTable) {
-  const std::string png = Hex(TwoByTwoPng());
+  const std::string png = test::HexText(TwoByTwoPng());
   const std::string pict = "{\\*\\shppict{\\pict\\pngblip\\picwgoal20\\pichgoal20 " + png + "}}";
   TLoaded loaded = Load("{\\rtf1{\\*\\listtable{\\*\\listpicture" + pict + pict +
                         "}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture1{\\leveltext\\'01\\u8226 ?;}}"
@@ -155,7 +147,7 @@ TEST_F(RtfReaderPictures, PicturesStayWithinThePictureMemoryBudget) {
 }
 
 TEST_F(RtfReaderPictures, NestedAndBrokenShapeGroupsReadWithoutHarm) {
-  const std::string png = Hex(TwoByTwoPng());
+  const std::string png = test::HexText(TwoByTwoPng());
   const char* inputs[] = {
       "{\\rtf1{\\shp{\\*\\shpinst{\\shp{\\*\\shpinst\\shpwr2}}}}\\par}",
       "{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict{\\*\\picprop{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}",

@@ -1,5 +1,6 @@
 #include "engine/writers/PlainTextWriter.h"
 
+#include "engine/readers/PlainTextEncoding.h"
 #include "engine/writers/SafeFileSave.h"
 #include "engine/writers/TextEncodings.h"
 #include "engine/writers/WriterOutput.h"

@@ -37,12 +37,12 @@ namespace {
 constexpr uint32_t kCompactRtf = 0x1;
 
 // Builds documents paragraph by paragraph: text, property tags and object characters.
-class TDocBuilder {
+class TRtfDocBuilder {
  public:
-  TDocBuilder() : Doc(NewDoc()) {}
+  TRtfDocBuilder() : Doc(NewDoc()) {}
 
   // Starts a paragraph of the story (the document's first, empty one is reused).
-  TDocBuilder& Par(TStory story = TStory::Main) {
+  TRtfDocBuilder& Par(TStory story = TStory::Main) {
     if (!UsedFirst && story == TStory::Main) {
       UsedFirst = true;
       Cur = &Doc->Paragraph(0);
@@ -53,21 +53,21 @@ class TDocBuilder {
     }
     return *this;
   }
-  TDocBuilder& Text(StringView text) {
+  TRtfDocBuilder& Text(StringView text) {
     Cur->AppendText(text);
     return *this;
   }
-  TDocBuilder& Prop(TCharProp p, int32_t value) {
+  TRtfDocBuilder& Prop(TCharProp p, int32_t value) {
     Cur->AppendTag(static_cast<uint8_t>(p), value);
     return *this;
   }
-  TDocBuilder& Tag(TTagKind kind, int32_t value) {
+  TRtfDocBuilder& Tag(TTagKind kind, int32_t value) {
     Cur->AppendTag(kind, value);
     return *this;
   }
-  TDocBuilder& Special(char16_t c) { return Tag(TTagKind::Special, c); }
-  TDocBuilder& Mark() { return Special(SpecialChar::ParagraphMark); }
-  TDocBuilder& Format(TParProp p, int32_t value) {
+  TRtfDocBuilder& Special(char16_t c) { return Tag(TTagKind::Special, c); }
+  TRtfDocBuilder& Mark() { return Special(SpecialChar::ParagraphMark); }
+  TRtfDocBuilder& Format(TParProp p, int32_t value) {
     SetParFormatField(Cur->Format, p, value);
     return *this;
   }
@@ -78,7 +78,7 @@ class TDocBuilder {
   bool UsedFirst = false;
 };
 
-std::string AsString(const TMemory& memory) {
+std::string MemoryText(const TMemory& memory) {
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
@@ -116,7 +116,7 @@ class RtfWriterTest : public testing::Test {
     options.Format = format;
     options.Range = range ? *range : WholeMainStoryRange(doc);
     EXPECT_EQ(WriteDocument(doc, options), 0);
-    return AsString(memory);
+    return MemoryText(memory);
   }
 
   uint8_t ToFile(TDoc& doc, const String& path, int32_t format = kFormatRtf, const TDocRange* range = nullptr) {
@@ -183,7 +183,7 @@ TEST_F(RtfWriterTest, CharacterPropertiesBecomeTheirControlWords) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Expected);
-    TDocBuilder b;
+    TRtfDocBuilder b;
     const int32_t before = DefaultCharFormat()[c.Prop];
     b.Par().Text(u"a").Prop(c.Prop, c.Value).Text(u"X").Prop(c.Prop, before).Text(u"z").Mark();
     ExpectContains(ToMemory(*b.Doc), c.Expected);
@@ -223,7 +223,7 @@ TEST_F(RtfWriterTest, ParagraphPropertiesAreWrittenAsDifferencesOrAfterAReset) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Expected);
-    TDocBuilder b;
+    TRtfDocBuilder b;
     b.Par().Text(u"plain").Mark().Par();
     for (const auto& [prop, value] : c.Props) b.Format(prop, value);
     b.Text(u"formatted").Mark();
@@ -240,7 +240,7 @@ TEST_F(RtfWriterTest, TabStopsAndTheResetWhenAStopIsLost) {
   AddTabStopParts(stops, 5760, static_cast<int32_t>(TTabKind::Right), static_cast<int32_t>(TTabLeader::Underline));
   ASSERT_NE(GetTabManager(), nullptr);
   const int32_t table = GetTabManager()->InternTable(stops);
-  TDocBuilder b;
+  TRtfDocBuilder b;
   b.Par()
       .Format(TParProp::TabTable, table)
       .Format(TParProp::LeftIndent, 360)
@@ -258,7 +258,7 @@ TEST_F(RtfWriterTest, TabStopsAndTheResetWhenAStopIsLost) {
 TEST_F(RtfWriterTest, FontAndColourTablesHoldWhatTheTextUses) {
   TFontManager& fonts = *GetFontManager();
   const int32_t arial = fonts.ArialFont();
-  TDocBuilder b;
+  TRtfDocBuilder b;
   b.Par()
       .Prop(TCharProp::Font, arial)
       .Text(u"Hello \u00E9 \u041F\u0440\u0438")
@@ -275,13 +275,13 @@ TEST_F(RtfWriterTest, FontAndColourTablesHoldWhatTheTextUses) {
   // The text changes to the Cyrillic entry where the script changes, as 8-bit bytes.
   ExpectContains(rtf, "\\f1 Hello \\'e9 \\f0\\'cf\\'f0\\'e8 back\\cf1 red");
 
-  TDocBuilder plain;
+  TRtfDocBuilder plain;
   plain.Par().Text(u"no colour").Mark();
   ExpectContains(ToMemory(*plain.Doc), "{\\colortbl;}");
 }
 
 TEST_F(RtfWriterTest, StyleSheetWritesResolvedFormatsWithTheBasedOnChain) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   TStyleList& styles = b.Doc->Styles;
   const auto add = [&](const char16_t* name, int32_t basedOn, TCharProp prop, int32_t value) {
     auto style = std::make_unique<TStyle>(&styles);
@@ -313,7 +313,7 @@ TEST_F(RtfWriterTest, StyleSheetWritesResolvedFormatsWithTheBasedOnChain) {
 }
 
 TEST_F(RtfWriterTest, ListTablesOverridesAndLabels) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   auto numbered = NewAutoList();
   numbered->SingleLevel = 1;
   numbered->Levels[0].Style = 0;  // decimal
@@ -346,7 +346,7 @@ TEST_F(RtfWriterTest, ListTablesOverridesAndLabels) {
 }
 
 TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   TDoc& doc = *b.Doc;
   const TObjHandle firstHandle = doc.HandleOf(doc.SectionsInOrder().front());
   // The first paragraph's break ends the first section.
@@ -398,7 +398,7 @@ TEST_F(RtfWriterTest, SectionsWithColumnsAndPageSettings) {
 }
 
 TEST_F(RtfWriterTest, HeadersFootersAndFootnotes) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   TDoc& doc = *b.Doc;
   // Main text with a footnote reference around its automatic number.
   auto container = NewField(TRangeKind::NoteContainer);
@@ -443,7 +443,7 @@ TEST_F(RtfWriterTest, HeadersFootersAndFootnotes) {
 // A damaged note whose range covers the paragraph of its own reference, and a header that
 // covers main text: neither is written, and the write ends.
 TEST_F(RtfWriterTest, DamagedNoteAndHeaderRangesAreLeftOut) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   TDoc& doc = *b.Doc;
   auto container = NewField(TRangeKind::NoteContainer);
   TField* note = container.get();
@@ -484,7 +484,7 @@ TEST_F(RtfWriterTest, ReferencesToNothingAreSkipped) {
                         {"style", static_cast<TTagKind>(TCharProp::CharStyle), -5}};
   for (const TCase& c : tags) {
     SCOPED_TRACE(c.Name);
-    TDocBuilder b;
+    TRtfDocBuilder b;
     b.Par().Text(u"before").Tag(c.Kind, c.Value).Text(u"after").Mark();
     b.Par()
         .Format(TParProp::List, 4242)
@@ -509,7 +509,7 @@ TEST_F(RtfWriterTest, ReferencesToNothingAreSkipped) {
 }
 
 TEST_F(RtfWriterTest, DropCapsWriteTheirFrameThenTheParagraph) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   TDoc& doc = *b.Doc;
   auto dropCap = NewField(TRangeKind::DropCap);
   dropCap->DropCap = std::make_unique<TDropCap>();
@@ -534,7 +534,7 @@ TEST_F(RtfWriterTest, DropCapsWriteTheirFrameThenTheParagraph) {
 }
 
 TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   TDoc& doc = *b.Doc;
   auto page = NewFieldOfType(TFieldType::Page);
   page->Code = u"PAGE \\* roman";
@@ -573,7 +573,7 @@ TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
 }
 
 TEST_F(RtfWriterTest, DocumentInformation) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   b.Par().Text(u"x").Mark();
   TDoc& doc = *b.Doc;
   doc.Author = u"Zo\u00EB";
@@ -614,14 +614,14 @@ TEST_F(RtfWriterTest, UnicodeEscapesAndFallbacks) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Expected);
-    TDocBuilder b;
+    TRtfDocBuilder b;
     b.Par().Text(c.Text).Mark();
     const std::string rtf = ToMemory(*b.Doc);
     ExpectContains(rtf, "{\\rtf1\\ansi\\uc1");
     ExpectContains(Body(rtf), c.Expected);
   }
   // A symbol font's characters are its bytes.
-  TDocBuilder symbol;
+  TRtfDocBuilder symbol;
   symbol.Par().Prop(TCharProp::Font, GetFontManager()->SymbolFont()).Text(u"\uF0B7a\uF020").Mark();
   const std::string rtf = ToMemory(*symbol.Doc);
   ExpectContains(rtf, "\\fcharset2 Symbol;");
@@ -630,7 +630,7 @@ TEST_F(RtfWriterTest, UnicodeEscapesAndFallbacks) {
 
 // Two rows of two cells; the first cell of the first row starts a vertical merge that the
 // second row continues.
-void BuildTable(TDocBuilder& b) {
+void BuildTable(TRtfDocBuilder& b) {
   TDoc& doc = *b.Doc;
   b.Par().Text(u"before").Mark();
   for (int row = 0; row < 2; ++row) {
@@ -651,7 +651,7 @@ void BuildTable(TDocBuilder& b) {
 }
 
 TEST_F(RtfWriterTest, TablesWithMergedCells) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   BuildTable(b);
   const std::string rtf = ToMemory(*b.Doc);
   const std::string cells =
@@ -683,7 +683,7 @@ TEST_F(RtfWriterTest, TablesWithMergedCells) {
 }
 
 TEST_F(RtfWriterTest, SavingTwiceGivesIdenticalBytes) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   BuildTable(b);
   b.Par()
       .Prop(TCharProp::Color, 0x112233)
@@ -702,7 +702,7 @@ TEST_F(RtfWriterTest, SavingTwiceGivesIdenticalBytes) {
 }
 
 TEST_F(RtfWriterTest, RangesInsideOneParagraph) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   b.Par().Text(u"Hello wide world").Mark();
   TDocRange range;
   MakeRange(0, 6, 0, 10, range);
@@ -721,7 +721,7 @@ TEST_F(RtfWriterTest, RangesInsideOneParagraph) {
 
 TEST_F(RtfWriterTest, CompactOutputUsesRawBytesAndBackslashReturnMarks) {
   LoadSaveOptions().Flags |= kCompactRtf;
-  TDocBuilder b;
+  TRtfDocBuilder b;
   b.Par().Text(u"caf\u00E9").Mark().Par().Text(u"two").Mark();
   const String path = ScratchPath("compact.rtf");
   ASSERT_EQ(ToFile(*b.Doc, path), 0);
@@ -734,7 +734,7 @@ TEST_F(RtfWriterTest, CompactOutputUsesRawBytesAndBackslashReturnMarks) {
 
 TEST_F(RtfWriterTest, EncryptedOutputDecryptsToTheSameRtf) {
   LoadSaveOptions().Flags |= kCompactRtf;  // encrypted documents are always compact
-  TDocBuilder b;
+  TRtfDocBuilder b;
   for (int i = 0; i < 3000; ++i)
     b.Par().Text(u"Paragraph with secret text \u00E9 ").Prop(TCharProp::Bold, i % 2).Text(u"bold").Mark();
   TDoc& doc = *b.Doc;
@@ -773,7 +773,7 @@ TEST_F(RtfWriterTest, EncryptedOutputDecryptsToTheSameRtf) {
 }
 
 TEST_F(RtfWriterTest, AFullDiskLeavesTheOldFileIntact) {
-  TDocBuilder b;
+  TRtfDocBuilder b;
   for (int i = 0; i < 4000; ++i)
     b.Par().Text(u"A line of text that fills the disk ").Prop(TCharProp::Italic, 1).Text(u"soon").Mark();
   const String path = ScratchPath("full.rtf");
