@@ -8,7 +8,7 @@
 #include "foundation/StartupTable.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
-#include "platform/qt/WindowWidget.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/shell/HotKeyManager.h"
@@ -17,14 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QPixmap>
-#include <QScreen>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,36 +30,15 @@ int gArgc = 1;
 char gProgram[] = "quillora";
 char* gArgv[] = {gProgram, nullptr};
 
-QWidget& WidgetOf(platform::TWindow& window) { return *window.Private().Widget; }
+using test::CaptureFromScreen;
+using test::DisplayModifier::AltGr;
+using test::DisplayModifier::Alt;
+using test::DisplayModifier::Ctrl;
+using test::DisplayModifier::Keypad;
+using test::TDisplayKey;
+using test::WaitExposed;
 
-void Settle() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool WaitExposed(QWidget& widget) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  Settle();
-  return widget.windowHandle() && widget.windowHandle()->isExposed();
-}
-
-// The client area as the display shows it.
-bool CaptureFromScreen(QWidget& widget, TSurface& out) {
-  if (!WaitExposed(widget)) return false;
-  const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
-  const QImage image = widget.screen()
-                           ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
-  }
-  return true;
-}
+void Settle() { test::SettleEvents(); }
 
 testing::AssertionResult MatchesExpected(const TSurface& actual, const std::string& name) {
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
@@ -114,14 +85,9 @@ class MainWindowOnDisplayTest : public testing::Test {
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   }
 
-  // A key press as the X server sends it: the toolkit's key, modifiers and X key code.
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers, quint32 xKeyCode, const QString& text = {}) {
-    QWidget& widget = WidgetOf(*GetMainForm());
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, xKeyCode, 0, 0, text);
-    QCoreApplication::sendEvent(&widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, xKeyCode, 0, 0, text);
-    QCoreApplication::sendEvent(&widget, &release);
-    Settle();
+  // A key press as the X server sends it: the key, modifiers and X key code.
+  void Key(TDisplayKey key, unsigned modifiers, uint32_t xKeyCode, const std::u16string& text = {}) {
+    test::SendKey(*GetMainForm(), key, modifiers, xKeyCode, text);
   }
 
   test::TFakeHome Home;
@@ -133,7 +99,7 @@ class MainWindowOnDisplayTest : public testing::Test {
 TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
   TMainForm& form = *GetMainForm();
   TSurface shot;
-  ASSERT_TRUE(CaptureFromScreen(WidgetOf(form), shot));
+  ASSERT_TRUE(CaptureFromScreen(form, shot));
   const int32_t width = ScaleDesignPixels(kMainDesignClientSize.Width);
   const int32_t height = ScaleDesignPixels(kMainDesignClientSize.Height);
   ASSERT_EQ(shot.Width(), width);
@@ -146,8 +112,7 @@ TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
   EXPECT_TRUE(MatchesExpected(shot, "main_window"));
 
   // The user cannot make it smaller than the least size.
-  WidgetOf(form).resize(100, 100);
-  Settle();
+  test::ResizeFromOutside(form, 100, 100);
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   EXPECT_GE(form.ClientSize().Width, minimum);
   EXPECT_GE(form.ClientSize().Height, minimum);
@@ -155,25 +120,25 @@ TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
 
 TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   TMainForm& form = *GetMainForm();
-  ASSERT_TRUE(WaitExposed(WidgetOf(form)));
+  ASSERT_TRUE(WaitExposed(form));
   // F9 is Full Screen; Esc leaves it before anything else sees the key.
-  Key(Qt::Key_F9, Qt::NoModifier, 75);
+  Key(TDisplayKey::F9, 0, 75);
   EXPECT_TRUE(form.FullScreen());
-  Key(Qt::Key_Escape, Qt::NoModifier, 9);
+  Key(TDisplayKey::Escape, 0, 9);
   EXPECT_FALSE(form.FullScreen());
 
   // Ctrl+K then Z (zoom list, not in this build): refused with its reason.
-  Key(Qt::Key_Control, Qt::ControlModifier, 37);
-  Key(Qt::Key_K, Qt::ControlModifier, 45, QString(QChar(11)));
+  Key(TDisplayKey::Control, Ctrl, 37);
+  Key(TDisplayKey::K, Ctrl, 45, u"\x0b");
   EXPECT_TRUE(Boxes->Shown.empty());
-  Key(Qt::Key_Z, Qt::NoModifier, 52, "z");
+  Key(TDisplayKey::Z, 0, 52, u"z");
   ASSERT_EQ(Boxes->Shown.size(), 1u);
   EXPECT_EQ(Boxes->Shown[0].Text,
             "This command is currently unavailable because the part of the program that carries it out is not "
             "available in this version.");
   // Ctrl+K then Q is bound to nothing: swallowed without a word.
-  Key(Qt::Key_K, Qt::ControlModifier, 45, QString(QChar(11)));
-  Key(Qt::Key_Q, Qt::NoModifier, 24, "q");
+  Key(TDisplayKey::K, Ctrl, 45, u"\x0b");
+  Key(TDisplayKey::Q, 0, 24, u"q");
   EXPECT_EQ(Boxes->Shown.size(), 1u);
 
   // The keypad's 5 and the main 5 are different keys, whatever Num Lock does: bound by the
@@ -181,37 +146,34 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   // in this build) is refused.
   GetHotKeyManager()->SetCommandHotKeys(90040, {0x6504});
   Boxes->Shown.clear();
-  Key(Qt::Key_Clear, Qt::ControlModifier | Qt::KeypadModifier, 84);  // Num Lock off
+  Key(TDisplayKey::KeypadClear, Ctrl | Keypad, 84);  // Num Lock off
   ASSERT_EQ(form.DocumentFrames().size(), 1u);
   const TSize area = form.DocumentArea().ClientSize();
   EXPECT_EQ(form.DocumentFrames()[0]->Bounds().Width(), area.Width);
   EXPECT_TRUE(Boxes->Shown.empty());
-  Key(Qt::Key_5, Qt::ControlModifier, 14, "5");
+  Key(TDisplayKey::Digit5, Ctrl, 14, u"5");
   EXPECT_EQ(Boxes->Shown.size(), 1u);
 
   // AltGr selects characters and is not Ctrl+Alt: AltGr+Y is no hot key, while Ctrl+Alt+Y
   // (replace all next, not in this build) is one and is refused.
   Boxes->Shown.clear();
-  Key(Qt::Key_AltGr, Qt::GroupSwitchModifier, 108);
-  Key(Qt::Key_Y, Qt::GroupSwitchModifier, 29, QString(QChar(0x2190)));
+  Key(TDisplayKey::AltGr, AltGr, 108);
+  Key(TDisplayKey::Y, AltGr, 29, u"\u2190");
   EXPECT_TRUE(Boxes->Shown.empty());
-  Key(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, 29);
+  Key(TDisplayKey::Y, Ctrl | Alt, 29);
   EXPECT_EQ(Boxes->Shown.size(), 1u);
 }
 
 // Closing the main window ends the message loop (the program), through the toolkit's own
 // close path; a safety timer would end it otherwise and say so.
 TEST_F(MainWindowOnDisplayTest, ClosingTheMainWindowEndsTheLoop) {
-  ASSERT_TRUE(WaitExposed(WidgetOf(*GetMainForm())));
+  ASSERT_TRUE(WaitExposed(*GetMainForm()));
   bool safetyFired = false;
-  QTimer safety;  // stops with the test
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [&] {
+  test::TOneShotTimer safety(5000, [&] {  // stops with the test
     safetyFired = true;
     platform::QuitMessageLoop(1);
   });
-  safety.start(5000);
-  platform::PostTask([] { WidgetOf(*GetMainForm()).close(); });
+  platform::PostTask([] { test::CloseFromOutside(*GetMainForm()); });
   EXPECT_EQ(platform::RunMessageLoop(), 0);
   EXPECT_FALSE(safetyFired);
   EXPECT_FALSE(GetMainForm()->IsVisible());

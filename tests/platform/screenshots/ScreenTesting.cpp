@@ -1,0 +1,106 @@
+#include "tests/platform/screenshots/ScreenTesting.h"
+
+#include "platform/qt/WindowWidget.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace qlx::test {
+namespace {
+
+QWidget& WidgetOf(platform::TWindow& window) { return *window.Private().Widget; }
+
+Qt::Key ToolkitKey(TDisplayKey key) {
+  switch (key) {
+    case TDisplayKey::F9: return Qt::Key_F9;
+    case TDisplayKey::Escape: return Qt::Key_Escape;
+    case TDisplayKey::Control: return Qt::Key_Control;
+    case TDisplayKey::AltGr: return Qt::Key_AltGr;
+    case TDisplayKey::K: return Qt::Key_K;
+    case TDisplayKey::Q: return Qt::Key_Q;
+    case TDisplayKey::Y: return Qt::Key_Y;
+    case TDisplayKey::Z: return Qt::Key_Z;
+    case TDisplayKey::Digit5: return Qt::Key_5;
+    case TDisplayKey::KeypadClear: return Qt::Key_Clear;
+  }
+  return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers ToolkitModifiers(unsigned modifiers) {
+  Qt::KeyboardModifiers result = Qt::NoModifier;
+  if (modifiers & DisplayModifier::Ctrl) result |= Qt::ControlModifier;
+  if (modifiers & DisplayModifier::Alt) result |= Qt::AltModifier;
+  if (modifiers & DisplayModifier::Keypad) result |= Qt::KeypadModifier;
+  if (modifiers & DisplayModifier::AltGr) result |= Qt::GroupSwitchModifier;
+  return result;
+}
+
+}  // namespace
+
+void SettleEvents() {
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool WaitExposed(platform::TWindow& window) {
+  QWidget& widget = WidgetOf(window);
+  QElapsedTimer waited;
+  waited.start();
+  while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  SettleEvents();
+  return widget.windowHandle() && widget.windowHandle()->isExposed();
+}
+
+bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out) {
+  if (!WaitExposed(window)) return false;
+  QWidget& widget = WidgetOf(window);
+  const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+  const QImage image = widget.screen()
+                           ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+void ResizeFromOutside(platform::TWindow& window, int32_t width, int32_t height) {
+  WidgetOf(window).resize(width, height);
+  SettleEvents();
+}
+
+void CloseFromOutside(platform::TWindow& window) { WidgetOf(window).close(); }
+
+void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode,
+             const std::u16string& text) {
+  QWidget& widget = WidgetOf(window);
+  const QString typed = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  QKeyEvent press(QEvent::KeyPress, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, typed);
+  QCoreApplication::sendEvent(&widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, typed);
+  QCoreApplication::sendEvent(&widget, &release);
+  SettleEvents();
+}
+
+struct TOneShotTimer::TImpl {
+  QTimer Timer;
+};
+
+TOneShotTimer::TOneShotTimer(int milliseconds, std::function<void()> fired) : Impl(std::make_unique<TImpl>()) {
+  Impl->Timer.setSingleShot(true);
+  QObject::connect(&Impl->Timer, &QTimer::timeout, std::move(fired));
+  Impl->Timer.start(milliseconds);
+}
+
+TOneShotTimer::~TOneShotTimer() = default;
+
+}  // namespace qlx::test

@@ -1,0 +1,54 @@
+// Driving windows on a real (virtual) display from tests that must not see the toolkit:
+// waiting for a window to show, capturing it from the screen, sending key presses as the X
+// server reports them, and closing or resizing a window the way a user does.
+#pragma once
+
+#include "platform/Surface.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qlx::test {
+
+// Runs the toolkit's pending events a few rounds, so that paints and posted tasks land.
+void SettleEvents();
+// Waits up to ten seconds for the window to be shown on the display.
+bool WaitExposed(platform::TWindow& window);
+// The window's client area as the display shows it.
+bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out);
+// Asks the window for a new size from outside, as a window manager does.
+void ResizeFromOutside(platform::TWindow& window, int32_t width, int32_t height);
+// Closes the window through the toolkit's own close path, as its close button does.
+void CloseFromOutside(platform::TWindow& window);
+
+// The keys the tests press, with the modifiers the toolkit reports alongside them.
+enum class TDisplayKey { F9, Escape, Control, AltGr, K, Q, Y, Z, Digit5, KeypadClear };
+namespace DisplayModifier {
+inline constexpr unsigned None = 0;
+inline constexpr unsigned Ctrl = 1;
+inline constexpr unsigned Alt = 2;
+inline constexpr unsigned Keypad = 4;
+inline constexpr unsigned AltGr = 8;
+}  // namespace DisplayModifier
+// A press and release of one key as the X server reports it (key, modifiers, X key code and
+// the text it types), delivered through the toolkit's key path.
+void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode,
+             const std::u16string& text = {});
+
+// A one-shot timer of the toolkit's loop; it is stopped when it goes out of scope.
+class TOneShotTimer {
+ public:
+  TOneShotTimer(int milliseconds, std::function<void()> fired);
+  ~TOneShotTimer();
+  TOneShotTimer(const TOneShotTimer&) = delete;
+  TOneShotTimer& operator=(const TOneShotTimer&) = delete;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};
+
+}  // namespace qlx::test
