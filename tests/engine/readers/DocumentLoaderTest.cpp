@@ -1,5 +1,6 @@
 #include "engine/readers/DocumentLoader.h"
 
+#include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/EngineStartup.h"
@@ -280,6 +281,38 @@ TEST_F(DocumentLoaderTest, PlainTextTakesTheTemplateFromTheTemplatesFolder) {
   }
   UserFolderPath = keptFolder;
   ClearAppFolderCache();
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// An override the file numbers 0 keeps its list through the post-load fix-ups, and the
+// paragraphs of the next override keep theirs.
+TEST_F(DocumentLoaderTest, AnOverrideNumberedZeroKeepsItsListThroughLoading) {
+  const std::string rtf =
+      "{\\rtf1{\\*\\listtable{\\list\\listid10{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}}"
+      "{\\list\\listid20{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid10\\ls0}{\\listoverride\\listid20\\ls1}}"
+      "";
+  // With and without a paragraph reset between them, in a paragraph of its own or after one
+  // outside any list.
+  for (const std::string body : {"\\ls0 a\\par\\pard\\ls1 b\\par}", "\\ls0 a\\par\\ls1 b\\par}",
+                                 "\\pard\\ls0 a\\par\\pard\\ls1 b\\par\\pard c\\par}"}) {
+    SCOPED_TRACE(body);
+    const String path = WriteFile("lists.rtf", rtf + body);
+    auto doc = NewDoc();
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    ASSERT_TRUE(doc->LoadDocument(options));
+    const auto listIdOf = [&](int32_t par) {
+      const TAutoList* list = doc->List(GetParFormatField(doc->Paragraph(par).Format, TParProp::List));
+      return list ? list->ListId : 0;
+    };
+    EXPECT_EQ(listIdOf(0), 10);
+    EXPECT_EQ(listIdOf(1), 20);
+  }
 }
 
 }  // namespace
