@@ -19,6 +19,7 @@
 #include "engine/model/StyleManager.h"
 #include "engine/readers/DocumentLoader.h"
 #include "foundation/GlobalManagers.h"
+#include "fuzz/FuzzEngineStartup.h"
 #include "platform/Application.h"
 #include "platform/Surface.h"
 
@@ -51,21 +52,10 @@ void PinTestFonts() {
 // The engine's registries as the program sets them up, the real layout and the headless
 // application that text painting needs. Once per process; stopped at exit so the toolkit
 // never outlives its arguments.
-bool StartEngine() {
+bool StartOnce() {
   PinTestFonts();
-  static int argc = 1;
   static char name[] = "rtflayout_fuzzer";
-  static char* argv[] = {name, nullptr};
-  platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
-  std::atexit([] { platform::StopApplication(); });
-  InitEngineGlobals(0x0409);
-  RegisterEngineStartupSteps();
-  if (!GlobalManagersExist()) CreateGlobalManagers();
-  const TFontManager* fonts = GetFontManager();
-  InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
-  InstallDocumentLoader();
-  InitLayout();
-  return true;
+  return fuzz::StartFuzzEngine(name);
 }
 
 void PaintInto(TPage& page, platform::TSurface& surface) {
@@ -91,7 +81,7 @@ void FreeDocument(std::unique_ptr<TDoc>& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = StartEngine();
+  static const bool started = StartOnce();
   (void)started;
   if (size > kMaxInput) return 0;
   std::unique_ptr<TDoc> doc = NewDoc();

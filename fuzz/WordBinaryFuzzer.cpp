@@ -12,6 +12,7 @@
 #include "engine/readers/DocumentLoader.h"
 #include "foundation/FormatCodes.h"
 #include "foundation/GlobalManagers.h"
+#include "fuzz/FuzzEngineStartup.h"
 #include "platform/Application.h"
 
 #include <cstdint>
@@ -24,25 +25,15 @@ using namespace qlx;
 
 constexpr std::size_t kMaxInput = 128 * 1024;
 
-bool StartEngine() {
-  static int argc = 1;
+bool StartOnce() {
   static char name[] = "wordbinary_fuzzer";
-  static char* argv[] = {name, nullptr};
-  platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
-  std::atexit([] { platform::StopApplication(); });
-  InitEngineGlobals(0x0409);
-  RegisterEngineStartupSteps();
-  if (!GlobalManagersExist()) CreateGlobalManagers();
-  const TFontManager* fonts = GetFontManager();
-  InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
-  InstallDocumentLoader();
-  return true;
+  return fuzz::StartFuzzEngine(name);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = StartEngine();
+  static const bool started = StartOnce();
   (void)started;
   if (size > kMaxInput) return 0;
   std::unique_ptr<TDoc> doc = NewDoc();

@@ -1,0 +1,32 @@
+// The engine as the program starts it, for fuzz targets that load whole documents: the
+// headless application that text measuring needs, the one engine start-up, the registries and
+// a style manager. Once per process; the toolkit is stopped at exit so it never outlives its
+// arguments.
+#pragma once
+
+#include "engine/EngineServices.h"
+#include "engine/model/EngineGlobals.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/model/StyleManager.h"
+#include "foundation/GlobalManagers.h"
+#include "platform/Application.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace qlx::fuzz {
+
+inline bool StartFuzzEngine(char* programName) {
+  static int argc = 1;
+  static char* argv[] = {programName, nullptr};
+  platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
+  std::atexit([] { platform::StopApplication(); });
+  StartEngine();
+  InitEngineGlobals(0x0409);
+  if (!GlobalManagersExist()) CreateGlobalManagers();
+  const TFontManager* fonts = GetFontManager();
+  InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
+  return true;
+}
+
+}  // namespace qlx::fuzz
