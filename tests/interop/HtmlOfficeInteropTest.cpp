@@ -14,6 +14,7 @@
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/interop/OfficeInteropSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -69,19 +70,6 @@ std::string Comparable(std::string line) {
   return TrimmedFront(out);
 }
 
-std::string SaveHtml(TDoc& doc) {
-  RegisterHtmlWriter();
-  TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Flags = SaveFlag::SaveHtml;
-  save.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, save), 0);
-  RegisterFormatWriter(TWriterKind::Html, {});
-  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-}
-
 // The notes' text, each note's automatic number written where its own mark stands, as the page
 // shows it.
 std::vector<std::string> NoteLines(TDoc& doc) {
@@ -134,7 +122,7 @@ TEST_F(HtmlOfficeInterop, TheSuiteReadsOurPagesAsOurText) {
     }
     tables.push_back(table);
     notes.push_back(NoteLines(*loaded.Doc));
-    WriteFile(inFolder + "/" + name + ".htm", SaveHtml(*loaded.Doc));
+    WriteFile(inFolder + "/" + name + ".htm", test::SaveHtmlToMemory(*loaded.Doc));
     const TPlainTextReport report = SaveDocAsPlainText(
         *loaded.Doc, platform::Utf8ToUtf16(folder + "/" + name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
     ASSERT_EQ(report.Result, 0);

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,7 @@
 namespace qlx {
 namespace {
 
-std::string SaveHtmlToMemory(TDoc& doc) {
-  RegisterHtmlWriter();
-  TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Flags = SaveFlag::SaveHtml;
-  save.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, save), 0);
-  RegisterFormatWriter(TWriterKind::Html, {});
-  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-}
+using test::SaveHtmlToMemory;
 
 TEST(HtmlText, EscapesMarkupAndKeepsRunsOfBlanks) {
   struct TCase {

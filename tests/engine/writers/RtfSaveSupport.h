@@ -1,8 +1,9 @@
-// Test support: a whole document saved as RTF into memory through the save dispatcher, as the
-// program saves it, the writer registered only for the call.
+// Test support: a whole document saved as RTF or as an HTML page into memory through the save
+// dispatcher, as the program saves it, the writer registered only for the call.
 #pragma once
 
 #include "engine/model/Doc.h"
+#include "engine/writers/HtmlWriter.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
@@ -25,6 +26,19 @@ inline std::string SaveRtfToMemory(TDoc& doc) {
   save.Range = WholeMainStoryRange(doc);
   EXPECT_EQ(WriteDocument(doc, save), 0);
   RegisterFormatWriter(TWriterKind::Rtf, {});
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+inline std::string SaveHtmlToMemory(TDoc& doc) {
+  RegisterHtmlWriter();
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Flags = SaveFlag::SaveHtml;
+  save.Range = WholeMainStoryRange(doc);
+  EXPECT_EQ(WriteDocument(doc, save), 0);
+  RegisterFormatWriter(TWriterKind::Html, {});
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
