@@ -1,6 +1,7 @@
 #include "engine/EngineServices.h"
 
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/HtmlPageLayout.h"
 #include "engine/layout/LayoutMeasures.h"
 #include "engine/layout/LayoutStartup.h"
 #include "engine/layout/Line.h"
@@ -72,6 +73,7 @@ void StartEngine() {
   InitLayout();
   RegisterRtfWriter();
   RegisterHtmlWriter();
+  SetHtmlLayoutSource(&HtmlPageLayout());
   SetRtfDocumentInfoSource(DocumentInfoForSave);
   SetPageCounter(CountPagesAfterFullLayout);
   SetTableRowMeasurer(&LayoutRowMeasurer());
@@ -86,6 +88,7 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"document loader: Windows Write reader", FormatReaderFor(kFormatWrite) != nullptr},
       {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
       {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},
+      {"HTML writer: layout (tab widths, spacing, symbol glyphs)", HtmlLayoutSource() != nullptr},
       // One code of each family of editing operations: formatting, fields, tables, typing.
       {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 12, 41, 68})},
       {"list renumberer", ListRenumbererInstalled()},

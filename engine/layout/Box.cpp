@@ -24,6 +24,11 @@ constexpr std::size_t kInitialBoxPoolSlots = 64;
 struct TBoxPool {
   std::vector<TBox*> Spare;
   std::size_t Capacity = kInitialBoxPoolSlots;
+  // Boxes still pooled when the process ends go with the pool: whoever exits without
+  // releasing the engine's pools first must not leave them behind.
+  ~TBoxPool() {
+    for (TBox* box : Spare) delete box;
+  }
 };
 
 std::array<TBoxPool, 4>& Pools() {

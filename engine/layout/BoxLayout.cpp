@@ -102,11 +102,22 @@ void ComputeSpacing(TDoc& doc, TBox& flow, int32_t p, bool atPageTop, int32_t& b
     if (contextual && next && SameStyle(par, *next))
       after = 0;
     else if (rawAfter == kAutoSpacing)
-      after = (!next || SameList(par, *next)) ? 0 : kAutoSpacingTwips;
+      after = AutomaticParagraphSpacing(doc, p, false);
     else
       after = FormatSpacing(rawAfter);
   }
 }
+
+}  // namespace
+
+int32_t AutomaticParagraphSpacing(TDoc& doc, int32_t index, bool before) {
+  const TStory story = doc.GetStoryOfParagraph(index);
+  const int32_t neighbour = before ? index - 1 : index + 1;
+  if (neighbour < doc.GetStoryStart(story) || neighbour > doc.GetStoryEnd(story)) return 0;
+  return SameList(doc.Paragraph(index), doc.Paragraph(neighbour)) ? 0 : kAutoSpacingTwips;
+}
+
+namespace {
 
 // Every checkpoint is a page snapshot with the result flags and range of its time.
 struct TCheckpoint {

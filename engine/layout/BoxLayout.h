@@ -13,6 +13,7 @@
 namespace qlx {
 
 class TBox;
+class TDoc;
 class TDocLayout;
 class TPar;
 
@@ -36,6 +37,10 @@ uint32_t FillFlowBox(TDocLayout& layout, TBox& flow, TDocRange& range);
 
 // Whether a paragraph must stay on the page of the next one.
 bool KeepsWithNext(const TPar& par);
+
+// The space an automatic (-20) space before or after of paragraph `index` takes: none at the
+// start (before) or end (after) of its story and between items of one list, else 14 points.
+int32_t AutomaticParagraphSpacing(TDoc& doc, int32_t index, bool before);
 
 // A paragraph-format property with an undefined value read as 0.
 int32_t ParProp(const TPar& par, int prop);

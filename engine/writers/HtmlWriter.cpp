@@ -16,6 +16,7 @@ namespace qlx {
 namespace {
 
 THtmlPageInfo gPageInfo;
+IHtmlLayoutSource* gLayoutSource = nullptr;
 
 struct TNamedColor {
   uint32_t Value;
@@ -52,6 +53,8 @@ std::string SchemeOf(const std::string& target) {
 }  // namespace
 
 void SetHtmlPageInfo(const THtmlPageInfo& info) { gPageInfo = info; }
+void SetHtmlLayoutSource(IHtmlLayoutSource* source) { gLayoutSource = source; }
+IHtmlLayoutSource* HtmlLayoutSource() { return gLayoutSource; }
 const THtmlPageInfo& CurrentHtmlPageInfo() { return gPageInfo; }
 
 std::string HtmlEscape(StringView text) {

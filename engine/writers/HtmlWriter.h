@@ -26,12 +26,38 @@ struct THtmlPageInfo {
   // Where pictures go when the page is written into memory (the clipboard's folder); with
   // none, a page in memory has no pictures.
   String PictureFolder;
+  // A picture file tiled behind the page (full path; empty for none). It is copied beside the
+  // page as the first picture; a file that no longer exists is left out.
+  String BackgroundPicture;
 };
 // The info the next writes use (kept until changed).
 void SetHtmlPageInfo(const THtmlPageInfo& info);
 
 class TDoc;
+class TPar;
+struct TCharFormat;
 struct TDocRange;
+
+// What the page reads from the layout: tab widths, the automatic spacing between paragraphs
+// and pictures of symbol-font characters. The engine's start-up installs the layout's
+// answers; without them tabs are written as one blank, automatic spaces as none and symbol
+// characters as the letters they stand for.
+class IHtmlLayoutSource {
+ public:
+  virtual ~IHtmlLayoutSource() = default;
+  // Lays the document out to its end, so that every paragraph has its lines.
+  virtual void LayOutToEnd(TDoc& doc) = 0;
+  // The space an automatic (-20) space before or after of paragraph `index` takes.
+  virtual int32_t AutomaticSpacing(TDoc& doc, int32_t index, bool before) = 0;
+  // How many `fill` characters in `format` fill the laid-out width of the tab at plain-text
+  // position `position` of the paragraph (or list label); -1 when it has no lines.
+  virtual int32_t TabFillCount(TDoc& doc, const TPar& par, int32_t position, const TCharFormat& format,
+                               char16_t fill) = 0;
+  // The character drawn on white at its size in points, as PNG; empty when it cannot be drawn.
+  virtual Bytes GlyphPicture(TDoc& doc, const TCharFormat& format, char16_t code) = 0;
+};
+void SetHtmlLayoutSource(IHtmlLayoutSource* source);
+IHtmlLayoutSource* HtmlLayoutSource();
 
 // The paragraphs of `range` as the clipboard's HTML: a fragment (no doctype, the body's
 // content between the fragment comments) whose pictures are files in `pictureFolder`,

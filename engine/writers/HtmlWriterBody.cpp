@@ -18,6 +18,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 
@@ -209,10 +210,12 @@ THtmlWriter::THtmlWriter(TSaveContext& context, const THtmlPageInfo& info)
 void THtmlWriter::Write(std::string_view bytes) { Out.WriteOutputBytes(bytes.data(), bytes.size()); }
 
 TParFormat THtmlWriter::LaidOutFormat(int32_t index) const {
-  // Without a layout pass the automatic spaces count as none.
+  // Automatic spaces take what layout gives them; without a layout they count as none.
   TParFormat format = Doc.Paragraph(index).Format;
+  IHtmlLayoutSource* layout = HtmlLayoutSource();
   for (const TParProp p : {TParProp::SpaceBefore, TParProp::SpaceAfter})
-    if (ParValue(format, p) == kAutoSpace) SetParFormatField(format, p, 0);
+    if (ParValue(format, p) == kAutoSpace)
+      SetParFormatField(format, p, layout ? layout->AutomaticSpacing(Doc, index, p == TParProp::SpaceBefore) : 0);
   return format;
 }
 
@@ -289,6 +292,8 @@ void THtmlWriter::WriteHead() {
 }
 
 void THtmlWriter::Run() {
+  // Tab widths and spacing are read from the layout, so the whole text is laid out first.
+  if (IHtmlLayoutSource* layout = HtmlLayoutSource()) layout->LayOutToEnd(Doc);
   ComputeSharedRule();
   PreparePictureFolder();
   if (!Info.Fragment) Write("<!DOCTYPE html>\r\n");
@@ -296,6 +301,7 @@ void THtmlWriter::Run() {
   WriteHead();
   Write("<body");
   if (!Info.Fragment && Info.PageColor != kNoPageColor) Write(" bgcolor=\"" + HtmlColor(Info.PageColor) + "\"");
+  if (!Info.Fragment) WriteBackgroundAttribute();
   Write(">\r\n");
   if (Info.Fragment) Write("<!--StartFragment-->\r\n\r\n");
 
@@ -364,7 +370,8 @@ void THtmlWriter::FlushRun() {
     if (format[TCharProp::Underline] == EditOptions().HLinkULine) format[TCharProp::Underline] = kUndefined32;
   }
   if (InDropCap) format[TCharProp::Offset] = kUndefined32;
-  // Symbol characters were turned into the letters they show; the face would garble them.
+  // Symbol characters that could not be drawn were turned into the letters they show; the
+  // face would garble them.
   if (IsSymbolFont(CurrentFormat[TCharProp::Font])) format[TCharProp::Font] = kUndefined32;
   const TRunMarkup markup = RunMarkup(format, false, BaseCharFormat[TCharProp::Size]);
   Write(markup.Open);
@@ -383,6 +390,10 @@ void THtmlWriter::AddText(StringView text, bool& lineStart) {
     if (from < text.size()) lineStart = false;
   }
   StringView rest = text.substr(from);
+  if (IsSymbolFont(CurrentFormat[TCharProp::Font]) && HtmlLayoutSource() && !PageFolder.empty()) {
+    AddSymbolGlyphs(rest);
+    return;
+  }
   if (IsSymbolFont(CurrentFormat[TCharProp::Font])) {
     // Symbol faces keep their glyphs at private codes; the page shows the letter they stand for.
     String mapped(rest);
@@ -396,7 +407,8 @@ void THtmlWriter::AddText(StringView text, bool& lineStart) {
   PendingText += HtmlEscape(rest);
 }
 
-void THtmlWriter::AddSpecial(char16_t code, bool& lineStart) {
+void THtmlWriter::AddSpecial(int32_t value, bool& lineStart) {
+  const char16_t code = static_cast<char16_t>(value & 0xFF);
   switch (code) {
     case 6:
     case 7:
@@ -406,7 +418,7 @@ void THtmlWriter::AddSpecial(char16_t code, bool& lineStart) {
       PendingText += "<br>";
       lineStart = true;
       return;
-    case SpecialChar::Tab: PendingText += "&nbsp;"; break;
+    case SpecialChar::Tab: AddTabFill(value); break;
     case SpecialChar::NonBreakingSpace: PendingText += "&nbsp;"; break;
     case SpecialChar::NonBreakingHyphen: PendingText += "\xE2\x80\x91"; break;
     case SpecialChar::OptionalHyphen: PendingText += "&shy;"; break;
@@ -427,6 +439,20 @@ void THtmlWriter::AddSpecial(char16_t code, bool& lineStart) {
   lineStart = false;
 }
 
+void THtmlWriter::AddTabFill(int32_t value) {
+  // Layout keeps the leader of the stop a tab reached in the tag's second byte.
+  static constexpr char16_t kLeaders[] = {u'.', u'-', u'_'};
+  const int32_t leader = (value >> 12) & 0x0F;
+  const char16_t fill = leader >= 1 && leader <= 3 ? kLeaders[leader - 1] : u' ';
+  IHtmlLayoutSource* layout = HtmlLayoutSource();
+  const int32_t count = layout && TextPar ? layout->TabFillCount(Doc, *TextPar, TextPos, CurrentFormat, fill) : -1;
+  if (count < 0) {
+    PendingText += "&nbsp;";
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) PendingText += fill == u' ' ? "&nbsp;" : std::string(1, static_cast<char>(fill));
+}
+
 void THtmlWriter::AddNoteNumber(const TField& mark, bool& lineStart) {
   // The number the note has now, as the page shows it.
   AddText(mark.MarkText.empty() ? platform::Utf8ToUtf16(std::to_string(mark.Number)) : mark.MarkText, lineStart);
@@ -437,6 +463,7 @@ void THtmlWriter::WriteListLabel(TPar& par) {
   if (!label) return;
   bool lineStart = true;
   CurrentFormat = DefaultCharFormat();
+  TextPar = label;
   ForEachTextItem(
       label->Text.Data(), label->Text.Size(),
       [&](size_t offset, size_t units, int32_t) {
@@ -445,14 +472,15 @@ void THtmlWriter::WriteListLabel(TPar& par) {
         AddText(run, lineStart);
         return true;
       },
-      [&](size_t, const TTag& tag, int32_t) {
+      [&](size_t, const TTag& tag, int32_t position) {
+        TextPos = position;
         if (IsPropertyTag(tag.Kind)) {
           FlushRun();
           CurrentFormat[tag.Kind] = tag.Kind == static_cast<uint8_t>(TCharProp::Color)
                                         ? static_cast<int32_t>(ResolvedColor(static_cast<uint32_t>(tag.Value)))
                                         : tag.Value;
         } else if (tag.Kind == static_cast<uint8_t>(TTagKind::Special)) {
-          AddSpecial(static_cast<char16_t>(tag.Value), lineStart);
+          AddSpecial(tag.Value, lineStart);
         }
         return true;
       });
@@ -485,6 +513,7 @@ void THtmlWriter::WriteParagraph(int32_t index) {
 
   bool lineStart = true;
   const uint8_t* data = par.Text.Data();
+  TextPar = &par;
   ForEachTextItem(
       data, par.Text.Size(),
       [&](size_t offset, size_t units, int32_t) {
@@ -493,7 +522,8 @@ void THtmlWriter::WriteParagraph(int32_t index) {
         AddText(run, lineStart);
         return true;
       },
-      [&](size_t, const TTag& tag, int32_t) {
+      [&](size_t, const TTag& tag, int32_t position) {
+        TextPos = position;
         if (IsPropertyTag(tag.Kind)) {
           FlushRun();
           CurrentFormat[tag.Kind] = tag.Kind == static_cast<uint8_t>(TCharProp::Color)
@@ -503,7 +533,7 @@ void THtmlWriter::WriteParagraph(int32_t index) {
           FlushRun();
           WriteRangeTag(tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin), tag.Value);
         } else if (tag.Kind == static_cast<uint8_t>(TTagKind::Special)) {
-          AddSpecial(static_cast<char16_t>(tag.Value), lineStart);
+          AddSpecial(tag.Value, lineStart);
         } else if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
           WritePicture(tag.Value);
           lineStart = false;
@@ -536,7 +566,7 @@ void THtmlWriter::OpenLink(const TField& field) {
   std::string tooltip;
   if (field.FieldType() == TFieldType::Hyperlink) {
     const THyperlink link = ParseHyperlinkFieldCode(field.Code);
-    String target = link.Target;
+    String target = RebasedFileTarget(link.Target);
     if (!link.Bookmark.empty()) target += u"#" + link.Bookmark;
     href = LinkTarget(target);
     tooltip = HtmlAttrText(link.Tooltip);
@@ -573,6 +603,27 @@ void THtmlWriter::OpenLink(const TField& field) {
     open += "\"";
   }
   Write(open + ">");
+}
+
+String THtmlWriter::RebasedFileTarget(const String& target) const {
+  // Web and mail addresses, in-page targets and anything with a scheme stay as they are.
+  const std::string text = platform::Utf16ToUtf8(target);
+  if (text.empty() || text.front() == '#' || text.find(':') != std::string::npos || text.starts_with("www.") ||
+      text.find('@') != std::string::npos)
+    return target;
+  // A file: made absolute against the source document's folder, then relative to the page.
+  std::string slashed = text;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  std::filesystem::path file(slashed);
+  const std::filesystem::path source = std::filesystem::path(platform::Utf16ToUtf8(Doc.FileName)).parent_path();
+  if (file.is_relative()) {
+    if (source.empty()) return target;
+    file = source / file;
+  }
+  if (PageFolder.empty() || Info.Fragment) return platform::Utf8ToUtf16(file.lexically_normal().string());
+  const std::filesystem::path page = std::filesystem::absolute(PageFolder).lexically_normal();
+  const std::filesystem::path relative = std::filesystem::absolute(file).lexically_normal().lexically_relative(page);
+  return platform::Utf8ToUtf16(relative.empty() ? file.string() : relative.string());
 }
 
 void THtmlWriter::CloseLink() {

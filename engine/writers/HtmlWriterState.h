@@ -8,7 +8,9 @@
 #include "engine/writers/HtmlWriter.h"
 #include "platform/Types.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -77,7 +79,12 @@ class THtmlWriter {
   void WriteListLabel(TPar& par);
   void AddNoteNumber(const TField& mark, bool& lineStart);
   void AddText(StringView text, bool& lineStart);
-  void AddSpecial(char16_t code, bool& lineStart);
+  // A special character; `value` is its whole tag value (layout keeps a tab's stop kind and
+  // leader in the bits above the code).
+  void AddSpecial(int32_t value, bool& lineStart);
+  void AddTabFill(int32_t value);
+  String RebasedFileTarget(const String& target) const;
+  void AddSymbolGlyphs(StringView text);
   TParFormat LaidOutFormat(int32_t index) const;
   uint32_t ResolvedColor(uint32_t color) const;
   int32_t AnchorOf(const TField* field) const;
@@ -93,6 +100,18 @@ class THtmlWriter {
   std::string PageFolder;   // UTF-8; empty when pictures cannot be written
   std::string PicturePrefix;  // "<page>_files/" or empty
   int32_t PictureCounter = 0;
+  // Where the walk stands, for the tab widths: the paragraph (or list label) and the
+  // plain-text position of the item being written.
+  const TPar* TextPar = nullptr;
+  int32_t TextPos = 0;
+  // Symbol-font characters already drawn for this page, by character and format.
+  std::map<std::pair<char16_t, std::array<int32_t, 5>>, std::string> Glyphs;
+  int32_t GlyphCounter = 0;
+  // The picture file's name relative to the page, or empty when it cannot be written.
+  std::string SavePictureFile(const Bytes& data, const std::string& stem, const std::string& extension);
+  std::string PictureSource(const std::string& name) const;
+ public:
+  void WriteBackgroundAttribute();
 };
 
 }  // namespace qlx

@@ -75,12 +75,20 @@ TEST(HtmlText, LinkTargetsThatWouldRunScriptAreRefused) {
 
 class HtmlWriterFixtures : public test::RtfReaderTest {
  protected:
+  // These pages are written without a layout (tabs as one blank), whatever suites that
+  // start the engine ran before in the same process.
   static void SetUpTestSuite() {
     test::RtfReaderTest::SetUpTestSuite();
     InstallListRenumberer();
+    SavedLayout = HtmlLayoutSource();
+    SetHtmlLayoutSource(nullptr);
   }
   // Later suites of the binary expect no renumberer, as they found it.
-  static void TearDownTestSuite() { SetListRenumberer(nullptr); }
+  static void TearDownTestSuite() {
+    SetListRenumberer(nullptr);
+    SetHtmlLayoutSource(SavedLayout);
+  }
+  static inline IHtmlLayoutSource* SavedLayout = nullptr;
 };
 
 TEST_F(HtmlWriterFixtures, PageHeadAndSharedRule) {
