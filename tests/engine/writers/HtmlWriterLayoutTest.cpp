@@ -138,5 +138,28 @@ TEST_F(HtmlPageWithLayout, FileLinksAreRebasedToThePageFolder) {
   EXPECT_NE(html.find("<a href=\"https://example.org/x\""), std::string::npos) << html;
 }
 
+// Rules take their width, height, colour and alignment; floating pictures their wrapping
+// (top and bottom as a centred block, square as a float with the wrap distances as margins).
+TEST_F(HtmlPageWithLayout, RulesAndFloatingPicturesKeepTheirGeometry) {
+  TLoaded rules = Load("{\\rtf1 {\\pict{\\*\\picprop{\\sp{\\sn fHorizRule}{\\sv 1}}{\\sp{\\sn pctHR}{\\sv 500}}"
+                       "{\\sp{\\sn alignHR}{\\sv 2}}{\\sp{\\sn dxHeightHR}{\\sv 40}}{\\sp{\\sn fillColor}{\\sv 255}}}"
+                       "\\wmetafile8\\picwgoal9000\\pichgoal30 0102}\\par}");
+  ASSERT_TRUE(rules.Result.Ok);
+  EXPECT_NE(test::SaveHtmlToMemory(*rules.Doc)
+                .find("<hr style=\"width:50%;margin-left:25%;margin-right:25%;;height:2pt;background:red;border:0;"
+                      "text-align:right;margin-right:0\">"),
+            std::string::npos);
+
+  TLoaded pictures = LoadFixture("shapes_wrap");
+  ASSERT_TRUE(pictures.Result.Ok);
+  const std::string folder = test::MakeScratchFolder();
+  const std::string html = SavePage(*pictures.Doc, folder + "/page.htm");
+  // 1440 twips square, 96 pixels at 96 per inch.
+  EXPECT_NE(html.find("style=\"display:block;margin:0 auto 0 auto\" width=\"96\" height=\"96\">"), std::string::npos)
+      << html;
+  // The right wrap distance is the default 0.125 inch.
+  EXPECT_NE(html.find("style=\"float:left;margin:0 9pt 0 0\" width=\"96\" height=\"96\">"), std::string::npos) << html;
+}
+
 }  // namespace
 }  // namespace qlx
