@@ -15,13 +15,13 @@ int32_t HeightOf(const TDoc* doc, int32_t size, uint32_t flags) {
   return HalfPointsToFontHeight(size);
 }
 
-bool Defined(int32_t v) { return v != static_cast<int32_t>(kUndefined32); }
+bool MeasuredPropSet(int32_t v) { return v != static_cast<int32_t>(kUndefined32); }
 
 }  // namespace
 
 TMeasuringHeights MeasuringHeights(const TDoc* doc, const TCharFormat& format, uint32_t flags) {
   TMeasuringHeights h;
-  const bool smallCaps = (flags & MeasureFlag::SmallCaps) && Defined(format[TCharProp::SmallCaps]) &&
+  const bool smallCaps = (flags & MeasureFlag::SmallCaps) && MeasuredPropSet(format[TCharProp::SmallCaps]) &&
                          format[TCharProp::SmallCaps] != 0;
   const int32_t size = format[TCharProp::Size];
   h.Size = smallCaps ? MulDiv(size, 80, 100) : size;
@@ -33,7 +33,7 @@ TMeasuringHeights MeasuringHeights(const TDoc* doc, const TCharFormat& format, u
     h.ScriptHeight = HeightOf(doc, reduced, flags);
   }
   const int32_t threshold = format[TCharProp::Kerning];
-  h.LoadKerning = (flags & MeasureFlag::Kerning) && Defined(threshold) && threshold > 0 && h.Size >= threshold;
+  h.LoadKerning = (flags & MeasureFlag::Kerning) && MeasuredPropSet(threshold) && threshold > 0 && h.Size >= threshold;
   return h;
 }
 

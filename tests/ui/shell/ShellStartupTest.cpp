@@ -202,7 +202,9 @@ TEST_F(ShellStartupTest, TheIdlePassShowsDeferredBoxesOneAtATime) {
   Stop(std::move(session));
 }
 
-// Ends a modal form once the refresh pass has run inside its loop (or gives up after a while).
+// Ends a modal form once the refresh pass has run inside its loop and taken the pending
+// request (or gives up after a while). A pass that ran for another reason before the request
+// was taken, as happens on a busy machine, does not end the wait.
 class TModalWatcher final : public platform::TWindow {
  public:
   TModalWatcher(platform::TForm& form, uint64_t before) : Form(form), Before(before) { SetTimer(1, 20); }
@@ -211,7 +213,7 @@ class TModalWatcher final : public platform::TWindow {
  protected:
   void OnTimer(uint32_t) override {
     RefreshSeen = RefreshPassCount() > Before;
-    if (RefreshSeen || ++Ticks > 250) {
+    if ((RefreshSeen && !UIUpdateRequested()) || ++Ticks > 250) {
       KillTimer(1);
       Form.EndModal(1);
     }
