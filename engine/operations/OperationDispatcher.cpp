@@ -4,6 +4,7 @@
 #include "engine/operations/InPlaceEdits.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
+#include "engine/operations/RangeObjects.h"
 
 #include <array>
 #include <optional>
@@ -155,12 +156,15 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
     EndRunningFlags(doc);
     doc.SetModeFlag(OpMode::LastOperationRecorded, false);
     doc.EndGuardedOperation();
+    FreeOrphanedRangeObjects(doc);
     if (!ErrorHandler()) throw;
     ErrorHandler()(doc, std::current_exception());
     return true;
   }
   doc.EndGuardedOperation();
   EndRunningFlags(doc);
+  // Range objects whose marks this step took out for good go now that nothing is open.
+  FreeOrphanedRangeObjects(doc);
   return true;
 }
 
