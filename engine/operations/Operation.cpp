@@ -4,6 +4,7 @@
 #include "engine/model/PostActions.h"
 #include "engine/operations/InPlaceEdits.h"
 #include "engine/operations/OperationModes.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/TableQueries.h"
 
 #include <algorithm>
@@ -307,6 +308,7 @@ void ClearUndoHistory(TDoc& doc) {
   }
   h.List.erase(h.List.begin(), h.List.begin() + (h.Current + 1));
   h.Current = -1;
+  FreeOrphanedRangeObjects(doc);
 }
 
 void ClearRedoHistory(TDoc& doc) {
@@ -314,6 +316,7 @@ void ClearRedoHistory(TDoc& doc) {
   for (int32_t* m : {&h.SavedMarker, &h.AutoSaveMarker, &h.BackupMarker})
     if (*m != kUndefined32 && *m > h.Current) *m = kUndefined32;
   h.List.erase(h.List.begin() + (h.Current + 1), h.List.end());
+  FreeOrphanedRangeObjects(doc);
 }
 
 void MarkSaved(TDoc& doc) {

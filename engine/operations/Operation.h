@@ -88,6 +88,7 @@ class TUndoHistory {
   uint8_t PendingUndoName = kNoPendingUndoName;
   bool RenumberPending = false;    // list labels must be renumbered by the post-actions
   bool RestorePending = false;     // an undo or redo set the caret and selection to restore
+  bool Refused = false;            // the running operation refused what it was asked to do
 
   TOperation* OpenOperation() const { return OpenStack.empty() ? nullptr : OpenStack.back().get(); }
 };

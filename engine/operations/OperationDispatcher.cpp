@@ -4,10 +4,12 @@
 #include "engine/operations/InPlaceEdits.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
+#include "engine/operations/RangeObjects.h"
 
 #include <array>
 #include <optional>
 #include <typeindex>
+#include <utility>
 
 namespace qlx {
 
@@ -98,6 +100,8 @@ bool IsOperationRegistered(uint8_t code) { return code < kOperationCodeCount && 
 
 void SetPendingUndoName(TDoc& doc, uint8_t undoName) { History(doc).PendingUndoName = undoName; }
 
+void RefuseOperation(TDoc& doc) { History(doc).Refused = true; }
+
 void SetOperationErrorHandler(TOperationErrorHandler handler) { ErrorHandler() = std::move(handler); }
 
 bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
@@ -109,6 +113,8 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
   const TOperationEntry entry = reg.Entry;  // a nested call may register anew
 
   TUndoHistory& h = History(doc);
+  // A nested call has its own refusal; the caller's comes back afterwards.
+  const bool outerRefused = std::exchange(h.Refused, false);
   const std::size_t modeDepth = doc.ModeStackDepth();
   const std::size_t openDepth = h.OpenStack.size();
   doc.BeginGuardedOperation();
@@ -155,13 +161,17 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
     EndRunningFlags(doc);
     doc.SetModeFlag(OpMode::LastOperationRecorded, false);
     doc.EndGuardedOperation();
+    h.Refused = outerRefused;
+    FreeOrphanedRangeObjects(doc);
     if (!ErrorHandler()) throw;
     ErrorHandler()(doc, std::current_exception());
     return true;
   }
   doc.EndGuardedOperation();
   EndRunningFlags(doc);
-  return true;
+  // Range objects whose marks this step took out for good go now that nothing is open.
+  FreeOrphanedRangeObjects(doc);
+  return !std::exchange(h.Refused, outerRefused);
 }
 
 bool PerformChained(TDoc& doc, uint8_t code, const TOperationArgs& args, uint8_t undoName) {

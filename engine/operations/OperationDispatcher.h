@@ -148,9 +148,13 @@ bool IsOperationRegistered(uint8_t code);
 
 // Runs operation `code`. False when the code is unknown or not built yet, or the record has
 // the wrong type: then nothing runs, nothing is recorded and the document is unchanged.
+// False too when the operation refused (RefuseOperation): it changed nothing.
 // Whether the step recorded anything is the document's last-operation-recorded flag.
 bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args);
 inline bool PerformOperation(TDoc& doc, uint8_t code) { return PerformOperation(doc, code, TNoArgs{}); }
+// Called by a running operation whose rules forbid what it was asked to do and which has
+// changed nothing: PerformOperation then reports failure instead of success.
+void RefuseOperation(TDoc& doc);
 // A follow-up of one command: runs under the given undo name and is chained to the step
 // before it, so one Undo reverts both.
 bool PerformChained(TDoc& doc, uint8_t code, const TOperationArgs& args, uint8_t undoName);

@@ -271,6 +271,51 @@ TField* FindFieldOfClassAt(TDoc& doc, const TDocPos& pos, uint8_t kind) {
   return FindInnermostField(doc, pos, nullptr, nullptr, kAnyFieldType, kind);
 }
 
+TInsDelFieldOperation::TInsDelFieldOperation(TDoc& doc, TObjHandle field) : TSubOperation(doc), Field(field) {
+  HoldRangeObject(doc, field);
+}
+
+TInsDelFieldOperation::~TInsDelFieldOperation() { ReleaseRangeObject(Doc, Field); }
+
+void HoldRangeObject(TDoc& doc, TObjHandle field) {
+  if (field != kNoObject) ++RangeBook(doc).Holders[field];
+}
+
+int32_t ReleaseRangeObject(TDoc& doc, TObjHandle field) {
+  TRangeObjectBook& book = RangeBook(doc);
+  auto at = book.Holders.find(field);
+  if (at == book.Holders.end()) return 0;
+  if (--at->second > 0) return at->second;
+  book.Holders.erase(at);
+  book.Orphans.push_back(field);
+  return 0;
+}
+
+void FreeOrphanedRangeObjects(TDoc& doc) {
+  TRangeObjectBook& book = RangeBook(doc);
+  if (book.Orphans.empty() || !book.Pending.empty() || TDoc::GuardedOperationDepth() > 0) return;
+  if (doc.UndoHistory && !doc.UndoHistory->OpenStack.empty()) return;
+  std::vector<TObjHandle> orphans = std::move(book.Orphans);
+  book.Orphans.clear();
+  book.Request(kRescanWholeDocument, kRescanToEnd);
+  UpdateRangeObjects(doc);
+  std::vector<TObjHandle> inText = book.RangeList;
+  std::sort(inText.begin(), inText.end());
+  std::sort(orphans.begin(), orphans.end());
+  orphans.erase(std::unique(orphans.begin(), orphans.end()), orphans.end());
+  bool freed = false;
+  for (TObjHandle h : orphans) {
+    const TField* f = doc.RangeObjectOf(h);
+    if (!f || book.Holders.count(h) || std::binary_search(inText.begin(), inText.end(), h)) continue;
+    if (f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)
+      if (IShapeEditing* shapes = ShapeEditing()) shapes->DeleteShape(doc, f->Shape);
+    book.EndParent.erase(h);
+    doc.DeleteRangeObject(h);
+    freed = true;
+  }
+  if (freed) book.Request(kRescanWholeDocument, kRescanToEnd);
+}
+
 void TInsDelFieldOperation::Undo() {
   if (Par < 0 || Par >= Doc.ParagraphCount()) return;
   TPar& par = Doc.Paragraph(Par);
@@ -337,8 +382,7 @@ void TInsDelFieldOperation::Undo() {
 
 void RecordFieldMarkChange(TDoc& doc, TObjHandle field, int32_t par, int32_t order, bool insert, bool endMark,
                            int32_t offset) {
-  auto sub = std::make_unique<TInsDelFieldOperation>(doc);
-  sub->Field = field;
+  auto sub = std::make_unique<TInsDelFieldOperation>(doc, field);
   sub->Par = par;
   sub->Order = order;
   sub->Insert = insert;

@@ -56,6 +56,11 @@ class TRangeObjectBook {
   // Marks detached before an edit: (object, 0 begin / 1 end), one list per open detach.
   std::vector<std::vector<std::pair<TObjHandle, uint8_t>>> Pending;
   std::unordered_map<TObjHandle, uint32_t> Scratch;
+  // Records that may still put an object's marks back (mark records, held deleted text),
+  // counted per object; an object nobody holds becomes an orphan, freed at the next quiet
+  // moment unless its marks are back in the text by then.
+  std::unordered_map<TObjHandle, int32_t> Holders;
+  std::vector<TObjHandle> Orphans;
 
   // Widens the rescan request by a paragraph span (or the whole document).
   void Request(int32_t first, int32_t last);
@@ -96,9 +101,11 @@ TField* FindFieldOfClassAt(TDoc& doc, const TDocPos& pos, uint8_t kind);
 // position stay in front of an inserted one.
 class TInsDelFieldOperation final : public TSubOperation {
  public:
-  using TSubOperation::TSubOperation;
+  // The record holds its object while it lives, so an undo can always put the marks back.
+  TInsDelFieldOperation(TDoc& doc, TObjHandle field);
+  ~TInsDelFieldOperation() override;
   void Undo() override;
-  TObjHandle Field = kNoObject;
+  const TObjHandle Field;
   int32_t Par = 0;
   int32_t Offset = 0;
   int32_t Order = 0;
@@ -112,6 +119,16 @@ void RecordFieldMarkChange(TDoc& doc, TObjHandle field, int32_t par, int32_t ord
 void InsertRangeObject(TDoc& doc, TObjHandle field, const TDocPos& start, const TDocPos& end);
 // Removes both marks; the text stays.
 void RemoveField(TDoc& doc, TObjHandle field);
+
+// A record that can bring an object's marks back holds it; the last release leaves the
+// object to FreeOrphanedRangeObjects.
+void HoldRangeObject(TDoc& doc, TObjHandle field);
+// Gives the holders left (0 = the object is now an orphan).
+int32_t ReleaseRangeObject(TDoc& doc, TObjHandle field);
+// Frees the objects no record holds whose marks are out of the text (with the shape a
+// floating-shape anchor carries). It waits while an operation is open or running: field
+// evaluation takes a field's marks out and puts the same object back within one step.
+void FreeOrphanedRangeObjects(TDoc& doc);
 
 // The upkeep around an edit from start to end: marks of objects that survive are lifted
 // out and put back at the edit point afterwards; objects that go with the text lose both marks.

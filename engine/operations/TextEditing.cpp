@@ -371,7 +371,10 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   if (ComparePos(e, s) < 0) e = s;
 
   // Text outside a table may not swallow the start of one.
-  if (s.Offset > 0 && !IsTableParagraph(doc, s.Par) && IsTableParagraph(doc, e.Par)) return false;
+  if (s.Offset > 0 && !IsTableParagraph(doc, s.Par) && IsTableParagraph(doc, e.Par)) {
+    state.Refused = true;
+    return false;
+  }
 
   // Whole cells: only their contents go, the table keeps its structure.
   if (doc.ModeFlag(EditMode::WholeCellDeletion) && AllInTable(doc, s.Par, e.Par) && IsCellStart(doc, s)) {
@@ -393,8 +396,10 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   }
 
   // The mark that ends a cell stays unless table operations allow otherwise.
-  if (!doc.ModeFlag(EditMode::CellMarksDeletable) && IsCellEndParagraph(doc, s.Par) && e.Par == s.Par + 1 && e.Offset == 0)
+  if (!doc.ModeFlag(EditMode::CellMarksDeletable) && IsCellEndParagraph(doc, s.Par) && e.Par == s.Par + 1 && e.Offset == 0) {
+    state.Refused = true;
     return false;
+  }
 
   // The paragraph mark at the end of the range.
   if (!(flags & DeleteFlag::EndAsGiven) && e.Offset >= Len(doc, e.Par)) {
@@ -490,7 +495,8 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
   return true;
 }
 
-bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& start, const TDocPos& end, uint32_t flags) {
+bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& start, const TDocPos& end, uint32_t flags,
+                bool* refused) {
   TDeleteState state;
   bool any = false;
   if ((flags & DeleteFlag::SelectedShapes) && ShapeEditing()) DeleteSelectedShapes(doc, flags);
@@ -527,6 +533,7 @@ bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sta
     if (doc.ModeFlag(EditMode::WholeStory)) RemoveObjectsAtStoryStart(doc, story);
     CurrentPostActions(doc).Selection->Clear();
   }
+  if (refused) *refused = state.Refused && !any;
   return any;
 }
 
@@ -595,8 +602,10 @@ void RegisterTextEditingOperations() {
   RegisterOperation<TDeleteTextArgs>(OpCode::DeleteText, [](TDoc& doc, const TDeleteTextArgs& a) {
     // The Delete command empties whole selected cells instead of taking the table apart.
     doc.PushModeFlagOn(EditMode::WholeCellDeletion);
-    DeleteText(doc, a.Fragment, a.Start, a.End, a.Flags);
+    bool refused = false;
+    DeleteText(doc, a.Fragment, a.Start, a.End, a.Flags, &refused);
     doc.PopModeFlag();
+    if (refused) RefuseOperation(doc);
   });
   RegisterOperation<TReplaceTextArgs>(OpCode::ReplaceTextRange, [](TDoc& doc, const TReplaceTextArgs& a) {
     ReplaceTextRange(doc, a.Start, a.End, a.Text, a.Flags);

@@ -68,6 +68,8 @@ struct TDeleteState {
   TCharFormat DeletedFollow{};
   int32_t Deleted = 0;
   std::vector<int32_t> TablePars;
+  // A range was refused by a table rule (it would swallow a table's start or a cell's end).
+  bool Refused = false;
 };
 
 // Inserts tagged text (fragment form: paragraphs ended by 0x1D 0x1E and their format) at a
@@ -79,8 +81,9 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& pos, uint32_
 TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t flags,
                         const TCharFormat* typingFormat = nullptr);
 // Deletes every non-empty range of the fragment, or start..end without one. True when
-// anything was deleted.
-bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& start, const TDocPos& end, uint32_t flags);
+// anything was deleted; refused (when given) says whether a table rule refused a range.
+bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& start, const TDocPos& end, uint32_t flags,
+                bool* refused = nullptr);
 // One range of DeleteText.
 bool DeleteRange(TDoc& doc, TDocPos start, TDocPos end, uint32_t flags, TDeleteState& state);
 void ReplaceRangeByTaggedText(TDoc& doc, const TDocPos& start, const TDocPos& end, const TMemory& text, int32_t parCount,

@@ -123,17 +123,21 @@ void ForEachFragmentTag(const TMemory& fragment, Fn&& fn) {
 }  // namespace
 
 TInsDelOperation::~TInsDelOperation() {
-  if (!OwnsObjects || State != 0 || Held.Size() == 0) return;
-  // The held text is the only place these objects still stand (the history is strictly
-  // ordered, so what this record holds is out of the document), so they go with it.
   std::vector<TObjHandle> fields;
   std::vector<TObjHandle> shapes;
   ForEachFragmentTag(Held, [&](const TTag& tag) {
     if (tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin)) fields.push_back(tag.Value);
     if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) shapes.push_back(tag.Value);
   });
+  // An object another record can still put back (its mark records) stays for that record.
+  std::vector<TObjHandle> unheld;
+  for (TObjHandle h : fields)
+    if (!HoldsRangeObjects || ReleaseRangeObject(Doc, h) == 0) unheld.push_back(h);
+  if (!OwnsObjects || State != 0 || Held.Size() == 0) return;
+  // The held text is the only place these objects still stand (the history is strictly
+  // ordered, so what this record holds is out of the document), so they go with it.
   IShapeEditing* shapeEditing = ShapeEditing();
-  for (TObjHandle h : fields) {
+  for (TObjHandle h : unheld) {
     const TField* f = Doc.RangeObjectOf(h);
     if (!f) continue;
     if (f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape && shapeEditing) shapeEditing->DeleteShape(Doc, f->Shape);
@@ -141,7 +145,7 @@ TInsDelOperation::~TInsDelOperation() {
   }
   if (shapeEditing)
     for (TObjHandle h : shapes) shapeEditing->DeleteShape(Doc, h);
-  if (!fields.empty()) RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
+  if (!unheld.empty()) RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
 }
 
 void TInsDelOperation::Undo() {
@@ -163,6 +167,16 @@ TStory TInsDelOperation::StoryOf() const {
 
 // Shapes whose object character or anchor leaves the text are flagged deleted, and back.
 void TInsDelOperation::MarkObjects(bool deleted) {
+  // Range objects in text taken out are held until the text goes back or this record goes.
+  MovedRangeMarks = false;
+  const bool hold = deleted != HoldsRangeObjects;
+  ForEachFragmentTag(Held, [&](const TTag& tag) {
+    if (IsRangeTag(tag.Kind)) MovedRangeMarks = true;
+    if (!hold || tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return;
+    if (deleted) HoldRangeObject(Doc, tag.Value);
+    else ReleaseRangeObject(Doc, tag.Value);
+  });
+  HoldsRangeObjects = deleted;
   IShapeEditing* shapes = ShapeEditing();
   if (!shapes) return;
   ForEachFragmentTag(Held, [&](const TTag& tag) {
@@ -352,8 +366,18 @@ void TInsDelOperation::AfterChange(int32_t fromPar) {
     // Paragraphs that carry a list change the numbering of the ones after them.
     if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   }
-  // Marks may have left or entered the text with it, which changes the list of objects.
-  RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
+  // Marks that left or entered the text change the list of objects: a whole rescan. An edit
+  // within one paragraph that moved no mark shifts positions in that paragraph only, so a
+  // clean book is brought up to date for it at once, and typing never costs a rescan of
+  // the whole document.
+  TRangeObjectBook& book = RangeBook(Doc);
+  if (Breaks != 0 || MovedRangeMarks || fromPar < 0 || fromPar >= Doc.ParagraphCount()) {
+    book.Request(kRescanWholeDocument, kRescanToEnd);
+    return;
+  }
+  const bool wasClean = !book.Dirty;
+  book.Request(fromPar, fromPar);
+  if (wasClean) UpdateRangeObjects(Doc);
 }
 
 void TSortParsOperation::Exchange(int32_t a, int32_t b) {

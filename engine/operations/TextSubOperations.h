@@ -59,6 +59,10 @@ class TInsDelOperation final : public TSubOperation {
   // text after it keeps its format; they are taken out again before the text goes back.
   bool FirstWasDelete = false;
   bool Applied = false;
+  // Set while the held text came out of the document: its range objects are held for it.
+  bool HoldsRangeObjects = false;
+  // The text of the last application carried range-object marks (they entered or left).
+  bool MovedRangeMarks = false;
   TMemory EdgeTags;
 };
 

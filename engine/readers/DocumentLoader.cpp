@@ -6,6 +6,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/model/TemplateLoading.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/readers/DocxReader.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
@@ -407,6 +408,8 @@ void AfterSuccessfulRead(TLoadContext& c) {
   c.Options.ParagraphCount = count;
   AppendCollectedStories(c);
   RunPostLoadFixups(c);
+  // The fixups drop links and marks outside any undo step; what they dropped goes now.
+  FreeOrphanedRangeObjects(doc);
   if (doc.ModeFlag(DocMode::UntitledOwnsSource) && c.NewDocFormat != kFormatUnchanged) doc.Format = c.NewDocFormat;
   WrapNoteReferences(c);
   DropCharacterStyleTags(c);

@@ -363,6 +363,32 @@ TEST_F(FieldEvaluationTest, ResultSpanningParagraphsBecomesOneLineAndUndoes) {
   EXPECT_EQ(test::DumpDocState(*Doc), before);
 }
 
+TEST_F(FieldEvaluationTest, ARewrittenFieldKeepsItsObjectWithAndWithoutAHistory) {
+  // A result of another length is rewritten by taking the marks out and putting the same
+  // object back: with a history the records live on, without one they go at once.
+  RegisterFieldOperations();
+  for (const bool withWindow : {true, false}) {
+    SCOPED_TRACE(withWindow ? "history" : "scratch");
+    SetUp();
+    First = true;
+    const TObjHandle h = FieldPar(TStory::Main, 15, u"TITLE", u"old");
+    SetDocumentHasWindow(*Doc, withWindow);
+    TUpdateFieldsArgs args;
+    args.Context = &Context;
+    ASSERT_TRUE(PerformOperation(*Doc, OpCode::UpdateFields, args));
+    ASSERT_NE(Doc->RangeObjectOf(h), nullptr);
+    EXPECT_EQ(TextOf(h), "Annual report");
+    if (withWindow) {
+      UndoStep(*Doc, true);
+      EXPECT_EQ(TextOf(h), "old");
+      RedoStep(*Doc);
+    }
+    ClearUndoHistory(*Doc);
+    ASSERT_NE(Doc->RangeObjectOf(h), nullptr);
+    EXPECT_EQ(TextOf(h), "Annual report");
+  }
+}
+
 TEST_F(FieldEvaluationTest, StoredResultsAndPreviewModes) {
   Doc->Author = u"Anna Lind";
   const TObjHandle author = FieldPar(TStory::Main, 17, u"AUTHOR", u"Kept");

@@ -4,6 +4,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/TextSubOperations.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,70 @@ TEST_F(RangeObjectsTest, MarkChangesUndoAndRedoAsOneStep) {
   EXPECT_EQ(State(), detached);
   UndoStep(doc(), true);
   EXPECT_EQ(State(), inserted);
+}
+
+TEST_F(RangeObjectsTest, ObjectsTakenOutForGoodAreFreedOnceNoRecordCanPutThemBack) {
+  const auto live = [&](TObjHandle h) { return doc().RangeObjectOf(h) != nullptr; };
+  // Outside any step nothing keeps the records. An object taken out and put back before
+  // the quiet moment (as field evaluation does) stays; one left out goes.
+  const TObjHandle back = Add(NewBookmark(u"back"), {0, 1}, {0, 3});
+  const TObjHandle gone = Add(NewBookmark(u"gone"), {0, 5}, {0, 6});
+  RemoveField(doc(), back);
+  RemoveField(doc(), gone);
+  InsertRangeObject(doc(), back, {0, 1}, {0, 3});
+  FreeOrphanedRangeObjects(doc());
+  ASSERT_TRUE(live(back));
+  ExpectRange(FieldRange(doc(), back), 0, 1, 0, 3);
+  EXPECT_FALSE(live(gone));
+  EXPECT_EQ(BookmarkNamesInOrder(doc()), (std::vector<String>{u"back"}));
+
+  // A removal in a step: the history keeps the object while undo can bring it back.
+  const TObjHandle kept = Add(NewBookmark(u"kept"), {1, 0}, {1, 2});
+  Begin();
+  RemoveField(doc(), kept);
+  Commit();
+  FreeOrphanedRangeObjects(doc());
+  ASSERT_TRUE(live(kept));
+  UndoStep(doc(), true);
+  ExpectRange(FieldRange(doc(), kept), 1, 0, 1, 2);
+  RedoStep(doc());
+  ClearUndoHistory(doc());
+  EXPECT_FALSE(live(kept));
+
+  // An undone removal that falls off the redo tail leaves its object in the text.
+  Begin();
+  RemoveField(doc(), back);
+  Commit();
+  UndoStep(doc(), true);
+  ClearRedoHistory(doc());
+  ASSERT_TRUE(live(back));
+  ExpectRange(FieldRange(doc(), back), 0, 1, 0, 3);
+}
+
+TEST_F(RangeObjectsTest, DeletedTextKeepsItsObjectsWhenAnOlderRemovalGoes) {
+  // The removal is undone, so it sits in the redo tail; deleting the text that holds the
+  // bookmark drops that tail. The deletion's record now holds the bookmark: undoing it must
+  // bring the bookmark back, not a mark naming a freed object.
+  const TObjHandle mark = Add(NewBookmark(u"inside"), {1, 1}, {1, 3});
+  Begin();
+  RemoveField(doc(), mark);
+  Commit();
+  UndoStep(doc(), true);
+  Begin();
+  auto cut = std::make_unique<TInsDelOperation>(doc());
+  cut->Start = {1, 0};
+  cut->End = {1, 5};
+  Execute(std::move(cut));
+  Commit();
+  FreeOrphanedRangeObjects(doc());
+  ASSERT_NE(doc().RangeObjectOf(mark), nullptr);
+  UndoStep(doc(), true);
+  ExpectRange(FieldRange(doc(), mark), 1, 1, 1, 3);
+  EXPECT_EQ(BookmarkNamesInOrder(doc()), (std::vector<String>{u"inside"}));
+  // Redone and then forgotten, the deletion takes the bookmark with it.
+  RedoStep(doc());
+  ClearUndoHistory(doc());
+  EXPECT_EQ(doc().RangeObjectOf(mark), nullptr);
 }
 
 }  // namespace

@@ -283,8 +283,7 @@ std::vector<TKindCase> KindCases() {
        }},
       {"range-object mark inserted",
        [](TEditFixtureDoc& f) {
-         auto op = std::make_unique<TInsDelFieldOperation>(*f.Doc);
-         op->Field = f.Field;
+         auto op = std::make_unique<TInsDelFieldOperation>(*f.Doc, f.Field);
          op->Par = 0;
          op->Offset = 2;
          return op;

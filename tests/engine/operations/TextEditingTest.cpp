@@ -598,7 +598,8 @@ TEST_F(TextEditingTest, TextBeforeATableCannotSwallowItsStart) {
   TDeleteTextArgs args;
   args.Start = P(0, 2);
   args.End = P(1, 1);
-  PerformOperation(*t.Doc, OpCode::DeleteText, args);
+  // The refusal is a failure, never reported as success.
+  EXPECT_FALSE(PerformOperation(*t.Doc, OpCode::DeleteText, args));
   EXPECT_EQ(DumpDocState(*t.Doc), before);
   EXPECT_TRUE(History(*t.Doc).List.empty());
   EXPECT_EQ(t.Doc->ModeFlag(OpMode::LastOperationRecorded), 0);
@@ -648,7 +649,8 @@ TEST_F(TextEditingTest, DeletionAcrossCellsAndRowsLeavesTheTableNormalised) {
     TDeleteTextArgs args;
     args.Start = c.Start;
     args.End = c.End;
-    ASSERT_TRUE(PerformOperation(*doc, OpCode::DeleteText, args));
+    // A refused deletion reports failure.
+    EXPECT_EQ(PerformOperation(*doc, OpCode::DeleteText, args), c.Deletes);
     ExpectWellFormed(*doc);
     EXPECT_EQ(test::WellFormedFault(*doc), "") << test::DumpTables(*doc);
     // A deletion that did nothing would leave the table well formed too.
