@@ -7,9 +7,12 @@
 #include "engine/model/EngineStartup.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/FormatStepOperations.h"
+#include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/SubOperation.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/readers/RtfReader.h"
@@ -50,6 +53,9 @@ void TakeOutEngineServices() {
   SetTableRowMeasurer(nullptr);
   SetDefaultTableTemplate(nullptr);
   SetListRenumberer(nullptr);
+  SetStyleApplier(nullptr);
+  SetStyleReapplier(nullptr);
+  SetPasteClipboard(nullptr);
   RegisterFormatWriter(TWriterKind::Rtf, {});
 }
 
