@@ -178,8 +178,11 @@ void TInsDelOperation::Delete() {
   if (StoryIndex < 0) StoryIndex = static_cast<int8_t>(story);
   const int32_t storyStart = Doc.GetStoryStart(story);
   const int32_t storyEnd = Doc.GetStoryEnd(story);
-  // Whole paragraphs up to the end of the story: nothing is left to join them to.
-  if (Start.Offset == 0 && End.Offset == 0 && End.Par == storyEnd + 1 && Start.Par > storyStart && Start.Par <= storyEnd) {
+  // Whole paragraphs up to the end of the story: nothing is left to join them to. A note or
+  // header/footer story may lose every paragraph; the main story always keeps one.
+  const bool mayEmpty = story != TStory::Main && Start.Par == storyStart;
+  if (Start.Offset == 0 && End.Offset == 0 && End.Par == storyEnd + 1 && (Start.Par > storyStart || mayEmpty) &&
+      Start.Par <= storyEnd) {
     DeleteWholeParagraphs(story);
     return;
   }
@@ -265,7 +268,10 @@ void TInsDelOperation::Insert() {
   if (StoryIndex < 0) StoryIndex = static_cast<int8_t>(story);
   const int32_t storyStart = Doc.GetStoryStart(story);
   const int32_t storyEnd = Doc.GetStoryEnd(story);
-  const bool append = Start.Offset == 0 && Start.Par == storyEnd + 1 && Start.Par > storyStart;
+  // Whole paragraphs after the last one of the story; an empty note or header/footer story
+  // takes its first paragraphs this way.
+  const bool append = Start.Offset == 0 && Start.Par == storyEnd + 1 &&
+                      (Start.Par > storyStart || (story != TStory::Main && Doc.StorySize(story) == 0));
   if (!append && (Start.Par < storyStart || Start.Par > storyEnd)) return;
   // The pieces are collected whole first, so a damaged fragment changes nothing.
   std::vector<TFragmentPiece> pieces;
