@@ -86,8 +86,8 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"document loader: Windows Write reader", FormatReaderFor(kFormatWrite) != nullptr},
       {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
       {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},
-      // One code of each family of editing operations: formatting, fields, tables, typing.
-      {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 12, 41, 68})},
+      // One code of each family of editing operations: formatting, styles, typing, paste, fields, tables.
+      {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 9, 12, 14, 41, 68})},
       {"list renumberer", ListRenumbererInstalled()},
       {"list label layout", ListLabelLayout() != nullptr},
       {"post-actions handler (re-layout after edits)", PostActionsHandler() != nullptr},
