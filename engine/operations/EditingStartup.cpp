@@ -6,6 +6,7 @@
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/PasteEngine.h"
+#include "engine/operations/SectionOperations.h"
 #include "engine/operations/ShapeOperations.h"
 #include "engine/operations/StyleOperations.h"
 #include "engine/operations/TableRowFormats.h"
@@ -25,6 +26,7 @@ void RegisterEditingOperations() {
   RegisterShapeOperations();
   RegisterStyleOperations();
   RegisterPasteOperations();
+  RegisterSectionOperations();
   InstallListRenumberer();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/model/DefaultTableTemplate.h"
 #include "engine/model/Doc.h"
 #include "engine/model/EngineStartup.h"
+#include "engine/model/SectionFormatting.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
@@ -56,6 +57,7 @@ void TakeOutEngineServices() {
   SetStyleApplier(nullptr);
   SetStyleReapplier(nullptr);
   SetPasteClipboard(nullptr);
+  SetSectionEditing(nullptr);
   RegisterFormatWriter(TWriterKind::Rtf, {});
 }
 
