@@ -233,13 +233,7 @@ void InsertNoteOrHeaderText(TDoc& target, TStory story, const TMemory& text, int
   const TCharFormat typing = target.TypingFormat;
   const bool typingChanged = target.TypingFormatChanged;
   target.PushModeFlagsOn(RangeMode::HeaderFooterOrNoteBuild, kNoNoteReorderingFlag);
-  auto insertion = std::make_unique<TInsDelOperation>(target);
-  insertion->State = 0;
-  insertion->Start = TDocPos{target.GetStoryEnd(story) + 1, 0};
-  insertion->Held = text;
-  insertion->Breaks = paragraphs;
-  insertion->StoryIndex = static_cast<int8_t>(story);
-  Execute(std::move(insertion));
+  AppendParagraphsToStory(target, story, text, paragraphs);
   target.PopModeFlags(2);
   target.Caret = caret;
   target.TypingFormat = typing;
@@ -304,6 +298,17 @@ void MoveHeadersAndFooters(TDoc& target, TDoc& source, TObjectTransfer& transfer
 }
 
 }  // namespace
+
+void AppendParagraphsToStory(TDoc& doc, TStory story, const TMemory& text, int32_t paragraphs) {
+  if (paragraphs <= 0) return;
+  auto insertion = std::make_unique<TInsDelOperation>(doc);
+  insertion->State = 0;
+  insertion->Start = TDocPos{doc.GetStoryEnd(story) + 1, 0};
+  insertion->Held = text;
+  insertion->Breaks = paragraphs;
+  insertion->StoryIndex = static_cast<int8_t>(story);
+  Execute(std::move(insertion));
+}
 
 bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out) {
   const int32_t mainCount = source.MainParagraphCount();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/model/DocObjectTable.h"
+#include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
 #include "foundation/Memory.h"
 
@@ -65,5 +66,10 @@ class TObjectTransfer {
 // its header/footer story, each a recorded insertion. Returns false when there is nothing
 // to insert (no separators and an empty first paragraph).
 bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out);
+
+// Records the insertion of whole paragraphs (tagged text whose every paragraph ends inside
+// it) after the last paragraph of a story, which may be empty; no mark of the story's own
+// objects stands at that edge.
+void AppendParagraphsToStory(TDoc& doc, TStory story, const TMemory& text, int32_t paragraphs);
 
 }  // namespace qlx

@@ -5,6 +5,7 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
+#include "engine/operations/NoteOperations.h"
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/SectionOperations.h"
 #include "engine/operations/ShapeOperations.h"
@@ -27,6 +28,7 @@ void RegisterEditingOperations() {
   RegisterStyleOperations();
   RegisterPasteOperations();
   RegisterSectionOperations();
+  RegisterNoteOperations();
   InstallListRenumberer();
 }
 

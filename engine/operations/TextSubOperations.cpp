@@ -430,7 +430,9 @@ void TSortParsOperation::Undo() {
 void TMoveParsOperation::Undo() {
   const int32_t count = Doc.ParagraphCount();
   if (Length <= 0 || Start < 0 || Start + Length > count || Dest < 0 || Dest > count) return;
-  if (Dest >= Start && Dest <= Start + Length) return;  // onto itself: nothing moves
+  // Onto itself nothing moves, unless the block changes story: the last paragraphs of one
+  // story become the first of the next without changing place in the list.
+  if (!StoryChange && Dest >= Start && Dest <= Start + Length) return;
   if (StoryChange) {
     MoveAcrossStories();
     return;
@@ -461,7 +463,8 @@ void TMoveParsOperation::MoveAcrossStories() {
   // the main story.
   if (Start < Doc.GetStoryStart(from) || Start + Length - 1 > Doc.GetStoryEnd(from)) return;
   if (from == TStory::Main && Length >= Doc.StorySize(from)) return;
-  const int32_t at = Dest < Start ? Dest : Dest - Length;
+  // A destination at the block's own start is the end of the story before it.
+  const int32_t at = Dest <= Start ? Dest : Dest - Length;
   // Where the destination story will lie once the block is out of the list.
   int32_t toStart = Doc.GetStoryStart(to);
   if (FromStory < ToStory) toStart -= Length;
@@ -470,7 +473,7 @@ void TMoveParsOperation::MoveAcrossStories() {
   for (int32_t i = 0; i < Length; ++i) block.push_back(Doc.RemoveParagraph(Start));
   for (int32_t i = 0; i < Length; ++i) Doc.InsertParagraph(to, at + i, std::move(block[static_cast<std::size_t>(i)]));
   const int32_t oldStart = Start;
-  Dest = Dest < Start ? Start + Length : Start;
+  Dest = Dest <= Start ? Start + Length : Start;
   Start = at;
   std::swap(FromStory, ToStory);
   MarkRelayoutFrom(Doc, std::min(oldStart, Start));
