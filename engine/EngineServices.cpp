@@ -9,6 +9,7 @@
 #include "engine/model/DefaultTableTemplate.h"
 #include "engine/model/EngineStartup.h"
 #include "engine/model/Par.h"
+#include "engine/model/SectionFormatting.h"
 #include "engine/operations/DefaultTableFile.h"
 #include "engine/operations/EditingStartup.h"
 #include "engine/operations/FieldEvaluation.h"
@@ -89,9 +90,10 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
       {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},
       {"HTML writer: layout (tab widths, spacing, symbol glyphs)", HtmlLayoutSource() != nullptr},
-      // One code of each family of editing operations: formatting, fields, tables, typing.
-      {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 12, 41, 68})},
+      // One code of each family of editing operations: formatting, styles, typing, paste, fields, tables.
+      {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 9, 12, 14, 41, 68})},
       {"list renumberer", ListRenumbererInstalled()},
+      {"section editing (page and section settings of a scope)", SectionEditing() != nullptr},
       {"list label layout", ListLabelLayout() != nullptr},
       {"post-actions handler (re-layout after edits)", PostActionsHandler() != nullptr},
       {"RTF information group source", RtfDocumentInfoSourceInstalled()},

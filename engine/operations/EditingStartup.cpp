@@ -5,7 +5,11 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
+#include "engine/operations/NoteOperations.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/SectionOperations.h"
 #include "engine/operations/ShapeOperations.h"
+#include "engine/operations/StyleOperations.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -21,6 +25,10 @@ void RegisterEditingOperations() {
   RegisterTextEditingOperations();
   RegisterTypingOperations();
   RegisterShapeOperations();
+  RegisterStyleOperations();
+  RegisterPasteOperations();
+  RegisterSectionOperations();
+  RegisterNoteOperations();
   InstallListRenumberer();
 }
 

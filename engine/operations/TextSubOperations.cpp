@@ -192,8 +192,11 @@ void TInsDelOperation::Delete() {
   if (StoryIndex < 0) StoryIndex = static_cast<int8_t>(story);
   const int32_t storyStart = Doc.GetStoryStart(story);
   const int32_t storyEnd = Doc.GetStoryEnd(story);
-  // Whole paragraphs up to the end of the story: nothing is left to join them to.
-  if (Start.Offset == 0 && End.Offset == 0 && End.Par == storyEnd + 1 && Start.Par > storyStart && Start.Par <= storyEnd) {
+  // Whole paragraphs up to the end of the story: nothing is left to join them to. A note or
+  // header/footer story may lose every paragraph; the main story always keeps one.
+  const bool mayEmpty = story != TStory::Main && Start.Par == storyStart;
+  if (Start.Offset == 0 && End.Offset == 0 && End.Par == storyEnd + 1 && (Start.Par > storyStart || mayEmpty) &&
+      Start.Par <= storyEnd) {
     DeleteWholeParagraphs(story);
     return;
   }
@@ -279,7 +282,10 @@ void TInsDelOperation::Insert() {
   if (StoryIndex < 0) StoryIndex = static_cast<int8_t>(story);
   const int32_t storyStart = Doc.GetStoryStart(story);
   const int32_t storyEnd = Doc.GetStoryEnd(story);
-  const bool append = Start.Offset == 0 && Start.Par == storyEnd + 1 && Start.Par > storyStart;
+  // Whole paragraphs after the last one of the story; an empty note or header/footer story
+  // takes its first paragraphs this way.
+  const bool append = Start.Offset == 0 && Start.Par == storyEnd + 1 &&
+                      (Start.Par > storyStart || (story != TStory::Main && Doc.StorySize(story) == 0));
   if (!append && (Start.Par < storyStart || Start.Par > storyEnd)) return;
   // The pieces are collected whole first, so a damaged fragment changes nothing.
   std::vector<TFragmentPiece> pieces;
@@ -448,7 +454,9 @@ void TSortParsOperation::Undo() {
 void TMoveParsOperation::Undo() {
   const int32_t count = Doc.ParagraphCount();
   if (Length <= 0 || Start < 0 || Start + Length > count || Dest < 0 || Dest > count) return;
-  if (Dest >= Start && Dest <= Start + Length) return;  // onto itself: nothing moves
+  // Onto itself nothing moves, unless the block changes story: the last paragraphs of one
+  // story become the first of the next without changing place in the list.
+  if (!StoryChange && Dest >= Start && Dest <= Start + Length) return;
   if (StoryChange) {
     MoveAcrossStories();
     return;
@@ -479,7 +487,8 @@ void TMoveParsOperation::MoveAcrossStories() {
   // the main story.
   if (Start < Doc.GetStoryStart(from) || Start + Length - 1 > Doc.GetStoryEnd(from)) return;
   if (from == TStory::Main && Length >= Doc.StorySize(from)) return;
-  const int32_t at = Dest < Start ? Dest : Dest - Length;
+  // A destination at the block's own start is the end of the story before it.
+  const int32_t at = Dest <= Start ? Dest : Dest - Length;
   // Where the destination story will lie once the block is out of the list.
   int32_t toStart = Doc.GetStoryStart(to);
   if (FromStory < ToStory) toStart -= Length;
@@ -488,7 +497,7 @@ void TMoveParsOperation::MoveAcrossStories() {
   for (int32_t i = 0; i < Length; ++i) block.push_back(Doc.RemoveParagraph(Start));
   for (int32_t i = 0; i < Length; ++i) Doc.InsertParagraph(to, at + i, std::move(block[static_cast<std::size_t>(i)]));
   const int32_t oldStart = Start;
-  Dest = Dest < Start ? Start + Length : Start;
+  Dest = Dest <= Start ? Start + Length : Start;
   Start = at;
   std::swap(FromStory, ToStory);
   MarkRelayoutFrom(Doc, std::min(oldStart, Start));

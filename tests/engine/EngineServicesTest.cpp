@@ -5,11 +5,15 @@
 #include "engine/model/DefaultTableTemplate.h"
 #include "engine/model/Doc.h"
 #include "engine/model/EngineStartup.h"
+#include "engine/model/SectionFormatting.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/FormatStepOperations.h"
+#include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/SubOperation.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/readers/RtfReader.h"
@@ -50,6 +54,10 @@ void TakeOutEngineServices() {
   SetTableRowMeasurer(nullptr);
   SetDefaultTableTemplate(nullptr);
   SetListRenumberer(nullptr);
+  SetStyleApplier(nullptr);
+  SetStyleReapplier(nullptr);
+  SetPasteClipboard(nullptr);
+  SetSectionEditing(nullptr);
   RegisterFormatWriter(TWriterKind::Rtf, {});
 }
 

@@ -93,7 +93,8 @@ TEditFixtureDoc MakeEditFixtureDoc() {
   return f;
 }
 
-std::string DumpDocState(TDoc& doc) {
+std::string DumpDocState(TDoc& doc, TDumpScope scope) {
+  const bool shownOnly = scope == TDumpScope::Shown;
   std::string out = "stories: ";
   for (TStory s : {TStory::Main, TStory::Footnotes, TStory::Endnotes, TStory::HeadersFooters}) Words(out, {doc.StorySize(s)});
   out += '\n';
@@ -129,9 +130,14 @@ std::string DumpDocState(TDoc& doc) {
       Words(out, {n->Position, n->NumberFormat, n->Start, n->Restart});
     out += '\n';
   }
-  for (int32_t h = 1; h <= doc.ListCount(); ++h) {
+  std::set<TObjHandle> namedLists;
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
+    namedLists.insert(GetParFormatField(doc.Paragraph(i).Format, TParProp::List));
+  for (int32_t i = 0; i < doc.Styles.Count(); ++i) namedLists.insert(GetParFormatField(doc.Styles[i].ParFormat, TParProp::List));
+  for (int32_t h = 1; h <= doc.ListHandleCount(); ++h) {
     const TAutoList* list = doc.List(h);
-    if (list == nullptr) continue;
+    if (list == nullptr || (shownOnly && !namedLists.contains(h))) continue;
+    if (!shownOnly && h > doc.ListCount()) continue;
     out += "list: ";
     Words(out, {list->SingleLevel});
     for (const TListLevel& l : list->Levels) {
@@ -144,7 +150,7 @@ std::string DumpDocState(TDoc& doc) {
   }
   // Shapes and shape anchors out of the text are held only by undo records: the document
   // does not show or save them, so they are no part of its state.
-  std::set<TObjHandle> marked, shown;
+  std::set<TObjHandle> marked, shown, named;
   for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
     const TPar& p = doc.Paragraph(i);
     ForEachTextItem(
@@ -157,8 +163,12 @@ std::string DumpDocState(TDoc& doc) {
           return true;
         });
   }
+  for (const TSection* s : doc.SectionsInOrder())
+    for (int32_t h : s->HeaderFooter) named.insert(h);
   for (const auto& field : doc.RangeObjects()) {
-    if (field->Kind == TRangeKind::ShapeAnchor && !marked.contains(doc.HandleOf(field.get()))) continue;
+    const TObjHandle handle = doc.HandleOf(field.get());
+    if (field->Kind == TRangeKind::ShapeAnchor && !marked.contains(handle)) continue;
+    if (shownOnly && !marked.contains(handle) && !named.contains(handle)) continue;
     out += "field: ";
     Words(out, {doc.HandleOf(field.get()), static_cast<int>(field->Kind), field->Type, field->NoteKind, field->Flags,
                 field->Shape, doc.HandleOf(field->Linked())});
@@ -213,6 +223,18 @@ void ExpectUndoRedoRoundTrip(TDoc& doc, const std::string& before) {
   EXPECT_EQ(DumpDocState(doc), before);
   RedoStep(doc);
   EXPECT_EQ(DumpDocState(doc), after);
+}
+
+void ExpectUndoRedoTwice(TDoc& doc, const std::string& before, TDumpScope scope) {
+  const std::string after = DumpDocState(doc, scope);
+  EXPECT_NE(after, before);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first undo and redo" : "second undo and redo");
+    UndoStep(doc, true);
+    EXPECT_EQ(DumpDocState(doc, scope), before);
+    RedoStep(doc);
+    EXPECT_EQ(DumpDocState(doc, scope), after);
+  }
 }
 
 TFakeObjectStore::~TFakeObjectStore() {

@@ -29,11 +29,18 @@ TEditFixtureDoc MakeEditFixtureDoc();
 // Paragraph text bytes and formats (range-object marks included), section settings, list
 // levels, range objects, styles, document settings and properties: two dumps are equal
 // exactly when the document states are. Reading does not change the document.
-std::string DumpDocState(TDoc& doc);
+// Objects an operation makes for text it inserts (range objects, list definitions) stay in
+// the document after an undo, held for a redo; with Shown, only the range objects the text
+// marks or a section names and the lists paragraphs or styles name are part of the state.
+enum class TDumpScope : uint8_t { AllObjects, Shown };
+std::string DumpDocState(TDoc& doc, TDumpScope scope = TDumpScope::AllObjects);
 
 // The step just done changed the document from `before`; one Undo brings `before` back and
 // one Redo the changed state again.
 void ExpectUndoRedoRoundTrip(TDoc& doc, const std::string& before);
+// The step just done changed the document from `before`: undo, redo, undo and redo again
+// each give the whole-document state they must, compared as dumps of the scope.
+void ExpectUndoRedoTwice(TDoc& doc, const std::string& before, TDumpScope scope);
 // A stand-in for the shape model: shapes with a drawing order, a picture number and a
 // properties number. Install() makes it the hook the sub-operations call; the destructor
 // takes it out again.

@@ -1,0 +1,275 @@
+#include "engine/operations/PasteEngine.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/model/TaggedText.h"
+#include "engine/operations/CharFormatRuns.h"
+#include "engine/operations/DocumentTransfer.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/PictureFiles.h"
+#include "engine/operations/RangeObjects.h"
+#include "engine/operations/TextEditing.h"
+#include "engine/operations/Typing.h"
+#include "foundation/FileTypes.h"
+#include "foundation/MessageDialogs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace qlx {
+
+namespace {
+
+IPasteClipboard* gClipboard = nullptr;
+
+constexpr int32_t kClipboardOpenTimeoutMs = 10000;
+constexpr int32_t kLoadRtf = 0;
+constexpr int32_t kLoadPlainText = 6;
+constexpr int32_t kLoadClipboardHtml = 0xF000;
+
+// What building the source gave.
+struct TPasteSource {
+  std::unique_ptr<TDoc> Doc;
+  bool PlainText = false;
+  String Text;              // the plain text to type
+  bool Picture = false;
+  int32_t Separators = 0;   // paragraph separators of the source's main text
+};
+
+bool SelectionTakesNoteFinalMark(TDoc& doc) {
+  TCompoundFragment& sel = doc.Selection();
+  for (int32_t i = 0; i < sel.GetCount(); ++i) {
+    TDocRange r = sel.GetRange(i);
+    if (ComparePos(r.End, r.Start) < 0) std::swap(r.Start, r.End);
+    if (r.End.Par < 0 || r.End.Par >= doc.ParagraphCount() || !doc.IsInNoteStory(r.End.Par)) continue;
+    TField* note = FindFieldOfClassAt(doc, r.Start, static_cast<uint8_t>(TRangeKind::NoteContainer));
+    if (!note) continue;
+    const TDocRange noteRange = FieldRange(doc, doc.HandleOf(note));
+    if (r.End.Par == noteRange.End.Par && r.End.Offset >= doc.Paragraph(r.End.Par).Length) return true;
+  }
+  return false;
+}
+
+// The source's main text is nothing but one empty paragraph.
+bool IsEmptySource(const TDoc& source) {
+  if (source.MainParagraphCount() == 0) return true;
+  if (source.MainParagraphCount() > 1) return false;
+  const TPar& par = source.Paragraph(0);
+  return par.Length == 0 || (par.Length == 1 && par.GetChar(0) == SpecialChar::ParagraphMark);
+}
+
+std::unique_ptr<TDoc> LoadSource(TDocOpeningOptions& options, TDoc& target, std::vector<String>& bookmarkNames,
+                                 int32_t& separators) {
+  auto source = NewDoc();
+  bookmarkNames = BookmarkNamesInOrder(target);
+  options.TargetBookmarkNames = &bookmarkNames;
+  if (!source->LoadDocument(options) || IsEmptySource(*source)) return nullptr;
+  separators = std::max(0, source->MainParagraphCount() - 1);
+  return source;
+}
+
+std::optional<TPasteSource> BuildFromMemory(TDoc& target, const uint8_t* data, std::size_t size, int32_t format) {
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, data, size);
+  options.Format = format;
+  std::vector<String> names;
+  TPasteSource s;
+  s.Doc = LoadSource(options, target, names, s.Separators);
+  if (!s.Doc) return std::nullopt;
+  return s;
+}
+
+std::optional<TPasteSource> BuildFromFile(TDoc& target, const TPasteData& data) {
+  TPasteSource s;
+  const uint8_t pictureType = PictureTypeFromFileName(data.FileName);
+  if (pictureType != kNoPictureType) {
+    s.Doc = NewDoc();
+    const TObjHandle shape = CreatePictureShapeFromFile(*s.Doc, data.FileName, pictureType, 0);
+    if (shape == kNoObject) return std::nullopt;
+    TPar& par = s.Doc->Paragraph(0);
+    par.AppendTag(TTagKind::InlineObject, shape);
+    par.RecountLength();
+    s.Picture = true;
+    return s;
+  }
+  TDocOpeningOptions options;
+  options.FileName = data.FileName;
+  options.Format = data.LoadFormat;
+  std::vector<String> names;
+  s.Doc = LoadSource(options, target, names, s.Separators);
+  if (!s.Doc) return std::nullopt;
+  if (options.Format == kLoadPlainText) {
+    // A plain-text file pastes as text typed at the caret.
+    s.PlainText = true;
+    for (int32_t p = 0; p < s.Doc->MainParagraphCount(); ++p) {
+      if (p > 0) s.Text += u"\r";
+      String line = s.Doc->Paragraph(p).PlainText();
+      while (!line.empty() && line.back() == SpecialChar::ParagraphMark) line.pop_back();
+      s.Text += line;
+    }
+  }
+  return s;
+}
+
+std::optional<TPasteSource> BuildFromCharacter(TDoc& target, const TPasteData& data) {
+  if (data.Character <= 0 || data.Character > 0x10FFFF) return std::nullopt;
+  TPasteSource s;
+  s.Doc = NewDoc();
+  TPar& par = s.Doc->Paragraph(0);
+  par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par.RecountLength();
+  String text;
+  if (data.Character > 0xFFFF) {
+    const int32_t v = data.Character - 0x10000;
+    text += static_cast<char16_t>(0xD800 + (v >> 10));
+    text += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+  } else {
+    text += static_cast<char16_t>(data.Character);
+  }
+  const TCharFormat typing = TypingFormatAt(target);
+  InsertPlainText(*s.Doc, text, TDocPos{0, 0}, InsertFlag::AnyFontCovers, &typing);
+  if (IsEmptySource(*s.Doc)) return std::nullopt;
+  return s;
+}
+
+std::optional<TPasteSource> BuildFromClipboard(TDoc& target, const TPasteData& data, bool plainText) {
+  if (!gClipboard) return std::nullopt;
+  const auto readText = [&]() -> std::optional<TPasteSource> {
+    Bytes bytes;
+    if (!gClipboard->Read(ClipboardFormat::UnicodeText, bytes) || bytes.size() < 2) return std::nullopt;
+    TPasteSource s;
+    s.PlainText = true;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const char16_t c = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+      if (c == 0) break;
+      s.Text += c;
+    }
+    if (s.Text.empty()) return std::nullopt;
+    return s;
+  };
+  if (plainText) return readText();
+  int32_t format = data.ClipboardFormat;
+  if (format == ClipboardFormat::Best)
+    format = gClipboard->HasFormat(ClipboardFormat::Rtf) ? ClipboardFormat::Rtf
+             : gClipboard->HasFormat(ClipboardFormat::Html) ? ClipboardFormat::Html
+                                                           : ClipboardFormat::UnicodeText;
+  if (format == ClipboardFormat::UnicodeText) return readText();
+  Bytes bytes;
+  std::optional<TPasteSource> built;
+  if (gClipboard->Read(format, bytes))
+    built = BuildFromMemory(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                            format == ClipboardFormat::Html ? kLoadClipboardHtml : kLoadRtf);
+  // Rich data that cannot be read still pastes as the text that came with it.
+  if (!built && data.ClipboardFormat == ClipboardFormat::Best) return readText();
+  return built;
+}
+
+bool WantsPlainText(const TPasteData& data) {
+  if (data.SourceKind != PasteSource::Clipboard || !gClipboard) return false;
+  if (data.Command == PasteMode::AsEnvironment && gClipboard->HasFormat(ClipboardFormat::UnicodeText)) return true;
+  if (data.ClipboardFormat == ClipboardFormat::UnicodeText) return true;
+  return data.ClipboardFormat == ClipboardFormat::Best && !gClipboard->HasFormat(ClipboardFormat::Rtf) &&
+         !gClipboard->HasFormat(ClipboardFormat::Html);
+}
+
+std::optional<TPasteSource> BuildPasteSource(TDoc& target, const TPasteData& data, bool plainText) {
+  switch (data.SourceKind) {
+    case PasteSource::Clipboard: return BuildFromClipboard(target, data, plainText);
+    case PasteSource::File: return BuildFromFile(target, data);
+    case PasteSource::RtfBuffer:
+      if (!data.Data || data.Data->Size() == 0) return std::nullopt;
+      return BuildFromMemory(target, data.Data->Data(), data.Data->Size(), kLoadRtf);
+    case PasteSource::Character: return BuildFromCharacter(target, data);
+    default: return std::nullopt;
+  }
+}
+
+// The pasted character shows in the named font; the rest of its format is the one the
+// target had where it went.
+void AdaptPastedCharacter(TDoc& doc, const TPasteData& data, const TDocPos& start, const TCharFormat& before) {
+  const TDocPos end = doc.Caret;
+  if (ComparePos(end, start) <= 0) return;
+  TCharFormat request = before;
+  if (!data.FontName.empty())
+    if (TFontManager* fonts = GetFontManager()) {
+      const int32_t font = fonts->FindFont(data.FontName);
+      if (font != kNoFont) request[TCharProp::Font] = font;
+    }
+  TDocRange range;
+  MakeRangeFromPositions(start, end, range);
+  FormatFontInRanges(doc, {range}, request, 0);
+  doc.Caret = end;
+}
+
+void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source) {
+  uint32_t flags = 0;
+  if (source.PlainText) {
+    if (data.SourceKind == PasteSource::Clipboard) doc.PushModeFlagOn(TypingMode::ClipboardLanguage);
+    TypeText(doc, source.Text, flags);
+    if (data.SourceKind == PasteSource::Clipboard) doc.PopModeFlag();
+    return;
+  }
+  TMemory text;
+  if (!InsertDocument(doc, *source.Doc, source.Separators, text)) return;
+  int32_t separators = source.Separators;
+  // A table starts on a paragraph of its own.
+  const bool startsWithTable = GetParFormatField(source.Doc->Paragraph(0).Format, TParProp::TableLevel) > 0;
+  if (startsWithTable && doc.Caret.Offset > 0 && doc.Selection().GetCount() == 0) {
+    TMemory prefixed;
+    AppendFormatTag(prefixed, TTagKind::Special, SpecialChar::ParagraphMark);
+    AppendParagraphBreak(prefixed, doc.Paragraph(doc.Caret.Par).Format);
+    prefixed.Append(text.Data(), text.Size());
+    text = std::move(prefixed);
+    ++separators;
+  }
+  UpdateInsertionFormat(doc, doc.Caret, true);
+  TDocPos start = doc.Caret;
+  TCharFormat before = TypingFormatAt(doc);
+  if (doc.Selection().GetCount() > 0) {
+    TCompoundFragment sel(doc.Selection());
+    sel.Normalize();
+    if (sel.GetCount() > 0) start = sel.GetRange(0).Start;
+    if (const auto common = CommonCharFormat(doc, {sel.GetRange(0)})) before = *common;
+  }
+  InsertFormattedText(doc, text, separators, flags);
+  if (data.SourceKind == PasteSource::Character) AdaptPastedCharacter(doc, data, start, before);
+}
+
+}  // namespace
+
+void SetPasteClipboard(IPasteClipboard* clipboard) { gClipboard = clipboard; }
+
+void PasteDocument(TDoc& doc, const TPasteData& data) {
+  if (!(data.Flags & PasteFlag::AtCaret) && SelectionTakesNoteFinalMark(doc)) {
+    ShowInformation(
+        "This operation is not possible when the selection includes the last paragraph mark of a footnote/endnote.");
+    return;
+  }
+  const bool clipboard = data.SourceKind == PasteSource::Clipboard;
+  if (clipboard && (!gClipboard || !gClipboard->Open(kClipboardOpenTimeoutMs))) return;
+  const bool plainText = WantsPlainText(data);
+  std::optional<TPasteSource> source = BuildPasteSource(doc, data, plainText);
+  if (source) {
+    if (data.Flags & PasteFlag::AtCaret) doc.Selection().Clear();
+    doc.PushModeFlagOn(TypingMode::PasteInProgress);
+    PasteOrdinary(doc, data, *source);
+    doc.PopModeFlag();
+  }
+  if (clipboard) gClipboard->Close();
+}
+
+void InsertFileContent(TDoc& doc, const String& fileName, int32_t loadFormat) {
+  TPasteArgs args;
+  args.Data.SourceKind = PasteSource::File;
+  args.Data.FileName = fileName;
+  args.Data.LoadFormat = loadFormat;
+  PerformOperation(doc, OpCode::PasteDocument, args);
+}
+
+void RegisterPasteOperations() {
+  RegisterOperation<TPasteArgs>(OpCode::PasteDocument, [](TDoc& doc, const TPasteArgs& a) { PasteDocument(doc, a.Data); });
+}
+
+}  // namespace qlx

@@ -1,0 +1,56 @@
+// Paragraphs and the document's named styles: applying a style (code 9), installing an edited
+// style list and re-applying the styles that changed throughout the document (code 10), and
+// redefining a style from the formatting at the caret (code 11). A style-list change is one
+// TFormatStyleListOperation whose nested operation holds every paragraph change it caused,
+// so one Undo restores both the definitions and the text.
+#pragma once
+
+#include "engine/model/CharFormat.h"
+#include "engine/model/ParFormat.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/SubOperation.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace qlx {
+
+class TDoc;
+
+// Applies the style to the target's paragraphs. Without reset only the style index changes;
+// with reset the paragraphs take the style's full formats, except character properties that
+// vary between the words of a paragraph and that the style leaves open, a hyperlink's colour
+// and underline, and the raised or lowered position of note marks. Overrides, when given,
+// replace the style's full formats.
+void ApplyStyle(TDoc& doc, const TFormatTarget& target, int32_t styleIndex, bool reset,
+                const TCharFormat* charOverride = nullptr, const TParFormat* parOverride = nullptr);
+
+// Installs the info's style list (when not empty) as one recorded change that re-applies the
+// changed styles, then applies the info's style to the target with reset. Takes the info.
+void FormatDocumentStyles(TDoc& doc, const TFormatTarget& target, std::unique_ptr<TFormatStyleListInfo> info);
+
+// Redefines a style (-1: the caret paragraph's) from the paragraph format and typing format
+// at the caret, keeping only what differs from its base. full: re-apply it in full wherever
+// it is used; else only to paragraphs whose style index changes.
+void UpdateStyleFromSelection(TDoc& doc, int32_t styleIndex, bool full);
+
+// Argument records of codes 9, 10 and 11.
+struct TApplyStyleArgs final : TOperationArgs {
+  int32_t StyleIndex = 0;
+  bool Reset = false;
+};
+struct TFormatDocumentStylesArgs final : TOperationArgs {
+  // Handed over when the code runs; a record is therefore used once.
+  mutable std::unique_ptr<TFormatStyleListInfo> Info;
+  bool StyleListGiven() const { return Info && Info->Styles.Count() > 0; }
+};
+struct TUpdateStyleArgs final : TOperationArgs {
+  int32_t StyleIndex = -1;
+};
+
+// Registers codes 9-11 and installs the style applier and re-applier the formatting and
+// style-list sub-operations call (start-up).
+void RegisterStyleOperations();
+
+}  // namespace qlx
