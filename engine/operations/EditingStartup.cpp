@@ -5,6 +5,7 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
+#include "engine/operations/ListOperations.h"
 #include "engine/operations/ShapeOperations.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
@@ -21,6 +22,7 @@ void RegisterEditingOperations() {
   RegisterTextEditingOperations();
   RegisterTypingOperations();
   RegisterShapeOperations();
+  RegisterListOperations();
   InstallListRenumberer();
 }
 
