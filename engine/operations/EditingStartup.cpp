@@ -7,6 +7,7 @@
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/ListOperations.h"
 #include "engine/operations/ShapeOperations.h"
+#include "engine/operations/TableBuilding.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -23,6 +24,7 @@ void RegisterEditingOperations() {
   RegisterTypingOperations();
   RegisterShapeOperations();
   RegisterListOperations();
+  RegisterTableBuildingOperations();
   InstallListRenumberer();
 }
 
