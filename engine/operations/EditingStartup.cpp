@@ -8,6 +8,7 @@
 #include "engine/operations/ListOperations.h"
 #include "engine/operations/ShapeOperations.h"
 #include "engine/operations/TableBuilding.h"
+#include "engine/operations/TableEditing.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -25,6 +26,7 @@ void RegisterEditingOperations() {
   RegisterShapeOperations();
   RegisterListOperations();
   RegisterTableBuildingOperations();
+  RegisterTableEditingOperations();
   InstallListRenumberer();
 }
 

@@ -379,6 +379,7 @@ std::vector<int32_t> ListParagraphIndexes(const TDoc& doc, TObjHandle list, int 
 
 TCompoundFragment ListParagraphs(const TDoc& doc, TObjHandle list, int scope) {
   TCompoundFragment out;
+  out.SetCount(0);
   for (int32_t p : ListParagraphIndexes(doc, list, scope))
     out.AppendRange(TDocRange{TDocPos{p, 0}, TDocPos{p, doc.Paragraph(p).Length}});
   return out;
@@ -481,6 +482,7 @@ void JoinPastedLists(TDoc& doc, std::vector<TObjHandle>& addedLists) {
     if (pars.empty()) continue;
     const std::vector<TDocRange> ranges = RangesOfIndexes(doc, pars);
     TCompoundFragment fragment;
+    fragment.SetCount(0);
     for (const TDocRange& r : ranges) fragment.AppendRange(r);
     const TObjHandle target = FindListToContinue(doc, *def, &fragment);
     if (target == kNoObject || added.contains(target)) continue;

@@ -159,8 +159,10 @@ void SetStepCaret(TDoc& doc, const TDocPos& caret, const TDocRange* selection) {
   doc.Caret = caret;
   TPostActions& pa = CurrentPostActions(doc);
   pa.Caret = caret;
-  doc.Selection().Clear();
-  if (selection != nullptr) doc.Selection().AppendRange(*selection);
+  if (selection != nullptr)
+    doc.Selection().SetSingleRange(selection->Start.Par, selection->Start.Offset, selection->End.Par, selection->End.Offset);
+  else
+    doc.Selection().Clear();
   KeepCaretAfterStep(doc, selection != nullptr);
 }
 
