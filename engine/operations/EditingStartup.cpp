@@ -5,17 +5,16 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/ListNumbering.h"
-#include "engine/operations/ListOperations.h"
 #include "engine/operations/ShapeOperations.h"
-#include "engine/operations/TableBuilding.h"
-#include "engine/operations/TableEditing.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
+#include "engine/operations/StructureOperations.h"
 
 namespace qlx {
 
 void RegisterEditingOperations() {
+  RegisterStructureOperations();
   RegisterDocumentSettingsOperations();
   RegisterFormattingOperations();
   RegisterFormatStepOperations();
@@ -24,9 +23,6 @@ void RegisterEditingOperations() {
   RegisterTextEditingOperations();
   RegisterTypingOperations();
   RegisterShapeOperations();
-  RegisterListOperations();
-  RegisterTableBuildingOperations();
-  RegisterTableEditingOperations();
   InstallListRenumberer();
 }
 

@@ -1,0 +1,15 @@
+#include "engine/operations/StructureOperations.h"
+
+#include "engine/operations/ListOperations.h"
+#include "engine/operations/TableBuilding.h"
+#include "engine/operations/TableEditing.h"
+
+namespace qlx {
+
+void RegisterStructureOperations() {
+  RegisterListOperations();
+  RegisterTableBuildingOperations();
+  RegisterTableEditingOperations();
+}
+
+}  // namespace qlx
