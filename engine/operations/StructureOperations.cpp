@@ -1,5 +1,6 @@
 #include "engine/operations/StructureOperations.h"
 
+#include "engine/operations/ContentsAndIndex.h"
 #include "engine/operations/ListOperations.h"
 #include "engine/operations/TableBuilding.h"
 #include "engine/operations/TableEditing.h"
@@ -10,6 +11,7 @@ void RegisterStructureOperations() {
   RegisterListOperations();
   RegisterTableBuildingOperations();
   RegisterTableEditingOperations();
+  RegisterContentsAndIndexOperations();
 }
 
 }  // namespace qlx
