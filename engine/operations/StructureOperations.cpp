@@ -2,6 +2,7 @@
 
 #include "engine/operations/ContentsAndIndex.h"
 #include "engine/operations/ListOperations.h"
+#include "engine/operations/ParagraphCommands.h"
 #include "engine/operations/TableBuilding.h"
 #include "engine/operations/TableEditing.h"
 
@@ -12,6 +13,7 @@ void RegisterStructureOperations() {
   RegisterTableBuildingOperations();
   RegisterTableEditingOperations();
   RegisterContentsAndIndexOperations();
+  RegisterParagraphCommands();
 }
 
 }  // namespace qlx
