@@ -1,5 +1,6 @@
 #include "engine/operations/StructureOperations.h"
 
+#include "engine/operations/CollapsedHeadings.h"
 #include "engine/operations/ContentsAndIndex.h"
 #include "engine/operations/ListOperations.h"
 #include "engine/operations/ParagraphCommands.h"
@@ -14,6 +15,7 @@ void RegisterStructureOperations() {
   RegisterTableEditingOperations();
   RegisterContentsAndIndexOperations();
   RegisterParagraphCommands();
+  InstallCollapsedHeadings();
 }
 
 }  // namespace qlx
