@@ -13,10 +13,12 @@
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
+#include "engine/operations/StructureOperations.h"
 
 namespace qlx {
 
 void RegisterEditingOperations() {
+  RegisterStructureOperations();
   RegisterDocumentSettingsOperations();
   RegisterFormattingOperations();
   RegisterFormatStepOperations();

@@ -57,28 +57,6 @@ TSection* CurrentSectionOf(TDoc& doc, const TFieldContext& context, const TDocRa
   return doc.GetSectionOfParagraph(range.Start.Par);
 }
 
-// The number a page shows: its place in the document unless the section, or the nearest
-// earlier one that does not continue from its predecessor, restarts numbering.
-int32_t PageNumberOfPage(TDoc& doc, const TFieldContext& context, int32_t pageIndex, TSection* section) {
-  int64_t number = static_cast<int64_t>(pageIndex) + 1;
-  const std::vector<TSection*>& order = doc.SectionsInOrder();
-  for (TSection* s = section; s != nullptr;) {
-    if (s->PageNumberStart != -1) {
-      int32_t first = 0, last = 0;
-      if (context.Pages && context.Pages->SectionPageRange(doc, *s, first, last))
-        number = static_cast<int64_t>(s->PageNumberStart) + (pageIndex - first);
-      else
-        number = s->PageNumberStart;
-      break;
-    }
-    if (s->Index <= 0 || s->FirstPar == 0) break;
-    s = s->Index - 1 < static_cast<int32_t>(order.size()) ? order[static_cast<std::size_t>(s->Index - 1)] : nullptr;
-  }
-  // A restart number near the top of the range must not wrap around.
-  return static_cast<int32_t>(std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 int32_t SectionPageCount(TDoc& doc, const TFieldContext& context, const TSection& section) {
   int32_t first = 0, last = 0;
   if (!context.Pages || !context.Pages->SectionPageRange(doc, section, first, last)) return 0;
@@ -514,6 +492,28 @@ bool HasStandardHeaderFooterField(TDoc& doc, bool statisticsOnly) {
 }
 
 }  // namespace
+
+// The number a page shows: its place in the document unless the section, or the nearest
+// earlier one that does not continue from its predecessor, restarts numbering.
+int32_t PageNumberOfPage(TDoc& doc, const TFieldContext& context, int32_t pageIndex, TSection* section) {
+  int64_t number = static_cast<int64_t>(pageIndex) + 1;
+  const std::vector<TSection*>& order = doc.SectionsInOrder();
+  for (TSection* s = section; s != nullptr;) {
+    if (s->PageNumberStart != -1) {
+      int32_t first = 0, last = 0;
+      if (context.Pages && context.Pages->SectionPageRange(doc, *s, first, last))
+        number = static_cast<int64_t>(s->PageNumberStart) + (pageIndex - first);
+      else
+        number = s->PageNumberStart;
+      break;
+    }
+    if (s->Index <= 0 || s->FirstPar == 0) break;
+    s = s->Index - 1 < static_cast<int32_t>(order.size()) ? order[static_cast<std::size_t>(s->Index - 1)] : nullptr;
+  }
+  // A restart number near the top of the range must not wrap around.
+  return static_cast<int32_t>(std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
 
 // ---------------------------------------------------------------------------- type sets
 

@@ -156,6 +156,10 @@ struct TFieldUpdatedValue {
   bool Fast = false;      // same length, ASCII letters and digits only: replaced in place
 };
 
+// The number a page shows (its place in the document unless its section, or the nearest
+// earlier one that does not continue from its predecessor, restarts numbering).
+int32_t PageNumberOfPage(TDoc& doc, const TFieldContext& context, int32_t pageIndex, TSection* section);
+
 // The result of one field as the document stands.
 TFieldUpdatedValue EvaluateField(TDoc& doc, TObjHandle field, TFieldContext& context);
 // Cuts the result before its first carriage return, gives "(None)" for an empty result, sets

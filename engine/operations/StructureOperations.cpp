@@ -1,0 +1,21 @@
+#include "engine/operations/StructureOperations.h"
+
+#include "engine/operations/CollapsedHeadings.h"
+#include "engine/operations/ContentsAndIndex.h"
+#include "engine/operations/ListOperations.h"
+#include "engine/operations/ParagraphCommands.h"
+#include "engine/operations/TableBuilding.h"
+#include "engine/operations/TableEditing.h"
+
+namespace qlx {
+
+void RegisterStructureOperations() {
+  RegisterListOperations();
+  RegisterTableBuildingOperations();
+  RegisterTableEditingOperations();
+  RegisterContentsAndIndexOperations();
+  RegisterParagraphCommands();
+  InstallCollapsedHeadings();
+}
+
+}  // namespace qlx
