@@ -7,6 +7,7 @@
 #include "engine/model/TemplateLoading.h"
 #include "engine/operations/Operation.h"
 #include "engine/readers/DocxReader.h"
+#include "engine/readers/OdtReader.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
 #include "engine/readers/PictureFixups.h"
@@ -535,6 +536,7 @@ void InstallDocumentLoader() {
   RegisterWordBinaryFormatReader();
   RegisterWindowsWriteFormatReader();
   RegisterDocxFormatReader();
+  RegisterOdtFormatReader();
   SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 
