@@ -662,6 +662,8 @@ void TOdtReader::ReadNote(const TXml& element, TOdtMode kind) {
   CurList = kNoObject;
   ListDepth = -1;
   FirstParOfItem = false;
+  // Text boxes of the paragraph that holds the note follow that paragraph, not the note's.
+  TDeferredScope deferred(*this);
   ReadBody(element.ChildByName("text:note-body"));
   RunFmt = run;
   BaseFmt = base;

@@ -291,7 +291,10 @@ void TOdtReader::ReadHeaderFooter(const TXml& element, THeaderFooterSlot slot, T
   CurPar = &AppendPar(Doc.CreatePar());
   const TObjHandle container = Doc.AddRangeObject(NewField(TRangeKind::HeaderFooter));
   CurPar->AppendTag(TTagKind::RangeBegin, container);
-  ReadBody(element);
+  {
+    TDeferredScope deferred(*this);
+    ReadBody(element);
+  }
   if (!pars.empty() && pars.back()->Length == 0 && pars.size() > 1) pars.pop_back();
   if (pars.size() == 1 && pars.back()->Length == 0) pars.clear();
   Side = nullptr;

@@ -192,6 +192,7 @@ void TOdtReader::Read() {
   TocOutlineLimit = 9;
   PendingMasterPage.clear();
   Sections = Doc.SectionsInOrder();
+  if (Sections.empty()) AppendSection();
   ReadStyles();
   EmittedFmt = DefaultCharFormat();
   CurPar = C.CurPar;

@@ -189,6 +189,26 @@ class TOdtReader {
   std::map<TObjHandle, String> ListStyleNames;
   std::map<String, TObjHandle> LastListOfStyle;
   TObjHandle LastListOfAnyStyle = kNoObject;
+  // Keeps the deferred elements of the paragraph around a note or a header apart from those
+  // the note or header meets, for the time of its reading.
+  class TDeferredScope {
+   public:
+    explicit TDeferredScope(TOdtReader& reader) : Reader(reader), Processing(reader.ProcessingDeferred) {
+      Saved.swap(Reader.Deferred);
+      Reader.ProcessingDeferred = false;
+    }
+    ~TDeferredScope() {
+      Reader.Deferred.swap(Saved);
+      Reader.ProcessingDeferred = Processing;
+    }
+    TDeferredScope(const TDeferredScope&) = delete;
+    TDeferredScope& operator=(const TDeferredScope&) = delete;
+
+   private:
+    TOdtReader& Reader;
+    std::vector<const TXml*> Saved;
+    bool Processing;
+  };
   // Style lookups by identifier, rebuilt when a list has grown.
   struct TOdtStyleIndex {
     int32_t Count = -1;

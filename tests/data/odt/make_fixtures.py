@@ -198,9 +198,9 @@ def fields_fixture():
                  '</number:date-style>')
     body = (p('Page <text:page-number style:num-format="i">i</text:page-number> of '
               '<text:page-count>1</text:page-count>') +
-            p('Date <text:date style:data-style-name="N37" text:date-value="2024-03-05">05.03.2024</text:date>') +
+            p('Date <text:date style:data-style-name="N37" text:fixed="true" text:date-value="2024-03-05">05.03.2024</text:date>') +
             p('Title <text:title>Field fixture</text:title> by <text:initial-creator>Quillora Tests</text:initial-creator>') +
-            p('File <text:file-name text:display="name">fields.odt</text:file-name>') +
+            p('File <text:file-name text:display="name" text:fixed="true">fields</text:file-name>') +
             p('See <text:bookmark-start text:name="here"/>marked text<text:bookmark-end text:name="here"/> and '
               '<text:a xlink:type="simple" xlink:href="https://example.com/doc#part">a link</text:a>') +
             p('Spaced a<text:s text:c="3"/>b<text:tab/>tabbed<text:line-break/>next line'))
