@@ -163,6 +163,8 @@ void TOdtReader::SettlePendingSectionEnd() {
 void TOdtReader::EndParagraphHere() {
   CurPar->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
   CurPar = &AppendPar(Doc.CreatePar());
+  // The next paragraph element sets the real format; one that never comes leaves the defaults.
+  CurPar->Format = C.ParFmt;
 }
 
 // --- text and formats ---

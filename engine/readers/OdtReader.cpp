@@ -134,7 +134,7 @@ void TOdtReader::BindTocLinks() {
   for (int32_t i = Doc.GetStoryStart(TStory::Main); i <= Doc.GetStoryEnd(TStory::Main) && next < links.size(); ++i) {
     TPar& par = Doc.Paragraph(i);
     const int32_t level = GetParFormatField(par.Format, TParProp::OutlineLevel);
-    if (level == kUndefined32 || level >= limits[next]) continue;
+    if (par.Length == 0 || level == kUndefined32 || level >= limits[next]) continue;
     String name;
     do name = u"h" + platform::Utf8ToUtf16(std::to_string(number++));
     while (names.contains(name));
@@ -155,6 +155,8 @@ void TOdtReader::AdjustChapterFields() {
   const TStyleList& styles = Doc.Styles;
   std::vector<int32_t> uses(static_cast<size_t>(styles.Count()), 0);
   for (int32_t i = Doc.GetStoryStart(TStory::Main); i <= Doc.GetStoryEnd(TStory::Main); ++i) {
+    // The paragraph still being filled (empty, its format not set yet) uses no style.
+    if (Doc.Paragraph(i).Length == 0) continue;
     const int32_t style = GetParFormatField(Doc.Paragraph(i).Format, TParProp::Style);
     if (style < 0 || style >= styles.Count()) continue;
     const int32_t level = GetParFormatField(styles[style].ResolvedParFormat, TParProp::OutlineLevel);

@@ -193,6 +193,52 @@ TEST_F(OdtReaderTest, ContentsLinksBindToHeadingBookmarks) {
   EXPECT_EQ(marked, (std::vector<std::string>{"Intro\x02", "More\x02"}));
 }
 
+// A section in the middle of the text gives three sections; one that ends the text gives two,
+// with no empty section after it.
+TEST_F(OdtReaderTest, SectionsEndWhereTheirTextEnds) {
+  const std::string section = "<text:section><text:p>in</text:p></text:section>";
+  const struct {
+    const char* name;
+    std::string body;
+    int32_t sections;
+    std::vector<char16_t> endings;
+  } cases[] = {
+      {"in the middle", "<text:p>before</text:p>" + section + "<text:p>after</text:p>", 3,
+       {SpecialChar::SectionBreak, SpecialChar::SectionBreak, SpecialChar::ParagraphMark}},
+      {"at the end", "<text:p>before</text:p>" + section, 2, {SpecialChar::SectionBreak, SpecialChar::ParagraphMark}},
+      {"the whole text", section, 1, {SpecialChar::ParagraphMark}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool ok = false;
+    auto doc = LoadOdt(OdtPackage(c.body), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(doc->SectionCount(), c.sections);
+    std::vector<char16_t> endings;
+    for (int32_t i = 0; i < doc->MainParagraphCount(); ++i) endings.push_back(doc->Paragraph(i).GetLastChar());
+    EXPECT_EQ(endings, c.endings);
+  }
+}
+
+// A chapter field names the heading style of its level that most paragraphs of that level use.
+TEST_F(OdtReaderTest, ChapterFieldsNameTheHeadingStyleInUse) {
+  const std::string styles =
+      "<office:styles><style:style style:name=\"Heading 1\" style:family=\"paragraph\" "
+      "style:default-outline-level=\"1\"/><style:style style:name=\"Part\" style:family=\"paragraph\" "
+      "style:default-outline-level=\"1\"/></office:styles>";
+  bool ok = false;
+  auto doc = LoadOdt(OdtPackage("<text:p text:style-name=\"Part\">One</text:p><text:p text:style-name=\"Part\">Two"
+                                "</text:p><text:p text:style-name=\"Heading 1\">Three</text:p><text:p>In <text:chapter "
+                                "text:display=\"name\" text:outline-level=\"1\">Two</text:chapter></text:p>",
+                                "", styles),
+                     &ok);
+  ASSERT_TRUE(ok);
+  std::vector<std::string> codes;
+  for (const auto& field : doc->RangeObjects())
+    if (field->Kind == TRangeKind::Field) codes.push_back(platform::Utf16ToUtf8(field->Code));
+  EXPECT_EQ(codes, (std::vector<std::string>{"STYLEREF \"Part\""}));
+}
+
 // Number levels show the numbers of the levels above as the file asks.
 TEST_F(OdtReaderTest, NumberLevelTextsShowHigherLevels) {
   const std::string automatic =
