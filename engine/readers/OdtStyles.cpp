@@ -209,7 +209,7 @@ void TOdtReader::ReadTabStops(const TXml& tabStops, TParFormat& par) {
     const String* position = stop->FindAttribute("style:position");
     const int32_t twips = position ? OdtMeasureToTwips(*position) : 0;
     if (twips <= 0) continue;
-    const StringView type = stop->Attribute("style:type").value_or(String());
+    const String type = stop->Attribute("style:type").value_or(String());
     int32_t kind = 0;
     if (type == u"center") kind = 1;
     else if (type == u"right") kind = 2;
