@@ -25,7 +25,11 @@ inline void PutLe32(std::string& out, uint32_t value) {
 // A zip archive of stored entries.
 inline std::string StoredZip(const std::vector<std::pair<std::string, std::string_view>>& entries) {
   std::string out, directory;
-  for (const auto& [name, data] : entries) {
+  for (const auto& entry : entries) {
+    // Named copies rather than structured bindings, which lambdas cannot capture before C++20
+    // compilers caught up.
+    const std::string& name = entry.first;
+    const std::string_view data = entry.second;
     const auto offset = static_cast<uint32_t>(out.size());
     const uint32_t crc = qlx::Crc32(data);
     auto header = [&](std::string& to, bool central) {
