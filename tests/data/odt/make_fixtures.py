@@ -108,9 +108,7 @@ def p(text, style='Standard'):
 def styles_fixture():
     common = ('<style:style style:name="Base" style:display-name="Base Text" style:family="paragraph" '
               'style:parent-style-name="Standard" style:next-style-name="Child"><style:paragraph-properties '
-              'fo:margin-top="0.5cm" fo:line-height="150%"><style:tab-stops><style:tab-stop style:position="3cm" '
-              'style:type="right" style:leader-text="."/></style:tab-stops></style:paragraph-properties>'
-              '<style:text-properties fo:font-weight="600" '
+              'fo:margin-top="0.5cm" fo:line-height="150%"/><style:text-properties fo:font-weight="600" '
               'fo:color="#336699"/></style:style>'
               '<style:style style:name="Child" style:family="paragraph" style:parent-style-name="Base">'
               '<style:paragraph-properties fo:margin-left="1in" fo:text-align="justify"/><style:text-properties '

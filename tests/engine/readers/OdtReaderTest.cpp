@@ -2,12 +2,14 @@
 #include "engine/readers/OdtUnits.h"
 #include "tests/engine/readers/OdtReaderTestSupport.h"
 #include "engine/model/Field.h"
+#include "foundation/TabTables.h"
 #include "fuzz/FuzzStoredZip.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 namespace qlx::test {
 namespace {
@@ -191,6 +193,26 @@ TEST_F(OdtReaderTest, ContentsLinksBindToHeadingBookmarks) {
   for (const auto& field : doc->RangeObjects())
     if (field->Kind == TRangeKind::Bookmark) marked.push_back(platform::Utf16ToUtf8(doc->Paragraph(field->Range.Start.Par).PlainText()));
   EXPECT_EQ(marked, (std::vector<std::string>{"Intro\x02", "More\x02"}));
+}
+
+// Tab stops of a style keep their position, kind and leader.
+TEST_F(OdtReaderTest, StyleTabStopsKeepKindAndLeader) {
+  const std::string styles =
+      "<office:styles><style:style style:name=\"T\" style:family=\"paragraph\"><style:paragraph-properties>"
+      "<style:tab-stops><style:tab-stop style:position=\"3cm\" style:type=\"right\" style:leader-text=\".\"/>"
+      "<style:tab-stop style:position=\"0cm\"/><style:tab-stop style:position=\"1in\" style:type=\"char\" "
+      "style:leader-text=\"_\"/></style:tab-stops></style:paragraph-properties></style:style></office:styles>";
+  bool ok = false;
+  auto doc = LoadOdt(OdtPackage("<text:p text:style-name=\"T\">a<text:tab/>b</text:p>", "", styles), &ok);
+  ASSERT_TRUE(ok);
+  const TTabTable* table = GetTabManager()->TableAt(GetParFormatField(doc->Paragraph(0).Format, TParProp::TabTable));
+  ASSERT_NE(table, nullptr);
+  std::vector<std::tuple<int32_t, int, int>> stops;
+  for (const TTabStop stop : *table) {
+    const TTabStopParts parts = DecodeTabStop(stop);
+    stops.emplace_back(parts.Position, parts.Kind, parts.Leader);
+  }
+  EXPECT_EQ(stops, (std::vector<std::tuple<int32_t, int, int>>{{1701, 2, 1}, {1440, 3, 3}}));
 }
 
 // A section in the middle of the text gives three sections; one that ends the text gives two,
