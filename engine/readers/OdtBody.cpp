@@ -7,7 +7,6 @@
 #include "engine/model/Shape.h"
 #include "engine/model/ShapeProps.h"
 #include "engine/model/TaggedText.h"
-#include "engine/operations/PictureFiles.h"
 #include "engine/readers/OdtReaderState.h"
 #include "engine/readers/OdtUnits.h"
 #include "engine/readers/ReaderSupport.h"
@@ -751,9 +750,8 @@ void TOdtReader::ReadFrame(const TXml& element) {
   const TXml& image = element.ChildByName("draw:image");
   const String* href = image.FindAttribute("xlink:href");
   if (width && height && href) {
-    if (const std::optional<Bytes> bytes = EntryBytes(*href)) {
-      const TObjHandle handle =
-          CreatePictureShapeFromBytes(Doc, *bytes, *href, PictureType::Detect, PictureFlag::Silent);
+    {
+      const TObjHandle handle = PictureFromEntry(*href);
       if (TShape* shape = Doc.ShapeOf(handle)) {
         const auto scale = [](int32_t frame, int32_t natural) {
           return natural > 0 ? std::clamp(OdtRatio(frame, 100, natural), 1, 1000) : 100;

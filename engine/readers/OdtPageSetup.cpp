@@ -5,7 +5,6 @@
 #include "engine/model/Shape.h"
 #include "engine/model/ShapeProps.h"
 #include "engine/model/TaggedText.h"
-#include "engine/operations/PictureFiles.h"
 #include "engine/readers/OdtReaderState.h"
 #include "engine/readers/OdtUnits.h"
 
@@ -100,8 +99,8 @@ void TOdtReader::ReadListLevel(const TXml& element, TListLevel& level, int level
     level.Style = NumberStyle::Bullet;
   } else if (kind == "text:list-level-style-image") {
     if (const String* href = element.FindAttribute("xlink:href")) {
-      if (const std::optional<Bytes> bytes = EntryBytes(*href)) {
-        const TObjHandle picture = CreatePictureShapeFromBytes(Doc, *bytes, *href, PictureType::Detect, PictureFlag::Silent);
+      {
+        const TObjHandle picture = PictureFromEntry(*href);
         if (TShape* shape = Doc.ShapeOf(picture)) {
           level.PictureBullet = picture;
           const int32_t height = shape->Graphic().NaturalPixelSize().Height;
@@ -268,6 +267,7 @@ void TOdtReader::ReadMasterPage(StringView name, TSection& section) {
 
 void TOdtReader::ReadHeaderFooter(const TXml& element, THeaderFooterSlot slot, TSection& section, TSection* previous) {
   section.Slot(slot) = 0;
+  if (HeaderFooterUnits > kMaxOdtHeaderFooterUnits) return;
   auto& story = C.StoryPars[static_cast<size_t>(TCollectedStory::HeadersFooters)];
   if (element.IsEmpty()) {
     // A page without a header after one with a header shows an empty one, not the old one.
@@ -302,7 +302,10 @@ void TOdtReader::ReadHeaderFooter(const TXml& element, THeaderFooterSlot slot, T
   if (!pars.empty()) {
     pars.back()->AppendTag(TTagKind::RangeEnd, container);
     section.Slot(slot) = container;
-    for (auto& par : pars) story.push_back(std::move(par));
+    for (auto& par : pars) {
+      HeaderFooterUnits += static_cast<uint64_t>(par->Text.Size() / 2);
+      story.push_back(std::move(par));
+    }
   } else {
     Doc.DeleteRangeObject(container);
   }

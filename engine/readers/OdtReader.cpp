@@ -3,6 +3,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/FieldCodes.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/PictureFiles.h"
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/DocxPackage.h"
 #include "engine/readers/LoadContext.h"
@@ -87,6 +88,14 @@ std::optional<Bytes> TOdtReader::EntryBytes(StringView href) {
   // A missing, oversized or damaged picture is left out; the rest of the document still reads.
   if (!entry || entry->UncompressedSize > kMaxDocxPictureSize || !SpendOdtEntry(*entry, Unpacked)) return std::nullopt;
   return TUnpackedZip::Read(*entry);
+}
+
+TObjHandle TOdtReader::PictureFromEntry(StringView href) {
+  if (PicturesMade >= kMaxOdtPictures) return kNoObject;
+  const std::optional<Bytes> bytes = EntryBytes(href);
+  if (!bytes) return kNoObject;
+  ++PicturesMade;
+  return CreatePictureShapeFromBytes(Doc, *bytes, href, PictureType::Detect, PictureFlag::Silent);
 }
 
 void TOdtReader::ReadSettings() {

@@ -50,6 +50,11 @@ inline constexpr size_t kMaxOdtSections = 4096;
 inline constexpr size_t kMaxOdtLists = 4096;
 inline constexpr size_t kMaxOdtStyles = 16384;
 inline constexpr uint64_t kMaxOdtSpaceRuns = 16u << 20;  // units that "text:s" may add in all
+// Every section may read its master page's headers again: their text is counted, and once
+// this much is read the later sections show the headers before them.
+inline constexpr uint64_t kMaxOdtHeaderFooterUnits = 16u << 20;
+// Each picture becomes a file of its own; a package may name one entry many times.
+inline constexpr size_t kMaxOdtPictures = 4096;
 
 class TOdtReader {
  public:
@@ -60,6 +65,9 @@ class TOdtReader {
   // --- package (OdtReader.cpp) ---
   // The bytes of a package entry (pictures), within the read's caps; nullopt otherwise.
   std::optional<Bytes> EntryBytes(StringView href);
+  // A new inline picture shape from a package entry; kNoObject when it is missing, no
+  // picture, or the read made as many pictures as it may.
+  TObjHandle PictureFromEntry(StringView href);
   void ReadSettings();
   void ApplyFixups();
   void BindTocLinks();
@@ -168,6 +176,8 @@ class TOdtReader {
   std::optional<TMemory> NotePrefix;
   int32_t TocOutlineLimit = 9;
   uint64_t SpaceRunsAdded = 0;
+  uint64_t HeaderFooterUnits = 0;
+  size_t PicturesMade = 0;
   // Levels of the older positioning mode: the body adds their indent to the paragraph's.
   std::set<std::pair<TObjHandle, int>> IndentPositionedLevels;
   // The outline limit in force when each table-of-contents link was read.
