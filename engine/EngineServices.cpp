@@ -86,6 +86,7 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"document loader: RTF reader", FormatReaderFor(kFormatRtf) != nullptr},
       {"document loader: Word binary reader", FormatReaderFor(kFormatDoc) != nullptr},
       {"document loader: DOCX reader", FormatReaderFor(kFormatDocx) != nullptr},
+      {"document loader: ODT reader", FormatReaderFor(kFormatOdt) != nullptr},
       {"document loader: Windows Write reader", FormatReaderFor(kFormatWrite) != nullptr},
       {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
       {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},

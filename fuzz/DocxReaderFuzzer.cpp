@@ -7,7 +7,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/DocumentLoader.h"
-#include "foundation/Crc32.h"
+#include "fuzz/FuzzStoredZip.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,59 +17,6 @@
 #include <vector>
 
 namespace {
-
-void Put16(std::string& out, uint32_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>(value >> 8 & 0xFF);
-}
-void Put32(std::string& out, uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
-
-// A zip archive of stored entries.
-std::string StoredZip(const std::vector<std::pair<std::string, std::string_view>>& entries) {
-  std::string out, directory;
-  for (const auto& [name, data] : entries) {
-    const auto offset = static_cast<uint32_t>(out.size());
-    const uint32_t crc = qlx::Crc32(data);
-    auto header = [&](std::string& to, bool central) {
-      Put32(to, central ? 0x02014B50 : 0x04034B50);
-      if (central) Put16(to, 20);
-      Put16(to, 20);
-      Put16(to, 0);
-      Put16(to, 0);  // stored
-      Put32(to, 0);
-      Put32(to, crc);
-      Put32(to, static_cast<uint32_t>(data.size()));
-      Put32(to, static_cast<uint32_t>(data.size()));
-      Put16(to, static_cast<uint32_t>(name.size()));
-      Put16(to, 0);
-      if (central) {
-        Put16(to, 0);
-        Put16(to, 0);
-        Put16(to, 0);
-        Put32(to, 0);
-        Put32(to, offset);
-      }
-      to += name;
-    };
-    header(out, false);
-    out += data;
-    header(directory, true);
-  }
-  const auto directoryOffset = static_cast<uint32_t>(out.size());
-  out += directory;
-  Put32(out, 0x06054B50);
-  Put16(out, 0);
-  Put16(out, 0);
-  Put16(out, static_cast<uint32_t>(entries.size()));
-  Put16(out, static_cast<uint32_t>(entries.size()));
-  Put32(out, static_cast<uint32_t>(directory.size()));
-  Put32(out, directoryOffset);
-  Put16(out, 0);
-  return out;
-}
 
 constexpr std::string_view kContentTypes =
     "<Types><Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
@@ -93,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     package.assign(bytes);
   } else {
     // The same bytes as the body, the styles and the numbering: each part's reader meets them.
-    package = StoredZip({{"[Content_Types].xml", kContentTypes},
+    package = qlx::fuzz::StoredZip({{"[Content_Types].xml", kContentTypes},
                          {"word/document.xml", bytes},
                          {"word/styles.xml", bytes},
                          {"word/numbering.xml", bytes}});

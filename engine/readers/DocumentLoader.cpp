@@ -8,6 +8,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/readers/DocxReader.h"
+#include "engine/readers/OdtReader.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
 #include "engine/readers/PictureFixups.h"
@@ -538,6 +539,7 @@ void InstallDocumentLoader() {
   RegisterWordBinaryFormatReader();
   RegisterWindowsWriteFormatReader();
   RegisterDocxFormatReader();
+  RegisterOdtFormatReader();
   SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 

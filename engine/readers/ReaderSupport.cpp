@@ -1,6 +1,8 @@
 #include "engine/readers/ReaderSupport.h"
 
 #include "engine/model/FieldTypes.h"
+#include "engine/model/Par.h"
+#include "engine/model/TaggedText.h"
 #include "foundation/NameTables.h"
 #include "platform/CodePages.h"
 
@@ -176,6 +178,21 @@ void TCodePageText::Flush() {
   if (Pending.empty()) return;
   Text += platform::DecodeCodePage(CodePage, Pending);
   Pending.clear();
+}
+
+// Whether the tags before the paragraph's first character hold the begin tag of `handle`.
+bool ParStartHasFieldBegin(const TPar& par, TObjHandle handle) {
+  bool found = false;
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return false; },
+      [&](size_t, const TTag& tag, int32_t) {
+        if (tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin) && tag.Value == handle) {
+          found = true;
+          return false;
+        }
+        return !(tag.Kind > 22 && !IsRangeTag(tag.Kind));
+      });
+  return found;
 }
 
 }  // namespace qlx

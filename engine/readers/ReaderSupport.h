@@ -16,6 +16,12 @@
 
 namespace qlx {
 
+class TPar;
+
+// Whether the tags before the paragraph's first character hold the begin tag of `handle`:
+// a range that ends in an empty paragraph where it began ends there, not in the one before.
+bool ParStartHasFieldBegin(const TPar& par, int32_t handle);
+
 // Limits on structures that a file describes.
 inline constexpr int kMaxTableRowCells = 63;
 inline constexpr int32_t kTwipsPerPixel = 15;  // picture sizes given in pixels

@@ -87,21 +87,6 @@ const Bytes& WhitePixelPng() {
   return png;
 }
 
-// Whether the tags before the paragraph's first character hold the begin tag of `handle`.
-bool ParStartHasFieldBegin(const TPar& par, TObjHandle handle) {
-  bool found = false;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return false; },
-      [&](size_t, const TTag& tag, int32_t) {
-        if (tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin) && tag.Value == handle) {
-          found = true;
-          return false;
-        }
-        return !(tag.Kind > 22 && !IsRangeTag(tag.Kind));
-      });
-  return found;
-}
-
 }  // namespace
 
 TObjHandle TRtfReader::AddRangeObject(std::unique_ptr<TField> field) { return Doc.AddRangeObject(std::move(field)); }

@@ -1,8 +1,8 @@
 // Our RTF as an office suite reads it: every RTF fixture is loaded, saved as RTF, converted to
 // plain text by the suite's own reader (one headless run for all of them), and compared with
 // what our plain-text writer makes of the same document. The DOCX fixtures go through the
-// same run: the suite reads the package itself, and its text is compared with what our
-// writer makes of our reading of it. Skipped only where the suite is not installed.
+// same run, and so do the ODT fixtures: the suite reads each package itself, and its text is
+// compared with what our writer makes of our reading of it. Skipped only where the suite is not installed.
 #include "engine/model/Doc.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/writers/PlainTextDocSource.h"
@@ -14,6 +14,7 @@
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/DocxReaderTestSupport.h"
+#include "tests/engine/readers/OdtReaderTestSupport.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/interop/OfficeInteropSupport.h"
@@ -76,6 +77,9 @@ constexpr TLineDifference kLineDifferences[] = {
     // space. The suite writes nothing for either.
     {"docx_pictures", "Inline   picture.", "Inline  picture."},
     {"docx_pictures", "Linked  ", "Linked "},
+    {"odt_notes", "Text more.", "Text1 more."},
+    {"odt_notes", "Closing", "Closingi"},
+    {"odt_frames", "Inline   picture.", "Inline  picture."},
 };
 
 // Lines only our text has by design: the text of a text box joins the body as our reader
@@ -83,6 +87,8 @@ constexpr TLineDifference kLineDifferences[] = {
 constexpr TLineDifference kOurOwnLines[] = {
     {"docx_textbox", "First box line", nullptr},
     {"docx_textbox", "Second box line", nullptr},
+    {"odt_frames", "First box line", nullptr},
+    {"odt_frames", "Second box line", nullptr},
 };
 
 TDesignedDifferences DifferencesOf(TDoc& doc, const char* fixture) {
@@ -176,7 +182,7 @@ TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
   }
 
   // The DOCX fixtures as they are; "docx_" keeps their texts apart from the RTF ones.
-  std::vector<std::string> docxNames;
+  std::vector<std::string> packageNames;
   for (const char* fixture : test::kDocxFeatureFixtures) {
     const std::string name = std::string("docx_") + fixture;
     SCOPED_TRACE(name);
@@ -189,7 +195,23 @@ TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
         SaveDocAsPlainText(*doc, platform::Utf8ToUtf16(folder + "/" + name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
     ASSERT_EQ(report.Result, 0);
     arguments.push_back(platform::Utf8ToUtf16(inFolder + "/" + name + ".docx"));
-    docxNames.push_back(name);
+    packageNames.push_back(name);
+  }
+
+  // The ODT fixtures as they are, kept apart by "odt_".
+  for (const char* fixture : test::kOdtFeatureFixtures) {
+    const std::string name = std::string("odt_") + fixture;
+    SCOPED_TRACE(name);
+    bool ok = false;
+    auto doc = test::LoadOdtFixture(fixture, &ok);
+    ASSERT_TRUE(ok);
+    differences.push_back(DifferencesOf(*doc, name.c_str()));
+    WriteFile(inFolder + "/" + name + ".odt", ReadFile(test::OdtFixturePath(fixture)));
+    const TPlainTextReport report =
+        SaveDocAsPlainText(*doc, platform::Utf8ToUtf16(folder + "/" + name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
+    ASSERT_EQ(report.Result, 0);
+    arguments.push_back(platform::Utf8ToUtf16(inFolder + "/" + name + ".odt"));
+    packageNames.push_back(name);
   }
 
   const platform::TProgramRun run = platform::RunProgram(soffice, arguments, kConversionTimeoutMs);
@@ -198,7 +220,7 @@ TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
 
   std::vector<std::string> names(std::begin(kFixtures), std::end(kFixtures));
-  names.insert(names.end(), docxNames.begin(), docxNames.end());
+  names.insert(names.end(), packageNames.begin(), packageNames.end());
   for (size_t f = 0; f < names.size(); ++f) {
     const std::string& name = names[f];
     SCOPED_TRACE(name);
