@@ -51,6 +51,8 @@ void TakeOutEngineServices() {
   SetDefaultTableTemplate(nullptr);
   SetListRenumberer(nullptr);
   RegisterFormatWriter(TWriterKind::Rtf, {});
+  RegisterFormatWriter(TWriterKind::Html, {});
+  RegisterFormatWriter(TWriterKind::Docx, {});
 }
 
 // The program's start-up, headless, under a scratch home.
