@@ -222,5 +222,32 @@ TEST_F(DocxRoundTrip, DocxFixturesKeepTheirModelThroughOurSave) {
   }
 }
 
+// The structure of every package we write, checked by a script of its own (lxml): well-formed
+// parts, relationship targets present, content types for every part, identifiers unique.
+TEST_F(DocxRoundTrip, OurPackagesPassTheStructuralCheck) {
+  const std::string folder = test::MakeScratchFolder();
+  std::string command = std::string(platform::FileExists(u"/usr/bin/python3") ? "/usr/bin/python3" : "python3") +
+                        " '" + test::TestsFolder() + "/tools/check_docx.py'";
+  const auto keep = [&](TDoc& doc, const std::string& name) {
+    const std::string path = folder + "/" + name + ".docx";
+    ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), test::SaveDocxToMemory(doc)));
+    command += " '" + path + "'";
+  };
+  for (const TDocxFixtureCase& fixture : kRtfFixtures) {
+    TLoaded loaded = LoadFixture(fixture.Name);
+    ASSERT_TRUE(loaded.Result.Ok) << fixture.Name;
+    keep(*loaded.Doc, std::string("rtf_") + fixture.Name);
+  }
+  for (const TDocxFixtureCase& fixture : kDocxFixtures) {
+    bool ok = false;
+    auto doc = test::LoadDocxFixture(fixture.Name, &ok);
+    ASSERT_TRUE(ok) << fixture.Name;
+    keep(*doc, std::string("docx_") + fixture.Name);
+  }
+  std::string report;
+  EXPECT_EQ(test::RunTool(command, &report), 0) << report;
+  EXPECT_NE(report.find("ok"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace qlx
