@@ -185,6 +185,12 @@ void TDocxWriter::WriteBlocks(TDocRange range, TXml& parent) {
       int32_t i = first;
       for (; i <= range.End.Par; ++i) {
         if (i > first && StoryState->TableDepth == 0 && DocxTableLevel(Doc.Paragraph(i)) > 0) break;
+        // The row end of a table nested in a cell holds no text: the nested table's
+        // paragraphs join the cell without it.
+        const TPar& candidate = Doc.Paragraph(i);
+        if (StoryState->TableDepth > 0 && DocxTableLevel(candidate) > 1 && candidate.Length == 1 &&
+            candidate.GetLastChar() == SpecialChar::RowEnd)
+          continue;
         const int32_t from = i == first ? range.Start.Offset : 0;
         const int32_t to = i == range.End.Par ? range.End.Offset : Doc.Paragraph(i).Length;
         WriteParagraph(i, from, to, parent);

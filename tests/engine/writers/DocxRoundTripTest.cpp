@@ -152,9 +152,11 @@ std::string Normalized(const std::string& dump, unsigned changes) {
   if (changes & kNestedTable) {
     // Only the text stays: the paragraphs, cells and rows around it change.
     std::string text;
-    for (const std::string& line : lines)
-      if (line.starts_with("    ") && !line.starts_with("    cell"))
-        text += std::regex_replace(line, std::regex(R"(\[[^\]]*\])"), "");
+    for (const std::string& line : lines) {
+      if (!line.starts_with("    ") || line.starts_with("    cell")) continue;
+      const std::string plain = std::regex_replace(line, std::regex(R"(\[[^\]]*\])"), "");
+      if (plain.find_first_not_of(' ') != std::string::npos) text += plain + "\n";
+    }
     return text;
   }
   if (changes & kPictures) {
