@@ -251,6 +251,12 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
   for (TField* postponed : std::exchange(StoryState->Postponed, {})) EndRangeObject(*postponed);
 
   TXml* sectionProps = nullptr;
+  // A note reference is written after the property tags that follow its begin at once, so
+  // its run has the format of its mark.
+  int32_t pendingReference = 0;
+  const auto writePendingReference = [&] {
+    if (pendingReference) WriteRangeTag(true, std::exchange(pendingReference, 0));
+  };
   const uint8_t* data = par.Text.Data();
   ForEachTextItem(
       data, par.Text.Size(),
@@ -258,6 +264,7 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
         const int32_t from = std::max(pos, start);
         const int32_t to = std::min(pos + static_cast<int32_t>(units), end);
         if (from >= to) return pos < end;
+        writePendingReference();
         String text;
         text.reserve(static_cast<size_t>(to - from));
         for (int32_t k = from; k < to; ++k) {
@@ -274,9 +281,13 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
           ParState->Format[tag.Kind] = tag.Value;
           return true;
         }
+        writePendingReference();
         if (IsRangeTag(tag.Kind)) {
           const bool begin = tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin);
-          if (begin && pos >= start && pos < end) WriteRangeTag(true, tag.Value);
+          const TField* object = Doc.RangeObjectOf(tag.Value);
+          if (begin && pos >= start && pos < end && object && object->Kind == TRangeKind::NoteReference)
+            pendingReference = tag.Value;
+          else if (begin && pos >= start && pos < end) WriteRangeTag(true, tag.Value);
           else if (!begin && pos >= start && pos <= end) WriteRangeTag(false, tag.Value);
           return true;
         }
@@ -324,6 +335,7 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
         return true;
       });
 
+  writePendingReference();
   // The paragraph mark keeps the format in force at the end, less its style's.
   TCharFormat markFormat = ParState->Format;
   UndefineEqualCharProps(markFormat, style ? style->ResolvedCharFormat : DefaultChars);
