@@ -6,6 +6,7 @@
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/writers/DocxWriter.h"
+#include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/FormatCodes.h"
 #include "foundation/Memory.h"

@@ -208,7 +208,7 @@ bool TZipFile::BeginEntry(TEntryWriter& entry, const String& name, uint16_t dosT
   r += encoded;
 
   if (!Store) {
-    if (deflateInit2(&entry.Stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&entry.Stream, std::clamp(Level, 1, 9), Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     entry.Deflating = true;
     entry.Buffer.resize(kBlockSize);
   }

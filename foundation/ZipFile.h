@@ -38,6 +38,8 @@ class TZipFile {
  public:
   // Entries are written deflated unless this is set before adding them.
   bool Store = false;
+  // The deflate level (1 fastest to 9 smallest) of the entries added from now on.
+  int Level = 9;
 
   TZipFile();
   ~TZipFile();

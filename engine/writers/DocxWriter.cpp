@@ -373,6 +373,8 @@ std::optional<Bytes> TDocxWriter::Run() {
   TXml& document = *DocumentPart->Root;
   AddBodyNamespaces(document);
   TXml& body = document.AddWChild("body");
+  Body = &body;
+  BodyBytes.reserve(512 * static_cast<size_t>(Range.End.Par - Range.Start.Par + 1));
   WriteStory(Range, *DocumentPart, body);
   if (SelectionExport && Range.End.Offset >= Doc.Paragraph(Range.End.Par).Length) body.AddWChild("p");
   RemoveTemporaryStyles();
@@ -390,7 +392,16 @@ std::optional<Bytes> TDocxWriter::Run() {
   for (const auto& part : Parts) {
     TXmlWriteOptions options;
     options.MarkPreservedSpaces = part->PreserveSpaces;
-    files.emplace_back(part->Path, WriteXml(*part->Root, kDocxXmlDeclaration, options));
+    Bytes text = WriteXml(*part->Root, kDocxXmlDeclaration, options);
+    if (part.get() == DocumentPart) {
+      // The body's blocks went out as they were finished; they go before what is left.
+      if (const size_t open = text.find("<w:body>"); open != Bytes::npos)
+        text.insert(open + 8, BodyBytes);
+      else if (const size_t empty = text.find("<w:body/>"); empty != Bytes::npos)
+        text.replace(empty, 9, "<w:body>" + BodyBytes + "</w:body>");
+      Bytes().swap(BodyBytes);
+    }
+    files.emplace_back(part->Path, std::move(text));
     part->Root.reset();
     if (part->Rels) {
       const std::string relsPath = DocxFolderOf(part->Path) + "_rels/" + DocxFileNameOf(part->Path) + ".rels";
@@ -402,6 +413,8 @@ std::optional<Bytes> TDocxWriter::Run() {
 
   TZipFile zip;
   zip.CreateInMemory();
+  // The default level: the last levels make text parts barely smaller at several times the cost.
+  zip.Level = 6;
   bool ok = true;
   for (const auto& [path, bytes] : files) ok = ok && zip.AddData(bytes, platform::Utf8ToUtf16(path));
   files.clear();

@@ -194,6 +194,7 @@ void TDocxWriter::WriteBlocks(TDocRange range, TXml& parent) {
         const int32_t from = i == first ? range.Start.Offset : 0;
         const int32_t to = i == range.End.Par ? range.End.Offset : Doc.Paragraph(i).Length;
         WriteParagraph(i, from, to, parent);
+        FlushBodyBlock(parent);
         if (mainStory) {
           ++Context.Out.ProgressCount;
           Context.Out.ReportWriteProgress();
@@ -204,10 +205,19 @@ void TDocxWriter::WriteBlocks(TDocRange range, TXml& parent) {
       continue;
     }
     const TDocPos next = WriteTable(range, parent);
+    FlushBodyBlock(parent);
     if (ComparePos(next, range.Start) <= 0) return;  // nothing written: never loop in place
     range.Start = next;
     if (range.Start.Par > range.End.Par) return;
   }
+}
+
+void TDocxWriter::FlushBodyBlock(TXml& parent) {
+  if (&parent != Body || parent.Children.empty()) return;
+  TXmlWriteOptions options;
+  options.MarkPreservedSpaces = true;
+  for (const auto& block : parent.Children) BodyBytes += WriteXml(*block, {}, options);
+  parent.Children.clear();
 }
 
 void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml& parent) {

@@ -174,6 +174,12 @@ class TDocxWriter {
   std::map<int32_t, int32_t> PictureBullets;
   std::vector<TSection*> Sections;
 
+  // The main text's blocks as written so far: each finished paragraph or table of the body
+  // leaves the tree for these bytes at once, so a long document never holds its whole tree.
+  Bytes BodyBytes;
+  TXml* Body = nullptr;
+  void FlushBodyBlock(TXml& parent);
+
   TDocxParState* ParState = nullptr;
   TDocxStoryState* StoryState = nullptr;
   // The range is a selection export: no final section properties, an empty closing paragraph.
