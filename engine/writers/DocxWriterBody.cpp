@@ -256,6 +256,17 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
   }
   state.PPr = &state.P->AddWChild("pPr");
   WriteParProps(reduced(format), *state.PPr, style);
+  // The dropped letters end their own frame paragraph; the rest of the text goes on in a
+  // paragraph of the paragraph's own format, without its page break.
+  const auto EndDropCapParagraph = [&] {
+    DropCap = nullptr;
+    CloseRun();
+    TParFormat rest = par.Format;
+    SetParFormatField(rest, TParProp::PageBreakBefore, 0);
+    state.P = &parent.AddWChild("p");
+    state.PPr = &state.P->AddWChild("pPr");
+    WriteParProps(reduced(rest), *state.PPr, style);
+  };
 
   state.Format = DefaultCharFormat();
   for (TField* postponed : std::exchange(StoryState->Postponed, {})) EndRangeObject(*postponed);
@@ -298,6 +309,8 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
           if (begin && pos >= start && pos < end && object && object->Kind == TRangeKind::NoteReference)
             pendingReference = tag.Value;
           else if (begin && pos >= start && pos < end) WriteRangeTag(true, tag.Value);
+          else if (!begin && pos >= start && pos <= end && object && object->Kind == TRangeKind::DropCap && DropCap)
+            EndDropCapParagraph();
           else if (!begin && pos >= start && pos <= end) WriteRangeTag(false, tag.Value);
           return true;
         }

@@ -236,5 +236,27 @@ TEST_F(DocxWriterTest, AFieldAroundANoteReferenceEndsInTheMainText) {
   EXPECT_TRUE((*reference)->Descendant({"w:rPr", "w:vertAlign"}).IsEmpty());
 }
 
+TEST_F(DocxWriterTest, ADropCapParagraphBecomesTheFramedLettersAndTheRest) {
+  TPackage package = Save(
+      "{\\rtf1\\pard\\sl-720\\slmult0\\li360\\keepn\\pvpara\\dropcapli3\\dropcapt2\\phpg\\dxfrtext72"
+      "\\dfrmtxtx72\\dfrmtxty0\\fs72 O\\par\\pard\\li360\\qj\\fs24 nce upon a time\\par}");
+  const std::vector<const TXml*> paragraphs = Elements(package.Part("word/document.xml"), "w:p");
+  ASSERT_EQ(paragraphs.size(), 2u);
+  const TXml& frame = paragraphs[0]->Descendant({"w:pPr", "w:framePr"});
+  EXPECT_EQ(Attr(frame, "w:dropCap"), "margin");
+  EXPECT_EQ(Attr(frame, "w:lines"), "3");
+  EXPECT_EQ(Attr(frame, "w:hSpace"), "72");
+  EXPECT_EQ(Attr(frame, "w:hAnchor"), "page");
+  const auto text = [](const TXml& p) {
+    String all;
+    for (const TXml* t : Elements(p, "w:t")) all += t->Text;
+    return platform::Utf16ToUtf8(all);
+  };
+  EXPECT_EQ(text(*paragraphs[0]), "O");
+  EXPECT_EQ(text(*paragraphs[1]), "nce upon a time");
+  EXPECT_TRUE(paragraphs[1]->Descendant({"w:pPr", "w:framePr"}).IsEmpty());
+  EXPECT_EQ(Attr(paragraphs[1]->Descendant({"w:pPr", "w:jc"}), "w:val"), "both");
+}
+
 }  // namespace
 }  // namespace qlx
