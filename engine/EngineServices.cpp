@@ -20,6 +20,7 @@
 #include "engine/operations/TableRowFormats.h"
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/LoadContext.h"
+#include "engine/writers/DocxWriter.h"
 #include "engine/writers/HtmlWriter.h"
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
@@ -75,6 +76,7 @@ void StartEngine() {
   RegisterRtfWriter();
   RegisterHtmlWriter();
   SetHtmlLayoutSource(&HtmlPageLayout());
+  RegisterDocxWriter();
   SetRtfDocumentInfoSource(DocumentInfoForSave);
   SetPageCounter(CountPagesAfterFullLayout);
   SetTableRowMeasurer(&LayoutRowMeasurer());
@@ -91,6 +93,7 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
       {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},
       {"HTML writer: layout (tab widths, spacing, symbol glyphs)", HtmlLayoutSource() != nullptr},
+      {"save dispatcher: DOCX writer", IsFormatWriterRegistered(TWriterKind::Docx)},
       // One code of each family of editing operations: formatting, styles, typing, paste, fields, tables.
       {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 9, 12, 14, 41, 68})},
       {"list renumberer", ListRenumbererInstalled()},

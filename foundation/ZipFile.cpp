@@ -84,7 +84,7 @@ struct TZipFile::TEntryWriter {
 TZipFile::TZipFile() = default;
 
 TZipFile::~TZipFile() {
-  if (Open_) {
+  if (Open_ && !InMemory_) {
     Out_.close();
     platform::DeleteFileAt(Path_);
   }
@@ -102,7 +102,41 @@ bool TZipFile::CreateArchive(const String& path) {
   return true;
 }
 
+void TZipFile::CreateInMemory() {
+  InMemory_ = true;
+  Memory_.clear();
+  MemoryPos_ = 0;
+  Open_ = true;
+  EntryCount_ = 0;
+  Failed_ = false;
+  Central_.clear();
+  Names_.clear();
+}
+
+int64_t TZipFile::Position() {
+  if (InMemory_) return static_cast<int64_t>(MemoryPos_);
+  return static_cast<int64_t>(Out_.tellp());
+}
+
+bool TZipFile::Seek(uint64_t position) {
+  if (InMemory_) {
+    if (position > Memory_.size()) return false;
+    MemoryPos_ = static_cast<size_t>(position);
+    return true;
+  }
+  Out_.seekp(static_cast<std::streamoff>(position));
+  return static_cast<bool>(Out_);
+}
+
 bool TZipFile::WriteBytes(const void* data, size_t size) {
+  if (InMemory_) {
+    const char* bytes = static_cast<const char*>(data);
+    const size_t overlap = std::min(size, Memory_.size() - MemoryPos_);
+    std::copy(bytes, bytes + overlap, Memory_.begin() + static_cast<std::ptrdiff_t>(MemoryPos_));
+    Memory_.append(bytes + overlap, size - overlap);
+    MemoryPos_ += size;
+    return true;
+  }
   Out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   return static_cast<bool>(Out_);
 }
@@ -131,7 +165,7 @@ bool TZipFile::BeginEntry(TEntryWriter& entry, const String& name, uint16_t dosT
   bool utf8 = false;
   const Bytes encoded = EncodeEntryName(name, utf8);
   if (encoded.empty() || encoded.size() > 0xFFFF) return false;
-  const auto position = Out_.tellp();
+  const int64_t position = Position();
   if (position < 0 || static_cast<uint64_t>(position) > 0xFFFFFFFFu) return false;
   entry.Name = name;
   entry.HeaderOffset = static_cast<uint64_t>(position);
@@ -174,7 +208,7 @@ bool TZipFile::BeginEntry(TEntryWriter& entry, const String& name, uint16_t dosT
   r += encoded;
 
   if (!Store) {
-    if (deflateInit2(&entry.Stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&entry.Stream, std::clamp(Level, 1, 9), Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     entry.Deflating = true;
     entry.Buffer.resize(kBlockSize);
   }
@@ -219,7 +253,7 @@ bool TZipFile::FinishEntry(TEntryWriter& entry) {
     entry.Deflating = false;
   }
   // Sizes and offsets are 32-bit in this subset: larger entries are refused, not wrapped.
-  const auto end = Out_.tellp();
+  const int64_t end = Position();
   if (entry.Compressed > 0xFFFFFFFFu || entry.Uncompressed > 0xFFFFFFFFu || end < 0 ||
       static_cast<uint64_t>(end) > 0xFFFFFFFFu)
     return false;
@@ -228,10 +262,8 @@ bool TZipFile::FinishEntry(TEntryWriter& entry) {
   PutU32(numbers, static_cast<uint32_t>(entry.Compressed));
   PutU32(numbers, static_cast<uint32_t>(entry.Uncompressed));
   std::copy(numbers.begin(), numbers.end(), entry.Record.begin() + 16);
-  Out_.seekp(static_cast<std::streamoff>(entry.HeaderOffset + 14));
-  if (!WriteBytes(numbers.data(), numbers.size())) return false;
-  Out_.seekp(end);
-  if (!Out_) return false;
+  if (!Seek(entry.HeaderOffset + 14) || !WriteBytes(numbers.data(), numbers.size())) return false;
+  if (!Seek(static_cast<uint64_t>(end))) return false;
   Central_ += entry.Record;
   ++EntryCount_;
   Names_.push_back(entry.Name);
@@ -300,7 +332,7 @@ bool TZipFile::AddFile(const String& sourcePath, const String& entryName) {
 bool TZipFile::CloseArchive() {
   if (!Open_) return false;
   bool ok = !Failed_;
-  const auto position = Out_.tellp();
+  const int64_t position = Position();
   if (position < 0 || static_cast<uint64_t>(position) > 0xFFFFFFFFu || Central_.size() > 0xFFFFFFFFu) ok = false;
   if (ok) {
     Bytes end;
@@ -313,6 +345,11 @@ bool TZipFile::CloseArchive() {
     PutU32(end, static_cast<uint32_t>(position));
     PutU16(end, 0);
     ok = WriteBytes(Central_.data(), Central_.size()) && WriteBytes(end.data(), end.size());
+  }
+  if (InMemory_) {
+    Open_ = false;
+    if (!ok) Memory_.clear();
+    return ok;
   }
   Out_.close();
   ok = ok && !Out_.fail();

@@ -38,6 +38,8 @@ class TZipFile {
  public:
   // Entries are written deflated unless this is set before adding them.
   bool Store = false;
+  // The deflate level (1 fastest to 9 smallest) of the entries added from now on.
+  int Level = 9;
 
   TZipFile();
   ~TZipFile();
@@ -46,6 +48,10 @@ class TZipFile {
 
   // Creates (or replaces) the archive file. False when it cannot be created.
   bool CreateArchive(const String& path);
+  // Builds the archive in memory instead, for writers whose bytes go through a safe save or
+  // into a caller's buffer; TakeArchive hands the bytes over after CloseArchive succeeded.
+  void CreateInMemory();
+  Bytes TakeArchive() { return std::move(Memory_); }
   // Adds the content of `sourcePath` under `entryName` ('/' separates folders). A name
   // already used (ignoring case) becomes "name (2).ext", "name (3).ext", ... Shows
   // "Cannot open file ..." when the source cannot be opened.
@@ -67,6 +73,9 @@ class TZipFile {
   bool FeedEntry(TEntryWriter& entry, const char* data, size_t size);
   bool FinishEntry(TEntryWriter& entry);
   bool WriteBytes(const void* data, size_t size);
+  // The write position, and moving it (file or memory alike); -1 when unknown.
+  int64_t Position();
+  bool Seek(uint64_t position);
 
   String Path_;
   std::fstream Out_;
@@ -75,6 +84,9 @@ class TZipFile {
   uint32_t EntryCount_ = 0;
   bool Failed_ = false;
   bool Open_ = false;
+  bool InMemory_ = false;
+  Bytes Memory_;
+  size_t MemoryPos_ = 0;
 };
 
 // Zips every file below `folder` (links are not followed) into a new archive at

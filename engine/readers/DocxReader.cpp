@@ -5,6 +5,8 @@
 #include "engine/readers/DocxTranslator.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/RtfReader.h"
+#include "engine/model/Doc.h"
+#include "engine/model/Style.h"
 
 #include <algorithm>
 
@@ -38,6 +40,8 @@ bool ReadDocxForLoad(TLoadContext& c) {
   input.AttachMemory(translation->Rtf);
   TRtfReadResult result = ReadRtf(c.Doc, input, TRtfReadOptions{});
   const bool ok = HandOverRtfResult(c, result);
+  for (const auto& [number, key] : translation->StyleHotKeys)
+    if (TStyle* style = c.Doc.Styles.At(number)) style->HotKey = key;
   if (translation->CaretPar >= 0) {
     c.CaretPar = translation->CaretPar;
     c.CaretOffset = translation->CaretOffset;

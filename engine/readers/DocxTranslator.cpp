@@ -1,5 +1,6 @@
 #include "engine/readers/DocxTranslator.h"
 
+#include "foundation/LanguageTags.h"
 #include "foundation/Xml.h"
 #include "platform/Unicode.h"
 
@@ -260,6 +261,9 @@ class TTranslator {
   enum class TFieldPart : uint8_t { Instruction, Result };
   std::vector<TFieldPart> Fields;
   bool RunGroupOpen = false;
+  // A note whose custom mark follows its reference: its group waits until the mark's text
+  // is written, since the rich text puts the mark before the note.
+  Bytes PendingNote;
   bool InSideStory = false;  // a note, header or footer: no notes or headers inside
   bool InTextBox = false;
   int Nesting = 0;
@@ -310,6 +314,9 @@ void TTranslator::ReadStyles() {
   const TXml& root = Styles ? Styles->Tree() : TXml::Empty();
   const TXml& defaults = root.ChildByName("w:docDefaults");
   DefaultRunProps = &defaults.Descendant({"w:rPrDefault", "w:rPr"});
+  if (auto language = ParseXmlInteger(defaults.ChildByName("qlx:defLang").Text); language && *language > 0) {
+    Settings.Word("deflangcoding", *language);
+  }
   DefaultParProps = &defaults.Descendant({"w:pPrDefault", "w:pPr"});
   // Numbers: the default paragraph style is 0, the others follow in file order.
   int32_t next = 1;
@@ -329,8 +336,16 @@ void TTranslator::ReadStyles() {
     info.Number = DefaultParStyle == id ? 0 : next++;
     StyleInfos.emplace(id, info);
   }
-  for (const auto& [id, info] : StyleInfos) {
+  // The sheet lists the styles in their numbers' order, so the document keeps the package's.
+  std::vector<const TStyleInfo*> ordered;
+  for (const auto& entry : StyleInfos) ordered.push_back(&entry.second);
+  std::sort(ordered.begin(), ordered.end(), [](const TStyleInfo* a, const TStyleInfo* b) { return a->Number < b->Number; });
+  for (const TStyleInfo* entry : ordered) {
+    const TStyleInfo& info = *entry;
     const TXml& node = *info.Node;
+    // The program's own hot key of a style.
+    if (auto key = ParseXmlInteger(node.ChildByName("qlx:hotKey").Text); key && *key > 0)
+      Result.StyleHotKeys.emplace_back(info.Number, static_cast<uint32_t>(*key));
     const TStyleInfo* base = Style(info.BasedOn);
     if (base && base->Character != info.Character) base = nullptr;
     StyleSheet.Open();
@@ -357,7 +372,7 @@ void TTranslator::ReadStyles() {
     RunProps(node.ChildByName("w:rPr"));
     std::swap(Rtf, StyleSheet);
     StyleSheet.Close();
-    StyleSheet.Text(name.IsEmpty() ? platform::Utf8ToUtf16(id) : name.WAttribute("val").value_or(String()), true);
+    StyleSheet.Text(name.IsEmpty() ? platform::Utf8ToUtf16(WStr(node, "styleId")) : name.WAttribute("val").value_or(String()), true);
     StyleSheet.Out += ";}";
   }
 }
@@ -448,6 +463,7 @@ void TTranslator::ReadNumbering() {
     Rtf.Open();
     Rtf.Word("list");
     Rtf.Word("listtemplateid", id + 1);
+    if (Val(abstract->ChildByName("w:multiLevelType")) == "singleLevel") Rtf.Word("listsimple", 1);
     const TXml* source = levelsOf(abstract);
     std::array<const TXml*, kListLevels> levels{};
     for (const auto& child : source->Children)
@@ -572,6 +588,11 @@ void TTranslator::ReadDocumentProperties() {
     // The program's own files keep the caret among their properties.
     if (auto par = ParseXmlInteger(root.ChildByName("qlx:caretPosPar").Text)) Result.CaretPar = std::max(*par, 0);
     if (auto offset = ParseXmlInteger(root.ChildByName("qlx:caretPosChar").Text)) Result.CaretOffset = std::max(*offset, 0);
+    static constexpr std::pair<std::string_view, const char*> kOwnWords[] = {
+        {"qlx:wrtTargType", "wrttargtype"}, {"qlx:wrtTarg", "wrttarg"}, {"qlx:wrtTargRelTo", "wrttargrelto"},
+        {"qlx:tblSelType", "tblseltype"}};
+    for (const auto& [key, word] : kOwnWords)
+      if (auto value = ParseXmlInteger(root.ChildByName(key).Text)) Rtf.Word(word, *value);
   }
   Rtf.Close();
   std::swap(Rtf, Info);
@@ -666,6 +687,10 @@ void TTranslator::RunProps(const TXml& rPr) {
       Rtf.Word("expndtw", ClampTwips(WInt(node, "val").value_or(0)));
     } else if (name == "w:kern") {
       Rtf.Word("kerning", std::clamp(WInt(node, "val").value_or(0), 0, 3276));
+    } else if (name == "w:lang") {
+      if (const int32_t language = LanguageFromTag(Val(node)); language > 0) Rtf.Word("lang", language);
+    } else if (name == "w:noProof") {
+      if (Toggle(node)) Rtf.Word("lang", 1024);
     } else if (name == "w:rStyle") {
       const TStyleInfo* style = Style(Val(node));
       if (style && style->Character) {
@@ -724,6 +749,8 @@ void TTranslator::ParProps(const TXml& pPr, bool withNumbering) {
       Rtf.Word(Toggle(node) ? "pagebb" : "pagebboff");
     } else if (name == "w:widowControl") {
       Rtf.Word(Toggle(node) ? "widctlpar" : "nowidctlpar");
+    } else if (name == "w:suppressLineNumbers") {
+      if (Toggle(node)) Rtf.Word("noline");
     } else if (name == "w:contextualSpacing") {
       if (Toggle(node)) Rtf.Word("contextualspace");
     } else if (name == "w:suppressAutoHyphens") {
@@ -844,7 +871,11 @@ void TTranslator::Paragraph(const TXml& p, bool inTable, bool isLast, TLastMark 
   BoxInTable = inTable;
   for (const auto& child : p.Children) Inline(*child, 0);
   CloseRunGroup();
+  Rtf.Out += PendingNote;  // a custom mark without text of its own
+  PendingNote.clear();
   if (isLast) CloseFieldsDownTo(ContainerFields);
+  // The paragraph mark's own properties.
+  RunProps(pPr.ChildByName("w:rPr"));
   const TXml& sectPr = pPr.ChildByName("w:sectPr");
   if (!sectPr.IsEmpty() && !inTable && !InSideStory && !InTextBox && NextSection < Sections.size()) {
     // Fields do not run across a section break.
@@ -903,6 +934,10 @@ void TTranslator::RunContent(const TXml& child, const TXml& rPr) {
     if (inInstruction) return;  // a field's result text never lands in its instruction
     OpenRunGroup(rPr);
     Rtf.Text(child.Text);
+    if (!PendingNote.empty() && !child.Text.empty()) {
+      Rtf.Out += PendingNote;
+      PendingNote.clear();
+    }
   } else if (name == "w:instrText") {
     if (inInstruction) Rtf.Text(child.Text);
   } else if (name == "w:tab" || name == "w:ptab") {
@@ -1051,6 +1086,8 @@ void TTranslator::Note(const TXml& reference, bool endnote) {
     Rtf.Word("chftn");
     Rtf.Close();
   }
+  TRtfOut outer;
+  if (customMark) std::swap(Rtf, outer);
   Rtf.Open();
   Rtf.Word("footnote");
   if (endnote) Rtf.Word("ftnalt");
@@ -1066,6 +1103,10 @@ void TTranslator::Note(const TXml& reference, bool endnote) {
   InSideStory = false;
   Fields = savedFields;
   Rtf.Close();
+  if (customMark) {
+    std::swap(Rtf, outer);
+    PendingNote += outer.Out;
+  }
 }
 
 void TTranslator::HeaderFooter(const TXml& reference, bool footer) {
@@ -1080,7 +1121,7 @@ void TTranslator::HeaderFooter(const TXml& reference, bool footer) {
   Rtf.Word(word);
   InSideStory = true;
   Current = part;
-  Container(part->Tree(), TLastMark::None, false);
+  Container(part->Tree(), TLastMark::Paragraph, false);
   Current = Main;
   InSideStory = false;
   Rtf.Close();
@@ -1104,6 +1145,45 @@ void TTranslator::Section(const TXml& sectPr) {
     } else if (name == "w:cols") {
       if (auto n = WInt(node, "num")) Rtf.Word("cols", std::clamp(*n, 1, 64));
       if (auto space = WInt(node, "space")) Rtf.Word("colsx", std::clamp(*space, 0, 31680));
+      if (WStr(node, "sep") == "1" || WStr(node, "sep") == "true") Rtf.Word("linebetcol");
+      // Columns of their own widths, each with the space after it.
+      if (WStr(node, "equalWidth") == "0" || WStr(node, "equalWidth") == "false") {
+        int32_t number = 1;
+        for (const auto& col : node.Children) {
+          if (col->Name != "w:col" || number > 64) continue;
+          Rtf.Word("colno", number++);
+          Rtf.Word("colw", std::clamp(WInt(*col, "w").value_or(0), 0, 31680));
+          if (auto after = WInt(*col, "space")) Rtf.Word("colsr", std::clamp(*after, 0, 31680));
+        }
+      }
+    } else if (name == "w:lnNumType") {
+      if (auto countBy = WInt(node, "countBy"); countBy && *countBy > 0) {
+        Rtf.Word("linemod", std::clamp(*countBy, 1, 100));
+        if (auto distance = WInt(node, "distance")) Rtf.Word("linex", std::clamp(*distance, 0, 31680));
+        if (auto start = WInt(node, "start")) Rtf.Word("linestarts", std::clamp(*start + 1, 1, 32767));
+        const std::string restart = WStr(node, "restart");
+        if (restart == "newSection") Rtf.Word("linerestart");
+        if (restart == "continuous") Rtf.Word("linecont");
+      }
+    } else if (name == "w:footnotePr" || name == "w:endnotePr") {
+      const bool endnotes = name == "w:endnotePr";
+      const char* prefix = endnotes ? "saftn" : "sftn";
+      if (!endnotes) {
+        const std::string pos = Val(node.ChildByName("w:pos"));
+        if (pos == "pageBottom") Rtf.Word("sftnbj");
+        if (pos == "beneathText") Rtf.Word("sftntj");
+      }
+      if (auto start = WInt(node.ChildByName("w:numStart"), "val"))
+        Rtf.Word(std::string(prefix) + "start", std::clamp(*start, 1, 16383));
+      const std::string restart = Val(node.ChildByName("w:numRestart"));
+      if (restart == "continuous") Rtf.Word(std::string(prefix) + "rstcont");
+      else if (restart == "eachSect") Rtf.Word(std::string(prefix) + "restart");
+      else if (restart == "eachPage" && !endnotes) Rtf.Word("sftnrstpg");
+      static const std::map<std::string, const char*, std::less<>> kNoteFormats = {
+          {"decimal", "ar"}, {"upperRoman", "ruc"}, {"lowerRoman", "rlc"}, {"upperLetter", "auc"},
+          {"lowerLetter", "alc"}, {"chicago", "chi"}};
+      if (auto format = kNoteFormats.find(Val(node.ChildByName("w:numFmt"))); format != kNoteFormats.end())
+        Rtf.Word(std::string(prefix) + "n" + format->second);
     } else if (name == "w:type") {
       const std::string v = Val(node);
       Rtf.Word(v == "continuous" ? "sbknone" : v == "evenPage" ? "sbkeven" : v == "oddPage" ? "sbkodd"
@@ -1161,7 +1241,29 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
   const TXml& ownBorders = tblPr.ChildByName("w:tblBorders");
   const TXml& tableBorders = ownBorders.IsEmpty() && styleBorders ? *styleBorders : ownBorders;
   const int32_t left = ClampTwips(WInt(tblPr.ChildByName("w:tblInd"), "w").value_or(0));
-  const std::string jc = Val(tblPr.ChildByName("w:jc"));
+  const std::string tableJc = Val(tblPr.ChildByName("w:jc"));
+  // The table's cell margins and width; a row's own (w:tblPrEx) go over them.
+  auto tableWords = [&](const TXml& props) {
+    static constexpr std::pair<std::string_view, const char*> kMargins[] = {
+        {"w:left", "l"}, {"w:top", "t"}, {"w:right", "r"}, {"w:bottom", "b"}};
+    const TXml& margins = props.ChildByName("w:tblCellMar");
+    for (const auto& [side, letter] : kMargins)
+      if (auto w = WInt(margins.ChildByName(side), "w")) {
+        Rtf.Word(std::string("trpaddf") + letter, 3);
+        Rtf.Word(std::string("trpadd") + letter, std::clamp(*w, 0, 31680));
+      }
+    const TXml& width = props.ChildByName("w:tblW");
+    if (WStr(width, "type") == "pct") {
+      if (auto w = WInt(width, "w"); w && *w > 0) {
+        Rtf.Word("trftsWidth", 2);
+        Rtf.Word("trwWidth", std::clamp(*w, 0, 5000));
+      }
+    } else if (!width.IsEmpty()) {
+      Rtf.Word("trftsWidth", 1);  // automatic: no width of its own
+      Rtf.Word("trwWidth", 0);
+    }
+    if (auto rgb = HexColor(WStr(props.ChildByName("w:shd"), "fill"))) Rtf.Word("trcbpat", ColorNumber(*rgb));
+  };
   for (size_t r = 0; r < rows.size(); ++r) {
     const TXml& row = *rows[r];
     const TXml& trPr = row.ChildByName("w:trPr");
@@ -1176,6 +1278,11 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
     Rtf.Word("trowd");
     Rtf.Word("trgaph", 108);
     Rtf.Word("trleft", left);
+    const TXml& rowProps = row.ChildByName("w:tblPrEx");
+    std::string jc = Val(rowProps.ChildByName("w:jc"));
+    if (jc.empty()) jc = tableJc;
+    tableWords(tblPr);
+    tableWords(rowProps);
     if (jc == "center") Rtf.Word("trqc");
     else if (jc == "right" || jc == "end") Rtf.Word("trqr");
     if (auto height = WInt(trPr.ChildByName("w:trHeight"), "val")) {
@@ -1215,6 +1322,16 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
       side("clbrdrb", {"w:bottom"}, "w:bottom", "w:insideH", r + 1 == rows.size());
       side("clbrdrr", {"w:right", "w:end"}, "w:right", "w:insideV", c + 1 == used);
       if (auto rgb = HexColor(WStr(tcPr.ChildByName("w:shd"), "fill"))) Rtf.Word("clcbpat", ColorNumber(*rgb));
+      // Cell margins: readers of the rich text take \clpadt as the left margin and \clpadl as
+      // the top one, so they are given crosswise.
+      static constexpr std::pair<std::string_view, const char*> kPads[] = {
+          {"w:left", "t"}, {"w:top", "l"}, {"w:right", "r"}, {"w:bottom", "b"}};
+      for (const auto& [side, letter] : kPads)
+        if (auto w = WInt(tcPr.ChildByName("w:tcMar").ChildByName(side), "w")) {
+          Rtf.Word(std::string("clpad") + letter, std::clamp(*w, 0, 31680));
+          Rtf.Word(std::string("clpadf") + letter, 3);
+        }
+      if (!tcPr.ChildByName("qlx:tcRelativeWidth").IsEmpty()) Rtf.Word("clrltvwdth");
       const int32_t span = std::clamp(WInt(tcPr.ChildByName("w:gridSpan"), "val").value_or(1), 1, 1000);
       int32_t width = 0;
       for (int32_t k = 0; k < span; ++k, ++gridIndex) width += gridIndex < grid.size() ? grid[gridIndex] : 0;

@@ -10,6 +10,9 @@
 #include "engine/readers/DocxPackage.h"
 #include "platform/Types.h"
 
+#include <utility>
+#include <vector>
+
 namespace qlx {
 
 struct TDocxTranslation {
@@ -17,6 +20,8 @@ struct TDocxTranslation {
   // The caret position the program's own files keep among their properties; -1 when absent.
   int32_t CaretPar = -1;
   int32_t CaretOffset = 0;
+  // Hot keys of styles (by their number in the sheet), kept among the program's own records.
+  std::vector<std::pair<int32_t, uint32_t>> StyleHotKeys;
 };
 
 // The package as rich text; throws TDocxBroken for a damaged or refused part, and returns

@@ -59,6 +59,8 @@ void TakeOutEngineServices() {
   SetPasteClipboard(nullptr);
   SetSectionEditing(nullptr);
   RegisterFormatWriter(TWriterKind::Rtf, {});
+  RegisterFormatWriter(TWriterKind::Html, {});
+  RegisterFormatWriter(TWriterKind::Docx, {});
 }
 
 // The program's start-up, headless, under a scratch home.

@@ -2,7 +2,8 @@
 // plain text by the suite's own reader (one headless run for all of them), and compared with
 // what our plain-text writer makes of the same document. The DOCX fixtures go through the
 // same run, and so do the ODT fixtures: the suite reads each package itself, and its text is
-// compared with what our writer makes of our reading of it. Skipped only where the suite is not installed.
+// compared with what our writer makes of our reading of it. So does our DOCX of every RTF and
+// DOCX fixture. Skipped only where the suite is not installed.
 #include "engine/model/Doc.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/writers/PlainTextDocSource.h"
@@ -70,6 +71,9 @@ struct TLineDifference {
 // note's own mark), which our writer leaves out.
 constexpr TLineDifference kLineDifferences[] = {
     {"fields", "Page 3 of ?", "Page 1 of 1"},
+    // A symbol field in a package keeps its result, and the suite shows its character before
+    // that result (its reading of our RTF, which stores no result for it, shows it once).
+    {"fields", "\xC2\xB7 symbol", "\xC2\xB7\xC2\xB7 symbol"},
     {"notes", "Text more.", "Text1 morei."},
     {"notes", "Custom*", "Custom*2"},
     {"docx_notes", "Text more.", "Text1 morei."},
@@ -155,6 +159,7 @@ class RtfOfficeInterop : public test::RtfReaderTest {
   }
 
   static std::string SaveRtf(TDoc& doc) { return test::SaveRtfToMemory(doc); }
+  static std::string SaveDocxToMemory(TDoc& doc) { return test::SaveDocxToMemory(doc); }
 };
 
 TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
@@ -214,6 +219,35 @@ TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
     packageNames.push_back(name);
   }
 
+  // Our DOCX of every fixture, read by the suite: its text must be ours. "docxout_" keeps
+  // these texts apart; the designed differences are the fixture's own.
+  std::vector<std::string> ourDocxNames;
+  const auto addOurDocx = [&](TDoc& doc, const std::string& fixture) {
+    const std::string name = "docxout_" + fixture;
+    differences.push_back(DifferencesOf(doc, fixture.c_str()));
+    // Text-box lines are paragraphs of our document, so our package holds them as such.
+    differences.back().OurOwnLines.clear();
+    WriteFile(inFolder + "/" + name + ".docx", SaveDocxToMemory(doc));
+    const TPlainTextReport report =
+        SaveDocAsPlainText(doc, platform::Utf8ToUtf16(folder + "/" + name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
+    ASSERT_EQ(report.Result, 0);
+    arguments.push_back(platform::Utf8ToUtf16(inFolder + "/" + name + ".docx"));
+    ourDocxNames.push_back(name);
+  };
+  for (const char* name : kFixtures) {
+    SCOPED_TRACE(std::string("docxout_") + name);
+    TLoaded loaded = LoadFixture(name);
+    ASSERT_TRUE(loaded.Result.Ok);
+    addOurDocx(*loaded.Doc, name);
+  }
+  for (const char* fixture : test::kDocxFeatureFixtures) {
+    SCOPED_TRACE(std::string("docxout_docx_") + fixture);
+    bool ok = false;
+    auto doc = test::LoadDocxFixture(fixture, &ok);
+    ASSERT_TRUE(ok);
+    addOurDocx(*doc, std::string("docx_") + fixture);
+  }
+
   const platform::TProgramRun run = platform::RunProgram(soffice, arguments, kConversionTimeoutMs);
   ASSERT_TRUE(run.Started);
   ASSERT_FALSE(run.TimedOut) << "the conversion ran longer than " << kConversionTimeoutMs << " ms:\n" << run.Output;
@@ -221,6 +255,7 @@ TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
 
   std::vector<std::string> names(std::begin(kFixtures), std::end(kFixtures));
   names.insert(names.end(), packageNames.begin(), packageNames.end());
+  names.insert(names.end(), ourDocxNames.begin(), ourDocxNames.end());
   for (size_t f = 0; f < names.size(); ++f) {
     const std::string& name = names[f];
     SCOPED_TRACE(name);

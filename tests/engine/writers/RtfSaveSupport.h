@@ -1,8 +1,9 @@
-// Test support: a whole document saved as RTF or as an HTML page into memory through the save
-// dispatcher, as the program saves it, the writer registered only for the call.
+// Test support: a whole document saved as RTF, as an HTML page or as a DOCX package into memory
+// through the save dispatcher, as the program saves it, the writer registered only for the call.
 #pragma once
 
 #include "engine/model/Doc.h"
+#include "engine/writers/DocxWriter.h"
 #include "engine/writers/HtmlWriter.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/RtfWriter.h"
@@ -39,6 +40,19 @@ inline std::string SaveHtmlToMemory(TDoc& doc) {
   save.Range = WholeMainStoryRange(doc);
   EXPECT_EQ(WriteDocument(doc, save), 0);
   RegisterFormatWriter(TWriterKind::Html, {});
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+inline std::string SaveDocxToMemory(TDoc& doc) {
+  RegisterDocxWriter();
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatDocx;
+  save.Range = WholeMainStoryRange(doc);
+  EXPECT_EQ(WriteDocument(doc, save), 0);
+  RegisterFormatWriter(TWriterKind::Docx, {});
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 

@@ -1,0 +1,92 @@
+// Saving the thousand-page benchmark document as DOCX into memory, through the save dispatcher
+// as the program saves it: the package's size per second of writing (MB/s of the written
+// package and of its parts before compression) and the heap the write holds at its peak
+// above what the document itself holds, sampled while the write runs.
+#include "bench/ThousandPageDocument.h"
+#include "engine/EngineServices.h"
+#include "engine/model/Doc.h"
+#include "engine/writers/DocxWriter.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/FormatCodes.h"
+#include "foundation/Memory.h"
+#include "foundation/UnpackedZip.h"
+#include "platform/HeapUsage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace qlx;
+using qlx::bench::TBenchDoc;
+
+constexpr int32_t kDocxBenchPages = 1000;
+
+// The highest heap use seen while a write runs, sampled every few milliseconds.
+class THeapPeakSampler {
+ public:
+  THeapPeakSampler() : Peak(platform::HeapBytesInUse()), Thread([this] {
+    while (!Done.load()) {
+      Peak.store(std::max(Peak.load(), platform::HeapBytesInUse()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }) {}
+  size_t Stop() {
+    Done.store(true);
+    Thread.join();
+    return std::max(Peak.load(), platform::HeapBytesInUse());
+  }
+
+ private:
+  std::atomic<bool> Done{false};
+  std::atomic<size_t> Peak;
+  std::thread Thread;
+};
+
+void BM_DocxWriteThousandPages(benchmark::State& state) {
+  StartEngine();
+  TBenchDoc bench;
+  bench.Build(kDocxBenchPages * 4);
+  TDoc& doc = *bench.Doc;
+  size_t packageBytes = 0;
+  uint64_t partBytes = 0;
+  double seconds = 0;
+  size_t heapPeak = 0;
+  for (auto _ : state) {
+    TMemory memory;
+    TDocSavingOptions options;
+    options.ToMemory = true;
+    options.Target = &memory;
+    options.Format = kFormatDocx;
+    options.Range = WholeMainStoryRange(doc);
+    const size_t heapBefore = platform::HeapBytesInUse();
+    THeapPeakSampler sampler;
+    const auto start = std::chrono::steady_clock::now();
+    if (WriteDocument(doc, options) != 0) state.SkipWithError("the document was not written");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const size_t peak = sampler.Stop();
+    heapPeak = std::max(heapPeak, peak - std::min(heapBefore, peak));
+    packageBytes = memory.Size();
+    state.PauseTiming();
+    partBytes = 0;
+    TUnpackedZip zip(std::string_view(reinterpret_cast<const char*>(memory.Data()), memory.Size()), String());
+    for (const TZipEntry& entry : zip.Entries()) partBytes += entry.UncompressedSize;
+    state.ResumeTiming();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["pages_built"] = kDocxBenchPages;
+  state.counters["paragraphs"] = doc.MainParagraphCount();
+  state.counters["package_MB"] = static_cast<double>(packageBytes) / 1e6;
+  state.counters["parts_MB"] = static_cast<double>(partBytes) / 1e6;
+  state.counters["package_MB_per_s"] = static_cast<double>(packageBytes) / 1e6 * iterations / std::max(seconds, 1e-9);
+  state.counters["parts_MB_per_s"] = static_cast<double>(partBytes) / 1e6 * iterations / std::max(seconds, 1e-9);
+  state.counters["heap_peak_MB"] = static_cast<double>(heapPeak) / 1048576.0;
+}
+BENCHMARK(BM_DocxWriteThousandPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
