@@ -21,6 +21,7 @@
 #include "engine/writers/HtmlWriter.h"
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
+#include "engine/writers/WordBinaryWriter.h"
 
 namespace qlx {
 
@@ -72,6 +73,7 @@ void StartEngine() {
   InitLayout();
   RegisterRtfWriter();
   RegisterHtmlWriter();
+  RegisterWordBinaryWriter();
   SetRtfDocumentInfoSource(DocumentInfoForSave);
   SetPageCounter(CountPagesAfterFullLayout);
   SetTableRowMeasurer(&LayoutRowMeasurer());
@@ -86,6 +88,7 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"document loader: Windows Write reader", FormatReaderFor(kFormatWrite) != nullptr},
       {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
       {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},
+      {"save dispatcher: Word binary writer", IsFormatWriterRegistered(TWriterKind::WordBinary)},
       // One code of each family of editing operations: formatting, fields, tables, typing.
       {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 12, 41, 68})},
       {"list renumberer", ListRenumbererInstalled()},
