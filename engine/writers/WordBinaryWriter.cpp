@@ -157,14 +157,23 @@ void TWordBinaryWriter::WriteChar(char16_t c) {
   }
 }
 
-void TWordBinaryWriter::FlushCharRun() {
-  if (FcMac <= RunStart) return;
-  TCharFormat reduced = RunFormat;
+// The CHPX of a run: what its format says beyond its paragraph style. A run without a face
+// of its own draws with the engine's default face, which the file must name when the style
+// brings another.
+Bytes TWordBinaryWriter::RunSprms(const TCharFormat& format) const {
+  TCharFormat reduced = format;
+  if (reduced[TCharProp::Font] == kNoFont && GetFontManager())
+    reduced[TCharProp::Font] = GetFontManager()->FontOrDefault(kNoFont).Handle;
   UndefineEqualCharProps(reduced, StyleChars);
   reduced[TCharProp::CharStyle] = kUndefined32;
   Bytes chpx;
   EncodeCharFormat(Sprms, reduced, chpx);
-  ChpxPages.AddRun(RunStart, FcMac, chpx);
+  return chpx;
+}
+
+void TWordBinaryWriter::FlushCharRun() {
+  if (FcMac <= RunStart) return;
+  ChpxPages.AddRun(RunStart, FcMac, RunSprms(RunFormat));
   RunStart = FcMac;
 }
 
@@ -179,12 +188,7 @@ void TWordBinaryWriter::WriteSpecialRun(char16_t c, const Bytes& extraSprms) {
   UseFormat(Current);
   FlushCharRun();
   WriteChar(c);
-  TCharFormat reduced = RunFormat;
-  UndefineEqualCharProps(reduced, StyleChars);
-  reduced[TCharProp::CharStyle] = kUndefined32;
-  Bytes chpx;
-  EncodeCharFormat(Sprms, reduced, chpx);
-  chpx += extraSprms;
+  Bytes chpx = RunSprms(RunFormat) + extraSprms;
   ChpxPages.AddRun(RunStart, FcMac, chpx);
   RunStart = FcMac;
 }
@@ -209,13 +213,7 @@ void TWordBinaryWriter::OnRangeBegin(int32_t handle) {
     FlushCharRun();
     const uint32_t codeStart = FcMac;
     for (const char16_t c : u" " + field->Code + u" ") WriteChar(SafeLiteral(c));
-    TCharFormat reduced = RunFormat;
-    UndefineEqualCharProps(reduced, StyleChars);
-    reduced[TCharProp::CharStyle] = kUndefined32;
-    Bytes chpx;
-    EncodeCharFormat(Sprms, reduced, chpx);
-    chpx += SpecSprm(true);
-    ChpxPages.AddRun(codeStart, FcMac, chpx);
+    ChpxPages.AddRun(codeStart, FcMac, RunSprms(RunFormat) + SpecSprm(true));
     RunStart = FcMac;
     WriteSpecialRun(21, SpecSprm(false) + SpecSprm(true));
     return;

@@ -56,6 +56,7 @@ class TWordBinaryWriter {
   void WriteChar(char16_t c);
   void WriteSpecialRun(char16_t c, const Bytes& extraSprms);
   void FlushCharRun();
+  Bytes RunSprms(const TCharFormat& format) const;
   void UseFormat(const TCharFormat& format);
   void EndParagraph(const TPar& par, const Bytes& rowSprms);
   void OnRangeBegin(int32_t handle);

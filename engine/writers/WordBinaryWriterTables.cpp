@@ -158,6 +158,7 @@ void TWordBinaryWriter::AssignFontNumbers() {
     if (handle != kNoFont && handle != kUndefined32 && fonts && fonts->Font(handle)) used.insert(handle);
   };
   use(DefaultCharFormat()[TCharProp::Font]);
+  if (fonts) use(fonts->FontOrDefault(kNoFont).Handle);
   for (int32_t i = 0; i < Doc.Styles.Count(); ++i) {
     TCharFormat chars = DefaultCharFormat();
     ResolveStyleFormats(Doc.Styles[i], &chars, nullptr, 0);
@@ -480,7 +481,7 @@ void TWordBinaryWriter::WritePropertySets(TCompoundFileWriter& storage) {
   docSummary.Number(6, Doc.MainParagraphCount());
   docSummary.Text(14, Doc.Manager);
   docSummary.Text(15, Doc.Company);
-  storage.SetStream("\x05DocumentSummaryInformation", docSummary.Build(kDocSummaryFormatId));
+  storage.SetStream("\x05" "DocumentSummaryInformation", docSummary.Build(kDocSummaryFormatId));
 }
 
 }  // namespace qlx
