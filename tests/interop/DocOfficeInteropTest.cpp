@@ -1,0 +1,181 @@
+// Our Word binary files as an office suite reads them: RTF fixtures and longer generated
+// documents are saved as DOC, converted by the suite's own reader to plain text and to PDF
+// (one headless run each), and compared with what our plain-text writer and our layout make
+// of the same documents: the same text, and on the multi-page documents a page count within
+// one of ours. Skipped only where the suite is not installed.
+#include "engine/EngineServices.h"
+#include "engine/layout/Box.h"
+#include "engine/layout/LayoutMeasures.h"
+#include "engine/layout/Line.h"
+#include "engine/model/Doc.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/TextEncodings.h"
+#include "platform/Files.h"
+#include "platform/ProgramRun.h"
+#include "platform/Unicode.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/WordSaveSupport.h"
+#include "tests/interop/OfficeInteropSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+using namespace test;
+
+// The RTF fixtures whose content the DOC writer holds (lists, notes, headers and pictures are
+// not written yet).
+constexpr const char* kDocFixtures[] = {"bookmarks", "char_format", "codepages", "fields", "info",
+                                        "par_format", "sections", "skipped_groups", "style_tables",
+                                        "table_merged", "table_nested", "tabs_borders", "unicode_uc"};
+
+// The suite counts page fields again when it lays the document out; our text keeps the
+// result the file holds.
+constexpr std::pair<const char*, const char*> kDocFieldResults[] = {{"Page 3 of ?", "Page 1 of 1"}};
+
+// Documents long enough for several pages: plain paragraphs, and sections of other page sizes
+// and orientations with page breaks between them.
+std::string LongTextRtf() {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs24 )";
+  for (int i = 1; i <= 120; ++i)
+    rtf += "Paragraph " + std::to_string(i) +
+           " holds enough words to fill most of a line and then carry on to a second line of the page.\\par ";
+  return rtf + "}";
+}
+
+std::string SectionsRtf() {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs24 )";
+  for (int s = 0; s < 3; ++s) {
+    if (s == 1) rtf += R"(\sect\sectd\lndscpsxn\pgwsxn15840\pghsxn12240 )";
+    if (s == 2) rtf += R"(\sect\sectd\pgwsxn11906\pghsxn16838\margl1000\margr1000 )";
+    for (int i = 1; i <= 40; ++i) {
+      rtf += "Section " + std::to_string(s + 1) + " line " + std::to_string(i) + " of some running text.\\par ";
+      if (i == 20) rtf += "Before a break\\page After the break\\par ";
+    }
+  }
+  return rtf + "}";
+}
+
+// What the two texts may differ in by design: table cells on lines of their own in the
+// suite's text, the empty line our writer puts at a section break, and page fields.
+void TakeOutDocDifferences(TDoc& doc, std::vector<std::string>& ours, std::vector<std::string>& theirs) {
+  bool tables = false;
+  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
+    const int32_t level = GetParFormatField(doc.Paragraph(i).Format, TParProp::TableLevel);
+    tables = tables || (level > 0 && level != kUndefined32);
+  }
+  for (std::string& line : theirs) {
+    line = WithoutSymbolArea(line);
+    for (const auto& [mine, other] : kDocFieldResults)
+      if (line == other) line = mine;
+  }
+  // A page break inside a paragraph is a form feed in our text and a line end in theirs.
+  ours = SplitAt(ours, '\f');
+  if (tables) {
+    ours = SplitAt(ours, '\t');
+    theirs = SplitAt(theirs, '\t');
+  }
+  if (doc.SectionCount() > 1 || tables) {
+    std::erase(ours, std::string());
+    std::erase(theirs, std::string());
+  }
+}
+
+// Pages of a PDF: its page objects (the page-tree nodes are "/Pages").
+int CountPdfPages(const std::string& pdf) {
+  static const std::regex kPage(R"(/Type\s*/Page(?![s\w]))");
+  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), kPage), std::sregex_iterator()));
+}
+
+class DocOfficeInterop : public RtfReaderTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartEngine();
+    RtfReaderTest::SetUpTestSuite();
+  }
+
+  struct TCase {
+    std::string Name;
+    std::unique_ptr<TDoc> Doc;
+    bool MultiPage = false;
+  };
+
+  static std::vector<TCase> Cases() {
+    std::vector<TCase> cases;
+    for (const char* name : kDocFixtures) {
+      TLoaded loaded = LoadFixture(name);
+      EXPECT_TRUE(loaded.Result.Ok) << name;
+      cases.push_back({name, std::move(loaded.Doc), false});
+    }
+    for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()}}) {
+      TLoaded loaded = Load(rtf);
+      EXPECT_TRUE(loaded.Result.Ok) << name;
+      cases.push_back({name, std::move(loaded.Doc), true});
+    }
+    return cases;
+  }
+
+  // Converts every file of `inFolder` listed in `files` with one run of the suite.
+  static void Convert(const std::string& profile, const std::vector<std::string>& files, const char* target,
+                      const std::string& outFolder) {
+    std::vector<String> arguments = {u"-env:UserInstallation=file://" + platform::Utf8ToUtf16(profile),
+                                     u"--headless", u"--norestore", u"--convert-to", platform::Utf8ToUtf16(target),
+                                     u"--outdir", platform::Utf8ToUtf16(outFolder)};
+    for (const std::string& file : files) arguments.push_back(platform::Utf8ToUtf16(file));
+    const platform::TProgramRun run = platform::RunProgram(FindOfficeSuite(), arguments, kConversionTimeoutMs);
+    ASSERT_TRUE(run.Started);
+    ASSERT_FALSE(run.TimedOut) << "the conversion ran longer than " << kConversionTimeoutMs << " ms:\n" << run.Output;
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  }
+};
+
+TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
+  if (FindOfficeSuite().empty()) GTEST_SKIP() << "no office suite (soffice) on PATH; scripts/install-deps installs one";
+  const std::string folder = MakeScratchFolder();
+  const std::string inFolder = folder + "/doc";
+  ASSERT_TRUE(platform::CreateDirectories(platform::Utf8ToUtf16(inFolder)));
+  std::vector<TCase> cases = Cases();
+  std::vector<std::string> files, multiPage;
+  for (TCase& c : cases) {
+    const std::string file = inFolder + "/" + c.Name + ".doc";
+    WriteFile(file, SaveWordBinaryToMemory(*c.Doc));
+    const TPlainTextReport report =
+        SaveDocAsPlainText(*c.Doc, platform::Utf8ToUtf16(folder + "/" + c.Name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
+    ASSERT_EQ(report.Result, 0);
+    files.push_back(file);
+    if (c.MultiPage) multiPage.push_back(file);
+  }
+  Convert(folder + "/profile", files, "txt:Text (encoded):UTF8", folder + "/txt");
+  Convert(folder + "/profile", multiPage, "pdf", folder + "/pdf");
+
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string theirText = ReadFile(folder + "/txt/" + c.Name + ".txt");
+    ASSERT_NE(theirText, "<missing>") << "the suite wrote no text for it";
+    std::vector<std::string> ours = NormalizedLines(ReadFile(folder + "/" + c.Name + ".txt"));
+    std::vector<std::string> theirs = NormalizedLines(theirText);
+    TakeOutDocDifferences(*c.Doc, ours, theirs);
+    EXPECT_EQ(theirs, ours);
+    if (!c.MultiPage) continue;
+    const int theirPages = CountPdfPages(ReadFile(folder + "/pdf/" + c.Name + ".pdf"));
+    const int ourPages = CountPagesAfterFullLayout(*c.Doc);
+    EXPECT_GT(ourPages, 1) << "the document is meant to span pages";
+    EXPECT_LE(std::abs(theirPages - ourPages), 1) << "the suite lays out " << theirPages << " pages, we " << ourPages;
+  }
+  // The laid-out lines and boxes go back to their pools with the documents.
+  for (TCase& c : cases) {
+    for (int32_t i = 0; i < c.Doc->ParagraphCount(); ++i) ResetLines(c.Doc->Paragraph(i), false, 0);
+    c.Doc.reset();
+  }
+  ReleaseBoxPools();
+  ReleaseLinePool();
+}
+
+}  // namespace
+}  // namespace qlx
