@@ -3,6 +3,7 @@
 // all put into one compound file that goes to the output in one piece.
 #include "engine/writers/WordBinaryWriter.h"
 
+#include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/FontRegistry.h"
@@ -15,6 +16,8 @@
 #include "engine/writers/WordBinaryWriterState.h"
 #include "engine/writers/WriterOutput.h"
 #include "foundation/FormatCodes.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/TabTables.h"
 
 #include <algorithm>
 #include <new>
@@ -38,6 +41,7 @@ constexpr uint32_t kWordCompressedFc = 0x40000000;
 constexpr uint8_t kWordXeFieldType = 4;
 // Longer paragraph property lists do not fit a page entry and go to the "Data" stream.
 constexpr size_t kWordMaxInlinePapx = 480;
+constexpr int32_t kWordListTabKind = 6;
 
 // Word's 8-bit text is Windows-1252: the characters that code page puts at 0x80-0x9F.
 constexpr char16_t kWordHighAnsi[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -77,6 +81,25 @@ int32_t TableLevelOfPar(const TPar& par) {
   return level == kUndefined32 ? 0 : level;
 }
 
+// A hanging list label needs a stop at the text's indent; readers that do not supply it
+// themselves get one of the list-tab kind.
+TParFormat WithListTab(const TParFormat& format) {
+  const int32_t first = GetParFormatField(format, TParProp::FirstIndent);
+  const int32_t left = GetParFormatField(format, TParProp::LeftIndent);
+  const int32_t list = GetParFormatField(format, TParProp::List);
+  TTabManager* tabs = GetTabManager();
+  if (!tabs || list <= 0 || list == kUndefined32 || first == kUndefined32 || first >= 0 || left == kUndefined32 || left <= 0)
+    return format;
+  const TTabTable* own = tabs->TableAt(GetParFormatField(format, TParProp::TabTable));
+  TTabTable stops = own ? *own : TTabTable{};
+  if (HasTabStop(stops, left) || stops.size() >= kMaxTabStops) return format;
+  AddTabStopParts(stops, left, kWordListTabKind, 0);
+  SortTabStops(stops);
+  TParFormat withTab = format;
+  SetParFormatField(withTab, TParProp::TabTable, tabs->InternTable(stops));
+  return withTab;
+}
+
 Bytes SpecSprm(bool vanish) {
   Bytes sprm;
   AppendWordU16(sprm, vanish ? 0x0802 : 0x0855);
@@ -89,6 +112,7 @@ Bytes SpecSprm(bool vanish) {
 TWordBinaryWriter::TWordBinaryWriter(TSaveContext& context) : Context(context), Doc(context.Doc) {
   Sprms.FontNumber = [this](int32_t handle) { return FontNumber(handle); };
   Sprms.StyleIstd = [this](int32_t index) { return StyleIstd(index); };
+  Sprms.ListNumber = [this](int32_t handle) { return ListNumber(handle); };
 }
 
 void TWordBinaryWriter::SetPair(int pair, uint32_t fc, uint32_t lcb) {
@@ -241,12 +265,25 @@ void TWordBinaryWriter::OnRangeEnd(int32_t handle) {
 
 void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
   FlushCharRun();
-  TParFormat format = par.Format;
+  TParFormat format = WithListTab(par.Format);
   UndefineEqualParProps(format, StylePar);
   SetParFormatFieldUndefined(format, static_cast<int>(TParProp::Style));
-  // Lists are not written yet: their paragraphs keep their indents without a numbering.
-  SetParFormatFieldUndefined(format, static_cast<int>(TParProp::List));
-  SetParFormatFieldUndefined(format, static_cast<int>(TParProp::ListLevel));
+  // The list level's own paragraph properties come between the style and the paragraph, so
+  // the paragraph repeats its values of them.
+  const int32_t list = GetParFormatField(par.Format, TParProp::List);
+  if (ListNumber(list) != 0) {
+    const int32_t level = std::clamp(GetParFormatField(par.Format, TParProp::ListLevel), 0, kListLevelCount - 1);
+    const TAutoList* definition = Doc.List(list);
+    const TParFormat& levelFormat = definition->Levels[static_cast<size_t>(definition->IsSingleLevel() ? 0 : level)].LevelFormat;
+    for (int p = 0; p < kParPropCount; ++p)
+      if (!IsParFormatFieldUndefined(levelFormat, p) && p != static_cast<int>(TParProp::Style))
+        CopyParFormatField(format, p, WithListTab(par.Format));
+    SetParFormatField(format, TParProp::List, list);
+    SetParFormatField(format, TParProp::ListLevel, level);
+  } else {
+    SetParFormatFieldUndefined(format, static_cast<int>(TParProp::List));
+    SetParFormatFieldUndefined(format, static_cast<int>(TParProp::ListLevel));
+  }
   if (!HasTables) SetParFormatFieldUndefined(format, static_cast<int>(TParProp::TableLevel));
   Bytes sprms;
   EncodeParFormat(Sprms, format, GetParFormatField(StylePar, TParProp::TabTable), IsHeadingStyle(ParStyle), sprms);
@@ -393,6 +430,7 @@ void TWordBinaryWriter::WritePieceTable() {
 }
 
 Bytes TWordBinaryWriter::Write() {
+  CollectLists();
   AssignFontNumbers();
   AssignStyleIndexes();
   DecideTextEncoding();
@@ -419,6 +457,7 @@ Bytes TWordBinaryWriter::Write() {
   WriteSectionTable();
   WriteBookmarkTables();
   WriteFieldTables();
+  WriteListTables();
   WritePieceTable();
   WriteFontTable();
   WriteDop();

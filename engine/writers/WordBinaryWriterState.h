@@ -32,7 +32,8 @@ inline constexpr size_t kFcMin = 24, kFcMac = 28, kCbMac = 64, kCcpText = 76, kC
 // The fc/lcb pairs by their index in the pair block that starts at offset 154.
 enum TPair : int {
   Stshf = 1, PlcfSed = 6, PlcfBteChpx = 12, PlcfBtePapx = 13, SttbfFfn = 15, PlcfFldMom = 16, SttbfBkmk = 21,
-  PlcfBkf = 22, PlcfBkl = 23, Dop = 31, SttbfAssoc = 32, Clx = 33, PlcfBteLvc = 86,
+  PlcfBkf = 22, PlcfBkl = 23, Dop = 31, SttbfAssoc = 32, Clx = 33, PlfLst = 73, PlfLfo = 74, PlcfBteLvc = 86,
+  SttbListNames = 91,
 };
 }  // namespace WordFib
 
@@ -46,6 +47,8 @@ class TWordBinaryWriter {
   // --- numbering (WordBinaryWriterTables.cpp) ---
   void AssignFontNumbers();
   void AssignStyleIndexes();
+  void CollectLists();
+  uint16_t ListNumber(int32_t listHandle) const;
   uint16_t FontNumber(int32_t handle) const;
   uint16_t StyleIstd(int32_t styleIndex) const;
 
@@ -74,6 +77,7 @@ class TWordBinaryWriter {
   void WriteSectionTable();
   void WriteBookmarkTables();
   void WriteFieldTables();
+  void WriteListTables();
   void WriteFontTable();
   void WriteDop();
   void WriteAssociatedStrings();
@@ -101,6 +105,10 @@ class TWordBinaryWriter {
   // Styles: each document style's istd; the largest istd in use.
   std::vector<uint16_t> Istds;
   uint16_t HighestIstd = 12;
+
+  // Lists written: handles in the document's order; each one's output number (from 1).
+  std::vector<int32_t> Lists;
+  std::map<int32_t, uint16_t> ListNumbers;
 
   // Runs.
   TWordFkpPages ChpxPages{false};

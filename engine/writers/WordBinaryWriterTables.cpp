@@ -1,6 +1,7 @@
 // The table-stream structures of the Word binary writer: font and style numbering, the style
 // sheet, the section table with its SEPX lists, bookmarks, field tables, the font table, the
 // document properties (DOP), the associated strings and the summary property sets.
+#include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/Section.h"
@@ -11,6 +12,8 @@
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WordBinaryWriterState.h"
 #include "foundation/DateTimeFormatting.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/TabTables.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -158,6 +161,10 @@ void TWordBinaryWriter::AssignFontNumbers() {
     if (handle != kNoFont && handle != kUndefined32 && fonts && fonts->Font(handle)) used.insert(handle);
   };
   use(DefaultCharFormat()[TCharProp::Font]);
+  for (const int32_t handle : Lists) {
+    const TAutoList& list = *Doc.List(handle);
+    for (int level = 0; level < list.LevelsInUse(); ++level) use(list.Levels[static_cast<size_t>(level)].NumberFormat[TCharProp::Font]);
+  }
   if (fonts) use(fonts->FontOrDefault(kNoFont).Handle);
   for (int32_t i = 0; i < Doc.Styles.Count(); ++i) {
     TCharFormat chars = DefaultCharFormat();
@@ -253,7 +260,7 @@ void TWordBinaryWriter::WriteStyleSheet() {
       }
       chars[TCharProp::CharStyle] = kUndefined32;
       if (kind == 1) {
-        for (const TParProp p : {TParProp::Style, TParProp::List, TParProp::ListLevel, TParProp::TableLevel})
+        for (const TParProp p : {TParProp::Style, TParProp::TableLevel})
           SetParFormatFieldUndefined(par, static_cast<int>(p));
         Bytes papx;
         AppendWordU16(papx, istd);
@@ -398,6 +405,97 @@ void TWordBinaryWriter::WriteFieldTables() {
     AppendWordU8(plc, ch.Flags);
   }
   AppendTablePair(WordFib::PlcfFldMom, plc);
+}
+
+// The lists that the written paragraphs and the styles use, numbered in the document's order.
+void TWordBinaryWriter::CollectLists() {
+  std::set<int32_t> used;
+  const auto use = [&](const TParFormat& format) {
+    const int32_t list = GetParFormatField(format, TParProp::List);
+    if (list > 0 && list != kUndefined32 && Doc.List(list)) used.insert(list);
+  };
+  for (int32_t i = 0; i < Doc.Styles.Count(); ++i) use(Doc.Styles[i].ParFormat);
+  for (int32_t i = Context.Options.Range.Start.Par; i <= Context.Options.Range.End.Par; ++i) use(Doc.Paragraph(i).Format);
+  for (TObjHandle handle = 1; handle <= Doc.ListHandleCount(); ++handle)
+    if (used.count(handle)) {
+      Lists.push_back(handle);
+      ListNumbers.emplace(handle, static_cast<uint16_t>(Lists.size()));
+    }
+}
+
+uint16_t TWordBinaryWriter::ListNumber(int32_t listHandle) const {
+  const auto it = ListNumbers.find(listHandle);
+  return it == ListNumbers.end() ? 0 : it->second;
+}
+
+// PlfLst (the definitions with their levels), PlfLfo (one override per list, naming it) and
+// the empty list names; the list's output number is its override's.
+void TWordBinaryWriter::WriteListTables() {
+  if (Lists.empty()) return;
+  Bytes lst, levels, lfo, names;
+  AppendWordU16(lst, static_cast<uint32_t>(Lists.size()));
+  for (size_t n = 1; n <= Lists.size(); ++n) {
+    const TAutoList& list = *Doc.List(Lists[n - 1]);
+    AppendWordU32(lst, static_cast<uint32_t>(n + 0xFFFF));
+    AppendWordU32(lst, 0);
+    for (int i = 0; i < kListLevelCount; ++i) AppendWordU16(lst, kNoIstd);
+    AppendWordU8(lst, list.IsSingleLevel() ? 1 : 0);
+    AppendWordU8(lst, 0);
+    for (int l = 0; l < list.LevelsInUse(); ++l) {
+      const TListLevel& level = list.Levels[static_cast<size_t>(l)];
+      Bytes papx, chpx;
+      TParFormat levelPar = level.LevelFormat;
+      const int32_t tabIndex = GetParFormatField(levelPar, TParProp::TabTable);
+      for (const TParProp p : {TParProp::Style, TParProp::TabTable, TParProp::List, TParProp::ListLevel, TParProp::TableLevel})
+        SetParFormatFieldUndefined(levelPar, static_cast<int>(p));
+      EncodeParFormat(Sprms, levelPar, 0, false, papx);
+      if (const TTabTable* stops = GetTabManager() && tabIndex > 0 && tabIndex != kUndefined32 ? GetTabManager()->TableAt(tabIndex) : nullptr;
+          stops && !stops->empty()) {
+        const size_t count = std::min<size_t>(stops->size(), 84);
+        AppendWordU16(papx, 0xC615);
+        AppendWordU8(papx, static_cast<uint32_t>(2 + 3 * count));
+        AppendWordU8(papx, 0);
+        AppendWordU8(papx, static_cast<uint32_t>(count));
+        for (size_t i = 0; i < count; ++i) AppendWordU16(papx, static_cast<uint32_t>(TabStopPosition((*stops)[i])));
+        for (size_t i = 0; i < count; ++i)
+          AppendWordU8(papx, static_cast<uint32_t>((TabStopKind((*stops)[i]) & 7) | (TabStopLeader((*stops)[i]) & 7) << 3));
+      }
+      TCharFormat numberFormat = level.NumberFormat;
+      numberFormat[TCharProp::CharStyle] = kUndefined32;
+      EncodeCharFormat(Sprms, numberFormat, chpx);
+      const std::string positions = LevelNumberPositions(level.LevelText);
+      AppendWordU32(levels, static_cast<uint32_t>(level.Start));
+      AppendWordU8(levels, static_cast<uint32_t>(level.Style));
+      AppendWordU8(levels, static_cast<uint32_t>((level.Alignment & 3) | (level.Legal ? 4 : 0) | (level.NoRestart ? 8 : 0)));
+      for (size_t i = 0; i < kListLevelCount; ++i)
+        AppendWordU8(levels, i < positions.size() ? static_cast<uint8_t>(positions[i]) : 0u);
+      AppendWordU8(levels, level.Follow);
+      AppendWordU32(levels, 0);
+      AppendWordU32(levels, 0);
+      AppendWordU8(levels, static_cast<uint32_t>(std::min<size_t>(chpx.size(), 255)));
+      AppendWordU8(levels, static_cast<uint32_t>(std::min<size_t>(papx.size(), 255)));
+      AppendWordU8(levels, 0);
+      AppendWordU8(levels, 0);
+      levels += papx.substr(0, 255);
+      levels += chpx.substr(0, 255);
+      AppendCountedUtf16(levels, level.LevelText, 0xFFFF);
+    }
+  }
+  AppendWordU32(lfo, static_cast<uint32_t>(Lists.size()));
+  for (size_t n = 1; n <= Lists.size(); ++n) {
+    AppendWordU32(lfo, static_cast<uint32_t>(n + 0xFFFF));
+    lfo.append(12, '\0');
+  }
+  for (size_t n = 1; n <= Lists.size(); ++n) AppendWordU32(lfo, 0xFFFFFFFF);
+  AppendWordU16(names, kExtendedStrings);
+  AppendWordU16(names, static_cast<uint32_t>(Lists.size()));
+  AppendWordU16(names, 0);
+  for (size_t n = 1; n <= Lists.size(); ++n) AppendWordU16(names, 0);
+  // The pair covers the definitions; their levels follow them.
+  AppendTablePair(WordFib::PlfLst, lst);
+  Table += levels;
+  AppendTablePair(WordFib::PlfLfo, lfo);
+  AppendTablePair(WordFib::SttbListNames, names);
 }
 
 void TWordBinaryWriter::WriteFontTable() {

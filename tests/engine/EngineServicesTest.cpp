@@ -51,6 +51,7 @@ void TakeOutEngineServices() {
   SetDefaultTableTemplate(nullptr);
   SetListRenumberer(nullptr);
   RegisterFormatWriter(TWriterKind::Rtf, {});
+  RegisterFormatWriter(TWriterKind::WordBinary, {});
 }
 
 // The program's start-up, headless, under a scratch home.

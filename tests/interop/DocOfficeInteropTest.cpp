@@ -8,6 +8,7 @@
 #include "engine/layout/LayoutMeasures.h"
 #include "engine/layout/Line.h"
 #include "engine/model/Doc.h"
+#include "engine/operations/ListNumbering.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/TextEncodings.h"
 #include "platform/Files.h"
@@ -29,11 +30,12 @@ namespace {
 
 using namespace test;
 
-// The RTF fixtures whose content the DOC writer holds (lists, notes, headers and pictures are
-// not written yet).
-constexpr const char* kDocFixtures[] = {"bookmarks", "char_format", "codepages", "fields", "info",
-                                        "par_format", "sections", "skipped_groups", "style_tables",
-                                        "table_merged", "table_nested", "tabs_borders", "unicode_uc"};
+// The RTF fixtures whose content the DOC writer holds (notes, headers and pictures are not
+// written yet).
+constexpr const char* kDocFixtures[] = {"bookmarks",   "char_format",  "codepages",    "fields",
+                                        "info",        "list_tables",  "par_format",   "pn_numbering",
+                                        "sections",    "skipped_groups", "style_tables", "table_merged",
+                                        "table_nested", "tabs_borders", "unicode_uc"};
 
 // The suite counts page fields again when it lays the document out; our text keeps the
 // result the file holds.
@@ -62,13 +64,41 @@ std::string SectionsRtf() {
   return rtf + "}";
 }
 
+// A list paragraph's label: our writer puts "* " for a bullet and the number text otherwise,
+// the suite its own bullet character and the number text, each before the paragraph's text.
+// Both become "<label>" when the texts after them agree and the suite's label is one word.
+void AlignListLabels(const std::vector<std::string>& labels, std::vector<std::string>& ours,
+                     std::vector<std::string>& theirs) {
+  if (labels.empty() || ours.size() != theirs.size()) return;
+  for (size_t i = 0; i < ours.size(); ++i)
+    for (const std::string& label : labels) {
+      if (label.empty() || !ours[i].starts_with(label)) continue;
+      const std::string text = TrimmedFront(std::string_view(ours[i]).substr(label.size()));
+      const std::string other = TrimmedFront(theirs[i]);
+      if (text.empty() || !other.ends_with(text)) continue;
+      const std::string theirLabel = other.substr(0, other.size() - text.size());
+      const size_t end = theirLabel.find_last_not_of(" \t");
+      if (end == std::string::npos || theirLabel.substr(0, end + 1).find_first_of(" \t") != std::string::npos) continue;
+      ours[i] = theirs[i] = "<label> " + text;
+      break;
+    }
+}
+
 // What the two texts may differ in by design: table cells on lines of their own in the
-// suite's text, the empty line our writer puts at a section break, and page fields.
+// suite's text, the empty line our writer puts at a section break, page fields, and the form
+// of list labels (the suite must still give every list paragraph one).
 void TakeOutDocDifferences(TDoc& doc, std::vector<std::string>& ours, std::vector<std::string>& theirs) {
   bool tables = false;
+  std::vector<std::string> labels;
+  TDocPlainTextSource source(doc);
   for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
     const int32_t level = GetParFormatField(doc.Paragraph(i).Format, TParProp::TableLevel);
     tables = tables || (level > 0 && level != kUndefined32);
+    switch (source.ListLabelKind(i)) {
+      case TListLabelKind::Bullet: labels.push_back("* "); break;
+      case TListLabelKind::Numbered: labels.push_back(platform::Utf16ToUtf8(source.ListLabelText(i))); break;
+      case TListLabelKind::None: break;
+    }
   }
   for (std::string& line : theirs) {
     line = WithoutSymbolArea(line);
@@ -85,6 +115,12 @@ void TakeOutDocDifferences(TDoc& doc, std::vector<std::string>& ours, std::vecto
     std::erase(ours, std::string());
     std::erase(theirs, std::string());
   }
+  AlignListLabels(labels, ours, theirs);
+  // The suite draws the indent of a list paragraph whose level has no label with blanks.
+  if (!labels.empty()) {
+    for (std::string& line : ours) line = TrimmedFront(line);
+    for (std::string& line : theirs) line = TrimmedFront(line);
+  }
 }
 
 // Pages of a PDF: its page objects (the page-tree nodes are "/Pages").
@@ -98,6 +134,7 @@ class DocOfficeInterop : public RtfReaderTest {
   static void SetUpTestSuite() {
     StartEngine();
     RtfReaderTest::SetUpTestSuite();
+    InstallListRenumberer();
   }
 
   struct TCase {
