@@ -12,6 +12,7 @@
 #include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/CompoundFileWriter.h"
+#include "engine/readers/ProbeInput.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WordBinaryWriterState.h"
 #include "engine/writers/WriterOutput.h"
@@ -120,6 +121,18 @@ void TWordBinaryWriter::SetPair(int pair, uint32_t fc, uint32_t lcb) {
   StoreWordU32(Fib, kWordPairsAt + static_cast<size_t>(pair) * 8 + 4, lcb);
 }
 
+uint32_t TWordBinaryWriter::U32OfFib(size_t at) const {
+  return ReadLe32(reinterpret_cast<const uint8_t*>(Fib.data()) + at);
+}
+
+std::vector<int32_t> TWordBinaryWriter::WrittenParagraphs() const {
+  std::vector<int32_t> pars;
+  for (int32_t i = Context.Options.Range.Start.Par; i <= Context.Options.Range.End.Par; ++i) pars.push_back(i);
+  for (const TStory story : {TStory::Footnotes, TStory::Endnotes, TStory::HeadersFooters})
+    for (int32_t i = Doc.GetStoryStart(story); i <= Doc.GetStoryEnd(story); ++i) pars.push_back(i);
+  return pars;
+}
+
 void TWordBinaryWriter::AppendTablePair(int pair, const Bytes& bytes) {
   if (bytes.empty()) return;
   SetPair(pair, static_cast<uint32_t>(Table.size()), static_cast<uint32_t>(bytes.size()));
@@ -146,7 +159,8 @@ void TWordBinaryWriter::DecideTextEncoding() {
     if (c >= 0x80) beyondAscii = true;
     if (AnsiByteOf(c) < 0) Unicode = true;
   };
-  for (int32_t i = Context.Options.Range.Start.Par; i <= Context.Options.Range.End.Par && !Unicode; ++i) {
+  for (const int32_t i : WrittenParagraphs()) {
+    if (Unicode) break;
     const TPar& par = Doc.Paragraph(i);
     ForEachTextItem(
         par.Text.Data(), par.Text.Size(),
@@ -220,15 +234,26 @@ void TWordBinaryWriter::WriteSpecialRun(char16_t c, const Bytes& extraSprms) {
 void TWordBinaryWriter::OnRangeBegin(int32_t handle) {
   const TField* field = Doc.RangeObjectOf(handle);
   if (!field) return;
+  if (field->Kind == TRangeKind::NoteReference || field->Kind == TRangeKind::NoteOwnMark) {
+    const TField* container = field->Kind == TRangeKind::NoteReference ? field->Linked() : nullptr;
+    const bool endnote = field->Kind == TRangeKind::NoteReference
+                             ? container && container->NoteKind == kEndnote
+                             : Story == static_cast<int>(TStory::Endnotes);
+    InNoteMark = endnote ? 2 : 1;
+    if (Story == static_cast<int>(TStory::Main) && container)
+      NoteRefs[endnote ? 1 : 0].push_back({StoryCp(), container, (field->Flags & FieldFlag::AutoNumbered) != 0});
+    return;
+  }
   if (field->Kind == TRangeKind::Bookmark) {
-    if (field->Flags & FieldFlag::InternalBookmark) return;
+    // Bookmarks of the main text only: the tables name main-text positions.
+    if ((field->Flags & FieldFlag::InternalBookmark) || Story != static_cast<int>(TStory::Main)) return;
     OpenBookmarks[handle] = Bookmarks.size();
     Bookmarks.push_back({field->Code, Cp(), 0, false});
     return;
   }
   if (field->Kind != TRangeKind::Field) return;
   const bool indexEntry = field->Type == kWordXeFieldType;
-  if (!indexEntry) FieldChars.push_back({Cp(), 0x13, field->Type});
+  if (!indexEntry) StoryFields[static_cast<size_t>(Story)].push_back({StoryCp(), 0x13, field->Type});
   WriteSpecialRun(19, SpecSprm(false) + (indexEntry ? SpecSprm(true) : Bytes()));
   // The code between blanks; an index entry's code is hidden with its marks.
   const TCharFormat saved = Current;
@@ -244,12 +269,17 @@ void TWordBinaryWriter::OnRangeBegin(int32_t handle) {
   }
   for (const char16_t c : u" " + field->Code + u" ") WriteChar(SafeLiteral(c));
   Current = saved;
-  FieldChars.push_back({Cp(), 0x14, 0xFF});
+  StoryFields[static_cast<size_t>(Story)].push_back({StoryCp(), 0x14, 0xFF});
   WriteSpecialRun(20, SpecSprm(false));
   OpenFields[handle] = true;
 }
 
 void TWordBinaryWriter::OnRangeEnd(int32_t handle) {
+  if (const TField* field = Doc.RangeObjectOf(handle);
+      field && (field->Kind == TRangeKind::NoteReference || field->Kind == TRangeKind::NoteOwnMark)) {
+    InNoteMark = 0;
+    return;
+  }
   if (const auto open = OpenBookmarks.find(handle); open != OpenBookmarks.end()) {
     Bookmarks[open->second].End = Cp();
     Bookmarks[open->second].Ended = true;
@@ -257,7 +287,7 @@ void TWordBinaryWriter::OnRangeEnd(int32_t handle) {
     return;
   }
   if (const auto field = OpenFields.find(handle); field != OpenFields.end()) {
-    FieldChars.push_back({Cp(), 0x15, 0x80});
+    StoryFields[static_cast<size_t>(Story)].push_back({StoryCp(), 0x15, 0x80});
     WriteSpecialRun(21, SpecSprm(false));
     OpenFields.erase(field);
   }
@@ -338,6 +368,14 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
           case TTagKind::Special:
             if (tag.Value == SpecialChar::ParagraphMark) {
               endWith(13);
+            } else if (tag.Value == SpecialChar::AutoNoteNumber) {
+              // A numbered note mark: character 2 in the note-reference character style.
+              if (InNoteMark != 0) {
+                Bytes sprms = SpecSprm(false);
+                AppendWordU16(sprms, 0x4A30);
+                AppendWordU16(sprms, InNoteMark == 2 ? 12 : 11);
+                WriteSpecialRun(2, sprms);
+              }
             } else if (const char16_t c = WordCharOfSpecial(tag.Value); c != 0) {
               UseFormat(Current);
               WriteChar(c);
@@ -450,11 +488,19 @@ Bytes TWordBinaryWriter::Write() {
   WriteStyleSheet();
   Word.assign(kWordFibSize, '\0');
   WriteMainText();
+  const uint32_t ccpText = Cp();
+  StoreWordU32(Fib, WordFib::kCcpText, ccpText);
+  WriteNoteStory(false);
+  WriteHeaderFooterStory();
+  WriteNoteStory(true);
+  // After other stories one more paragraph mark closes the text.
+  if (Cp() != ccpText) WriteExtraMark(Doc.Paragraph(Context.Options.Range.End.Par));
   StoreWordU32(Fib, WordFib::kFcMin, kWordFibSize);
   StoreWordU32(Fib, WordFib::kFcMac, FcMac);
-  StoreWordU32(Fib, WordFib::kCcpText, Cp());
   WritePages();
+  WriteHeaderFooterTable();
   WriteSectionTable();
+  WriteNoteTables();
   WriteBookmarkTables();
   WriteFieldTables();
   WriteListTables();

@@ -27,12 +27,14 @@ inline constexpr size_t kWordFibSize = 1536;
 
 // Offsets of the FIB fields that the writer fills.
 namespace WordFib {
+inline constexpr size_t kCcpFtn = 80, kCcpHdd = 84, kCcpEdn = 96;
 inline constexpr size_t kFcMin = 24, kFcMac = 28, kCbMac = 64, kCcpText = 76, kCpnBteChp = 116, kCpnBtePap = 128,
                         kCpnBteLvc = 140, kFlags = 10;
 // The fc/lcb pairs by their index in the pair block that starts at offset 154.
 enum TPair : int {
   Stshf = 1, PlcfSed = 6, PlcfBteChpx = 12, PlcfBtePapx = 13, SttbfFfn = 15, PlcfFldMom = 16, SttbfBkmk = 21,
-  PlcfBkf = 22, PlcfBkl = 23, Dop = 31, SttbfAssoc = 32, Clx = 33, PlfLst = 73, PlfLfo = 74, PlcfBteLvc = 86,
+  PlcffndRef = 2, PlcffndTxt = 3, PlcfHdd = 11, PlcfFldHdr = 17, PlcfFldFtn = 18, PlcfendRef = 46,
+  PlcfendTxt = 47, PlcfFldEdn = 48, PlcfBkf = 22, PlcfBkl = 23, Dop = 31, SttbfAssoc = 32, Clx = 33, PlfLst = 73, PlfLfo = 74, PlcfBteLvc = 86,
   SttbListNames = 91,
 };
 }  // namespace WordFib
@@ -65,6 +67,15 @@ class TWordBinaryWriter {
   void OnRangeBegin(int32_t handle);
   void OnRangeEnd(int32_t handle);
   uint32_t Cp() const { return (FcMac - kWordFibSize) >> (Unicode ? 1 : 0); }
+  // The CP inside the story being written.
+  uint32_t StoryCp() const { return Cp() - StoryStart; }
+  // The other stories (WordBinaryWriterStories.cpp).
+  void WriteNoteStory(bool endnotes);
+  void WriteHeaderFooterStory();
+  void WriteExtraMark(const TPar& par);
+  void WriteNoteTables();
+  void WriteHeaderFooterTable();
+  bool WritesStoryParagraphs(const TField* container, int story) const;
   void StyleFormats(int32_t styleIndex, TCharFormat& chars, TParFormat& par) const;
   bool IsHeadingStyle(int32_t styleIndex) const;
 
@@ -85,6 +96,10 @@ class TWordBinaryWriter {
   Bytes SectionSprms(const TSection& section, const TSection* previous) const;
 
   void SetPair(int pair, uint32_t fc, uint32_t lcb);
+  uint32_t U32OfFib(size_t at) const;
+  // Every paragraph whose text may be written: the range of the main text, then the notes,
+  // headers and footers.
+  std::vector<int32_t> WrittenParagraphs() const;
   // Appends `bytes` to the table stream and records them as the pair's structure.
   void AppendTablePair(int pair, const Bytes& bytes);
 
@@ -140,7 +155,22 @@ class TWordBinaryWriter {
     uint8_t Ch = 0;
     uint8_t Flags = 0;
   };
-  std::vector<TFieldChar> FieldChars;
+  // Per story: main text, footnotes, endnotes, headers and footers.
+  std::array<std::vector<TFieldChar>, 4> StoryFields;
+  int Story = 0;
+  uint32_t StoryStart = 0;
+  // Note references of the main text in order, and the CPs of the note stories.
+  struct TNoteRef {
+    uint32_t Cp = 0;
+    const TField* Container = nullptr;
+    bool Automatic = false;
+  };
+  std::array<std::vector<TNoteRef>, 2> NoteRefs;
+  std::array<std::vector<uint32_t>, 2> NoteTexts;
+  std::array<uint32_t, 3> StoryLength{};  // footnotes, endnotes, headers and footers
+  std::vector<uint32_t> HeaderCps;
+  // The note mark being written: 0 none, 1 footnote, 2 endnote.
+  int InNoteMark = 0;
   std::map<int32_t, bool> OpenFields;  // range object handle -> written with a separator
 };
 

@@ -171,8 +171,7 @@ void TWordBinaryWriter::AssignFontNumbers() {
     ResolveStyleFormats(Doc.Styles[i], &chars, nullptr, 0);
     use(chars[TCharProp::Font]);
   }
-  const TDocRange& range = Context.Options.Range;
-  for (int32_t i = range.Start.Par; i <= range.End.Par; ++i) {
+  for (const int32_t i : WrittenParagraphs()) {
     const TPar& par = Doc.Paragraph(i);
     ForEachTextItem(
         par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
@@ -373,7 +372,7 @@ void TWordBinaryWriter::WriteSectionTable() {
 
 void TWordBinaryWriter::WriteBookmarkTables() {
   if (Bookmarks.empty()) return;
-  const uint32_t total = Cp();
+  const uint32_t total = U32OfFib(WordFib::kCcpText) + StoryLength[0] + StoryLength[2] + StoryLength[1];
   // Ends in the order they occur; each start names its end's place.
   std::vector<size_t> byEnd(Bookmarks.size());
   for (size_t i = 0; i < byEnd.size(); ++i) byEnd[i] = i;
@@ -395,16 +394,27 @@ void TWordBinaryWriter::WriteBookmarkTables() {
   AppendTablePair(WordFib::PlcfBkl, ends);
 }
 
+// One field table per story that has fields: the CPs of its field characters, the story's
+// length, then the two FLD bytes of each.
 void TWordBinaryWriter::WriteFieldTables() {
-  if (FieldChars.empty()) return;
-  Bytes plc;
-  for (const TFieldChar& ch : FieldChars) AppendWordU32(plc, ch.Cp);
-  AppendWordU32(plc, Cp());
-  for (const TFieldChar& ch : FieldChars) {
-    AppendWordU8(plc, ch.Ch);
-    AppendWordU8(plc, ch.Flags);
+  static constexpr std::array<std::pair<int, int>, 4> kTables = {
+      {{0, WordFib::PlcfFldMom}, {3, WordFib::PlcfFldHdr}, {1, WordFib::PlcfFldFtn}, {2, WordFib::PlcfFldEdn}}};
+  for (const auto& [story, pair] : kTables) {
+    const std::vector<TFieldChar>& chars = StoryFields[static_cast<size_t>(story)];
+    if (chars.empty()) continue;
+    const uint32_t length = story == 0 ? U32OfFib(WordFib::kCcpText)
+                            : story == 1 ? StoryLength[0]
+                            : story == 2 ? StoryLength[1]
+                                         : StoryLength[2];
+    Bytes plc;
+    for (const TFieldChar& ch : chars) AppendWordU32(plc, ch.Cp);
+    AppendWordU32(plc, length);
+    for (const TFieldChar& ch : chars) {
+      AppendWordU8(plc, ch.Ch);
+      AppendWordU8(plc, ch.Flags);
+    }
+    AppendTablePair(pair, plc);
   }
-  AppendTablePair(WordFib::PlcfFldMom, plc);
 }
 
 // The lists that the written paragraphs and the styles use, numbered in the document's order.
@@ -415,7 +425,7 @@ void TWordBinaryWriter::CollectLists() {
     if (list > 0 && list != kUndefined32 && Doc.List(list)) used.insert(list);
   };
   for (int32_t i = 0; i < Doc.Styles.Count(); ++i) use(Doc.Styles[i].ParFormat);
-  for (int32_t i = Context.Options.Range.Start.Par; i <= Context.Options.Range.End.Par; ++i) use(Doc.Paragraph(i).Format);
+  for (const int32_t i : WrittenParagraphs()) use(Doc.Paragraph(i).Format);
   for (TObjHandle handle = 1; handle <= Doc.ListHandleCount(); ++handle)
     if (used.count(handle)) {
       Lists.push_back(handle);

@@ -30,16 +30,31 @@ namespace {
 
 using namespace test;
 
-// The RTF fixtures whose content the DOC writer holds (notes, headers and pictures are not
-// written yet).
-constexpr const char* kDocFixtures[] = {"bookmarks",   "char_format",  "codepages",    "fields",
-                                        "info",        "list_tables",  "par_format",   "pn_numbering",
-                                        "sections",    "skipped_groups", "style_tables", "table_merged",
-                                        "table_nested", "tabs_borders", "unicode_uc"};
+// The RTF fixtures whose content the DOC writer holds (pictures and shapes are not written
+// yet).
+constexpr const char* kDocFixtures[] = {"bookmarks",      "char_format",  "codepages",    "fields",
+                                        "headers_footers", "info",         "list_tables",  "notes",
+                                        "par_format",     "pn_numbering", "sections",     "skipped_groups",
+                                        "style_tables",   "table_merged", "table_nested", "tabs_borders",
+                                        "unicode_uc"};
 
-// The suite counts page fields again when it lays the document out; our text keeps the
-// result the file holds.
-constexpr std::pair<const char*, const char*> kDocFieldResults[] = {{"Page 3 of ?", "Page 1 of 1"}};
+// The suite counts page fields again when it lays the document out, where our text keeps the
+// result the file holds; and it writes note numbers into the text, which ours leaves out.
+constexpr std::pair<const char*, const char*> kDocFieldResults[] = {
+    {"Page 3 of ?", "Page 1 of 1"}, {"Text more.", "Text1 morei."}, {"Custom*", "Custom*2"}};
+
+// Texts of the other stories that the suite must find in the package it converts our file to.
+struct TStoryText {
+  const char* Fixture;
+  const char* Part;
+  const char* Text;
+};
+constexpr TStoryText kStoryTexts[] = {
+    {"notes", "content.xml", "A footnote."},        {"notes", "content.xml", "with two paragraphs."},
+    {"notes", "content.xml", "Custom mark note."},  {"headers_footers", "styles.xml", "Odd header B"},
+    {"headers_footers", "styles.xml", "Even footer"}, {"headers_footers", "styles.xml", "First header"},
+    {"headers_footers", "styles.xml", "Second section header"}, {"headers_footers", "styles.xml", "Footer two"},
+};
 
 // Documents long enough for several pages: plain paragraphs, and sections of other page sizes
 // and orientations with page breaks between them.
@@ -190,6 +205,13 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
   }
   Convert(folder + "/profile", files, "txt:Text (encoded):UTF8", folder + "/txt");
   Convert(folder + "/profile", multiPage, "pdf", folder + "/pdf");
+  Convert(folder + "/profile", {inFolder + "/notes.doc", inFolder + "/headers_footers.doc"}, "odt", folder + "/odt");
+  for (const TStoryText& story : kStoryTexts) {
+    SCOPED_TRACE(std::string(story.Fixture) + ": " + story.Text);
+    std::string part;
+    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/" + story.Fixture + ".odt' " + story.Part, &part), 0);
+    EXPECT_NE(part.find(story.Text), std::string::npos);
+  }
 
   for (TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -7,7 +7,8 @@ main text, read through the FIB and the piece table, equals the UTF-8 file PATH 
 ends as paragraph marks). Besides, the storage must be one that olefile reads, and the FIB
 must hold the fixed values of this format: identifier 0xA5EC, csw 14, cslw 22, cbRgFcLcb 164,
 nFibNew 0x010C, the table stream "1Table", cbMac the stream's length, every fc/lcb pair that
-the writer fills inside its stream, and the bin tables pointing at FKP pages of the stream.
+the writer fills inside its stream, the bin tables pointing at FKP pages of the stream, and
+the piece table covering the lengths of all stories.
 Prints the streams with their sizes and the problems; exits 1 when there are problems.
 """
 import struct
@@ -95,6 +96,15 @@ def main(argv):
                 problems.append("%s (%d+%d) leaves the table stream of %d bytes" % (name, fc, lcb, len(table)))
         for index, name in ((12, "PlcfBteChpx"), (13, "PlcfBtePapx")):
             check_bin_table(word, table, index, name, problems)
+        # The piece table covers every story, and one more paragraph mark when there is more
+        # than the main text.
+        stories = [u32(word, at) for at in (76, 80, 84, 96)]
+        fc_clx = u32(word, 154 + 33 * 8)
+        if fc_clx + 9 <= len(table):
+            total = u32(table, fc_clx + 9)
+            want = sum(stories) + (1 if sum(stories[1:]) else 0)
+            if total != want:
+                problems.append("the pieces hold %d CPs, the stories %s need %d" % (total, stories, want))
     for expect in argv[2:]:
         if expect.startswith("text="):
             with open(expect[5:], encoding="utf-8") as f:

@@ -334,6 +334,9 @@ TEST_F(WordBinaryWriterTest, SavedFilesPassTheIndependentCheck) {
                                     "\\x05DocumentSummaryInformation", "!Data"}},
       {"data/doc/bookmarks.doc", {"WordDocument", "1Table", "!Data"}},
       {"data/doc/unicode_uc.doc", {"WordDocument", "1Table"}},
+      {"data/rtf/notes.rtf", {"WordDocument", "1Table"}},
+      {"data/rtf/headers_footers.rtf", {"WordDocument", "1Table"}},
+      {"data/rtf/list_tables.rtf", {"WordDocument", "1Table"}},
   };
   const std::string folder = test::MakeScratchFolder();
   const std::string script = test::TestsFolder() + "/tools/check_doc.py";
@@ -342,7 +345,13 @@ TEST_F(WordBinaryWriterTest, SavedFilesPassTheIndependentCheck) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Fixture);
     auto doc = NewDoc();
-    ASSERT_TRUE(LoadWordBinary(*doc, test::ReadFixture(c.Fixture)));
+    if (std::string_view(c.Fixture).ends_with(".rtf")) {
+      TLoaded loaded = Load(test::ReadFixture(c.Fixture));
+      ASSERT_TRUE(loaded.Result.Ok);
+      doc = std::move(loaded.Doc);
+    } else {
+      ASSERT_TRUE(LoadWordBinary(*doc, test::ReadFixture(c.Fixture)));
+    }
     const std::string path = folder + "/saved.doc";
     ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), SaveWordBinaryToMemory(*doc)));
     // The main text as our model holds it, with paragraph marks as line ends.
@@ -352,6 +361,7 @@ TEST_F(WordBinaryWriterTest, SavedFilesPassTheIndependentCheck) {
         if (ch == u'\t' || ch >= 32) text += platform::Utf16ToUtf8(String(1, ch));
         else if (ch == SpecialChar::ParagraphMark) text += "\n";
         else if (ch == SpecialChar::SectionBreak) text += "\f";
+        else if (ch == SpecialChar::AutoNoteNumber) text += "\x02";
       }
     }
     const std::string textPath = folder + "/saved.txt";
