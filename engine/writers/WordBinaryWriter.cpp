@@ -396,7 +396,8 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
             break;
           case TTagKind::RangeBegin: OnRangeBegin(tag.Value); break;
           case TTagKind::RangeEnd: OnRangeEnd(tag.Value); break;
-          default: break;  // pictures and shapes are not written yet
+          case TTagKind::InlineObject: WriteInlinePicture(tag.Value); break;
+          default: break;  // floating shapes are not written yet
         }
         return true;
       });

@@ -64,6 +64,7 @@ class TWordBinaryWriter {
   Bytes RunSprms(const TCharFormat& format) const;
   void UseFormat(const TCharFormat& format);
   void EndParagraph(const TPar& par, const Bytes& rowSprms);
+  void WriteInlinePicture(int32_t shapeHandle);
   void OnRangeBegin(int32_t handle);
   void OnRangeEnd(int32_t handle);
   uint32_t Cp() const { return (FcMac - kWordFibSize) >> (Unicode ? 1 : 0); }

@@ -8,6 +8,8 @@
 #include "engine/layout/LayoutMeasures.h"
 #include "engine/layout/Line.h"
 #include "engine/model/Doc.h"
+#include "engine/model/DocGraphic.h"
+#include "engine/model/Shape.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/TextEncodings.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -205,7 +208,34 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
   }
   Convert(folder + "/profile", files, "txt:Text (encoded):UTF8", folder + "/txt");
   Convert(folder + "/profile", multiPage, "pdf", folder + "/pdf");
-  Convert(folder + "/profile", {inFolder + "/notes.doc", inFolder + "/headers_footers.doc"}, "odt", folder + "/odt");
+  // Inline pictures: the suite finds each one's own bytes in our file.
+  TLoaded pictures = LoadFixture("pictures_inline");
+  ASSERT_TRUE(pictures.Result.Ok);
+  WriteFile(inFolder + "/pictures_inline.doc", SaveWordBinaryToMemory(*pictures.Doc));
+  Convert(folder + "/profile",
+          {inFolder + "/notes.doc", inFolder + "/headers_footers.doc", inFolder + "/pictures_inline.doc"}, "odt",
+          folder + "/odt");
+  std::string listing;
+  ASSERT_EQ(RunTool("unzip -Z1 '" + folder + "/odt/pictures_inline.odt'", &listing), 0);
+  std::vector<std::string> packaged;
+  for (const std::string& name : NormalizedLines(listing)) {
+    if (!name.starts_with("Pictures/")) continue;
+    std::string bytes;
+    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/pictures_inline.odt' '" + name + "'", &bytes), 0);
+    packaged.push_back(bytes);
+  }
+  int checked = 0;
+  for (const TShape* shape : pictures.Doc->ShapesInOrder()) {
+    const TPictureKind kind = shape->Graphic().Kind();
+    if (kind != TPictureKind::Png && kind != TPictureKind::Jpeg) continue;
+    const std::optional<Bytes> bytes = shape->Graphic().ReadStoredBytes();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_NE(std::find(packaged.begin(), packaged.end(), *bytes), packaged.end())
+        << "shape " << pictures.Doc->HandleOf(shape) << " of " << bytes->size() << " bytes is not among the "
+        << packaged.size() << " pictures the suite read";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "the fixture holds pictures";
   for (const TStoryText& story : kStoryTexts) {
     SCOPED_TRACE(std::string(story.Fixture) + ": " + story.Text);
     std::string part;
