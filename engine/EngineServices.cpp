@@ -24,6 +24,7 @@
 #include "engine/writers/HtmlWriter.h"
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
+#include "engine/writers/WordBinaryWriter.h"
 
 namespace qlx {
 
@@ -77,6 +78,7 @@ void StartEngine() {
   RegisterHtmlWriter();
   SetHtmlLayoutSource(&HtmlPageLayout());
   RegisterDocxWriter();
+  RegisterWordBinaryWriter();
   SetRtfDocumentInfoSource(DocumentInfoForSave);
   SetPageCounter(CountPagesAfterFullLayout);
   SetTableRowMeasurer(&LayoutRowMeasurer());
@@ -96,6 +98,7 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"save dispatcher: DOCX writer", IsFormatWriterRegistered(TWriterKind::Docx)},
       // One code of each family of editing operations: formatting, styles, typing, paste, fields, tables.
       {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 9, 12, 14, 41, 68})},
+      {"save dispatcher: Word binary writer", IsFormatWriterRegistered(TWriterKind::WordBinary)},
       {"list renumberer", ListRenumbererInstalled()},
       {"section editing (page and section settings of a scope)", SectionEditing() != nullptr},
       {"list label layout", ListLabelLayout() != nullptr},

@@ -8,17 +8,8 @@ namespace qlx {
 
 namespace {
 
-constexpr std::array<uint8_t, kCompoundSignatureSize> kSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr size_t kHeaderSize = 512;
-constexpr uint32_t kHeaderDifatCount = 109;
-constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
-constexpr uint32_t kNoStream = 0xFFFFFFFF;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 // Real directories hold a few dozen entries; 4 MB is 32,768 of them.
 constexpr size_t kMaxDirectorySize = 4u << 20;
-constexpr size_t kEntrySize = 128;
-constexpr uint8_t kStreamEntry = 2;
-constexpr uint8_t kRootEntry = 5;
 
 char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
@@ -33,13 +24,13 @@ bool SameName(const std::u16string& a, std::string_view b) {
 }  // namespace
 
 bool HasCompoundFileSignature(std::string_view head) {
-  return head.size() >= kCompoundSignatureSize && std::memcmp(head.data(), kSignature.data(), kSignature.size()) == 0;
+  return head.size() >= kCompoundSignatureSize && std::memcmp(head.data(), CompoundLayout::kSignature, kCompoundSignatureSize) == 0;
 }
 
 std::optional<TCompoundFile> TCompoundFile::Open(const TProbeInput& input) {
-  std::array<uint8_t, kHeaderSize> h{};
+  std::array<uint8_t, CompoundLayout::kHeaderSize> h{};
   if (!input.ReadAt(0, h.data(), h.size())) return std::nullopt;
-  if (std::memcmp(h.data(), kSignature.data(), kSignature.size()) != 0) return std::nullopt;
+  if (std::memcmp(h.data(), CompoundLayout::kSignature, kCompoundSignatureSize) != 0) return std::nullopt;
   TCompoundFile file(input);
   file.SectorShift = ReadLe16(h.data() + 0x1E);
   file.MiniShift = ReadLe16(h.data() + 0x20);
@@ -50,10 +41,10 @@ std::optional<TCompoundFile> TCompoundFile::Open(const TProbeInput& input) {
   file.FirstMiniFatSector = ReadLe32(h.data() + 0x3C);
   file.FirstDifatSector = ReadLe32(h.data() + 0x44);
   const uint64_t sectors = (input.Size() >> file.SectorShift);  // the header takes the first one
-  file.SectorCount = static_cast<uint32_t>(std::min<uint64_t>(sectors, kMaxRegularSector));
+  file.SectorCount = static_cast<uint32_t>(std::min<uint64_t>(sectors, CompoundLayout::kMaxRegularSector));
   if (file.SectorCount == 0 || !file.ReadFatSectorIds() || !file.ReadDirectory()) return std::nullopt;
   const auto root = file.Entry(0);
-  if (!root || root->Type != kRootEntry) return std::nullopt;
+  if (!root || root->Type != CompoundLayout::kRootEntry) return std::nullopt;
   file.Root = *root;
   return file;
 }
@@ -64,7 +55,7 @@ std::optional<TCompoundFile> TCompoundFile::Open(const TProbeInput& input) {
 bool TCompoundFile::ReadFatSectorIds() {
   const uint32_t count = std::min(FatSectors, SectorCount);
   FatSectorIds.reserve(count);
-  for (uint32_t i = 0; i < std::min(count, kHeaderDifatCount); ++i) {
+  for (uint32_t i = 0; i < std::min(count, CompoundLayout::kHeaderDifatCount); ++i) {
     std::array<uint8_t, 4> id{};
     if (!Input->ReadAt(0x4C + uint64_t{i} * 4, id.data(), id.size())) return false;
     FatSectorIds.push_back(ReadLe32(id.data()));
@@ -86,7 +77,7 @@ bool TCompoundFile::ReadFatSectorIds() {
 bool TCompoundFile::ReadDirectory() {
   const uint32_t sectorSize = 1u << SectorShift;
   uint32_t sector = FirstDirSector;
-  for (uint32_t steps = 0; sector <= kMaxRegularSector; ++steps) {
+  for (uint32_t steps = 0; sector <= CompoundLayout::kMaxRegularSector; ++steps) {
     if (sector >= SectorCount || steps >= SectorCount || Directory.size() >= kMaxDirectorySize) return false;
     const size_t at = Directory.size();
     Directory.resize(at + sectorSize);
@@ -95,7 +86,7 @@ bool TCompoundFile::ReadDirectory() {
     if (!next) return false;
     sector = *next;
   }
-  return sector == kEndOfChain;
+  return sector == CompoundLayout::kEndOfChain;
 }
 
 std::optional<uint32_t> TCompoundFile::NextSector(uint32_t sector) const {
@@ -116,7 +107,7 @@ std::optional<std::vector<uint32_t>> TCompoundFile::RegularChain(uint32_t start,
   std::vector<uint32_t> chain;
   std::vector<bool> seen(SectorCount, false);
   uint32_t sector = start;
-  while (chain.size() < limit && sector != kEndOfChain) {
+  while (chain.size() < limit && sector != CompoundLayout::kEndOfChain) {
     if (sector >= SectorCount || seen[sector]) return std::nullopt;
     seen[sector] = true;
     chain.push_back(sector);
@@ -183,8 +174,8 @@ bool TCompoundFile::ReadMini(const TEntry& entry, uint8_t* dest, size_t count) c
 }
 
 std::optional<TCompoundFile::TEntry> TCompoundFile::Entry(uint32_t id) const {
-  if (id >= Directory.size() / kEntrySize) return std::nullopt;
-  const auto* e = reinterpret_cast<const uint8_t*>(Directory.data()) + size_t{id} * kEntrySize;
+  if (id >= Directory.size() / CompoundLayout::kEntrySize) return std::nullopt;
+  const auto* e = reinterpret_cast<const uint8_t*>(Directory.data()) + size_t{id} * CompoundLayout::kEntrySize;
   TEntry entry;
   const size_t nameBytes = std::min<size_t>(ReadLe16(e + 0x40), 64);
   for (size_t i = 0; i + 1 < nameBytes; i += 2) {
@@ -207,21 +198,21 @@ std::optional<TCompoundFile::TEntry> TCompoundFile::FindStream(std::string_view 
   // The root's children form a tree through their left, right and child links; a damaged
   // file may link them in a cycle, so the walk visits at most as many entries as the
   // directory could hold.
-  const uint64_t maxEntries = Directory.size() / kEntrySize;
+  const uint64_t maxEntries = Directory.size() / CompoundLayout::kEntrySize;
   std::array<uint32_t, 64> stack{};
   size_t depth = 0;
-  if (Root.Child != kNoStream) stack[depth++] = Root.Child;
+  if (Root.Child != CompoundLayout::kNoStream) stack[depth++] = Root.Child;
   for (uint64_t visited = 0; depth > 0; ++visited) {
     if (visited > maxEntries) return std::nullopt;
     const uint32_t id = stack[--depth];
     const auto entry = Entry(id);
     if (!entry) return std::nullopt;
     if (SameName(entry->Name, name)) {
-      if (entry->Type != kStreamEntry) return std::nullopt;
+      if (entry->Type != CompoundLayout::kStreamEntry) return std::nullopt;
       return entry;
     }
     for (const uint32_t next : {entry->Left, entry->Right}) {
-      if (next == kNoStream) continue;
+      if (next == CompoundLayout::kNoStream) continue;
       if (depth == stack.size()) return std::nullopt;
       stack[depth++] = next;
     }

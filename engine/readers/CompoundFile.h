@@ -16,6 +16,27 @@ namespace qlx {
 inline constexpr size_t kCompoundSignatureSize = 8;
 bool HasCompoundFileSignature(std::string_view head);
 
+// The layout values that the reader and the writer of compound files share.
+namespace CompoundLayout {
+inline constexpr uint8_t kSignature[kCompoundSignatureSize] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+inline constexpr size_t kHeaderSize = 512;
+inline constexpr uint32_t kHeaderDifatCount = 109;
+inline constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
+inline constexpr uint32_t kDifatSector = 0xFFFFFFFC;
+inline constexpr uint32_t kFatSector = 0xFFFFFFFD;
+inline constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+inline constexpr uint32_t kFreeSector = 0xFFFFFFFF;
+inline constexpr uint32_t kNoStream = 0xFFFFFFFF;
+inline constexpr size_t kEntrySize = 128;
+inline constexpr uint8_t kStreamEntry = 2;
+inline constexpr uint8_t kRootEntry = 5;
+inline constexpr uint32_t kMiniCutoff = 4096;
+inline constexpr uint32_t kSectorShift = 9;  // 512-byte sectors (version 3)
+inline constexpr uint32_t kMiniShift = 6;    // 64-byte mini sectors
+// Entry names hold at most 31 UTF-16 units and their terminating zero.
+inline constexpr size_t kMaxNameUnits = 31;
+}  // namespace CompoundLayout
+
 class TCompoundFile {
  public:
   // Reads the header; nullopt when the input is not a compound file of a known layout.

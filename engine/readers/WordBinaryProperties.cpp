@@ -223,6 +223,17 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
       state.InTable = byte;
       break;
     case 0x2417: state.RowEnd = byte; break;
+    case 0x6646: {
+      // A property list too long for its page lives in the "Data" stream: a length, then the
+      // sprms. A list that points on again is not followed.
+      const TByteView data(DataStream);
+      const uint32_t at = OperandUnsigned(op);
+      if (InHugePapx || !data.Holds(at, 2) || !data.Holds(uint64_t{at} + 2, data.U16(at))) break;
+      InHugePapx = true;
+      ApplyParList(data.Slice(uint64_t{at} + 2, data.U16(at)), state, styleMode);
+      InHugePapx = false;
+      break;
+    }
     case 0xC60D: {
       // Tab stops relative to those of the paragraph's style: deletions, then additions.
       const TByteView bytes(op);

@@ -467,9 +467,11 @@ bool ReadWordBinaryForLoad(TLoadContext& c) {
     }
     TWordReader reader(c, *word, table ? std::string_view(*table) : std::string_view(*word));
     const std::optional<Bytes> summary = storage->ReadStream("\x05SummaryInformation");
-    const std::optional<Bytes> docSummary = storage->ReadStream("\x05DocumentSummaryInformation");
+    const std::optional<Bytes> docSummary = storage->ReadStream("\x05" "DocumentSummaryInformation");
     if (summary) reader.SummaryInfo = *summary;
     if (docSummary) reader.DocSummaryInfo = *docSummary;
+    const std::optional<Bytes> data = fib.Word97 ? storage->ReadStream("Data") : std::nullopt;
+    if (data) reader.DataStream = *data;
     reader.ReadDocument();
     return true;
   } catch (const TWordFileFault&) {

@@ -146,6 +146,9 @@ class TWordReader {
   // The summary property sets of the storage, empty when it has none.
   std::string_view SummaryInfo;
   std::string_view DocSummaryInfo;
+  // The "Data" stream (oversized paragraph property lists), empty when the file has none.
+  std::string_view DataStream;
+  bool InHugePapx = false;
   TWordFib FibData;
   bool W97 = true;
 

@@ -61,6 +61,7 @@ void TakeOutEngineServices() {
   RegisterFormatWriter(TWriterKind::Rtf, {});
   RegisterFormatWriter(TWriterKind::Html, {});
   RegisterFormatWriter(TWriterKind::Docx, {});
+  RegisterFormatWriter(TWriterKind::WordBinary, {});
 }
 
 // The program's start-up, headless, under a scratch home.

@@ -1,0 +1,377 @@
+// The Word binary writer: the fixtures of the Word reader saved as DOC and read back by our
+// reader keep their model; the compound file, FIB, piece table and property runs are checked
+// byte by byte where the format fixes them, and by an independent script where it does not.
+#include "engine/writers/WordBinaryWriter.h"
+
+#include "engine/readers/CompoundFile.h"
+#include "engine/readers/CompoundFileWriter.h"
+#include "engine/readers/ProbeInput.h"
+#include "engine/readers/WordBinaryFormat.h"
+#include "engine/model/BorderSets.h"
+#include "engine/writers/WordBinarySprms.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/WordSaveSupport.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+using test::LoadWordBinary;
+using test::SaveWordBinaryToMemory;
+
+class WordBinaryWriterTest : public test::RtfReaderTest {};
+
+// The streams of a saved file, read with the storage reader.
+struct TSavedStreams {
+  std::string Word, Table;
+  bool HasData = false;
+};
+
+TSavedStreams StreamsOf(const std::string& file) {
+  TSavedStreams out;
+  TMemoryProbeInput input(file);
+  const auto storage = TCompoundFile::Open(input);
+  EXPECT_TRUE(storage.has_value());
+  if (!storage) return out;
+  out.Word = storage->ReadStream("WordDocument").value_or("");
+  out.Table = storage->ReadStream("1Table").value_or("");
+  out.HasData = storage->HasStream("Data");
+  return out;
+}
+
+uint32_t U32At(const std::string& bytes, size_t at) {
+  return ReadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+}
+uint16_t U16At(const std::string& bytes, size_t at) {
+  return ReadLe16(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+}
+
+// The first line where two dumps part, with its neighbours, so a failure shows the place.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream ia(a), ib(b);
+  std::string la, lb, before;
+  for (int line = 1;; ++line) {
+    const bool ha = static_cast<bool>(std::getline(ia, la));
+    const bool hb = static_cast<bool>(std::getline(ib, lb));
+    if (!ha && !hb) return "no difference";
+    if (!ha || !hb || la != lb)
+      return "line " + std::to_string(line) + " after \"" + before + "\":\n  got:  " + (ha ? la : "<end>") +
+             "\n  want: " + (hb ? lb : "<end>");
+    before = la;
+  }
+}
+
+// Every fixture of the reader, read by our reader, saved as DOC and read again, gives the same
+// model; saving that again gives the same bytes.
+TEST_F(WordBinaryWriterTest, ReaderFixturesKeepTheirModelThroughADocSave) {
+  for (const char* name : {"char_format", "par_format", "style_tables", "codepages", "unicode_uc", "sections",
+                           "table_merged", "info", "bookmarks", "word6_basic", "word6_complex"}) {
+    SCOPED_TRACE(name);
+    auto first = NewDoc();
+    ASSERT_TRUE(LoadWordBinary(*first, test::ReadFixture(std::string("data/doc/") + name + ".doc")));
+    const std::string saved = SaveWordBinaryToMemory(*first);
+    auto second = NewDoc();
+    ASSERT_TRUE(LoadWordBinary(*second, saved));
+    const std::string want = test::DumpModel(*first);
+    const std::string got = test::DumpModel(*second);
+    EXPECT_TRUE(got == want) << FirstDifference(got, want);
+    EXPECT_TRUE(SaveWordBinaryToMemory(*second) == saved) << "saving the reloaded document gives the same bytes";
+  }
+}
+
+// The sprm lists of the FKP pages of one kind (CHPX: pair 12; PAPX: pair 13, after the style
+// index), read from the bin table the FIB names.
+std::vector<std::string> PropertyLists(const TSavedStreams& file, bool paragraphs) {
+  std::vector<std::string> lists;
+  const size_t pair = 154 + (paragraphs ? 13 : 12) * 8;
+  const uint32_t fc = U32At(file.Word, pair), lcb = U32At(file.Word, pair + 4);
+  const uint32_t pages = (lcb - 4) / 8;
+  for (uint32_t i = 0; i < pages; ++i) {
+    const std::string page = file.Word.substr(size_t{U32At(file.Table, fc + 4 * (pages + 1) + 4 * i)} * 512, 512);
+    const uint8_t runs = static_cast<uint8_t>(page[511]);
+    for (uint8_t r = 0; r < runs; ++r) {
+      const size_t offset = size_t{static_cast<uint8_t>(page[(runs + 1) * 4 + r * (paragraphs ? 13 : 1)])} * 2;
+      if (offset == 0) {
+        lists.emplace_back();
+      } else if (paragraphs) {
+        lists.push_back(page.substr(offset + 2 + 2, size_t{static_cast<uint8_t>(page[offset + 1])} * 2 - 2));
+      } else {
+        lists.push_back(page.substr(offset + 1, static_cast<uint8_t>(page[offset])));
+      }
+    }
+  }
+  return lists;
+}
+
+// Whether a sprm list holds the sprm (walked by the reader's own measuring).
+bool HasSprm(const std::string& list, uint16_t code) {
+  bool found = false;
+  ForEachSprm(list, true, [&](const TSprm& sprm) { found = found || sprm.Code == code; });
+  return found;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (const char b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[static_cast<uint8_t>(b) >> 4];
+    out += digits[static_cast<uint8_t>(b) & 15];
+  }
+  return out;
+}
+
+// The FIB of every file holds the fixed values, and the text is 8-bit exactly when every
+// character has a Windows-1252 byte.
+TEST_F(WordBinaryWriterTest, TextIsEightBitUnlessACharacterNeedsSixteen) {
+  struct TCase {
+    const char* Rtf;
+    uint32_t PieceFc;
+  };
+  const TCase cases[] = {
+      {R"({\rtf1\ansi Plain ASCII text.\par})", 0x40000C00},
+      {R"({\rtf1\ansi Euro \u8364? and caf\'e9 stay 8-bit.\par})", 0x40000C00},
+      {R"({\rtf1\ansi One Cyrillic \u1046? makes all of it 16-bit.\par})", 0x600},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rtf);
+    TLoaded loaded = Load(c.Rtf);
+    ASSERT_TRUE(loaded.Result.Ok);
+    const TSavedStreams file = StreamsOf(SaveWordBinaryToMemory(*loaded.Doc));
+    ASSERT_GE(file.Word.size(), 1536u);
+    EXPECT_EQ(U16At(file.Word, 0), 0xA5EC);
+    EXPECT_EQ(U16At(file.Word, 32), 14);
+    EXPECT_EQ(U16At(file.Word, 62), 22);
+    EXPECT_EQ(U16At(file.Word, 152), 164);
+    EXPECT_EQ(U16At(file.Word, 1468), 0x010C);
+    EXPECT_EQ(U32At(file.Word, 64), file.Word.size()) << "cbMac";
+    const uint32_t clx = U32At(file.Word, 154 + 33 * 8);
+    EXPECT_EQ(U32At(file.Table, clx + 1), 16u) << "one piece";
+    EXPECT_EQ(U32At(file.Table, clx + 5 + 8 + 2), c.PieceFc);
+    EXPECT_FALSE(file.HasData);
+    // Nothing to note, mark or number: those pairs stay empty.
+    for (const int pair : {16, 21, 22, 23}) EXPECT_EQ(U32At(file.Word, 154 + pair * 8 + 4), 0u) << "pair " << pair;
+  }
+}
+
+// Runs carry only what differs from their paragraph's style; the paragraph sprms follow the
+// style in the same way, and automatic spacing is stored as 280 twips with its flag.
+TEST_F(WordBinaryWriterTest, RunsAndParagraphsAreReducedAgainstTheirStyle) {
+  TLoaded loaded = Load(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\stylesheet{\s0 Normal;}{\s1\b\fs28 heading 1;}})"
+                        R"({\s1\b\fs28 Bold by style {\i and italic}\par}{\s0\sbauto1 Auto space\par}})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TSavedStreams file = StreamsOf(SaveWordBinaryToMemory(*loaded.Doc));
+  const std::vector<std::string> chpx = PropertyLists(file, false);
+  ASSERT_GE(chpx.size(), 2u);
+  EXPECT_FALSE(HasSprm(chpx[0], 0x0835)) << Hex(chpx[0]);
+  EXPECT_FALSE(HasSprm(chpx[0], 0x4A43)) << Hex(chpx[0]);
+  EXPECT_TRUE(HasSprm(chpx[1], 0x0836)) << Hex(chpx[1]);
+  EXPECT_FALSE(HasSprm(chpx[1], 0x0835)) << Hex(chpx[1]);
+  const std::vector<std::string> papx = PropertyLists(file, true);
+  ASSERT_GE(papx.size(), 2u);
+  EXPECT_NE(papx[1].find(std::string("\x13\xA4\x18\x01\x5B\x24\x01", 7)), std::string::npos) << Hex(papx[1]);
+}
+
+// The encoders' fixed forms: colours, highlights and borders.
+TEST_F(WordBinaryWriterTest, EncodersWriteTheFixedForms) {
+  struct TCase {
+    const char* Name;
+    TCharFormat Format;
+    const char* Expected;
+  };
+  const auto with = [](TCharProp prop, int32_t value) {
+    TCharFormat f;
+    MakeCharFormatUndefined(f);
+    f[prop] = value;
+    return f;
+  };
+  const TCase cases[] = {
+      {"yellow highlight", with(TCharProp::Highlight, 0x00FFFF), "0C 2A 07"},
+      {"near-yellow highlight", with(TCharProp::Highlight, 0x00FFFE), "71 CA 0A 00 00 00 FF FE FF 00 00 00 00"},
+      {"white highlight", with(TCharProp::Highlight, 0xFFFFFF), "0C 2A 08"},
+      {"red text", with(TCharProp::Color, 0x0000FF), "42 2A 06 70 68 FF 00 00 00"},
+      {"dark red text nearest", with(TCharProp::Color, 0x000070), "42 2A 0D 70 68 70 00 00 00"},
+      {"raised 3 points", with(TCharProp::Offset, 3), "45 48 06 00"},
+  };
+  TWordSprmContext context;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bytes out;
+    EncodeCharFormat(context, c.Format, out);
+    EXPECT_EQ(Hex(out), c.Expected);
+  }
+  TBorder none;
+  none.Style = 255;
+  EXPECT_EQ(EncodeBrc80(none), 0xFFFFFFFFu);
+  TBorder single{15, 1, 0x0000FF, 40, {}};
+  EXPECT_EQ(EncodeBrc80(single), 0x02060106u) << "width 6/8 pt, style 1, red, 2 pt from the text";
+}
+
+// Normal, a heading and a user style keep 0, the heading's number and 15; the fixed character
+// styles take 10-12. Only the fonts in use follow Times New Roman and Symbol.
+TEST_F(WordBinaryWriterTest, StylesAndFontsAreNumberedAsTheFormatExpects) {
+  TLoaded loaded = Load(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1 Courier New;}})"
+                        R"({\stylesheet{\s0 Normal;}{\s1\sbasedon0 heading 1;}{\s2\sbasedon0 Quote;}})"
+                        R"({\s1 Title\par}{\s2 Quoted\par}})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TSavedStreams file = StreamsOf(SaveWordBinaryToMemory(*loaded.Doc));
+  const uint32_t stshf = U32At(file.Word, 154 + 8);
+  EXPECT_EQ(stshf, 0u) << "the style sheet starts the table stream";
+  EXPECT_EQ(U16At(file.Table, 2), 16) << "cstd";
+  // The names by istd.
+  std::vector<std::string> names;
+  size_t at = 2 + U16At(file.Table, 0);
+  for (int istd = 0; istd < 16; ++istd) {
+    const uint16_t size = U16At(file.Table, at);
+    std::string name;
+    if (size > 0)
+      for (uint16_t u = 0; u < U16At(file.Table, at + 2 + 10); ++u) name += file.Table[at + 2 + 12 + u * 2];
+    names.push_back(name);
+    at += 2 + size;
+  }
+  EXPECT_EQ(names[0], "Normal");
+  EXPECT_EQ(names[1], "Heading 1");
+  EXPECT_EQ(names[10], "Default Paragraph Font");
+  EXPECT_EQ(names[15], "Quote");
+  const uint32_t ffn = U32At(file.Word, 154 + 15 * 8);
+  EXPECT_EQ(U32At(file.Table, ffn), 3u) << "Times New Roman, Symbol and Arial; Courier New is not used";
+}
+
+// A row with more cells than a page entry holds keeps its properties in the "Data" stream,
+// and the text reads back around it.
+TEST_F(WordBinaryWriterTest, HugeParagraphPropertiesGoToTheDataStream) {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\trowd)";
+  for (int i = 1; i <= 30; ++i) rtf += "\\cellx" + std::to_string(i * 300);
+  rtf += "\\pard\\intbl";
+  for (int i = 1; i <= 30; ++i) rtf += " c" + std::to_string(i) + "\\cell";
+  rtf += R"(\row\pard After\par})";
+  TLoaded loaded = Load(rtf);
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  const TSavedStreams file = StreamsOf(saved);
+  EXPECT_TRUE(file.HasData);
+  bool huge = false;
+  for (const std::string& list : PropertyLists(file, true)) huge = huge || HasSprm(list, 0x6646);
+  EXPECT_TRUE(huge);
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, saved));
+  std::vector<String> cells = Texts(*loaded.Doc);
+  std::erase(cells, String(1, SpecialChar::RowEnd));
+  EXPECT_EQ(Texts(*again).size(), cells.size());
+  EXPECT_EQ(platform::Utf16ToUtf8(Texts(*again).back()), "After" + platform::Utf16ToUtf8(Mark()));
+}
+
+// What the document says about itself goes to the associated strings and both summary
+// property sets, and comes back from them.
+TEST_F(WordBinaryWriterTest, DocumentPropertiesComeBack) {
+  TLoaded loaded = Load(R"({\rtf1\ansi Text\par})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  TDoc& doc = *loaded.Doc;
+  doc.Title = u"Caf\u00e9 report";
+  doc.Subject = u"Tests";
+  doc.Author = u"Ann Writer";
+  doc.Keywords = u"doc, writer";
+  doc.Comments = u"A comment";
+  doc.Category = u"Reports";
+  doc.Manager = u"Bo Boss";
+  doc.Company = u"\u0416 Works";
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, SaveWordBinaryToMemory(doc)));
+  for (const auto& [ours, theirs] : {std::pair{&doc.Title, &again->Title}, {&doc.Subject, &again->Subject},
+                                     {&doc.Author, &again->Author}, {&doc.Keywords, &again->Keywords},
+                                     {&doc.Comments, &again->Comments}, {&doc.Category, &again->Category},
+                                     {&doc.Manager, &again->Manager}, {&doc.Company, &again->Company}})
+    EXPECT_EQ(platform::Utf16ToUtf8(*theirs), platform::Utf16ToUtf8(*ours));
+}
+
+// Streams of every size come back from the storage reader as they went in: empty, inside
+// the mini stream, at the cut-off, across sectors, and one so large that its allocation table
+// needs sectors listed outside the header.
+TEST_F(WordBinaryWriterTest, CompoundFilesReadBackWhole) {
+  for (const std::vector<size_t>& sizes : {std::vector<size_t>{0, 1, 63, 64, 65, 4095, 4096, 4097, 70000},
+                                           std::vector<size_t>{8u << 20, 100}}) {
+    TCompoundFileWriter writer;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      std::string data(sizes[i], '\0');
+      for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<char>((k * 31 + i * 7) & 0xFF);
+      names.push_back("Stream" + std::to_string(i));
+      writer.SetStream(names.back(), data);
+    }
+    const std::string file = writer.Build();
+    TMemoryProbeInput input(file);
+    const auto storage = TCompoundFile::Open(input);
+    ASSERT_TRUE(storage.has_value());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      SCOPED_TRACE(names[i]);
+      const auto data = storage->ReadStream(names[i]);
+      ASSERT_TRUE(data.has_value());
+      ASSERT_EQ(data->size(), sizes[i]);
+      for (size_t k = 0; k < data->size(); k += 997)
+        ASSERT_EQ(static_cast<uint8_t>((*data)[k]), static_cast<uint8_t>((k * 31 + i * 7) & 0xFF));
+    }
+  }
+}
+
+// An independent reader of compound files (Python's olefile, through a committed script)
+// finds the streams and the FIB, bin tables and text that the format asks for.
+TEST_F(WordBinaryWriterTest, SavedFilesPassTheIndependentCheck) {
+  struct TCase {
+    const char* Fixture;
+    std::vector<std::string> Expect;
+  };
+  const std::vector<TCase> cases = {
+      {"data/doc/char_format.doc", {"WordDocument", "1Table", "\\x05SummaryInformation",
+                                    "\\x05DocumentSummaryInformation", "!Data"}},
+      {"data/doc/bookmarks.doc", {"WordDocument", "1Table", "!Data"}},
+      {"data/doc/unicode_uc.doc", {"WordDocument", "1Table"}},
+      {"data/rtf/notes.rtf", {"WordDocument", "1Table"}},
+      {"data/rtf/headers_footers.rtf", {"WordDocument", "1Table"}},
+      {"data/rtf/list_tables.rtf", {"WordDocument", "1Table"}},
+  };
+  const std::string folder = test::MakeScratchFolder();
+  const std::string script = test::TestsFolder() + "/tools/check_doc.py";
+  // The system's interpreter carries the distribution's olefile package.
+  const std::string python = platform::FileExists(u"/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    auto doc = NewDoc();
+    if (std::string_view(c.Fixture).ends_with(".rtf")) {
+      TLoaded loaded = Load(test::ReadFixture(c.Fixture));
+      ASSERT_TRUE(loaded.Result.Ok);
+      doc = std::move(loaded.Doc);
+    } else {
+      ASSERT_TRUE(LoadWordBinary(*doc, test::ReadFixture(c.Fixture)));
+    }
+    const std::string path = folder + "/saved.doc";
+    ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), SaveWordBinaryToMemory(*doc)));
+    // The main text as our model holds it, with paragraph marks as line ends.
+    std::string text;
+    for (int32_t i = doc->GetStoryStart(TStory::Main); i <= doc->GetStoryEnd(TStory::Main); ++i) {
+      for (const char16_t ch : doc->Paragraph(i).PlainText()) {
+        if (ch == u'\t' || ch >= 32) text += platform::Utf16ToUtf8(String(1, ch));
+        else if (ch == SpecialChar::ParagraphMark) text += "\n";
+        else if (ch == SpecialChar::SectionBreak) text += "\f";
+        else if (ch == SpecialChar::AutoNoteNumber) text += "\x02";
+      }
+    }
+    const std::string textPath = folder + "/saved.txt";
+    ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(textPath), text));
+    std::string command = python + " '" + script + "' '" + path + "' 'text=" + textPath + "'";
+    for (const std::string& expect : c.Expect) command += " '" + expect + "'";
+    std::string report;
+    EXPECT_EQ(test::RunTool(command, &report), 0) << report;
+  }
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,44 @@
+// Test support: a document saved as a Word binary file into memory through the save
+// dispatcher, as the program saves it, and such bytes loaded back through the loader.
+#pragma once
+
+#include "engine/model/Doc.h"
+#include "engine/readers/DocumentLoader.h"
+#include "engine/readers/InputSource.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "engine/writers/WordBinaryWriter.h"
+#include "foundation/FormatCodes.h"
+#include "foundation/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace qlx::test {
+
+inline std::string SaveWordBinaryToMemory(TDoc& doc) {
+  RegisterWordBinaryWriter();
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatDoc;
+  save.Range = WholeMainStoryRange(doc);
+  EXPECT_EQ(WriteDocument(doc, save), 0);
+  RegisterFormatWriter(TWriterKind::WordBinary, {});
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+// Loads Word binary bytes as the program loads a file of that format.
+inline bool LoadWordBinary(TDoc& doc, const std::string& bytes) {
+  doc.SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  options.Format = kFormatDoc;
+  options.FileName = u"saved.doc";
+  return LoadDocument(doc, options);
+}
+
+}  // namespace qlx::test

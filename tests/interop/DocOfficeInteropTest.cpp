@@ -1,0 +1,270 @@
+// Our Word binary files as an office suite reads them: RTF fixtures and longer generated
+// documents are saved as DOC, converted by the suite's own reader to plain text and to PDF
+// (one headless run each), and compared with what our plain-text writer and our layout make
+// of the same documents: the same text, and on the multi-page documents a page count within
+// one of ours. Skipped only where the suite is not installed.
+#include "engine/EngineServices.h"
+#include "engine/layout/Box.h"
+#include "engine/layout/LayoutMeasures.h"
+#include "engine/layout/Line.h"
+#include "engine/model/Doc.h"
+#include "engine/model/DocGraphic.h"
+#include "engine/model/Shape.h"
+#include "engine/operations/ListNumbering.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/TextEncodings.h"
+#include "platform/Files.h"
+#include "platform/ProgramRun.h"
+#include "platform/Unicode.h"
+#include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/WordSaveSupport.h"
+#include "tests/interop/OfficeInteropSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+using namespace test;
+
+// The RTF fixtures whose content the DOC writer holds (pictures and shapes are not written
+// yet).
+constexpr const char* kDocFixtures[] = {"bookmarks",      "char_format",  "codepages",    "fields",
+                                        "headers_footers", "info",         "list_tables",  "notes",
+                                        "par_format",     "pn_numbering", "sections",     "skipped_groups",
+                                        "style_tables",   "table_merged", "table_nested", "tabs_borders",
+                                        "unicode_uc"};
+
+// The suite counts page fields again when it lays the document out, where our text keeps the
+// result the file holds; and it writes note numbers into the text, which ours leaves out.
+constexpr std::pair<const char*, const char*> kDocFieldResults[] = {
+    {"Page 3 of ?", "Page 1 of 1"}, {"Text more.", "Text1 morei."}, {"Custom*", "Custom*2"}};
+
+// Texts of the other stories that the suite must find in the package it converts our file to.
+struct TStoryText {
+  const char* Fixture;
+  const char* Part;
+  const char* Text;
+};
+constexpr TStoryText kStoryTexts[] = {
+    {"notes", "content.xml", "A footnote."},        {"notes", "content.xml", "with two paragraphs."},
+    {"notes", "content.xml", "Custom mark note."},  {"headers_footers", "styles.xml", "Odd header B"},
+    {"headers_footers", "styles.xml", "Even footer"}, {"headers_footers", "styles.xml", "First header"},
+    {"headers_footers", "styles.xml", "Second section header"}, {"headers_footers", "styles.xml", "Footer two"},
+};
+
+// Documents long enough for several pages: plain paragraphs, and sections of other page sizes
+// and orientations with page breaks between them.
+std::string LongTextRtf() {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs24 )";
+  for (int i = 1; i <= 120; ++i)
+    rtf += "Paragraph " + std::to_string(i) +
+           " holds enough words to fill most of a line and then carry on to a second line of the page.\\par ";
+  return rtf + "}";
+}
+
+std::string SectionsRtf() {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs24 )";
+  for (int s = 0; s < 3; ++s) {
+    if (s == 1) rtf += R"(\sect\sectd\lndscpsxn\pgwsxn15840\pghsxn12240 )";
+    if (s == 2) rtf += R"(\sect\sectd\pgwsxn11906\pghsxn16838\margl1000\margr1000 )";
+    for (int i = 1; i <= 40; ++i) {
+      rtf += "Section " + std::to_string(s + 1) + " line " + std::to_string(i) + " of some running text.\\par ";
+      if (i == 20) rtf += "Before a break\\page After the break\\par ";
+    }
+  }
+  return rtf + "}";
+}
+
+// A list paragraph's label: our writer puts "* " for a bullet and the number text otherwise,
+// the suite its own bullet character and the number text, each before the paragraph's text.
+// Both become "<label>" when the texts after them agree and the suite's label is one word.
+void AlignListLabels(const std::vector<std::string>& labels, std::vector<std::string>& ours,
+                     std::vector<std::string>& theirs) {
+  if (labels.empty() || ours.size() != theirs.size()) return;
+  for (size_t i = 0; i < ours.size(); ++i)
+    for (const std::string& label : labels) {
+      if (label.empty() || !ours[i].starts_with(label)) continue;
+      const std::string text = TrimmedFront(std::string_view(ours[i]).substr(label.size()));
+      const std::string other = TrimmedFront(theirs[i]);
+      if (text.empty() || !other.ends_with(text)) continue;
+      const std::string theirLabel = other.substr(0, other.size() - text.size());
+      const size_t end = theirLabel.find_last_not_of(" \t");
+      if (end == std::string::npos || theirLabel.substr(0, end + 1).find_first_of(" \t") != std::string::npos) continue;
+      ours[i] = theirs[i] = "<label> " + text;
+      break;
+    }
+}
+
+// What the two texts may differ in by design: table cells on lines of their own in the
+// suite's text, the empty line our writer puts at a section break, page fields, and the form
+// of list labels (the suite must still give every list paragraph one).
+void TakeOutDocDifferences(TDoc& doc, std::vector<std::string>& ours, std::vector<std::string>& theirs) {
+  bool tables = false;
+  std::vector<std::string> labels;
+  TDocPlainTextSource source(doc);
+  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
+    const int32_t level = GetParFormatField(doc.Paragraph(i).Format, TParProp::TableLevel);
+    tables = tables || (level > 0 && level != kUndefined32);
+    switch (source.ListLabelKind(i)) {
+      case TListLabelKind::Bullet: labels.push_back("* "); break;
+      case TListLabelKind::Numbered: labels.push_back(platform::Utf16ToUtf8(source.ListLabelText(i))); break;
+      case TListLabelKind::None: break;
+    }
+  }
+  for (std::string& line : theirs) {
+    line = WithoutSymbolArea(line);
+    for (const auto& [mine, other] : kDocFieldResults)
+      if (line == other) line = mine;
+  }
+  // A page break inside a paragraph is a form feed in our text and a line end in theirs.
+  ours = SplitAt(ours, '\f');
+  if (tables) {
+    ours = SplitAt(ours, '\t');
+    theirs = SplitAt(theirs, '\t');
+  }
+  if (doc.SectionCount() > 1 || tables) {
+    std::erase(ours, std::string());
+    std::erase(theirs, std::string());
+  }
+  AlignListLabels(labels, ours, theirs);
+  // The suite draws the indent of a list paragraph whose level has no label with blanks.
+  if (!labels.empty()) {
+    for (std::string& line : ours) line = TrimmedFront(line);
+    for (std::string& line : theirs) line = TrimmedFront(line);
+  }
+}
+
+// Pages of a PDF: its page objects (the page-tree nodes are "/Pages").
+int CountPdfPages(const std::string& pdf) {
+  static const std::regex kPage(R"(/Type\s*/Page(?![s\w]))");
+  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), kPage), std::sregex_iterator()));
+}
+
+class DocOfficeInterop : public RtfReaderTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartEngine();
+    RtfReaderTest::SetUpTestSuite();
+    InstallListRenumberer();
+  }
+
+  struct TCase {
+    std::string Name;
+    std::unique_ptr<TDoc> Doc;
+    bool MultiPage = false;
+  };
+
+  static std::vector<TCase> Cases() {
+    std::vector<TCase> cases;
+    for (const char* name : kDocFixtures) {
+      TLoaded loaded = LoadFixture(name);
+      EXPECT_TRUE(loaded.Result.Ok) << name;
+      cases.push_back({name, std::move(loaded.Doc), false});
+    }
+    for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()}}) {
+      TLoaded loaded = Load(rtf);
+      EXPECT_TRUE(loaded.Result.Ok) << name;
+      cases.push_back({name, std::move(loaded.Doc), true});
+    }
+    return cases;
+  }
+
+  // Converts every file of `inFolder` listed in `files` with one run of the suite.
+  static void Convert(const std::string& profile, const std::vector<std::string>& files, const char* target,
+                      const std::string& outFolder) {
+    std::vector<String> arguments = {u"-env:UserInstallation=file://" + platform::Utf8ToUtf16(profile),
+                                     u"--headless", u"--norestore", u"--convert-to", platform::Utf8ToUtf16(target),
+                                     u"--outdir", platform::Utf8ToUtf16(outFolder)};
+    for (const std::string& file : files) arguments.push_back(platform::Utf8ToUtf16(file));
+    const platform::TProgramRun run = platform::RunProgram(FindOfficeSuite(), arguments, kConversionTimeoutMs);
+    ASSERT_TRUE(run.Started);
+    ASSERT_FALSE(run.TimedOut) << "the conversion ran longer than " << kConversionTimeoutMs << " ms:\n" << run.Output;
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  }
+};
+
+TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
+  if (FindOfficeSuite().empty()) GTEST_SKIP() << "no office suite (soffice) on PATH; scripts/install-deps installs one";
+  const std::string folder = MakeScratchFolder();
+  const std::string inFolder = folder + "/doc";
+  ASSERT_TRUE(platform::CreateDirectories(platform::Utf8ToUtf16(inFolder)));
+  std::vector<TCase> cases = Cases();
+  std::vector<std::string> files, multiPage;
+  for (TCase& c : cases) {
+    const std::string file = inFolder + "/" + c.Name + ".doc";
+    WriteFile(file, SaveWordBinaryToMemory(*c.Doc));
+    const TPlainTextReport report =
+        SaveDocAsPlainText(*c.Doc, platform::Utf8ToUtf16(folder + "/" + c.Name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);
+    ASSERT_EQ(report.Result, 0);
+    files.push_back(file);
+    if (c.MultiPage) multiPage.push_back(file);
+  }
+  Convert(folder + "/profile", files, "txt:Text (encoded):UTF8", folder + "/txt");
+  Convert(folder + "/profile", multiPage, "pdf", folder + "/pdf");
+  // Inline pictures: the suite finds each one's own bytes in our file.
+  TLoaded pictures = LoadFixture("pictures_inline");
+  ASSERT_TRUE(pictures.Result.Ok);
+  WriteFile(inFolder + "/pictures_inline.doc", SaveWordBinaryToMemory(*pictures.Doc));
+  Convert(folder + "/profile",
+          {inFolder + "/notes.doc", inFolder + "/headers_footers.doc", inFolder + "/pictures_inline.doc"}, "odt",
+          folder + "/odt");
+  std::string listing;
+  ASSERT_EQ(RunTool("unzip -Z1 '" + folder + "/odt/pictures_inline.odt'", &listing), 0);
+  std::vector<std::string> packaged;
+  for (const std::string& name : NormalizedLines(listing)) {
+    if (!name.starts_with("Pictures/")) continue;
+    std::string bytes;
+    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/pictures_inline.odt' '" + name + "'", &bytes), 0);
+    packaged.push_back(bytes);
+  }
+  int checked = 0;
+  for (const TShape* shape : pictures.Doc->ShapesInOrder()) {
+    const TPictureKind kind = shape->Graphic().Kind();
+    if (kind != TPictureKind::Png && kind != TPictureKind::Jpeg) continue;
+    const std::optional<Bytes> bytes = shape->Graphic().ReadStoredBytes();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_NE(std::find(packaged.begin(), packaged.end(), *bytes), packaged.end())
+        << "shape " << pictures.Doc->HandleOf(shape) << " of " << bytes->size() << " bytes is not among the "
+        << packaged.size() << " pictures the suite read";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "the fixture holds pictures";
+  for (const TStoryText& story : kStoryTexts) {
+    SCOPED_TRACE(std::string(story.Fixture) + ": " + story.Text);
+    std::string part;
+    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/" + story.Fixture + ".odt' " + story.Part, &part), 0);
+    EXPECT_NE(part.find(story.Text), std::string::npos);
+  }
+
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string theirText = ReadFile(folder + "/txt/" + c.Name + ".txt");
+    ASSERT_NE(theirText, "<missing>") << "the suite wrote no text for it";
+    std::vector<std::string> ours = NormalizedLines(ReadFile(folder + "/" + c.Name + ".txt"));
+    std::vector<std::string> theirs = NormalizedLines(theirText);
+    TakeOutDocDifferences(*c.Doc, ours, theirs);
+    EXPECT_EQ(theirs, ours);
+    if (!c.MultiPage) continue;
+    const int theirPages = CountPdfPages(ReadFile(folder + "/pdf/" + c.Name + ".pdf"));
+    const int ourPages = CountPagesAfterFullLayout(*c.Doc);
+    EXPECT_GT(ourPages, 1) << "the document is meant to span pages";
+    EXPECT_LE(std::abs(theirPages - ourPages), 1) << "the suite lays out " << theirPages << " pages, we " << ourPages;
+  }
+  // The laid-out lines and boxes go back to their pools with the documents.
+  for (TCase& c : cases) {
+    for (int32_t i = 0; i < c.Doc->ParagraphCount(); ++i) ResetLines(c.Doc->Paragraph(i), false, 0);
+    c.Doc.reset();
+  }
+  ReleaseBoxPools();
+  ReleaseLinePool();
+}
+
+}  // namespace
+}  // namespace qlx
