@@ -1,6 +1,7 @@
 #include "ui/shell/CommandManager.h"
 
 #include "foundation/UiCommandTexts.h"
+#include "ui/shell/CommandCheckStates.h"
 
 #include <cstdio>
 
@@ -118,6 +119,7 @@ bool TCommandManager::IsEnabled(int32_t id) {
 }
 
 int TCommandManager::GetCheckState(int32_t id) {
+  if (const std::optional<uint8_t> state = ShellCheckState(id)) return *state;
   const TCommandRange range = CommandRangeOf(id);
   ICommandExecutor* executor = Executor(range);
   return executor ? executor->CheckState(id) : 0;

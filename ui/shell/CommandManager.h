@@ -89,6 +89,7 @@ class TCommandManager {
 
   // While the toolbars are being customised only the customisation commands are enabled.
   void SetCustomizingToolbars(bool on) { CustomizingToolbars = on; }
+  bool IsCustomizing() const { return CustomizingToolbars; }
 
   // Routes a standard clipboard request (cut, copy, paste, clear) into its command.
   enum class TEditRequest : uint8_t { Cut, Copy, Paste, Clear };

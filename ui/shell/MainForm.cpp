@@ -8,7 +8,9 @@
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/CommandMenus.h"
 #include "ui/shell/HotKeyManager.h"
+#include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/MdiLayout.h"
 
@@ -77,8 +79,9 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   platform::SetMinimumClientSize(*this, {minimum, minimum});
   SetClientSize({ScaleDesignPixels(kMainDesignClientSize.Width), ScaleDesignPixels(kMainDesignClientSize.Height)});
+  BuildMenus();
   Area = std::make_unique<TWorkspace>(*this);
-  Area->SetBounds(DocumentAreaRect());
+  LayoutChildren();
   Area->Show();
   SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
   SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
@@ -91,6 +94,7 @@ TMainForm::~TMainForm() {
   platform::SetIdleHook({});
   Frames.clear();
   Area.reset();
+  MenuBar_.reset();
   if (gMainForm == this) gMainForm = nullptr;
 }
 
@@ -98,11 +102,41 @@ TMainForm* GetMainForm() { return gMainForm; }
 
 TRect TMainForm::DocumentAreaRect() const {
   const TSize size = ClientSize();
-  return {0, 0, size.Width, std::max(0, size.Height - ScaleDesignPixels(kStatusDesignHeight))};
+  const int32_t top = MenuBar_ ? MenuBar_->Bounds().Bottom - MenuBar_->Bounds().Top : 0;
+  return {0, top, size.Width, std::max(top, size.Height - ScaleDesignPixels(kStatusDesignHeight))};
+}
+
+// The main menu comes from its resource; the open windows are listed from the frames, the
+// last one added being the active one.
+void TMainForm::BuildMenus() {
+  LoadMenuResource(MainMenu_, "MAIN");
+  BindMenu(&MainMenu_);
+  MenuListSources().OpenWindows = [this] {
+    std::vector<TOpenWindowEntry> list;
+    for (const auto& frame : Frames) list.push_back({frame->Title(), frame.get() == Frames.back().get()});
+    return list;
+  };
+  MenuBar_ = std::make_unique<TMenuBar>(*this, MainMenu_);
+  MenuBar_->Show();
+}
+
+void TMainForm::LayoutChildren() {
+  const TSize size = ClientSize();
+  if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, MenuBar_->BarHeight()});
+  if (Area) Area->SetBounds(DocumentAreaRect());
+}
+
+void TMainForm::RefreshCommandStates() {
+  UpdateMenu(MainMenu_);
+  RebuildFavoritesMenu(MainMenu_);
+  RebuildRecentDocumentsMenu(MainMenu_);
+  RebuildWindowMenu(MainMenu_);
+  if (MenuBar_) MenuBar_->Invalidate();
 }
 
 TDocumentFrame& TMainForm::AddDocumentFrame(String title) {
   Frames.push_back(std::make_unique<TDocumentFrame>(*Area, std::move(title)));
+  CommandUnitFlags() |= CommandFlag::WindowsChanged;
   Cascade();
   Frames.back()->Show();
   RequestUIUpdate();
@@ -180,7 +214,7 @@ bool TMainForm::AskAboutUnsavedWork() {
 }
 
 void TMainForm::OnResize(TSize) {
-  if (Area) Area->SetBounds(DocumentAreaRect());
+  LayoutChildren();
   Invalidate();
 }
 
@@ -212,6 +246,13 @@ bool TMainForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState
     ExecuteCommand(Cmd::FullScreen);
     return true;
   }
+  // Alt with a letter or digit drops down the menu whose access key it is.
+  const bool letterOrDigit = (key.Key >= 'A' && key.Key <= 'Z') || (key.Key >= '0' && key.Key <= '9');
+  const platform::TShiftState modifiers = shift & (platform::ShiftState::Shift | platform::ShiftState::Alt |
+                                                   platform::ShiftState::Ctrl);
+  if (letterOrDigit && modifiers == platform::ShiftState::Alt && MenuBar_ &&
+      MenuBar_->OpenByAccessKey(char16_t(key.Key)))
+    return true;
   THotKeyManager* hotKeys = GetHotKeyManager();
   return hotKeys && hotKeys->HandleKey(shift, key);
 }
@@ -233,8 +274,8 @@ void UpdateUI() {
   gUpdateRequested = false;
   ++gRefreshCount;
   if (TMainForm* form = GetMainForm()) {
-    // The caption follows the state; the bars that show command states come with the menus.
     form->SetCaption(kApplicationTitle);
+    form->RefreshCommandStates();
   }
   gInRefresh = false;
 }

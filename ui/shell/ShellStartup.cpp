@@ -3,6 +3,7 @@
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
+#include "foundation/AppFolders.h"
 #include "foundation/HexBytes.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
@@ -11,6 +12,7 @@
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/CommandMenus.h"
 #include "ui/shell/DesktopMetrics.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
@@ -82,6 +84,20 @@ void OpenStartupDocuments(TShellSession& session) {
 }
 
 TDoc* gActiveDoc = nullptr;
+
+// The menus list the recent documents of the options and the favourites folder's files.
+void InstallMenuListSources() {
+  TMenuListSources& sources = MenuListSources();
+  sources.RecentDocuments = [] { return GetOptionsHolder().RecentDocs.Items; };
+  sources.FavoritesFolder = GetOptionsHolder().FavoritesFolder;
+  if (!sources.FavoritesFolder.empty() && sources.FavoritesFolder.back() != u'/') sources.FavoritesFolder += u'/';
+  sources.Favorites = [] {
+    std::vector<String> list;
+    if (!MenuListSources().FavoritesFolder.empty())
+      FindFilesRecursive(MenuListSources().FavoritesFolder, u"*", list, true);
+    return list;
+  };
+}
 TShellOptionsServices gOptionsServices;
 
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
@@ -119,6 +135,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   LoadHotKeySettings();
   CreateSoundManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
+  InstallMenuListSources();
   session->MainForm = std::make_unique<TMainForm>();
   InstallShellCommands(*GetCommandManager());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
@@ -142,6 +159,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 
 TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
   SetActiveDocSource(nullptr);
+  MenuListSources() = {};
   gActiveDoc = nullptr;
   StoreHotKeySettings();
   if (session) {

@@ -104,11 +104,15 @@ TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
   const int32_t height = ScaleDesignPixels(kMainDesignClientSize.Height);
   ASSERT_EQ(shot.Width(), width);
   ASSERT_EQ(shot.Height(), height);
-  // Independently of the expected image: the workspace grey right of the cascaded document,
-  // the light status strip along the bottom, and the document's title strip at the top left.
+  // Independently of the expected image: the menu bar in the menu colour across the top, the
+  // workspace grey right of the cascaded document, the light status strip along the bottom,
+  // and the document's title strip below the bars.
+  const int32_t barsBottom = form.DocumentArea().Bounds().Top;
+  ASSERT_GT(barsBottom, 0);
+  EXPECT_EQ(shot.PixelAt(width - 5, 3), 0xE5E5E5u);
   EXPECT_EQ(shot.PixelAt(width - 5, height / 2), 0x808080u);
   EXPECT_EQ(shot.PixelAt(width / 2, height - 4), 0xF0F0F0u);
-  EXPECT_EQ(shot.PixelAt(width / 3, 5), 0x3A6A9Cu);  // BGR 0x9C6A3A as the screen shows it
+  EXPECT_EQ(shot.PixelAt(width / 3, barsBottom + 5), 0x3A6A9Cu);  // BGR 0x9C6A3A as the screen shows it
   EXPECT_TRUE(MatchesExpected(shot, "main_window"));
 
   // The user cannot make it smaller than the least size.
