@@ -7,6 +7,7 @@
 #include "platform/SessionEnd.h"
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
+#include "ui/shell/CommandBarBand.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/HotKeyManager.h"
@@ -80,6 +81,8 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   platform::SetMinimumClientSize(*this, {minimum, minimum});
   SetClientSize({ScaleDesignPixels(kMainDesignClientSize.Width), ScaleDesignPixels(kMainDesignClientSize.Height)});
   BuildMenus();
+  Band_ = std::make_unique<TCommandBarBand>(*this);
+  Band_->Show();
   Area = std::make_unique<TWorkspace>(*this);
   LayoutChildren();
   Area->Show();
@@ -94,6 +97,7 @@ TMainForm::~TMainForm() {
   platform::SetIdleHook({});
   Frames.clear();
   Area.reset();
+  Band_.reset();
   MenuBar_.reset();
   if (gMainForm == this) gMainForm = nullptr;
 }
@@ -102,7 +106,7 @@ TMainForm* GetMainForm() { return gMainForm; }
 
 TRect TMainForm::DocumentAreaRect() const {
   const TSize size = ClientSize();
-  const int32_t top = MenuBar_ ? MenuBar_->Bounds().Bottom - MenuBar_->Bounds().Top : 0;
+  const int32_t top = Band_ ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
   return {0, top, size.Width, std::max(top, size.Height - ScaleDesignPixels(kStatusDesignHeight))};
 }
 
@@ -122,11 +126,24 @@ void TMainForm::BuildMenus() {
 
 void TMainForm::LayoutChildren() {
   const TSize size = ClientSize();
-  if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, MenuBar_->BarHeight()});
+  const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
+  if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, menuHeight});
+  if (Band_) {
+    // The band's height follows its bars, which are placed for its width.
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + std::max(1, Band_->BandHeight())});
+    Band_->Layout();
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + Band_->BandHeight()});
+  }
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
 
+void TMainForm::ApplyToolbarLayout() {
+  if (Band_) Band_->BuildBars();
+  LayoutChildren();
+}
+
 void TMainForm::RefreshCommandStates() {
+  if (Band_) Band_->UpdateAllStates();
   UpdateMenu(MainMenu_);
   RebuildFavoritesMenu(MainMenu_);
   RebuildRecentDocumentsMenu(MainMenu_);

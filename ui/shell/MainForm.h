@@ -15,6 +15,7 @@
 namespace qlx {
 
 class TMenuBar;
+class TCommandBarBand;
 
 inline constexpr const char16_t* kApplicationTitle = u"Quillora Word Processor";
 // Posted to the main window when the start-up has finished.
@@ -58,6 +59,9 @@ class TMainForm final : public platform::TWindow {
   // The main menu (built from its resource and bound to the commands) and its bar.
   TMenuNode& MainMenu() { return MainMenu_; }
   TMenuBar& MenuBar() { return *MenuBar_; }
+  TCommandBarBand& Band() { return *Band_; }
+  // Builds the toolbars again from the current settings and places them.
+  void ApplyToolbarLayout();
   // Re-queries the menus' and bars' command states (the refresh pass).
   void RefreshCommandStates();
   TDocumentFrame& AddDocumentFrame(String title);
@@ -92,6 +96,7 @@ class TMainForm final : public platform::TWindow {
  private:
   TMenuNode MainMenu_;
   std::unique_ptr<TMenuBar> MenuBar_;
+  std::unique_ptr<TCommandBarBand> Band_;
   std::unique_ptr<platform::TWindow> Area;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
   void BuildMenus();

@@ -1,5 +1,6 @@
 #include "ui/shell/ShellCommands.h"
 
+#include "ui/shell/ArgumentCommands.h"
 #include "ui/shell/MainForm.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ class TViewCommands final : public ICommandExecutor {
 void InstallShellCommands(TCommandManager& manager) {
   manager.SetExecutor(TCommandRange::Window, std::make_unique<TWindowCommands>());
   manager.SetExecutor(TCommandRange::View, std::make_unique<TViewCommands>());
+  manager.SetExecutor(TCommandRange::Argument, CreateArgumentCommands());
 }
 
 }  // namespace qlx

@@ -17,6 +17,7 @@
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/ShellOptionsServices.h"
+#include "ui/shell/ToolbarManager.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
 
@@ -110,6 +111,25 @@ void LoadHotKeySettings() {
     std::printf("Quillora: the stored hot keys were damaged and are not used\n");
 }
 
+// Both toolbar sets come from their stored text; the style is a view option.
+void LoadToolbarSettings() {
+  CreateToolbarManager();
+  TToolbarManager& toolbars = *GetToolbarManager();
+  const TComponentValues& stored = GetOptionsHolder().Components;
+  toolbars.BandSettings.LoadFromText(stored.Toolbars);
+  toolbars.ClassicSettings.LoadFromText(stored.ToolbarsClassic);
+  toolbars.Style = ViewOptions().Toolbars[1] ? TToolbarStyle::Classic : TToolbarStyle::Bands;
+}
+
+// Only a set the user changed is written; an unchanged one keeps what was stored.
+void StoreToolbarSettings() {
+  TToolbarManager* toolbars = GetToolbarManager();
+  if (!toolbars) return;
+  TComponentValues& stored = GetOptionsHolder().Components;
+  if (toolbars->BandSettings.Modified) stored.Toolbars = toolbars->BandSettings.SaveToText();
+  if (toolbars->ClassicSettings.Modified) stored.ToolbarsClassic = toolbars->ClassicSettings.SaveToText();
+}
+
 void StoreHotKeySettings() {
   if (THotKeyManager* hotKeys = GetHotKeyManager()) {
     const std::vector<uint8_t>& bytes = hotKeys->Overrides();
@@ -136,7 +156,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   CreateSoundManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   InstallMenuListSources();
+  LoadToolbarSettings();
   session->MainForm = std::make_unique<TMainForm>();
+  session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
@@ -162,11 +184,13 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   MenuListSources() = {};
   gActiveDoc = nullptr;
   StoreHotKeySettings();
+  StoreToolbarSettings();
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
     session->MainForm.reset();
     session->Documents.clear();
   }
+  FreeToolbarManager();
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) {
     if (step.Stop) SayStep("shutdown", step);

@@ -63,3 +63,46 @@ const TToolbarColors& ToolbarColors() { return gColors; }
 void SetToolbarBaseColour(TColor base) { gColors = ComputeToolbarColours(base); }
 
 }  // namespace qlx
+
+namespace qlx {
+
+void TintButtonPixels(platform::TSurface& surface, const TRect& rect, const TButtonTint& tint,
+                      const TToolbarColors& colors) {
+  const int k = (tint.Enabled ? 0 : 3) + 4 - std::min<int>(tint.IconBrightness, 4);
+  const int line = std::max(1, tint.LinePixels);
+  const double t0 = colors.BaseFactor;
+  const int baseR = int(colors.Base & 0xFF), baseG = int((colors.Base >> 8) & 0xFF), baseB = int((colors.Base >> 16) & 0xFF);
+  const TRect area{std::max(0, rect.Left), std::max(0, rect.Top), std::min(surface.Width(), rect.Right),
+                   std::min(surface.Height(), rect.Bottom)};
+  for (int32_t y = area.Top; y < area.Bottom; ++y) {
+    platform::TPixel* row = surface.Row(y);
+    for (int32_t x = area.Left; x < area.Right; ++x) {
+      const int bx = x - rect.Left, by = y - rect.Top;
+      const bool checked = tint.CheckState == 1 || (tint.CheckState == 2 && (bx + by) % (4 * line) < 2 * line);
+      int c[3] = {int((row[x] >> 16) & 0xFF), int((row[x] >> 8) & 0xFF), int(row[x] & 0xFF)};  // R, G, B
+      int d = 0;
+      if (colors.DarkMode && checked)
+        d = ((765 - c[0] - c[1] - c[2]) / ((tint.Enabled ? 0 : 8) + 4)) * 10 / (k + 6) + 48;
+      for (int& v : c) v += (255 - v) * k / 10;
+      if (checked) {
+        const int target[3] = {tint.Enabled ? 200 : 180, tint.Enabled ? 223 : 200, tint.Enabled ? 247 : 222};
+        for (int i = 0; i < 3; ++i) c[i] = std::max(0, target[i] - (255 - c[i]) * 2 / 3);
+      }
+      const double t = double(c[0] + c[1] + c[2]) / 765.0 * t0;
+      if (!tint.Enabled) {
+        const int v = (c[0] + c[1] + c[2]) / 3;
+        for (int& channel : c) channel = v + int(std::trunc((255 - v) / (3 - t)));
+      }
+      if (!tint.Framed && tint.Enabled && tint.Hot)
+        for (int& v : c) v = tint.Pressed ? std::max(0, v - (255 - v) / 2) : std::min(255, v * 10 / 9);
+      const int base[3] = {baseR, baseG, baseB};
+      for (int i = 0; i < 3; ++i) c[i] = int(std::trunc(t * base[i] + (1 - t) * c[i]));
+      if (colors.DarkMode)
+        for (int& v : c) v = std::min(255, v + d);
+      row[x] = platform::TPixel(std::clamp(c[0], 0, 255)) << 16 | platform::TPixel(std::clamp(c[1], 0, 255)) << 8 |
+               platform::TPixel(std::clamp(c[2], 0, 255));
+    }
+  }
+}
+
+}  // namespace qlx

@@ -37,3 +37,23 @@ const TToolbarColors& ToolbarColors();
 void SetToolbarBaseColour(TColor base);
 
 }  // namespace qlx
+
+#include "platform/Surface.h"
+
+namespace qlx {
+
+// The look of a button's pixels: lightened by the icon brightness, blue where checked (striped
+// when mixed), grey when disabled, then blended towards the base colour of the colour mode.
+struct TButtonTint {
+  bool Enabled = true;
+  uint8_t CheckState = 0;
+  uint8_t IconBrightness = 1;
+  bool Framed = true;
+  bool Hot = false;
+  bool Pressed = false;
+  int32_t LinePixels = 1;
+};
+void TintButtonPixels(platform::TSurface& surface, const TRect& rect, const TButtonTint& tint,
+                      const TToolbarColors& colors);
+
+}  // namespace qlx
