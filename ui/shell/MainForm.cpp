@@ -13,6 +13,7 @@
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
+#include "ui/shell/StatusBar.h"
 #include "ui/shell/MdiLayout.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@ uint64_t gRefreshCount = 0;
 constexpr TColor kWorkspaceColor = 0x808080;   // the application workspace behind documents
 constexpr TColor kStatusColor = 0xF0F0F0;
 constexpr TColor kTitleStripColor = 0x9C6A3A;  // a document frame's title strip (BGR)
-constexpr int32_t kStatusDesignHeight = 22;
 constexpr int32_t kTitleDesignHeight = 20;
 constexpr int32_t kCascadeDesignStep = 24;
 
@@ -83,6 +83,8 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   BuildMenus();
   Band_ = std::make_unique<TCommandBarBand>(*this);
   Band_->Show();
+  StatusBar_ = std::make_unique<TStatusBar>(*this);
+  StatusBar_->Show();
   Area = std::make_unique<TWorkspace>(*this);
   LayoutChildren();
   Area->Show();
@@ -98,6 +100,7 @@ TMainForm::~TMainForm() {
   Frames.clear();
   Area.reset();
   Band_.reset();
+  StatusBar_.reset();
   MenuBar_.reset();
   if (gMainForm == this) gMainForm = nullptr;
 }
@@ -107,7 +110,8 @@ TMainForm* GetMainForm() { return gMainForm; }
 TRect TMainForm::DocumentAreaRect() const {
   const TSize size = ClientSize();
   const int32_t top = Band_ ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
-  return {0, top, size.Width, std::max(top, size.Height - ScaleDesignPixels(kStatusDesignHeight))};
+  const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
+  return {0, top, size.Width, std::max(top, size.Height - status)};
 }
 
 // The main menu comes from its resource; the open windows are listed from the frames, the
@@ -134,7 +138,29 @@ void TMainForm::LayoutChildren() {
     Band_->Layout();
     Band_->SetBounds({0, menuHeight, size.Width, menuHeight + Band_->BandHeight()});
   }
+  if (StatusBar_) {
+    const int32_t height = StatusBar_->BarHeight();
+    StatusBar_->SetBounds({0, std::max(0, size.Height - height), size.Width, size.Height});
+    if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
+  }
   if (Area) Area->SetBounds(DocumentAreaRect());
+}
+
+void TMainForm::RepaintInterface() {
+  if (MenuBar_) MenuBar_->Invalidate();
+  if (Band_) {
+    Band_->Invalidate();
+    for (int index = 0; index < 32; ++index) Band_->Bar(index).Invalidate();
+  }
+  if (StatusBar_) StatusBar_->Invalidate();
+  Invalidate();
+}
+
+void TMainForm::ShowStatusBar(bool shown) {
+  if (shown == StatusBarShown_) return;
+  StatusBarShown_ = shown;
+  LayoutChildren();
+  RequestUIUpdate();
 }
 
 void TMainForm::ApplyToolbarLayout() {
@@ -144,6 +170,7 @@ void TMainForm::ApplyToolbarLayout() {
 
 void TMainForm::RefreshCommandStates() {
   if (Band_) Band_->UpdateAllStates();
+  if (StatusBar_ && StatusBarShown_) StatusBar_->UpdatePanels(GetCommandTargetDoc());
   UpdateMenu(MainMenu_);
   RebuildFavoritesMenu(MainMenu_);
   RebuildRecentDocumentsMenu(MainMenu_);
@@ -240,8 +267,6 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TRect area = DocumentAreaRect();
   canvas.FillRect(area, kWorkspaceColor);
   canvas.FillRect({0, area.Bottom, size.Width, size.Height}, kStatusColor);
-  canvas.DrawLine({0, area.Bottom}, {size.Width, area.Bottom},
-                  platform::SystemColor(platform::TSystemColor::ButtonShadow));
 }
 
 void TMainForm::OnTimer(uint32_t id) {

@@ -16,6 +16,7 @@ namespace qlx {
 
 class TMenuBar;
 class TCommandBarBand;
+class TStatusBar;
 
 inline constexpr const char16_t* kApplicationTitle = u"Quillora Word Processor";
 // Posted to the main window when the start-up has finished.
@@ -60,6 +61,11 @@ class TMainForm final : public platform::TWindow {
   TMenuNode& MainMenu() { return MainMenu_; }
   TMenuBar& MenuBar() { return *MenuBar_; }
   TCommandBarBand& Band() { return *Band_; }
+  TStatusBar& StatusBar() { return *StatusBar_; }
+  bool StatusBarShown() const { return StatusBarShown_; }
+  void ShowStatusBar(bool shown);
+  // Paints the menu bar, the toolbars and the status bar again in new colours.
+  void RepaintInterface();
   // Builds the toolbars again from the current settings and places them.
   void ApplyToolbarLayout();
   // Re-queries the menus' and bars' command states (the refresh pass).
@@ -97,6 +103,8 @@ class TMainForm final : public platform::TWindow {
   TMenuNode MainMenu_;
   std::unique_ptr<TMenuBar> MenuBar_;
   std::unique_ptr<TCommandBarBand> Band_;
+  std::unique_ptr<TStatusBar> StatusBar_;
+  bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
   void BuildMenus();

@@ -1,5 +1,8 @@
 #include "ui/shell/ShellCommands.h"
 
+#include "foundation/ColorModes.h"
+#include "foundation/OptionsHolder.h"
+#include "platform/Screens.h"
 #include "ui/shell/ArgumentCommands.h"
 #include "ui/shell/MainForm.h"
 
@@ -50,20 +53,65 @@ class TWindowCommands final : public ICommandExecutor {
   }
 };
 
+// Following the desktop's light or dark choice is possible when the desktop tells it.
+bool AutoColorModeAvailable() { return platform::SystemDarkMode().has_value(); }
+
 class TViewCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam*) override {
-    if (id == Cmd::FullScreen)
-      if (TMainForm* form = GetMainForm()) form->SetFullScreen(!form->FullScreen());
+    TMainForm* form = GetMainForm();
+    switch (id) {
+      case Cmd::FullScreen:
+        if (form) form->SetFullScreen(!form->FullScreen());
+        break;
+      case Cmd::StatusBar:
+        if (form) form->ShowStatusBar(!form->StatusBarShown());
+        break;
+      case Cmd::AutoColorMode: {
+        TColorSchemeValues& values = GetOptionsHolder().ColorScheme;
+        values.FollowSystem = values.FollowSystem ? 0 : 1;
+        if (values.FollowSystem && AutoColorModeAvailable()) values.SelectedMode = *platform::SystemDarkMode() ? 1 : 0;
+        ApplyColorModeToUI();
+        break;
+      }
+      case Cmd::LightColorMode:
+      case Cmd::DarkColorMode:
+      case Cmd::CustomColorMode:
+        GetOptionsHolder().ColorScheme.FollowSystem = 0;
+        SelectColorMode(id - Cmd::LightColorMode);
+        break;
+      default: return;
+    }
+    RequestUIUpdate();
   }
   bool IsEnabled(int32_t id) override {
-    if (id == Cmd::FullScreen) return GetMainForm() != nullptr;
+    switch (id) {
+      case Cmd::FullScreen:
+      case Cmd::StatusBar: return GetMainForm() != nullptr;
+      case Cmd::LightColorMode:
+      case Cmd::DarkColorMode:
+      case Cmd::CustomColorMode: return true;
+      case Cmd::AutoColorMode:
+        if (AutoColorModeAvailable()) return true;
+        break;
+      default: break;
+    }
     Refuse(Reason::AreaNotAvailable);
     return false;
   }
   int CheckState(int32_t id) override {
     TMainForm* form = GetMainForm();
-    return id == Cmd::FullScreen && form && form->FullScreen() ? 1 : 0;
+    const TColorSchemeValues& values = GetOptionsHolder().ColorScheme;
+    const bool following = values.FollowSystem && AutoColorModeAvailable();
+    switch (id) {
+      case Cmd::FullScreen: return form && form->FullScreen() ? 1 : 0;
+      case Cmd::StatusBar: return form && form->StatusBarShown() ? 1 : 0;
+      case Cmd::AutoColorMode: return following ? 1 : 0;
+      case Cmd::LightColorMode:
+      case Cmd::DarkColorMode:
+      case Cmd::CustomColorMode: return !following && SelectedColorMode() == id - Cmd::LightColorMode ? 1 : 0;
+      default: return 0;
+    }
   }
 };
 

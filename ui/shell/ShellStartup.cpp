@@ -4,6 +4,8 @@
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
 #include "foundation/AppFolders.h"
+#include "foundation/ColorModes.h"
+#include "foundation/ColorPal.h"
 #include "foundation/HexBytes.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
@@ -17,6 +19,7 @@
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/ShellOptionsServices.h"
+#include "ui/shell/ToolbarColors.h"
 #include "ui/shell/ToolbarManager.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
@@ -157,6 +160,13 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   InstallMenuListSources();
   LoadToolbarSettings();
+  LoadProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
+  // The bars, menus and windows take the colours of the selected mode.
+  SetApplyColorModeHook([] {
+    SetToolbarBaseColour(LiveColorMode(SelectedColorMode()).UiColor);
+    if (TMainForm* form = GetMainForm()) form->RepaintInterface();
+  });
+  ApplyColorModeToUI();
   session->MainForm = std::make_unique<TMainForm>();
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
@@ -185,12 +195,14 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   gActiveDoc = nullptr;
   StoreHotKeySettings();
   StoreToolbarSettings();
+  SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
     session->MainForm.reset();
     session->Documents.clear();
   }
   FreeToolbarManager();
+  SetApplyColorModeHook({});
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) {
     if (step.Stop) SayStep("shutdown", step);

@@ -16,6 +16,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/MenuBar.h"
+#include "ui/shell/StatusBar.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
@@ -118,7 +119,16 @@ TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
   ASSERT_GT(barsBottom, 0);
   EXPECT_EQ(shot.PixelAt(width - 5, 3), 0xE5E5E5u);
   EXPECT_EQ(shot.PixelAt(width - 5, height / 2), 0x808080u);
-  EXPECT_EQ(shot.PixelAt(width / 2, height - 4), 0xF0F0F0u);
+  // The status bar: a grey top line, then the white interface colour at 90 % down to the
+  // bottom, with the zoom panel's "100%" near the right end.
+  const int32_t statusTop = height - form.StatusBar().BarHeight();
+  EXPECT_EQ(shot.PixelAt(width / 2, statusTop), 0x808080u);
+  EXPECT_EQ(shot.PixelAt(width / 2, height - 2), 0xE6E6E6u);
+  EXPECT_EQ(form.StatusBar().PanelText(18), "100%");
+  EXPECT_EQ(form.StatusBar().GetPanelRect(19).Right, width);
+  // The toolbars between the menu bar and the documents, in the white face colour.
+  EXPECT_EQ(form.Band().Bounds().Top, form.MenuBar().Bounds().Bottom);
+  EXPECT_EQ(barsBottom, form.Band().Bounds().Bottom);
   EXPECT_EQ(shot.PixelAt(width / 3, barsBottom + 5), 0x3A6A9Cu);  // BGR 0x9C6A3A as the screen shows it
   EXPECT_TRUE(MatchesExpected(shot, "main_window"));
 
