@@ -18,6 +18,7 @@
 #include "ui/shell/DesktopMetrics.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
+#include "ui/shell/OptionsApplication.h"
 #include "ui/shell/ShellOptionsServices.h"
 #include "ui/shell/ToolbarColors.h"
 #include "ui/shell/ToolbarManager.h"
@@ -177,6 +178,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   GetSoundManager()->Unmute();
   gActiveDoc = session->Documents.empty() ? nullptr : session->Documents.back().get();
   SetActiveDocSource([]() -> TDoc* { return gActiveDoc; });
+  ApplyDocumentViewOptions(gActiveDoc);
   const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
