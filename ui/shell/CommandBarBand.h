@@ -11,6 +11,8 @@
 
 namespace qlx {
 
+class TBandScrollButton;
+
 class TCommandBarBand final : public platform::TWindow {
  public:
   explicit TCommandBarBand(platform::TWindow& parent);
@@ -28,6 +30,14 @@ class TCommandBarBand final : public platform::TWindow {
   // The bar and item that show the command among the shown toolbars.
   TCommandBar* FindCommand(int32_t command, size_t* item = nullptr);
 
+  // When the shown toolbars do not all fit, two buttons scroll them: back and forward.
+  bool Scrolling() const { return Scrolling_; }
+  int FirstShown() const { return FirstShown_; }
+  void ScrollBy(int step);
+  // The next layout brings this toolbar into view.
+  void SetScrollTarget(int toolbar) { ScrollTarget = toolbar; }
+  platform::TWindow& ScrollButton(bool forward);
+
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
   void OnResize(TSize clientSize) override;
@@ -36,6 +46,10 @@ class TCommandBarBand final : public platform::TWindow {
   std::array<std::unique_ptr<TCommandBar>, 32> Bars;
   uint32_t Shown = 0;
   int32_t Height = 0;
+  bool Scrolling_ = false;
+  int FirstShown_ = 0;
+  int ScrollTarget = -1;
+  std::unique_ptr<TBandScrollButton> Back, Forward;
 };
 
 }  // namespace qlx

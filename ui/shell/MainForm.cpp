@@ -1,6 +1,7 @@
 #include "ui/shell/MainForm.h"
 
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/Scaling.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
@@ -132,7 +133,11 @@ void TMainForm::LayoutChildren() {
   const TSize size = ClientSize();
   const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
   if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, menuHeight});
-  if (Band_) {
+  if (Band_ && ViewOptions().Toolbars[0] != 1) {
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight});
+    Band_->Hide();
+  } else if (Band_) {
+    Band_->Show();
     // The band's height follows its bars, which are placed for its width.
     Band_->SetBounds({0, menuHeight, size.Width, menuHeight + std::max(1, Band_->BandHeight())});
     Band_->Layout();

@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 #include "ui/shell/ArgumentCommands.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/ToolbarManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -80,6 +81,18 @@ class TViewCommands final : public ICommandExecutor {
         GetOptionsHolder().ColorScheme.FollowSystem = 0;
         SelectColorMode(id - Cmd::LightColorMode);
         break;
+      case Cmd::HideToolbars:
+      case Cmd::ShowToolbars:
+        ViewOptions().Toolbars[0] = uint8_t(id - Cmd::HideToolbars);
+        if (form) form->ApplyToolbarLayout();
+        break;
+      case Cmd::ToolBands:
+      case Cmd::ClassicToolbars:
+        ViewOptions().Toolbars[1] = uint8_t(id - Cmd::ToolBands);
+        if (TToolbarManager* toolbars = GetToolbarManager())
+          toolbars->Style = id == Cmd::ClassicToolbars ? TToolbarStyle::Classic : TToolbarStyle::Bands;
+        if (form) form->ApplyToolbarLayout();
+        break;
       default: return;
     }
     RequestUIUpdate();
@@ -90,7 +103,13 @@ class TViewCommands final : public ICommandExecutor {
       case Cmd::StatusBar: return GetMainForm() != nullptr;
       case Cmd::LightColorMode:
       case Cmd::DarkColorMode:
-      case Cmd::CustomColorMode: return true;
+      case Cmd::CustomColorMode:
+      case Cmd::HideToolbars:
+      case Cmd::ShowToolbars:
+      case Cmd::ToolBands:
+      case Cmd::ClassicToolbars: return true;
+      // The toolbars stand at the top, the one place the band has in this version.
+      case Cmd::ToolbarsAtTop: return ViewOptions().Toolbars[1] == 0;
       case Cmd::AutoColorMode:
         if (AutoColorModeAvailable()) return true;
         break;

@@ -17,6 +17,7 @@
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/StatusBar.h"
+#include "ui/shell/ToolbarManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
@@ -312,6 +313,31 @@ TEST_F(MainWindowOnDisplayTest, ANarrowToolbarShowsTheRestInItsOverflowWindow) {
   // Leaving both closes it after the delay.
   test::LeaveWindow(edit);
   EXPECT_TRUE(SettleUntil([&] { return !edit.Expanded(); }));
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+TEST_F(MainWindowOnDisplayTest, ToolbarsThatDoNotFitScrollWithTheBandsArrows) {
+  TMainForm& form = *GetMainForm();
+  ASSERT_TRUE(WaitExposed(form));
+  TCommandBarBand& band = form.Band();
+  ASSERT_TRUE(band.Scrolling());  // the design width holds a few of the eight toolbars
+  EXPECT_EQ(band.FirstShown(), 0);
+  EXPECT_FALSE(band.Bar(kHelpToolbar).IsVisible());
+  test::ClickAt(band.ScrollButton(true), {5, 5});
+  EXPECT_EQ(band.FirstShown(), 1);
+  EXPECT_FALSE(band.Bar(0).IsVisible());
+  EXPECT_TRUE(band.Bar(1).IsVisible());
+  // Wide enough for all: no arrows, and the Help toolbar ends at the band's right edge.
+  test::ResizeFromOutside(form, 1020, 500);
+  EXPECT_FALSE(band.Scrolling());
+  EXPECT_FALSE(band.ScrollButton(true).IsVisible());
+  ASSERT_TRUE(band.Bar(kHelpToolbar).IsVisible());
+  EXPECT_EQ(band.Bar(kHelpToolbar).Bounds().Right, band.ClientSize().Width);
 }
 
 }  // namespace
