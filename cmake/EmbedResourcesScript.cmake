@@ -1,6 +1,6 @@
 # Writes OUTPUT, a C++ unit holding every picture below FOLDER as a byte array plus the table
 # that FindResource searches. Run by qlx_embed_resources at build time.
-file(GLOB_RECURSE FILES ${FOLDER}/*.png ${FOLDER}/*.jpg ${FOLDER}/*.jpeg ${FOLDER}/*.bmp ${FOLDER}/*.rtf)
+file(GLOB_RECURSE FILES ${FOLDER}/*.png ${FOLDER}/*.jpg ${FOLDER}/*.jpeg ${FOLDER}/*.bmp ${FOLDER}/*.rtf ${FOLDER}/*.bin)
 list(SORT FILES)
 set(ARRAYS "")
 set(TABLE "")

@@ -20,6 +20,9 @@ uint16_t LanguageIdFromLocaleName(std::string_view localeName);
 
 // The BCP-47 tag of a Windows language identifier ("de-DE" for 0x0407); empty when unknown.
 String LanguageTagFromId(uint16_t languageId);
+// The language's name in English as the locale data gives it ("German (Germany)"); empty
+// for an identifier the table does not know.
+String LanguageDisplayName(uint16_t languageId);
 
 // Separators and measurement of the user's numeric and measurement locale (LC_NUMERIC and
 // LC_MEASUREMENT as the environment names them). The list separator follows the decimal

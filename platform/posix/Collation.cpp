@@ -93,4 +93,15 @@ int CompareStringsForLanguage(uint16_t languageId, StringView a, StringView b, b
 String ToUpper(StringView text) { return MapCase(text, u_strToUpper); }
 String ToLower(StringView text) { return MapCase(text, u_strToLower); }
 
+String LanguageDisplayName(uint16_t languageId) {
+  const String tag = LanguageTagFromId(languageId);
+  if (tag.empty()) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = icu::Locale::forLanguageTag(Utf16ToUtf8(tag), status);
+  if (U_FAILURE(status)) return {};
+  icu::UnicodeString name;
+  locale.getDisplayName(icu::Locale::getEnglish(), name);
+  return String(reinterpret_cast<const char16_t*>(name.getBuffer()), size_t(name.length()));
+}
+
 }  // namespace qlx::platform

@@ -1,15 +1,27 @@
 #include "ui/shell/CommandManager.h"
 
 #include "foundation/UiCommandTexts.h"
+#include "ui/shell/CommandCheckStates.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qlx {
 namespace {
 
-// The program's own reason, after the shared table's 110.
+// The program's own reasons, after the shared table's 110.
 constexpr const char* kAreaNotAvailableText =
     "the part of the program that carries it out is not available in this version";
+constexpr const char* kNoProofingCheckerText = "no spelling checker, hyphenation or thesaurus is installed";
+
+// The commands of the proofing tools: until they are part of the program each answers that
+// there is no checker.
+constexpr int32_t kProofingCommands[] = {800, 811, 813, 814, 816, 817, 819, 822, 825, 828, 831, 840,
+                                         845, 850, 860, 863, 864, 870, 875, 880, 890};
+
+bool IsProofingCommand(int32_t id) {
+  return std::find(std::begin(kProofingCommands), std::end(kProofingCommands), id) != std::end(kProofingCommands);
+}
 static_assert(DisabledReasons.size() == Reason::AreaNotAvailable);
 
 struct TRangeBounds {
@@ -80,7 +92,8 @@ TCommandRange CommandRangeOf(int32_t id) {
 // The shared table's views stand over string literals, so their data ends in a zero.
 const char* ReasonText(uint8_t reason) {
   if (reason < DisabledReasons.size()) return DisabledReasons[reason].data();
-  return reason == Reason::AreaNotAvailable ? kAreaNotAvailableText : "";
+  if (reason == Reason::AreaNotAvailable) return kAreaNotAvailableText;
+  return reason == Reason::NoProofingChecker ? kNoProofingCheckerText : "";
 }
 
 TCommandManager::TCommandManager() = default;
@@ -106,6 +119,10 @@ bool TCommandManager::IsEnabled(int32_t id) {
   if (CustomizingToolbars && (id < kFirstCustomizeCommand || id > kLastCustomizeCommand)) return false;
   TReasonLevel level(Depth, Reasons.size());
   SetUnavailableReason(Reason::NoActiveDocument);
+  if (IsProofingCommand(id)) {
+    SetUnavailableReason(Reason::NoProofingChecker);
+    return false;
+  }
   const TCommandRange range = CommandRangeOf(id);
   switch (range) {
     case TCommandRange::None: return true;
@@ -118,6 +135,7 @@ bool TCommandManager::IsEnabled(int32_t id) {
 }
 
 int TCommandManager::GetCheckState(int32_t id) {
+  if (const std::optional<uint8_t> state = ShellCheckState(id)) return *state;
   const TCommandRange range = CommandRangeOf(id);
   ICommandExecutor* executor = Executor(range);
   return executor ? executor->CheckState(id) : 0;

@@ -48,8 +48,10 @@ inline constexpr uint8_t NotSaveRequired = 1;
 inline constexpr uint8_t NoDocumentsSelectedForDelete = 109;
 // The area that handles the command is not part of this build yet.
 inline constexpr uint8_t AreaNotAvailable = 110;
+// Spelling, hyphenation, the thesaurus and AutoCorrect need a checker; none is installed.
+inline constexpr uint8_t NoProofingChecker = 111;
 }  // namespace Reason
-inline constexpr int kReasonCount = 111;
+inline constexpr int kReasonCount = 112;
 // The text of a reason code (a clause that completes kUnavailableFormat); "" when unknown.
 const char* ReasonText(uint8_t reason);
 inline constexpr const char* kUnavailableFormat = "This command is currently unavailable because %s.";
@@ -89,6 +91,7 @@ class TCommandManager {
 
   // While the toolbars are being customised only the customisation commands are enabled.
   void SetCustomizingToolbars(bool on) { CustomizingToolbars = on; }
+  bool IsCustomizing() const { return CustomizingToolbars; }
 
   // Routes a standard clipboard request (cut, copy, paste, clear) into its command.
   enum class TEditRequest : uint8_t { Cut, Copy, Paste, Clear };

@@ -1,15 +1,20 @@
 #include "ui/shell/MainForm.h"
 
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/Scaling.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/SessionEnd.h"
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
+#include "ui/shell/CommandBarBand.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/CommandMenus.h"
 #include "ui/shell/HotKeyManager.h"
+#include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
+#include "ui/shell/StatusBar.h"
 #include "ui/shell/MdiLayout.h"
 
 #include <algorithm>
@@ -25,7 +30,6 @@ uint64_t gRefreshCount = 0;
 constexpr TColor kWorkspaceColor = 0x808080;   // the application workspace behind documents
 constexpr TColor kStatusColor = 0xF0F0F0;
 constexpr TColor kTitleStripColor = 0x9C6A3A;  // a document frame's title strip (BGR)
-constexpr int32_t kStatusDesignHeight = 22;
 constexpr int32_t kTitleDesignHeight = 20;
 constexpr int32_t kCascadeDesignStep = 24;
 
@@ -77,8 +81,13 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   platform::SetMinimumClientSize(*this, {minimum, minimum});
   SetClientSize({ScaleDesignPixels(kMainDesignClientSize.Width), ScaleDesignPixels(kMainDesignClientSize.Height)});
+  BuildMenus();
+  Band_ = std::make_unique<TCommandBarBand>(*this);
+  Band_->Show();
+  StatusBar_ = std::make_unique<TStatusBar>(*this);
+  StatusBar_->Show();
   Area = std::make_unique<TWorkspace>(*this);
-  Area->SetBounds(DocumentAreaRect());
+  LayoutChildren();
   Area->Show();
   SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
   SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
@@ -91,6 +100,9 @@ TMainForm::~TMainForm() {
   platform::SetIdleHook({});
   Frames.clear();
   Area.reset();
+  Band_.reset();
+  StatusBar_.reset();
+  MenuBar_.reset();
   if (gMainForm == this) gMainForm = nullptr;
 }
 
@@ -98,11 +110,82 @@ TMainForm* GetMainForm() { return gMainForm; }
 
 TRect TMainForm::DocumentAreaRect() const {
   const TSize size = ClientSize();
-  return {0, 0, size.Width, std::max(0, size.Height - ScaleDesignPixels(kStatusDesignHeight))};
+  const int32_t top = Band_ ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
+  const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
+  return {0, top, size.Width, std::max(top, size.Height - status)};
+}
+
+// The main menu comes from its resource; the open windows are listed from the frames, the
+// last one added being the active one.
+void TMainForm::BuildMenus() {
+  LoadMenuResource(MainMenu_, "MAIN");
+  BindMenu(&MainMenu_);
+  MenuListSources().OpenWindows = [this] {
+    std::vector<TOpenWindowEntry> list;
+    for (const auto& frame : Frames) list.push_back({frame->Title(), frame.get() == Frames.back().get()});
+    return list;
+  };
+  MenuBar_ = std::make_unique<TMenuBar>(*this, MainMenu_);
+  MenuBar_->Show();
+}
+
+void TMainForm::LayoutChildren() {
+  const TSize size = ClientSize();
+  const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
+  if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, menuHeight});
+  if (Band_ && ViewOptions().Toolbars[0] != 1) {
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight});
+    Band_->Hide();
+  } else if (Band_) {
+    Band_->Show();
+    // The band's height follows its bars, which are placed for its width.
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + std::max(1, Band_->BandHeight())});
+    Band_->Layout();
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + Band_->BandHeight()});
+  }
+  if (StatusBar_) {
+    const int32_t height = StatusBar_->BarHeight();
+    StatusBar_->SetBounds({0, std::max(0, size.Height - height), size.Width, size.Height});
+    if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
+  }
+  if (Area) Area->SetBounds(DocumentAreaRect());
+}
+
+void TMainForm::RepaintInterface() {
+  if (MenuBar_) MenuBar_->Invalidate();
+  if (Band_) {
+    Band_->Invalidate();
+    for (int index = 0; index < 32; ++index) Band_->Bar(index).Invalidate();
+  }
+  if (StatusBar_) StatusBar_->Invalidate();
+  Invalidate();
+}
+
+void TMainForm::ShowStatusBar(bool shown) {
+  if (shown == StatusBarShown_) return;
+  StatusBarShown_ = shown;
+  LayoutChildren();
+  RequestUIUpdate();
+}
+
+void TMainForm::ApplyToolbarLayout() {
+  if (Band_) Band_->BuildBars();
+  LayoutChildren();
+}
+
+void TMainForm::RefreshCommandStates() {
+  if (Band_) Band_->UpdateAllStates();
+  if (StatusBar_ && StatusBarShown_) StatusBar_->UpdatePanels(GetCommandTargetDoc());
+  UpdateMenu(MainMenu_);
+  RebuildFavoritesMenu(MainMenu_);
+  RebuildRecentDocumentsMenu(MainMenu_);
+  RebuildWindowMenu(MainMenu_);
+  if (MenuBar_) MenuBar_->Invalidate();
 }
 
 TDocumentFrame& TMainForm::AddDocumentFrame(String title) {
   Frames.push_back(std::make_unique<TDocumentFrame>(*Area, std::move(title)));
+  CommandUnitFlags() |= CommandFlag::WindowsChanged;
   Cascade();
   Frames.back()->Show();
   RequestUIUpdate();
@@ -180,7 +263,7 @@ bool TMainForm::AskAboutUnsavedWork() {
 }
 
 void TMainForm::OnResize(TSize) {
-  if (Area) Area->SetBounds(DocumentAreaRect());
+  LayoutChildren();
   Invalidate();
 }
 
@@ -189,8 +272,6 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TRect area = DocumentAreaRect();
   canvas.FillRect(area, kWorkspaceColor);
   canvas.FillRect({0, area.Bottom, size.Width, size.Height}, kStatusColor);
-  canvas.DrawLine({0, area.Bottom}, {size.Width, area.Bottom},
-                  platform::SystemColor(platform::TSystemColor::ButtonShadow));
 }
 
 void TMainForm::OnTimer(uint32_t id) {
@@ -212,6 +293,13 @@ bool TMainForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState
     ExecuteCommand(Cmd::FullScreen);
     return true;
   }
+  // Alt with a letter or digit drops down the menu whose access key it is.
+  const bool letterOrDigit = (key.Key >= 'A' && key.Key <= 'Z') || (key.Key >= '0' && key.Key <= '9');
+  const platform::TShiftState modifiers = shift & (platform::ShiftState::Shift | platform::ShiftState::Alt |
+                                                   platform::ShiftState::Ctrl);
+  if (letterOrDigit && modifiers == platform::ShiftState::Alt && MenuBar_ &&
+      MenuBar_->OpenByAccessKey(char16_t(key.Key)))
+    return true;
   THotKeyManager* hotKeys = GetHotKeyManager();
   return hotKeys && hotKeys->HandleKey(shift, key);
 }
@@ -233,8 +321,8 @@ void UpdateUI() {
   gUpdateRequested = false;
   ++gRefreshCount;
   if (TMainForm* form = GetMainForm()) {
-    // The caption follows the state; the bars that show command states come with the menus.
     form->SetCaption(kApplicationTitle);
+    form->RefreshCommandStates();
   }
   gInRefresh = false;
 }

@@ -3,6 +3,7 @@
 // the refresh pass, and the close query that never lets unsaved work go without asking.
 #pragma once
 
+#include "foundation/MenuResources.h"
 #include "platform/FrameWindow.h"
 #include "platform/Window.h"
 
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace qlx {
+
+class TMenuBar;
+class TCommandBarBand;
+class TStatusBar;
 
 inline constexpr const char16_t* kApplicationTitle = u"Quillora Word Processor";
 // Posted to the main window when the start-up has finished.
@@ -52,6 +57,19 @@ class TMainForm final : public platform::TWindow {
   ~TMainForm() override;
 
   platform::TWindow& DocumentArea() { return *Area; }
+  // The main menu (built from its resource and bound to the commands) and its bar.
+  TMenuNode& MainMenu() { return MainMenu_; }
+  TMenuBar& MenuBar() { return *MenuBar_; }
+  TCommandBarBand& Band() { return *Band_; }
+  TStatusBar& StatusBar() { return *StatusBar_; }
+  bool StatusBarShown() const { return StatusBarShown_; }
+  void ShowStatusBar(bool shown);
+  // Paints the menu bar, the toolbars and the status bar again in new colours.
+  void RepaintInterface();
+  // Builds the toolbars again from the current settings and places them.
+  void ApplyToolbarLayout();
+  // Re-queries the menus' and bars' command states (the refresh pass).
+  void RefreshCommandStates();
   TDocumentFrame& AddDocumentFrame(String title);
   const std::vector<std::unique_ptr<TDocumentFrame>>& DocumentFrames() const { return Frames; }
 
@@ -82,8 +100,15 @@ class TMainForm final : public platform::TWindow {
   void OnActivate(bool active) override;
 
  private:
+  TMenuNode MainMenu_;
+  std::unique_ptr<TMenuBar> MenuBar_;
+  std::unique_ptr<TCommandBarBand> Band_;
+  std::unique_ptr<TStatusBar> StatusBar_;
+  bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
+  void BuildMenus();
+  void LayoutChildren();
   bool StartupInProgress = true;
   bool SessionEndAgreed = false;
   TRect DocumentAreaRect() const;

@@ -1,6 +1,11 @@
 #include "ui/shell/ShellCommands.h"
 
+#include "foundation/ColorModes.h"
+#include "foundation/OptionsHolder.h"
+#include "platform/Screens.h"
+#include "ui/shell/ArgumentCommands.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/ToolbarManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,20 +54,83 @@ class TWindowCommands final : public ICommandExecutor {
   }
 };
 
+// Following the desktop's light or dark choice is possible when the desktop tells it.
+bool AutoColorModeAvailable() { return platform::SystemDarkMode().has_value(); }
+
 class TViewCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam*) override {
-    if (id == Cmd::FullScreen)
-      if (TMainForm* form = GetMainForm()) form->SetFullScreen(!form->FullScreen());
+    TMainForm* form = GetMainForm();
+    switch (id) {
+      case Cmd::FullScreen:
+        if (form) form->SetFullScreen(!form->FullScreen());
+        break;
+      case Cmd::StatusBar:
+        if (form) form->ShowStatusBar(!form->StatusBarShown());
+        break;
+      case Cmd::AutoColorMode: {
+        TColorSchemeValues& values = GetOptionsHolder().ColorScheme;
+        values.FollowSystem = values.FollowSystem ? 0 : 1;
+        if (values.FollowSystem && AutoColorModeAvailable()) values.SelectedMode = *platform::SystemDarkMode() ? 1 : 0;
+        ApplyColorModeToUI();
+        break;
+      }
+      case Cmd::LightColorMode:
+      case Cmd::DarkColorMode:
+      case Cmd::CustomColorMode:
+        GetOptionsHolder().ColorScheme.FollowSystem = 0;
+        SelectColorMode(id - Cmd::LightColorMode);
+        break;
+      case Cmd::HideToolbars:
+      case Cmd::ShowToolbars:
+        ViewOptions().Toolbars[0] = uint8_t(id - Cmd::HideToolbars);
+        if (form) form->ApplyToolbarLayout();
+        break;
+      case Cmd::ToolBands:
+      case Cmd::ClassicToolbars:
+        ViewOptions().Toolbars[1] = uint8_t(id - Cmd::ToolBands);
+        if (TToolbarManager* toolbars = GetToolbarManager())
+          toolbars->Style = id == Cmd::ClassicToolbars ? TToolbarStyle::Classic : TToolbarStyle::Bands;
+        if (form) form->ApplyToolbarLayout();
+        break;
+      default: return;
+    }
+    RequestUIUpdate();
   }
   bool IsEnabled(int32_t id) override {
-    if (id == Cmd::FullScreen) return GetMainForm() != nullptr;
+    switch (id) {
+      case Cmd::FullScreen:
+      case Cmd::StatusBar: return GetMainForm() != nullptr;
+      case Cmd::LightColorMode:
+      case Cmd::DarkColorMode:
+      case Cmd::CustomColorMode:
+      case Cmd::HideToolbars:
+      case Cmd::ShowToolbars:
+      case Cmd::ToolBands:
+      case Cmd::ClassicToolbars: return true;
+      // The toolbars stand at the top, the one place the band has in this version.
+      case Cmd::ToolbarsAtTop: return ViewOptions().Toolbars[1] == 0;
+      case Cmd::AutoColorMode:
+        if (AutoColorModeAvailable()) return true;
+        break;
+      default: break;
+    }
     Refuse(Reason::AreaNotAvailable);
     return false;
   }
   int CheckState(int32_t id) override {
     TMainForm* form = GetMainForm();
-    return id == Cmd::FullScreen && form && form->FullScreen() ? 1 : 0;
+    const TColorSchemeValues& values = GetOptionsHolder().ColorScheme;
+    const bool following = values.FollowSystem && AutoColorModeAvailable();
+    switch (id) {
+      case Cmd::FullScreen: return form && form->FullScreen() ? 1 : 0;
+      case Cmd::StatusBar: return form && form->StatusBarShown() ? 1 : 0;
+      case Cmd::AutoColorMode: return following ? 1 : 0;
+      case Cmd::LightColorMode:
+      case Cmd::DarkColorMode:
+      case Cmd::CustomColorMode: return !following && SelectedColorMode() == id - Cmd::LightColorMode ? 1 : 0;
+      default: return 0;
+    }
   }
 };
 
@@ -71,6 +139,7 @@ class TViewCommands final : public ICommandExecutor {
 void InstallShellCommands(TCommandManager& manager) {
   manager.SetExecutor(TCommandRange::Window, std::make_unique<TWindowCommands>());
   manager.SetExecutor(TCommandRange::View, std::make_unique<TViewCommands>());
+  manager.SetExecutor(TCommandRange::Argument, CreateArgumentCommands());
 }
 
 }  // namespace qlx

@@ -3,6 +3,9 @@
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
+#include "foundation/AppFolders.h"
+#include "foundation/ColorModes.h"
+#include "foundation/ColorPal.h"
 #include "foundation/HexBytes.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
@@ -11,10 +14,14 @@
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/CommandMenus.h"
 #include "ui/shell/DesktopMetrics.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/ShellCommands.h"
+#include "ui/shell/OptionsApplication.h"
 #include "ui/shell/ShellOptionsServices.h"
+#include "ui/shell/ToolbarColors.h"
+#include "ui/shell/ToolbarManager.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
 
@@ -82,6 +89,20 @@ void OpenStartupDocuments(TShellSession& session) {
 }
 
 TDoc* gActiveDoc = nullptr;
+
+// The menus list the recent documents of the options and the favourites folder's files.
+void InstallMenuListSources() {
+  TMenuListSources& sources = MenuListSources();
+  sources.RecentDocuments = [] { return GetOptionsHolder().RecentDocs.Items; };
+  sources.FavoritesFolder = GetOptionsHolder().FavoritesFolder;
+  if (!sources.FavoritesFolder.empty() && sources.FavoritesFolder.back() != u'/') sources.FavoritesFolder += u'/';
+  sources.Favorites = [] {
+    std::vector<String> list;
+    if (!MenuListSources().FavoritesFolder.empty())
+      FindFilesRecursive(MenuListSources().FavoritesFolder, u"*", list, true);
+    return list;
+  };
+}
 TShellOptionsServices gOptionsServices;
 
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
@@ -92,6 +113,25 @@ void LoadHotKeySettings() {
   const std::string& stored = GetOptionsHolder().Components.HotKeyOverridesEx;
   if (!hotKeys->SetOverrides(stored.empty() ? std::vector<uint8_t>{} : HexToBytes(stored)) && !stored.empty())
     std::printf("Quillora: the stored hot keys were damaged and are not used\n");
+}
+
+// Both toolbar sets come from their stored text; the style is a view option.
+void LoadToolbarSettings() {
+  CreateToolbarManager();
+  TToolbarManager& toolbars = *GetToolbarManager();
+  const TComponentValues& stored = GetOptionsHolder().Components;
+  toolbars.BandSettings.LoadFromText(stored.Toolbars);
+  toolbars.ClassicSettings.LoadFromText(stored.ToolbarsClassic);
+  toolbars.Style = ViewOptions().Toolbars[1] ? TToolbarStyle::Classic : TToolbarStyle::Bands;
+}
+
+// Only a set the user changed is written; an unchanged one keeps what was stored.
+void StoreToolbarSettings() {
+  TToolbarManager* toolbars = GetToolbarManager();
+  if (!toolbars) return;
+  TComponentValues& stored = GetOptionsHolder().Components;
+  if (toolbars->BandSettings.Modified) stored.Toolbars = toolbars->BandSettings.SaveToText();
+  if (toolbars->ClassicSettings.Modified) stored.ToolbarsClassic = toolbars->ClassicSettings.SaveToText();
 }
 
 void StoreHotKeySettings() {
@@ -119,7 +159,17 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   LoadHotKeySettings();
   CreateSoundManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
+  InstallMenuListSources();
+  LoadToolbarSettings();
+  LoadProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
+  // The bars, menus and windows take the colours of the selected mode.
+  SetApplyColorModeHook([] {
+    SetToolbarBaseColour(LiveColorMode(SelectedColorMode()).UiColor);
+    if (TMainForm* form = GetMainForm()) form->RepaintInterface();
+  });
+  ApplyColorModeToUI();
   session->MainForm = std::make_unique<TMainForm>();
+  session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
@@ -128,6 +178,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   GetSoundManager()->Unmute();
   gActiveDoc = session->Documents.empty() ? nullptr : session->Documents.back().get();
   SetActiveDocSource([]() -> TDoc* { return gActiveDoc; });
+  ApplyDocumentViewOptions(gActiveDoc);
   const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
@@ -142,13 +193,18 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 
 TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
   SetActiveDocSource(nullptr);
+  MenuListSources() = {};
   gActiveDoc = nullptr;
   StoreHotKeySettings();
+  StoreToolbarSettings();
+  SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
     session->MainForm.reset();
     session->Documents.clear();
   }
+  FreeToolbarManager();
+  SetApplyColorModeHook({});
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) {
     if (step.Stop) SayStep("shutdown", step);

@@ -2,7 +2,11 @@
 
 #include "platform/qt/WindowWidget.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -89,6 +93,91 @@ void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uin
   QKeyEvent release(QEvent::KeyRelease, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, typed);
   QCoreApplication::sendEvent(&widget, &release);
   SettleEvents();
+}
+
+void MoveMouse(platform::TWindow& window, TPoint point) {
+  QWidget& widget = WidgetOf(window);
+  const QPointF local(point.X, point.Y);
+  QMouseEvent move(QEvent::MouseMove, local, widget.mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &move);
+  SettleEvents();
+}
+
+void ClickAt(platform::TWindow& window, TPoint point) {
+  QWidget& widget = WidgetOf(window);
+  const QPointF local(point.X, point.Y);
+  const QPointF global = widget.mapToGlobal(local);
+  QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &release);
+  SettleEvents();
+}
+
+void LeaveWindow(platform::TWindow& window) {
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&WidgetOf(window), &leave);
+  SettleEvents();
+}
+
+namespace {
+
+QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QString PlainCaption(const QString& text) {
+  QString plain = text.section(QLatin1Char('\t'), 0, 0);
+  plain.replace(QLatin1String("&&"), QLatin1String("\x01"));
+  plain.remove(QLatin1Char('&'));
+  plain.replace(QLatin1String("\x01"), QLatin1String("&"));
+  return plain;
+}
+
+}  // namespace
+
+bool PopupMenuOpen() { return OpenMenu() != nullptr; }
+
+bool CapturePopupMenu(platform::TSurface& out) {
+  QMenu* menu = OpenMenu();
+  if (!menu) return false;
+  QElapsedTimer waited;
+  waited.start();
+  while (!(menu->windowHandle() && menu->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const QImage image = menu->screen()
+                           ->grabWindow(0, menu->x(), menu->y(), menu->width(), menu->height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+bool ClickPopupMenuItem(const std::string& caption) {
+  QMenu* menu = OpenMenu();
+  if (!menu) return false;
+  for (QAction* action : menu->actions()) {
+    if (PlainCaption(action->text()) != QString::fromStdString(caption)) continue;
+    const QPointF local = menu->actionGeometry(action).center();
+    const QPointF global = menu->mapToGlobal(local);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &release);
+    return true;
+  }
+  return false;
+}
+
+void ClosePopupMenu() {
+  if (QMenu* menu = OpenMenu()) menu->close();
 }
 
 struct TOneShotTimer::TImpl {

@@ -38,6 +38,20 @@ inline constexpr unsigned AltGr = 8;
 void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode,
              const std::u16string& text = {});
 
+// Mouse input as the toolkit delivers it: a move to a client point, a left-button click there,
+// and the mouse leaving the window.
+void MoveMouse(platform::TWindow& window, TPoint point);
+void ClickAt(platform::TWindow& window, TPoint point);
+void LeaveWindow(platform::TWindow& window);
+
+// The pop-up menu that is open now (shown by the toolkit's menu loop): whether there is one,
+// its picture as the display shows it, and a click on its item with the caption (access-key
+// marks and the hot-key text left out). Closing it ends the menu loop without a choice.
+bool PopupMenuOpen();
+bool CapturePopupMenu(platform::TSurface& out);
+bool ClickPopupMenuItem(const std::string& caption);
+void ClosePopupMenu();
+
 // A one-shot timer of the toolkit's loop; it is stopped when it goes out of scope.
 class TOneShotTimer {
  public:

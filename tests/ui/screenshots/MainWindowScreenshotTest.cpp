@@ -11,15 +11,24 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/shell/CommandBar.h"
+#include "ui/shell/CommandBarBand.h"
+#include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
+#include "ui/shell/MenuBar.h"
+#include "ui/shell/StatusBar.h"
+#include "ui/shell/ToolbarManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
 #include <gtest/gtest.h>
 
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
+#include <functional>
 
 namespace qlx {
 namespace {
@@ -104,11 +113,24 @@ TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
   const int32_t height = ScaleDesignPixels(kMainDesignClientSize.Height);
   ASSERT_EQ(shot.Width(), width);
   ASSERT_EQ(shot.Height(), height);
-  // Independently of the expected image: the workspace grey right of the cascaded document,
-  // the light status strip along the bottom, and the document's title strip at the top left.
+  // Independently of the expected image: the menu bar in the menu colour across the top, the
+  // workspace grey right of the cascaded document, the light status strip along the bottom,
+  // and the document's title strip below the bars.
+  const int32_t barsBottom = form.DocumentArea().Bounds().Top;
+  ASSERT_GT(barsBottom, 0);
+  EXPECT_EQ(shot.PixelAt(width - 5, 3), 0xE5E5E5u);
   EXPECT_EQ(shot.PixelAt(width - 5, height / 2), 0x808080u);
-  EXPECT_EQ(shot.PixelAt(width / 2, height - 4), 0xF0F0F0u);
-  EXPECT_EQ(shot.PixelAt(width / 3, 5), 0x3A6A9Cu);  // BGR 0x9C6A3A as the screen shows it
+  // The status bar: a grey top line, then the white interface colour at 90 % down to the
+  // bottom, with the zoom panel's "100%" near the right end.
+  const int32_t statusTop = height - form.StatusBar().BarHeight();
+  EXPECT_EQ(shot.PixelAt(width / 2, statusTop), 0x808080u);
+  EXPECT_EQ(shot.PixelAt(width / 2, height - 2), 0xE6E6E6u);
+  EXPECT_EQ(form.StatusBar().PanelText(18), "100%");
+  EXPECT_EQ(form.StatusBar().GetPanelRect(19).Right, width);
+  // The toolbars between the menu bar and the documents, in the white face colour.
+  EXPECT_EQ(form.Band().Bounds().Top, form.MenuBar().Bounds().Bottom);
+  EXPECT_EQ(barsBottom, form.Band().Bounds().Bottom);
+  EXPECT_EQ(shot.PixelAt(width / 3, barsBottom + 5), 0x3A6A9Cu);  // BGR 0x9C6A3A as the screen shows it
   EXPECT_TRUE(MatchesExpected(shot, "main_window"));
 
   // The user cannot make it smaller than the least size.
@@ -177,6 +199,145 @@ TEST_F(MainWindowOnDisplayTest, ClosingTheMainWindowEndsTheLoop) {
   EXPECT_EQ(platform::RunMessageLoop(), 0);
   EXPECT_FALSE(safetyFired);
   EXPECT_FALSE(GetMainForm()->IsVisible());
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Runs the toolkit's loop until the condition holds or the time is up.
+bool SettleUntil(const std::function<bool()>& done, int milliseconds = 3000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::SettleEvents();
+  }
+  return done();
+}
+
+TPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+TEST_F(MainWindowOnDisplayTest, AMenuDropsDownAndItsItemRunsTheCommand) {
+  TMainForm& form = *GetMainForm();
+  ASSERT_TRUE(WaitExposed(form));
+  TMenuBar& bar = form.MenuBar();
+  size_t view = SIZE_MAX;
+  for (size_t i = 0; i < form.MainMenu().Items.size(); ++i)
+    if (form.MainMenu().Items[i]->Caption == "&View") view = i;
+  ASSERT_NE(view, SIZE_MAX);
+
+  TSurface menuShot;
+  bool captured = false, clicked = false;
+  // The menu loop runs inside the click; the timer acts in it as the user would.
+  test::TOneShotTimer user(300, [&] {
+    captured = test::CapturePopupMenu(menuShot);
+    clicked = test::ClickPopupMenuItem("Full Screen");
+  });
+  test::ClickAt(bar, CentreOf(bar.ItemRect(view)));
+  ASSERT_TRUE(captured);
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(test::PopupMenuOpen());
+  EXPECT_TRUE(form.FullScreen());
+  Key(TDisplayKey::Escape, 0, 9);
+  EXPECT_FALSE(form.FullScreen());
+
+  // The View menu lists its items one below another: taller than wide, and far taller than one
+  // row of the bar.
+  EXPECT_GT(menuShot.Height(), menuShot.Width());
+  EXPECT_GT(menuShot.Height(), 10 * bar.BarHeight());
+  EXPECT_TRUE(MatchesExpected(menuShot, "open_menu"));
+}
+
+TEST_F(MainWindowOnDisplayTest, AToolbarButtonRunsItsCommandAndARefusedOneSaysWhy) {
+  TMainForm& form = *GetMainForm();
+  ASSERT_TRUE(WaitExposed(form));
+  test::ResizeFromOutside(form, 1000, 500);
+  size_t item = SIZE_MAX;
+  TCommandBar* viewBar = form.Band().FindCommand(7000, &item);
+  ASSERT_NE(viewBar, nullptr);
+  ASSERT_TRUE(viewBar->IsVisible());
+  EXPECT_TRUE(viewBar->ItemEnabled(item));
+  test::ClickAt(*viewBar, CentreOf(viewBar->Items()[item].Bounds));
+  EXPECT_TRUE(form.FullScreen());
+  Key(TDisplayKey::Escape, 0, 9);
+  EXPECT_FALSE(form.FullScreen());
+  test::LeaveWindow(*viewBar);
+
+  // Print Preview belongs to an area not in this build: resting on the button brings the rich
+  // tooltip that ends with the reason, and a click runs nothing.
+  size_t preview = SIZE_MAX;
+  TCommandBar* fileBar = form.Band().FindCommand(290, &preview);
+  ASSERT_NE(fileBar, nullptr);
+  EXPECT_FALSE(fileBar->ItemEnabled(preview));
+  test::MoveMouse(*fileBar, CentreOf(fileBar->Items()[preview].Bounds));
+  ASSERT_TRUE(SettleUntil([&] { return fileBar->RichHintShown(); }));
+  EXPECT_TRUE(fileBar->RichHintText().starts_with("^bPrint Preview^d"));
+  EXPECT_TRUE(fileBar->RichHintText().ends_with(
+      "^p^p^DThis command is currently unavailable because the part of the program that carries it out is not "
+      "available in this version.^A"));
+  int32_t ran = 0;
+  fileBar->OnCommand = [&ran](int32_t command) { ran = ExecuteCommand(command) ? command : -command; };
+  test::ClickAt(*fileBar, CentreOf(fileBar->Items()[preview].Bounds));
+  EXPECT_EQ(ran, -290);  // handed to the command manager, which refused it
+  test::LeaveWindow(*fileBar);
+  EXPECT_TRUE(SettleUntil([&] { return !fileBar->RichHintShown(); }));
+}
+
+TEST_F(MainWindowOnDisplayTest, ANarrowToolbarShowsTheRestInItsOverflowWindow) {
+  TMainForm& form = *GetMainForm();
+  ASSERT_TRUE(WaitExposed(form));
+  // The Edit toolbar holds 27 commands in three rows of its narrow default width.
+  TCommandBar& edit = form.Band().Bar(1);
+  ASSERT_TRUE(edit.IsVisible());
+  TCommandBar* overflow = edit.OverflowBar();
+  ASSERT_NE(overflow, nullptr);
+  EXPECT_EQ(edit.Items().size() + overflow->Items().size(), 27u);
+  EXPECT_EQ(edit.RowsUsed(), 3);
+  EXPECT_FALSE(overflow->Items().empty());
+  EXPECT_FALSE(edit.Expanded());
+
+  test::MoveMouse(edit, {5, 5});
+  ASSERT_TRUE(SettleUntil([&] { return edit.Expanded(); }));
+  ASSERT_TRUE(WaitExposed(*overflow));
+  // Directly below the bar, as wide as it, its items continuing the list.
+  const TPoint barBottom = edit.ClientToScreen({0, edit.ClientSize().Height});
+  EXPECT_EQ(overflow->ClientToScreen({0, 0}).Y, barBottom.Y);
+  EXPECT_EQ(overflow->ClientSize().Width, edit.ClientSize().Width);
+  EXPECT_EQ(overflow->Items().front().ListIndex, edit.Items().back().ListIndex + 1);
+  TSurface shot;
+  ASSERT_TRUE(CaptureFromScreen(*overflow, shot));
+  EXPECT_TRUE(MatchesExpected(shot, "toolbar_overflow"));
+
+  // Leaving both closes it after the delay.
+  test::LeaveWindow(edit);
+  EXPECT_TRUE(SettleUntil([&] { return !edit.Expanded(); }));
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+TEST_F(MainWindowOnDisplayTest, ToolbarsThatDoNotFitScrollWithTheBandsArrows) {
+  TMainForm& form = *GetMainForm();
+  ASSERT_TRUE(WaitExposed(form));
+  TCommandBarBand& band = form.Band();
+  ASSERT_TRUE(band.Scrolling());  // the design width holds a few of the eight toolbars
+  EXPECT_EQ(band.FirstShown(), 0);
+  EXPECT_FALSE(band.Bar(kHelpToolbar).IsVisible());
+  test::ClickAt(band.ScrollButton(true), {5, 5});
+  EXPECT_EQ(band.FirstShown(), 1);
+  EXPECT_FALSE(band.Bar(0).IsVisible());
+  EXPECT_TRUE(band.Bar(1).IsVisible());
+  // Wide enough for all: no arrows, and the Help toolbar ends at the band's right edge.
+  test::ResizeFromOutside(form, 1020, 500);
+  EXPECT_FALSE(band.Scrolling());
+  EXPECT_FALSE(band.ScrollButton(true).IsVisible());
+  ASSERT_TRUE(band.Bar(kHelpToolbar).IsVisible());
+  EXPECT_EQ(band.Bar(kHelpToolbar).Bounds().Right, band.ClientSize().Width);
 }
 
 }  // namespace

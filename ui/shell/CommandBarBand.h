@@ -1,0 +1,55 @@
+// The strip of the main window that holds the toolbars side by side: which of the 32 show,
+// built from the current toolbar settings, placed left to right with neighbours sharing their
+// border line, the Help toolbar stretched to the right edge, and refreshed together.
+#pragma once
+
+#include "platform/Window.h"
+#include "ui/shell/CommandBar.h"
+
+#include <array>
+#include <memory>
+
+namespace qlx {
+
+class TBandScrollButton;
+
+class TCommandBarBand final : public platform::TWindow {
+ public:
+  explicit TCommandBarBand(platform::TWindow& parent);
+  ~TCommandBarBand() override;
+
+  TCommandBar& Bar(int index) { return *Bars[size_t(index)]; }
+  uint32_t ShownToolbars() const { return Shown; }
+  // Rebuilds every bar from the settings (after a change of style, size or contents).
+  void BuildBars();
+  // Computes the shown set and places the bars; returns the band's height.
+  void Layout();
+  int32_t BandHeight() const { return Height; }
+  void UpdateAllStates();
+  void CollapseAll();
+  // The bar and item that show the command among the shown toolbars.
+  TCommandBar* FindCommand(int32_t command, size_t* item = nullptr);
+
+  // When the shown toolbars do not all fit, two buttons scroll them: back and forward.
+  bool Scrolling() const { return Scrolling_; }
+  int FirstShown() const { return FirstShown_; }
+  void ScrollBy(int step);
+  // The next layout brings this toolbar into view.
+  void SetScrollTarget(int toolbar) { ScrollTarget = toolbar; }
+  platform::TWindow& ScrollButton(bool forward);
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnResize(TSize clientSize) override;
+
+ private:
+  std::array<std::unique_ptr<TCommandBar>, 32> Bars;
+  uint32_t Shown = 0;
+  int32_t Height = 0;
+  bool Scrolling_ = false;
+  int FirstShown_ = 0;
+  int ScrollTarget = -1;
+  std::unique_ptr<TBandScrollButton> Back, Forward;
+};
+
+}  // namespace qlx

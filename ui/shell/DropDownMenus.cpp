@@ -1,0 +1,69 @@
+#include "ui/shell/DropDownMenus.h"
+
+#include "ui/shell/CommandMenus.h"
+#include "ui/shell/MenuBar.h"
+#include "ui/shell/ToolbarManager.h"
+
+namespace qlx {
+namespace {
+
+struct TDropDownResource {
+  int32_t Command;
+  const char* Resource;
+};
+constexpr TDropDownResource kDropDownResources[] = {
+    {100, "NEW"},          {120, "OPEN"},        {200, "SAVEDOCAS"},   {300, "EMAIL"},
+    {640, "SETTINGS"},     {850, "AUTOCORRECT"}, {1260, "FAVORITES"},  {3360, "PASTEOPTIONS"},
+    {3485, "SCRAPOBANKCOLLECTSDATA"}, {3580, "SYMBOL"}, {3600, "INSPIC"}, {3620, "INSFILE"},
+    {3740, "SELECT"},      {4040, "CASE"},       {8127, "SPLITSETTINGS"}, {9235, "SPACEBEFOREAFTER"},
+    {15001, "PICLAYOUT"},  {15049, "REDUCEPICTUREQUALITY"}, {15640, "SECTBREAK"}, {15670, "INSSECTBREAK"},
+    {15810, "FMTPALEDIT"}, {15940, "INSERTTABLEITEM"}, {15950, "TABLESELECT"}, {16170, "CELLALIGN"},
+    {100000, "HELP"},      {101120, "WEB"},      {12440, "LNGHIST"},
+};
+
+// Lists that a drop-down shows between its placeholders are built fresh for it.
+void FillLists(TMenuNode& menu) {
+  uint32_t& flags = CommandUnitFlags();
+  const uint32_t kept = flags;
+  flags |= CommandFlag::RecentChanged | CommandFlag::FavoritesChanged;
+  RebuildRecentDocumentsMenu(menu);
+  RebuildFavoritesMenu(menu);
+  flags = (flags & ~(CommandFlag::RecentChanged | CommandFlag::FavoritesChanged)) |
+          (kept & (CommandFlag::RecentChanged | CommandFlag::FavoritesChanged));
+}
+
+bool HasVisibleItem(const TMenuNode& menu) {
+  for (const auto& item : menu.Items)
+    if (item->Command != MenuPlaceholder::RecentStart && item->Command != MenuPlaceholder::RecentEnd &&
+        item->Command != MenuPlaceholder::FavoritesStart && item->Command != MenuPlaceholder::FavoritesEnd)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+std::string_view DropDownResourceOf(int32_t command) {
+  for (const TDropDownResource& entry : kDropDownResources)
+    if (entry.Command == command) return entry.Resource;
+  return {};
+}
+
+void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
+  menu.Clear();
+  menu.IsPopupRoot = true;
+  if (TToolbarManager* toolbars = GetToolbarManager()) toolbars->DropDownCommand = command;
+  if (const std::string_view resource = DropDownResourceOf(command); !resource.empty()) {
+    LoadMenuResource(menu, resource);
+    BindMenu(&menu);
+    FillLists(menu);
+  }
+  if (!HasVisibleItem(menu)) menu.Add(command == 3620 ? "(No history)" : "(Empty)", 0).Enabled = false;
+}
+
+bool ShowDropDownMenu(int32_t command, TPoint screenPoint) {
+  TMenuNode menu;
+  BuildDropDownMenu(menu, command);
+  return PopupMenuNode(menu, screenPoint);
+}
+
+}  // namespace qlx

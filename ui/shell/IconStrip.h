@@ -1,0 +1,23 @@
+// The program's command icons: one strip of 24-pixel cells with a table naming the command of
+// each cell, resampled once to the icon size of the toolbar settings. Some commands show the
+// icon of another command.
+#pragma once
+
+#include "platform/Canvas.h"
+#include "platform/Surface.h"
+
+#include <cstdint>
+
+namespace qlx {
+
+// The cell of the command (after its alias); -1 when it has none.
+int32_t GetCommandImageIndex(int32_t id);
+// Builds the strip for the icon size (the metrics' IconPixels); done again when it changes.
+void SetupIconStrip(int32_t iconPixels);
+// The strip at the current icon size (cell i at x = i × icon size); empty before set-up.
+const platform::TSurface& IconStripSurface();
+int32_t IconStripCellSize();
+// Draws cell index centred in the rectangle; nothing for cell 0 or less.
+void DrawCommandImage(platform::TCanvas& canvas, const TRect& rect, int32_t imageIndex);
+
+}  // namespace qlx

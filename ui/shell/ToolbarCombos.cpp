@@ -1,0 +1,161 @@
+#include "ui/shell/ToolbarCombos.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/SelectionQueries.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Locale.h"
+#include "platform/Unicode.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/MainForm.h"
+
+#include <cstdio>
+
+namespace qlx {
+namespace {
+
+constexpr const char* kInvalidNumber = "The specified number is invalid.";
+constexpr const char* kNumberRange = "The number must be between %s and %s.";
+constexpr int32_t kDefaultSizes[] = {16, 18, 20, 22, 24, 26, 28, 32, 36, 40, 44, 48, 56, 64, 72, 96, 144};
+
+void WarnRange(const char* low, const char* high) {
+  char text[128];
+  std::snprintf(text, sizeof text, kNumberRange, low, high);
+  ShowWarning(text);
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The size in half points written in the shortest decimal form of points.
+String SizeText(int32_t halfPoints) {
+  char text[32];
+  if (halfPoints % 2 == 0)
+    std::snprintf(text, sizeof text, "%d", halfPoints / 2);
+  else
+    std::snprintf(text, sizeof text, "%d%c5", halfPoints / 2, char(platform::DecimalSeparator()));
+  return platform::Utf8ToUtf16(text);
+}
+
+TCharFormat SelectionFormat(TDoc& doc) {
+  const TMouseToolState& tool = MouseToolState();
+  if (tool.Tool == TMouseTool::FormatBrush) return tool.Brush;
+  return GetCommonCharFormat(doc, &doc.Selection(), nullptr);
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseTenthsOfPoint(StringView text, char16_t decimal) {
+  int32_t whole = 0, tenth = 0;
+  bool digits = false, inFraction = false, fractionTaken = false;
+  for (char16_t c : text) {
+    if (IsDigit(c)) {
+      digits = true;
+      if (!inFraction) {
+        if (whole > 100000) return std::nullopt;
+        whole = whole * 10 + (c - u'0');
+      } else if (!fractionTaken) {
+        tenth = c - u'0';
+        fractionTaken = true;
+      }  // further digits are cut
+    } else if ((c == decimal || c == u',' || c == u'.') && !inFraction) {
+      inFraction = true;
+    } else if (c != u' ') {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  return whole * 10 + tenth;
+}
+
+TComboCommit CommitComboValue(int32_t id, const String& text) {
+  TVarCommandParam param;
+  switch (id) {
+    case 206100: {
+      String trimmed = text;
+      while (!trimmed.empty() && (trimmed.back() == u' ' || trimmed.back() == u'%')) trimmed.pop_back();
+      const std::optional<int32_t> tenths = ParseTenthsOfPoint(trimmed, u'\0');
+      if (!tenths || *tenths % 10 != 0) {
+        ShowWarning(kInvalidNumber);
+        return TComboCommit::Invalid;
+      }
+      const int32_t percent = *tenths / 10;
+      if (percent < 10 || percent > 500) {
+        WarnRange("10", "500");
+        return TComboCommit::OutOfRange;
+      }
+      param.Number = percent;
+      break;
+    }
+    case 212100:
+    case 209050: param.Value = text; break;
+    case 212200: {
+      const bool brush = MouseToolState().Tool == TMouseTool::FormatBrush;
+      if (text.empty() && brush) {
+        param.Number = int32_t(0x80000000);
+        break;
+      }
+      if (text.empty()) return TComboCommit::Nothing;
+      const std::optional<int32_t> tenths = ParseTenthsOfPoint(text, platform::DecimalSeparator());
+      if (!tenths) {
+        ShowWarning(kInvalidNumber);
+        return TComboCommit::Invalid;
+      }
+      const int32_t halfPoints = (*tenths + 2) / 5;  // tenths of a point to half points, rounded
+      if (halfPoints < 2 || halfPoints > 2000) {
+        WarnRange("1", "1000");
+        return TComboCommit::OutOfRange;
+      }
+      param.Number = halfPoints;
+      break;
+    }
+    default: return TComboCommit::Nothing;
+  }
+  const bool ran = ExecuteCommandWithParam(id, param);
+  RequestUIUpdate();
+  return ran ? TComboCommit::Ran : TComboCommit::Refused;
+}
+
+String ComboCurrentText(int32_t id) {
+  TDoc* doc = GetCommandTargetDoc();
+  if (!doc) return {};
+  switch (id) {
+    case 212100: {
+      const int32_t face = SelectionFormat(*doc)[TCharProp::Font];
+      TFontManager* fonts = GetFontManager();
+      if (face == kUndefined32 || !fonts) return {};
+      const TRegFont* font = fonts->Font(face);
+      return font ? font->Name : String();
+    }
+    case 212200: {
+      const int32_t size = SelectionFormat(*doc)[TCharProp::Size];
+      return size == kUndefined32 || size <= 0 ? String() : SizeText(size);
+    }
+    case 206100: return u"100%";
+    default: return {};
+  }
+}
+
+std::vector<String> ComboEntries(int32_t id) {
+  std::vector<String> entries;
+  if (id == 212100) {
+    if (TFontManager* fonts = GetFontManager()) {
+      std::vector<TFontListItem> list;
+      fonts->FillFontList(list);
+      for (const TFontListItem& item : list) entries.push_back(item.Name);
+    }
+  } else if (id == 212200) {
+    const std::vector<int32_t>& configured = FormattingSettings().StandardFontSizes;
+    if (configured.empty())
+      for (int32_t size : kDefaultSizes) entries.push_back(SizeText(size));
+    else
+      for (int32_t size : configured) entries.push_back(SizeText(size));
+  } else if (id == 206100) {
+    for (const char16_t* zoom : {u"500%", u"250%", u"200%", u"150%", u"100%", u"75%", u"50%", u"25%", u"10%"})
+      entries.push_back(zoom);
+  }
+  return entries;
+}
+
+}  // namespace qlx
