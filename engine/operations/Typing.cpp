@@ -44,7 +44,7 @@ std::array<TFastNavigationSlot, kFastNavigationSlotCount>& Slots() {
   return slots;
 }
 
-int32_t ParLength(const TDoc& doc, int32_t par) { return doc.Paragraph(par).Length; }
+int32_t ParagraphLengthAt(const TDoc& doc, int32_t par) { return doc.Paragraph(par).Length; }
 
 bool ValidPar(const TDoc& doc, int32_t par) { return par >= 0 && par < doc.ParagraphCount(); }
 
@@ -69,9 +69,9 @@ bool TakesNoteFinalMark(TDoc& doc, const TDocRange& r) {
   const TStory story = doc.GetStoryOfParagraph(r.Start.Par);
   if (story != TStory::Footnotes && story != TStory::Endnotes) return false;
   TField* note = FindFieldOfClassAt(doc, r.Start, static_cast<uint8_t>(TRangeKind::NoteContainer));
-  if (note == nullptr) return r.End.Par >= doc.GetStoryEnd(story) && r.End.Offset >= ParLength(doc, r.End.Par);
+  if (note == nullptr) return r.End.Par >= doc.GetStoryEnd(story) && r.End.Offset >= ParagraphLengthAt(doc, r.End.Par);
   const TDocRange extent = FieldRange(doc, doc.HandleOf(note));
-  return ComparePos(r.End, extent.End) >= 0 && r.End.Offset >= ParLength(doc, r.End.Par);
+  return ComparePos(r.End, extent.End) >= 0 && r.End.Offset >= ParagraphLengthAt(doc, r.End.Par);
 }
 
 // The paragraph that ends the cell holding the paragraph (a cell-end mark), or -1.
@@ -126,15 +126,15 @@ void RemoveListFormattingPlain(TDoc& doc, int32_t first, int32_t last) {
 // empty list item ends the list instead of adding another item.
 void FinishEnter(TDoc& doc) {
   const int32_t par = doc.Caret.Par;
-  if (!ValidPar(doc, par) || ParLength(doc, par) != 1) return;
+  if (!ValidPar(doc, par) || ParagraphLengthAt(doc, par) != 1) return;
   const int32_t styleIndex = GetParFormatField(doc.Paragraph(par).Format, TParProp::Style);
   const TStyle* style = doc.Styles.At(styleIndex);
   if (style != nullptr && style->Next != styleIndex && doc.Styles.At(style->Next) != nullptr)
     ApplyStyleToTarget(doc, TFormatTarget::OfRange(par, 0, par, 0), style->Next, false);
   const int32_t before = par - 1;
-  if (before < doc.GetStoryStart(doc.GetStoryOfParagraph(par)) || ParLength(doc, before) != 1) return;
+  if (before < doc.GetStoryStart(doc.GetStoryOfParagraph(par)) || ParagraphLengthAt(doc, before) != 1) return;
   if (GetParFormatField(doc.Paragraph(before).Format, TParProp::List) <= 0) return;
-  doc.Selection().SetSingleRange(before, 0, par, ParLength(doc, par));
+  doc.Selection().SetSingleRange(before, 0, par, ParagraphLengthAt(doc, par));
   RemoveListFormattingOf(doc, before, par);
   doc.Selection().Clear();
   CurrentPostActions(doc).Selection->Clear();
@@ -199,16 +199,16 @@ void PrepareSelectionForTyping(TDoc& doc) {
   if (!IsCellStartPos(doc, first.Start)) return;
   const int32_t cellEnd = CellEndParOf(doc, first.Start.Par);
   if (cellEnd < 0) return;
-  const bool wholeCell = (first.End.Par == cellEnd && first.End.Offset >= ParLength(doc, cellEnd)) ||
+  const bool wholeCell = (first.End.Par == cellEnd && first.End.Offset >= ParagraphLengthAt(doc, cellEnd)) ||
                          (first.End.Par == cellEnd + 1 && first.End.Offset == 0);
   if (!wholeCell) return;
   TDocPos end;
-  MakePos(cellEnd, ParLength(doc, cellEnd) - 1, end);
+  MakePos(cellEnd, ParagraphLengthAt(doc, cellEnd) - 1, end);
   if (SamePos(end, first.Start)) {
     SetCaretAndClearSelection(doc, first.Start);
     return;
   }
-  if (end.Offset == 0 && end.Par > first.Start.Par) MakePos(end.Par - 1, ParLength(doc, end.Par - 1), end);
+  if (end.Offset == 0 && end.Par > first.Start.Par) MakePos(end.Par - 1, ParagraphLengthAt(doc, end.Par - 1), end);
   sel.SetSingleRange(first.Start.Par, first.Start.Offset, end.Par, end.Offset);
 }
 
@@ -267,7 +267,7 @@ void TypeText(TDoc& doc, StringView text, uint32_t flags) {
   if (!ValidPar(doc, caret.Par)) return;
   // Overtype takes the character after the one typed, never the paragraph's final mark.
   const bool overtypeChar = text.size() == 1 && (text[0] == u'\t' || text[0] >= 32);
-  if (gOvertype == 1 && overtypeChar && caret.Offset < ParLength(doc, caret.Par) - 1 &&
+  if (gOvertype == 1 && overtypeChar && caret.Offset < ParagraphLengthAt(doc, caret.Par) - 1 &&
       !doc.ModeFlag(TypingMode::PasteInProgress)) {
     TDocPos next;
     MakePos(caret.Par, caret.Offset + 1, next);
