@@ -99,6 +99,37 @@ TEST_F(ToolbarCombosTest, FontAndSizeBoxesCommitToTheSelectionOnly) {
   }
 }
 
+TEST_F(ToolbarCombosTest, ZoomBoxReadsPercentagesWithinItsRange) {
+  const struct {
+    const char16_t* Typed;
+    TComboCommit Result;
+    int32_t Zoom;
+    const char* Box;
+  } cases[] = {
+      {u"75 %", TComboCommit::Ran, 75, nullptr},
+      {u"500", TComboCommit::Ran, 500, nullptr},
+      {u"5", TComboCommit::OutOfRange, 500, "The number must be between 10 and 500."},
+      {u"abc", TComboCommit::Invalid, 500, "The specified number is invalid."},
+      {u"12.5", TComboCommit::Invalid, 500, "The specified number is invalid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Typed));
+    Boxes->Shown.clear();
+    EXPECT_EQ(CommitComboValue(206100, c.Typed), c.Result);
+    EXPECT_EQ(Doc->Zoom(), c.Zoom);
+    EXPECT_EQ(Boxes->Shown.empty() ? std::string() : Boxes->Shown[0].Text, c.Box ? c.Box : "");
+  }
+  // The command itself keeps the zoom within 10-500 %.
+  TVarCommandParam param;
+  param.Number = 600;
+  ASSERT_TRUE(ExecuteCommandWithParam(206100, param));
+  EXPECT_EQ(Doc->Zoom(), 500);
+  param.Number = 5;
+  ASSERT_TRUE(ExecuteCommandWithParam(206100, param));
+  EXPECT_EQ(Doc->Zoom(), 10);
+  EXPECT_EQ(platform::Utf16ToUtf8(ComboCurrentText(206100)), "10%");
+}
+
 TEST_F(ToolbarCombosTest, CheckStatesFollowTheSelection) {
   TCommandManager& manager = *GetCommandManager();
   const struct {
