@@ -17,9 +17,9 @@
 namespace qlx {
 namespace {
 
-int gArgc = 1;
-char gProgram[] = "quillora";
-char* gArgv[] = {gProgram, nullptr};
+int gCombosArgc = 1;
+char gCombosProgram[] = "quillora";
+char* gCombosArgv[] = {gCombosProgram, nullptr};
 
 // The program started headless on a document whose first paragraph reads
 // "Plain bold plain italic underlined" in 12-point Arial, "bold" bold and the last two words
@@ -31,7 +31,7 @@ class ToolbarCombosTest : public testing::Test {
     options.Mode = platform::ApplicationMode::Headless;
     options.OwnsToolkit = false;
     const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
-    Session = StartShell(gArgc, gArgv, {u"-dss", file}, options);
+    Session = StartShell(gCombosArgc, gCombosArgv, {u"-dss", file}, options);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
