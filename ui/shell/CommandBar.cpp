@@ -60,6 +60,51 @@ class TRichHintWindow final : public platform::TWindow {
   TRichViewer Viewer;
 };
 
+// The toolbar's name under its open overflow window.
+class TToolbarNameWindow final : public platform::TWindow {
+ public:
+  TToolbarNameWindow() : TWindow(nullptr, platform::TWindowKind::Popup) {}
+  const TCommandBar* ShownFor = nullptr;
+
+  void PlaceBelow(const TCommandBar& bar, const TRect& screenRect) {
+    ShownFor = &bar;
+    Lines.clear();
+    const String name = platform::Utf8ToUtf16(ToolbarName(bar.Toolbar()));
+    size_t from = 0;
+    for (size_t cr = name.find(u'\r'); cr != String::npos; cr = name.find(u'\r', from)) {
+      Lines.push_back(name.substr(from, cr - from));
+      from = cr + 1;
+    }
+    Lines.push_back(name.substr(from));
+    const int32_t pad = ScaleDesignPixels(4);
+    int32_t width = 0;
+    for (const String& line : Lines) width = std::max(width, Text.Width(line));
+    width = std::max(width + 2 * pad, screenRect.Right - screenRect.Left);
+    const int32_t height = int32_t(Lines.size()) * Text.Height() + 2 * pad;
+    SetBounds({screenRect.Left, screenRect.Bottom, screenRect.Left + width, screenRect.Bottom + height});
+    Show();
+    Invalidate();
+  }
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, 0xF0F0F0);
+    canvas.FillRect({0, 0, 1, size.Height}, 0x808080);
+    canvas.FillRect({size.Width - 1, 0, size.Width, size.Height}, 0x808080);
+    canvas.FillRect({0, size.Height - 1, size.Width, size.Height}, 0x808080);
+    int32_t y = ScaleDesignPixels(4);
+    for (const String& line : Lines) {
+      Text.Draw(canvas, (size.Width - Text.Width(line)) / 2, y, line, 0x000000);
+      y += Text.Height();
+    }
+  }
+
+ private:
+  TControlText Text;
+  std::vector<String> Lines;
+};
+
 namespace {
 
 constexpr uint32_t kBarTimer = 1;
@@ -70,6 +115,7 @@ constexpr uint32_t kDelayedHintDelay = 3000;
 constexpr TColor kContextStripColor = 0x9080FF;  // RGB(255, 128, 144)
 
 std::unique_ptr<TRichHintWindow> gRichHint;
+std::unique_ptr<TToolbarNameWindow> gNameWindow;
 
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
@@ -92,6 +138,10 @@ TCommandBar::TCommandBar(platform::TWindow* parent, int toolbar, bool isExtensio
 }
 
 TCommandBar::~TCommandBar() {
+  if (gNameWindow && gNameWindow->ShownFor == this) {
+    gNameWindow->Hide();
+    gNameWindow->ShownFor = nullptr;
+  }
   if (gRichHint && gRichHint->ShownFor == this) {
     gRichHint->Hide();
     gRichHint->ShownFor = nullptr;
@@ -420,11 +470,21 @@ void TCommandBar::ShowOverflow() {
   Overflow->SetBounds({at.X, at.Y, at.X + (bounds.Right - bounds.Left), at.Y + Overflow->LayoutHeight()});
   Overflow->Show();
   Overflow->Invalidate();
+  TToolbarManager* toolbars = GetToolbarManager();
+  if (toolbars && toolbars->GetCurrentSettings().ToolbarNames) {
+    if (!gNameWindow) gNameWindow = std::make_unique<TToolbarNameWindow>();
+    const TRect shown{at.X, at.Y, at.X + (bounds.Right - bounds.Left), at.Y + Overflow->LayoutHeight()};
+    gNameWindow->PlaceBelow(*this, shown);
+  }
   EnterTime = LeaveTime = 0;
   Invalidate();
 }
 
 void TCommandBar::HideOverflow() {
+  if (gNameWindow && gNameWindow->ShownFor == this) {
+    gNameWindow->Hide();
+    gNameWindow->ShownFor = nullptr;
+  }
   if (Overflow) Overflow->Hide();
   Expanded_ = false;
   EnterTime = LeaveTime = 0;
@@ -444,11 +504,11 @@ void TCommandBar::OnTimer(uint32_t id) {
   if (RichHintShown() && !stillOver) CancelHint();
 }
 
-void HideRichHintWindow() {
-  if (gRichHint) {
-    gRichHint->Hide();
-    gRichHint->ShownFor = nullptr;
-  }
+void FreeCommandBarHintWindows() {
+  gRichHint.reset();
+  gNameWindow.reset();
 }
+
+const platform::TWindow* ToolbarNameWindow() { return gNameWindow && gNameWindow->ShownFor ? gNameWindow.get() : nullptr; }
 
 }  // namespace qlx

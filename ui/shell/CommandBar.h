@@ -109,8 +109,10 @@ class TCommandBar final : public platform::TWindow {
   bool MouseOverBarOrOverflow() const;
 };
 
-// The one rich tooltip window of the command bars: the rich hint of a command in a bordered
-// pop-up beside the bar.
-void HideRichHintWindow();
+// The rich tooltip and the name window are shared by all bars and made on first use; the
+// band frees them with its bars.
+void FreeCommandBarHintWindows();
+// The window that names the toolbar under its open overflow window; null when none shows.
+const platform::TWindow* ToolbarNameWindow();
 
 }  // namespace qlx

@@ -52,8 +52,8 @@ TCommandBarBand::TCommandBarBand(platform::TWindow& parent) : TWindow(&parent, p
 }
 
 TCommandBarBand::~TCommandBarBand() {
-  HideRichHintWindow();
   for (auto& bar : Bars) bar.reset();
+  FreeCommandBarHintWindows();
   Back.reset();
   Forward.reset();
 }

@@ -305,6 +305,16 @@ void TStatusBar::OnMouseLeave() {
 }
 
 void TStatusBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Right && HasDocument) {
+    // The spelling and writing-data panels have menus of their own once those areas exist;
+    // everywhere the bar's own menu serves.
+    TMenuNode menu;
+    menu.IsPopupRoot = true;
+    LoadMenuResource(menu, "STATBAR");
+    BindMenu(&menu);
+    PopupMenuNode(menu, ClientToScreen(point), this);
+    return;
+  }
   if (button != platform::TMouseButton::Left) return;
   const uint8_t panel = PanelAt(point);
   if (panel == kNoPanel) return;

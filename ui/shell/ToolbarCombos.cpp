@@ -12,6 +12,7 @@
 #include "ui/shell/MainForm.h"
 
 #include <cstdio>
+#include <string>
 
 namespace qlx {
 namespace {
@@ -132,7 +133,7 @@ String ComboCurrentText(int32_t id) {
       const int32_t size = SelectionFormat(*doc)[TCharProp::Size];
       return size == kUndefined32 || size <= 0 ? String() : SizeText(size);
     }
-    case 206100: return u"100%";
+    case 206100: return platform::Utf8ToUtf16(std::to_string(doc->Zoom() > 0 ? doc->Zoom() : 100) + "%");
     default: return {};
   }
 }

@@ -309,10 +309,16 @@ TEST_F(MainWindowOnDisplayTest, ANarrowToolbarShowsTheRestInItsOverflowWindow) {
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(*overflow, shot));
   EXPECT_TRUE(MatchesExpected(shot, "toolbar_overflow"));
+  // The toolbar's name stands right below the overflow window.
+  const platform::TWindow* name = ToolbarNameWindow();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Bounds().Top, overflow->Bounds().Bottom);
+  EXPECT_EQ(name->Bounds().Left, overflow->Bounds().Left);
 
-  // Leaving both closes it after the delay.
+  // Leaving both closes it, and the name with it, after the delay.
   test::LeaveWindow(edit);
   EXPECT_TRUE(SettleUntil([&] { return !edit.Expanded(); }));
+  EXPECT_EQ(ToolbarNameWindow(), nullptr);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class CommandMenusTest : public testing::Test {
 };
 
 // The visible captions of one level, separators as "-".
-std::vector<std::string> Shown(const TMenuNode& level) {
+std::vector<std::string> VisibleCaptions(const TMenuNode& level) {
   std::vector<std::string> out;
   for (const auto& item : level.Items)
     if (item->Visible) out.push_back(item->Caption);
@@ -42,7 +42,7 @@ TEST_F(CommandMenusTest, BindingPutsTheHotKeyAfterATabOnceAndUpdateHidesPlacehol
   BindMenu(&menu);
   EXPECT_EQ(create.Caption, "&New\tCtrl+M");
   UpdateMenu(menu);
-  EXPECT_EQ(Shown(file), (std::vector<std::string>{"&New\tCtrl+M"}));
+  EXPECT_EQ(VisibleCaptions(file), (std::vector<std::string>{"&New\tCtrl+M"}));
   // No executor for the file range: refused.
   EXPECT_FALSE(create.Enabled);
 }
@@ -62,7 +62,7 @@ TEST_F(CommandMenusTest, ClashingAccessKeysGiveWayAfterTheFirst) {
     TMenuNode menu;
     for (const std::string& caption : c.Captions) menu.Add(caption, 0);
     UpdateMenu(menu);
-    EXPECT_EQ(Shown(menu), c.Fixed);
+    EXPECT_EQ(VisibleCaptions(menu), c.Fixed);
   }
   EXPECT_EQ(GetAccessKey("Tom && &jerry"), U'J');
   EXPECT_EQ(GetAccessKey("Tom && Jerry"), 0u);
@@ -82,7 +82,7 @@ TEST_F(CommandMenusTest, RecentDocumentsAreListedBetweenTheirPlaceholders) {
   CommandUnitFlags() |= CommandFlag::RecentChanged;
   RebuildRecentDocumentsMenu(menu);
   UpdateMenu(menu);
-  EXPECT_EQ(Shown(file), (std::vector<std::string>{"&Open...", "-", "/c/A/Notes.rtf", "/d/Notes.rtf", "Tom && Jerry.rtf",
+  EXPECT_EQ(VisibleCaptions(file), (std::vector<std::string>{"&Open...", "-", "/c/A/Notes.rtf", "/d/Notes.rtf", "Tom && Jerry.rtf",
                                                    "-", "Remove Obsolete", "Remove All", "-", "-", "E&xit"}));
   file.Items[4]->OnClick(*file.Items[4]);
   EXPECT_EQ(opened, (std::vector<String>{u"/d/Notes.rtf"}));
@@ -94,7 +94,7 @@ TEST_F(CommandMenusTest, RecentDocumentsAreListedBetweenTheirPlaceholders) {
   CommandUnitFlags() |= CommandFlag::RecentChanged;
   RebuildRecentDocumentsMenu(menu);
   UpdateMenu(menu);
-  EXPECT_EQ(Shown(file), (std::vector<std::string>{"&Open...", "-", "Plan.rtf", "-", "Remove Obsolete", "Remove All", "-",
+  EXPECT_EQ(VisibleCaptions(file), (std::vector<std::string>{"&Open...", "-", "Plan.rtf", "-", "Remove Obsolete", "Remove All", "-",
                                                    "-", "E&xit"}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(CommandMenusTest, WindowListNumbersNineAndOffersTheRest) {
   CommandUnitFlags() |= CommandFlag::WindowsChanged;
   RebuildWindowMenu(menu);
   UpdateMenu(menu);
-  const std::vector<std::string> shown = Shown(window);
+  const std::vector<std::string> shown = VisibleCaptions(window);
   ASSERT_EQ(shown.size(), 12u);  // separator, nine, other, separator
   EXPECT_EQ(shown[1], "&1 DocA.rtf");
   EXPECT_EQ(shown[9], "&9 DocI.rtf");
@@ -128,9 +128,9 @@ TEST_F(CommandMenusTest, FavouritesShowFoldersFirstAndEmptyFolders) {
   CommandUnitFlags() |= CommandFlag::FavoritesChanged;
   RebuildFavoritesMenu(menu);
   UpdateMenu(menu);
-  EXPECT_EQ(Shown(favourites), (std::vector<std::string>{"-", "Work", "home.rtf", "-"}));
+  EXPECT_EQ(VisibleCaptions(favourites), (std::vector<std::string>{"-", "Work", "home.rtf", "-"}));
   const TMenuNode& work = *favourites.Items[2];
-  EXPECT_EQ(Shown(work), (std::vector<std::string>{"Old", "Report.rtf"}));
+  EXPECT_EQ(VisibleCaptions(work), (std::vector<std::string>{"Old", "Report.rtf"}));
   ASSERT_EQ(work.Items[0]->Items.size(), 1u);
   EXPECT_EQ(work.Items[0]->Items[0]->Caption, "(Empty)");
   EXPECT_FALSE(work.Items[0]->Items[0]->Enabled);

@@ -9,7 +9,7 @@ namespace {
 
 std::array<int32_t, kStatusPanelCount> DesignWidths() { return kStatusPanelDesignWidths; }
 
-bool Shown(const TStatusLayout& layout, int panel) {
+bool PanelPlaced(const TStatusLayout& layout, int panel) {
   return layout.Rects[size_t(panel)].Right > layout.Rects[size_t(panel)].Left;
 }
 
@@ -34,7 +34,7 @@ TEST(StatusBarLayoutTest, NarrowBarsDropPanelsFromThirteenDown) {
     const TStatusLayout layout = LayoutStatusPanels(DesignWidths(), kDefault, c.Width, 20, 1);
     EXPECT_EQ(layout.Dropped, c.Dropped);
     // The right group never drops and ends at the bar's right edge when there is room.
-    for (int panel = 14; panel < kStatusPanelCount; ++panel) EXPECT_TRUE(Shown(layout, panel));
+    for (int panel = 14; panel < kStatusPanelCount; ++panel) EXPECT_TRUE(PanelPlaced(layout, panel));
     if (c.Width >= 287) EXPECT_EQ(layout.Rects[19].Right, c.Width);
   }
   // Panel 13 goes before any other.

@@ -17,9 +17,9 @@
 namespace qlx {
 namespace {
 
-int gArgc = 1;
-char gProgram[] = "quillora";
-char* gArgv[] = {gProgram, nullptr};
+int gCombosArgc = 1;
+char gCombosProgram[] = "quillora";
+char* gCombosArgv[] = {gCombosProgram, nullptr};
 
 // The program started headless on a document whose first paragraph reads
 // "Plain bold plain italic underlined" in 12-point Arial, "bold" bold and the last two words
@@ -31,7 +31,7 @@ class ToolbarCombosTest : public testing::Test {
     options.Mode = platform::ApplicationMode::Headless;
     options.OwnsToolkit = false;
     const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
-    Session = StartShell(gArgc, gArgv, {u"-dss", file}, options);
+    Session = StartShell(gCombosArgc, gCombosArgv, {u"-dss", file}, options);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
@@ -97,6 +97,37 @@ TEST_F(ToolbarCombosTest, FontAndSizeBoxesCommitToTheSelectionOnly) {
       EXPECT_TRUE(Boxes->Shown.empty());
     }
   }
+}
+
+TEST_F(ToolbarCombosTest, ZoomBoxReadsPercentagesWithinItsRange) {
+  const struct {
+    const char16_t* Typed;
+    TComboCommit Result;
+    int32_t Zoom;
+    const char* Box;
+  } cases[] = {
+      {u"75 %", TComboCommit::Ran, 75, nullptr},
+      {u"500", TComboCommit::Ran, 500, nullptr},
+      {u"5", TComboCommit::OutOfRange, 500, "The number must be between 10 and 500."},
+      {u"abc", TComboCommit::Invalid, 500, "The specified number is invalid."},
+      {u"12.5", TComboCommit::Invalid, 500, "The specified number is invalid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Typed));
+    Boxes->Shown.clear();
+    EXPECT_EQ(CommitComboValue(206100, c.Typed), c.Result);
+    EXPECT_EQ(Doc->Zoom(), c.Zoom);
+    EXPECT_EQ(Boxes->Shown.empty() ? std::string() : Boxes->Shown[0].Text, c.Box ? c.Box : "");
+  }
+  // The command itself keeps the zoom within 10-500 %.
+  TVarCommandParam param;
+  param.Number = 600;
+  ASSERT_TRUE(ExecuteCommandWithParam(206100, param));
+  EXPECT_EQ(Doc->Zoom(), 500);
+  param.Number = 5;
+  ASSERT_TRUE(ExecuteCommandWithParam(206100, param));
+  EXPECT_EQ(Doc->Zoom(), 10);
+  EXPECT_EQ(platform::Utf16ToUtf8(ComboCurrentText(206100)), "10%");
 }
 
 TEST_F(ToolbarCombosTest, CheckStatesFollowTheSelection) {
