@@ -17,6 +17,8 @@
 #include "ui/shell/ShellOptionsServices.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocEditCommands.h"
 
 #include <cstdio>
 
@@ -63,25 +65,19 @@ void SayStep(const char* phase, const TStartupStep& step) {
   std::printf("Quillora: %s %d %s\n", phase, static_cast<int>(step.Slot), step.Name.c_str());
 }
 
-// The files of the command line are loaded, stopping at the first that fails, and listed in
-// the document area. Printing them ("-p") comes with printing.
+// The files of the command line are opened into document windows, stopping at the first
+// that fails. Printing them ("-p") comes with printing.
 void OpenStartupDocuments(TShellSession& session) {
+  DocStateFlags() |= DocState::StartupOpening;
   for (const String& file : session.Foundation.CommandLine.Files) {
-    std::unique_ptr<TDoc> doc = NewDoc();
-    doc->SetModeFlag(DocMode::CompleteDocument, true);
-    TDocOpeningOptions opening;
-    opening.FileName = file;
-    if (!LoadDocument(*doc, opening)) break;
+    if (!session.Documents->OpenDocument(file)) break;
+    const TDoc* loaded = session.Documents->Documents().back();
     std::printf("Quillora: loaded %s, %d paragraph(s)\n", platform::Utf16ToUtf8(file).c_str(),
-                static_cast<int>(doc->ParagraphCount()));
-    TDoc* loaded = doc.get();
-    TDocumentFrame& frame = session.MainForm->AddDocumentFrame(file);
-    frame.HasUnsavedChanges = [loaded] { return loaded->Modified(); };
-    session.Documents.push_back(std::move(doc));
+                static_cast<int>(loaded->ParagraphCount()));
   }
+  DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
 }
 
-TDoc* gActiveDoc = nullptr;
 TShellOptionsServices gOptionsServices;
 
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
@@ -121,13 +117,15 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   session->MainForm = std::make_unique<TMainForm>();
   InstallShellCommands(*GetCommandManager());
+  GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
+  session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
+  SetDocDispatcher(session->Documents.get());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
   GetSoundManager()->Mute();
   OpenStartupDocuments(*session);
   GetSoundManager()->Unmute();
-  gActiveDoc = session->Documents.empty() ? nullptr : session->Documents.back().get();
-  SetActiveDocSource([]() -> TDoc* { return gActiveDoc; });
+  SetActiveDocSource(GetActiveDoc);
   const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
@@ -142,12 +140,13 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 
 TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
   SetActiveDocSource(nullptr);
-  gActiveDoc = nullptr;
   StoreHotKeySettings();
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
+    // The documents and their windows go before the main window that holds the windows.
+    session->Documents.reset();
+    SetDocDispatcher(nullptr);
     session->MainForm.reset();
-    session->Documents.clear();
   }
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) {

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -28,6 +30,19 @@ Qt::Key ToolkitKey(TDisplayKey key) {
     case TDisplayKey::Z: return Qt::Key_Z;
     case TDisplayKey::Digit5: return Qt::Key_5;
     case TDisplayKey::KeypadClear: return Qt::Key_Clear;
+    case TDisplayKey::Left: return Qt::Key_Left;
+    case TDisplayKey::Right: return Qt::Key_Right;
+    case TDisplayKey::Up: return Qt::Key_Up;
+    case TDisplayKey::Down: return Qt::Key_Down;
+    case TDisplayKey::Home: return Qt::Key_Home;
+    case TDisplayKey::End: return Qt::Key_End;
+    case TDisplayKey::PageUp: return Qt::Key_PageUp;
+    case TDisplayKey::PageDown: return Qt::Key_PageDown;
+    case TDisplayKey::Return: return Qt::Key_Return;
+    case TDisplayKey::Backspace: return Qt::Key_Backspace;
+    case TDisplayKey::Delete: return Qt::Key_Delete;
+    case TDisplayKey::A: return Qt::Key_A;
+    case TDisplayKey::X: return Qt::Key_X;
   }
   return Qt::Key_unknown;
 }
@@ -38,6 +53,7 @@ Qt::KeyboardModifiers ToolkitModifiers(unsigned modifiers) {
   if (modifiers & DisplayModifier::Alt) result |= Qt::AltModifier;
   if (modifiers & DisplayModifier::Keypad) result |= Qt::KeypadModifier;
   if (modifiers & DisplayModifier::AltGr) result |= Qt::GroupSwitchModifier;
+  if (modifiers & DisplayModifier::Shift) result |= Qt::ShiftModifier;
   return result;
 }
 
@@ -48,7 +64,8 @@ void SettleEvents() {
 }
 
 bool WaitExposed(platform::TWindow& window) {
-  QWidget& widget = WidgetOf(window);
+  // A child window is shown when its top-level window is.
+  QWidget& widget = *WidgetOf(window).window();
   QElapsedTimer waited;
   waited.start();
   while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 10000)
@@ -87,6 +104,40 @@ void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uin
   QKeyEvent press(QEvent::KeyPress, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, typed);
   QCoreApplication::sendEvent(&widget, &press);
   QKeyEvent release(QEvent::KeyRelease, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, typed);
+  QCoreApplication::sendEvent(&widget, &release);
+  SettleEvents();
+}
+
+void TypeText(platform::TWindow& window, const std::u16string& text) {
+  QWidget& widget = WidgetOf(window);
+  for (char16_t unit : text) {
+    const QString typed = QString(QChar(unit));
+    const QChar upper = QChar(unit).toUpper();
+    const int key = upper.unicode() < 0x80 ? upper.unicode() : Qt::Key_unknown;
+    const Qt::KeyboardModifiers shift = QChar(unit).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, shift, 0, 0, 0, typed);
+    QCoreApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, shift, 0, 0, 0, typed);
+    QCoreApplication::sendEvent(&widget, &release);
+  }
+  SettleEvents();
+}
+
+void CommitInputMethodText(platform::TWindow& window, const std::u16string& text) {
+  QWidget& widget = WidgetOf(window);
+  QInputMethodEvent event;
+  event.setCommitString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  QCoreApplication::sendEvent(&widget, &event);
+  SettleEvents();
+}
+
+void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers) {
+  QWidget& widget = WidgetOf(window);
+  const QPointF local(x, y);
+  const QPointF global = widget.mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, ToolkitModifiers(modifiers));
+  QCoreApplication::sendEvent(&widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, ToolkitModifiers(modifiers));
   QCoreApplication::sendEvent(&widget, &release);
   SettleEvents();
 }
