@@ -21,12 +21,16 @@
 #include "platform/CharClass.h"
 #include "platform/Paths.h"
 #include "platform/SystemColors.h"
+#include "platform/SystemMetrics.h"
 #include "ui/document/CharacterCodes.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocScrollBar.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace qlx {
 namespace {
@@ -41,6 +45,7 @@ constexpr uint8_t kKeepTypingLanguageFlag = 47;
 // The document window's own title strip (the document area's windows have no frame).
 constexpr int32_t kTitleStripDesignHeight = 20;
 constexpr TColor kTitleStripColour = 0x9C6A3A;  // BGR
+constexpr TColor kScrollCornerColour = 0xF0F0F0;
 
 constexpr const char* kSaveChangesFormat = "Document \"%s\" has been modified. Save changes?";
 
@@ -71,6 +76,12 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Pages = std::make_unique<TViewPagePainter>(*GetFontManager(), View_.get());
   Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
   Navigator = std::make_unique<TCaretNavigator>(*View_);
+  VScroll = std::make_unique<TDocScrollBar>(*this, true);
+  HScroll = std::make_unique<TDocScrollBar>(*this, false);
+  VScroll->Changed = [this](int32_t position) { ScrollBarChanged(true, position); };
+  HScroll->Changed = [this](int32_t position) { ScrollBarChanged(false, position); };
+  VScroll->ThumbTracked = [this](int32_t position) { ShowScrollHint(position); };
+  VScroll->ThumbReleased = [this] { HideScrollHint(); };
   HasUnsavedChanges = [this] { return Doc.Modified(); };
   SetWantTabs(true);
   SetCursor(platform::TCursorShape::IBeam);
@@ -85,6 +96,8 @@ TDocForm::~TDocForm() {
   KillTimer(DocFormTimer::CaretBlink);
   KillTimer(DocFormTimer::Pagination);
   if (HasCapture()) ReleaseCapture();
+  VScroll.reset();
+  HScroll.reset();
   Painter_.reset();
   Pages.reset();
   Navigator.reset();
@@ -99,13 +112,97 @@ bool TDocForm::IsUsable() const {
 
 // --- layout and coordinates ---
 
+// The title strip on top, the vertical bar at the right, the horizontal bar at the bottom
+// only when the pages are wider than the view; the view area takes the rest.
 void TDocForm::ArrangeViewControls() {
   const TSize client = ClientSize();
   TDocView& view = *View_;
   const int32_t strip = std::min(client.Height, ScaleDesignPixels(kTitleStripDesignHeight));
-  view.Area = {0, strip, std::max(0, client.Width), std::max(0, client.Height - strip)};
+  const int32_t barWidth = platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth);
+  const int32_t barHeight = platform::GetSystemMetric(platform::TSystemMetric::HScrollHeight);
+  const int32_t width = std::max(0, client.Width - barWidth);
+  view.Area = {0, strip, width, std::max(0, client.Height - strip)};
   view.Rearrange();
+  const bool horizontal = view.Arrangement().TotalWidth > width;
+  if (horizontal) {
+    view.Area.Height = std::max(0, view.Area.Height - barHeight);
+    view.Rearrange();
+  }
   view.ScrollTo(view.Scroll);
+  const int32_t bottom = client.Height - (horizontal ? barHeight : 0);
+  VScroll->SetBounds({width, strip, client.Width, std::max(strip, bottom)});
+  VScroll->Show();
+  if (horizontal) {
+    HScroll->SetBounds({0, bottom, width, client.Height});
+    HScroll->Show();
+  } else {
+    HScroll->Hide();
+  }
+  SyncScrollBars();
+}
+
+void TDocForm::SyncScrollBars() {
+  if (!VScroll || !HScroll) return;
+  FormFlags |= DocFormFlag::ScrollEventsOff;
+  const TPageArrangement& arranged = View_->Arrangement();
+  VScroll->LineStep = Doc.ScaleByZoom(kWheelLineStep);
+  VScroll->SetRange(arranged.TotalHeight, View_->Area.Height);
+  VScroll->SetPosition(View_->Scroll.Y);
+  HScroll->SetRange(arranged.TotalWidth, View_->Area.Width);
+  HScroll->SetPosition(View_->Scroll.X);
+  FormFlags &= ~DocFormFlag::ScrollEventsOff;
+}
+
+// Dragging near the end of a long document lays out a quarter more pages at a time, so the
+// thumb keeps answering while pagination catches up.
+void TDocForm::ScrollBarChanged(bool vertical, int32_t position) {
+  if ((FormFlags & DocFormFlag::ScrollEventsOff) || !IsUsable()) return;
+  if (!vertical) {
+    ScrollViewTo({position, View_->Scroll.Y});
+    return;
+  }
+  TDocLayout& layout = DocLayout(Doc);
+  if (int64_t(VScroll->Maximum()) * 9 / 10 < position && !layout.Complete) {
+    const int32_t pages = layout.PageCount();
+    Paginate(Doc, pages, pages + pages / 4);
+    View_->SyncArrangement();
+  }
+  ScrollViewTo({View_->Scroll.X, position});
+}
+
+int32_t TDocForm::PageNearestMiddle(int32_t y) const {
+  const TPageArrangement& arranged = View_->Arrangement();
+  const int32_t count = static_cast<int32_t>(arranged.PageRects.size());
+  if (count == 0) return -1;
+  const int32_t middle = y + View_->Area.Height / 2;
+  const int32_t step = std::max(1, arranged.PagesPerRow);
+  int32_t best = 0;
+  int64_t bestDistance = INT64_MAX;
+  for (int32_t i = 0; i < count; i += step) {
+    const TRect& r = arranged.PageRects[static_cast<size_t>(i)];
+    const int64_t distance = std::abs(int64_t(r.Top + r.Bottom) / 2 - middle);
+    if (distance >= bestDistance) break;
+    bestDistance = distance;
+    best = i;
+  }
+  return std::min(best, count - 1);
+}
+
+void TDocForm::ShowScrollHint(int32_t position) {
+  if (DocLayout(Doc).PageCount() <= 1) return;
+  FormFlags |= DocFormFlag::ScrollHintShown;
+  const int32_t page = PageNearestMiddle(position);
+  if (page < 0 || page == HintPage) return;
+  HintPage = page;
+  const std::string text = "Page " + std::to_string(page + 1);
+  ShowHint({View_->Area.Left + View_->Area.Width - 80, View_->Area.Top}, String(text.begin(), text.end()));
+}
+
+void TDocForm::HideScrollHint() {
+  if (!(FormFlags & DocFormFlag::ScrollHintShown)) return;
+  FormFlags &= ~DocFormFlag::ScrollHintShown;
+  HintPage = -1;
+  ShowHint({}, u"");
 }
 
 TRect TDocForm::GetViewRect() const {
@@ -210,6 +307,7 @@ void TDocForm::RepaintView() {
   PaintedScroll = View_->Scroll;
   PaintedOnce = true;
   Invalidate(ViewRectInWindow());
+  SyncScrollBars();
 }
 
 void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
@@ -234,6 +332,10 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   const TRect view = ViewRectInWindow();
   const TRect strip = IntersectOfRects(updateRect, {0, 0, ClientSize().Width, view.Top});
   if (!strip.IsEmpty()) canvas.FillRect(strip, kTitleStripColour);
+  // The corner where the two scroll bars meet.
+  const TSize client = ClientSize();
+  const TRect corner = IntersectOfRects(updateRect, {view.Right, view.Bottom, client.Width, client.Height});
+  if (!corner.IsEmpty()) canvas.FillRect(corner, kScrollCornerColour);
   const TRect copied = IntersectOfRects(updateRect, view);
   if (!copied.IsEmpty())
     canvas.CopyFrom(copied, offscreen, {copied.Left - view.Left, copied.Top - view.Top});
@@ -273,6 +375,7 @@ bool TDocForm::ScrollViewTo(TPoint origin) {
   CaretPainter.ShowAfterPainting(backing);
   ShowCaretChange(caretBefore);
   InScroll = false;
+  SyncScrollBars();
   if (changed) RebuildCaret();
   return changed;
 }
@@ -613,6 +716,7 @@ void TDocForm::PaginateInIdle() {
   const int32_t count = layout.PageCount();
   Paginate(Doc, count, count + kPagesPerIdleStep - 1);
   View_->SyncArrangement();
+  SyncScrollBars();
   if (layout.PageCount() == count) KillTimer(DocFormTimer::Pagination);
 }
 

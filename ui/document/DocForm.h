@@ -19,6 +19,7 @@
 namespace qlx {
 
 class TCaretNavigator;
+class TDocScrollBar;
 enum class TMoveMode : uint8_t;
 class TDoc;
 class TViewPagePainter;
@@ -31,6 +32,7 @@ inline constexpr uint32_t KeyExtendingSelection = 0x40;
 inline constexpr uint32_t CaretWanted = 0x800;
 inline constexpr uint32_t CaretShown = 0x1000;
 inline constexpr uint32_t ScrollEventsOff = 0x4000;
+inline constexpr uint32_t ScrollHintShown = 0x8000;
 inline constexpr uint32_t CapsLockPressed = 0x100000;
 inline constexpr uint32_t NumLockPressed = 0x200000;
 }  // namespace DocFormFlag
@@ -82,6 +84,14 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   bool ScrollViewTo(TPoint origin);
   void ScrollByPixels(int32_t dy);
 
+  // --- scroll bars ---
+  TDocScrollBar& VerticalScrollBar() { return *VScroll; }
+  TDocScrollBar& HorizontalScrollBar() { return *HScroll; }
+  // The bars follow the view's extent and origin (without telling the window back).
+  void SyncScrollBars();
+  // The page whose middle is nearest the middle of a view scrolled to y.
+  int32_t PageNearestMiddle(int32_t y) const;
+
   // --- editing ---
   // After an operation changed the document: caret placed and shown, view repainted, title
   // and commands refreshed.
@@ -132,6 +142,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void ConvertAtCaret();
   void PaginateInIdle();
   void ShowCaretChange(const TRect& before);
+  void ScrollBarChanged(bool vertical, int32_t position);
+  void ShowScrollHint(int32_t position);
+  void HideScrollHint();
   TRect CaretBoundsOnScreen() const;
   TRect ViewRectInWindow() const;
 
@@ -140,6 +153,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TViewPagePainter> Pages;
   std::unique_ptr<TViewPainter> Painter_;
   std::unique_ptr<TCaretNavigator> Navigator;
+  std::unique_ptr<TDocScrollBar> VScroll;
+  std::unique_ptr<TDocScrollBar> HScroll;
+  int32_t HintPage = -1;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;
   uint32_t FormFlags = 0;

@@ -229,7 +229,7 @@ TEST_F(FieldDates, TheFirstFormatIsTheOptionsOwn) {
     entry.Overrides.resize(static_cast<std::size_t>(c.overridden) + 1);
     entry.Overrides.back() = c.text;
     languages = {entry};
-    EXPECT_EQ(U8(Result(c.type, "", c.language, Afternoon)), c.result);
+    EXPECT_EQ(platform::Utf16ToUtf8(Result(c.type, "", c.language, Afternoon)), c.result);
   }
   languages = kept;
 }

@@ -375,17 +375,17 @@ TEST_F(ListNumberingTest, LabelLookUpsRenumberOnlyAfterAChange) {
   const TObjHandle h = AddList({Text({P0, u'.'})});
   for (int i = 0; i < 4; ++i) AddItem(h, 0);
   for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
-    EXPECT_EQ(Utf8(Doc->Paragraph(i).GetListLabelText()), std::to_string(i + 1) + ". ");
+    EXPECT_EQ(platform::Utf16ToUtf8(Doc->Paragraph(i).GetListLabelText()), std::to_string(i + 1) + ". ");
   EXPECT_EQ(gRenumberings, 1) << "reading every label numbers the document once";
 
   Doc->RemoveParagraph(0);
-  EXPECT_EQ(Utf8(Doc->Paragraph(0).GetListLabelText()), "1. ") << "a removed item renumbers the rest";
+  EXPECT_EQ(platform::Utf16ToUtf8(Doc->Paragraph(0).GetListLabelText()), "1. ") << "a removed item renumbers the rest";
   EXPECT_EQ(gRenumberings, 2);
 
   Doc->List(h)->Levels[0].LevelText = Text({u'(', P0, u')'});
-  EXPECT_EQ(Utf8(Doc->Paragraph(2).GetListLabelText()), "3. ") << "nothing marked the numbers stale";
+  EXPECT_EQ(platform::Utf16ToUtf8(Doc->Paragraph(2).GetListLabelText()), "3. ") << "nothing marked the numbers stale";
   Doc->MarkListNumberingStale();  // what an edit of a list format does
-  EXPECT_EQ(Utf8(Doc->Paragraph(2).GetListLabelText()), "(3) ");
+  EXPECT_EQ(platform::Utf16ToUtf8(Doc->Paragraph(2).GetListLabelText()), "(3) ");
   EXPECT_EQ(gRenumberings, 3);
   SetListRenumberer(nullptr);
 }

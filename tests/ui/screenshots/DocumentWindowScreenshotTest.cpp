@@ -5,6 +5,7 @@
 // (where the caret stands, where the selection tint lies).
 #include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocView.h"
+#include "engine/layout/ViewPainter.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/operations/SelectionQueries.h"
@@ -19,6 +20,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/DocScrollBar.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
@@ -209,6 +211,77 @@ TEST_F(DocumentWindowOnDisplayTest, TypeMoveSelectUndoAndRedo) {
   EXPECT_NE(shot.PixelAt(tintedX, rowY), 0xFFFFFFu) << "no selection tint over the word";
   EXPECT_EQ(shot.PixelAt(plainX, rowY), 0xFFFFFFu) << "tint beyond the selection";
   EXPECT_TRUE(DocWindowMatchesExpected(shot, "document_window"));
+}
+
+// Alt+X turns the hexadecimal digits before the caret into their character and back; an
+// input method's text arrives unit by unit, a character outside the first plane included.
+TEST_F(DocumentWindowOnDisplayTest, CharacterCodesAndInputMethodText) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
+    GetMainForm()->Activate();
+    form.SetFocus();
+    test::SettleEvents();
+  }
+  TDoc& doc = Doc();
+  const uint32_t kXX = 53;
+  const struct {
+    std::u16string Typed;
+    bool AltX;
+    std::u16string Expected;  // the start of the first paragraph afterwards
+  } steps[] = {
+      {u"a263a", true, u"a\u263A"},
+      {u"", true, u"a263a"},
+      {u" ", true, u"a263a0020"},  // a space becomes its code
+      {u"", true, u"a263a "},     // six digits: the last four, 0020, name the space
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "step with " << step.Expected.size() << " units expected");
+    test::TypeText(form, step.Typed);
+    if (step.AltX) test::SendKey(form, TDisplayKey::X, test::DisplayModifier::Alt, kXX);
+    EXPECT_EQ(TextOf(doc, 0).substr(0, step.Expected.size()), step.Expected)
+        << "caret " << doc.Caret.Offset << " selected " << HasSelection(doc) << " from "
+        << (HasSelection(doc) ? doc.Selection().GetRange(0).Start.Offset : -1) << " to "
+        << (HasSelection(doc) ? doc.Selection().GetRange(0).End.Offset : -1);
+  }
+  test::CommitInputMethodText(form, u"\u00E9\U0001F600");
+  EXPECT_EQ(TextOf(doc, 0).substr(0, 9), u"a263a \u00E9\U0001F600");
+  EXPECT_EQ(doc.Caret.Offset, 9);
+}
+
+// The vertical bar's arrow scrolls the view by one line step: the window's pixels move and
+// only the strip that came into view is painted; the caret moves with its text.
+TEST_F(DocumentWindowOnDisplayTest, TheScrollBarMovesPixelsAndPaintsOnlyTheNewStrip) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
+    GetMainForm()->Activate();
+    form.SetFocus();
+    test::SettleEvents();
+  }
+  TDocScrollBar& bar = form.VerticalScrollBar();
+  ASSERT_TRUE(bar.IsVisible());
+  ASSERT_GT(bar.Maximum(), bar.PageSize()) << "the page must be taller than the view";
+  TSurface before;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  const int32_t caretTop = form.Caret().Bounds().Top;
+  const TSize size = bar.ClientSize();
+  test::ClickAt(bar, size.Width / 2, size.Height - 3);
+  const int32_t step = bar.LineStep;
+  EXPECT_EQ(form.View().Scroll.Y, step);
+  EXPECT_EQ(bar.Position(), step);
+  EXPECT_EQ(form.Painter().LastPainted().Bounds().Height(), step);
+  EXPECT_EQ(form.Caret().Bounds().Top, caretTop - step);
+  // On the screen the text moved up by the step.
+  TSurface after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  const TViewArea& area = form.View().Area;
+  int64_t differing = 0;
+  for (int32_t y = area.Top; y + step < area.Top + area.Height - step; ++y)
+    for (int32_t x = area.Left; x < area.Left + area.Width; ++x)
+      if (after.PixelAt(x, y) != before.PixelAt(x, y + step)) ++differing;
+  // Only the caret, which moved with the text, may differ.
+  EXPECT_LT(differing, 60);
 }
 
 }  // namespace
