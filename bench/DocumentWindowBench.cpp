@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -42,10 +44,17 @@ struct TWindowBench {
   qlx::bench::TBenchDoc Bench;
 
   TWindowBench() {
+    // Text is drawn with the toolkit's glyph rendering, which needs the application object;
+    // it is stopped once, before the toolkit's own exit handlers run.
     static int argc = 1;
     static char name[] = "quillora_bench";
     static char* argv[] = {name, nullptr};
-    platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
+    static const bool started = [] {
+      platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
+      std::atexit([] { platform::StopApplication(); });
+      return true;
+    }();
+    (void)started;
     StartEngine();
     TLineLayoutServices& services = LineLayoutServices();
     services.Fonts = &Bench.Fonts;
@@ -64,23 +73,10 @@ struct TWindowBench {
   }
 };
 
-TWindowBench* gWindowBench = nullptr;
-
-TWindowBench& SharedWindowBench() {
-  if (!gWindowBench) {
-    gWindowBench = new TWindowBench();
-    std::atexit([] {
-      delete gWindowBench;
-      gWindowBench = nullptr;
-      platform::StopApplication();
-    });
-  }
-  return *gWindowBench;
-}
-
 // From no layout at all to the first screen painted, as a window opening the document does.
 void BM_FirstPaintOfThousandPageDocument(benchmark::State& state) {
-  TWindowBench& b = SharedWindowBench();
+  // Each benchmark has the document to itself: the pools it empties at the end are shared.
+  TWindowBench b;
   TDoc& doc = *b.Bench.Doc;
   int32_t pagesAtFirstPaint = 0;
   for (auto _ : state) {
@@ -109,7 +105,7 @@ int32_t WindowBenchParagraphOnPage(TDoc& doc, int32_t page) {
 }
 
 void BM_KeystrokeToPaintOnPage900(benchmark::State& state) {
-  TWindowBench& b = SharedWindowBench();
+  TWindowBench b;
   TDoc& doc = *b.Bench.Doc;
   FreeLayout(doc);
   // The user scrolled to page 900: pagination reached it, the rest is not laid out yet.
@@ -130,22 +126,31 @@ void BM_KeystrokeToPaintOnPage900(benchmark::State& state) {
   }
   TTypeTextArgs args;
   args.Text = u"x";
+  using TClock = std::chrono::steady_clock;
+  TClock::duration layoutTime{}, paintTime{};
   for (auto _ : state) {
     state.PauseTiming();
     MakePos(par, 5, doc.Caret);
     doc.Selection().Clear();
     state.ResumeTiming();
+    const TClock::time_point start = TClock::now();
     PerformOperation(doc, OpCode::TypeText, args);
     view.SyncArrangement();
     const TDocPos caret = doc.Caret;
     SetCaretAtParChar(view, caret.Par, caret.Offset, CaretSet::NoLineEndAdjust | CaretSet::NoRefresh, caret.Line);
+    const TClock::time_point laidOut = TClock::now();
     painter.Paint(nullptr);
+    paintTime += TClock::now() - laidOut;
+    layoutTime += laidOut - start;
     state.PauseTiming();
     UndoStep(doc, true);
     state.ResumeTiming();
   }
   state.counters["pages_laid_out_after"] = DocLayout(doc).PageCount();
   state.counters["typed_page"] = page + 1;
+  const double rounds = std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["layout_ms"] = std::chrono::duration<double, std::milli>(layoutTime).count() / rounds;
+  state.counters["paint_ms"] = std::chrono::duration<double, std::milli>(paintTime).count() / rounds;
 }
 BENCHMARK(BM_KeystrokeToPaintOnPage900)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -3,6 +3,11 @@
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/TemplateLoading.h"
+#include "engine/layout/PageList.h"
+#include "engine/layout/Pagination.h"
+#include "engine/layout/ViewScrolling.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Operation.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DocTemplates.h"
@@ -114,10 +119,29 @@ bool ApplyTemplateToNewDocument(TDoc& doc, int32_t format, const String& templat
   return true;
 }
 
-TDocDispatcher::TDocDispatcher(TMainForm* mainForm) : MainForm(mainForm) {}
+// Whether a selection is on screen is the document window's to say: the engine asks through
+// the selection's visibility hooks, and repaints through the selection services.
+TDocDispatcher::TDocDispatcher(TMainForm* mainForm) : MainForm(mainForm) {
+  TSelectionVisibility& visibility = SelectionVisibility();
+  visibility.IsRangeOnScreen = [this](TDoc& doc, const TDocRange& range) {
+    TDocForm* form = FormOf(doc);
+    return form && IsRangeOnScreen(form->View(), range);
+  };
+  visibility.PaginateThrough = [](TDoc& doc, int32_t par) {
+    if (par < 0)
+      PaginateToEnd(doc);
+    else
+      EnsureParagraphPaginated(doc, par);
+  };
+  SelectionServices().RepaintAll = [this](TDoc& doc) {
+    if (TDocForm* form = FormOf(doc)) form->RepaintView();
+  };
+}
 
 TDocDispatcher::~TDocDispatcher() {
   while (!Order.empty()) CloseDocument(*Order.back());
+  SelectionVisibility() = TSelectionVisibility{};
+  SelectionServices().RepaintAll = nullptr;
   if (gDispatcher == this) gDispatcher = nullptr;
 }
 

@@ -400,13 +400,12 @@ void TDocForm::RepaintRequested() { RepaintView(); }
 
 // --- editing ---
 
-String TDocForm::CaptionText() const {
-  String name = Doc.FileName;
-  const size_t slash = name.find_last_of(u'/');
-  if (slash != String::npos) name = name.substr(slash + 1);
-  if (Doc.Modified()) name += u" *";
-  return name;
+String TDocForm::DocumentName() const {
+  const size_t slash = Doc.FileName.find_last_of(u'/');
+  return slash == String::npos ? Doc.FileName : Doc.FileName.substr(slash + 1);
 }
+
+String TDocForm::CaptionText() const { return Doc.Modified() ? DocumentName() + u" *" : DocumentName(); }
 
 void TDocForm::UpdateTitle() {
   const String caption = CaptionText();
@@ -725,7 +724,7 @@ void TDocForm::PaginateInIdle() {
 bool TDocForm::OnCloseQuery() {
   if (!Doc.Modified()) return true;
   Activate();
-  const int answer = MessageDlgFmtW(kSaveChangesFormat, CaptionText(), TMsgDlgType::Confirm,
+  const int answer = MessageDlgFmtW(kSaveChangesFormat, DocumentName(), TMsgDlgType::Confirm,
                                     MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel);
   if (answer == ModalResult::No) return true;
   if (answer != ModalResult::Yes) return false;

@@ -103,6 +103,8 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void InsertCharByCode(const std::string& code);
   // The caption: the document's file name, with a star while it has unsaved changes.
   String CaptionText() const;
+  // The file name without its folder.
+  String DocumentName() const;
   void UpdateTitle();
 
   // --- mouse ---

@@ -12,6 +12,9 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/DocForm.h"
+#include "engine/layout/DocView.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
@@ -107,6 +110,43 @@ TEST_F(DocDispatcherTest, TheHundredAndFirstDocumentIsRefused) {
   DocStateFlags() |= DocState::LimitBypass;
   EXPECT_TRUE(Dispatcher().NewDocument({}, 0, 0));
   DocStateFlags() &= static_cast<uint16_t>(~DocState::LimitBypass);
+}
+
+// Closing a modified document asks; Cancel keeps it, No lets it go unsaved.
+TEST_F(DocDispatcherTest, ClosingAModifiedDocumentAsksFirst) {
+  const String file = Fixture("small_text.rtf");
+  ASSERT_TRUE(Dispatcher().OpenDocument(file));
+  TDoc& doc = *FindOpenDocument(file, true);
+  TDocForm* form = Dispatcher().FormOf(doc);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->CloseDocumentWindow()) << "nothing changed: no question";
+  EXPECT_TRUE(Boxes->Shown.empty());
+  ASSERT_TRUE(Dispatcher().OpenDocument(file));
+  TDoc& again = *FindOpenDocument(file, true);
+  again.SetModified(true);
+  Boxes->Script.push_back(ModalResult::Cancel);
+  EXPECT_FALSE(Dispatcher().FormOf(again)->CloseDocumentWindow());
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Shown[0].Text, "Document \"small_text.rtf\" has been modified. Save changes?");
+  EXPECT_TRUE(IsDocumentOpen(file));
+  Boxes->Script.push_back(ModalResult::No);
+  EXPECT_TRUE(Dispatcher().FormOf(again)->CloseDocumentWindow());
+  EXPECT_FALSE(IsDocumentOpen(file));
+  EXPECT_TRUE(GetMainForm()->DocumentFrames().empty());
+}
+
+// The window tells the engine which selected text is on screen.
+TEST_F(DocDispatcherTest, TheSelectionIsInViewOnlyWhileTheWindowShowsIt) {
+  ASSERT_TRUE(Dispatcher().NewDocument({}, 0, 0));
+  TDoc& doc = *GetActiveDoc();
+  TDocForm& form = *Dispatcher().FormOf(doc);
+  for (int i = 0; i < 120; ++i) form.TypeChar(u'x'), ExecuteCommand(3000);
+  SetSelection(doc, 0, 0, SelectFlag::NoUiRefresh, 1, 0);
+  form.View().ScrollTo({0, 0});
+  EXPECT_TRUE(IsSelectionInView(doc));
+  const int32_t last = doc.MainParagraphCount() - 1;
+  SetSelection(doc, last - 1, 0, SelectFlag::NoUiRefresh, 1, last - 1);
+  EXPECT_FALSE(IsSelectionInView(doc)) << "the last lines lie pages below the view";
 }
 
 }  // namespace
