@@ -249,6 +249,41 @@ TEST_F(DocumentWindowOnDisplayTest, CharacterCodesAndInputMethodText) {
   EXPECT_EQ(doc.Caret.Offset, 9);
 }
 
+// A click puts the caret at the nearest character boundary; Shift+click selects from the
+// caret to the clicked place.
+TEST_F(DocumentWindowOnDisplayTest, ClicksPlaceTheCaretAndShiftClicksSelect) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  TDoc& doc = Doc();
+  const TDocView& view = form.View();
+  // Window points of text positions, from the layout: the middle of the character cell.
+  auto pointOf = [&](int32_t par, int32_t offset) {
+    TDocPos pos{par, offset, 0, 0};
+    TCaretPoint p;
+    EXPECT_TRUE(PosToPoint(form.View(), pos, p));
+    return TPoint{p.X - view.Scroll.X + view.Area.Left, (p.Top + p.Bottom) / 2 - view.Scroll.Y + view.Area.Top};
+  };
+  const TPoint third = pointOf(2, 0);     // "Third one." starts
+  const TPoint second = pointOf(1, 7);    // "Second |paragraph"
+  test::ClickAt(form, second.X + 1, second.Y);
+  EXPECT_EQ(doc.Caret.Par, 1);
+  EXPECT_EQ(doc.Caret.Offset, 7);
+  EXPECT_FALSE(HasSelection(doc));
+  test::ClickAt(form, third.X + 1, third.Y, Shift);
+  ASSERT_TRUE(HasSelection(doc));
+  const TDocRange selected = doc.Selection().GetRange(0);
+  EXPECT_EQ(selected.Start.Par, 1);
+  EXPECT_EQ(selected.Start.Offset, 7);
+  EXPECT_EQ(selected.End.Par, 1) << "up to the second paragraph's end, mark included";
+  EXPECT_EQ(doc.Caret.Par, 2);
+  EXPECT_EQ(doc.Caret.Offset, 0);
+  // A click far left of the text, on the page, lands on the line's start.
+  test::ClickAt(form, view.Area.Left + 12, second.Y);
+  EXPECT_FALSE(HasSelection(doc));
+  EXPECT_EQ(doc.Caret.Par, 1);
+  EXPECT_EQ(doc.Caret.Offset, 0);
+}
+
 // The vertical bar's arrow scrolls the view by one line step: the window's pixels move and
 // only the strip that came into view is painted; the caret moves with its text.
 TEST_F(DocumentWindowOnDisplayTest, TheScrollBarMovesPixelsAndPaintsOnlyTheNewStrip) {
