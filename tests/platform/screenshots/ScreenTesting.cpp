@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -139,6 +140,15 @@ void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers
   QCoreApplication::sendEvent(&widget, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, ToolkitModifiers(modifiers));
   QCoreApplication::sendEvent(&widget, &release);
+  SettleEvents();
+}
+
+void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, unsigned modifiers) {
+  QWidget& widget = WidgetOf(window);
+  const QPointF local(x, y);
+  QWheelEvent wheel(local, widget.mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                    ToolkitModifiers(modifiers), Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&widget, &wheel);
   SettleEvents();
 }
 

@@ -50,6 +50,9 @@ void CommitInputMethodText(platform::TWindow& window, const std::u16string& text
 // A left click at a client point, with the modifiers.
 void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers = 0);
 
+// Turns the mouse wheel over a client point by `notches` (positive: towards the user, down).
+void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, unsigned modifiers = 0);
+
 // A one-shot timer of the toolkit's loop; it is stopped when it goes out of scope.
 class TOneShotTimer {
  public:

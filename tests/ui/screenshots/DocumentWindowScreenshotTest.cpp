@@ -317,6 +317,13 @@ TEST_F(DocumentWindowOnDisplayTest, TheScrollBarMovesPixelsAndPaintsOnlyTheNewSt
       if (after.PixelAt(x, y) != before.PixelAt(x, y + step)) ++differing;
   // Only the caret, which moved with the text, may differ.
   EXPECT_LT(differing, 60);
+
+  // The wheel scrolls by lines (three per notch here, clamped at the document's end) and back.
+  test::WheelAt(form, area.Left + 50, area.Top + 50, 1);
+  EXPECT_EQ(form.View().Scroll.Y, std::min(bar.Maximum() - bar.PageSize(), step * 4));
+  EXPECT_EQ(bar.Position(), form.View().Scroll.Y);
+  test::WheelAt(form, area.Left + 50, area.Top + 50, -1);
+  EXPECT_EQ(form.View().Scroll.Y, std::max(0, std::min(bar.Maximum() - bar.PageSize(), step * 4) - 3 * step));
 }
 
 }  // namespace
