@@ -15,6 +15,7 @@
 #include "engine/operations/Typing.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/GlobalManagers.h"
+#include "foundation/ScrollBarEx.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
@@ -24,7 +25,6 @@
 #include "platform/SystemMetrics.h"
 #include "ui/document/CharacterCodes.h"
 #include "ui/document/DocDispatcher.h"
-#include "ui/document/DocScrollBar.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 
@@ -76,12 +76,12 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Pages = std::make_unique<TViewPagePainter>(*GetFontManager(), View_.get());
   Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
   Navigator = std::make_unique<TCaretNavigator>(*View_);
-  VScroll = std::make_unique<TDocScrollBar>(*this, true);
-  HScroll = std::make_unique<TDocScrollBar>(*this, false);
-  VScroll->Changed = [this](int32_t position) { ScrollBarChanged(true, position); };
-  HScroll->Changed = [this](int32_t position) { ScrollBarChanged(false, position); };
-  VScroll->ThumbTracked = [this](int32_t position) { ShowScrollHint(position); };
-  VScroll->ThumbReleased = [this] { HideScrollHint(); };
+  VScroll = std::make_unique<TScrollBarExControl>(this, true);
+  HScroll = std::make_unique<TScrollBarExControl>(this, false);
+  VScroll->Bar().OnScroll = [this] { ScrollBarChanged(true, VScroll->Bar().Position()); };
+  HScroll->Bar().OnScroll = [this] { ScrollBarChanged(false, HScroll->Bar().Position()); };
+  VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };
+  VScroll->Bar().OnScrollEnd = [this] { HideScrollHint(); };
   HasUnsavedChanges = [this] { return Doc.Modified(); };
   SetWantTabs(true);
   SetCursor(platform::TCursorShape::IBeam);
@@ -141,15 +141,25 @@ void TDocForm::ArrangeViewControls() {
   SyncScrollBars();
 }
 
+// Ranges run over document pixels: Max is the last pixel, the page the view's extent.
 void TDocForm::SyncScrollBars() {
   if (!VScroll || !HScroll) return;
   FormFlags |= DocFormFlag::ScrollEventsOff;
   const TPageArrangement& arranged = View_->Arrangement();
-  VScroll->LineStep = Doc.ScaleByZoom(kWheelLineStep);
-  VScroll->SetRange(arranged.TotalHeight, View_->Area.Height);
-  VScroll->SetPosition(View_->Scroll.Y);
-  HScroll->SetRange(arranged.TotalWidth, View_->Area.Width);
-  HScroll->SetPosition(View_->Scroll.X);
+  const auto sync = [](TScrollBarExControl& control, int32_t total, int32_t page, int32_t position, int32_t line) {
+    TScrollBarEx& bar = control.Bar();
+    const int32_t before = bar.Position();
+    bar.SaveRange();
+    bar.SmallChange = line;
+    bar.LargeChange = std::max(1, page);
+    bar.SetRange(0, std::max(0, total - 1), std::max(0, page), std::max(0, position));
+    if (!bar.ApplyRange() && before != position) {
+      bar.CalcLayout();
+      control.Invalidate();
+    }
+  };
+  sync(*VScroll, arranged.TotalHeight, View_->Area.Height, View_->Scroll.Y, Doc.ScaleByZoom(kWheelLineStep));
+  sync(*HScroll, arranged.TotalWidth, View_->Area.Width, View_->Scroll.X, Doc.ScaleByZoom(kWheelLineStep));
   FormFlags &= ~DocFormFlag::ScrollEventsOff;
 }
 
@@ -162,7 +172,7 @@ void TDocForm::ScrollBarChanged(bool vertical, int32_t position) {
     return;
   }
   TDocLayout& layout = DocLayout(Doc);
-  if (int64_t(VScroll->Maximum()) * 9 / 10 < position && !layout.Complete) {
+  if (int64_t(VScroll->Bar().Max) * 9 / 10 < position && !layout.Complete) {
     const int32_t pages = layout.PageCount();
     Paginate(Doc, pages, pages + pages / 4);
     View_->SyncArrangement();
@@ -708,15 +718,23 @@ void TDocForm::OnTimer(uint32_t id) {
 // out; the scroll range grows as pages come.
 void TDocForm::PaginateInIdle() {
   TDocLayout& layout = DocLayout(Doc);
-  if (layout.Complete || layout.Stalled) {
-    KillTimer(DocFormTimer::Pagination);
-    return;
+  if (!layout.Complete && !layout.Stalled) {
+    const int32_t count = layout.PageCount();
+    Paginate(Doc, count, count + kPagesPerIdleStep - 1);
+    if (layout.PageCount() != count && !layout.Complete) {
+      View_->SyncArrangement();
+      SyncScrollBars();
+      return;
+    }
   }
-  const int32_t count = layout.PageCount();
-  Paginate(Doc, count, count + kPagesPerIdleStep - 1);
-  View_->SyncArrangement();
+  // Pagination has ended: the room kept for pages still to come goes, and the bars show the
+  // document's real extent.
+  KillTimer(DocFormTimer::Pagination);
+  const TPoint before = View_->Scroll;
+  View_->Rearrange();
+  View_->ScrollTo(View_->Scroll);
   SyncScrollBars();
-  if (layout.PageCount() == count) KillTimer(DocFormTimer::Pagination);
+  if (View_->Scroll.X != before.X || View_->Scroll.Y != before.Y) RepaintView();
 }
 
 // --- closing ---

@@ -19,7 +19,7 @@
 namespace qlx {
 
 class TCaretNavigator;
-class TDocScrollBar;
+class TScrollBarExControl;
 enum class TMoveMode : uint8_t;
 class TDoc;
 class TViewPagePainter;
@@ -85,8 +85,8 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void ScrollByPixels(int32_t dy);
 
   // --- scroll bars ---
-  TDocScrollBar& VerticalScrollBar() { return *VScroll; }
-  TDocScrollBar& HorizontalScrollBar() { return *HScroll; }
+  TScrollBarExControl& VerticalScrollBar() { return *VScroll; }
+  TScrollBarExControl& HorizontalScrollBar() { return *HScroll; }
   // The bars follow the view's extent and origin (without telling the window back).
   void SyncScrollBars();
   // The page whose middle is nearest the middle of a view scrolled to y.
@@ -155,8 +155,8 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TViewPagePainter> Pages;
   std::unique_ptr<TViewPainter> Painter_;
   std::unique_ptr<TCaretNavigator> Navigator;
-  std::unique_ptr<TDocScrollBar> VScroll;
-  std::unique_ptr<TDocScrollBar> HScroll;
+  std::unique_ptr<TScrollBarExControl> VScroll;
+  std::unique_ptr<TScrollBarExControl> HScroll;
   int32_t HintPage = -1;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;

@@ -20,12 +20,13 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
-#include "ui/document/DocScrollBar.h"
+#include "foundation/ScrollBarEx.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -294,15 +295,18 @@ TEST_F(DocumentWindowOnDisplayTest, TheScrollBarMovesPixelsAndPaintsOnlyTheNewSt
     form.SetFocus();
     test::SettleEvents();
   }
-  TDocScrollBar& bar = form.VerticalScrollBar();
-  ASSERT_TRUE(bar.IsVisible());
-  ASSERT_GT(bar.Maximum(), bar.PageSize()) << "the page must be taller than the view";
+  TScrollBarExControl& control = form.VerticalScrollBar();
+  TScrollBarEx& bar = control.Bar();
+  ASSERT_TRUE(control.IsVisible());
+  const int32_t last = form.View().ClampScroll({0, 1 << 30}).Y;  // the last origin
+  EXPECT_EQ(bar.Max - bar.PageSize + 1, last) << "the bar's range is the view's";
+  ASSERT_GT(last, 0) << "the page must be taller than the view";
   TSurface before;
   ASSERT_TRUE(test::CaptureFromScreen(form, before));
   const int32_t caretTop = form.Caret().Bounds().Top;
-  const TSize size = bar.ClientSize();
-  test::ClickAt(bar, size.Width / 2, size.Height - 3);
-  const int32_t step = bar.LineStep;
+  const TSize size = control.ClientSize();
+  test::ClickAt(control, size.Width / 2, size.Height - 3);
+  const int32_t step = bar.SmallChange;
   EXPECT_EQ(form.View().Scroll.Y, step);
   EXPECT_EQ(bar.Position(), step);
   EXPECT_EQ(form.Painter().LastPainted().Bounds().Height(), step);
@@ -320,10 +324,10 @@ TEST_F(DocumentWindowOnDisplayTest, TheScrollBarMovesPixelsAndPaintsOnlyTheNewSt
 
   // The wheel scrolls by lines (three per notch here, clamped at the document's end) and back.
   test::WheelAt(form, area.Left + 50, area.Top + 50, 1);
-  EXPECT_EQ(form.View().Scroll.Y, std::min(bar.Maximum() - bar.PageSize(), step * 4));
+  EXPECT_EQ(form.View().Scroll.Y, std::min(last, step * 4));
   EXPECT_EQ(bar.Position(), form.View().Scroll.Y);
   test::WheelAt(form, area.Left + 50, area.Top + 50, -1);
-  EXPECT_EQ(form.View().Scroll.Y, std::max(0, std::min(bar.Maximum() - bar.PageSize(), step * 4) - 3 * step));
+  EXPECT_EQ(form.View().Scroll.Y, std::max(0, std::min(last, step * 4) - 3 * step));
 }
 
 }  // namespace
