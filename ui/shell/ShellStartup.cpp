@@ -19,6 +19,7 @@
 #include "ui/shell/MainForm.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
+#include "ui/document/DocFileCommands.h"
 
 #include <cstdio>
 
@@ -118,6 +119,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm = std::make_unique<TMainForm>();
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);

@@ -129,8 +129,10 @@ TEST_F(DocDispatcherTest, ClosingAModifiedDocumentAsksFirst) {
   ASSERT_EQ(Boxes->Shown.size(), 1u);
   EXPECT_EQ(Boxes->Shown[0].Text, "Document \"small_text.rtf\" has been modified. Save changes?");
   EXPECT_TRUE(IsDocumentOpen(file));
+  // The Close command (Ctrl+W) closes the active document the same way.
   Boxes->Script.push_back(ModalResult::No);
-  EXPECT_TRUE(Dispatcher().FormOf(again)->CloseDocumentWindow());
+  EXPECT_TRUE(ExecuteCommand(140));
+  EXPECT_EQ(Boxes->Shown.size(), 2u);
   EXPECT_FALSE(IsDocumentOpen(file));
   EXPECT_TRUE(GetMainForm()->DocumentFrames().empty());
 }
