@@ -71,6 +71,9 @@ class TWindow {
   void ScrollContents(int32_t dx, int32_t dy, const TRect& area = {});
   // The backing surface, as last painted.
   TSurface& Backing();
+  // Pixels of the backing changed outside OnPaint (an XOR-drawn caret): the screen shows
+  // them without anything being painted again.
+  void ShowBackingChanges(const TRect& rect);
 
   // All mouse input goes to this window until ReleaseCapture. Losing the capture to another
   // window or to deactivation calls OnCancelMode.

@@ -468,6 +468,25 @@ bool TCaretNavigator::PageStep(const TDocPos& from, int dir, TDocPos& out) {
   return !SamePos(out, from);
 }
 
+bool TCaretNavigator::LineEdge(const TDocPos& from, bool end, TDocPos& out) {
+  TDocPos located = from;
+  if (!LocatePos(View, located, false)) return false;
+  const TPar& par = View.Doc.Paragraph(located.Par);
+  if (located.Line < 0 || located.Line >= static_cast<int32_t>(par.Lines.size()) || !par.Lines[located.Line])
+    return false;
+  const TLine& line = *par.Lines[located.Line];
+  int32_t offset = line.Start;
+  if (end) {
+    offset = line.Start + line.Count;
+    // The caret never stands after the mark or break that closes the line.
+    if (line.IsLastOfParagraph() || line.EndsWithBreak()) offset = std::max(line.Start, offset - 1);
+  }
+  MakePos(located.Par, offset, out);
+  // At a soft line end the caret stays on this line, not at the start of the next one.
+  if (end && offset == line.Start + line.Count) out.Line = kLineEndHint;
+  return !SamePos(out, from);
+}
+
 bool TCaretNavigator::Target(TCaretMove move, TDocPos& out) {
   TDoc& doc = View.Doc;
   const TDocPos from = doc.Caret;
@@ -507,8 +526,42 @@ bool TCaretNavigator::Target(TCaretMove move, TDocPos& out) {
           return true;
         }
       return false;
+    case TCaretMove::LineStart:
+    case TCaretMove::LineEnd:
+      return LineEdge(from, move == TCaretMove::LineEnd, out);
   }
   return false;
+}
+
+void TCaretNavigator::MoveTo(TDocPos to, TMoveMode mode) {
+  TDoc& doc = View.Doc;
+  const bool lineEnd = to.Line == kLineEndHint;
+  if (lineEnd) to.Line = 0;
+  LocatePos(View, to, lineEnd);
+  const bool hadSelection = HasSelection(doc);
+  if (mode == TMoveMode::Extend) {
+    if (!hadSelection) Anchor = doc.Caret;
+    // A move to the start of a later paragraph selects the earlier one up to its end, mark
+    // included.
+    int32_t endPar = to.Par;
+    int32_t endOffset = to.Offset;
+    if (to.Offset == 0 && to.Par > Anchor.Par) {
+      endPar = to.Par - 1;
+      endOffset = kParagraphEnd;
+    }
+    SetSelection(doc, Anchor.Par, Anchor.Offset, SelectFlag::NoUiRefresh, endOffset, endPar);
+    if (!HasSelection(doc) && hadSelection) {
+      TDocPos anchor = Anchor;
+      LocatePos(View, anchor, false);
+      SetCaretPos(View, anchor, 0);
+    } else {
+      SetCaretPos(View, to, CaretSet::RefreshOnChange);
+    }
+  } else {
+    SetCaretPos(View, to, mode == TMoveMode::Move ? CaretSet::RefreshOnChange | CaretSet::ClearSelection
+                                                  : CaretSet::RefreshOnChange);
+    Anchor = doc.Caret;
+  }
 }
 
 bool TCaretNavigator::Move(TCaretMove move, TMoveMode mode) {
@@ -523,33 +576,7 @@ bool TCaretNavigator::Move(TCaretMove move, TMoveMode mode) {
                       move != TCaretMove::StoryEnd;
   if (KeyboardContext && arrows) doc.SetModeFlag(ViewFlag::KeyboardContext, true);
   bool moved = Target(move, to);
-  if (moved) {
-    LocatePos(View, to, false);
-    const bool hadSelection = HasSelection(doc);
-    if (mode == TMoveMode::Extend) {
-      if (!hadSelection) Anchor = doc.Caret;
-      // A move to the start of a later paragraph selects the earlier one up to its end, mark
-      // included.
-      int32_t endPar = to.Par;
-      int32_t endOffset = to.Offset;
-      if (to.Offset == 0 && to.Par > Anchor.Par) {
-        endPar = to.Par - 1;
-        endOffset = kParagraphEnd;
-      }
-      SetSelection(doc, Anchor.Par, Anchor.Offset, SelectFlag::NoUiRefresh, endOffset, endPar);
-      if (!HasSelection(doc) && hadSelection) {
-        TDocPos anchor = Anchor;
-        LocatePos(View, anchor, false);
-        SetCaretPos(View, anchor, 0);
-      } else {
-        SetCaretPos(View, to, CaretSet::RefreshOnChange);
-      }
-    } else {
-      SetCaretPos(View, to, mode == TMoveMode::Move ? CaretSet::RefreshOnChange | CaretSet::ClearSelection
-                                                    : CaretSet::RefreshOnChange);
-      Anchor = doc.Caret;
-    }
-  }
+  if (moved) MoveTo(to, mode);
   doc.SetModeFlag(ViewFlag::KeyboardContext, false);
   doc.PopModeFlag();
   return moved;

@@ -97,8 +97,10 @@ bool CaretTopLeft(TDocView& view, TDocPos pos, const TCaretMetrics& metrics, TPo
 
 // Keyboard motion. The caret is the document's; the goal column (document pixels) survives
 // line moves and is forgotten by every other move.
+// LineStart and LineEnd stay on the caret's laid-out line; LineEnd stops before the line's
+// closing break or paragraph mark.
 enum class TCaretMove : uint8_t { CharLeft, CharRight, WordLeft, WordRight, LineUp, LineDown, PageUp, PageDown,
-                                  StoryStart, StoryEnd };
+                                  StoryStart, StoryEnd, LineStart, LineEnd };
 // How a move treats the selection: extend it from the anchor, clear it, or keep it.
 enum class TMoveMode : uint8_t { Extend = 0, Move = 1, Keep = 2 };
 
@@ -117,6 +119,8 @@ class TCaretNavigator {
   void SetCaret(const TDocPos& pos);
   // Moves the caret; false when it cannot move (story edge, first or last line).
   bool Move(TCaretMove move, TMoveMode mode = TMoveMode::Move);
+  // Moves the caret to a position found elsewhere (a hit test), as Move does.
+  void MoveTo(TDocPos to, TMoveMode mode);
   // Where the move would go, without moving.
   bool Target(TCaretMove move, TDocPos& out);
   const TDocPos& Caret() const;
@@ -126,6 +130,7 @@ class TCaretNavigator {
   bool CharStep(const TDocPos& from, int dir, TDocPos& out) const;
   bool LineStep(const TDocPos& from, int dir, TDocPos& out);
   bool PageStep(const TDocPos& from, int dir, TDocPos& out);
+  bool LineEdge(const TDocPos& from, bool end, TDocPos& out);
   // The paragraphs the caret may move in: the caret's story.
   void StoryBounds(int32_t par, int32_t& first, int32_t& last) const;
   bool IsShown(int32_t par) const;

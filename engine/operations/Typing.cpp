@@ -258,6 +258,9 @@ void TypeText(TDoc& doc, StringView text, uint32_t flags) {
     if (ValidPar(doc, first.Start.Par)) doc.TypingFormat = doc.Paragraph(first.Start.Par).CharFormatAt(first.Start.Offset);
     GetTypingLanguage(doc);
     ReplaceTextRange(doc, first.Start, first.End, text, flags, &doc.TypingFormat);
+    // The typed text took the selected text's place: what was selected is gone, and a range
+    // left behind would point at text that is not the selection any more.
+    SetCaretAndClearSelection(doc, doc.Caret);
     return;
   }
   LeaveRowEnd(doc);

@@ -424,6 +424,12 @@ void TWindow::ScrollContents(int32_t dx, int32_t dy, const TRect& area) {
 
 TSurface& TWindow::Backing() { return Impl->Surface; }
 
+void TWindow::ShowBackingChanges(const TRect& rect) {
+  if (!Impl->Widget) return;
+  const TRect clipped = Intersect(rect, {0, 0, Impl->Widget->width(), Impl->Widget->height()});
+  if (!clipped.IsEmpty()) Impl->Widget->update(ToQRect(clipped));
+}
+
 void TWindow::SetCapture() {
   if (!Impl->Widget || gCaptureOwner == this) return;
   if (TWindow* previous = gCaptureOwner) {

@@ -1,5 +1,6 @@
 #include "ui/shell/MainForm.h"
 
+#include "engine/model/Doc.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Scaling.h"
@@ -184,12 +185,25 @@ void TMainForm::RefreshCommandStates() {
 }
 
 TDocumentFrame& TMainForm::AddDocumentFrame(String title) {
-  Frames.push_back(std::make_unique<TDocumentFrame>(*Area, std::move(title)));
+  return AdoptDocumentFrame(std::make_unique<TDocumentFrame>(*Area, std::move(title)));
+}
+
+TDocumentFrame& TMainForm::AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame) {
+  Frames.push_back(std::move(frame));
   CommandUnitFlags() |= CommandFlag::WindowsChanged;
   Cascade();
   Frames.back()->Show();
   RequestUIUpdate();
   return *Frames.back();
+}
+
+void TMainForm::RemoveDocumentFrame(TDocumentFrame& frame) {
+  auto it = std::find_if(Frames.begin(), Frames.end(), [&](const auto& f) { return f.get() == &frame; });
+  if (it == Frames.end()) return;
+  std::unique_ptr<TDocumentFrame> leaving = std::move(*it);
+  Frames.erase(it);
+  leaving.reset();
+  RequestUIUpdate();
 }
 
 void TMainForm::Cascade() {
@@ -321,7 +335,16 @@ void UpdateUI() {
   gUpdateRequested = false;
   ++gRefreshCount;
   if (TMainForm* form = GetMainForm()) {
-    form->SetCaption(kApplicationTitle);
+    // The caption follows the state: the active document's file name, marked while it has
+    // unsaved changes.
+    String caption = kApplicationTitle;
+    if (const TDoc* doc = GetCommandTargetDoc()) {
+      const size_t slash = doc->FileName.find_last_of(u'/');
+      String name = slash == String::npos ? doc->FileName : doc->FileName.substr(slash + 1);
+      if (doc->Modified()) name += u" *";
+      caption = name + u" - " + caption;
+    }
+    form->SetCaption(caption);
     form->RefreshCommandStates();
   }
   gInRefresh = false;

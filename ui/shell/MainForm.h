@@ -32,9 +32,10 @@ inline constexpr uint32_t Refresh = 1, Periodic = 2;
 inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000;
 }  // namespace MainTimer
 
-// A document in the document area. Until documents get their editing windows it is a framed
-// child that shows where the document sits; it knows whether its document has unsaved work.
-class TDocumentFrame final : public platform::TWindow {
+// A document in the document area: the base of the document window, and a framed child
+// that only shows where a document sits when nothing more is wanted. It knows whether its
+// document has unsaved work.
+class TDocumentFrame : public platform::TWindow {
  public:
   TDocumentFrame(platform::TWindow& area, String title);
   const String& Title() const { return TitleText; }
@@ -71,6 +72,10 @@ class TMainForm final : public platform::TWindow {
   // Re-queries the menus' and bars' command states (the refresh pass).
   void RefreshCommandStates();
   TDocumentFrame& AddDocumentFrame(String title);
+  // Takes a document window into the document area, cascaded and shown.
+  TDocumentFrame& AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame);
+  // Frees a document window (its document is closing).
+  void RemoveDocumentFrame(TDocumentFrame& frame);
   const std::vector<std::unique_ptr<TDocumentFrame>>& DocumentFrames() const { return Frames; }
 
   void Cascade();

@@ -24,6 +24,9 @@
 #include "ui/shell/ToolbarManager.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocEditCommands.h"
+#include "ui/document/DocFileCommands.h"
 
 #include <cstdio>
 
@@ -70,25 +73,18 @@ void SayStep(const char* phase, const TStartupStep& step) {
   std::printf("Quillora: %s %d %s\n", phase, static_cast<int>(step.Slot), step.Name.c_str());
 }
 
-// The files of the command line are loaded, stopping at the first that fails, and listed in
-// the document area. Printing them ("-p") comes with printing.
+// The files of the command line are opened into document windows, stopping at the first
+// that fails. Printing them ("-p") comes with printing.
 void OpenStartupDocuments(TShellSession& session) {
+  DocStateFlags() |= DocState::StartupOpening;
   for (const String& file : session.Foundation.CommandLine.Files) {
-    std::unique_ptr<TDoc> doc = NewDoc();
-    doc->SetModeFlag(DocMode::CompleteDocument, true);
-    TDocOpeningOptions opening;
-    opening.FileName = file;
-    if (!LoadDocument(*doc, opening)) break;
+    if (!session.Documents->OpenDocument(file)) break;
+    const TDoc* loaded = session.Documents->Documents().back();
     std::printf("Quillora: loaded %s, %d paragraph(s)\n", platform::Utf16ToUtf8(file).c_str(),
-                static_cast<int>(doc->ParagraphCount()));
-    TDoc* loaded = doc.get();
-    TDocumentFrame& frame = session.MainForm->AddDocumentFrame(file);
-    frame.HasUnsavedChanges = [loaded] { return loaded->Modified(); };
-    session.Documents.push_back(std::move(doc));
+                static_cast<int>(loaded->ParagraphCount()));
   }
+  DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
 }
-
-TDoc* gActiveDoc = nullptr;
 
 // The menus list the recent documents of the options and the favourites folder's files.
 void InstallMenuListSources() {
@@ -103,6 +99,7 @@ void InstallMenuListSources() {
     return list;
   };
 }
+
 TShellOptionsServices gOptionsServices;
 
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
@@ -171,14 +168,17 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm = std::make_unique<TMainForm>();
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
+  GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
+  SetDocDispatcher(session->Documents.get());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
   GetSoundManager()->Mute();
   OpenStartupDocuments(*session);
   GetSoundManager()->Unmute();
-  gActiveDoc = session->Documents.empty() ? nullptr : session->Documents.back().get();
-  SetActiveDocSource([]() -> TDoc* { return gActiveDoc; });
-  ApplyDocumentViewOptions(gActiveDoc);
+  SetActiveDocSource(GetActiveDoc);
+  ApplyDocumentViewOptions(GetActiveDoc());
   const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
@@ -194,14 +194,15 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
   SetActiveDocSource(nullptr);
   MenuListSources() = {};
-  gActiveDoc = nullptr;
   StoreHotKeySettings();
   StoreToolbarSettings();
   SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
+    // The documents and their windows go before the main window that holds the windows.
+    session->Documents.reset();
+    SetDocDispatcher(nullptr);
     session->MainForm.reset();
-    session->Documents.clear();
   }
   FreeToolbarManager();
   SetApplyColorModeHook({});

@@ -13,6 +13,7 @@
 namespace qlx {
 
 class TDoc;
+class TDocDispatcher;
 class TMainForm;
 
 struct TShellOptions {
@@ -29,7 +30,8 @@ struct TShellOptions {
 struct TShellSession {
   TFoundationStartup Foundation;
   std::unique_ptr<TMainForm> MainForm;
-  std::vector<std::unique_ptr<TDoc>> Documents;  // the files of the command line, loaded
+  // The open documents (the files of the command line first); freed before the main window.
+  std::unique_ptr<TDocDispatcher> Documents;
   ~TShellSession();
 };
 

@@ -114,6 +114,9 @@ TEST_F(CaretTestDocument, MovesByCharacterWordLinePageAndStory) {
       {"line down out of the last line of a cell into the next row", 3, 38, TCaretMove::LineDown, 5, 2},
       {"line up out of the table", 3, 2, TCaretMove::LineUp, 2, 2},
       {"story start", 7, 3, TCaretMove::StoryStart, 0, 0},
+      {"home goes to the start of the caret's line", 0, 32, TCaretMove::LineStart, 0, 24},
+      {"end stops at a soft line end", 0, 8, TCaretMove::LineEnd, 0, 24},
+      {"end of a paragraph's last line stops before its mark", 1, 1, TCaretMove::LineEnd, 1, 5},
   };
   for (const TMoveCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -128,6 +131,12 @@ TEST_F(CaretTestDocument, MovesByCharacterWordLinePageAndStory) {
   EXPECT_EQ(Name({Doc->MainParagraphCount() - 1, Doc->Paragraph(Doc->MainParagraphCount() - 1).Length - 1}),
             Name(nav.Caret()));
   EXPECT_FALSE(nav.Move(TCaretMove::CharRight)) << "the caret stops before the story's last mark";
+  // At a soft line end the caret stays on the line it ended, and Home goes to that line's start.
+  nav.SetCaret({First, 8});
+  ASSERT_TRUE(nav.Move(TCaretMove::LineEnd));
+  EXPECT_EQ(nav.Caret().Line, 0);
+  ASSERT_TRUE(nav.Move(TCaretMove::LineStart));
+  EXPECT_EQ(Name({First, 0}), Name(nav.Caret()));
 }
 
 TEST_F(CaretTestDocument, GoalColumnSurvivesAShortLineBetweenLongOnes) {

@@ -1,4 +1,5 @@
 #include "engine/operations/Typing.h"
+#include "engine/operations/SelectionQueries.h"
 
 #include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
@@ -324,6 +325,22 @@ TEST_F(TypingTest, SeveralRangesGiveWayToACaretAtTheEndOfTheFirst) {
   Type(*doc, u"x");
   EXPECT_EQ(ParText(*doc, 0), "axbc def");
   EXPECT_EQ(doc->Caret.Offset, 2);
+}
+
+TEST_F(TypingTest, TextTypedOverTheSelectionLeavesNoSelectionBehind) {
+  const struct {
+    int32_t From, To;
+    const char* Expected;
+  } cases[] = {{1, 5, "aXf"}, {0, 6, "X"}, {5, 6, "abcdeX"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    std::unique_ptr<TDoc> doc = MakeDoc({u"abcdef"});
+    Select(*doc, 0, c.From, 0, c.To);
+    Type(*doc, u"X");
+    EXPECT_EQ(ParText(*doc, 0), c.Expected);
+    EXPECT_FALSE(HasSelection(*doc)) << "a stale range would point at the typed text";
+    EXPECT_EQ(doc->Caret.Offset, c.From + 1);
+  }
 }
 
 TEST_F(TypingTest, ASelectionTakingANoteFinalMarkIsNotReplaced) {

@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -32,6 +35,19 @@ Qt::Key ToolkitKey(TDisplayKey key) {
     case TDisplayKey::Z: return Qt::Key_Z;
     case TDisplayKey::Digit5: return Qt::Key_5;
     case TDisplayKey::KeypadClear: return Qt::Key_Clear;
+    case TDisplayKey::Left: return Qt::Key_Left;
+    case TDisplayKey::Right: return Qt::Key_Right;
+    case TDisplayKey::Up: return Qt::Key_Up;
+    case TDisplayKey::Down: return Qt::Key_Down;
+    case TDisplayKey::Home: return Qt::Key_Home;
+    case TDisplayKey::End: return Qt::Key_End;
+    case TDisplayKey::PageUp: return Qt::Key_PageUp;
+    case TDisplayKey::PageDown: return Qt::Key_PageDown;
+    case TDisplayKey::Return: return Qt::Key_Return;
+    case TDisplayKey::Backspace: return Qt::Key_Backspace;
+    case TDisplayKey::Delete: return Qt::Key_Delete;
+    case TDisplayKey::A: return Qt::Key_A;
+    case TDisplayKey::X: return Qt::Key_X;
   }
   return Qt::Key_unknown;
 }
@@ -42,6 +58,7 @@ Qt::KeyboardModifiers ToolkitModifiers(unsigned modifiers) {
   if (modifiers & DisplayModifier::Alt) result |= Qt::AltModifier;
   if (modifiers & DisplayModifier::Keypad) result |= Qt::KeypadModifier;
   if (modifiers & DisplayModifier::AltGr) result |= Qt::GroupSwitchModifier;
+  if (modifiers & DisplayModifier::Shift) result |= Qt::ShiftModifier;
   return result;
 }
 
@@ -52,7 +69,8 @@ void SettleEvents() {
 }
 
 bool WaitExposed(platform::TWindow& window) {
-  QWidget& widget = WidgetOf(window);
+  // A child window is shown when its top-level window is.
+  QWidget& widget = *WidgetOf(window).window();
   QElapsedTimer waited;
   waited.start();
   while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 10000)
@@ -112,6 +130,40 @@ void ClickAt(platform::TWindow& window, TPoint point) {
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&widget, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &release);
+  SettleEvents();
+}
+
+void TypeText(platform::TWindow& window, const std::u16string& text) {
+  QWidget& widget = WidgetOf(window);
+  for (char16_t unit : text) {
+    const QString typed = QString(QChar(unit));
+    const QChar upper = QChar(unit).toUpper();
+    const int key = upper.unicode() < 0x80 ? upper.unicode() : Qt::Key_unknown;
+    const Qt::KeyboardModifiers shift = QChar(unit).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, shift, 0, 0, 0, typed);
+    QCoreApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, shift, 0, 0, 0, typed);
+    QCoreApplication::sendEvent(&widget, &release);
+  }
+  SettleEvents();
+}
+
+void CommitInputMethodText(platform::TWindow& window, const std::u16string& text) {
+  QWidget& widget = WidgetOf(window);
+  QInputMethodEvent event;
+  event.setCommitString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  QCoreApplication::sendEvent(&widget, &event);
+  SettleEvents();
+}
+
+void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers) {
+  QWidget& widget = WidgetOf(window);
+  const QPointF local(x, y);
+  const QPointF global = widget.mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, ToolkitModifiers(modifiers));
+  QCoreApplication::sendEvent(&widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, ToolkitModifiers(modifiers));
   QCoreApplication::sendEvent(&widget, &release);
   SettleEvents();
 }
@@ -178,6 +230,15 @@ bool ClickPopupMenuItem(const std::string& caption) {
 
 void ClosePopupMenu() {
   if (QMenu* menu = OpenMenu()) menu->close();
+}
+
+void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, unsigned modifiers) {
+  QWidget& widget = WidgetOf(window);
+  const QPointF local(x, y);
+  QWheelEvent wheel(local, widget.mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                    ToolkitModifiers(modifiers), Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&widget, &wheel);
+  SettleEvents();
 }
 
 struct TOneShotTimer::TImpl {

@@ -25,13 +25,17 @@ void ResizeFromOutside(platform::TWindow& window, int32_t width, int32_t height)
 void CloseFromOutside(platform::TWindow& window);
 
 // The keys the tests press, with the modifiers the toolkit reports alongside them.
-enum class TDisplayKey { F9, Escape, Control, AltGr, K, Q, Y, Z, Digit5, KeypadClear };
+enum class TDisplayKey {
+  F9, Escape, Control, AltGr, K, Q, Y, Z, Digit5, KeypadClear,
+  Left, Right, Up, Down, Home, End, PageUp, PageDown, Return, Backspace, Delete, A, X,
+};
 namespace DisplayModifier {
 inline constexpr unsigned None = 0;
 inline constexpr unsigned Ctrl = 1;
 inline constexpr unsigned Alt = 2;
 inline constexpr unsigned Keypad = 4;
 inline constexpr unsigned AltGr = 8;
+inline constexpr unsigned Shift = 16;
 }  // namespace DisplayModifier
 // A press and release of one key as the X server reports it (key, modifiers, X key code and
 // the text it types), delivered through the toolkit's key path.
@@ -51,6 +55,17 @@ bool PopupMenuOpen();
 bool CapturePopupMenu(platform::TSurface& out);
 bool ClickPopupMenuItem(const std::string& caption);
 void ClosePopupMenu();
+
+// Types text as key presses with their characters (no X key codes: the toolkit's keys
+// decide), one press and release per UTF-16 unit.
+void TypeText(platform::TWindow& window, const std::u16string& text);
+// An input method commits text to the window in one go.
+void CommitInputMethodText(platform::TWindow& window, const std::u16string& text);
+// A left click at a client point, with the modifiers.
+void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers = 0);
+
+// Turns the mouse wheel over a client point by `notches` (positive: towards the user, down).
+void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, unsigned modifiers = 0);
 
 // A one-shot timer of the toolkit's loop; it is stopped when it goes out of scope.
 class TOneShotTimer {

@@ -17,6 +17,7 @@
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
+#include "ui/document/DocDispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +87,11 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
   EXPECT_EQ(form->ClientSize(), (TSize{ScaleDesignPixels(kMainDesignClientSize.Width),
                                        ScaleDesignPixels(kMainDesignClientSize.Height)}));
   // The file of the command line is loaded and has its place in the document area.
-  ASSERT_EQ(session->Documents.size(), 1u);
-  EXPECT_GT(session->Documents[0]->ParagraphCount(), 0);
+  ASSERT_EQ(session->Documents->Documents().size(), 1u);
+  EXPECT_GT(session->Documents->Documents()[0]->ParagraphCount(), 0);
   ASSERT_EQ(form->DocumentFrames().size(), 1u);
   EXPECT_EQ(form->DocumentFrames()[0]->Title(), file);
-  EXPECT_EQ(GetCommandTargetDoc(), session->Documents[0].get());
+  EXPECT_EQ(GetCommandTargetDoc(), session->Documents->Documents()[0]);
 
   // The after-start-up message arrives through the loop; then the refresh pass runs.
   EXPECT_FALSE(form->StartupFinished());
@@ -109,7 +110,7 @@ TEST_F(ShellStartupTest, ClosingNeverDropsUnsavedWorkWithoutAsking) {
   const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
   auto session = Start({u"-dss", file});
   TMainForm& form = *GetMainForm();
-  session->Documents[0]->SetModified(true);
+  session->Documents->Documents()[0]->SetModified(true);
   const struct {
     int Answer;
     bool Closes;

@@ -1,0 +1,246 @@
+#include "ui/document/DocDispatcher.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/TemplateLoading.h"
+#include "engine/layout/PageList.h"
+#include "engine/layout/Pagination.h"
+#include "engine/layout/ViewScrolling.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
+#include "engine/operations/Operation.h"
+#include "foundation/AppFolders.h"
+#include "foundation/DocTemplates.h"
+#include "foundation/Memory.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionalMessages.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/MainTextCopy.h"
+#include "ui/shell/MainForm.h"
+
+#include <algorithm>
+
+namespace qlx {
+namespace {
+
+TDocDispatcher* gDispatcher = nullptr;
+uint16_t gDocStateFlags = 0;
+
+// Sets a state flag for the life of a scope, leaving it as it was afterwards.
+class TDocStateScope {
+ public:
+  explicit TDocStateScope(uint16_t flag) : Flag(flag), WasSet(gDocStateFlags & flag) { gDocStateFlags |= flag; }
+  ~TDocStateScope() {
+    if (!WasSet) gDocStateFlags &= static_cast<uint16_t>(~Flag);
+  }
+  TDocStateScope(const TDocStateScope&) = delete;
+  TDocStateScope& operator=(const TDocStateScope&) = delete;
+
+ private:
+  uint16_t Flag;
+  bool WasSet;
+};
+
+bool LoadFromFile(TDoc& doc, const String& path, int32_t format) {
+  TDocOpeningOptions opening;
+  opening.FileName = path;
+  opening.Format = format;
+  return LoadDocument(doc, opening);
+}
+
+}  // namespace
+
+uint16_t& DocStateFlags() { return gDocStateFlags; }
+
+TDocDispatcher* GetDocDispatcher() { return gDispatcher; }
+void SetDocDispatcher(TDocDispatcher* dispatcher) { gDispatcher = dispatcher; }
+TDoc* GetActiveDoc() { return gDispatcher ? gDispatcher->ActiveDoc() : nullptr; }
+
+TDoc* FindOpenDocument(const String& name, bool expand) {
+  if (!gDispatcher || name.empty()) return nullptr;
+  const String wanted = expand ? platform::AbsolutePath(name) : name;
+  const auto& docs = gDispatcher->Documents();
+  for (auto it = docs.rbegin(); it != docs.rend(); ++it)
+    if ((*it)->FileName == wanted) return *it;
+  return nullptr;
+}
+
+bool IsDocumentOpen(const String& name) { return FindOpenDocument(name, true) != nullptr; }
+
+TDoc* FindDocumentById(int32_t number) {
+  if (!gDispatcher) return nullptr;
+  for (TDoc* doc : gDispatcher->Documents())
+    if (doc->SerialNumber() == number) return doc;
+  return nullptr;
+}
+
+bool CanOpenMoreDocuments() {
+  const int32_t open = gDispatcher ? static_cast<int32_t>(gDispatcher->Documents().size()) : 0;
+  if (open < kMaxOpenDocuments || (gDocStateFlags & DocState::LimitBypass)) return true;
+  ShowInformationFmtInt(kTooManyDocumentsFormat, kMaxOpenDocuments);
+  return false;
+}
+
+std::unique_ptr<TDoc> OpenTemplateDoc(const String& name, TDoc** openDocument) {
+  TDocStateScope loading(DocState::LoadingTemplate);
+  if (openDocument) *openDocument = nullptr;
+  const TTemplateOpenPlan plan = PlanTemplateOpen(name);
+  if (TDoc* open = FindOpenDocument(plan.Path, false)) {
+    if (openDocument) *openDocument = open;
+    return nullptr;
+  }
+  if (plan.FileExists) {
+    std::unique_ptr<TDoc> doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    if (LoadFromFile(*doc, plan.Path, static_cast<int32_t>(TDocFormat::Detect))) return doc;
+  } else if (plan.ReportMissing) {
+    ShowErrorFmtW("Cannot open file \"%s\".", plan.Path);
+  }
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  if (!LoadBuiltInTemplate(plan.BuiltInPath, options, *doc)) return nullptr;
+  doc->FileName = plan.BuiltInPath;
+  return doc;
+}
+
+bool ApplyTemplateToNewDocument(TDoc& doc, int32_t format, const String& templateName, uint32_t flags) {
+  const String name = flags == 0 ? GetTemplateNameForFormat(format) : templateName;
+  TDoc* open = nullptr;
+  std::unique_ptr<TDoc> loaded = OpenTemplateDoc(name, &open);
+  TDoc* source = open ? open : loaded.get();
+  if (!source || !CopyMainTextThroughMemory(*source, doc)) return false;
+  doc.Format = FormatOfNewDocument(flags, format, source->Format, static_cast<int32_t>(TDocFormat::Rtf));
+  String folder = GetAppFolder(TAppFolder::UserFolder);
+  doc.FileName = MakeUntitledFileName(folder, doc.Format, [](const String& path) { return IsDocumentOpen(path); });
+  doc.SetModeFlag(DocMode::Untitled, true);
+  return true;
+}
+
+// Whether a selection is on screen is the document window's to say: the engine asks through
+// the selection's visibility hooks, and repaints through the selection services.
+TDocDispatcher::TDocDispatcher(TMainForm* mainForm) : MainForm(mainForm) {
+  TSelectionVisibility& visibility = SelectionVisibility();
+  visibility.IsRangeOnScreen = [this](TDoc& doc, const TDocRange& range) {
+    TDocForm* form = FormOf(doc);
+    return form && IsRangeOnScreen(form->View(), range);
+  };
+  visibility.PaginateThrough = [](TDoc& doc, int32_t par) {
+    if (par < 0)
+      PaginateToEnd(doc);
+    else
+      EnsureParagraphPaginated(doc, par);
+  };
+  SelectionServices().RepaintAll = [this](TDoc& doc) {
+    if (TDocForm* form = FormOf(doc)) form->RepaintView();
+  };
+}
+
+TDocDispatcher::~TDocDispatcher() {
+  while (!Order.empty()) CloseDocument(*Order.back());
+  SelectionVisibility() = TSelectionVisibility{};
+  SelectionServices().RepaintAll = nullptr;
+  if (gDispatcher == this) gDispatcher = nullptr;
+}
+
+TDocForm* TDocDispatcher::FormOf(const TDoc& doc) const {
+  for (const TEntry& entry : Entries)
+    if (entry.Doc.get() == &doc) return entry.Form;
+  return nullptr;
+}
+
+TDoc& TDocDispatcher::AddDocument(std::unique_ptr<TDoc> doc) {
+  TEntry entry;
+  entry.Doc = std::move(doc);
+  TDoc& added = *entry.Doc;
+  SetDocumentHasWindow(added, true);
+  if (MainForm) {
+    auto form = std::make_unique<TDocForm>(MainForm->DocumentArea(), added);
+    entry.Form = form.get();
+    MainForm->AdoptDocumentFrame(std::move(form));
+  }
+  Entries.push_back(std::move(entry));
+  Order.push_back(&added);
+  Active = &added;
+  if (TDocForm* form = FormOf(added)) form->Activate();
+  RequestUIUpdate();
+  return added;
+}
+
+bool TDocDispatcher::OpenDocument(const String& path) {
+  if (!CanOpenMoreDocuments()) return false;
+  const uint32_t flags = (gDocStateFlags & DocState::ReopeningLastDocuments) ? OpenFlag::NoRecentEntry : 0;
+  return OpenFile(path, static_cast<int32_t>(TDocFormat::Detect), flags);
+}
+
+bool TDocDispatcher::OpenFile(const String& path, int32_t format, uint32_t flags) {
+  const String full = path.empty() ? path : platform::AbsolutePath(path);
+  if (TDoc* open = FindOpenDocument(full, true)) {
+    if (TDocForm* form = FormOf(*open)) form->Activate();
+    Active = open;
+    const bool changed = open->Modified() || open->ModeFlag(DocMode::Untitled);
+    if ((gDocStateFlags & DocState::StartupOpening) || !changed) return false;
+    // The optional question "already being edited... revert?" (catalogue entry 1).
+    if (OptionalMessageDlgFmtW(OptionalMessageText(1), full, TMsgDlgType::Confirm, 1) == ModalResult::No)
+      return false;
+    CloseDocument(*open);
+  }
+  if (!(flags & OpenFlag::RestoringSafeCopy) && !CanOpenMoreDocuments()) return false;
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  bool loaded = false;
+  {
+    TDocStateScope loading(DocState::LoadingFile);
+    if (platform::FileExists(full) || BuiltInTemplateForPath(full).empty() || !IsStandardTemplatePath(full)) {
+      loaded = LoadFromFile(*doc, full, format);
+    } else {
+      TDocOpeningOptions options;
+      loaded = LoadBuiltInTemplate(full, options, *doc);
+    }
+  }
+  if (!loaded) return false;
+  if (doc->FileName.empty()) doc->FileName = full;
+  TDoc& added = AddDocument(std::move(doc));
+  DropStartupDocument(added);
+  ++Opened;
+  return true;
+}
+
+bool TDocDispatcher::NewDocument(const String& templateName, int32_t format, uint32_t flags) {
+  if (!CanOpenMoreDocuments()) return false;
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  if (!ApplyTemplateToNewDocument(*doc, format, templateName, flags)) return false;
+  doc->InitAsNewDocument();
+  TDoc& added = AddDocument(std::move(doc));
+  ClearUndoHistory(added);
+  added.SetModified(false);
+  ++Opened;
+  return true;
+}
+
+// The empty start-up document gives way to the first real document, unless the user has
+// already done something in it.
+void TDocDispatcher::DropStartupDocument(const TDoc& opened) {
+  if (Opened != 1 || Order.size() < 2) return;
+  TDoc& first = *Order.front();
+  if (&first == &opened || !first.ModeFlag(DocMode::Untitled) || CanUndo(first)) return;
+  CloseDocument(first);
+}
+
+void TDocDispatcher::CloseDocument(TDoc& doc) {
+  auto it = std::find_if(Entries.begin(), Entries.end(), [&](const TEntry& e) { return e.Doc.get() == &doc; });
+  if (it == Entries.end()) return;
+  Order.erase(std::remove(Order.begin(), Order.end(), &doc), Order.end());
+  // The window points at its document: it goes first.
+  if (it->Form && MainForm) MainForm->RemoveDocumentFrame(*it->Form);
+  std::unique_ptr<TDoc> owned = std::move(it->Doc);
+  Entries.erase(it);
+  if (Active == &doc) Active = Order.empty() ? nullptr : Order.back();
+  owned.reset();
+  RequestUIUpdate();
+}
+
+}  // namespace qlx

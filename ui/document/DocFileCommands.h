@@ -1,0 +1,18 @@
+// The file commands the document windows carry out before the file commands proper arrive:
+// closing the active document (with the question about unsaved changes). The other commands
+// of the file range are refused as not in this build.
+#pragma once
+
+#include "ui/shell/CommandManager.h"
+
+#include <memory>
+
+namespace qlx {
+
+namespace FileCmd {
+inline constexpr int32_t CloseActiveDocument = 140;
+}  // namespace FileCmd
+
+std::unique_ptr<ICommandExecutor> MakeDocFileCommands();
+
+}  // namespace qlx

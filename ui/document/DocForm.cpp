@@ -1,0 +1,761 @@
+#include "ui/document/DocForm.h"
+
+#include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/Pagination.h"
+#include "engine/layout/ViewPagePainter.h"
+#include "engine/layout/ViewPainter.h"
+#include "engine/layout/ViewScrolling.h"
+#include "engine/model/Doc.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
+#include "engine/operations/Typing.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/ScrollBarEx.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/Scaling.h"
+#include "platform/Canvas.h"
+#include "platform/CharClass.h"
+#include "platform/Paths.h"
+#include "platform/SystemColors.h"
+#include "platform/SystemMetrics.h"
+#include "ui/document/CharacterCodes.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/HotKeyManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace qlx {
+namespace {
+
+uint32_t gCaretBlinkInterval = 530;
+
+constexpr int32_t kPagesPerIdleStep = 4;
+constexpr uint32_t kPaginationInterval = 20;
+constexpr int32_t kWheelLineStep = 16;  // pixels of one wheel line at 100 %
+constexpr uint8_t kKeepTypingLanguageFlag = 47;
+
+// The document window's own title strip (the document area's windows have no frame).
+constexpr int32_t kTitleStripDesignHeight = 20;
+constexpr TColor kTitleStripColour = 0x9C6A3A;  // BGR
+constexpr TColor kScrollCornerColour = 0xF0F0F0;
+
+constexpr const char* kSaveChangesFormat = "Document \"%s\" has been modified. Save changes?";
+
+TRect UnionOfRects(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+TRect IntersectOfRects(const TRect& a, const TRect& b) {
+  const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  return r.IsEmpty() ? TRect{} : r;
+}
+
+bool IsNavigationKey(platform::TVirtualKey key) { return key >= platform::Vk::Prior && key <= platform::Vk::Down; }
+
+bool IsModifierKey(platform::TVirtualKey key) {
+  return key == platform::Vk::Shift || key == platform::Vk::Control || key == platform::Vk::Menu;
+}
+
+}  // namespace
+
+void SetCaretBlinkInterval(uint32_t milliseconds) { gCaretBlinkInterval = milliseconds; }
+uint32_t CaretBlinkInterval() { return gCaretBlinkInterval; }
+
+TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, doc.FileName), Doc(doc) {
+  View_ = std::make_unique<TDocView>(doc, this);
+  Pages = std::make_unique<TViewPagePainter>(*GetFontManager(), View_.get());
+  Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
+  Navigator = std::make_unique<TCaretNavigator>(*View_);
+  VScroll = std::make_unique<TScrollBarExControl>(this, true);
+  HScroll = std::make_unique<TScrollBarExControl>(this, false);
+  VScroll->Bar().OnScroll = [this] { ScrollBarChanged(true, VScroll->Bar().Position()); };
+  HScroll->Bar().OnScroll = [this] { ScrollBarChanged(false, HScroll->Bar().Position()); };
+  VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };
+  VScroll->Bar().OnScrollEnd = [this] { HideScrollHint(); };
+  HasUnsavedChanges = [this] { return Doc.Modified(); };
+  SetWantTabs(true);
+  SetCursor(platform::TCursorShape::IBeam);
+  UpdateTitle();
+  ArrangeViewControls();
+  // Only the pages in view are laid out now; the rest follows a few pages at a time.
+  SetTimer(DocFormTimer::Pagination, kPaginationInterval);
+}
+
+TDocForm::~TDocForm() {
+  Closing = true;
+  KillTimer(DocFormTimer::CaretBlink);
+  KillTimer(DocFormTimer::Pagination);
+  if (HasCapture()) ReleaseCapture();
+  VScroll.reset();
+  HScroll.reset();
+  Painter_.reset();
+  Pages.reset();
+  Navigator.reset();
+  View_.reset();
+}
+
+bool TDocForm::IsUsable() const {
+  if (Closing) return false;
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  return !dispatcher || dispatcher->FormOf(Doc) == this || dispatcher->FormOf(Doc) == nullptr;
+}
+
+// --- layout and coordinates ---
+
+// The title strip on top, the vertical bar at the right, the horizontal bar at the bottom
+// only when the pages are wider than the view; the view area takes the rest.
+void TDocForm::ArrangeViewControls() {
+  const TSize client = ClientSize();
+  TDocView& view = *View_;
+  const int32_t strip = std::min(client.Height, ScaleDesignPixels(kTitleStripDesignHeight));
+  const int32_t barWidth = platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth);
+  const int32_t barHeight = platform::GetSystemMetric(platform::TSystemMetric::HScrollHeight);
+  const int32_t width = std::max(0, client.Width - barWidth);
+  view.Area = {0, strip, width, std::max(0, client.Height - strip)};
+  view.Rearrange();
+  const bool horizontal = view.Arrangement().TotalWidth > width;
+  if (horizontal) {
+    view.Area.Height = std::max(0, view.Area.Height - barHeight);
+    view.Rearrange();
+  }
+  view.ScrollTo(view.Scroll);
+  const int32_t bottom = client.Height - (horizontal ? barHeight : 0);
+  VScroll->SetBounds({width, strip, client.Width, std::max(strip, bottom)});
+  VScroll->Show();
+  if (horizontal) {
+    HScroll->SetBounds({0, bottom, width, client.Height});
+    HScroll->Show();
+  } else {
+    HScroll->Hide();
+  }
+  SyncScrollBars();
+}
+
+// Ranges run over document pixels: Max is the last pixel, the page the view's extent.
+void TDocForm::SyncScrollBars() {
+  if (!VScroll || !HScroll) return;
+  FormFlags |= DocFormFlag::ScrollEventsOff;
+  const TPageArrangement& arranged = View_->Arrangement();
+  const auto sync = [](TScrollBarExControl& control, int32_t total, int32_t page, int32_t position, int32_t line) {
+    TScrollBarEx& bar = control.Bar();
+    const int32_t before = bar.Position();
+    bar.SaveRange();
+    bar.SmallChange = line;
+    bar.LargeChange = std::max(1, page);
+    bar.SetRange(0, std::max(0, total - 1), std::max(0, page), std::max(0, position));
+    if (!bar.ApplyRange() && before != position) {
+      bar.CalcLayout();
+      control.Invalidate();
+    }
+  };
+  sync(*VScroll, arranged.TotalHeight, View_->Area.Height, View_->Scroll.Y, Doc.ScaleByZoom(kWheelLineStep));
+  sync(*HScroll, arranged.TotalWidth, View_->Area.Width, View_->Scroll.X, Doc.ScaleByZoom(kWheelLineStep));
+  FormFlags &= ~DocFormFlag::ScrollEventsOff;
+}
+
+// Dragging near the end of a long document lays out a quarter more pages at a time, so the
+// thumb keeps answering while pagination catches up.
+void TDocForm::ScrollBarChanged(bool vertical, int32_t position) {
+  if ((FormFlags & DocFormFlag::ScrollEventsOff) || !IsUsable()) return;
+  if (!vertical) {
+    ScrollViewTo({position, View_->Scroll.Y});
+    return;
+  }
+  TDocLayout& layout = DocLayout(Doc);
+  if (int64_t(VScroll->Bar().Max) * 9 / 10 < position && !layout.Complete) {
+    const int32_t pages = layout.PageCount();
+    Paginate(Doc, pages, pages + pages / 4);
+    View_->SyncArrangement();
+  }
+  ScrollViewTo({View_->Scroll.X, position});
+}
+
+int32_t TDocForm::PageNearestMiddle(int32_t y) const {
+  const TPageArrangement& arranged = View_->Arrangement();
+  const int32_t count = static_cast<int32_t>(arranged.PageRects.size());
+  if (count == 0) return -1;
+  const int32_t middle = y + View_->Area.Height / 2;
+  const int32_t step = std::max(1, arranged.PagesPerRow);
+  int32_t best = 0;
+  int64_t bestDistance = INT64_MAX;
+  for (int32_t i = 0; i < count; i += step) {
+    const TRect& r = arranged.PageRects[static_cast<size_t>(i)];
+    const int64_t distance = std::abs(int64_t(r.Top + r.Bottom) / 2 - middle);
+    if (distance >= bestDistance) break;
+    bestDistance = distance;
+    best = i;
+  }
+  return std::min(best, count - 1);
+}
+
+void TDocForm::ShowScrollHint(int32_t position) {
+  if (DocLayout(Doc).PageCount() <= 1) return;
+  FormFlags |= DocFormFlag::ScrollHintShown;
+  const int32_t page = PageNearestMiddle(position);
+  if (page < 0 || page == HintPage) return;
+  HintPage = page;
+  const std::string text = "Page " + std::to_string(page + 1);
+  ShowHint({View_->Area.Left + View_->Area.Width - 80, View_->Area.Top}, String(text.begin(), text.end()));
+}
+
+void TDocForm::HideScrollHint() {
+  if (!(FormFlags & DocFormFlag::ScrollHintShown)) return;
+  FormFlags &= ~DocFormFlag::ScrollHintShown;
+  HintPage = -1;
+  ShowHint({}, u"");
+}
+
+TRect TDocForm::GetViewRect() const {
+  const TViewArea& a = View_->Area;
+  return {a.Left, a.Top, a.Left + a.Width, a.Top + a.Height};
+}
+
+TRect TDocForm::ViewRectInWindow() const { return GetViewRect(); }
+
+TPoint TDocForm::WindowToDocPoint(TPoint window) const {
+  const TDocView& v = *View_;
+  return {window.X + v.Scroll.X - v.Area.Left, window.Y + v.Scroll.Y - v.Area.Top};
+}
+
+TPoint TDocForm::DocToWindowPoint(TPoint document) const {
+  const TDocView& v = *View_;
+  return {document.X - v.Scroll.X + v.Area.Left, document.Y - v.Scroll.Y + v.Area.Top};
+}
+
+// --- caret ---
+
+bool TDocForm::CaretShouldShow() const {
+  return HasFocus() && !HasSelection(Doc) && !(FormFlags & DocFormFlag::DragSelecting);
+}
+
+bool TDocForm::UpdateCaretState() {
+  const bool wanted = CaretShouldShow();
+  if (wanted)
+    FormFlags |= DocFormFlag::CaretWanted;
+  else
+    FormFlags &= ~DocFormFlag::CaretWanted;
+  return wanted;
+}
+
+TRect TDocForm::CaretBoundsOnScreen() const { return CaretPainter.OnScreen() ? CaretPainter.Bounds() : TRect{}; }
+
+void TDocForm::ShowCaretChange(const TRect& before) {
+  const TRect changed = UnionOfRects(before, CaretPainter.Bounds());
+  if (!changed.IsEmpty()) ShowBackingChanges(changed);
+}
+
+void TDocForm::HideTextCaret() {
+  if (!(FormFlags & DocFormFlag::CaretShown) && !CaretPainter.Enabled()) return;
+  const TRect before = CaretBoundsOnScreen();
+  CaretPainter.Hide(Backing());
+  FormFlags &= ~DocFormFlag::CaretShown;
+  KillTimer(DocFormTimer::CaretBlink);
+  ShowCaretChange(before);
+}
+
+void TDocForm::ShowTextCaret() {
+  // A caret outside the view area would be drawn over whatever lies there.
+  const TRect inside = IntersectOfRects(CaretPainter.Bounds(), ViewRectInWindow());
+  if (inside.IsEmpty() || !(inside == CaretPainter.Bounds())) {
+    HideTextCaret();
+    return;
+  }
+  const TRect before = CaretBoundsOnScreen();
+  CaretPainter.Show(Backing());
+  FormFlags &= ~DocFormFlag::CaretWanted;
+  FormFlags |= DocFormFlag::CaretShown;
+  if (gCaretBlinkInterval > 0) SetTimer(DocFormTimer::CaretBlink, gCaretBlinkInterval);
+  ShowCaretChange(before);
+}
+
+void TDocForm::RebuildCaret() {
+  if (!IsUsable() || Doc.ModeFlag(ViewFlag::PaintingSuspended)) return;
+  TDocPos pos = Doc.Caret;
+  TCaretPoint point;
+  if (!PosToPoint(*View_, pos, point)) {
+    HideTextCaret();
+    return;
+  }
+  const TRect before = CaretBoundsOnScreen();
+  TCaretFont font;
+  font.Ascent = std::max(1, point.Baseline - point.Top);
+  font.Descent = std::max(0, point.Bottom - point.Baseline);
+  const TCaretGeometry geometry = BuildCaret(TCaretOptions{}, font, CaretFlag::Draw, TCaretEnvironment{}, &CaretBitmap);
+  platform::TSurface& backing = Backing();
+  CaretPainter.SetShape(geometry, CaretBitmap, backing);
+  const TPoint at = DocToWindowPoint({point.X, point.Top});
+  CaretPainter.MoveTo(at.X, at.Y, backing);
+  // Input-method candidates show next to the caret.
+  SetImeCursorRect(CaretPainter.Bounds());
+  ShowCaretChange(before);
+  if (UpdateCaretState())
+    ShowTextCaret();
+  else
+    HideTextCaret();
+}
+
+// --- painting and scrolling ---
+
+void TDocForm::RepaintView() {
+  if (!IsUsable()) return;
+  if (Doc.ModeFlag(ViewFlag::PaintingSuspended)) {
+    Doc.SetModeFlag(ViewFlag::RepaintPending, true);
+    return;
+  }
+  View_->EnsureVisiblePages();
+  Painter_->Paint(nullptr);
+  PaintedScroll = View_->Scroll;
+  PaintedOnce = true;
+  Invalidate(ViewRectInWindow());
+  SyncScrollBars();
+}
+
+void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
+  if (!IsUsable()) return;
+  if (Doc.ModeFlag(ViewFlag::PaintingSuspended)) {
+    Doc.SetModeFlag(ViewFlag::RepaintPending, true);
+    return;
+  }
+  platform::TSurface& offscreen = Painter_->Surface();
+  if (!PaintedOnce || offscreen.Width() != View_->Area.Width || offscreen.Height() != View_->Area.Height) {
+    View_->EnsureVisiblePages();
+    Painter_->Paint(nullptr);
+    PaintedScroll = View_->Scroll;
+    PaintedOnce = true;
+  }
+  // The caret is XOR-ed onto the window: it leaves before the pixels under it change and
+  // comes back after, whole, even where it reaches out of the region being painted.
+  canvas.SaveClip();
+  canvas.ResetClip();
+  CaretPainter.HideForPainting(Backing());
+  canvas.RestoreClip();
+  const TRect view = ViewRectInWindow();
+  const TRect strip = IntersectOfRects(updateRect, {0, 0, ClientSize().Width, view.Top});
+  if (!strip.IsEmpty()) canvas.FillRect(strip, kTitleStripColour);
+  // The corner where the two scroll bars meet.
+  const TSize client = ClientSize();
+  const TRect corner = IntersectOfRects(updateRect, {view.Right, view.Bottom, client.Width, client.Height});
+  if (!corner.IsEmpty()) canvas.FillRect(corner, kScrollCornerColour);
+  const TRect copied = IntersectOfRects(updateRect, view);
+  if (!copied.IsEmpty())
+    canvas.CopyFrom(copied, offscreen, {copied.Left - view.Left, copied.Top - view.Top});
+  canvas.SaveClip();
+  canvas.ResetClip();
+  CaretPainter.ShowAfterPainting(Backing());
+  canvas.RestoreClip();
+}
+
+bool TDocForm::ScrollViewTo(TPoint origin) {
+  if (!IsUsable() || InScroll) return false;
+  InScroll = true;
+  const TPoint old = PaintedOnce ? PaintedScroll : View_->Scroll;
+  View_->Scroll = old;
+  const TRect caretBefore = CaretBoundsOnScreen();
+  platform::TSurface& backing = Backing();
+  CaretPainter.HideForPainting(backing);
+  const platform::TRegion painted = Painter_->ScrollTo(origin, nullptr);
+  const TPoint now = View_->Scroll;
+  const int32_t dx = now.X - old.X, dy = now.Y - old.Y;
+  bool changed = dx != 0 || dy != 0;
+  if (changed) {
+    const TRect view = ViewRectInWindow();
+    const bool whole = painted.Bounds().Width() >= view.Width() && painted.Bounds().Height() >= view.Height();
+    if (whole || !PaintedOnce) {
+      Invalidate(view);
+    } else {
+      // The window's own pixels move with the view; only the uncovered strip is copied
+      // again from the off-screen surface, which painted just that strip.
+      ScrollContents(-dx, -dy, view);
+    }
+    PaintedScroll = now;
+    PaintedOnce = true;
+    const TPoint at = CaretPainter.Position();
+    CaretPainter.MoveTo(at.X - dx, at.Y - dy, backing);
+  }
+  CaretPainter.ShowAfterPainting(backing);
+  ShowCaretChange(caretBefore);
+  InScroll = false;
+  SyncScrollBars();
+  if (changed) RebuildCaret();
+  return changed;
+}
+
+void TDocForm::ScrollByPixels(int32_t dy) { ScrollViewTo({View_->Scroll.X, View_->Scroll.Y + dy}); }
+
+void TDocForm::ViewScrolled() {
+  // The view moved its origin itself (the caret was brought into view): the pixels follow.
+  if (InScroll || !PaintedOnce) return;
+  const TPoint wanted = View_->Scroll;
+  if (wanted.X == PaintedScroll.X && wanted.Y == PaintedScroll.Y) return;
+  ScrollViewTo(wanted);
+}
+
+void TDocForm::ViewModeChanged() {
+  ArrangeViewControls();
+  RepaintView();
+  RequestUIUpdate();
+}
+
+void TDocForm::RepaintRequested() { RepaintView(); }
+
+// --- editing ---
+
+String TDocForm::DocumentName() const {
+  const size_t slash = Doc.FileName.find_last_of(u'/');
+  return slash == String::npos ? Doc.FileName : Doc.FileName.substr(slash + 1);
+}
+
+String TDocForm::CaptionText() const { return Doc.Modified() ? DocumentName() + u" *" : DocumentName(); }
+
+void TDocForm::UpdateTitle() {
+  const String caption = CaptionText();
+  SetCaption(caption);
+  SetHint(caption);
+}
+
+void TDocForm::AfterEdit() {
+  if (!IsUsable()) return;
+  View_->SyncArrangement();
+  // The caret's line and page changed with the text: locate it again and bring it into view.
+  const TDocPos caret = Doc.Caret;
+  SetCaretAtParChar(*View_, caret.Par, caret.Offset, CaretSet::NoLineEndAdjust, caret.Line);
+  RepaintView();
+  RebuildCaret();
+  UpdateTitle();
+  RequestUIUpdate();
+  SetTimer(DocFormTimer::Pagination, kPaginationInterval);
+}
+
+void TDocForm::AfterCaretMove() {
+  if (!IsUsable()) return;
+  RepaintView();
+  RebuildCaret();
+  RequestUIUpdate();
+}
+
+void TDocForm::TypeChar(char16_t unit) {
+  if (!IsUsable() || unit < 32) return;
+  FormFlags &= ~(DocFormFlag::CapsLockPressed | DocFormFlag::NumLockPressed);
+  const uint32_t before = LastOperationId(Doc);
+  TTypeTextArgs args;
+  args.Text = String(1, unit);
+  const bool letter = platform::IsCharAlphaNumeric(unit);
+  if (!letter) Doc.PushModeFlagOn(kKeepTypingLanguageFlag);
+  PerformOperation(Doc, OpCode::TypeText, args);
+  if (!letter) Doc.PopModeFlag();
+  // Typing steps merge by these bits when undone word by word.
+  if (LastOperationId(Doc) != before) {
+    TUndoHistory& history = History(Doc);
+    if (history.Current >= 0 && history.Current < static_cast<int32_t>(history.List.size()))
+      history.List[history.Current]->Flags |= unit == u' ' ? OpFlag::TypedSpace : OpFlag::TypedChar;
+  }
+  LastKeyCode = 0;
+  AfterEdit();
+}
+
+void TDocForm::InsertCharByCode(const std::string& code) {
+  if (!IsUsable()) return;
+  if (code == "X") {
+    ConvertAtCaret();
+    return;
+  }
+  const std::optional<char16_t> unit = CharacterFromCode(code);
+  if (unit) TypeChar(*unit);
+}
+
+// Alt+X: hexadecimal digits before the caret (or selected) become their character; a
+// character becomes its four hexadecimal digits.
+void TDocForm::ConvertAtCaret() {
+  const TAltXConversion conversion = ConvertForAltX(Doc);
+  if (conversion.Text.empty()) return;
+  SetSelection(Doc, conversion.Range.Start.Par, conversion.Range.Start.Offset, SelectFlag::NoUiRefresh,
+               conversion.Range.End.Offset, conversion.Range.End.Par);
+  TTypeTextArgs args;
+  args.Text = conversion.Text;
+  PerformOperation(Doc, OpCode::TypeText, args);
+  AfterEdit();
+}
+
+// --- keys ---
+
+bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftState shift, bool) {
+  if (!IsUsable()) return false;
+  const platform::TVirtualKey key = mapped.Key;
+  if (!IsModifierKey(key)) ++KeyDownCount;
+  LastKeyCode = key;
+  if (key == platform::Vk::Capital) FormFlags |= DocFormFlag::CapsLockPressed;
+  if (key == platform::Vk::NumLock) FormFlags |= DocFormFlag::NumLockPressed;
+  const bool alt = shift & platform::ShiftState::Alt;
+  const bool ctrl = shift & platform::ShiftState::Ctrl;
+  // Alt+X converts between a character and its code at the caret.
+  if (alt && !ctrl && key == platform::Vk::KeyA + ('X' - 'A')) {
+    InsertCharByCode("X");
+    return true;
+  }
+  if (THotKeyManager* hotKeys = GetHotKeyManager())
+    if (hotKeys->HandleKey(shift, mapped)) return true;
+  if (IsNavigationKey(key)) return NavigateKey(key, shift);
+  return false;
+}
+
+bool TDocForm::OnKeyUp(const platform::TMappedKey&, platform::TShiftState) {
+  KeyDownCount = 0;
+  return false;
+}
+
+bool TDocForm::NavigateKey(platform::TVirtualKey key, platform::TShiftState shift) {
+  const bool ctrl = shift & platform::ShiftState::Ctrl;
+  // Alt with the arrows does nothing here (its commands are hot keys).
+  if (shift & platform::ShiftState::Alt) return true;
+  const bool extend = shift & platform::ShiftState::Shift;
+  if (extend)
+    FormFlags |= DocFormFlag::KeyExtendingSelection;
+  else
+    FormFlags &= ~DocFormFlag::KeyExtendingSelection;
+  const TMoveMode mode = extend ? TMoveMode::Extend : TMoveMode::Move;
+  // With a selection and no Shift, Left, Up, Home and PgUp start from the selection's start,
+  // the others from its end; plain Left and Right stop right there.
+  if (!extend && HasSelection(Doc)) {
+    const TCompoundFragment& selection = Doc.Selection();
+    const bool towardsStart = key == platform::Vk::Left || key == platform::Vk::Up || key == platform::Vk::Home ||
+                              key == platform::Vk::Prior;
+    const TDocPos edge = towardsStart ? selection.GetRange(0).Start : selection.GetRange(selection.GetCount() - 1).End;
+    Navigator->SetCaret(edge);
+    ClearSelection(Doc, SelectFlag::NoUiRefresh);
+    if ((key == platform::Vk::Left || key == platform::Vk::Right) && !ctrl) {
+      AfterCaretMove();
+      FormFlags &= ~DocFormFlag::KeyExtendingSelection;
+      return true;
+    }
+  }
+  if ((key == platform::Vk::Prior || key == platform::Vk::Next) && !ctrl) {
+    PageKey(key == platform::Vk::Next, mode);
+    FormFlags &= ~DocFormFlag::KeyExtendingSelection;
+    AfterCaretMove();
+    return true;
+  }
+  TCaretMove move = TCaretMove::CharLeft;
+  switch (key) {
+    case platform::Vk::Left: move = ctrl ? TCaretMove::WordLeft : TCaretMove::CharLeft; break;
+    case platform::Vk::Right: move = ctrl ? TCaretMove::WordRight : TCaretMove::CharRight; break;
+    case platform::Vk::Up: move = TCaretMove::LineUp; break;
+    case platform::Vk::Down: move = TCaretMove::LineDown; break;
+    case platform::Vk::Prior: move = TCaretMove::PageUp; break;
+    case platform::Vk::Next: move = TCaretMove::PageDown; break;
+    case platform::Vk::Home: move = ctrl ? TCaretMove::StoryStart : TCaretMove::LineStart; break;
+    case platform::Vk::End: move = ctrl ? TCaretMove::StoryEnd : TCaretMove::LineEnd; break;
+    default: return false;
+  }
+  Navigator->Move(move, mode);
+  FormFlags &= ~DocFormFlag::KeyExtendingSelection;
+  AfterCaretMove();
+  return true;
+}
+
+// PgUp and PgDn move the view by nine tenths of its height and the caret with it, so that it
+// keeps its height on the screen; at the top (bottom) of the view they go to the story's
+// start (end).
+void TDocForm::PageKey(bool down, TMoveMode mode) {
+  TDocView& view = *View_;
+  const int32_t height = view.Area.Height;
+  const int32_t scroll = view.Scroll.Y;
+  const int32_t bottom = view.Arrangement().TotalHeight - height;
+  if (down ? scroll >= bottom : scroll <= 0) {
+    Doc.PushModeFlagOn(ViewFlag::NoScrollToCaret);
+    Navigator->Move(down ? TCaretMove::StoryEnd : TCaretMove::StoryStart, mode);
+    Doc.PopModeFlag();
+    return;
+  }
+  TDocPos caret = Doc.Caret;
+  TCaretPoint point;
+  if (!PosToPoint(view, caret, point)) return;
+  const int32_t distance = down ? height * 90 / 100 : std::min(height * 90 / 100, scroll);
+  const int32_t moved = down ? distance : -distance;
+  ScrollViewTo({view.Scroll.X, scroll + moved});
+  TDocPos target;
+  const TPoint aim{point.X, (point.Top + point.Bottom) / 2 + moved};
+  if (PointToPos(view, aim, target, TAreaSet{AreaOfStory(Doc, caret.Par)})) Navigator->MoveTo(target, mode);
+}
+
+void TDocForm::OnChar(char16_t unit) {
+  if (!IsUsable() || unit < 32) return;
+  THotKeyManager* hotKeys = GetHotKeyManager();
+  if (hotKeys && hotKeys->LastKeyConsumed()) return;
+  TypeChar(unit);
+}
+
+// Committed input-method text arrives one UTF-16 unit at a time, each as a Unicode code.
+bool TDocForm::OnImeCommit(StringView text) {
+  if (!IsUsable()) return true;
+  for (char16_t unit : text) InsertCharByCode("00" + std::to_string(static_cast<unsigned>(unit)));
+  return true;
+}
+
+// --- mouse ---
+
+bool TDocForm::HitTest(TPoint window, TDocPos& out) {
+  return PointToPos(*View_, WindowToDocPoint(window), out, HitAreas(*View_));
+}
+
+void TDocForm::ExtendSelectionTo(const TDocPos& pos) {
+  TDocPos to = pos;
+  int32_t endPar = to.Par, endOffset = to.Offset;
+  if (to.Offset == 0 && to.Par > MouseAnchor.Par) {
+    endPar = to.Par - 1;
+    endOffset = kParagraphEnd;
+  }
+  SetSelection(Doc, MouseAnchor.Par, MouseAnchor.Offset, SelectFlag::NoUiRefresh, endOffset, endPar);
+  SetCaretPos(*View_, to, CaretSet::RefreshOnChange);
+}
+
+void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (!IsUsable() || button != platform::TMouseButton::Left) return;
+  if (!HasFocus()) SetFocus();
+  TDocPos pos;
+  if (!HitTest(at, pos)) return;
+  if ((shift & platform::ShiftState::Shift)) {
+    if (!HasSelection(Doc)) MouseAnchor = Doc.Caret;
+    ExtendSelectionTo(pos);
+  } else {
+    Navigator->SetCaret(pos);
+    ClearSelection(Doc, SelectFlag::NoUiRefresh);
+    MouseAnchor = Doc.Caret;
+  }
+  FormFlags |= DocFormFlag::DragSelecting;
+  SetCapture();
+  AfterCaretMove();
+}
+
+void TDocForm::OnMouseMove(platform::TShiftState, TPoint at) {
+  if (!IsUsable() || !(FormFlags & DocFormFlag::DragSelecting)) return;
+  TDocPos pos;
+  if (!HitTest(at, pos)) return;
+  if (SamePos(pos, Doc.Caret)) return;
+  ExtendSelectionTo(pos);
+  AfterCaretMove();
+}
+
+void TDocForm::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint) {
+  if (button != platform::TMouseButton::Left) return;
+  FormFlags &= ~DocFormFlag::DragSelecting;
+  if (HasCapture()) ReleaseCapture();
+  if (IsUsable()) RebuildCaret();
+}
+
+void TDocForm::OnCancelMode() {
+  FormFlags &= ~DocFormFlag::DragSelecting;
+  if (IsUsable()) RebuildCaret();
+}
+
+void TDocForm::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint) {
+  if (!IsUsable()) return;
+  if (shift & platform::ShiftState::Ctrl) {
+    ExecuteCommand(delta > 0 ? 6196 : 6195);
+    return;
+  }
+  const int32_t direction = delta > 0 ? -1 : 1;
+  const int32_t lineStep = Doc.ScaleByZoom(kWheelLineStep);
+  const int32_t pageStep = View_->Area.Height;
+  for (int32_t notch = std::abs(delta); notch >= 120; notch -= 120) {
+    if (linesPerNotch < 0 || linesPerNotch * lineStep >= pageStep)
+      ScrollByPixels(direction * pageStep);
+    else
+      ScrollByPixels(direction * lineStep * std::max(1, linesPerNotch));
+  }
+}
+
+// --- window events ---
+
+void TDocForm::OnResize(TSize) {
+  if (!IsUsable()) return;
+  ArrangeViewControls();
+  PaintedOnce = false;
+  Invalidate();
+  RebuildCaret();
+}
+
+void TDocForm::OnActivate(bool active) {
+  if (!active || !IsUsable()) return;
+  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->SetActiveDoc(&Doc);
+  SetFocus();
+  RequestUIUpdate();
+}
+
+void TDocForm::OnFocus(bool focused) {
+  if (!IsUsable()) return;
+  if (focused) {
+    if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->SetActiveDoc(&Doc);
+    RebuildCaret();
+    RequestUIUpdate();
+  } else {
+    HideTextCaret();
+    FormFlags &= ~DocFormFlag::DragSelecting;
+    if (HasCapture()) ReleaseCapture();
+  }
+}
+
+void TDocForm::OnTimer(uint32_t id) {
+  if (!IsUsable()) return;
+  if (id == DocFormTimer::CaretBlink) {
+    CaretPainter.Blink(Backing());
+    ShowBackingChanges(CaretPainter.Bounds());
+  } else if (id == DocFormTimer::Pagination) {
+    PaginateInIdle();
+  }
+}
+
+// A few pages at a time, so that the window keeps answering while a long document is laid
+// out; the scroll range grows as pages come.
+void TDocForm::PaginateInIdle() {
+  TDocLayout& layout = DocLayout(Doc);
+  if (!layout.Complete && !layout.Stalled) {
+    const int32_t count = layout.PageCount();
+    Paginate(Doc, count, count + kPagesPerIdleStep - 1);
+    if (layout.PageCount() != count && !layout.Complete) {
+      View_->SyncArrangement();
+      SyncScrollBars();
+      return;
+    }
+  }
+  // Pagination has ended: the room kept for pages still to come goes, and the bars show the
+  // document's real extent.
+  KillTimer(DocFormTimer::Pagination);
+  const TPoint before = View_->Scroll;
+  View_->Rearrange();
+  View_->ScrollTo(View_->Scroll);
+  SyncScrollBars();
+  if (View_->Scroll.X != before.X || View_->Scroll.Y != before.Y) RepaintView();
+}
+
+// --- closing ---
+
+bool TDocForm::OnCloseQuery() {
+  if (!Doc.Modified()) return true;
+  Activate();
+  const int answer = MessageDlgFmtW(kSaveChangesFormat, DocumentName(), TMsgDlgType::Confirm,
+                                    MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel);
+  if (answer == ModalResult::No) return true;
+  if (answer != ModalResult::Yes) return false;
+  TDocSavingOptions saving;
+  saving.Format = Doc.Format;
+  return WriteDocument(Doc, saving) == 0;
+}
+
+bool TDocForm::CloseDocumentWindow() {
+  if (!OnCloseQuery()) return false;
+  Closing = true;
+  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->CloseDocument(Doc);  // frees this window
+  return true;
+}
+
+}  // namespace qlx
