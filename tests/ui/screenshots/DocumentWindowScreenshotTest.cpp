@@ -82,6 +82,10 @@ class DocumentWindowOnDisplayTest : public testing::Test {
     Session = StartShell(gDocArgc, gDocArgv, {u"-dss", file}, options);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
+    // The window keeps one size whatever the bars above the document area take, so the
+    // page keys and the expected image do not change with them.
+    if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({425, 295});
+    test::SettleEvents();
   }
   void TearDown() override {
     TShellOptions options;

@@ -12,6 +12,8 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
 
+#include "ui/document/DocDispatcher.h"
+
 #include <gtest/gtest.h>
 
 namespace qlx {
@@ -35,8 +37,8 @@ class ToolbarCombosTest : public testing::Test {
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
-    ASSERT_EQ(Session->Documents.size(), 1u);
-    Doc = Session->Documents.front().get();
+    ASSERT_EQ(Session->Documents->Documents().size(), 1u);
+    Doc = Session->Documents->Documents().front();
   }
   void TearDown() override {
     TShellOptions options;
