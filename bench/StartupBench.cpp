@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,7 @@ namespace {
 struct TStartupTimes {
   double EngineMs = 0;  // process start to the last start-up step
   double WindowMs = 0;  // process start to the main window built
+  double CpuMs = 0;     // processor time of the whole run, which the machine's load hardly moves
 };
 
 bool RunProgramOnce(const std::string& home, TStartupTimes& times) {
@@ -68,13 +70,17 @@ bool RunProgramOnce(const std::string& home, TStartupTimes& times) {
   }
   if (lines) std::fclose(lines);
   int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  times.CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void BM_ProgramStartToMainWindow(benchmark::State& state) {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-startup-bench";
   std::filesystem::create_directories(home);
-  double engineMs = 0, windowMs = 0;
+  double engineMs = 0, windowMs = 0, cpuMs = 0;
   int runs = 0;
   for (auto _ : state) {
     TStartupTimes times;
@@ -84,11 +90,13 @@ void BM_ProgramStartToMainWindow(benchmark::State& state) {
     }
     engineMs += times.EngineMs;
     windowMs += times.WindowMs;
+    cpuMs += times.CpuMs;
     ++runs;
   }
   if (runs > 0) {
     state.counters["engine_startup_ms"] = engineMs / runs;
     state.counters["main_window_ms"] = windowMs / runs;
+    state.counters["process_cpu_ms"] = cpuMs / runs;
   }
   std::filesystem::remove_all(home);
 }
