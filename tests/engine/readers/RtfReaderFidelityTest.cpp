@@ -110,15 +110,15 @@ std::string RowWithRowBorders(const std::string& cellWords) {
          cellWords + "\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row ";
 }
 
-struct TBorderSide {
+struct TSideSeen {
   int32_t Style;
   int32_t Width;
-  bool operator==(const TBorderSide&) const = default;
+  bool operator==(const TSideSeen&) const = default;
 };
 
 // Every row border and cell side of a document's tables, in order.
-std::vector<TBorderSide> TableBorderSides(const TDoc& doc) {
-  std::vector<TBorderSide> sides;
+std::vector<TSideSeen> TableBorderSides(const TDoc& doc) {
+  std::vector<TSideSeen> sides;
   for (const auto& seen : RtfReaderTest::Rows(doc)) {
     for (const TBorder& b : seen.Row->Format.Borders) sides.push_back({b.Style, b.Width});
     for (int32_t c = 0; c < seen.Row->Format.Count(); ++c)
@@ -135,7 +135,7 @@ TEST_F(RtfReaderTest, RowBordersAreTheCellsFallbackAndWidthsAreNormalised) {
   const struct {
     int Row, Cell;
     TCellSide Side;
-    TBorderSide Expected;
+    TSideSeen Expected;
   } cases[] = {
       {0, 0, TCellSide::Top, {1, 10}},      // the row's top, its hairline widened
       {0, 0, TCellSide::Left, {1, 120}},    // the row's left: double made single, width capped
@@ -149,14 +149,14 @@ TEST_F(RtfReaderTest, RowBordersAreTheCellsFallbackAndWidthsAreNormalised) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.Row << " cell " << c.Cell << " side " << int(c.Side));
     const TBorder& b = rows[size_t(c.Row)].Row->Format.Cell(c.Cell).Border(c.Side);
-    EXPECT_EQ((TBorderSide{b.Style, b.Width}), c.Expected);
+    EXPECT_EQ((TSideSeen{b.Style, b.Width}), c.Expected);
   }
   // A table without any lines keeps its sides unset: nothing is drawn and nothing is saved.
   TLoaded plain = Load("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row\\pard after\\par}");
   const auto plainRows = Rows(*plain.Doc);
   ASSERT_EQ(plainRows.size(), 1u);
   for (const TBorder& b : plainRows[0].Row->Format.Cell(0).Borders)
-    EXPECT_EQ((TBorderSide{b.Style, b.Width}), (TBorderSide{0, 0}));
+    EXPECT_EQ((TSideSeen{b.Style, b.Width}), (TSideSeen{0, 0}));
   EXPECT_EQ(test::SaveRtfToMemory(*plain.Doc).find("brdr"), std::string::npos);
 }
 
