@@ -63,17 +63,28 @@ constexpr uint8_t Device = 0x08;
 constexpr int32_t kFontWeightNormal = 400;
 constexpr int32_t kFontWeightBold = 700;
 
-// One installed face as the enumeration reports it (one entry per face name).
+// One installed face as the enumeration reports it (one entry per face name). Listing reads
+// only fontconfig's cache; what needs the face's own tables comes from FontFaceClass.
 struct TFontFace {
   String Name;                    // the face (family) name, at most 31 characters
+  bool IsSymbol = false;          // a symbol face: its character set is Symbol
+  bool FixedPitch = false;
+  String FilePath;                // the file of the face's regular style
+  int32_t FaceIndex = 0;          // index of the face inside a collection file
+};
+
+// What a face's own tables say about it: the classic character sets (from the OS/2 code
+// page bits) and the serif/sans class. Reading them opens the font file, so they are read
+// only when first asked for and then kept while the file is unchanged.
+struct TFontFaceClass {
   uint8_t CharSet = 0;            // the first character set the face supports
   std::vector<uint8_t> CharSets;  // every character set it supports, CharSet first
   uint8_t PitchAndFamily = 0;     // description form: FontPitch | FontFamily
   uint8_t TextMetricPitchAndFamily = 0;  // text-metric form: TextMetricPitch | FontFamily
-  bool IsSymbol = false;          // CharSet is Symbol
-  String FilePath;                // the file of the face's regular style
-  int32_t FaceIndex = 0;          // index of the face inside a collection file
 };
+// A face that cannot be read any more gets the class its listing implies: Ansi (or Symbol),
+// no family class.
+TFontFaceClass FontFaceClass(const TFontFace& face);
 
 // Every scalable face installed, sorted by name without regard to case. Bitmap faces and
 // vertical ("@" names) faces are left out. Cached: the list stays valid until the next

@@ -129,21 +129,46 @@ void TFontManager::EnumerateFonts() { AddEnumeratedFaces(platform::EnumerateFont
 
 void TFontManager::AddEnumeratedFaces(const std::vector<platform::TFontFace>& faces) {
   for (const platform::TFontFace& face : faces) {
-    // Only scalable faces in a real character set; "@" names are the vertical forms.
-    if (!(face.TextMetricPitchAndFamily & platform::TextMetricPitch::Vector)) continue;
-    if (face.CharSet == platform::FontCharSet::Oem) continue;
+    // "@" names are the vertical forms.
     if (face.Name.empty() || face.Name[0] == u'@') continue;
     const StringView name = StringView(face.Name).substr(0, kMaxFaceName);
     int32_t handle = FindFont(name);
-    if (handle == kNoFont) handle = AddEntry(name, face.CharSet);
+    if (handle == kNoFont) handle = AddEntry(name, face.IsSymbol ? platform::FontCharSet::Symbol : platform::FontCharSet::Default);
     TRegFont& entry = *Entries[size_t(handle - 1)];
     // The first report of a face fixes its character set.
     if (entry.Installed) continue;
-    entry.CharSet = face.CharSet;
-    entry.PitchAndFamily = face.TextMetricPitchAndFamily;
-    entry.IsSymbol = face.CharSet == platform::FontCharSet::Symbol;
+    entry.Listed = face;
+    entry.IsSymbol = face.IsSymbol;
+    entry.CharSet = face.IsSymbol ? platform::FontCharSet::Symbol : platform::FontCharSet::Default;
+    entry.ClassPending = true;
     entry.Installed = true;
   }
+}
+
+namespace {
+
+void ReadPendingFaceClass(const TRegFont& entry) {
+  if (!entry.ClassPending) return;
+  const platform::TFontFaceClass read = platform::FontFaceClass(entry.Listed);
+  entry.CharSet = read.CharSet;
+  entry.PitchAndFamily = read.TextMetricPitchAndFamily;
+  entry.ClassPending = false;
+}
+
+}  // namespace
+
+uint8_t TFontManager::CharSetOf(int32_t handle) const {
+  const TRegFont* entry = Font(handle);
+  if (!entry) return platform::FontCharSet::Default;
+  ReadPendingFaceClass(*entry);
+  return entry->CharSet;
+}
+
+uint8_t TFontManager::PitchAndFamilyOf(int32_t handle) const {
+  const TRegFont* entry = Font(handle);
+  if (!entry) return 0;
+  ReadPendingFaceClass(*entry);
+  return entry->PitchAndFamily;
 }
 
 bool TFontManager::CheckFontName(int32_t& entry, StringView text, const std::function<void()>& focus) {
@@ -229,7 +254,7 @@ bool TFontManager::FontHasChar(StringView face, uint32_t code) {
 
 std::unique_ptr<TSharedFont> TFontManager::MakeSharedFont(const TCharFormat& format, int32_t height) {
   const TRegFont& face = FontOrDefault(format[TCharProp::Font]);
-  return std::make_unique<TSharedFont>(*this, format, height, face.Name, face.CharSet, Options_.RenderingMode);
+  return std::make_unique<TSharedFont>(*this, format, height, face.Name, CharSetOf(face.Handle), Options_.RenderingMode);
 }
 
 TSharedFont& TFontManager::SelectSharedFont(const TCharFormat& format, int32_t height, bool select,

@@ -22,10 +22,16 @@ namespace qlx {
 struct TRegFont {
   int32_t Handle = kNoFont;  // what character formats store; never changes
   String Name;
-  uint8_t CharSet = platform::FontCharSet::Default;  // fixed by the first report of the face
-  uint8_t PitchAndFamily = 0;                        // text-metric form; 0 for unknown faces
+  // The character set and the text-metric pitch and family (0 for unknown faces). A name a
+  // document gives keeps the set first given; an installed face's values come from its own
+  // tables, read when first asked for (TFontManager::CharSetOf, PitchAndFamilyOf), since
+  // reading them opens the font file.
+  mutable uint8_t CharSet = platform::FontCharSet::Default;
+  mutable uint8_t PitchAndFamily = 0;
+  mutable bool ClassPending = false;
+  platform::TFontFace Listed;  // installed: the first report of the face
   bool Installed = false;  // listed by the last enumeration
-  bool IsSymbol = false;   // CharSet is the symbol set
+  bool IsSymbol = false;   // the symbol set: given by a document or by the listing
   // Covered characters, read when first asked for (CodePointsOf) and dropped on Refresh.
   std::unique_ptr<std::vector<uint16_t>> CodePoints;
   // Characters beyond the basic plane asked about (CoversCodePoint), with the answer; the
@@ -86,8 +92,14 @@ class TFontManager {
   int32_t SymbolFont() const { return Symbol; }
   int32_t WingdingsFont() const { return Wingdings; }
 
+  // The character set and text-metric pitch and family of an entry (Default and 0 for
+  // kNoFont), read from an installed face's file the first time.
+  uint8_t CharSetOf(int32_t handle) const;
+  uint8_t PitchAndFamilyOf(int32_t handle) const;
+
   // Takes the faces a listing reports: new names become entries; an entry not yet marked
-  // installed takes its character set and pitch from this report and becomes installed.
+  // installed takes this report (its character set and pitch follow from it) and becomes
+  // installed.
   void AddEnumeratedFaces(const std::vector<platform::TFontFace>& faces);
 
   // Checks a face name typed in a dialog and on success stores its handle in `entry`. An

@@ -307,8 +307,8 @@ void FreeOrphanedRangeObjects(TDoc& doc) {
   for (TObjHandle h : orphans) {
     const TField* f = doc.RangeObjectOf(h);
     if (!f || book.Holders.count(h) || std::binary_search(inText.begin(), inText.end(), h)) continue;
-    if (f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)
-      if (IShapeEditing* shapes = ShapeEditing()) shapes->DeleteShape(doc, f->Shape);
+    // A floating-shape anchor goes without its shape: the shape may live on as an inline
+    // object (or in deleted text an undo step holds), and the document frees it at the end.
     book.EndParent.erase(h);
     doc.DeleteRangeObject(h);
     freed = true;

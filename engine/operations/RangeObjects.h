@@ -125,8 +125,7 @@ void RemoveField(TDoc& doc, TObjHandle field);
 void HoldRangeObject(TDoc& doc, TObjHandle field);
 // Gives the holders left (0 = the object is now an orphan).
 int32_t ReleaseRangeObject(TDoc& doc, TObjHandle field);
-// Frees the objects no record holds whose marks are out of the text (with the shape a
-// floating-shape anchor carries). It waits while an operation is open or running: field
+// Frees the objects no record holds whose marks are out of the text. It waits while an operation is open or running: field
 // evaluation takes a field's marks out and puts the same object back within one step.
 void FreeOrphanedRangeObjects(TDoc& doc);
 

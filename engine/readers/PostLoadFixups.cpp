@@ -7,6 +7,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/TableNormalization.h"
+#include "engine/operations/TableQueries.h"
 #include "engine/readers/FormatDetection.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/PictureFixups.h"
@@ -422,9 +423,64 @@ int32_t ShiftStyleIndex(int32_t index, int32_t moved) {
   return index < moved ? index + 1 : index;
 }
 
+TBorder FixTableBorder(TBorder border, const TBorder* fallback) {
+  if (border.Style == 0 && fallback) border = *fallback;
+  // A side no one set stays unset: it draws nothing, like none, and saving leaves it out,
+  // so a table comes back from a save as the file gave it.
+  if (border.Style == 0 || border.Style == kBorderStyleNone) return border;
+  // The table painter draws single lines only; a hairline would vanish at most zooms.
+  border.Style = 1;
+  if (border.Width < 5) border.Width = 10;
+  if (border.Width > 120) border.Width = 120;
+  return border;
+}
+
+namespace {
+
+// Files often give a table's lines only once, on the row (\trbrdr*): the cells, whose borders
+// are what is drawn, take the row's outer borders on the table's outside and its inside
+// borders between cells and rows.
+void FixLoadedRowBorders(TTableRowFormat& f, bool firstRow, bool lastRow) {
+  for (TBorder& b : f.Borders) b = FixTableBorder(b, nullptr);
+  auto row = [&](TTableBorder side) { return &f.Borders[static_cast<size_t>(side)]; };
+  const int32_t last = f.Count() - 1;
+  for (int32_t c = last; c >= 0; --c) {
+    TTableCell& cell = f.Cell(c);
+    const TBorder* insideV = row(TTableBorder::InsideV);
+    const TBorder* insideH = row(TTableBorder::InsideH);
+    cell.Border(TCellSide::Left) = FixTableBorder(cell.Border(TCellSide::Left), c == 0 ? row(TTableBorder::Left) : insideV);
+    cell.Border(TCellSide::Top) = FixTableBorder(cell.Border(TCellSide::Top), firstRow ? row(TTableBorder::Top) : insideH);
+    cell.Border(TCellSide::Right) =
+        FixTableBorder(cell.Border(TCellSide::Right), c == last ? row(TTableBorder::Right) : insideV);
+    cell.Border(TCellSide::Bottom) =
+        FixTableBorder(cell.Border(TCellSide::Bottom), lastRow ? row(TTableBorder::Bottom) : insideH);
+  }
+}
+
+void FixLoadedTableBorders(TDoc& doc) {
+  std::set<const TTableRow*> fixed;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    if (!IsTableParagraph(doc, p)) continue;
+    const TDocRange table = TableRangeOfParagraph(doc, p);
+    const std::vector<TRowSpan> rows = TableRowSpans(doc, table.Start.Par);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      TTableRow* row = rows[r].Row;
+      // A row shared by two row ends is fixed once, so its cells keep the fallback of its first place.
+      if (row == nullptr || !fixed.insert(row).second) continue;
+      FixLoadedRowBorders(row->Format, r == 0, r + 1 == rows.size());
+    }
+    p = std::max(p, table.End.Par);
+  }
+}
+
+}  // namespace
+
 void NormalizeLoadedTables(TLoadContext& context) {
   TDoc& doc = context.Doc;
   if (!doc.ModeFlag(DocMode::ReaderMetTable) || doc.ParagraphCount() == 0) return;
+  // Borders first: a vertically merged cell then takes its last continuation's border as the
+  // file meant it.
+  FixLoadedTableBorders(doc);
   NormalizeTablesInRange(doc, 0, doc.ParagraphCount() - 1);
 }
 

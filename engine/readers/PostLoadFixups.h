@@ -6,6 +6,7 @@
 // wrapped in marks. They change the document directly; none records undo.
 #pragma once
 
+#include "engine/model/BorderSets.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -33,9 +34,15 @@ void DropCharacterStyleTags(TLoadContext& context);
 // Where the style at `moved` went to the front: the index it maps to.
 int32_t ShiftStyleIndex(int32_t index, int32_t moved);
 
-// Brings the tables a reader made into their normal form (one column grid, whole rows,
-// consistent merges and header rows), when the reader met any.
+// Brings the tables a reader made into their normal form (cell borders completed from the
+// row's and made drawable, one column grid, whole rows, consistent merges and header rows),
+// when the reader met any.
 void NormalizeLoadedTables(TLoadContext& context);
+
+// A table border as it is drawn: an unset side (style 0) takes the fallback when one is
+// given; unset and none (255) stay as they are; any other style becomes a single line
+// 10-120 twips wide (a width below 5 reads as 10).
+TBorder FixTableBorder(TBorder border, const TBorder* fallback);
 
 // The suffix a renamed bookmark gets before its number.
 inline constexpr char16_t kRenamedBookmarkMarker[] = u"_qlx";

@@ -96,8 +96,16 @@ bool TRtfReader::BookmarkExists(StringView name) const {
 }
 
 void TRtfReader::CloseOpenFields() {
-  for (size_t i = OpenFields.size(); i-- > 0;) CurPar->AppendTag(TTagKind::RangeEnd, OpenFields[i]);
+  for (size_t i = OpenFields.size(); i-- > 0;)
+    if (OpenFields[i] != kNoObject) CurPar->AppendTag(TTagKind::RangeEnd, OpenFields[i]);
   OpenFields.clear();
+  OpenBookmarkSlots.clear();
+}
+
+void TRtfReader::CloseOpenSlot(size_t i) {
+  if (i >= OpenFields.size()) return;
+  OpenFields[i] = kNoObject;
+  while (!OpenFields.empty() && OpenFields.back() == kNoObject) OpenFields.pop_back();
 }
 
 // --- document information ---
@@ -230,7 +238,12 @@ void TRtfReader::ReadField(int depth) {
         default: AppendUnit(u'?'); break;
       }
     }
-    OpenFields.erase(std::remove(OpenFields.begin(), OpenFields.end(), handle), OpenFields.end());
+    // Fields nest, so the field is the innermost open one but for bookmarks opened inside it.
+    for (size_t i = OpenFields.size(); i-- > 0;)
+      if (OpenFields[i] == handle) {
+        CloseOpenSlot(i);
+        break;
+      }
     if (dropped) {
       Doc.DeleteRangeObject(handle);
     } else {
@@ -300,6 +313,7 @@ void TRtfReader::ReadBookmarkStart(int depth) {
   if (!GroupEnded) SkipGroupAt(depth);
   if (name.empty() || BookmarkExists(name) || InHeaderFooter || Options.PasteInHeaderFooterStory) return;
   const TObjHandle handle = AddRangeObject(NewBookmark(name));
+  OpenBookmarkSlots[name] = OpenFields.size();
   OpenFields.push_back(handle);
   CurPar->AppendTag(TTagKind::RangeBegin, handle);
   BookmarkNames.insert(name);
@@ -309,17 +323,18 @@ void TRtfReader::ReadBookmarkEnd(int depth) {
   const String name = ReadText(depth);
   if (!GroupEnded) SkipGroupAt(depth);
   if (SkipText) return;
-  for (size_t i = OpenFields.size(); i-- > 0;) {
-    const TObjHandle handle = OpenFields[i];
-    const TField* field = Doc.RangeObjectOf(handle);
-    if (!field || field->Kind != TRangeKind::Bookmark || field->Code != name) continue;
-    TPar* target = CurPar;
-    if (CurPar->Length == 0 && !ParStartHasFieldBegin(*CurPar, handle))
-      if (TPar* previous = PreviousPar()) target = previous;
-    target->AppendTag(TTagKind::RangeEnd, handle);
-    OpenFields.erase(OpenFields.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
+  const auto open = OpenBookmarkSlots.find(name);
+  if (open == OpenBookmarkSlots.end()) return;
+  const size_t slot = open->second;
+  OpenBookmarkSlots.erase(open);
+  const TObjHandle handle = slot < OpenFields.size() ? OpenFields[slot] : kNoObject;
+  const TField* field = Doc.RangeObjectOf(handle);
+  if (!field || field->Kind != TRangeKind::Bookmark) return;
+  TPar* target = CurPar;
+  if (CurPar->Length == 0 && !ParStartHasFieldBegin(*CurPar, handle))
+    if (TPar* previous = PreviousPar()) target = previous;
+  target->AppendTag(TTagKind::RangeEnd, handle);
+  CloseOpenSlot(slot);
 }
 
 // --- notes ---

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -204,6 +205,9 @@ class TRtfReader {
   void ReadUnicodeAlternates(int depth);
   void ReadUd(int depth);
   void CloseOpenFields();
+  // Takes the open field or bookmark at slot i out of OpenFields; the slots before it keep
+  // their places, so bookmarks that close in any order are found without a search.
+  void CloseOpenSlot(size_t i);
   TObjHandle AddRangeObject(std::unique_ptr<TField> field);
   bool BookmarkExists(StringView name) const;
 
@@ -304,8 +308,11 @@ class TRtfReader {
   std::vector<TSection*> SectionList;
   int32_t CurrentColumn = 0;
 
-  // Fields and bookmarks.
+  // Fields and bookmarks still open, innermost last; a closed one in the middle leaves
+  // kNoObject in its slot until the slots after it are gone too.
   std::vector<TObjHandle> OpenFields;
+  // The slot of each open bookmark by name (names are unique in a file's bookmarks).
+  std::unordered_map<String, size_t> OpenBookmarkSlots;
   TField* StartedField = nullptr;
   TObjHandle StartedHandle = kNoObject;
   // Names of the bookmarks read so far: a file may hold many thousands.

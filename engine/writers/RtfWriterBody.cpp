@@ -14,6 +14,7 @@
 #include "foundation/TabTables.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -200,6 +201,19 @@ void TRtfWriter::WriteRowFormat(const TTableRowFormat& f, int32_t cells, bool wh
   KeywordNum("trpaddr", f.DefaultMargins[2]);
   Keyword("trpaddft3");
   KeywordNum("trpaddt", f.DefaultMargins[1]);
+  // The row's own lines: reading gives them to the cells whose sides are unset, so they are
+  // written as they stand (unset ones left out) for the row to come back the same.
+  static constexpr std::array<std::pair<TTableBorder, std::string_view>, 6> kRowSides = {
+      {{TTableBorder::Top, "trbrdrt"},
+       {TTableBorder::Left, "trbrdrl"},
+       {TTableBorder::Bottom, "trbrdrb"},
+       {TTableBorder::Right, "trbrdrr"},
+       {TTableBorder::InsideH, "trbrdrh"},
+       {TTableBorder::InsideV, "trbrdrv"}}};
+  for (const auto& [side, word] : kRowSides) {
+    const TBorder& border = f.Borders[static_cast<size_t>(side)];
+    if (border.Style != 0 || border.Width != 0) WriteBorder(word, border, false);
+  }
 
   const int32_t origin = f.CellLeft(0);
   for (int32_t c = 0; c < cells; ++c) {

@@ -130,6 +130,8 @@ void TRtfWriter::CollectUsedResources() {
                 if (b.Style != kBorderStyleNone) AddColor(static_cast<uint32_t>(b.Color));
               AddColor(cell.Shading);
             }
+            for (const TBorder& b : row->Format.Borders)
+              if (b.Style != 0 && b.Style != kBorderStyleNone) AddColor(static_cast<uint32_t>(b.Color));
             AddColor(row->Format.Shading);
             return true;
           });

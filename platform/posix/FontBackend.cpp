@@ -109,15 +109,7 @@ bool TFace::HasTable(uint32_t tag) const {
 
 // --- names ------------------------------------------------------------------------------
 
-namespace {
-
 constexpr size_t kMaxFaceName = 31;
-
-String DecodeUtf16Be(const FT_Byte* data, FT_UInt length) {
-  String text;
-  for (FT_UInt i = 0; i + 1 < length; i += 2) text.push_back(char16_t((data[i] << 8) | data[i + 1]));
-  return text;
-}
 
 String CutFaceName(String name) {
   while (!name.empty() && (name.back() == u' ' || name.back() == 0)) name.pop_back();
@@ -126,6 +118,14 @@ String CutFaceName(String name) {
     if (name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
   }
   return name;
+}
+
+namespace {
+
+String DecodeUtf16Be(const FT_Byte* data, FT_UInt length) {
+  String text;
+  for (FT_UInt i = 0; i + 1 < length; i += 2) text.push_back(char16_t((data[i] << 8) | data[i + 1]));
+  return text;
 }
 
 // The legacy family name (name id 1) the classic system groups faces by: the Windows

@@ -64,6 +64,8 @@ class TFace {
 };
 
 TFaceTraits ReadFaceTraits(const TFace& face);
+// A face name as the classic system keeps it: trailing blanks dropped, at most 31 characters.
+String CutFaceName(String name);
 
 // Forgets the kerning pairs read from font files (after the installed fonts changed).
 void ClearKerningCache();

@@ -1,6 +1,8 @@
-// The installed faces, found through fontconfig and grouped by the legacy family name read
-// from each face's own name table (so "DejaVu Sans Condensed" is its own face, as the
-// classic system shows it), and the resolution of a face name to a file.
+// The installed faces, found through fontconfig's cache and grouped by the legacy family
+// name (so "DejaVu Sans Condensed" is its own face, as the classic system shows it), and the
+// resolution of a face name to a file. Listing opens no font file: start-up would otherwise
+// read the tables of every installed face; a face's character sets and class are read from
+// its file when first asked for.
 #include "platform/Fonts.h"
 
 #include "platform/Unicode.h"
@@ -14,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -65,7 +68,39 @@ struct TListedFile {
   int32_t Index = 0;
   int FcWeight = FC_WEIGHT_REGULAR;
   int FcSlant = FC_SLANT_ROMAN;
+  String Family;  // the legacy family name
+  bool Symbol = false;
+  bool Mono = false;
 };
+
+// Fontconfig lists the typographic family (name id 16 or 21) before the legacy one (name id
+// 1) that the classic system groups faces by, so the last English family is the legacy one.
+String LegacyFamilyOf(FcPattern* font) {
+  FcChar8* family = nullptr;
+  FcChar8* lang = nullptr;
+  String chosen;
+  bool chosenEnglish = false;
+  for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+    const bool english = FcPatternGetString(font, FC_FAMILYLANG, n, &lang) == FcResultMatch &&
+                         std::string_view(reinterpret_cast<const char*>(lang)).starts_with("en");
+    if (english || !chosenEnglish) {
+      chosen = Utf8ToUtf16(reinterpret_cast<const char*>(family));
+      chosenEnglish = chosenEnglish || english;
+    }
+  }
+  return fontbackend::CutFaceName(std::move(chosen));
+}
+
+// A face whose map is labelled Unicode but holds only U+F020-U+F0FF (besides controls and
+// the space) is a symbol face as much as one with a symbol map.
+bool ListedOnlyInSymbolArea(FcPattern* font) {
+  FcCharSet* chars = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
+  FcChar32 low = 0, inArea = 0;
+  for (FcChar32 c = 0; c <= 0x20; ++c) low += FcCharSetHasChar(chars, c) ? 1 : 0;
+  for (FcChar32 c = 0xF020; c <= 0xF0FF; ++c) inArea += FcCharSetHasChar(chars, c) ? 1 : 0;
+  return inArea > 0 && FcCharSetCount(chars) - low == inArea;
+}
 
 // Every outline face fontconfig knows, regular styles first, so that the first face seen
 // of a family (which fixes its reported character set and pitch) is its regular one.
@@ -73,8 +108,8 @@ std::vector<TListedFile> ListOutlineFiles() {
   std::vector<TListedFile> files;
   if (!FontconfigReady()) return files;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects =
-      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, FC_SCALABLE, FC_WEIGHT, FC_SLANT, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, FC_SCALABLE, FC_WEIGHT, FC_SLANT,
+                                          FC_FAMILY, FC_FAMILYLANG, FC_SYMBOL, FC_SPACING, FC_CHARSET, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
@@ -98,6 +133,13 @@ std::vector<TListedFile> ListOutlineFiles() {
     FcPatternGetInteger(font, FC_SLANT, 0, &listed.FcSlant);
     listed.Path = Utf8ToUtf16(reinterpret_cast<const char*>(file));
     listed.Index = index;
+    listed.Family = LegacyFamilyOf(font);
+    FcBool symbol = FcFalse;
+    FcPatternGetBool(font, FC_SYMBOL, 0, &symbol);
+    listed.Symbol = symbol == FcTrue || ListedOnlyInSymbolArea(font);
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+    listed.Mono = spacing == FC_MONO || spacing == FC_CHARCELL;
     files.push_back(std::move(listed));
   }
   FcFontSetDestroy(set);
@@ -117,18 +159,20 @@ struct TKnownFace {
   std::optional<fontbackend::TFaceTraits> Traits;  // nullopt: not a usable face
 };
 
-std::optional<fontbackend::TFaceTraits> FaceTraits(const TListedFile& listed) {
-  static std::map<std::pair<String, int32_t>, TKnownFace> known;  // under gCatalogMutex
-  const Bytes path = Utf16ToUtf8(listed.Path);
+std::optional<fontbackend::TFaceTraits> FaceTraits(const String& filePath, int32_t faceIndex) {
+  static std::mutex knownMutex;
+  static std::map<std::pair<String, int32_t>, TKnownFace> known;
+  std::lock_guard lock(knownMutex);
+  const Bytes path = Utf16ToUtf8(filePath);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  TKnownFace& entry = known[{listed.Path, listed.Index}];
+  TKnownFace& entry = known[{filePath, faceIndex}];
   if (entry.Read && entry.ModifiedNs == modified && entry.Size == info.st_size) return entry.Traits;
   entry.Read = true;
   entry.ModifiedNs = modified;
   entry.Size = info.st_size;
-  auto face = fontbackend::TFace::Open(path, listed.Index);
+  auto face = fontbackend::TFace::Open(path, faceIndex);
   entry.Traits = face ? std::optional(fontbackend::ReadFaceTraits(*face)) : std::nullopt;
   return entry.Traits;
 }
@@ -140,27 +184,21 @@ std::shared_ptr<const TCatalog> BuildCatalog() {
   std::vector<TFontFace> faces;
   std::vector<std::vector<TStyleFile>> styles;
   for (const TListedFile& listed : ListOutlineFiles()) {
-    const std::optional<fontbackend::TFaceTraits> known = FaceTraits(listed);
-    if (!known) continue;
-    const fontbackend::TFaceTraits& traits = *known;
-    // Vertical faces ("@" names) and OEM-only faces are not for documents.
-    if (traits.FamilyName.empty() || traits.FamilyName[0] == u'@') continue;
-    if (traits.CharSets.front() == FontCharSet::Oem) continue;
-    auto [at, added] = byName.try_emplace(traits.FamilyName, faces.size());
+    // Vertical faces ("@" names) are not for documents.
+    if (listed.Family.empty() || listed.Family[0] == u'@') continue;
+    auto [at, added] = byName.try_emplace(listed.Family, faces.size());
     if (added) {
       TFontFace entry;
-      entry.Name = traits.FamilyName;
-      entry.CharSets = traits.CharSets;
-      entry.CharSet = traits.CharSets.front();
-      entry.IsSymbol = entry.CharSet == FontCharSet::Symbol;
-      entry.PitchAndFamily = traits.PitchAndFamily();
-      entry.TextMetricPitchAndFamily = traits.TextMetricPitchAndFamily();
+      entry.Name = listed.Family;
+      entry.IsSymbol = listed.Symbol;
+      entry.FixedPitch = listed.Mono;
       entry.FilePath = listed.Path;
       entry.FaceIndex = listed.Index;
       faces.push_back(std::move(entry));
       styles.emplace_back();
     }
-    styles[at->second].push_back({listed.Path, listed.Index, traits.Weight, traits.Italic});
+    styles[at->second].push_back({listed.Path, listed.Index, FcWeightToOpenType(listed.FcWeight),
+                                  listed.FcSlant != FC_SLANT_ROMAN});
   }
   for (const auto& [name, index] : byName) {
     catalog->Faces.push_back(std::move(faces[index]));
@@ -291,6 +329,26 @@ void ChooseStyle(const std::vector<TStyleFile>& styles, int32_t weight, bool ita
 }
 
 }  // namespace
+
+TFontFaceClass FontFaceClass(const TFontFace& face) {
+  TFontFaceClass result;
+  if (const std::optional<fontbackend::TFaceTraits> traits = FaceTraits(face.FilePath, face.FaceIndex)) {
+    result.CharSets = traits->CharSets;
+    result.PitchAndFamily = traits->PitchAndFamily();
+    result.TextMetricPitchAndFamily = traits->TextMetricPitchAndFamily();
+  } else {
+    fontbackend::TFaceTraits listed;
+    listed.FixedPitch = face.FixedPitch;
+    result.PitchAndFamily = listed.PitchAndFamily();
+    result.TextMetricPitchAndFamily = listed.TextMetricPitchAndFamily();
+  }
+  // The listing decided whether the face is a symbol face; the tables give the rest.
+  if (face.IsSymbol) result.CharSets = {FontCharSet::Symbol};
+  else std::erase(result.CharSets, FontCharSet::Symbol);
+  if (result.CharSets.empty()) result.CharSets.push_back(FontCharSet::Ansi);
+  result.CharSet = result.CharSets.front();
+  return result;
+}
 
 const std::vector<TFontFace>& EnumerateFontFaces() {
   // The catalog stays alive while it is the current one; RefreshFontList documents that it

@@ -125,6 +125,38 @@ TEST_F(TreeFixture, TallTreesScrollWithTheThemedBar) {
   EXPECT_EQ(Tree.Box().TopLine, 1);
 }
 
+// Every way down stops at the last full page: the bar's range reaches one position past it.
+TEST_F(TreeFixture, TheBarStopsAtTheLastFullPage) {
+  for (int32_t i = 10; i < 40; ++i) Tree.Root.Add("Node " + std::to_string(i), i);
+  Tree.MaxHeight = 120;
+  Tree.RebuildView();
+  const int32_t visible = Tree.Box().VisibleLines;
+  const int32_t last = 35 - visible;
+  const TRect bar = Tree.VertBarRect();
+  const struct {
+    const char* Way;
+    TPoint Press, Release;
+    int Times;
+  } ways[] = {
+      {"down arrow", {bar.Left + 4, bar.Bottom - 4}, {bar.Left + 4, bar.Bottom - 4}, 40},
+      {"page below the thumb", {bar.Left + 4, bar.Bottom - 20}, {bar.Left + 4, bar.Bottom - 20}, 40},
+      {"thumb dragged past the end", {bar.Left + 4, bar.Top + 20}, {bar.Left + 4, bar.Bottom + 200}, 1},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Way);
+    TopLine = 0;
+    Tree.RebuildView();
+    for (int n = 0; n < way.Times; ++n) {
+      Tree.MouseDown(way.Press);
+      Tree.MouseMove(way.Release);
+      Tree.MouseUp(way.Release);
+    }
+    EXPECT_EQ(TopLine, last);
+    EXPECT_EQ(Tree.Box().TopLine, last);
+    EXPECT_EQ(Tree.VertBar().Position(), last);
+  }
+}
+
 TEST_F(TreeFixture, PaintsTheSelectedRowInTheSelectionColour) {
   Tree.SelectedId = 4;
   Tree.RebuildView();

@@ -89,16 +89,19 @@ TEST(Fonts, EnumerationGroupsStylesIntoFacesWithClassicPitchAndFamily) {
   for (size_t i = 0; i < faces.size(); ++i) {
     SCOPED_TRACE(Utf16ToUtf8(expected[i].Name));
     EXPECT_EQ(faces[i].Name, expected[i].Name);
-    EXPECT_EQ(faces[i].CharSet, FontCharSet::Ansi);
     EXPECT_FALSE(faces[i].IsSymbol);
-    EXPECT_EQ(faces[i].PitchAndFamily, expected[i].PitchAndFamily);
-    EXPECT_EQ(faces[i].TextMetricPitchAndFamily, expected[i].TextMetricPitchAndFamily);
+    EXPECT_EQ(faces[i].FixedPitch, (expected[i].PitchAndFamily & FontPitch::Fixed) != 0);
     // The regular style's file stands for the face.
     EXPECT_EQ(faces[i].FilePath.find(u"Bold"), String::npos);
+    // Character sets and class come from the face's own tables, read on demand.
+    const TFontFaceClass read = FontFaceClass(faces[i]);
+    EXPECT_EQ(read.CharSet, FontCharSet::Ansi);
+    EXPECT_EQ(read.PitchAndFamily, expected[i].PitchAndFamily);
+    EXPECT_EQ(read.TextMetricPitchAndFamily, expected[i].TextMetricPitchAndFamily);
   }
   // Liberation Sans supports Latin 1, Central European, Cyrillic, Greek, Turkish, Hebrew,
   // Baltic and Vietnamese (but not Arabic).
-  EXPECT_EQ(faces[4].CharSets, (std::vector<uint8_t>{0, 238, 204, 161, 162, 177, 186, 163}));
+  EXPECT_EQ(FontFaceClass(faces[4]).CharSets, (std::vector<uint8_t>{0, 238, 204, 161, 162, 177, 186, 163}));
 }
 
 TEST(Fonts, FontFilesAreListedOnceEach) {
@@ -118,8 +121,8 @@ TEST(Fonts, SymbolFacesAreToldApartWhenRegistered) {
     SCOPED_TRACE(Utf16ToUtf8(name));
     auto face = std::find_if(faces.begin(), faces.end(), [&](const TFontFace& f) { return f.Name == name; });
     ASSERT_NE(face, faces.end());
-    EXPECT_EQ(face->CharSet, FontCharSet::Symbol);
     EXPECT_TRUE(face->IsSymbol);
+    EXPECT_EQ(FontFaceClass(*face).CharSets, std::vector<uint8_t>{FontCharSet::Symbol});
   }
   EXPECT_EQ(EnumerateFontFaces().size(), 6u);  // unregistering removed them again
   EXPECT_FALSE(RegisterFontFile(FixturePath("no_such_font.ttf")));

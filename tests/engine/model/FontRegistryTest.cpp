@@ -76,7 +76,7 @@ TEST_F(FontRegistry, WellKnownFacesAreRegisteredAndMissingOnesAreNotInstalled) {
   const TRegFont* liberation = Fonts.Font(Fonts.FindFont(u"Liberation Sans"));
   ASSERT_NE(liberation, nullptr);
   EXPECT_TRUE(liberation->Installed);
-  EXPECT_NE(liberation->PitchAndFamily & platform::TextMetricPitch::Vector, 0);
+  EXPECT_NE(Fonts.PitchAndFamilyOf(liberation->Handle) & platform::TextMetricPitch::Vector, 0);
   EXPECT_EQ(UnicodeFallbackFace, u"Arial");  // no "Arial Unicode MS" here
 
   // Handles are 1..count, stable, and the sorted list is in name order without case.
@@ -120,51 +120,50 @@ TEST_F(FontRegistry, InternsByNameAndTheCharacterSetCountsOnlyForANewEntry) {
     const TRegFont* entry = Fonts.Font(handle);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Name, c.Name);
-    EXPECT_EQ(entry->CharSet, c.CharSet);
+    EXPECT_EQ(Fonts.CharSetOf(handle), c.CharSet);
     EXPECT_FALSE(entry->Installed);
   }
   EXPECT_EQ(Fonts.FontCount(), before + 4);
-  EXPECT_EQ(Fonts.Font(liberation)->CharSet, platform::FontCharSet::Ansi);
+  EXPECT_EQ(Fonts.CharSetOf(liberation), platform::FontCharSet::Ansi);
 
   // A document naming an unknown face twice, in two character sets, gets one entry with
   // the first set.
   const int32_t first = Fonts.FindOrAddFont(u"Quill Display", platform::FontCharSet::Russian);
   const int32_t second = Fonts.FindOrAddFont(u"QUILL DISPLAY", platform::FontCharSet::Ansi);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Fonts.Font(first)->CharSet, platform::FontCharSet::Russian);
+  EXPECT_EQ(Fonts.CharSetOf(first), platform::FontCharSet::Russian);
   EXPECT_EQ(Fonts.Font(first)->Name, u"Quill Display");
 }
 
 TEST_F(FontRegistry, EnumerationKeepsTheFirstReportAndSkipsUnusableFaces) {
-  auto face = [](const char16_t* name, uint8_t charSet, uint8_t pitch) {
+  // The listing opens no file; what the face's file says is read when first asked for.
+  // These faces name no file, so the listing's own facts decide.
+  auto face = [](const char16_t* name, bool symbol, bool fixedPitch) {
     platform::TFontFace f;
     f.Name = name;
-    f.CharSet = charSet;
-    f.TextMetricPitchAndFamily = pitch;
+    f.IsSymbol = symbol;
+    f.FixedPitch = fixedPitch;
     return f;
   };
-  const uint8_t vector = platform::TextMetricPitch::Vector | platform::TextMetricPitch::TrueType;
   const size_t before = Fonts.FontCount();
-  Fonts.AddEnumeratedFaces({face(u"Report Face", platform::FontCharSet::Ansi, vector | 0x20),
-                            face(u"Report Face", platform::FontCharSet::Russian, vector | 0x10),
-                            face(u"Bitmap Face", platform::FontCharSet::Ansi, 0x01),
-                            face(u"Oem Face", platform::FontCharSet::Oem, vector),
-                            face(u"@Vertical Face", platform::FontCharSet::Ansi, vector),
-                            face(u"", platform::FontCharSet::Ansi, vector),
-                            face(u"A Face Name Longer Than Thirty-One Characters", platform::FontCharSet::Ansi, vector),
-                            face(u"Wingdings", platform::FontCharSet::Symbol, vector)});
+  Fonts.AddEnumeratedFaces({face(u"Report Face", false, true), face(u"Report Face", true, false),
+                            face(u"@Vertical Face", false, false), face(u"", false, false),
+                            face(u"A Face Name Longer Than Thirty-One Characters", false, false),
+                            face(u"Wingdings", true, false)});
   EXPECT_EQ(Fonts.FontCount(), before + 2);  // Wingdings was already an entry
   const TRegFont* report = Fonts.Font(Fonts.FindFont(u"Report Face"));
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(report->CharSet, platform::FontCharSet::Ansi);
-  EXPECT_EQ(report->PitchAndFamily, vector | 0x20);
   EXPECT_TRUE(report->Installed);
-  for (const char16_t* absent : {u"Bitmap Face", u"Oem Face", u"@Vertical Face"})
-    EXPECT_EQ(Fonts.FindFont(absent), kNoFont) << platform::Utf16ToUtf8(absent);
+  EXPECT_FALSE(report->IsSymbol);
+  EXPECT_EQ(Fonts.CharSetOf(report->Handle), platform::FontCharSet::Ansi);
+  const uint8_t fixedDevice = platform::TextMetricPitch::Vector | platform::TextMetricPitch::Device;
+  EXPECT_EQ(Fonts.PitchAndFamilyOf(report->Handle), fixedDevice);
+  EXPECT_EQ(Fonts.FindFont(u"@Vertical Face"), kNoFont);
   EXPECT_NE(Fonts.FindFont(u"A Face Name Longer Than Thirty-"), kNoFont);
   const TRegFont* wingdings = Fonts.Font(Fonts.WingdingsFont());
   EXPECT_TRUE(wingdings->Installed);
   EXPECT_TRUE(wingdings->IsSymbol);
+  EXPECT_EQ(Fonts.CharSetOf(wingdings->Handle), platform::FontCharSet::Symbol);
 }
 
 TEST_F(FontRegistry, SymbolFacesAreToldApart) {
@@ -186,7 +185,7 @@ TEST_F(FontRegistry, SymbolFacesAreToldApart) {
     const TRegFont* entry = Fonts.Font(Fonts.FindOrAddFont(c.Name, c.CharSet));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->IsSymbol, c.Symbol);
-    EXPECT_EQ(entry->CharSet == platform::FontCharSet::Symbol, c.Symbol);
+    EXPECT_EQ(Fonts.CharSetOf(entry->Handle) == platform::FontCharSet::Symbol, c.Symbol);
   }
 }
 

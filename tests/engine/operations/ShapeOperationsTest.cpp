@@ -499,6 +499,17 @@ TEST_F(ShapeOperationsTest, InlineAndFloatingSwitchKeepsPlaceAndSize) {
   EXPECT_EQ(anchor.Field, kNoObject);
   EXPECT_EQ(doc.ShapeOf(f.A)->Props.ScaleX, 50);
   EXPECT_TRUE(doc.SelectedShapes.empty());
+  // The anchor it no longer needs is freed once the history forgets the switch; the shape,
+  // now in the text, stays.
+  const TObjHandle floatingAnchor = [&] {
+    for (const auto& field : doc.RangeObjects())
+      if (field->Kind == TRangeKind::ShapeAnchor && field->Shape == f.A) return doc.HandleOf(field.get());
+    return kNoObject;
+  }();
+  ClearUndoHistory(doc);
+  EXPECT_EQ(doc.RangeObjectOf(floatingAnchor), nullptr);
+  ASSERT_NE(doc.ShapeOf(f.A), nullptr);
+  EXPECT_FALSE(doc.ShapeOf(f.A)->Deleted);
 }
 
 TEST_F(ShapeOperationsTest, ReducedColoursLeaveFewColourPicturesAlone) {

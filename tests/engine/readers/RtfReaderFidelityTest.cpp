@@ -1,6 +1,6 @@
 // Files that common writers produce and the reader must take as they were meant: an override
 // numbered 0, Mac files in a Mac code page other than Roman, groups nested past the depth
-// limit, and fields whose stored result is empty.
+// limit, table lines given only on the row, and fields whose stored result is empty.
 #include "engine/model/AutoList.h"
 #include "engine/model/DocGraphic.h"
 #include "engine/model/Field.h"
@@ -9,6 +9,7 @@
 #include "foundation/PngImage.h"
 #include "platform/Bitmap.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,91 @@ TEST_F(RtfReaderTest, GroupsPastTheDepthLimitKeepTheFileStructure) {
   }
 }
 
+
+// A two-by-two table whose lines are given on the row only, but for one cell side.
+std::string RowWithRowBorders(const std::string& cellWords) {
+  return "\\trowd\\trbrdrt\\brdrs\\brdrw3 \\trbrdrl\\brdrdb\\brdrw200 \\trbrdrb\\brdrs \\trbrdrr\\brdrs\\brdrw30 "
+         "\\trbrdrh\\brdrs\\brdrw20 \\trbrdrv\\brdrs\\brdrw15 " +
+         cellWords + "\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row ";
+}
+
+struct TSideSeen {
+  int32_t Style;
+  int32_t Width;
+  bool operator==(const TSideSeen&) const = default;
+};
+
+// Every row border and cell side of a document's tables, in order.
+std::vector<TSideSeen> TableBorderSides(const TDoc& doc) {
+  std::vector<TSideSeen> sides;
+  for (const auto& seen : RtfReaderTest::Rows(doc)) {
+    for (const TBorder& b : seen.Row->Format.Borders) sides.push_back({b.Style, b.Width});
+    for (int32_t c = 0; c < seen.Row->Format.Count(); ++c)
+      for (const TBorder& b : seen.Row->Format.Cell(c).Borders) sides.push_back({b.Style, b.Width});
+  }
+  return sides;
+}
+
+TEST_F(RtfReaderTest, RowBordersAreTheCellsFallbackAndWidthsAreNormalised) {
+  TLoaded loaded = Load("{\\rtf1" + RowWithRowBorders("\\clbrdrb\\brdrnone ") + RowWithRowBorders("") + "\\pard after\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const auto rows = Rows(*loaded.Doc);
+  ASSERT_EQ(rows.size(), 2u);
+  const struct {
+    int Row, Cell;
+    TCellSide Side;
+    TSideSeen Expected;
+  } cases[] = {
+      {0, 0, TCellSide::Top, {1, 10}},      // the row's top, its hairline widened
+      {0, 0, TCellSide::Left, {1, 120}},    // the row's left: double made single, width capped
+      {0, 0, TCellSide::Right, {1, 15}},    // inside vertical between cells
+      {0, 0, TCellSide::Bottom, {255, 0}},  // the cell's own "none" stands
+      {0, 1, TCellSide::Right, {1, 30}},    // the row's right
+      {0, 1, TCellSide::Bottom, {1, 20}},   // inside horizontal between rows
+      {1, 0, TCellSide::Top, {1, 20}},
+      {1, 1, TCellSide::Bottom, {1, 10}},  // the row's bottom, written without a width
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.Row << " cell " << c.Cell << " side " << int(c.Side));
+    const TBorder& b = rows[size_t(c.Row)].Row->Format.Cell(c.Cell).Border(c.Side);
+    EXPECT_EQ((TSideSeen{b.Style, b.Width}), c.Expected);
+  }
+  // A table without any lines keeps its sides unset: nothing is drawn and nothing is saved.
+  TLoaded plain = Load("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row\\pard after\\par}");
+  const auto plainRows = Rows(*plain.Doc);
+  ASSERT_EQ(plainRows.size(), 1u);
+  for (const TBorder& b : plainRows[0].Row->Format.Cell(0).Borders)
+    EXPECT_EQ((TSideSeen{b.Style, b.Width}), (TSideSeen{0, 0}));
+  EXPECT_EQ(test::SaveRtfToMemory(*plain.Doc).find("brdr"), std::string::npos);
+}
+
+// The row definitions of a saved file (from \\trowd to its last \\cellx) whose cells read "a".
+std::vector<std::string> RowDefinitions(const std::string& rtf) {
+  std::vector<std::string> rows;
+  for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
+    const size_t last = rtf.rfind("\\cellx", rtf.find("a\\cell", at));
+    rows.push_back(rtf.substr(at, rtf.find_first_not_of("0123456789", last + 6) - at));
+  }
+  return rows;
+}
+
+// What saving writes of a table's lines reads back to the same row and cell borders, and
+// saving that again writes the same row definitions.
+TEST_F(RtfReaderTest, TableLinesComeBackFromASaveAsTheyWereRead) {
+  for (const std::string& body :
+       {RowWithRowBorders("\\clbrdrb\\brdrnone ") + RowWithRowBorders(""), RowWithRowBorders("\\clbrdrl\\brdrs\\brdrw40 "),
+        std::string("\\trowd\\cellx1000\\intbl a\\cell\\row ")}) {
+    SCOPED_TRACE(body);
+    TLoaded first = Load("{\\rtf1" + body + "\\pard after\\par}");
+    ASSERT_TRUE(first.Result.Ok);
+    const std::string saved = test::SaveRtfToMemory(*first.Doc);
+    TLoaded second = Load(saved);
+    ASSERT_TRUE(second.Result.Ok);
+    EXPECT_EQ(TableBorderSides(*second.Doc), TableBorderSides(*first.Doc));
+    ASSERT_FALSE(RowDefinitions(saved).empty());
+    EXPECT_EQ(RowDefinitions(test::SaveRtfToMemory(*second.Doc)), RowDefinitions(saved));
+  }
+}
 
 std::string InlinePicture() {
   platform::TBitmap bitmap;

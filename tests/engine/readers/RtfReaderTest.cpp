@@ -1,6 +1,7 @@
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/RangeObjects.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -271,6 +272,49 @@ TEST_F(RtfReaderTest, DecipheredTextOfAnEncryptedDocumentIsReadFromItsFirstByte)
   ASSERT_TRUE(LoadDocument(*doc, options));
   EXPECT_EQ(Texts(*doc), (std::vector<String>{u"Secret" + Mark()}));
   EXPECT_EQ(doc->Format, kFormatEncrypted) << "the reader leaves the loader's format code";
+}
+
+// Files may hold thousands of bookmarks, open at once and closed in any order: each end
+// finds its own bookmark, also past a field that closed in between.
+TEST_F(RtfReaderTest, ManyBookmarksEndWhereTheirEndsStandInAnyOrder) {
+  constexpr int kCount = 3000;
+  const auto name = [](int i) { return "b" + std::to_string(i); };
+  const struct {
+    const char* Order;
+    std::vector<int> Ends;  // bookmarks in the order their ends come
+  } cases[] = {
+      {"first opened first closed", [] { std::vector<int> v(kCount); for (int i = 0; i < kCount; ++i) v[i] = i; return v; }()},
+      {"last opened first closed", [] { std::vector<int> v(kCount); for (int i = 0; i < kCount; ++i) v[i] = kCount - 1 - i; return v; }()},
+      {"even ones, then odd ones", [] { std::vector<int> v; for (int i = 0; i < kCount; i += 2) v.push_back(i); for (int i = 1; i < kCount; i += 2) v.push_back(i); return v; }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Order);
+    // Bookmark i starts before character i; the k-th end stands before character kCount + k.
+    // A field opened after bookmark 0 closes before any bookmark does, with a bookmark
+    // opened inside it still open.
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < kCount; ++i) {
+      rtf += "{\\*\\bkmkstart " + name(i) + "}x";
+      if (i == 0) rtf += "{\\field{\\*\\fldinst PAGE}{\\fldrslt {\\*\\bkmkstart inside}1}}";
+    }
+    for (int k = 0; k < kCount; ++k) rtf += "{\\*\\bkmkend " + name(c.Ends[size_t(k)]) + "}y";
+    rtf += "{\\*\\bkmkend inside}\\par}";
+    TLoaded loaded = Read(rtf);
+    ASSERT_TRUE(loaded.Result.Ok);
+    TDoc& doc = *loaded.Doc;
+    std::vector<int> endRank(kCount);
+    for (int k = 0; k < kCount; ++k) endRank[size_t(c.Ends[size_t(k)])] = k;
+    for (int i = 0; i < kCount; ++i) {
+      const TField* mark = FindBookmarkByName(doc, platform::Utf8ToUtf16(name(i)));
+      ASSERT_NE(mark, nullptr) << name(i);
+      const int32_t start = i == 0 ? 0 : i + 1;  // the field's one-character result follows bookmark 0's x
+      ASSERT_EQ(mark->Range.Start.Offset, start) << name(i);
+      ASSERT_EQ(mark->Range.End.Offset, kCount + 1 + endRank[size_t(i)]) << name(i);
+    }
+    const TField* inside = FindBookmarkByName(doc, u"inside");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->Range.End.Offset, 2 * kCount + 1);
+  }
 }
 
 }  // namespace
