@@ -244,6 +244,10 @@ void TWordBinaryWriter::OnRangeBegin(int32_t handle) {
       NoteRefs[endnote ? 1 : 0].push_back({StoryCp(), container, (field->Flags & FieldFlag::AutoNumbered) != 0});
     return;
   }
+  if (field->Kind == TRangeKind::ShapeAnchor) {
+    WriteShapeAnchor(field->Shape);
+    return;
+  }
   if (field->Kind == TRangeKind::Bookmark) {
     // Bookmarks of the main text only: the tables name main-text positions.
     if ((field->Flags & FieldFlag::InternalBookmark) || Story != static_cast<int>(TStory::Main)) return;
@@ -499,6 +503,7 @@ Bytes TWordBinaryWriter::Write() {
   StoreWordU32(Fib, WordFib::kFcMin, kWordFibSize);
   StoreWordU32(Fib, WordFib::kFcMac, FcMac);
   WritePages();
+  WriteDrawingContainer();
   WriteHeaderFooterTable();
   WriteSectionTable();
   WriteNoteTables();

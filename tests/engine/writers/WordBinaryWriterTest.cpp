@@ -293,6 +293,69 @@ TEST_F(WordBinaryWriterTest, DocumentPropertiesComeBack) {
     EXPECT_EQ(platform::Utf16ToUtf8(*theirs), platform::Utf16ToUtf8(*ours));
 }
 
+constexpr const char* kTinyPng =
+    "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a"
+    "73000000124944415478da63f8cfc0c000c20cff8100001fee05fbf1abba7700"
+    "00000049454e44ae426082";
+
+std::string FloatingPictureRtf() {
+  return std::string(R"({\shp{\*\shpinst\shpleft100\shptop200\shpright1540\shpbottom1640\shpwr3)") +
+         R"({\sp{\sn shapeType}{\sv 75}}{\sp{\sn pib}{\sv {\pict\pngblip\picw2\pich2\picwgoal1440\pichgoal1440 )" +
+         kTinyPng + "}}}}}";
+}
+
+// Two floating pictures of the main text make one drawing: its cluster, its shape ids and
+// the pictures' numbers in the store follow the anchors.
+TEST_F(WordBinaryWriterTest, FloatingPicturesMakeOneDrawingWithTheirIds) {
+  TLoaded loaded = Load(R"({\rtf1\ansi First )" + FloatingPictureRtf() + " second " + FloatingPictureRtf() + "\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TSavedStreams file = StreamsOf(SaveWordBinaryToMemory(*loaded.Doc));
+  EXPECT_NE(U16At(file.Word, 10) & 0x0008, 0) << "fHasPic";
+  const uint32_t dgg = U32At(file.Word, 154 + 50 * 8);
+  ASSERT_NE(U32At(file.Word, 154 + 50 * 8 + 4), 0u);
+  EXPECT_EQ(U16At(file.Table, dgg + 2), 0xF000);
+  EXPECT_EQ(U32At(file.Table, dgg + 20), 2u) << "cidcl";
+  EXPECT_EQ(U32At(file.Table, dgg + 28), 1u) << "cdgSaved";
+  EXPECT_EQ(U32At(file.Table, dgg + 32), 1u) << "the cluster's drawing";
+  EXPECT_EQ(U32At(file.Table, dgg + 36), 4u) << "the cluster's next id";
+  const size_t dg = dgg + 8 + U32At(file.Table, dgg + 4) + 1;
+  EXPECT_EQ(U16At(file.Table, dg + 2), 0xF002);
+  EXPECT_EQ(U32At(file.Table, dg + 16), 3u) << "csp";
+  EXPECT_EQ(U32At(file.Table, dg + 20), 1027u) << "spidCur";
+  // The anchors: two CPs, the text's end, then the FSPAs with ids 1026 and 1027.
+  const uint32_t spa = U32At(file.Word, 154 + 40 * 8);
+  ASSERT_EQ(U32At(file.Word, 154 + 40 * 8 + 4), 3 * 4 + 2 * 26u);
+  EXPECT_EQ(U32At(file.Table, spa + 12), 1026u);
+  EXPECT_EQ(U32At(file.Table, spa + 12 + 26), 1027u);
+  EXPECT_EQ(static_cast<int32_t>(U32At(file.Table, spa + 16)), 100) << "xaLeft";
+  EXPECT_EQ((U16At(file.Table, spa + 32) >> 5) & 15, 3) << "no wrapping";
+}
+
+// A picture larger than 22 inches keeps its proportions at that size, its scale grown by the
+// same factor.
+TEST_F(WordBinaryWriterTest, OversizedInlinePicturesAreStoredAtTwentyTwoInches) {
+  TLoaded loaded =
+      Load(std::string(R"({\rtf1\ansi {\pict\pngblip\picw2\pich2\picwgoal40000\pichgoal20000 )") + kTinyPng + "}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  TMemoryProbeInput input(saved);
+  const auto storage = TCompoundFile::Open(input);
+  ASSERT_TRUE(storage.has_value());
+  const std::string data = storage->ReadStream("Data").value_or("");
+  ASSERT_GE(data.size(), 68u);
+  EXPECT_EQ(U32At(data, 0), data.size()) << "the block's length";
+  EXPECT_EQ(U16At(data, 4), 68);
+  EXPECT_EQ(U16At(data, 28), 31680);
+  EXPECT_EQ(U16At(data, 30), 15840);
+  EXPECT_EQ(U16At(data, 32), 1263) << "100% grown by 40000 / 31680";
+  // The blip's length is the picture's alone; the store entry counts the whole blip.
+  const size_t png = std::string(kTinyPng).size() / 2;
+  const size_t bse = data.size() - 8 - 36 - 8 - 17 - png;
+  EXPECT_EQ(U16At(data, bse + 2), 0xF007);
+  EXPECT_EQ(U32At(data, bse + 8 + 20), png + 25);
+  EXPECT_EQ(U32At(data, bse + 8 + 36 + 4), png);
+}
+
 // Streams of every size come back from the storage reader as they went in: empty, inside
 // the mini stream, at the cut-off, across sectors, and one so large that its allocation table
 // needs sectors listed outside the header.
