@@ -349,6 +349,7 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
   Bytes rowSprms;
   const uint8_t* data = par.Text.Data();
   const auto endWith = [&](char16_t c) {
+    if (lastWritten && Story == static_cast<int>(TStory::Main)) LastMarkCp = StoryCp();
     UseFormat(Current);
     WriteChar(c);
     ended = true;
@@ -425,6 +426,7 @@ void TWordBinaryWriter::WriteMainText() {
     Bookmarks[index].Ended = true;
   }
   OpenBookmarks.clear();
+  AddStateBookmarks();
   // The last section ends with the text.
   if (SectionEnds.empty() || SectionEnds.back() != Cp()) {
     const TSection* last = Doc.GetSectionOfParagraph(range.End.Par);

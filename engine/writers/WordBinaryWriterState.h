@@ -90,6 +90,7 @@ class TWordBinaryWriter {
   void WriteStyleSheet();
   void WriteSectionTable();
   void WriteBookmarkTables();
+  void AddStateBookmarks();
   void WriteFieldTables();
   void WriteListTables();
   void WriteFontTable();
@@ -152,6 +153,7 @@ class TWordBinaryWriter {
   };
   std::vector<TBookmarkOut> Bookmarks;
   std::map<int32_t, size_t> OpenBookmarks;  // range object handle -> bookmark
+  uint32_t LastMarkCp = 0;  // where the written main text's last paragraph mark stands
   // Field characters of the main text: CP and the two FLD bytes.
   struct TFieldChar {
     uint32_t Cp = 0;

@@ -9,6 +9,7 @@
 #include "engine/readers/WordBinaryFormat.h"
 #include "engine/model/BorderSets.h"
 #include "engine/writers/WordBinarySprms.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -291,6 +292,28 @@ TEST_F(WordBinaryWriterTest, DocumentPropertiesComeBack) {
                                      {&doc.Comments, &again->Comments}, {&doc.Category, &again->Category},
                                      {&doc.Manager, &again->Manager}, {&doc.Company, &again->Company}})
     EXPECT_EQ(platform::Utf16ToUtf8(*theirs), platform::Utf16ToUtf8(*ours));
+}
+
+// The caret (with the option that saves it) and the writing target travel in bookmarks of
+// their own that the loader turns back into the document's state.
+TEST_F(WordBinaryWriterTest, CaretAndWritingTargetComeBack) {
+  TLoaded loaded = Load(R"({\rtf1\ansi One\par Two words\par})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  loaded.Doc->Caret = {1, 3};
+  loaded.Doc->WritingTarget = {1, 500, 2};
+  const uint32_t flags = LoadSaveOptions().Flags;
+  LoadSaveOptions().Flags = flags | 0x8;
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  LoadSaveOptions().Flags = flags | 0x8;
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, saved));
+  LoadSaveOptions().Flags = flags;
+  EXPECT_EQ(again->Caret.Par, 1);
+  EXPECT_EQ(again->Caret.Offset, 3);
+  EXPECT_EQ(again->WritingTarget, (std::array<int32_t, 3>{1, 500, 2}));
+  // Their marks are taken out of the text.
+  for (int32_t i = 0; i < again->ParagraphCount(); ++i)
+    EXPECT_EQ(test::DumpTaggedText(again->Paragraph(i), {}).find("[<"), std::string::npos) << "paragraph " << i;
 }
 
 constexpr const char* kTinyPng =
