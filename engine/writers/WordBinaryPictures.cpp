@@ -37,20 +37,36 @@ Bytes PictureHeader(int32_t widthTwips, int32_t heightTwips, int32_t scaleX, int
   return picf;
 }
 
+// The picture bytes and blip type of a shape: PNG and JPEG pictures as their own files, a
+// metafile as the PNG rendering of it; nothing when the picture cannot be loaded.
+std::optional<std::pair<Bytes, uint8_t>> PictureForFile(TShape& shape) {
+  TDocGraphic& graphic = shape.Graphic();
+  switch (graphic.Kind()) {
+    case TPictureKind::Png:
+    case TPictureKind::Jpeg: {
+      std::optional<Bytes> bytes = graphic.ReadStoredBytes();
+      if (!bytes || bytes->empty()) return std::nullopt;
+      return std::pair{std::move(*bytes), graphic.Kind() == TPictureKind::Png ? kBlipPng : kBlipJpeg};
+    }
+    case TPictureKind::Metafile: {
+      Bytes png = graphic.GetPngData();
+      if (png.empty()) return std::nullopt;
+      return std::pair{std::move(png), kBlipPng};
+    }
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void TWordBinaryWriter::WriteInlinePicture(int32_t shapeHandle) {
-  const TShape* shape = Doc.ShapeOf(shapeHandle);
+  TShape* shape = Doc.ShapeOf(shapeHandle);
   if (!shape) return;
   const bool rule = shape->IsHorizontalRule();
-  const TDocGraphic& graphic = shape->Graphic();
-  const TPictureKind kind = graphic.Kind();
-  std::optional<Bytes> picture;
+  std::optional<std::pair<Bytes, uint8_t>> picture;
   if (!rule) {
-    // Metafiles would need a rendering of their own; they are left out with their character.
-    if (kind != TPictureKind::Png && kind != TPictureKind::Jpeg) return;
-    picture = graphic.ReadStoredBytes();
-    if (!picture || picture->empty()) return;
+    picture = PictureForFile(*shape);
+    if (!picture) return;
   }
   const TShapeProps& props = shape->Props;
   const auto at = static_cast<uint32_t>(DataStream.size());
@@ -102,8 +118,8 @@ void TWordBinaryWriter::WriteInlinePicture(int32_t shapeHandle) {
   // picture's length alone, without its 16-byte identifier and tag byte: readers take that
   // many bytes after them, and the store entry's size counts the whole blip.
   if (!rule) {
-    const uint8_t blip = kind == TPictureKind::Png ? kBlipPng : kBlipJpeg;
-    const auto length = static_cast<uint32_t>(picture->size());
+    const uint8_t blip = picture->second;
+    const auto length = static_cast<uint32_t>(picture->first.size());
     TEscherRecord bse(static_cast<uint16_t>(2 | blip << 4), 0xF007);
     AppendWordU8(bse.Data, blip);
     AppendWordU8(bse.Data, blip);
@@ -115,7 +131,7 @@ void TWordBinaryWriter::WriteInlinePicture(int32_t shapeHandle) {
     AppendWordU16(bse.Data, 0xF018u + blip);
     AppendWordU32(bse.Data, length);
     bse.Data.append(17, '\0');
-    bse.Data += *picture;
+    bse.Data += picture->first;
     bse.WriteTo(block);
   }
   StoreWordU32(block, 0, static_cast<uint32_t>(block.size()));
@@ -142,29 +158,20 @@ constexpr uint16_t kProtectionProp = 0x007F;
 constexpr uint16_t kWrapPolygonProp = 0x0383;
 constexpr uint16_t kGroupShapeProp = 0x03BF;
 
-// The picture bytes and blip type of a floating shape, or nothing when it has no picture the
-// file can hold.
-std::optional<std::pair<Bytes, uint8_t>> FloatingPicture(const TShape& shape) {
-  const TPictureKind kind = shape.Graphic().Kind();
-  if (kind != TPictureKind::Png && kind != TPictureKind::Jpeg) return std::nullopt;
-  std::optional<Bytes> bytes = shape.Graphic().ReadStoredBytes();
-  if (!bytes || bytes->empty()) return std::nullopt;
-  return std::pair{std::move(*bytes), kind == TPictureKind::Png ? kBlipPng : kBlipJpeg};
-}
-
 }  // namespace
 
 // Character 8 stands for the shape in the text; its anchor table entry (FSPA) gives its id,
 // rectangle and wrapping.
 void TWordBinaryWriter::WriteShapeAnchor(int32_t shapeHandle) {
-  const TShape* shape = Doc.ShapeOf(shapeHandle);
+  TShape* shape = Doc.ShapeOf(shapeHandle);
   const bool header = Story == static_cast<int>(TStory::HeadersFooters);
   if (!shape || !shape->Props.IsFloating() || (Story != static_cast<int>(TStory::Main) && !header)) return;
-  if (!FloatingPicture(*shape)) return;
+  std::optional<std::pair<Bytes, uint8_t>> picture = PictureForFile(*shape);
+  if (!picture) return;
   Bytes sprms;
   AppendWordU16(sprms, 0x0855);
   AppendWordU8(sprms, 1);
-  ShapeAnchors[header ? 1 : 0].push_back({StoryCp(), shapeHandle});
+  ShapeAnchors[header ? 1 : 0].push_back({StoryCp(), shapeHandle, std::move(picture->first), picture->second});
   WriteSpecialRun(8, sprms);
   StoreWordU16(Fib, WordFib::kFlags, ReadLe16(reinterpret_cast<const uint8_t*>(Fib.data()) + WordFib::kFlags) | kFibHasPic);
 }
@@ -221,16 +228,15 @@ void TWordBinaryWriter::WriteDrawingContainer() {
       const TShape& shape = *Doc.ShapeOf(anchors[i].Shape);
       const TShapeProps& props = shape.Props;
       const uint32_t spid = base + 2 + static_cast<uint32_t>(i) - (d == 0 ? 0 : 1);
-      const auto picture = FloatingPicture(shape);
-      const auto length = static_cast<uint32_t>(picture->first.size());
-      const uint8_t blip = picture->second;
+      const auto length = static_cast<uint32_t>(anchors[i].Picture.size());
+      const uint8_t blip = anchors[i].BlipType;
       // The picture goes to "WordDocument"; the store entry points at it.
       const auto blipAt = static_cast<uint32_t>(Word.size());
       AppendWordU16(Word, blip == kBlipPng ? 0x6E00 : 0x46A0);
       AppendWordU16(Word, 0xF018u + blip);
       AppendWordU32(Word, length);
       Word.append(17, '\0');
-      Word += picture->first;
+      Word += anchors[i].Picture;
       TEscherRecord& bse = store.AddChild(static_cast<uint16_t>(2 | blip << 4), 0xF007);
       AppendWordU8(bse.Data, blip);
       AppendWordU8(bse.Data, blip);

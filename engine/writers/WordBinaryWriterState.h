@@ -178,6 +178,8 @@ class TWordBinaryWriter {
   struct TShapeAnchor {
     uint32_t Cp = 0;
     int32_t Shape = 0;
+    Bytes Picture;
+    uint8_t BlipType = 0;
   };
   std::array<std::vector<TShapeAnchor>, 2> ShapeAnchors;
   // The note mark being written: 0 none, 1 footnote, 2 endnote.

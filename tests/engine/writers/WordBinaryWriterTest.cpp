@@ -379,6 +379,22 @@ TEST_F(WordBinaryWriterTest, OversizedInlinePicturesAreStoredAtTwentyTwoInches) 
   EXPECT_EQ(U32At(data, bse + 8 + 36 + 4), png);
 }
 
+// A metafile picture is stored as the PNG rendering of it.
+TEST_F(WordBinaryWriterTest, MetafilePicturesAreStoredAsPng) {
+  TLoaded loaded = Load(R"({\rtf1\ansi {\pict\wmetafile8\picwgoal1440\pichgoal720 )"
+                        "0100090000030c0000000000030000000000030000000000}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  TMemoryProbeInput input(saved);
+  const auto storage = TCompoundFile::Open(input);
+  ASSERT_TRUE(storage.has_value());
+  const std::string data = storage->ReadStream("Data").value_or("");
+  const size_t png = data.find("\x89PNG");
+  ASSERT_NE(png, std::string::npos);
+  EXPECT_EQ(U16At(data, png - 17 - 8), 0x6E00) << "a PNG blip";
+  EXPECT_EQ(U32At(data, png - 17 - 4), data.size() - png) << "the picture runs to the block's end";
+}
+
 // Streams of every size come back from the storage reader as they went in: empty, inside
 // the mini stream, at the cut-off, across sectors, and one so large that its allocation table
 // needs sectors listed outside the header.
