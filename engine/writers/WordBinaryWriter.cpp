@@ -340,6 +340,13 @@ void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
 
 void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
   const TPar& par = Doc.Paragraph(index);
+  // The written range may start or end inside a paragraph of the main text: characters
+  // outside it are passed over, their formatting still followed.
+  const TDocRange& range = Context.Options.Range;
+  const bool main = Story == static_cast<int>(TStory::Main);
+  const int32_t from = main && index == range.Start.Par ? std::max(range.Start.Offset, 0) : 0;
+  const int32_t to = main && index == range.End.Par ? std::clamp(range.End.Offset, from, par.Length) : par.Length;
+  const auto inside = [&](int32_t position) { return position >= from && position < to; };
   ParStart = FcMac;
   const int32_t style = GetParFormatField(par.Format, TParProp::Style);
   ParStyle = style == kUndefined32 || !Doc.Styles.At(style) ? 0 : style;
@@ -356,19 +363,23 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
   };
   ForEachTextItem(
       data, par.Text.Size(),
-      [&](size_t offset, size_t units, int32_t) {
+      [&](size_t offset, size_t units, int32_t position) {
         if (ended) return true;
         UseFormat(Current);
-        for (size_t u = 0; u < units; ++u) WriteChar(SafeLiteral(ReadUnitAt(data, offset + 2 * u)));
+        for (size_t u = 0; u < units; ++u)
+          if (inside(position + static_cast<int32_t>(u))) WriteChar(SafeLiteral(ReadUnitAt(data, offset + 2 * u)));
         return true;
       },
-      [&](size_t, const TTag& tag, int32_t) {
+      [&](size_t, const TTag& tag, int32_t position) {
         // After the paragraph's end only the bounds of range objects still count.
         if (ended && !IsRangeTag(tag.Kind)) return true;
         if (IsPropertyTag(tag.Kind)) {
           Current[tag.Kind] = tag.Value;
           return true;
         }
+        // Objects outside the range are left out; bounds before it take its start, those
+        // after it are closed at the end of the text.
+        if ((IsObjectTag(tag.Kind) && !inside(position)) || (IsRangeTag(tag.Kind) && position > to)) return true;
         switch (static_cast<TTagKind>(tag.Kind)) {
           case TTagKind::Special:
             if (tag.Value == SpecialChar::ParagraphMark) {

@@ -294,6 +294,27 @@ TEST_F(WordBinaryWriterTest, DocumentPropertiesComeBack) {
     EXPECT_EQ(platform::Utf16ToUtf8(*theirs), platform::Utf16ToUtf8(*ours));
 }
 
+// A range that starts and ends inside paragraphs writes only its characters.
+TEST_F(WordBinaryWriterTest, ARangeInsideParagraphsWritesOnlyItsText) {
+  TLoaded loaded = Load(R"({\rtf1\ansi First paragraph\par Second {\b bold} words\par Third\par})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  RegisterWordBinaryWriter();
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatDoc;
+  save.Range = {{0, 6}, {1, 11}};
+  ASSERT_EQ(WriteDocument(*loaded.Doc, save), 0);
+  RegisterFormatWriter(TWriterKind::WordBinary, {});
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size())));
+  std::vector<std::string> texts;
+  for (const String& text : Texts(*again)) texts.push_back(platform::Utf16ToUtf8(text));
+  const std::string mark = platform::Utf16ToUtf8(Mark());
+  EXPECT_EQ(texts, (std::vector<std::string>{"paragraph" + mark, "Second bold" + mark}));
+}
+
 // The caret (with the option that saves it) and the writing target travel in bookmarks of
 // their own that the loader turns back into the document's state.
 TEST_F(WordBinaryWriterTest, CaretAndWritingTargetComeBack) {
