@@ -84,7 +84,7 @@ int32_t TableLevelOfPar(const TPar& par) {
 
 // A hanging list label needs a stop at the text's indent; readers that do not supply it
 // themselves get one of the list-tab kind.
-TParFormat WithListTab(const TParFormat& format) {
+TParFormat WithWordListTab(const TParFormat& format) {
   const int32_t first = GetParFormatField(format, TParProp::FirstIndent);
   const int32_t left = GetParFormatField(format, TParProp::LeftIndent);
   const int32_t list = GetParFormatField(format, TParProp::List);
@@ -299,7 +299,7 @@ void TWordBinaryWriter::OnRangeEnd(int32_t handle) {
 
 void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
   FlushCharRun();
-  TParFormat format = WithListTab(par.Format);
+  TParFormat format = WithWordListTab(par.Format);
   UndefineEqualParProps(format, StylePar);
   SetParFormatFieldUndefined(format, static_cast<int>(TParProp::Style));
   // The list level's own paragraph properties come between the style and the paragraph, so
@@ -311,7 +311,7 @@ void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
     const TParFormat& levelFormat = definition->Levels[static_cast<size_t>(definition->IsSingleLevel() ? 0 : level)].LevelFormat;
     for (int p = 0; p < kParPropCount; ++p)
       if (!IsParFormatFieldUndefined(levelFormat, p) && p != static_cast<int>(TParProp::Style))
-        CopyParFormatField(format, p, WithListTab(par.Format));
+        CopyParFormatField(format, p, WithWordListTab(par.Format));
     SetParFormatField(format, TParProp::List, list);
     SetParFormatField(format, TParProp::ListLevel, level);
   } else {
