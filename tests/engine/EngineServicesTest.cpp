@@ -52,6 +52,7 @@ void TakeOutEngineServices() {
   SetListRenumberer(nullptr);
   RegisterFormatWriter(TWriterKind::Rtf, {});
   RegisterFormatWriter(TWriterKind::WordBinary, {});
+  RegisterFormatWriter(TWriterKind::Html, {});
 }
 
 // The program's start-up, headless, under a scratch home.
