@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -292,6 +293,34 @@ TEST_F(WordBinaryWriterTest, DocumentPropertiesComeBack) {
                                      {&doc.Comments, &again->Comments}, {&doc.Category, &again->Category},
                                      {&doc.Manager, &again->Manager}, {&doc.Company, &again->Company}})
     EXPECT_EQ(platform::Utf16ToUtf8(*theirs), platform::Utf16ToUtf8(*ours));
+}
+
+// Runs enough for several pages of each kind: the pages follow one another, identical
+// property lists on a page are stored once, and the text reads back whole.
+TEST_F(WordBinaryWriterTest, ManyRunsFillSeveralPages) {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}})";
+  for (int i = 0; i < 200; ++i)
+    rtf += std::string(i % 2 ? "{\\b bold}" : "{\\i italic}") + " plain " + std::to_string(i) +
+           (i % 3 ? "\\par " : "\\par\\qc ");
+  rtf += "}";
+  TLoaded loaded = Load(rtf);
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  const TSavedStreams file = StreamsOf(saved);
+  EXPECT_GT(U32At(file.Word, 116), 1u) << "CHPX pages";
+  EXPECT_GT(U32At(file.Word, 128), 1u) << "PAPX pages";
+  // On the first CHPX page the two formats of the text are each stored once.
+  const uint32_t bte = U32At(file.Word, 154 + 12 * 8);
+  const std::string page = file.Word.substr(size_t{U32At(file.Table, bte + 4 * (U32At(file.Word, 116) + 1))} * 512, 512);
+  std::vector<uint8_t> offsets;
+  for (uint8_t r = 0; r < static_cast<uint8_t>(page[511]); ++r) {
+    const auto offset = static_cast<uint8_t>(page[(static_cast<uint8_t>(page[511]) + 1) * 4 + r]);
+    if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end()) offsets.push_back(offset);
+  }
+  EXPECT_LE(offsets.size(), 4u) << "italic, bold, plain and none";
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, saved));
+  EXPECT_EQ(Texts(*again), Texts(*loaded.Doc));
 }
 
 // A range that starts and ends inside paragraphs writes only its characters.
