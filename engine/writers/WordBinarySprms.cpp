@@ -53,8 +53,8 @@ void SprmShd(Bytes& out, uint16_t code, uint32_t background) {
   AppendWordU16(out, 0);
 }
 
-bool Defined(int32_t v) { return v != kUndefined32; }
-uint8_t Flag(int32_t v) { return v != 0 ? 1 : 0; }
+bool SprmDefined(int32_t v) { return v != kUndefined32; }
+uint8_t SprmFlag(int32_t v) { return v != 0 ? 1 : 0; }
 
 const TTabTable* TabsOf(int32_t index) {
   const TTabManager* tabs = GetTabManager();
@@ -152,27 +152,27 @@ void AppendBrc(Bytes& out, const TBorder& border) {
 }
 
 void EncodeCharFormat(const TWordSprmContext& context, const TCharFormat& f, Bytes& out) {
-  const auto has = [&](TCharProp p) { return Defined(f[p]); };
+  const auto has = [&](TCharProp p) { return SprmDefined(f[p]); };
   if (has(TCharProp::Font) && f[TCharProp::Font] != kNoFont && context.FontNumber) {
     const uint16_t number = context.FontNumber(f[TCharProp::Font]);
     Sprm16(out, 0x4A4F, number);
     Sprm16(out, 0x4A51, number);
   }
   if (has(TCharProp::Size)) Sprm16(out, 0x4A43, f[TCharProp::Size]);
-  if (has(TCharProp::Bold)) Sprm8(out, 0x0835, Flag(f[TCharProp::Bold]));
-  if (has(TCharProp::Italic)) Sprm8(out, 0x0836, Flag(f[TCharProp::Italic]));
-  if (has(TCharProp::Strike)) Sprm8(out, 0x0837, Flag(f[TCharProp::Strike]));
-  if (has(TCharProp::DoubleStrike)) Sprm8(out, 0x2A53, Flag(f[TCharProp::DoubleStrike]));
+  if (has(TCharProp::Bold)) Sprm8(out, 0x0835, SprmFlag(f[TCharProp::Bold]));
+  if (has(TCharProp::Italic)) Sprm8(out, 0x0836, SprmFlag(f[TCharProp::Italic]));
+  if (has(TCharProp::Strike)) Sprm8(out, 0x0837, SprmFlag(f[TCharProp::Strike]));
+  if (has(TCharProp::DoubleStrike)) Sprm8(out, 0x2A53, SprmFlag(f[TCharProp::DoubleStrike]));
   if (has(TCharProp::Underline)) Sprm8(out, 0x2A3E, f[TCharProp::Underline]);
   // The automatic underline colour is what a run has without one.
   if (has(TCharProp::UnderlineColor) && static_cast<uint32_t>(f[TCharProp::UnderlineColor]) != kAutoColorValue)
     Sprm32(out, 0x6877, static_cast<uint32_t>(f[TCharProp::UnderlineColor]));
-  if (has(TCharProp::SmallCaps)) Sprm8(out, 0x083A, Flag(f[TCharProp::SmallCaps]));
-  if (has(TCharProp::AllCaps)) Sprm8(out, 0x083B, Flag(f[TCharProp::AllCaps]));
-  if (has(TCharProp::Shadow)) Sprm8(out, 0x0839, Flag(f[TCharProp::Shadow]));
-  if (has(TCharProp::Outline)) Sprm8(out, 0x0838, Flag(f[TCharProp::Outline]));
-  if (has(TCharProp::Emboss)) Sprm8(out, 0x0858, Flag(f[TCharProp::Emboss]));
-  if (has(TCharProp::Engrave)) Sprm8(out, 0x0854, Flag(f[TCharProp::Engrave]));
+  if (has(TCharProp::SmallCaps)) Sprm8(out, 0x083A, SprmFlag(f[TCharProp::SmallCaps]));
+  if (has(TCharProp::AllCaps)) Sprm8(out, 0x083B, SprmFlag(f[TCharProp::AllCaps]));
+  if (has(TCharProp::Shadow)) Sprm8(out, 0x0839, SprmFlag(f[TCharProp::Shadow]));
+  if (has(TCharProp::Outline)) Sprm8(out, 0x0838, SprmFlag(f[TCharProp::Outline]));
+  if (has(TCharProp::Emboss)) Sprm8(out, 0x0858, SprmFlag(f[TCharProp::Emboss]));
+  if (has(TCharProp::Engrave)) Sprm8(out, 0x0854, SprmFlag(f[TCharProp::Engrave]));
   if (has(TCharProp::Color)) {
     Sprm8(out, 0x2A42, NearestBasicColor(f[TCharProp::Color]));
     Sprm32(out, 0x6870, static_cast<uint32_t>(f[TCharProp::Color]));
@@ -199,7 +199,7 @@ void EncodeCharFormat(const TWordSprmContext& context, const TCharFormat& f, Byt
 void EncodeParFormat(const TWordSprmContext& context, const TParFormat& f, int32_t styleTabs, bool styleIsHeading,
                      Bytes& out) {
   const auto get = [&](TParProp p) { return GetParFormatField(f, p); };
-  const auto has = [&](TParProp p) { return Defined(get(p)); };
+  const auto has = [&](TParProp p) { return SprmDefined(get(p)); };
   if (has(TParProp::ListLevel)) Sprm8(out, 0x260A, get(TParProp::ListLevel));
   if (has(TParProp::List) && context.ListNumber) Sprm16(out, 0x460B, context.ListNumber(get(TParProp::List)));
   if (has(TParProp::FirstIndent)) {
@@ -223,11 +223,11 @@ void EncodeParFormat(const TWordSprmContext& context, const TParFormat& f, int32
     Sprm8(out, 0x2403, get(TParProp::Alignment));
     Sprm8(out, 0x2461, get(TParProp::Alignment));
   }
-  if (has(TParProp::KeepWithNext)) Sprm8(out, 0x2406, Flag(get(TParProp::KeepWithNext)));
-  if (has(TParProp::KeepTogether)) Sprm8(out, 0x2405, Flag(get(TParProp::KeepTogether)));
-  if (has(TParProp::PageBreakBefore)) Sprm8(out, 0x2407, Flag(get(TParProp::PageBreakBefore)));
-  if (has(TParProp::WidowControl)) Sprm8(out, 0x2431, Flag(get(TParProp::WidowControl)));
-  if (has(TParProp::NoHyphenation)) Sprm8(out, 0x242A, Flag(get(TParProp::NoHyphenation)));
+  if (has(TParProp::KeepWithNext)) Sprm8(out, 0x2406, SprmFlag(get(TParProp::KeepWithNext)));
+  if (has(TParProp::KeepTogether)) Sprm8(out, 0x2405, SprmFlag(get(TParProp::KeepTogether)));
+  if (has(TParProp::PageBreakBefore)) Sprm8(out, 0x2407, SprmFlag(get(TParProp::PageBreakBefore)));
+  if (has(TParProp::WidowControl)) Sprm8(out, 0x2431, SprmFlag(get(TParProp::WidowControl)));
+  if (has(TParProp::NoHyphenation)) Sprm8(out, 0x242A, SprmFlag(get(TParProp::NoHyphenation)));
   for (const auto& [prop, code, autoCode] : {std::tuple{TParProp::SpaceBefore, 0xA413, 0x245B},
                                               std::tuple{TParProp::SpaceAfter, 0xA414, 0x245C}}) {
     if (!has(prop)) continue;
@@ -235,8 +235,8 @@ void EncodeParFormat(const TWordSprmContext& context, const TParFormat& f, int32
     Sprm16(out, static_cast<uint16_t>(code), automatic ? kAutoSpacingTwips : get(prop));
     Sprm8(out, static_cast<uint16_t>(autoCode), automatic ? 1 : 0);
   }
-  if (has(TParProp::NoSpaceBetweenSameStyle)) Sprm8(out, 0x246D, Flag(get(TParProp::NoSpaceBetweenSameStyle)));
-  if (has(TParProp::SuppressLineNumbers)) Sprm8(out, 0x240C, Flag(get(TParProp::SuppressLineNumbers)));
+  if (has(TParProp::NoSpaceBetweenSameStyle)) Sprm8(out, 0x246D, SprmFlag(get(TParProp::NoSpaceBetweenSameStyle)));
+  if (has(TParProp::SuppressLineNumbers)) Sprm8(out, 0x240C, SprmFlag(get(TParProp::SuppressLineNumbers)));
   if (has(TParProp::OutlineLevel) && !styleIsHeading) Sprm8(out, 0x2640, get(TParProp::OutlineLevel));
   const TTabTable* own = has(TParProp::TabTable) ? TabsOf(get(TParProp::TabTable)) : nullptr;
   const TTabTable* base = TabsOf(styleTabs);

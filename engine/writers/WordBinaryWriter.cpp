@@ -84,7 +84,7 @@ int32_t TableLevelOfPar(const TPar& par) {
 
 // A hanging list label needs a stop at the text's indent; readers that do not supply it
 // themselves get one of the list-tab kind.
-TParFormat WithListTab(const TParFormat& format) {
+TParFormat WithWordListTab(const TParFormat& format) {
   const int32_t first = GetParFormatField(format, TParProp::FirstIndent);
   const int32_t left = GetParFormatField(format, TParProp::LeftIndent);
   const int32_t list = GetParFormatField(format, TParProp::List);
@@ -244,6 +244,10 @@ void TWordBinaryWriter::OnRangeBegin(int32_t handle) {
       NoteRefs[endnote ? 1 : 0].push_back({StoryCp(), container, (field->Flags & FieldFlag::AutoNumbered) != 0});
     return;
   }
+  if (field->Kind == TRangeKind::ShapeAnchor) {
+    WriteShapeAnchor(field->Shape);
+    return;
+  }
   if (field->Kind == TRangeKind::Bookmark) {
     // Bookmarks of the main text only: the tables name main-text positions.
     if ((field->Flags & FieldFlag::InternalBookmark) || Story != static_cast<int>(TStory::Main)) return;
@@ -295,7 +299,7 @@ void TWordBinaryWriter::OnRangeEnd(int32_t handle) {
 
 void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
   FlushCharRun();
-  TParFormat format = WithListTab(par.Format);
+  TParFormat format = WithWordListTab(par.Format);
   UndefineEqualParProps(format, StylePar);
   SetParFormatFieldUndefined(format, static_cast<int>(TParProp::Style));
   // The list level's own paragraph properties come between the style and the paragraph, so
@@ -307,7 +311,7 @@ void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
     const TParFormat& levelFormat = definition->Levels[static_cast<size_t>(definition->IsSingleLevel() ? 0 : level)].LevelFormat;
     for (int p = 0; p < kParPropCount; ++p)
       if (!IsParFormatFieldUndefined(levelFormat, p) && p != static_cast<int>(TParProp::Style))
-        CopyParFormatField(format, p, WithListTab(par.Format));
+        CopyParFormatField(format, p, WithWordListTab(par.Format));
     SetParFormatField(format, TParProp::List, list);
     SetParFormatField(format, TParProp::ListLevel, level);
   } else {
@@ -336,6 +340,13 @@ void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
 
 void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
   const TPar& par = Doc.Paragraph(index);
+  // The written range may start or end inside a paragraph of the main text: characters
+  // outside it are passed over, their formatting still followed.
+  const TDocRange& range = Context.Options.Range;
+  const bool main = Story == static_cast<int>(TStory::Main);
+  const int32_t from = main && index == range.Start.Par ? std::max(range.Start.Offset, 0) : 0;
+  const int32_t to = main && index == range.End.Par ? std::clamp(range.End.Offset, from, par.Length) : par.Length;
+  const auto inside = [&](int32_t position) { return position >= from && position < to; };
   ParStart = FcMac;
   const int32_t style = GetParFormatField(par.Format, TParProp::Style);
   ParStyle = style == kUndefined32 || !Doc.Styles.At(style) ? 0 : style;
@@ -345,25 +356,30 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
   Bytes rowSprms;
   const uint8_t* data = par.Text.Data();
   const auto endWith = [&](char16_t c) {
+    if (lastWritten && Story == static_cast<int>(TStory::Main)) LastMarkCp = StoryCp();
     UseFormat(Current);
     WriteChar(c);
     ended = true;
   };
   ForEachTextItem(
       data, par.Text.Size(),
-      [&](size_t offset, size_t units, int32_t) {
+      [&](size_t offset, size_t units, int32_t position) {
         if (ended) return true;
         UseFormat(Current);
-        for (size_t u = 0; u < units; ++u) WriteChar(SafeLiteral(ReadUnitAt(data, offset + 2 * u)));
+        for (size_t u = 0; u < units; ++u)
+          if (inside(position + static_cast<int32_t>(u))) WriteChar(SafeLiteral(ReadUnitAt(data, offset + 2 * u)));
         return true;
       },
-      [&](size_t, const TTag& tag, int32_t) {
+      [&](size_t, const TTag& tag, int32_t position) {
         // After the paragraph's end only the bounds of range objects still count.
         if (ended && !IsRangeTag(tag.Kind)) return true;
         if (IsPropertyTag(tag.Kind)) {
           Current[tag.Kind] = tag.Value;
           return true;
         }
+        // Objects outside the range are left out; bounds before it take its start, those
+        // after it are closed at the end of the text.
+        if ((IsObjectTag(tag.Kind) && !inside(position)) || (IsRangeTag(tag.Kind) && position > to)) return true;
         switch (static_cast<TTagKind>(tag.Kind)) {
           case TTagKind::Special:
             if (tag.Value == SpecialChar::ParagraphMark) {
@@ -421,6 +437,7 @@ void TWordBinaryWriter::WriteMainText() {
     Bookmarks[index].Ended = true;
   }
   OpenBookmarks.clear();
+  AddStateBookmarks();
   // The last section ends with the text.
   if (SectionEnds.empty() || SectionEnds.back() != Cp()) {
     const TSection* last = Doc.GetSectionOfParagraph(range.End.Par);
@@ -499,6 +516,7 @@ Bytes TWordBinaryWriter::Write() {
   StoreWordU32(Fib, WordFib::kFcMin, kWordFibSize);
   StoreWordU32(Fib, WordFib::kFcMac, FcMac);
   WritePages();
+  WriteDrawingContainer();
   WriteHeaderFooterTable();
   WriteSectionTable();
   WriteNoteTables();

@@ -34,7 +34,7 @@ inline constexpr size_t kFcMin = 24, kFcMac = 28, kCbMac = 64, kCcpText = 76, kC
 enum TPair : int {
   Stshf = 1, PlcfSed = 6, PlcfBteChpx = 12, PlcfBtePapx = 13, SttbfFfn = 15, PlcfFldMom = 16, SttbfBkmk = 21,
   PlcffndRef = 2, PlcffndTxt = 3, PlcfHdd = 11, PlcfFldHdr = 17, PlcfFldFtn = 18, PlcfendRef = 46,
-  PlcfendTxt = 47, PlcfFldEdn = 48, PlcfBkf = 22, PlcfBkl = 23, Dop = 31, SttbfAssoc = 32, Clx = 33, PlfLst = 73, PlfLfo = 74, PlcfBteLvc = 86,
+  PlcfendTxt = 47, PlcfFldEdn = 48, PlcfBkf = 22, PlcfBkl = 23, Dop = 31, SttbfAssoc = 32, Clx = 33, PlcSpaMom = 40, PlcSpaHdr = 41, DggInfo = 50, PlfLst = 73, PlfLfo = 74, PlcfBteLvc = 86,
   SttbListNames = 91,
 };
 }  // namespace WordFib
@@ -65,6 +65,8 @@ class TWordBinaryWriter {
   void UseFormat(const TCharFormat& format);
   void EndParagraph(const TPar& par, const Bytes& rowSprms);
   void WriteInlinePicture(int32_t shapeHandle);
+  void WriteShapeAnchor(int32_t shapeHandle);
+  void WriteDrawingContainer();
   void OnRangeBegin(int32_t handle);
   void OnRangeEnd(int32_t handle);
   uint32_t Cp() const { return (FcMac - kWordFibSize) >> (Unicode ? 1 : 0); }
@@ -88,6 +90,7 @@ class TWordBinaryWriter {
   void WriteStyleSheet();
   void WriteSectionTable();
   void WriteBookmarkTables();
+  void AddStateBookmarks();
   void WriteFieldTables();
   void WriteListTables();
   void WriteFontTable();
@@ -150,6 +153,7 @@ class TWordBinaryWriter {
   };
   std::vector<TBookmarkOut> Bookmarks;
   std::map<int32_t, size_t> OpenBookmarks;  // range object handle -> bookmark
+  uint32_t LastMarkCp = 0;  // where the written main text's last paragraph mark stands
   // Field characters of the main text: CP and the two FLD bytes.
   struct TFieldChar {
     uint32_t Cp = 0;
@@ -170,6 +174,14 @@ class TWordBinaryWriter {
   std::array<std::vector<uint32_t>, 2> NoteTexts;
   std::array<uint32_t, 3> StoryLength{};  // footnotes, endnotes, headers and footers
   std::vector<uint32_t> HeaderCps;
+  // Floating shapes by their anchors: main text (0) and headers and footers (1).
+  struct TShapeAnchor {
+    uint32_t Cp = 0;
+    int32_t Shape = 0;
+    Bytes Picture;
+    uint8_t BlipType = 0;
+  };
+  std::array<std::vector<TShapeAnchor>, 2> ShapeAnchors;
   // The note mark being written: 0 none, 1 footnote, 2 endnote.
   int InNoteMark = 0;
   std::map<int32_t, bool> OpenFields;  // range object handle -> written with a separator

@@ -13,6 +13,7 @@
 #include "engine/writers/WordBinaryWriterState.h"
 #include "foundation/DateTimeFormatting.h"
 #include "foundation/GlobalManagers.h"
+#include "foundation/OptionRecords.h"
 #include "foundation/TabTables.h"
 #include "platform/Unicode.h"
 
@@ -34,6 +35,8 @@ constexpr size_t kMaxAssocString = 256;
 constexpr uint32_t kPropertyCodePage = 1;
 constexpr uint16_t kUtf8CodePage = 65001;
 constexpr uint32_t kVtI2 = 2, kVtI4 = 3, kVtLpstr = 30;
+// "Save cursor &position to document files".
+constexpr uint32_t kSaveCaretFlag = 0x8;
 constexpr const char* kApplicationName = "Quillora Word Processor 1.0";
 
 // The three character styles every file declares, at fixed file indexes.
@@ -368,6 +371,26 @@ void TWordBinaryWriter::WriteSectionTable() {
     AppendWordU32(plc, 0);
   }
   AppendTablePair(WordFib::PlcfSed, plc);
+}
+
+// The document's state that the loader takes back from bookmarks of these names: the caret
+// and the writing target, as empty bookmarks at the end of the written text. The document
+// itself is not changed.
+void TWordBinaryWriter::AddStateBookmarks() {
+  ISaveHost& host = CurrentSaveHost();
+  const bool copy = Context.Options.Flags & SaveFlag::SaveCopy;
+  const bool safeCopy = host.WritingSafeCopy(Doc);
+  const bool scrapoBank = host.IsScrapoBank(Doc) || Doc.ClipBank;
+  const auto add = [&](const std::string& name) {
+    Bookmarks.push_back({platform::Utf8ToUtf16(name), LastMarkCp, LastMarkCp, true});
+  };
+  const bool caretSaved = safeCopy || scrapoBank || ((LoadSaveOptions().Flags & kSaveCaretFlag) && !copy);
+  if (caretSaved && (Doc.Caret.Par != 0 || Doc.Caret.Offset != 0))
+    add("_CursorPos_" + std::to_string(Doc.Caret.Par) + "_" + std::to_string(Doc.Caret.Offset));
+  const bool targetSet = Doc.WritingTarget[0] != 0 || Doc.WritingTarget[1] != 0;
+  if (targetSet && (!copy || safeCopy || host.WritingBackup(Doc) || scrapoBank))
+    add("_WritingTarget_" + std::to_string(Doc.WritingTarget[0]) + "_" + std::to_string(Doc.WritingTarget[1]) + "_" +
+        std::to_string(Doc.WritingTarget[2]));
 }
 
 void TWordBinaryWriter::WriteBookmarkTables() {

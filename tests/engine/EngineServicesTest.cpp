@@ -62,6 +62,7 @@ void TakeOutEngineServices() {
   RegisterFormatWriter(TWriterKind::Html, {});
   RegisterFormatWriter(TWriterKind::Docx, {});
   RegisterFormatWriter(TWriterKind::WordBinary, {});
+  RegisterFormatWriter(TWriterKind::Html, {});
 }
 
 // The program's start-up, headless, under a scratch home.

@@ -46,6 +46,9 @@ constexpr const char* kDocFixtures[] = {"bookmarks",      "char_format",  "codep
 constexpr std::pair<const char*, const char*> kDocFieldResults[] = {
     {"Page 3 of ?", "Page 1 of 1"}, {"Text more.", "Text1 morei."}, {"Custom*", "Custom*2"}};
 
+// Documents whose pictures the suite must read back.
+constexpr const char* kPictureFixtures[] = {"pictures_inline", "shapes_wrap"};
+
 // Texts of the other stories that the suite must find in the package it converts our file to.
 struct TStoryText {
   const char* Fixture;
@@ -208,34 +211,42 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
   }
   Convert(folder + "/profile", files, "txt:Text (encoded):UTF8", folder + "/txt");
   Convert(folder + "/profile", multiPage, "pdf", folder + "/pdf");
-  // Inline pictures: the suite finds each one's own bytes in our file.
-  TLoaded pictures = LoadFixture("pictures_inline");
-  ASSERT_TRUE(pictures.Result.Ok);
-  WriteFile(inFolder + "/pictures_inline.doc", SaveWordBinaryToMemory(*pictures.Doc));
+  // Inline pictures and floating shapes: the suite finds each one's own bytes in our file.
+  std::vector<TLoaded> pictureDocs;
+  for (const char* name : kPictureFixtures) {
+    pictureDocs.push_back(LoadFixture(name));
+    ASSERT_TRUE(pictureDocs.back().Result.Ok) << name;
+    WriteFile(inFolder + "/" + name + ".doc", SaveWordBinaryToMemory(*pictureDocs.back().Doc));
+  }
   Convert(folder + "/profile",
-          {inFolder + "/notes.doc", inFolder + "/headers_footers.doc", inFolder + "/pictures_inline.doc"}, "odt",
-          folder + "/odt");
-  std::string listing;
-  ASSERT_EQ(RunTool("unzip -Z1 '" + folder + "/odt/pictures_inline.odt'", &listing), 0);
-  std::vector<std::string> packaged;
-  for (const std::string& name : NormalizedLines(listing)) {
-    if (!name.starts_with("Pictures/")) continue;
-    std::string bytes;
-    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/pictures_inline.odt' '" + name + "'", &bytes), 0);
-    packaged.push_back(bytes);
+          {inFolder + "/notes.doc", inFolder + "/headers_footers.doc", inFolder + "/pictures_inline.doc",
+           inFolder + "/shapes_wrap.doc"},
+          "odt", folder + "/odt");
+  for (size_t f = 0; f < pictureDocs.size(); ++f) {
+    const std::string odt = folder + "/odt/" + kPictureFixtures[f] + ".odt";
+    SCOPED_TRACE(odt);
+    std::string listing;
+    ASSERT_EQ(RunTool("unzip -Z1 '" + odt + "'", &listing), 0);
+    std::vector<std::string> packaged;
+    for (const std::string& name : NormalizedLines(listing)) {
+      if (!name.starts_with("Pictures/")) continue;
+      std::string bytes;
+      ASSERT_EQ(RunTool("unzip -p '" + odt + "' '" + name + "'", &bytes), 0);
+      packaged.push_back(bytes);
+    }
+    int checked = 0;
+    for (const TShape* shape : pictureDocs[f].Doc->ShapesInOrder()) {
+      const TPictureKind kind = shape->Graphic().Kind();
+      if (kind != TPictureKind::Png && kind != TPictureKind::Jpeg) continue;
+      const std::optional<Bytes> bytes = shape->Graphic().ReadStoredBytes();
+      ASSERT_TRUE(bytes.has_value());
+      EXPECT_NE(std::find(packaged.begin(), packaged.end(), *bytes), packaged.end())
+          << "shape " << pictureDocs[f].Doc->HandleOf(shape) << " of " << bytes->size() << " bytes is not among the "
+          << packaged.size() << " pictures the suite read";
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << "the fixture holds pictures";
   }
-  int checked = 0;
-  for (const TShape* shape : pictures.Doc->ShapesInOrder()) {
-    const TPictureKind kind = shape->Graphic().Kind();
-    if (kind != TPictureKind::Png && kind != TPictureKind::Jpeg) continue;
-    const std::optional<Bytes> bytes = shape->Graphic().ReadStoredBytes();
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_NE(std::find(packaged.begin(), packaged.end(), *bytes), packaged.end())
-        << "shape " << pictures.Doc->HandleOf(shape) << " of " << bytes->size() << " bytes is not among the "
-        << packaged.size() << " pictures the suite read";
-    ++checked;
-  }
-  EXPECT_GT(checked, 0) << "the fixture holds pictures";
   for (const TStoryText& story : kStoryTexts) {
     SCOPED_TRACE(std::string(story.Fixture) + ": " + story.Text);
     std::string part;

@@ -9,6 +9,7 @@
 #include "engine/readers/WordBinaryFormat.h"
 #include "engine/model/BorderSets.h"
 #include "engine/writers/WordBinarySprms.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,6 +293,156 @@ TEST_F(WordBinaryWriterTest, DocumentPropertiesComeBack) {
                                      {&doc.Comments, &again->Comments}, {&doc.Category, &again->Category},
                                      {&doc.Manager, &again->Manager}, {&doc.Company, &again->Company}})
     EXPECT_EQ(platform::Utf16ToUtf8(*theirs), platform::Utf16ToUtf8(*ours));
+}
+
+// Runs enough for several pages of each kind: the pages follow one another, identical
+// property lists on a page are stored once, and the text reads back whole.
+TEST_F(WordBinaryWriterTest, ManyRunsFillSeveralPages) {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}})";
+  for (int i = 0; i < 200; ++i)
+    rtf += std::string(i % 2 ? "{\\b bold}" : "{\\i italic}") + " plain " + std::to_string(i) +
+           (i % 3 ? "\\par " : "\\par\\qc ");
+  rtf += "}";
+  TLoaded loaded = Load(rtf);
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  const TSavedStreams file = StreamsOf(saved);
+  EXPECT_GT(U32At(file.Word, 116), 1u) << "CHPX pages";
+  EXPECT_GT(U32At(file.Word, 128), 1u) << "PAPX pages";
+  // On the first CHPX page the two formats of the text are each stored once.
+  const uint32_t bte = U32At(file.Word, 154 + 12 * 8);
+  const std::string page = file.Word.substr(size_t{U32At(file.Table, bte + 4 * (U32At(file.Word, 116) + 1))} * 512, 512);
+  std::vector<uint8_t> offsets;
+  for (uint8_t r = 0; r < static_cast<uint8_t>(page[511]); ++r) {
+    const auto offset = static_cast<uint8_t>(page[(static_cast<uint8_t>(page[511]) + 1) * 4 + r]);
+    if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end()) offsets.push_back(offset);
+  }
+  EXPECT_LE(offsets.size(), 4u) << "italic, bold, plain and none";
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, saved));
+  EXPECT_EQ(Texts(*again), Texts(*loaded.Doc));
+}
+
+// A range that starts and ends inside paragraphs writes only its characters.
+TEST_F(WordBinaryWriterTest, ARangeInsideParagraphsWritesOnlyItsText) {
+  TLoaded loaded = Load(R"({\rtf1\ansi First paragraph\par Second {\b bold} words\par Third\par})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  RegisterWordBinaryWriter();
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatDoc;
+  save.Range = {{0, 6}, {1, 11}};
+  ASSERT_EQ(WriteDocument(*loaded.Doc, save), 0);
+  RegisterFormatWriter(TWriterKind::WordBinary, {});
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size())));
+  std::vector<std::string> texts;
+  for (const String& text : Texts(*again)) texts.push_back(platform::Utf16ToUtf8(text));
+  const std::string mark = platform::Utf16ToUtf8(Mark());
+  EXPECT_EQ(texts, (std::vector<std::string>{"paragraph" + mark, "Second bold" + mark}));
+}
+
+// The caret (with the option that saves it) and the writing target travel in bookmarks of
+// their own that the loader turns back into the document's state.
+TEST_F(WordBinaryWriterTest, CaretAndWritingTargetComeBack) {
+  TLoaded loaded = Load(R"({\rtf1\ansi One\par Two words\par})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  loaded.Doc->Caret = {1, 3};
+  loaded.Doc->WritingTarget = {1, 500, 2};
+  const uint32_t flags = LoadSaveOptions().Flags;
+  LoadSaveOptions().Flags = flags | 0x8;
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  LoadSaveOptions().Flags = flags | 0x8;
+  auto again = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*again, saved));
+  LoadSaveOptions().Flags = flags;
+  EXPECT_EQ(again->Caret.Par, 1);
+  EXPECT_EQ(again->Caret.Offset, 3);
+  EXPECT_EQ(again->WritingTarget, (std::array<int32_t, 3>{1, 500, 2}));
+  // Their marks are taken out of the text.
+  for (int32_t i = 0; i < again->ParagraphCount(); ++i)
+    EXPECT_EQ(test::DumpTaggedText(again->Paragraph(i), {}).find("[<"), std::string::npos) << "paragraph " << i;
+}
+
+constexpr const char* kTinyPng =
+    "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a"
+    "73000000124944415478da63f8cfc0c000c20cff8100001fee05fbf1abba7700"
+    "00000049454e44ae426082";
+
+std::string FloatingPictureRtf() {
+  return std::string(R"({\shp{\*\shpinst\shpleft100\shptop200\shpright1540\shpbottom1640\shpwr3)") +
+         R"({\sp{\sn shapeType}{\sv 75}}{\sp{\sn pib}{\sv {\pict\pngblip\picw2\pich2\picwgoal1440\pichgoal1440 )" +
+         kTinyPng + "}}}}}";
+}
+
+// Two floating pictures of the main text make one drawing: its cluster, its shape ids and
+// the pictures' numbers in the store follow the anchors.
+TEST_F(WordBinaryWriterTest, FloatingPicturesMakeOneDrawingWithTheirIds) {
+  TLoaded loaded = Load(R"({\rtf1\ansi First )" + FloatingPictureRtf() + " second " + FloatingPictureRtf() + "\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TSavedStreams file = StreamsOf(SaveWordBinaryToMemory(*loaded.Doc));
+  EXPECT_NE(U16At(file.Word, 10) & 0x0008, 0) << "fHasPic";
+  const uint32_t dgg = U32At(file.Word, 154 + 50 * 8);
+  ASSERT_NE(U32At(file.Word, 154 + 50 * 8 + 4), 0u);
+  EXPECT_EQ(U16At(file.Table, dgg + 2), 0xF000);
+  EXPECT_EQ(U32At(file.Table, dgg + 20), 2u) << "cidcl";
+  EXPECT_EQ(U32At(file.Table, dgg + 28), 1u) << "cdgSaved";
+  EXPECT_EQ(U32At(file.Table, dgg + 32), 1u) << "the cluster's drawing";
+  EXPECT_EQ(U32At(file.Table, dgg + 36), 4u) << "the cluster's next id";
+  const size_t dg = dgg + 8 + U32At(file.Table, dgg + 4) + 1;
+  EXPECT_EQ(U16At(file.Table, dg + 2), 0xF002);
+  EXPECT_EQ(U32At(file.Table, dg + 16), 3u) << "csp";
+  EXPECT_EQ(U32At(file.Table, dg + 20), 1027u) << "spidCur";
+  // The anchors: two CPs, the text's end, then the FSPAs with ids 1026 and 1027.
+  const uint32_t spa = U32At(file.Word, 154 + 40 * 8);
+  ASSERT_EQ(U32At(file.Word, 154 + 40 * 8 + 4), 3 * 4 + 2 * 26u);
+  EXPECT_EQ(U32At(file.Table, spa + 12), 1026u);
+  EXPECT_EQ(U32At(file.Table, spa + 12 + 26), 1027u);
+  EXPECT_EQ(static_cast<int32_t>(U32At(file.Table, spa + 16)), 100) << "xaLeft";
+  EXPECT_EQ((U16At(file.Table, spa + 32) >> 5) & 15, 3) << "no wrapping";
+}
+
+// A picture larger than 22 inches keeps its proportions at that size, its scale grown by the
+// same factor.
+TEST_F(WordBinaryWriterTest, OversizedInlinePicturesAreStoredAtTwentyTwoInches) {
+  TLoaded loaded =
+      Load(std::string(R"({\rtf1\ansi {\pict\pngblip\picw2\pich2\picwgoal40000\pichgoal20000 )") + kTinyPng + "}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  TMemoryProbeInput input(saved);
+  const auto storage = TCompoundFile::Open(input);
+  ASSERT_TRUE(storage.has_value());
+  const std::string data = storage->ReadStream("Data").value_or("");
+  ASSERT_GE(data.size(), 68u);
+  EXPECT_EQ(U32At(data, 0), data.size()) << "the block's length";
+  EXPECT_EQ(U16At(data, 4), 68);
+  EXPECT_EQ(U16At(data, 28), 31680);
+  EXPECT_EQ(U16At(data, 30), 15840);
+  EXPECT_EQ(U16At(data, 32), 1263) << "100% grown by 40000 / 31680";
+  // The blip's length is the picture's alone; the store entry counts the whole blip.
+  const size_t png = std::string(kTinyPng).size() / 2;
+  const size_t bse = data.size() - 8 - 36 - 8 - 17 - png;
+  EXPECT_EQ(U16At(data, bse + 2), 0xF007);
+  EXPECT_EQ(U32At(data, bse + 8 + 20), png + 25);
+  EXPECT_EQ(U32At(data, bse + 8 + 36 + 4), png);
+}
+
+// A metafile picture is stored as the PNG rendering of it.
+TEST_F(WordBinaryWriterTest, MetafilePicturesAreStoredAsPng) {
+  TLoaded loaded = Load(R"({\rtf1\ansi {\pict\wmetafile8\picwgoal1440\pichgoal720 )"
+                        "0100090000030c0000000000030000000000030000000000}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  TMemoryProbeInput input(saved);
+  const auto storage = TCompoundFile::Open(input);
+  ASSERT_TRUE(storage.has_value());
+  const std::string data = storage->ReadStream("Data").value_or("");
+  const size_t png = data.find("\x89PNG");
+  ASSERT_NE(png, std::string::npos);
+  EXPECT_EQ(U16At(data, png - 17 - 8), 0x6E00) << "a PNG blip";
+  EXPECT_EQ(U32At(data, png - 17 - 4), data.size() - png) << "the picture runs to the block's end";
 }
 
 // Streams of every size come back from the storage reader as they went in: empty, inside
