@@ -6,7 +6,11 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/Section.h"
+#include "engine/model/Style.h"
+#include "engine/model/TableRow.h"
+#include "engine/model/TaggedText.h"
 #include "foundation/UnpackedZip.h"
+#include "platform/Files.h"
 #include "foundation/Xml.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -256,6 +260,56 @@ TEST_F(DocxWriterTest, ADropCapParagraphBecomesTheFramedLettersAndTheRest) {
   EXPECT_EQ(text(*paragraphs[1]), "nce upon a time");
   EXPECT_TRUE(paragraphs[1]->Descendant({"w:pPr", "w:framePr"}).IsEmpty());
   EXPECT_EQ(Attr(paragraphs[1]->Descendant({"w:pPr", "w:jc"}), "w:val"), "both");
+}
+
+// What the vocabulary has no place for travels in the program's own records, and our reader
+// restores it.
+TEST_F(DocxWriterTest, TheProgramsOwnRecordsComeBack) {
+  TLoaded loaded = Load(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 Quick;}}\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell"
+      "\\row\\pard\\s1 After\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  TDoc& doc = *loaded.Doc;
+  doc.DefaultLanguage = 1031;
+  doc.WritingTarget = {1, 5000, 1200};
+  doc.TableSelectionKind = 2;
+  doc.Styles[1].HotKey = 0x0C51;
+  TTableRow* row = nullptr;
+  for (int32_t i = 0; i < doc.ParagraphCount() && !row; ++i)
+    if (doc.Paragraph(i).GetLastChar() == SpecialChar::RowEnd)
+      ForEachTextItem(
+          doc.Paragraph(i).Text.Data(), doc.Paragraph(i).Text.Size(), [](size_t, size_t, int32_t) { return true; },
+          [&](size_t, const TTag& tag, int32_t) {
+            if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd)) row = doc.TableRowOf(tag.Value);
+            return true;
+          });
+  ASSERT_NE(row, nullptr);
+  row->Format.Cell(1).RelativeWidth = 1;
+
+  const std::string package = test::SaveDocxToMemory(doc);
+  const std::string path = test::MakeScratchFolder() + "/own.docx";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), package));
+  auto back = NewDoc();
+  back->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  options.FileName = platform::Utf8ToUtf16(path);
+  options.Format = kFormatDetect;
+  ASSERT_TRUE(LoadDocument(*back, options));
+  back->File.Close();
+  EXPECT_EQ(back->DefaultLanguage, 1031);
+  EXPECT_EQ(back->WritingTarget, (std::array<int32_t, 3>{1, 5000, 1200}));
+  EXPECT_EQ(back->TableSelectionKind, 2);
+  EXPECT_EQ(back->Styles[1].HotKey, 0x0C51u);
+  bool relative = false;
+  for (int32_t i = 0; i < back->ParagraphCount(); ++i)
+    ForEachTextItem(
+        back->Paragraph(i).Text.Data(), back->Paragraph(i).Text.Size(), [](size_t, size_t, int32_t) { return true; },
+        [&](size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd))
+            if (const TTableRow* r = back->TableRowOf(tag.Value)) relative = r->Format.Cell(1).RelativeWidth != 0;
+          return true;
+        });
+  EXPECT_TRUE(relative);
 }
 
 }  // namespace
