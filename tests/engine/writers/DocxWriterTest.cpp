@@ -262,6 +262,54 @@ TEST_F(DocxWriterTest, ADropCapParagraphBecomesTheFramedLettersAndTheRest) {
   EXPECT_EQ(Attr(paragraphs[1]->Descendant({"w:pPr", "w:jc"}), "w:val"), "both");
 }
 
+// The grid is every row's cell edges: a cell across several columns spans them, a row that
+// starts further right says so, and cells merged down the rows keep their merge.
+TEST_F(DocxWriterTest, TableRowsShareOneGridWithSpansAndVerticalMerges) {
+  TLoaded loaded = Load(
+      "{\\rtf1\\trowd\\trleft0\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+      "\\trowd\\trleft1000\\cellx4000\\pard\\intbl C\\cell\\row"
+      "\\trowd\\trleft0\\cellx2000\\cellx4000\\pard\\intbl \\cell D\\cell\\row\\pard After\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  // The first cells of rows one and three are merged down.
+  std::vector<TTableRow*> tableRows;
+  for (int32_t i = 0; i < loaded.Doc->ParagraphCount(); ++i)
+    ForEachTextItem(
+        loaded.Doc->Paragraph(i).Text.Data(), loaded.Doc->Paragraph(i).Text.Size(),
+        [](size_t, size_t, int32_t) { return true; },
+        [&](size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd)) tableRows.push_back(loaded.Doc->TableRowOf(tag.Value));
+          return true;
+        });
+  ASSERT_EQ(tableRows.size(), 3u);
+  tableRows[0]->Format.Cell(0).Merged = 1;
+  tableRows[0]->Format.Cell(0).MergeKind = 1;
+  tableRows[2]->Format.Cell(0).Merged = 1;
+  TPackage package(test::SaveDocxToMemory(*loaded.Doc));
+  const TXml& body = package.Part("word/document.xml");
+  const std::vector<const TXml*> tables = Elements(body, "w:tbl");
+  ASSERT_EQ(tables.size(), 1u);
+  std::vector<std::string> grid;
+  for (const TXml* col : Elements(*tables[0], "w:gridCol")) grid.push_back(Attr(*col, "w:w"));
+  EXPECT_EQ(grid, (std::vector<std::string>{"1000", "1000", "2000"}));
+  // Per row: gridBefore/wBefore, then each cell's gridSpan/vMerge ("-" for none).
+  std::vector<std::string> rows;
+  const auto value = [](const std::string& v) { return v.empty() ? std::string("-") : v; };
+  for (const TXml* tr : Elements(*tables[0], "w:tr")) {
+    std::string row = value(Attr(tr->Descendant({"w:trPr", "w:gridBefore"}), "w:val")) + "/" +
+                      value(Attr(tr->Descendant({"w:trPr", "w:wBefore"}), "w:w"));
+    for (const TXml* tc : Elements(*tr, "w:tc"))
+      row += " " + value(Attr(tc->Descendant({"w:tcPr", "w:gridSpan"}), "w:val")) + "/" +
+             value(Attr(tc->Descendant({"w:tcPr", "w:vMerge"}), "w:val"));
+    rows.push_back(row);
+  }
+  const std::vector<std::string> expected = {"-/- 2/restart -/-", "1/1000 2/-", "-/- 2/continue -/-"};
+  EXPECT_EQ(rows, expected);
+  // Rows after the first restate only what differs from the first row, and no table is
+  // ever written inside a cell.
+  EXPECT_EQ(Elements(*tables[0], "w:tblPrEx").size(), 2u);
+  for (const TXml* tc : Elements(*tables[0], "w:tc")) EXPECT_TRUE(Elements(*tc, "w:tbl").empty());
+}
+
 // What the vocabulary has no place for travels in the program's own records, and our reader
 // restores it.
 TEST_F(DocxWriterTest, TheProgramsOwnRecordsComeBack) {
