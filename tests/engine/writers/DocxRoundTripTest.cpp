@@ -246,6 +246,13 @@ TEST_F(DocxRoundTrip, OurPackagesPassTheStructuralCheck) {
     ASSERT_TRUE(ok) << fixture.Name;
     keep(*doc, std::string("docx_") + fixture.Name);
   }
+  // Control characters in names, codes and properties have no place in XML: they are left out.
+  TLoaded controls = LoadFixture("fields");
+  ASSERT_TRUE(controls.Result.Ok);
+  for (const auto& object : controls.Doc->RangeObjects()) object->Code += u"\x01\x1F";
+  controls.Doc->Styles[0].Name += u"\x02";
+  controls.Doc->Title = u"Title\x03";
+  keep(*controls.Doc, "control_characters");
   std::string report;
   EXPECT_EQ(test::RunTool(command, &report), 0) << report;
   EXPECT_NE(report.find("ok"), std::string::npos) << report;
