@@ -45,8 +45,10 @@ enum TDocxChange : unsigned {
   // A table nested in a cell is stored as the cell's paragraphs.
   kNestedTable = 32,
   // Pictures: metafiles are stored as the PNG they show, a picture's scale is folded into
-  // its displayed size, cropping and wrap polygons are not stored, an aligned position has
-  // no offset, and our reader takes no picture bullets from a package.
+  // its displayed size (a package has no natural size), cropping, fill colours and the laid-
+  // out page rectangle are not stored, an aligned position has no offset, an inline
+  // picture's locked aspect is not read back, and our reader takes no picture bullets from a
+  // package.
   kPictures = 64,
 };
 
