@@ -360,5 +360,28 @@ TEST_F(DocxWriterTest, TheProgramsOwnRecordsComeBack) {
   EXPECT_TRUE(relative);
 }
 
+// A save to a file goes through the safe save: the old file is replaced whole by the package.
+TEST_F(DocxWriterTest, SavingToAFileReplacesItWithThePackage) {
+  TLoaded loaded = Load("{\\rtf1 Saved as a package\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string path = test::MakeScratchFolder() + "/saved.docx";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), std::string(200000, 'x')));
+  RegisterDocxWriter();
+  TDocSavingOptions options;
+  options.Format = kFormatDocx;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(*loaded.Doc);
+  options.TargetFile = platform::Utf8ToUtf16(path);
+  EXPECT_EQ(WriteDocument(*loaded.Doc, options), 0);
+  RegisterFormatWriter(TWriterKind::Docx, {});
+  const std::string bytes = platform::ReadWholeFile(platform::Utf8ToUtf16(path)).value_or(Bytes());
+  ASSERT_TRUE(bytes.starts_with("PK"));
+  EXPECT_LT(bytes.size(), 200000u) << "nothing of the old file is left behind";
+  TPackage package(bytes);
+  String text;
+  for (const TXml* t : Elements(package.Part("word/document.xml"), "w:t")) text += t->Text;
+  EXPECT_EQ(text, u"Saved as a package");
+}
+
 }  // namespace
 }  // namespace qlx
