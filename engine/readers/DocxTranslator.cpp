@@ -1,5 +1,6 @@
 #include "engine/readers/DocxTranslator.h"
 
+#include "engine/model/ShapeProps.h"
 #include "foundation/LanguageTags.h"
 #include "foundation/Xml.h"
 #include "platform/Unicode.h"
@@ -1467,6 +1468,26 @@ void TTranslator::Drawing(const TXml& drawing) {
     Rtf.Out += "}}";
   };
   prop("shapeType", 75);
+  // A wrap outline of the picture's own (an edited one; the unedited outline is the frame).
+  const TXml& outline = wrapNode->ChildByName("wp:wrapPolygon");
+  const std::string edited = outline.AttributeBytes("edited");
+  if (edited == "1" || edited == "true") {
+    const auto point = [](const TXml& node) {
+      return TPoint{IntAttr(node, "x").value_or(0), IntAttr(node, "y").value_or(0)};
+    };
+    const TPoint first = point(outline.ChildByName("wp:start"));
+    std::vector<TPoint> points;
+    for (const auto& child : outline.Children)
+      if (child->Name == "wp:lineTo" && points.size() < static_cast<size_t>(kMaxWrapPolygonVertices))
+        points.push_back(point(*child));
+    // A closed outline ends where it starts; the start is then its last point.
+    if (points.empty() || points.back().X != first.X || points.back().Y != first.Y) points.insert(points.begin(), first);
+    if (points.size() >= 3 && points.size() <= static_cast<size_t>(kMaxWrapPolygonVertices)) {
+      Rtf.Out += "{\\sp{\\sn pWrapPolygonVertices}{\\sv ";
+      Rtf.Out += FormatWrapPolygonVertices(points);
+      Rtf.Out += "}}";
+    }
+  }
   if (anchor.Attribute("behindDoc") == u"1" || anchor.Attribute("behindDoc") == u"true") prop("fBehindDocument", 1);
   if (auto inCell = anchor.Attribute("layoutInCell")) prop("fLayoutInCell", *inCell == u"1" || *inCell == u"true");
   static const std::map<std::string, int, std::less<>> kAlignH = {

@@ -69,7 +69,7 @@ std::string DocxIsoTime(double serial) {
 
 void DocxTextChild(TXml& parent, std::string_view name, const String& text) {
   if (text.empty()) return;
-  parent.AddChild(name).Text = text;
+  parent.AddChild(name).Text = DocxXmlText(text);
 }
 
 // The folder of a part path with its trailing '/', or empty at the package root.
@@ -86,6 +86,14 @@ std::string DocxFileNameOf(const std::string& path) {
 bool DocxPartPathLess(const std::string& a, const std::string& b) { return a < b; }
 
 }  // namespace
+
+String DocxXmlText(StringView text) {
+  String out;
+  out.reserve(text.size());
+  for (const char16_t c : text)
+    if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') out.push_back(c);
+  return out;
+}
 
 std::string DocxColorValue(uint32_t color) {
   if (color == kColorAuto) return "auto";

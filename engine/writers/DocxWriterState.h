@@ -186,6 +186,9 @@ class TDocxWriter {
   bool SelectionExport = false;
 };
 
+// Text for XML: control characters other than tab, line feed and carriage return cannot
+// appear in a well-formed part, so they are left out.
+String DocxXmlText(StringView text);
 // Colour as "RRGGBB" from 0x00BBGGRR, or "auto" for the automatic colour.
 std::string DocxColorValue(uint32_t color);
 // A property element that is on unless it says w:val="0".

@@ -288,7 +288,7 @@ void TDocxWriter::WriteStyles() {
     node.AddAttributeBytes("w:styleId", StyleId(i));
     String name = style.DisplayName.empty() || style.StyleId >= 0 ? style.Name : style.DisplayName;
     if (DocxLowerCaseName(style.StyleId)) name = platform::ToLower(name);
-    node.AddWChild("name").AddWAttribute("val", name);
+    node.AddWChild("name").AddWAttribute("val", DocxXmlText(name));
 
     TCharFormat chars = style.CharFormat;
     TParFormat par = style.ParFormat;

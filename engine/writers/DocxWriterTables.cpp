@@ -107,7 +107,7 @@ void TDocxWriter::WriteRangeTag(bool begin, int32_t handle) {
       FieldCodeMode = true;
       TXml& run = CurrentRun();
       run.AddWChild("fldChar").AddAttributeBytes("w:fldCharType", "begin");
-      run.AddWChild("instrText").Text = u" " + f->Code + u" ";
+      run.AddWChild("instrText").Text = u" " + DocxXmlText(f->Code) + u" ";
       if (f->FieldType() != TFieldType::IndexEntry) run.AddWChild("fldChar").AddAttributeBytes("w:fldCharType", "separate");
       FieldCodeMode = false;
       CloseRun();
@@ -118,7 +118,7 @@ void TDocxWriter::WriteRangeTag(bool begin, int32_t handle) {
         CloseRun();
         TXml& start = ParState->P->AddWChild("bookmarkStart");
         start.AddWIntAttribute("id", id->second);
-        start.AddWAttribute("name", f->Code);
+        start.AddWAttribute("name", DocxXmlText(f->Code));
       }
       break;
     case TRangeKind::NoteReference: WriteNoteReference(*f); break;

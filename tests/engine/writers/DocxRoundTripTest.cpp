@@ -45,8 +45,10 @@ enum TDocxChange : unsigned {
   // A table nested in a cell is stored as the cell's paragraphs.
   kNestedTable = 32,
   // Pictures: metafiles are stored as the PNG they show, a picture's scale is folded into
-  // its displayed size, cropping and wrap polygons are not stored, an aligned position has
-  // no offset, and our reader takes no picture bullets from a package.
+  // its displayed size (a package has no natural size), cropping, fill colours and the laid-
+  // out page rectangle are not stored, an aligned position has no offset, an inline
+  // picture's locked aspect is not read back, and our reader takes no picture bullets from a
+  // package.
   kPictures = 64,
 };
 
@@ -246,6 +248,13 @@ TEST_F(DocxRoundTrip, OurPackagesPassTheStructuralCheck) {
     ASSERT_TRUE(ok) << fixture.Name;
     keep(*doc, std::string("docx_") + fixture.Name);
   }
+  // Control characters in names, codes and properties have no place in XML: they are left out.
+  TLoaded controls = LoadFixture("fields");
+  ASSERT_TRUE(controls.Result.Ok);
+  for (const auto& object : controls.Doc->RangeObjects()) object->Code += u"\x01\x1F";
+  controls.Doc->Styles[0].Name += u"\x02";
+  controls.Doc->Title = u"Title\x03";
+  keep(*controls.Doc, "control_characters");
   std::string report;
   EXPECT_EQ(test::RunTool(command, &report), 0) << report;
   EXPECT_NE(report.find("ok"), std::string::npos) << report;

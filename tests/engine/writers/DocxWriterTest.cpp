@@ -6,7 +6,11 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/Section.h"
+#include "engine/model/Style.h"
+#include "engine/model/TableRow.h"
+#include "engine/model/TaggedText.h"
 #include "foundation/UnpackedZip.h"
+#include "platform/Files.h"
 #include "foundation/Xml.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -256,6 +260,127 @@ TEST_F(DocxWriterTest, ADropCapParagraphBecomesTheFramedLettersAndTheRest) {
   EXPECT_EQ(text(*paragraphs[1]), "nce upon a time");
   EXPECT_TRUE(paragraphs[1]->Descendant({"w:pPr", "w:framePr"}).IsEmpty());
   EXPECT_EQ(Attr(paragraphs[1]->Descendant({"w:pPr", "w:jc"}), "w:val"), "both");
+}
+
+// The grid is every row's cell edges: a cell across several columns spans them, a row that
+// starts further right says so, and cells merged down the rows keep their merge.
+TEST_F(DocxWriterTest, TableRowsShareOneGridWithSpansAndVerticalMerges) {
+  TLoaded loaded = Load(
+      "{\\rtf1\\trowd\\trleft0\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+      "\\trowd\\trleft1000\\cellx4000\\pard\\intbl C\\cell\\row"
+      "\\trowd\\trleft0\\cellx2000\\cellx4000\\pard\\intbl \\cell D\\cell\\row\\pard After\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  // The first cells of rows one and three are merged down.
+  std::vector<TTableRow*> tableRows;
+  for (int32_t i = 0; i < loaded.Doc->ParagraphCount(); ++i)
+    ForEachTextItem(
+        loaded.Doc->Paragraph(i).Text.Data(), loaded.Doc->Paragraph(i).Text.Size(),
+        [](size_t, size_t, int32_t) { return true; },
+        [&](size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd)) tableRows.push_back(loaded.Doc->TableRowOf(tag.Value));
+          return true;
+        });
+  ASSERT_EQ(tableRows.size(), 3u);
+  tableRows[0]->Format.Cell(0).Merged = 1;
+  tableRows[0]->Format.Cell(0).MergeKind = 1;
+  tableRows[2]->Format.Cell(0).Merged = 1;
+  TPackage package(test::SaveDocxToMemory(*loaded.Doc));
+  const TXml& body = package.Part("word/document.xml");
+  const std::vector<const TXml*> tables = Elements(body, "w:tbl");
+  ASSERT_EQ(tables.size(), 1u);
+  std::vector<std::string> grid;
+  for (const TXml* col : Elements(*tables[0], "w:gridCol")) grid.push_back(Attr(*col, "w:w"));
+  EXPECT_EQ(grid, (std::vector<std::string>{"1000", "1000", "2000"}));
+  // Per row: gridBefore/wBefore, then each cell's gridSpan/vMerge ("-" for none).
+  std::vector<std::string> rows;
+  const auto value = [](const std::string& v) { return v.empty() ? std::string("-") : v; };
+  for (const TXml* tr : Elements(*tables[0], "w:tr")) {
+    std::string row = value(Attr(tr->Descendant({"w:trPr", "w:gridBefore"}), "w:val")) + "/" +
+                      value(Attr(tr->Descendant({"w:trPr", "w:wBefore"}), "w:w"));
+    for (const TXml* tc : Elements(*tr, "w:tc"))
+      row += " " + value(Attr(tc->Descendant({"w:tcPr", "w:gridSpan"}), "w:val")) + "/" +
+             value(Attr(tc->Descendant({"w:tcPr", "w:vMerge"}), "w:val"));
+    rows.push_back(row);
+  }
+  const std::vector<std::string> expected = {"-/- 2/restart -/-", "1/1000 2/-", "-/- 2/continue -/-"};
+  EXPECT_EQ(rows, expected);
+  // Rows after the first restate only what differs from the first row, and no table is
+  // ever written inside a cell.
+  EXPECT_EQ(Elements(*tables[0], "w:tblPrEx").size(), 2u);
+  for (const TXml* tc : Elements(*tables[0], "w:tc")) EXPECT_TRUE(Elements(*tc, "w:tbl").empty());
+}
+
+// What the vocabulary has no place for travels in the program's own records, and our reader
+// restores it.
+TEST_F(DocxWriterTest, TheProgramsOwnRecordsComeBack) {
+  TLoaded loaded = Load(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 Quick;}}\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell"
+      "\\row\\pard\\s1 After\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  TDoc& doc = *loaded.Doc;
+  doc.DefaultLanguage = 1031;
+  doc.WritingTarget = {1, 5000, 1200};
+  doc.TableSelectionKind = 2;
+  doc.Styles[1].HotKey = 0x0C51;
+  TTableRow* row = nullptr;
+  for (int32_t i = 0; i < doc.ParagraphCount() && !row; ++i)
+    if (doc.Paragraph(i).GetLastChar() == SpecialChar::RowEnd)
+      ForEachTextItem(
+          doc.Paragraph(i).Text.Data(), doc.Paragraph(i).Text.Size(), [](size_t, size_t, int32_t) { return true; },
+          [&](size_t, const TTag& tag, int32_t) {
+            if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd)) row = doc.TableRowOf(tag.Value);
+            return true;
+          });
+  ASSERT_NE(row, nullptr);
+  row->Format.Cell(1).RelativeWidth = 1;
+
+  const std::string package = test::SaveDocxToMemory(doc);
+  const std::string path = test::MakeScratchFolder() + "/own.docx";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), package));
+  auto back = NewDoc();
+  back->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  options.FileName = platform::Utf8ToUtf16(path);
+  options.Format = kFormatDetect;
+  ASSERT_TRUE(LoadDocument(*back, options));
+  back->File.Close();
+  EXPECT_EQ(back->DefaultLanguage, 1031);
+  EXPECT_EQ(back->WritingTarget, (std::array<int32_t, 3>{1, 5000, 1200}));
+  EXPECT_EQ(back->TableSelectionKind, 2);
+  EXPECT_EQ(back->Styles[1].HotKey, 0x0C51u);
+  bool relative = false;
+  for (int32_t i = 0; i < back->ParagraphCount(); ++i)
+    ForEachTextItem(
+        back->Paragraph(i).Text.Data(), back->Paragraph(i).Text.Size(), [](size_t, size_t, int32_t) { return true; },
+        [&](size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd))
+            if (const TTableRow* r = back->TableRowOf(tag.Value)) relative = r->Format.Cell(1).RelativeWidth != 0;
+          return true;
+        });
+  EXPECT_TRUE(relative);
+}
+
+// A save to a file goes through the safe save: the old file is replaced whole by the package.
+TEST_F(DocxWriterTest, SavingToAFileReplacesItWithThePackage) {
+  TLoaded loaded = Load("{\\rtf1 Saved as a package\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string path = test::MakeScratchFolder() + "/saved.docx";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), std::string(200000, 'x')));
+  RegisterDocxWriter();
+  TDocSavingOptions options;
+  options.Format = kFormatDocx;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(*loaded.Doc);
+  options.TargetFile = platform::Utf8ToUtf16(path);
+  EXPECT_EQ(WriteDocument(*loaded.Doc, options), 0);
+  RegisterFormatWriter(TWriterKind::Docx, {});
+  const std::string bytes = platform::ReadWholeFile(platform::Utf8ToUtf16(path)).value_or(Bytes());
+  ASSERT_TRUE(bytes.starts_with("PK"));
+  EXPECT_LT(bytes.size(), 200000u) << "nothing of the old file is left behind";
+  TPackage package(bytes);
+  String text;
+  for (const TXml* t : Elements(package.Part("word/document.xml"), "w:t")) text += t->Text;
+  EXPECT_EQ(text, u"Saved as a package");
 }
 
 }  // namespace
