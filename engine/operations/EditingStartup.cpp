@@ -1,5 +1,6 @@
 #include "engine/operations/EditingStartup.h"
 
+#include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/DocumentSettingsOperations.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
@@ -29,6 +30,7 @@ void RegisterEditingOperations() {
   RegisterPasteOperations();
   RegisterSectionOperations();
   RegisterNoteOperations();
+  RegisterBookmarkOperations();
   InstallListRenumberer();
 }
 

@@ -145,7 +145,6 @@ TInsDelOperation::~TInsDelOperation() {
 }
 
 void TInsDelOperation::Undo() {
-  if (!Applied) FirstWasDelete = State == 1;
   if (State == 1) {
     Delete();
     State = 0;
@@ -218,11 +217,12 @@ void TInsDelOperation::Delete() {
     first.Format = last.Format;
   }
   EdgeTags.Clear();
-  if (FirstWasDelete) {
-    for (int k = 0; k < kCharPropCount; ++k)
-      if (join[k] != follow[k]) AppendFormatTag(EdgeTags, static_cast<uint8_t>(k), follow[k]);
-    if (EdgeTags.Size() > 0) first.Text.Insert(a, EdgeTags.Data(), EdgeTags.Size());
-  }
+  // The text after the span keeps the format it has. Taking back an insertion needs this
+  // too: the clean-up after the insertion may have merged a tag that stood at the insertion
+  // point with the one the inserted text ended with.
+  for (int k = 0; k < kCharPropCount; ++k)
+    if (join[k] != follow[k]) AppendFormatTag(EdgeTags, static_cast<uint8_t>(k), follow[k]);
+  if (EdgeTags.Size() > 0) first.Text.Insert(a, EdgeTags.Data(), EdgeTags.Size());
   int32_t pos = 0;
   EdgeOf(first.Text, a, pos, StartTags);
   Changed(first);
