@@ -5,6 +5,7 @@
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
+#include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/NoteOperations.h"
 #include "engine/operations/PasteEngine.h"
@@ -31,6 +32,7 @@ void RegisterEditingOperations() {
   RegisterSectionOperations();
   RegisterNoteOperations();
   RegisterBookmarkOperations();
+  RegisterHyperlinkOperations();
   InstallListRenumberer();
 }
 

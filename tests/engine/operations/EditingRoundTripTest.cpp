@@ -2,8 +2,10 @@
 // families, run through the dispatcher on one loaded document: each is one step under its
 // undo name, and undo, redo, undo and redo give back the whole document state each time.
 #include "engine/model/Doc.h"
+#include "engine/model/FieldCodes.h"
 #include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/DocumentSettingsOperations.h"
+#include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/NoteOperations.h"
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/RangeObjects.h"
@@ -41,6 +43,17 @@ TArgs& Args(std::unique_ptr<TOperationArgs>& holder) {
 
 class EditingRoundTripTest : public test::TEditingEngineTest {
  protected:
+  // A link over "Quiet" of the third paragraph, then no history.
+  static void MakeLinkOverQuiet(TDoc& d) {
+    d.Selection().SetSingleRange(2, 0, 2, 5);
+    TInsertHyperlinkArgs a;
+    a.Code = BuildHyperlinkFieldCode(u"http://example.org/", u"part", u"");
+    ASSERT_TRUE(PerformOperation(d, OpCode::InsertHyperlink, a));
+    ClearUndoHistory(d);
+    d.Selection().Clear();
+    // The rescan's tag clean-up (which changes no format) happens now, not inside the step.
+    UpdateRangeObjects(d);
+  }
   static TDocRange WholeMain(TDoc& doc) {
     TDocRange r;
     MakeRange(0, 0, doc.MainParagraphCount() - 1, 0, r);
@@ -140,6 +153,35 @@ TEST_F(EditingRoundTripTest, EachCodeIsOneStepThatUndoAndRedoRestoreWhole) {
        [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
          d.Selection().SetSingleRange(1, 0, 1, 6);
          Args<TLockSelectionArgs>(h);
+       }},
+      {"a hyperlink over the selection", OpCode::InsertHyperlink, "format hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Selection().SetSingleRange(2, 0, 2, 5);
+         Args<TInsertHyperlinkArgs>(h).Code = BuildHyperlinkFieldCode(u"http://example.org/", u"", u"");
+       }},
+      {"a hyperlink with text of its own", OpCode::InsertHyperlink, "format hyperlinks",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TInsertHyperlinkArgs>(h);
+         a.Code = BuildHyperlinkFieldCode(u"http://example.org/", u"", u"");
+         a.Display = String(u"see this");
+       }},
+      {"deactivate the hyperlink at the caret", OpCode::DeactivateHyperlink, "format hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         MakeLinkOverQuiet(d);
+         d.Caret = TDocPos{2, 2};
+         Args<TNoArgs>(h);
+       }},
+      {"deactivate the selected hyperlinks", OpCode::DeactivateSelectedHyperlinks, "deactivate hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         MakeLinkOverQuiet(d);
+         d.Selection().SetSingleRange(2, 0, 2, 9);
+         Args<TNoArgs>(h);
+       }},
+      {"show hyperlink addresses", OpCode::ShowHyperlinkAddresses, "format hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         MakeLinkOverQuiet(d);
+         d.Selection().SetSingleRange(2, 0, 2, 9);
+         Args<TNoArgs>(h);
        }},
       {"document properties", OpCode::ChangeDocumentProperties, "change document properties",
        [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
