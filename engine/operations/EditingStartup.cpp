@@ -1,6 +1,7 @@
 #include "engine/operations/EditingStartup.h"
 
 #include "engine/operations/BookmarkOperations.h"
+#include "engine/operations/CaseConversion.h"
 #include "engine/operations/DocumentSettingsOperations.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
@@ -33,6 +34,7 @@ void RegisterEditingOperations() {
   RegisterNoteOperations();
   RegisterBookmarkOperations();
   RegisterHyperlinkOperations();
+  RegisterCaseConversionOperations();
   InstallListRenumberer();
 }
 
