@@ -13,6 +13,7 @@
 #include "engine/operations/SectionOperations.h"
 #include "engine/operations/ShapeOperations.h"
 #include "engine/operations/StyleOperations.h"
+#include "engine/operations/SymbolOperations.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -35,6 +36,7 @@ void RegisterEditingOperations() {
   RegisterBookmarkOperations();
   RegisterHyperlinkOperations();
   RegisterCaseConversionOperations();
+  RegisterSymbolOperations();
   InstallListRenumberer();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/FieldCodes.h"
 #include "engine/operations/BookmarkOperations.h"
+#include "engine/operations/CaseConversion.h"
 #include "engine/operations/DocumentSettingsOperations.h"
 #include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/NoteOperations.h"
@@ -11,6 +12,7 @@
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SectionOperations.h"
 #include "engine/operations/StyleOperations.h"
+#include "engine/operations/SymbolOperations.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,25 @@ TEST_F(EditingRoundTripTest, EachCodeIsOneStepThatUndoAndRedoRestoreWhole) {
          MakeLinkOverQuiet(d);
          d.Selection().SetSingleRange(2, 0, 2, 9);
          Args<TNoArgs>(h);
+       }},
+      {"heading case over two paragraphs", OpCode::ConvertSelectedText, "change case (heading)",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TConvertTextArgs>(h);
+         a.Target = TFormatTarget::OfRange(0, 0, 2, 3);
+         a.Mode = CaseMode::Heading;
+       }},
+      {"insert a symbol", OpCode::InsertSymbol, "insert symbol",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TInsertSymbolArgs>(h);
+         a.Character = 0x2022;
+         a.FontName = u"Arial";
+       }},
+      {"page numbers of the caret's section", OpCode::SetPageNumbers, "Page Numbers",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Caret = TDocPos{2, 0};
+         auto& a = Args<TPageNumbersArgs>(h);
+         a.Format = 3;
+         a.Start = 5;
        }},
       {"document properties", OpCode::ChangeDocumentProperties, "change document properties",
        [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
