@@ -1,6 +1,9 @@
 #include "engine/operations/TextSubOperations.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/OperationModes.h"
+#include "engine/operations/RecentEditPositions.h"
+#include "platform/Process.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/InPlaceEdits.h"
@@ -153,6 +156,8 @@ void TInsDelOperation::Undo() {
     State = 1;
   }
   Applied = true;
+  // A change the user made (not a document being built) is a place to come back to.
+  if (Doc.ModeFlag(OpMode::TextBeingChanged)) RememberEditPosition(Doc, EditPosition(), platform::TickCount());
 }
 
 TStory TInsDelOperation::StoryOf() const {
