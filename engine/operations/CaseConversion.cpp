@@ -28,17 +28,17 @@ char16_t LowerOf(char16_t c) {
 }
 bool IsLowerLetter(char16_t c) { return UpperOf(c) != c; }
 bool IsAlphanumeric(char16_t c) { return UpperOf(c) != c || LowerOf(c) != c || (c >= u'0' && c <= u'9'); }
-bool IsWordChar(char16_t c) { return c >= 32 && IsWordSeparator(c) == 0; }
+bool IsCaseWordChar(char16_t c) { return c >= 32 && IsWordSeparator(c) == 0; }
 
 // The sentence case of one sentence's text (all of it inside the range).
 void SentenceCase(String& s) {
   std::size_t first = 0;
-  while (first < s.size() && !IsWordChar(s[first])) ++first;
+  while (first < s.size() && !IsCaseWordChar(s[first])) ++first;
   const bool hasLower = std::any_of(s.begin(), s.end(), IsLowerLetter);
   bool capitalised = false;
   std::size_t i = 0;
   while (i < s.size()) {
-    if (!IsWordChar(s[i])) {
+    if (!IsCaseWordChar(s[i])) {
       if (i >= first && !capitalised && IsAlphanumeric(s[i])) {
         s[i] = UpperOf(s[i]);
         capitalised = true;
@@ -49,7 +49,7 @@ void SentenceCase(String& s) {
       continue;
     }
     std::size_t end = i;
-    while (end < s.size() && IsWordChar(s[end])) ++end;
+    while (end < s.size() && IsCaseWordChar(s[end])) ++end;
     const bool wordHasLower = std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i),
                                           s.begin() + static_cast<std::ptrdiff_t>(end), IsLowerLetter);
     for (std::size_t k = i; k < end; ++k) {
@@ -70,12 +70,12 @@ void HeadingCase(String& s) {
   const bool hasLower = std::any_of(s.begin(), s.end(), IsLowerLetter);
   std::size_t i = 0;
   while (i < s.size()) {
-    if (!IsWordChar(s[i])) {
+    if (!IsCaseWordChar(s[i])) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < s.size() && IsWordChar(s[end])) ++end;
+    while (end < s.size() && IsCaseWordChar(s[end])) ++end;
     const bool wordHasLower = std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i),
                                           s.begin() + static_cast<std::ptrdiff_t>(end), IsLowerLetter);
     if (wordHasLower || !hasLower) {

@@ -36,7 +36,7 @@ struct TCalcError {
   int32_t Length = 0;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) {
   const auto u = static_cast<unsigned char>(c);
   return (u < 0x80 && std::isalpha(u)) || u >= 0xC0;
@@ -78,8 +78,8 @@ class TEvaluator {
         continue;
       }
       // The sign of an exponent: 1E-5.
-      const bool exponent = i >= from + 2 && (At(i - 1) == 'E' || At(i - 1) == 'e') && IsDigit(At(i - 2)) &&
-                            i + 1 < to && IsDigit(At(i + 1)) && to - i >= 2;
+      const bool exponent = i >= from + 2 && (At(i - 1) == 'E' || At(i - 1) == 'e') && IsDigitByte(At(i - 2)) &&
+                            i + 1 < to && IsDigitByte(At(i + 1)) && to - i >= 2;
       if (!exponent) splits.push_back(i);
     }
     return splits;
@@ -121,14 +121,14 @@ class TEvaluator {
       const char c = At(i);
       if (depth == 0 && i > from) {
         bool implicit = false;
-        if (c == '(' && (lastNonSpace == ')' || IsDigit(lastNonSpace))) implicit = true;
-        if ((IsDigit(c) || IsLetter(c)) && lastNonSpace == ')') implicit = true;
-        if (IsLetter(c) && IsDigit(lastNonSpace)) {
-          const bool exponent = (c == 'E' || c == 'e') && IsDigit(At(i - 1)) && i + 1 < to &&
-                                (At(i + 1) == '+' || At(i + 1) == '-' || IsDigit(At(i + 1)));
+        if (c == '(' && (lastNonSpace == ')' || IsDigitByte(lastNonSpace))) implicit = true;
+        if ((IsDigitByte(c) || IsLetter(c)) && lastNonSpace == ')') implicit = true;
+        if (IsLetter(c) && IsDigitByte(lastNonSpace)) {
+          const bool exponent = (c == 'E' || c == 'e') && IsDigitByte(At(i - 1)) && i + 1 < to &&
+                                (At(i + 1) == '+' || At(i + 1) == '-' || IsDigitByte(At(i + 1)));
           if (!exponent) implicit = true;
         }
-        if ((IsDigit(c) || IsLetter(c)) && sawSpace && At(i - 1) == ' ' && IsLetter(lastNonSpace)) implicit = true;
+        if ((IsDigitByte(c) || IsLetter(c)) && sawSpace && At(i - 1) == ' ' && IsLetter(lastNonSpace)) implicit = true;
         if (implicit) splits.emplace_back(i, ' ');
         if (IsMultiplicative(c) && lastNonSpace != 0) splits.emplace_back(i, c);
       }

@@ -9,7 +9,7 @@
 namespace qlx {
 namespace {
 
-constexpr std::string_view kText =
+constexpr std::string_view kBookmarkText =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain One two three\\par"
     "\\pard\\plain 2nd part here\\par"
     "\\pard\\plain \\ldblquote Word\\rdblquote\\par"
@@ -19,7 +19,7 @@ class BookmarkOperationsTest : public test::TEditingEngineTest {
  protected:
   void SetUp() override {
     TEditingEngineTest::SetUp();
-    Doc = LoadEditable(kText);
+    Doc = LoadEditable(kBookmarkText);
   }
   std::vector<std::string> Names() {
     std::vector<std::string> out;

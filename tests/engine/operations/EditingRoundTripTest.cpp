@@ -23,7 +23,7 @@ namespace qlx {
 namespace {
 
 // Two sections, a footnote, styles with a base, a bold word.
-constexpr std::string_view kDocumentRtf =
+constexpr std::string_view kRoundTripRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
     "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\sbasedon0 Strong;}{\\s2\\i\\sbasedon0 Quiet;}}"
     "\\pard\\plain First {\\b bold} paragraph{\\chftn{\\footnote\\pard\\plain {\\chftn} A note}}\\par"
@@ -213,7 +213,7 @@ TEST_F(EditingRoundTripTest, EachCodeIsOneStepThatUndoAndRedoRestoreWhole) {
   };
   for (const TRoundTripCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = LoadEditable(kDocumentRtf);
+    auto doc = LoadEditable(kRoundTripRtf);
     doc->Caret = TDocPos{0, 6};
     doc->Selection().Clear();
     std::unique_ptr<TOperationArgs> holder;
@@ -229,7 +229,7 @@ TEST_F(EditingRoundTripTest, EachCodeIsOneStepThatUndoAndRedoRestoreWhole) {
 
 // Removing a bookmark is a step of its own after inserting one.
 TEST_F(EditingRoundTripTest, RemovingABookmarkByNameRoundTrips) {
-  auto doc = LoadEditable(kDocumentRtf);
+  auto doc = LoadEditable(kRoundTripRtf);
   doc->Selection().SetSingleRange(0, 0, 0, 5);
   TBookmarkNameArgs insert;
   insert.Name = u"Start";
