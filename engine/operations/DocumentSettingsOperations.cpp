@@ -27,6 +27,14 @@ void ChangeSectionBreak(TDoc& doc, const TSectionBreakArgs& args) {
   KeepCaretAfterStep(doc, false);
 }
 
+void ChangeDocumentProperties(TDoc& doc, const TDocPropertiesArgs& args) {
+  if (GetDocProps(doc).Texts == args.Props.Texts) return;
+  auto op = std::make_unique<TChangeDocPropsOperation>(doc);
+  op->Props = args.Props;
+  Execute(std::move(op));
+  KeepCaretAfterStep(doc, true);
+}
+
 void ChangeHyphenationOptions(TDoc& doc, const THyphenationArgs& args) {
   if (args.Auto == doc.AutoHyphenation && args.Capitals == doc.HyphenationCapitals &&
       args.Zone == doc.HyphenationZone && args.Limit == doc.HyphenationLimit)
@@ -53,6 +61,7 @@ void RegisterDocumentSettingsOperations() {
   RegisterOperation<TSectionBreakArgs>(OpCode::ChangeSectionBreak, ChangeSectionBreak);
   RegisterOperation<THyphenationArgs>(OpCode::ChangeHyphenationOptions, ChangeHyphenationOptions);
   RegisterOperation<TNoteSeparatorArgs>(OpCode::SetNoteSeparator, SetNoteSeparator);
+  RegisterOperation<TDocPropertiesArgs>(OpCode::ChangeDocumentProperties, ChangeDocumentProperties);
 }
 
 }  // namespace qlx

@@ -1,8 +1,10 @@
 // The operations that change one document-wide setting each: the default language (code
-// 24), the kind of a section break (43), the hyphenation settings (49) and the note
-// separator (82). Each records one exchange sub-operation and keeps the caret where it is.
+// 24), the kind of a section break (43), the hyphenation settings (49), the note
+// separator (82) and the document properties the user types (79). Each records one
+// exchange sub-operation and keeps the caret where it is.
 #pragma once
 
+#include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/OperationDispatcher.h"
 
 #include <cstdint>
@@ -26,12 +28,17 @@ struct TNoteSeparatorArgs final : TOperationArgs {
   uint8_t Separator = 0;
 };
 
+struct TDocPropertiesArgs final : TOperationArgs {
+  TDocProps Props;
+};
+
 void ChangeDefaultLanguage(TDoc& doc, const TDefaultLanguageArgs& args);
+void ChangeDocumentProperties(TDoc& doc, const TDocPropertiesArgs& args);
 void ChangeSectionBreak(TDoc& doc, const TSectionBreakArgs& args);
 void ChangeHyphenationOptions(TDoc& doc, const THyphenationArgs& args);
 void SetNoteSeparator(TDoc& doc, const TNoteSeparatorArgs& args);
 
-// Registers the four codes with the dispatcher (start-up).
+// Registers the five codes with the dispatcher (start-up).
 void RegisterDocumentSettingsOperations();
 
 }  // namespace qlx

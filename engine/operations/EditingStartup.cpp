@@ -1,15 +1,19 @@
 #include "engine/operations/EditingStartup.h"
 
+#include "engine/operations/BookmarkOperations.h"
+#include "engine/operations/CaseConversion.h"
 #include "engine/operations/DocumentSettingsOperations.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
+#include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/NoteOperations.h"
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/SectionOperations.h"
 #include "engine/operations/ShapeOperations.h"
 #include "engine/operations/StyleOperations.h"
+#include "engine/operations/SymbolOperations.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -31,6 +35,10 @@ void RegisterEditingOperations() {
   RegisterPasteOperations();
   RegisterSectionOperations();
   RegisterNoteOperations();
+  RegisterBookmarkOperations();
+  RegisterHyperlinkOperations();
+  RegisterCaseConversionOperations();
+  RegisterSymbolOperations();
   InstallListRenumberer();
 }
 

@@ -104,7 +104,7 @@ bool SamePageSettings(const TPageFormat& a, const TPageFormat& b) {
          a.LineNumberingStart == b.LineNumberingStart && a.LineNumberingRestart == b.LineNumberingRestart;
 }
 
-bool NoteOptionsEqual(const TNoteOptions& a, const TNoteOptions& b) {
+bool SameNoteOptions(const TNoteOptions& a, const TNoteOptions& b) {
   return a.Position == b.Position && a.NumberFormat == b.NumberFormat && a.Start == b.Start && a.Restart == b.Restart;
 }
 
@@ -284,7 +284,7 @@ void FormatNotes(TDoc& doc, const TDocRange& range, const TNoteOptions& footnote
     if (s->LastPar < op->FirstPar || s->FirstPar > op->LastPar) continue;
     op->Footnotes.push_back(footnotes);
     op->Endnotes.push_back(endnotes);
-    changes = changes || !NoteOptionsEqual(s->Footnotes, footnotes) || !NoteOptionsEqual(s->Endnotes, endnotes);
+    changes = changes || !SameNoteOptions(s->Footnotes, footnotes) || !SameNoteOptions(s->Endnotes, endnotes);
   }
   op->FootnoteReference = footnoteReference;
   op->EndnoteReference = endnoteReference;

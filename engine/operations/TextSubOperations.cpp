@@ -1,6 +1,9 @@
 #include "engine/operations/TextSubOperations.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/OperationModes.h"
+#include "engine/operations/RecentEditPositions.h"
+#include "platform/Process.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/InPlaceEdits.h"
@@ -149,7 +152,6 @@ TInsDelOperation::~TInsDelOperation() {
 }
 
 void TInsDelOperation::Undo() {
-  if (!Applied) FirstWasDelete = State == 1;
   if (State == 1) {
     Delete();
     State = 0;
@@ -158,6 +160,8 @@ void TInsDelOperation::Undo() {
     State = 1;
   }
   Applied = true;
+  // A change the user made (not a document being built) is a place to come back to.
+  if (Doc.ModeFlag(OpMode::TextBeingChanged)) RememberEditPosition(Doc, EditPosition(), platform::TickCount());
 }
 
 TStory TInsDelOperation::StoryOf() const {
@@ -232,11 +236,12 @@ void TInsDelOperation::Delete() {
     first.Format = last.Format;
   }
   EdgeTags.Clear();
-  if (FirstWasDelete) {
-    for (int k = 0; k < kCharPropCount; ++k)
-      if (join[k] != follow[k]) AppendFormatTag(EdgeTags, static_cast<uint8_t>(k), follow[k]);
-    if (EdgeTags.Size() > 0) first.Text.Insert(a, EdgeTags.Data(), EdgeTags.Size());
-  }
+  // The text after the span keeps the format it has. Taking back an insertion needs this
+  // too: the clean-up after the insertion may have merged a tag that stood at the insertion
+  // point with the one the inserted text ended with.
+  for (int k = 0; k < kCharPropCount; ++k)
+    if (join[k] != follow[k]) AppendFormatTag(EdgeTags, static_cast<uint8_t>(k), follow[k]);
+  if (EdgeTags.Size() > 0) first.Text.Insert(a, EdgeTags.Data(), EdgeTags.Size());
   int32_t pos = 0;
   EdgeOf(first.Text, a, pos, StartTags);
   Changed(first);

@@ -55,9 +55,8 @@ class TInsDelOperation final : public TSubOperation {
   // run keeps an edge between whole tags whatever happens to the run.
   int32_t StartTags = -1;
   int32_t EndTags = -1;
-  // A deletion of text that was in the document writes tags at the deletion point so the
-  // text after it keeps its format; they are taken out again before the text goes back.
-  bool FirstWasDelete = false;
+  // A deletion writes tags at the deletion point so the text after it keeps its format;
+  // they are taken out again before the text goes back.
   bool Applied = false;
   // Set while the held text came out of the document: its range objects are held for it.
   bool HoldsRangeObjects = false;

@@ -13,7 +13,7 @@ namespace {
 
 // A source with a field, a footnote, a section break whose section has a header, two
 // styles (one of which the target also has, defined otherwise) and, added below, a list.
-constexpr std::string_view kSourceRtf =
+constexpr std::string_view kTransferSourceRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
     "{\\stylesheet{\\s0 Normal;}{\\s7\\sb240 Fancy;}{\\s8\\sa120 Other;}}"
     "\\sectd{\\header\\pard\\plain Head text\\par}"
@@ -23,7 +23,7 @@ constexpr std::string_view kSourceRtf =
     "\\pard\\plain Gamma\\par}";
 
 // The target has a footnote of its own after the insertion point and its own "Fancy".
-constexpr std::string_view kTargetRtf =
+constexpr std::string_view kTransferTargetRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
     "{\\stylesheet{\\s0 Normal;}{\\s3\\b Fancy;}}"
     "\\pard\\plain Start here{\\chftn{\\footnote\\pard\\plain {\\chftn} Own note}}\\par}";
@@ -32,8 +32,8 @@ class DocumentTransferTest : public test::TEditingEngineTest {
  protected:
   void SetUp() override {
     TEditingEngineTest::SetUp();
-    Source = LoadEditable(kSourceRtf);
-    Target = LoadEditable(kTargetRtf);
+    Source = LoadEditable(kTransferSourceRtf);
+    Target = LoadEditable(kTransferTargetRtf);
     auto list = NewAutoList();
     list->Levels[0].Start = 5;
     SourceList = Source->AddList(std::move(list));

@@ -16,7 +16,7 @@
 namespace qlx {
 namespace {
 
-constexpr std::string_view kTargetRtf =
+constexpr std::string_view kPasteTargetRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain Start here\\par}";
 constexpr std::string_view kTwoParagraphsRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard one\\par two\\par}";
 
@@ -48,7 +48,7 @@ class PasteEngineTest : public test::TEditingEngineTest {
   void SetUp() override {
     TEditingEngineTest::SetUp();
     SetPasteClipboard(&Clipboard);
-    Target = LoadEditable(kTargetRtf);
+    Target = LoadEditable(kPasteTargetRtf);
     Target->Caret = TDocPos{0, 5};
     Target->Selection().Clear();
   }

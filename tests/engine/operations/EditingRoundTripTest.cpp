@@ -1,0 +1,248 @@
+// Every operation code of the style, paste, section, note, bookmark and document-property
+// families, run through the dispatcher on one loaded document: each is one step under its
+// undo name, and undo, redo, undo and redo give back the whole document state each time.
+#include "engine/model/Doc.h"
+#include "engine/model/FieldCodes.h"
+#include "engine/operations/BookmarkOperations.h"
+#include "engine/operations/CaseConversion.h"
+#include "engine/operations/DocumentSettingsOperations.h"
+#include "engine/operations/HyperlinkOperations.h"
+#include "engine/operations/NoteOperations.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/RangeObjects.h"
+#include "engine/operations/SectionOperations.h"
+#include "engine/operations/StyleOperations.h"
+#include "engine/operations/SymbolOperations.h"
+#include "tests/engine/operations/EditingEngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qlx {
+namespace {
+
+// Two sections, a footnote, styles with a base, a bold word.
+constexpr std::string_view kRoundTripRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\sbasedon0 Strong;}{\\s2\\i\\sbasedon0 Quiet;}}"
+    "\\pard\\plain First {\\b bold} paragraph{\\chftn{\\footnote\\pard\\plain {\\chftn} A note}}\\par"
+    "\\pard\\plain\\s1 Strong paragraph\\sect\\sectd\\cols2"
+    "\\pard\\plain\\s2 Quiet paragraph\\par}";
+
+struct TRoundTripCase {
+  const char* Name;
+  uint8_t Code;
+  std::string_view UndoName;
+  std::function<void(TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>&)> Make;
+};
+
+template <class TArgs>
+TArgs& Args(std::unique_ptr<TOperationArgs>& holder) {
+  holder = std::make_unique<TArgs>();
+  return static_cast<TArgs&>(*holder);
+}
+
+class EditingRoundTripTest : public test::TEditingEngineTest {
+ protected:
+  // A link over "Quiet" of the third paragraph, then no history.
+  static void MakeLinkOverQuiet(TDoc& d) {
+    d.Selection().SetSingleRange(2, 0, 2, 5);
+    TInsertHyperlinkArgs a;
+    a.Code = BuildHyperlinkFieldCode(u"http://example.org/", u"part", u"");
+    ASSERT_TRUE(PerformOperation(d, OpCode::InsertHyperlink, a));
+    ClearUndoHistory(d);
+    d.Selection().Clear();
+    // The rescan's tag clean-up (which changes no format) happens now, not inside the step.
+    UpdateRangeObjects(d);
+  }
+  static TDocRange WholeMain(TDoc& doc) {
+    TDocRange r;
+    MakeRange(0, 0, doc.MainParagraphCount() - 1, 0, r);
+    return r;
+  }
+};
+
+TEST_F(EditingRoundTripTest, EachCodeIsOneStepThatUndoAndRedoRestoreWhole) {
+  static const std::string kPasteRtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s5 Pasted;}}"
+      "\\pard\\s5 In{\\chftn{\\footnote\\pard {\\chftn} Pasted note}} one\\par two\\par}";
+  static TMemory pasteBuffer;
+  pasteBuffer.Clear();
+  pasteBuffer.Append(kPasteRtf.data(), kPasteRtf.size());
+
+  const std::vector<TRoundTripCase> cases = {
+      {"apply a style", OpCode::ApplyStyle, "apply style",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TApplyStyleArgs>(h);
+         a.StyleIndex = d.Styles.IndexOfStyleName(u"Quiet");
+         a.Reset = true;
+       }},
+      {"change a style", OpCode::FormatDocumentStyles, "format document styles",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TFormatDocumentStylesArgs>(h);
+         a.Info = std::make_unique<TFormatStyleListInfo>(&d);
+         const int32_t strong = d.Styles.IndexOfStyleName(u"Strong");
+         a.Info->Styles[strong].CharFormat[TCharProp::Underline] = 1;
+         a.Info->AddChangedStyle(strong);
+       }},
+      {"redefine a style from the caret", OpCode::UpdateStyleFromSelection, "update style",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Caret = TDocPos{1, 3};
+         SetParFormatField(d.Paragraph(1).Format, TParProp::Alignment, 1);
+         Args<TUpdateStyleArgs>(h);
+       }},
+      {"paste an RTF buffer with a note and a new style", OpCode::PasteDocument, "paste",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TPasteArgs>(h);
+         a.Data.SourceKind = PasteSource::RtfBuffer;
+         a.Data.Data = &pasteBuffer;
+       }},
+      {"paste a character", OpCode::PasteDocument, "paste",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TPasteArgs>(h);
+         a.Data.SourceKind = PasteSource::Character;
+         a.Data.Character = 0x00E9;
+       }},
+      {"page settings", OpCode::ChangePageSettings, "change page settings",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TPageSettingsArgs>(h);
+         a.Request = KeepAllPageRequest();
+         a.Request.Landscape = 1;
+         a.Request.LeftMargin = 2000;
+         a.Range = WholeMain(d);
+       }},
+      {"section columns", OpCode::FormatSections, "format sections",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TFormatSectionsArgs>(h);
+         a.Request = KeepAllColumnsRequest();
+         a.Request.ColumnCount = 3;
+         a.Request.ColumnSpacing = 500;
+         a.Request.EqualColumns = 1;
+         a.Request.SeparatorLine = 1;
+         a.Range = WholeMain(d);
+       }},
+      {"merge two sections", OpCode::MergeSections, "format sections",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TMergeSectionsArgs>(h);
+         a.Target = d.HandleOf(d.SectionsInOrder()[0]);
+         a.Source = d.HandleOf(d.SectionsInOrder()[1]);
+       }},
+      {"insert a footnote", OpCode::InsertNote, "footnotes/endnotes",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Caret = TDocPos{2, 5};
+         Args<TInsertNoteArgs>(h);
+       }},
+      {"insert an endnote with a custom mark", OpCode::InsertNote, "footnotes/endnotes",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Caret = TDocPos{0, 2};
+         auto& a = Args<TInsertNoteArgs>(h);
+         a.Story = 2;
+         a.CustomMark = u"*";
+       }},
+      {"convert the footnote to an endnote", OpCode::ConvertNotes, "footnotes/endnotes",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TConvertNotesArgs>(h);
+         for (const auto& f : d.RangeObjects())
+           if (f->Kind == TRangeKind::NoteContainer) a.Containers.push_back(d.HandleOf(f.get()));
+       }},
+      {"insert a bookmark", OpCode::InsertBookmark, "format bookmarks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Selection().SetSingleRange(0, 0, 0, 5);
+         Args<TBookmarkNameArgs>(h).Name = u"Start";
+       }},
+      {"lock the selection", OpCode::LockSelection, "lock/unlock selection",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Selection().SetSingleRange(1, 0, 1, 6);
+         Args<TLockSelectionArgs>(h);
+       }},
+      {"a hyperlink over the selection", OpCode::InsertHyperlink, "format hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Selection().SetSingleRange(2, 0, 2, 5);
+         Args<TInsertHyperlinkArgs>(h).Code = BuildHyperlinkFieldCode(u"http://example.org/", u"", u"");
+       }},
+      {"a hyperlink with text of its own", OpCode::InsertHyperlink, "format hyperlinks",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TInsertHyperlinkArgs>(h);
+         a.Code = BuildHyperlinkFieldCode(u"http://example.org/", u"", u"");
+         a.Display = String(u"see this");
+       }},
+      {"deactivate the hyperlink at the caret", OpCode::DeactivateHyperlink, "format hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         MakeLinkOverQuiet(d);
+         d.Caret = TDocPos{2, 2};
+         Args<TNoArgs>(h);
+       }},
+      {"deactivate the selected hyperlinks", OpCode::DeactivateSelectedHyperlinks, "deactivate hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         MakeLinkOverQuiet(d);
+         d.Selection().SetSingleRange(2, 0, 2, 9);
+         Args<TNoArgs>(h);
+       }},
+      {"show hyperlink addresses", OpCode::ShowHyperlinkAddresses, "format hyperlinks",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         MakeLinkOverQuiet(d);
+         d.Selection().SetSingleRange(2, 0, 2, 9);
+         Args<TNoArgs>(h);
+       }},
+      {"heading case over two paragraphs", OpCode::ConvertSelectedText, "change case (heading)",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TConvertTextArgs>(h);
+         a.Target = TFormatTarget::OfRange(0, 0, 2, 3);
+         a.Mode = CaseMode::Heading;
+       }},
+      {"insert a symbol", OpCode::InsertSymbol, "insert symbol",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TInsertSymbolArgs>(h);
+         a.Character = 0x2022;
+         a.FontName = u"Arial";
+       }},
+      {"page numbers of the caret's section", OpCode::SetPageNumbers, "Page Numbers",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Caret = TDocPos{2, 0};
+         auto& a = Args<TPageNumbersArgs>(h);
+         a.Format = 3;
+         a.Start = 5;
+       }},
+      {"document properties", OpCode::ChangeDocumentProperties, "change document properties",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TDocPropertiesArgs>(h);
+         a.Props.Texts[TDocProps::Title] = u"A title";
+         a.Props.Texts[TDocProps::Keywords] = u"one two";
+       }},
+  };
+  for (const TRoundTripCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadEditable(kRoundTripRtf);
+    doc->Caret = TDocPos{0, 6};
+    doc->Selection().Clear();
+    std::unique_ptr<TOperationArgs> holder;
+    TOperationArgs* unused = nullptr;
+    c.Make(*doc, unused, holder);
+    const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
+    ASSERT_TRUE(PerformOperation(*doc, c.Code, *holder));
+    ASSERT_EQ(History(*doc).List.size(), 1u);
+    EXPECT_EQ(UndoNameText(History(*doc).List[0]->UndoName), c.UndoName);
+    test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
+  }
+}
+
+// Removing a bookmark is a step of its own after inserting one.
+TEST_F(EditingRoundTripTest, RemovingABookmarkByNameRoundTrips) {
+  auto doc = LoadEditable(kRoundTripRtf);
+  doc->Selection().SetSingleRange(0, 0, 0, 5);
+  TBookmarkNameArgs insert;
+  insert.Name = u"Start";
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertBookmark, insert));
+  const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
+  TBookmarkNameArgs remove;
+  remove.Name = u"START";
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::RemoveBookmark, remove));
+  ASSERT_EQ(History(*doc).List.size(), 2u);
+  EXPECT_EQ(UndoNameText(History(*doc).List[1]->UndoName), "format bookmarks");
+  EXPECT_EQ(FindBookmarkByName(*doc, u"Start"), nullptr);
+  test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
+}
+
+}  // namespace
+}  // namespace qlx
