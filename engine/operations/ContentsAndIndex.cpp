@@ -18,6 +18,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 
 namespace qlx {
@@ -626,6 +627,62 @@ void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context) {
 
 namespace {
 
+bool IsEntryWordUnit(char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; }
+
+// An XE field with the code already begins at the position, or an index or a table of
+// contents covers it.
+bool EntryAlreadyMarked(TDoc& doc, const TDocPos& pos, const String& code) {
+  doc.PushModeFlagOn(RangeMode::InclusiveLookup);
+  std::vector<TField*> around;
+  CollectFieldsInRange(doc, nullptr, TDocRange{pos, pos}, around, 255, static_cast<int>(TRangeKind::Field));
+  doc.PopModeFlag();
+  for (TField* f : around) {
+    if (f->Type == static_cast<uint8_t>(TFieldType::IndexEntry) && SamePos(f->Range.Start, pos) && f->Code == code) return true;
+    if (f->Type == static_cast<uint8_t>(TFieldType::Index) || f->Type == static_cast<uint8_t>(TFieldType::Toc)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void MarkIndexEntry(TDoc& doc, StringView code) {
+  // The start of every selected range, or the caret.
+  std::vector<TDocPos> places;
+  for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
+    if (!IsRangeEmpty(doc.Selection().GetRange(i))) places.push_back(doc.Selection().GetRange(i).Start);
+  if (places.empty()) places.push_back(doc.Caret);
+  for (auto it = places.rbegin(); it != places.rend(); ++it)
+    AddField(doc, static_cast<uint8_t>(TFieldType::IndexEntry), String(code), *it, *it);
+  KeepCaretAfterStep(doc, true);
+}
+
+void MarkAllIndexEntries(TDoc& doc, const std::vector<String>& texts, const std::vector<String>& codes) {
+  const int32_t last = std::max(doc.GetStoryEnd(TStory::Main), doc.GetStoryEnd(TStory::Endnotes));
+  for (std::size_t k = 0; k < texts.size() && k < codes.size(); ++k) {
+    const String& t = texts[k];
+    if (t.empty()) continue;
+    const bool wordStart = IsEntryWordUnit(t.front()), wordEnd = IsEntryWordUnit(t.back());
+    for (int32_t p = 0; p <= last && p < doc.ParagraphCount(); ++p) {
+      if (doc.Paragraph(p).Length <= static_cast<int32_t>(t.size())) continue;
+      const String plain = doc.Paragraph(p).PlainText();
+      for (std::size_t at = plain.find(t); at != String::npos; at = plain.find(t, at + 1)) {
+        const std::size_t end = at + t.size();
+        if (end >= plain.size()) break;  // must end before the paragraph mark
+        if (wordStart && at > 0 && IsEntryWordUnit(plain[at - 1])) continue;
+        if (wordEnd && IsEntryWordUnit(plain[end])) continue;
+        const TDocPos pos{p, static_cast<int32_t>(at)};
+        UpdateRangeObjects(doc);
+        if (!EntryAlreadyMarked(doc, pos, codes[k]))
+          AddField(doc, static_cast<uint8_t>(TFieldType::IndexEntry), codes[k], pos, pos);
+        break;  // only the first occurrence of each paragraph
+      }
+    }
+  }
+  KeepCaretAfterStep(doc, true);
+}
+
+namespace {
+
 // The pages of the index entries, to tell whether generating moved any of them.
 std::vector<int32_t> EntryPages(TDoc& doc, TFieldContext& context) {
   std::vector<int32_t> out;
@@ -667,6 +724,10 @@ void RegisterContentsAndIndexOperations() {
         update.Context = a.Context;
         PerformChained(d, OpCode::UpdateFields, update, kTocUndoName);
       });
+  RegisterOperation<TMarkIndexEntryArgs>(OpCode::MarkIndexEntry,
+                                         [](TDoc& d, const TMarkIndexEntryArgs& a) { MarkIndexEntry(d, a.Code); });
+  RegisterOperation<TMarkAllIndexEntriesArgs>(
+      OpCode::MarkAllIndexEntries, [](TDoc& d, const TMarkAllIndexEntriesArgs& a) { MarkAllIndexEntries(d, a.Texts, a.Codes); });
   RegisterOperation<TNoArgs>(OpCode::DeactivateTableOfContents, [](TDoc& d, const TNoArgs&) { DeactivateTableOfContents(d); });
   RegisterOperation<TIndexArgs>(
       OpCode::GenerateIndex,
