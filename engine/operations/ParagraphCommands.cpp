@@ -19,6 +19,11 @@ namespace qlx {
 
 namespace {
 
+TLineStartsProvider& LineStarts() {
+  static TLineStartsProvider provider;
+  return provider;
+}
+
 bool IsWhiteSpaceUnit(char16_t c) {
   return c == u' ' || c == SpecialChar::Tab || c == SpecialChar::NonBreakingSpace || c == 0x3000 || c == 0x2002 ||
          c == 0x2003;
@@ -108,6 +113,31 @@ void JoinParagraphs(TDoc& doc, int32_t first, int32_t last) {
     --last;
   }
   SelectParagraphSpan(doc, first, first + blankPairs, TDocPos{first, 0});
+}
+
+void SetLineStartsProvider(TLineStartsProvider provider) { LineStarts() = std::move(provider); }
+
+void SplitParagraphs(TDoc& doc, int32_t first, int32_t last) {
+  if (!LineStarts()) return;
+  first = std::clamp(first, 0, doc.ParagraphCount() - 1);
+  last = std::clamp(last, first, doc.ParagraphCount() - 1);
+  const TCompoundFragment kept(doc.Selection());
+  doc.Selection().Clear();
+  int32_t added = 0;
+  for (int32_t p = last; p >= first; --p) {
+    const std::vector<int32_t> starts = LineStarts()(doc, p);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+      if (*it <= 0 || *it >= doc.Paragraph(p).Length) continue;
+      InsertPlainText(doc, u"\r", TDocPos{p, *it}, 0);
+      ++added;
+    }
+  }
+  if (added == 0) {
+    doc.Selection() = kept;
+    return;
+  }
+  const int32_t end = last + added;
+  SelectParagraphSpan(doc, first, end, TDocPos{end, doc.Paragraph(end).Length - 1});
 }
 
 bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, bool descending) {
@@ -211,6 +241,8 @@ void MoveParagraphs(TDoc& doc, int32_t direction) {
 void RegisterParagraphCommands() {
   RegisterOperation<TParagraphSpanArgs>(OpCode::JoinParagraphs,
                                         [](TDoc& d, const TParagraphSpanArgs& a) { JoinParagraphs(d, a.First, a.Last); });
+  RegisterOperation<TParagraphSpanArgs>(OpCode::SplitParagraphs,
+                                        [](TDoc& d, const TParagraphSpanArgs& a) { SplitParagraphs(d, a.First, a.Last); });
   RegisterOperation<TSortParagraphsArgs>(OpCode::SortParagraphs, [](TDoc& d, const TSortParagraphsArgs& a) {
     const bool sorted = SortParagraphs(d, a.First, a.Last, a.Descending);
     if (a.Sorted != nullptr) *a.Sorted = sorted;
