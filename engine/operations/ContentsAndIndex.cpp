@@ -40,6 +40,7 @@ struct TNeededStyle {
   String Name;
   int32_t Left;
   int32_t First;
+  int32_t Outline = kUndefined32;
 };
 
 int32_t NormalStyleIndex(const TDoc& doc) {
@@ -68,6 +69,7 @@ void EnsureStyles(TDoc& doc, const std::vector<TNeededStyle>& needed) {
     MakeCharFormatUndefined(style->CharFormat);
     SetParFormatField(style->ParFormat, TParProp::LeftIndent, s.Left);
     SetParFormatField(style->ParFormat, TParProp::FirstIndent, s.First);
+    if (s.Outline != kUndefined32) SetParFormatField(style->ParFormat, TParProp::OutlineLevel, s.Outline);
     const int32_t index = info->Styles.AddStyle(std::move(style));
     info->AddChangedStyle(index);
     added = true;
@@ -528,7 +530,7 @@ void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t le
     if ((style != nullptr && style->IsHeading()) || (styleOutline != kUndefined32 && styleOutline != 9))
       ApplyStyleToTarget(doc, target, std::max(NormalStyleIndex(doc), 0), false);
   } else if (style != nullptr && style->IsHeading()) {
-    const TNeededStyle heading{level + 1, Utf16Of("heading " + std::to_string(level + 1)), 0, 0};
+    const TNeededStyle heading{level + 1, Utf16Of("heading " + std::to_string(level + 1)), 0, 0, level};
     int32_t index = FindStyle(doc, heading);
     if (index < 0) {
       EnsureStyles(doc, {heading});
