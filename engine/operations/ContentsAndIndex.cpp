@@ -247,7 +247,7 @@ void PutCaretAfter(TDoc& doc, const TDocPos& pos) {
 
 // ---- index ----
 
-struct TPageRef {
+struct TIndexPageRecord {
   int32_t First = 0;
   int32_t Last = 0;
   TDocPos Pos{};
@@ -258,7 +258,7 @@ struct TPageRef {
 struct TIndexEntry {
   String Key;
   std::vector<String> Levels;
-  TPageRef Page;
+  TIndexPageRecord Page;
   String CrossReference;
   String BadBookmark;  // an "\r" bookmark that does not exist
 };
@@ -323,7 +323,7 @@ std::vector<TIndexEntry> CollectEntries(TDoc& doc, TFieldContext& context, const
     if (e.Key.empty()) continue;
     e.Levels = SplitKey(e.Key);
     const int32_t page = context.Pages != nullptr ? std::max(0, context.Pages->PageOfPos(range.Start)) : 0;
-    e.Page = TPageRef{page, page, range.Start, xe.Bold != 0, xe.Italic != 0};
+    e.Page = TIndexPageRecord{page, page, range.Start, xe.Bold != 0, xe.Italic != 0};
     e.CrossReference = xe.CrossReference;
     if (!xe.Bookmark.empty()) {
       if (const TField* mark = FindBookmarkByName(doc, xe.Bookmark); mark != nullptr && context.Pages != nullptr) {
@@ -342,7 +342,7 @@ std::vector<TIndexEntry> CollectEntries(TDoc& doc, TFieldContext& context, const
 // The references of one key: pages joined by ", ", ranges with "-", then cross-references.
 void AppendReferences(TDoc& doc, TFieldContext& context, TMemory& text, std::vector<const TIndexEntry*>& run,
                       uint16_t language) {
-  std::vector<TPageRef> pages;
+  std::vector<TIndexPageRecord> pages;
   std::vector<String> crossRefs;
   std::vector<std::pair<String, int32_t>> errors;
   for (const TIndexEntry* e : run) {
@@ -350,7 +350,7 @@ void AppendReferences(TDoc& doc, TFieldContext& context, TMemory& text, std::vec
     else if (!e->BadBookmark.empty()) errors.push_back({e->BadBookmark, e->Page.First + 1});
     else pages.push_back(e->Page);
   }
-  std::sort(pages.begin(), pages.end(), [](const TPageRef& a, const TPageRef& b) {
+  std::sort(pages.begin(), pages.end(), [](const TIndexPageRecord& a, const TIndexPageRecord& b) {
     if (a.First != b.First) return a.First < b.First;
     if (a.Last != b.Last) return a.Last < b.Last;
     return ComparePos(a.Pos, b.Pos) < 0;

@@ -37,13 +37,7 @@ void SelectParagraphSpan(TDoc& doc, int32_t first, int32_t last, const TDocPos& 
   KeepCaretAfterStep(doc, true);
 }
 
-void SwapFinalMark(TDoc& doc, int32_t par, uint8_t code) {
-  auto op = std::make_unique<TFastReplaceTextOperation2>(doc);
-  op->Par = par;
-  op->Char = doc.Paragraph(par).Length - 1;
-  op->SetCode(code);
-  Execute(std::move(op));
-}
+void SwapFinalMark(TDoc& doc, int32_t par, uint8_t code) { RecordFastReplace(doc, par, doc.Paragraph(par).Length - 1, code); }
 
 // Sorts one run; a cell-end mark that the sort moved goes back to the run's last paragraph.
 bool SortRun(TDoc& doc, int32_t first, int32_t last, bool descending) {
@@ -217,11 +211,7 @@ void MoveParagraphs(TDoc& doc, int32_t direction) {
     dest = to + 2;
     if (IsTableParagraph(doc, to + 1)) dest = RowRangeOfParagraph(doc, to + 1).End.Par + 1;
   }
-  auto op = std::make_unique<TMoveParsOperation>(doc);
-  op->Start = from;
-  op->Length = count;
-  op->Dest = dest;
-  Execute(std::move(op));
+  MoveParagraphBlock(doc, from, to, dest);  // the notes follow their references
   const int32_t newFrom = direction < 0 ? dest : dest - count;
   const int32_t newTo = newFrom + count - 1;
   if (hadSelection || IsTableParagraph(doc, newFrom)) {
@@ -247,10 +237,8 @@ void RegisterParagraphCommands() {
     const bool sorted = SortParagraphs(d, a.First, a.Last, a.Descending);
     if (a.Sorted != nullptr) *a.Sorted = sorted;
   });
-  RegisterOperation<TMoveParagraphsArgs>(OpCode::MoveParagraphs, [](TDoc& d, const TMoveParagraphsArgs& a) {
-    MoveParagraphs(d, a.Direction);
-    ReorderNotes(d);
-  });
+  RegisterOperation<TMoveParagraphsArgs>(OpCode::MoveParagraphs,
+                                         [](TDoc& d, const TMoveParagraphsArgs& a) { MoveParagraphs(d, a.Direction); });
 }
 
 }  // namespace qlx
