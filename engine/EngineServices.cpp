@@ -108,7 +108,7 @@ std::vector<TEngineHookState> EngineHookStates() {
       {"row measurer (operation code 68)", TableRowMeasurer() != nullptr},
       {"default table template", DefaultTableTemplate() != nullptr},
       // Paragraph commands, lists, tables, tables of contents and indexes.
-      {"structure operations", AllOperationsOfFamilyRegistered({19, 21, 22, 37, 38, 51, 52, 53, 54, 55, 57, 58, 61, 64, 65, 66, 67,
+      {"structure operations", AllOperationsOfFamilyRegistered({19, 20, 21, 22, 30, 31, 37, 38, 51, 52, 53, 54, 55, 57, 58, 61, 64, 65, 66, 67,
                                                                70, 71, 72, 73, 74, 75, 76, 77, 78, 80})},
   };
 }

@@ -1,6 +1,7 @@
 #include "engine/layout/LayoutStartup.h"
 
 #include "engine/layout/DocLayout.h"
+#include "engine/model/Doc.h"
 #include "engine/layout/InlinePictures.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/LinePainter.h"
@@ -11,7 +12,9 @@
 #include "engine/layout/ParagraphLines.h"
 #include "engine/layout/ShapeLayoutSource.h"
 #include "engine/layout/ShapePainter.h"
+#include "engine/layout/Pagination.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/ParagraphCommands.h"
 
 namespace qlx {
 
@@ -22,6 +25,17 @@ void BuildWithDefaultBuilder(TPar& par, int32_t from, int32_t width) {
 }
 
 }  // namespace
+
+// The start offsets of a paragraph's lines after the first, once pagination reached it.
+std::vector<int32_t> LaidOutLineStarts(TDoc& doc, int32_t par) {
+  std::vector<int32_t> starts;
+  if (par < 0 || par >= doc.ParagraphCount()) return starts;
+  PaginateToEnd(doc);
+  const TPar& p = doc.Paragraph(par);
+  for (std::size_t i = 1; i < p.Lines.size(); ++i)
+    if (p.Lines[i] != nullptr) starts.push_back(p.Lines[i]->Start);
+  return starts;
+}
 
 void InitLayout() {
   InitLineRecords();
@@ -37,6 +51,7 @@ void InitLayout() {
   SetDefaultTableSource(&ModelTableSource());
   SetPostActionsHandler(&LayoutPostActionsHandler());
   SetListLabelLayout(&LayoutListLabels());
+  SetLineStartsProvider(LaidOutLineStarts);
 }
 
 }  // namespace qlx

@@ -18,6 +18,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 
 namespace qlx {
@@ -39,6 +40,7 @@ struct TNeededStyle {
   String Name;
   int32_t Left;
   int32_t First;
+  int32_t Outline = kUndefined32;
 };
 
 int32_t NormalStyleIndex(const TDoc& doc) {
@@ -67,6 +69,7 @@ void EnsureStyles(TDoc& doc, const std::vector<TNeededStyle>& needed) {
     MakeCharFormatUndefined(style->CharFormat);
     SetParFormatField(style->ParFormat, TParProp::LeftIndent, s.Left);
     SetParFormatField(style->ParFormat, TParProp::FirstIndent, s.First);
+    if (s.Outline != kUndefined32) SetParFormatField(style->ParFormat, TParProp::OutlineLevel, s.Outline);
     const int32_t index = info->Styles.AddStyle(std::move(style));
     info->AddChangedStyle(index);
     added = true;
@@ -244,7 +247,7 @@ void PutCaretAfter(TDoc& doc, const TDocPos& pos) {
 
 // ---- index ----
 
-struct TPageRef {
+struct TIndexPageRecord {
   int32_t First = 0;
   int32_t Last = 0;
   TDocPos Pos{};
@@ -255,7 +258,7 @@ struct TPageRef {
 struct TIndexEntry {
   String Key;
   std::vector<String> Levels;
-  TPageRef Page;
+  TIndexPageRecord Page;
   String CrossReference;
   String BadBookmark;  // an "\r" bookmark that does not exist
 };
@@ -320,7 +323,7 @@ std::vector<TIndexEntry> CollectEntries(TDoc& doc, TFieldContext& context, const
     if (e.Key.empty()) continue;
     e.Levels = SplitKey(e.Key);
     const int32_t page = context.Pages != nullptr ? std::max(0, context.Pages->PageOfPos(range.Start)) : 0;
-    e.Page = TPageRef{page, page, range.Start, xe.Bold != 0, xe.Italic != 0};
+    e.Page = TIndexPageRecord{page, page, range.Start, xe.Bold != 0, xe.Italic != 0};
     e.CrossReference = xe.CrossReference;
     if (!xe.Bookmark.empty()) {
       if (const TField* mark = FindBookmarkByName(doc, xe.Bookmark); mark != nullptr && context.Pages != nullptr) {
@@ -339,7 +342,7 @@ std::vector<TIndexEntry> CollectEntries(TDoc& doc, TFieldContext& context, const
 // The references of one key: pages joined by ", ", ranges with "-", then cross-references.
 void AppendReferences(TDoc& doc, TFieldContext& context, TMemory& text, std::vector<const TIndexEntry*>& run,
                       uint16_t language) {
-  std::vector<TPageRef> pages;
+  std::vector<TIndexPageRecord> pages;
   std::vector<String> crossRefs;
   std::vector<std::pair<String, int32_t>> errors;
   for (const TIndexEntry* e : run) {
@@ -347,7 +350,7 @@ void AppendReferences(TDoc& doc, TFieldContext& context, TMemory& text, std::vec
     else if (!e->BadBookmark.empty()) errors.push_back({e->BadBookmark, e->Page.First + 1});
     else pages.push_back(e->Page);
   }
-  std::sort(pages.begin(), pages.end(), [](const TPageRef& a, const TPageRef& b) {
+  std::sort(pages.begin(), pages.end(), [](const TIndexPageRecord& a, const TIndexPageRecord& b) {
     if (a.First != b.First) return a.First < b.First;
     if (a.Last != b.Last) return a.Last < b.Last;
     return ComparePos(a.Pos, b.Pos) < 0;
@@ -527,7 +530,7 @@ void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t le
     if ((style != nullptr && style->IsHeading()) || (styleOutline != kUndefined32 && styleOutline != 9))
       ApplyStyleToTarget(doc, target, std::max(NormalStyleIndex(doc), 0), false);
   } else if (style != nullptr && style->IsHeading()) {
-    const TNeededStyle heading{level + 1, Utf16Of("heading " + std::to_string(level + 1)), 0, 0};
+    const TNeededStyle heading{level + 1, Utf16Of("heading " + std::to_string(level + 1)), 0, 0, level};
     int32_t index = FindStyle(doc, heading);
     if (index < 0) {
       EnsureStyles(doc, {heading});
@@ -626,6 +629,62 @@ void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context) {
 
 namespace {
 
+bool IsEntryWordUnit(char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; }
+
+// An XE field with the code already begins at the position, or an index or a table of
+// contents covers it.
+bool EntryAlreadyMarked(TDoc& doc, const TDocPos& pos, const String& code) {
+  doc.PushModeFlagOn(RangeMode::InclusiveLookup);
+  std::vector<TField*> around;
+  CollectFieldsInRange(doc, nullptr, TDocRange{pos, pos}, around, 255, static_cast<int>(TRangeKind::Field));
+  doc.PopModeFlag();
+  for (TField* f : around) {
+    if (f->Type == static_cast<uint8_t>(TFieldType::IndexEntry) && SamePos(f->Range.Start, pos) && f->Code == code) return true;
+    if (f->Type == static_cast<uint8_t>(TFieldType::Index) || f->Type == static_cast<uint8_t>(TFieldType::Toc)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void MarkIndexEntry(TDoc& doc, StringView code) {
+  // The start of every selected range, or the caret.
+  std::vector<TDocPos> places;
+  for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
+    if (!IsRangeEmpty(doc.Selection().GetRange(i))) places.push_back(doc.Selection().GetRange(i).Start);
+  if (places.empty()) places.push_back(doc.Caret);
+  for (auto it = places.rbegin(); it != places.rend(); ++it)
+    AddField(doc, static_cast<uint8_t>(TFieldType::IndexEntry), String(code), *it, *it);
+  KeepCaretAfterStep(doc, true);
+}
+
+void MarkAllIndexEntries(TDoc& doc, const std::vector<String>& texts, const std::vector<String>& codes) {
+  const int32_t last = std::max(doc.GetStoryEnd(TStory::Main), doc.GetStoryEnd(TStory::Endnotes));
+  for (std::size_t k = 0; k < texts.size() && k < codes.size(); ++k) {
+    const String& t = texts[k];
+    if (t.empty()) continue;
+    const bool wordStart = IsEntryWordUnit(t.front()), wordEnd = IsEntryWordUnit(t.back());
+    for (int32_t p = 0; p <= last && p < doc.ParagraphCount(); ++p) {
+      if (doc.Paragraph(p).Length <= static_cast<int32_t>(t.size())) continue;
+      const String plain = doc.Paragraph(p).PlainText();
+      for (std::size_t at = plain.find(t); at != String::npos; at = plain.find(t, at + 1)) {
+        const std::size_t end = at + t.size();
+        if (end >= plain.size()) break;  // must end before the paragraph mark
+        if (wordStart && at > 0 && IsEntryWordUnit(plain[at - 1])) continue;
+        if (wordEnd && IsEntryWordUnit(plain[end])) continue;
+        const TDocPos pos{p, static_cast<int32_t>(at)};
+        UpdateRangeObjects(doc);
+        if (!EntryAlreadyMarked(doc, pos, codes[k]))
+          AddField(doc, static_cast<uint8_t>(TFieldType::IndexEntry), codes[k], pos, pos);
+        break;  // only the first occurrence of each paragraph
+      }
+    }
+  }
+  KeepCaretAfterStep(doc, true);
+}
+
+namespace {
+
 // The pages of the index entries, to tell whether generating moved any of them.
 std::vector<int32_t> EntryPages(TDoc& doc, TFieldContext& context) {
   std::vector<int32_t> out;
@@ -667,6 +726,10 @@ void RegisterContentsAndIndexOperations() {
         update.Context = a.Context;
         PerformChained(d, OpCode::UpdateFields, update, kTocUndoName);
       });
+  RegisterOperation<TMarkIndexEntryArgs>(OpCode::MarkIndexEntry,
+                                         [](TDoc& d, const TMarkIndexEntryArgs& a) { MarkIndexEntry(d, a.Code); });
+  RegisterOperation<TMarkAllIndexEntriesArgs>(
+      OpCode::MarkAllIndexEntries, [](TDoc& d, const TMarkAllIndexEntriesArgs& a) { MarkAllIndexEntries(d, a.Texts, a.Codes); });
   RegisterOperation<TNoArgs>(OpCode::DeactivateTableOfContents, [](TDoc& d, const TNoArgs&) { DeactivateTableOfContents(d); });
   RegisterOperation<TIndexArgs>(
       OpCode::GenerateIndex,

@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qlx {
 
@@ -29,6 +30,17 @@ struct TIndexArgs final : TOperationArgs {
   TFieldContext* Context = nullptr;
 };
 
+// Code 30: an XE field with the code at the start of each selected range (or the caret).
+struct TMarkIndexEntryArgs final : TOperationArgs {
+  String Code;
+};
+// Code 31: for each pair, the first whole-word occurrence of the text in every paragraph gets
+// an XE field with the code.
+struct TMarkAllIndexEntriesArgs final : TOperationArgs {
+  std::vector<String> Texts;
+  std::vector<String> Codes;
+};
+
 inline constexpr char16_t kDefaultTocCode[] = u"TOC \\o \"1-3\" \\h \\u \\r2";
 
 void GenerateTableOfContents(TDoc& doc, StringView code);
@@ -38,8 +50,10 @@ bool DeactivateTableOfContents(TDoc& doc);
 // The outline level of paragraphs first..last: 0-8 heading levels 1-9, 9 body text.
 void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t level);
 void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context);
+void MarkIndexEntry(TDoc& doc, StringView code);
+void MarkAllIndexEntries(TDoc& doc, const std::vector<String>& texts, const std::vector<String>& codes);
 
-// Registers codes 37, 38 and 80 (start-up).
+// Registers codes 30, 31, 37, 38 and 80 (start-up).
 void RegisterContentsAndIndexOperations();
 
 }  // namespace qlx

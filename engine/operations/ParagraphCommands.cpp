@@ -19,6 +19,11 @@ namespace qlx {
 
 namespace {
 
+TLineStartsProvider& LineStarts() {
+  static TLineStartsProvider provider;
+  return provider;
+}
+
 bool IsWhiteSpaceUnit(char16_t c) {
   return c == u' ' || c == SpecialChar::Tab || c == SpecialChar::NonBreakingSpace || c == 0x3000 || c == 0x2002 ||
          c == 0x2003;
@@ -32,13 +37,7 @@ void SelectParagraphSpan(TDoc& doc, int32_t first, int32_t last, const TDocPos& 
   KeepCaretAfterStep(doc, true);
 }
 
-void SwapFinalMark(TDoc& doc, int32_t par, uint8_t code) {
-  auto op = std::make_unique<TFastReplaceTextOperation2>(doc);
-  op->Par = par;
-  op->Char = doc.Paragraph(par).Length - 1;
-  op->SetCode(code);
-  Execute(std::move(op));
-}
+void SwapFinalMark(TDoc& doc, int32_t par, uint8_t code) { RecordFastReplace(doc, par, doc.Paragraph(par).Length - 1, code); }
 
 // Sorts one run; a cell-end mark that the sort moved goes back to the run's last paragraph.
 bool SortRun(TDoc& doc, int32_t first, int32_t last, bool descending) {
@@ -108,6 +107,31 @@ void JoinParagraphs(TDoc& doc, int32_t first, int32_t last) {
     --last;
   }
   SelectParagraphSpan(doc, first, first + blankPairs, TDocPos{first, 0});
+}
+
+void SetLineStartsProvider(TLineStartsProvider provider) { LineStarts() = std::move(provider); }
+
+void SplitParagraphs(TDoc& doc, int32_t first, int32_t last) {
+  if (!LineStarts()) return;
+  first = std::clamp(first, 0, doc.ParagraphCount() - 1);
+  last = std::clamp(last, first, doc.ParagraphCount() - 1);
+  const TCompoundFragment kept(doc.Selection());
+  doc.Selection().Clear();
+  int32_t added = 0;
+  for (int32_t p = last; p >= first; --p) {
+    const std::vector<int32_t> starts = LineStarts()(doc, p);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+      if (*it <= 0 || *it >= doc.Paragraph(p).Length) continue;
+      InsertPlainText(doc, u"\r", TDocPos{p, *it}, 0);
+      ++added;
+    }
+  }
+  if (added == 0) {
+    doc.Selection() = kept;
+    return;
+  }
+  const int32_t end = last + added;
+  SelectParagraphSpan(doc, first, end, TDocPos{end, doc.Paragraph(end).Length - 1});
 }
 
 bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, bool descending) {
@@ -187,11 +211,7 @@ void MoveParagraphs(TDoc& doc, int32_t direction) {
     dest = to + 2;
     if (IsTableParagraph(doc, to + 1)) dest = RowRangeOfParagraph(doc, to + 1).End.Par + 1;
   }
-  auto op = std::make_unique<TMoveParsOperation>(doc);
-  op->Start = from;
-  op->Length = count;
-  op->Dest = dest;
-  Execute(std::move(op));
+  MoveParagraphBlock(doc, from, to, dest);  // the notes follow their references
   const int32_t newFrom = direction < 0 ? dest : dest - count;
   const int32_t newTo = newFrom + count - 1;
   if (hadSelection || IsTableParagraph(doc, newFrom)) {
@@ -211,14 +231,14 @@ void MoveParagraphs(TDoc& doc, int32_t direction) {
 void RegisterParagraphCommands() {
   RegisterOperation<TParagraphSpanArgs>(OpCode::JoinParagraphs,
                                         [](TDoc& d, const TParagraphSpanArgs& a) { JoinParagraphs(d, a.First, a.Last); });
+  RegisterOperation<TParagraphSpanArgs>(OpCode::SplitParagraphs,
+                                        [](TDoc& d, const TParagraphSpanArgs& a) { SplitParagraphs(d, a.First, a.Last); });
   RegisterOperation<TSortParagraphsArgs>(OpCode::SortParagraphs, [](TDoc& d, const TSortParagraphsArgs& a) {
     const bool sorted = SortParagraphs(d, a.First, a.Last, a.Descending);
     if (a.Sorted != nullptr) *a.Sorted = sorted;
   });
-  RegisterOperation<TMoveParagraphsArgs>(OpCode::MoveParagraphs, [](TDoc& d, const TMoveParagraphsArgs& a) {
-    MoveParagraphs(d, a.Direction);
-    ReorderNotes(d);
-  });
+  RegisterOperation<TMoveParagraphsArgs>(OpCode::MoveParagraphs,
+                                         [](TDoc& d, const TMoveParagraphsArgs& a) { MoveParagraphs(d, a.Direction); });
 }
 
 }  // namespace qlx

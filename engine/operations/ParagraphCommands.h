@@ -7,12 +7,14 @@
 #include "engine/operations/OperationDispatcher.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace qlx {
 
 class TDoc;
 
-// Code 19: paragraphs First..Last.
+// Codes 19 and 20: paragraphs First..Last.
 struct TParagraphSpanArgs final : TOperationArgs {
   int32_t First = 0;
   int32_t Last = 0;
@@ -29,14 +31,21 @@ struct TMoveParagraphsArgs final : TOperationArgs {
   int32_t Direction = 0;
 };
 
+// What the layout tells the split: the start offsets of a paragraph's laid-out lines after
+// the first, pagination carried through the paragraph first; empty when it has no lines.
+using TLineStartsProvider = std::function<std::vector<int32_t>(TDoc& doc, int32_t par)>;
+void SetLineStartsProvider(TLineStartsProvider provider);
+
 // Empty, or only white space before its mark.
 bool IsBlankParagraph(const TDoc& doc, int32_t par);
 
 void JoinParagraphs(TDoc& doc, int32_t first, int32_t last);
+// Breaks paragraphs at their line breaks: each laid-out line becomes a paragraph.
+void SplitParagraphs(TDoc& doc, int32_t first, int32_t last);
 bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, bool descending);
 void MoveParagraphs(TDoc& doc, int32_t direction);
 
-// Registers codes 19, 21 and 22 (start-up).
+// Registers codes 19-22 (start-up).
 void RegisterParagraphCommands();
 
 }  // namespace qlx

@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace qlx {
 
 class TDoc;
+class TDocViewState;
 
 // Document mode flags the selection model reads.
 namespace SelectionMode {
@@ -67,6 +69,10 @@ class TSelectionState {
   bool SelectionChanged = false;       // read and cleared by the typing path
   bool FoundOccurrence = false;        // the overused-words window's occurrence is selected
   int32_t BackgroundPassPos = 0x7FFFFFFF;
+  // Where a find pass started; Start.Par kUndefined32 while none is under way.
+  TDocRange FindStart{{kUndefined32, 0}, {kUndefined32, 0}};
+  // Hover preview, match highlight and split panes (ViewStates.h), made on first use.
+  std::shared_ptr<TDocViewState> ViewState;
 };
 TSelectionState& SelectionStateOf(TDoc& doc);
 

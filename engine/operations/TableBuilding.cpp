@@ -4,6 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/EditFixups.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/SubOperation.h"
@@ -37,13 +38,7 @@ void InsertTableText(TDoc& doc, int32_t par, int32_t offset, TMemory text) {
 
 // Turns the object character at a place into another mark (2 paragraph mark, 4 cell end,
 // 7 line break).
-void ReplaceMark(TDoc& doc, int32_t par, int32_t at, uint8_t code) {
-  auto op = std::make_unique<TFastReplaceTextOperation2>(doc);
-  op->Par = par;
-  op->Char = at;
-  op->SetCode(code);
-  Execute(std::move(op));
-}
+void ReplaceMark(TDoc& doc, int32_t par, int32_t at, uint8_t code) { RecordFastReplace(doc, par, at, code); }
 
 void SetFinalMark(TDoc& doc, int32_t par, uint8_t code) { ReplaceMark(doc, par, doc.Paragraph(par).Length - 1, code); }
 

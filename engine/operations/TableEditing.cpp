@@ -4,6 +4,7 @@
 #include "engine/model/PostActions.h"
 #include "engine/model/TableWidths.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/EditFixups.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/SubOperation.h"
@@ -48,22 +49,7 @@ void InsertCellParagraphs(TDoc& doc, int32_t par, int32_t offset, TMemory text) 
   Execute(std::move(op));
 }
 
-void ChangeMarkAt(TDoc& doc, int32_t par, uint8_t code) {
-  auto op = std::make_unique<TFastReplaceTextOperation2>(doc);
-  op->Par = par;
-  op->Char = doc.Paragraph(par).Length - 1;
-  op->SetCode(code);
-  Execute(std::move(op));
-}
-
-void MoveParagraphBlock(TDoc& doc, int32_t start, int32_t length, int32_t dest) {
-  if (length <= 0 || dest == start) return;
-  auto op = std::make_unique<TMoveParsOperation>(doc);
-  op->Start = start;
-  op->Length = length;
-  op->Dest = dest;
-  Execute(std::move(op));
-}
+void ChangeMarkAt(TDoc& doc, int32_t par, uint8_t code) { RecordFastReplace(doc, par, doc.Paragraph(par).Length - 1, code); }
 
 void DeleteParagraphs(TDoc& doc, int32_t first, int32_t last) {
   DeleteText(doc, nullptr, TDocPos{first, 0}, TDocPos{last + 1, 0}, DeleteFlag::MayTakeLastMark);
@@ -105,7 +91,7 @@ TMemory CopiedRowText(TDoc& doc, const TRowSpan& span, bool clearMerges) {
   return text;
 }
 
-int32_t RowIndexOf(const std::vector<TRowSpan>& spans, int32_t par) {
+int32_t SpanIndexOfPar(const std::vector<TRowSpan>& spans, int32_t par) {
   for (std::size_t r = 0; r < spans.size(); ++r)
     if (par >= spans[r].First && par <= spans[r].RowEnd) return static_cast<int32_t>(r);
   return -1;
@@ -130,13 +116,13 @@ std::vector<std::pair<int32_t, int32_t>> SelectedCells(TDoc& doc, const std::vec
     SplitFragmentByCells(doc, *pieces);
     for (int32_t i = 0; i < pieces->GetCount(); ++i) {
       const TDocRange& r = pieces->GetRange(i);
-      const int32_t row = RowIndexOf(spans, r.Start.Par);
+      const int32_t row = SpanIndexOfPar(spans, r.Start.Par);
       if (row < 0 || IsRowEndParagraph(doc, r.Start.Par)) continue;
       cells.insert({row, CellIndexIn(spans[static_cast<std::size_t>(row)], r.Start.Par)});
     }
   }
   if (cells.empty()) {
-    const int32_t row = RowIndexOf(spans, doc.Caret.Par);
+    const int32_t row = SpanIndexOfPar(spans, doc.Caret.Par);
     if (row >= 0 && !IsRowEndParagraph(doc, doc.Caret.Par))
       cells.insert({row, CellIndexIn(spans[static_cast<std::size_t>(row)], doc.Caret.Par)});
   }
@@ -155,12 +141,12 @@ std::vector<int32_t> SelectedRowIndexes(TDoc& doc, const std::vector<TRowSpan>& 
   if (doc.Selection().GetCount() > 0 && !IsRangeEmpty(bounds)) {
     TPooledFragment pieces = SplitFragmentByRows(doc, doc.Selection());
     for (int32_t i = 0; i < pieces->GetCount(); ++i) {
-      const int32_t row = RowIndexOf(spans, pieces->GetRange(i).End.Par);
+      const int32_t row = SpanIndexOfPar(spans, pieces->GetRange(i).End.Par);
       if (row >= 0) rows.insert(row);
     }
   }
   if (rows.empty()) {
-    const int32_t row = RowIndexOf(spans, doc.Caret.Par);
+    const int32_t row = SpanIndexOfPar(spans, doc.Caret.Par);
     if (row >= 0) rows.insert(row);
   }
   return {rows.begin(), rows.end()};
@@ -365,7 +351,7 @@ bool InsertColumns(TDoc& doc, bool left, const TCompoundFragment* fragment, bool
   if (spans.empty()) return false;
   std::vector<int32_t> rows;
   if (fragment != nullptr) {
-    const int32_t r = RowIndexOf(spans, tablePar);
+    const int32_t r = SpanIndexOfPar(spans, tablePar);
     if (r >= 0) rows.push_back(r);
   } else {
     for (std::size_t r = 0; r < spans.size(); ++r) rows.push_back(static_cast<int32_t>(r));
@@ -562,7 +548,7 @@ void DeleteCells(TDoc& doc, uint8_t mode) {
     for (std::size_t k = 1; k < column.size(); ++k) {
       const int32_t start = column[k].first - removed;
       const int32_t length = column[k].second - column[k].first + 1;
-      MoveParagraphBlock(doc, start, length, slot);
+      MoveParagraphBlock(doc, start, start + length - 1, slot);
       slot = start + length;
     }
   }
@@ -585,7 +571,7 @@ void SplitTable(TDoc& doc) {
   const int32_t at = hasSelection ? bounds.Start.Par : doc.Caret.Par;
   if (at < 0 || at >= doc.ParagraphCount() || !IsTableParagraph(doc, at)) return;
   std::vector<TRowSpan> spans = TableRowSpans(doc, at);
-  const int32_t r = RowIndexOf(spans, at);
+  const int32_t r = SpanIndexOfPar(spans, at);
   if (r < 0) return;
   // 1. Continuation cells of the row become merged cells of their own.
   const TRowSpan& s = spans[static_cast<std::size_t>(r)];
@@ -704,14 +690,14 @@ void MergeCells(TDoc& doc) {
       const int32_t length = lb - la + 1;
       if (ta == tb && doc.Paragraph(ta).Length <= 1) {
         // The empty paragraph and the text trade places.
-        MoveParagraphBlock(doc, la, length, ta);
-        MoveParagraphBlock(doc, ta + length, 1, lb + 1);
+        MoveParagraphBlock(doc, la, la + length - 1, ta);
+        MoveParagraphBlock(doc, ta + length, ta + length, lb + 1);
       } else {
         ChangeMarkAt(doc, tb, SpecialChar::ParagraphMark);
         TMemory empty;
         AppendEmptyCell(doc, empty, la, false);
         InsertCellParagraphs(doc, la, 0, std::move(empty));
-        MoveParagraphBlock(doc, la + 1, length, tb + 1);
+        MoveParagraphBlock(doc, la + 1, la + length, tb + 1);
       }
     }
   NormalizeTable(doc, tablePar);

@@ -2,6 +2,7 @@
 
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/LayoutFieldPages.h"
+#include "engine/layout/LayoutStartup.h"
 #include "engine/layout/PageList.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/Field.h"
@@ -10,6 +11,7 @@
 #include "engine/operations/EditingStartup.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
+#include "engine/operations/ParagraphCommands.h"
 #include "engine/operations/RangeObjects.h"
 #include "platform/Unicode.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -271,6 +273,54 @@ TEST_F(ContentsAndIndexLayoutTest, AnIndexBeforeItsEntriesIsGeneratedAgainWhenIt
   // Undo takes every generation of the step away at once.
   UndoStep(*Doc, true);
   EXPECT_EQ(ParText(0), "Start");
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+class SplitParagraphsLayoutTest : public PageLayoutTest {
+ protected:
+  void SetUp() override {
+    InitEngineGlobals(0x0409);
+    PageLayoutTest::SetUp();
+    RegisterEditingOperations();
+    SetPostActionsHandler(&LayoutPostActionsHandler());
+    SetLineStartsProvider(LaidOutLineStarts);
+  }
+  void TearDown() override {
+    SetLineStartsProvider(nullptr);
+    SetPostActionsHandler(nullptr);
+    for (uint8_t code = 0; code < kOperationCodeCount; ++code) UnregisterOperation(code);
+    PageLayoutTest::TearDown();
+  }
+};
+
+TEST_F(SplitParagraphsLayoutTest, EveryLaidOutLineBecomesAParagraph) {
+  // Ten characters a line: three lines, then one.
+  const int32_t three = AddParagraph(3);
+  const int32_t one = AddParagraph(1);
+  SetDocumentHasWindow(*Doc, true);
+  Paginate();
+  ASSERT_EQ(Doc->Paragraph(three).Lines.size(), 3u);
+  const std::string before = DumpDocState(*Doc);
+  TParagraphSpanArgs a;
+  a.First = three;
+  a.Last = one;
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::SplitParagraphs, a));
+  EXPECT_EQ(UndoNameText(History(*Doc).List.back()->UndoName), "split paragraphs");
+  ASSERT_EQ(Doc->ParagraphCount(), 4);
+  for (int32_t p = 0; p < 3; ++p) EXPECT_EQ(Doc->Paragraph(p).Length, 10 + (p == 2 ? 0 : 1)) << p;
+  ExpectUndoRedoRoundTrip(*Doc, before);
+
+  // A paragraph of one line records nothing.
+  UndoStep(*Doc, true);
+  Paginate();
+  a.First = a.Last = one;
+  PerformOperation(*Doc, OpCode::SplitParagraphs, a);
+  EXPECT_EQ(Doc->ModeFlag(OpMode::LastOperationRecorded), 0);
 }
 
 }  // namespace

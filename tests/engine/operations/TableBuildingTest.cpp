@@ -26,7 +26,7 @@ using test::MakeTableDoc;
 using test::TRowSpec;
 using test::WellFormedFault;
 
-constexpr int32_t U = kUndefined32;  // a right boundary the layout spreads
+constexpr int32_t kSpreadRight = kUndefined32;  // a right boundary the layout spreads
 
 // A document whose main story holds the texts (tabs as "\t", page breaks as "\f").
 std::unique_ptr<TDoc> MakeTextDocForTables(const std::vector<String>& texts) {
@@ -55,7 +55,7 @@ std::unique_ptr<TDoc> MakeTextDocForTables(const std::vector<String>& texts) {
 
 std::string UnsetRow(int cells) {
   std::string s = "0";
-  for (int i = 0; i < cells; ++i) s += " " + std::to_string(U);
+  for (int i = 0; i < cells; ++i) s += " " + std::to_string(kSpreadRight);
   return s;
 }
 

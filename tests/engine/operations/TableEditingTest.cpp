@@ -45,7 +45,7 @@ class TableEditingTest : public testing::Test {
 
 // Paragraph indexes in MakeTableDoc: 0 "before", then each row's cell paragraphs and its
 // row-end paragraph, then "after".
-TRowSpec Row(std::vector<int32_t> rights, std::vector<std::string> cells) { return TRowSpec{0, std::move(rights), std::move(cells)}; }
+TRowSpec EditRow(std::vector<int32_t> rights, std::vector<std::string> cells) { return TRowSpec{0, std::move(rights), std::move(cells)}; }
 
 void SelectPars(TDoc& d, int32_t from, int32_t to) {
   d.Selection().SetSingleRange(from, 0, to, d.Paragraph(to).Length);
@@ -59,7 +59,7 @@ void SelectCellPars(TDoc& d, std::initializer_list<int32_t> pars) {
   d.Caret = TDocPos{*pars.begin(), 0};
 }
 
-struct TEditCase {
+struct TStructureCase {
   const char* Name;
   std::vector<TRowSpec> Rows;
   std::function<void(TDoc&)> Prepare;
@@ -68,33 +68,33 @@ struct TEditCase {
 };
 
 TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableValid) {
-  const std::vector<TEditCase> cases = {
+  const std::vector<TStructureCase> cases = {
       {"71 two rows above two selected rows",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"}), Row({1000, 2000}, {"e", "f"})},
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"}), EditRow({1000, 2000}, {"e", "f"})},
        [](TDoc& d) { SelectPars(d, 4, 8); },
        [](TDoc& d) { PerformOperation(d, OpCode::InsertRowsAbove); },
        "P before\n0 1000 2000 : a b\n0 1000 2000 : _ _\n0 1000 2000 : _ _\n0 1000 2000 : c d\n0 1000 2000 : e f\nP after\n"},
       {"72 a row below the last row",
-       {Row({1000, 2000}, {"a", "b"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
+       {EditRow({1000, 2000}, {"a", "b"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
        [](TDoc& d) { PerformOperation(d, OpCode::InsertRowsBelow); },
        "P before\n0 1000 2000 : a b\n0 1000 2000 : _ _\nP after\n"},
       {"73 a column left of the second cell",
-       {Row({1000, 2500}, {"a", "b"}), Row({1000, 2500}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
+       {EditRow({1000, 2500}, {"a", "b"}), EditRow({1000, 2500}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
        [](TDoc& d) { PerformOperation(d, OpCode::InsertColumnsLeft); },
        "P before\n0 1000 2500 4000 : a _ b\n0 1000 2500 4000 : c _ d\nP after\n"},
       {"74 a column right of the first cell",
-       {Row({1000, 2500}, {"a", "b"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
+       {EditRow({1000, 2500}, {"a", "b"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
        [](TDoc& d) { PerformOperation(d, OpCode::InsertColumnsRight); },
        "P before\n0 1000 2000 3500 : a _ b\nP after\n"},
       {"75 cells shift right in their own row only",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{5, 0}; },
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{5, 0}; },
        [](TDoc& d) {
          TInsertCellsArgs a;
          PerformOperation(d, OpCode::InsertCells, a);
        },
        "P before\n0 1000 2000 : a b\n0 1000 2000 3000 : c _ d\nP after\n"},
       {"67 shift left removes the cell and closes up",
-       {Row({1000, 2000, 3000}, {"a", "b", "c"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
+       {EditRow({1000, 2000, 3000}, {"a", "b", "c"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
        [](TDoc& d) {
          TDeleteCellsArgs a;
          a.Mode = 1;
@@ -102,7 +102,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\n0 1000 2000 : a c\nP after\n"},
       {"67 shift left over a whole row deletes the row",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"})}, [](TDoc& d) { SelectPars(d, 1, 2); },
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"})}, [](TDoc& d) { SelectPars(d, 1, 2); },
        [](TDoc& d) {
          TDeleteCellsArgs a;
          a.Mode = 1;
@@ -110,7 +110,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\n0 1000 2000 : c d\nP after\n"},
       {"67 shift up moves the column below up",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d/e"}), Row({1000, 2000}, {"f", "g"})},
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d/e"}), EditRow({1000, 2000}, {"f", "g"})},
        [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
        [](TDoc& d) {
          TDeleteCellsArgs a;
@@ -119,7 +119,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\n0 1000 2000 : a d/e\n0 1000 2000 : c g\n0 1000 2000 : f _\nP after\n"},
       {"67 shift up in the last row only empties the cell",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{5, 0}; },
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{5, 0}; },
        [](TDoc& d) {
          TDeleteCellsArgs a;
          a.Mode = 0;
@@ -127,7 +127,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\n0 1000 2000 : a b\n0 1000 2000 : c _\nP after\n"},
       {"67 delete rows",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
        [](TDoc& d) {
          TDeleteCellsArgs a;
          a.Mode = 2;
@@ -135,7 +135,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\n0 1000 2000 : c d\nP after\n"},
       {"67 delete the table",
-       {Row({1000, 2000}, {"a", "b"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
+       {EditRow({1000, 2000}, {"a", "b"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
        [](TDoc& d) {
          TDeleteCellsArgs a;
          a.Mode = 3;
@@ -143,31 +143,31 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\nP after\n"},
       {"66 split in the first row leaves an empty paragraph before the table",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitTable); },
        "P before\nP \n0 1000 2000 : a b\n0 1000 2000 : c d\nP after\n"},
       {"66 split between two rows",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{5, 0}; },
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"})}, [](TDoc& d) { d.Caret = TDocPos{5, 0}; },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitTable); },
        "P before\n0 1000 2000 : a b\nP \n0 1000 2000 : c d\nP after\n"},
       {"64 three cells of a row with an empty middle one",
-       {Row({1000, 2000, 3000}, {"a", "", "c"})}, [](TDoc& d) { SelectPars(d, 1, 3); },
+       {EditRow({1000, 2000, 3000}, {"a", "", "c"})}, [](TDoc& d) { SelectPars(d, 1, 3); },
        [](TDoc& d) { PerformOperation(d, OpCode::MergeCells); },
        "P before\n0 3000 : a/c\nP after\n"},
       {"64 only empty cells keep one empty cell",
-       {Row({1000, 2000, 3000}, {"", "", "z"})}, [](TDoc& d) { SelectPars(d, 1, 2); },
+       {EditRow({1000, 2000, 3000}, {"", "", "z"})}, [](TDoc& d) { SelectPars(d, 1, 2); },
        [](TDoc& d) { PerformOperation(d, OpCode::MergeCells); },
        "P before\n0 2000 3000 : _ z\nP after\n"},
       {"64 two rows merge vertically, the lower text after the upper",
-       {Row({1000, 2000}, {"a", "b"}), Row({1000, 2000}, {"c", "d"})}, [](TDoc& d) { SelectCellPars(d, {1, 4}); },
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"})}, [](TDoc& d) { SelectCellPars(d, {1, 4}); },
        [](TDoc& d) { PerformOperation(d, OpCode::MergeCells); },
        "P before\n0 1000 2000 : ^a/c b\n0 1000 2000 : ~_ d\nP after\n"},
       {"65 a cell of five paragraphs into two columns",
-       {Row({2000, 3000}, {"p1/p2/p3/p4/p5", "x"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
+       {EditRow({2000, 3000}, {"p1/p2/p3/p4/p5", "x"})}, [](TDoc& d) { d.Caret = TDocPos{1, 0}; },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
        "P before\n0 1000 2000 3000 : p1/p2/p3 p4/p5 x\nP after\n"},
       {"65 a cell 1000 wide into three columns",
-       {Row({1000, 2000}, {"a", "b"})},
+       {EditRow({1000, 2000}, {"a", "b"})},
        [](TDoc& d) {
          d.Caret = TDocPos{1, 0};
          SplitCellsCounts().Columns = 3;
@@ -175,7 +175,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
        "P before\n0 334 667 1000 2000 : a _ _ b\nP after\n"},
       {"70 a row at the marker, after the last row",
-       {Row({1000, 2000}, {"a", "b"})}, [](TDoc&) {},
+       {EditRow({1000, 2000}, {"a", "b"})}, [](TDoc&) {},
        [](TDoc& d) {
          TTableMarkerArgs a;
          a.Kind = 1;
@@ -185,7 +185,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\n0 1000 2000 : a b\n0 1000 2000 : _ _\nP after\n"},
       {"70 a column at the marker between two cells",
-       {Row({1000, 2500}, {"a", "b"}), Row({1000, 2500}, {"c", "d"})}, [](TDoc&) {},
+       {EditRow({1000, 2500}, {"a", "b"}), EditRow({1000, 2500}, {"c", "d"})}, [](TDoc&) {},
        [](TDoc& d) {
          TTableMarkerArgs a;
          a.Kind = 2;
@@ -195,7 +195,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        "P before\n0 1000 2500 4000 : a _ b\n0 1000 2500 4000 : c _ d\nP after\n"},
   };
-  for (const TEditCase& c : cases) {
+  for (const TStructureCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto doc = MakeTableDoc(c.Rows);
     SetDocumentHasWindow(*doc, true);
@@ -223,7 +223,7 @@ TEST_F(TableEditingTest, NoRowPassesSixtyThreeCells) {
       texts.push_back("x");
     }
     Shown->Shown.clear();
-    auto doc = MakeTableDoc({Row(rights, texts)});
+    auto doc = MakeTableDoc({EditRow(rights, texts)});
     SetDocumentHasWindow(*doc, true);
     doc->Caret = TDocPos{1, 0};
     const std::string before = test::DumpDocState(*doc);
