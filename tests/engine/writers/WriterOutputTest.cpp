@@ -13,7 +13,7 @@
 namespace qlx {
 namespace {
 
-std::string Pattern(size_t size, uint32_t seed) {
+std::string OutputPattern(size_t size, uint32_t seed) {
   std::string bytes(size, '\0');
   uint32_t x = seed;
   for (char& c : bytes) {
@@ -49,8 +49,8 @@ TEST(WriterOutputTest, MemoryOutputAppendsLowByteFirst) {
 // buffer lands whole.
 TEST(WriterOutputTest, FileOutputBuffersAndTakesLargeWrites) {
   const String path = ScratchFile("/big.bin");
-  const std::string small = Pattern(65530, 1);
-  const std::string picture = Pattern(200001, 2);
+  const std::string small = OutputPattern(65530, 1);
+  const std::string picture = OutputPattern(200001, 2);
   const uint8_t result = WriteFileSafely(path, nullptr, [&](TWriterOutput& out) {
     out.WriteOutputBytes(small.data(), small.size());
     EXPECT_EQ(out.FlushedBytes(), 0u);
@@ -78,7 +78,7 @@ TEST(WriterOutputTest, EncryptedOutputOpensWithThePassword) {
                {200000, true, false}, {200000, false, false}, {5000, false, true},        {5000, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bodySize << " " << c.flushAfterHeader << " " << c.toMemory);
-    const std::string body = Pattern(c.bodySize, 3);
+    const std::string body = OutputPattern(c.bodySize, 3);
     TEncryptionManager writer;
     uint8_t header[TEncryptionManager::HeaderSize];
     ASSERT_TRUE(writer.SetupEncryption(header, password, false));
