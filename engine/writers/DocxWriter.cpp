@@ -11,10 +11,12 @@
 #include "engine/writers/DocxWriterState.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
+#include "foundation/Crc32.h"
 #include "foundation/DateTimeFormatting.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/SettingsVersion.h"
 #include "foundation/ZipFile.h"
+#include "platform/Files.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -188,21 +190,33 @@ std::string TDocxWriter::AddMedia(TShape& shape) {
   ++PictureCounter;
   TDocGraphic& graphic = shape.Graphic();
   const bool jpeg = graphic.Kind() == TPictureKind::Jpeg;
+  const bool stored = jpeg || graphic.Kind() == TPictureKind::Png;
   Bytes data;
-  if (jpeg || graphic.Kind() == TPictureKind::Png) {
-    if (std::optional<Bytes> stored = graphic.ReadStoredBytes()) data = std::move(*stored);
+  if (stored) {
+    if (std::optional<Bytes> bytes = graphic.ReadStoredBytes()) data = std::move(*bytes);
   } else if (graphic.HasData()) {
     // Metafiles are stored as the picture they show.
     data = graphic.GetPngData();
   }
   if (data.empty() || !CurrentPart) return {};
   AddContentTypeDefault(jpeg ? kDocxJpegExtension : kDocxPngExtension);
+  // A picture equal to one stored already (same size, same bytes) shares its file.
+  const uint32_t crc = Crc32(data);
   std::string name;
-  for (const TDocxMedia& media : Media)
-    if (media.Data == data) name = media.Name;
+  for (const TDocxMedia& media : Media) {
+    if (media.Size != data.size() || media.Crc != crc) continue;
+    const std::optional<Bytes> other =
+        media.SourceFile.empty() ? std::optional<Bytes>(media.Data) : platform::ReadWholeFile(media.SourceFile);
+    if (other && *other == data) {
+      name = media.Name;
+      break;
+    }
+  }
   if (name.empty()) {
     name = "image" + std::to_string(PictureCounter) + (jpeg ? ".jpeg" : ".png");
-    Media.push_back({name, std::move(data)});
+    TDocxMedia media{name, stored ? graphic.FileName() : String(), {}, data.size(), crc};
+    if (!stored) media.Data = std::move(data);
+    Media.push_back(std::move(media));
   }
   return AddRelationship(*CurrentPart, "/image", "media/" + name);
 }
@@ -428,7 +442,10 @@ std::optional<Bytes> TDocxWriter::Run() {
   files.clear();
   // Pictures are compressed already: they are stored as they are.
   zip.Store = true;
-  for (const TDocxMedia& media : Media) ok = ok && zip.AddData(media.Data, platform::Utf8ToUtf16("word/media/" + media.Name));
+  for (const TDocxMedia& media : Media) {
+    const String entry = platform::Utf8ToUtf16("word/media/" + media.Name);
+    ok = ok && (media.SourceFile.empty() ? zip.AddData(media.Data, entry) : zip.AddFile(media.SourceFile, entry));
+  }
   if (!zip.CloseArchive() || !ok) return std::nullopt;
   return zip.TakeArchive();
 }

@@ -45,10 +45,15 @@ struct TDocxWritePart {
   bool PreserveSpaces = false;
 };
 
-// A picture file of the package.
+// A picture file of the package: copied from the picture's own stored file when the package
+// is zipped (so pictures are never held in memory together), or bytes made for it (a
+// metafile's PNG).
 struct TDocxMedia {
   std::string Name;  // "image1.png"
+  String SourceFile;
   Bytes Data;
+  uint64_t Size = 0;
+  uint32_t Crc = 0;
 };
 
 // The paragraph being written.

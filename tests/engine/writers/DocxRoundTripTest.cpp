@@ -198,9 +198,12 @@ class DocxRoundTrip : public test::RtfReaderTest {
     auto second = LoadPackage(saved, fixture.Name);
     const std::string secondDump = test::DumpModel(*second);
     EXPECT_EQ(Normalized(secondDump, fixture.Changes), Normalized(firstDump, fixture.Changes));
-    if (fixture.Changes != kNoChange && !(fixture.Changes & kNestedTable))
+    if (fixture.Changes != kNoChange && !(fixture.Changes & kNestedTable)) {
       EXPECT_NE(secondDump, firstDump) << "the fixture no longer shows the designed change";
-    if (fixture.Changes == kNoChange) EXPECT_EQ(secondDump, firstDump);
+    }
+    if (fixture.Changes == kNoChange) {
+      EXPECT_EQ(secondDump, firstDump);
+    }
     // From our own package on, the model stays as it is.
     auto third = LoadPackage(test::SaveDocxToMemory(*second), fixture.Name);
     EXPECT_EQ(test::DumpModel(*third), secondDump);

@@ -210,8 +210,9 @@ TEST_F(DocxWriterTest, CoreDatesAndAuthorAreWrittenOnlyWhenTheySaySomething) {
     std::vector<std::string> children;
     for (const auto& child : package.Part("docProps/core.xml").Children) children.push_back(child->Name);
     EXPECT_EQ(children, c.Children);
-    if (!doc.Author.empty())
+    if (!doc.Author.empty()) {
       for (const auto& child : package.Part("docProps/core.xml").Children) EXPECT_EQ(child->Text, u"Ann");
+    }
   }
 }
 
