@@ -193,18 +193,10 @@ void ReduceStylesToDifferences(TDoc& doc) {
   }
 }
 
-TObjHandle ListOfOverride(TDoc& doc, int32_t overrideId) {
-  for (int32_t h = doc.ListHandleCount(); h >= 1; --h) {
-    const TAutoList* list = doc.List(static_cast<TObjHandle>(h));
-    if (!list) continue;
-    const auto& numbers = list->FileListNumbers;
-    if (std::find(numbers.begin(), numbers.end(), overrideId) != numbers.end()) return static_cast<TObjHandle>(h);
-  }
-  return kNoObject;
-}
-
-void SettleStyleListAndOutline(TLoadContext& c, TStyle& s) {
-  TDoc& doc = c.Doc;
+// The reader has already turned a style's override number into its list (RTF names lists by
+// override numbers); what is left is "no list" as 0 and the level. Mapping the list again
+// here took a list handle for an override number.
+void SettleStyleListAndOutline(TLoadContext&, TStyle& s) {
   if (!LoadActionFlags().LoadingSavedSearches) s.CharFormat[TCharProp::Language] = kUndefined32;
   if (s.IsHeading()) SetParFormatField(s.ParFormat, static_cast<int>(TParProp::OutlineLevel), s.StyleId - 1);
   const int32_t list = GetParFormatField(s.ParFormat, TParProp::List);
@@ -212,8 +204,6 @@ void SettleStyleListAndOutline(TLoadContext& c, TStyle& s) {
     SetParFormatField(s.ParFormat, static_cast<int>(TParProp::List), 0);
     return;
   }
-  if ((doc.Format == kFormatRtf || doc.Format == kFormatEncrypted) && c.HasListOverrides)
-    SetParFormatField(s.ParFormat, static_cast<int>(TParProp::List), static_cast<int32_t>(ListOfOverride(doc, list)));
   const int32_t level = GetParFormatField(s.ParFormat, TParProp::ListLevel);
   if (s.HasListFormat())
     SetParFormatField(s.ParFormat, static_cast<int>(TParProp::ListLevel), level >= 0 && level <= 8 ? level : 0);

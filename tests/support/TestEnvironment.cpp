@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/Unicode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,6 +51,15 @@ std::string MakeScratchFolder() {
   }
   ScratchFolders().push_back(pattern);
   return pattern;
+}
+
+String PrivateFixtureCopy(const std::string& relativePath) {
+  const std::string bytes = ReadFixture(relativePath);
+  const std::string path = MakeScratchFolder() + "/" + std::filesystem::path(relativePath).filename().string();
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot copy the fixture " << relativePath;
+  return platform::Utf8ToUtf16(path);
 }
 
 int RunTool(const std::string& command, std::string* output) {

@@ -17,6 +17,11 @@ std::string ReadFixture(const std::string& relativePath);
 // A fresh empty folder for one test, removed when the binary exits.
 std::string MakeScratchFolder();
 
+// A private copy of a fixture below tests/, in a fresh scratch folder, for tests that open it
+// as the program does: an open document holds its file against writers, and the test shards
+// run side by side, so two of them must never open the same file.
+String PrivateFixtureCopy(const std::string& relativePath);
+
 // Runs a reference tool through the shell (test commands only, never with outside input) and
 // returns its exit status; its output, standard error included, goes to `output`.
 int RunTool(const std::string& command, std::string* output = nullptr);

@@ -290,8 +290,12 @@ namespace qlx {
 namespace {
 
 // An override the file numbers 0 keeps its list through the post-load fix-ups, and the
-// paragraphs of the next override keep theirs.
+// paragraphs of the next override keep theirs. The styles the program starts with say "no
+// list" as 0, which must not be taken for override 0.
 TEST_F(DocumentLoaderTest, AnOverrideNumberedZeroKeepsItsListThroughLoading) {
+  RegisterEngineStartupSteps();
+  if (GlobalManagersExist() && !GetFontManager()) FreeGlobalManagers();
+  if (!GlobalManagersExist()) CreateGlobalManagers();
   const std::string rtf =
       "{\\rtf1{\\*\\listtable{\\list\\listid10{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}}"
       "{\\list\\listid20{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}}}"
@@ -312,6 +316,7 @@ TEST_F(DocumentLoaderTest, AnOverrideNumberedZeroKeepsItsListThroughLoading) {
     };
     EXPECT_EQ(listIdOf(0), 10);
     EXPECT_EQ(listIdOf(1), 20);
+    if (doc->ParagraphCount() > 3) EXPECT_EQ(listIdOf(2), 0);
   }
 }
 

@@ -22,7 +22,8 @@ inline std::unique_ptr<TDoc> LoadOdtFixture(const std::string& name, bool* ok) {
   auto doc = NewDoc();
   doc->SetModeFlag(DocMode::CompleteDocument, true);
   TDocOpeningOptions options;
-  options.FileName = platform::Utf8ToUtf16(OdtFixturePath(name));
+  // A private copy: the shards run side by side, and an open document holds its file.
+  options.FileName = PrivateFixtureCopy("data/odt/" + name + ".odt");
   options.Format = kFormatDetect;
   *ok = LoadDocument(*doc, options) && doc->Format == kFormatOdt;
   doc->File.Close();

@@ -262,7 +262,8 @@ TEST_F(SaveDispatcherTest, AMissingWriterRefusesWithAMessageAndTouchesNothing) {
   const std::string before = platform::ReadWholeFile(Path).value_or("<missing>");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ASSERT_FALSE(IsFormatWriterRegistered(WriterForFormat(c.Format, c.Flags)));
+    // Tests that start the engine leave every writer registered; this one takes it away.
+    RegisterFormatWriter(WriterForFormat(c.Format, c.Flags), {});
     TDocSavingOptions options = PlainTextOptions(*doc);
     options.Format = c.Format;
     options.Flags = c.Flags;

@@ -54,7 +54,7 @@ class DocDispatcherTest : public testing::Test {
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   }
   TDocDispatcher& Dispatcher() { return *GetDocDispatcher(); }
-  static String Fixture(const char* name) { return platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/" + name); }
+  static String Fixture(const char* name) { return test::PrivateFixtureCopy(std::string("data/rtf/") + name); }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;

@@ -78,7 +78,7 @@ class DocumentWindowOnDisplayTest : public testing::Test {
     options.Mode = platform::ApplicationMode::Windowed;
     options.OwnsToolkit = false;
     options.RestorePlacement = false;
-    const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/typing_window.rtf");
+    const String file = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
     Session = StartShell(gDocArgc, gDocArgv, {u"-dss", file}, options);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();

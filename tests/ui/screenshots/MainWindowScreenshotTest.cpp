@@ -75,7 +75,7 @@ class MainWindowOnDisplayTest : public testing::Test {
     options.Mode = platform::ApplicationMode::Windowed;
     options.OwnsToolkit = false;
     options.RestorePlacement = Placement;
-    const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
+    const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
     Session = StartShell(gArgc, gArgv, {u"-dss", file}, options);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();

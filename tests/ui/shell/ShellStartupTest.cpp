@@ -66,7 +66,7 @@ class ShellStartupTest : public testing::Test {
 };
 
 TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
-  const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
+  const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
   auto session = Start({u"-dss", file});
   TMainForm* form = GetMainForm();
   ASSERT_NE(form, nullptr);
@@ -107,7 +107,7 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
 
 // Closing asks about every document with unsaved work; only "No" lets it go.
 TEST_F(ShellStartupTest, ClosingNeverDropsUnsavedWorkWithoutAsking) {
-  const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
+  const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
   auto session = Start({u"-dss", file});
   TMainForm& form = *GetMainForm();
   session->Documents->Documents()[0]->SetModified(true);

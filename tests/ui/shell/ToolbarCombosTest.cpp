@@ -32,7 +32,7 @@ class ToolbarCombosTest : public testing::Test {
     TShellOptions options;
     options.Mode = platform::ApplicationMode::Headless;
     options.OwnsToolkit = false;
-    const String file = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/char_format.rtf");
+    const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
     Session = StartShell(gCombosArgc, gCombosArgv, {u"-dss", file}, options);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
