@@ -33,6 +33,21 @@ void WriteTag(uint8_t* at, uint8_t kind, int32_t value) {
   at[8] = 0;
 }
 
+int32_t CountTextPositions(const uint8_t* data, std::size_t size) {
+  int32_t count = 0;
+  ForEachTextItem(
+      data, size,
+      [&](std::size_t, std::size_t units, int32_t) {
+        count += static_cast<int32_t>(units);
+        return true;
+      },
+      [&](std::size_t, const TTag& tag, int32_t) {
+        if (IsObjectTag(tag.Kind)) ++count;
+        return true;
+      });
+  return count;
+}
+
 char16_t ObjectTagChar(const TTag& tag) {
   switch (static_cast<TTagKind>(tag.Kind)) {
     case TTagKind::Special: return static_cast<char16_t>(tag.Value & 0xFF);

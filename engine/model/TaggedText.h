@@ -73,6 +73,9 @@ void ForEachTextItem(const uint8_t* data, std::size_t size, TRunFn&& onRun, TTag
 }
 
 // Code units 0 and 1 would read as the bounds of a tag, so no literal may be either.
+// The plain-text positions of tagged text: its literal units and one for each object tag.
+int32_t CountTextPositions(const uint8_t* data, std::size_t size);
+
 inline bool IsForbiddenTextUnit(char16_t c) { return c == kTagLeadUnit || c == kTagTrailUnit; }
 // The text without units 0 and 1; everything else, surrogates included, is kept as it is.
 String StripForbiddenUnits(StringView text);

@@ -136,21 +136,6 @@ TMemory BuildLabelText(const TPar& owner, const TListLevel& level, StringView te
   return buffer;
 }
 
-int32_t CountPositions(const TMemory& text) {
-  int32_t count = 0;
-  ForEachTextItem(
-      text.Data(), text.Size(),
-      [&](std::size_t, std::size_t units, int32_t) {
-        count += static_cast<int32_t>(units);
-        return true;
-      },
-      [&](std::size_t, const TTag& tag, int32_t) {
-        if (IsObjectTag(tag.Kind)) ++count;
-        return true;
-      });
-  return count;
-}
-
 bool SameBytes(const TMemory& a, const TMemory& b) {
   return a.Size() == b.Size() && (a.Size() == 0 || std::memcmp(a.Data(), b.Data(), a.Size()) == 0);
 }
@@ -178,7 +163,7 @@ void StoreLabel(TDoc& doc, TPar& par, const TListLevel& level, TMemory text, boo
     par.SetLabel(std::move(label));
   }
   TPar& label = *par.Label();
-  const int32_t length = CountPositions(text);
+  const int32_t length = CountTextPositions(text.Data(), text.Size());
   const auto sameProp = [&](TParProp p) { return GetParFormatField(label.Format, p) == GetParFormatField(par.Format, p); };
   if (SameBytes(label.Text, text) && label.Length == length && sameProp(TParProp::FirstIndent) &&
       sameProp(TParProp::LeftIndent) && sameProp(TParProp::TabTable) &&

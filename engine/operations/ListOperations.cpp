@@ -318,21 +318,6 @@ TMemory LabelAsText(const TPar& par) {
   return out;
 }
 
-int32_t CountLabelPositions(const TMemory& text) {
-  int32_t count = 0;
-  ForEachTextItem(
-      text.Data(), text.Size(),
-      [&](std::size_t, std::size_t units, int32_t) {
-        count += static_cast<int32_t>(units);
-        return true;
-      },
-      [&](std::size_t, const TTag& tag, int32_t) {
-        if (IsObjectTag(tag.Kind)) ++count;
-        return true;
-      });
-  return count;
-}
-
 // The ranges a new list is checked against: the fragment's (or selection's) paragraphs.
 std::vector<TDocRange> CheckedRanges(TDoc& doc, const TCompoundFragment* fragment) {
   TFormatTarget target;
@@ -534,7 +519,7 @@ void ConvertListNumbersToText(TDoc& doc, TObjHandle list) {
     const int32_t p = *it;
     if (IsMergedCellContinuation(doc, p)) continue;
     const TMemory text = LabelAsText(doc.Paragraph(p));
-    const int32_t length = CountLabelPositions(text);
+    const int32_t length = CountTextPositions(text.Data(), text.Size());
     if (length == 0) continue;
     InsertTextAt(doc, text, TDocPos{p, 0}, 0, doc.GetStoryOfParagraph(p), 0);
     kept.TextChanged(p, 0, length);

@@ -1,6 +1,7 @@
 // The DOCX package: content types, relationships (one identifier counter for the whole
 // package), the core and app properties with the program's own records, the settings part,
 // the media files (equal pictures stored once) and the zip that holds it all.
+#include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/DocxWriter.h"
 
 #include "engine/model/Doc.h"
@@ -336,23 +337,11 @@ void NumberDocxRangeObjects(TDocxWriter& w) {
 }
 
 // Clamps the range to the document, so a stale range cannot reach past its paragraphs.
-TDocRange ClampedDocxRange(const TDoc& doc, TDocRange range) {
-  const int32_t last = doc.ParagraphCount() - 1;
-  const auto clamp = [&](TDocPos& pos) {
-    pos.Par = std::clamp(pos.Par, 0, last);
-    pos.Offset = std::clamp(pos.Offset, 0, doc.Paragraph(pos.Par).Length);
-  };
-  clamp(range.Start);
-  clamp(range.End);
-  if (ComparePos(range.End, range.Start) < 0) range.End = range.Start;
-  return range;
-}
-
 }  // namespace
 
 std::optional<Bytes> TDocxWriter::Run() {
   if (Doc.ParagraphCount() == 0) return std::nullopt;
-  Range = ClampedDocxRange(Doc, Context.Options.Range);
+  Range = ClampedSaveRange(Doc, Context.Options.Range);
   Sections = Doc.SectionsInOrder();
   SelectionExport = CurrentSaveHost().IsExportCopy(Doc);
 

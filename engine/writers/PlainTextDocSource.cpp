@@ -1,5 +1,7 @@
 #include "engine/writers/PlainTextDocSource.h"
 
+#include <algorithm>
+
 #include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/ParFormat.h"
@@ -68,5 +70,18 @@ TPlainTextReport SaveDocAsPlainText(TDoc& doc, const String& target, const TPlai
   report.Result = result;
   return report;
 }
+
+TDocRange ClampedSaveRange(const TDoc& doc, TDocRange range) {
+  const int32_t last = doc.ParagraphCount() - 1;
+  const auto clamp = [&](TDocPos& pos) {
+    pos.Par = std::clamp(pos.Par, 0, last);
+    pos.Offset = std::clamp(pos.Offset, 0, doc.Paragraph(pos.Par).Length);
+  };
+  clamp(range.Start);
+  clamp(range.End);
+  if (ComparePos(range.End, range.Start) < 0) range.End = range.Start;
+  return range;
+}
+
 
 }  // namespace qlx

@@ -31,6 +31,9 @@ class TDocPlainTextSource : public IPlainTextSource {
 
 // The main story from its first character to the end of its last paragraph.
 TDocRange WholeMainStoryRange(const TDoc& doc);
+// A range a caller asked to save, inside the document: paragraphs and offsets clamped, the
+// end never before the start.
+TDocRange ClampedSaveRange(const TDoc& doc, TDocRange range);
 
 // Writes the document's main story (or `range` when given) to `target` as plain text.
 // Result 0 when saved; 2 when the save failed or was cancelled, the old file then untouched.

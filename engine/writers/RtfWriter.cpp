@@ -1,5 +1,7 @@
 #include "engine/writers/RtfWriter.h"
 
+#include "engine/writers/PlainTextDocSource.h"
+
 #include "engine/model/Doc.h"
 #include "engine/writers/RtfPictureWriter.h"
 #include "engine/writers/RtfWriterState.h"
@@ -21,18 +23,6 @@ constexpr uint32_t kCompactRtfFlag = 0x1;
 IRtfPictureWriter* gPictureWriter = nullptr;
 
 // Clamps the range to the document, so a stale range cannot reach past its paragraphs.
-TDocRange ClampedRange(const TDoc& doc, TDocRange range) {
-  const int32_t last = doc.ParagraphCount() - 1;
-  const auto clamp = [&](TDocPos& pos) {
-    pos.Par = std::clamp(pos.Par, 0, last);
-    pos.Offset = std::clamp(pos.Offset, 0, doc.Paragraph(pos.Par).Length);
-  };
-  clamp(range.Start);
-  clamp(range.End);
-  if (ComparePos(range.End, range.Start) < 0) range.End = range.Start;
-  return range;
-}
-
 // Puts the cipher's header for the document's password first and enciphers everything after
 // it. The password is revealed only for the cipher and wiped right after; a document without
 // one is never written, since its text would otherwise land in the file in the clear.
@@ -68,7 +58,7 @@ uint8_t TRtfWriter::WriteShapesOnly() {
 
 uint8_t TRtfWriter::Run() {
   const uint8_t flags = Context.Options.Flags;
-  Range = ClampedRange(Doc, Context.Options.Range);
+  Range = ClampedSaveRange(Doc, Context.Options.Range);
   const bool toFile = !Out.ToMemory();
   Raw8Bit = toFile && ((LoadSaveOptions().Flags & kCompactRtfFlag) || Context.Options.Format == kFormatCod ||
                        CurrentSaveHost().WritingSafeCopy(Doc));

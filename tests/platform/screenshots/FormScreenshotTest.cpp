@@ -8,6 +8,7 @@
 #include "foundation/ListBoxControl.h"
 #include "foundation/TreeViewEx.h"
 #include "platform/Forms.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
 #include "platform/MessageBoxForm.h"
 #include "platform/Surface.h"
 #include "platform/qt/FormDialog.h"
@@ -57,44 +58,12 @@ bool CaptureFromScreen(TForm& form, TSurface& out) {
   return true;
 }
 
-// Pixels differ when a channel moves by more than a few steps (anti-aliasing may shift);
-// a handful of such pixels is tolerated, a moved or missing control is not.
-testing::AssertionResult MatchesExpected(const TSurface& actual, const std::string& name) {
-  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
-  const std::string expectedPath = test::TestsFolder() + "/platform/screenshots/expected/" + name + ".png";
-  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
-  TSurface expected;
-  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
-    return testing::AssertionFailure() << "no expected image " << expectedPath;
-  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
-    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height()
-                                       << ", expected " << expected.Width() << "x" << expected.Height();
-  int64_t differing = 0;
-  for (int32_t y = 0; y < actual.Height(); ++y) {
-    for (int32_t x = 0; x < actual.Width(); ++x) {
-      const uint32_t a = actual.PixelAt(x, y);
-      const uint32_t e = expected.PixelAt(x, y);
-      for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(int((a >> shift) & 0xFF) - int((e >> shift) & 0xFF)) > 24) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  }
-  const int64_t allowed = int64_t(actual.Width()) * actual.Height() / 200;  // 0.5 %
-  if (differing > allowed)
-    return testing::AssertionFailure() << differing << " pixels differ (" << allowed << " allowed)";
-  return testing::AssertionSuccess();
-}
-
 TEST(FormScreenshotTest, DemonstrationFormOnTheDisplay) {
   TForm form(test::DemoFormSpec());
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(form, shot));
   EXPECT_EQ(shot.Width(), form.ClientSize().Width);
-  EXPECT_TRUE(MatchesExpected(shot, "demo_form"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "platform/screenshots/expected", "demo_form", 24));
 }
 
 TEST(FormScreenshotTest, ConfirmMessageBoxOnTheDisplay) {
@@ -105,7 +74,7 @@ TEST(FormScreenshotTest, ConfirmMessageBoxOnTheDisplay) {
   platform::TMessageBoxForm box(MessageBoxLayoutFor(request));
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(box.Form(), shot));
-  EXPECT_TRUE(MatchesExpected(shot, "confirm_box"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "platform/screenshots/expected", "confirm_box", 24));
 }
 
 // The owner-drawn list of a real dialog: swatches and names painted by the program inside
@@ -116,7 +85,7 @@ TEST(FormScreenshotTest, CustomizeColorsDialogOnTheDisplay) {
   dialog.Form().SetValue("LstBx", 1);
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(dialog.Form(), shot));
-  EXPECT_TRUE(MatchesExpected(shot, "customize_colors"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "platform/screenshots/expected", "customize_colors", 24));
 }
 
 // Owner-drawn controls on one form: a check list with its companion box, a hot-key box and a
@@ -151,7 +120,7 @@ TEST(FormScreenshotTest, OwnerDrawnControlsOnTheDisplay) {
   tree.Tree().SelectedId = 3;
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(form, shot));
-  EXPECT_TRUE(MatchesExpected(shot, "owner_drawn_controls"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "platform/screenshots/expected", "owner_drawn_controls", 24));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 
 #include "platform/qt/WindowWidget.h"
+#include "platform/Surface.h"
+#include "tests/support/TestEnvironment.h"
+#include <cstdlib>
+#include <filesystem>
 
 #include <QAction>
 #include <QApplication>
@@ -239,6 +243,35 @@ void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, u
                     ToolkitModifiers(modifiers), Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&widget, &wheel);
   SettleEvents();
+}
+
+testing::AssertionResult MatchesExpectedImage(const platform::TSurface& actual, const std::string& expectedFolder,
+                                              const std::string& name, int channelTolerance) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  const std::string expectedPath = TestsFolder() + "/" + expectedFolder + "/" + name + ".png";
+  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
+  platform::TSurface expected;
+  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
+    return testing::AssertionFailure() << "no expected image " << expectedPath;
+  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
+    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height() << ", expected "
+                                       << expected.Width() << "x" << expected.Height();
+  int64_t differing = 0;
+  for (int32_t y = 0; y < actual.Height(); ++y)
+    for (int32_t x = 0; x < actual.Width(); ++x) {
+      const uint32_t a = actual.PixelAt(x, y);
+      const uint32_t e = expected.PixelAt(x, y);
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((e >> shift) & 0xFF)) > channelTolerance) {
+          ++differing;
+          break;
+        }
+    }
+  const int64_t allowed = int64_t(actual.Width()) * actual.Height() / 200;
+  if (differing > allowed)
+    return testing::AssertionFailure() << differing << " pixels differ (" << allowed << " allowed)";
+  return testing::AssertionSuccess();
 }
 
 struct TOneShotTimer::TImpl {

@@ -3,6 +3,8 @@
 // server reports them, and closing or resizing a window the way a user does.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "platform/Surface.h"
 #include "platform/Window.h"
 
@@ -66,6 +68,13 @@ void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers
 
 // Turns the mouse wheel over a client point by `notches` (positive: towards the user, down).
 void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, unsigned modifiers = 0);
+
+// Compares a captured image with tests/<expectedFolder>/<name>.png (QLX_REBASELINE=1 rewrites
+// it; the capture is also saved beside the build's test output). Pixels differ when a channel
+// moves by more than `channelTolerance` steps; up to 0.5 % of them may differ, a moved or
+// missing control may not.
+testing::AssertionResult MatchesExpectedImage(const platform::TSurface& actual, const std::string& expectedFolder,
+                                              const std::string& name, int channelTolerance = 0);
 
 // A one-shot timer of the toolkit's loop; it is stopped when it goes out of scope.
 class TOneShotTimer {

@@ -42,25 +42,6 @@ int gDocArgc = 1;
 char gDocProgram[] = "quillora";
 char* gDocArgv[] = {gDocProgram, nullptr};
 
-testing::AssertionResult DocWindowMatchesExpected(const TSurface& actual, const std::string& name) {
-  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
-  const std::string expectedPath = test::TestsFolder() + "/ui/screenshots/expected/" + name + ".png";
-  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
-  TSurface expected;
-  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
-    return testing::AssertionFailure() << "no expected image " << expectedPath;
-  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
-    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height();
-  int64_t differing = 0;
-  for (int32_t y = 0; y < actual.Height(); ++y)
-    for (int32_t x = 0; x < actual.Width(); ++x)
-      if (actual.PixelAt(x, y) != expected.PixelAt(x, y)) ++differing;
-  if (differing > int64_t(actual.Width()) * actual.Height() / 200)
-    return testing::AssertionFailure() << differing << " pixels differ";
-  return testing::AssertionSuccess();
-}
-
 // A paragraph's text without its mark.
 String TextOf(TDoc& doc, int32_t par) {
   String text = doc.Paragraph(par).PlainText();
@@ -215,7 +196,7 @@ TEST_F(DocumentWindowOnDisplayTest, TypeMoveSelectUndoAndRedo) {
   const int32_t plainX = b.X + 40 - view.Scroll.X + view.Area.Left;
   EXPECT_NE(shot.PixelAt(tintedX, rowY), 0xFFFFFFu) << "no selection tint over the word";
   EXPECT_EQ(shot.PixelAt(plainX, rowY), 0xFFFFFFu) << "tint beyond the selection";
-  EXPECT_TRUE(DocWindowMatchesExpected(shot, "document_window"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "document_window"));
 }
 
 // Alt+X turns the hexadecimal digits before the caret into their character and back; an

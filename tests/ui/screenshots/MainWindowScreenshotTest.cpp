@@ -49,25 +49,6 @@ using test::WaitExposed;
 
 void Settle() { test::SettleEvents(); }
 
-testing::AssertionResult MatchesExpected(const TSurface& actual, const std::string& name) {
-  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
-  const std::string expectedPath = test::TestsFolder() + "/ui/screenshots/expected/" + name + ".png";
-  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
-  TSurface expected;
-  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
-    return testing::AssertionFailure() << "no expected image " << expectedPath;
-  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
-    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height();
-  int64_t differing = 0;
-  for (int32_t y = 0; y < actual.Height(); ++y)
-    for (int32_t x = 0; x < actual.Width(); ++x)
-      if (actual.PixelAt(x, y) != expected.PixelAt(x, y)) ++differing;
-  const int64_t allowed = int64_t(actual.Width()) * actual.Height() / 200;
-  if (differing > allowed) return testing::AssertionFailure() << differing << " pixels differ";
-  return testing::AssertionSuccess();
-}
-
 class MainWindowOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -131,7 +112,7 @@ TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
   EXPECT_EQ(form.Band().Bounds().Top, form.MenuBar().Bounds().Bottom);
   EXPECT_EQ(barsBottom, form.Band().Bounds().Bottom);
   EXPECT_EQ(shot.PixelAt(width / 3, barsBottom + 5), 0x3A6A9Cu);  // BGR 0x9C6A3A as the screen shows it
-  EXPECT_TRUE(MatchesExpected(shot, "main_window"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "main_window"));
 
   // The user cannot make it smaller than the least size.
   test::ResizeFromOutside(form, 100, 100);
@@ -247,7 +228,7 @@ TEST_F(MainWindowOnDisplayTest, AMenuDropsDownAndItsItemRunsTheCommand) {
   // row of the bar.
   EXPECT_GT(menuShot.Height(), menuShot.Width());
   EXPECT_GT(menuShot.Height(), 10 * bar.BarHeight());
-  EXPECT_TRUE(MatchesExpected(menuShot, "open_menu"));
+  EXPECT_TRUE(test::MatchesExpectedImage(menuShot, "ui/screenshots/expected", "open_menu"));
 }
 
 TEST_F(MainWindowOnDisplayTest, AToolbarButtonRunsItsCommandAndARefusedOneSaysWhy) {
@@ -308,7 +289,7 @@ TEST_F(MainWindowOnDisplayTest, ANarrowToolbarShowsTheRestInItsOverflowWindow) {
   EXPECT_EQ(overflow->Items().front().ListIndex, edit.Items().back().ListIndex + 1);
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(*overflow, shot));
-  EXPECT_TRUE(MatchesExpected(shot, "toolbar_overflow"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "toolbar_overflow"));
   // The toolbar's name stands right below the overflow window.
   const platform::TWindow* name = ToolbarNameWindow();
   ASSERT_NE(name, nullptr);
