@@ -1,4 +1,5 @@
 #include "engine/operations/BookmarkOperations.h"
+#include "engine/operations/SelectionQueries.h"
 
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -31,16 +32,6 @@ bool IsQuotationMark(char16_t c) {
     default:
       return false;
   }
-}
-
-// The selected ranges, normalised; the caret when nothing is selected.
-std::vector<TDocRange> SelectedRangesOrCaret(TDoc& doc) {
-  TCompoundFragment selection(doc.Selection());
-  selection.Normalize();
-  std::vector<TDocRange> out;
-  for (int32_t i = 0; i < selection.GetCount(); ++i) out.push_back(selection.GetRange(i));
-  if (out.empty()) out.push_back(TDocRange{doc.Caret, doc.Caret});
-  return out;
 }
 
 // Bookmarks in document order, with their ranges.

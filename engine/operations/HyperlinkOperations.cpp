@@ -1,4 +1,5 @@
 #include "engine/operations/HyperlinkOperations.h"
+#include "engine/operations/SelectionQueries.h"
 
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -40,15 +41,6 @@ std::vector<TObjHandle> SelectedHyperlinks(TDoc& doc) {
   return out;
 }
 
-std::vector<TDocRange> SelectedRangesOrCaretRange(TDoc& doc) {
-  TCompoundFragment selection(doc.Selection());
-  selection.Normalize();
-  std::vector<TDocRange> out;
-  for (int32_t i = 0; i < selection.GetCount(); ++i) out.push_back(selection.GetRange(i));
-  if (out.empty()) out.push_back(TDocRange{doc.Caret, doc.Caret});
-  return out;
-}
-
 // The format beside a former link that its text goes back to.
 TCharFormat NeighbourFormat(TDoc& doc, const TDocRange& r) {
   const TPar& first = doc.Paragraph(r.Start.Par);
@@ -71,7 +63,7 @@ THyperlinkSettings& HyperlinkSettings() {
 void InsertHyperlink(TDoc& doc, StringView code, const String* display) {
   // A link replaces the links of the selection.
   for (TObjHandle old : SelectedHyperlinks(doc)) RemoveField(doc, old);
-  const std::vector<TDocRange> ranges = SelectedRangesOrCaretRange(doc);
+  const std::vector<TDocRange> ranges = SelectedRangesOrCaret(doc);
   for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
     TDocRange extent = *it;
     if (IsRangeEmpty(extent) || display) {

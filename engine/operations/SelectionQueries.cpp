@@ -435,4 +435,13 @@ bool IsSelectionOutOfView(TDoc& doc) {
   return true;
 }
 
+std::vector<TDocRange> SelectedRangesOrCaret(TDoc& doc) {
+  TCompoundFragment selection(doc.Selection());
+  selection.Normalize();
+  std::vector<TDocRange> out;
+  for (int32_t i = 0; i < selection.GetCount(); ++i) out.push_back(selection.GetRange(i));
+  if (out.empty()) out.push_back(TDocRange{doc.Caret, doc.Caret});
+  return out;
+}
+
 }  // namespace qlx

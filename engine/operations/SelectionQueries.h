@@ -99,4 +99,7 @@ bool IsSelectionInView(TDoc& doc);
 // No range on screen; true with nothing selected.
 bool IsSelectionOutOfView(TDoc& doc);
 
+// The selected ranges, normalised; the caret as an empty range when nothing is selected.
+std::vector<TDocRange> SelectedRangesOrCaret(TDoc& doc);
+
 }  // namespace qlx

@@ -1,4 +1,5 @@
 #include "engine/readers/DocxReader.h"
+#include "engine/readers/ReaderSupport.h"
 
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/DocxPackage.h"
@@ -27,12 +28,7 @@ std::optional<TDocxTranslation> Translate(TUnpackedZip& zip) {
 
 bool ReadDocxForLoad(TLoadContext& c) {
   std::unique_ptr<TUnpackedZip> own;
-  TUnpackedZip* zip = c.Probe ? c.Probe->Zip() : nullptr;
-  if (!zip && c.Options.FromMemory && c.Options.Data) {
-    own = std::make_unique<TUnpackedZip>(
-        std::string_view(reinterpret_cast<const char*>(c.Options.Data), c.Options.Size), String());
-    zip = own.get();
-  }
+  TUnpackedZip* zip = PackageForLoad(c, own);
   if (!zip) return false;
   std::optional<TDocxTranslation> translation = Translate(*zip);
   if (!translation) return false;

@@ -1,4 +1,5 @@
 #include "engine/readers/OdtReader.h"
+#include "engine/readers/ReaderSupport.h"
 
 #include "engine/model/Field.h"
 #include "engine/model/FieldCodes.h"
@@ -222,12 +223,7 @@ void TOdtReader::Read() {
 
 bool ReadOdtForLoad(TLoadContext& c) {
   std::unique_ptr<TUnpackedZip> own;
-  TUnpackedZip* zip = c.Probe ? c.Probe->Zip() : nullptr;
-  if (!zip && c.Options.FromMemory && c.Options.Data) {
-    own = std::make_unique<TUnpackedZip>(
-        std::string_view(reinterpret_cast<const char*>(c.Options.Data), c.Options.Size), String());
-    zip = own.get();
-  }
+  TUnpackedZip* zip = PackageForLoad(c, own);
   if (!zip) return false;
   TOdtParts parts;
   uint64_t unpacked = 0;

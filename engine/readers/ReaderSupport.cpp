@@ -1,5 +1,11 @@
 #include "engine/readers/ReaderSupport.h"
 
+#include "foundation/UnpackedZip.h"
+
+#include "engine/readers/ProbeInput.h"
+
+#include "engine/readers/LoadContext.h"
+
 #include "engine/model/FieldTypes.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
@@ -193,6 +199,16 @@ bool ParStartHasFieldBegin(const TPar& par, TObjHandle handle) {
         return !(tag.Kind > 22 && !IsRangeTag(tag.Kind));
       });
   return found;
+}
+
+TUnpackedZip* PackageForLoad(TLoadContext& c, std::unique_ptr<TUnpackedZip>& own) {
+  TUnpackedZip* zip = c.Probe ? c.Probe->Zip() : nullptr;
+  if (!zip && c.Options.FromMemory && c.Options.Data) {
+    own = std::make_unique<TUnpackedZip>(
+        std::string_view(reinterpret_cast<const char*>(c.Options.Data), c.Options.Size), String());
+    zip = own.get();
+  }
+  return zip;
 }
 
 }  // namespace qlx

@@ -10,11 +10,19 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace qlx {
+
+class TUnpackedZip;
+struct TLoadContext;
+
+// The package a zip-based reader reads: the one detection unpacked, else one unpacked here
+// from a document in memory (kept in `own`); nullptr when there is none.
+TUnpackedZip* PackageForLoad(TLoadContext& c, std::unique_ptr<TUnpackedZip>& own);
 
 class TPar;
 
