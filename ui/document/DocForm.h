@@ -51,6 +51,9 @@ uint32_t CaretBlinkInterval();
 // The horizontal-ruler switch shared by every document window (on at start).
 void SetHorizontalRulerShown(bool shown);
 bool HorizontalRulerShown();
+// The vertical-ruler switch; the vertical ruler shows in Print Layout only.
+void SetVerticalRulerShown(bool shown);
+bool VerticalRulerShown();
 
 class TDocForm final : public TDocumentFrame, public IDocWindow {
  public:
@@ -98,6 +101,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // --- rulers ---
   // nullptr never; hidden while the switch is off or the view wraps to the window.
   TRuler& HorizontalRuler() { return *HRuler; }
+  TRuler& VerticalRuler() { return *VRuler; }
   // Redraws the visible rulers when what they show changed.
   void RefreshRulers();
   // The page whose middle is nearest the middle of a view scrolled to y.
@@ -169,6 +173,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TScrollBarExControl> VScroll;
   std::unique_ptr<TScrollBarExControl> HScroll;
   std::unique_ptr<TRuler> HRuler;
+  std::unique_ptr<TRuler> VRuler;
   int32_t HintPage = -1;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;

@@ -250,7 +250,56 @@ void PaintHorizontalRuler(platform::TCanvas& canvas, const TRulerState& state, c
   PaintIndentMarker(canvas, layout.RightIndentX, lowerTop, true);
 }
 
-TRulerState TakeRulerState(TDocView& view, int32_t rulerLeft) {
+TRulerLayout LayoutVerticalRuler(const TRulerState& state) {
+  TRulerLayout out;
+  if (!state.HasPage) return out;
+  const int32_t left = RulerMetric::BandTop, right = left + RulerMetric::VerticalBandWidth;
+  const int32_t top = state.PageTop;
+  const int32_t bottom = top + RulerTwipsToPixels(state, state.PageHeight);
+  const int32_t textTop = top + RulerTwipsToPixels(state, state.TopMargin);
+  const int32_t textBottom = top + RulerTwipsToPixels(state, state.PageHeight - state.BottomMargin);
+  out.PageRect = {left, top, right, bottom};
+  out.TopArea = {left, top, right, textTop};
+  out.BottomArea = {left, textBottom, right, bottom};
+  out.TextRect = {left, textTop, right, textBottom};
+  ChooseRulerScale(state, out);
+  return out;
+}
+
+void PaintVerticalRuler(platform::TCanvas& canvas, const TRulerState& state, const TRulerLayout& layout,
+                        TSize rulerSize) {
+  canvas.FillRect({0, 0, rulerSize.Width, rulerSize.Height}, RulerColour::Background);
+  if (!state.HasPage) return;
+  const TRect& page = layout.PageRect;
+  canvas.FillRect(layout.TopArea, RulerColour::Margin);
+  canvas.FillRect(layout.BottomArea, RulerColour::Margin);
+  canvas.FillRect(layout.TextRect, RulerColour::Core);
+  canvas.FrameRect({page.Left - 1, page.Top - 1, page.Right + 1, page.Bottom + 1}, RulerColour::Frame);
+  // The scale counts from the top margin, up into it and down to the page's bottom.
+  const TRulerScaleRow& row = ScaleRowOf(state.Unit);
+  const double tickTwips = layout.MajorInterval / 100.0 * row.TwipsPerUnit / layout.Subdivisions;
+  const int32_t centre = page.Left + RulerMetric::VerticalBandWidth / 2;
+  const int32_t numberHeight = RulerNumberFonts().Height();
+  canvas.SaveClip();
+  canvas.IntersectClipRect(page);
+  const int32_t first = static_cast<int32_t>(std::ceil(-state.TopMargin / tickTwips));
+  const int32_t last = static_cast<int32_t>(std::floor((state.PageHeight - state.TopMargin) / tickTwips));
+  for (int32_t k = first; k <= last; ++k) {
+    const int32_t y = layout.TopArea.Bottom + RoundHalfAway(k * tickTwips * RulerPpi(state) / 1440.0);
+    const int32_t inInterval = ((k % layout.Subdivisions) + layout.Subdivisions) % layout.Subdivisions;
+    if (inInterval == 0) {
+      if (k != 0)
+        DrawRulerNumber(canvas, centre, y - numberHeight / 2, std::abs(k / layout.Subdivisions) * layout.MajorInterval / 100);
+      continue;
+    }
+    const bool half = layout.Subdivisions % 2 == 0 && inInterval == layout.Subdivisions / 2;
+    const int32_t length = half ? RulerMetric::HalfTick : RulerMetric::ShortTick;
+    canvas.FillRect({centre - length / 2, y, centre - length / 2 + length, y + 1}, RulerColour::Text);
+  }
+  canvas.RestoreClip();
+}
+
+TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin) {
   TRulerState state;
   TDoc& doc = view.Doc;
   if (doc.ParagraphCount() == 0) return state;
@@ -260,8 +309,12 @@ TRulerState TakeRulerState(TDocView& view, int32_t rulerLeft) {
   if (!section || pageRect.IsEmpty()) return state;
   const TPageFormat& page = section->PageFormat;
   state.HasPage = true;
-  state.PageLeft = view.Area.Left + pageRect.Left - view.Scroll.X - rulerLeft;
+  state.PageLeft = view.Area.Left + pageRect.Left - view.Scroll.X - rulerOrigin.X;
+  state.PageTop = view.Area.Top + pageRect.Top - view.Scroll.Y - rulerOrigin.Y;
   state.PageWidth = page.PageWidth;
+  state.PageHeight = page.PageHeight;
+  state.TopMargin = page.TopMargin;
+  state.BottomMargin = page.BottomMargin;
   state.LeftMargin = page.LeftMargin;
   state.RightMargin = page.RightMargin;
   // Mirrored margins swap on the even-numbered (odd index) pages.
@@ -282,10 +335,19 @@ TRulerState TakeRulerState(TDocView& view, int32_t rulerLeft) {
   return state;
 }
 
-TRuler::TRuler(platform::TWindow* parent, TDocView& view) : TWindow(parent, platform::TWindowKind::Child), View(view) {}
+TRuler::TRuler(platform::TWindow* parent, TDocView& view, bool vertical)
+    : TWindow(parent, platform::TWindowKind::Child), View(view), Vertical_(vertical) {}
 
 void TRuler::Refresh() {
-  const TRulerState fresh = TakeRulerState(View, Bounds().Left);
+  const TRect bounds = Bounds();
+  TRulerState fresh = TakeRulerState(View, {bounds.Left, bounds.Top});
+  // Each ruler ignores what it does not show, so scrolling across it repaints nothing.
+  if (Vertical_) {
+    fresh.PageLeft = fresh.FirstIndent = fresh.LeftIndent = fresh.RightIndent = 0;
+    fresh.TabStops.clear();
+  } else {
+    fresh.PageTop = 0;
+  }
   if (StateShown_ && fresh == State_) return;
   PaintState(fresh);
 }
@@ -293,11 +355,12 @@ void TRuler::Refresh() {
 void TRuler::PaintState(const TRulerState& state) {
   State_ = state;
   const TSize size = ClientSize();
-  Layout_ = LayoutHorizontalRuler(State_, size.Width);
+  Layout_ = Vertical_ ? LayoutVerticalRuler(State_) : LayoutHorizontalRuler(State_, size.Width);
   if (size.Width <= 0 || size.Height <= 0) return;
   if (Buffer.Width() != size.Width || Buffer.Height() != size.Height) Buffer.Allocate(size.Width, size.Height);
   if (!Buffer.IsAllocated()) return;
-  PaintHorizontalRuler(Buffer.Canvas(), State_, Layout_, size);
+  if (Vertical_) PaintVerticalRuler(Buffer.Canvas(), State_, Layout_, size);
+  else PaintHorizontalRuler(Buffer.Canvas(), State_, Layout_, size);
   StateShown_ = true;
   Invalidate();
 }

@@ -1,6 +1,6 @@
-// The horizontal ruler above the document view: a snapshot of what it shows for the caret's
+// The rulers above and left of the document view: a snapshot of what it shows for the caret's
 // page and paragraph (margins, indents, tab stops, default tab marks, a scale in the current
-// measurement unit), the pixel geometry laid out from that snapshot, and the control that
+// measurement unit; the page's top and bottom margins on the vertical one), the pixel geometry laid out from that snapshot, and the control that
 // paints it off-screen and repaints only when a fresh snapshot differs from the one on screen.
 #pragma once
 
@@ -29,6 +29,11 @@ struct TRulerState {
   int32_t PixelsPerInch = 96;      // at the zoom
   uint8_t Unit = 1;                // 0 cm, 1 in, 2 pt, 3 pc, 4 mm
   bool HasPage = false;
+  // What the vertical ruler shows.
+  int32_t PageTop = 0;       // ruler pixels: the caret page's top edge
+  int32_t PageHeight = 0;    // twips
+  int32_t TopMargin = 0;     // twips
+  int32_t BottomMargin = 0;  // twips
   friend bool operator==(const TRulerState&, const TRulerState&) = default;
 };
 
@@ -37,6 +42,7 @@ namespace RulerMetric {
 inline constexpr int32_t Height = 24;
 inline constexpr int32_t BandTop = 5;        // A
 inline constexpr int32_t BandHeight = 13;    // B
+inline constexpr int32_t VerticalBandWidth = 14;
 inline constexpr int32_t HalfTick = 5;
 inline constexpr int32_t ShortTick = 2;
 inline constexpr int32_t DefaultTabMark = 3;
@@ -66,6 +72,7 @@ struct TRulerLayout {
   int32_t RightIndentX = 0;
   std::vector<TRulerTabMark> Tabs;
   std::vector<int32_t> DefaultTabs;
+  TRect TopArea, BottomArea;  // vertical ruler: the page's top and bottom margins
   int32_t MajorInterval = 0;  // hundredths of the unit between numbers
   int32_t MajorPixels = 0;
   int32_t Subdivisions = 0;
@@ -75,16 +82,21 @@ struct TRulerLayout {
 // Twips to ruler pixels at the snapshot's resolution, rounded half away from zero.
 int32_t RulerTwipsToPixels(const TRulerState& state, int32_t twips);
 TRulerLayout LayoutHorizontalRuler(const TRulerState& state, int32_t rulerWidth);
-// Paints the whole ruler (rulerSize) into the canvas.
+// The vertical ruler: the page band down the left with its top and bottom margin areas.
+TRulerLayout LayoutVerticalRuler(const TRulerState& state);
+// Paint the whole ruler (rulerSize) into the canvas.
 void PaintHorizontalRuler(platform::TCanvas& canvas, const TRulerState& state, const TRulerLayout& layout,
                           TSize rulerSize);
-// The snapshot for the caret's paragraph and page; rulerLeft is the ruler's left in the
-// window, where the view area's left offset is measured from too.
-TRulerState TakeRulerState(TDocView& view, int32_t rulerLeft);
+void PaintVerticalRuler(platform::TCanvas& canvas, const TRulerState& state, const TRulerLayout& layout,
+                        TSize rulerSize);
+// The snapshot for the caret's paragraph and page; rulerOrigin is the ruler's top-left in
+// the window, where the view area's offsets are measured from too.
+TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin);
 
 class TRuler final : public platform::TWindow {
  public:
-  TRuler(platform::TWindow* parent, TDocView& view);
+  TRuler(platform::TWindow* parent, TDocView& view, bool vertical);
+  bool Vertical() const { return Vertical_; }
 
   // Takes a fresh snapshot and repaints when it differs from the one on screen.
   void Refresh();
@@ -104,6 +116,7 @@ class TRuler final : public platform::TWindow {
   TRulerLayout Layout_;
   platform::TSurface Buffer;
   bool StateShown_ = false;
+  bool Vertical_ = false;
 };
 
 }  // namespace qlx

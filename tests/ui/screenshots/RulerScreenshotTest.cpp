@@ -2,7 +2,8 @@
 // indents and one tab stop of every kind is shown at two zooms; the picture is compared
 // with an expected image and checked on its own: every tab glyph's stem, the indent markers
 // and the margin band stand at the pixels the twips of the file give at the zoom, and the
-// ruler follows the caret into a paragraph without stops.
+// ruler follows the caret into a paragraph without stops; the vertical ruler shows the
+// page's top margin where the page's text begins.
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "foundation/GlobalManagers.h"
@@ -96,6 +97,10 @@ class RulerOnDisplayTest : public testing::Test {
     const TDocView& view = Form().View();
     return view.Area.Left + view.PageRect(0).Left - view.Scroll.X + Form().Document().TwipsToPixelsX(twips);
   }
+  int32_t PageTwipsToWindowY(int32_t twips) {
+    const TDocView& view = Form().View();
+    return view.Area.Top + view.PageRect(0).Top - view.Scroll.Y + Form().Document().TwipsToPixelsY(twips);
+  }
 
 
  protected:
@@ -130,6 +135,13 @@ void ExpectMarksOfFirstParagraph(RulerOnDisplayTest& test, TDocForm& form, const
   const int32_t row = ruler.Top + RulerMetric::BandTop + 1;
   EXPECT_NE(shot.PixelAt(margin - 2, row), shot.PixelAt(margin + 2, row));
   EXPECT_EQ(shot.PixelAt(margin + 2, row) & 0xFFFFFF, 0xFFFFFFu);
+  // The vertical ruler's band: the top margin (\margt360) over the text band.
+  const TRect vertical = form.VerticalRuler().Bounds();
+  EXPECT_EQ(vertical.Right, form.ViewArea().Left);
+  const int32_t column = vertical.Left + RulerMetric::BandTop + 1;
+  const int32_t textTop = test.PageTwipsToWindowY(360);
+  EXPECT_NE(shot.PixelAt(column, textTop - 2) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(shot.PixelAt(column, textTop + 2) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(RulerOnDisplayTest, ShowsTheCaretParagraphsIndentsAndTabStopsAtTheZoom) {
