@@ -339,6 +339,9 @@ TRuler::TRuler(platform::TWindow* parent, TDocView& view, bool vertical)
     : TWindow(parent, platform::TWindowKind::Child), View(view), Vertical_(vertical) {}
 
 void TRuler::Refresh() {
+  // While the document's painting is frozen its window repaints everything afterwards,
+  // the rulers included.
+  if (View.Doc.ModeFlag(ViewFlag::PaintingSuspended)) return;
   const TRect bounds = Bounds();
   TRulerState fresh = TakeRulerState(View, {bounds.Left, bounds.Top});
   // Each ruler ignores what it does not show, so scrolling across it repaints nothing.
