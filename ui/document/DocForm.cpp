@@ -25,6 +25,7 @@
 #include "platform/SystemMetrics.h"
 #include "ui/document/CharacterCodes.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/Ruler.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 
@@ -71,6 +72,16 @@ bool IsModifierKey(platform::TVirtualKey key) {
 void SetCaretBlinkInterval(uint32_t milliseconds) { gCaretBlinkInterval = milliseconds; }
 uint32_t CaretBlinkInterval() { return gCaretBlinkInterval; }
 
+namespace {
+bool gHorizontalRulerShown = true;
+bool gVerticalRulerShown = true;
+}  // namespace
+
+void SetHorizontalRulerShown(bool shown) { gHorizontalRulerShown = shown; }
+bool HorizontalRulerShown() { return gHorizontalRulerShown; }
+void SetVerticalRulerShown(bool shown) { gVerticalRulerShown = shown; }
+bool VerticalRulerShown() { return gVerticalRulerShown; }
+
 TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, doc.FileName), Doc(doc) {
   View_ = std::make_unique<TDocView>(doc, this);
   Pages = std::make_unique<TViewPagePainter>(*GetFontManager(), View_.get());
@@ -78,6 +89,8 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Navigator = std::make_unique<TCaretNavigator>(*View_);
   VScroll = std::make_unique<TScrollBarExControl>(this, true);
   HScroll = std::make_unique<TScrollBarExControl>(this, false);
+  HRuler = std::make_unique<TRuler>(this, *View_, false);
+  VRuler = std::make_unique<TRuler>(this, *View_, true);
   VScroll->Bar().OnScroll = [this] { ScrollBarChanged(true, VScroll->Bar().Position()); };
   HScroll->Bar().OnScroll = [this] { ScrollBarChanged(false, HScroll->Bar().Position()); };
   VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };
@@ -96,6 +109,8 @@ TDocForm::~TDocForm() {
   KillTimer(DocFormTimer::CaretBlink);
   KillTimer(DocFormTimer::Pagination);
   if (HasCapture()) ReleaseCapture();
+  HRuler.reset();
+  VRuler.reset();
   VScroll.reset();
   HScroll.reset();
   Painter_.reset();
@@ -120,8 +135,17 @@ void TDocForm::ArrangeViewControls() {
   const int32_t strip = std::min(client.Height, ScaleDesignPixels(kTitleStripDesignHeight));
   const int32_t barWidth = platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth);
   const int32_t barHeight = platform::GetSystemMetric(platform::TSystemMetric::HScrollHeight);
-  const int32_t width = std::max(0, client.Width - barWidth);
-  view.Area = {0, strip, width, std::max(0, client.Height - strip)};
+  const int32_t viewRight = std::max(0, client.Width - barWidth);
+  // The horizontal ruler sits under the title strip across the view's width; a view that
+  // wraps its text to the window has no page edges to show.
+  const bool ruler = HorizontalRulerShown() && Doc.ViewMode != 2;
+  const int32_t rulerHeight = ruler ? std::min(client.Height - strip, ScaleDesignPixels(RulerMetric::Height)) : 0;
+  const int32_t top = strip + rulerHeight;
+  // The vertical ruler runs down the left under the horizontal one, in Print Layout only.
+  const bool verRuler = VerticalRulerShown() && Doc.ViewMode == 0;
+  const int32_t left = verRuler ? std::min(viewRight, ScaleDesignPixels(RulerMetric::Height)) : 0;
+  const int32_t width = viewRight - left;
+  view.Area = {left, top, width, std::max(0, client.Height - top)};
   view.Rearrange();
   const bool horizontal = view.Arrangement().TotalWidth > width;
   if (horizontal) {
@@ -130,15 +154,34 @@ void TDocForm::ArrangeViewControls() {
   }
   view.ScrollTo(view.Scroll);
   const int32_t bottom = client.Height - (horizontal ? barHeight : 0);
-  VScroll->SetBounds({width, strip, client.Width, std::max(strip, bottom)});
+  if (ruler) {
+    HRuler->SetBounds({0, strip, viewRight, top});
+    HRuler->Show();
+  } else {
+    HRuler->Hide();
+  }
+  if (verRuler) {
+    VRuler->SetBounds({0, top, left, std::max(top, bottom)});
+    VRuler->Show();
+  } else {
+    VRuler->Hide();
+  }
+  VScroll->SetBounds({viewRight, strip, client.Width, std::max(strip, bottom)});
   VScroll->Show();
   if (horizontal) {
-    HScroll->SetBounds({0, bottom, width, client.Height});
+    HScroll->SetBounds({0, bottom, viewRight, client.Height});
     HScroll->Show();
   } else {
     HScroll->Hide();
   }
   SyncScrollBars();
+  RefreshRulers();
+}
+
+void TDocForm::RefreshRulers() {
+  if (!HRuler || !VRuler || !IsUsable()) return;
+  HRuler->Refresh();
+  VRuler->Refresh();
 }
 
 // Ranges run over document pixels: Max is the last pixel, the page the view's extent.
@@ -318,6 +361,7 @@ void TDocForm::RepaintView() {
   PaintedOnce = true;
   Invalidate(ViewRectInWindow());
   SyncScrollBars();
+  RefreshRulers();
 }
 
 void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
@@ -386,7 +430,10 @@ bool TDocForm::ScrollViewTo(TPoint origin) {
   ShowCaretChange(caretBefore);
   InScroll = false;
   SyncScrollBars();
-  if (changed) RebuildCaret();
+  if (changed) {
+    RebuildCaret();
+    RefreshRulers();
+  }
   return changed;
 }
 

@@ -19,6 +19,7 @@
 namespace qlx {
 
 class TCaretNavigator;
+class TRuler;
 class TScrollBarExControl;
 enum class TMoveMode : uint8_t;
 class TDoc;
@@ -46,6 +47,13 @@ inline constexpr uint32_t Pagination = 2;
 // The caret's blink half-period in milliseconds; 0 keeps it steady (screen tests).
 void SetCaretBlinkInterval(uint32_t milliseconds);
 uint32_t CaretBlinkInterval();
+
+// The horizontal-ruler switch shared by every document window (on at start).
+void SetHorizontalRulerShown(bool shown);
+bool HorizontalRulerShown();
+// The vertical-ruler switch; the vertical ruler shows in Print Layout only.
+void SetVerticalRulerShown(bool shown);
+bool VerticalRulerShown();
 
 class TDocForm final : public TDocumentFrame, public IDocWindow {
  public:
@@ -89,6 +97,13 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   TScrollBarExControl& HorizontalScrollBar() { return *HScroll; }
   // The bars follow the view's extent and origin (without telling the window back).
   void SyncScrollBars();
+
+  // --- rulers ---
+  // nullptr never; hidden while the switch is off or the view wraps to the window.
+  TRuler& HorizontalRuler() { return *HRuler; }
+  TRuler& VerticalRuler() { return *VRuler; }
+  // Redraws the visible rulers when what they show changed.
+  void RefreshRulers();
   // The page whose middle is nearest the middle of a view scrolled to y.
   int32_t PageNearestMiddle(int32_t y) const;
 
@@ -157,6 +172,8 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TCaretNavigator> Navigator;
   std::unique_ptr<TScrollBarExControl> VScroll;
   std::unique_ptr<TScrollBarExControl> HScroll;
+  std::unique_ptr<TRuler> HRuler;
+  std::unique_ptr<TRuler> VRuler;
   int32_t HintPage = -1;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;

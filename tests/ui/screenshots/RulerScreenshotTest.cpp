@@ -1,0 +1,190 @@
+// The horizontal ruler of a document window on a real display (Xvfb): a paragraph with
+// indents and one tab stop of every kind is shown at two zooms; the picture is compared
+// with an expected image and checked on its own: every tab glyph's stem, the indent markers
+// and the margin band stand at the pixels the twips of the file give at the zoom, and the
+// ruler follows the caret into a paragraph without stops; the vertical ruler shows the
+// page's top margin where the page's text begins.
+#include "engine/layout/DocView.h"
+#include "engine/model/Doc.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/MeasurementUnits.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/StartupTable.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/Ruler.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qlx {
+namespace {
+
+using platform::TSurface;
+using test::TDisplayKey;
+
+int gRulerShotArgc = 1;
+char gRulerShotProgram[] = "quillora";
+char* gRulerShotArgv[] = {gRulerShotProgram, nullptr};
+
+testing::AssertionResult RulerShotMatchesExpected(const TSurface& actual, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  const std::string expectedPath = test::TestsFolder() + "/ui/screenshots/expected/" + name + ".png";
+  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
+  TSurface expected;
+  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
+    return testing::AssertionFailure() << "no expected image " << expectedPath;
+  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
+    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height();
+  int64_t differing = 0;
+  for (int32_t y = 0; y < actual.Height(); ++y)
+    for (int32_t x = 0; x < actual.Width(); ++x)
+      if (actual.PixelAt(x, y) != expected.PixelAt(x, y)) ++differing;
+  if (differing > int64_t(actual.Width()) * actual.Height() / 200)
+    return testing::AssertionFailure() << differing << " pixels differ";
+  return testing::AssertionSuccess();
+}
+
+bool IsRulerInk(uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 64; }
+
+class RulerOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    TShellOptions options;
+    options.Mode = platform::ApplicationMode::Windowed;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = false;
+    const String file = test::PrivateFixtureCopy("data/rtf/ruler_tabs.rtf");
+    Session = StartShell(gRulerShotArgc, gRulerShotArgv, {u"-dss", file}, options);
+    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    // The scale in inches whatever the locale's default: the numbers then stand on whole
+    // inches, away from the fixture's stops at half inches.
+    UnitBefore = CurrentMeasurementUnit();
+    SetCurrentMeasurementUnit(TMeasurementUnit::Inches);
+    test::SettleEvents();
+    if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({640, 200});
+    test::SettleEvents();
+  }
+  void TearDown() override {
+    TShellOptions options;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = false;
+    StopShell(std::move(Session), options);
+    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
+      GetStartupTable().Unregister(step);
+    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
+      SetGlobalManagerHooks(hook, {});
+    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    SetCaretBlinkInterval(530);
+    SetCurrentMeasurementUnit(UnitBefore);
+  }
+
+ public:
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+
+  // Window x of a position given in twips from the page's left edge, at the view's zoom.
+  int32_t PageTwipsToWindowX(int32_t twips) {
+    const TDocView& view = Form().View();
+    return view.Area.Left + view.PageRect(0).Left - view.Scroll.X + Form().Document().TwipsToPixelsX(twips);
+  }
+  int32_t PageTwipsToWindowY(int32_t twips) {
+    const TDocView& view = Form().View();
+    return view.Area.Top + view.PageRect(0).Top - view.Scroll.Y + Form().Document().TwipsToPixelsY(twips);
+  }
+
+
+ protected:
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  TMeasurementUnit UnitBefore = TMeasurementUnit::Inches;
+};
+
+// Every mark of the fixture's first paragraph: \margl1440 \li1080 \fi-720 \ri720 on a page
+// of 8640 twips with \margr720, and stops left 720, centre 2160, bar 3600, right 5040,
+// decimal 6120 (twips from the left margin).
+void ExpectMarksOfFirstParagraph(RulerOnDisplayTest& test, TDocForm& form, const TSurface& shot) {
+  const TRect ruler = form.HorizontalRuler().Bounds();
+  const int32_t bandBottom = ruler.Top + RulerMetric::BandTop + RulerMetric::BandHeight;
+  for (const int32_t stop : {720, 2160, 3600, 5040, 6120}) {
+    const int32_t x = test.PageTwipsToWindowX(1440 + stop);
+    SCOPED_TRACE(testing::Message() << "tab stop " << stop << " at x " << x);
+    // Every glyph has a two-pixel stem, the glyph's height tall, standing on the position.
+    for (int32_t y = bandBottom - RulerMetric::TabGlyphHeight; y < bandBottom; ++y) {
+      EXPECT_TRUE(IsRulerInk(shot.PixelAt(x, y))) << "y " << y;
+      EXPECT_TRUE(IsRulerInk(shot.PixelAt(x + 1, y))) << "y " << y;
+    }
+    EXPECT_FALSE(IsRulerInk(shot.PixelAt(x - 1, bandBottom - 3)));
+    EXPECT_FALSE(IsRulerInk(shot.PixelAt(x + 2, bandBottom - 3)));
+  }
+  // The first-line marker's point and the hanging marker's point.
+  EXPECT_TRUE(IsRulerInk(shot.PixelAt(test.PageTwipsToWindowX(1440 + 360), ruler.Top + RulerMetric::FirstMarkerTop +
+                                                                                  RulerMetric::MarkerHeight - 1)));
+  EXPECT_TRUE(IsRulerInk(shot.PixelAt(test.PageTwipsToWindowX(1440 + 1080), bandBottom - RulerMetric::MarkerHeight)));
+  // The margin band is darker than the text band on each side of the left margin.
+  const int32_t margin = test.PageTwipsToWindowX(1440);
+  const int32_t row = ruler.Top + RulerMetric::BandTop + 1;
+  EXPECT_NE(shot.PixelAt(margin - 2, row), shot.PixelAt(margin + 2, row));
+  EXPECT_EQ(shot.PixelAt(margin + 2, row) & 0xFFFFFF, 0xFFFFFFu);
+  // The vertical ruler's band: the top margin (\margt360) over the text band.
+  const TRect vertical = form.VerticalRuler().Bounds();
+  EXPECT_EQ(vertical.Right, form.ViewArea().Left);
+  const int32_t column = vertical.Left + RulerMetric::BandTop + 1;
+  const int32_t textTop = test.PageTwipsToWindowY(360);
+  EXPECT_NE(shot.PixelAt(column, textTop - 2) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(shot.PixelAt(column, textTop + 2) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(RulerOnDisplayTest, ShowsTheCaretParagraphsIndentsAndTabStopsAtTheZoom) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  TRuler& ruler = form.HorizontalRuler();
+  ASSERT_TRUE(ruler.StateShown());
+  EXPECT_EQ(ruler.State().TabStops.size(), 5u);
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+  ExpectMarksOfFirstParagraph(*this, form, shot);
+  EXPECT_TRUE(RulerShotMatchesExpected(shot, "ruler_tabs"));
+
+  // At 75 % every mark moves with the zoom.
+  form.View().SetZoom(75);
+  form.ArrangeViewControls();
+  form.RepaintView();
+  test::SettleEvents();
+  EXPECT_EQ(ruler.State().PixelsPerInch, 72);
+  EXPECT_EQ(ruler.State().Unit, 1);
+  TSurface zoomed;
+  ASSERT_TRUE(test::CaptureFromScreen(form, zoomed));
+  ExpectMarksOfFirstParagraph(*this, form, zoomed);
+  form.View().SetZoom(100);
+  form.ArrangeViewControls();
+  form.RepaintView();
+  test::SettleEvents();
+
+  // The caret moves into the paragraph without stops or indents: the ruler follows.
+  test::SendKey(form, TDisplayKey::Down, 0, 116);
+  test::SettleEvents();
+  EXPECT_EQ(form.Document().Caret.Par, 1);
+  EXPECT_TRUE(ruler.State().TabStops.empty());
+  EXPECT_EQ(ruler.State().LeftIndent, 0);
+  TSurface plain;
+  ASSERT_TRUE(test::CaptureFromScreen(form, plain));
+  const TRect bounds = ruler.Bounds();
+  const int32_t bandBottom = bounds.Top + RulerMetric::BandTop + RulerMetric::BandHeight;
+  const int32_t oldStopX = PageTwipsToWindowX(1440 + 720);
+  EXPECT_FALSE(IsRulerInk(plain.PixelAt(oldStopX, bandBottom - 3))) << "a tab glyph stayed behind";
+  // The hanging marker now stands at the left margin.
+  EXPECT_TRUE(IsRulerInk(plain.PixelAt(PageTwipsToWindowX(1440), bandBottom - RulerMetric::MarkerHeight)));
+}
+
+}  // namespace
+}  // namespace qlx
