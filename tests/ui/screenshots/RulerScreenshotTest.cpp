@@ -35,25 +35,6 @@ int gRulerShotArgc = 1;
 char gRulerShotProgram[] = "quillora";
 char* gRulerShotArgv[] = {gRulerShotProgram, nullptr};
 
-testing::AssertionResult RulerShotMatchesExpected(const TSurface& actual, const std::string& name) {
-  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-  platform::SaveSurfaceAsPng(actual, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
-  const std::string expectedPath = test::TestsFolder() + "/ui/screenshots/expected/" + name + ".png";
-  if (std::getenv("QLX_REBASELINE")) platform::SaveSurfaceAsPng(actual, expectedPath);
-  TSurface expected;
-  if (!platform::LoadSurfaceFromPng(expected, expectedPath))
-    return testing::AssertionFailure() << "no expected image " << expectedPath;
-  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
-    return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height();
-  int64_t differing = 0;
-  for (int32_t y = 0; y < actual.Height(); ++y)
-    for (int32_t x = 0; x < actual.Width(); ++x)
-      if (actual.PixelAt(x, y) != expected.PixelAt(x, y)) ++differing;
-  if (differing > int64_t(actual.Width()) * actual.Height() / 200)
-    return testing::AssertionFailure() << differing << " pixels differ";
-  return testing::AssertionSuccess();
-}
-
 bool IsRulerInk(uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 64; }
 
 class RulerOnDisplayTest : public testing::Test {
@@ -153,7 +134,7 @@ TEST_F(RulerOnDisplayTest, ShowsTheCaretParagraphsIndentsAndTabStopsAtTheZoom) {
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(form, shot));
   ExpectMarksOfFirstParagraph(*this, form, shot);
-  EXPECT_TRUE(RulerShotMatchesExpected(shot, "ruler_tabs"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "ruler_tabs"));
 
   // At 75 % every mark moves with the zoom.
   form.View().SetZoom(75);
