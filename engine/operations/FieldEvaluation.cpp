@@ -11,6 +11,7 @@
 #include "engine/model/Section.h"
 #include "engine/model/Style.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/DocumentStatistics.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SubOperation.h"
@@ -585,19 +586,11 @@ std::optional<uint64_t> IFieldSources::FileSize(const TDoc& doc) const {
 }
 
 void IFieldSources::CountWordsAndCharacters(TDoc& doc, int32_t& words, int32_t& characters) const {
-  words = 0;
-  characters = 0;
-  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
-    const String text = doc.Paragraph(i).PlainText();
-    bool inWord = false;
-    for (char16_t c : text) {
-      // Object characters (codes below the space) are neither words nor characters.
-      const bool separator = c < u' ' || IsWordSeparator(c) != 0;
-      if (c > u' ') ++characters;
-      if (!separator && !inWord) ++words;
-      inWord = !separator;
-    }
-  }
+  const int32_t last = doc.GetStoryEnd(TStory::Main);
+  const TDocRange mainText{{0, 0}, {last, last >= 0 ? doc.Paragraph(last).Length : 0}};
+  const TDocStatistics stats = ComputeStatistics(doc, {mainText}, TStatisticsMode::Quick);
+  words = stats.Words;
+  characters = stats.CharsWithoutSpaces;
 }
 
 const IFieldSources& DefaultFieldSources() {

@@ -100,8 +100,8 @@ class TStandInPageList final : public IFieldPageInfo {
 };
 
 // The world outside the document that fields read. The defaults: the system clock, no user
-// name, no print date, the size of the document's file, and a plain count
-// of words and non-blank characters of the main text.
+// name, no print date, the size of the document's file, and the quick count of the main
+// text's words and characters without spaces.
 class IFieldSources {
  public:
   virtual ~IFieldSources() = default;

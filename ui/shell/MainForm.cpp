@@ -13,6 +13,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/HotKeyManager.h"
+#include "ui/shell/IdleStatistics.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/StatusBar.h"
@@ -351,12 +352,14 @@ void UpdateUI() {
 }
 
 // The work the program does whenever it has nothing else to do: the refresh pass when one
-// was requested, then one message box that was deferred until no box was open.
+// was requested, one message box that was deferred until no box was open, then a slice of
+// counting for the status bar's count panels.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished()) return;
   if (gUpdateRequested) UpdateUI();
   ShowNextQueuedMessageDlg();
+  if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
 }
 
 }  // namespace qlx

@@ -1,10 +1,12 @@
 #include "ui/shell/StatusBar.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/BackgroundStatistics.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/Typing.h"
 #include "foundation/ControlTheme.h"
 #include "foundation/LangManager.h"
+#include "foundation/NumberTexts.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
@@ -34,6 +36,17 @@ constexpr TColor kAlertColor = 0x0000FF;
 constexpr uint32_t kClickablePanels = 0x000F77EFu & ~(1u << 4) & ~(1u << 11) & ~(1u << 12) & ~(1u << 17);
 
 bool PanelShown(int panel) { return (ViewOptions().SBarPanels3 >> panel) & 1u; }
+
+// The counts the idle pass last finished for the document; empty until the first sweep ends.
+std::string CountPanelText(const TDoc& doc, int panel) {
+  const std::optional<TCountTotals> totals = BackgroundStatistics().Totals(doc);
+  if (!totals) return {};
+  switch (panel) {
+    case StatusPanel::CharsNoSpaces: return "Chars: " + IntToGroupedStr(totals->CharsWithoutSpaces);
+    case StatusPanel::CharsWithSpaces: return "Chars: " + IntToGroupedStr(totals->CharsWithSpaces);
+    default: return "Words: " + IntToGroupedStr(totals->Words);
+  }
+}
 
 bool In(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
@@ -156,6 +169,9 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
         break;
       }
       case StatusPanel::Zoom: text = Format("%d%%", doc->Zoom() > 0 ? doc->Zoom() : 100); break;
+      case StatusPanel::CharsNoSpaces:
+      case StatusPanel::CharsWithSpaces:
+      case StatusPanel::Words: text = CountPanelText(*doc, panel); break;
       default: break;
     }
     if (!text.empty()) {

@@ -1,0 +1,87 @@
+#include "engine/operations/BackgroundStatistics.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/ModelConstants.h"
+#include "engine/model/Par.h"
+#include "engine/operations/DocumentStatistics.h"
+
+#include <string_view>
+
+namespace qlx {
+namespace {
+
+std::size_t TextFingerprint(const TPar& par) {
+  const String text = par.PlainText();
+  return std::hash<std::u16string_view>{}(std::u16string_view(text));
+}
+
+}  // namespace
+
+const TCountTotals& TBackgroundStatistics::CountsOf(TDoc& doc, TDocCounting& state, int32_t par) {
+  const TPar& paragraph = doc.Paragraph(par);
+  const std::size_t fingerprint = TextFingerprint(paragraph);
+  TParCounts& entry = state.Cache[&paragraph];
+  if (entry.Sweep == 0 || entry.Fingerprint != fingerprint) {
+    const TDocRange range{{par, 0}, {par, paragraph.Length}};
+    const TDocStatistics stats = ComputeStatistics(doc, {range}, TStatisticsMode::WordsAndCharacters);
+    entry.Fingerprint = fingerprint;
+    entry.Counts = {stats.CharsWithoutSpaces, stats.CharsWithSpaces, stats.Words};
+  }
+  entry.Sweep = state.Sweep;
+  return entry.Counts;
+}
+
+// The totals add every paragraph's counts afresh: one edited while the sweep went past it is
+// counted again here, so the published totals always match the text as it stands.
+void TBackgroundStatistics::Publish(TDoc& doc, TDocCounting& state) {
+  TCountTotals totals;
+  const int32_t last = doc.GetStoryEnd(TStory::Endnotes);
+  for (int32_t par = 0; par <= last; ++par) {
+    const TCountTotals& counts = CountsOf(doc, state, par);
+    totals.CharsWithoutSpaces += counts.CharsWithoutSpaces;
+    totals.CharsWithSpaces += counts.CharsWithSpaces;
+    totals.Words += counts.Words;
+  }
+  // Paragraphs gone since the last sweep are not visited any more.
+  std::erase_if(state.Cache, [&](const auto& item) { return item.second.Sweep != state.Sweep; });
+  state.Totals = totals;
+}
+
+bool TBackgroundStatistics::Step(TDoc& doc, const TClock& clock, uint32_t budgetMs) {
+  TDocCounting& state = Documents[&doc];
+  if (state.Cursor < 0) return false;
+  if (state.Cursor == kStartOver) {
+    ++state.Sweep;
+    state.Cursor = doc.GetStoryEnd(TStory::Endnotes);
+  }
+  const uint32_t started = clock();
+  do {
+    if (state.Cursor < 0) break;
+    if (state.Cursor < doc.ParagraphCount()) CountsOf(doc, state, state.Cursor);
+    --state.Cursor;
+  } while (clock() - started < budgetMs);
+  if (state.Cursor >= 0) return false;
+  Publish(doc, state);
+  return true;
+}
+
+void TBackgroundStatistics::Restart(const TDoc& doc) { Documents[&doc].Cursor = kStartOver; }
+
+bool TBackgroundStatistics::SweepDone(const TDoc& doc) const {
+  const auto found = Documents.find(&doc);
+  return found != Documents.end() && found->second.Cursor < 0;
+}
+
+std::optional<TCountTotals> TBackgroundStatistics::Totals(const TDoc& doc) const {
+  const auto found = Documents.find(&doc);
+  return found == Documents.end() ? std::nullopt : found->second.Totals;
+}
+
+void TBackgroundStatistics::Forget(const TDoc& doc) { Documents.erase(&doc); }
+
+TBackgroundStatistics& BackgroundStatistics() {
+  static TBackgroundStatistics counter;
+  return counter;
+}
+
+}  // namespace qlx

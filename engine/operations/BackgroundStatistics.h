@@ -1,0 +1,62 @@
+// The running counts of characters and words that the status bar shows, counted in short
+// slices while the program is idle. Each paragraph's counts are kept with a fingerprint of
+// its text, so a new sweep after an edit only counts the paragraphs that changed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+namespace qlx {
+
+class TDoc;
+class TPar;
+
+struct TCountTotals {
+  int32_t CharsWithoutSpaces = 0;
+  int32_t CharsWithSpaces = 0;
+  int32_t Words = 0;
+  bool operator==(const TCountTotals&) const = default;
+};
+
+class TBackgroundStatistics {
+ public:
+  using TClock = std::function<uint32_t()>;  // milliseconds
+
+  // Counts paragraphs from the last one of the endnote story down to the first until the
+  // budget is spent (at least one paragraph per call). Returns true when the sweep ended in
+  // this call and the totals were published.
+  bool Step(TDoc& doc, const TClock& clock, uint32_t budgetMs);
+  // The document's text may have changed: the next step starts a new sweep.
+  void Restart(const TDoc& doc);
+  bool SweepDone(const TDoc& doc) const;
+  // The totals of the last finished sweep; none before the first one.
+  std::optional<TCountTotals> Totals(const TDoc& doc) const;
+  // Drops what is kept for a closed document.
+  void Forget(const TDoc& doc);
+
+ private:
+  struct TParCounts {
+    std::size_t Fingerprint = 0;
+    TCountTotals Counts;
+    uint32_t Sweep = 0;
+  };
+  struct TDocCounting {
+    int32_t Cursor = kStartOver;
+    uint32_t Sweep = 0;
+    std::unordered_map<const TPar*, TParCounts> Cache;
+    std::optional<TCountTotals> Totals;
+  };
+  static constexpr int32_t kStartOver = 0x7FFFFFFF;
+
+  const TCountTotals& CountsOf(TDoc& doc, TDocCounting& state, int32_t par);
+  void Publish(TDoc& doc, TDocCounting& state);
+
+  std::unordered_map<const TDoc*, TDocCounting> Documents;
+};
+
+// The program's counter, fed by the idle pass.
+TBackgroundStatistics& BackgroundStatistics();
+
+}  // namespace qlx

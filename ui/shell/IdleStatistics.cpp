@@ -1,0 +1,54 @@
+#include "ui/shell/IdleStatistics.h"
+
+#include "engine/operations/BackgroundStatistics.h"
+#include "foundation/OptionsHolder.h"
+#include "platform/Process.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/StatusBar.h"
+
+namespace qlx {
+namespace {
+
+// Slices of at most 10 ms, at most one every 50 ms, keep typing responsive in a long text.
+constexpr uint32_t kCountingSliceMs = 10;
+constexpr uint32_t kCountingPauseMs = 50;
+// A finished sweep is run again after this pause: nothing tells the counter which text
+// changed, and the per-paragraph fingerprints make a sweep over unchanged text cheap.
+constexpr uint32_t kRecountPauseMs = 1000;
+
+uint32_t gLastCountingTick = 0;
+const TDoc* gCountedDoc = nullptr;
+
+}  // namespace
+
+bool CountPanelsShown() {
+  const uint32_t panels = ViewOptions().SBarPanels3;
+  const uint32_t counts = (1u << StatusPanel::CharsNoSpaces) | (1u << StatusPanel::CharsWithSpaces) |
+                          (1u << StatusPanel::Words);
+  return (panels & counts) != 0;
+}
+
+void CountStatisticsWhenIdle(TDoc& doc, bool statusBarShown) {
+  if (!statusBarShown || !CountPanelsShown()) return;
+  TBackgroundStatistics& counter = BackgroundStatistics();
+  // Only the active document's counts are kept: another one is counted afresh when it
+  // becomes active, so a closed document leaves nothing behind.
+  if (gCountedDoc != &doc) {
+    if (gCountedDoc) counter.Forget(*gCountedDoc);
+    gCountedDoc = &doc;
+    counter.Restart(doc);
+  }
+  const uint32_t now = platform::TickCount();
+  if (counter.SweepDone(doc)) {
+    if (now - gLastCountingTick < kRecountPauseMs) return;
+    counter.Restart(doc);
+  } else if (now - gLastCountingTick <= kCountingPauseMs) {
+    return;
+  }
+  const std::optional<TCountTotals> before = counter.Totals(doc);
+  const bool published = counter.Step(doc, [] { return platform::TickCount(); }, kCountingSliceMs);
+  gLastCountingTick = platform::TickCount();
+  if (published && counter.Totals(doc) != before) RequestUIUpdate();
+}
+
+}  // namespace qlx
