@@ -2,6 +2,7 @@
 
 #include "engine/operations/CollapsedHeadings.h"
 #include "engine/operations/ContentsAndIndex.h"
+#include "engine/operations/FragmentCopyMove.h"
 #include "engine/operations/ListOperations.h"
 #include "engine/operations/ParagraphCommands.h"
 #include "engine/operations/TableBuilding.h"
@@ -15,6 +16,7 @@ void RegisterStructureOperations() {
   RegisterTableEditingOperations();
   RegisterContentsAndIndexOperations();
   RegisterParagraphCommands();
+  RegisterFragmentCopyMove();
   InstallCollapsedHeadings();
 }
 

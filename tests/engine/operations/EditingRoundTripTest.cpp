@@ -6,6 +6,7 @@
 #include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/CaseConversion.h"
 #include "engine/operations/DocumentSettingsOperations.h"
+#include "engine/operations/FragmentCopyMove.h"
 #include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/NoteOperations.h"
 #include "engine/operations/PasteEngine.h"
@@ -13,6 +14,9 @@
 #include "engine/operations/SectionOperations.h"
 #include "engine/operations/StyleOperations.h"
 #include "engine/operations/SymbolOperations.h"
+#include "engine/operations/TextEditing.h"
+#include "engine/writers/RtfWriter.h"
+#include "engine/writers/SaveDispatcher.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +49,15 @@ TArgs& Args(std::unique_ptr<TOperationArgs>& holder) {
 
 class EditingRoundTripTest : public test::TEditingEngineTest {
  protected:
+  // Copy and move write their source as RTF.
+  void SetUp() override {
+    TEditingEngineTest::SetUp();
+    RegisterRtfWriter();
+  }
+  void TearDown() override {
+    RegisterFormatWriter(TWriterKind::Rtf, {});
+    TEditingEngineTest::TearDown();
+  }
   // A link over "Quiet" of the third paragraph, then no history.
   static void MakeLinkOverQuiet(TDoc& d) {
     d.Selection().SetSingleRange(2, 0, 2, 5);
@@ -103,6 +116,22 @@ TEST_F(EditingRoundTripTest, EachCodeIsOneStepThatUndoAndRedoRestoreWhole) {
          auto& a = Args<TPasteArgs>(h);
          a.Data.SourceKind = PasteSource::Character;
          a.Data.Character = 0x00E9;
+       }},
+      {"copy a bold word into the next section", OpCode::CopyOrMoveFragment, "paste",
+       [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         auto& a = Args<TCopyOrMoveArgs>(h);
+         a.SourceStart = TDocPos{0, 6};
+         a.SourceEnd = TDocPos{0, 10};
+         a.Target = TDocPos{2, 6};
+       }},
+      {"drag a word with its note into another paragraph", OpCode::CopyOrMoveFragment, "Drag & Drop",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         SetPendingUndoName(d, 21);
+         auto& a = Args<TCopyOrMoveArgs>(h);
+         a.SourceStart = TDocPos{0, 11};
+         a.SourceEnd = TDocPos{0, 21};
+         a.Target = TDocPos{1, 0};
+         a.Flags = CopyMoveFlag::Move | DeleteFlag::MayTakeLastMark | CopyMoveFlag::SelectPasted;
        }},
       {"page settings", OpCode::ChangePageSettings, "change page settings",
        [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
