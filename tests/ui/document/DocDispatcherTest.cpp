@@ -10,6 +10,7 @@
 #include "foundation/StartupTable.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
+#include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/DocForm.h"
 #include "engine/layout/DocView.h"
@@ -47,11 +48,7 @@ class DocDispatcherTest : public testing::Test {
     options.OwnsToolkit = false;
     options.RestorePlacement = false;
     StopShell(std::move(Session), options);
-    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
-      GetStartupTable().Unregister(step);
-    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
-      SetGlobalManagerHooks(hook, {});
-    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::ForgetShellStartup();
   }
   TDocDispatcher& Dispatcher() { return *GetDocDispatcher(); }
   static String Fixture(const char* name) { return test::PrivateFixtureCopy(std::string("data/rtf/") + name); }

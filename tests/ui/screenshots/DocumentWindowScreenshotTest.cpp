@@ -15,6 +15,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
@@ -73,11 +74,7 @@ class DocumentWindowOnDisplayTest : public testing::Test {
     options.OwnsToolkit = false;
     options.RestorePlacement = false;
     StopShell(std::move(Session), options);
-    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
-      GetStartupTable().Unregister(step);
-    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
-      SetGlobalManagerHooks(hook, {});
-    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::ForgetShellStartup();
     SetCaretBlinkInterval(530);
   }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }

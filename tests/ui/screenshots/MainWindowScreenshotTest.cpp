@@ -9,6 +9,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/shell/CommandBar.h"
@@ -68,11 +69,7 @@ class MainWindowOnDisplayTest : public testing::Test {
     options.OwnsToolkit = false;
     options.RestorePlacement = Placement;
     StopShell(std::move(Session), options);
-    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
-      GetStartupTable().Unregister(step);
-    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
-      SetGlobalManagerHooks(hook, {});
-    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::ForgetShellStartup();
   }
 
   // A key press as the X server sends it: the key, modifiers and X key code.

@@ -12,6 +12,7 @@
 #include "foundation/StartupTable.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/DocDispatcher.h"
@@ -61,11 +62,7 @@ class RulerOnDisplayTest : public testing::Test {
     options.OwnsToolkit = false;
     options.RestorePlacement = false;
     StopShell(std::move(Session), options);
-    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
-      GetStartupTable().Unregister(step);
-    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
-      SetGlobalManagerHooks(hook, {});
-    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::ForgetShellStartup();
     SetCaretBlinkInterval(530);
     SetCurrentMeasurementUnit(UnitBefore);
   }

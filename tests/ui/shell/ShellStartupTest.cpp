@@ -11,6 +11,7 @@
 #include "platform/Unicode.h"
 #include "platform/Window.h"
 #include "tests/support/DemoForm.h"
+#include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/shell/CommandManager.h"
@@ -52,11 +53,7 @@ class ShellStartupTest : public testing::Test {
     StopShell(std::move(session), options);
   }
   void TearDown() override {
-    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
-      GetStartupTable().Unregister(step);
-    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
-      SetGlobalManagerHooks(hook, {});
-    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::ForgetShellStartup();
   }
 
   test::TFakeHome Home;

@@ -8,6 +8,7 @@
 #include "foundation/StartupTable.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
+#include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
@@ -44,11 +45,7 @@ class ToolbarCombosTest : public testing::Test {
     TShellOptions options;
     options.OwnsToolkit = false;
     StopShell(std::move(Session), options);
-    for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
-      GetStartupTable().Unregister(step);
-    for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
-      SetGlobalManagerHooks(hook, {});
-    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::ForgetShellStartup();
   }
   void Select(int32_t from, int32_t to) { SetSelection(*Doc, 0, from, 0, to, 0); }
   std::string FontAt(int32_t offset) {
