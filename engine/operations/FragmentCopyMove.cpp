@@ -100,7 +100,11 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
   else source.SetSingleRange(sourceStart.Par, sourceStart.Offset, sourceEnd.Par, sourceEnd.Offset);
   source.Normalize();
   // FIXME: several ranges are to be gathered in a scratch document first; until that is
-  // built the command refuses them.
+  // built the command refuses them, so the caller hears of it.
+  if (source.GetCount() > 1) {
+    RefuseOperation(doc);
+    return;
+  }
   if (source.GetCount() != 1 || IsRangeEmpty(source.GetRange(0))) return;
   const TDocRange range = source.GetRange(0);
   if (target.Par < 0 || target.Par >= doc.ParagraphCount()) return;

@@ -31,8 +31,8 @@ struct TCopyOrMoveArgs final : TOperationArgs {
   uint32_t Flags = 0;
 };
 
-// A move onto a place inside its own source does nothing; so does a source of several
-// ranges, which this build cannot gather yet.
+// A move onto a place inside its own source does nothing; a source of several ranges, which
+// this build cannot gather yet, is refused.
 void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sourceStart,
                         const TDocPos& sourceEnd, const TDocPos& target, uint32_t flags);
 

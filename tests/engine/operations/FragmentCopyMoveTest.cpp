@@ -103,5 +103,20 @@ TEST_F(FragmentCopyMoveTest, AMoveOntoItsOwnSourceDoesNothing) {
   }
 }
 
+// A source of several ranges cannot be gathered yet: the operation says so and changes nothing.
+TEST_F(FragmentCopyMoveTest, ASourceOfSeveralRangesIsRefused) {
+  auto doc = LoadEditable(kCopyMoveRtf);
+  const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
+  TCompoundFragment source;
+  source.AppendRange(TDocRange{TDocPos{0, 0}, TDocPos{0, 2}});
+  source.AppendRange(TDocRange{TDocPos{0, 4}, TDocPos{0, 7}});
+  TCopyOrMoveArgs args;
+  args.Fragment = &source;
+  args.Target = {1, 0};
+  EXPECT_FALSE(PerformOperation(*doc, OpCode::CopyOrMoveFragment, args));
+  EXPECT_TRUE(History(*doc).List.empty());
+  EXPECT_EQ(test::DumpDocState(*doc, test::TDumpScope::Shown), before);
+}
+
 }  // namespace
 }  // namespace qlx
