@@ -49,7 +49,7 @@ TColorScheme BuiltInScheme(int index) {
 
 TColorMode BuiltInColorMode(int mode) {
   mode = mode < 0 || mode > 2 ? 0 : mode;
-  return {kBuiltInModeUIColors[size_t(mode)], BuiltInScheme(kBuiltInModeScheme[mode])};
+  return {static_cast<TColor>(kBuiltInModeUIColors[size_t(mode)]), BuiltInScheme(kBuiltInModeScheme[mode])};
 }
 
 TColorMode LiveColorMode(int mode) {

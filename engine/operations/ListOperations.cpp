@@ -51,10 +51,6 @@ int32_t FieldOrZero(const TParFormat& f, TParProp p) {
   return v == kUndefined32 ? 0 : v;
 }
 
-bool InStory(const TDoc& doc, int32_t par, TStory story) {
-  return par >= doc.GetStoryStart(story) && par <= doc.GetStoryEnd(story);
-}
-
 std::vector<TDocRange> RangesOfIndexes(const TDoc& doc, const std::vector<int32_t>& pars) {
   std::vector<TDocRange> out;
   for (int32_t p : pars) {

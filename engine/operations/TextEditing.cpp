@@ -162,19 +162,6 @@ TCharFormat FormatAtFragmentEnd(const TMemory& text, const TCharFormat& base, in
   return end;
 }
 
-// A word does not go on across the position: it stands at a paragraph's edge or next to a
-// separator on one side.
-bool IsWordBoundary(const TDoc& doc, const TDocPos& pos) {
-  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return true;
-  const TPar& par = doc.Paragraph(pos.Par);
-  if (pos.Offset <= 0 || pos.Offset >= BeforeMark(doc, pos.Par)) return true;
-  auto isWord = [](char16_t c) { return c > 32 && IsWordSeparator(c) == 0; };
-  return !isWord(par.GetChar(pos.Offset - 1)) || !isWord(par.GetChar(pos.Offset));
-}
-
-// A range made of whole words: neither end cuts into a word.
-bool IsWholeWordRange(const TDoc& doc, const TDocRange& r) { return IsWordBoundary(doc, r.Start) && IsWordBoundary(doc, r.End); }
-
 // A list item passes the format of its mark on with its paragraph format.
 void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
   auto op = std::make_unique<TFormatFontOperation>(doc);
