@@ -207,11 +207,15 @@ class TModalWatcher final : public platform::TWindow {
  public:
   TModalWatcher(platform::TForm& form, uint64_t before) : Form(form), Before(before) { SetTimer(1, 20); }
   bool RefreshSeen = false;
+  // The pending request was taken inside the loop; read when the loop ends, since closing the
+  // form activates the main window again, which may ask for a refresh of its own.
+  bool RequestTaken = false;
 
  protected:
   void OnTimer(uint32_t) override {
     RefreshSeen = RefreshPassCount() > Before;
-    if ((RefreshSeen && !UIUpdateRequested()) || ++Ticks > 250) {
+    RequestTaken = RefreshSeen && !UIUpdateRequested();
+    if (RequestTaken || ++Ticks > 250) {
       KillTimer(1);
       Form.EndModal(1);
     }
@@ -233,7 +237,7 @@ TEST_F(ShellStartupTest, TheRefreshPassRunsInsideModalLoops) {
   RequestUIUpdate();
   form.ShowModal();
   EXPECT_TRUE(watcher.RefreshSeen);
-  EXPECT_FALSE(UIUpdateRequested());
+  EXPECT_TRUE(watcher.RequestTaken);
   Stop(std::move(session));
 }
 
