@@ -140,6 +140,7 @@ const char* MsgDlgTypeCaption(TMsgDlgType type) {
     case TMsgDlgType::Error: return "Error";
     case TMsgDlgType::Information: return "Information";
     case TMsgDlgType::Confirm: return "Confirm";
+    case TMsgDlgType::Custom: return "";
   }
   return "";
 }
@@ -260,7 +261,7 @@ int MessageDlg(const std::string& text, TMsgDlgType type, uint16_t buttons) {
     const bool silent = MessageDlgInfo.OptionalMsgId != 255 && RecordedOptionalAnswer(MessageDlgInfo.OptionalMsgId) >= 0;
     const bool terminating = hooks.ApplicationTerminating && hooks.ApplicationTerminating();
     if (!silent && !terminating && hooks.BringPopupToFront) hooks.BringPopupToFront();
-    if (!silent && hooks.PlaySound) hooks.PlaySound(1000 + static_cast<int>(type));
+    if (!silent && hooks.PlaySound && type != TMsgDlgType::Custom) hooks.PlaySound(1000 + static_cast<int>(type));
     if (terminating) {
       SystemBox(text);
     } else {

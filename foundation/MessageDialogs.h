@@ -17,7 +17,8 @@
 
 namespace qlx {
 
-enum class TMsgDlgType : uint8_t { Warning = 0, Error = 1, Information = 2, Confirm = 3 };
+// Custom boxes show no type icon and play no sound; their caller gives the caption.
+enum class TMsgDlgType : uint8_t { Warning = 0, Error = 1, Information = 2, Confirm = 3, Custom = 4 };
 
 // Bit values of the 16-bit button set.
 namespace MsgDlgButtons {

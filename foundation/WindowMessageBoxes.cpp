@@ -15,6 +15,7 @@ platform::TMessageBoxIcon TypeIcon(TMsgDlgType type) {
     case TMsgDlgType::Error: return platform::TMessageBoxIcon::Error;
     case TMsgDlgType::Information: return platform::TMessageBoxIcon::Information;
     case TMsgDlgType::Confirm: return platform::TMessageBoxIcon::Question;
+    case TMsgDlgType::Custom: return platform::TMessageBoxIcon::None;
   }
   return platform::TMessageBoxIcon::None;
 }

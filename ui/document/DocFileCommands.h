@@ -1,6 +1,6 @@
 // The file commands the document windows carry out before the file commands proper arrive:
-// closing the active document (with the question about unsaved changes). The other commands
-// of the file range are refused as not in this build.
+// closing the active document (with the question about unsaved changes) and the Word count
+// box. The other commands of the file range are refused as not in this build.
 #pragma once
 
 #include "ui/shell/CommandManager.h"
@@ -11,6 +11,7 @@ namespace qlx {
 
 namespace FileCmd {
 inline constexpr int32_t CloseActiveDocument = 140;
+inline constexpr int32_t WordCount = 600;
 }  // namespace FileCmd
 
 std::unique_ptr<ICommandExecutor> MakeDocFileCommands();

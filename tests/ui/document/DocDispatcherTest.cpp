@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 
 namespace qlx {
@@ -146,6 +148,22 @@ TEST_F(DocDispatcherTest, TheSelectionIsInViewOnlyWhileTheWindowShowsIt) {
   const int32_t last = doc.MainParagraphCount() - 1;
   SetSelection(doc, last - 1, 0, SelectFlag::NoUiRefresh, 1, last - 1);
   EXPECT_FALSE(IsSelectionInView(doc)) << "the last lines lie pages below the view";
+}
+
+// Word count shows the document's counts in a box of its own caption, without a type icon.
+TEST_F(DocDispatcherTest, WordCountShowsTheDocumentsStatistics) {
+  ASSERT_TRUE(Dispatcher().OpenDocument(Fixture("small_text.rtf")));
+  ASSERT_TRUE(ExecuteCommand(600));
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Shown[0].Caption, "Document Statistics");
+  EXPECT_EQ(Boxes->Shown[0].Type, TMsgDlgType::Custom);
+  const std::string& text = Boxes->Shown[0].Text;
+  // The fixture: one page of 71 words in five paragraphs, its file's size on disk.
+  const std::string size = std::to_string(std::filesystem::file_size(platform::Utf16ToUtf8(GetActiveDoc()->FileName)));
+  EXPECT_EQ(text.rfind("Pages: 1\rWords: 71\r", 0), 0u) << text;
+  EXPECT_NE(text.find("\rParagraphs: 5\r"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\rLines: 0\r"), std::string::npos) << text;
+  EXPECT_NE(text.find("\rFile size: " + size + " bytes\rFormat: Rich Text Format"), std::string::npos) << text;
 }
 
 }  // namespace
