@@ -5,6 +5,7 @@
 // operation dispatcher with the quick re-layout of its paragraph, the caret placed again and
 // the whole view painted into the off-screen surface. Reports milliseconds per call and the
 // pages laid out at the time, which shows that neither paginates the document.
+#include "bench/LaidOutDocumentTeardown.h"
 #include "bench/ThousandPageDocument.h"
 #include "engine/EngineServices.h"
 #include "engine/layout/Box.h"
@@ -64,12 +65,7 @@ struct TWindowBench {
     SetDocumentHasWindow(*Bench.Doc, true);
   }
   ~TWindowBench() {
-    SetHeapSizeProbe([]() -> std::size_t { return 0; });
-    Bench.Doc.reset();
-    ReleaseLinePool();
-    ReleaseBoxPools();
-    SetHeapSizeProbe(nullptr);
-    LineLayoutServices() = TLineLayoutServices{};
+    qlx::bench::FreeLaidOutDocument(Bench.Doc);
   }
 };
 

@@ -3,6 +3,7 @@
 // the real line builder, then one character typed into a paragraph on page 900 and the
 // document laid out again from there. Reports pages per second, the re-layout time and the
 // heap in use at its peak.
+#include "bench/LaidOutDocumentTeardown.h"
 #include "bench/ThousandPageDocument.h"
 #include "engine/EngineServices.h"
 #include "engine/layout/Box.h"
@@ -111,15 +112,7 @@ void BM_PaginateThousandPagesAndTypeOnPage900(benchmark::State& state) {
     state.counters["heap_peak_MB"] = static_cast<double>(heapPeak) / 1048576.0;
 
     state.PauseTiming();
-    // The pools ask the heap's size at each released line, which walks the allocator's
-    // lists: with a few hundred thousand lines going at once that takes minutes, so the
-    // teardown keeps them pooled and frees the pool in one go.
-    SetHeapSizeProbe([]() -> std::size_t { return 0; });
-    bench.Doc.reset();
-    ReleaseLinePool();
-    ReleaseBoxPools();
-    SetHeapSizeProbe(nullptr);
-    services = TLineLayoutServices{};
+    qlx::bench::FreeLaidOutDocument(bench.Doc);
     state.ResumeTiming();
   }
 }

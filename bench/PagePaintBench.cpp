@@ -3,6 +3,7 @@
 // Serif and Sans on A4 paper, laid out once, with its third page painted again and again.
 // Plain text is the default, unsmoothed path; the smoothed path places every glyph at its
 // exact position. Reports milliseconds per page.
+#include "bench/LaidOutDocumentTeardown.h"
 #include "bench/ThousandPageDocument.h"
 #include "engine/layout/Box.h"
 #include "engine/layout/DocLayout.h"
@@ -51,12 +52,7 @@ struct TPagePaintBench {
     PaginateToEnd(*Bench.Doc);
   }
   ~TPagePaintBench() {
-    SetHeapSizeProbe([]() -> std::size_t { return 0; });
-    Bench.Doc.reset();
-    ReleaseLinePool();
-    ReleaseBoxPools();
-    SetHeapSizeProbe(nullptr);
-    LineLayoutServices() = TLineLayoutServices{};
+    qlx::bench::FreeLaidOutDocument(Bench.Doc);
   }
 
   void Paint(TTextPath path) {

@@ -3,6 +3,7 @@
 // post-actions, which lay out again what the edit needs. The document is paginated to its
 // end once; each keystroke is timed and then undone (untimed), so every round types into the
 // same text. Reports milliseconds per keystroke and the pages still laid out afterwards.
+#include "bench/LaidOutDocumentTeardown.h"
 #include "bench/ThousandPageDocument.h"
 #include "engine/layout/Box.h"
 #include "engine/layout/DocLayout.h"
@@ -64,13 +65,7 @@ struct TTypingDoc {
     layout.LastVisiblePage = Page;
   }
   ~TTypingDoc() {
-    // As in the layout benchmark: pooled lines are freed in one go, not one heap walk each.
-    SetHeapSizeProbe([]() -> std::size_t { return 0; });
-    Bench.Doc.reset();
-    ReleaseLinePool();
-    ReleaseBoxPools();
-    SetHeapSizeProbe(nullptr);
-    LineLayoutServices() = TLineLayoutServices{};
+    qlx::bench::FreeLaidOutDocument(Bench.Doc);
   }
   void Type(const TTypeTextArgs& args) {
     MakePos(Edited, 5, Bench.Doc->Caret);

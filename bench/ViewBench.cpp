@@ -3,6 +3,7 @@
 // page painter that draws every line with the line painter), then scrolled by one screen
 // (too far to move pixels: a whole paint) and by three lines (the pixels move and only the
 // strip that came into view is painted). Reports milliseconds per call.
+#include "bench/LaidOutDocumentTeardown.h"
 #include "bench/ThousandPageDocument.h"
 #include "engine/EngineServices.h"
 #include "engine/layout/DocLayout.h"
@@ -62,14 +63,8 @@ struct TViewBench {
   }
   ~TViewBench() {
     Painter.reset();
-    // As in the layout benchmark: pooled lines are freed in one go, not one heap walk each.
-    SetHeapSizeProbe([]() -> std::size_t { return 0; });
     View.reset();
-    Bench.Doc.reset();
-    ReleaseLinePool();
-    ReleaseBoxPools();
-    SetHeapSizeProbe(nullptr);
-    LineLayoutServices() = TLineLayoutServices{};
+    qlx::bench::FreeLaidOutDocument(Bench.Doc);
   }
 };
 

@@ -33,6 +33,17 @@ void WriteTag(uint8_t* at, uint8_t kind, int32_t value) {
   at[8] = 0;
 }
 
+int32_t LastTagValue(const uint8_t* data, std::size_t size, uint8_t kind) {
+  int32_t value = 0;
+  ForEachTextItem(
+      data, size, [](std::size_t, std::size_t, int32_t) { return true; },
+      [&](std::size_t, const TTag& tag, int32_t) {
+        if (tag.Kind == kind) value = tag.Value;
+        return true;
+      });
+  return value;
+}
+
 int32_t CountTextPositions(const uint8_t* data, std::size_t size) {
   int32_t count = 0;
   ForEachTextItem(

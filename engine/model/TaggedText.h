@@ -73,6 +73,10 @@ void ForEachTextItem(const uint8_t* data, std::size_t size, TRunFn&& onRun, TTag
 }
 
 // Code units 0 and 1 would read as the bounds of a tag, so no literal may be either.
+// The value of the last tag of a kind (a paragraph's row or cell end sits in its final
+// mark), else 0.
+int32_t LastTagValue(const uint8_t* data, std::size_t size, uint8_t kind);
+
 // The plain-text positions of tagged text: its literal units and one for each object tag.
 int32_t CountTextPositions(const uint8_t* data, std::size_t size);
 

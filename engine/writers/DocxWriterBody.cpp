@@ -2,6 +2,7 @@
 // against their style, runs that start anew at every property change, breaks, tabs and the
 // other special characters, drop caps, and pictures as DrawingML (horizontal rules as VML).
 #include "engine/writers/DocxWriterState.h"
+#include "engine/writers/PlainTextDocSource.h"
 
 #include "engine/model/BorderSets.h"
 #include "engine/model/Doc.h"
@@ -124,21 +125,6 @@ std::string DocxFontName(int32_t handle) {
   return font ? platform::Utf16ToUtf8(font->Name) : std::string();
 }
 
-// The drop cap whose begin mark opens the paragraph, else null.
-const TDropCap* DocxLeadingDropCap(const TDoc& doc, const TPar& par) {
-  const TDropCap* found = nullptr;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return false; },
-      [&](size_t, const TTag& tag, int32_t pos) {
-        if (pos > 0 || IsObjectTag(tag.Kind)) return false;
-        if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return true;
-        const TField* f = doc.RangeObjectOf(tag.Value);
-        if (f && f->Kind == TRangeKind::DropCap && f->DropCap) found = f->DropCap.get();
-        return found == nullptr;
-      });
-  return found;
-}
-
 // The paragraph ends a cell of its table level.
 bool DocxEndsCell(const TPar& par) { return par.GetLastChar() == SpecialChar::CellEnd; }
 
@@ -230,7 +216,8 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
   state.LastOfRange = index == StoryState->Range.End.Par;
   TDocxParState* outer = std::exchange(ParState, &state);
   state.P = &parent.AddWChild("p");
-  const TDropCap* outerDropCap = std::exchange(DropCap, start == 0 ? DocxLeadingDropCap(Doc, par) : nullptr);
+  const TField* leadingDropCap = start == 0 ? LeadingDropCapField(Doc, par) : nullptr;
+  const TDropCap* outerDropCap = std::exchange(DropCap, leadingDropCap ? leadingDropCap->DropCap.get() : nullptr);
 
   const int32_t styleIndex = GetParFormatField(par.Format, TParProp::Style);
   const TStyle* style = Doc.Styles.At(styleIndex == kUndefined32 ? 0 : styleIndex);

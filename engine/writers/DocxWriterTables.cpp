@@ -3,6 +3,7 @@
 // anchored shapes, and tables with a grid built from every row's cell edges, so that cells
 // spanning columns (gridSpan) and rows (vMerge) keep their place.
 #include "engine/writers/DocxWriterState.h"
+#include "engine/writers/PlainTextDocSource.h"
 
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -27,18 +28,6 @@ int32_t DocxTableLevelOf(const TPar& par) {
 }
 
 bool DocxIsRowEnd(const TPar& par) { return par.GetLastChar() == SpecialChar::RowEnd; }
-
-// The value of the last tag of a kind in a paragraph (its final mark), else 0.
-int32_t DocxLastTagValue(const TPar& par, TTagKind kind) {
-  int32_t value = 0;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
-      [&](size_t, const TTag& tag, int32_t) {
-        if (tag.Kind == static_cast<uint8_t>(kind)) value = tag.Value;
-        return true;
-      });
-  return value;
-}
 
 // The cell edges of a row: its left edge, then each cell's right edge; edges never set are
 // spread evenly so that they still increase.
@@ -240,7 +229,7 @@ TDocPos TDocxWriter::WriteTable(const TDocRange& range, TXml& parent) {
     while (end < Doc.ParagraphCount() && !(DocxTableLevelOf(Doc.Paragraph(end)) == 1 && DocxIsRowEnd(Doc.Paragraph(end))))
       ++end;
     if (end >= Doc.ParagraphCount()) break;  // a row without its end mark is no row
-    const TTableRow* row = Doc.TableRowOf(DocxLastTagValue(Doc.Paragraph(end), TTagKind::RowEnd));
+    const TTableRow* row = Doc.TableRowOf(ParLastTagValue(Doc.Paragraph(end), TTagKind::RowEnd));
     if (!row) break;
     rows.push_back({row, par, std::min(end, range.End.Par)});
     par = end + 1;

@@ -458,17 +458,17 @@ void THtmlWriter::AddNoteNumber(const TField& mark, bool& lineStart) {
   AddText(mark.MarkText.empty() ? platform::Utf8ToUtf16(std::to_string(mark.Number)) : mark.MarkText, lineStart);
 }
 
-void THtmlWriter::WriteListLabel(TPar& par) {
-  TPar* label = par.Label();
-  if (!label) return;
+// Walks a paragraph's (or list label's) text: runs, property tags and special characters;
+// with `objects`, range tags and inline pictures too (a label has none of its own).
+void THtmlWriter::WriteTaggedText(const TPar& par, bool objects) {
   bool lineStart = true;
-  CurrentFormat = DefaultCharFormat();
-  TextPar = label;
+  const uint8_t* data = par.Text.Data();
+  TextPar = &par;
   ForEachTextItem(
-      label->Text.Data(), label->Text.Size(),
+      data, par.Text.Size(),
       [&](size_t offset, size_t units, int32_t) {
         String run(units, u' ');
-        for (size_t k = 0; k < units; ++k) run[k] = ReadUnitAt(label->Text.Data(), offset + 2 * k);
+        for (size_t k = 0; k < units; ++k) run[k] = ReadUnitAt(data, offset + 2 * k);
         AddText(run, lineStart);
         return true;
       },
@@ -481,9 +481,22 @@ void THtmlWriter::WriteListLabel(TPar& par) {
                                         : tag.Value;
         } else if (tag.Kind == static_cast<uint8_t>(TTagKind::Special)) {
           AddSpecial(tag.Value, lineStart);
+        } else if (objects && IsRangeTag(tag.Kind)) {
+          FlushRun();
+          WriteRangeTag(tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin), tag.Value);
+        } else if (objects && tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
+          WritePicture(tag.Value);
+          lineStart = false;
         }
         return true;
       });
+}
+
+void THtmlWriter::WriteListLabel(TPar& par) {
+  TPar* label = par.Label();
+  if (!label) return;
+  CurrentFormat = DefaultCharFormat();
+  WriteTaggedText(*label, false);
   // The list's own bullet characters stand in a symbol face the page may not have.
   FlushRun();
 }
@@ -511,35 +524,7 @@ void THtmlWriter::WriteParagraph(int32_t index) {
   CurrentFormat = DefaultCharFormat();
   CurrentFormat[TCharProp::Color] = static_cast<int32_t>(ResolvedColor(kColorAuto));
 
-  bool lineStart = true;
-  const uint8_t* data = par.Text.Data();
-  TextPar = &par;
-  ForEachTextItem(
-      data, par.Text.Size(),
-      [&](size_t offset, size_t units, int32_t) {
-        String run(units, u' ');
-        for (size_t k = 0; k < units; ++k) run[k] = ReadUnitAt(data, offset + 2 * k);
-        AddText(run, lineStart);
-        return true;
-      },
-      [&](size_t, const TTag& tag, int32_t position) {
-        TextPos = position;
-        if (IsPropertyTag(tag.Kind)) {
-          FlushRun();
-          CurrentFormat[tag.Kind] = tag.Kind == static_cast<uint8_t>(TCharProp::Color)
-                                        ? static_cast<int32_t>(ResolvedColor(static_cast<uint32_t>(tag.Value)))
-                                        : tag.Value;
-        } else if (IsRangeTag(tag.Kind)) {
-          FlushRun();
-          WriteRangeTag(tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin), tag.Value);
-        } else if (tag.Kind == static_cast<uint8_t>(TTagKind::Special)) {
-          AddSpecial(tag.Value, lineStart);
-        } else if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
-          WritePicture(tag.Value);
-          lineStart = false;
-        }
-        return true;
-      });
+  WriteTaggedText(par, true);
   FlushRun();
   if (Link) {
     Write("</a>");

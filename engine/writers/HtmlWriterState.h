@@ -77,6 +77,7 @@ class THtmlWriter {
   void OpenLink(const TField& field);
   void CloseLink();
   void WriteListLabel(TPar& par);
+  void WriteTaggedText(const TPar& par, bool objects);
   void AddNoteNumber(const TField& mark, bool& lineStart);
   void AddText(StringView text, bool& lineStart);
   // A special character; `value` is its whole tag value (layout keeps a tab's stop kind and

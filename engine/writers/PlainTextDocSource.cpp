@@ -4,6 +4,8 @@
 
 #include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Field.h"
+#include "engine/model/TaggedText.h"
 #include "engine/model/ParFormat.h"
 #include "engine/writers/WriterOutput.h"
 
@@ -83,5 +85,23 @@ TDocRange ClampedSaveRange(const TDoc& doc, TDocRange range) {
   return range;
 }
 
+
+int32_t ParLastTagValue(const TPar& par, TTagKind kind) {
+  return LastTagValue(par.Text.Data(), par.Text.Size(), static_cast<uint8_t>(kind));
+}
+
+const TField* LeadingDropCapField(const TDoc& doc, const TPar& par) {
+  const TField* found = nullptr;
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return false; },
+      [&](size_t, const TTag& tag, int32_t pos) {
+        if (pos > 0 || IsObjectTag(tag.Kind)) return false;
+        if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return true;
+        const TField* f = doc.RangeObjectOf(tag.Value);
+        if (f && f->Kind == TRangeKind::DropCap && f->DropCap) found = f;
+        return found == nullptr;
+      });
+  return found;
+}
 
 }  // namespace qlx

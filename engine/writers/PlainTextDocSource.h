@@ -5,12 +5,16 @@
 #pragma once
 
 #include "engine/model/DocPos.h"
+#include "engine/model/ModelConstants.h"
 #include "engine/writers/PlainTextWriter.h"
 #include "platform/Types.h"
 
 #include <cstdint>
 
 namespace qlx {
+
+class TField;
+class TPar;
 
 class TDoc;
 class IKeptOpenFileOwner;
@@ -34,6 +38,11 @@ TDocRange WholeMainStoryRange(const TDoc& doc);
 // A range a caller asked to save, inside the document: paragraphs and offsets clamped, the
 // end never before the start.
 TDocRange ClampedSaveRange(const TDoc& doc, TDocRange range);
+// The value of the paragraph's last tag of a kind, else 0.
+int32_t ParLastTagValue(const TPar& par, TTagKind kind);
+// The drop cap whose begin mark opens the paragraph (before any character or object), else
+// null.
+const TField* LeadingDropCapField(const TDoc& doc, const TPar& par);
 
 // Writes the document's main story (or `range` when given) to `target` as plain text.
 // Result 0 when saved; 2 when the save failed or was cancelled, the old file then untouched.

@@ -2,6 +2,7 @@
 // list labels, table rows, object characters, and the range objects (fields, bookmarks,
 // notes) whose groups open and close inside it.
 #include "engine/writers/RtfWriterState.h"
+#include "engine/writers/PlainTextDocSource.h"
 
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
@@ -36,18 +37,6 @@ bool InTable(const TPar& par) {
   return level > 0 && level != kUndefined32;
 }
 bool IsRowEndPar(const TPar& par) { return par.Length == 1 && par.GetLastChar() == SpecialChar::RowEnd; }
-
-// The value of the last tag of a kind in a paragraph (its final mark), else 0.
-int32_t LastTagValue(const TPar& par, TTagKind kind) {
-  int32_t value = 0;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
-      [&](size_t, const TTag& tag, int32_t) {
-        if (tag.Kind == static_cast<uint8_t>(kind)) value = tag.Value;
-        return true;
-      });
-  return value;
-}
 
 bool IsDateField(const TField& f) {
   switch (f.FieldType()) {
@@ -155,7 +144,7 @@ int32_t TRtfWriter::RowEndOf(int32_t par) const {
 void TRtfWriter::WriteRowDefinition(int32_t par) {
   const int32_t rowEnd = RowEndOf(par);
   if (rowEnd < 0) return;
-  const TTableRow* row = Doc.TableRowOf(LastTagValue(Doc.Paragraph(rowEnd), TTagKind::RowEnd));
+  const TTableRow* row = Doc.TableRowOf(ParLastTagValue(Doc.Paragraph(rowEnd), TTagKind::RowEnd));
   if (!row) return;
   const TTableRowFormat& f = row->Format;
 
@@ -168,7 +157,7 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
     for (int32_t i = par; i <= Range.End.Par && i < rowEnd; ++i) {
       const TPar& p = Doc.Paragraph(i);
       if (TableLevelOf(p) != 1) continue;  // the cells of a nested table
-      const bool cellEnd = LastTagValue(p, TTagKind::CellEnd) != 0 || p.GetLastChar() == SpecialChar::CellEnd;
+      const bool cellEnd = ParLastTagValue(p, TTagKind::CellEnd) != 0 || p.GetLastChar() == SpecialChar::CellEnd;
       if (cellEnd && (i < Range.End.Par || Range.End.Offset >= p.Length)) ++ended;
     }
     const TPar& last = Doc.Paragraph(Range.End.Par);
@@ -571,19 +560,7 @@ void TRtfWriter::WriteRangeTag(bool begin, int32_t handle) {
   }
 }
 
-const TField* TRtfWriter::LeadingDropCap(const TPar& par) const {
-  const TField* found = nullptr;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return false; },
-      [&](size_t, const TTag& tag, int32_t pos) {
-        if (pos > 0 || IsObjectTag(tag.Kind)) return false;
-        if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return true;
-        const TField* f = Doc.RangeObjectOf(tag.Value);
-        if (f && f->Kind == TRangeKind::DropCap && f->DropCap) found = f;
-        return !found;
-      });
-  return found;
-}
+const TField* TRtfWriter::LeadingDropCap(const TPar& par) const { return LeadingDropCapField(Doc, par); }
 
 void TRtfWriter::WriteDropCapFrame(const TPar& par, const TDropCap& dropCap) {
   Keyword("pard");

@@ -14,10 +14,10 @@
 namespace qlx {
 namespace {
 
-// One paragraph per spec: "h<level>" a heading of outline level 0-8 ("H" collapsed),
+// One paragraph per code: "h<level>" a heading of outline level 0-8 ("H" collapsed),
 // "b" body text, "t" a one-cell table row (cell paragraph and row end), "T" the same with a
 // heading level on the cell paragraph.
-std::unique_ptr<TDoc> MakeOutlineDoc(const std::vector<std::string>& specs) {
+std::unique_ptr<TDoc> MakeOutlineDoc(const std::vector<std::string>& codes) {
   std::vector<test::TRowSpec> none;
   auto doc = NewDoc();
   bool first = true;
@@ -34,7 +34,7 @@ std::unique_ptr<TDoc> MakeOutlineDoc(const std::vector<std::string>& specs) {
     par->RecountLength();
     if (fresh) doc->AppendParagraph(TStory::Main, std::move(fresh));
   };
-  for (const std::string& s : specs) {
+  for (const std::string& s : codes) {
     if (s == "b") add(9, false, 0, TTagKind::Special, SpecialChar::ParagraphMark);
     else if (s[0] == 'h' || s[0] == 'H') add(s[1] - '0', s[0] == 'H', 0, TTagKind::Special, SpecialChar::ParagraphMark);
     else {
@@ -67,7 +67,7 @@ class CollapsedHeadingsTest : public testing::Test {
 TEST_F(CollapsedHeadingsTest, HiddenRangesFollowTheOutline) {
   struct TCase {
     const char* Name;
-    std::vector<std::string> Specs;
+    std::vector<std::string> Codes;
     std::vector<std::pair<int32_t, int32_t>> Expected;
   };
   const std::vector<TCase> cases = {
@@ -79,7 +79,7 @@ TEST_F(CollapsedHeadingsTest, HiddenRangesFollowTheOutline) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = MakeOutlineDoc(c.Specs);
+    auto doc = MakeOutlineDoc(c.Codes);
     EXPECT_EQ(CollapsedRanges(*doc), c.Expected);
     for (const auto& [first, last] : c.Expected) {
       EXPECT_TRUE(IsParagraphHidden(*doc, first));

@@ -1,0 +1,26 @@
+// Benchmark tool: freeing a laid-out benchmark document. The pools ask the heap's size at each
+// released line, which walks the allocator's lists: with a few hundred thousand lines going at
+// once that takes minutes, so the teardown keeps them pooled and frees the pools in one go.
+#pragma once
+
+#include "engine/layout/Box.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/LineFormatter.h"
+#include "engine/model/Doc.h"
+#include "engine/model/EnginePools.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace qlx::bench {
+
+inline void FreeLaidOutDocument(std::unique_ptr<TDoc>& doc) {
+  SetHeapSizeProbe([]() -> std::size_t { return 0; });
+  doc.reset();
+  ReleaseLinePool();
+  ReleaseBoxPools();
+  SetHeapSizeProbe(nullptr);
+  LineLayoutServices() = TLineLayoutServices{};
+}
+
+}  // namespace qlx::bench
