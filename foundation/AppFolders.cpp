@@ -4,8 +4,10 @@
 #include "foundation/MessageDialogs.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
+#include "platform/FolderDialog.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
+#include "platform/Trash.h"
 
 #include <algorithm>
 #include <array>
@@ -231,6 +233,16 @@ uint64_t GetFolderSizeOnDisk(const String& folder) {
     }
   }
   return total;
+}
+
+bool MoveToRecycleBin(const String& path) { return platform::MoveToTrash(path); }
+
+bool BrowseForFolder(StringView title, String& folder) {
+  String chosen = ExcludeTrailingBackslash(folder);
+  if (!platform::BrowseForFolder(title, chosen)) return false;
+  IncludeTrailingBackslash(chosen);
+  folder = chosen;
+  return true;
 }
 
 }  // namespace qlx

@@ -59,6 +59,14 @@ void RemoveEmptySubfolders(const String& folder);
 // are ignored.
 void DeleteFolderTree(const String& folder);
 
+// Moves the file or folder to the desktop's trash, from where the user can put it back.
+// False when it could not be moved; it then stays where it was.
+bool MoveToRecycleBin(const String& path);
+
+// The desktop's folder dialog over the active window, showing `folder` first; on OK `folder`
+// becomes the chosen folder with a trailing "/" and the result is true.
+bool BrowseForFolder(StringView title, String& folder);
+
 // Copies the tree below `source` into `target` (see the .cpp for the rules); with `move`,
 // then deletes from the source exactly what was copied, so that nothing skipped is lost.
 // False when the user cancelled, or when source and target are the same folder.

@@ -36,6 +36,7 @@ class TSysData {
 
   // The data of the first record whose id has the given low byte; empty when none.
   Bytes ReadRecord(uint32_t id) const;
+  bool HasRecord(uint32_t id) const { return FindRecord(id) != Bytes::npos; }
   // Overwrites the record in place when the length is unchanged; otherwise removes it and
   // appends the new record at the end. Data longer than a 32-bit length can hold is refused.
   bool WriteRecord(uint32_t id, std::string_view data);

@@ -11,8 +11,10 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/RelocatablePaths.h"
+#include "foundation/RunningInstance.h"
 #include "foundation/SettingsVersion.h"
 #include "foundation/StartupEnvironment.h"
+#include "foundation/UserFolderChange.h"
 #include "foundation/WordChars.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
@@ -24,8 +26,15 @@ namespace {
 constexpr char16_t kDefaultSettingsFileName[] = u"Quillora.ini";
 
 // The user folder the data file names (stored as UTF-8), else the default one.
+// A change the user asked for in the options is applied first: an empty old folder is
+// switched at once; one with contents waits until the contents can be asked about.
 String ChooseUserFolder() {
   UserFolderPath = platform::Utf8ToUtf16(UserDataFile->ReadRecord(SysDataRecord::UserFolder));
+  TUserFolderChangeContext change;
+  change.Portable = ProgramPaths.Portable;
+  change.Uninstalling = HasCmdLineSwitch(TCmdLineSwitch::Uninstall);
+  change.CountOtherCopies = [] { return CountRunningInstances(*MakeLocalInstanceDirectory()); };
+  ApplyUserFolderChange(*UserDataFile, change);
   return GetAppFolder(TAppFolder::UserFolder);
 }
 

@@ -40,6 +40,23 @@ std::function<void()> IdleHook();
 // Runs the task from the message loop after the events already queued.
 void PostTask(std::function<void()> task);
 
+// Whether a modal window (a dialog or a message box) is open now.
+bool ModalWindowOpen();
+
+// While a watch lives, the message loop (modal loops too) calls `onReadable` whenever the
+// descriptor has data or a connection waiting.
+class TDescriptorWatch {
+ public:
+  TDescriptorWatch(int descriptor, std::function<void()> onReadable);
+  ~TDescriptorWatch();
+  TDescriptorWatch(const TDescriptorWatch&) = delete;
+  TDescriptorWatch& operator=(const TDescriptorWatch&) = delete;
+
+ private:
+  struct TState;
+  TState* State;
+};
+
 // Handles the events that are waiting, without waiting for more: long work calls it so the
 // windows keep painting.
 void ProcessPendingEvents();

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <cstdlib>
 #include <memory>
@@ -123,6 +124,21 @@ void PostTask(std::function<void()> task) {
   if (!gApplication) return;
   QMetaObject::invokeMethod(gApplication.get(), std::move(task), Qt::QueuedConnection);
 }
+
+bool ModalWindowOpen() { return gApplication && QApplication::activeModalWidget() != nullptr; }
+
+struct TDescriptorWatch::TState {
+  std::unique_ptr<QSocketNotifier> Notifier;
+};
+
+TDescriptorWatch::TDescriptorWatch(int descriptor, std::function<void()> onReadable) : State(new TState) {
+  if (!gApplication) return;
+  State->Notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+  QObject::connect(State->Notifier.get(), &QSocketNotifier::activated,
+                   [callback = std::move(onReadable)] { callback(); });
+}
+
+TDescriptorWatch::~TDescriptorWatch() { delete State; }
 
 void ProcessPendingEvents() {
   if (gApplication) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -2,6 +2,7 @@
 
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/MailDocuments.h"
 #include "ui/shell/SoundEvents.h"
 
 #include "engine/model/CompoundFragment.h"
@@ -54,11 +55,22 @@ void ShowStatistics(TDoc& doc) {
   MessageDlg(message.Text, TMsgDlgType::Custom, MsgDlgButtons::OK);
 }
 
+void SendByMail(bool allDocuments) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDoc* active = GetActiveDoc();
+  if (!dispatcher || !active) return;
+  SendDocumentsByMail(allDocuments ? dispatcher->Documents() : std::vector<TDoc*>{active});
+}
+
 class TDocFileCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam*) override {
     if (id == FileCmd::WordCount) {
       if (TDoc* doc = GetActiveDoc()) ShowStatistics(*doc);
+      return;
+    }
+    if (id == FileCmd::SendByMail || id == FileCmd::SendAllByMail) {
+      SendByMail(id == FileCmd::SendAllByMail);
       return;
     }
     if (id != FileCmd::CloseActiveDocument) return;
@@ -69,7 +81,8 @@ class TDocFileCommands final : public ICommandExecutor {
   }
 
   bool IsEnabled(int32_t id) override {
-    if (id == FileCmd::CloseActiveDocument || id == FileCmd::WordCount)
+    if (id == FileCmd::CloseActiveDocument || id == FileCmd::WordCount || id == FileCmd::SendByMail ||
+        id == FileCmd::SendAllByMail)
       return GetActiveDoc() != nullptr;  // reason 0: no document
     if (TCommandManager* manager = GetCommandManager()) manager->SetUnavailableReason(Reason::AreaNotAvailable);
     return false;

@@ -1,6 +1,7 @@
 // The file commands the document windows carry out before the file commands proper arrive:
 // closing the active document (with the question about unsaved changes) and the Word count
-// box. The other commands of the file range are refused as not in this build.
+// box, and sending documents by e-mail. The other commands of the file range are refused as
+// not in this build.
 #pragma once
 
 #include "ui/shell/CommandManager.h"
@@ -12,6 +13,8 @@ namespace qlx {
 namespace FileCmd {
 inline constexpr int32_t CloseActiveDocument = 140;
 inline constexpr int32_t WordCount = 600;
+inline constexpr int32_t SendByMail = 300;
+inline constexpr int32_t SendAllByMail = 320;
 }  // namespace FileCmd
 
 std::unique_ptr<ICommandExecutor> MakeDocFileCommands();

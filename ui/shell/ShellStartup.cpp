@@ -3,20 +3,29 @@
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
+#include "engine/operations/TextBoundaries.h"
+#include "foundation/AppEnvironment.h"
 #include "foundation/AppFolders.h"
 #include "foundation/ColorModes.h"
+#include "foundation/DesktopIntegration.h"
 #include "foundation/ColorPal.h"
 #include "foundation/HexBytes.h"
+#include "foundation/LinkLaunching.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
+#include "foundation/RelocatablePaths.h"
+#include "foundation/RunningInstance.h"
 #include "foundation/StartupTable.h"
 #include "foundation/WindowingStartup.h"
+#include "platform/FileDrop.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DesktopMetrics.h"
 #include "ui/shell/HotKeyManager.h"
+#include "ui/shell/InstanceReceiver.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/OptionsApplication.h"
 #include "ui/shell/ShellOptionsServices.h"
@@ -27,6 +36,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/DocFileCommands.h"
+#include "ui/document/DroppedFiles.h"
 
 #include <cstdio>
 
@@ -102,6 +112,17 @@ void InstallMenuListSources() {
 
 TShellOptionsServices gOptionsServices;
 
+// Links name web pages, mail addresses and files; a document of ours opens in a window here.
+void InstallLinkServices(TDocDispatcher& documents) {
+  TextBoundaryServices().LooksLikeUrl = [](StringView text) { return LooksLikeURL(text); };
+  LinkServices().OpenDocument = [&documents](const String& path) { return documents.OpenDocument(path); };
+}
+
+void RemoveLinkServices() {
+  TextBoundaryServices().LooksLikeUrl = nullptr;
+  LinkServices().OpenDocument = nullptr;
+}
+
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
 // lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
 void LoadHotKeySettings() {
@@ -142,6 +163,14 @@ void StoreHotKeySettings() {
 
 TShellSession::~TShellSession() = default;
 
+bool HandFilesToRunningCopy(const std::vector<String>& arguments) {
+  SetCommandLineArguments(arguments);
+  const TCmdLineResult commandLine = ParseCommandLine();
+  if (!HandOverToRunningInstance(commandLine, *MakeLocalInstanceDirectory())) return false;
+  std::printf("Quillora: the files were handed to the running copy\n");
+  return true;
+}
+
 std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<String> arguments,
                                           const TShellOptions& options) {
   InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
@@ -172,6 +201,17 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
+  InstallLinkServices(*session->Documents);
+  platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
+    OpenDroppedFiles(*documents, paths);
+  });
+  if (options.ReceiveFromOtherCopies) {
+    session->Instances = StartInstanceReceiver(*session->MainForm, *session->Documents, session->Foundation.CommandLine);
+    // A restart waits for the other copies, this one counted.
+    RestartEnvironment.CountInstanceWindows = [] {
+      return static_cast<int>(CountRunningInstances(*MakeLocalInstanceDirectory())) + 1;
+    };
+  }
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
   GetSoundManager()->Mute();
@@ -199,6 +239,10 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
+    session->Instances.reset();
+    if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
+    if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
+    RemoveLinkServices();
     // The documents and their windows go before the main window that holds the windows.
     session->Documents.reset();
     SetDocDispatcher(nullptr);
@@ -229,10 +273,18 @@ int RunProgram(int& argc, char** argv) {
   options.Mode = platform::DisplayAvailable() ? platform::ApplicationMode::Windowed
                                               : platform::ApplicationMode::Headless;
   options.Verbose = true;
+  options.ReceiveFromOtherCopies = true;
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
-  std::unique_ptr<TShellSession> session = StartShell(argc, argv, platform::ArgumentsFromArgv(argc, argv), options);
+  std::vector<String> arguments = platform::ArgumentsFromArgv(argc, argv);
+  if (HandFilesToRunningCopy(arguments)) return 0;
+  std::unique_ptr<TShellSession> session = StartShell(argc, argv, std::move(arguments), options);
   int exitCode = 0;
-  if (options.Mode == platform::ApplicationMode::Windowed) {
+  const String program = platform::ExecutablePath();
+  if (HasCmdLineSwitch(TCmdLineSwitch::Uninstall) && !platform::IsOnRemovableMedia(program)) {
+    UninstallProgram();
+  } else if (options.Mode == platform::ApplicationMode::Windowed) {
+    // A portable copy leaves the desktop as it found it.
+    if (!GetRelocationContext().Portable) RefreshFileAssociations(program);
     // Closing the main window ends the loop; a refused close keeps it running.
     exitCode = platform::RunMessageLoop();
   } else {

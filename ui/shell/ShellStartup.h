@@ -24,16 +24,25 @@ struct TShellOptions {
   bool OwnsToolkit = true;
   // The main window takes the stored placement (else it keeps its design size).
   bool RestorePlacement = true;
+  // Other copies that the user starts with files hand them to this one.
+  bool ReceiveFromOtherCopies = false;
 };
 
 // What the start-up brought up; the shutdown takes it back.
+class TInstanceReceiver;
+
 struct TShellSession {
   TFoundationStartup Foundation;
   std::unique_ptr<TMainForm> MainForm;
   // The open documents (the files of the command line first); freed before the main window.
   std::unique_ptr<TDocDispatcher> Documents;
+  std::unique_ptr<TInstanceReceiver> Instances;
   ~TShellSession();
 };
+
+// Before anything is shown: a command line with files goes to a copy of the program that
+// already runs, when one takes them; true means this process ends.
+bool HandFilesToRunningCopy(const std::vector<String>& arguments);
 
 // Runs the start-up up to the shown main window (argc and argv must outlive the session, as
 // the toolkit keeps them). `arguments` are the process arguments after the program name.

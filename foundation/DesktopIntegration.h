@@ -1,0 +1,51 @@
+// The program's place on the user's desktop: a per-user desktop entry that offers it for
+// the document types it reads (with Open and Print actions), the shared-mime-info types of
+// its own encrypted documents and document projects, and the uninstaller that removes what
+// the installer recorded in its log, and nothing else.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+// The MIME types the desktop entry lists.
+extern const std::vector<std::string> kAssociatedMimeTypes;
+
+// The text of the desktop entry for the program at `programPath`. Empty when the path cannot
+// be written into an entry safely (a line break or another control character in it).
+std::string DesktopEntryText(const String& programPath);
+// The shared-mime-info package that names the program's own file types.
+std::string MimePackageText();
+
+// Writes the entry to "$XDG_DATA_HOME/applications/quillora.desktop" and the package to
+// "$XDG_DATA_HOME/mime/packages/quillora.xml", then asks the desktop's tools (when present)
+// to refresh their caches. Documents keep whatever default program the user chose.
+bool RegisterFileAssociations(const String& programPath);
+
+// At start-up: registers again when the entry is missing or names another program file (the
+// program was moved or updated), and records the written files in the install log, when
+// there is one, so that the uninstaller removes them too. True when it wrote anything.
+bool RefreshFileAssociations(const String& programPath);
+
+// The files and folders the install log records, undone from the last line to the first.
+struct TUninstallReport {
+  std::vector<String> Removed;
+  std::vector<String> Kept;  // recorded, but not removed: missing, reached through a link, or not empty
+};
+// Removes what the log names: "File Copy: " lines name files, "Made Dir: " lines folders
+// (removed only when empty). A path is used only when it is absolute and its folders contain
+// no link (the canonical path of its folder is that folder itself); a file is unlinked, never
+// followed, and nothing below a folder is touched unless it was recorded itself.
+TUninstallReport RemoveRecordedFiles(const std::string& logText);
+
+// The install log: "Install.log" in the program's user data folder.
+String InstallLogPath();
+
+// The whole uninstallation with its questions: refused while another copy runs, confirmed by
+// the user, stopped by a missing log. True when it ran.
+bool UninstallProgram();
+
+}  // namespace qlx

@@ -1,0 +1,20 @@
+// Files dragged from the desktop's file manager onto a window: the window accepts drops of
+// local files and hands over their paths. Other dragged data (text, web addresses) is left
+// to whoever else handles it.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <functional>
+#include <vector>
+
+namespace qlx::platform {
+
+class TWindow;
+
+// From now on the window (and its child windows that do not take drops themselves) accepts
+// dropped local files; `onDrop` gets their paths in the order the drag listed them. An empty
+// function stops accepting drops.
+void AcceptFileDrops(TWindow& window, std::function<void(const std::vector<String>& paths)> onDrop);
+
+}  // namespace qlx::platform

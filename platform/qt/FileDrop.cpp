@@ -1,0 +1,77 @@
+#include "platform/FileDrop.h"
+
+#include "platform/Window.h"
+#include "platform/qt/WindowWidget.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QObject>
+#include <QUrl>
+
+namespace qlx::platform {
+namespace {
+
+constexpr const char* kFileDropFilterName = "QuilloraFileDrop";
+
+std::vector<String> LocalFilesOf(const QMimeData* data) {
+  std::vector<String> paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdU16String());
+  return paths;
+}
+
+// Watches the window's widget for drags that carry local files.
+class TFileDropFilter final : public QObject {
+ public:
+  TFileDropFilter(QObject* parent, std::function<void(const std::vector<String>&)> onDrop)
+      : QObject(parent), OnDrop(std::move(onDrop)) {
+    setObjectName(kFileDropFilterName);
+  }
+  std::function<void(const std::vector<String>&)> OnDrop;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (LocalFilesOf(drag->mimeData()).empty()) return false;
+      drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const std::vector<String> paths = LocalFilesOf(drop->mimeData());
+      if (paths.empty()) return false;
+      drop->acceptProposedAction();
+      if (OnDrop) OnDrop(paths);
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void AcceptFileDrops(TWindow& window, std::function<void(const std::vector<String>& paths)> onDrop) {
+  QWidget* widget = window.Private().Widget;
+  if (!widget) return;
+  auto* existing = dynamic_cast<TFileDropFilter*>(
+      widget->findChild<QObject*>(QString::fromLatin1(kFileDropFilterName), Qt::FindDirectChildrenOnly));
+  if (!onDrop) {
+    widget->setAcceptDrops(false);
+    if (existing) {
+      widget->removeEventFilter(existing);
+      delete existing;
+    }
+    return;
+  }
+  if (existing) {
+    existing->OnDrop = std::move(onDrop);
+    return;
+  }
+  widget->setAcceptDrops(true);
+  widget->installEventFilter(new TFileDropFilter(widget, std::move(onDrop)));
+}
+
+}  // namespace qlx::platform
