@@ -220,6 +220,10 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   SetActiveDocSource(GetActiveDoc);
   ApplyDocumentViewOptions(GetActiveDoc());
   const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
+  // "-sd": the copy only starts (a test of the start-up, or opening and closing files) and
+  // ends as soon as the start-up is over.
+  if (HasCmdLineSwitch(TCmdLineSwitch::ShutDown))
+    session->MainForm->AfterStartup = [form = session->MainForm.get()] { form->CloseProgram(); };
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
   session->MainForm->Show();

@@ -116,5 +116,14 @@ TEST(InstanceHandOver, SecondCopyHandsItsFileToTheFirstAndEnds) {
   first.Terminate();
 }
 
+// "-sd": the copy starts, shows its window and ends by itself once the start-up is over.
+TEST(InstanceHandOver, ShutDownSwitchEndsTheCopyAfterStartUp) {
+  const std::string home = test::MakeScratchFolder();
+  ASSERT_EQ(::mkdir((home + "/run").c_str(), 0700), 0);
+  TProgramRun copy(home, {"-dss", "-sd", "1"}, home + "/out.txt");
+  EXPECT_EQ(copy.WaitForExit(120s), 0) << ReadText(home + "/out.txt");
+  EXPECT_NE(ReadText(home + "/out.txt").find("start-up"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qlx
