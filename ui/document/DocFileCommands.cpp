@@ -55,11 +55,17 @@ void ShowStatistics(TDoc& doc) {
   MessageDlg(message.Text, TMsgDlgType::Custom, MsgDlgButtons::OK);
 }
 
-void SendByMail(bool allDocuments) {
+bool IsMailCommand(int32_t id) {
+  return id == FileCmd::SendByMail || id == FileCmd::SendAllByMail || id == FileCmd::SendByMailZipped ||
+         id == FileCmd::SendAllByMailZipped;
+}
+
+void SendByMail(bool allDocuments, bool zipped) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   TDoc* active = GetActiveDoc();
   if (!dispatcher || !active) return;
-  SendDocumentsByMail(allDocuments ? dispatcher->Documents() : std::vector<TDoc*>{active});
+  const std::vector<TDoc*> documents = allDocuments ? dispatcher->Documents() : std::vector<TDoc*>{active};
+  if (zipped) SendDocumentsByMailZipped(documents); else SendDocumentsByMail(documents);
 }
 
 class TDocFileCommands final : public ICommandExecutor {
@@ -69,8 +75,9 @@ class TDocFileCommands final : public ICommandExecutor {
       if (TDoc* doc = GetActiveDoc()) ShowStatistics(*doc);
       return;
     }
-    if (id == FileCmd::SendByMail || id == FileCmd::SendAllByMail) {
-      SendByMail(id == FileCmd::SendAllByMail);
+    if (IsMailCommand(id)) {
+      SendByMail(id == FileCmd::SendAllByMail || id == FileCmd::SendAllByMailZipped,
+                 id == FileCmd::SendByMailZipped || id == FileCmd::SendAllByMailZipped);
       return;
     }
     if (id != FileCmd::CloseActiveDocument) return;
@@ -81,8 +88,7 @@ class TDocFileCommands final : public ICommandExecutor {
   }
 
   bool IsEnabled(int32_t id) override {
-    if (id == FileCmd::CloseActiveDocument || id == FileCmd::WordCount || id == FileCmd::SendByMail ||
-        id == FileCmd::SendAllByMail)
+    if (id == FileCmd::CloseActiveDocument || id == FileCmd::WordCount || IsMailCommand(id))
       return GetActiveDoc() != nullptr;  // reason 0: no document
     if (TCommandManager* manager = GetCommandManager()) manager->SetUnavailableReason(Reason::AreaNotAvailable);
     return false;

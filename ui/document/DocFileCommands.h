@@ -15,6 +15,8 @@ inline constexpr int32_t CloseActiveDocument = 140;
 inline constexpr int32_t WordCount = 600;
 inline constexpr int32_t SendByMail = 300;
 inline constexpr int32_t SendAllByMail = 320;
+inline constexpr int32_t SendByMailZipped = 305;
+inline constexpr int32_t SendAllByMailZipped = 325;
 }  // namespace FileCmd
 
 std::unique_ptr<ICommandExecutor> MakeDocFileCommands();

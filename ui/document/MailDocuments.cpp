@@ -6,6 +6,7 @@
 #include "foundation/AppEnvironment.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MailFiles.h"
+#include "foundation/ZipFile.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -74,6 +75,30 @@ bool SendDocumentsByMail(const std::vector<TDoc*>& documents) {
   }
   const bool sent = SendFilesByMail(names, paths);
   DeleteTemporaryCopies(files);
+  return sent;
+}
+
+bool ZipDocuments(const std::vector<TDoc*>& documents, const String& zipPath) {
+  std::vector<TMailFile> files;
+  if (documents.empty() || !PrepareMailFiles(documents, files)) return false;
+  TZipFile zip;
+  bool written = zip.CreateArchive(zipPath);
+  for (size_t i = 0; written && i < documents.size(); ++i) written = zip.AddFile(files[i].Path, MailNameOf(*documents[i]));
+  // Closing deletes the archive itself when anything failed.
+  written = zip.CloseArchive() && written;
+  if (!written) platform::DeleteFileAt(zipPath);
+  DeleteTemporaryCopies(files);
+  return written;
+}
+
+bool SendDocumentsByMailZipped(const std::vector<TDoc*>& documents) {
+  if (documents.empty()) return false;
+  const String stem = documents.size() == 1 ? platform::ChangeExtension(MailNameOf(*documents[0]), u"") : u"Documents";
+  String zipPath = platform::JoinPath(GetTempFolder(), stem + u".zip");
+  if (platform::GetFileInfo(zipPath, platform::LinkRule::DontFollow)) zipPath = MakeTempFileName(u".zip");
+  if (zipPath.empty() || !ZipDocuments(documents, zipPath)) return false;
+  const bool sent = SendFilesByMail({platform::NamePart(zipPath)}, {zipPath});
+  platform::DeleteFileAt(zipPath);
   return sent;
 }
 

@@ -5,9 +5,11 @@
 
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
+#include "foundation/AppEnvironment.h"
 #include "foundation/MailFiles.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -181,6 +183,29 @@ TEST_F(ClipAndMailTest, MailAttachesSavedFilesAsTheyAreAndModifiedOnesAsFreshCop
   ASSERT_EQ(attached.size(), 2u);
   EXPECT_EQ(ReadBytes(attached[0]), ReadBytes(platform::Utf16ToUtf8(saved)));
   EXPECT_NE(ReadBytes(attached[1]).find("Fresh text"), std::string::npos);
+}
+
+TEST_F(ClipAndMailTest, DocumentsZippedForMailAreReadBackByUnzip) {
+  const String saved = test::PrivateFixtureCopy("data/rtf/small_text.rtf");
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(saved));
+  TDoc& unchanged = *GetActiveDoc();
+  TDoc& untitled = NewDocumentWith(u"Zipped words");
+  std::string zipCopy;
+  MailLauncher() = [&](const String&, const std::vector<String>& arguments) {
+    if (arguments.size() == 2) zipCopy = platform::Utf16ToUtf8(arguments[1]);
+    return true;
+  };
+  ASSERT_TRUE(SendDocumentsByMailZipped({&unchanged, &untitled}));
+  ASSERT_EQ(fs::path(zipCopy).filename(), "Documents.zip");
+  // The zip made for the mail is gone; the mail helper's own copy stays.
+  EXPECT_FALSE(fs::exists(fs::path(platform::Utf16ToUtf8(GetTempFolder())) / "Documents.zip"));
+  std::string listing, first, second;
+  ASSERT_EQ(test::RunTool("unzip -Z1 '" + zipCopy + "'", &listing), 0) << listing;
+  EXPECT_EQ(listing, "small_text.rtf\n" + platform::Utf16ToUtf8(platform::NamePart(untitled.FileName)) + "\n");
+  ASSERT_EQ(test::RunTool("unzip -p '" + zipCopy + "' small_text.rtf", &first), 0);
+  EXPECT_EQ(first, ReadBytes(platform::Utf16ToUtf8(saved)));
+  ASSERT_EQ(test::RunTool("unzip -p '" + zipCopy + "' '" + platform::Utf16ToUtf8(platform::NamePart(untitled.FileName)) + "'", &second), 0);
+  EXPECT_NE(second.find("Zipped words"), std::string::npos);
 }
 
 TEST_F(ClipAndMailTest, DroppedFilesOpenInOrderUntilTheLimit) {
