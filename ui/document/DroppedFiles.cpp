@@ -1,6 +1,17 @@
 #include "ui/document/DroppedFiles.h"
 
+#include "engine/model/Doc.h"
+#include "engine/model/FieldCodes.h"
+#include "engine/layout/CaretPlacement.h"
+#include "engine/operations/HyperlinkOperations.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/Typing.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+
+#include <functional>
 
 namespace qlx {
 
@@ -21,6 +32,63 @@ int OpenDroppedFiles(TDocDispatcher& documents, const std::vector<String>& dropp
     if (documents.OpenDocument(name)) ++opened;
   }
   return opened;
+}
+
+namespace {
+
+// A typed break that never merges with the typing around it.
+constexpr uint8_t kDropBreakFlag = 47;
+constexpr int32_t kDetectFormat = 7;
+
+// Runs the insertion of each file, then chains every undo step the drop recorded after its
+// first to the one before it, so that one Undo takes the whole drop back.
+void InsertAsOneStep(TDoc& doc, const std::vector<String>& names,
+                     const std::function<void(const String& name, size_t index)>& insert) {
+  // New steps replace whatever could be redone, so they follow the step applied now.
+  TUndoHistory& history = History(doc);
+  const int32_t lastBefore = history.Current;
+  for (size_t i = 0; i < names.size(); ++i) insert(names[i], i);
+  for (int32_t i = lastBefore + 2; i <= history.Current; ++i)
+    history.List[static_cast<size_t>(i)]->Flags |= OpFlag::Chained;
+}
+
+}  // namespace
+
+void InsertDroppedFileContents(TDoc& doc, const std::vector<String>& dropped) {
+  InsertAsOneStep(doc, DroppedFileNames(dropped),
+                  [&doc](const String& name, size_t) { InsertFileContent(doc, name, kDetectFormat); });
+}
+
+void InsertDroppedFileLinks(TDoc& doc, const std::vector<String>& dropped) {
+  const std::vector<String> names = DroppedFileNames(dropped);
+  if (names.empty()) return;
+  // The links go where the caret is, one after the other; a selection is not replaced.
+  TDocPos at = doc.Caret;
+  // Each insertion starts from an empty selection at the position the last one ended.
+  auto placeCaret = [&doc](const TDocPos& pos) {
+    doc.Selection().SetSingleRange(pos.Par, pos.Offset, pos.Par, pos.Offset);
+    doc.Caret = TDocPos{pos.Par, pos.Offset};
+  };
+  InsertAsOneStep(doc, names, [&](const String& name, size_t index) {
+    placeCaret(at);
+    if (index > 0) {
+      TTypeTextArgs paragraphBreak;
+      paragraphBreak.Text = u"\r";
+      doc.PushModeFlagOn(kDropBreakFlag);
+      PerformOperation(doc, OpCode::TypeText, paragraphBreak);
+      doc.PopModeFlag();
+      at = {at.Par + 1, 0};
+      placeCaret(at);
+    }
+    TInsertHyperlinkArgs link;
+    link.Code = BuildHyperlinkFieldCode(name, {}, {});
+    link.Display = name;
+    if (PerformOperation(doc, OpCode::InsertHyperlink, link)) at.Offset += static_cast<int32_t>(name.size());
+  });
+  placeCaret(at);
+  // The window shows the caret after the last link.
+  if (TDocDispatcher* documents = GetDocDispatcher())
+    if (TDocForm* form = documents->FormOf(doc)) SetCaretAtParChar(form->View(), at.Par, at.Offset, 0);
 }
 
 }  // namespace qlx

@@ -4,7 +4,10 @@
 #include "ui/document/MailDocuments.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/Operation.h"
 #include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
+#include "engine/operations/TextBoundaries.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/MailFiles.h"
 #include "foundation/MessageDialogs.h"
@@ -206,6 +209,30 @@ TEST_F(ClipAndMailTest, DocumentsZippedForMailAreReadBackByUnzip) {
   EXPECT_EQ(first, ReadBytes(platform::Utf16ToUtf8(saved)));
   ASSERT_EQ(test::RunTool("unzip -p '" + zipCopy + "' '" + platform::Utf16ToUtf8(platform::NamePart(untitled.FileName)) + "'", &second), 0);
   EXPECT_NE(second.find("Zipped words"), std::string::npos);
+}
+
+TEST_F(ClipAndMailTest, DroppedFilesGoIntoTheDocumentAsOneUndoStep) {
+  const String first = test::PrivateFixtureCopy("data/rtf/small_text.rtf");
+  const String second = test::PrivateFixtureCopy("data/rtf/par_format.rtf");
+  const String third = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
+  TDoc& doc = NewDocumentWith(u"Before ");
+  auto text = [&] { return GetFullRangeText(doc, GetWholeDocumentRange(doc), SpanTextFlag::BreaksAsSpaces); };
+  const String original = text();
+
+  // Links: one per file, a paragraph break between two, the selection left alone.
+  SetSelection(doc, 0, 0, SelectFlag::NoUiRefresh, 7, 0);
+  InsertDroppedFileLinks(doc, {first, u"  ", second, third});
+  EXPECT_EQ(doc.MainParagraphCount(), 3);
+  EXPECT_EQ(text(), u"Before " + first + u" " + second + u" " + third + u" ");
+  UndoStep(doc, true);
+  EXPECT_EQ(text(), original);
+
+  // Contents: both files' text at the caret, and one Undo takes both out again.
+  InsertDroppedFileContents(doc, {first, second});
+  EXPECT_NE(text().find(u"Fifty thin lilies fill little tilted lofts."), String::npos);
+  EXPECT_NE(text().find(u"Justified single"), String::npos);
+  UndoStep(doc, true);
+  EXPECT_EQ(text(), original);
 }
 
 TEST_F(ClipAndMailTest, DroppedFilesOpenInOrderUntilTheLimit) {
