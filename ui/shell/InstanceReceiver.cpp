@@ -9,6 +9,7 @@
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocFileCommands.h"
+#include "ui/document/DocForm.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 
@@ -36,6 +37,10 @@ struct TInstanceReceiver::TImpl {
     state.Refusing = StartedToPrint || (terminating && terminating());
     state.MainWindowEnabled = !platform::ModalWindowOpen();
     state.OpenDocuments = static_cast<int32_t>(Documents.Documents().size());
+    // A drag of the mouse in the active document must end before files arrive.
+    if (TDoc* active = Documents.ActiveDoc())
+      if (TDocForm* form = Documents.FormOf(*active))
+        state.ActiveDocInMouseAction = (form->Flags() & DocFormFlag::DragSelecting) != 0;
     state.Minimized = platform::FrameState(MainForm) == platform::TFrameState::Minimized;
     state.StartedWithoutSettings = StartedWithoutSettings;
     return state;
