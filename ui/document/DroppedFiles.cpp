@@ -8,9 +8,15 @@
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/Typing.h"
+#include "foundation/AppEnvironment.h"
+#include "foundation/FileTypes.h"
+#include "foundation/URLs.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace qlx {
@@ -54,9 +60,21 @@ void InsertAsOneStep(TDoc& doc, const std::vector<String>& names,
 
 }  // namespace
 
+// An internet shortcut is inserted as the address it holds: a temporary ".url" file with just
+// that text (marked UTF-8 when it is not plain ASCII), which the program deletes at exit.
+String ContentFileOfDroppedName(const String& name) {
+  if (!EndsWithIgnoringCase(name, u".url")) return name;
+  const Bytes address = platform::Utf16ToUtf8(GetInternetShortcutURL(name));
+  const bool ascii = std::all_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+  const String copy = MakeTempFileName(u".url");
+  if (copy.empty() || !platform::ReplaceFileAtomically(copy, (ascii ? "" : "\xEF\xBB\xBF") + address)) return name;
+  return copy;
+}
+
 void InsertDroppedFileContents(TDoc& doc, const std::vector<String>& dropped) {
-  InsertAsOneStep(doc, DroppedFileNames(dropped),
-                  [&doc](const String& name, size_t) { InsertFileContent(doc, name, kDetectFormat); });
+  InsertAsOneStep(doc, DroppedFileNames(dropped), [&doc](const String& name, size_t) {
+    InsertFileContent(doc, ContentFileOfDroppedName(name), kDetectFormat);
+  });
 }
 
 void InsertDroppedFileLinks(TDoc& doc, const std::vector<String>& dropped) {

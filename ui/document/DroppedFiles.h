@@ -18,7 +18,8 @@ std::vector<String> DroppedFileNames(const std::vector<String>& dropped);
 // Returns how many opened.
 int OpenDroppedFiles(TDocDispatcher& documents, const std::vector<String>& dropped);
 
-// Inserts each file's content at the caret, one after the other.
+// Inserts each file's content at the caret, one after the other; an internet shortcut
+// (".url") gives the address it holds.
 void InsertDroppedFileContents(TDoc& doc, const std::vector<String>& dropped);
 // Inserts a hyperlink to each file, showing its name, with a paragraph break between two.
 void InsertDroppedFileLinks(TDoc& doc, const std::vector<String>& dropped);

@@ -228,9 +228,14 @@ TEST_F(ClipAndMailTest, DroppedFilesGoIntoTheDocumentAsOneUndoStep) {
   EXPECT_EQ(text(), original);
 
   // Contents: both files' text at the caret, and one Undo takes both out again.
-  InsertDroppedFileContents(doc, {first, second});
+  const fs::path shortcut = fs::path(platform::Utf16ToUtf8(GetTempFolder())) / "Caf\xC3\xA9 page.url";
+  std::ofstream(shortcut) << "[InternetShortcut]\r\nURL=https://example.org/caf\xC3\xA9\r\n";
+  InsertDroppedFileContents(doc, {first, second, platform::Utf8ToUtf16(shortcut.string())});
   EXPECT_NE(text().find(u"Fifty thin lilies fill little tilted lofts."), String::npos);
   EXPECT_NE(text().find(u"Justified single"), String::npos);
+  // The shortcut gives its address, not its lines; the accented letter survives.
+  EXPECT_NE(text().find(u"https://example.org/caf\u00e9"), String::npos) << platform::Utf16ToUtf8(text());
+  EXPECT_EQ(text().find(u"InternetShortcut"), String::npos);
   UndoStep(doc, true);
   EXPECT_EQ(text(), original);
 }
