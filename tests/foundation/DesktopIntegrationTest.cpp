@@ -1,6 +1,10 @@
 #include "foundation/DesktopIntegration.h"
 
+#include "foundation/AppFolders.h"
+#include "foundation/MessageDialogs.h"
 #include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +96,44 @@ TEST(Uninstaller, EmptiedFoldersGoInReverseOrder) {
                       "/Help/index.html\n");
   EXPECT_FALSE(fs::exists(program));
   EXPECT_TRUE(fs::is_directory(root));
+}
+
+// The whole command with its questions, in a scratch home with no other copy running.
+TEST(Uninstaller, AsksFirstAndNeedsTheLog) {
+  test::TFakeHome home;
+  ClearAppFolderCache();
+  const fs::path program = fs::path(home.Home) / "opt" / "Quillora";
+  fs::create_directories(program);
+  Touch(program / "quillora");
+  const fs::path log = platform::Utf16ToUtf8(InstallLogPath());
+  {
+    SCOPED_TRACE("no log: nothing happens but the error");
+    test::TScriptedBoxes boxes;
+    boxes.Boxes->Script = {ModalResult::Yes};
+    EXPECT_FALSE(UninstallProgram());
+    ASSERT_EQ(boxes.Boxes->Shown.size(), 2u);
+    EXPECT_NE(boxes.Boxes->Shown[1].Text.find("Cannot open install log file"), std::string::npos);
+  }
+  Touch(log, "Made Dir: " + program.string() + "\nFile Copy: " + (program / "quillora").string() + "\n");
+  {
+    SCOPED_TRACE("No: nothing changes");
+    test::TScriptedBoxes boxes;
+    boxes.Boxes->Script = {ModalResult::No};
+    EXPECT_FALSE(UninstallProgram());
+    EXPECT_TRUE(fs::exists(program / "quillora"));
+    EXPECT_TRUE(fs::exists(log));
+  }
+  {
+    SCOPED_TRACE("Yes: the recorded files and the log go, the user folder is named");
+    test::TScriptedBoxes boxes;
+    boxes.Boxes->Script = {ModalResult::Yes};
+    EXPECT_TRUE(UninstallProgram());
+    EXPECT_FALSE(fs::exists(program));
+    EXPECT_FALSE(fs::exists(log));
+    ASSERT_EQ(boxes.Boxes->Shown.size(), 2u);
+    EXPECT_NE(boxes.Boxes->Shown[1].Text.find("Uninstallation complete."), std::string::npos);
+  }
+  ClearAppFolderCache();
 }
 
 TEST(DesktopEntry, ListsTheTypesAndQuotesTheProgramForTheDesktop) {
