@@ -29,7 +29,8 @@ char* gReceiverArgv[] = {gReceiverProgram, nullptr};
 
 class InstanceReceiverTest : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start({u"-dss"}); }
+  void Start(std::vector<String> arguments) {
     Runtime = test::MakeScratchFolder();
     ::chmod(Runtime.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
@@ -38,10 +39,11 @@ class InstanceReceiverTest : public testing::Test {
     options.OwnsToolkit = false;
     options.RestorePlacement = false;
     options.ReceiveFromOtherCopies = true;
-    Session = StartShell(gReceiverArgc, gReceiverArgv, {u"-dss"}, options);
+    Session = StartShell(gReceiverArgc, gReceiverArgv, std::move(arguments), options);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   }
-  void TearDown() override {
+  void TearDown() override { Stop(); }
+  void Stop() {
     TShellOptions options;
     options.OwnsToolkit = false;
     options.RestorePlacement = false;
@@ -93,6 +95,19 @@ TEST_F(InstanceReceiverTest, AnswersFromTheDocumentsAndOpensHandedOverFiles) {
   EXPECT_EQ(answers[5], 0);
   EXPECT_NE(FindOpenDocument(file, true), nullptr);
   EXPECT_EQ(GetDocDispatcher()->Documents().size(), 1u);
+}
+
+TEST_F(InstanceReceiverTest, PrintedFileIsClosedAgainAndAPrintingCopyRefusesEverything) {
+  const String file = test::PrivateFixtureCopy("data/rtf/small_text.rtf");
+  EXPECT_EQ(Ask({{InstanceCmd::PrintFile, file}}), (std::vector<std::optional<uint8_t>>{1}));
+  EXPECT_EQ(FindOpenDocument(file, true), nullptr);
+  EXPECT_TRUE(GetDocDispatcher()->Documents().empty());
+
+  Stop();
+  Start({u"-dss", u"-p", test::PrivateFixtureCopy("data/rtf/par_format.rtf")});
+  const auto answers = Ask({{InstanceCmd::MayHandOver, {}}, {InstanceCmd::IsMinimized, {}}, {InstanceCmd::OpenFile, file}});
+  EXPECT_EQ(answers, (std::vector<std::optional<uint8_t>>{0, 0, 0}));
+  EXPECT_EQ(FindOpenDocument(file, true), nullptr);
 }
 
 TEST_F(InstanceReceiverTest, FullCopyRefusesFiles) {
