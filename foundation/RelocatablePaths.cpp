@@ -1,5 +1,7 @@
 #include "foundation/RelocatablePaths.h"
 
+#include "foundation/UserFolderChange.h"
+
 namespace qlx {
 
 namespace {
@@ -35,6 +37,8 @@ String ExpandRelocatablePath(StringView text) {
   const TRelocationContext& context = Context();
   if (text.starts_with(u"%%")) return context.ProgramDrive + String(text.substr(2));
   if (text.starts_with(u"%")) return context.UserFolder + String(text.substr(1));
+  // A portable copy finds its files again when the medium was mounted elsewhere.
+  if (context.Portable) return FixPortableMountPoint(String(text), context.ProgramDrive);
   return String(text);
 }
 

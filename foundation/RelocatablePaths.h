@@ -23,6 +23,8 @@ void SetRelocationContext(TRelocationContext context);
 const TRelocationContext& GetRelocationContext();
 
 String MakeRelocatablePath(StringView path);
+// On a portable copy an ordinary path on removable media that is now mounted elsewhere comes
+// back below the program's mount point when the file is there.
 String ExpandRelocatablePath(StringView text);
 
 }  // namespace qlx

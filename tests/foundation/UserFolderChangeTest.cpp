@@ -2,6 +2,7 @@
 
 #include "foundation/AppFolders.h"
 #include "foundation/DataFile.h"
+#include "foundation/RelocatablePaths.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -108,6 +109,16 @@ TEST(UserFolderChange, PortablePathsFollowTheProgramsMountPoint) {
     SCOPED_TRACE(platform::Utf16ToUtf8(test.Stored));
     EXPECT_EQ(FixPortableMountPoint(test.Stored, mount), test.Expected);
   }
+  // Stored paths come back this way when a portable copy reads its settings.
+  TRelocationContext context;
+  context.ProgramDrive = mount;
+  context.Portable = true;
+  SetRelocationContext(context);
+  EXPECT_EQ(ExpandRelocatablePath(u"/media/ann/OLDSTICK/Docs/a.rtf"), mount + u"/Docs/a.rtf");
+  context.Portable = false;
+  SetRelocationContext(context);
+  EXPECT_EQ(ExpandRelocatablePath(u"/media/ann/OLDSTICK/Docs/a.rtf"), u"/media/ann/OLDSTICK/Docs/a.rtf");
+  SetRelocationContext({});
 }
 
 }  // namespace
