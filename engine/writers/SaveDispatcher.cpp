@@ -4,6 +4,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/operations/Operation.h"
+#include "engine/writers/BackupCopies.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/PlainTextWriter.h"
 #include "engine/writers/WriterOutput.h"
@@ -212,6 +213,9 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   if (WriterForFormat(options.Format, options.Flags) == TWriterKind::PlainText &&
       !AcceptUnmappableCharacters(doc, options, file))
     return 1;
+  // The file about to be replaced goes to the backup folder first; a backup the user gave
+  // up on stops the save.
+  if (!BackUpBeforeSave(doc, options, file)) return 1;
   if (!(options.Flags & SaveFlag::SaveCopy) && !host.WritingSafeCopy(doc)) doc.ModificationTime = CurrentLocalDateTime();
   // Only the document's own file hands its new handle to the document.
   IKeptOpenFileOwner* owner = file == doc.FileName ? host.KeptOpenFileOwner(doc) : nullptr;
