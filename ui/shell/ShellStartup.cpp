@@ -3,14 +3,17 @@
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
+#include "engine/writers/SafeCopies.h"
 #include "foundation/AppFolders.h"
 #include "foundation/ColorModes.h"
 #include "foundation/ColorPal.h"
 #include "foundation/HexBytes.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionalMessages.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/StartupTable.h"
 #include "foundation/WindowingStartup.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
@@ -24,10 +27,12 @@
 #include "ui/shell/ToolbarManager.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/SafeguardTimers.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/DocFileCommands.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace qlx {
@@ -84,6 +89,25 @@ void OpenStartupDocuments(TShellSession& session) {
                 static_cast<int>(loaded->ParagraphCount()));
   }
   DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
+}
+
+// Safe copies left behind by a run that ended without closing its documents (a crash, a
+// kill, a lost session) are offered before anything else opens; declining deletes them, so
+// the question comes once. Copies another running instance holds are not even listed.
+void OfferSafeCopies(TShellSession& session) {
+  const std::vector<String> found = FindSafeCopies(SafeCopyFolder());
+  if (found.empty()) return;
+  PlaySoundEvent(SoundEvent::SafeCopiesFound);
+  UpdateUI();
+  std::string question = OptionalMessageText(4);
+  question.replace(question.find("%d"), 2, std::to_string(found.size()));
+  if (OptionalMessageDlg(question, TMsgDlgType::Confirm, 4) == ModalResult::Yes) {
+    const int restored = session.Documents->RestoreSafeCopies(found);
+    std::printf("Quillora: restored %d safe cop%s\n", restored, restored == 1 ? "y" : "ies");
+    if (restored > 0) PlaySoundEvent(SoundEvent::SafeCopiesRestored);
+    return;
+  }
+  for (const String& path : found) platform::DeleteFileAt(path);
 }
 
 // The menus list the recent documents of the options and the favourites folder's files.
@@ -175,7 +199,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
   GetSoundManager()->Mute();
+  OfferSafeCopies(*session);
   OpenStartupDocuments(*session);
+  RestartSafeCopyInterval(std::chrono::steady_clock::now());
   GetSoundManager()->Unmute();
   SetActiveDocSource(GetActiveDoc);
   ApplyDocumentViewOptions(GetActiveDoc());
