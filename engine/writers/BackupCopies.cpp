@@ -120,7 +120,8 @@ TBackupSettings CurrentBackupSettings() {
   settings.LimitIndex = std::clamp<int32_t>(options.Backup_MaxFiles, 0, kNoBackupFileLimit);
   settings.AutoRemove = options.Flags & kLoadSaveRemoveOldBackups;
   settings.RemoveAfterDays = std::clamp<int32_t>(options.Backup_AutoRemoveAfter, 1, 3650);
-  settings.Folder = GetOptionsHolder().BackupFolder;
+  // Without the options holder (tools, tests) there is no backup folder, so no backups.
+  if (OptionsHolderCreated()) settings.Folder = GetOptionsHolder().BackupFolder;
   return settings;
 }
 

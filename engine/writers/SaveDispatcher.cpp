@@ -7,6 +7,7 @@
 #include "engine/writers/BackupCopies.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/PlainTextWriter.h"
+#include "engine/writers/SafeCopies.h"
 #include "engine/writers/WriterOutput.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileTypes.h"
@@ -232,6 +233,10 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   });
 
   if (result == 0 && !(options.Flags & SaveFlag::SaveHtml)) UpdateSavedState(doc, options, file);
+  // Saved under its own name, the document needs no crash copy until it changes again.
+  if (result == 0 && !(options.Flags & (SaveFlag::SaveCopy | SaveFlag::SaveHtml)) && file == doc.FileName &&
+      !host.WritingSafeCopy(doc) && !host.WritingBackup(doc))
+    ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
   if (result == 0 && IsInsideFolder(file, host.ClipLibraryFolder())) host.MarkClipLibraryForRefresh();
   host.RequestUIUpdate();
   return result;

@@ -3,6 +3,7 @@
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
+#include "engine/writers/BackupCopies.h"
 #include "engine/writers/SafeCopies.h"
 #include "foundation/AppFolders.h"
 #include "foundation/ColorModes.h"
@@ -227,6 +228,8 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
     // The documents and their windows go before the main window that holds the windows.
     session->Documents.reset();
+    // Old backups expire at exit too, when the user asked for that.
+    if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
     SetDocDispatcher(nullptr);
     session->MainForm.reset();
   }
