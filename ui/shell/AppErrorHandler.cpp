@@ -5,7 +5,6 @@
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/EventErrors.h"
-#include "platform/FrameWindow.h"
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/MainForm.h"
@@ -44,9 +43,8 @@ std::string FormatDocumentWillBeClosed(const std::string& message, const String&
 // The document a guarded operation failed in: asked about saving under another name, then
 // closed without further questions. Its safe copy stays behind for the next start.
 void CloseFailedDocument(TDoc& doc, const std::string& message) {
-  TMainForm* form = GetMainForm();
-  const platform::TFrameState state = form ? platform::FrameState(*form) : platform::TFrameState::Normal;
-  if (form) platform::SetFrameState(*form, platform::TFrameState::Minimized);
+  // The main window stays as it is: its boxes belong to it, and a minimised owner would take
+  // them off the screen with it while they wait for an answer.
   const String path = doc.FileName;
   ShowError(FormatDocumentWillBeClosed(message, path));
   if (doc.Modified() && !CurrentSaveHost().IsScrapoBank(doc) &&
@@ -58,7 +56,6 @@ void CloseFailedDocument(TDoc& doc, const std::string& message) {
     ReleaseSafeCopy(doc, TSafeCopyDisposal::Keep);
     if (TDocDispatcher* documents = GetDocDispatcher()) documents->CloseDocument(doc);
   });
-  if (form) platform::SetFrameState(*form, state);
 }
 
 }  // namespace

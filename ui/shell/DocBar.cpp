@@ -4,8 +4,10 @@
 #include "foundation/ControlTheme.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/PopupMenu.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/SelectedDocuments.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ToolbarColors.h"
 
@@ -177,6 +179,10 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
 }
 
 void TDocBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (button == platform::TMouseButton::Right) {
+    RunBarMenu(ClientToScreen(at));
+    return;
+  }
   if (button != platform::TMouseButton::Left) return;
   const auto inside = [&](const TRect& r) { return at.X >= r.Left && at.X < r.Right && at.Y >= r.Top && at.Y < r.Bottom; };
   if (Placed.Arrows && (inside(Placed.Back) || inside(Placed.Forward))) {
@@ -221,6 +227,26 @@ void TDocBar::ClickDocument(TDoc& doc, platform::TShiftState shift) {
   Active = &doc;
   Relayout(true);
   RequestUIUpdate();
+}
+
+void TDocBar::RunBarMenu(TPoint screenPoint) {
+  const bool several = SelectedDocs.size() > 1;
+  const std::vector<platform::TMenuItem> items = {
+      {DocBarCommand::SelectAll, "Sele&ct All Documents"},
+      {DocBarCommand::DeselectAll, "&Deselect All Documents", false, several},
+      {0, ""},
+      {DocBarCommand::WordCount, "&Word Count...", false, several},
+  };
+  RunBarCommand(platform::TrackPopupMenu(items, screenPoint, this));
+}
+
+void TDocBar::RunBarCommand(int32_t command) {
+  switch (command) {
+    case DocBarCommand::SelectAll: SelectAll(); break;
+    case DocBarCommand::DeselectAll: DeselectAll(); break;
+    case DocBarCommand::WordCount: ShowSelectedDocumentsStatistics(SelectedDocs); break;
+    default: break;
+  }
 }
 
 }  // namespace qlx

@@ -22,6 +22,11 @@ inline constexpr int32_t RowHeight = 26, NormalWidth = 80, NarrowWidth = 60, Wid
 inline constexpr int32_t ArrowWidth = 32, CaptionReserve = 35, Margin = 2, Frame = 4;
 }  // namespace DocBarMetric
 
+// The commands of the bar's pop-up menu that work on the selected documents.
+namespace DocBarCommand {
+inline constexpr int32_t SelectAll = 1420, DeselectAll = 1421, WordCount = 1426;
+}  // namespace DocBarCommand
+
 // Where the buttons of a top or bottom bar go (unscaled arithmetic on the given pixels).
 struct TDocBarLayout {
   std::vector<TRect> Buttons;  // one per document; empty for hidden ones
@@ -63,6 +68,8 @@ class TDocBar final : public platform::TWindow {
   const std::vector<TDoc*>& Selected() const { return SelectedDocs; }
   void SelectAll();
   void DeselectAll();
+  // Runs a command of the bar's pop-up menu.
+  void RunBarCommand(int32_t command);
 
   bool Centered = false;
   bool ShowExtensions = false;
@@ -81,6 +88,7 @@ class TDocBar final : public platform::TWindow {
   int32_t FirstVisible = 0;
   void Relayout(bool ensureActiveVisible);
   void ClickDocument(TDoc& doc, platform::TShiftState shift);
+  void RunBarMenu(TPoint screenPoint);
   String ShownName(const TDoc& doc) const;
 };
 
