@@ -95,6 +95,8 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   StatusBar_ = std::make_unique<TStatusBar>(*this);
   StatusBar_->Show();
   DocBar_ = std::make_unique<TDocBar>(*this);
+  // A child made before its frame is shown would show with it: the bar waits for documents.
+  DocBar_->Hide();
   Area = std::make_unique<TWorkspace>(*this);
   LayoutChildren();
   Area->Show();

@@ -149,5 +149,17 @@ TEST_F(AppErrorHandlerTest, AFaultInADocumentOperationClosesItAndKeepsItsSafeCop
   EXPECT_FALSE(platform::FileExists(copy));
 }
 
+// The desktop ends the session without letting the program ask: the session is asked to
+// wait, and both modified documents are on disk as safe copies in case it ends anyway.
+TEST_F(AppErrorHandlerTest, ASessionEndWithoutLeaveToAskSavesEveryModifiedDocument) {
+  EXPECT_FALSE(GetMainForm()->QueryEndSession(false));
+  EXPECT_TRUE(Boxes->Shown.empty());
+  const auto copies = SafeCopiesOnDisk();
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_NE(copies.at(Paths[0]).find("QZX"), std::string::npos);
+  EXPECT_NE(copies.at(Paths[1]).find("JKW"), std::string::npos);
+  EXPECT_EQ(Session->Documents->Documents().size(), 2u);
+}
+
 }  // namespace
 }  // namespace qlx
