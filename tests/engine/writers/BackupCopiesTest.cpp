@@ -58,7 +58,7 @@ struct TBackupCase {
   bool SourceRemains = true;
 };
 
-TBackupSettings On(int32_t limitIndex, int32_t intervalIndex = 2, bool separate = false) {
+TBackupSettings BackupsOn(int32_t limitIndex, int32_t intervalIndex = 2, bool separate = false) {
   TBackupSettings s;
   s.Enabled = true;
   s.LimitIndex = limitIndex;
@@ -67,14 +67,14 @@ TBackupSettings On(int32_t limitIndex, int32_t intervalIndex = 2, bool separate 
   return s;
 }
 
-TBackupSettings Off() {
-  TBackupSettings s = On(5);
+TBackupSettings BackupsOff() {
+  TBackupSettings s = BackupsOn(5);
   s.Enabled = false;
   return s;
 }
 
 TBackupSettings Expiring(int32_t days) {
-  TBackupSettings s = On(kNoBackupFileLimit);
+  TBackupSettings s = BackupsOn(kNoBackupFileLimit);
   s.AutoRemove = true;
   s.RemoveAfterDays = days;
   return s;
@@ -82,42 +82,42 @@ TBackupSettings Expiring(int32_t days) {
 
 const std::vector<TBackupCase>& BackupCases() {
   static const std::vector<TBackupCase> cases = {
-      {"backups off: Save makes none", Off(), 0, "Letter.rtf", {}, 0, {}},
-      {"backups off, forced: one, named by the source's write time", Off(), BackupMode::EvenWhenOff, "Letter.rtf", {},
+      {"backups off: Save makes none", BackupsOff(), 0, "Letter.rtf", {}, 0, {}},
+      {"backups off, forced: one, named by the source's write time", BackupsOff(), BackupMode::EvenWhenOff, "Letter.rtf", {},
        0, {"Letter 24-05-09 1430.rtf"}},
-      {"a name without extension takes the stamp at its end", On(5), 0, "Notes", {}, 0, {"Notes 24-05-09 1430"}},
-      {"limit 3 with three backups: the oldest goes, the new one comes", On(2), 0, "Letter.rtf",
+      {"a name without extension takes the stamp at its end", BackupsOn(5), 0, "Notes", {}, 0, {"Notes 24-05-09 1430"}},
+      {"limit 3 with three backups: the oldest goes, the new one comes", BackupsOn(2), 0, "Letter.rtf",
        {{"Letter 24-05-01 0900.rtf", 8 * 1440}, {"Letter 24-05-02 0900.rtf", 7 * 1440}, {"Letter 24-05-03 0900.rtf", 6 * 1440}},
        0, {"Letter 24-05-02 0900.rtf", "Letter 24-05-03 0900.rtf", "Letter 24-05-09 1430.rtf"}},
-      {"within the interval: no new backup and none deleted", On(2), 0, "Letter.rtf",
+      {"within the interval: no new backup and none deleted", BackupsOn(2), 0, "Letter.rtf",
        {{"Letter 24-05-01 0900.rtf", 8 * 1440}, {"Letter 24-05-02 0900.rtf", 7 * 1440}, {"Letter 24-05-09 1428.rtf", 2}},
        0, {"Letter 24-05-01 0900.rtf", "Letter 24-05-02 0900.rtf", "Letter 24-05-09 1428.rtf"}},
-      {"within the interval but asked at once: made", On(5), BackupMode::SkipInterval, "Letter.rtf",
+      {"within the interval but asked at once: made", BackupsOn(5), BackupMode::SkipInterval, "Letter.rtf",
        {{"Letter 24-05-09 1428.rtf", 2}}, 0, {"Letter 24-05-09 1428.rtf", "Letter 24-05-09 1430.rtf"}},
-      {"other documents keep their own limit; names group without regard to case", On(1), 0, "Letter.rtf",
+      {"other documents keep their own limit; names group without regard to case", BackupsOn(1), 0, "Letter.rtf",
        {{"letter 24-05-01 0900.rtf", 8 * 1440}, {"LETTER 24-05-02 0900.rtf", 7 * 1440},
         {"Other 24-05-01 0900.rtf", 8 * 1440}, {"Other 24-05-02 0900.rtf", 7 * 1440}, {"Other 24-05-03 0900.rtf", 6 * 1440}},
        0, {"LETTER 24-05-02 0900.rtf", "Letter 24-05-09 1430.rtf", "Other 24-05-02 0900.rtf", "Other 24-05-03 0900.rtf"}},
-      {"\"Max\" keeps every backup", On(kNoBackupFileLimit), 0, "Letter.rtf",
+      {"\"Max\" keeps every backup", BackupsOn(kNoBackupFileLimit), 0, "Letter.rtf",
        {{"Letter 24-05-01 0900.rtf", 8 * 1440}, {"Letter 24-05-02 0900.rtf", 7 * 1440}}, 0,
        {"Letter 24-05-01 0900.rtf", "Letter 24-05-02 0900.rtf", "Letter 24-05-09 1430.rtf"}},
-      {"stray files in the folder are removed", On(5), 0, "Letter.rtf",
+      {"stray files in the folder are removed", BackupsOn(5), 0, "Letter.rtf",
        {{"x.rtf", 10}, {"notes.txt", 10}, {"sub/Letter 24-5-1 0900.rtf", 10}}, 0, {"Letter 24-05-09 1430.rtf"}},
       {"expired backups are removed, younger ones stay", Expiring(30), 0, "Letter.rtf",
        {{"Letter 24-03-01 0900.rtf", 40 * 1440}, {"Other 24-04-20 0900.rtf", 15 * 1440}}, 10,
        {"Letter 24-05-09 1430.rtf", "Other 24-04-20 0900.rtf"}},
-      {"clean-up only: no new backup, excess trimmed to the full limit", On(1), BackupMode::CleanOnly, "",
+      {"clean-up only: no new backup, excess trimmed to the full limit", BackupsOn(1), BackupMode::CleanOnly, "",
        {{"Letter 24-05-01 0900.rtf", 8 * 1440}, {"Letter 24-05-02 0900.rtf", 7 * 1440}, {"Letter 24-05-03 0900.rtf", 6 * 1440}},
        0, {"Letter 24-05-02 0900.rtf", "Letter 24-05-03 0900.rtf"}},
       {"clean-up works even with backups off", [] { TBackupSettings s = Expiring(30); s.Enabled = false; return s; }(),
        BackupMode::CleanOnly, "", {{"Letter 24-03-01 0900.rtf", 40 * 1440}}, 10, {}},
-      {"Save As over a file: named after that file", On(5), BackupMode::GivenFile, "Target.doc", {}, 0,
+      {"Save As over a file: named after that file", BackupsOn(5), BackupMode::GivenFile, "Target.doc", {}, 0,
        {"Target 24-05-09 1430.doc"}},
-      {"separate sub-folders: one folder per document", On(5, 2, true), 0, "Letter.rtf", {}, 0,
+      {"separate sub-folders: one folder per document", BackupsOn(5, 2, true), 0, "Letter.rtf", {}, 0,
        {"Letter.rtf/Letter 24-05-09 1430.rtf"}},
-      {"separate sub-folders with a limit of one: none", On(0, 2, true), 0, "Letter.rtf", {}, 0,
+      {"separate sub-folders with a limit of one: none", BackupsOn(0, 2, true), 0, "Letter.rtf", {}, 0,
        {"Letter 24-05-09 1430.rtf"}},
-      {"a moved source leaves its place", On(5), BackupMode::MoveSource | BackupMode::SkipInterval, "Letter.rtf", {}, 0,
+      {"a moved source leaves its place", BackupsOn(5), BackupMode::MoveSource | BackupMode::SkipInterval, "Letter.rtf", {}, 0,
        {"Letter 24-05-09 1430.rtf"}, false},
   };
   return cases;
@@ -208,7 +208,7 @@ TEST_F(BackupCopiesTest, NamesAreRecognisedOnlyWithAWholeStampBeforeTheExtension
 }
 
 TEST_F(BackupCopiesTest, ALongPathGetsAShortenedNameThatIsStillABackup) {
-  TBackupSettings settings = On(5);
+  TBackupSettings settings = BackupsOn(5);
   settings.Folder = U16(Folder);
   TBackupSource source;
   source.SourceFile = U16(Source);
@@ -224,7 +224,7 @@ TEST_F(BackupCopiesTest, ALongPathGetsAShortenedNameThatIsStillABackup) {
 }
 
 TEST_F(BackupCopiesTest, AFailedCopyAsksAndCancelStopsTheSave) {
-  TBackupSettings settings = On(5);
+  TBackupSettings settings = BackupsOn(5);
   // A file where the folder should be: neither the folder nor the copy can be made.
   settings.Folder = U16(Root + "/blocked");
   ASSERT_TRUE(platform::ReplaceFileAtomically(settings.Folder, "not a folder"));
@@ -244,7 +244,7 @@ TEST_F(BackupCopiesTest, TheHomeFolderIsNeverCleanedAsABackupFolder) {
   const std::string home = fakeHome.Home;
   const std::string keep = home + "/qlx-backup-test-keep.txt";
   ASSERT_TRUE(platform::ReplaceFileAtomically(U16(keep), "mine"));
-  TBackupSettings settings = On(5);
+  TBackupSettings settings = BackupsOn(5);
   settings.Folder = U16(home);
   TBackupSource source{U16(Source), U16(Root + "/Letter.rtf")};
   EXPECT_TRUE(MakeBackupCopyWith(settings, source, 0, kSourceTime));
