@@ -93,6 +93,8 @@ TOptionsHolder& GetOptionsHolder() {
   return *HolderSlot();
 }
 
+bool OptionsHolderCreated() { return HolderSlot() != nullptr; }
+
 void FreeOptionsHolder() { HolderSlot().reset(); }
 
 void CopyOptions(const TGlobalDynamicOptions& source, TOptionsWorkingSet& destination) {

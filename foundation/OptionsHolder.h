@@ -81,6 +81,9 @@ class TOptionsHolder {
 };
 
 TOptionsHolder& GetOptionsHolder();
+// Whether the holder exists yet: creating it resets the live option records, so code that
+// only reads a setting when there is one asks this first.
+bool OptionsHolderCreated();
 void FreeOptionsHolder();
 
 // The records the options dialog edits: a deep copy of a set, owned here.

@@ -4,8 +4,10 @@
 #include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/operations/Operation.h"
+#include "engine/writers/BackupCopies.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/PlainTextWriter.h"
+#include "engine/writers/SafeCopies.h"
 #include "engine/writers/WriterOutput.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileTypes.h"
@@ -212,6 +214,9 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   if (WriterForFormat(options.Format, options.Flags) == TWriterKind::PlainText &&
       !AcceptUnmappableCharacters(doc, options, file))
     return 1;
+  // The file about to be replaced goes to the backup folder first; a backup the user gave
+  // up on stops the save.
+  if (!BackUpBeforeSave(doc, options, file)) return 1;
   if (!(options.Flags & SaveFlag::SaveCopy) && !host.WritingSafeCopy(doc)) doc.ModificationTime = CurrentLocalDateTime();
   // Only the document's own file hands its new handle to the document.
   IKeptOpenFileOwner* owner = file == doc.FileName ? host.KeptOpenFileOwner(doc) : nullptr;
@@ -228,6 +233,10 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   });
 
   if (result == 0 && !(options.Flags & SaveFlag::SaveHtml)) UpdateSavedState(doc, options, file);
+  // Saved under its own name, the document needs no crash copy until it changes again.
+  if (result == 0 && !(options.Flags & (SaveFlag::SaveCopy | SaveFlag::SaveHtml)) && file == doc.FileName &&
+      !host.WritingSafeCopy(doc) && !host.WritingBackup(doc))
+    ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
   if (result == 0 && IsInsideFolder(file, host.ClipLibraryFolder())) host.MarkClipLibraryForRefresh();
   host.RequestUIUpdate();
   return result;

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/EventErrors.h"
 #include "platform/qt/ApplicationFilter.h"
 
 #include <QAbstractEventDispatcher>
@@ -9,13 +10,51 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string_view>
 
 namespace qlx::platform {
 
 namespace {
+std::function<void(const std::string&)> gEventErrorHandler;
+bool gInEventErrorHandler = false;
+
+void ReportEventError(const std::string& message) {
+  if (!gEventErrorHandler || gInEventErrorHandler) {
+    std::fprintf(stderr, "Quillora: error: %s\n", message.c_str());
+    return;
+  }
+  gInEventErrorHandler = true;
+  try {
+    gEventErrorHandler(message);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Quillora: error while handling an error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "Quillora: error while handling an error\n");
+  }
+  gInEventErrorHandler = false;
+}
+
+// Every event passes through notify, so one try block here covers every handler, timer,
+// posted task and the idle pass; the loop then goes on with the next event.
+class TGuardedApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      ReportEventError(*error.what() ? error.what() : "Unknown error");
+    } catch (...) {
+      ReportEventError("Unknown error");
+    }
+    return false;
+  }
+};
+
 std::unique_ptr<QApplication> gApplication;
 std::unique_ptr<TApplicationFilter> gFilter;
 std::function<void()> gIdleHook;
@@ -83,7 +122,7 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
     // setenv, not qputenv: the platform plugin is chosen before Qt reads its own settings.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  gApplication = std::make_unique<QApplication>(argc, argv);
+  gApplication = std::make_unique<TGuardedApplication>(argc, argv);
   gFilter = std::make_unique<TApplicationFilter>();
   gApplication->installEventFilter(gFilter.get());
   gIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
@@ -110,6 +149,20 @@ void StopApplication() {
 }
 
 int RunMessageLoop() { return gApplication ? QApplication::exec() : 0; }
+
+void SetEventErrorHandler(std::function<void(const std::string& message)> handler) {
+  gEventErrorHandler = std::move(handler);
+}
+
+void RunGuardedAgainstErrors(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    ReportEventError(*error.what() ? error.what() : "Unknown error");
+  } catch (...) {
+    ReportEventError("Unknown error");
+  }
+}
 
 void QuitMessageLoop(int exitCode) { QCoreApplication::exit(exitCode); }
 

@@ -9,6 +9,10 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Operation.h"
+#include "engine/writers/BackupCopies.h"
+#include "engine/writers/SafeCopies.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "platform/Locale.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DocTemplates.h"
 #include "foundation/Memory.h"
@@ -17,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/DocProject.h"
 #include "ui/document/MainTextCopy.h"
 #include "ui/shell/MainForm.h"
 
@@ -170,6 +175,7 @@ TDoc& TDocDispatcher::AddDocument(std::unique_ptr<TDoc> doc) {
 }
 
 bool TDocDispatcher::OpenDocument(const String& path) {
+  if (IsProjectFile(path)) return OpenProject(path);
   if (!CanOpenMoreDocuments()) return false;
   const uint32_t flags = (gDocStateFlags & DocState::ReopeningLastDocuments) ? OpenFlag::NoRecentEntry : 0;
   return OpenFile(path, static_cast<int32_t>(TDocFormat::Detect), flags);
@@ -239,8 +245,76 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   std::unique_ptr<TDoc> owned = std::move(it->Doc);
   Entries.erase(it);
   if (Active == &doc) Active = Order.empty() ? nullptr : Order.back();
+  ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
+  ForgetBackupTime(doc);
   owned.reset();
   RequestUIUpdate();
+}
+
+int TDocDispatcher::RestoreSafeCopies(const std::vector<String>& safeCopies) {
+  int restored = 0;
+  for (const String& path : safeCopies) {
+    const String original = SafeCopyOriginalName(path);
+    if (!OpenFile(path, static_cast<int32_t>(TDocFormat::Detect), OpenFlag::RestoringSafeCopy)) continue;
+    TDoc& doc = *Order.back();
+    AdoptRestoredSafeCopy(doc, path);
+    // A copy of a document that was never saved, or whose file is gone since, comes back
+    // untitled, so that Save asks where it goes.
+    const bool fileExists = !original.empty() && platform::FileExists(original);
+    if (fileExists) {
+      doc.FileName = original;
+    } else {
+      doc.FileName = MakeUntitledFileName(GetAppFolder(TAppFolder::UserFolder), doc.Format,
+                                          [](const String& name) { return IsDocumentOpen(name); });
+    }
+    doc.SetModeFlag(DocMode::Untitled, !fileExists);
+    doc.SetModified(true);
+    if (TDocForm* form = FormOf(doc)) form->UpdateTitle();
+    ++restored;
+  }
+  RequestUIUpdate();
+  return restored;
+}
+
+void TDocDispatcher::SetCurrentProject(std::unique_ptr<TDocProject> project) {
+  Project = std::move(project);
+  RequestUIUpdate();
+}
+
+bool TDocDispatcher::OpenProject(const String& path) {
+  const String full = platform::AbsolutePath(path);
+  if (gDocStateFlags & DocState::OpeningProject) return false;
+  if (Project && platform::ToLower(Project->Path) == platform::ToLower(full)) return false;
+  if ((gDocStateFlags & DocState::StartupOpening) && (Project || !Order.empty())) return false;
+  auto project = std::make_unique<TDocProject>();
+  Bytes bytes;
+  if (!project->LoadFromFile(full, bytes)) return false;
+  const String folder = full.substr(0, full.find_last_of(u'/'));
+  const auto entries = ParseProjectText(bytes, folder);
+  if (!entries) return false;
+  // Every document is asked before any closes, so a refusal changes nothing.
+  for (TDoc* doc : Order)
+    if (TDocForm* form = FormOf(*doc); form && !CurrentSaveHost().IsScrapoBank(*doc) && !form->MayClose()) return false;
+  if (Project && !Project->SaveToFile(Project->Path, Order, Active)) return false;
+  Project.reset();
+  std::vector<TDoc*> closing;
+  for (auto it = Order.rbegin(); it != Order.rend(); ++it)
+    if (!CurrentSaveHost().IsScrapoBank(**it)) closing.push_back(*it);
+  for (TDoc* doc : closing) CloseDocument(*doc);
+  Project = std::move(project);
+  TDocStateScope opening(DocState::OpeningProject);
+  TDoc* toActivate = nullptr;
+  for (const TProjectEntry& entry : *entries) {
+    if (!OpenDocument(entry.Path)) continue;
+    if (entry.Active) toActivate = FindOpenDocument(entry.Path, true);
+  }
+  if ((gDocStateFlags & DocState::StartupOpening) && Order.empty()) Project.reset();
+  if (toActivate) {
+    Active = toActivate;
+    if (TDocForm* form = FormOf(*toActivate)) form->Activate();
+  }
+  RequestUIUpdate();
+  return true;
 }
 
 }  // namespace qlx

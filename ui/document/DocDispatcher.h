@@ -16,6 +16,7 @@ namespace qlx {
 
 class TDoc;
 class TDocForm;
+class TDocProject;
 class TMainForm;
 
 // No more documents than this are open at a time, unless a caller bypasses the limit.
@@ -51,16 +52,26 @@ class TDocDispatcher {
   TDocDispatcher& operator=(const TDocDispatcher&) = delete;
 
   // Opens a file by name (command line, recent files): the limit, then OpenFile with format
-  // detection.
+  // detection. A project file (".qdpr") opens as a project instead.
   bool OpenDocument(const String& path);
+  // Replaces the open documents with the project's: every open document is asked first
+  // (one refusal leaves everything as it was), the current project is saved, the documents
+  // close and the listed ones open, the "*" one activated.
+  bool OpenProject(const String& path);
+  TDocProject* CurrentProject() const { return Project.get(); }
+  void SetCurrentProject(std::unique_ptr<TDocProject> project);
   // Opens one document file into a new window; false when it is already open (its window is
   // activated), the limit is reached or the load failed.
   bool OpenFile(const String& path, int32_t format, uint32_t flags);
   // A new untitled document from the template of the format (flags 0) or the template the
   // user chose (flags 1).
   bool NewDocument(const String& templateName, int32_t format, uint32_t flags);
-  // Removes and frees a document and its window.
+  // Removes and frees a document and its window; its safe copy, if any, is deleted.
   void CloseDocument(TDoc& doc);
+  // Opens each safe copy as a restored document: named as the document it was made of (an
+  // untitled name when that file is gone), modified, holding the safe copy until it closes.
+  // The number of documents restored.
+  int RestoreSafeCopies(const std::vector<String>& safeCopies);
 
   const std::vector<TDoc*>& Documents() const { return Order; }
   TDocForm* FormOf(const TDoc& doc) const;
@@ -80,6 +91,7 @@ class TDocDispatcher {
   std::vector<TDoc*> Order;
   TDoc* Active = nullptr;
   int32_t Opened = 0;
+  std::unique_ptr<TDocProject> Project;
   TDoc& AddDocument(std::unique_ptr<TDoc> doc);
   void DropStartupDocument(const TDoc& opened);
 };

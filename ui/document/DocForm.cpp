@@ -1,6 +1,7 @@
 #include "ui/document/DocForm.h"
 
 #include "engine/layout/CaretPlacement.h"
+#include "engine/writers/SafeCopies.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/Pagination.h"
 #include "engine/layout/ViewPagePainter.h"
@@ -462,7 +463,12 @@ String TDocForm::DocumentName() const {
   return slash == String::npos ? Doc.FileName : Doc.FileName.substr(slash + 1);
 }
 
-String TDocForm::CaptionText() const { return Doc.Modified() ? DocumentName() + u" *" : DocumentName(); }
+String TDocForm::CaptionText() const {
+  String caption = DocumentName();
+  // Restored changes show where they came from until they are saved.
+  if (IsRestoredDocument(Doc) && Doc.Modified()) caption += u" (restored)";
+  return Doc.Modified() ? caption + u" *" : caption;
+}
 
 void TDocForm::UpdateTitle() {
   const String caption = CaptionText();

@@ -9,15 +9,21 @@
 #include "platform/SessionEnd.h"
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
+#include "ui/shell/AppErrorHandler.h"
 #include "ui/shell/CommandBarBand.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
+#include "ui/shell/DocBar.h"
+#include "ui/document/DocDispatcher.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/StatusBar.h"
 #include "ui/shell/MdiLayout.h"
+#include "ui/shell/SafeguardTimers.h"
+
+#include <chrono>
 
 #include <algorithm>
 
@@ -88,21 +94,28 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   Band_->Show();
   StatusBar_ = std::make_unique<TStatusBar>(*this);
   StatusBar_->Show();
+  DocBar_ = std::make_unique<TDocBar>(*this);
+  // A child made before its frame is shown would show with it: the bar waits for documents.
+  DocBar_->Hide();
   Area = std::make_unique<TWorkspace>(*this);
   LayoutChildren();
   Area->Show();
   SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
   SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
+  SetTimer(MainTimer::Safeguard, MainTimer::kSafeguardInterval);
   platform::SetIdleHook(RunIdlePass);
+  InstallApplicationErrorHandler();
   platform::SetSessionEndHandler([this](bool mayAsk) { return QueryEndSession(mayAsk); });
 }
 
 TMainForm::~TMainForm() {
+  RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
   Frames.clear();
   Area.reset();
   Band_.reset();
+  DocBar_.reset();
   StatusBar_.reset();
   MenuBar_.reset();
   if (gMainForm == this) gMainForm = nullptr;
@@ -112,7 +125,8 @@ TMainForm* GetMainForm() { return gMainForm; }
 
 TRect TMainForm::DocumentAreaRect() const {
   const TSize size = ClientSize();
-  const int32_t top = Band_ ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
+  int32_t top = Band_ ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
+  if (DocBar_ && DocBarShown_) top += DocBar_->BarHeight();
   const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
   return {0, top, size.Width, std::max(top, size.Height - status)};
 }
@@ -150,7 +164,24 @@ void TMainForm::LayoutChildren() {
     StatusBar_->SetBounds({0, std::max(0, size.Height - height), size.Width, size.Height});
     if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
   }
+  if (DocBar_ && DocBarShown_) {
+    const int32_t top = Band_ ? Band_->Bounds().Bottom : menuHeight;
+    DocBar_->SetBounds({0, top, size.Width, top + DocBar_->BarHeight()});
+  }
   if (Area) Area->SetBounds(DocumentAreaRect());
+}
+
+void TMainForm::RefreshDocBar() {
+  if (!DocBar_) return;
+  TDocDispatcher* documents = GetDocDispatcher();
+  // One document needs no bar to switch between documents.
+  const bool wanted = documents && documents->Documents().size() > 1;
+  if (wanted != DocBarShown_) {
+    DocBarShown_ = wanted;
+    if (wanted) DocBar_->Show(); else DocBar_->Hide();
+    LayoutChildren();
+  }
+  if (wanted) DocBar_->Rebuild(documents->Documents(), documents->ActiveDoc());
 }
 
 void TMainForm::RepaintInterface() {
@@ -249,7 +280,12 @@ bool TMainForm::HasUnsavedWork() const {
 }
 
 bool TMainForm::QueryEndSession(bool mayAsk) {
-  if (HasUnsavedWork() && (!mayAsk || !AskAboutUnsavedWork())) return false;
+  if (HasUnsavedWork() && !mayAsk) {
+    // The desktop may end the session anyway: the work is on disk as safe copies first.
+    WriteEmergencySafeCopies();
+    return false;
+  }
+  if (HasUnsavedWork() && !AskAboutUnsavedWork()) return false;
   SessionEndAgreed = true;
   return true;
 }
@@ -290,8 +326,9 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
 }
 
 void TMainForm::OnTimer(uint32_t id) {
-  if (StartupInProgress) return;
+  if (StartupInProgress || EmergencyInProgress()) return;
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
+  if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());
 }
 
 void TMainForm::OnMessage(uint32_t message, int64_t, int64_t) {
@@ -346,6 +383,7 @@ void UpdateUI() {
       caption = name + u" - " + caption;
     }
     form->SetCaption(caption);
+    form->RefreshDocBar();
     form->RefreshCommandStates();
   }
   gInRefresh = false;
@@ -356,7 +394,7 @@ void UpdateUI() {
 // counting for the status bar's count panels.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
-  if (!form || !form->StartupFinished()) return;
+  if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
   if (gUpdateRequested) UpdateUI();
   ShowNextQueuedMessageDlg();
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());

@@ -16,6 +16,7 @@ namespace qlx {
 
 class TMenuBar;
 class TCommandBarBand;
+class TDocBar;
 class TStatusBar;
 
 inline constexpr const char16_t* kApplicationTitle = u"Quillora Word Processor";
@@ -28,8 +29,8 @@ inline constexpr int32_t kMainMinimumDesignSize = 370;
 
 // The timers of the main window and their intervals in milliseconds.
 namespace MainTimer {
-inline constexpr uint32_t Refresh = 1, Periodic = 2;
-inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000;
+inline constexpr uint32_t Refresh = 1, Periodic = 2, Safeguard = 3;
+inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000, kSafeguardInterval = 1000;
 }  // namespace MainTimer
 
 // A document in the document area: the base of the document window, and a framed child
@@ -63,6 +64,10 @@ class TMainForm final : public platform::TWindow {
   TMenuBar& MenuBar() { return *MenuBar_; }
   TCommandBarBand& Band() { return *Band_; }
   TStatusBar& StatusBar() { return *StatusBar_; }
+  TDocBar& DocBar() { return *DocBar_; }
+  // Shows the document bar while several documents are open and gives it their current order,
+  // names and states (the refresh pass calls it).
+  void RefreshDocBar();
   bool StatusBarShown() const { return StatusBarShown_; }
   void ShowStatusBar(bool shown);
   // Paints the menu bar, the toolbars and the status bar again in new colours.
@@ -109,6 +114,8 @@ class TMainForm final : public platform::TWindow {
   std::unique_ptr<TMenuBar> MenuBar_;
   std::unique_ptr<TCommandBarBand> Band_;
   std::unique_ptr<TStatusBar> StatusBar_;
+  std::unique_ptr<TDocBar> DocBar_;
+  bool DocBarShown_ = false;
   bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;

@@ -4,6 +4,8 @@
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
 #include "engine/operations/TextBoundaries.h"
+#include "engine/writers/BackupCopies.h"
+#include "engine/writers/SafeCopies.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/AppFolders.h"
 #include "foundation/ColorModes.h"
@@ -12,6 +14,7 @@
 #include "foundation/HexBytes.h"
 #include "foundation/LinkLaunching.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionalMessages.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/RelocatablePaths.h"
 #include "foundation/RunningInstance.h"
@@ -33,11 +36,13 @@
 #include "ui/shell/ToolbarManager.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/SafeguardTimers.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/DocFileCommands.h"
 #include "ui/document/DroppedFiles.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace qlx {
@@ -94,6 +99,25 @@ void OpenStartupDocuments(TShellSession& session) {
                 static_cast<int>(loaded->ParagraphCount()));
   }
   DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
+}
+
+// Safe copies left behind by a run that ended without closing its documents (a crash, a
+// kill, a lost session) are offered before anything else opens; declining deletes them, so
+// the question comes once. Copies another running instance holds are not even listed.
+void OfferSafeCopies(TShellSession& session) {
+  const std::vector<String> found = FindSafeCopies(SafeCopyFolder());
+  if (found.empty()) return;
+  PlaySoundEvent(SoundEvent::SafeCopiesFound);
+  UpdateUI();
+  std::string question = OptionalMessageText(4);
+  question.replace(question.find("%d"), 2, std::to_string(found.size()));
+  if (OptionalMessageDlg(question, TMsgDlgType::Confirm, 4) == ModalResult::Yes) {
+    const int restored = session.Documents->RestoreSafeCopies(found);
+    std::printf("Quillora: restored %d safe cop%s\n", restored, restored == 1 ? "y" : "ies");
+    if (restored > 0) PlaySoundEvent(SoundEvent::SafeCopiesRestored);
+    return;
+  }
+  for (const String& path : found) platform::DeleteFileAt(path);
 }
 
 // The menus list the recent documents of the options and the favourites folder's files.
@@ -215,7 +239,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
   GetSoundManager()->Mute();
+  OfferSafeCopies(*session);
   OpenStartupDocuments(*session);
+  RestartSafeCopyInterval(std::chrono::steady_clock::now());
   GetSoundManager()->Unmute();
   SetActiveDocSource(GetActiveDoc);
   ApplyDocumentViewOptions(GetActiveDoc());
@@ -249,6 +275,8 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     RemoveLinkServices();
     // The documents and their windows go before the main window that holds the windows.
     session->Documents.reset();
+    // Old backups expire at exit too, when the user asked for that.
+    if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
     SetDocDispatcher(nullptr);
     session->MainForm.reset();
   }

@@ -13,6 +13,7 @@ namespace SoundEvent {
 inline constexpr int32_t ProgramStart = 200, ProgramExit = 220;
 inline constexpr int32_t MessageBase = 1000;  // + the message dialog's type
 inline constexpr int32_t OpenDocument = 2020;
+inline constexpr int32_t SafeCopiesFound = 2070, SafeCopiesRestored = 2075;
 }  // namespace SoundEvent
 
 // The identifier of a scheme name (exact, case-sensitive), or -1.
