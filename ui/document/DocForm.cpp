@@ -93,6 +93,10 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   HScroll = std::make_unique<TScrollBarExControl>(this, false);
   HRuler = std::make_unique<TRuler>(this, *View_, false);
   VRuler = std::make_unique<TRuler>(this, *View_, true);
+  HRuler->OnEdited = [this] {
+    AfterEdit();
+    RefreshRulers();
+  };
   VScroll->Bar().OnScroll = [this] { ScrollBarChanged(true, VScroll->Bar().Position()); };
   HScroll->Bar().OnScroll = [this] { ScrollBarChanged(false, HScroll->Bar().Position()); };
   VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };

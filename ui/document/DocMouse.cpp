@@ -5,6 +5,8 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/ViewGeometry.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Field.h"
+#include "engine/model/FieldCodes.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Shape.h"
 #include "engine/operations/OperationDispatcher.h"
@@ -49,6 +51,8 @@ constexpr int32_t kMouseClickSound = 13000;
 constexpr int32_t kDoubleClickSound = 13100;
 constexpr int32_t kPictureFormatCommand = 15000;
 constexpr uint8_t kHyperlinkFieldType = 88;
+constexpr int32_t kLinkClickSound = 10140;
+constexpr int32_t kOpenAddressCommand = 202500;
 
 // The context-menu groups in bit order: the main window's menus of those names.
 constexpr const char* kContextGroupMenus[16] = {"CLIPBRD", "TXTFMT",  "PIC",         "HR",    "FIELD", "HLINK",
@@ -152,6 +156,13 @@ TMouseHit TDocMouse::HitAt(TPoint window) {
   hit.CharUnder = hit.Pos;
   if (posPoint.X > point.X && hit.Pos.Offset > hit.Line->Start) --hit.CharUnder.Offset;
   hit.OnSelection = hit.InLine && hit.InText && CharInSelection(doc, hit.CharUnder);
+  if (hit.InLine && hit.InText) {
+    hit.Link = FindFieldOfTypeAt(doc, hit.CharUnder, kHyperlinkFieldType);
+    const TTextSpan url = GetUrlAtPos(doc, hit.Pos);
+    hit.OnWebAddress = url.Length > 0 && hit.CharUnder.Par == url.Par && hit.CharUnder.Offset >= url.Offset &&
+                       hit.CharUnder.Offset < url.Offset + url.Length;
+    if (hit.OnWebAddress) hit.WebAddress = SpanRange(url);
+  }
   if (!(hit.InLine && hit.InText) || hit.CharUnder.Offset >= int32_t(par.PlainText().size())) return hit;
   hit.OnObjectChar = par.GetChar(hit.CharUnder.Offset) == SpecialChar::InlineObject;
   if (!hit.OnObjectChar) return hit;
@@ -225,8 +236,54 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
     StartBorderDrag(hit, at);
     return;
   }
+  // A press on a link with nothing selected is followed if the release comes at this point.
+  if (hit.Link && !HasSelection(Form.Document())) {
+    Form.FormFlags |= DocFormFlag::LinkPressed;
+    LinkPressPoint = at;
+  }
+  const platform::TShiftState keys = shift & (platform::ShiftState::Shift | platform::ShiftState::Ctrl | platform::ShiftState::Alt);
+  if (keys == platform::ShiftState::Ctrl && hit.OnWebAddress && !hit.Link && !hit.OnSelection) {
+    // Ctrl+click on an address written as plain text opens it.
+    Form.Navigator->SetCaret(hit.Pos);
+    ClearSelection(Form.Document(), SelectFlag::NoUiRefresh);
+    Form.MouseAnchor = Form.Document().Caret;
+    PlaySoundEvent(kLinkClickSound);
+    OpenAddress(GetRangeText(Form.Document(), hit.WebAddress, 0));
+    Form.AfterCaretMove();
+    return;
+  }
   PressOnText(hit, shift, triple);
   Form.AfterCaretMove();
+}
+
+// The program opens addresses through one command, which hands them to the desktop.
+void TDocMouse::OpenAddress(const String& address) {
+  if (address.empty()) return;
+  TVarCommandParam param;
+  param.Value = address;
+  ExecuteCommandWithParam(kOpenAddressCommand, param);
+}
+
+void TDocMouse::FollowLink(const TMouseHit& hit) {
+  if (!hit.Link) return;
+  const THyperlink link = ParseHyperlinkFieldCode(hit.Link->Code);
+  if (!link.Target.empty()) OpenAddress(link.Bookmark.empty() ? link.Target : link.Target + u"#" + link.Bookmark);
+}
+
+// The hint over a hyperlink (while nothing is selected): its screen tip, else its address,
+// with the bookmark after "#".
+void TDocMouse::ShowLinkHint(const TMouseHit& hit) {
+  const TField* link = HasSelection(Form.Document()) ? nullptr : hit.Link;
+  if (link == HintedLink) return;
+  HintedLink = link;
+  if (!link) {
+    Form.SetHint({});
+    return;
+  }
+  const THyperlink parts = ParseHyperlinkFieldCode(link->Code);
+  String text = parts.Tooltip;
+  if (text.empty()) text = parts.Bookmark.empty() ? parts.Target : parts.Target + u"#" + parts.Bookmark;
+  Form.SetHint(text);
 }
 
 void TDocMouse::PressOnText(const TMouseHit& hit, platform::TShiftState shift, bool triple) {
@@ -403,13 +460,21 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
     ClearSelection(doc, SelectFlag::NoUiRefresh);
     Form.MouseAnchor = doc.Caret;
   }
+  if ((flags & DocFormFlag::LinkPressed) && at.X == LinkPressPoint.X && at.Y == LinkPressPoint.Y) {
+    const TMouseHit hit = HitAt(at);
+    if (hit.Link) {
+      CancelMode();
+      FollowLink(hit);
+      return;
+    }
+  }
+  Form.FormFlags &= ~DocFormFlag::LinkPressed;
   if (flags & MouseActionBits()) {
     CancelMode();
     if (flags & DocFormFlag::PictureResize) FinishPictureResize();
     if (flags & DocFormFlag::TableDrag) FinishBorderDrag(shift);
   }
   if (Form.HasCapture()) Form.ReleaseCapture();
-  (void)at;
   Form.AfterCaretMove();
 }
 
@@ -697,12 +762,14 @@ bool TDocMouse::Timer(uint32_t id) {
 void TDocMouse::HoverCursor(platform::TShiftState, TPoint at) {
   const TMouseHit hit = HitAt(at);
   TrackHotTable(hit, at);
+  ShowLinkHint(hit);
   int32_t cursor = DocCursor::Arrow;
   if (!hit.HasPos) cursor = DocCursor::Arrow;
   else if (hit.BorderKind != 0) cursor = DocCursor::VerticalSplit;
   else if (TableMoveHandle().Contains(at)) cursor = DocCursor::MoveTable;
   else if (TableResizeHandle().Contains(at)) cursor = DocCursor::SizeNWSE;
   else if (hit.SelectionBar) cursor = DocCursor::SelLine;
+  else if (hit.Link && !HasSelection(Form.Document())) cursor = DocCursor::SystemHand;
   else if (hit.OnSelection) cursor = hit.PictureHandle ? HandleCursor(hit.PictureHandle) : DocCursor::Arrow;
   else if (hit.OnObjectChar) cursor = DocCursor::SelectPicture;
   else cursor = DocCursor::IBeam;

@@ -20,6 +20,7 @@ namespace platform {
 class TCanvas;
 }
 class TDocForm;
+class TField;
 class TLine;
 
 // Units of a drag selection.
@@ -45,6 +46,9 @@ struct TMouseHit {
   int32_t BorderTwips = 0;    // the border's place in the row's coordinates
   int32_t BorderX = 0;        // window pixels
   TRect CellRect{};           // window pixels of the cell box the border belongs to
+  TField* Link = nullptr;     // the hyperlink field under the point
+  bool OnWebAddress = false;  // on an address written as plain text
+  TDocRange WebAddress{};
 };
 
 class TDocMouse {
@@ -99,6 +103,9 @@ class TDocMouse {
   int32_t WheelCursorFor(TPoint at) const;
   void ShowContextMenu(const TMouseHit& hit, TPoint at);
   TRect TextAreaInWindow() const;
+  void FollowLink(const TMouseHit& hit);
+  void OpenAddress(const String& address);
+  void ShowLinkHint(const TMouseHit& hit);
   void StartBorderDrag(const TMouseHit& hit, TPoint at);
   void TrackBorderDrag(TPoint at);
   void FinishBorderDrag(platform::TShiftState shift);
@@ -140,6 +147,8 @@ class TDocMouse {
   TRect BorderLine{};
   bool BorderShown = false;
   int32_t HotTable = -1;
+  TPoint LinkPressPoint{};
+  const TField* HintedLink = nullptr;
 };
 
 }  // namespace qlx

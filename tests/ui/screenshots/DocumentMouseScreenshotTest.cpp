@@ -2,10 +2,12 @@
 // selection that auto-scrolls over a page break, resizing a picture by its corner handle and
 // the context menu, driven by the toolkit's own mouse events. Each result is read from the
 // model and checked again on the screen or in the layout's geometry.
+#include "engine/layout/BoxLayout.h"
 #include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
+#include "engine/model/ParFormat.h"
 #include "engine/model/Shape.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/TableQueries.h"
@@ -22,12 +24,14 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
+#include "ui/document/Ruler.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -361,6 +365,74 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingAColumnBorderMovesItInEveryRow) {
   rows.clear();
   TableRowsOfParagraph(doc, kA1, &rows);
   for (TTableRow* row : rows) EXPECT_EQ(row->Format.Cell(0).Right, 1680);
+}
+
+// The first-line marker of the ruler dragged 48 pixels right (half an inch at 96 pixels
+// per inch) comes to rest on the grid of the ruler's unit (half a subdivision: 1.25 mm,
+// 1/16 inch, 3 pt, half a pica or 1 mm): the caret's paragraph gets that first-line indent
+// in one undo step, and its first line starts as much further right on the screen.
+TEST_F(DocumentMouseOnDisplayTest, DraggingTheFirstLineMarkerIndentsTheParagraph) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  Focus();
+  TDoc& doc = Doc();
+  const TPoint alpha = PointOf(0, 2);
+  test::ClickAt(form, alpha);
+  TRuler& ruler = form.HorizontalRuler();
+  ASSERT_TRUE(ruler.IsVisible());
+  ASSERT_EQ(ruler.State().PixelsPerInch, 96);
+  const double gridSteps[] = {1440.0 / 2.54 / 8, 1440.0 / 16, 60.0, 120.0, 1440.0 / 25.4};
+  ASSERT_LT(ruler.State().Unit, 5);
+  const double step = gridSteps[ruler.State().Unit];
+  const int32_t expectedTwips = int32_t(std::lround(std::round(720 / step) * step));
+  const int32_t expectedShift = int32_t(std::lround(expectedTwips * 96 / 1440.0));
+  const int32_t markerX = ruler.Layout().FirstIndentX;
+  const TPoint lineStart = PointOf(0, 0);
+  TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  const int32_t textBefore = FirstDarkX(before, lineStart.Y, lineStart.X - 20, lineStart.X + 40);
+  ASSERT_GT(textBefore, 0);
+
+  test::PressAt(ruler, {markerX, 4});
+  test::DragMouseTo(ruler, {markerX + 20, 6});
+  test::DragMouseTo(ruler, {markerX + 48, 6});
+  EXPECT_EQ(ruler.Layout().FirstIndentX, markerX + expectedShift) << "the ruler shows the new place while dragging";
+  EXPECT_EQ(ParProp(doc.Paragraph(0), int(TParProp::FirstIndent)), 0) << "nothing changes before the release";
+  test::ReleaseAt(ruler, {markerX + 48, 6});
+  EXPECT_EQ(ParProp(doc.Paragraph(0), int(TParProp::FirstIndent)), expectedTwips);
+  EXPECT_EQ(ParProp(doc.Paragraph(1), int(TParProp::FirstIndent)), 0);
+
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  const TPoint moved = PointOf(0, 0);
+  EXPECT_NEAR(FirstDarkX(after, moved.Y, lineStart.X - 20, lineStart.X + 80), textBefore + expectedShift, 1);
+
+  test::SendKey(form, test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52);
+  EXPECT_EQ(ParProp(doc.Paragraph(0), int(TParProp::FirstIndent)), 0);
+}
+
+// A middle press starts free scrolling: within 16 pixels of the press nothing moves; further
+// down the view scrolls by itself until the release ends it.
+TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  Focus();
+  TDocView& view = form.View();
+  const TPoint origin{view.Area.Left + view.Area.Width / 2, view.Area.Top + 60};
+  const int32_t top = view.Scroll.Y;
+  test::PressAt(form, origin, TDisplayButton::Middle);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::WheelScrolling);
+  test::DragMouseTo(form, {origin.X + 10, origin.Y + 12}, TDisplayButton::Middle);
+  test::RunEventsFor(150);
+  EXPECT_EQ(view.Scroll.Y, top) << "still within 16 pixels";
+  test::DragMouseTo(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);
+  test::RunEventsFor(300);
+  const int32_t scrolled = view.Scroll.Y;
+  EXPECT_GT(scrolled, top + 20);
+  test::ReleaseAt(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);
+  EXPECT_FALSE(form.Flags() & DocFormFlag::WheelScrolling);
+  EXPECT_FALSE(form.HasCapture());
+  test::RunEventsFor(150);
+  EXPECT_EQ(view.Scroll.Y, scrolled) << "the release stops the scrolling";
 }
 
 // A right click on plain text away from the caret moves the caret there and opens the menu
