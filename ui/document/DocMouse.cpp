@@ -230,6 +230,7 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
   const bool triple =
       LastDblClickTick != 0 && now - LastDblClickTick <= uint32_t(platform::GetSystemMetric(platform::TSystemMetric::DoubleClickTime));
   LastDblClickTick = 0;
+  if (StartTableHandleDrag(at)) return;
   const TMouseHit hit = HitAt(at);
   if (!hit.HasPos) return;
   if (hit.BorderKind != 0 && !(shift & platform::ShiftState::Alt)) {
@@ -594,6 +595,7 @@ void TDocMouse::StartBorderDrag(const TMouseHit& hit, TPoint at) {
   const TRect view = TextAreaInWindow();
   BorderLowX = lower == INT32_MIN ? view.Left : toX(lower);
   BorderHighX = upper == INT32_MAX ? view.Right : toX(upper);
+  TableHandleKind = 2;
   BorderPar = hit.Pos.Par;
   BorderStartTwips = hit.BorderTwips;
   BorderStartX = BorderNowX = hit.BorderX;
@@ -637,6 +639,14 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   TRowFormatRequest request;
   request.TablePar = par;
   const bool shifted = (shift & platform::ShiftState::Shift) != 0;
+  if (TableHandleKind != 2) {
+    FinishTableHandleDrag(rows, distance, request);
+    TableHandleKind = 2;
+    if (request.Rows.empty()) return;
+    PerformOperation(doc, OpCode::FormatTableRows, request);
+    Form.AfterEdit();
+    return;
+  }
   for (TTableRow* row : rows) {
     TTableRowFormat f = row->Format;
     std::vector<int32_t> rights;
@@ -654,6 +664,78 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   if (request.Rows.empty()) return;
   PerformOperation(doc, OpCode::FormatTableRows, request);
   Form.AfterEdit();
+}
+
+// The move handle drags the whole table sideways within its column; the corner handle
+// moves its right edge, every cell keeping its share and at least 180 twips.
+bool TDocMouse::StartTableHandleDrag(TPoint at) {
+  const TRect move = TableMoveHandle(), resize = TableResizeHandle();
+  const bool moving = move.Contains(at), resizing = resize.Contains(at);
+  if (!moving && !resizing) return false;
+  TDoc& doc = Form.Document();
+  TRect table;
+  if (!TableBoxRect(HotTable, table)) return false;
+  std::vector<TTableRow*> rows;
+  TableRowsOfParagraph(doc, HotTable, &rows);
+  if (rows.empty()) return false;
+  const TRect view = TextAreaInWindow();
+  const int32_t ppi = doc.TwipsToPixelsX(1440);
+  TableHandleKind = moving ? 0 : 1;
+  BorderPar = HotTable;
+  if (moving) {
+    BorderStartX = BorderNowX = table.Left;
+    BorderLowX = view.Left;
+    BorderHighX = view.Right;
+  } else {
+    int32_t mostCells = 1;
+    for (TTableRow* row : rows) mostCells = std::max(mostCells, row->Format.Count());
+    BorderStartX = BorderNowX = table.Right;
+    BorderLowX = std::min(table.Right, table.Left + int32_t(int64_t(180) * mostCells * ppi / 1440));
+    BorderHighX = view.Right;
+  }
+  TableLeftX = table.Left;
+  BorderGrab = BorderStartX - at.X;
+  BorderLine = {BorderStartX, view.Top, BorderStartX + 1, view.Bottom};
+  Form.HideTextCaret();
+  Form.FormFlags |= DocFormFlag::TableDrag;
+  Form.SetCapture();
+  ToggleBorderFeedback();
+  return true;
+}
+
+void TDocMouse::FinishTableHandleDrag(const std::vector<TTableRow*>& rows, int32_t distance,
+                                      TRowFormatRequest& request) {
+  TDoc& doc = Form.Document();
+  if (TableHandleKind == 0) {
+    for (TTableRow* row : rows) {
+      TTableRowFormat f = row->Format;
+      f.LeftEdge += distance;
+      for (int32_t i = 0; i < f.Count(); ++i) f.Cell(i).Right += distance;
+      request.Rows.push_back(doc.HandleOf(row));
+      request.Formats.push_back(f);
+    }
+    return;
+  }
+  // Scaled from the leftmost row indent by the new width over the old one.
+  int32_t origin = INT32_MAX, right = INT32_MIN;
+  for (TTableRow* row : rows) {
+    origin = std::min(origin, row->Format.LeftEdge);
+    if (row->Format.Count() > 0) right = std::max(right, row->Format.Cell(row->Format.Count() - 1).Right);
+  }
+  if (right <= origin) return;
+  const int64_t oldWidth = right - origin, newWidth = std::max<int64_t>(1, oldWidth + distance);
+  const auto scaled = [&](int32_t edge) { return origin + int32_t((edge - origin) * newWidth / oldWidth); };
+  for (TTableRow* row : rows) {
+    TTableRowFormat f = row->Format;
+    f.LeftEdge = scaled(f.LeftEdge);
+    int32_t previous = f.LeftEdge;
+    for (int32_t i = 0; i < f.Count(); ++i) {
+      f.Cell(i).Right = std::max(previous + 180, scaled(f.Cell(i).Right));
+      previous = f.Cell(i).Right;
+    }
+    request.Rows.push_back(doc.HandleOf(row));
+    request.Formats.push_back(f);
+  }
 }
 
 // --- auto-scroll ---

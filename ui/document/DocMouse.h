@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qlx {
 
@@ -22,6 +23,8 @@ class TCanvas;
 class TDocForm;
 class TField;
 class TLine;
+class TTableRow;
+struct TRowFormatRequest;
 
 // Units of a drag selection.
 namespace DragUnit {
@@ -111,6 +114,8 @@ class TDocMouse {
   void FinishBorderDrag(platform::TShiftState shift);
   void ToggleBorderFeedback();
   void FindBorderHit(TMouseHit& hit, TPoint window, int32_t page);
+  bool StartTableHandleDrag(TPoint at);
+  void FinishTableHandleDrag(const std::vector<TTableRow*>& rows, int32_t distance, TRowFormatRequest& request);
   void TrackHotTable(const TMouseHit& hit, TPoint at);
   bool TableBoxRect(int32_t par, TRect& out);
 
@@ -147,6 +152,8 @@ class TDocMouse {
   TRect BorderLine{};
   bool BorderShown = false;
   int32_t HotTable = -1;
+  uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a border
+  int32_t TableLeftX = 0;
   TPoint LinkPressPoint{};
   const TField* HintedLink = nullptr;
 };

@@ -218,8 +218,10 @@ TEST_F(DocumentMouseOnDisplayTest, ADragSelectionAutoScrollsAcrossAPageBreak) {
   // On the screen the line above the pointer shows selected: it changes when the selection goes.
   TSurface selected, cleared;
   ASSERT_TRUE(test::CaptureFromScreen(form, selected));
-  const TPoint caretOnScreen = form.DocToWindowPoint({point.X, point.Top});
-  const TRect band{view.Area.Left, caretOnScreen.Y - 12, view.Area.Left + view.Area.Width, caretOnScreen.Y - 4};
+  // The paragraph before the caret's is wholly selected and still in view.
+  const TPoint inSelection = PointOf(caret.Par - 1, 0);
+  ASSERT_GT(inSelection.Y, view.Area.Top);
+  const TRect band{view.Area.Left, inSelection.Y - 3, view.Area.Left + view.Area.Width, inSelection.Y + 3};
   test::ClickAt(form, {start.X + 40, bottomEdge - 60});
   ASSERT_FALSE(HasSelection(doc));
   ASSERT_TRUE(test::CaptureFromScreen(form, cleared));
@@ -365,6 +367,32 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingAColumnBorderMovesItInEveryRow) {
   rows.clear();
   TableRowsOfParagraph(doc, kA1, &rows);
   for (TTableRow* row : rows) EXPECT_EQ(row->Format.Cell(0).Right, 1680);
+
+  // The move handle carries the whole table 24 pixels right: every edge of both rows moves
+  // by 360 twips, and the table's left grid line with it.
+  test::MoveMouse(form, {b1Start.X + 4, b1Start.Y});
+  const TRect handle = form.Mouse().TableMoveHandle();
+  ASSERT_FALSE(handle.IsEmpty());
+  TSurface unmoved, moved;
+  ASSERT_TRUE(test::CaptureFromScreen(form, unmoved));
+  const TPoint a1Start = PointOf(kA1, 0);
+  const int32_t leftLine = FirstDarkX(unmoved, a1Start.Y, a1Start.X - 20, a1Start.X);
+  ASSERT_GT(leftLine, 0);
+  const TPoint grip{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2};
+  test::PressAt(form, grip);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::TableDrag);
+  test::DragMouseTo(form, {grip.X + 24, grip.Y});
+  test::ReleaseAt(form, {grip.X + 24, grip.Y});
+  rows.clear();
+  TableRowsOfParagraph(doc, kA1, &rows);
+  for (TTableRow* row : rows) {
+    EXPECT_EQ(row->Format.LeftEdge, 360);
+    EXPECT_EQ(row->Format.Cell(0).Right, 2040);
+    EXPECT_EQ(row->Format.Cell(2).Right, 5400);
+  }
+  ASSERT_TRUE(test::CaptureFromScreen(form, moved));
+  const TPoint a1Moved = PointOf(kA1, 0);
+  EXPECT_EQ(FirstDarkX(moved, a1Moved.Y, leftLine + 3, a1Moved.X), leftLine + 24);
 }
 
 // The first-line marker of the ruler dragged 48 pixels right (half an inch at 96 pixels
