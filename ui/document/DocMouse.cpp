@@ -1,14 +1,19 @@
 #include "ui/document/DocMouse.h"
 
+#include "engine/layout/Box.h"
+#include "engine/layout/BoxLayout.h"
 #include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocView.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/ViewGeometry.h"
+#include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/FieldCodes.h"
 #include "engine/model/ModelConstants.h"
+#include "engine/model/ParFormat.h"
 #include "engine/model/Shape.h"
+#include "engine/model/TableRow.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
@@ -16,8 +21,6 @@
 #include "engine/operations/ShapeOperations.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
-#include "engine/model/TableRow.h"
-#include "engine/layout/Box.h"
 #include "engine/operations/TextBoundaries.h"
 #include "foundation/MenuResources.h"
 #include "foundation/Scaling.h"
@@ -58,7 +61,8 @@ constexpr int32_t kOpenAddressCommand = 202500;
 constexpr const char* kContextGroupMenus[16] = {"CLIPBRD", "TXTFMT",  "PIC",         "HR",    "FIELD", "HLINK",
                                                 "TOC",     "FOOTNOTE", "ENDNOTE",    "FOOTENDNOTE", "BLIST", "NLIST",
                                                 "TABLE",   "INDEX",   "HEADING",     "DROPCAP"};
-constexpr int32_t kGroupText = 1, kGroupPicture = 2, kGroupField = 4, kGroupLink = 5, kGroupTable = 12;
+constexpr int32_t kGroupText = 1, kGroupPicture = 2, kGroupField = 4, kGroupLink = 5, kGroupBulletList = 10,
+                  kGroupNumberList = 11, kGroupTable = 12;
 
 uint32_t MouseTickNow() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -979,6 +983,13 @@ void TDocMouse::ShowContextMenu(const TMouseHit& hit, TPoint at) {
   const TDocPos at_ = hit.InText ? hit.CharUnder : hit.Pos;
   if (FindFieldOfClassAt(doc, at_, 0)) groups |= 1u << kGroupField;
   if (FindFieldOfTypeAt(doc, at_, kHyperlinkFieldType)) groups |= 1u << kGroupLink;
+  // The list of the caret's paragraph: a bulleted or a numbered one.
+  const TPar& caretPar = doc.Paragraph(doc.Caret.Par);
+  if (const TAutoList* list = doc.List(TObjHandle(ParProp(caretPar, int(TParProp::List))))) {
+    const int level = ParProp(caretPar, int(TParProp::ListLevel));
+    if (list->IsBulletLevel(level)) groups |= 1u << kGroupBulletList;
+    else if (list->IsNumberedLevel(level)) groups |= 1u << kGroupNumberList;
+  }
   if (IsTableParagraph(doc, doc.Caret.Par)) groups |= 1u << kGroupTable;
   TMenuNode menu;
   menu.IsPopupRoot = true;

@@ -464,8 +464,9 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
 }
 
 // A right click on plain text away from the caret moves the caret there and opens the menu
-// with its top-left at the pointer: the clipboard and text formatting groups. On the picture
-// the picture is selected and its group replaces the text one.
+// with its top-left at the pointer: the clipboard and text formatting groups, and the
+// numbered-list group for the list item clicked. On the picture the picture is selected and
+// its group replaces the text one.
 TEST_F(DocumentMouseOnDisplayTest, ARightClickOpensTheContextMenuAtThePointer) {
   TDocForm& form = Form();
   ASSERT_TRUE(test::WaitExposed(form));
@@ -490,7 +491,7 @@ TEST_F(DocumentMouseOnDisplayTest, ARightClickOpensTheContextMenuAtThePointer) {
   EXPECT_NEAR(menu.Top, screen.Y, 2);
   EXPECT_EQ(doc.Caret.Par, 2);
   EXPECT_EQ(doc.Caret.Offset, 6);
-  EXPECT_EQ(form.Mouse().LastContextGroups, 0x3u) << "clipboard and text formatting";
+  EXPECT_EQ(form.Mouse().LastContextGroups, 0x803u) << "clipboard, text formatting and the numbered list";
 
   const TPoint onPicture = PointOf(1, 8);
   {
