@@ -97,6 +97,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
     AfterEdit();
     RefreshRulers();
   };
+  HRuler->OnGuide = [this](int32_t x) { Mouse_->ShowRulerGuide(x < 0 ? -1 : x + HRuler->Bounds().Left); };
   VScroll->Bar().OnScroll = [this] { ScrollBarChanged(true, VScroll->Bar().Position()); };
   HScroll->Bar().OnScroll = [this] { ScrollBarChanged(false, HScroll->Bar().Position()); };
   VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };

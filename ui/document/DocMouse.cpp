@@ -928,6 +928,29 @@ void TDocMouse::PaintTableHandles(platform::TCanvas& canvas) {
   if (!resize.IsEmpty()) canvas.FrameRect(resize, kTableHandleColour);
 }
 
+// --- ruler guide ---
+
+namespace {
+
+// Every other pixel of a column inverted: a dotted line that a second call takes away.
+void InvertDottedColumn(platform::TSurface& surface, int32_t x, int32_t top, int32_t bottom) {
+  if (x < 0 || x >= surface.Width()) return;
+  for (int32_t y = std::max(0, top); y < std::min(bottom, surface.Height()); y += 2) surface.Row(y)[x] ^= 0x00FFFFFFu;
+}
+
+}  // namespace
+
+void TDocMouse::ShowRulerGuide(int32_t windowX) {
+  if (windowX == RulerGuideX) return;
+  const TRect area = TextAreaInWindow();
+  for (const int32_t x : {RulerGuideX, windowX}) {
+    if (x < area.Left || x >= area.Right) continue;
+    InvertDottedColumn(Form.Backing(), x, area.Top, area.Bottom);
+    Form.ShowBackingChanges({x, area.Top, x + 1, area.Bottom});
+  }
+  RulerGuideX = windowX;
+}
+
 // --- cancel mode ---
 
 bool TDocMouse::InAction() const { return (Form.FormFlags & MouseActionBits()) != 0; }

@@ -80,6 +80,8 @@ class TDocMouse {
   // ends), window pixels; empty when not shown.
   TRect TableMoveHandle();
   TRect TableResizeHandle();
+  // The dotted guide a ruler drag shows across the view at a window x; -1 takes it away.
+  void ShowRulerGuide(int32_t windowX);
   // Draws the handles of the table under the pointer over the painted view.
   void PaintTableHandles(platform::TCanvas& canvas);
   // The first paragraph of the table under the pointer, -1 for none.
@@ -152,6 +154,7 @@ class TDocMouse {
   TRect BorderLine{};
   bool BorderShown = false;
   int32_t HotTable = -1;
+  int32_t RulerGuideX = -1;
   uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a border
   int32_t TableLeftX = 0;
   TPoint LinkPressPoint{};

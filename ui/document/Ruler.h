@@ -114,6 +114,8 @@ class TRuler final : public platform::TWindow {
   TRulerState DragStart;
   // Called after a drag or a click changed the document.
   std::function<void()> OnEdited;
+  // Where the guide line across the document stands during a drag (ruler x; -1 none).
+  std::function<void(int32_t)> OnGuide;
   ~TRuler() override;
 
  protected:

@@ -163,6 +163,7 @@ void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
   }
   Moved = Moved || !(next == Ruler.State());
   if (!(next == Ruler.State())) Ruler.PaintState(next);
+  if (Ruler.OnGuide) Ruler.OnGuide(TabRemoved ? -1 : GuideX());
   Ruler.ShowHint({at.X + 12, RulerMetric::Height}, TabRemoved ? String{} : platform::Utf8ToUtf16(RulerValueText(shown, start.Unit)));
 }
 
@@ -191,8 +192,26 @@ void TRulerMouse::Up(platform::TShiftState, TPoint) {
   if (Ruler.OnEdited) Ruler.OnEdited();
 }
 
+// The guide stands on the dragged item's place as the ruler now shows it.
+int32_t TRulerMouse::GuideX() const {
+  const TRulerLayout& layout = Ruler.Layout();
+  switch (Code) {
+    case RulerHit::FirstIndent: return layout.FirstIndentX;
+    case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: return layout.LeftIndentX;
+    case RulerHit::RightIndent: return layout.RightIndentX;
+    default: {
+      const TRulerState& state = Ruler.State();
+      TTabTable table = state.TabStops;
+      SortTabStops(table);
+      const int32_t moved = TabIndex >= 0 && TabIndex < int32_t(table.size()) ? TabStopPosition(table[size_t(TabIndex)]) : 0;
+      return state.PageLeft + int32_t(std::lround((state.LeftMargin + moved) * RulerMousePpi(state) / 1440.0));
+    }
+  }
+}
+
 void TRulerMouse::Cancel() {
   if (!Dragging()) return;
+  if (Ruler.OnGuide) Ruler.OnGuide(-1);
   Code = RulerHit::Nothing;
   Ruler.ShowHint({}, {});
   if (Ruler.HasCapture()) Ruler.ReleaseCapture();

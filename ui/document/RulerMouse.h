@@ -41,6 +41,7 @@ class TRulerMouse {
  private:
   void AddTabStop(TPoint at, platform::TShiftState shift);
   int32_t TwipsFromTextLeft(int32_t x) const;
+  int32_t GuideX() const;
 
   TRuler& Ruler;
   uint8_t Code = RulerHit::Nothing;

@@ -426,6 +426,14 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingTheFirstLineMarkerIndentsTheParagraph
   test::DragMouseTo(ruler, {markerX + 48, 6});
   EXPECT_EQ(ruler.Layout().FirstIndentX, markerX + expectedShift) << "the ruler shows the new place while dragging";
   EXPECT_EQ(ParProp(doc.Paragraph(0), int(TParProp::FirstIndent)), 0) << "nothing changes before the release";
+  // A dotted guide runs down the view at the marker's new place.
+  TSurface dragging;
+  ASSERT_TRUE(test::CaptureFromScreen(form, dragging));
+  const int32_t guideX = ruler.Bounds().Left + markerX + expectedShift;
+  const TDocView& view = form.View();
+  const TRect column{guideX, view.Area.Top, guideX + 1, view.Area.Top + view.Area.Height};
+  EXPECT_GT(ChangedPixels(before, dragging, column), view.Area.Height / 3);
+  EXPECT_EQ(ChangedPixels(before, dragging, {guideX + 3, view.Area.Top + 40, guideX + 4, view.Area.Top + 100}), 0);
   test::ReleaseAt(ruler, {markerX + 48, 6});
   EXPECT_EQ(ParProp(doc.Paragraph(0), int(TParProp::FirstIndent)), expectedTwips);
   EXPECT_EQ(ParProp(doc.Paragraph(1), int(TParProp::FirstIndent)), 0);
