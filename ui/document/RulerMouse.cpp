@@ -7,6 +7,7 @@
 #include "engine/model/RulerSnap.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/SectionOperations.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/TabTables.h"
 #include "platform/Unicode.h"
@@ -46,13 +47,19 @@ std::string RulerValueText(int32_t twips, uint8_t unit) {
 
 }  // namespace
 
-TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint p) {
+TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint p, bool printLayout) {
   TRulerHit hit;
   if (!state.HasPage) return hit;
   using namespace RulerMetric;
   const int32_t bandBottom = BandTop + BandHeight;
   const int32_t half = MarkerWidth / 2;
-  if (InRulerRect(layout.TextRect.Left, BandTop, layout.TextRect.Right, bandBottom, p)) hit.Code = RulerHit::TextBand;
+  if (InRulerRect(layout.TextRect.Left, BandTop, layout.TextRect.Right, bandBottom, p)) {
+    hit.Code = RulerHit::TextBand;
+  } else if (printLayout && InRulerRect(layout.TextRect.Left - MarginGrabZone, BandTop, layout.TextRect.Left, bandBottom, p)) {
+    hit = {RulerHit::LeftMarginEdge, p.X - layout.TextRect.Left, -1};
+  } else if (printLayout && InRulerRect(layout.TextRect.Right, BandTop, layout.TextRect.Right + MarginGrabZone, bandBottom, p)) {
+    hit = {RulerHit::RightMarginEdge, p.X - layout.TextRect.Right, -1};
+  }
   // The markers, later ones overriding earlier ones: first line (from the top), hanging and
   // right (the lower triangles), the left box below the band.
   const int32_t lowerTop = bandBottom - MarkerHeight + 2;
@@ -98,7 +105,7 @@ int32_t TRulerMouse::TwipsFromTextLeft(int32_t x) const {
 
 void TRulerMouse::Down(platform::TShiftState shift, TPoint at) {
   if (Ruler.Vertical()) return;
-  const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at);
+  const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
   Ruler.ShowHint(at, {});
   if (hit.Code == RulerHit::TextBand) {
     AddTabStop(at, shift);
@@ -144,6 +151,20 @@ void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
       shown = right;
       break;
     }
+    case RulerHit::LeftMarginEdge: case RulerHit::RightMarginEdge: {
+      // The margin follows the pointer's distance from its page edge; at least 180 twips of
+      // text stay between the margins.
+      const int32_t pageRightX = start.PageLeft + int32_t(std::lround(start.PageWidth * RulerMousePpi(start) / 1440.0));
+      const bool left = Code == RulerHit::LeftMarginEdge;
+      const int32_t distance = left ? x - start.PageLeft : pageRightX - x;
+      const int32_t was = left ? start.LeftMargin : start.RightMargin;
+      const int32_t other = left ? start.RightMargin : start.LeftMargin;
+      int32_t value = distance < 0 ? 0 : int32_t(std::lround(distance * 1440.0 / RulerMousePpi(start)));
+      value = std::clamp(SnapRulerValue(value, start.Unit, &was, altOff), 0, std::max(0, start.PageWidth - other - 180));
+      (left ? next.LeftMargin : next.RightMargin) = value;
+      shown = value;
+      break;
+    }
     case RulerHit::TabStop: {
       TTabTable table = start.TabStops;
       SortTabStops(table);
@@ -175,7 +196,14 @@ void TRulerMouse::Up(platform::TShiftState, TPoint) {
   Cancel();
   if (!Moved || now == start) return;
   TDoc& doc = Ruler.View().Doc;
-  if (code == RulerHit::TabStop) {
+  if (code == RulerHit::LeftMarginEdge || code == RulerHit::RightMarginEdge) {
+    TPageSettingsArgs args;
+    args.Request = KeepAllPageRequest();
+    if (now.LeftMargin != start.LeftMargin) args.Request.LeftMargin = now.LeftMargin;
+    if (now.RightMargin != start.RightMargin) args.Request.RightMargin = now.RightMargin;
+    args.Range = {doc.Caret, doc.Caret};
+    PerformOperation(doc, OpCode::ChangePageSettings, args);
+  } else if (code == RulerHit::TabStop) {
     TTabTable table = now.TabStops;
     SortTabStops(table);
     TFormatTabsArgs args;
@@ -199,6 +227,8 @@ int32_t TRulerMouse::GuideX() const {
     case RulerHit::FirstIndent: return layout.FirstIndentX;
     case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: return layout.LeftIndentX;
     case RulerHit::RightIndent: return layout.RightIndentX;
+    case RulerHit::LeftMarginEdge: return layout.TextRect.Left;
+    case RulerHit::RightMarginEdge: return layout.TextRect.Right;
     default: {
       const TRulerState& state = Ruler.State();
       TTabTable table = state.TabStops;

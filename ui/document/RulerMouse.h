@@ -18,7 +18,7 @@ struct TRulerState;
 
 // What a point of the horizontal ruler is on.
 namespace RulerHit {
-inline constexpr uint8_t Nothing = 0, TextBand = 4, FirstIndent = 7, HangingIndent = 8, LeftIndentBox = 9,
+inline constexpr uint8_t Nothing = 0, LeftMarginEdge = 3, TextBand = 4, RightMarginEdge = 5, FirstIndent = 7, HangingIndent = 8, LeftIndentBox = 9,
                          RightIndent = 10, TabStop = 11;
 }
 struct TRulerHit {
@@ -26,7 +26,9 @@ struct TRulerHit {
   int32_t Offset = 0;    // pointer x minus the item's reference x
   int32_t TabIndex = -1; // the stop's index in the paragraph's sorted tab table
 };
-TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint point);
+// Margin boundaries count only in Print Layout (printLayout).
+TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint point,
+                                 bool printLayout = true);
 
 
 class TRulerMouse {

@@ -30,7 +30,8 @@ TEST(RulerMouseTest, MarkersAndStopsAreFoundWhereTheyArePainted) {
       {{106, 14}, RulerHit::HangingIndent, 0, -1}, {{105, 19}, RulerHit::LeftIndentBox, -1, -1},
       {{298, 14}, RulerHit::RightIndent, 0, -1},   {{250, 15}, RulerHit::TabStop, 0, 0},
       {{200, 8}, RulerHit::TextBand, 0, -1},       {{50, 8}, RulerHit::Nothing, 0, -1},
-      {{200, 22}, RulerHit::Nothing, 0, -1},
+      {{200, 22}, RulerHit::Nothing, 0, -1},      {{104, 10}, RulerHit::LeftMarginEdge, -2, -1},
+      {{299, 10}, RulerHit::RightMarginEdge, 1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.X << "," << c.point.Y);
@@ -39,6 +40,8 @@ TEST(RulerMouseTest, MarkersAndStopsAreFoundWhereTheyArePainted) {
     if (c.code != RulerHit::TextBand && c.code != RulerHit::Nothing) EXPECT_EQ(hit.Offset, c.offset);
     EXPECT_EQ(hit.TabIndex, c.tab);
   }
+  // The margin boundaries are only Print Layout's.
+  EXPECT_EQ(int(HitTestHorizontalRuler(state, layout, {104, 10}, false).Code), int(RulerHit::Nothing));
 }
 
 }  // namespace

@@ -446,6 +446,38 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingTheFirstLineMarkerIndentsTheParagraph
   EXPECT_EQ(ParProp(doc.Paragraph(0), int(TParProp::FirstIndent)), 0);
 }
 
+// The left margin's boundary on the ruler dragged 12 pixels left: the section's left margin
+// shrinks to the grid value nearest 180 twips, and the text starts as much further left.
+TEST_F(DocumentMouseOnDisplayTest, DraggingTheMarginBoundaryChangesTheSectionMargin) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  Focus();
+  test::ClickAt(form, PointOf(0, 2));
+  TRuler& ruler = form.HorizontalRuler();
+  ASSERT_EQ(ruler.State().LeftMargin, 360);
+  const double gridSteps[] = {1440.0 / 2.54 / 8, 1440.0 / 16, 60.0, 120.0, 1440.0 / 25.4};
+  ASSERT_LT(ruler.State().Unit, 5);
+  const double step = gridSteps[ruler.State().Unit];
+  const int32_t expectedTwips = int32_t(std::lround(std::round(180 / step) * step));
+  const int32_t expectedShift = int32_t(std::lround((360 - expectedTwips) * 96 / 1440.0));
+  const int32_t edge = ruler.Layout().TextRect.Left;
+  const TPoint lineStart = PointOf(0, 0);
+  TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  const int32_t textBefore = FirstDarkX(before, lineStart.Y, lineStart.X - 30, lineStart.X + 40);
+
+  test::PressAt(ruler, {edge - 2, 10});
+  test::DragMouseTo(ruler, {edge - 8, 10});
+  test::DragMouseTo(ruler, {edge - 14, 10});
+  test::ReleaseAt(ruler, {edge - 14, 10});
+  EXPECT_EQ(ruler.State().LeftMargin, expectedTwips);
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  const TPoint moved = PointOf(0, 0);
+  EXPECT_NEAR(FirstDarkX(after, moved.Y, lineStart.X - 30, lineStart.X + 40), textBefore - expectedShift, 1);
+  test::SendKey(form, test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52);
+  EXPECT_EQ(ruler.State().LeftMargin, 360);
+}
+
 // A middle press starts free scrolling: within 16 pixels of the press nothing moves; further
 // down the view scrolls by itself until the release ends it.
 TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
