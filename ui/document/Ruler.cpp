@@ -352,6 +352,10 @@ void TRuler::OnMouseUp(platform::TMouseButton button, platform::TShiftState shif
   if (button == platform::TMouseButton::Left) Mouse->Up(shift, at);
 }
 
+void TRuler::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint at) {
+  if (button == platform::TMouseButton::Left) Mouse->DoubleClick(at);
+}
+
 void TRuler::OnCancelMode() { Mouse->Cancel(); }
 
 void TRuler::Refresh() {

@@ -124,6 +124,7 @@ class TRuler final : public platform::TWindow {
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
   void OnMouseMove(platform::TShiftState shift, TPoint at) override;
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
   void OnCancelMode() override;
 
  private:

@@ -12,6 +12,8 @@
 #include "foundation/TabTables.h"
 #include "platform/Unicode.h"
 #include "ui/document/Ruler.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/SoundEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,10 @@ namespace {
 
 // A stop dragged this far above or below the ruler is taken off.
 constexpr int32_t kTabRemoveDistance = 12;
+constexpr int32_t kParagraphDialogCommand = 9000;
+constexpr int32_t kTabsDialogCommand = 9280;
+constexpr int32_t kPageSettingsCommand = 260;
+constexpr int32_t kTabPlacedSound = 11060;
 
 int32_t RulerMousePpi(const TRulerState& state) { return state.PixelsPerInch > 0 ? state.PixelsPerInch : 96; }
 
@@ -122,7 +128,13 @@ void TRulerMouse::Down(platform::TShiftState shift, TPoint at) {
 }
 
 void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
-  if (!Dragging()) return;
+  if (!Dragging()) {
+    // The margin boundaries show the sizing cursor; everything else the arrow.
+    const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
+    const bool edge = hit.Code == RulerHit::LeftMarginEdge || hit.Code == RulerHit::RightMarginEdge;
+    Ruler.SetCursor(edge ? platform::TCursorShape::SizeWE : platform::TCursorShape::Arrow);
+    return;
+  }
   const TRulerState& start = Ruler.DragStart;
   TRulerState next = start;
   const bool altOff = (shift & platform::ShiftState::Alt) != 0;
@@ -248,6 +260,25 @@ void TRulerMouse::Cancel() {
   Ruler.PaintState(Ruler.DragStart);
 }
 
+void TRulerMouse::DoubleClick(TPoint at) {
+  if (Ruler.Vertical()) return;
+  Cancel();
+  const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
+  switch (hit.Code) {
+    case RulerHit::FirstIndent: case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: case RulerHit::RightIndent:
+      ExecuteCommand(kParagraphDialogCommand);
+      break;
+    case RulerHit::TabStop:
+      ExecuteCommand(kTabsDialogCommand);
+      break;
+    case RulerHit::LeftMarginEdge: case RulerHit::RightMarginEdge:
+      ExecuteCommand(kPageSettingsCommand);
+      break;
+    default:
+      break;
+  }
+}
+
 // A click on the band adds a stop of the left kind at the snapped position, unless the
 // table is full or holds a stop there already.
 void TRulerMouse::AddTabStop(TPoint at, platform::TShiftState) {
@@ -263,6 +294,7 @@ void TRulerMouse::AddTabStop(TPoint at, platform::TShiftState) {
   args.DefaultTabWidth = state.DefaultTabWidth;
   args.TabTable = GetTabManager() ? GetTabManager()->InternTable(table) : 0;
   PerformOperation(Ruler.View().Doc, OpCode::FormatTabs, args);
+  PlaySoundEvent(kTabPlacedSound);
   if (Ruler.OnEdited) Ruler.OnEdited();
 }
 

@@ -38,6 +38,8 @@ class TRulerMouse {
   void Move(platform::TShiftState shift, TPoint at);
   void Up(platform::TShiftState shift, TPoint at);
   void Cancel();
+  // A double click opens the dialog of the item under the pointer.
+  void DoubleClick(TPoint at);
   bool Dragging() const { return Code != RulerHit::Nothing; }
 
  private:

@@ -13,7 +13,9 @@
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextBoundaries.h"
+#include "foundation/GlobalManagers.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/TabTables.h"
 #include "platform/Surface.h"
 #include "platform/SystemMetrics.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -476,6 +478,38 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingTheMarginBoundaryChangesTheSectionMar
   EXPECT_NEAR(FirstDarkX(after, moved.Y, lineStart.X - 30, lineStart.X + 40), textBefore - expectedShift, 1);
   test::SendKey(form, test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52);
   EXPECT_EQ(ruler.State().LeftMargin, 360);
+}
+
+// A click on the ruler's band an inch right of the text's edge adds a left stop there (on the
+// unit's grid) to the caret's paragraph only; the ruler draws its glyph at that place.
+TEST_F(DocumentMouseOnDisplayTest, AClickOnTheRulerBandAddsATabStop) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  Focus();
+  TDoc& doc = Doc();
+  test::ClickAt(form, PointOf(0, 2));
+  TRuler& ruler = form.HorizontalRuler();
+  const double gridSteps[] = {1440.0 / 2.54 / 8, 1440.0 / 16, 60.0, 120.0, 1440.0 / 25.4};
+  ASSERT_LT(ruler.State().Unit, 5);
+  const double step = gridSteps[ruler.State().Unit];
+  const int32_t expectedTwips = int32_t(std::lround(std::round(1440 / step) * step));
+  const int32_t edge = ruler.Layout().TextRect.Left;
+  ASSERT_TRUE(ruler.State().TabStops.empty());
+  test::ClickAt(ruler, {edge + 96, 10});
+  const int32_t index = ParProp(doc.Paragraph(0), int(TParProp::TabTable));
+  ASSERT_GT(index, 0);
+  const TTabTable* table = GetTabManager()->TableAt(index);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->size(), 1u);
+  EXPECT_EQ(TabStopPosition((*table)[0]), expectedTwips);
+  EXPECT_EQ(TabStopKind((*table)[0]), 0);
+  EXPECT_EQ(ParProp(doc.Paragraph(1), int(TParProp::TabTable)), 0);
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(ruler, shot));
+  const int32_t glyphX = edge + int32_t(std::lround(expectedTwips * 96 / 1440.0));
+  const int32_t bandBottom = RulerMetric::BandTop + RulerMetric::BandHeight;
+  EXPECT_TRUE(IsDarkPixel(shot.PixelAt(glyphX, bandBottom - 2)));
+  EXPECT_FALSE(IsDarkPixel(shot.PixelAt(glyphX + 8, bandBottom - 2)));
 }
 
 // A middle press starts free scrolling: within 16 pixels of the press nothing moves; further
