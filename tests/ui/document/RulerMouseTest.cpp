@@ -37,7 +37,9 @@ TEST(RulerMouseTest, MarkersAndStopsAreFoundWhereTheyArePainted) {
     SCOPED_TRACE(testing::Message() << c.point.X << "," << c.point.Y);
     const TRulerHit hit = HitTestHorizontalRuler(state, layout, c.point);
     EXPECT_EQ(int(hit.Code), int(c.code));
-    if (c.code != RulerHit::TextBand && c.code != RulerHit::Nothing) EXPECT_EQ(hit.Offset, c.offset);
+    if (c.code != RulerHit::TextBand && c.code != RulerHit::Nothing) {
+      EXPECT_EQ(hit.Offset, c.offset);
+    }
     EXPECT_EQ(hit.TabIndex, c.tab);
   }
   // The margin boundaries are only Print Layout's.
