@@ -39,6 +39,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace qlx {
@@ -47,6 +48,7 @@ namespace {
 constexpr int32_t kSelectionBarDesignWidth = 24;
 constexpr int32_t kPictureHandleDesignSize = 4;
 constexpr int32_t kTableHandleDesignSize = 9;
+constexpr uint8_t kRowBorderDrag = 3;
 constexpr TColor kTableHandleColour = 0x0000FF;  // red (BGR)
 constexpr int32_t kWheelStillZone = 16;
 constexpr uint32_t kWheelScrollTimer = 4;
@@ -209,6 +211,13 @@ void TDocMouse::FindBorderHit(TMouseHit& hit, TPoint window, int32_t page) {
   const TPoint at = cell->DeviceOffsetToAncestor(nullptr);
   const TPoint topLeft = Form.DocToWindowPoint({pageRect.Left + at.X, pageRect.Top + at.Y});
   hit.CellRect = {topLeft.X, topLeft.Y, topLeft.X + cell->DeviceBounds.Width(), topLeft.Y + cell->DeviceBounds.Height()};
+  // The bottom border: a band 4 pixels high just above the cell box's bottom edge.
+  if (std::abs(window.Y - (hit.CellRect.Bottom - 2)) <= 2 && window.X > hit.CellRect.Left + 2 &&
+      window.X < hit.CellRect.Right - 2) {
+    hit.BorderKind = 7;
+    hit.BorderY = hit.CellRect.Bottom;
+    return;
+  }
   if (window.Y < hit.CellRect.Top + 2 || window.Y >= hit.CellRect.Bottom) return;
   const auto bounds = CellBoundsOfParagraph(doc, hit.Pos.Par);
   if (bounds.first == kRowEndColumn) return;
@@ -237,6 +246,10 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
   if (StartTableHandleDrag(at)) return;
   const TMouseHit hit = HitAt(at);
   if (!hit.HasPos) return;
+  if (hit.BorderKind == 7 && !(shift & platform::ShiftState::Alt)) {
+    StartRowBorderDrag(hit, at);
+    return;
+  }
   if (hit.BorderKind != 0 && !(shift & platform::ShiftState::Alt)) {
     StartBorderDrag(hit, at);
     return;
@@ -618,14 +631,57 @@ void TDocMouse::ToggleBorderFeedback() {
 }
 
 void TDocMouse::TrackBorderDrag(TPoint at) {
-  const int32_t x = std::clamp(at.X + BorderGrab, BorderLowX, std::max(BorderLowX, BorderHighX));
+  const bool rowBorder = TableHandleKind == kRowBorderDrag;
+  const int32_t along = rowBorder ? at.Y : at.X;
+  const int32_t x = std::clamp(along + BorderGrab, BorderLowX, std::max(BorderLowX, BorderHighX));
   if (x == BorderNowX) return;
   if (BorderShown) ToggleBorderFeedback();
   BorderNowX = x;
-  BorderLine.Left = x;
-  BorderLine.Right = x + 1;
+  if (rowBorder) {
+    BorderLine.Top = x;
+    BorderLine.Bottom = x + 1;
+  } else {
+    BorderLine.Left = x;
+    BorderLine.Right = x + 1;
+  }
   ToggleBorderFeedback();
-  ApplyDocCursor(Form, DocCursor::VerticalSplit);
+  ApplyDocCursor(Form, rowBorder ? DocCursor::HorizontalSplit : DocCursor::VerticalSplit);
+}
+
+// A row's bottom border follows the pointer down the view; it cannot rise above the row's top.
+void TDocMouse::StartRowBorderDrag(const TMouseHit& hit, TPoint at) {
+  TDoc& doc = Form.Document();
+  if (!TableRowOfParagraph(doc, hit.Pos.Par)) return;
+  const TRect view = TextAreaInWindow();
+  TableHandleKind = kRowBorderDrag;
+  BorderPar = hit.Pos.Par;
+  RowTopY = hit.CellRect.Top;
+  BorderStartX = BorderNowX = hit.BorderY;
+  BorderLowX = hit.CellRect.Top + 1;
+  BorderHighX = view.Bottom;
+  BorderGrab = hit.BorderY - at.Y;
+  BorderLine = {view.Left, hit.BorderY, view.Right, hit.BorderY + 1};
+  Form.HideTextCaret();
+  Form.FormFlags |= DocFormFlag::TableDrag;
+  Form.SetCapture();
+  ToggleBorderFeedback();
+}
+
+// The row's height becomes the distance from its top to the border; an exact height stays
+// exact, an automatic one becomes an "at least" height when the border went down.
+void TDocMouse::FinishRowBorderDrag(int32_t par, TRowFormatRequest& request) {
+  TDoc& doc = Form.Document();
+  TTableRow* row = TableRowOfParagraph(doc, par);
+  if (!row) return;
+  TTableRowFormat f = row->Format;
+  const int32_t ppi = doc.TwipsToPixelsY(1440);
+  const int32_t height = std::max(1, int32_t(int64_t(BorderNowX - RowTopY) * 1440 / ppi));
+  const bool down = BorderNowX > BorderStartX;
+  if (f.Height < 0) f.Height = -height;
+  else if (f.Height > 0 || down) f.Height = height;
+  else return;
+  request.Rows.push_back(doc.HandleOf(row));
+  request.Formats.push_back(f);
 }
 
 // The edge between the left-hand and the right-hand cell moves by the distance in every
@@ -634,6 +690,7 @@ void TDocMouse::TrackBorderDrag(TPoint at) {
 void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   TDoc& doc = Form.Document();
   const int32_t par = BorderPar;
+  const uint8_t kind = std::exchange(TableHandleKind, uint8_t(2));
   BorderPar = -1;
   if (par < 0 || BorderNowX == BorderStartX) return;
   const int32_t ppi = doc.TwipsToPixelsX(1440);
@@ -643,9 +700,15 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   TRowFormatRequest request;
   request.TablePar = par;
   const bool shifted = (shift & platform::ShiftState::Shift) != 0;
-  if (TableHandleKind != 2) {
-    FinishTableHandleDrag(rows, distance, request);
-    TableHandleKind = 2;
+  if (kind == kRowBorderDrag) {
+    FinishRowBorderDrag(par, request);
+    if (request.Rows.empty()) return;
+    PerformOperation(doc, OpCode::FormatTableRows, request);
+    Form.AfterEdit();
+    return;
+  }
+  if (kind != 2) {
+    FinishTableHandleDrag(kind, rows, distance, request);
     if (request.Rows.empty()) return;
     PerformOperation(doc, OpCode::FormatTableRows, request);
     Form.AfterEdit();
@@ -707,10 +770,10 @@ bool TDocMouse::StartTableHandleDrag(TPoint at) {
   return true;
 }
 
-void TDocMouse::FinishTableHandleDrag(const std::vector<TTableRow*>& rows, int32_t distance,
+void TDocMouse::FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*>& rows, int32_t distance,
                                       TRowFormatRequest& request) {
   TDoc& doc = Form.Document();
-  if (TableHandleKind == 0) {
+  if (kind == 0) {
     for (TTableRow* row : rows) {
       TTableRowFormat f = row->Format;
       f.LeftEdge += distance;
@@ -774,10 +837,13 @@ void TDocMouse::AutoScrollTick() {
   Form.ScrollViewTo(to);
   if (border) {
     const int32_t dx = from.X - view.Scroll.X, dy = from.Y - view.Scroll.Y;
-    BorderLowX += dx;
-    BorderHighX += dx;
-    BorderStartX += dx;
-    BorderNowX += dx;
+    // The tracked coordinate is y for a row's bottom border, else x.
+    const int32_t along = TableHandleKind == kRowBorderDrag ? dy : dx;
+    BorderLowX += along;
+    BorderHighX += along;
+    BorderStartX += along;
+    BorderNowX += along;
+    RowTopY += dy;
     BorderLine = {BorderLine.Left + dx, BorderLine.Top + dy, BorderLine.Right + dx, BorderLine.Bottom + dy};
     ToggleBorderFeedback();
   }
@@ -851,6 +917,7 @@ void TDocMouse::HoverCursor(platform::TShiftState, TPoint at) {
   ShowLinkHint(hit);
   int32_t cursor = DocCursor::Arrow;
   if (!hit.HasPos) cursor = DocCursor::Arrow;
+  else if (hit.BorderKind == 7) cursor = DocCursor::HorizontalSplit;
   else if (hit.BorderKind != 0) cursor = DocCursor::VerticalSplit;
   else if (TableMoveHandle().Contains(at)) cursor = DocCursor::MoveTable;
   else if (TableResizeHandle().Contains(at)) cursor = DocCursor::SizeNWSE;

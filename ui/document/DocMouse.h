@@ -45,9 +45,10 @@ struct TMouseHit {
   TObjHandle Picture = 0;  // the inline picture of the object character under the point
   TRect PictureRect{};     // window pixels
   uint8_t PictureHandle = 0;  // 1-8 on a handle of the selected picture
-  uint8_t BorderKind = 0;     // 4 a cell's left border, 5 its right border, 0 none
+  uint8_t BorderKind = 0;     // 4 a cell's left border, 5 its right, 7 its bottom, 0 none
   int32_t BorderTwips = 0;    // the border's place in the row's coordinates
   int32_t BorderX = 0;        // window pixels
+  int32_t BorderY = 0;        // window pixels of a bottom border (kind 7)
   TRect CellRect{};           // window pixels of the cell box the border belongs to
   TField* Link = nullptr;     // the hyperlink field under the point
   bool OnWebAddress = false;  // on an address written as plain text
@@ -117,7 +118,10 @@ class TDocMouse {
   void ToggleBorderFeedback();
   void FindBorderHit(TMouseHit& hit, TPoint window, int32_t page);
   bool StartTableHandleDrag(TPoint at);
-  void FinishTableHandleDrag(const std::vector<TTableRow*>& rows, int32_t distance, TRowFormatRequest& request);
+  void StartRowBorderDrag(const TMouseHit& hit, TPoint at);
+  void FinishRowBorderDrag(int32_t par, TRowFormatRequest& request);
+  void FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*>& rows, int32_t distance,
+                             TRowFormatRequest& request);
   void TrackHotTable(const TMouseHit& hit, TPoint at);
   bool TableBoxRect(int32_t par, TRect& out);
 
@@ -155,7 +159,8 @@ class TDocMouse {
   bool BorderShown = false;
   int32_t HotTable = -1;
   int32_t RulerGuideX = -1;
-  uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a border
+  uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a column border, 3 a row's bottom
+  int32_t RowTopY = 0;
   int32_t TableLeftX = 0;
   TPoint LinkPressPoint{};
   const TField* HintedLink = nullptr;

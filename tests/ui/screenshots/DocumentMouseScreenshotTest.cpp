@@ -250,7 +250,7 @@ TEST_F(DocumentMouseOnDisplayTest, TheCornerHandleResizesAPictureKeepingItsAspec
   ASSERT_EQ(picture.Right - picture.Left, 96);
   ASSERT_EQ(picture.Bottom - picture.Top, 48);
   TSurface before, after;
-  test::ClickAt(form, {form.View().Area.Left + form.View().Area.Width - 30, onPicture.Y + 80});  // away
+  test::ClickAt(form, PointOf(0, 30));  // away, in the first paragraph
   ASSERT_TRUE(test::CaptureFromScreen(form, before));
   test::ClickAt(form, {onPicture.X + 10, onPicture.Y});
   // On the screen: the picture's left column (red over blue) and its top row (red, green).
@@ -270,7 +270,7 @@ TEST_F(DocumentMouseOnDisplayTest, TheCornerHandleResizesAPictureKeepingItsAspec
   EXPECT_FALSE(form.Flags() & DocFormFlag::PictureResize);
   EXPECT_NE(test::DumpShape(doc, *shape).find("scale 150,150"), std::string::npos) << test::DumpShape(doc, *shape);
 
-  test::ClickAt(form, {form.View().Area.Left + form.View().Area.Width - 30, onPicture.Y + 80});  // away
+  test::ClickAt(form, PointOf(0, 30));  // away, in the first paragraph
   ASSERT_TRUE(test::CaptureFromScreen(form, after));
   const auto runAfter = LongestInkRunDown(after, column, picture.Top - 80, picture.Bottom + 80);
   EXPECT_EQ(runAfter.second, 72) << "drawn 72 pixels high";
@@ -535,6 +535,47 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   EXPECT_FALSE(form.HasCapture());
   test::RunEventsFor(150);
   EXPECT_EQ(view.Scroll.Y, scrolled) << "the release stops the scrolling";
+}
+
+// The first row's bottom border dragged 20 pixels down: the row gets an "at least" height of
+// its new extent (300 twips per 20 pixels more than before), in one step; the second row's
+// grid line is drawn 20 pixels lower.
+TEST_F(DocumentMouseOnDisplayTest, DraggingARowBorderSetsTheRowHeight) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  Focus();
+  TDoc& doc = Doc();
+  constexpr int32_t kB1 = 4, kB2 = 8;
+  const TPoint b1 = PointOf(kB1, 1);
+  const TPoint b2 = PointOf(kB2, 1);
+  TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  // The grid line between the rows, found on the screen below "B1".
+  int32_t lineY = -1;
+  for (int32_t y = b1.Y + 4; y < b2.Y && lineY < 0; ++y)
+    if (IsDarkPixel(before.PixelAt(b1.X + 20, y))) lineY = y;
+  ASSERT_GT(lineY, 0);
+  const TMouseHit hit = form.Mouse().HitAt({b1.X + 20, lineY - 1});
+  ASSERT_EQ(hit.BorderKind, 7);
+  std::vector<TTableRow*> rows;
+  TableRowsOfParagraph(doc, kB1, &rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->Format.Height, 0);
+  test::PressAt(form, {b1.X + 20, lineY - 1});
+  EXPECT_TRUE(form.Flags() & DocFormFlag::TableDrag);
+  test::DragMouseTo(form, {b1.X + 20, lineY + 9});
+  test::DragMouseTo(form, {b1.X + 20, lineY + 19});
+  test::ReleaseAt(form, {b1.X + 20, lineY + 19});
+  const int32_t rowTop = hit.CellRect.Top;
+  EXPECT_EQ(rows[0]->Format.Height, (hit.BorderY + 20 - rowTop) * 15);
+  EXPECT_EQ(rows[1]->Format.Height, 0);
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  int32_t movedY = -1;
+  for (int32_t y = b1.Y + 4; y < b1.Y + 80 && movedY < 0; ++y)
+    if (IsDarkPixel(after.PixelAt(b1.X + 20, y))) movedY = y;
+  EXPECT_EQ(movedY, lineY + 20);
+  test::SendKey(form, test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52);
+  EXPECT_EQ(rows[0]->Format.Height, 0);
 }
 
 // A right click on plain text away from the caret moves the caret there and opens the menu
