@@ -507,6 +507,8 @@ void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   LastDblClickTick = MouseTickNow();
   LastDblClickPoint = at;
   if (!hit.HasPos) return;
+  // A double click on a table border does nothing more than its press did.
+  if (hit.BorderKind != 0) return;
   PlaySoundEvent(kDoubleClickSound);
   if (hit.SelectionBar) {
     SelectUnit(UnitRangeAt(hit.Pos, DragUnit::Paragraphs), DragUnit::Paragraphs, false);
