@@ -81,6 +81,9 @@ class TWindow {
   void ReleaseCapture();
   bool HasCapture() const;
   void SetCursor(TCursorShape shape);
+  // A cursor the program draws itself (the toolkit has no such shape): the image's pixels
+  // with the top byte as opacity (0 clear, 0xFF opaque) and the hot spot in image pixels.
+  void SetCursorImage(const TSurface& image, TPoint hotSpot);
   // The tooltip shown when the mouse rests on the window; empty for none.
   void SetHint(StringView hint);
   // Shows a tooltip now at a client point (empty text hides it).
@@ -90,6 +93,9 @@ class TWindow {
   // below 10 ms run at 10 ms.
   void SetTimer(uint32_t id, uint32_t milliseconds);
   void KillTimer(uint32_t id);
+  // A timer that keeps its short interval (down to 1 ms) and fires as exactly as the loop can:
+  // for work that must follow the pointer at once, as auto-scrolling at a window edge.
+  void SetPreciseTimer(uint32_t id, uint32_t milliseconds);
 
   // Queues a private message for OnMessage; messages arrive in the order they were posted.
   void PostMessage(uint32_t message, int64_t wParam, int64_t lParam);

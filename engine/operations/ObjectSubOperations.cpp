@@ -1,7 +1,10 @@
 #include "engine/operations/ObjectSubOperations.h"
 
+#include "engine/operations/InPlaceEdits.h"
+
 #include "engine/model/Doc.h"
 #include "engine/model/PostActions.h"
+#include "engine/model/Shape.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
 
@@ -68,7 +71,13 @@ void TSelShapesOperation::Undo() {
 
 void TFormatShapeOperation::Undo() {
   if (gShapeEditing) gShapeEditing->ExchangeProps(Doc, Shape, Props);
-  RelayoutAnchor(Doc, AnchorPar);
+  // An inline picture's size is part of its line: its paragraph is laid out anew, not only
+  // the pages placed again with the old lines.
+  const TShape* shape = Doc.ShapeOf(Shape);
+  if (shape && !shape->Props.IsFloating() && AnchorPar >= 0 && AnchorPar < Doc.ParagraphCount())
+    MarkTextChangedInPlace(Doc, AnchorPar);
+  else
+    RelayoutAnchor(Doc, AnchorPar);
 }
 
 void TRemoveShapeFromZOrderOperation::Undo() {

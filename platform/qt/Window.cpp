@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -452,6 +454,16 @@ void TWindow::SetCursor(TCursorShape shape) {
   if (Impl->Widget) Impl->Widget->setCursor(QCursor(ToolkitCursor(shape)));
 }
 
+void TWindow::SetCursorImage(const TSurface& image, TPoint hotSpot) {
+  if (!Impl->Widget || image.Width() <= 0 || image.Height() <= 0) return;
+  QImage picture(image.Width(), image.Height(), QImage::Format_ARGB32);
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+    for (int32_t x = 0; x < image.Width(); ++x) row[x] = image.Row(y)[x];
+  }
+  Impl->Widget->setCursor(QCursor(QPixmap::fromImage(picture), hotSpot.X, hotSpot.Y));
+}
+
 void TWindow::SetHint(StringView hint) {
   if (Impl->Widget) Impl->Widget->setToolTip(ToQString(hint));
 }
@@ -472,6 +484,14 @@ void TWindow::SetTimer(uint32_t id, uint32_t milliseconds) {
   // a 1-ms timer coalesces instead of spinning the loop.
   const uint32_t interval = std::clamp<uint32_t>(milliseconds, kShortestTimer, 0x7FFFFFFF);
   const int toolkitId = Impl->Widget->startTimer(int(interval));
+  if (toolkitId != 0) Impl->Timers[id] = toolkitId;
+}
+
+void TWindow::SetPreciseTimer(uint32_t id, uint32_t milliseconds) {
+  if (!Impl->Widget) return;
+  KillTimer(id);
+  const uint32_t interval = std::clamp<uint32_t>(milliseconds, 1, 0x7FFFFFFF);
+  const int toolkitId = Impl->Widget->startTimer(int(interval), Qt::PreciseTimer);
   if (toolkitId != 0) Impl->Timers[id] = toolkitId;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/SystemMetrics.h"
 #include "ui/document/CharacterCodes.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocMouse.h"
 #include "ui/document/Ruler.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
@@ -88,10 +89,16 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Pages = std::make_unique<TViewPagePainter>(*GetFontManager(), View_.get());
   Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
   Navigator = std::make_unique<TCaretNavigator>(*View_);
+  Mouse_ = std::make_unique<TDocMouse>(*this);
   VScroll = std::make_unique<TScrollBarExControl>(this, true);
   HScroll = std::make_unique<TScrollBarExControl>(this, false);
   HRuler = std::make_unique<TRuler>(this, *View_, false);
   VRuler = std::make_unique<TRuler>(this, *View_, true);
+  HRuler->OnEdited = [this] {
+    AfterEdit();
+    RefreshRulers();
+  };
+  HRuler->OnGuide = [this](int32_t x) { Mouse_->ShowRulerGuide(x < 0 ? -1 : x + HRuler->Bounds().Left); };
   VScroll->Bar().OnScroll = [this] { ScrollBarChanged(true, VScroll->Bar().Position()); };
   HScroll->Bar().OnScroll = [this] { ScrollBarChanged(false, HScroll->Bar().Position()); };
   VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };
@@ -109,7 +116,9 @@ TDocForm::~TDocForm() {
   Closing = true;
   KillTimer(DocFormTimer::CaretBlink);
   KillTimer(DocFormTimer::Pagination);
+  KillTimer(DocFormTimer::AutoScroll);
   if (HasCapture()) ReleaseCapture();
+  Mouse_.reset();
   HRuler.reset();
   VRuler.reset();
   VScroll.reset();
@@ -395,6 +404,10 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   if (!copied.IsEmpty())
     canvas.CopyFrom(copied, offscreen, {copied.Left - view.Left, copied.Top - view.Top});
   canvas.SaveClip();
+  canvas.IntersectClipRect(view);
+  Mouse_->PaintTableHandles(canvas);
+  canvas.RestoreClip();
+  canvas.SaveClip();
   canvas.ResetClip();
   CaretPainter.ShowAfterPainting(Backing());
   canvas.RestoreClip();
@@ -544,6 +557,11 @@ void TDocForm::ConvertAtCaret() {
 bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftState shift, bool) {
   if (!IsUsable()) return false;
   const platform::TVirtualKey key = mapped.Key;
+  // Escape ends a mouse action (a drag, a resize) and leaves the document as it was.
+  if (key == platform::Vk::Escape && Mouse_->InAction()) {
+    Mouse_->CancelMode();
+    return true;
+  }
   if (!IsModifierKey(key)) ++KeyDownCount;
   LastKeyCode = key;
   if (key == platform::Vk::Capital) FormFlags |= DocFormFlag::CapsLockPressed;
@@ -672,42 +690,32 @@ void TDocForm::ExtendSelectionTo(const TDocPos& pos) {
 }
 
 void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
-  if (!IsUsable() || button != platform::TMouseButton::Left) return;
-  if (!HasFocus()) SetFocus();
-  TDocPos pos;
-  if (!HitTest(at, pos)) return;
-  if ((shift & platform::ShiftState::Shift)) {
-    if (!HasSelection(Doc)) MouseAnchor = Doc.Caret;
-    ExtendSelectionTo(pos);
-  } else {
-    Navigator->SetCaret(pos);
-    ClearSelection(Doc, SelectFlag::NoUiRefresh);
-    MouseAnchor = Doc.Caret;
-  }
-  FormFlags |= DocFormFlag::DragSelecting;
-  SetCapture();
-  AfterCaretMove();
+  if (!IsUsable()) return;
+  if (button == platform::TMouseButton::Left) Mouse_->LeftDown(shift, at);
+  else if (button == platform::TMouseButton::Right) Mouse_->RightDown(shift, at);
+  else Mouse_->MiddleDown(at);
 }
 
-void TDocForm::OnMouseMove(platform::TShiftState, TPoint at) {
-  if (!IsUsable() || !(FormFlags & DocFormFlag::DragSelecting)) return;
-  TDocPos pos;
-  if (!HitTest(at, pos)) return;
-  if (SamePos(pos, Doc.Caret)) return;
-  ExtendSelectionTo(pos);
-  AfterCaretMove();
+void TDocForm::OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (!IsUsable()) return;
+  // A second press that is no double click of the left button acts as a press.
+  if (button == platform::TMouseButton::Left) Mouse_->DoubleClick(shift, at);
+  else OnMouseDown(button, shift, at);
 }
 
-void TDocForm::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint) {
-  if (button != platform::TMouseButton::Left) return;
-  FormFlags &= ~DocFormFlag::DragSelecting;
-  if (HasCapture()) ReleaseCapture();
-  if (IsUsable()) RebuildCaret();
+void TDocForm::OnMouseMove(platform::TShiftState shift, TPoint at) {
+  if (IsUsable()) Mouse_->Move(shift, at);
+}
+
+void TDocForm::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (!IsUsable()) return;
+  if (button == platform::TMouseButton::Left) Mouse_->LeftUp(shift, at);
+  else if (button == platform::TMouseButton::Right) Mouse_->RightUp();
+  else Mouse_->MiddleUp();
 }
 
 void TDocForm::OnCancelMode() {
-  FormFlags &= ~DocFormFlag::DragSelecting;
-  if (IsUsable()) RebuildCaret();
+  if (IsUsable()) Mouse_->CancelMode();
 }
 
 void TDocForm::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint) {
@@ -752,8 +760,7 @@ void TDocForm::OnFocus(bool focused) {
     RequestUIUpdate();
   } else {
     HideTextCaret();
-    FormFlags &= ~DocFormFlag::DragSelecting;
-    if (HasCapture()) ReleaseCapture();
+    if (FormFlags & DocFormFlag::DragSelecting) Mouse_->CancelMode();
   }
 }
 
@@ -764,6 +771,8 @@ void TDocForm::OnTimer(uint32_t id) {
     ShowBackingChanges(CaretPainter.Bounds());
   } else if (id == DocFormTimer::Pagination) {
     PaginateInIdle();
+  } else {
+    Mouse_->Timer(id);
   }
 }
 

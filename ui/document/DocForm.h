@@ -19,6 +19,7 @@
 namespace qlx {
 
 class TCaretNavigator;
+class TDocMouse;
 class TRuler;
 class TScrollBarExControl;
 enum class TMoveMode : uint8_t;
@@ -28,7 +29,24 @@ class TViewPainter;
 
 // The window's flag word (the bits this window sets itself).
 namespace DocFormFlag {
+inline constexpr uint32_t TextDragPending = 0x1;
+inline constexpr uint32_t DragCopy = 0x2;
+inline constexpr uint32_t OleDropTarget = 0x4;
+inline constexpr uint32_t OleDragSource = 0x8;
+inline constexpr uint32_t DragSoundPlayed = 0x10;
 inline constexpr uint32_t DragSelecting = 0x20;
+inline constexpr uint32_t ColumnBlock = 0x80;
+inline constexpr uint32_t ClearOnRelease = 0x100;
+inline constexpr uint32_t PictureResize = 0x200;
+inline constexpr uint32_t TableDrag = 0x400;
+inline constexpr uint32_t DropCaretShown = 0x2000;
+inline constexpr uint32_t HandDragging = 0x10000;
+inline constexpr uint32_t WheelScrolling = 0x40000;
+inline constexpr uint32_t LinkPressed = 0x80000;
+inline constexpr uint32_t ShapeMoving = 0x1000000;
+inline constexpr uint32_t ShapeResizing = 0x2000000;
+inline constexpr uint32_t AnchorMoving = 0x4000000;
+inline constexpr uint32_t WrapPointDragging = 0x8000000;
 inline constexpr uint32_t KeyExtendingSelection = 0x40;
 inline constexpr uint32_t CaretWanted = 0x800;
 inline constexpr uint32_t CaretShown = 0x1000;
@@ -42,6 +60,7 @@ inline constexpr uint32_t NumLockPressed = 0x200000;
 namespace DocFormTimer {
 inline constexpr uint32_t CaretBlink = 1;
 inline constexpr uint32_t Pagination = 2;
+inline constexpr uint32_t AutoScroll = 3;
 }  // namespace DocFormTimer
 
 // The caret's blink half-period in milliseconds; 0 keeps it steady (screen tests).
@@ -125,6 +144,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // --- mouse ---
   // The text position nearest to a window point; false when no page holds a line.
   bool HitTest(TPoint window, TDocPos& out);
+  TDocMouse& Mouse() { return *Mouse_; }
 
   // Asks about unsaved changes and closes the document through the open-documents manager
   // (which frees this window). False when the window stays open.
@@ -146,6 +166,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
   void OnMouseMove(platform::TShiftState shift, TPoint at) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
   void OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint at) override;
   void OnCancelMode() override;
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
@@ -155,6 +176,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void OnTimer(uint32_t id) override;
 
  private:
+  friend class TDocMouse;  // the mouse works on the caret, the anchor and the flag word
   bool NavigateKey(platform::TVirtualKey key, platform::TShiftState shift);
   void PageKey(bool down, TMoveMode mode);
   void ExtendSelectionTo(const TDocPos& pos);
@@ -176,6 +198,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TScrollBarExControl> HScroll;
   std::unique_ptr<TRuler> HRuler;
   std::unique_ptr<TRuler> VRuler;
+  std::unique_ptr<TDocMouse> Mouse_;
   int32_t HintPage = -1;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;

@@ -10,6 +10,7 @@
 #include "foundation/RichTextFonts.h"
 #include "foundation/TabTables.h"
 #include "platform/Canvas.h"
+#include "ui/document/RulerMouse.h"
 
 #include <algorithm>
 #include <array>
@@ -336,14 +337,33 @@ TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin) {
 }
 
 TRuler::TRuler(platform::TWindow* parent, TDocView& view, bool vertical)
-    : TWindow(parent, platform::TWindowKind::Child), View(view), Vertical_(vertical) {}
+    : TWindow(parent, platform::TWindowKind::Child), View_(view), Mouse(std::make_unique<TRulerMouse>(*this)),
+      Vertical_(vertical) {}
+
+TRuler::~TRuler() = default;
+
+void TRuler::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (button == platform::TMouseButton::Left) Mouse->Down(shift, at);
+}
+
+void TRuler::OnMouseMove(platform::TShiftState shift, TPoint at) { Mouse->Move(shift, at); }
+
+void TRuler::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (button == platform::TMouseButton::Left) Mouse->Up(shift, at);
+}
+
+void TRuler::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint at) {
+  if (button == platform::TMouseButton::Left) Mouse->DoubleClick(at);
+}
+
+void TRuler::OnCancelMode() { Mouse->Cancel(); }
 
 void TRuler::Refresh() {
   // While the document's painting is frozen its window repaints everything afterwards,
   // the rulers included.
-  if (View.Doc.ModeFlag(ViewFlag::PaintingSuspended)) return;
+  if (View_.Doc.ModeFlag(ViewFlag::PaintingSuspended)) return;
   const TRect bounds = Bounds();
-  TRulerState fresh = TakeRulerState(View, {bounds.Left, bounds.Top});
+  TRulerState fresh = TakeRulerState(View_, {bounds.Left, bounds.Top});
   // Each ruler ignores what it does not show, so scrolling across it repaints nothing.
   if (Vertical_) {
     fresh.PageLeft = fresh.FirstIndent = fresh.LeftIndent = fresh.RightIndent = 0;

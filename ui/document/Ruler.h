@@ -9,11 +9,14 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace qlx {
 
 class TDocView;
+class TRulerMouse;
 
 // Everything the ruler shows, taken from the document; equal snapshots paint equal pixels.
 struct TRulerState {
@@ -105,13 +108,28 @@ class TRuler final : public platform::TWindow {
   const TRulerState& State() const { return State_; }
   const TRulerLayout& Layout() const { return Layout_; }
   bool StateShown() const { return StateShown_; }
+  TDocView& View() { return View_; }
+
+  // The snapshot at the press of a drag; the drag paints changed copies of it.
+  TRulerState DragStart;
+  // Called after a drag or a click changed the document.
+  std::function<void()> OnEdited;
+  // Where the guide line across the document stands during a drag (ruler x; -1 none).
+  std::function<void(int32_t)> OnGuide;
+  ~TRuler() override;
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
   void OnResize(TSize clientSize) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint at) override;
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnCancelMode() override;
 
  private:
-  TDocView& View;
+  TDocView& View_;
+  std::unique_ptr<TRulerMouse> Mouse;
   TRulerState State_;
   TRulerLayout Layout_;
   platform::TSurface Buffer;

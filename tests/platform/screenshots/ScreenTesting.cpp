@@ -172,6 +172,57 @@ void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers
   SettleEvents();
 }
 
+namespace {
+
+Qt::MouseButton ToolkitButton(TDisplayButton button) {
+  switch (button) {
+    case TDisplayButton::Right: return Qt::RightButton;
+    case TDisplayButton::Middle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+  }
+}
+
+void SendMouseEvent(platform::TWindow& window, QEvent::Type type, TPoint point, Qt::MouseButton button,
+                    Qt::MouseButtons held, unsigned modifiers) {
+  QWidget& widget = WidgetOf(window);
+  const QPointF local(point.X, point.Y);
+  QMouseEvent event(type, local, widget.mapToGlobal(local), button, held, ToolkitModifiers(modifiers));
+  QCoreApplication::sendEvent(&widget, &event);
+}
+
+}  // namespace
+
+void PressAt(platform::TWindow& window, TPoint point, TDisplayButton button, unsigned modifiers) {
+  SendMouseEvent(window, QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, modifiers);
+  SendMouseEvent(window, QEvent::MouseButtonPress, point, ToolkitButton(button), ToolkitButton(button), modifiers);
+  SettleEvents();
+}
+
+void DragMouseTo(platform::TWindow& window, TPoint point, TDisplayButton held, unsigned modifiers) {
+  SendMouseEvent(window, QEvent::MouseMove, point, Qt::NoButton, ToolkitButton(held), modifiers);
+  SettleEvents();
+}
+
+void ReleaseAt(platform::TWindow& window, TPoint point, TDisplayButton button, unsigned modifiers) {
+  SendMouseEvent(window, QEvent::MouseButtonRelease, point, ToolkitButton(button), Qt::NoButton, modifiers);
+  SettleEvents();
+}
+
+void DoubleClickAt(platform::TWindow& window, TPoint point) {
+  SendMouseEvent(window, QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, 0);
+  SendMouseEvent(window, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, 0);
+  SendMouseEvent(window, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, 0);
+  SendMouseEvent(window, QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton, 0);
+  SendMouseEvent(window, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, 0);
+  SettleEvents();
+}
+
+void RunEventsFor(int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void LeaveWindow(platform::TWindow& window) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(&WidgetOf(window), &leave);
@@ -230,6 +281,14 @@ bool ClickPopupMenuItem(const std::string& caption) {
     return true;
   }
   return false;
+}
+
+bool PopupMenuScreenRect(TRect& out) {
+  QMenu* menu = OpenMenu();
+  if (!menu) return false;
+  const QRect r = menu->geometry();
+  out = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return true;
 }
 
 void ClosePopupMenu() {

@@ -66,6 +66,22 @@ void CommitInputMethodText(platform::TWindow& window, const std::u16string& text
 // A left click at a client point, with the modifiers.
 void ClickAt(platform::TWindow& window, int32_t x, int32_t y, unsigned modifiers = 0);
 
+// Mouse buttons pressed, moved and released one event at a time, as a drag delivers them
+// (the moves carry the buttons held), and a double click (press, release, double-click
+// press, release) as the toolkit reports it.
+enum class TDisplayButton { Left, Right, Middle };
+void PressAt(platform::TWindow& window, TPoint point, TDisplayButton button = TDisplayButton::Left,
+             unsigned modifiers = 0);
+void DragMouseTo(platform::TWindow& window, TPoint point, TDisplayButton held = TDisplayButton::Left,
+                 unsigned modifiers = 0);
+void ReleaseAt(platform::TWindow& window, TPoint point, TDisplayButton button = TDisplayButton::Left,
+               unsigned modifiers = 0);
+void DoubleClickAt(platform::TWindow& window, TPoint point);
+// The open pop-up menu's place on the screen; false when none is open.
+bool PopupMenuScreenRect(TRect& out);
+// Runs the toolkit's loop for a while (timers fire), then returns.
+void RunEventsFor(int milliseconds);
+
 // Turns the mouse wheel over a client point by `notches` (positive: towards the user, down).
 void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, unsigned modifiers = 0);
 

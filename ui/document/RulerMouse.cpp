@@ -1,0 +1,301 @@
+#include "ui/document/RulerMouse.h"
+
+#include "engine/layout/DocView.h"
+#include "engine/model/Doc.h"
+#include "engine/model/ModelConstants.h"
+#include "engine/model/ParFormat.h"
+#include "engine/model/RulerSnap.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/SectionOperations.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/TabTables.h"
+#include "platform/Unicode.h"
+#include "ui/document/Ruler.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/SoundEvents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace qlx {
+namespace {
+
+// A stop dragged this far above or below the ruler is taken off.
+constexpr int32_t kTabRemoveDistance = 12;
+constexpr int32_t kParagraphDialogCommand = 9000;
+constexpr int32_t kTabsDialogCommand = 9280;
+constexpr int32_t kPageSettingsCommand = 260;
+constexpr int32_t kTabPlacedSound = 11060;
+
+int32_t RulerMousePpi(const TRulerState& state) { return state.PixelsPerInch > 0 ? state.PixelsPerInch : 96; }
+
+bool InRulerRect(int32_t left, int32_t top, int32_t right, int32_t bottom, TPoint p) {
+  return p.X >= left && p.X < right && p.Y >= top && p.Y < bottom;
+}
+
+// The value a ruler hint shows: twips in the unit, two decimals at most.
+std::string RulerValueText(int32_t twips, uint8_t unit) {
+  static constexpr double kTwipsPerUnit[] = {566.929, 1440.0, 20.0, 240.0, 56.6929};
+  static constexpr const char* kUnitNames[] = {" cm", "\"", " pt", " pc", " mm"};
+  const uint8_t u = unit < 5 ? unit : 1;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", twips / kTwipsPerUnit[u]);
+  std::string shown = text;
+  while (!shown.empty() && shown.back() == '0') shown.pop_back();
+  if (!shown.empty() && shown.back() == '.') shown.pop_back();
+  return shown + kUnitNames[u];
+}
+
+}  // namespace
+
+TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint p, bool printLayout) {
+  TRulerHit hit;
+  if (!state.HasPage) return hit;
+  using namespace RulerMetric;
+  const int32_t bandBottom = BandTop + BandHeight;
+  const int32_t half = MarkerWidth / 2;
+  if (InRulerRect(layout.TextRect.Left, BandTop, layout.TextRect.Right, bandBottom, p)) {
+    hit.Code = RulerHit::TextBand;
+  } else if (printLayout && InRulerRect(layout.TextRect.Left - MarginGrabZone, BandTop, layout.TextRect.Left, bandBottom, p)) {
+    hit = {RulerHit::LeftMarginEdge, p.X - layout.TextRect.Left, -1};
+  } else if (printLayout && InRulerRect(layout.TextRect.Right, BandTop, layout.TextRect.Right + MarginGrabZone, bandBottom, p)) {
+    hit = {RulerHit::RightMarginEdge, p.X - layout.TextRect.Right, -1};
+  }
+  // The markers, later ones overriding earlier ones: first line (from the top), hanging and
+  // right (the lower triangles), the left box below the band.
+  const int32_t lowerTop = bandBottom - MarkerHeight + 2;
+  if (InRulerRect(layout.FirstIndentX - half, FirstMarkerTop, layout.FirstIndentX + half + 1, FirstMarkerTop + 6, p)) {
+    hit = {RulerHit::FirstIndent, p.X - layout.FirstIndentX, -1};
+  } else if (InRulerRect(layout.LeftIndentX - half, lowerTop, layout.LeftIndentX + half + 1, bandBottom - 1, p)) {
+    hit = {RulerHit::HangingIndent, p.X - layout.LeftIndentX, -1};
+  } else if (InRulerRect(layout.LeftIndentX - half, bandBottom - 1, layout.LeftIndentX + half + 1,
+                         bandBottom - 1 + LeftBoxHeight, p)) {
+    hit = {RulerHit::LeftIndentBox, p.X - layout.LeftIndentX, -1};
+  } else if (InRulerRect(layout.RightIndentX - half, lowerTop, layout.RightIndentX + half + 1, bandBottom, p)) {
+    hit = {RulerHit::RightIndent, p.X - layout.RightIndentX, -1};
+  }
+  // A tab stop's glyph wins over any marker.
+  for (size_t i = 0; i < layout.Tabs.size(); ++i) {
+    const int32_t x = layout.Tabs[i].X;
+    if (InRulerRect(x - 3, bandBottom - TabGlyphHeight, x + 4, bandBottom + 1, p)) {
+      hit = {RulerHit::TabStop, p.X - x, int32_t(i)};
+      break;
+    }
+  }
+  return hit;
+}
+
+namespace {
+
+// The value on the unit's grid; the value at the drag's start catches the pointer within
+// 96 twips. With Alt held (where allowed) the value stays as the pointer gives it.
+int32_t SnapRulerValue(int32_t twips, uint8_t unit, const int32_t* start, bool altHeld) {
+  return SnapRulerPosition(twips, start ? *start : kUndefined32, {},
+                           altHeld ? TRulerSnapMode::KeepPosition : TRulerSnapMode::Snap,
+                           static_cast<TMeasurementUnit>(unit < 5 ? unit : 1));
+}
+
+}  // namespace
+
+TRulerMouse::TRulerMouse(TRuler& ruler) : Ruler(ruler) {}
+
+int32_t TRulerMouse::TwipsFromTextLeft(int32_t x) const {
+  const TRulerState& state = Ruler.State();
+  return int32_t(std::lround((x - state.PageLeft) * 1440.0 / RulerMousePpi(state))) - state.LeftMargin;
+}
+
+void TRulerMouse::Down(platform::TShiftState shift, TPoint at) {
+  if (Ruler.Vertical()) return;
+  const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
+  Ruler.ShowHint(at, {});
+  if (hit.Code == RulerHit::TextBand) {
+    AddTabStop(at, shift);
+    return;
+  }
+  if (hit.Code == RulerHit::Nothing) return;
+  Code = hit.Code;
+  HitOffset = hit.Offset;
+  TabIndex = hit.TabIndex;
+  TabRemoved = false;
+  Moved = false;
+  Ruler.DragStart = Ruler.State();
+  Ruler.SetCapture();
+}
+
+void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
+  if (!Dragging()) {
+    // The margin boundaries show the sizing cursor; everything else the arrow.
+    const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
+    const bool edge = hit.Code == RulerHit::LeftMarginEdge || hit.Code == RulerHit::RightMarginEdge;
+    Ruler.SetCursor(edge ? platform::TCursorShape::SizeWE : platform::TCursorShape::Arrow);
+    return;
+  }
+  const TRulerState& start = Ruler.DragStart;
+  TRulerState next = start;
+  const bool altOff = (shift & platform::ShiftState::Alt) != 0;
+  const int32_t x = at.X - HitOffset;
+  int32_t shown = 0;
+  switch (Code) {
+    case RulerHit::FirstIndent: {
+      const int32_t startValue = start.LeftIndent + start.FirstIndent;
+      const int32_t value = SnapRulerValue(TwipsFromTextLeft(x), start.Unit, &startValue, altOff);
+      next.FirstIndent = value - start.LeftIndent;
+      shown = value;
+      break;
+    }
+    case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: {
+      const int32_t left = SnapRulerValue(TwipsFromTextLeft(x), start.Unit, &start.LeftIndent, altOff);
+      next.LeftIndent = left;
+      // The hanging marker keeps the first line where it was; the box moves both.
+      if (Code == RulerHit::HangingIndent) next.FirstIndent = start.LeftIndent + start.FirstIndent - left;
+      shown = left;
+      break;
+    }
+    case RulerHit::RightIndent: {
+      const int32_t textWidth = start.PageWidth - start.LeftMargin - start.RightMargin;
+      const int32_t right = SnapRulerValue(textWidth - TwipsFromTextLeft(x), start.Unit, &start.RightIndent, altOff);
+      next.RightIndent = right;
+      shown = right;
+      break;
+    }
+    case RulerHit::LeftMarginEdge: case RulerHit::RightMarginEdge: {
+      // The margin follows the pointer's distance from its page edge; at least 180 twips of
+      // text stay between the margins.
+      const int32_t pageRightX = start.PageLeft + int32_t(std::lround(start.PageWidth * RulerMousePpi(start) / 1440.0));
+      const bool left = Code == RulerHit::LeftMarginEdge;
+      const int32_t distance = left ? x - start.PageLeft : pageRightX - x;
+      const int32_t was = left ? start.LeftMargin : start.RightMargin;
+      const int32_t other = left ? start.RightMargin : start.LeftMargin;
+      int32_t value = distance < 0 ? 0 : int32_t(std::lround(distance * 1440.0 / RulerMousePpi(start)));
+      value = std::clamp(SnapRulerValue(value, start.Unit, &was, altOff), 0, std::max(0, start.PageWidth - other - 180));
+      (left ? next.LeftMargin : next.RightMargin) = value;
+      shown = value;
+      break;
+    }
+    case RulerHit::TabStop: {
+      TTabTable table = start.TabStops;
+      SortTabStops(table);
+      if (TabIndex < 0 || TabIndex >= int32_t(table.size())) return;
+      TabRemoved = at.Y < -kTabRemoveDistance || at.Y > RulerMetric::Height + kTabRemoveDistance;
+      const int32_t from = TabStopPosition(table[size_t(TabIndex)]);
+      const int32_t position = std::max(kMinTabPosition, SnapRulerValue(TwipsFromTextLeft(x), start.Unit, &from, altOff));
+      const TTabStopParts parts = DecodeTabStop(table[size_t(TabIndex)]);
+      table.erase(table.begin() + TabIndex);
+      if (!TabRemoved) AddTabStopParts(table, position, parts.Kind, parts.Leader);
+      next.TabStops = table;
+      shown = position;
+      break;
+    }
+    default:
+      return;
+  }
+  Moved = Moved || !(next == Ruler.State());
+  if (!(next == Ruler.State())) Ruler.PaintState(next);
+  if (Ruler.OnGuide) Ruler.OnGuide(TabRemoved ? -1 : GuideX());
+  Ruler.ShowHint({at.X + 12, RulerMetric::Height}, TabRemoved ? String{} : platform::Utf8ToUtf16(RulerValueText(shown, start.Unit)));
+}
+
+void TRulerMouse::Up(platform::TShiftState, TPoint) {
+  if (!Dragging()) return;
+  const uint8_t code = Code;
+  const TRulerState start = Ruler.DragStart;
+  const TRulerState now = Ruler.State();
+  Cancel();
+  if (!Moved || now == start) return;
+  TDoc& doc = Ruler.View().Doc;
+  if (code == RulerHit::LeftMarginEdge || code == RulerHit::RightMarginEdge) {
+    TPageSettingsArgs args;
+    args.Request = KeepAllPageRequest();
+    if (now.LeftMargin != start.LeftMargin) args.Request.LeftMargin = now.LeftMargin;
+    if (now.RightMargin != start.RightMargin) args.Request.RightMargin = now.RightMargin;
+    args.Range = {doc.Caret, doc.Caret};
+    PerformOperation(doc, OpCode::ChangePageSettings, args);
+  } else if (code == RulerHit::TabStop) {
+    TTabTable table = now.TabStops;
+    SortTabStops(table);
+    TFormatTabsArgs args;
+    args.DefaultTabWidth = now.DefaultTabWidth;
+    args.TabTable = GetTabManager() ? GetTabManager()->InternTable(table) : 0;
+    PerformOperation(doc, OpCode::FormatTabs, args);
+  } else {
+    TFormatParagraphsArgs args;
+    if (now.FirstIndent != start.FirstIndent) SetParFormatField(args.Format, TParProp::FirstIndent, now.FirstIndent);
+    if (now.LeftIndent != start.LeftIndent) SetParFormatField(args.Format, TParProp::LeftIndent, now.LeftIndent);
+    if (now.RightIndent != start.RightIndent) SetParFormatField(args.Format, TParProp::RightIndent, now.RightIndent);
+    PerformOperation(doc, OpCode::FormatParagraphs, args);
+  }
+  if (Ruler.OnEdited) Ruler.OnEdited();
+}
+
+// The guide stands on the dragged item's place as the ruler now shows it.
+int32_t TRulerMouse::GuideX() const {
+  const TRulerLayout& layout = Ruler.Layout();
+  switch (Code) {
+    case RulerHit::FirstIndent: return layout.FirstIndentX;
+    case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: return layout.LeftIndentX;
+    case RulerHit::RightIndent: return layout.RightIndentX;
+    case RulerHit::LeftMarginEdge: return layout.TextRect.Left;
+    case RulerHit::RightMarginEdge: return layout.TextRect.Right;
+    default: {
+      const TRulerState& state = Ruler.State();
+      TTabTable table = state.TabStops;
+      SortTabStops(table);
+      const int32_t moved = TabIndex >= 0 && TabIndex < int32_t(table.size()) ? TabStopPosition(table[size_t(TabIndex)]) : 0;
+      return state.PageLeft + int32_t(std::lround((state.LeftMargin + moved) * RulerMousePpi(state) / 1440.0));
+    }
+  }
+}
+
+void TRulerMouse::Cancel() {
+  if (!Dragging()) return;
+  if (Ruler.OnGuide) Ruler.OnGuide(-1);
+  Code = RulerHit::Nothing;
+  Ruler.ShowHint({}, {});
+  if (Ruler.HasCapture()) Ruler.ReleaseCapture();
+  Ruler.PaintState(Ruler.DragStart);
+}
+
+void TRulerMouse::DoubleClick(TPoint at) {
+  if (Ruler.Vertical()) return;
+  Cancel();
+  const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
+  switch (hit.Code) {
+    case RulerHit::FirstIndent: case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: case RulerHit::RightIndent:
+      ExecuteCommand(kParagraphDialogCommand);
+      break;
+    case RulerHit::TabStop:
+      ExecuteCommand(kTabsDialogCommand);
+      break;
+    case RulerHit::LeftMarginEdge: case RulerHit::RightMarginEdge:
+      ExecuteCommand(kPageSettingsCommand);
+      break;
+    default:
+      break;
+  }
+}
+
+// A click on the band adds a stop of the left kind at the snapped position, unless the
+// table is full or holds a stop there already.
+void TRulerMouse::AddTabStop(TPoint at, platform::TShiftState) {
+  const TRulerState& state = Ruler.State();
+  TTabTable table = state.TabStops;
+  if (table.size() >= kMaxTabStops) return;
+  const int32_t position = SnapRulerValue(TwipsFromTextLeft(at.X), state.Unit, nullptr, false);
+  const int32_t columnWidth = state.PageWidth - state.LeftMargin - state.RightMargin;
+  if (position <= 0 || position > columnWidth || HasTabStop(table, position)) return;
+  AddTabStopParts(table, position, int32_t(TTabKind::Left), int32_t(TTabLeader::None));
+  SortTabStops(table);
+  TFormatTabsArgs args;
+  args.DefaultTabWidth = state.DefaultTabWidth;
+  args.TabTable = GetTabManager() ? GetTabManager()->InternTable(table) : 0;
+  PerformOperation(Ruler.View().Doc, OpCode::FormatTabs, args);
+  PlaySoundEvent(kTabPlacedSound);
+  if (Ruler.OnEdited) Ruler.OnEdited();
+}
+
+}  // namespace qlx

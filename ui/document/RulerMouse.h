@@ -1,0 +1,58 @@
+// The mouse on the horizontal ruler: what lies under a point (the indent markers, the tab
+// stops, the text band), and the drag
+// itself: a press on a marker or stop follows the pointer with the ruler repainted at the new
+// value and the value shown in a hint, and the release performs one editing operation (one
+// undo step); a click on the text band adds a tab stop of the kind chosen in the selector.
+#pragma once
+
+#include "platform/Keys.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+
+namespace qlx {
+
+class TRuler;
+struct TRulerLayout;
+struct TRulerState;
+
+// What a point of the horizontal ruler is on.
+namespace RulerHit {
+inline constexpr uint8_t Nothing = 0, LeftMarginEdge = 3, TextBand = 4, RightMarginEdge = 5, FirstIndent = 7, HangingIndent = 8, LeftIndentBox = 9,
+                         RightIndent = 10, TabStop = 11;
+}
+struct TRulerHit {
+  uint8_t Code = RulerHit::Nothing;
+  int32_t Offset = 0;    // pointer x minus the item's reference x
+  int32_t TabIndex = -1; // the stop's index in the paragraph's sorted tab table
+};
+// Margin boundaries count only in Print Layout (printLayout).
+TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint point,
+                                 bool printLayout = true);
+
+
+class TRulerMouse {
+ public:
+  explicit TRulerMouse(TRuler& ruler);
+  void Down(platform::TShiftState shift, TPoint at);
+  void Move(platform::TShiftState shift, TPoint at);
+  void Up(platform::TShiftState shift, TPoint at);
+  void Cancel();
+  // A double click opens the dialog of the item under the pointer.
+  void DoubleClick(TPoint at);
+  bool Dragging() const { return Code != RulerHit::Nothing; }
+
+ private:
+  void AddTabStop(TPoint at, platform::TShiftState shift);
+  int32_t TwipsFromTextLeft(int32_t x) const;
+  int32_t GuideX() const;
+
+  TRuler& Ruler;
+  uint8_t Code = RulerHit::Nothing;
+  int32_t HitOffset = 0;
+  int32_t TabIndex = -1;
+  bool TabRemoved = false;
+  bool Moved = false;
+};
+
+}  // namespace qlx
