@@ -133,6 +133,8 @@ class TForm {
   // Acts as a mouse click: presses a button, toggles a check box, selects a radio button.
   // False for a control that cannot be clicked or is disabled.
   bool Click(const std::string& name);
+  // Check boxes: whether a click may also make the box grey (the third state).
+  void SetAllowGrey(const std::string& name, bool allow);
   bool Enabled(const std::string& name) const;
   void SetEnabled(const std::string& name, bool enabled);
   bool Visible(const std::string& name) const;

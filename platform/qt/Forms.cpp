@@ -487,7 +487,11 @@ void TForm::SetValue(const std::string& name, int32_t value) {
     if (value == 2) box->setTristate(true);
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
   } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
+    // An exclusive group refuses to uncheck its checked button; a dialog may show none.
+    const bool exclusive = b->autoExclusive();
+    if (value == 0) b->setAutoExclusive(false);
     b->setChecked(value != 0);
+    b->setAutoExclusive(exclusive);
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     l->setCurrentRow(value >= 0 && value < l->count() ? value : -1);
   } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
@@ -585,6 +589,12 @@ bool TForm::Click(const std::string& name) {
   if (!b) return false;
   b->click();
   return true;
+}
+
+void TForm::SetAllowGrey(const std::string& name, bool allow) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  auto* box = c ? qobject_cast<QCheckBox*>(c->Widget) : nullptr;
+  if (box && box->checkState() != Qt::PartiallyChecked) box->setTristate(allow);
 }
 
 bool TForm::Enabled(const std::string& name) const {

@@ -26,6 +26,7 @@
 #include "ui/shell/MainForm.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
+#include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/document/DocFileCommands.h"
 
 #include <cstdio>
@@ -170,6 +171,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
   GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  InstallFormatDialogCommands(*GetCommandManager());
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
