@@ -3,10 +3,12 @@
 #include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
+#include "engine/layout/Line.h"
 #include "engine/layout/PagePainter.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/model/Par.h"
 #include "engine/model/ParFormat.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/OperationDispatcher.h"
@@ -141,31 +143,44 @@ void PaintBorderSample(platform::TSurface& bitmap, const TBorderSet& borders, in
     PerformOperation(*doc, OpCode::TypeText, typed);
   }
 
-  // Mixed borders are shown as none; the set is otherwise the one under edit.
+  // Mixed borders are shown as none. The lines stand right at the text, so each click zone
+  // lies over its line whatever distance from the text the set holds.
   TBorderSet shown = borders;
-  for (TBorder& b : shown.Sides)
-    if (b.Style == kUndefined32 || b.Style < 0) b = TBorder{0, kBorderStyleNone, int32_t(kColorAuto), b.Space, {}};
+  for (TBorder& b : shown.Sides) {
+    if (b.Style == kUndefined32 || b.Style < 0) b = TBorder{0, kBorderStyleNone, int32_t(kColorAuto), 0, {}};
+    b.Space = 0;
+  }
   const int32_t rowHeight = std::max(1, (bitmap.Height() - 2 * kInset) / 2);
   TFormatParagraphsArgs format;
   format.Target = TFormatTarget::OfRange(0, 0, doc->ParagraphCount() - 1, 0);
   SetParFormatField(format.Format, TParProp::Borders, InternBorderSet(shown));
   SetParFormatField(format.Format, TParProp::Shading, shading < 0 ? int32_t(kColorAuto) : shading);
-  SetParFormatField(format.Format, TParProp::LineSpacing, -rowHeight * twipsPerPixel);
+  SetParFormatField(format.Format, TParProp::LineSpacing, -doc->PixelsToTwips(rowHeight));
   SetParFormatField(format.Format, TParProp::LineSpacingMultiple, 0);
-  SetParFormatField(format.Format, TParProp::SpaceBefore, 0);
-  SetParFormatField(format.Format, TParProp::SpaceAfter, 0);
-  SetParFormatField(format.Format, TParProp::LeftIndent, 0);
-  SetParFormatField(format.Format, TParProp::RightIndent, 0);
-  SetParFormatField(format.Format, TParProp::FirstIndent, 0);
+  for (const TParProp p : {TParProp::SpaceBefore, TParProp::SpaceAfter, TParProp::LeftIndent, TParProp::RightIndent,
+                           TParProp::FirstIndent})
+    SetParFormatField(format.Format, p, 0);
   PerformOperation(*doc, OpCode::FormatParagraphs, format);
   PaginateToEnd(*doc);
   PaintPreviewPage(*doc, bitmap, 0, 0);
 
-  const int32_t x0 = kInset, x1 = bitmap.Width() - kInset;
-  const int32_t y0 = kInset, y1 = kInset + 2 * rowHeight;
-  const int32_t middle = (y0 + y1 - 9) / 2;
+  // The zones follow the laid-out paragraphs: the text column's edges, the first line's top,
+  // the first paragraph's bottom and the last line's bottom.
+  TDocView view(*doc);
+  view.Rearrange();
+  const TRect page = view.PageRect(0);
+  int32_t x0 = kInset, x1 = bitmap.Width() - kInset, y0 = kInset, middle = kInset + rowHeight, y1 = kInset + 2 * rowHeight;
+  bool firstSeen = false;
+  for (const TLinePlace& place : PageLines(view, 0)) {
+    if (!place.Line || !place.Line->Par) continue;
+    const TRect r{place.Rect.Left - page.Left, place.Rect.Top - page.Top, place.Rect.Right - page.Left,
+                  place.Rect.Bottom - page.Top};
+    if (!firstSeen) x0 = r.Left, x1 = r.Right, y0 = r.Top, firstSeen = true;
+    if (place.Line->Par->GetIndex() == 0) middle = r.Bottom;
+    y1 = r.Bottom;
+  }
   zones = {TRect{x0 - 5, y0, x0 + 5, y1}, TRect{x0, y0 - 5, x1, y0 + 5}, TRect{x1 - 5, y0, x1 + 5, y1},
-           TRect{x0, y1 - 5, x1, y1 + 5}, TRect{x0 - 1, middle, x1 + 1, middle + 10}};
+           TRect{x0, y1 - 5, x1, y1 + 5}, TRect{x0 - 1, middle - 5, x1 + 1, middle + 5}};
 }
 
 void TPreviewBox::FitBitmap() {
