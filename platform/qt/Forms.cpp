@@ -50,6 +50,27 @@ int32_t S(int32_t designPixels) { return gDesignScale(designPixels); }
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 std::string U(const QString& text) { return text.toUtf8().toStdString(); }
 
+// The form's check box: a box that may be grey steps unchecked, checked, grey, as the
+// program's dialogs expect (a click on an unchecked box checks it), not the toolkit's
+// unchecked, grey, checked.
+class TFormCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {
+    if (!isTristate()) {
+      QCheckBox::nextCheckState();
+      return;
+    }
+    switch (checkState()) {
+      case Qt::Unchecked: setCheckState(Qt::Checked); break;
+      case Qt::Checked: setCheckState(Qt::PartiallyChecked); break;
+      default: setCheckState(Qt::Unchecked); break;
+    }
+  }
+};
+
 // The form's combo box: reports its list opening and closing, remembers the item highlighted
 // in the open list, and may open the list on Up and Down instead of moving the selection.
 class TFormComboBox : public QComboBox {
@@ -150,7 +171,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       w = b;
       break;
     }
-    case TControlKind::CheckBox: w = new QCheckBox(Q(c.Caption), parent); break;
+    case TControlKind::CheckBox: w = new TFormCheckBox(Q(c.Caption), parent); break;
     case TControlKind::RadioButton: w = new QRadioButton(Q(c.Caption), parent); break;
     case TControlKind::Edit: {
       auto* e = new QLineEdit(Q(c.Caption), parent);

@@ -197,6 +197,33 @@ TEST(FormsTest, DisabledControlsCannotBeClicked) {
   EXPECT_EQ(form.ItemCount("StyleLst"), 1);
 }
 
+// A box that may be grey: clicks step unchecked, checked, grey and round again; one that
+// may not steps between unchecked and checked only. An exclusive radio button can be shown
+// unchecked, as dialogs with nothing to choose show them.
+TEST(FormsTest, CheckBoxClicksStepThroughTheStatesItAllows) {
+  TForm form(test::DemoFormSpec());
+  form.Open();
+  struct TCase {
+    bool AllowGrey;
+    std::vector<int32_t> AfterClicks;
+  };
+  for (const TCase& c : {TCase{true, {1, 2, 0, 1}}, TCase{false, {1, 0, 1, 0}}}) {
+    SCOPED_TRACE(c.AllowGrey);
+    form.SetValue("FirstChk", 0);
+    form.SetAllowGrey("FirstChk", c.AllowGrey);
+    std::vector<int32_t> seen;
+    for (size_t i = 0; i < c.AfterClicks.size(); ++i) {
+      EXPECT_TRUE(form.Click("FirstChk"));
+      seen.push_back(form.Value("FirstChk"));
+    }
+    EXPECT_EQ(seen, c.AfterClicks);
+  }
+  form.SetValue("BottomRb", 1);
+  form.SetValue("BottomRb", 0);
+  EXPECT_EQ(form.Value("BottomRb"), 0);
+  EXPECT_EQ(form.Value("TopRb"), 0);
+}
+
 TEST(FormsTest, ShowModalRunsALoopThatPostedWorkCanEnd) {
   TForm form(test::DemoFormSpec());
   PostTask([&] {

@@ -492,15 +492,9 @@ void TFontFormatForm::ClearProperty(const std::string& control) {
 }
 
 bool TFontFormatForm::ValidateValEdits() {
-  if (FTypedName.empty()) {
-    if (FWorking[TCharProp::Font] != kUndefined32) {
-      ShowError("This value cannot be blank.");
-      Form().FocusControl("FontEdt");
-      return false;
-    }
-  } else if (TFontManager* fonts = GetFontManager();
-             fonts && !FontDlgSameName(FTypedName, FontDlgNameOf(FWorking[TCharProp::Font]))) {
-    // Only a name the user typed is checked: the face the text already has needs no question.
+  if (TFontManager* fonts = GetFontManager()) {
+    // An empty name keeps a mixed font; a name the program does not know is used only when
+    // the user says so.
     int32_t entry = FWorking[TCharProp::Font];
     if (!fonts->CheckFontName(entry, FTypedName, [this] { Form().FocusControl("FontEdt"); })) return false;
     FWorking[TCharProp::Font] = entry;

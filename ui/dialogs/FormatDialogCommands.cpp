@@ -1,6 +1,8 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+#include "engine/model/Style.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/OperationDispatcher.h"
@@ -8,6 +10,8 @@
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
+
+#include <algorithm>
 
 namespace qlx {
 
@@ -37,7 +41,22 @@ TCharFormat SelectionCharFormat(TDoc& doc) {
   return format;
 }
 
-TParFormat SelectionParFormat(TDoc& doc) { return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr); }
+// The paragraph format the dialogs show: common to the selected paragraphs, or the caret's.
+TParFormat SelectionParFormat(TDoc& doc) {
+  if (HasSelectedText(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
+  const TDocRange caret{doc.Caret, doc.Caret};
+  return GetCommonParagraphFormat(doc, nullptr, &caret);
+}
+
+// A heading style fixes the outline level of its paragraphs: the dialog then only shows it.
+bool SelectionHasHeadingStyle(TDoc& doc) {
+  for (const TDocRange& range : TargetParagraphRanges(doc, TFormatTarget{}))
+    for (int32_t p = std::max(0, range.Start.Par); p <= range.End.Par && p < doc.ParagraphCount(); ++p) {
+      const TStyle* style = doc.StyleAt(GetParFormatField(doc.Paragraph(p).Format, TParProp::Style));
+      if (style && style->IsHeading()) return true;
+    }
+  return false;
+}
 
 // What the user changed: properties left as they were shown are not applied again.
 void ApplyCharChanges(TDoc& doc, const TCharFormat& shown, const TCharFormat& result) {
@@ -111,7 +130,8 @@ class TFormatDialogCommands final : public ICommandExecutor {
   static void ParagraphCommand(TDoc& doc) {
     const TParFormat shown = SelectionParFormat(doc);
     TParFormat result = shown;
-    if (ExecuteParFormatDialog(result, 0, 10000)) ApplyParChanges(doc, shown, result);
+    const int32_t flags = SelectionHasHeadingStyle(doc) ? ParDialogFlag::NoOutlineLevel : 0;
+    if (ExecuteParFormatDialog(result, flags, 10000)) ApplyParChanges(doc, shown, result);
   }
 
   static void TabsCommand(TDoc& doc, int32_t preselected) {

@@ -5,6 +5,7 @@
 // opens with the differing properties shown as mixed.
 #include "engine/model/BorderSets.h"
 #include "engine/model/Doc.h"
+#include "engine/model/FontRegistry.h"
 #include "engine/model/Par.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/SelectionModel.h"
@@ -65,7 +66,8 @@ std::string FormattingOf(TDoc& doc) {
 }
 
 // The fixture: paragraph 0 "Plain bold big" (12 pt, "bold" bold, "big" 16 pt), paragraph 1
-// centred with left 1440 and first line -720, paragraph 2 right-aligned.
+// centred with left 1440 and first line -720, paragraph 2 right-aligned, paragraph 3 in the
+// style "heading 1".
 class FormatDialogsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +95,7 @@ class FormatDialogsTest : public testing::Test {
   TDoc& Doc() { return *GetActiveDoc(); }
   void Select(int32_t startPar, int32_t startOffset, int32_t endPar, int32_t endOffset) {
     SetSelection(Doc(), startPar, startOffset, 0, endOffset, endPar);
+    if (startPar == endPar && startOffset == endOffset) Doc().Caret = TDocPos{startPar, startOffset};
   }
 
   // Runs the command while `script` drives each dialog that opens (nested ones too).
@@ -218,6 +221,53 @@ TEST_F(FormatDialogsTest, FontDialogRulesBetweenControls) {
   EXPECT_EQ(f.Value("IntervalTypeCmbBx"), 2);
 }
 
+// A pattern with every property undefined: blank edits, grey boxes, no choices; OK gives the
+// pattern back unchanged but for the language, which always comes back undefined.
+TEST_F(FormatDialogsTest, FontPatternOpensBlankAndComesBackUnchanged) {
+  TCharFormat pattern;
+  MakeCharFormatUndefined(pattern);
+  TCharFormat result = pattern;
+  result[TCharProp::Language] = 1033;
+  SetModalFormObserver([](TFormEx& form) {
+    platform::TForm& f = form.Form();
+    for (const char* edit : {"FontEdt", "FontSizeEdt", "CharScaleUpDnEdt", "IntervalValUpDnEdt", "LocatValUpDnEdt", "KernEdt"})
+      EXPECT_EQ(f.Text(edit), "") << edit;
+    for (const char* box : {"BChkBx", "SubChkBx", "EngraveChkBx", "KernChkBx"}) EXPECT_EQ(f.Value(box), 2) << box;
+    for (const char* list : {"FontLstBx", "FontSizeLstBx", "UStyleCmbBx", "IntervalTypeCmbBx", "LocatTypeCmbBx"})
+      EXPECT_EQ(f.Value(list), -1) << list;
+    f.Click(kOKButton);
+  });
+  ASSERT_TRUE(ExecuteFontFormatDialog(result, FontDialogFlag::AllowUndefined, 9100));
+  EXPECT_TRUE(CharFormatsEqual(result, pattern));
+  // Kerning checked while the size is undefined: 20 half-points.
+  TFontFormatForm form(pattern, FontDialogFlag::AllowUndefined, 9100);
+  form.Form().SetValue("KernChkBx", 0);
+  form.Form().Click("KernChkBx");
+  EXPECT_EQ(form.Working()[TCharProp::Kerning], 20);
+  // A cleared size edit of a pattern is undefined again.
+  form.Form().SetText("FontSizeEdt", "11");
+  EXPECT_EQ(form.Working()[TCharProp::Size], 22);
+  form.Form().SetText("FontSizeEdt", "");
+  EXPECT_EQ(form.Working()[TCharProp::Size], kUndefined32);
+}
+
+// A face the program does not know is used only when the user answers Yes.
+TEST_F(FormatDialogsTest, UnknownFontNameIsUsedOnlyAfterYes) {
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes* answers = boxes.get();
+  InstallMessageBoxBackend(std::move(boxes));
+  TFontFormatForm form(DefaultCharFormat(), 0, 9000);
+  form.Form().SetText("FontEdt", "No Such Face 42");
+  answers->Script = {ModalResult::No};
+  EXPECT_FALSE(form.ValidateValEdits());
+  ASSERT_EQ(answers->Shown.size(), 1u);
+  answers->Script = {ModalResult::Yes};
+  EXPECT_TRUE(form.ValidateValEdits());
+  const TRegFont* face = GetFontManager()->Font(form.Working()[TCharProp::Font]);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->Name, u"No Such Face 42");
+}
+
 TEST_F(FormatDialogsTest, ParagraphDialogShowsMixedAlignmentAndAppliesOneStep) {
   Select(1, 0, 2, 3);  // centred and right-aligned paragraphs
   const std::string before = test::DumpModel(Doc());
@@ -238,6 +288,18 @@ TEST_F(FormatDialogsTest, ParagraphDialogShowsMixedAlignmentAndAppliesOneStep) {
   const TDocRange first{{1, 0}, {1, 0}};
   EXPECT_EQ(GetParFormatField(GetCommonParagraphFormat(Doc(), nullptr, &first), TParProp::LeftIndent), 1440);
   ExpectOneUndoableStep(before, test::DumpModel(Doc()));
+  // A heading style fixes the outline level: the box shows it but cannot change it.
+  Select(3, 0, 3, 0);
+  RunWithScript(FormatDialogCmd::Paragraph, [&](TFormEx& form) {
+    EXPECT_FALSE(form.Form().Enabled("OutlineBx"));
+    EXPECT_EQ(form.Form().Value("OutlineBx"), 1);
+    form.Form().Click(kCancelButton);
+  });
+  Select(2, 0, 2, 0);
+  RunWithScript(FormatDialogCmd::Paragraph, [&](TFormEx& form) {
+    EXPECT_TRUE(form.Form().Enabled("OutlineBx"));
+    form.Form().Click(kCancelButton);
+  });
 }
 
 TEST_F(FormatDialogsTest, ParagraphDialogIndentSpacingAndLineSpacingRules) {
@@ -301,6 +363,40 @@ TEST_F(FormatDialogsTest, ParagraphDialogCopyAndPaste) {
   EXPECT_EQ(form.Field(TParProp::SpaceAfter), 200);
   EXPECT_EQ(form.Field(TParProp::OutlineLevel), 9);
   EXPECT_EQ(form.Form().Value("AlignBx"), 2);
+}
+
+// The More menu opens the tab and border dialogs on the working copy.
+TEST_F(FormatDialogsTest, ParagraphMoreMenuReachesTabsAndBorders) {
+  TParFormatForm form(DefaultParFormat(), 0, 10000);
+  int32_t menuChoice = 1;
+  platform::SetPopupMenuChooser([&](const std::vector<platform::TMenuItem>& items) {
+    EXPECT_EQ(items.size(), 2u);
+    return menuChoice;
+  });
+  SetModalFormObserver([](TFormEx& dialog) {
+    platform::TForm& f = dialog.Form();
+    if (dynamic_cast<TEditTabStopForm*>(&dialog)) {
+      f.SetText("Edt", "2");
+    } else if (dynamic_cast<TEditTabsForm*>(&dialog)) {
+      EXPECT_FALSE(f.Visible("DefTabStopUpDnEdt")) << "the paragraph's dialog hides the default width";
+      f.Click("AddTabStopBtn");
+      f.Click("RightAlignRadBtn");
+    } else if (dynamic_cast<TBorderForm*>(&dialog)) {
+      f.Click("OutsideBordersBtn");
+    }
+    f.Click(kOKButton);
+  });
+  EXPECT_TRUE(form.Form().Click("MoreBtn"));
+  const TTabTable* table = GetTabManager()->TableAt(form.Field(TParProp::TabTable));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(*table, TTabTable{EncodeTabStop(2880, 2, 0)});
+  menuChoice = 2;
+  EXPECT_TRUE(form.Form().Click("MoreBtn"));
+  const TBorderSet& set = GetBorderSet(form.Field(TParProp::Borders));
+  EXPECT_EQ(set[TBorderSide::Left].Style, kBorderStyleSingle);
+  EXPECT_EQ(set[TBorderSide::Between].Style, kBorderStyleNone);
+  platform::SetPopupMenuChooser(nullptr);
+  SetModalFormObserver(nullptr);
 }
 
 TEST_F(FormatDialogsTest, TabsCommandAddsAStopThroughBothDialogsAsOneStep) {
