@@ -24,7 +24,7 @@ namespace BorderMenu {
 inline constexpr int32_t CopyBorder = 1, CopyAll = 2, PasteBorder = 4, PasteAll = 5;
 }
 
-bool IsMixedBorder(const TBorder& b) { return b.Style == kUndefined32; }
+bool IsMixedBorderLine(const TBorder& b) { return b.Style == kUndefined32; }
 TBorder NoBorderLine(const TBorder& keep) { return TBorder{0, kBorderStyleNone, int32_t(kColorAuto), keep.Space, keep.Extra}; }
 
 platform::TFormSpec BorderFormSpec() {
@@ -134,7 +134,7 @@ TBorderForm::TBorderForm(int32_t borderSet, int32_t shading, bool mixedAllowed)
 }
 
 void TBorderForm::SelectWidthAndColor(const TBorder& border) {
-  const bool none = IsMixedBorder(border) || border.Style == kBorderStyleNone;
+  const bool none = IsMixedBorderLine(border) || border.Style == kBorderStyleNone;
   const auto it = std::find(kBorderWidths.begin(), kBorderWidths.end(), none ? kHalfPointWidth : border.Width);
   const auto half = std::find(kBorderWidths.begin(), kBorderWidths.end(), kHalfPointWidth);
   Form().SetValue("BorderWidthCmbBx", int32_t((it == kBorderWidths.end() ? half : it) - kBorderWidths.begin()));
@@ -175,7 +175,7 @@ void TBorderForm::ClickZone(uint8_t zone, bool longPress) {
   }
   if (border.Style == kBorderStyleSingle && border.Width == ChosenWidth() && border.Color == ChosenColor())
     ChangeBorders(uint8_t(1u << zone), 0, false);
-  else if (IsMixedBorder(border))
+  else if (IsMixedBorderLine(border))
     ChangeBorders(0, 31, false);  // one click settles a mixed selection everywhere
   else
     ChangeBorders(0, uint8_t(1u << zone), false);
@@ -271,7 +271,7 @@ void TBorderForm::PaintPreview() {
   const TBorder& left = FWorking[TBorderSide::Left];
   const bool allNone = std::all_of(FWorking.Sides.begin(), FWorking.Sides.end(),
                                    [](const TBorder& b) { return b.Style == kBorderStyleNone; });
-  Form().SetEnabled("SpaceBtn", !IsMixedBorder(left) && !allNone);
+  Form().SetEnabled("SpaceBtn", !IsMixedBorderLine(left) && !allNone);
 }
 
 void TBorderForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) { TStdDlgForm::ButtonClick(button, kind); }
@@ -279,7 +279,7 @@ void TBorderForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) { T
 bool ExecuteBorderDialog(int32_t& borderSet, int32_t& shading, bool mixedAllowed) {
   TBorderForm form(borderSet, shading, mixedAllowed);
   if (form.ShowModal() != platform::FormResult::OK) return false;
-  const bool leftDefined = !IsMixedBorder(form.Working()[TBorderSide::Left]);
+  const bool leftDefined = !IsMixedBorderLine(form.Working()[TBorderSide::Left]);
   const bool shadingDefined = form.Shading() != int32_t(kNoColor);
   if (!leftDefined && !shadingDefined) return false;
   if (leftDefined) borderSet = InternBorderSet(form.Working());

@@ -22,8 +22,8 @@ namespace {
 using platform::TControlKind;
 using platform::TControlSpec;
 
-constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kAuto = int32_t(kColorAuto);
+constexpr int32_t kFontDlgWhite = 0xFFFFFF;
+constexpr int32_t kFontDlgAuto = int32_t(kColorAuto);
 
 // The underline kinds in the order the box lists them.
 constexpr std::array<int32_t, 18> kFontDlgUnderlineOrder = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
@@ -83,7 +83,7 @@ std::string UnderlineKindCaption(int32_t kind) {
   return std::to_string(kind);
 }
 
-std::string HalfPointText(int32_t halfPoints) {
+std::string FontSizeItemText(int32_t halfPoints) {
   return halfPoints % 2 == 0 ? std::to_string(halfPoints / 2) : std::to_string(halfPoints / 2) + ".5";
 }
 
@@ -97,7 +97,7 @@ platform::TFormSpec FontFormatFormSpec(const std::vector<String>& fonts, const s
   add({.Name = "FontPage", .Kind = TControlKind::Page, .Caption = "Font", .Parent = "Pages"});
   std::vector<std::string> fontItems, sizeItems, underlines;
   for (const String& f : fonts) fontItems.push_back(platform::Utf16ToUtf8(f));
-  for (const int32_t s : sizes) sizeItems.push_back(HalfPointText(s));
+  for (const int32_t s : sizes) sizeItems.push_back(FontSizeItemText(s));
   for (const int32_t k : kFontDlgUnderlineOrder) underlines.push_back(UnderlineKindCaption(k));
   add({.Name = "FontLbl", .Kind = TControlKind::Label, .Caption = "&Font:", .Parent = "FontPage", .Bounds = {8, 6, 200, 20}});
   add({.Name = "FontEdt", .Kind = TControlKind::Edit, .Parent = "FontPage", .Bounds = {8, 22, 200, 43}});
@@ -172,7 +172,7 @@ bool FontDlgSameName(StringView a, StringView b) {
   return true;
 }
 
-String TrimBlanks(String text) {
+String TrimSampleBlanks(String text) {
   const size_t first = text.find_first_not_of(u' ');
   if (first == String::npos) return {};
   const size_t last = text.find_last_not_of(u' ');
@@ -190,7 +190,7 @@ String SelectionSampleText() {
   return GetRangeText(*doc, ordered, 0);
 }
 
-int32_t ChangeSign(int32_t value, int choice) {
+int32_t SpacingWithSign(int32_t value, int choice) {
   if (choice == 0) return 0;
   return choice == 2 ? -std::abs(value) : std::abs(value);
 }
@@ -280,7 +280,7 @@ void TFontFormatForm::SetColorBoxes() {
   FHiliteBox.SetColor(TColor(FWorking[TCharProp::Highlight]));
   FUColorBox.SetColor(TColor(FWorking[TCharProp::UnderlineColor]));
   const int32_t color = FWorking[TCharProp::Color];
-  const TColor sample = color == kUndefined32 || color == kAuto ? DialogSchemeColor(TPaletteEntry::AutoText) : TColor(color);
+  const TColor sample = color == kUndefined32 || color == kFontDlgAuto ? DialogSchemeColor(TPaletteEntry::AutoText) : TColor(color);
   if (FUColorBox.Palette().Specials[0].Swatch != sample) {
     FUColorBox.Palette().Specials[0].Swatch = sample;
     FUColorBox.Palette().BuildButtons();
@@ -347,8 +347,8 @@ void TFontFormatForm::UpdateControls(const std::string& source) {
 
 void TFontFormatForm::PaintPreview() {
   FPreview.FitBitmap();
-  String sample = TrimBlanks(FontDialogPreviewText());
-  if (sample.empty()) sample = TrimBlanks(SelectionSampleText());
+  String sample = TrimSampleBlanks(FontDialogPreviewText());
+  if (sample.empty()) sample = TrimSampleBlanks(SelectionSampleText());
   if (sample.empty()) sample = FTypedName;
   if (sample.empty()) sample = u"Preview";
   PaintFontSample(FPreview.Bitmap(), FWorking, sample);
@@ -412,7 +412,7 @@ void TFontFormatForm::ControlChange(const std::string& name) {
     const TCharProp prop = FontDlgControlProp(name);
     const int32_t fallback = prop == TCharProp::Spacing ? 20 : 3;
     const int32_t old = FWorking[prop];
-    FWorking[prop] = ChangeSign(old == kUndefined32 || old == 0 ? fallback : old, choice);
+    FWorking[prop] = SpacingWithSign(old == kUndefined32 || old == 0 ? fallback : old, choice);
   } else {
     return;
   }
@@ -449,15 +449,15 @@ void TFontFormatForm::CheckBoxClick(const std::string& name) {
     case TCharProp::Shadow:
     case TCharProp::Outline:
       if (value != kUndefined32) f[TCharProp::Emboss] = f[TCharProp::Engrave] = 0;
-      if (value == 1 && f[TCharProp::Color] == kWhite) f[TCharProp::Color] = kAuto;
+      if (value == 1 && f[TCharProp::Color] == kFontDlgWhite) f[TCharProp::Color] = kFontDlgAuto;
       break;
     case TCharProp::Emboss:
     case TCharProp::Engrave: {
       const TCharProp other = p == TCharProp::Emboss ? TCharProp::Engrave : TCharProp::Emboss;
       if (value != kUndefined32) f[TCharProp::Shadow] = f[TCharProp::Outline] = f[other] = 0;
       // Raised or sunk letters are drawn as white text with shadows: automatic text turns white.
-      if (value == 1 && f[TCharProp::Color] == kAuto) f[TCharProp::Color] = kWhite;
-      else if (value != 1 && f[TCharProp::Color] == kWhite) f[TCharProp::Color] = kAuto;
+      if (value == 1 && f[TCharProp::Color] == kFontDlgAuto) f[TCharProp::Color] = kFontDlgWhite;
+      else if (value != 1 && f[TCharProp::Color] == kFontDlgWhite) f[TCharProp::Color] = kFontDlgAuto;
       break;
     }
     default: break;

@@ -26,7 +26,7 @@ bool IsFormatDialogCommand(int32_t id) {
   }
 }
 
-bool HasSelectedText(TDoc& doc) {
+bool SelectionHasText(TDoc& doc) {
   const TCompoundFragment& selection = doc.Selection();
   for (int32_t i = 0; i < selection.GetCount(); ++i)
     if (ComparePos(selection.GetRange(i).Start, selection.GetRange(i).End) != 0) return true;
@@ -35,7 +35,7 @@ bool HasSelectedText(TDoc& doc) {
 
 // The character format the dialog shows: common to the selection, or the caret's.
 TCharFormat SelectionCharFormat(TDoc& doc) {
-  TCharFormat format = HasSelectedText(doc) ? GetCommonCharFormat(doc, &doc.Selection(), nullptr)
+  TCharFormat format = SelectionHasText(doc) ? GetCommonCharFormat(doc, &doc.Selection(), nullptr)
                                             : GetCharFormatAtPos(doc, doc.Caret);
   format[TCharProp::Language] = kUndefined32;
   return format;
@@ -43,7 +43,7 @@ TCharFormat SelectionCharFormat(TDoc& doc) {
 
 // The paragraph format the dialogs show: common to the selected paragraphs, or the caret's.
 TParFormat SelectionParFormat(TDoc& doc) {
-  if (HasSelectedText(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
+  if (SelectionHasText(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
   const TDocRange caret{doc.Caret, doc.Caret};
   return GetCommonParagraphFormat(doc, nullptr, &caret);
 }

@@ -19,8 +19,8 @@ namespace {
 using platform::TControlKind;
 using platform::TControlSpec;
 
-constexpr int32_t kUndef = kUndefined32;
-constexpr int32_t kAutoSpacing = -20;
+constexpr int32_t kParDlgUndef = kUndefined32;
+constexpr int32_t kParDlgAutoSpacing = -20;
 constexpr int32_t kParDlgMaxIndent = 31680;
 
 namespace MoreMenu {
@@ -112,7 +112,7 @@ void SetParDlgTwipsRange(TValEdit& edit, int32_t minTwips, int32_t maxTwips) {
   edit.Max = TwipsToUnitHundredths(maxTwips);
 }
 
-int32_t RoundedDivide(int32_t value, int32_t divisor) { return int32_t(std::lround(double(value) / divisor)); }
+int32_t ParDlgRoundedDivide(int32_t value, int32_t divisor) { return int32_t(std::lround(double(value) / divisor)); }
 
 }  // namespace
 
@@ -167,7 +167,7 @@ TParFormatForm::TParFormatForm(const TParFormat& format, int32_t flags, uint32_t
   FBound.Bind("SAEdt", FAfterEdt);
   FBound.Bind("LSpEdt", FLineEdt);
   for (const TParDlgCheck& c : kParDlgChecks)
-    form.SetAllowGrey(c.Name, AllowsUndefined() || Field(c.Prop) == kUndef);
+    form.SetAllowGrey(c.Name, AllowsUndefined() || Field(c.Prop) == kParDlgUndef);
   form.SetEnabled("OutlineBx", (flags & ParDialogFlag::NoOutlineLevel) == 0);
   // Making the format the default template's needs the template service, not in this build.
   form.SetEnabled("DefBtn", false);
@@ -184,9 +184,9 @@ void TParFormatForm::SetLineSpacingMode(bool multiple) {
 }
 
 void TParFormatForm::ShowSpacing(TValEdit& edit, const std::string& control, int32_t twips) {
-  if (twips == kUndef) {
+  if (twips == kParDlgUndef) {
     edit.SetBlank(true);
-  } else if (twips == kAutoSpacing) {
+  } else if (twips == kParDlgAutoSpacing) {
     edit.SetText("Auto");
     Form().SetText(control, "Auto");
   } else {
@@ -197,30 +197,30 @@ void TParFormatForm::ShowSpacing(TValEdit& edit, const std::string& control, int
 void TParFormatForm::UpdateControls(const std::string& source) {
   platform::TForm& form = Form();
   FUpdating = true;
-  form.SetValue("AlignBx", Field(TParProp::Alignment) == kUndef ? -1 : Field(TParProp::Alignment));
+  form.SetValue("AlignBx", Field(TParProp::Alignment) == kParDlgUndef ? -1 : Field(TParProp::Alignment));
   const int32_t level = Field(TParProp::OutlineLevel);
-  form.SetValue("OutlineBx", level == kUndef ? -1 : level >= 9 ? 0 : level + 1);
+  form.SetValue("OutlineBx", level == kParDlgUndef ? -1 : level >= 9 ? 0 : level + 1);
 
   const int32_t left = Field(TParProp::LeftIndent), first = Field(TParProp::FirstIndent);
   if (source != "LIEdt") {
-    if (left == kUndef) FLeftEdt.SetBlank(true);
-    else FLeftEdt.SetValueTwips(first != kUndef && first < 0 ? left + first : left);
+    if (left == kParDlgUndef) FLeftEdt.SetBlank(true);
+    else FLeftEdt.SetValueTwips(first != kParDlgUndef && first < 0 ? left + first : left);
   }
   const int32_t right = Field(TParProp::RightIndent);
   if (source != "RIEdt") {
-    if (right == kUndef) FRightEdt.SetBlank(true);
+    if (right == kParDlgUndef) FRightEdt.SetBlank(true);
     else FRightEdt.SetValueTwips(right);
   }
-  form.SetValue("FIBx", first == kUndef ? -1 : first == 0 ? 0 : first > 0 ? 1 : 2);
+  form.SetValue("FIBx", first == kParDlgUndef ? -1 : first == 0 ? 0 : first > 0 ? 1 : 2);
   if (source != "FIEdt") {
-    if (first == kUndef || first == 0) FFirstEdt.SetBlank(true);
+    if (first == kParDlgUndef || first == 0) FFirstEdt.SetBlank(true);
     else FFirstEdt.SetValueTwips(std::abs(first));
   }
   if (source != "SBEdt") ShowSpacing(FBeforeEdt, "SBEdt", Field(TParProp::SpaceBefore));
   if (source != "SAEdt") ShowSpacing(FAfterEdt, "SAEdt", Field(TParProp::SpaceAfter));
 
   const int32_t line = Field(TParProp::LineSpacing), multiple = Field(TParProp::LineSpacingMultiple);
-  if (line == kUndef || multiple == kUndef) {
+  if (line == kParDlgUndef || multiple == kParDlgUndef) {
     form.SetValue("LSpBx", -1);
     SetLineSpacingMode(true);
     if (source != "LSpEdt") FLineEdt.SetBlank(true);
@@ -230,7 +230,7 @@ void TParFormatForm::UpdateControls(const std::string& source) {
     if (form.Value("LSpBx") != 5) choice = line == 240 ? 0 : line == 360 ? 1 : line == 480 ? 2 : 5;
     form.SetValue("LSpBx", choice);
     if (source != "LSpEdt") {
-      if (choice == 5) FLineEdt.SetValue(RoundedDivide(line * 100, 240));
+      if (choice == 5) FLineEdt.SetValue(ParDlgRoundedDivide(line * 100, 240));
       else FLineEdt.SetBlank(true);
     }
   } else {
@@ -250,7 +250,7 @@ void TParFormatForm::UpdateControls(const std::string& source) {
 // the stored left indent goes back to that shown place.
 void TParFormatForm::UndoOutdentShift() {
   const int32_t left = Field(TParProp::LeftIndent), first = Field(TParProp::FirstIndent);
-  if (left != kUndef && first != kUndef && first < 0) Set(TParProp::LeftIndent, left + first);
+  if (left != kParDlgUndef && first != kParDlgUndef && first < 0) Set(TParProp::LeftIndent, left + first);
 }
 
 void TParFormatForm::ControlChange(const std::string& name) {
@@ -271,14 +271,14 @@ void TParFormatForm::ControlChange(const std::string& name) {
     if (row < 0) return;
     Set(TParProp::OutlineLevel, row == 0 ? 9 : row - 1);
   } else if (name == "LIEdt") {
-    if (emptied(FLeftEdt)) Set(TParProp::LeftIndent, kUndef);
+    if (emptied(FLeftEdt)) Set(TParProp::LeftIndent, kParDlgUndef);
     else if (!editHolds(FLeftEdt)) return;
     else {
       const int32_t v = FLeftEdt.GetValueTwips(), first = Field(TParProp::FirstIndent);
-      Set(TParProp::LeftIndent, first == kUndef || first >= 0 ? v : v - first);
+      Set(TParProp::LeftIndent, first == kParDlgUndef || first >= 0 ? v : v - first);
     }
   } else if (name == "RIEdt") {
-    if (emptied(FRightEdt)) Set(TParProp::RightIndent, kUndef);
+    if (emptied(FRightEdt)) Set(TParProp::RightIndent, kParDlgUndef);
     else if (!editHolds(FRightEdt)) return;
     else Set(TParProp::RightIndent, FRightEdt.GetValueTwips());
   } else if (name == "FIBx") {
@@ -293,11 +293,11 @@ void TParFormatForm::ControlChange(const std::string& name) {
     } else {
       const int32_t first = -(editHolds(FFirstEdt) && typed != 0 ? typed : 720);
       Set(TParProp::FirstIndent, first);
-      if (Field(TParProp::LeftIndent) != kUndef) Set(TParProp::LeftIndent, Field(TParProp::LeftIndent) - first);
+      if (Field(TParProp::LeftIndent) != kParDlgUndef) Set(TParProp::LeftIndent, Field(TParProp::LeftIndent) - first);
     }
   } else if (name == "FIEdt") {
     if (emptied(FFirstEdt)) {
-      Set(TParProp::FirstIndent, kUndef);
+      Set(TParProp::FirstIndent, kParDlgUndef);
     } else if (!editHolds(FFirstEdt)) {
       return;
     } else {
@@ -306,7 +306,7 @@ void TParFormatForm::ControlChange(const std::string& name) {
       const int32_t v = FFirstEdt.GetValueTwips();
       if (shown == 2) {
         Set(TParProp::FirstIndent, -v);
-        if (Field(TParProp::LeftIndent) != kUndef) Set(TParProp::LeftIndent, Field(TParProp::LeftIndent) + v);
+        if (Field(TParProp::LeftIndent) != kParDlgUndef) Set(TParProp::LeftIndent, Field(TParProp::LeftIndent) + v);
       } else {
         Set(TParProp::FirstIndent, v);
       }
@@ -314,11 +314,11 @@ void TParFormatForm::ControlChange(const std::string& name) {
   } else if (name == "SBEdt" || name == "SAEdt") {
     TValEdit& e = name == "SBEdt" ? FBeforeEdt : FAfterEdt;
     const TParProp p = name == "SBEdt" ? TParProp::SpaceBefore : TParProp::SpaceAfter;
-    if (emptied(e)) Set(p, kUndef);
+    if (emptied(e)) Set(p, kParDlgUndef);
     else if (!editHolds(e)) return;
     else {
-      int32_t twips = RoundedDivide(e.Value(), 5);
-      if (twips >= -19 && twips <= -1) twips = kAutoSpacing;  // below zero means automatic spacing
+      int32_t twips = ParDlgRoundedDivide(e.Value(), 5);
+      if (twips >= -19 && twips <= -1) twips = kParDlgAutoSpacing;  // below zero means automatic spacing
       Set(p, twips);
     }
   } else if (name == "LSpBx") {
@@ -330,14 +330,14 @@ void TParFormatForm::ControlChange(const std::string& name) {
     Set(TParProp::LineSpacingMultiple, kChoices[size_t(choice)].second);
   } else if (name == "LSpEdt") {
     if (emptied(FLineEdt)) {
-      Set(TParProp::LineSpacing, kUndef);
+      Set(TParProp::LineSpacing, kParDlgUndef);
     } else if (!editHolds(FLineEdt)) {
       return;
     } else if (FMultipleMode) {
-      Set(TParProp::LineSpacing, RoundedDivide(FLineEdt.Value() * 240, 100));
+      Set(TParProp::LineSpacing, ParDlgRoundedDivide(FLineEdt.Value() * 240, 100));
       Set(TParProp::LineSpacingMultiple, 1);
     } else {
-      const int32_t twips = RoundedDivide(FLineEdt.Value(), 5);
+      const int32_t twips = ParDlgRoundedDivide(FLineEdt.Value(), 5);
       Set(TParProp::LineSpacing, form.Value("LSpBx") == 3 ? twips : -twips);
       Set(TParProp::LineSpacingMultiple, 0);
     }
@@ -361,7 +361,7 @@ void TParFormatForm::ControlClick(const std::string& name) {
   for (const TParDlgCheck& c : kParDlgChecks) {
     if (name != c.Name) continue;
     const int state = Form().Value(name);
-    Set(c.Prop, state == 0 ? 0 : state == 1 ? 1 : kUndef);
+    Set(c.Prop, state == 0 ? 0 : state == 1 ? 1 : kParDlgUndef);
     UpdateControls(name);
     return;
   }
@@ -391,7 +391,7 @@ void TParFormatForm::MoreCommand(int32_t command) {
     TTabSettings settings;
     if (TDoc* doc = GetCommandTargetDoc()) settings.DefaultTabWidth = doc->DefaultTabInterval;
     const int32_t index = Field(TParProp::TabTable);
-    settings.TabTable = index == kUndef ? 0 : index;
+    settings.TabTable = index == kParDlgUndef ? 0 : index;
     if (ExecuteTabsDialog(settings, -1, true)) Set(TParProp::TabTable, settings.TabTable);
   } else if (command == MoreMenu::Borders) {
     int32_t borders = Field(TParProp::Borders);
@@ -406,9 +406,9 @@ void TParFormatForm::MoreCommand(int32_t command) {
 void TParFormatForm::ClearProperty(const std::string& control) {
   if (!AllowsUndefined()) return;
   const TParProp p = ParDlgControlProp(control);
-  if (p == TParProp::LineSpacingMultiple) Set(TParProp::LineSpacing, kUndef);
+  if (p == TParProp::LineSpacingMultiple) Set(TParProp::LineSpacing, kParDlgUndef);
   if (p == TParProp::FirstIndent && Form().Value("FIBx") == 2) UndoOutdentShift();
-  Set(p, kUndef);
+  Set(p, kParDlgUndef);
   UpdateControls({});
 }
 

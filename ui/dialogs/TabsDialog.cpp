@@ -58,7 +58,7 @@ platform::TFormSpec EditTabStopFormSpec() {
   return spec;
 }
 
-void SetTwipsRange(TValEdit& edit, int32_t minTwips, int32_t maxTwips) {
+void SetTabDlgTwipsRange(TValEdit& edit, int32_t minTwips, int32_t maxTwips) {
   edit.Min = TwipsToUnitHundredths(minTwips);
   edit.Max = TwipsToUnitHundredths(maxTwips);
 }
@@ -75,7 +75,7 @@ TEditTabsForm::TEditTabsForm(const TTabSettings& settings, int32_t preselected, 
   form.SetVisible("DefTabStopLbl", !hideDefault);
   form.SetVisible("DefTabStopUpDnEdt", !hideDefault);
   FDefaultEdt.UseMeasurementUnitTail();
-  SetTwipsRange(FDefaultEdt, kMinTabPosition, kMaxTabPositionTwips);
+  SetTabDlgTwipsRange(FDefaultEdt, kMinTabPosition, kMaxTabPositionTwips);
   FDefaultEdt.SetValueTwips(settings.DefaultTabWidth);
   if (!hideDefault) FBound.Bind("DefTabStopUpDnEdt", FDefaultEdt);
   form.OnChange = [this](const std::string& name) {
@@ -217,7 +217,7 @@ bool ExecuteTabsDialog(TTabSettings& settings, int32_t preselected, bool hideDef
 
 TEditTabStopForm::TEditTabStopForm(TTabStop stop) : TStdDlgForm(EditTabStopFormSpec()), FBound(Form()) {
   FEdit.UseMeasurementUnitTail();
-  SetTwipsRange(FEdit, kMinTabPosition, kMaxTabPositionTwips);
+  SetTabDlgTwipsRange(FEdit, kMinTabPosition, kMaxTabPositionTwips);
   if (stop == 0x80000000u)
     FEdit.SetBlank(true);
   else
