@@ -219,6 +219,15 @@ TEST_F(FormatDialogsTest, FontDialogRulesBetweenControls) {
   f.SetText("IntervalValUpDnEdt", "-2");
   EXPECT_EQ(form.Working()[TCharProp::Spacing], -40);
   EXPECT_EQ(f.Value("IntervalTypeCmbBx"), 2);
+  // An unreadable or out-of-range size changes nothing, and OK keeps the dialog open.
+  const int32_t size = form.Working()[TCharProp::Size];
+  for (const char* typed : {"abc", "0.5", "1001"}) {
+    SCOPED_TRACE(typed);
+    f.SetText("FontSizeEdt", typed);
+    EXPECT_EQ(form.Working()[TCharProp::Size], size);
+    f.Click(kOKButton);
+    EXPECT_EQ(form.ModalResult(), platform::FormResult::None);
+  }
 }
 
 // A pattern with every property undefined: blank edits, grey boxes, no choices; OK gives the
@@ -447,6 +456,29 @@ TEST_F(FormatDialogsTest, TabsDialogListRules) {
   EXPECT_EQ(f.Value("TabStopLstBx"), 0);
   SetModalFormObserver(nullptr);
   f.Click("DelTabStopBtn");
+  EXPECT_TRUE(form.Stops().empty());
+  // A full table: Add only says so; Modify still works.
+  TTabTable full;
+  for (int32_t i = 1; i <= 50; ++i) full.push_back(EncodeTabStop(i * 100, 0, 0));
+  TEditTabsForm fullForm({720, GetTabManager()->InternTable(full)}, 0, false);
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes* shown = boxes.get();
+  InstallMessageBoxBackend(std::move(boxes));
+  int opened = 0;
+  SetModalFormObserver([&](TFormEx& position) {
+    ++opened;
+    position.Form().SetText("Edt", "4");
+    position.Form().Click(kOKButton);
+  });
+  fullForm.Form().Click("AddTabStopBtn");
+  EXPECT_EQ(opened, 0);
+  ASSERT_EQ(shown->Shown.size(), 1u);
+  EXPECT_EQ(shown->Shown[0].Text, kTooManyTabStops);
+  EXPECT_EQ(fullForm.Stops().size(), 50u);
+  fullForm.Form().Click("EditTabStopBtn");
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(fullForm.Stops().back(), EncodeTabStop(5760, 0, 0));
+  SetModalFormObserver(nullptr);
   EXPECT_TRUE(form.Stops().empty());
   EXPECT_FALSE(f.Enabled("EditTabStopBtn"));
   f.Click(kOKButton);
