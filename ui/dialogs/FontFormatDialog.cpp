@@ -3,9 +3,14 @@
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/operations/TextBoundaries.h"
+#include "foundation/ControlTheme.h"
+#include "foundation/DrawingPrimitives.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
+#include "foundation/RichTextFonts.h"
 #include "foundation/UiCommandTexts.h"
+#include "platform/Canvas.h"
+#include "platform/Fonts.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
 
@@ -260,6 +265,16 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, int32_t flags, uint3
   FUColorBox.Attach(form, "UColorCmbBx");
   if (flags & FontDialogFlag::NoHighlight) form.SetEnabled("HiliteCmbBx", false);
   form.AttachWindow("PreviewImg", FPreview);
+  FSampleFont = platform::TSystemFont::Create(DefaultRichTextFont());
+  FUnderlineRules = std::make_unique<TFormAdvComboBox>(form, "UStyleCmbBx", false);
+  FUnderlineRules->SetPreview(
+      [this](platform::TCanvas& canvas, const TRect& area, int32_t index) {
+        canvas.FillRect(area, ControlTheme().Window);
+        if (index < 0 || index >= int32_t(kFontDlgUnderlineOrder.size())) return;
+        const TRect line{area.Left + 10, area.Top, area.Right - 10, area.Bottom};
+        DrawUnderlineSample(canvas, line, kFontDlgUnderlineOrder[size_t(index)], true, ControlTheme().Text, FSampleFont.get());
+      },
+      {200, 30});
 
   for (const TFontDlgCheck& c : kFontDlgChecks)
     form.SetAllowGrey(c.Name, AllowsUndefined() || FWorking[c.Prop] == kUndefined32);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/model/CharFormat.h"
+#include "foundation/AdvComboBox.h"
 #include "foundation/ColorPalComboBox.h"
 #include "foundation/FormBase.h"
 #include "foundation/FormValEdits.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace qlx {
+namespace platform {
+class TSystemFont;
+}
 
 namespace FontDialogFlag {
 inline constexpr int32_t AllowUndefined = 1;
@@ -52,6 +56,7 @@ class TFontFormatForm : public TStdDlgForm {
   // What "Clear" does on the control: its property becomes undefined.
   void ClearProperty(const std::string& control);
   const platform::TSurface& PreviewBitmap() { return FPreview.Bitmap(); }
+  TFormAdvComboBox& UnderlineBox() { return *FUnderlineRules; }
   // The index of the page shown when the dialog was last confirmed.
   static int32_t& RememberedPage();
 
@@ -79,6 +84,9 @@ class TFontFormatForm : public TStdDlgForm {
   TFormValEdits FBound;
   TColorPalComboBox FColorBox, FHiliteBox, FUColorBox;
   TPreviewBox FPreview;
+  // The underline box shows the highlighted kind's sample line beside its open list.
+  std::unique_ptr<platform::TSystemFont> FSampleFont;
+  std::unique_ptr<TFormAdvComboBox> FUnderlineRules;
 };
 
 }  // namespace qlx

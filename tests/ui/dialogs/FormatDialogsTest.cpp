@@ -9,12 +9,15 @@
 #include "engine/model/Par.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/SelectionModel.h"
+#include "foundation/ControlTheme.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/TabTables.h"
+#include "platform/Application.h"
 #include "platform/PopupMenu.h"
+#include "platform/Surface.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
@@ -258,6 +261,37 @@ TEST_F(FormatDialogsTest, FontPatternOpensBlankAndComesBackUnchanged) {
   EXPECT_EQ(form.Working()[TCharProp::Size], 22);
   form.Form().SetText("FontSizeEdt", "");
   EXPECT_EQ(form.Working()[TCharProp::Size], kUndefined32);
+}
+
+// Beside the open underline list, the highlighted kind is drawn by the shared sample painter:
+// a double underline is two bars, a single one one bar.
+TEST_F(FormatDialogsTest, UnderlineListShowsTheHighlightedKindsSample) {
+  TFontFormatForm form(DefaultCharFormat(), 0, 9000);
+  platform::TForm& f = form.Form();
+  form.Open();
+  auto barsOf = [&](int32_t row) {
+    f.SetValue("UStyleCmbBx", row);
+    f.ShowDropDown("UStyleCmbBx", true);
+    platform::IdleHook()();
+    TComboBoxHint* hint = form.UnderlineBox().Preview();
+    EXPECT_NE(hint, nullptr);
+    platform::TSurface surface(hint->PreviewSize().Width, hint->PreviewSize().Height);
+    hint->OnPaint(surface.Canvas(), surface.Bounds());
+    surface.Flush();
+    f.ShowDropDown("UStyleCmbBx", false);
+    // Runs of rows with ink down the middle column.
+    int32_t bars = 0;
+    bool inBar = false;
+    for (int32_t y = 0; y < surface.Height(); ++y) {
+      const bool ink = (surface.PixelAt(surface.Width() / 2, y) & 0xFFFFFF) != (platform::ColorToPixel(ControlTheme().Window) & 0xFFFFFF);
+      if (ink && !inBar) ++bars;
+      inBar = ink;
+    }
+    return bars;
+  };
+  EXPECT_EQ(barsOf(2), 1);  // kind 1, single
+  EXPECT_EQ(barsOf(3), 2);  // kind 3, double
+  f.EndModal(platform::FormResult::Cancel);
 }
 
 // A face the program does not know is used only when the user answers Yes.
