@@ -169,6 +169,11 @@ class TForm {
   void ShowDropDown(const std::string& name, bool show);
   int32_t HighlightedItem(const std::string& name) const;
   void SetDroppedWidth(const std::string& name, int32_t width);
+  // Controls with a menu of the dialog's own: a right click (or the menu key) on the control
+  // calls OnContextMenu with the point where the menu belongs, instead of the toolkit's menu.
+  void SetContextMenu(const std::string& name, bool own);
+  // What the menu key does on a control with its own menu: OnContextMenu at its centre.
+  bool RequestContextMenu(const std::string& name);
   // An owner-drawn control reports what the user did, as the toolkit's controls do.
   void NotifyChange(const std::string& name);
   void NotifyClick(const std::string& name);
@@ -184,6 +189,7 @@ class TForm {
   std::function<void(const std::string& name)> OnClick;
   std::function<void(const std::string& name)> OnChange;
   std::function<void(const std::string& name)> OnDoubleClick;
+  std::function<void(const std::string& name, TPoint screenPoint)> OnContextMenu;
   // A combo box's list is about to open, and has closed.
   std::function<void(const std::string& name)> OnDropDown;
   std::function<void(const std::string& name)> OnCloseUp;

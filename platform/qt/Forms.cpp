@@ -752,6 +752,26 @@ void TForm::NotifyClick(const std::string& name) {
   if (OnClick) OnClick(name);
 }
 
+void TForm::SetContextMenu(const std::string& name, bool own) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QWidget* w = c->Widget;
+  QObject::disconnect(w, &QWidget::customContextMenuRequested, Dialog.get(), nullptr);
+  w->setContextMenuPolicy(own ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+  if (!own) return;
+  QObject::connect(w, &QWidget::customContextMenuRequested, Dialog.get(), [this, name, w](const QPoint& point) {
+    const QPoint global = w->mapToGlobal(point);
+    if (OnContextMenu) OnContextMenu(name, {global.x(), global.y()});
+  });
+}
+
+bool TForm::RequestContextMenu(const std::string& name) {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c || !c->Widget->isEnabled() || c->Widget->contextMenuPolicy() != Qt::CustomContextMenu) return false;
+  emit c->Widget->customContextMenuRequested(QPoint(c->Widget->width() / 2, c->Widget->height() / 2));
+  return true;
+}
+
 void TForm::NotifyDoubleClick(const std::string& name) {
   if (OnDoubleClick) OnDoubleClick(name);
 }

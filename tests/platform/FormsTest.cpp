@@ -224,6 +224,28 @@ TEST(FormsTest, CheckBoxClicksStepThroughTheStatesItAllows) {
   EXPECT_EQ(form.Value("TopRb"), 0);
 }
 
+// A control given a menu of the dialog's own reports the request with a point on it; the
+// others keep the toolkit's menu and report nothing.
+TEST(FormsTest, OwnContextMenusReportTheControlAndWhere) {
+  TForm form(test::DemoFormSpec());
+  form.Open();
+  std::vector<std::string> asked;
+  TPoint where;
+  form.OnContextMenu = [&](const std::string& name, TPoint point) {
+    asked.push_back(name);
+    where = point;
+  };
+  form.SetContextMenu("TitleEdt", true);
+  EXPECT_TRUE(form.RequestContextMenu("TitleEdt"));
+  EXPECT_FALSE(form.RequestContextMenu("AlignCmb"));
+  EXPECT_EQ(asked, std::vector<std::string>{"TitleEdt"});
+  const TRect bounds = form.ControlScreenBounds("TitleEdt");
+  EXPECT_TRUE(where.X >= bounds.Left && where.X < bounds.Right && where.Y >= bounds.Top && where.Y < bounds.Bottom);
+  form.SetContextMenu("TitleEdt", false);
+  EXPECT_FALSE(form.RequestContextMenu("TitleEdt"));
+  EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST(FormsTest, ShowModalRunsALoopThatPostedWorkCanEnd) {
   TForm form(test::DemoFormSpec());
   PostTask([&] {

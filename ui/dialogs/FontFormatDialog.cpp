@@ -11,6 +11,7 @@
 #include "foundation/UiCommandTexts.h"
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
+#include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
 
@@ -282,6 +283,16 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, int32_t flags, uint3
 
   // Making the format the default template's needs the template service, not in this build.
   form.SetEnabled("DefBtn", false);
+  if (AllowsUndefined()) {
+    // A pattern's value controls offer "Clear": the property becomes undefined again.
+    for (const char* name : {"FontEdt", "FontLstBx", "FontSizeEdt", "FontSizeLstBx", "ColorCmbBx", "HiliteCmbBx",
+                             "UColorCmbBx", "UStyleCmbBx", "CharScaleUpDnEdt", "IntervalTypeCmbBx",
+                             "IntervalValUpDnEdt", "LocatTypeCmbBx", "LocatValUpDnEdt", "KernEdt"})
+      form.SetContextMenu(name, true);
+    form.OnContextMenu = [this](const std::string& name, TPoint point) {
+      if (platform::TrackPopupMenu({{1, "&Clear"}}, point) == 1) ClearProperty(name);
+    };
+  }
   form.OnChange = [this](const std::string& name) { ControlChange(name); };
   form.SetValue("Pages", RememberedPage());
   FPreview.FitBitmap();

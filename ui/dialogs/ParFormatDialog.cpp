@@ -171,6 +171,14 @@ TParFormatForm::TParFormatForm(const TParFormat& format, int32_t flags, uint32_t
   form.SetEnabled("OutlineBx", (flags & ParDialogFlag::NoOutlineLevel) == 0);
   // Making the format the default template's needs the template service, not in this build.
   form.SetEnabled("DefBtn", false);
+  if (AllowsUndefined()) {
+    // A pattern's value controls offer "Clear": the property becomes undefined again.
+    for (const char* name : {"AlignBx", "OutlineBx", "LIEdt", "RIEdt", "FIBx", "FIEdt", "SBEdt", "SAEdt", "LSpBx", "LSpEdt"})
+      form.SetContextMenu(name, true);
+    form.OnContextMenu = [this](const std::string& name, TPoint point) {
+      if (platform::TrackPopupMenu({{1, "&Clear"}}, point) == 1) ClearProperty(name);
+    };
+  }
   form.OnChange = [this](const std::string& name) { ControlChange(name); };
   form.SetValue("Pages", RememberedPage());
   UpdateControls({});

@@ -261,6 +261,24 @@ TEST_F(FormatDialogsTest, FontPatternOpensBlankAndComesBackUnchanged) {
   EXPECT_EQ(form.Working()[TCharProp::Size], 22);
   form.Form().SetText("FontSizeEdt", "");
   EXPECT_EQ(form.Working()[TCharProp::Size], kUndefined32);
+  // "Clear" from a control's own menu undefines its property; a concrete format has no such menu.
+  platform::SetPopupMenuChooser([](const std::vector<platform::TMenuItem>& items) {
+    EXPECT_EQ(items.size(), 1u);
+    return 1;
+  });
+  form.Form().SetValue("UStyleCmbBx", 3);
+  EXPECT_EQ(form.Working()[TCharProp::Underline], 3);
+  EXPECT_TRUE(form.Form().RequestContextMenu("UStyleCmbBx"));
+  EXPECT_EQ(form.Working()[TCharProp::Underline], kUndefined32);
+  EXPECT_EQ(form.Form().Value("UStyleCmbBx"), -1);
+  TParFormat paragraph = DefaultParFormat();
+  TParFormatForm parPattern(paragraph, ParDialogFlag::AllowUndefined, 10100);
+  EXPECT_TRUE(parPattern.Form().RequestContextMenu("LSpBx"));
+  EXPECT_EQ(parPattern.Field(TParProp::LineSpacing), kUndefined32);
+  EXPECT_EQ(parPattern.Field(TParProp::LineSpacingMultiple), kUndefined32);
+  TFontFormatForm concrete(DefaultCharFormat(), 0, 9000);
+  EXPECT_FALSE(concrete.Form().RequestContextMenu("UStyleCmbBx"));
+  platform::SetPopupMenuChooser(nullptr);
 }
 
 // Beside the open underline list, the highlighted kind is drawn by the shared sample painter:
