@@ -1,7 +1,9 @@
 #include "ui/dialogs/BorderDialog.h"
 
 #include "engine/model/ModelConstants.h"
+#include "foundation/ColorManager.h"
 #include "platform/Process.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -195,7 +197,17 @@ void TBorderForm::MoveOver(TPoint point) {
   const uint8_t hot = HitTest(point);
   if (hot == FHot) return;
   FHot = hot;
+  FPreview.SetHint(hot < 5 ? ZoneHint(hot) : String{});
   PaintPreview();
+}
+
+String TBorderForm::ZoneHint(uint8_t zone) const {
+  if (zone >= 5) return {};
+  const TBorder& border = FWorking.Sides[zone];
+  if (IsMixedBorderLine(border)) return FMixedAllowed ? u"No border specified" : u"Mix of different border types";
+  if (border.Style == kBorderStyleNone) return u"No border";
+  return platform::Utf8ToUtf16("Width: " + FormatBorderWidth(border.Width) + " pt\nColor: ") +
+         TColorManager::GetColorName(TColor(border.Color));
 }
 
 std::vector<platform::TMenuItem> TBorderForm::MenuItems() const {

@@ -61,6 +61,8 @@ class TBorderForm : public TStdDlgForm {
   // The zone under a point of the sample (the hot zone keeps a pixel of slack).
   uint8_t HitTest(TPoint point) const;
   void MoveOver(TPoint point);
+  // What the sample's hint says about a zone's border.
+  String ZoneHint(uint8_t zone) const;
   // The right-click menu's commands: 1 copy border, 2 copy all, 4 paste border, 5 paste all.
   void MenuCommand(int32_t command);
   std::vector<platform::TMenuItem> MenuItems() const;

@@ -9,6 +9,7 @@
 #include "engine/model/Par.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/SelectionModel.h"
+#include "foundation/ColorManager.h"
 #include "foundation/ControlTheme.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
@@ -589,8 +590,13 @@ TEST_F(FormatDialogsTest, BorderClicksPresetsAndClipboard) {
   EXPECT_FALSE(items[4].Enabled);
   EXPECT_TRUE(items[3].Enabled);
 
+  // The hints over the sample.
+  // (The long press above chose 3 pt and red, so the preset's between line is one.)
+  EXPECT_EQ(form.ZoneHint(4), u"Width: 3 pt\nColor: " + TColorManager::GetColorName(0x0000FF));
+  EXPECT_EQ(form.ZoneHint(0), u"No border");
   // A mixed selection: one click sets all five borders.
   TBorderForm mixed(kUndefined16, kUndefined32, true);
+  EXPECT_EQ(mixed.ZoneHint(1), u"No border specified");
   mixed.ClickZone(2, false);
   for (const TBorder& b : mixed.Working().Sides) EXPECT_EQ(b.Style, kBorderStyleSingle);
 }
