@@ -10,6 +10,7 @@
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
+#include "ui/shell/MainForm.h"
 
 #include <algorithm>
 
@@ -122,6 +123,12 @@ class TFormatDialogCommands final : public ICommandExecutor {
 
  private:
   static void FontCommand(TDoc& doc) {
+    // While the Format Brush is on, the dialog edits what the brush carries, as a pattern.
+    TMouseToolState& tool = MouseToolState();
+    if (tool.Tool == TMouseTool::FormatBrush) {
+      if (ExecuteFontFormatDialog(tool.Brush, FontDialogFlag::AllowUndefined, 9100)) RequestUIUpdate();
+      return;
+    }
     const TCharFormat shown = SelectionCharFormat(doc);
     TCharFormat result = shown;
     if (ExecuteFontFormatDialog(result, 0, 9000)) ApplyCharChanges(doc, shown, result);

@@ -200,6 +200,26 @@ TEST_F(FormatDialogsTest, FontDialogShowsMixedValuesAndCancelChangesNothing) {
   ExpectOneUndoableStep(before, after);
 }
 
+// While the Format Brush is on, Font edits what the brush carries and the text stays as it is.
+TEST_F(FormatDialogsTest, FontCommandEditsTheFormatBrushWhileItIsOn) {
+  Select(0, 0, 0, 5);
+  const std::string before = test::DumpModel(Doc());
+  TMouseToolState& tool = MouseToolState();
+  const TMouseToolState saved = tool;
+  tool.Tool = TMouseTool::FormatBrush;
+  MakeCharFormatUndefined(tool.Brush);
+  RunWithScript(FormatDialogCmd::Font, [&](TFormEx& form) {
+    EXPECT_EQ(form.Form().Value("BChkBx"), 2) << "the brush carries no bold: a pattern";
+    form.Form().Click("BChkBx");  // grey -> unchecked
+    form.Form().Click("BChkBx");  // -> checked
+    form.Form().Click(kOKButton);
+  });
+  EXPECT_EQ(tool.Brush[TCharProp::Bold], 1);
+  EXPECT_EQ(tool.Brush[TCharProp::Size], kUndefined32);
+  EXPECT_EQ(test::DumpModel(Doc()), before);
+  tool = saved;
+}
+
 TEST_F(FormatDialogsTest, FontDialogRulesBetweenControls) {
   TCharFormat format = DefaultCharFormat();
   format[TCharProp::Color] = int32_t(kColorAuto);
