@@ -2,7 +2,10 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/TextBoundaries.h"
+#include "engine/writers/PlainTextDocSource.h"
 #include "foundation/ControlTheme.h"
 #include "foundation/DrawingPrimitives.h"
 #include "foundation/MessageDialogs.h"
@@ -13,6 +16,7 @@
 #include "platform/Fonts.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/TemplateDefaults.h"
 #include "ui/shell/CommandManager.h"
 
 #include <algorithm>
@@ -161,11 +165,12 @@ std::vector<String> FontDlgFontNames(const std::vector<TFontListItem>& list) {
   return names;
 }
 
+// The face's name; a format without a face of its own is shown with the default face.
 String FontDlgNameOf(int32_t handle) {
   if (handle == kUndefined32) return {};
   TFontManager* fonts = GetFontManager();
-  const TRegFont* font = fonts ? fonts->Font(handle) : nullptr;
-  return font ? font->Name : String{};
+  if (!fonts) return {};
+  return fonts->FontOrDefault(handle).Name;
 }
 
 bool FontDlgSameName(StringView a, StringView b) {
@@ -281,8 +286,6 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, int32_t flags, uint3
     form.SetAllowGrey(c.Name, AllowsUndefined() || FWorking[c.Prop] == kUndefined32);
   form.SetAllowGrey("KernChkBx", AllowsUndefined() || FWorking[TCharProp::Kerning] == kUndefined32);
 
-  // Making the format the default template's needs the template service, not in this build.
-  form.SetEnabled("DefBtn", false);
   if (AllowsUndefined()) {
     // A pattern's value controls offer "Clear": the property becomes undefined again.
     for (const char* name : {"FontEdt", "FontLstBx", "FontSizeEdt", "FontSizeLstBx", "ColorCmbBx", "HiliteCmbBx",
@@ -500,7 +503,17 @@ void TFontFormatForm::ControlClick(const std::string& name) {
     FWorking = FontFormatClipboard().Format;
     FTypedName = FontDlgNameOf(FWorking[TCharProp::Font]);
   } else if (name == "DefBtn") {
-    return;  // the default template cannot be changed from here yet
+    if (!ValidateValEdits()) return;
+    TCharFormat format = FWorking;
+    format[TCharProp::Language] = kUndefined32;
+    ConfirmTemplateDefault("Do you want the current font settings to become the default font settings?",
+                           [&format](TDoc& templateDoc) {
+                             TFormatFontArgs args;
+                             args.Target = TFormatTarget::OfRange(WholeMainStoryRange(templateDoc));
+                             args.Format = format;
+                             PerformOperation(templateDoc, OpCode::FormatFont, args);
+                           });
+    return;
   } else if (Form().HasControl(name) && (FindFontDlgCheck(name) || name == "KernChkBx")) {
     CheckBoxClick(name);
   } else {

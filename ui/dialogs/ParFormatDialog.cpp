@@ -1,10 +1,14 @@
 #include "ui/dialogs/ParFormatDialog.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/writers/PlainTextDocSource.h"
 #include "foundation/MeasurementUnits.h"
 #include "platform/PopupMenu.h"
 #include "ui/dialogs/BorderDialog.h"
 #include "ui/dialogs/TabsDialog.h"
+#include "ui/dialogs/TemplateDefaults.h"
 #include "ui/shell/CommandManager.h"
 
 #include <array>
@@ -169,8 +173,6 @@ TParFormatForm::TParFormatForm(const TParFormat& format, int32_t flags, uint32_t
   for (const TParDlgCheck& c : kParDlgChecks)
     form.SetAllowGrey(c.Name, AllowsUndefined() || Field(c.Prop) == kParDlgUndef);
   form.SetEnabled("OutlineBx", (flags & ParDialogFlag::NoOutlineLevel) == 0);
-  // Making the format the default template's needs the template service, not in this build.
-  form.SetEnabled("DefBtn", false);
   if (AllowsUndefined()) {
     // A pattern's value controls offer "Clear": the property becomes undefined again.
     for (const char* name : {"AlignBx", "OutlineBx", "LIEdt", "RIEdt", "FIBx", "FIEdt", "SBEdt", "SAEdt", "LSpBx", "LSpEdt"})
@@ -383,6 +385,20 @@ void TParFormatForm::ControlClick(const std::string& name) {
       if (p == 15 || p == 16 || p == 18 || p == 19 || p == 20 || p == 21) continue;
       CopyParFormatField(FWorking, p, pasted);
     }
+  } else if (name == "DefBtn") {
+    if (!ValidateValEdits()) return;
+    // Style, table nesting and collapsing belong to each paragraph, not to a default.
+    TParFormat format = FWorking;
+    for (const TParProp p : {TParProp::Style, TParProp::TableLevel, TParProp::Collapsed})
+      SetParFormatFieldUndefined(format, static_cast<int>(p));
+    ConfirmTemplateDefault("Do you want the current paragraph settings to become the default paragraph settings?",
+                           [&format](TDoc& templateDoc) {
+                             TFormatParagraphsArgs args;
+                             args.Target = TFormatTarget::OfRange(WholeMainStoryRange(templateDoc));
+                             args.Format = format;
+                             PerformOperation(templateDoc, OpCode::FormatParagraphs, args);
+                           });
+    return;
   } else if (name == "MoreBtn") {
     const TRect button = Form().ControlScreenBounds("MoreBtn");
     MoreCommand(platform::TrackPopupMenu({{MoreMenu::Tabs, "&Tabs..."}, {MoreMenu::Borders, "&Borders && Shading..."}},

@@ -11,6 +11,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "foundation/ColorManager.h"
 #include "foundation/ControlTheme.h"
+#include "foundation/DocTemplates.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
@@ -19,6 +20,7 @@
 #include "platform/Application.h"
 #include "platform/PopupMenu.h"
 #include "platform/Surface.h"
+#include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
@@ -35,7 +37,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -331,6 +337,56 @@ TEST_F(FormatDialogsTest, UnderlineListShowsTheHighlightedKindsSample) {
   EXPECT_EQ(barsOf(2), 1);  // kind 1, single
   EXPECT_EQ(barsOf(3), 2);  // kind 3, double
   f.EndModal(platform::FormResult::Cancel);
+}
+
+// "Default..." changes the default template's text after the user agrees, and writes it.
+TEST_F(FormatDialogsTest, DefaultButtonsChangeTheDefaultTemplateOnlyAfterYes) {
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes* answers = boxes.get();
+  InstallMessageBoxBackend(std::move(boxes));
+  const String name = GetTemplateNameForFormat(static_cast<int32_t>(TDocFormat::Rtf));
+  const std::filesystem::path file(platform::Utf16ToUtf8(TemplatePathOfName(name)));
+  auto fileText = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileText();
+  TCharFormat format = DefaultCharFormat();
+  format[TCharProp::Bold] = 1;
+  TFontFormatForm font(format, 0, 9000);
+  answers->Script = {ModalResult::No};
+  EXPECT_TRUE(font.Form().Click("DefBtn"));
+  ASSERT_EQ(answers->Shown.size(), 1u);
+  EXPECT_NE(answers->Shown[0].Text.find("Do you want the current font settings to become the default font settings?"),
+            std::string::npos);
+  EXPECT_EQ(fileText(), before) << "No leaves the template alone";
+  answers->Script = {ModalResult::Yes};
+  EXPECT_TRUE(font.Form().Click("DefBtn"));
+  TParFormat paragraph = DefaultParFormat();
+  SetParFormatField(paragraph, TParProp::Alignment, 2);
+  TParFormatForm par(paragraph, 0, 10000);
+  answers->Script = {ModalResult::Yes};
+  EXPECT_TRUE(par.Form().Click("DefBtn"));
+  ASSERT_EQ(answers->Shown.size(), 3u);
+  EXPECT_NE(answers->Shown[2].Text.find("Do you want the current paragraph settings to become the default paragraph settings?"),
+            std::string::npos) << answers->Shown[2].Text;
+  // The file itself says so (RTF bold and right alignment), and it reads back that way.
+  const std::string written = fileText();
+  auto hasControlWord = [&](const std::string& word) {
+    for (size_t at = written.find("\\" + word); at != std::string::npos; at = written.find("\\" + word, at + 1)) {
+      const size_t next = at + 1 + word.size();
+      if (next < written.size() && !std::isalpha(static_cast<unsigned char>(written[next]))) return true;
+    }
+    return false;
+  };
+  EXPECT_EQ(before.find("\\qr"), std::string::npos) << "the template was right-aligned already";
+  EXPECT_TRUE(hasControlWord("b"));
+  EXPECT_TRUE(hasControlWord("qr"));
+  TDoc* open = nullptr;
+  std::unique_ptr<TDoc> reloaded = OpenTemplateDoc(name, &open);
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(reloaded->Paragraph(0).CharFormatAt(0)[TCharProp::Bold], 1);
+  EXPECT_EQ(GetParFormatField(reloaded->Paragraph(0).Format, TParProp::Alignment), 2);
 }
 
 // A face the program does not know is used only when the user answers Yes.
