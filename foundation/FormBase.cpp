@@ -3,6 +3,7 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/Scaling.h"
 #include "foundation/ScreenUtilities.h"
+#include "platform/Application.h"
 
 #include <algorithm>
 
@@ -15,12 +16,18 @@ THelpTopicViewer& HelpViewer() {
   return viewer;
 }
 
+TModalFormObserver& ModalObserver() {
+  static TModalFormObserver observer;
+  return observer;
+}
+
 // The hidden label between a dialog's controls and its row buttons.
 constexpr const char* kRowSpacer = "DlgButtonsRow";
 
 }  // namespace
 
 void SetHelpTopicViewer(THelpTopicViewer viewer) { HelpViewer() = std::move(viewer); }
+void SetModalFormObserver(TModalFormObserver observer) { ModalObserver() = std::move(observer); }
 
 // ---- TFormEx ----
 
@@ -32,7 +39,7 @@ TFormEx::TFormEx(const platform::TFormSpec& spec, platform::TWindow* owner)
   SetHelpTopic(uint32_t(spec.HelpContext));
 }
 
-TFormEx::~TFormEx() = default;
+TFormEx::~TFormEx() { Alive.reset(); }
 
 void TFormEx::SetHelpTopic(uint32_t topic) {
   Topic = topic;
@@ -58,6 +65,10 @@ void TFormEx::CenterOnWorkArea() {
 int TFormEx::ShowModal() {
   Result = platform::FormResult::None;
   if (!Owned) CenterOnWorkArea();
+  if (ModalObserver())
+    platform::PostTask([this, alive = std::weak_ptr<bool>(Alive)] {
+      if (!alive.expired() && ModalObserver() && Native->IsOpen()) ModalObserver()(*this);
+    });
   return Native->ShowModal();
 }
 

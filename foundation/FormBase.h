@@ -40,6 +40,12 @@ struct TDlgButton {
 using THelpTopicViewer = std::function<void(uint32_t topic)>;
 void SetHelpTopicViewer(THelpTopicViewer viewer);
 
+class TFormEx;
+// Called from inside each modal loop of a TFormEx, once the form runs: scripted sessions
+// and tests drive the dialog that is open through it. Null removes it.
+using TModalFormObserver = std::function<void(TFormEx& form)>;
+void SetModalFormObserver(TModalFormObserver observer);
+
 class TFormEx {
  public:
   explicit TFormEx(const platform::TFormSpec& spec, platform::TWindow* owner = nullptr);
@@ -97,6 +103,7 @@ class TFormEx {
   int Result = platform::FormResult::None;
   std::vector<std::function<bool()>> ValEdits;
   std::vector<TDlgButtons*> Rows;  // registered by the rows themselves, in creation order
+  std::shared_ptr<bool> Alive = std::make_shared<bool>(true);  // false once destroyed
 };
 
 // The OK/Apply/Cancel row at the bottom right of a form. Its buttons must be declared in the

@@ -133,6 +133,8 @@ class TForm {
   // Acts as a mouse click: presses a button, toggles a check box, selects a radio button.
   // False for a control that cannot be clicked or is disabled.
   bool Click(const std::string& name);
+  // Check boxes: whether a click may also make the box grey (the third state).
+  void SetAllowGrey(const std::string& name, bool allow);
   bool Enabled(const std::string& name) const;
   void SetEnabled(const std::string& name, bool enabled);
   bool Visible(const std::string& name) const;
@@ -167,6 +169,11 @@ class TForm {
   void ShowDropDown(const std::string& name, bool show);
   int32_t HighlightedItem(const std::string& name) const;
   void SetDroppedWidth(const std::string& name, int32_t width);
+  // Controls with a menu of the dialog's own: a right click (or the menu key) on the control
+  // calls OnContextMenu with the point where the menu belongs, instead of the toolkit's menu.
+  void SetContextMenu(const std::string& name, bool own);
+  // What the menu key does on a control with its own menu: OnContextMenu at its centre.
+  bool RequestContextMenu(const std::string& name);
   // An owner-drawn control reports what the user did, as the toolkit's controls do.
   void NotifyChange(const std::string& name);
   void NotifyClick(const std::string& name);
@@ -182,6 +189,7 @@ class TForm {
   std::function<void(const std::string& name)> OnClick;
   std::function<void(const std::string& name)> OnChange;
   std::function<void(const std::string& name)> OnDoubleClick;
+  std::function<void(const std::string& name, TPoint screenPoint)> OnContextMenu;
   // A combo box's list is about to open, and has closed.
   std::function<void(const std::string& name)> OnDropDown;
   std::function<void(const std::string& name)> OnCloseUp;

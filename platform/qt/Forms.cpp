@@ -50,6 +50,27 @@ int32_t S(int32_t designPixels) { return gDesignScale(designPixels); }
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 std::string U(const QString& text) { return text.toUtf8().toStdString(); }
 
+// The form's check box: a box that may be grey steps unchecked, checked, grey, as the
+// program's dialogs expect (a click on an unchecked box checks it), not the toolkit's
+// unchecked, grey, checked.
+class TFormCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {
+    if (!isTristate()) {
+      QCheckBox::nextCheckState();
+      return;
+    }
+    switch (checkState()) {
+      case Qt::Unchecked: setCheckState(Qt::Checked); break;
+      case Qt::Checked: setCheckState(Qt::PartiallyChecked); break;
+      default: setCheckState(Qt::Unchecked); break;
+    }
+  }
+};
+
 // The form's combo box: reports its list opening and closing, remembers the item highlighted
 // in the open list, and may open the list on Up and Down instead of moving the selection.
 class TFormComboBox : public QComboBox {
@@ -150,7 +171,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       w = b;
       break;
     }
-    case TControlKind::CheckBox: w = new QCheckBox(Q(c.Caption), parent); break;
+    case TControlKind::CheckBox: w = new TFormCheckBox(Q(c.Caption), parent); break;
     case TControlKind::RadioButton: w = new QRadioButton(Q(c.Caption), parent); break;
     case TControlKind::Edit: {
       auto* e = new QLineEdit(Q(c.Caption), parent);
@@ -487,7 +508,11 @@ void TForm::SetValue(const std::string& name, int32_t value) {
     if (value == 2) box->setTristate(true);
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
   } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
+    // An exclusive group refuses to uncheck its checked button; a dialog may show none.
+    const bool exclusive = b->autoExclusive();
+    if (value == 0) b->setAutoExclusive(false);
     b->setChecked(value != 0);
+    b->setAutoExclusive(exclusive);
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     l->setCurrentRow(value >= 0 && value < l->count() ? value : -1);
   } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
@@ -585,6 +610,12 @@ bool TForm::Click(const std::string& name) {
   if (!b) return false;
   b->click();
   return true;
+}
+
+void TForm::SetAllowGrey(const std::string& name, bool allow) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  auto* box = c ? qobject_cast<QCheckBox*>(c->Widget) : nullptr;
+  if (box && box->checkState() != Qt::PartiallyChecked) box->setTristate(allow);
 }
 
 bool TForm::Enabled(const std::string& name) const {
@@ -719,6 +750,26 @@ void TForm::NotifyChange(const std::string& name) {
 
 void TForm::NotifyClick(const std::string& name) {
   if (OnClick) OnClick(name);
+}
+
+void TForm::SetContextMenu(const std::string& name, bool own) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QWidget* w = c->Widget;
+  QObject::disconnect(w, &QWidget::customContextMenuRequested, Dialog.get(), nullptr);
+  w->setContextMenuPolicy(own ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+  if (!own) return;
+  QObject::connect(w, &QWidget::customContextMenuRequested, Dialog.get(), [this, name, w](const QPoint& point) {
+    const QPoint global = w->mapToGlobal(point);
+    if (OnContextMenu) OnContextMenu(name, {global.x(), global.y()});
+  });
+}
+
+bool TForm::RequestContextMenu(const std::string& name) {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c || !c->Widget->isEnabled() || c->Widget->contextMenuPolicy() != Qt::CustomContextMenu) return false;
+  emit c->Widget->customContextMenuRequested(QPoint(c->Widget->width() / 2, c->Widget->height() / 2));
+  return true;
 }
 
 void TForm::NotifyDoubleClick(const std::string& name) {

@@ -197,6 +197,55 @@ TEST(FormsTest, DisabledControlsCannotBeClicked) {
   EXPECT_EQ(form.ItemCount("StyleLst"), 1);
 }
 
+// A box that may be grey: clicks step unchecked, checked, grey and round again; one that
+// may not steps between unchecked and checked only. An exclusive radio button can be shown
+// unchecked, as dialogs with nothing to choose show them.
+TEST(FormsTest, CheckBoxClicksStepThroughTheStatesItAllows) {
+  TForm form(test::DemoFormSpec());
+  form.Open();
+  struct TCase {
+    bool AllowGrey;
+    std::vector<int32_t> AfterClicks;
+  };
+  for (const TCase& c : {TCase{true, {1, 2, 0, 1}}, TCase{false, {1, 0, 1, 0}}}) {
+    SCOPED_TRACE(c.AllowGrey);
+    form.SetValue("FirstChk", 0);
+    form.SetAllowGrey("FirstChk", c.AllowGrey);
+    std::vector<int32_t> seen;
+    for (size_t i = 0; i < c.AfterClicks.size(); ++i) {
+      EXPECT_TRUE(form.Click("FirstChk"));
+      seen.push_back(form.Value("FirstChk"));
+    }
+    EXPECT_EQ(seen, c.AfterClicks);
+  }
+  form.SetValue("BottomRb", 1);
+  form.SetValue("BottomRb", 0);
+  EXPECT_EQ(form.Value("BottomRb"), 0);
+  EXPECT_EQ(form.Value("TopRb"), 0);
+}
+
+// A control given a menu of the dialog's own reports the request with a point on it; the
+// others keep the toolkit's menu and report nothing.
+TEST(FormsTest, OwnContextMenusReportTheControlAndWhere) {
+  TForm form(test::DemoFormSpec());
+  form.Open();
+  std::vector<std::string> asked;
+  TPoint where;
+  form.OnContextMenu = [&](const std::string& name, TPoint point) {
+    asked.push_back(name);
+    where = point;
+  };
+  form.SetContextMenu("TitleEdt", true);
+  EXPECT_TRUE(form.RequestContextMenu("TitleEdt"));
+  EXPECT_FALSE(form.RequestContextMenu("AlignCmb"));
+  EXPECT_EQ(asked, std::vector<std::string>{"TitleEdt"});
+  const TRect bounds = form.ControlScreenBounds("TitleEdt");
+  EXPECT_TRUE(where.X >= bounds.Left && where.X < bounds.Right && where.Y >= bounds.Top && where.Y < bounds.Bottom);
+  form.SetContextMenu("TitleEdt", false);
+  EXPECT_FALSE(form.RequestContextMenu("TitleEdt"));
+  EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST(FormsTest, ShowModalRunsALoopThatPostedWorkCanEnd) {
   TForm form(test::DemoFormSpec());
   PostTask([&] {

@@ -109,6 +109,11 @@ ICommandExecutor* TCommandManager::Executor(TCommandRange range) const {
   return Executors[ExecutorIndex(range)].get();
 }
 
+std::unique_ptr<ICommandExecutor> TCommandManager::TakeExecutor(TCommandRange range) {
+  if (range == TCommandRange::MenuRoot || range == TCommandRange::None) return nullptr;
+  return std::move(Executors[ExecutorIndex(range)]);
+}
+
 ICommandExecutor& TCommandManager::ExecutorFor(TCommandRange range) const {
   static TAbsentExecutor absent;
   ICommandExecutor* executor = Executor(range);

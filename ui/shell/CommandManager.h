@@ -77,6 +77,8 @@ class TCommandManager {
   // the stand-in that refuses every command of an area not in this build.
   void SetExecutor(TCommandRange range, std::unique_ptr<ICommandExecutor> executor);
   ICommandExecutor* Executor(TCommandRange range) const;
+  // Hands the executor of a range over to the caller (one that wraps it), leaving none.
+  std::unique_ptr<ICommandExecutor> TakeExecutor(TCommandRange range);
 
   // Runs the command when it is enabled; returns whether it ran. Argument identifiers run
   // only through ExecuteWithParam.

@@ -39,6 +39,7 @@
 #include "ui/shell/SafeguardTimers.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
+#include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/document/DocFileCommands.h"
 #include "ui/document/DroppedFiles.h"
 
@@ -223,6 +224,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
   GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  InstallFormatDialogCommands(*GetCommandManager());
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   InstallLinkServices(*session->Documents);

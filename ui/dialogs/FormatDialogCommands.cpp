@@ -1,0 +1,191 @@
+#include "ui/dialogs/FormatDialogCommands.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+#include "engine/model/Style.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "ui/dialogs/BorderDialog.h"
+#include "ui/dialogs/FontFormatDialog.h"
+#include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/TabsDialog.h"
+#include "ui/shell/MainForm.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+
+bool IsFormatDialogCommand(int32_t id) {
+  using namespace FormatDialogCmd;
+  switch (id) {
+    case Paragraph: case CopyParagraphFormat: case PasteParagraphFormat: case Tabs: case BordersAndShading:
+    case Font: case CopyFontFormat: case PasteFontFormat: return true;
+    default: return false;
+  }
+}
+
+bool SelectionHasText(TDoc& doc) {
+  const TCompoundFragment& selection = doc.Selection();
+  for (int32_t i = 0; i < selection.GetCount(); ++i)
+    if (ComparePos(selection.GetRange(i).Start, selection.GetRange(i).End) != 0) return true;
+  return false;
+}
+
+// The character format the dialog shows: common to the selection, or the caret's.
+TCharFormat SelectionCharFormat(TDoc& doc) {
+  TCharFormat format = SelectionHasText(doc) ? GetCommonCharFormat(doc, &doc.Selection(), nullptr)
+                                            : GetCharFormatAtPos(doc, doc.Caret);
+  format[TCharProp::Language] = kUndefined32;
+  return format;
+}
+
+// The paragraph format the dialogs show: common to the selected paragraphs, or the caret's.
+TParFormat SelectionParFormat(TDoc& doc) {
+  if (SelectionHasText(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
+  const TDocRange caret{doc.Caret, doc.Caret};
+  return GetCommonParagraphFormat(doc, nullptr, &caret);
+}
+
+// A heading style fixes the outline level of its paragraphs: the dialog then only shows it.
+bool SelectionHasHeadingStyle(TDoc& doc) {
+  for (const TDocRange& range : TargetParagraphRanges(doc, TFormatTarget{}))
+    for (int32_t p = std::max(0, range.Start.Par); p <= range.End.Par && p < doc.ParagraphCount(); ++p) {
+      const TStyle* style = doc.StyleAt(GetParFormatField(doc.Paragraph(p).Format, TParProp::Style));
+      if (style && style->IsHeading()) return true;
+    }
+  return false;
+}
+
+// What the user changed: properties left as they were shown are not applied again.
+void ApplyCharChanges(TDoc& doc, const TCharFormat& shown, const TCharFormat& result) {
+  TFormatFontArgs args;
+  args.Format = result;
+  UndefineEqualCharProps(args.Format, shown);
+  if (!IsCharFormatUndefined(args.Format)) PerformOperation(doc, OpCode::FormatFont, args);
+}
+
+void ApplyParChanges(TDoc& doc, const TParFormat& shown, const TParFormat& result) {
+  TFormatParagraphsArgs args;
+  args.Format = result;
+  UndefineEqualParProps(args.Format, shown);
+  if (!IsParFormatUndefined(args.Format)) PerformOperation(doc, OpCode::FormatParagraphs, args);
+}
+
+class TFormatDialogCommands final : public ICommandExecutor {
+ public:
+  explicit TFormatDialogCommands(std::unique_ptr<ICommandExecutor> rest) : Rest(std::move(rest)) {}
+
+  bool IsEnabled(int32_t id) override {
+    if (!IsFormatDialogCommand(id)) {
+      if (Rest) return Rest->IsEnabled(id);
+      if (TCommandManager* manager = GetCommandManager()) manager->SetUnavailableReason(Reason::AreaNotAvailable);
+      return false;
+    }
+    if (!GetCommandTargetDoc()) {
+      if (TCommandManager* manager = GetCommandManager()) manager->SetUnavailableReason(Reason::NoActiveDocument);
+      return false;
+    }
+    if (id == FormatDialogCmd::PasteFontFormat) return FontFormatClipboard().Filled;
+    if (id == FormatDialogCmd::PasteParagraphFormat) return ParFormatClipboard().Filled;
+    return true;
+  }
+
+  int CheckState(int32_t id) override { return !IsFormatDialogCommand(id) && Rest ? Rest->CheckState(id) : 0; }
+
+  void Execute(int32_t id, const TVarCommandParam* param) override {
+    if (!IsFormatDialogCommand(id)) {
+      if (Rest) Rest->Execute(id, param);
+      return;
+    }
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return;
+    switch (id) {
+      case FormatDialogCmd::Font: FontCommand(*doc); break;
+      case FormatDialogCmd::Paragraph: ParagraphCommand(*doc); break;
+      case FormatDialogCmd::Tabs: TabsCommand(*doc, param ? param->Number : -1); break;
+      case FormatDialogCmd::BordersAndShading: BordersCommand(*doc); break;
+      case FormatDialogCmd::CopyFontFormat: FontFormatClipboard() = {SelectionCharFormat(*doc), true}; break;
+      case FormatDialogCmd::PasteFontFormat: {
+        TFormatFontArgs args;
+        args.Format = FontFormatClipboard().Format;
+        args.Format[TCharProp::Language] = kUndefined32;
+        PerformOperation(*doc, OpCode::FormatFont, args);
+        break;
+      }
+      case FormatDialogCmd::CopyParagraphFormat: CopyToParFormatClipboard(SelectionParFormat(*doc), {}); break;
+      case FormatDialogCmd::PasteParagraphFormat: PasteParagraphFormat(*doc); break;
+      default: break;
+    }
+  }
+
+ private:
+  static void FontCommand(TDoc& doc) {
+    // While the Format Brush is on, the dialog edits what the brush carries, as a pattern.
+    TMouseToolState& tool = MouseToolState();
+    if (tool.Tool == TMouseTool::FormatBrush) {
+      if (ExecuteFontFormatDialog(tool.Brush, FontDialogFlag::AllowUndefined, 9100)) RequestUIUpdate();
+      return;
+    }
+    const TCharFormat shown = SelectionCharFormat(doc);
+    TCharFormat result = shown;
+    if (ExecuteFontFormatDialog(result, 0, 9000)) ApplyCharChanges(doc, shown, result);
+  }
+
+  static void ParagraphCommand(TDoc& doc) {
+    const TParFormat shown = SelectionParFormat(doc);
+    TParFormat result = shown;
+    const int32_t flags = SelectionHasHeadingStyle(doc) ? ParDialogFlag::NoOutlineLevel : 0;
+    if (ExecuteParFormatDialog(result, flags, 10000)) ApplyParChanges(doc, shown, result);
+  }
+
+  static void TabsCommand(TDoc& doc, int32_t preselected) {
+    TTabSettings settings;
+    settings.DefaultTabWidth = doc.DefaultTabInterval;
+    const int32_t index = GetParFormatField(SelectionParFormat(doc), TParProp::TabTable);
+    settings.TabTable = index == kUndefined32 ? 0 : index;
+    if (!ExecuteTabsDialog(settings, preselected, false)) return;
+    TFormatTabsArgs args;
+    args.DefaultTabWidth = settings.DefaultTabWidth;
+    args.TabTable = settings.TabTable;
+    PerformOperation(doc, OpCode::FormatTabs, args);
+  }
+
+  static void BordersCommand(TDoc& doc) {
+    const TParFormat shown = SelectionParFormat(doc);
+    int32_t borders = GetParFormatField(shown, TParProp::Borders);
+    int32_t shading = GetParFormatField(shown, TParProp::Shading);
+    if (!ExecuteBorderDialog(borders, shading, false)) return;
+    TParFormat result = shown;
+    SetParFormatField(result, TParProp::Borders, borders);
+    SetParFormatField(result, TParProp::Shading, shading);
+    ApplyParChanges(doc, shown, result);
+  }
+
+  static void PasteParagraphFormat(TDoc& doc) {
+    TFormatParagraphsArgs args;
+    args.Format = ParFormatClipboard().Format;
+    // The paragraphs keep their style, outline level, lists and table nesting.
+    for (const TParProp p : {TParProp::Style, TParProp::OutlineLevel, TParProp::List, TParProp::ListLevel,
+                             TParProp::TableLevel, TParProp::Collapsed})
+      SetParFormatFieldUndefined(args.Format, static_cast<int>(p));
+    PerformOperation(doc, OpCode::FormatParagraphs, args);
+  }
+
+  std::unique_ptr<ICommandExecutor> Rest;
+};
+
+}  // namespace
+
+std::unique_ptr<ICommandExecutor> MakeFormatDialogCommands(std::unique_ptr<ICommandExecutor> rest) {
+  return std::make_unique<TFormatDialogCommands>(std::move(rest));
+}
+
+void InstallFormatDialogCommands(TCommandManager& manager) {
+  for (const TCommandRange range : {TCommandRange::Paragraph, TCommandRange::Font})
+    manager.SetExecutor(range, MakeFormatDialogCommands(manager.TakeExecutor(range)));
+}
+
+}  // namespace qlx

@@ -1,0 +1,52 @@
+// The samples the format dialogs show, drawn by the document painters themselves: a hidden
+// document is built with the format under edit, laid out and its page painted into a bitmap,
+// so a preview looks exactly as the text will. TPreviewBox shows such a bitmap on a form and
+// reports mouse input over it.
+#pragma once
+
+#include "engine/model/BorderSets.h"
+#include "engine/model/CharFormat.h"
+#include "foundation/ColorManager.h"
+#include "platform/Surface.h"
+#include "platform/Types.h"
+#include "platform/Window.h"
+
+#include <array>
+#include <functional>
+
+namespace qlx {
+
+// A colour of the active colour scheme (its default when no colour manager runs).
+TColor DialogSchemeColor(TPaletteEntry entry);
+
+// The font sample: "_______   sample   _______" centred on the bitmap, with the format on the
+// sample only, so the underscores in the default format show the baseline.
+void PaintFontSample(platform::TSurface& bitmap, const TCharFormat& format, const String& sample);
+
+// The border sample: two paragraphs with the border set (mixed borders drawn as none) and the
+// shading, 25 pixels in from every side. `zones` receives the click zones of the left, top,
+// right, bottom and between borders in bitmap pixels.
+void PaintBorderSample(platform::TSurface& bitmap, const TBorderSet& borders, int32_t shading,
+                       std::array<TRect, 5>& zones);
+
+// A bitmap on a form: fills an owner-drawn control and paints the surface it is given.
+class TPreviewBox : public platform::TWindow {
+ public:
+  platform::TSurface& Bitmap() { return FBitmap; }
+  // Sizes the bitmap to the box's client area.
+  void FitBitmap();
+
+  std::function<void(platform::TMouseButton, TPoint)> OnPress;
+  std::function<void(platform::TMouseButton, TPoint)> OnRelease;
+  std::function<void(TPoint)> OnMove;
+
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint point) override;
+
+ private:
+  platform::TSurface FBitmap;
+};
+
+}  // namespace qlx

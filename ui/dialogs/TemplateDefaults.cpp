@@ -1,0 +1,69 @@
+#include "ui/dialogs/TemplateDefaults.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/ModelConstants.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/SafeFileSave.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/DocTemplates.h"
+#include "foundation/Memory.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Files.h"
+#include "ui/document/DocDispatcher.h"
+
+#include <memory>
+#include <string_view>
+
+namespace qlx {
+
+namespace {
+
+// The question is text of its own: a "%" in it must not read as a placeholder.
+std::string QuestionAsFormat(const std::string& question) {
+  std::string out;
+  for (const char c : question) {
+    out += c;
+    if (c == '%') out += '%';
+  }
+  return out + "\n\nThis change will affect all new documents created from the \"%s\" template.";
+}
+
+String FileNamePart(const String& path) {
+  const size_t slash = path.find_last_of(u'/');
+  return slash == String::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool ConfirmTemplateDefault(const std::string& question, const std::function<void(TDoc& templateDoc)>& change) {
+  const String name = GetTemplateNameForFormat(static_cast<int32_t>(TDocFormat::Rtf));
+  const String path = TemplatePathOfName(name);
+  if (MessageDlgFmtW(QuestionAsFormat(question), FileNamePart(path), TMsgDlgType::Confirm,
+                     MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
+    return false;
+  TDoc* open = nullptr;
+  std::unique_ptr<TDoc> loaded = OpenTemplateDoc(name, &open);
+  TDoc* doc = open ? open : loaded.get();
+  if (!doc) return false;
+  change(*doc);
+  if (open) return true;  // the user saves an open template with its window
+  // A hidden template is written back to its file in the templates folder as RTF. The
+  // loaded template keeps its file open and locked against writers while it lives, so it is
+  // written to memory first and freed before its file is replaced.
+  if (!EnsureTemplatesFolder()) return false;
+  TMemory text;
+  TDocSavingOptions options;
+  options.ToMemory = true;
+  options.Target = &text;
+  options.Format = static_cast<int32_t>(TDocFormat::Rtf);
+  options.Range = WholeMainStoryRange(*doc);
+  if (WriteDocument(*doc, options) != 0) return false;
+  loaded.reset();
+  if (!platform::ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(text.Data()), text.Size()))) {
+    ShowErrorFmtW(kCannotCreateFile, path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qlx
