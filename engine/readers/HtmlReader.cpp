@@ -374,10 +374,14 @@ class THtmlWalker {
       while (!family.empty() && (family.front() == ' ' || family.front() == '\'' || family.front() == '"')) family.erase(0, 1);
       while (!family.empty() && (family.back() == ' ' || family.back() == '\'' || family.back() == '"')) family.pop_back();
       if (family == "monospace" || family == "courier new") {
-        if (const TFontManager* fonts = GetFontManager()) {
-          const int32_t courier = fonts->FindFont(u"Courier New");
-          if (courier != kNoFont) f[TCharProp::Font] = courier;
-        }
+        // Courier New where it is installed, else the fixed-pitch faces this desktop has.
+        if (const TFontManager* fonts = GetFontManager())
+          for (const char16_t* face : {u"Courier New", u"Liberation Mono", u"DejaVu Sans Mono"}) {
+            const int32_t found = fonts->FindFont(face);
+            if (found == kNoFont) continue;
+            f[TCharProp::Font] = found;
+            break;
+          }
         return;
       }
       start = comma + 1;
@@ -1034,7 +1038,14 @@ class THtmlWalker {
     using namespace HtmlTag;
     if (node.Tag == Text) {
       if (node.Text.empty() || (parent && parent->Tag == Img)) return;
+      // Text that follows a block begins a line of its own.
+      if (LastBlock && CurPar->Length > 0 && !EndedWithCell) {
+        if (CurList != kNoObject && HasAncestor(Li)) CurPar->AppendTag(TTagKind::Special, SpecialChar::LineBreak);
+        else StartParagraph();
+      }
       EmitText(node.Text, *ElementOrBody(parent));
+      // Text after a block is inline content: the next inline element continues its line.
+      LastBlock = false;
       return;
     }
     if (node.Tag == Script || node.Tag == Style || node.Tag == Head || node.Tag == Title || node.Tag == Template ||

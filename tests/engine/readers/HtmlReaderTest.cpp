@@ -108,6 +108,8 @@ TEST_F(HtmlReaderTest, TextComesThroughAsABrowserShowsIt) {
       {"comments and declarations vanish", "<!DOCTYPE html><!-- <p>no</p> --><p>yes</p>", {"yes"}},
       {"four-byte UTF-8 survives", "<p>\xF0\x9F\x98\x80!</p>", {"\xF0\x9F\x98\x80!"}},
       {"quotes around q", "<p>say <q>hi</q></p>", {"say \"hi\""}},
+      {"an inline element after text after a block stays on the text's line", "<div>x</div>tail <b>b</b>",
+       {"x", "tail b"}},
   };
   for (const THtmlTextCase& c : cases) {
     SCOPED_TRACE(c.Name);
