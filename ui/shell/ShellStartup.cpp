@@ -24,6 +24,7 @@
 #include "ui/shell/ToolbarManager.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
+#include "ui/document/ClipboardManager.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/DocFileCommands.h"
@@ -155,6 +156,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 
   LoadHotKeySettings();
   CreateSoundManager();
+  CreateClipboardManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   InstallMenuListSources();
   LoadToolbarSettings();
@@ -205,6 +207,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     session->MainForm.reset();
   }
   FreeToolbarManager();
+  FreeClipboardManager();
   SetApplyColorModeHook({});
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) {
