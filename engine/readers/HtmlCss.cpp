@@ -194,7 +194,7 @@ std::optional<int32_t> CssLengthToTwips(const TCssNumber& n, double fontHalfPoin
     default: return std::nullopt;
   }
   const double twips = std::round(n.Value * perUnit);
-  if (twips > 31680 * 4 || twips < -31680 * 4) return std::nullopt;  // no page is this large
+  if (!std::isfinite(twips) || twips > 31680 * 4 || twips < -31680 * 4) return std::nullopt;  // no page is this large
   return static_cast<int32_t>(twips);
 }
 

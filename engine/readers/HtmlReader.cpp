@@ -49,6 +49,13 @@ constexpr std::pair<std::string_view, double> kNamedSizes[] = {
 
 bool IsHeading(int32_t tag) { return tag >= HtmlTag::H1 && tag <= HtmlTag::H9; }
 
+// A number from the markup, limited before it becomes an integer: markup may write any size.
+int32_t HtmlClampToInt(double value, int32_t low, int32_t high) {
+  if (!(value >= low)) return low;  // NaN as well
+  if (value >= high) return high;
+  return static_cast<int32_t>(value);
+}
+
 std::string AsciiLower(StringView text) {
   std::string out;
   for (char16_t c : text) out += static_cast<char>(c < 0x80 ? (c >= u'A' && c <= u'Z' ? c + 32 : c) : '?');
@@ -343,6 +350,12 @@ class THtmlWalker {
   }
 
   void ApplyFontSizeWord(StringView word, double& size) const {
+    ApplyFontSizeRule(word, size);
+    // Sizes compound from element to element; keep them where arithmetic stays finite.
+    size = std::isfinite(size) ? std::clamp(size, 1.0, 100000.0) : 24.0;
+  }
+
+  void ApplyFontSizeRule(StringView word, double& size) const {
     const std::string lower = AsciiLower(word);
     for (const auto& [name, halfPoints] : kNamedSizes)
       if (lower == name) {
@@ -395,8 +408,8 @@ class THtmlWalker {
     bool multiple = true;
     if (AsciiLower(value) == "normal") spacing = 240;
     else if (const auto n = ParseCssNumber(value)) {
-      if (!n->HasUnit) spacing = static_cast<int32_t>(std::lround(240 * n->Value));
-      else if (n->Unit == TCssUnit::Percent) spacing = static_cast<int32_t>(std::lround(240 * n->Value / 100));
+      if (!n->HasUnit) spacing = HtmlClampToInt(std::round(240 * n->Value), 0, 31681);
+      else if (n->Unit == TCssUnit::Percent) spacing = HtmlClampToInt(std::round(240 * n->Value / 100), 0, 31681);
       else if (const auto twips = CssLengthToTwips(*n, fontHalfPoints, Target.RootHalfPoints)) {
         spacing = *twips;
         multiple = false;
@@ -691,7 +704,7 @@ class THtmlWalker {
         default: break;
       }
     }
-    f[TCharProp::Size] = static_cast<int32_t>(std::clamp(std::lround(size), 2L, 2000L));
+    f[TCharProp::Size] = HtmlClampToInt(std::round(size), 2, 2000);
     const bool countingCell = (e.Tag == HtmlTag::Td || e.Tag == HtmlTag::Th) && !e.Ignored && RowOpen;
     if (countingCell) {
       if (background != kNoBackground && !Row.Cells.empty())
@@ -1083,9 +1096,9 @@ class THtmlWalker {
         if (Row.Cells.size() < kMaxTableRowCells) {
           int32_t colSpan = 1, rowSpan = 1;
           if (const String* v = HtmlAttribute(node, "colspan"))
-            if (const auto n = ParseCssNumber(*v)) colSpan = std::clamp(static_cast<int32_t>(n->Value), 1, kMaxHtmlSpan);
+            if (const auto n = ParseCssNumber(*v)) colSpan = HtmlClampToInt(n->Value, 1, kMaxHtmlSpan);
           if (const String* v = HtmlAttribute(node, "rowspan"))
-            if (const auto n = ParseCssNumber(*v)) rowSpan = std::clamp(static_cast<int32_t>(n->Value), 1, kMaxHtmlRows);
+            if (const auto n = ParseCssNumber(*v)) rowSpan = HtmlClampToInt(n->Value, 1, kMaxHtmlRows);
           AddCell(colSpan, rowSpan, rowSpan > 1 ? 1 : 0, rowSpan > 1 ? 1 : 0, nullptr);
         }
       }

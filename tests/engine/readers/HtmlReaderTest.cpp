@@ -140,7 +140,6 @@ struct TCharCase {
 TEST_F(HtmlReaderTest, CharacterFormatsFollowTagsStyleSheetsAndInlineStyles) {
   const TFontManager* fonts = GetFontManager();
   ASSERT_NE(fonts, nullptr);
-  const int32_t courier = fonts->FindFont(u"Courier New");
   const int32_t base = DefaultCharFormat()[TCharProp::Font];
   const std::vector<TCharCase> cases = {
       {"b", "<p>x <b>bold</b></p>", u"bold", TCharProp::Bold, 1},
@@ -165,7 +164,6 @@ TEST_F(HtmlReaderTest, CharacterFormatsFollowTagsStyleSheetsAndInlineStyles) {
       {"larger steps from the nearest named size", "<p><big>L</big></p>", u"L", TCharProp::Size, 27},
       {"other family keeps the target font", "<p><span style=\"font-family:Georgia\">g</span></p>", u"g",
        TCharProp::Font, base},
-      {"monospace", "<p><code>c</code></p>", u"c", TCharProp::Font, courier},
       {"class rule", "<style>.hot{font-weight:bold}</style><p class=\"x hot\">cls</p>", u"cls", TCharProp::Bold, 1},
       {"id rule", "<style>#k{font-style:italic}</style><p id=\"K\">idr</p>", u"idr", TCharProp::Italic, 1},
       {"descendant selectors are skipped", "<style>p b{font-style:italic}</style><p><b>d</b></p>", u"d",
@@ -183,14 +181,24 @@ TEST_F(HtmlReaderTest, CharacterFormatsFollowTagsStyleSheetsAndInlineStyles) {
   }
 }
 
-TEST_F(HtmlReaderTest, FontShorthandSetsWeightSizeLineHeightAndMonospace) {
+TEST_F(HtmlReaderTest, FontShorthandAndCodeGiveAFixedPitchFace) {
   auto doc = LoadPage("<body><p style=\"font: bold 12pt/1.5 'Courier New'\">short</p></body>");
   TCharFormat format{};
   const TPar* par = ParWith(*doc, u"short", &format);
   ASSERT_NE(par, nullptr);
   EXPECT_EQ(format[TCharProp::Bold], 1);
   EXPECT_EQ(format[TCharProp::Size], 24);
-  EXPECT_EQ(format[TCharProp::Font], GetFontManager()->FindFont(u"Courier New"));
+  // Courier New, or the fixed-pitch face standing in for it where it is not installed.
+  const TFontManager& fonts = *GetFontManager();
+  const auto faceName = [&](int32_t handle) { return platform::Utf16ToUtf8(fonts.FontOrDefault(handle).Name); };
+  const std::string face = faceName(format[TCharProp::Font]);
+  EXPECT_TRUE(face == "Courier New" || face == "Liberation Mono" || face == "DejaVu Sans Mono") << face;
+  auto code = LoadPage("<body><p>x <code>c</code></p></body>");
+  TCharFormat codeFormat{}, plainFormat{};
+  ParWith(*code, u"c", &codeFormat);
+  ParWith(*code, u"x", &plainFormat);
+  EXPECT_EQ(codeFormat[TCharProp::Font], format[TCharProp::Font]);
+  EXPECT_EQ(plainFormat[TCharProp::Font], DefaultCharFormat()[TCharProp::Font]) << "other text keeps its face";
   EXPECT_EQ(GetParFormatField(par->Format, TParProp::LineSpacing), 360);
   EXPECT_EQ(GetParFormatField(par->Format, TParProp::LineSpacingMultiple), 1);
 }
@@ -312,6 +320,9 @@ TEST_F(HtmlReaderTest, HostilePagesStayBounded) {
       {"huge spans", "<body><table><tr><td colspan=\"99999999\" rowspan=\"99999999\">x</td></tr><tr><td>y</td></tr>"
                      "</table></body>"},
       {"unterminated everything", "<body><p class=\"a<table><tr><td>&#x110000;&#55296;&"},
+      {"numbers beyond any integer", "<body><table style=\"width:%0%\"><tr><td rowspan=8888888888888888888 "
+                                     "colspan=\"-1e999\" style=\"font-size:9e300pt;line-height:9e300\">a</td>"
+                                     "</tr></table></body>"},
   };
   for (const auto& [name, page] : pages) {
     SCOPED_TRACE(name);
