@@ -27,6 +27,17 @@ namespace {
 
 std::unique_ptr<TClipboardManager> gClipboardManager;
 
+// Plain text pasted from the clipboard takes the language its copy came with.
+class TClipboardTypingEnvironment final : public ITypingEnvironment {
+ public:
+  int32_t KeyboardLayoutLanguage() override { return 0; }
+  int32_t ClipboardLanguage() override {
+    TClipboardManager* manager = GetClipboardManager();
+    return manager ? static_cast<int32_t>(manager->GetLocale()) : 0;
+  }
+};
+TClipboardTypingEnvironment gClipboardTypingEnvironment;
+
 constexpr std::string_view kStartFragment = "<!--StartFragment-->";
 constexpr std::string_view kEndFragment = "<!--EndFragment-->";
 constexpr size_t kCaptionLength = 75;
@@ -420,6 +431,7 @@ void CreateClipboardManager() {
   if (gClipboardManager) return;
   gClipboardManager = std::make_unique<TClipboardManager>();
   SetPasteClipboard(gClipboardManager.get());
+  SetTypingEnvironment(&gClipboardTypingEnvironment);
   // The history follows the desktop's clipboard, including what this program puts there.
   platform::SetClipboardChangedHandler([] {
     platform::PostTask([] {
@@ -430,6 +442,7 @@ void CreateClipboardManager() {
 
 void FreeClipboardManager() {
   platform::SetClipboardChangedHandler(nullptr);
+  SetTypingEnvironment(nullptr);
   SetPasteClipboard(nullptr);
   gClipboardManager.reset();
 }

@@ -258,6 +258,16 @@ TEST_F(ClipboardTest, PastesWhatOtherProgramsOffer) {
       << "monospace text takes the fixed-pitch face; other families keep the target's";
 }
 
+TEST_F(ClipboardTest, PlainTextTakesTheLanguageItsCopyCameWith) {
+  auto target = Load(kTargetRtf);
+  // A bare primary language (Swedish) gets its default sub-language.
+  Desktop.Put({{"text/plain", "hej"}, {std::string(ClipMime::Locale), std::string("\x1D\0\0\0", 4)}});
+  PlaceCaret(*target, 0, 5);
+  ExecuteClipboardCommand(*target, ClipboardCmd::Paste);
+  EXPECT_EQ(Text(*target), "Starthej here\n");
+  EXPECT_EQ(FormatOf(*target, u"hej")[TCharProp::Language], 0x41D);
+}
+
 TEST_F(ClipboardTest, HistoryKeepsPrivateFilesSkipsSecretsAndRepeatsAndHonoursItsLimit) {
   EditOptions().Flags |= kEditFlagsKeepClipboardHistory;
   GeneralOptions().Histories = 2;
