@@ -10,6 +10,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/TempFiles.h"
 #include "ui/document/ClipboardManager.h"
+#include "ui/document/ScrapoBank.h"
 
 #include <vector>
 
@@ -51,7 +52,9 @@ bool IsClipboardCommand(int32_t id) {
   switch (id) {
     case ClipboardCmd::Copy: case ClipboardCmd::Cut: case ClipboardCmd::Paste: case ClipboardCmd::PasteAsEnvironment:
     case ClipboardCmd::PasteAsNewRows: case ClipboardCmd::PasteAsNewColumns: case ClipboardCmd::PasteCells:
-    case ClipboardCmd::PasteAsCellContents: case ClipboardCmd::PasteSpecial: return true;
+    case ClipboardCmd::PasteAsCellContents: case ClipboardCmd::PasteSpecial: case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank: case ClipboardCmd::EmptyScrapoBank: case ClipboardCmd::PasteFromScrapoBank:
+      return true;
     default: return false;
   }
 }
@@ -59,8 +62,15 @@ bool IsClipboardCommand(int32_t id) {
 bool IsClipboardCommandEnabled(TDoc& doc, int32_t id) {
   TClipboardManager* manager = GetClipboardManager();
   if (!manager) return false;
-  if (id == ClipboardCmd::Copy || id == ClipboardCmd::Cut) return HasSelection(doc) && !IsSelectionOnlyRowEndMarks(doc);
-  return manager->CanPaste();
+  switch (id) {
+    case ClipboardCmd::Copy:
+    case ClipboardCmd::Cut:
+    case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank: return HasSelection(doc) && !IsSelectionOnlyRowEndMarks(doc);
+    case ClipboardCmd::EmptyScrapoBank:
+    case ClipboardCmd::PasteFromScrapoBank: return !manager->GetScrapoBank().IsEmpty();
+    default: return manager->CanPaste();
+  }
 }
 
 bool CopySelectionToClipboard(TDoc& doc) {
@@ -100,6 +110,21 @@ void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
     case ClipboardCmd::PasteSpecial:
       if (TClipboardManager* manager = GetClipboardManager())
         if (const int32_t format = ChoosePasteFormat(*manager)) PasteFromClipboard(doc, ClipboardCmd::Paste, format);
+      break;
+    case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager())
+        if (manager->GetScrapoBank().AppendSelection(doc) && id == ClipboardCmd::CutToScrapoBank) {
+          TDeleteTextArgs args;
+          args.Fragment = &doc.Selection();
+          PerformOperation(doc, OpCode::DeleteText, args);
+        }
+      break;
+    case ClipboardCmd::EmptyScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().Clear();
+      break;
+    case ClipboardCmd::PasteFromScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().PasteInto(doc);
       break;
     default: PasteFromClipboard(doc, id); break;
   }

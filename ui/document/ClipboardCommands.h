@@ -1,5 +1,5 @@
 // Cut, Copy, Paste, the paste variants (as environment, as new rows or columns, cells, as
-// cell contents) and Paste Special of the document window, on top of the clipboard manager
+// cell contents), Paste Special and the Scrapo Bank's commands of the document window, on top of the clipboard manager
 // and the paste engine. The edit executor hands these identifiers here.
 #pragma once
 
@@ -13,6 +13,8 @@ namespace ClipboardCmd {
 inline constexpr int32_t Copy = 3340, Paste = 3360, PasteAsEnvironment = 3380, PasteAsNewRows = 3381;
 inline constexpr int32_t PasteAsNewColumns = 3382, PasteCells = 3383, PasteAsCellContents = 3384;
 inline constexpr int32_t PasteSpecial = 3400, Cut = 3420;
+inline constexpr int32_t AppendToScrapoBank = 3440, CutToScrapoBank = 3445, EmptyScrapoBank = 3460;
+inline constexpr int32_t PasteFromScrapoBank = 3480;
 }  // namespace ClipboardCmd
 
 inline constexpr const char* kClipboardCopyError =

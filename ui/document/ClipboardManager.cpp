@@ -1,5 +1,7 @@
 #include "ui/document/ClipboardManager.h"
 
+#include "ui/document/ScrapoBank.h"
+
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/OperationDispatcher.h"
@@ -319,21 +321,41 @@ bool TClipboardManager::HasContentChanged() {
   return changed;
 }
 
+// What a copy writes: the source's single range, or the gathered ranges of a multiple
+// selection without the gathered text's final mark.
+struct TCopySource {
+  std::unique_ptr<TDoc> Gathered;
+  TDoc* Doc = nullptr;
+  TDocRange Range{};
+};
+
+bool PrepareCopySource(TDoc& source, const TCompoundFragment& selection, TCopySource& out) {
+  if (selection.GetCount() == 0) return false;
+  out.Doc = &source;
+  out.Range = NormalizedRange(selection.GetRange(0));
+  if (selection.GetCount() > 1) {
+    out.Gathered = GatherSelection(source, selection);
+    out.Doc = out.Gathered.get();
+    out.Range = GetMainTextRange(*out.Doc);
+    out.Range.End.Offset = std::max(0, out.Doc->Paragraph(out.Range.End.Par).Length - 1);
+  }
+  return !SamePos(out.Range.Start, out.Range.End);
+}
+
+bool WriteSelectionAsRtf(TDoc& source, TMemory& out) {
+  TCompoundFragment selection(source.Selection());
+  selection.Normalize();
+  TCopySource copy;
+  return PrepareCopySource(source, selection, copy) && WriteRange(*copy.Doc, copy.Range, kFormatRtf, out);
+}
+
 bool TClipboardManager::CopySelection(TDoc& source) {
   TCompoundFragment selection(source.Selection());
   selection.Normalize();
-  if (selection.GetCount() == 0) return false;
-  std::unique_ptr<TDoc> gathered;
-  TDoc* doc = &source;
-  TDocRange range = NormalizedRange(selection.GetRange(0));
-  if (selection.GetCount() > 1) {
-    gathered = GatherSelection(source, selection);
-    doc = gathered.get();
-    range = GetMainTextRange(*doc);
-    // The final mark of the gathered text is not part of the copy.
-    range.End.Offset = std::max(0, doc->Paragraph(range.End.Par).Length - 1);
-  }
-  if (SamePos(range.Start, range.End)) return false;
+  TCopySource copy;
+  if (!PrepareCopySource(source, selection, copy)) return false;
+  TDoc* doc = copy.Doc;
+  const TDocRange range = copy.Range;
 
   std::vector<platform::TClipboardData> content;
   const String folder = HtmlClipFolder();
@@ -441,6 +463,8 @@ void CreateClipboardManager() {
 }
 
 void FreeClipboardManager() {
+  // A bank changed in this session is kept for the next.
+  if (gClipboardManager && gClipboardManager->ScrapoBankExists()) gClipboardManager->GetScrapoBank().Save();
   platform::SetClipboardChangedHandler(nullptr);
   SetTypingEnvironment(nullptr);
   SetPasteClipboard(nullptr);
@@ -448,5 +472,12 @@ void FreeClipboardManager() {
 }
 
 TClipboardManager* GetClipboardManager() { return gClipboardManager.get(); }
+
+void TClipboardManager::SetScrapoBank(std::unique_ptr<TScrapoBank> bank) { Bank = std::move(bank); }
+
+TScrapoBank& TClipboardManager::GetScrapoBank() {
+  if (!Bank) Bank = std::make_unique<TScrapoBank>(ScrapoBankFileName());
+  return *Bank;
+}
 
 }  // namespace qlx

@@ -17,6 +17,11 @@
 namespace qlx {
 
 class TDoc;
+class TMemory;
+class TScrapoBank;
+
+// The selection of a document (every range) as RTF; false when there is nothing to write.
+bool WriteSelectionAsRtf(TDoc& source, TMemory& out);
 
 // MIME types of the clipboard formats.
 namespace ClipMime {
@@ -90,6 +95,12 @@ class TClipboardManager final : public IPasteClipboard {
   bool SetUnicodeText(StringView text);
   int32_t LastCopyFormat = 0;
 
+  // --- the Scrapo Bank, made on first use ---
+  TScrapoBank& GetScrapoBank();
+  bool ScrapoBankExists() const { return Bank != nullptr; }
+  // Tests give the bank a file of their own.
+  void SetScrapoBank(std::unique_ptr<TScrapoBank> bank);
+
   // --- history ---
   const std::vector<std::unique_ptr<TClipHistoryItem>>& History() const { return HistoryItems; }
   // Saves the current content as the newest entry (the clipboard need not be open); does
@@ -113,6 +124,7 @@ class TClipboardManager final : public IPasteClipboard {
   std::vector<std::unique_ptr<TClipHistoryItem>> HistoryItems;
   const TClipHistoryItem* PastingHistoryItem = nullptr;
   int32_t ClipCounter = 0;
+  std::unique_ptr<TScrapoBank> Bank;
 };
 
 void CreateClipboardManager();

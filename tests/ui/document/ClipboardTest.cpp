@@ -19,6 +19,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/ClipboardCommands.h"
+#include "ui/document/ScrapoBank.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ class TMemoryClipboard final : public platform::IClipboard {
 
 constexpr std::string_view kSourceRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain Hello {\\b bold} world\\par second line\\par}";
+constexpr std::string_view kTextThreeWords = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard one two three\\par}";
 constexpr std::string_view kTargetRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain Start here\\par}";
 
 class ClipboardTest : public testing::Test {
@@ -266,6 +268,41 @@ TEST_F(ClipboardTest, PlainTextTakesTheLanguageItsCopyCameWith) {
   ExecuteClipboardCommand(*target, ClipboardCmd::Paste);
   EXPECT_EQ(Text(*target), "Starthej here\n");
   EXPECT_EQ(FormatOf(*target, u"hej")[TCharProp::Language], 0x41D);
+}
+
+// Selections gathered in the bank, pasted into every range of a selection, kept in the
+// bank's file for the next session, and emptied.
+TEST_F(ClipboardTest, TheScrapoBankCollectsPastesIntoEachRangeAndKeepsItsFile) {
+  const std::optional<String> folder = platform::CreateTempSubfolder();
+  ASSERT_TRUE(folder);
+  const String file = *folder + u"/Scrapo Bank.rtf";
+  TClipboardManager& manager = *GetClipboardManager();
+  manager.SetScrapoBank(std::make_unique<TScrapoBank>(file));
+  auto source = Load(kSourceRtf);
+  Select(*source, 0, 6, 10);  // "bold"
+  ExecuteClipboardCommand(*source, ClipboardCmd::AppendToScrapoBank);
+  Select(*source, 1, 0, 6);  // "second"
+  ExecuteClipboardCommand(*source, ClipboardCmd::CutToScrapoBank);
+  EXPECT_EQ(Text(*source), "Hello bold world\n line\n") << "cut to the bank removes the selection";
+  EXPECT_EQ(Text(manager.GetScrapoBank().Doc()), "bold\nsecond\n");
+
+  auto target = Load(kTextThreeWords);
+  target->Selection().Clear();
+  target->Selection().AppendRange(TDocRange{TDocPos{0, 0}, TDocPos{0, 3}});
+  target->Selection().AppendRange(TDocRange{TDocPos{0, 8}, TDocPos{0, 13}});
+  ASSERT_TRUE(IsClipboardCommandEnabled(*target, ClipboardCmd::PasteFromScrapoBank));
+  ExecuteClipboardCommand(*target, ClipboardCmd::PasteFromScrapoBank);
+  EXPECT_EQ(Text(*target), "bold\nsecond two bold\nsecond\n");
+  EXPECT_EQ(FormatOf(*target, u"bold")[TCharProp::Bold], 1);
+  UndoStep(*target, true);
+  EXPECT_EQ(Text(*target), "one two three\n");
+
+  ASSERT_TRUE(manager.GetScrapoBank().Save());
+  TScrapoBank reloaded(file);
+  EXPECT_EQ(Text(reloaded.Doc()), "bold\nsecond\n");
+  ExecuteClipboardCommand(*target, ClipboardCmd::EmptyScrapoBank);
+  EXPECT_TRUE(manager.GetScrapoBank().IsEmpty());
+  EXPECT_FALSE(IsClipboardCommandEnabled(*target, ClipboardCmd::PasteFromScrapoBank));
 }
 
 TEST_F(ClipboardTest, HistoryKeepsPrivateFilesSkipsSecretsAndRepeatsAndHonoursItsLimit) {
