@@ -6,6 +6,7 @@
 #include "engine/model/Doc.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/SelectionQueries.h"
+#include "engine/operations/TableSelection.h"
 #include "engine/operations/Typing.h"
 #include "engine/writers/HtmlWriter.h"
 #include "engine/writers/SaveDispatcher.h"
@@ -361,13 +362,21 @@ bool TClipboardManager::CopySelection(TDoc& source) {
   const String folder = HtmlClipFolder();
   const std::string fragment = WriteHtmlFragment(*doc, range, folder);
   if (!fragment.empty()) content.push_back({std::string(ClipMime::Html), ClipboardPage(fragment)});
+  // A selection of table cells hands its kind on, in the RTF and as a type of its own, so a
+  // paste can tell rows and columns from a block of cells.
+  const auto tableKind = IsFragmentInOneTable(source, selection) ? static_cast<int32_t>(TableSelectionType(source)) : 0;
+  const bool cells = tableKind != 0;
   TMemory rtf;
-  if (WriteRange(*doc, range, kFormatRtf, rtf))
+  const int32_t oldKind = std::exchange(doc->TableSelectionKind, tableKind);
+  const bool rtfWritten = WriteRange(*doc, range, kFormatRtf, rtf);
+  doc->TableSelectionKind = oldKind;
+  if (rtfWritten)
     content.push_back({std::string(ClipMime::Rtf), Bytes(reinterpret_cast<const char*>(rtf.Data()), rtf.Size())});
   TMemory text;
   if (WriteRange(*doc, range, kFormatPlainText, text))
     content.push_back({std::string(ClipMime::Text), Bytes(reinterpret_cast<const char*>(text.Data()), text.Size())});
   if (content.empty()) return false;
+  if (cells && rtfWritten) content.push_back({std::string(ClipMime::TableSelectionType), Bytes(1, static_cast<char>(tableKind))});
   if (selection.GetCount() != 1 || !IsWholeWordFragment(source, selection))
     content.push_back({std::string(ClipMime::NonWholeWords), Bytes()});
   const int32_t language = LanguageAtCaret(source);

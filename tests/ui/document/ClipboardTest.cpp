@@ -194,6 +194,23 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionAndMarksPartialWords) {
   EXPECT_EQ(Text(*doc), "Ho bold world\nellsecond line\n");
 }
 
+TEST_F(ClipboardTest, WholeTableRowsCarryTheirSelectionKind) {
+  auto doc = Load(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+      "\\trowd\\cellx2000\\cellx4000\\pard\\intbl c\\cell d\\cell\\row\\pard after\\par}");
+  doc->Selection().SetSingleRange(0, 0, 3, 0);  // the first row, its row end included
+  ASSERT_TRUE(CopySelectionToClipboard(*doc));
+  EXPECT_EQ(Desktop.Data(ClipMime::TableSelectionType), std::string(1, '\x02'));
+  EXPECT_NE(Desktop.Data(ClipMime::Rtf).find("\\tblseltype2"), std::string::npos);
+  for (const auto& [par, what] : {std::pair{4, "text inside a cell"}, std::pair{6, "text after the table"}}) {
+    SCOPED_TRACE(what);
+    Select(*doc, par, 0, 1);
+    ASSERT_TRUE(CopySelectionToClipboard(*doc));
+    EXPECT_EQ(Desktop.Data(ClipMime::TableSelectionType), "<absent>");
+    EXPECT_EQ(Desktop.Data(ClipMime::Rtf).find("tblseltype"), std::string::npos);
+  }
+}
+
 TEST_F(ClipboardTest, TheHtmlTypeCarriesAFragmentWhoseHeaderOffsetsPointAtIt) {
   auto doc = Load(kSourceRtf);
   Select(*doc, 0, 0, 16);
