@@ -30,6 +30,9 @@ constexpr int32_t kClipboardOpenTimeoutMs = 10000;
 constexpr int32_t kLoadRtf = 0;
 constexpr int32_t kLoadPlainText = 6;
 constexpr int32_t kLoadClipboardHtml = 0xF000;
+// Table-selection kinds a copied RTF names (tblseltype).
+constexpr int32_t kCopiedWholeRows = 2;
+constexpr int32_t kCopiedWholeTable = 3;
 
 // What building the source gave.
 struct TPasteSource {
@@ -316,7 +319,12 @@ void PasteDocument(TDoc& doc, const TPasteData& data) {
   if (source) {
     if (data.Flags & PasteFlag::AtCaret) doc.Selection().Clear();
     doc.PushModeFlagOn(TypingMode::PasteInProgress);
-    const bool rowsPasted = data.Command == PasteMode::AsNewRows && PasteAsNewRows(doc, *source);
+    // Whole rows or a whole table copied from a table go in as rows when pasted in a table.
+    const int32_t copiedKind = source->Doc ? source->Doc->TableSelectionKind : 0;
+    const bool rowsByKind = data.Command == PasteMode::Paste && !plainText && doc.Selection().GetCount() == 0 &&
+                            (copiedKind == kCopiedWholeRows || copiedKind == kCopiedWholeTable) &&
+                            !IsRowEndParagraph(doc, doc.Caret.Par);
+    const bool rowsPasted = (data.Command == PasteMode::AsNewRows || rowsByKind) && PasteAsNewRows(doc, *source);
     const bool eachRange = !(data.Flags & PasteFlag::AtCaret) && doc.Selection().GetCount() > 1;
     if (!rowsPasted && eachRange) PasteIntoEachRange(doc, data, plainText);
     else if (!rowsPasted) PasteOrdinary(doc, data, *source);

@@ -202,6 +202,13 @@ TEST_F(ClipboardTest, WholeTableRowsCarryTheirSelectionKind) {
   ASSERT_TRUE(CopySelectionToClipboard(*doc));
   EXPECT_EQ(Desktop.Data(ClipMime::TableSelectionType), std::string(1, '\x02'));
   EXPECT_NE(Desktop.Data(ClipMime::Rtf).find("\\tblseltype2"), std::string::npos);
+  // Pasted with the caret in the second row, the copied row goes in above it, in one step.
+  doc->Selection().Clear();
+  doc->Caret = TDocPos{3, 0};
+  ExecuteClipboardCommand(*doc, ClipboardCmd::Paste);
+  EXPECT_EQ(Text(*doc), "a\nb\n\na\nb\n\nc\nd\n\nafter\n");
+  UndoStep(*doc, true);
+  EXPECT_EQ(Text(*doc), "a\nb\n\nc\nd\n\nafter\n");
   for (const auto& [par, what] : {std::pair{4, "text inside a cell"}, std::pair{6, "text after the table"}}) {
     SCOPED_TRACE(what);
     Select(*doc, par, 0, 1);
