@@ -9,8 +9,10 @@
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/PictureFiles.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/TableQueries.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
+#include "engine/readers/HtmlReader.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MessageDialogs.h"
 
@@ -28,6 +30,9 @@ constexpr int32_t kClipboardOpenTimeoutMs = 10000;
 constexpr int32_t kLoadRtf = 0;
 constexpr int32_t kLoadPlainText = 6;
 constexpr int32_t kLoadClipboardHtml = 0xF000;
+// Table-selection kinds a copied RTF names (tblseltype).
+constexpr int32_t kCopiedWholeRows = 2;
+constexpr int32_t kCopiedWholeTable = 3;
 
 // What building the source gave.
 struct TPasteSource {
@@ -158,9 +163,20 @@ std::optional<TPasteSource> BuildFromClipboard(TDoc& target, const TPasteData& d
   if (format == ClipboardFormat::UnicodeText) return readText();
   Bytes bytes;
   std::optional<TPasteSource> built;
-  if (gClipboard->Read(format, bytes))
+  if (gClipboard->Read(format, bytes)) {
+    // HTML text takes the format of the place it goes to, and its pictures and tables the
+    // room there.
+    THtmlPasteTarget html;
+    html.BaseFormat = TypingFormatAt(target);
+    if (html.BaseFormat[TCharProp::Size] > 0) html.RootHalfPoints = html.BaseFormat[TCharProp::Size];
+    const TSize room = MaxObjectSizeAtCaret(target);
+    if (room.Width > 0) html.AvailableWidth = room.Width;
+    if (room.Height > 0) html.AvailableHeight = room.Height;
+    SetHtmlPasteTarget(&html);
     built = BuildFromMemory(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                             format == ClipboardFormat::Html ? kLoadClipboardHtml : kLoadRtf);
+    SetHtmlPasteTarget(nullptr);
+  }
   // Rich data that cannot be read still pastes as the text that came with it.
   if (!built && data.ClipboardFormat == ClipboardFormat::Best) return readText();
   return built;
@@ -203,6 +219,15 @@ void AdaptPastedCharacter(TDoc& doc, const TPasteData& data, const TDocPos& star
   doc.Caret = end;
 }
 
+// A source that ends with a table row ends that row's paragraph too: the text after the
+// insertion point then starts a paragraph of its own instead of joining the row's end mark.
+void CloseFinalTableRow(const TPasteSource& source, TMemory& text, int32_t& separators) {
+  const int32_t last = source.Doc->MainParagraphCount() - 1;
+  if (separators <= 0 || last <= 0 || !IsRowEndParagraph(*source.Doc, last)) return;
+  AppendParagraphBreak(text, source.Doc->Paragraph(last).Format);
+  ++separators;
+}
+
 void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source) {
   uint32_t flags = 0;
   if (source.PlainText) {
@@ -224,6 +249,7 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source) {
     text = std::move(prefixed);
     ++separators;
   }
+  CloseFinalTableRow(source, text, separators);
   UpdateInsertionFormat(doc, doc.Caret, true);
   TDocPos start = doc.Caret;
   TCharFormat before = TypingFormatAt(doc);
@@ -235,6 +261,45 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source) {
   }
   InsertFormattedText(doc, text, separators, flags);
   if (data.SourceKind == PasteSource::Character) AdaptPastedCharacter(doc, data, start, before);
+}
+
+// Whether the source holds table rows.
+bool SourceHasTableRows(const TDoc& source) {
+  for (int32_t i = 0; i < source.MainParagraphCount(); ++i)
+    if (IsRowEndParagraph(source, i)) return true;
+  return false;
+}
+
+// Rows of the source go in above the caret's row: their tagged text is inserted at the start
+// of that row's first paragraph, so the row and those below it move down whole.
+bool PasteAsNewRows(TDoc& doc, TPasteSource& source) {
+  if (source.PlainText || !source.Doc || !SourceHasTableRows(*source.Doc) || !IsTableParagraph(doc, doc.Caret.Par))
+    return false;
+  const TDocRange row = RowRangeOfParagraph(doc, doc.Caret.Par);
+  TMemory text;
+  if (!InsertDocument(doc, *source.Doc, source.Separators, text)) return true;
+  int32_t separators = source.Separators;
+  CloseFinalTableRow(source, text, separators);
+  doc.Selection().Clear();
+  doc.Caret = TDocPos{row.Start.Par, 0};
+  InsertFormattedText(doc, text, separators, 0);
+  return true;
+}
+
+// The same content into each range of a multiple selection, last range first so that the
+// earlier ranges keep their positions; each range's text is replaced.
+void PasteIntoEachRange(TDoc& doc, const TPasteData& data, bool plainText) {
+  TCompoundFragment ranges(doc.Selection());
+  ranges.Normalize();
+  doc.Selection().Clear();
+  for (int32_t i = ranges.GetCount() - 1; i >= 0; --i) {
+    const TDocRange r = ranges.GetRange(i);
+    if (ComparePos(r.Start, r.End) != 0) DeleteText(doc, nullptr, r.Start, r.End, 0, nullptr);
+    doc.Caret = r.Start;
+    std::optional<TPasteSource> source = BuildPasteSource(doc, data, plainText);
+    if (!source) return;
+    PasteOrdinary(doc, data, *source);
+  }
 }
 
 }  // namespace
@@ -254,7 +319,15 @@ void PasteDocument(TDoc& doc, const TPasteData& data) {
   if (source) {
     if (data.Flags & PasteFlag::AtCaret) doc.Selection().Clear();
     doc.PushModeFlagOn(TypingMode::PasteInProgress);
-    PasteOrdinary(doc, data, *source);
+    // Whole rows or a whole table copied from a table go in as rows when pasted in a table.
+    const int32_t copiedKind = source->Doc ? source->Doc->TableSelectionKind : 0;
+    const bool rowsByKind = data.Command == PasteMode::Paste && !plainText && doc.Selection().GetCount() == 0 &&
+                            (copiedKind == kCopiedWholeRows || copiedKind == kCopiedWholeTable) &&
+                            !IsRowEndParagraph(doc, doc.Caret.Par);
+    const bool rowsPasted = (data.Command == PasteMode::AsNewRows || rowsByKind) && PasteAsNewRows(doc, *source);
+    const bool eachRange = !(data.Flags & PasteFlag::AtCaret) && doc.Selection().GetCount() > 1;
+    if (!rowsPasted && eachRange) PasteIntoEachRange(doc, data, plainText);
+    else if (!rowsPasted) PasteOrdinary(doc, data, *source);
     doc.PopModeFlag();
   }
   if (clipboard) gClipboard->Close();

@@ -8,6 +8,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/readers/DocxReader.h"
+#include "engine/readers/HtmlReader.h"
 #include "engine/readers/OdtReader.h"
 #include "engine/readers/EncryptedDocuments.h"
 #include "engine/readers/LoadOptions.h"
@@ -540,6 +541,7 @@ void InstallDocumentLoader() {
   RegisterWindowsWriteFormatReader();
   RegisterDocxFormatReader();
   RegisterOdtFormatReader();
+  RegisterHtmlFormatReader();
   SetEncryptedInputOpener(&OpenEncryptedDocumentInput);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/operations/TextBoundaries.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
+#include "ui/document/ClipboardCommands.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/shell/SoundEvents.h"
@@ -127,6 +128,11 @@ class TDocEditCommands final : public ICommandExecutor {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
     if (id != EditCmd::Undo && id != EditCmd::Redo && id != EditCmd::SelectAll) doc->OvertypeMulSelection = false;
+    if (IsClipboardCommand(id)) {
+      ExecuteClipboardCommand(*doc, id);
+      AfterEditOf(*doc);
+      return;
+    }
     switch (id) {
       case EditCmd::Delete: DeleteForward(*doc); PlaySoundEvent(2300); break;
       case EditCmd::Backspace: DeleteBackward(*doc); PlaySoundEvent(2300); break;
@@ -143,6 +149,7 @@ class TDocEditCommands final : public ICommandExecutor {
   bool IsEnabled(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return false;  // reason 0: no document
+    if (IsClipboardCommand(id)) return IsClipboardCommandEnabled(*doc, id);
     switch (id) {
       case EditCmd::Undo:
         if (CanUndo(*doc)) return true;

@@ -3,6 +3,7 @@
 #include "foundation/CommandLine.h"
 #include "platform/FrameWindow.h"
 #include "platform/Screens.h"
+#include "ui/document/ClipboardManager.h"
 #include "ui/shell/MainForm.h"
 
 namespace qlx {
@@ -22,6 +23,10 @@ TWindowStateSwitch TShellOptionsServices::WindowStateSwitch() {
 void TShellOptionsServices::ApplyMainWindow(uint8_t state, const TRect& normal) {
   State = state;
   Normal = normal;
+}
+
+void TShellOptionsServices::TrimClipboardHistory(int max) {
+  if (TClipboardManager* manager = GetClipboardManager()) manager->TrimHistory(max);
 }
 
 void TShellOptionsServices::QueryMainWindow(uint8_t* state, TRect* normal) {

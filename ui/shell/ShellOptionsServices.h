@@ -16,6 +16,7 @@ class TShellOptionsServices final : public TOptionsServices {
   // The stored placement: 0 normal, 2 maximised, with the normal rectangle.
   void ApplyMainWindow(uint8_t state, const TRect& normal) override;
   void QueryMainWindow(uint8_t* state, TRect* normal) override;
+  void TrimClipboardHistory(int max) override;
 
   // Puts the loaded placement on the main window.
   void PlaceMainWindow(TMainForm& form);

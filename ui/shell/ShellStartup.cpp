@@ -37,6 +37,7 @@
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SafeguardTimers.h"
+#include "ui/document/ClipboardManager.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
@@ -209,6 +210,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 
   LoadHotKeySettings();
   CreateSoundManager();
+  CreateClipboardManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   InstallMenuListSources();
   LoadToolbarSettings();
@@ -283,6 +285,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     session->MainForm.reset();
   }
   FreeToolbarManager();
+  FreeClipboardManager();
   SetApplyColorModeHook({});
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) {

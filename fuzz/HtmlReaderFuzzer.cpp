@@ -1,0 +1,59 @@
+// Loads arbitrary bytes as a clipboard "HTML Format" item through the loader, from memory,
+// with the engine started as the program starts it. Input without a StartHTML header gets
+// one, so the markup parser, the style sheets and the element walk get the mutations. A load
+// must succeed or fail cleanly and leave every paragraph well-formed tagged text.
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/TaggedText.h"
+#include "engine/readers/DocumentLoader.h"
+#include "engine/readers/HtmlReader.h"
+#include "foundation/FormatCodes.h"
+#include "fuzz/FuzzEngineStartup.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace qlx;
+
+constexpr std::size_t kMaxInput = 128 * 1024;
+
+bool StartOnce() {
+  static char name[] = "htmlreader_fuzzer";
+  const bool started = fuzz::StartFuzzEngine(name);
+  RegisterHtmlFormatReader();
+  return started;
+}
+
+bool AllParagraphsWellFormed(const TDoc& doc) {
+  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
+    const TPar& par = doc.Paragraph(i);
+    if (!IsWellFormedTaggedText({par.Text.Data(), par.Text.Size()})) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = StartOnce();
+  (void)started;
+  if (size > kMaxInput) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string item;
+  if (bytes.find("StartHTML:") == std::string_view::npos) item = "StartHTML:0000000022\r\n";
+  item.append(bytes);
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(item.data()), item.size());
+  options.Format = kFormatClipboardHtml;
+  const bool loaded = LoadDocument(*doc, options);
+  if (!loaded && (doc->ParagraphCount() != 1 || doc->Paragraph(0).Length != 0)) std::abort();
+  if (!AllParagraphsWellFormed(*doc)) std::abort();
+  return 0;
+}

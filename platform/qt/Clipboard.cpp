@@ -1,0 +1,95 @@
+#include "platform/Clipboard.h"
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace qlx::platform {
+
+namespace {
+
+IClipboard* gInstalledClipboard = nullptr;
+std::function<void()> gChangedHandler;
+QMetaObject::Connection gChangedConnection;
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+class TQtClipboard final : public IClipboard {
+ public:
+  std::vector<std::string> Formats() override {
+    std::vector<std::string> out;
+    const QMimeData* data = Mime();
+    if (!data) return out;
+    for (const QString& format : data->formats()) out.push_back(format.toStdString());
+    return out;
+  }
+
+  bool Read(std::string_view mimeType, Bytes& out) override {
+    const QMimeData* data = Mime();
+    const QString type = ToQString(mimeType);
+    if (!data || !data->hasFormat(type)) return false;
+    const QByteArray bytes = data->data(type);
+    out.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+  }
+
+  bool Write(const std::vector<TClipboardData>& content) override {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    auto data = std::make_unique<QMimeData>();
+    for (const TClipboardData& item : content) {
+      const QByteArray bytes(item.Data.data(), static_cast<qsizetype>(item.Data.size()));
+      // Plain text goes in as a string too, so the toolkit offers every text target
+      // (UTF8_STRING, STRING, text/plain;charset=utf-8) that other programs ask for.
+      if (item.MimeType == "text/plain") data->setText(QString::fromUtf8(bytes));
+      else data->setData(ToQString(item.MimeType), bytes);
+    }
+    clipboard->setMimeData(data.release(), QClipboard::Clipboard);
+    return true;
+  }
+
+  void Clear() override {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear(QClipboard::Clipboard);
+  }
+
+  bool OwnsContent() override {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard && clipboard->ownsClipboard();
+  }
+
+ private:
+  static const QMimeData* Mime() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+  }
+};
+
+}  // namespace
+
+IClipboard& Clipboard() {
+  if (gInstalledClipboard) return *gInstalledClipboard;
+  static TQtClipboard system;
+  return system;
+}
+
+void SetClipboard(IClipboard* clipboard) { gInstalledClipboard = clipboard; }
+
+void SetClipboardChangedHandler(std::function<void()> handler) {
+  gChangedHandler = std::move(handler);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  if (gChangedHandler && !gChangedConnection) {
+    gChangedConnection = QObject::connect(clipboard, &QClipboard::dataChanged, [] {
+      if (gChangedHandler) gChangedHandler();
+    });
+  } else if (!gChangedHandler && gChangedConnection) {
+    QObject::disconnect(gChangedConnection);
+    gChangedConnection = {};
+  }
+}
+
+}  // namespace qlx::platform

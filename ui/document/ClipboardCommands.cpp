@@ -1,0 +1,133 @@
+#include "ui/document/ClipboardCommands.h"
+
+#include "engine/model/Doc.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/SelectionQueries.h"
+#include "engine/operations/TextEditing.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Files.h"
+#include "platform/PopupMenu.h"
+#include "platform/TempFiles.h"
+#include "ui/document/ClipboardManager.h"
+#include "ui/document/ScrapoBank.h"
+
+#include <vector>
+
+namespace qlx {
+
+namespace {
+
+// A picture on the clipboard goes in as a picture file would.
+void PastePicture(TDoc& doc, TClipboardManager& manager) {
+  Bytes png;
+  manager.Open(0);
+  const bool read = manager.Read(ClipboardFormat::Picture, png);
+  manager.Close();
+  if (!read || png.empty()) return;
+  const std::optional<String> file = platform::CreateTempFile(u".png");
+  if (!file) return;
+  if (platform::ReplaceFileAtomically(*file, png)) InsertFileContent(doc, *file, 7);
+  platform::DeleteFileAt(*file);
+}
+
+// The formats Paste Special offers for what is on the clipboard.
+int32_t ChoosePasteFormat(TClipboardManager& manager) {
+  std::vector<platform::TMenuItem> items;
+  manager.Open(0);
+  if (manager.HasFormat(ClipboardFormat::Rtf)) items.push_back({ClipboardFormat::Rtf, "&Formatted Text (RTF)"});
+  if (manager.HasFormat(ClipboardFormat::Html)) items.push_back({ClipboardFormat::Html, "&HTML Format"});
+  if (manager.HasFormat(ClipboardFormat::Picture)) items.push_back({ClipboardFormat::Picture, "&Picture (PNG)"});
+  if (manager.HasFormat(ClipboardFormat::UnicodeText))
+    items.push_back({ClipboardFormat::UnicodeText, "&Unformatted Unicode Text"});
+  manager.Close();
+  if (items.empty()) return 0;
+  items.front().Bold = true;
+  return platform::TrackPopupMenu(items, TPoint{});
+}
+
+}  // namespace
+
+bool IsClipboardCommand(int32_t id) {
+  switch (id) {
+    case ClipboardCmd::Copy: case ClipboardCmd::Cut: case ClipboardCmd::Paste: case ClipboardCmd::PasteAsEnvironment:
+    case ClipboardCmd::PasteAsNewRows: case ClipboardCmd::PasteAsNewColumns: case ClipboardCmd::PasteCells:
+    case ClipboardCmd::PasteAsCellContents: case ClipboardCmd::PasteSpecial: case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank: case ClipboardCmd::EmptyScrapoBank: case ClipboardCmd::PasteFromScrapoBank:
+      return true;
+    default: return false;
+  }
+}
+
+bool IsClipboardCommandEnabled(TDoc& doc, int32_t id) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return false;
+  switch (id) {
+    case ClipboardCmd::Copy:
+    case ClipboardCmd::Cut:
+    case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank: return HasSelection(doc) && !IsSelectionOnlyRowEndMarks(doc);
+    case ClipboardCmd::EmptyScrapoBank:
+    case ClipboardCmd::PasteFromScrapoBank: return !manager->GetScrapoBank().IsEmpty();
+    default: return manager->CanPaste();
+  }
+}
+
+bool CopySelectionToClipboard(TDoc& doc) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager || !HasSelection(doc)) return false;
+  if (manager->CopySelection(doc)) return true;
+  ShowError(kClipboardCopyError);
+  return false;
+}
+
+bool CutSelectionToClipboard(TDoc& doc) {
+  if (!CopySelectionToClipboard(doc)) return false;
+  TDeleteTextArgs args;
+  args.Fragment = &doc.Selection();
+  PerformOperation(doc, OpCode::DeleteText, args);
+  return true;
+}
+
+void PasteFromClipboard(TDoc& doc, int32_t command, int32_t format) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return;
+  const int32_t chosen = format != 0 ? format : manager->GetBestFormat();
+  if (chosen == ClipboardFormat::Picture) {
+    PastePicture(doc, *manager);
+    return;
+  }
+  TPasteArgs args;
+  args.Data.Command = command;
+  args.Data.ClipboardFormat = format;
+  PerformOperation(doc, OpCode::PasteDocument, args);
+}
+
+void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
+  switch (id) {
+    case ClipboardCmd::Copy: CopySelectionToClipboard(doc); break;
+    case ClipboardCmd::Cut: CutSelectionToClipboard(doc); break;
+    case ClipboardCmd::PasteSpecial:
+      if (TClipboardManager* manager = GetClipboardManager())
+        if (const int32_t format = ChoosePasteFormat(*manager)) PasteFromClipboard(doc, ClipboardCmd::Paste, format);
+      break;
+    case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager())
+        if (manager->GetScrapoBank().AppendSelection(doc) && id == ClipboardCmd::CutToScrapoBank) {
+          TDeleteTextArgs args;
+          args.Fragment = &doc.Selection();
+          PerformOperation(doc, OpCode::DeleteText, args);
+        }
+      break;
+    case ClipboardCmd::EmptyScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().Clear();
+      break;
+    case ClipboardCmd::PasteFromScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().PasteInto(doc);
+      break;
+    default: PasteFromClipboard(doc, id); break;
+  }
+}
+
+}  // namespace qlx

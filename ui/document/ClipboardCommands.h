@@ -1,0 +1,33 @@
+// Cut, Copy, Paste, the paste variants (as environment, as new rows or columns, cells, as
+// cell contents), Paste Special and the Scrapo Bank's commands of the document window, on top of the clipboard manager
+// and the paste engine. The edit executor hands these identifiers here.
+#pragma once
+
+#include <cstdint>
+
+namespace qlx {
+
+class TDoc;
+
+namespace ClipboardCmd {
+inline constexpr int32_t Copy = 3340, Paste = 3360, PasteAsEnvironment = 3380, PasteAsNewRows = 3381;
+inline constexpr int32_t PasteAsNewColumns = 3382, PasteCells = 3383, PasteAsCellContents = 3384;
+inline constexpr int32_t PasteSpecial = 3400, Cut = 3420;
+inline constexpr int32_t AppendToScrapoBank = 3440, CutToScrapoBank = 3445, EmptyScrapoBank = 3460;
+inline constexpr int32_t PasteFromScrapoBank = 3480;
+}  // namespace ClipboardCmd
+
+inline constexpr const char* kClipboardCopyError =
+    "Error copying data to the clipboard. This error might be caused by lack of system resources.";
+
+bool IsClipboardCommand(int32_t id);
+bool IsClipboardCommandEnabled(TDoc& doc, int32_t id);
+void ExecuteClipboardCommand(TDoc& doc, int32_t id);
+
+// The steps themselves, for callers that already know what to do. `format` 0 pastes the
+// best format on offer.
+bool CopySelectionToClipboard(TDoc& doc);
+bool CutSelectionToClipboard(TDoc& doc);
+void PasteFromClipboard(TDoc& doc, int32_t command, int32_t format = 0);
+
+}  // namespace qlx

@@ -1,0 +1,123 @@
+#include "ui/document/ScrapoBank.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/SelectionQueries.h"
+#include "engine/operations/Typing.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/AppFolders.h"
+#include "foundation/FormatCodes.h"
+#include "foundation/Memory.h"
+#include "platform/Files.h"
+#include "ui/document/ClipboardManager.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+
+// A document of the bank from RTF, ending with its paragraph mark as documents do.
+std::unique_ptr<TDoc> LoadBankDoc(std::string_view rtf) {
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+  if (!LoadDocument(*doc, options)) return nullptr;
+  // The bank keeps its own history, so an append can be undone in it.
+  SetDocumentHasWindow(*doc, true);
+  return doc;
+}
+
+std::unique_ptr<TDoc> NewBankDoc() {
+  std::unique_ptr<TDoc> doc = LoadBankDoc("{\\rtf1\\ansi\\pard\\par}");
+  return doc ? std::move(doc) : NewDoc();
+}
+
+// The bank's text without its final paragraph mark.
+TDocRange BankContentRange(TDoc& doc) {
+  TDocRange range = GetMainTextRange(doc);
+  range.End.Offset = std::max(0, doc.Paragraph(range.End.Par).Length - 1);
+  return range;
+}
+
+bool WriteBankRtf(TDoc& doc, const TDocRange& range, TMemory& out) {
+  TDocSavingOptions saving;
+  saving.ToMemory = true;
+  saving.Target = &out;
+  saving.Format = kFormatRtf;
+  saving.Flags = SaveFlag::SaveCopy;
+  saving.Range = range;
+  return WriteDocument(doc, saving) == 0 && out.Size() > 0;
+}
+
+}  // namespace
+
+String ScrapoBankFileName() { return GetAppFolder(TAppFolder::UserFolder) + u"Scrapo Bank.rtf"; }
+
+TScrapoBank::TScrapoBank(String fileName) : File(std::move(fileName)), BankDoc(NewBankDoc()) {
+  if (File.empty() || !platform::FileExists(File)) return;
+  // The bank's file is always written as RTF.
+  const std::optional<Bytes> bytes = platform::ReadWholeFile(File);
+  if (!bytes) return;
+  if (std::unique_ptr<TDoc> loaded = LoadBankDoc(*bytes)) BankDoc = std::move(loaded);
+}
+
+TScrapoBank::~TScrapoBank() = default;
+
+bool TScrapoBank::IsEmpty() const {
+  if (BankDoc->MainParagraphCount() != 1) return false;
+  return BankDoc->Paragraph(0).Length <= 1;
+}
+
+bool TScrapoBank::AppendSelection(TDoc& source) {
+  TMemory rtf;
+  if (!WriteSelectionAsRtf(source, rtf)) return false;
+  TDoc& bank = *BankDoc;
+  const TDocRange whole = GetMainTextRange(bank);
+  bank.Selection().Clear();
+  bank.Caret = TDocPos{whole.End.Par, std::max(0, bank.Paragraph(whole.End.Par).Length - 1)};
+  if (bank.Caret.Offset > 0) {
+    TTypeTextArgs paragraph;
+    paragraph.Text = u"\r";
+    PerformOperation(bank, OpCode::TypeText, paragraph);
+  }
+  TPasteArgs args;
+  args.Data.SourceKind = PasteSource::RtfBuffer;
+  args.Data.Flags = PasteFlag::AtCaret;
+  args.Data.Data = &rtf;
+  PerformOperation(bank, OpCode::PasteDocument, args);
+  Modified = true;
+  return true;
+}
+
+void TScrapoBank::PasteInto(TDoc& target) {
+  if (IsEmpty()) return;
+  TMemory rtf;
+  if (!WriteBankRtf(*BankDoc, BankContentRange(*BankDoc), rtf)) return;
+  TPasteArgs args;
+  args.Data.SourceKind = PasteSource::RtfBuffer;
+  args.Data.Data = &rtf;
+  PerformOperation(target, OpCode::PasteDocument, args);
+}
+
+void TScrapoBank::Clear() {
+  if (IsEmpty()) return;
+  BankDoc = NewBankDoc();
+  Modified = true;
+}
+
+bool TScrapoBank::Save() {
+  if (!Modified || File.empty()) return true;
+  TMemory rtf;
+  if (!WriteBankRtf(*BankDoc, GetMainTextRange(*BankDoc), rtf)) return false;
+  if (!platform::ReplaceFileAtomically(File, std::string_view(reinterpret_cast<const char*>(rtf.Data()), rtf.Size())))
+    return false;
+  Modified = false;
+  return true;
+}
+
+}  // namespace qlx

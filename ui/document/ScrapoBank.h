@@ -1,0 +1,45 @@
+// The Scrapo Bank: one document, kept as "Scrapo Bank.rtf" in the user folder, that the user
+// appends selections to (Append to / Cut to Scrapo Bank) and whose whole content pastes at
+// once into the caret or every range of a selection. The clipboard manager owns it.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <memory>
+
+namespace qlx {
+
+class TDoc;
+
+class TScrapoBank {
+ public:
+  // Loads the bank from its file when the file exists; otherwise the bank starts empty.
+  explicit TScrapoBank(String fileName);
+  ~TScrapoBank();
+
+  // Appends a copy of the source's selection (every range) after the bank's content,
+  // starting a new paragraph when the bank's last one holds text; false when there was
+  // nothing to append.
+  bool AppendSelection(TDoc& source);
+  // Pastes the bank's content into the target as one undoable step (into every range of
+  // a multiple selection).
+  void PasteInto(TDoc& target);
+  void Clear();
+  // Nothing but one empty paragraph.
+  bool IsEmpty() const;
+  bool IsModified() const { return Modified; }
+  // Writes the bank to its file (only when it changed); false when writing failed.
+  bool Save();
+  TDoc& Doc() { return *BankDoc; }
+  const String& FileName() const { return File; }
+
+ private:
+  String File;
+  std::unique_ptr<TDoc> BankDoc;
+  bool Modified = false;
+};
+
+// "Scrapo Bank.rtf" in the user folder.
+String ScrapoBankFileName();
+
+}  // namespace qlx
