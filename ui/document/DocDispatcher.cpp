@@ -247,6 +247,9 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   if (Active == &doc) Active = Order.empty() ? nullptr : Order.back();
   ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
   ForgetBackupTime(doc);
+  // The document bar paints the names of the documents it holds: it lets go of this one
+  // before the document goes, not at the next interface update.
+  if (MainForm) MainForm->RefreshDocBar();
   owned.reset();
   RequestUIUpdate();
 }
