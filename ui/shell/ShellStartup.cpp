@@ -25,6 +25,7 @@
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/MainForm.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/CommandAreas.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/DocFileCommands.h"
 
@@ -170,6 +171,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
   GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  InstallDocumentCommandAreas(*GetCommandManager());
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);

@@ -1,0 +1,240 @@
+// The formatting, list, style, table, picture and break commands driven the way a user does
+// on a real display (Xvfb): hot keys through the toolkit's key path, menus opened on the menu
+// bar, toolbar combo boxes and drop-downs clicked. After each group the model is compared with
+// an expected dump and the window with an expected image, and undoing the group gives back
+// exactly the document that was loaded.
+#include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
+#include "foundation/AppFolders.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/InsertCommands.h"
+#include "ui/document/QuickTables.h"
+#include "ui/shell/CommandBar.h"
+#include "ui/shell/CommandBarBand.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/MenuBar.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace qlx {
+namespace {
+
+using platform::TSurface;
+using test::DisplayModifier::Ctrl;
+using test::DisplayModifier::Shift;
+using test::TDisplayKey;
+
+int gCmdArgc = 1;
+char gCmdProgram[] = "quillora";
+char* gCmdArgv[] = {gCmdProgram, nullptr};
+
+// X key codes of the keys pressed.
+constexpr uint32_t kXB = 56, kXI = 31, kXU = 30, kXE = 26, kXM = 58, kXZ = 52, kXReturn = 36;
+constexpr uint32_t kXHome = 110, kXRight = 114, kXDown = 116;
+
+TPoint CentreOfRect(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+class DocumentCommandsOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    TShellOptions options;
+    options.Mode = platform::ApplicationMode::Windowed;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = false;
+    const String file = test::PrivateFixtureCopy("data/rtf/command_window.rtf");
+    Session = StartShell(gCmdArgc, gCmdArgv, {u"-dss", file}, options);
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    InstallMessageBoxBackend(std::move(boxes));
+    test::SettleEvents();
+    // Wide enough for every toolbar of the band, so each button can be clicked.
+    test::ResizeFromOutside(*GetMainForm(), 1020, 700);
+    Form().SetClientSize({480, 330});
+    test::SettleEvents();
+    Loaded = test::DumpModel(Doc());
+  }
+  void TearDown() override {
+    SetFileToInsertChooser({});
+    TShellOptions options;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = false;
+    StopShell(std::move(Session), options);
+    test::ForgetShellStartup();
+    SetCaretBlinkInterval(530);
+  }
+  TDoc& Doc() { return *GetActiveDoc(); }
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  void Key(TDisplayKey key, unsigned modifiers, uint32_t xKeyCode) { test::SendKey(Form(), key, modifiers, xKeyCode); }
+
+  bool FocusDocument() {
+    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
+      GetMainForm()->Activate();
+      Form().SetFocus();
+      test::SettleEvents();
+    }
+    return Form().HasFocus();
+  }
+
+  // Opens the main menu's top item and clicks the item with the caption, as a user does.
+  bool RunMenu(const std::string& top, const std::string& item) {
+    TMainForm& form = *GetMainForm();
+    TMenuBar& bar = form.MenuBar();
+    size_t index = SIZE_MAX;
+    for (size_t i = 0; i < form.MainMenu().Items.size(); ++i)
+      if (form.MainMenu().Items[i]->Caption == top) index = i;
+    if (index == SIZE_MAX) return false;
+    bool clicked = false;
+    test::TOneShotTimer user(300, [&] { clicked = test::ClickPopupMenuItem(item); });
+    test::ClickAt(bar, CentreOfRect(bar.ItemRect(index)));
+    test::SettleEvents();
+    return clicked;
+  }
+
+  // Clicks a toolbar item (its drop-down arrow with `arrow`) and, when a menu drops, the entry.
+  bool ClickToolbar(int32_t command, bool arrow, const std::string& entry) {
+    size_t item = SIZE_MAX;
+    TCommandBar* bar = GetMainForm()->Band().FindCommand(command, &item);
+    if (!bar || !bar->IsVisible()) return false;
+    const TBarItem& place = bar->Items()[item];
+    bool clicked = entry.empty();
+    std::unique_ptr<test::TOneShotTimer> user;
+    if (!entry.empty()) user = std::make_unique<test::TOneShotTimer>(300, [&] { clicked = test::ClickPopupMenuItem(entry); });
+    test::ClickAt(*bar, CentreOfRect(arrow ? place.Arrow : place.Bounds));
+    test::SettleEvents();
+    return clicked;
+  }
+
+  // The model against its expected dump and the window against its expected image.
+  void CheckGroup(const std::string& name) {
+    test::SettleEvents();
+    test::ExpectMatchesDumpFile(test::DumpModel(Doc()), "ui/screenshots/expected/commands_" + name + ".txt");
+    TSurface shot;
+    ASSERT_TRUE(test::CaptureFromScreen(Form(), shot));
+    EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "commands_" + name, 8));
+  }
+
+  void UndoTimes(int count) {
+    for (int i = 0; i < count; ++i) Key(TDisplayKey::Z, Ctrl, kXZ);
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  std::string Loaded;
+};
+
+TEST_F(DocumentCommandsOnDisplayTest, CharacterAndParagraphFormattingThroughKeysAndCombos) {
+  ASSERT_TRUE(test::WaitExposed(Form()));
+  ASSERT_TRUE(FocusDocument());
+  TDoc& doc = Doc();
+  // "Format these" selected with Shift+Ctrl+Right twice.
+  Key(TDisplayKey::Home, Ctrl, kXHome);
+  Key(TDisplayKey::Right, Ctrl | Shift, kXRight);
+  Key(TDisplayKey::Right, Ctrl | Shift, kXRight);
+  ASSERT_TRUE(HasSelection(doc));
+  Key(TDisplayKey::B, Ctrl, kXB);
+  Key(TDisplayKey::I, Ctrl, kXI);
+  Key(TDisplayKey::U, Ctrl, kXU);
+  const TCharFormat styled = GetCharFormatInParagraph(doc, 0, 3);
+  EXPECT_EQ(styled[TCharProp::Bold], 1);
+  EXPECT_EQ(styled[TCharProp::Italic], 1);
+  EXPECT_EQ(styled[TCharProp::Underline], 1);
+  EXPECT_EQ(GetCharFormatInParagraph(doc, 0, 15)[TCharProp::Bold], 0) << "only the selection";
+  // The toolbar's font and size boxes.
+  ASSERT_TRUE(ClickToolbar(212100, false, "Liberation Sans"));
+  ASSERT_TRUE(ClickToolbar(212200, false, "20"));
+  EXPECT_EQ(GetCharFormatInParagraph(doc, 0, 3)[TCharProp::Size], 40);
+  // The second paragraph centred (Ctrl+E) and indented (Ctrl+M).
+  Key(TDisplayKey::Down, 0, kXDown);
+  Key(TDisplayKey::E, Ctrl, kXE);
+  Key(TDisplayKey::M, Ctrl, kXM);
+  EXPECT_EQ(GetParFormatField(doc.Paragraph(1).Format, TParProp::Alignment), 1);
+  EXPECT_EQ(GetParFormatField(doc.Paragraph(1).Format, TParProp::LeftIndent), 360);
+  EXPECT_TRUE(Boxes->Shown.empty());
+  CheckGroup("characters_paragraphs");
+  // Seven steps, seven undos.
+  UndoTimes(7);
+  EXPECT_EQ(test::DumpModel(doc), Loaded);
+}
+
+TEST_F(DocumentCommandsOnDisplayTest, ListsAndAStyleThroughMenusAndTheStyleBox) {
+  ASSERT_TRUE(test::WaitExposed(Form()));
+  ASSERT_TRUE(FocusDocument());
+  TDoc& doc = Doc();
+  Key(TDisplayKey::Home, Ctrl, kXHome);
+  Key(TDisplayKey::Down, 0, kXDown);
+  ASSERT_TRUE(RunMenu("&Format", "Bullets")) << "Format menu";
+  Key(TDisplayKey::Down, 0, kXDown);
+  ASSERT_TRUE(RunMenu("&Format", "Numbering"));
+  const int32_t bulleted = GetParFormatField(doc.Paragraph(1).Format, TParProp::List);
+  const int32_t numbered = GetParFormatField(doc.Paragraph(2).Format, TParProp::List);
+  ASSERT_GT(bulleted, 0);
+  ASSERT_GT(numbered, 0);
+  EXPECT_NE(bulleted, numbered);
+  // The first paragraph becomes a heading through the style box.
+  Key(TDisplayKey::Home, Ctrl, kXHome);
+  ASSERT_TRUE(ClickToolbar(209050, false, "heading 1"));
+  EXPECT_EQ(doc.Styles.At(GetParFormatField(doc.Paragraph(0).Format, TParProp::Style))->Name, u"heading 1");
+  EXPECT_TRUE(Boxes->Shown.empty());
+  CheckGroup("lists_style");
+  UndoTimes(3);
+  EXPECT_EQ(test::DumpModel(doc), Loaded);
+}
+
+TEST_F(DocumentCommandsOnDisplayTest, AQuickTableARowAPictureAndBreaks) {
+  ASSERT_TRUE(test::WaitExposed(Form()));
+  ASSERT_TRUE(FocusDocument());
+  TDoc& doc = Doc();
+  // A quick table from the table button's drop-down, then a row below the caret's row.
+  ASSERT_TRUE(ForceFolders(QuickTablesFolder()));
+  std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/quick_table_2x2.rtf",
+                             platform::Utf16ToUtf8(QuickTablesFolder()) + "Two by two.rtf");
+  Key(TDisplayKey::Home, Ctrl, kXHome);
+  Key(TDisplayKey::Down, 0, kXDown);
+  ASSERT_TRUE(ClickToolbar(15900, true, "Two by two"));
+  const int32_t paragraphsWithTable = doc.MainParagraphCount();
+  EXPECT_GT(paragraphsWithTable, 4);
+  ASSERT_GT(GetParFormatField(doc.Paragraph(doc.Caret.Par).Format, TParProp::TableLevel), 0)
+      << "the caret stays in the table";
+  ASSERT_TRUE(RunMenu("&Table", "Insert Rows Below"));
+  EXPECT_GT(doc.MainParagraphCount(), paragraphsWithTable);
+  // A picture from a file, through the Insert menu and the file chooser.
+  const String picture = platform::Utf8ToUtf16(test::TestsFolder() + "/data/rtf/pictures/command_picture.png");
+  int chooserCalls = 0;
+  SetFileToInsertChooser([&](const std::string&, const String&, const std::string&) {
+    ++chooserCalls;
+    return std::optional<String>(picture);
+  });
+  Key(TDisplayKey::Home, Ctrl, kXHome);
+  ASSERT_TRUE(RunMenu("&Insert", "Picture..."));
+  EXPECT_EQ(chooserCalls, 1);
+  // A page break (Ctrl+Enter) after the picture, and a section break from the menu.
+  Key(TDisplayKey::Return, Ctrl, kXReturn);
+  const int32_t sections = doc.SectionCount();
+  ASSERT_TRUE(RunMenu("&Insert", "Section Break (Next Page)"));
+  EXPECT_EQ(doc.SectionCount(), sections + 1);
+  EXPECT_TRUE(Boxes->Shown.empty());
+  CheckGroup("table_picture_breaks");
+  UndoTimes(5);
+  EXPECT_EQ(test::DumpModel(doc), Loaded);
+}
+
+}  // namespace
+}  // namespace qlx
