@@ -105,6 +105,8 @@ void TFormatParsOperation::Undo() {
           break;
       }
     }
+    // Indents, alignment and spacing change the paragraph's lines: they are built again.
+    par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
     // Borders join neighbouring paragraphs, so the one before is laid out again too.
     MarkRelayoutFrom(Doc, e.Par > 0 ? e.Par - 1 : 0);
   }

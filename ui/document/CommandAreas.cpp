@@ -3,6 +3,7 @@
 #include "ui/document/FormatCommands.h"
 #include "ui/document/InsertCommands.h"
 #include "ui/document/MouseBrowseCommands.h"
+#include "ui/document/ReferenceCommands.h"
 #include "ui/document/TableSectionCommands.h"
 #include "ui/document/ViewWindowHelpCommands.h"
 
@@ -14,6 +15,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallTableSectionCommands(manager);
   InstallViewWindowHelpCommands(manager);
   InstallMouseBrowseCommands(manager);
+  InstallReferenceCommands(manager);
 }
 
 }  // namespace qlx

@@ -45,9 +45,8 @@ TInsertTableMemory& InsertTableMemory() {
 
 // Commands working through a dialog, panel or drop-down not in this version.
 bool IsObjectDialogCommand(int32_t id) {
-  return (id >= 15000 && id <= 15132) || (id >= 15800 && id <= 15835) ||
-         ObjectIdIn(id, {15500, 15600, 15640, 15643, 15660, 15661, 15662, 15663, 15664, 15670, 15675, 15700, 15750,
-                         15930, 15940, 15950, 16111, 16160, 16170, 16180, 17000, 17001, 17002, 17005, 15641, 15642});
+  return (id >= 15800 && id <= 15835) || (id >= 15660 && id <= 15664) ||
+         ObjectIdIn(id, {15000, 15110, 15130, 15500, 15600, 15643, 15675, 15700, 15750, 15930, 16111, 16160});
 }
 
 bool IsObjectCommandBuilt(int32_t id) {

@@ -57,7 +57,8 @@ class DocumentCommandsTest : public testing::Test {
     const int32_t end = to < 0 ? Doc().Paragraph(par).Length - 1 : to;
     SetSelection(Doc(), par, from, 0, end, par);
   }
-  TCharFormat CharAt(int32_t par, int32_t offset) { return GetCharFormatInParagraph(Doc(), par, offset); }
+  // The format of the character at the offset (a position reads the character before it).
+  TCharFormat CharAt(int32_t par, int32_t offset) { return GetCharFormatInParagraph(Doc(), par, offset + 1); }
   int32_t ParProp(int32_t par, TParProp prop) { return GetParFormatField(Doc().Paragraph(par).Format, prop); }
   void UndoEverything() {
     while (CanUndo(Doc())) UndoStep(Doc(), true);
@@ -78,7 +79,7 @@ TEST_F(DocumentCommandsTest, FontTogglesFollowTheSelectionsCommonState) {
     int32_t Par, From, To;
     int32_t Command;
     TCharProp Prop;
-    int32_t Expected;   // the property at `From` afterwards
+    int32_t Expected;   // the property of the span's characters afterwards
     int32_t Partner;    // a property that switching on clears (-1: none checked)
   } cases[] = {
       {"mixed bold becomes bold", 0, 0, -1, 12120, TCharProp::Bold, 1, -1},
