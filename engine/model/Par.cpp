@@ -107,12 +107,7 @@ void TPar::NoteTextChange() {
   if (PinnedAnsiText().Par == this) ClearParAnsiTextCache();
 }
 
-// An edit changed the text or its formatting: the laid-out lines no longer match it, so the
-// next pagination builds them again.
-void TPar::TextChanged() {
-  NoteTextChange();
-  Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
-}
+void TPar::TextChanged() { NoteTextChange(); }
 
 void TPar::AppendTag(uint8_t kind, int32_t value) {
   AppendFormatTag(Text, kind, value);
