@@ -12,6 +12,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "foundation/AppFolders.h"
 #include "foundation/MessageDialogs.h"
+#include "platform/DesktopClipboard.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -297,6 +298,41 @@ TEST_F(DocumentCommandsOnDisplayTest, AQuickTableARowAPictureAndBreaks) {
     text.pop_back();  // the mark
     EXPECT_EQ(text, texts[par]) << par;
   }
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Copy and Paste go through the desktop's clipboard as RTF and plain text: what Copy put
+// there is what another program reads, and Paste brings the bold word back with its format.
+TEST_F(DocumentCommandsOnDisplayTest, CopyAndPasteThroughTheDesktopClipboard) {
+  ASSERT_TRUE(test::WaitExposed(Form()));
+  ASSERT_TRUE(FocusDocument());
+  TDoc& doc = Doc();
+  Key(TDisplayKey::Home, Ctrl, kXHome);
+  Key(TDisplayKey::Right, Ctrl | Shift, kXRight);  // "Format "
+  Key(TDisplayKey::B, Ctrl, kXB);
+  ASSERT_TRUE(RunMenu("Edit", "Copy"));
+  const std::optional<String> text = platform::DesktopClipboardText();
+  const std::optional<std::string> rtf = platform::DesktopClipboardRtf();
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, u"Format ");
+  ASSERT_TRUE(rtf.has_value());
+  EXPECT_EQ(rtf->rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf->find("\\b"), std::string::npos) << "the bold format travels";
+  // Pasted at the start of the last paragraph: the word comes back bold.
+  Key(TDisplayKey::End, Ctrl, 115);
+  Key(TDisplayKey::Home, 0, kXHome);
+  ASSERT_TRUE(RunMenu("Edit", "Paste"));
+  String last = doc.Paragraph(3).PlainText();
+  last.pop_back();
+  EXPECT_EQ(last, u"Format Last line.");
+  EXPECT_EQ(GetCharFormatInParagraph(doc, 3, 2)[TCharProp::Bold], 1);
+  EXPECT_EQ(GetCharFormatInParagraph(doc, 3, 9)[TCharProp::Bold], 0);
+  EXPECT_TRUE(Boxes->Shown.empty());
 }
 
 }  // namespace
