@@ -84,7 +84,7 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
   PlaySoundEvent(12400);
 }
 
-void CopySelection(TDoc& doc) {
+void CopySelectionToClipboard(TDoc& doc) {
   if (!EditClipboard().CopySelection(doc)) {
     ShowError(kCopyErrorText);
     return;
@@ -214,7 +214,7 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
     case 3081:
     case 3082:
     case 3083: TypeSectionBreak(doc, id - 3080); return;
-    case 3340: CopySelection(doc); return;
+    case 3340: CopySelectionToClipboard(doc); return;
     case 3420:
       if (!EditClipboard().CopySelection(doc)) return;
       DeleteSelectionForward(doc);

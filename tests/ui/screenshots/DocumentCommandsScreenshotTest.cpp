@@ -51,8 +51,8 @@ char gCmdProgram[] = "quillora";
 char* gCmdArgv[] = {gCmdProgram, nullptr};
 
 // X key codes of the keys pressed.
-constexpr uint32_t kXB = 56, kXI = 31, kXU = 30, kXE = 26, kXM = 58, kXZ = 52, kXReturn = 36;
-constexpr uint32_t kXHome = 110, kXRight = 114, kXDown = 116, kXUp = 111;
+constexpr uint32_t kKeyCodeB = 56, kKeyCodeI = 31, kKeyCodeU = 30, kKeyCodeE = 26, kKeyCodeM = 58, kKeyCodeZ = 52, kKeyCodeReturn = 36;
+constexpr uint32_t kKeyCodeHome = 110, kKeyCodeRight = 114, kKeyCodeDown = 116, kKeyCodeUp = 111;
 
 // The dump without the list definitions at its end: applying bullets adds a definition to the
 // document outside the undo history (it is reused when bullets come again), so after undo
@@ -173,7 +173,7 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
   }
 
   void UndoTimes(int count) {
-    for (int i = 0; i < count; ++i) Key(TDisplayKey::Z, Ctrl, kXZ);
+    for (int i = 0; i < count; ++i) Key(TDisplayKey::Z, Ctrl, kKeyCodeZ);
   }
 
   test::TFakeHome Home;
@@ -187,13 +187,13 @@ TEST_F(DocumentCommandsOnDisplayTest, CharacterAndParagraphFormattingThroughKeys
   ASSERT_TRUE(FocusDocument());
   TDoc& doc = Doc();
   // "Format these" selected with Shift+Ctrl+Right twice.
-  Key(TDisplayKey::Home, Ctrl, kXHome);
-  Key(TDisplayKey::Right, Ctrl | Shift, kXRight);
-  Key(TDisplayKey::Right, Ctrl | Shift, kXRight);
+  Key(TDisplayKey::Home, Ctrl, kKeyCodeHome);
+  Key(TDisplayKey::Right, Ctrl | Shift, kKeyCodeRight);
+  Key(TDisplayKey::Right, Ctrl | Shift, kKeyCodeRight);
   ASSERT_TRUE(HasSelection(doc));
-  Key(TDisplayKey::B, Ctrl, kXB);
-  Key(TDisplayKey::I, Ctrl, kXI);
-  Key(TDisplayKey::U, Ctrl, kXU);
+  Key(TDisplayKey::B, Ctrl, kKeyCodeB);
+  Key(TDisplayKey::I, Ctrl, kKeyCodeI);
+  Key(TDisplayKey::U, Ctrl, kKeyCodeU);
   const TCharFormat styled = GetCharFormatInParagraph(doc, 0, 3);
   EXPECT_EQ(styled[TCharProp::Bold], 1);
   EXPECT_EQ(styled[TCharProp::Italic], 1);
@@ -204,9 +204,9 @@ TEST_F(DocumentCommandsOnDisplayTest, CharacterAndParagraphFormattingThroughKeys
   ASSERT_TRUE(ClickToolbar(212200, false, "20"));
   EXPECT_EQ(GetCharFormatInParagraph(doc, 0, 3)[TCharProp::Size], 40);
   // The second paragraph centred (Ctrl+E) and indented (Ctrl+M).
-  Key(TDisplayKey::Down, 0, kXDown);
-  Key(TDisplayKey::E, Ctrl, kXE);
-  Key(TDisplayKey::M, Ctrl, kXM);
+  Key(TDisplayKey::Down, 0, kKeyCodeDown);
+  Key(TDisplayKey::E, Ctrl, kKeyCodeE);
+  Key(TDisplayKey::M, Ctrl, kKeyCodeM);
   EXPECT_EQ(GetParFormatField(doc.Paragraph(1).Format, TParProp::Alignment), 1);
   EXPECT_EQ(GetParFormatField(doc.Paragraph(1).Format, TParProp::LeftIndent), 360);
   EXPECT_TRUE(Boxes->Shown.empty());
@@ -230,10 +230,10 @@ TEST_F(DocumentCommandsOnDisplayTest, ListsAndAStyleThroughMenusAndTheStyleBox) 
   ASSERT_TRUE(test::WaitExposed(Form()));
   ASSERT_TRUE(FocusDocument());
   TDoc& doc = Doc();
-  Key(TDisplayKey::Home, Ctrl, kXHome);
-  Key(TDisplayKey::Down, 0, kXDown);
+  Key(TDisplayKey::Home, Ctrl, kKeyCodeHome);
+  Key(TDisplayKey::Down, 0, kKeyCodeDown);
   ASSERT_TRUE(RunMenu("Format", "Bullets")) << "Format menu";
-  Key(TDisplayKey::Down, 0, kXDown);
+  Key(TDisplayKey::Down, 0, kKeyCodeDown);
   ASSERT_TRUE(RunMenu("Format", "Numbering"));
   const int32_t bulleted = GetParFormatField(doc.Paragraph(1).Format, TParProp::List);
   const int32_t numbered = GetParFormatField(doc.Paragraph(2).Format, TParProp::List);
@@ -241,7 +241,7 @@ TEST_F(DocumentCommandsOnDisplayTest, ListsAndAStyleThroughMenusAndTheStyleBox) 
   ASSERT_GT(numbered, 0);
   EXPECT_NE(bulleted, numbered);
   // The first paragraph becomes a heading through the style box.
-  Key(TDisplayKey::Home, Ctrl, kXHome);
+  Key(TDisplayKey::Home, Ctrl, kKeyCodeHome);
   ASSERT_TRUE(ClickToolbar(209050, false, "Heading 1"));
   EXPECT_EQ(doc.Styles.At(GetParFormatField(doc.Paragraph(0).Format, TParProp::Style))->Name, u"Heading 1");
   EXPECT_TRUE(Boxes->Shown.empty());
@@ -258,14 +258,14 @@ TEST_F(DocumentCommandsOnDisplayTest, AQuickTableARowAPictureAndBreaks) {
   ASSERT_TRUE(ForceFolders(QuickTablesFolder()));
   std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/quick_table_2x2.rtf",
                              platform::Utf16ToUtf8(QuickTablesFolder()) + "Two by two.rtf");
-  Key(TDisplayKey::Home, Ctrl, kXHome);
-  Key(TDisplayKey::Down, 0, kXDown);
+  Key(TDisplayKey::Home, Ctrl, kKeyCodeHome);
+  Key(TDisplayKey::Down, 0, kKeyCodeDown);
   ASSERT_TRUE(ClickToolbar(15900, true, "Two by two"));
   const int32_t paragraphsWithTable = doc.MainParagraphCount();
   EXPECT_GT(paragraphsWithTable, 4);
   // The caret follows the inserted table; Up takes it into the table's last row.
   const auto inTable = [&] { return GetParFormatField(doc.Paragraph(doc.Caret.Par).Format, TParProp::TableLevel) > 0; };
-  for (int step = 0; step < 3 && !inTable(); ++step) Key(TDisplayKey::Up, 0, kXUp);
+  for (int step = 0; step < 3 && !inTable(); ++step) Key(TDisplayKey::Up, 0, kKeyCodeUp);
   ASSERT_TRUE(inTable());
   ASSERT_TRUE(RunMenu("Table", "Insert Rows Below"));
   EXPECT_GT(doc.MainParagraphCount(), paragraphsWithTable);
@@ -276,11 +276,11 @@ TEST_F(DocumentCommandsOnDisplayTest, AQuickTableARowAPictureAndBreaks) {
     ++chooserCalls;
     return std::optional<String>(picture);
   });
-  Key(TDisplayKey::Home, Ctrl, kXHome);
+  Key(TDisplayKey::Home, Ctrl, kKeyCodeHome);
   ASSERT_TRUE(RunMenu("Insert", "Picture..."));
   EXPECT_EQ(chooserCalls, 1);
   // A page break (Ctrl+Enter) after the picture, and a section break from the menu.
-  Key(TDisplayKey::Return, Ctrl, kXReturn);
+  Key(TDisplayKey::Return, Ctrl, kKeyCodeReturn);
   const size_t sections = doc.SectionsInOrder().size();
   ASSERT_TRUE(RunMenu("Insert", "Section Break (Next Page)"));
   EXPECT_EQ(doc.SectionsInOrder().size(), sections + 1);
@@ -312,9 +312,9 @@ TEST_F(DocumentCommandsOnDisplayTest, CopyAndPasteThroughTheDesktopClipboard) {
   ASSERT_TRUE(test::WaitExposed(Form()));
   ASSERT_TRUE(FocusDocument());
   TDoc& doc = Doc();
-  Key(TDisplayKey::Home, Ctrl, kXHome);
-  Key(TDisplayKey::Right, Ctrl | Shift, kXRight);  // "Format "
-  Key(TDisplayKey::B, Ctrl, kXB);
+  Key(TDisplayKey::Home, Ctrl, kKeyCodeHome);
+  Key(TDisplayKey::Right, Ctrl | Shift, kKeyCodeRight);  // "Format "
+  Key(TDisplayKey::B, Ctrl, kKeyCodeB);
   ASSERT_TRUE(RunMenu("Edit", "Copy"));
   const std::optional<String> text = platform::DesktopClipboardText();
   const std::optional<std::string> rtf = platform::DesktopClipboardRtf();
@@ -325,7 +325,7 @@ TEST_F(DocumentCommandsOnDisplayTest, CopyAndPasteThroughTheDesktopClipboard) {
   EXPECT_NE(rtf->find("\\b"), std::string::npos) << "the bold format travels";
   // Pasted at the start of the last paragraph: the word comes back bold.
   Key(TDisplayKey::End, Ctrl, 115);
-  Key(TDisplayKey::Home, 0, kXHome);
+  Key(TDisplayKey::Home, 0, kKeyCodeHome);
   ASSERT_TRUE(RunMenu("Edit", "Paste"));
   String last = doc.Paragraph(3).PlainText();
   last.pop_back();
