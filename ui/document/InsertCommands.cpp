@@ -11,6 +11,7 @@
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
+#include "engine/operations/TableQueries.h"
 #include "engine/operations/TextBoundaries.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -80,7 +81,20 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
     const TDocRange first = doc.Selection().GetRange(0);
     SetSelection(doc, first.Start.Par, first.Start.Offset, 0, first.End.Offset, first.End.Par);
   }
-  TypeBreakText(doc, String{u'\x0C', u'\0', static_cast<char16_t>(kind)});
+  const String breakText{u'\x0C', u'\0', static_cast<char16_t>(kind)};
+  // A section cannot end inside a table: the table is split above the caret's row first, and
+  // the break goes into the paragraph that opens; one Undo takes both back.
+  const uint32_t before = LastOperationId(doc);
+  if (IsTableParagraph(doc, GetSelectionStartOrCaret(doc).Par)) PerformOperation(doc, OpCode::SplitTable);
+  if (LastOperationId(doc) != before) {
+    TTypeTextArgs args;
+    args.Text = breakText;
+    doc.PushModeFlagOn(kTypingBreakMode);
+    PerformChained(doc, OpCode::TypeText, args, DefaultUndoNameOfCode(OpCode::SplitTable));
+    doc.PopModeFlag();
+  } else {
+    TypeBreakText(doc, breakText);
+  }
   PlaySoundEvent(12400);
 }
 
