@@ -237,6 +237,8 @@ void TFormatFontOperation::FormatPart(int32_t index, int32_t from, int32_t to) {
   emitBefore(pos);
   par.Text = std::move(out);
   par.TextChanged();
+  // The new character formats measure differently: the lines are built again.
+  par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
 }
 
 void TFormatFontOperation::Undo() {
@@ -245,7 +247,8 @@ void TFormatFontOperation::Undo() {
     TPar& par = Doc.Paragraph(saved.Par);
     par.Text = saved.Text;
     par.TextChanged();
-    par.Flags = saved.Flags;
+    // The saved flags say the old lines were laid out; they no longer match the text.
+    par.Flags = saved.Flags & static_cast<uint16_t>(~ParFlag::LaidOut);
     par.Shapes = saved.Shapes;
   }
   if (!Before.empty()) MarkRelayoutFrom(Doc, Before.front().Par);

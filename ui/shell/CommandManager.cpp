@@ -13,6 +13,9 @@ namespace {
 constexpr const char* kAreaNotAvailableText =
     "the part of the program that carries it out is not available in this version";
 constexpr const char* kNoProofingCheckerText = "no spelling checker, hyphenation or thesaurus is installed";
+constexpr const char* kDialogNotAvailableText =
+    "the dialog or panel it works through is not available in this version";
+constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
 
 // The commands of the proofing tools: until they are part of the program each answers that
 // there is no checker.
@@ -93,6 +96,8 @@ TCommandRange CommandRangeOf(int32_t id) {
 const char* ReasonText(uint8_t reason) {
   if (reason < DisabledReasons.size()) return DisabledReasons[reason].data();
   if (reason == Reason::AreaNotAvailable) return kAreaNotAvailableText;
+  if (reason == Reason::DialogNotAvailable) return kDialogNotAvailableText;
+  if (reason == Reason::NoObjectAtSelection) return kNoObjectAtSelectionText;
   return reason == Reason::NoProofingChecker ? kNoProofingCheckerText : "";
 }
 

@@ -50,8 +50,12 @@ inline constexpr uint8_t NoDocumentsSelectedForDelete = 109;
 inline constexpr uint8_t AreaNotAvailable = 110;
 // Spelling, hyphenation, the thesaurus and AutoCorrect need a checker; none is installed.
 inline constexpr uint8_t NoProofingChecker = 111;
+// The command works through a dialog or side panel that is not part of this version yet.
+inline constexpr uint8_t DialogNotAvailable = 112;
+// The command needs a table, picture or other object at the selection, and there is none.
+inline constexpr uint8_t NoObjectAtSelection = 113;
 }  // namespace Reason
-inline constexpr int kReasonCount = 112;
+inline constexpr int kReasonCount = 114;
 // The text of a reason code (a clause that completes kUnavailableFormat); "" when unknown.
 const char* ReasonText(uint8_t reason);
 inline constexpr const char* kUnavailableFormat = "This command is currently unavailable because %s.";

@@ -1,5 +1,6 @@
 #include "ui/shell/DropDownMenus.h"
 
+#include "ui/document/QuickTables.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ToolbarManager.h"
@@ -20,6 +21,9 @@ constexpr TDropDownResource kDropDownResources[] = {
     {15810, "FMTPALEDIT"}, {15940, "INSERTTABLEITEM"}, {15950, "TABLESELECT"}, {16170, "CELLALIGN"},
     {100000, "HELP"},      {101120, "WEB"},      {12440, "LNGHIST"},
 };
+
+// The table button drops down the quick tables, read from their folder each time.
+constexpr int32_t kInsertTableCommand = 15900;
 
 // Lists that a drop-down shows between its placeholders are built fresh for it.
 void FillLists(TMenuNode& menu) {
@@ -52,6 +56,11 @@ void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
   menu.Clear();
   menu.IsPopupRoot = true;
   if (TToolbarManager* toolbars = GetToolbarManager()) toolbars->DropDownCommand = command;
+  if (command == kInsertTableCommand) {
+    BuildQuickTablesMenu(menu);
+    BindMenu(&menu);
+    return;
+  }
   if (const std::string_view resource = DropDownResourceOf(command); !resource.empty()) {
     LoadMenuResource(menu, resource);
     BindMenu(&menu);

@@ -39,6 +39,7 @@
 #include "ui/shell/SafeguardTimers.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/CommandAreas.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/document/DocFileCommands.h"
@@ -226,6 +227,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
   GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  InstallDocumentCommandAreas(*GetCommandManager());
+  // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());

@@ -2,6 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/model/Style.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/SelectionQueries.h"
@@ -134,6 +135,12 @@ String ComboCurrentText(int32_t id) {
       return size == kUndefined32 || size <= 0 ? String() : SizeText(size);
     }
     case 206100: return platform::Utf8ToUtf16(std::to_string(doc->Zoom() > 0 ? doc->Zoom() : 100) + "%");
+    case 209050: {
+      const int32_t index = GetParFormatField(GetCommonParagraphFormat(*doc, &doc->Selection(), nullptr), TParProp::Style);
+      const TStyle* style = index == kUndefined32 ? nullptr : doc->Styles.At(index);
+      if (!style) return {};
+      return style->DisplayName.empty() ? style->Name : style->DisplayName;
+    }
     default: return {};
   }
 }
@@ -152,6 +159,14 @@ std::vector<String> ComboEntries(int32_t id) {
       for (int32_t size : kDefaultSizes) entries.push_back(SizeText(size));
     else
       for (int32_t size : configured) entries.push_back(SizeText(size));
+  } else if (id == 209050) {
+    // The document's styles by the names the user sees.
+    if (TDoc* doc = GetCommandTargetDoc())
+      for (int32_t index = 0; index < doc->Styles.Count(); ++index) {
+        const TStyle& style = doc->Styles[index];
+        const String& name = style.DisplayName.empty() ? style.Name : style.DisplayName;
+        if (!name.empty()) entries.push_back(name);
+      }
   } else if (id == 206100) {
     for (const char16_t* zoom : {u"500%", u"250%", u"200%", u"150%", u"100%", u"75%", u"50%", u"25%", u"10%"})
       entries.push_back(zoom);

@@ -52,6 +52,11 @@ Qt::Key ToolkitKey(TDisplayKey key) {
     case TDisplayKey::Delete: return Qt::Key_Delete;
     case TDisplayKey::A: return Qt::Key_A;
     case TDisplayKey::X: return Qt::Key_X;
+    case TDisplayKey::B: return Qt::Key_B;
+    case TDisplayKey::I: return Qt::Key_I;
+    case TDisplayKey::U: return Qt::Key_U;
+    case TDisplayKey::E: return Qt::Key_E;
+    case TDisplayKey::M: return Qt::Key_M;
   }
   return Qt::Key_unknown;
 }

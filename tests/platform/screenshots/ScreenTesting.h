@@ -29,7 +29,7 @@ void CloseFromOutside(platform::TWindow& window);
 // The keys the tests press, with the modifiers the toolkit reports alongside them.
 enum class TDisplayKey {
   F9, Escape, Control, AltGr, K, Q, Y, Z, Digit5, KeypadClear,
-  Left, Right, Up, Down, Home, End, PageUp, PageDown, Return, Backspace, Delete, A, X,
+  Left, Right, Up, Down, Home, End, PageUp, PageDown, Return, Backspace, Delete, A, X, B, I, U, E, M,
 };
 namespace DisplayModifier {
 inline constexpr unsigned None = 0;

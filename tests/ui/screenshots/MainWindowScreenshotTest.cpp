@@ -2,6 +2,7 @@
 // with an expected image plus a geometry and colour check of its own, and driven by key
 // events that go through the toolkit's key path to the hot keys.
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/Scaling.h"
@@ -12,6 +13,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/document/DocDispatcher.h"
 #include "ui/shell/CommandBar.h"
 #include "ui/shell/CommandBarBand.h"
 #include "ui/shell/CommandManager.h"
@@ -142,8 +144,8 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   EXPECT_EQ(Boxes->Shown.size(), 1u);
 
   // The keypad's 5 and the main 5 are different keys, whatever Num Lock does: bound by the
-  // user, Ctrl with the keypad 5 tiles the document windows, while Ctrl+5 (line spacing, not
-  // in this build) is refused.
+  // user, Ctrl with the keypad 5 tiles the document windows, while Ctrl+5 gives the caret's
+  // paragraph 1.5 line spacing and leaves the windows alone.
   GetHotKeyManager()->SetCommandHotKeys(90040, {0x6504});
   Boxes->Shown.clear();
   Key(TDisplayKey::KeypadClear, Ctrl | Keypad, 84);  // Num Lock off
@@ -152,7 +154,11 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   EXPECT_EQ(form.DocumentFrames()[0]->Bounds().Width(), area.Width);
   EXPECT_TRUE(Boxes->Shown.empty());
   Key(TDisplayKey::Digit5, Ctrl, 14, u"5");
-  EXPECT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_TRUE(Boxes->Shown.empty());
+  ASSERT_NE(GetActiveDoc(), nullptr);
+  const TDoc& doc = *GetActiveDoc();
+  EXPECT_EQ(GetParFormatField(doc.Paragraph(doc.Caret.Par).Format, TParProp::LineSpacing), 360);
+  EXPECT_EQ(form.DocumentFrames()[0]->Bounds().Width(), area.Width);
 
   // AltGr selects characters and is not Ctrl+Alt: AltGr+Y is no hot key, while Ctrl+Alt+Y
   // (replace all next, not in this build) is one and is refused.

@@ -1,0 +1,21 @@
+#include "ui/document/CommandAreas.h"
+
+#include "ui/document/FormatCommands.h"
+#include "ui/document/InsertCommands.h"
+#include "ui/document/MouseBrowseCommands.h"
+#include "ui/document/ReferenceCommands.h"
+#include "ui/document/TableSectionCommands.h"
+#include "ui/document/ViewWindowHelpCommands.h"
+
+namespace qlx {
+
+void InstallDocumentCommandAreas(TCommandManager& manager) {
+  InstallInsertCommands(manager);
+  InstallFormatCommands(manager);
+  InstallTableSectionCommands(manager);
+  InstallViewWindowHelpCommands(manager);
+  InstallMouseBrowseCommands(manager);
+  InstallReferenceCommands(manager);
+}
+
+}  // namespace qlx

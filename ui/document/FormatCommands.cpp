@@ -1,0 +1,544 @@
+#include "ui/document/FormatCommands.h"
+
+#include "engine/model/AutoList.h"
+#include "engine/model/Doc.h"
+#include "engine/model/Style.h"
+#include "engine/operations/FormatStepOperations.h"
+#include "engine/operations/FormattingOperations.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/ListOperations.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
+#include "engine/operations/StyleOperations.h"
+#include "foundation/MessageDialogs.h"
+#include "ui/document/DocCommandSupport.h"
+#include "ui/shell/CommandCheckStates.h"
+#include "ui/shell/ExecutorLayers.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/SoundEvents.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace qlx {
+namespace {
+
+bool IdIn(int32_t id, std::initializer_list<int32_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// ---- paragraph commands ----
+
+// The copied paragraph and font formats (Copy/Paste Paragraph Format, Copy/Paste Font Format).
+struct TCopiedFormats {
+  TParFormat Par{};
+  bool ParFilled = false;
+  TCharFormat Char{};
+  bool CharFilled = false;
+};
+TCopiedFormats& CopiedFormats() {
+  static TCopiedFormats formats;
+  return formats;
+}
+
+// Commands that work through a dialog or panel not in this version.
+bool IsParagraphDialogCommand(int32_t id) {
+  return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9300, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
+                   9330, 9331, 9333, 9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625, 9060, 9235});
+}
+
+bool IsParagraphCommandBuilt(int32_t id) {
+  return (id >= 9080 && id <= 9083) ||
+         IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
+                   9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350,
+                   9370, 9371, 9372, 9373, 9380, 9381, 9535, 9536, 9562, 9563, 9564, 9565});
+}
+
+TParFormat SelectionParFormat(TDoc& doc) { return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr); }
+
+// Runs a paragraph request on the selection, without the properties it already has, so an
+// unchanged value records no step.
+void ApplyParagraphRequest(TDoc& doc, TParFormat request) {
+  UndefineEqualParProps(request, SelectionParFormat(doc));
+  if (IsParFormatUndefined(request)) return;
+  TFormatParagraphsArgs args;
+  args.Format = request;
+  PerformOperation(doc, OpCode::FormatParagraphs, args);
+}
+
+void StepParagraph(TDoc& doc, uint8_t kind, int32_t step) {
+  TStepParagraphArgs args;
+  args.Kind = kind;
+  args.Step = step;
+  PerformOperation(doc, OpCode::StepParagraphProperty, args);
+}
+
+// An on/off property: mixed becomes on, else it flips.
+int32_t ToggledFlag(int32_t current) { return current == kUndefined32 ? 1 : (current != 0 ? 0 : 1); }
+
+void SetParagraphSpacing(TDoc& doc, int32_t id, TParFormat& request) {
+  const TParFormat current = SelectionParFormat(doc);
+  const auto toggled240 = [&](TParProp prop) {
+    return GetParFormatField(current, prop) == 240 ? 0 : 240;
+  };
+  if (id == 9240) SetParFormatField(request, TParProp::SpaceBefore, toggled240(TParProp::SpaceBefore));
+  if (id == 9243) SetParFormatField(request, TParProp::SpaceAfter, toggled240(TParProp::SpaceAfter));
+  if (id == 9246) {
+    const bool both = GetParFormatField(current, TParProp::SpaceBefore) == 240 &&
+                      GetParFormatField(current, TParProp::SpaceAfter) == 240;
+    SetParFormatField(request, TParProp::SpaceBefore, both ? 0 : 240);
+    SetParFormatField(request, TParProp::SpaceAfter, both ? 0 : 240);
+  }
+}
+
+// The list of the selection: its handle and level, or kNoObject when not in one list.
+struct TSelectionList {
+  bool Mixed = false;
+  TObjHandle Handle = kNoObject;
+  int32_t Level = 0;
+};
+TSelectionList SelectionList(TDoc& doc) {
+  const TParFormat current = SelectionParFormat(doc);
+  TSelectionList list;
+  const int32_t handle = GetParFormatField(current, TParProp::List);
+  if (handle == kUndefined32) {
+    list.Mixed = true;
+    return list;
+  }
+  list.Handle = handle > 0 ? handle : kNoObject;
+  const int32_t level = GetParFormatField(current, TParProp::ListLevel);
+  list.Level = level == kUndefined32 ? -1 : level;
+  return list;
+}
+
+// A list of the document equal to the definition, else a new copy of it.
+TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
+  for (int32_t handle = 1; handle <= doc.ListHandleCount(); ++handle)
+    if (const TAutoList* list = doc.List(handle))
+      if (list->IsEqualTo(definition, 0)) return handle;
+  return doc.AddList(CloneAutoList(definition));
+}
+
+void RemoveListFormattingOfSelection(TDoc& doc) { PerformOperation(doc, OpCode::RemoveListFormatting); }
+
+// Bullets, Numbering and Outline: a second click on a list of that kind removes it.
+void ApplyListGalleryItem(TDoc& doc, int kind) {
+  if (!CanFormatListDirectly(doc)) return;
+  const TSelectionList current = SelectionList(doc);
+  bool remove = current.Mixed;
+  if (!remove && current.Handle != kNoObject) {
+    const TAutoList* list = doc.List(current.Handle);
+    if (list) {
+      if (kind == 0) remove = current.Level < 0 || list->IsBulletLevel(current.Level);
+      if (kind == 1) remove = current.Level < 0 || list->IsNumberedLevel(current.Level);
+      if (kind == 2) remove = list->GetListKind() == TListKind::MultiLevel;
+    }
+  }
+  if (remove) {
+    RemoveListFormattingOfSelection(doc);
+    return;
+  }
+  const std::unique_ptr<TAutoList> definition = MakeGalleryList(kind);
+  TListArgs args;
+  args.List = ListForDefinition(doc, *definition);
+  PerformOperation(doc, OpCode::ApplyList, args);
+  if (kind == 0) PlaySoundEvent(4100);
+}
+
+void RestartNumbering(TDoc& doc) {
+  const TSelectionList current = SelectionList(doc);
+  if (current.Handle == kNoObject) return;
+  TListArgs args;
+  args.List = current.Handle;
+  PerformOperation(doc, OpCode::RestartList, args);
+}
+
+void ChangeListLabelSize(TDoc& doc, bool grow) {
+  TListLabelSizeArgs args;
+  args.Grow = grow;
+  PerformOperation(doc, OpCode::ChangeListLabelSize, args);
+}
+
+void SelectListParagraphs(TDoc& doc, bool levelOnly) {
+  const TSelectionList current = SelectionList(doc);
+  if (current.Handle == kNoObject) return;
+  const TDocRange story = GetCurrentStoryRange(doc);
+  int32_t first = -1, last = -1;
+  for (int32_t par = story.Start.Par; par <= story.End.Par; ++par) {
+    const TParFormat& format = doc.Paragraph(par).Format;
+    if (GetParFormatField(format, TParProp::List) != current.Handle) continue;
+    if (levelOnly && GetParFormatField(format, TParProp::ListLevel) != current.Level) continue;
+    if (first < 0) first = par;
+    last = par;
+  }
+  if (first < 0) return;
+  SetSelection(doc, first, 0, 0, doc.Paragraph(last).Length, last);
+}
+
+void ConvertListToText(TDoc& doc) {
+  const TSelectionList current = SelectionList(doc);
+  if (current.Handle == kNoObject) return;
+  TListArgs args;
+  args.List = current.Handle;
+  PerformOperation(doc, OpCode::ConvertListNumbersToText, args);
+}
+
+void RunParagraphCommand(TDoc& doc, int32_t id) {
+  TParFormat request = UndefinedParRequest();
+  const TParFormat current = SelectionParFormat(doc);
+  switch (id) {
+    case 9020:
+      CopiedFormats().Par = current;
+      CopiedFormats().ParFilled = true;
+      return;
+    case 9040: ApplyParagraphRequest(doc, CopiedFormats().Par); return;
+    case 9080:
+    case 9081:
+    case 9082:
+    case 9083:
+      SetParFormatField(request, TParProp::Alignment, id - 9080);
+      PlaySoundEvent(id - 5080);
+      break;
+    case 9100: StepParagraph(doc, ParagraphStep::LeftIndent, 360); return;
+    case 9120: StepParagraph(doc, ParagraphStep::LeftIndent, -360); return;
+    case 9140: StepParagraph(doc, ParagraphStep::LeftIndentKeepFirst, 360); return;
+    case 9160: StepParagraph(doc, ParagraphStep::LeftIndentKeepFirst, -360); return;
+    case 9170: {
+      const int32_t first = GetParFormatField(current, TParProp::FirstIndent);
+      SetParFormatField(request, TParProp::FirstIndent, first == kUndefined32 || first < 1 ? 720 : 0);
+      break;
+    }
+    case 9180:
+    case 9200:
+    case 9220:
+      SetParFormatField(request, TParProp::LineSpacingMultiple, 1);
+      SetParFormatField(request, TParProp::LineSpacing, id == 9180 ? 240 : id == 9200 ? 360 : 480);
+      break;
+    case 9240:
+    case 9243:
+    case 9246: SetParagraphSpacing(doc, id, request); break;
+    case 9250: StepParagraph(doc, ParagraphStep::LessSpaceBefore, 0); return;
+    case 9251: StepParagraph(doc, ParagraphStep::MoreSpaceBefore, 0); return;
+    case 9255: StepParagraph(doc, ParagraphStep::LessSpaceAfter, 0); return;
+    case 9256: StepParagraph(doc, ParagraphStep::MoreSpaceAfter, 0); return;
+    case 9260: {
+      TResetFormattingArgs args;
+      args.Kind = 0;
+      PerformOperation(doc, OpCode::ResetFormatting, args);
+      return;
+    }
+    case 9270:
+    case 9271:
+    case 9272:
+    case 9273:
+    case 9274: {
+      constexpr TParProp kKeepProps[] = {TParProp::KeepWithNext, TParProp::KeepTogether, TParProp::PageBreakBefore,
+                                         TParProp::WidowControl, TParProp::NoSpaceBetweenSameStyle};
+      const TParProp prop = kKeepProps[id - 9270];
+      SetParFormatField(request, prop, ToggledFlag(GetParFormatField(current, prop)));
+      break;
+    }
+    case 9310: {
+      TUpdateStyleArgs args;
+      PerformOperation(doc, OpCode::UpdateStyleFromSelection, args);
+      return;
+    }
+    case 9320:
+    case 9321:
+    case 9322: ApplyListGalleryItem(doc, id - 9320); return;
+    case 9340:
+    case 9342: StepParagraph(doc, ParagraphStep::ListLevelUp, 0); return;
+    case 9341:
+    case 9343: StepParagraph(doc, ParagraphStep::ListLevelDown, 0); return;
+    case 9350: RestartNumbering(doc); return;
+    case 9370:
+    case 9372: ChangeListLabelSize(doc, false); return;
+    case 9371:
+    case 9373: ChangeListLabelSize(doc, true); return;
+    case 9380:
+    case 9381: ConvertListToText(doc); return;
+    case 9535:
+    case 9536: RemoveListFormattingOfSelection(doc); return;
+    case 9562:
+    case 9563: SelectListParagraphs(doc, false); return;
+    case 9564:
+    case 9565: SelectListParagraphs(doc, true); return;
+    default: return;
+  }
+  ApplyParagraphRequest(doc, request);
+}
+
+bool ParagraphCommandAllowed(int32_t id) {
+  if (IsParagraphDialogCommand(id)) {
+    RefuseCommand(Reason::DialogNotAvailable);
+    return false;
+  }
+  if (!IsParagraphCommandBuilt(id)) {
+    RefuseCommand(Reason::AreaNotAvailable);
+    return false;
+  }
+  TDoc* doc = GetCommandTargetDoc();
+  if (!doc) return false;  // reason 0: no document
+  if (id == 9040 && !CopiedFormats().ParFilled) {
+    RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  const bool listCommand = (id >= 9340 && id <= 9381) || (id >= 9535 && id <= 9565);
+  if (listCommand && SelectionList(*doc).Handle == kNoObject) {
+    RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  return true;
+}
+
+class TParagraphCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return IsParagraphCommandBuilt(id) || IsParagraphDialogCommand(id); }
+  bool Allowed(int32_t id) override { return ParagraphCommandAllowed(id); }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return;
+    RunParagraphCommand(*doc, id);
+    RefreshFormAfterCommand(*doc);
+  }
+  int State(int32_t id) override {
+    if (id < 9320 || id > 9322) return ShellCheckState(id).value_or(0);
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return 0;
+    const TSelectionList current = SelectionList(*doc);
+    if (current.Mixed) return 2;
+    const TAutoList* list = current.Handle != kNoObject ? doc->List(current.Handle) : nullptr;
+    if (!list) return 0;
+    if (id == 9320) return list->IsBulletLevel(std::max(current.Level, 0)) ? 1 : 0;
+    if (id == 9321) return list->IsNumberedLevel(std::max(current.Level, 0)) ? 1 : 0;
+    return list->GetListKind() == TListKind::MultiLevel ? 1 : 0;
+  }
+};
+
+// ---- font commands ----
+
+bool IsFontDialogCommand(int32_t id) {
+  return IdIn(id, {12000, 12001, 12002, 12060, 12080, 12300, 12440, 12441, 12442, 12445, 12150});
+}
+
+bool IsFontCommandBuilt(int32_t id) {
+  return (id >= 12160 && id <= 12169) ||
+         IdIn(id, {12020, 12040, 12120, 12140, 12170, 12171, 12180, 12200, 12210, 12215, 12220, 12240, 12260, 12280,
+                   12285, 12310, 12320, 12340, 12360, 12380, 12400, 12500, 12520});
+}
+
+bool BrushIsOn() { return MouseToolState().Tool == TMouseTool::FormatBrush; }
+
+// An on/off character property. Switching one on clears its partner.
+void ToggleCharProperty(int32_t id, const TCharFormat& current, TCharFormat& request, bool brush) {
+  TCharProp prop = TCharProp::Bold, partner = TCharProp::Bold;
+  bool hasPartner = true;
+  switch (id) {
+    case 12120: prop = TCharProp::Bold; hasPartner = false; break;
+    case 12140: prop = TCharProp::Italic; hasPartner = false; break;
+    case 12170: prop = TCharProp::Strike; partner = TCharProp::DoubleStrike; break;
+    case 12171: prop = TCharProp::DoubleStrike; partner = TCharProp::Strike; break;
+    case 12210: prop = TCharProp::SmallCaps; partner = TCharProp::AllCaps; break;
+    case 12215: prop = TCharProp::AllCaps; partner = TCharProp::SmallCaps; break;
+    default: prop = TCharProp::Shadow; hasPartner = false; break;
+  }
+  const int32_t now = current[prop];
+  int32_t value;
+  if (now == kUndefined32)
+    value = 1;
+  else if (brush && now == 0)
+    value = kUndefined32;
+  else
+    value = now != 0 ? 0 : 1;
+  request[prop] = value;
+  if (value == 1) {
+    if (hasPartner) request[partner] = 0;
+    if (prop == TCharProp::Shadow) {
+      request[TCharProp::Emboss] = 0;
+      request[TCharProp::Engrave] = 0;
+    }
+  }
+  if (id == 12120) PlaySoundEvent(4200);
+  if (id == 12140) PlaySoundEvent(4220);
+}
+
+void SetUnderline(int32_t id, const TCharFormat& current, TCharFormat& request, bool brush) {
+  const int32_t kind = UnderlineKindOfCommand(id);
+  const int32_t now = current[TCharProp::Underline];
+  if (now == kUndefined32)
+    request[TCharProp::Underline] = kind;
+  else if (brush && now == 0)
+    request[TCharProp::Underline] = kUndefined32;
+  else
+    request[TCharProp::Underline] = now == kind ? 0 : kind;
+  PlaySoundEvent(4240);
+}
+
+void SetScript(int32_t id, const TCharFormat& current, TCharFormat& request, bool brush) {
+  const int32_t mine = id == 12180 ? 1 : 2;
+  const int32_t now = current[TCharProp::Script];
+  if (brush && now == 0)
+    request[TCharProp::Script] = kUndefined32;
+  else
+    request[TCharProp::Script] = now == mine ? 0 : mine;
+}
+
+void StepFont(TDoc& doc, TCharProp prop, int32_t step) {
+  TStepFontArgs args;
+  args.Property = static_cast<int32_t>(prop);
+  args.Step = step;
+  PerformOperation(doc, OpCode::StepFontProperty, args);
+}
+
+// Highlight and font colour take the colour last chosen on the toolbar, or clear it when the
+// selection already has that colour.
+void SetToolbarColour(int32_t id, const TCharFormat& current, TCharFormat& request) {
+  const TMouseToolState& tool = MouseToolState();
+  const TCharProp prop = id == 12500 ? TCharProp::Highlight : TCharProp::Color;
+  const int32_t colour = static_cast<int32_t>(id == 12500 ? tool.HighlightColor : tool.FontColor);
+  request[prop] = current[prop] == colour ? static_cast<int32_t>(0xFF000000) : colour;
+}
+
+void RunFontCommand(TDoc& doc, int32_t id) {
+  const bool brush = BrushIsOn() && id != 12020 && id != 12040 && id < 12220;
+  TMouseToolState& tool = MouseToolState();
+  const TCharFormat current = brush ? tool.Brush : GetCommonCharFormat(doc, &doc.Selection(), nullptr);
+  TCharFormat request = brush ? tool.Brush : UndefinedCharRequest();
+  switch (id) {
+    case 12020:
+      CopiedFormats().Char = current;
+      CopiedFormats().CharFilled = true;
+      RequestUIUpdate();
+      return;
+    case 12040: request = CopiedFormats().Char; break;
+    case 12120:
+    case 12140:
+    case 12170:
+    case 12171:
+    case 12210:
+    case 12215:
+    case 12285: ToggleCharProperty(id, current, request, brush); break;
+    case 12180:
+    case 12200: SetScript(id, current, request, brush); break;
+    case 12220: StepFont(doc, TCharProp::Size, -2); return;
+    case 12240: StepFont(doc, TCharProp::Size, 2); return;
+    case 12260: StepFont(doc, TCharProp::Size, kFontSizeStepDown); return;
+    case 12280: StepFont(doc, TCharProp::Size, kFontSizeStepUp); return;
+    case 12310: PerformOperation(doc, OpCode::ShrinkPageCount); return;
+    case 12320: {
+      TResetFormattingArgs args;
+      args.Kind = 1;
+      PerformOperation(doc, OpCode::ResetFormatting, args);
+      return;
+    }
+    case 12340: StepFont(doc, TCharProp::Spacing, -2); return;
+    case 12360: StepFont(doc, TCharProp::Spacing, 2); return;
+    case 12380: StepFont(doc, TCharProp::Offset, 1); return;
+    case 12400: StepFont(doc, TCharProp::Offset, -1); return;
+    case 12500:
+    case 12520: SetToolbarColour(id, current, request); break;
+    default:
+      if (id >= 12160 && id <= 12169) SetUnderline(id, current, request, brush);
+      break;
+  }
+  if (brush) {
+    tool.Brush = request;
+    RequestUIUpdate();
+    return;
+  }
+  UndefineEqualCharProps(request, current);
+  request[TCharProp::Language] = kUndefined32;
+  if (IsCharFormatUndefined(request)) return;
+  TFormatFontArgs args;
+  args.Format = request;
+  if (id == 12500 || (id == 12520 && !HasSelection(doc))) args.Options = 1;
+  PerformOperation(doc, OpCode::FormatFont, args);
+}
+
+class TFontCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return IsFontCommandBuilt(id) || IsFontDialogCommand(id); }
+  bool Allowed(int32_t id) override {
+    if (IsFontDialogCommand(id)) {
+      RefuseCommand(Reason::DialogNotAvailable);
+      return false;
+    }
+    if (!GetCommandTargetDoc()) return false;  // reason 0: no document
+    if (id == 12040 && !CopiedFormats().CharFilled) {
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    }
+    return true;
+  }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return;
+    RunFontCommand(*doc, id);
+    RefreshFormAfterCommand(*doc);
+  }
+  int State(int32_t id) override { return ShellCheckState(id).value_or(0); }
+};
+
+// ---- the style box (209050): a style by name ----
+
+class TStyleNameCommand final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return id == 209050; }
+  bool Allowed(int32_t) override { return GetCommandTargetDoc() != nullptr; }
+  void Run(int32_t, const TVarCommandParam* param) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc || !param) return;
+    const int32_t index = doc->Styles.IndexOfName(param->Value);
+    if (index < 0) {
+      ShowWarning("There is no style of that name in this document.");
+      return;
+    }
+    TApplyStyleArgs args;
+    args.StyleIndex = index;
+    args.Reset = true;
+    PerformOperation(*doc, OpCode::ApplyStyle, args);
+    RefreshFormAfterCommand(*doc);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TAutoList> MakeGalleryList(int kind) {
+  std::unique_ptr<TAutoList> list = NewAutoList();
+  list->SingleLevel = kind == 2 ? 0 : 1;
+  constexpr char16_t kBullets[] = {u'\u2022', u'\u25E6', u'\u25AA'};
+  for (int n = 0; n < kListLevelCount; ++n) {
+    TListLevel& level = list->Levels[static_cast<size_t>(n)];
+    level.Start = 1;
+    SetParFormatField(level.LevelFormat, TParProp::LeftIndent, 360 * (n + 1));
+    SetParFormatField(level.LevelFormat, TParProp::FirstIndent, -360);
+    if (kind == 0) {
+      level.Style = NumberStyle::Bullet;
+      level.LevelText = String(1, kBullets[n % 3]);
+    } else if (kind == 1) {
+      level.Style = NumberStyle::Decimal;
+      level.LevelText = String(1, static_cast<char16_t>(n)) + u".";
+    } else {
+      level.Style = NumberStyle::Decimal;
+      level.LevelText.clear();
+      for (int k = 0; k <= n; ++k) level.LevelText += String(1, static_cast<char16_t>(k)) + u".";
+    }
+  }
+  return list;
+}
+
+void InstallFormatCommands(TCommandManager& manager) {
+  PutExecutorInFront<TParagraphCommands>(manager, TCommandRange::Paragraph);
+  PutExecutorInFront<TFontCommands>(manager, TCommandRange::Font);
+  PutExecutorInFront<TStyleNameCommand>(manager, TCommandRange::Argument);
+}
+
+}  // namespace qlx

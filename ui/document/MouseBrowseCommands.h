@@ -1,0 +1,20 @@
+// The mouse modes (normal, Format Brush, Highlight, Font Color ...): switching them, and
+// what the Format Brush captures when it is switched on; and browsing by object: choosing
+// the kind and stepping the caret to the previous or next heading, section or table.
+#pragma once
+
+#include "ui/shell/CommandManager.h"
+
+#include <cstdint>
+
+namespace qlx {
+
+// Switches the mouse mode for the commands 700-706; choosing the active mode again returns
+// to normal editing. Highlight and Font Color with text selected apply at once instead.
+void SetMouseMode(int32_t id);
+// The current browse kind (0 Find ... 12 Table), chosen by 4230-4242.
+uint8_t BrowseObject();
+
+void InstallMouseBrowseCommands(TCommandManager& manager);
+
+}  // namespace qlx

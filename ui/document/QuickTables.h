@@ -1,0 +1,27 @@
+// Quick Tables: ready-made tables kept as documents in the "Tables" folder of the clip
+// library. The table button's drop-down lists them; choosing one inserts it at the caret
+// through the Insert Clip command.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <vector>
+
+namespace qlx {
+
+class TDoc;
+struct TMenuNode;
+
+// The folder the quick tables are kept in (ending in "/").
+String QuickTablesFolder();
+// Its table documents (.rtf, .doc, .docx, subfolders included), sorted.
+std::vector<String> QuickTableFiles();
+// Fills the drop-down: one item per file, then "Edit Quick Tables..."; "(Empty)" without files.
+void BuildQuickTablesMenu(TMenuNode& menu);
+
+// The clip that Insert Clip (5200) inserts: chosen in the clip library or a quick table.
+String& CurrentClip();
+// Inserts a clip at the caret: a picture as a picture, any other file as its content.
+void InsertClipIntoDocument(TDoc& doc, const String& clip);
+
+}  // namespace qlx

@@ -1,0 +1,184 @@
+#include "ui/document/ViewWindowHelpCommands.h"
+
+#include "engine/layout/DocView.h"
+#include "engine/model/Doc.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Process.h"
+#include "platform/Unicode.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/shell/ExecutorLayers.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/SoundEvents.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qlx {
+namespace {
+
+// The program's web site; every page is reached over https.
+constexpr const char* kWebSite = "https://www.quillora.example/";
+
+TAddressOpener& AddressOpenerHook() {
+  static TAddressOpener opener;
+  return opener;
+}
+
+// Only pages of the program's own kinds are opened: a local file or an https address, so a
+// command never hands the browser a plain-text http address.
+bool IsOpenableAddress(const String& address) {
+  return address.rfind(u"https://", 0) == 0 || address.rfind(u"file:///", 0) == 0;
+}
+
+bool OpenAddress(const String& address) {
+  if (!IsOpenableAddress(address)) return false;
+  if (AddressOpenerHook()) return AddressOpenerHook()(address);
+  return platform::LaunchProgram(u"xdg-open", {address});
+}
+
+TDocForm* FormOfTarget() {
+  TDoc* doc = GetCommandTargetDoc();
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  return doc && dispatcher ? dispatcher->FormOf(*doc) : nullptr;
+}
+
+void ZoomTo(int32_t percent) {
+  TVarCommandParam param;
+  param.Number = std::clamp(percent, 10, 500);
+  ExecuteCommandWithParam(206100, param);
+}
+
+void SetViewModeOfTarget(int32_t mode) {
+  TDocForm* form = FormOfTarget();
+  if (!form) return;
+  form->View().SetViewMode(mode);
+  form->AfterEdit();
+}
+
+void ActivateDocumentNumber(int32_t number) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher || number < 1 || number > static_cast<int32_t>(dispatcher->Documents().size())) return;
+  TDoc* doc = dispatcher->Documents()[static_cast<size_t>(number - 1)];
+  TDocForm* form = dispatcher->FormOf(*doc);
+  if (!form) return;
+  if (form->Minimized()) form->SetMinimized(false);
+  dispatcher->SetActiveDoc(doc);
+  form->Activate();
+  form->SetFocus();
+}
+
+bool IsViewCommandBuilt(int32_t id) { return id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102); }
+bool IsViewDialogCommand(int32_t id) {
+  return id == 6200 || id == 6400 || (id >= 6420 && id <= 6591) || (id >= 8120 && id <= 8122) || id == 8143;
+}
+
+class TViewModeCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return IsViewCommandBuilt(id) || IsViewDialogCommand(id); }
+  bool Allowed(int32_t id) override {
+    if (IsViewDialogCommand(id)) {
+      RefuseCommand(Reason::DialogNotAvailable);
+      return false;
+    }
+    return GetCommandTargetDoc() != nullptr;  // reason 0: no document
+  }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return;
+    const int32_t zoom = doc->Zoom() > 0 ? doc->Zoom() : 100;
+    switch (id) {
+      case 6174: ZoomTo(100); break;
+      case 6195:
+        ZoomTo(zoom - 10);
+        PlaySoundEvent(10100);
+        break;
+      case 6196:
+        ZoomTo(zoom + 10);
+        PlaySoundEvent(10120);
+        break;
+      case 8100: SetViewModeOfTarget(1); break;
+      case 8101: SetViewModeOfTarget(0); break;
+      case 8102: SetViewModeOfTarget(2); break;
+      default: break;
+    }
+    UpdateUI();
+  }
+  int State(int32_t id) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc || id < 8100 || id > 8102) return 0;
+    constexpr int32_t kModeOfCommand[] = {1, 0, 2};
+    return doc->ViewMode == kModeOfCommand[id - 8100] ? 1 : 0;
+  }
+};
+
+class TWindowNumberCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return (id >= 90105 && id <= 90113) || id == 90100 || (id >= 90400 && id <= 90407); }
+  bool Allowed(int32_t id) override {
+    if (id == 90100 || id >= 90400) {
+      RefuseCommand(Reason::DialogNotAvailable);
+      return false;
+    }
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    return dispatcher && id - 90104 <= static_cast<int32_t>(dispatcher->Documents().size());
+  }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    ActivateDocumentNumber(id - 90104);
+    RequestUIUpdate();
+  }
+  int State(int32_t id) override {
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher || id < 90105 || id > 90113) return 0;
+    const size_t index = static_cast<size_t>(id - 90105);
+    return index < dispatcher->Documents().size() && dispatcher->Documents()[index] == GetCommandTargetDoc() ? 1 : 0;
+  }
+};
+
+class THelpCommands final : public ICommandExecutor {
+ public:
+  void Execute(int32_t id, const TVarCommandParam*) override {
+    const String address = HelpAddressOfCommand(id);
+    if (address.empty()) return;
+    if (!OpenAddress(address)) ShowErrorFmtW("Unable to open \"%s\".", address);
+  }
+  bool IsEnabled(int32_t id) override {
+    if (!HelpAddressOfCommand(id).empty()) return true;
+    RefuseCommand(id == 101210 || id == 101220 ? Reason::DialogNotAvailable : Reason::AreaNotAvailable);
+    return false;
+  }
+};
+
+}  // namespace
+
+String HelpAddressOfCommand(int32_t id) {
+  std::string page;
+  if (id == 100000)
+    page = "help/";
+  else if (id == 100090)
+    page = "support/";
+  else if (id >= 100060 && id <= 101000)
+    page = "help/topic-" + std::to_string(id) + ".html";
+  else if (id >= 101120 && id <= 101125) {
+    constexpr const char* kPages[] = {"", "news/", "social/facebook/", "social/twitter/", "social/youtube/", "tips/"};
+    page = kPages[id - 101120];
+  } else
+    return {};
+  return platform::Utf8ToUtf16(std::string(kWebSite) + page);
+}
+
+void SetAddressOpener(TAddressOpener opener) { AddressOpenerHook() = std::move(opener); }
+
+void InstallViewWindowHelpCommands(TCommandManager& manager) {
+  PutExecutorInFront<TViewModeCommands>(manager, TCommandRange::View);
+  PutExecutorInFront<TWindowNumberCommands>(manager, TCommandRange::Window);
+  manager.SetExecutor(TCommandRange::Help, std::make_unique<THelpCommands>());
+}
+
+}  // namespace qlx
