@@ -11,6 +11,7 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/StartupTable.h"
 #include "foundation/WindowingStartup.h"
+#include "platform/FrameWindow.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
@@ -27,6 +28,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/DocFileCommands.h"
+#include "ui/document/PrintCommands.h"
 
 #include <cstdio>
 
@@ -74,14 +76,16 @@ void SayStep(const char* phase, const TStartupStep& step) {
 }
 
 // The files of the command line are opened into document windows, stopping at the first
-// that fails. Printing them ("-p") comes with printing.
+// that fails. Files to print ("-p", "-pt") are printed, each as it opens, by the Print command.
 void OpenStartupDocuments(TShellSession& session) {
   DocStateFlags() |= DocState::StartupOpening;
+  const bool printing = session.Foundation.CommandLine.Mode == TCmdLineMode::Print;
   for (const String& file : session.Foundation.CommandLine.Files) {
     if (!session.Documents->OpenDocument(file)) break;
     const TDoc* loaded = session.Documents->Documents().back();
     std::printf("Quillora: loaded %s, %d paragraph(s)\n", platform::Utf16ToUtf8(file).c_str(),
                 static_cast<int>(loaded->ParagraphCount()));
+    if (printing) GetCommandManager()->Execute(FileCmd::PrintDocument);
   }
   DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
 }
@@ -169,7 +173,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
-  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakePrintCommands(MakeDocFileCommands()));
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
@@ -183,6 +187,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
   session->MainForm->Show();
+  // Printing to a named printer keeps the main window out of the way.
+  if (session->Foundation.CommandLine.PrintTo) platform::SetFrameState(*session->MainForm, platform::TFrameState::Minimized);
   // Once shown the frame's borders are known, and the outer size comes out exactly.
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   if (fullScreen) session->MainForm->SetFullScreen(true);
@@ -232,7 +238,10 @@ int RunProgram(int& argc, char** argv) {
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   std::unique_ptr<TShellSession> session = StartShell(argc, argv, platform::ArgumentsFromArgv(argc, argv), options);
   int exitCode = 0;
-  if (options.Mode == platform::ApplicationMode::Windowed) {
+  if (session->Foundation.CommandLine.Mode == TCmdLineMode::Print) {
+    // The files were printed while they opened; printing from the command line then quits.
+    std::printf("Quillora: printing from the command line is done; the program ends.\n");
+  } else if (options.Mode == platform::ApplicationMode::Windowed) {
     // Closing the main window ends the loop; a refused close keeps it running.
     exitCode = platform::RunMessageLoop();
   } else {

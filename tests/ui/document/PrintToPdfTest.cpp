@@ -1,0 +1,217 @@
+// Printing to the PDF printer, checked with poppler's own readers: the page count and size
+// (pdfinfo), the text in reading order (pdftotext), the fonts embedded (pdffonts), and where
+// each page's text lies on the sheets of 2-up and booklet prints (pdftotext -bbox).
+#include "ui/document/PrintJob.h"
+
+#include "engine/model/Doc.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Printers.h"
+#include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+namespace qlx {
+namespace {
+
+int gPrintArgc = 1;
+char gPrintProgram[] = "quillora";
+char* gPrintArgv[] = {gPrintProgram, nullptr};
+
+const char* const kFixtureWords[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"};
+
+std::string ToolOutput(const std::string& command) {
+  std::string output;
+  EXPECT_EQ(test::RunTool(command, &output), 0) << command << "\n" << output;
+  return output;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// A word of the text layer: the sheet it lies on and where, in points.
+struct TPdfWord {
+  int32_t Sheet = 0;
+  double X = 0, Y = 0;
+  std::string Text;
+};
+
+struct TPdfLayout {
+  double Width = 0, Height = 0;  // of the first sheet
+  std::vector<TPdfWord> Words;
+};
+
+TPdfLayout ReadWordBoxes(const std::string& pdf) {
+  const std::string html = ToolOutput("pdftotext -bbox " + Quoted(pdf) + " -");
+  TPdfLayout layout;
+  const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+  int32_t sheet = -1;
+  std::istringstream lines(html);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, page)) {
+      if (++sheet == 0) {
+        layout.Width = std::stod(m[1]);
+        layout.Height = std::stod(m[2]);
+      }
+    } else if (std::regex_search(line, m, word)) {
+      layout.Words.push_back({sheet, std::stod(m[1]), std::stod(m[2]), m[3]});
+    }
+  }
+  return layout;
+}
+
+const TPdfWord* FindWord(const TPdfLayout& layout, const std::string& text) {
+  for (const TPdfWord& w : layout.Words)
+    if (w.Text == text) return &w;
+  return nullptr;
+}
+
+class PrintToPdfTest : public testing::Test {
+ protected:
+  std::unique_ptr<TShellSession> Start(std::vector<String> arguments) {
+    TShellOptions options;
+    options.Mode = platform::ApplicationMode::Headless;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = false;
+    return StartShell(gPrintArgc, gPrintArgv, std::move(arguments), options);
+  }
+  void Stop(std::unique_ptr<TShellSession> session) {
+    TShellOptions options;
+    options.OwnsToolkit = false;
+    options.RestorePlacement = false;
+    StopShell(std::move(session), options);
+  }
+  void TearDown() override { test::ForgetShellStartup(); }
+
+  test::TFakeHome Home;
+};
+
+TEST_F(PrintToPdfTest, PrintToThePdfPrinterWritesTheDocumentBesideIt) {
+  const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
+  const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
+  // An old file of that name is replaced whole.
+  test::RunTool("echo stale > " + Quoted(pdf));
+  auto session = Start({u"-dss", u"-pt", file, platform::kPdfPrinterName});
+  Stop(std::move(session));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+
+  const std::string info = ToolOutput("pdfinfo " + Quoted(pdf));
+  std::smatch pages, size;
+  ASSERT_TRUE(std::regex_search(info, pages, std::regex(R"(Pages:\s+([0-9]+))"))) << info;
+  EXPECT_EQ(pages[1], "8");
+  // A4 in points, as the document's page.
+  ASSERT_TRUE(std::regex_search(info, size, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) << info;
+  EXPECT_NEAR(std::stod(size[1]), 595.3, 1.0);  // the toolkit writes whole points
+  EXPECT_NEAR(std::stod(size[2]), 841.9, 1.0);
+
+  // The text in reading order, one page after another.
+  const std::string text = ToolOutput("pdftotext " + Quoted(pdf) + " -");
+  size_t at = 0;
+  for (const char* word : kFixtureWords) {
+    const size_t found = text.find(std::string(word) + " marks page", at);
+    ASSERT_NE(found, std::string::npos) << word << "\n" << text;
+    at = found + 1;
+  }
+  // Every font is embedded (the table's "emb" column).
+  const std::string fonts = ToolOutput("pdffonts " + Quoted(pdf));
+  std::istringstream rows(fonts);
+  int32_t fontRows = 0;
+  for (std::string row; std::getline(rows, row);) {
+    if (row.rfind("name", 0) == 0 || row.rfind("----", 0) == 0 || row.empty()) continue;
+    ++fontRows;
+    EXPECT_NE(row.find(" yes "), std::string::npos) << row;
+  }
+  EXPECT_GT(fontRows, 0) << fonts;
+
+  // Each word sits near the top-left corner of its own page, inside the one-inch margins.
+  const TPdfLayout layout = ReadWordBoxes(pdf);
+  for (int32_t page = 0; page < 8; ++page) {
+    SCOPED_TRACE(kFixtureWords[page]);
+    const TPdfWord* word = FindWord(layout, kFixtureWords[page]);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->Sheet, page);
+    EXPECT_NEAR(word->X, 72.0, 2.0);
+    EXPECT_NEAR(word->Y, 72.0, 8.0);
+  }
+}
+
+class PrintLayoutToPdfTest : public PrintToPdfTest {
+ protected:
+  // Prints the fixture's eight pages with the settings and reads the sheets back.
+  TPdfLayout PrintFixture(TPrintSettings settings, int32_t& sheets) {
+    const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
+    auto session = Start({u"-dss", file});
+    TDoc* doc = GetActiveDoc();
+    EXPECT_NE(doc, nullptr);
+    const std::string pdf = test::MakeScratchFolder() + "/sheets.pdf";
+    settings.Printer = platform::kPdfPrinterName;
+    settings.OutputFile = platform::Utf8ToUtf16(pdf);
+    settings.Pages = {0, 1, 2, 3, 4, 5, 6, 7};
+    const TPrintResult result = RunPrintJob(*doc, settings, ProgramPrintQuestions());
+    EXPECT_EQ(result.Outcome, TPrintOutcome::Printed) << platform::Utf16ToUtf8(result.Error);
+    Stop(std::move(session));
+    const std::string info = ToolOutput("pdfinfo " + Quoted(pdf));
+    const std::smatch m = [&info] {
+      std::smatch found;
+      std::regex_search(info, found, std::regex(R"(Pages:\s+([0-9]+))"));
+      return found;
+    }();
+    sheets = m.empty() ? -1 : std::stoi(m[1]);
+    return ReadWordBoxes(pdf);
+  }
+};
+
+TEST_F(PrintLayoutToPdfTest, TwoPagesPerSheetSitSideBySideOnLandscapeSheets) {
+  TPrintSettings settings;
+  settings.PagesPerSheetIndex = 1;
+  int32_t sheets = 0;
+  const TPdfLayout layout = PrintFixture(settings, sheets);
+  EXPECT_EQ(sheets, 4);
+  EXPECT_NEAR(layout.Width, 841.9, 1.0);
+  EXPECT_NEAR(layout.Height, 595.3, 1.0);
+  for (int32_t page = 0; page < 8; ++page) {
+    SCOPED_TRACE(kFixtureWords[page]);
+    const TPdfWord* word = FindWord(layout, kFixtureWords[page]);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->Sheet, page / 2);
+    // Odd page numbers on the left half, even on the right, each at its margin scaled by
+    // 1/sqrt(2): 72 pt from the cell's edge becomes about 51.
+    const double cellLeft = page % 2 == 0 ? 0.0 : layout.Width / 2;
+    EXPECT_NEAR(word->X - cellLeft, 72.0 * 0.7071, 2.0);
+  }
+}
+
+TEST_F(PrintLayoutToPdfTest, BookletSidesCarrySpreadsInFoldingOrder) {
+  TPrintSettings settings;
+  settings.PagesPerSheetIndex = 1;
+  settings.Booklet = true;
+  settings.TwoSided = true;
+  settings.TwoSidedInfo = {1, 0, 0};  // a duplex printer: one pass
+  int32_t sheets = 0;
+  const TPdfLayout layout = PrintFixture(settings, sheets);
+  EXPECT_EQ(sheets, 4);
+  // Sides 8|1, 2|7, 6|3, 4|5: (left page, right page) per side.
+  const int32_t spreads[4][2] = {{8, 1}, {2, 7}, {6, 3}, {4, 5}};
+  for (int32_t side = 0; side < 4; ++side) {
+    for (int32_t half = 0; half < 2; ++half) {
+      const int32_t page = spreads[side][half];
+      SCOPED_TRACE(kFixtureWords[page - 1]);
+      const TPdfWord* word = FindWord(layout, kFixtureWords[page - 1]);
+      ASSERT_NE(word, nullptr);
+      EXPECT_EQ(word->Sheet, side);
+      EXPECT_EQ(word->X < layout.Width / 2, half == 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qlx
