@@ -18,8 +18,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintEngine>
+#include <QVariant>
 
 #include <cmath>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -28,11 +31,11 @@ namespace qlx::platform {
 
 namespace {
 
-QString ToQString(StringView text) {
+QString PrinterQString(StringView text) {
   return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-String FromQString(const QString& text) {
+String PrinterStringOf(const QString& text) {
   return String(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
@@ -81,7 +84,7 @@ class TPagedJob : public TPrintJobDevice {
 
   bool StartSheet() override {
     QPagedPaintDevice& device = Device();
-    device.setPageLayout(Layout);
+    ApplyLayout();
     ApplyDuplex();
     if (!Painter.isActive()) {
       if (!Painter.begin(&device)) return false;
@@ -104,6 +107,8 @@ class TPagedJob : public TPrintJobDevice {
  protected:
   virtual QPagedPaintDevice& Device() = 0;
   virtual bool NewPage() = 0;
+  // The paper of the next sheet; each page of the output keeps its own size.
+  virtual void ApplyLayout() { Device().setPageLayout(Layout); }
   virtual void ApplyDuplex() {}
 
   bool EndPainting() {
@@ -120,13 +125,34 @@ class TPagedJob : public TPrintJobDevice {
   TDuplexMode Duplex = TDuplexMode::Simplex;
 };
 
+// The toolkit's PDF engine compresses each finished page through a fresh 10 MB buffer. By
+// default the allocator hands such a block back to the system and maps it anew for the next
+// page, a page fault for every 4 KB of it; while a PDF is written, freed blocks stay in the
+// heap for reuse instead. The defaults return afterwards, and the heap is trimmed.
+class TKeepLargeBlocks {
+ public:
+  TKeepLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, kKeptBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kKeptBlock);
+  }
+  ~TKeepLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+    malloc_trim(0);
+  }
+
+ private:
+  static constexpr int kKeptBlock = 32 * 1024 * 1024;
+  static constexpr int kDefaultThreshold = 128 * 1024;
+};
+
 class TPdfJob final : public TPagedJob {
  public:
   TPdfJob(TReplacementFile file, const TPrintJobSetup& setup)
       : File(std::move(file)), Stream(File), Writer(&Stream) {
     Dpi_ = setup.Dpi;
     Writer.setResolution(setup.Dpi);
-    Writer.setTitle(ToQString(setup.Title));
+    Writer.setTitle(PrinterQString(setup.Title));
     Writer.setCreator(QStringLiteral("Quillora"));
   }
 
@@ -151,6 +177,7 @@ class TPdfJob final : public TPagedJob {
   bool NewPage() override { return Writer.newPage(); }
 
  private:
+  TKeepLargeBlocks KeepBlocks;  // first in, last out: it outlives the writer's buffers
   TReplacementFile File;
   TReplacementDevice Stream;
   QPdfWriter Writer;
@@ -159,8 +186,8 @@ class TPdfJob final : public TPagedJob {
 class TSystemPrinterJob final : public TPagedJob {
  public:
   explicit TSystemPrinterJob(const TPrintJobSetup& setup) : Printer(QPrinter::HighResolution) {
-    Printer.setPrinterName(ToQString(setup.Printer));
-    Printer.setDocName(ToQString(setup.Title));
+    Printer.setPrinterName(PrinterQString(setup.Printer));
+    Printer.setDocName(PrinterQString(setup.Title));
     Printer.setFullPage(true);
     Printer.setResolution(setup.Dpi);
     Dpi_ = Printer.resolution();
@@ -176,7 +203,15 @@ class TSystemPrinterJob final : public TPagedJob {
  protected:
   QPagedPaintDevice& Device() override { return Printer; }
   bool NewPage() override { return Printer.newPage(); }
+  // The printer refuses a new layout once the job runs; its engine takes it for the next page.
+  void ApplyLayout() override {
+    if (!Painter.isActive())
+      Printer.setPageLayout(Layout);
+    else
+      Printer.printEngine()->setProperty(QPrintEngine::PPK_QPageLayout, QVariant::fromValue(Layout));
+  }
   void ApplyDuplex() override {
+    if (Painter.isActive()) return;  // one duplex mode for the whole job
     Printer.setDuplex(Duplex == TDuplexMode::LongEdge    ? QPrinter::DuplexLongSide
                       : Duplex == TDuplexMode::ShortEdge ? QPrinter::DuplexShortSide
                                                          : QPrinter::DuplexNone);
@@ -203,7 +238,7 @@ bool IsPdfPrinter(StringView printer) { return printer == kPdfPrinterName; }
 std::vector<String> PrinterNames() {
   std::vector<String> names;
   for (const QString& name : QPrinterInfo::availablePrinterNames()) {
-    const String printer = FromQString(name);
+    const String printer = PrinterStringOf(name);
     if (!IsPdfPrinter(printer)) names.push_back(printer);
   }
   names.push_back(kPdfPrinterName);
@@ -212,7 +247,7 @@ std::vector<String> PrinterNames() {
 
 String DefaultPrinterName() {
   const QString name = QPrinterInfo::defaultPrinterName();
-  return name.isEmpty() ? String(kPdfPrinterName) : FromQString(name);
+  return name.isEmpty() ? String(kPdfPrinterName) : PrinterStringOf(name);
 }
 
 std::vector<TPrinterPaper> PrinterPapers(StringView printer) {
@@ -220,7 +255,7 @@ std::vector<TPrinterPaper> PrinterPapers(StringView printer) {
   auto add = [&papers](const QPageSize& size) {
     const QSizeF mm = size.size(QPageSize::Millimeter);
     const int32_t w = int32_t(std::lround(mm.width() * 10)), h = int32_t(std::lround(mm.height() * 10));
-    papers.push_back({FromQString(size.name()), std::min(w, h), std::max(w, h)});
+    papers.push_back({PrinterStringOf(size.name()), std::min(w, h), std::max(w, h)});
   };
   if (IsPdfPrinter(printer)) {
     for (QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A4,
@@ -228,7 +263,7 @@ std::vector<TPrinterPaper> PrinterPapers(StringView printer) {
       add(QPageSize(id));
     return papers;
   }
-  const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(printer));
+  const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterQString(printer));
   if (info.isNull()) return papers;
   for (const QPageSize& size : info.supportedPageSizes()) add(size);
   return papers;
@@ -243,9 +278,9 @@ TRect PrinterMinMargins(StringView printer, int32_t widthTwips, int32_t heightTw
     if (auto it = cache.Entries.find(key); it != cache.Entries.end()) return it->second;
   }
   TRect margins;
-  if (!QPrinterInfo::printerInfo(ToQString(printer)).isNull()) {
+  if (!QPrinterInfo::printerInfo(PrinterQString(printer)).isNull()) {
     QPrinter device(QPrinter::HighResolution);
-    device.setPrinterName(ToQString(printer));
+    device.setPrinterName(PrinterQString(printer));
     if (device.isValid()) {
       device.setPageSize(PageSizeOfTwips(widthTwips, heightTwips));
       device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);

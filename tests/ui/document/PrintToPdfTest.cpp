@@ -34,7 +34,7 @@ std::string ToolOutput(const std::string& command) {
   return output;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string ShellQuoted(const std::string& path) { return "'" + path + "'"; }
 
 // A word of the text layer: the sheet it lies on and where, in points.
 struct TPdfWord {
@@ -49,7 +49,7 @@ struct TPdfLayout {
 };
 
 TPdfLayout ReadWordBoxes(const std::string& pdf) {
-  const std::string html = ToolOutput("pdftotext -bbox " + Quoted(pdf) + " -");
+  const std::string html = ToolOutput("pdftotext -bbox " + ShellQuoted(pdf) + " -");
   TPdfLayout layout;
   const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
   const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
@@ -99,12 +99,12 @@ TEST_F(PrintToPdfTest, PrintToThePdfPrinterWritesTheDocumentBesideIt) {
   const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
   const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
   // An old file of that name is replaced whole.
-  test::RunTool("echo stale > " + Quoted(pdf));
+  test::RunTool("echo stale > " + ShellQuoted(pdf));
   auto session = Start({u"-dss", u"-pt", file, platform::kPdfPrinterName});
   Stop(std::move(session));
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
-  const std::string info = ToolOutput("pdfinfo " + Quoted(pdf));
+  const std::string info = ToolOutput("pdfinfo " + ShellQuoted(pdf));
   std::smatch pages, size;
   ASSERT_TRUE(std::regex_search(info, pages, std::regex(R"(Pages:\s+([0-9]+))"))) << info;
   EXPECT_EQ(pages[1], "8");
@@ -114,7 +114,7 @@ TEST_F(PrintToPdfTest, PrintToThePdfPrinterWritesTheDocumentBesideIt) {
   EXPECT_NEAR(std::stod(size[2]), 841.9, 1.0);
 
   // The text in reading order, one page after another.
-  const std::string text = ToolOutput("pdftotext " + Quoted(pdf) + " -");
+  const std::string text = ToolOutput("pdftotext " + ShellQuoted(pdf) + " -");
   size_t at = 0;
   for (const char* word : kFixtureWords) {
     const size_t found = text.find(std::string(word) + " marks page", at);
@@ -122,7 +122,7 @@ TEST_F(PrintToPdfTest, PrintToThePdfPrinterWritesTheDocumentBesideIt) {
     at = found + 1;
   }
   // Every font is embedded (the table's "emb" column).
-  const std::string fonts = ToolOutput("pdffonts " + Quoted(pdf));
+  const std::string fonts = ToolOutput("pdffonts " + ShellQuoted(pdf));
   std::istringstream rows(fonts);
   int32_t fontRows = 0;
   for (std::string row; std::getline(rows, row);) {
@@ -144,6 +144,37 @@ TEST_F(PrintToPdfTest, PrintToThePdfPrinterWritesTheDocumentBesideIt) {
   }
 }
 
+TEST_F(PrintToPdfTest, WithoutSystemPrintersPrintingWithoutTheDialogWritesThePdf) {
+  // On a machine with printers this would print on paper: only the printer-less case runs.
+  if (platform::DefaultPrinterName() != platform::kPdfPrinterName) GTEST_SKIP() << "a system printer is installed";
+  const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
+  const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
+  Stop(Start({u"-dss", u"-p", u"-npd", file}));
+  const std::string text = ToolOutput("pdftotext " + ShellQuoted(pdf) + " -");
+  EXPECT_NE(text.find("Hotel marks page 8"), std::string::npos) << text;
+}
+
+TEST_F(PrintToPdfTest, EveryPageGoesOnPaperOfItsOwnSizeAndOrientation) {
+  const String file = test::PrivateFixtureCopy("data/rtf/print_mixed.rtf");
+  const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
+  Stop(Start({u"-dss", u"-pt", file, platform::kPdfPrinterName}));
+  const std::string info = ToolOutput("pdfinfo -f 1 -l 2 " + ShellQuoted(pdf));
+  const std::regex pageSize(R"re(Page\s+([0-9]+) size:\s+([0-9.]+) x ([0-9.]+) pts)re");
+  std::vector<std::pair<double, double>> sizes;
+  for (auto it = std::sregex_iterator(info.begin(), info.end(), pageSize); it != std::sregex_iterator(); ++it)
+    sizes.emplace_back(std::stod((*it)[2]), std::stod((*it)[3]));
+  ASSERT_EQ(sizes.size(), 2u) << info;
+  EXPECT_NEAR(sizes[0].first, 595.3, 1.0);  // A4 portrait
+  EXPECT_NEAR(sizes[0].second, 841.9, 1.0);
+  EXPECT_NEAR(sizes[1].first, 792.0, 1.0);  // Letter landscape
+  EXPECT_NEAR(sizes[1].second, 612.0, 1.0);
+  const TPdfLayout layout = ReadWordBoxes(pdf);
+  const TPdfWord* landscape = FindWord(layout, "Landscape");
+  ASSERT_NE(landscape, nullptr);
+  EXPECT_EQ(landscape->Sheet, 1);
+  EXPECT_NEAR(landscape->X, 72.0, 2.0);
+}
+
 class PrintLayoutToPdfTest : public PrintToPdfTest {
  protected:
   // Prints the fixture's eight pages with the settings and reads the sheets back.
@@ -159,7 +190,7 @@ class PrintLayoutToPdfTest : public PrintToPdfTest {
     const TPrintResult result = RunPrintJob(*doc, settings, ProgramPrintQuestions());
     EXPECT_EQ(result.Outcome, TPrintOutcome::Printed) << platform::Utf16ToUtf8(result.Error);
     Stop(std::move(session));
-    const std::string info = ToolOutput("pdfinfo " + Quoted(pdf));
+    const std::string info = ToolOutput("pdfinfo " + ShellQuoted(pdf));
     const std::smatch m = [&info] {
       std::smatch found;
       std::regex_search(info, found, std::regex(R"(Pages:\s+([0-9]+))"));
