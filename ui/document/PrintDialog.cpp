@@ -54,67 +54,67 @@ platform::TFormSpec PrintDialogSpec(const TPrintDialogInput& input) {
   platform::TFormSpec spec;
   spec.Name = "PrintDlg";
   spec.Caption = "Print";
-  spec.ClientSize = {472, 398};
+  spec.ClientSize = {528, 418};
   spec.HelpContext = 4100;
   spec.Buttons = platform::FormButtons::OK | platform::FormButtons::Cancel;
   const int32_t printable = input.PageCount - input.EnvelopePages;
   std::vector<std::string> printers;
   for (const String& name : input.Printers) printers.push_back(platform::Utf16ToUtf8(name));
-  TControlSpec printer = PrintControl("PrinterCmb", TControlKind::ComboBox, "", PrintAt(62, 18, 270, 22), "PrinterGrp");
+  TControlSpec printer = PrintControl("PrinterCmb", TControlKind::ComboBox, "", PrintAt(62, 18, 318, 22), "PrinterGrp");
   printer.Items = printers;
-  TControlSpec filter = PrintControl("FilterCmb", TControlKind::ComboBox, "", PrintAt(8, 136, 206, 22), "RangeGrp");
+  TControlSpec filter = PrintControl("FilterCmb", TControlKind::ComboBox, "", PrintAt(8, 150, 228, 22), "RangeGrp");
   filter.Items = {"All pages in range", "Odd pages only", "Even pages only"};
-  TControlSpec booklet = PrintControl("BookletSizeCmb", TControlKind::ComboBox, "", PrintAt(126, 68, 56, 22), "TwoSidedGrp");
+  TControlSpec booklet = PrintControl("BookletSizeCmb", TControlKind::ComboBox, "", PrintAt(26, 68, 56, 22), "TwoSidedGrp");
   booklet.Items = BookletSizeItems();
-  TControlSpec perSheet = PrintControl("PagesPerSheetCmb", TControlKind::ComboBox, "", PrintAt(132, 18, 92, 22), "ZoomGrp");
+  TControlSpec perSheet = PrintControl("PagesPerSheetCmb", TControlKind::ComboBox, "", PrintAt(150, 18, 110, 22), "ZoomGrp");
   perSheet.Items = kAllPagesPerSheet;
-  TControlSpec paper = PrintControl("PaperCmb", TControlKind::ComboBox, "", PrintAt(132, 46, 318, 22), "ZoomGrp");
+  TControlSpec paper = PrintControl("PaperCmb", TControlKind::ComboBox, "", PrintAt(150, 46, 356, 22), "ZoomGrp");
   paper.Items = PaperItems();
-  TControlSpec copies = PrintControl("CopiesEdt", TControlKind::Edit, "1", PrintAt(100, 18, 60, 22), "CopiesGrp");
+  TControlSpec copies = PrintControl("CopiesEdt", TControlKind::Edit, "1", PrintAt(130, 18, 60, 22), "CopiesGrp");
   copies.MaxLength = 8;
-  TControlSpec pages = PrintControl("PagesEdt", TControlKind::Edit, "", PrintAt(76, 74, 138, 22), "RangeGrp");
+  TControlSpec pages = PrintControl("PagesEdt", TControlKind::Edit, "", PrintAt(76, 74, 160, 22), "RangeGrp");
   pages.MaxLength = 1024;
   TControlSpec hint = PrintControl("RangeHintLbl", TControlKind::Label,
                                    "Enter page numbers and/or page ranges separated by commas. For example, 1,3,7-14",
-                                   PrintAt(8, 100, 206, 32), "RangeGrp");
+                                   PrintAt(8, 100, 228, 46), "RangeGrp");
   hint.WordWrap = true;
   const std::string allPages = "&All pages (" + std::to_string(printable) + ")";
   const std::string currentPage = "Curr&ent page (" + std::to_string(input.CurrentPage + 1) + ")";
   spec.Controls = {
-      PrintControl("PrinterGrp", TControlKind::GroupBox, "Printer", PrintAt(8, 6, 456, 96)),
+      PrintControl("PrinterGrp", TControlKind::GroupBox, "Printer", PrintAt(8, 6, 512, 96)),
       PrintControl("NameLbl", TControlKind::Label, "&Name:", PrintAt(10, 22, 50, 16), "PrinterGrp"),
       printer,
-      PrintControl("PropertiesBtn", TControlKind::Button, "&Properties...", PrintAt(340, 17, 104, 24), "PrinterGrp"),
+      PrintControl("PropertiesBtn", TControlKind::Button, "&Properties...", PrintAt(392, 17, 108, 24), "PrinterGrp"),
       PrintControl("StatusLbl", TControlKind::Label, "Status:", PrintAt(10, 46, 60, 16), "PrinterGrp"),
-      PrintControl("StatusValLbl", TControlKind::Label, "Ready", PrintAt(76, 46, 260, 16), "PrinterGrp"),
+      PrintControl("StatusValLbl", TControlKind::Label, "Ready", PrintAt(76, 46, 300, 16), "PrinterGrp"),
       PrintControl("WhereLbl", TControlKind::Label, "Where:", PrintAt(10, 64, 60, 16), "PrinterGrp"),
-      PrintControl("WhereValLbl", TControlKind::Label, "", PrintAt(76, 64, 260, 16), "PrinterGrp"),
-      PrintControl("PrintToFileChk", TControlKind::CheckBox, "Print to fi&le", PrintAt(340, 68, 104, 18), "PrinterGrp"),
-      PrintControl("RangeGrp", TControlKind::GroupBox, "Page range", PrintAt(8, 106, 224, 192)),
-      PrintControl("AllRad", TControlKind::RadioButton, allPages.c_str(), PrintAt(8, 18, 206, 18), "RangeGrp"),
-      PrintControl("CurrentRad", TControlKind::RadioButton, currentPage.c_str(), PrintAt(8, 36, 206, 18), "RangeGrp"),
-      PrintControl("SelectionRad", TControlKind::RadioButton, "&Selection", PrintAt(8, 54, 206, 18), "RangeGrp"),
+      PrintControl("WhereValLbl", TControlKind::Label, "", PrintAt(76, 64, 300, 16), "PrinterGrp"),
+      PrintControl("PrintToFileChk", TControlKind::CheckBox, "Print to fi&le", PrintAt(392, 68, 108, 18), "PrinterGrp"),
+      PrintControl("RangeGrp", TControlKind::GroupBox, "Page range", PrintAt(8, 106, 248, 206)),
+      PrintControl("AllRad", TControlKind::RadioButton, allPages.c_str(), PrintAt(8, 18, 228, 18), "RangeGrp"),
+      PrintControl("CurrentRad", TControlKind::RadioButton, currentPage.c_str(), PrintAt(8, 36, 228, 18), "RangeGrp"),
+      PrintControl("SelectionRad", TControlKind::RadioButton, "&Selection", PrintAt(8, 54, 228, 18), "RangeGrp"),
       PrintControl("PagesRad", TControlKind::RadioButton, "Pa&ges:", PrintAt(8, 76, 66, 18), "RangeGrp"),
       pages,
       hint,
       filter,
-      PrintControl("ReverseChk", TControlKind::CheckBox, "Re&verse page order (... 3, 2, 1)", PrintAt(8, 164, 206, 18),
+      PrintControl("ReverseChk", TControlKind::CheckBox, "Re&verse page order (... 3, 2, 1)", PrintAt(8, 178, 228, 18),
                    "RangeGrp"),
-      PrintControl("TwoSidedGrp", TControlKind::GroupBox, "Two-sided printing", PrintAt(240, 106, 224, 116)),
-      PrintControl("TwoSidedChk", TControlKind::CheckBox, "T&wo-sided printing", PrintAt(8, 18, 124, 20), "TwoSidedGrp"),
-      PrintControl("OptionsBtn", TControlKind::Button, "Op&tions...", PrintAt(136, 16, 78, 24), "TwoSidedGrp"),
-      PrintControl("BookletChk", TControlKind::CheckBox, "Print &booklets:", PrintAt(8, 44, 206, 20), "TwoSidedGrp"),
-      PrintControl("BookletLbl", TControlKind::Label, "pages per boo&klet", PrintAt(8, 72, 114, 16), "TwoSidedGrp"),
+      PrintControl("TwoSidedGrp", TControlKind::GroupBox, "Two-sided printing", PrintAt(264, 106, 256, 126)),
+      PrintControl("TwoSidedChk", TControlKind::CheckBox, "T&wo-sided printing", PrintAt(8, 18, 146, 20), "TwoSidedGrp"),
+      PrintControl("OptionsBtn", TControlKind::Button, "Op&tions...", PrintAt(158, 16, 86, 24), "TwoSidedGrp"),
+      PrintControl("BookletChk", TControlKind::CheckBox, "Print &booklets:", PrintAt(8, 45, 236, 20), "TwoSidedGrp"),
+      PrintControl("BookletLbl", TControlKind::Label, "pages per boo&klet", PrintAt(88, 72, 156, 16), "TwoSidedGrp"),
       booklet,
-      PrintControl("CutLinesChk", TControlKind::CheckBox, "Print c&ut lines", PrintAt(8, 94, 206, 18), "TwoSidedGrp"),
-      PrintControl("CopiesGrp", TControlKind::GroupBox, "Copies", PrintAt(240, 226, 224, 72)),
-      PrintControl("CopiesLbl", TControlKind::Label, "Number of &copies:", PrintAt(8, 22, 90, 16), "CopiesGrp"),
+      PrintControl("CutLinesChk", TControlKind::CheckBox, "Print c&ut lines", PrintAt(8, 98, 236, 18), "TwoSidedGrp"),
+      PrintControl("CopiesGrp", TControlKind::GroupBox, "Copies", PrintAt(264, 236, 256, 76)),
+      PrintControl("CopiesLbl", TControlKind::Label, "Number of &copies:", PrintAt(8, 22, 118, 16), "CopiesGrp"),
       copies,
-      PrintControl("CollateChk", TControlKind::CheckBox, "C&ollate", PrintAt(8, 46, 120, 18), "CopiesGrp"),
-      PrintControl("ZoomGrp", TControlKind::GroupBox, "Zoom", PrintAt(8, 302, 456, 78)),
-      PrintControl("PagesPerSheetLbl", TControlKind::Label, "Pages per s&heet:", PrintAt(10, 22, 120, 16), "ZoomGrp"),
+      PrintControl("CollateChk", TControlKind::CheckBox, "C&ollate", PrintAt(8, 48, 120, 18), "CopiesGrp"),
+      PrintControl("ZoomGrp", TControlKind::GroupBox, "Zoom", PrintAt(8, 318, 512, 78)),
+      PrintControl("PagesPerSheetLbl", TControlKind::Label, "Pages per s&heet:", PrintAt(10, 22, 136, 16), "ZoomGrp"),
       perSheet,
-      PrintControl("PaperLbl", TControlKind::Label, "Actual paper si&ze:", PrintAt(10, 50, 120, 16), "ZoomGrp"),
+      PrintControl("PaperLbl", TControlKind::Label, "Actual paper si&ze:", PrintAt(10, 50, 136, 16), "ZoomGrp"),
       paper,
   };
   return spec;
