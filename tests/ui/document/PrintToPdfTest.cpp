@@ -178,15 +178,17 @@ TEST_F(PrintToPdfTest, EveryPageGoesOnPaperOfItsOwnSizeAndOrientation) {
 class PrintLayoutToPdfTest : public PrintToPdfTest {
  protected:
   // Prints the fixture's eight pages with the settings and reads the sheets back.
-  TPdfLayout PrintFixture(TPrintSettings settings, int32_t& sheets) {
-    const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
+  TPdfLayout PrintFixture(TPrintSettings settings, int32_t& sheets, const std::string& fixture = "data/rtf/print_pages.rtf",
+                          int32_t pages = 8) {
+    const String file = test::PrivateFixtureCopy(fixture);
     auto session = Start({u"-dss", file});
     TDoc* doc = GetActiveDoc();
     EXPECT_NE(doc, nullptr);
     const std::string pdf = test::MakeScratchFolder() + "/sheets.pdf";
     settings.Printer = platform::kPdfPrinterName;
     settings.OutputFile = platform::Utf8ToUtf16(pdf);
-    settings.Pages = {0, 1, 2, 3, 4, 5, 6, 7};
+    settings.Pages.clear();
+    for (int32_t page = 0; page < pages; ++page) settings.Pages.push_back(page);
     const TPrintResult result = RunPrintJob(*doc, settings, ProgramPrintQuestions());
     EXPECT_EQ(result.Outcome, TPrintOutcome::Printed) << platform::Utf16ToUtf8(result.Error);
     Stop(std::move(session));
@@ -197,9 +199,30 @@ class PrintLayoutToPdfTest : public PrintToPdfTest {
       return found;
     }();
     sheets = m.empty() ? -1 : std::stoi(m[1]);
+    Images = ToolOutput("pdfimages -list " + ShellQuoted(pdf));
     return ReadWordBoxes(pdf);
   }
+
+  std::string Images;  // pdfimages' list of the last print
 };
+
+TEST_F(PrintLayoutToPdfTest, ALandscapePageAmongPortraitPagesIsTurnedOntoTheSheet) {
+  TPrintSettings settings;
+  settings.PagesPerSheetIndex = 1;
+  int32_t sheets = 0;
+  const TPdfLayout layout = PrintFixture(settings, sheets, "data/rtf/print_mixed.rtf", 2);
+  EXPECT_EQ(sheets, 1);
+  // The portrait page stays text on the left; the landscape page comes as a picture of
+  // itself turned a quarter, so its words are no text of the sheet.
+  const TPdfWord* portrait = FindWord(layout, "Portrait");
+  ASSERT_NE(portrait, nullptr);
+  EXPECT_LT(portrait->X, layout.Width / 2);
+  EXPECT_EQ(FindWord(layout, "Landscape"), nullptr);
+  const std::regex image(R"re(\n\s+1\s+0\s+image\s+([0-9]+)\s+([0-9]+))re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(Images, m, image)) << Images;
+  EXPECT_LT(std::stoi(m[1]), std::stoi(m[2]));  // taller than wide: turned upright
+}
 
 TEST_F(PrintLayoutToPdfTest, TwoPagesPerSheetSitSideBySideOnLandscapeSheets) {
   TPrintSettings settings;

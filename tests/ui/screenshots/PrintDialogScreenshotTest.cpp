@@ -20,6 +20,8 @@ bool Inside(const TRect& inner, const TRect& outer) {
 }
 
 TEST(PrintDialogOnDisplayTest, TheDialogShowsEveryChoiceInItsGroup) {
+  // Design pixels as they stand: a shell started by an earlier test may have left its scaling.
+  platform::SetFormDesignScale(nullptr);
   TPrintOptions options;
   TPrintDialogInput input;
   input.PageCount = 12;
