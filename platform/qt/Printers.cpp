@@ -307,6 +307,11 @@ std::unique_ptr<TPrintJobDevice> TPrintJobDevice::Open(const TPrintJobSetup& set
     }
     return std::make_unique<TPdfJob>(std::move(*file), setup);
   }
+  // A printer the system does not know has no device: nothing is sent anywhere.
+  if (!QPrinterInfo::availablePrinterNames().contains(PrinterQString(setup.Printer))) {
+    if (error) *error = u"Cannot initialize printer.";
+    return nullptr;
+  }
   auto job = std::make_unique<TSystemPrinterJob>(setup);
   if (!job->Valid()) {
     if (error) *error = u"Cannot initialize printer.";

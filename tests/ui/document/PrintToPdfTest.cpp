@@ -154,6 +154,16 @@ TEST_F(PrintToPdfTest, WithoutSystemPrintersPrintingWithoutTheDialogWritesThePdf
   EXPECT_NE(text.find("Hotel marks page 8"), std::string::npos) << text;
 }
 
+TEST_F(PrintToPdfTest, AnUnknownPrinterIsReportedAndNothingIsWritten) {
+  const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
+  const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
+  testing::internal::CaptureStdout();
+  Stop(Start({u"-dss", u"-pt", file, u"No Such Printer"}));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Cannot initialize printer."), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 TEST_F(PrintToPdfTest, EveryPageGoesOnPaperOfItsOwnSizeAndOrientation) {
   const String file = test::PrivateFixtureCopy("data/rtf/print_mixed.rtf");
   const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
