@@ -14,7 +14,11 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/PrintDialog.h"
 #include "ui/document/PrintJob.h"
+#include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
+#include "ui/shell/StatusBar.h"
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -119,7 +123,13 @@ void PrintDocument(TDoc& doc) {
     settings = SettingsOfDialog(*chosen);
   }
   if (settings.Pages.empty()) return;
+  TStatusBar* status = GetMainForm() ? &GetMainForm()->StatusBar() : nullptr;
+  if (status) {
+    status->SetStatusText(1, "Printing...");
+    settings.Progress = [status](int32_t done, int32_t total) { status->SetProgress(done, 0, std::max(1, total)); };
+  }
   const TPrintResult result = RunPrintJob(doc, settings, ProgramPrintQuestions());
+  if (status) status->SetStatusText(0, "");
   if (result.Outcome == TPrintOutcome::Failed) {
     ShowError(result.Error.empty() ? std::string("Cannot initialize printer.") : platform::Utf16ToUtf8(result.Error));
     return;

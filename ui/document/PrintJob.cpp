@@ -303,6 +303,9 @@ void TPrintRun::PrintPage(TPage& page) {
 }
 
 bool TPrintRun::RunSteps(const std::vector<TPrintStep>& steps) {
+  const int32_t total = int32_t(std::count_if(steps.begin(), steps.end(),
+                                              [](const TPrintStep& step) { return step.Kind == TPrintStep::Slot; }));
+  int32_t done = 0;
   for (const TPrintStep& step : steps) {
     switch (step.Kind) {
       case TPrintStep::Prompt:
@@ -324,6 +327,7 @@ bool TPrintRun::RunSteps(const std::vector<TPrintStep>& steps) {
       case TPrintStep::Slot:
         CutLinesDue = CutLinesDue || step.CutLines;
         PrintSlot(step.Value);
+        if (Settings.Progress) Settings.Progress(++done, total);
         break;
     }
   }

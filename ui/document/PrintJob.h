@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 #include "ui/document/PrintPlan.h"
 
+#include <functional>
 #include <memory>
 
 namespace qlx {
@@ -29,6 +30,8 @@ struct TPrintSettings {
   bool Booklet = false;
   int32_t BookletSize = kMaxBookletSize;
   bool CutLines = false;
+  // Told after every slot printed: slots done and slots in the whole job.
+  std::function<void(int32_t done, int32_t total)> Progress;
 };
 
 // The questions a job may ask; the program's own boxes by default, answers in tests.
