@@ -202,6 +202,8 @@ struct TCanvas::TToolkit {
   std::unique_ptr<QPainter> Painter;
   uint32_t PainterClip = ~0u;
   uint32_t VectorClip = ~0u;
+  QRawFont VectorRaw;  // the font as a vector device embeds it, found once per font
+  bool VectorRawLoaded = false;
   QRawFont Raw;
   std::shared_ptr<TGlyphPaths> Paths;
   std::shared_ptr<glyphcache::TGlyphSet> Glyphs;
@@ -313,6 +315,7 @@ void TCanvas::SetFont(const TCanvasFont& font) {
   if (font == Font_ && Toolkit->FontLoaded) return;
   Font_ = font;
   Toolkit->FontLoaded = false;
+  Toolkit->VectorRawLoaded = false;
 }
 
 bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const int32_t> advances) {
@@ -477,7 +480,11 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     // Only the decorations are left.
   } else if (smooth || vectorPainter) {
     QGlyphRun run;
-    run.setRawFont(vectorPainter ? EmbeddableRawFont(Font_, tk.Raw) : tk.Raw);
+    if (vectorPainter && !tk.VectorRawLoaded) {
+      tk.VectorRaw = EmbeddableRawFont(Font_, tk.Raw);
+      tk.VectorRawLoaded = true;
+    }
+    run.setRawFont(vectorPainter ? tk.VectorRaw : tk.Raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     p.setPen(qcolor);
