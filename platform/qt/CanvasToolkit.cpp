@@ -433,16 +433,39 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   const double scaleX = std::clamp(Font_.WidthPercent, 1, 1000) / 100.0;
   QList<quint32> glyphs;
   QList<QPointF> positions;
-  for (size_t i = 0; !glyphsDrawn && i < text.size();) {
-    auto [code, units] = CodeAt(text, i);
-    if (Font_.SymbolCodes) code = SymbolStandInCode(code);
-    quint32 glyph = 0;
-    int found = 1;
-    const QString chars = QString::fromUcs4(&code, 1);
-    tk.Raw.glyphIndexesForChars(chars.constData(), int(chars.size()), &glyph, &found);
-    glyphs.push_back(found == 1 ? glyph : 0);
-    positions.push_back(QPointF(starts[i] / scaleX, 0));
-    i += units;
+  if (!glyphsDrawn) {
+    // The code points of the run (symbol codes mapped) in one text, looked up in one call.
+    QString chars;
+    chars.reserve(qsizetype(text.size()));
+    for (size_t i = 0; i < text.size();) {
+      auto [code, units] = CodeAt(text, i);
+      if (Font_.SymbolCodes) code = SymbolStandInCode(code);
+      if (code > 0xFFFF) {
+        chars.append(QChar(QChar::highSurrogate(code)));
+        chars.append(QChar(QChar::lowSurrogate(code)));
+      } else {
+        chars.append(QChar(char16_t(code)));
+      }
+      positions.push_back(QPointF(starts[i] / scaleX, 0));
+      i += units;
+    }
+    glyphs.resize(positions.size());
+    int found = int(glyphs.size());
+    if (!tk.Raw.glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &found) ||
+        found != int(glyphs.size())) {
+      // A lone surrogate makes the counts differ: then each code point on its own.
+      size_t g = 0;
+      for (size_t i = 0; i < text.size(); ++g) {
+        auto [code, units] = CodeAt(text, i);
+        if (Font_.SymbolCodes) code = SymbolStandInCode(code);
+        const QString one = QString::fromUcs4(&code, 1);
+        int oneFound = 1;
+        quint32 glyph = 0;
+        tk.Raw.glyphIndexesForChars(one.constData(), int(one.size()), &glyph, &oneFound);
+        glyphs[qsizetype(g)] = oneFound == 1 ? glyph : 0;
+        i += units;
+      }
+    }
   }
 
   QPainter* vectorPainter = nullptr;
