@@ -189,7 +189,7 @@ class PrintLayoutToPdfTest : public PrintToPdfTest {
  protected:
   // Prints the fixture's eight pages with the settings and reads the sheets back.
   TPdfLayout PrintFixture(TPrintSettings settings, int32_t& sheets, const std::string& fixture = "data/rtf/print_pages.rtf",
-                          int32_t pages = 8) {
+                          int32_t pages = 8, IPrintQuestions* questions = nullptr) {
     const String file = test::PrivateFixtureCopy(fixture);
     auto session = Start({u"-dss", file});
     TDoc* doc = GetActiveDoc();
@@ -199,7 +199,7 @@ class PrintLayoutToPdfTest : public PrintToPdfTest {
     settings.OutputFile = platform::Utf8ToUtf16(pdf);
     settings.Pages.clear();
     for (int32_t page = 0; page < pages; ++page) settings.Pages.push_back(page);
-    const TPrintResult result = RunPrintJob(*doc, settings, ProgramPrintQuestions());
+    const TPrintResult result = RunPrintJob(*doc, settings, questions ? *questions : ProgramPrintQuestions());
     EXPECT_EQ(result.Outcome, TPrintOutcome::Printed) << platform::Utf16ToUtf8(result.Error);
     Stop(std::move(session));
     const std::string info = ToolOutput("pdfinfo " + ShellQuoted(pdf));
@@ -215,6 +215,38 @@ class PrintLayoutToPdfTest : public PrintToPdfTest {
 
   std::string Images;  // pdfimages' list of the last print
 };
+
+// Answers every question with yes and writes down the two-sided prompts.
+class TRecordedPrintQuestions : public IPrintQuestions {
+ public:
+  int AskMarginsTooSmall(int32_t) override { return ModalResult::Yes; }
+  bool ConfirmTwoSidedPass(StringView, int32_t sheets, int32_t step, bool) override {
+    Prompts.emplace_back(step, sheets);
+    return true;
+  }
+  void RefuseLandscapeBooklet() override {}
+  std::vector<std::pair<int32_t, int32_t>> Prompts;
+};
+
+TEST_F(PrintLayoutToPdfTest, ManualTwoSidedPrintsFrontsThenBacksWithABlankSheet) {
+  TPrintSettings settings;
+  settings.TwoSided = true;
+  settings.TwoSidedInfo = {0, 0, 1};  // prints on the front side, output face down
+  TRecordedPrintQuestions questions;
+  int32_t sheets = 0;
+  const TPdfLayout layout = PrintFixture(settings, sheets, "data/rtf/print_pages.rtf", 5, &questions);
+  EXPECT_EQ(questions.Prompts, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {1, 3}}));
+  // First pass pages 1, 3, 5 and a blank sheet; second pass 4, 2: one file with six sides.
+  EXPECT_EQ(sheets, 6);
+  const std::pair<const char*, int32_t> placed[] = {{"Alpha", 0}, {"Charlie", 1}, {"Echo", 2}, {"Delta", 4}, {"Bravo", 5}};
+  for (const auto& [word, sheet] : placed) {
+    SCOPED_TRACE(word);
+    const TPdfWord* found = FindWord(layout, word);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Sheet, sheet);
+  }
+  for (const TPdfWord& word : layout.Words) EXPECT_NE(word.Sheet, 3) << word.Text;
+}
 
 TEST_F(PrintLayoutToPdfTest, ALandscapePageAmongPortraitPagesIsTurnedOntoTheSheet) {
   TPrintSettings settings;
