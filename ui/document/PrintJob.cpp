@@ -432,13 +432,20 @@ String PdfFileBesideDocument(const TDoc& doc) {
 }
 
 TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuestions& questions) {
-  // Page-number fields of headers and footers take each page's number as it is laid out.
-  TLayoutFieldContext fields(doc);
-  PaginateToEnd(doc);
-  doc.SetModeFlag(FieldMode::NeedsFieldUpdate, true);
-  AutoUpdateFields(doc, true, fields.Context);
-  TPrintRun run(doc, settings, questions);
-  return run.Run();
+  // Page-number fields of headers and footers take each page's number as it is laid out;
+  // whatever context the document's view had is given back afterwards.
+  TFieldContext* viewContext = DocLayout(doc).FieldContext;
+  TPrintResult result;
+  {
+    TLayoutFieldContext fields(doc);
+    PaginateToEnd(doc);
+    doc.SetModeFlag(FieldMode::NeedsFieldUpdate, true);
+    AutoUpdateFields(doc, true, fields.Context);
+    TPrintRun run(doc, settings, questions);
+    result = run.Run();
+  }
+  DocLayout(doc).FieldContext = viewContext;
+  return result;
 }
 
 }  // namespace qlx
