@@ -248,6 +248,22 @@ TEST_F(PrintLayoutToPdfTest, ManualTwoSidedPrintsFrontsThenBacksWithABlankSheet)
   for (const TPdfWord& word : layout.Words) EXPECT_NE(word.Sheet, 3) << word.Text;
 }
 
+TEST_F(PrintLayoutToPdfTest, ASideOfOnlyBlankSlotsIsStillASheetSide) {
+  // One page as a booklet, four to a side: the back side holds no page at all, and leaving
+  // it out would put every later front on a back.
+  TPrintSettings settings;
+  settings.PagesPerSheetIndex = 2;
+  settings.Booklet = true;
+  settings.TwoSided = true;
+  settings.TwoSidedInfo = {1, 0, 0};
+  int32_t sheets = 0;
+  const TPdfLayout layout = PrintFixture(settings, sheets, "data/rtf/print_pages.rtf", 1);
+  EXPECT_EQ(sheets, 2);
+  const TPdfWord* alpha = FindWord(layout, "Alpha");
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(alpha->Sheet, 0);
+}
+
 TEST_F(PrintLayoutToPdfTest, ALandscapePageAmongPortraitPagesIsTurnedOntoTheSheet) {
   TPrintSettings settings;
   settings.PagesPerSheetIndex = 1;
