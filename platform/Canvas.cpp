@@ -46,6 +46,7 @@ bool TCanvas::RestoreClip() {
 }
 
 void TCanvas::FillRect(const TRect& rect, TColor color) {
+  if (Vector) return VectorFillRect(rect, color);
   const uint32_t pixel = ColorToPixel(color);
   ForEachClipped(rect, [pixel](uint32_t* row, int32_t, int32_t left, int32_t right) {
     std::fill(row + left, row + right, pixel);
@@ -68,6 +69,8 @@ void TCanvas::FrameRect(const TRect& rect, TColor color) {
 void TCanvas::InvertRect(const TRect& rect) { XorRect(rect, 0x00FFFFFF); }
 
 void TCanvas::XorRect(const TRect& rect, TColor color) {
+  // Paper is white, so an inversion on a printed sheet is the mask's complement.
+  if (Vector) return VectorFillRect(rect, ~color & 0x00FFFFFF);
   const uint32_t mask = ColorToPixel(color);
   ForEachClipped(rect, [mask](uint32_t* row, int32_t, int32_t left, int32_t right) {
     for (int32_t x = left; x < right; ++x) row[x] = (row[x] ^ mask) & kColorBits;
@@ -75,6 +78,7 @@ void TCanvas::XorRect(const TRect& rect, TColor color) {
 }
 
 void TCanvas::PutPixel(int32_t x, int32_t y, uint32_t pixel) {
+  if (Vector) return VectorFillRect(TRect{x, y, x + 1, y + 1}, PixelToColor(pixel));
   if (!Target_.IsAllocated() || !Clip.Contains(TPoint{x, y})) return;
   Target_.Row(y)[x] = pixel;
 }
@@ -128,11 +132,16 @@ void TCanvas::DrawLineSegment(TPoint from, TPoint to, uint32_t pixel, TPenStyle 
 }
 
 void TCanvas::DrawLine(TPoint from, TPoint to, TColor color, TPenStyle style) {
+  if (Vector) {
+    const TPoint points[] = {from, to};
+    return VectorLines(points, color, style);
+  }
   uint32_t phase = 0;
   DrawLineSegment(from, to, ColorToPixel(color), style, phase);
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points, TColor color, TPenStyle style) {
+  if (Vector) return VectorLines(points, color, style);
   uint32_t phase = 0;
   const uint32_t pixel = ColorToPixel(color);
   for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -141,6 +150,7 @@ void TCanvas::Polyline(std::span<const TPoint> points, TColor color, TPenStyle s
 }
 
 void TCanvas::FillPolygon(std::span<const TPoint> points, TColor color, TFillMode mode) {
+  if (Vector) return VectorPolygon(points, color, mode);
   FillRegion(TRegion::FromPolygon(points, mode, Clip.Bounds()), color);
 }
 
@@ -160,6 +170,11 @@ void TCanvas::PutBlock(const TRect& destination, const uint32_t* pixels, int32_t
 
 void TCanvas::CopyFrom(const TRect& destination, const TSurface& source, TPoint sourceOrigin,
                        TRasterOp op) {
+  if (Vector) {
+    const TRect sourceRect{sourceOrigin.X, sourceOrigin.Y, sourceOrigin.X + destination.Width(),
+                           sourceOrigin.Y + destination.Height()};
+    return VectorPicture(destination, source, sourceRect);
+  }
   if (!source.IsAllocated() || destination.IsEmpty()) return;
   // Keep only the part whose source pixels exist (in 64 bits: far-off rectangles must not
   // overflow).
@@ -189,6 +204,7 @@ void TCanvas::CopyFrom(const TRect& destination, const TSurface& source, TPoint 
 
 void TCanvas::StretchFrom(const TRect& destination, const TSurface& source,
                           const TRect& sourceRect, TStretchMode mode) {
+  if (Vector) return VectorPicture(destination, source, sourceRect);
   if (!source.IsAllocated() || destination.IsEmpty() || sourceRect.IsEmpty()) return;
   const TRect src = IntersectRects(sourceRect, source.Bounds());
   if (src != sourceRect) return;  // a source outside the surface has no pixels to scale

@@ -72,6 +72,14 @@ class TCanvas {
 
   TSurface& Target() { return Target_; }
 
+  // A canvas may draw onto a vector device (a printed sheet, a PDF page) instead of its
+  // surface's memory: fills, lines, polygons and blits become vector shapes and pictures,
+  // text stays text in its font. The printer backend attaches its painter to a surface that
+  // has a size but no memory (TSurface::SetVectorExtent); nullptr goes back to memory.
+  struct TVectorPainter;
+  void SetVectorPainter(TVectorPainter* painter);
+  bool IsVector() const { return Vector != nullptr; }
+
   // Clipping. The clip never reaches outside the surface.
   void ResetClip();
   void SetClipRect(const TRect& rect);
@@ -147,7 +155,14 @@ class TCanvas {
   static std::vector<uint32_t> SmoothScale(const TSurface& source, const TRect& sourceRect,
                                            int32_t width, int32_t height);
 
+  // The vector forms of the drawing calls, in the backend.
+  void VectorFillRect(const TRect& rect, TColor color);
+  void VectorLines(std::span<const TPoint> points, TColor color, TPenStyle style);
+  void VectorPolygon(std::span<const TPoint> points, TColor color, TFillMode mode);
+  void VectorPicture(const TRect& destination, const TSurface& source, const TRect& sourceRect);
+
   TSurface& Target_;
+  TVectorPainter* Vector = nullptr;
   TRegion Clip;
   std::vector<TRegion> SavedClips;
   uint32_t ClipGeneration = 0;  // lets the painter know when to take the clip again

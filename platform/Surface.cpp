@@ -37,6 +37,13 @@ void TSurface::Free() {
   Pixels.reset();
 }
 
+void TSurface::SetVectorExtent(int32_t width, int32_t height) {
+  Free();
+  Width_ = std::max(0, width);
+  Height_ = std::max(0, height);
+  if (Canvas_) Canvas_->TargetChanged();
+}
+
 TPixel TSurface::PixelAt(int32_t x, int32_t y) const {
   if (!Pixels || x < 0 || y < 0 || x >= Width_ || y >= Height_) return 0;
   return Row(y)[x] & 0x00FFFFFFu;

@@ -40,6 +40,9 @@ class TSurface {
   // stays the same object; its clip is reset to the whole new surface.
   bool Allocate(int32_t width, int32_t height);
   void Free();
+  // A size without memory, for a canvas that draws onto a vector device: the canvas's clip
+  // and every geometry query see this size, and IsAllocated stays false.
+  void SetVectorExtent(int32_t width, int32_t height);
 
   bool IsAllocated() const { return Pixels != nullptr; }
   int32_t Width() const { return Width_; }

@@ -6,13 +6,17 @@
 #include "platform/Surface.h"
 #include "platform/SymbolCodes.h"
 #include "platform/posix/GlyphCache.h"
+#include "platform/qt/VectorPainter.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRawFont>
 #include <QRegion>
 #include <QTransform>
@@ -141,6 +145,40 @@ const QPainterPath& GlyphPath(const QRawFont& raw, TGlyphPaths& paths, quint32 g
   return it->second;
 }
 
+// The toolkit's PDF output embeds only a font it knows by its file; a font loaded from bytes
+// would go out as outlines, without text. So vector devices draw with the same face found
+// through the toolkit's font database (the file registered as an application font), checked
+// to be the very same file by its header and name tables. Cached per file, face and size.
+QRawFont EmbeddableRawFont(const TCanvasFont& font, const QRawFont& loaded) {
+  static auto* families = new std::map<std::string, QStringList>;
+  static auto* fonts = new std::map<std::tuple<std::string, int32_t, int32_t>, QRawFont>;
+  const auto key = std::make_tuple(font.FilePath, font.FaceIndex, font.EmHeight);
+  if (auto it = fonts->find(key); it != fonts->end()) return it->second;
+  auto known = families->find(font.FilePath);
+  if (known == families->end()) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(font.FilePath));
+    known = families->emplace(font.FilePath, id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id)).first;
+  }
+  const QByteArray head = loaded.fontTable("head"), name = loaded.fontTable("name");
+  QRawFont chosen = loaded;
+  for (const QString& family : known->second) {
+    for (const QString& style : QFontDatabase::styles(family)) {
+      QFont candidate(family);
+      candidate.setStyleName(style);
+      candidate.setPixelSize(std::max(1, font.EmHeight));
+      const QRawFont raw = QRawFont::fromFont(candidate);
+      if (raw.isValid() && raw.fontTable("head") == head && raw.fontTable("name") == name) {
+        chosen = raw;
+        break;
+      }
+    }
+    if (chosen.fontTable("head") == head && !(chosen == loaded)) break;
+  }
+  if (fonts->size() >= 256) fonts->clear();
+  fonts->emplace(key, chosen);
+  return chosen;
+}
+
 QColor ToQColor(TColor color) {
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
@@ -163,6 +201,9 @@ struct TCanvas::TToolkit {
   QImage Image;  // a view of the surface memory, never a copy
   std::unique_ptr<QPainter> Painter;
   uint32_t PainterClip = ~0u;
+  uint32_t VectorClip = ~0u;
+  QRawFont VectorRaw;  // the font as a vector device embeds it, found once per font
+  bool VectorRawLoaded = false;
   QRawFont Raw;
   std::shared_ptr<TGlyphPaths> Paths;
   std::shared_ptr<glyphcache::TGlyphSet> Glyphs;
@@ -184,10 +225,97 @@ void TCanvas::TargetChanged() {
   ResetClip();
 }
 
+void TCanvas::SetVectorPainter(TVectorPainter* painter) {
+  Vector = painter;
+  Toolkit->VectorClip = ~0u;
+  SavedClips.clear();
+  ResetClip();
+}
+
+namespace {
+
+// The clip as a toolkit region; a clip that is the whole sheet is no clip at all, which
+// keeps vector output free of needless clip paths.
+void ApplyCanvasClip(QPainter& painter, const TRegion& clip, const TRect& bounds) {
+  if (clip.Rects().size() == 1 && clip.Rects().front() == bounds) {
+    painter.setClipping(false);
+    return;
+  }
+  std::vector<QRect> rects;
+  for (const TRect& r : clip.Rects()) rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
+  QRegion region;
+  region.setRects(rects.data(), int(rects.size()));
+  painter.setClipRegion(region);
+}
+
+}  // namespace
+
+// The painter of the attached vector device, with this canvas's clip and no transform.
+static QPainter* CanvasVectorPainter(TCanvas::TVectorPainter* vector, const TRegion& clip, const TRect& bounds,
+                                     uint32_t generation, uint32_t& applied) {
+  QPainter* p = vector->Painter;
+  if (!p || !p->isActive()) return nullptr;
+  p->resetTransform();
+  if (applied != generation) {
+    ApplyCanvasClip(*p, clip, bounds);
+    applied = generation;
+  }
+  return p;
+}
+
+void TCanvas::VectorFillRect(const TRect& rect, TColor color) {
+  if (rect.IsEmpty() || Clip.IsEmpty()) return;
+  QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
+  if (p) p->fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ToQColor(color));
+}
+
+void TCanvas::VectorLines(std::span<const TPoint> points, TColor color, TPenStyle style) {
+  if (points.size() < 2 || Clip.IsEmpty()) return;
+  QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
+  if (!p) return;
+  // One device pixel wide, as on the screen; the pixel centres carry the line.
+  QPen pen(ToQColor(color));
+  pen.setWidth(1);
+  pen.setCapStyle(Qt::FlatCap);
+  if (style == TPenStyle::Dotted) pen.setStyle(Qt::DotLine);
+  p->setPen(pen);
+  p->setBrush(Qt::NoBrush);
+  QList<QPointF> line;
+  for (const TPoint& point : points) line.push_back(QPointF(point.X + 0.5, point.Y + 0.5));
+  p->drawPolyline(line.constData(), int(line.size()));
+}
+
+void TCanvas::VectorPolygon(std::span<const TPoint> points, TColor color, TFillMode mode) {
+  if (points.size() < 3 || Clip.IsEmpty()) return;
+  QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
+  if (!p) return;
+  QList<QPoint> polygon;
+  for (const TPoint& point : points) polygon.push_back(QPoint(point.X, point.Y));
+  p->setPen(Qt::NoPen);
+  p->setBrush(ToQColor(color));
+  p->drawPolygon(polygon.constData(), int(polygon.size()),
+                 mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  p->setBrush(Qt::NoBrush);
+}
+
+void TCanvas::VectorPicture(const TRect& destination, const TSurface& source, const TRect& sourceRect) {
+  if (!source.IsAllocated() || destination.IsEmpty() || sourceRect.IsEmpty() || Clip.IsEmpty()) return;
+  const TRect src = IntersectRects(sourceRect, source.Bounds());
+  if (src.IsEmpty()) return;
+  QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
+  if (!p) return;
+  // The picture goes to the device at its own resolution; the device scales it.
+  const QImage view(reinterpret_cast<const uchar*>(source.Row(0)), source.Width(), source.Height(),
+                    qsizetype(source.Width()) * 4, QImage::Format_RGB32);
+  p->drawImage(QRectF(destination.Left, destination.Top, destination.Width(), destination.Height()), view,
+               QRectF(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height()));
+}
+
 void TCanvas::SetFont(const TCanvasFont& font) {
   if (font == Font_ && Toolkit->FontLoaded) return;
   Font_ = font;
   Toolkit->FontLoaded = false;
+  Toolkit->VectorRawLoaded = false;
 }
 
 bool TCanvas::DrawText(int32_t x, int32_t y, StringView text, std::span<const int32_t> advances) {
@@ -256,7 +384,7 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     tk.FontLoaded = true;
   }
   if (!tk.Raw.isValid()) return false;
-  if (text.empty() || !Target_.IsAllocated() || Clip.IsEmpty()) return true;
+  if (text.empty() || (!Target_.IsAllocated() && !Vector) || Clip.IsEmpty()) return true;
 
   const bool smooth = Antialias == TTextAntialias::On;
   const int32_t ascent = Font_.CellAscent >= 0 ? Font_.CellAscent : int32_t(std::lround(tk.Raw.ascent()));
@@ -267,7 +395,8 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
 
   // Upright text of ordinary sizes copies cached glyph masks; only decorations, rotated runs
   // and very large glyphs go through the toolkit painter.
-  if (Font_.Escapement == 0) {
+  // On a vector device text always goes out as glyph runs, so it stays text.
+  if (Font_.Escapement == 0 && !Vector) {
     const auto mode = smooth ? glyphcache::TGlyphMode::Smooth : glyphcache::TGlyphMode::Mono;
     if (!tk.Glyphs || tk.GlyphsMode != mode) {
       tk.Glyphs = glyphcache::TGlyphSet::For(Font_, mode);
@@ -298,32 +427,59 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
       if (!Font_.Underline && !Font_.StrikeOut) return true;
     }
   }
-  const bool glyphsDrawn = tk.Glyphs && Font_.Escapement == 0;
+  const bool glyphsDrawn = tk.Glyphs && Font_.Escapement == 0 && !Vector;
 
   // One glyph per code point, placed at the advance sum of the units before it.
   const double scaleX = std::clamp(Font_.WidthPercent, 1, 1000) / 100.0;
   QList<quint32> glyphs;
   QList<QPointF> positions;
-  for (size_t i = 0; !glyphsDrawn && i < text.size();) {
-    auto [code, units] = CodeAt(text, i);
-    if (Font_.SymbolCodes) code = SymbolStandInCode(code);
-    quint32 glyph = 0;
-    int found = 1;
-    const QString chars = QString::fromUcs4(&code, 1);
-    tk.Raw.glyphIndexesForChars(chars.constData(), int(chars.size()), &glyph, &found);
-    glyphs.push_back(found == 1 ? glyph : 0);
-    positions.push_back(QPointF(starts[i] / scaleX, 0));
-    i += units;
+  if (!glyphsDrawn) {
+    // The code points of the run (symbol codes mapped) in one text, looked up in one call.
+    QString chars;
+    chars.reserve(qsizetype(text.size()));
+    for (size_t i = 0; i < text.size();) {
+      auto [code, units] = CodeAt(text, i);
+      if (Font_.SymbolCodes) code = SymbolStandInCode(code);
+      if (code > 0xFFFF) {
+        chars.append(QChar(QChar::highSurrogate(code)));
+        chars.append(QChar(QChar::lowSurrogate(code)));
+      } else {
+        chars.append(QChar(char16_t(code)));
+      }
+      positions.push_back(QPointF(starts[i] / scaleX, 0));
+      i += units;
+    }
+    glyphs.resize(positions.size());
+    int found = int(glyphs.size());
+    if (!tk.Raw.glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &found) ||
+        found != int(glyphs.size())) {
+      // A lone surrogate makes the counts differ: then each code point on its own.
+      size_t g = 0;
+      for (size_t i = 0; i < text.size(); ++g) {
+        auto [code, units] = CodeAt(text, i);
+        if (Font_.SymbolCodes) code = SymbolStandInCode(code);
+        const QString one = QString::fromUcs4(&code, 1);
+        int oneFound = 1;
+        quint32 glyph = 0;
+        tk.Raw.glyphIndexesForChars(one.constData(), int(one.size()), &glyph, &oneFound);
+        glyphs[qsizetype(g)] = oneFound == 1 ? glyph : 0;
+        i += units;
+      }
+    }
   }
 
-  if (!tk.Painter) {
+  QPainter* vectorPainter = nullptr;
+  if (Vector) {
+    vectorPainter = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, tk.VectorClip);
+    if (!vectorPainter) return true;
+  } else if (!tk.Painter) {
     tk.Image = QImage(reinterpret_cast<uchar*>(Target_.Row(0)), Target_.Width(), Target_.Height(),
                       qsizetype(Target_.Width()) * 4, QImage::Format_RGB32);
     tk.Painter = std::make_unique<QPainter>(&tk.Image);
   }
-  QPainter& p = *tk.Painter;
+  QPainter& p = vectorPainter ? *vectorPainter : *tk.Painter;
   p.resetTransform();
-  if (tk.PainterClip != ClipGeneration) {
+  if (!vectorPainter && tk.PainterClip != ClipGeneration) {
     std::vector<QRect> rects;
     for (const TRect& r : Clip.Rects()) rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
     QRegion region;
@@ -345,9 +501,13 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   const QColor qcolor = ToQColor(color);
   if (glyphsDrawn) {
     // Only the decorations are left.
-  } else if (smooth) {
+  } else if (smooth || vectorPainter) {
     QGlyphRun run;
-    run.setRawFont(tk.Raw);
+    if (vectorPainter && !tk.VectorRawLoaded) {
+      tk.VectorRaw = EmbeddableRawFont(Font_, tk.Raw);
+      tk.VectorRawLoaded = true;
+    }
+    run.setRawFont(vectorPainter ? tk.VectorRaw : tk.Raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     p.setPen(qcolor);
@@ -378,6 +538,7 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     p.fillRect(QRectF(0, -std::round(position), runWidth, std::max(1.0, std::round(size))), qcolor);
   }
 
+  if (vectorPainter) return true;
   // Tell the surface which pixels the toolkit touched, generously: slanted, bold and
   // overhanging glyphs reach past the advances.
   const QRectF reach = t.mapRect(QRectF(-2.0 * em, -3.0 * em, runWidth + 4.0 * em + boldSteps, 6.0 * em));

@@ -22,6 +22,7 @@
 #include "foundation/WindowingStartup.h"
 #include "platform/FileDrop.h"
 #include "platform/Files.h"
+#include "platform/FrameWindow.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandManager.h"
@@ -44,6 +45,7 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/document/DocFileCommands.h"
 #include "ui/document/DroppedFiles.h"
+#include "ui/document/PrintCommands.h"
 
 #include <chrono>
 #include <cstdio>
@@ -92,14 +94,16 @@ void SayStep(const char* phase, const TStartupStep& step) {
 }
 
 // The files of the command line are opened into document windows, stopping at the first
-// that fails. Printing them ("-p") comes with printing.
+// that fails. Files to print ("-p", "-pt") are printed, each as it opens, by the Print command.
 void OpenStartupDocuments(TShellSession& session) {
   DocStateFlags() |= DocState::StartupOpening;
+  const bool printing = session.Foundation.CommandLine.Mode == TCmdLineMode::Print;
   for (const String& file : session.Foundation.CommandLine.Files) {
     if (!session.Documents->OpenDocument(file)) break;
     const TDoc* loaded = session.Documents->Documents().back();
     std::printf("Quillora: loaded %s, %d paragraph(s)\n", platform::Utf16ToUtf8(file).c_str(),
                 static_cast<int>(loaded->ParagraphCount()));
+    if (printing) GetCommandManager()->Execute(FileCmd::PrintDocument);
   }
   DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
 }
@@ -226,7 +230,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
-  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakePrintCommands(MakeDocFileCommands()));
   InstallDocumentCommandAreas(*GetCommandManager());
   // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
@@ -260,6 +264,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
   session->MainForm->Show();
+  // Printing to a named printer keeps the main window out of the way.
+  if (session->Foundation.CommandLine.PrintTo) platform::SetFrameState(*session->MainForm, platform::TFrameState::Minimized);
   // Once shown the frame's borders are known, and the outer size comes out exactly.
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   if (fullScreen) session->MainForm->SetFullScreen(true);
@@ -322,6 +328,9 @@ int RunProgram(int& argc, char** argv) {
   const String program = platform::ExecutablePath();
   if (HasCmdLineSwitch(TCmdLineSwitch::Uninstall) && !platform::IsOnRemovableMedia(program)) {
     UninstallProgram();
+  } else if (session->Foundation.CommandLine.Mode == TCmdLineMode::Print) {
+    // The files were printed while they opened; printing from the command line then quits.
+    std::printf("Quillora: printing from the command line is done; the program ends.\n");
   } else if (options.Mode == platform::ApplicationMode::Windowed) {
     // A portable copy leaves the desktop as it found it.
     if (!GetRelocationContext().Portable) RefreshFileAssociations(program);

@@ -1,0 +1,91 @@
+// Printing the thousand-page RTF document to the PDF printer as a whole process: the real
+// program started off-screen with "-pt file.rtf "Print to PDF"", which starts up, loads and
+// lays out the document, prints every page to file.pdf beside it and quits. Reports the
+// wall time and the peak resident memory of the process.
+#include "bench/ThousandPageRtf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct TPrintRun {
+  double WallMs = 0;
+  double PeakMiB = 0;
+  uintmax_t PdfBytes = 0;
+};
+
+bool PrintOnce(const std::filesystem::path& home, const std::filesystem::path& rtf, TPrintRun& run) {
+  std::vector<std::string> environment = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                          "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=offscreen"};
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string value = *entry;
+    if (value.rfind("HOME=", 0) != 0 && value.rfind("XDG_", 0) != 0 && value.rfind("QT_QPA_PLATFORM=", 0) != 0)
+      environment.push_back(value);
+  }
+  std::vector<char*> envp;
+  for (std::string& value : environment) envp.push_back(value.data());
+  envp.push_back(nullptr);
+  std::string program = QLX_PROGRAM_PATH;
+  std::string dss = "-dss", pt = "-pt", file = rtf.string(), printer = "Print to PDF";
+  char* argv[] = {program.data(), dss.data(), pt.data(), file.data(), printer.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto started = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  run.WallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.PeakMiB = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+  std::filesystem::path pdf = rtf;
+  pdf.replace_extension(".pdf");
+  std::error_code error;
+  run.PdfBytes = std::filesystem::file_size(pdf, error);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !error && run.PdfBytes > 0;
+}
+
+void BM_PrintThousandPagesToPdfProcess(benchmark::State& state) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-print-bench";
+  std::filesystem::create_directories(home);
+  const std::filesystem::path rtf = home / "long-document.rtf";
+  std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
+  double wall = 0, peak = 0;
+  uintmax_t bytes = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    TPrintRun run;
+    if (!PrintOnce(home, rtf, run)) {
+      state.SkipWithError("the program did not print the document and end cleanly");
+      break;
+    }
+    wall += run.WallMs;
+    peak = std::max(peak, run.PeakMiB);
+    bytes = run.PdfBytes;
+    ++runs;
+  }
+  if (runs > 0) {
+    state.counters["process_wall_ms"] = wall / runs;
+    state.counters["peak_rss_mib"] = peak;
+    state.counters["pdf_kib"] = double(bytes) / 1024.0;
+  }
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_PrintThousandPagesToPdfProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,323 @@
+// Printers through the toolkit: QPrinter over CUPS for the system's printers and QPdfWriter
+// for the PDF file printer, both paged devices painted by one QPainter per job. Each sheet's
+// canvas is a memory-less surface of the paper's size in device pixels with that painter
+// attached, so every canvas call becomes a vector shape, a picture or a glyph run.
+#include "platform/Printers.h"
+
+#include "platform/Canvas.h"
+#include "platform/ReplacementFile.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "platform/qt/VectorPainter.h"
+
+#include <QIODevice>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPrintEngine>
+#include <QVariant>
+
+#include <cmath>
+#include <malloc.h>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace qlx::platform {
+
+namespace {
+
+QString PrinterQString(StringView text) {
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+String PrinterStringOf(const QString& text) {
+  return String(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+// Twips to points (the toolkit's page sizes are in points, 20 twips each).
+QPageSize PageSizeOfTwips(int32_t widthTwips, int32_t heightTwips) {
+  const double w = std::max(1, std::min(widthTwips, heightTwips)) / 20.0;
+  const double h = std::max(1, std::max(widthTwips, heightTwips)) / 20.0;
+  return QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+QPageLayout PageLayoutOfTwips(int32_t widthTwips, int32_t heightTwips, bool landscape) {
+  return QPageLayout(PageSizeOfTwips(widthTwips, heightTwips),
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+// Writes what the toolkit's PDF writer produces straight into the replacement file.
+class TReplacementDevice : public QIODevice {
+ public:
+  explicit TReplacementDevice(TReplacementFile& file) : File(file) { open(QIODevice::WriteOnly); }
+  bool Failed() const { return Failed_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (Failed_ || !File.Handle().WriteAt(Offset, std::string_view(data, size_t(size)))) {
+      Failed_ = true;
+      return -1;
+    }
+    Offset += uint64_t(size);
+    return size;
+  }
+
+ private:
+  TReplacementFile& File;
+  uint64_t Offset = 0;
+  bool Failed_ = false;
+};
+
+// The common part of both devices: one painter for the whole job over a paged device.
+class TPagedJob : public TPrintJobDevice {
+ public:
+  void SetPaper(int32_t widthTwips, int32_t heightTwips, bool landscape, TDuplexMode duplex) override {
+    Layout = PageLayoutOfTwips(widthTwips, heightTwips, landscape);
+    Duplex = duplex;
+  }
+
+  bool StartSheet() override {
+    QPagedPaintDevice& device = Device();
+    ApplyLayout();
+    ApplyDuplex();
+    if (!Painter.isActive()) {
+      if (!Painter.begin(&device)) return false;
+    } else if (!NewPage()) {
+      return false;
+    }
+    const QRect paper = Layout.fullRectPixels(Dpi_);
+    Sheet.SetVectorExtent(paper.width(), paper.height());
+    Vector.Painter = &Painter;
+    Sheet.Canvas().SetVectorPainter(&Vector);
+    ++Sheets;
+    return true;
+  }
+
+  TCanvas& SheetCanvas() override { return Sheet.Canvas(); }
+  TSize SheetPixels() const override { return TSize{Sheet.Width(), Sheet.Height()}; }
+
+  void EndSheet() override { Sheet.Canvas().SetVectorPainter(nullptr); }
+
+ protected:
+  virtual QPagedPaintDevice& Device() = 0;
+  virtual bool NewPage() = 0;
+  // The paper of the next sheet; each page of the output keeps its own size.
+  virtual void ApplyLayout() { Device().setPageLayout(Layout); }
+  virtual void ApplyDuplex() {}
+
+  bool EndPainting() {
+    Sheet.Canvas().SetVectorPainter(nullptr);
+    // A job without sheets still makes a valid, empty output.
+    if (!Painter.isActive()) Painter.begin(&Device());
+    return Painter.end();
+  }
+
+  QPainter Painter;
+  TCanvas::TVectorPainter Vector;
+  TSurface Sheet;
+  QPageLayout Layout = PageLayoutOfTwips(11906, 16838, false);
+  TDuplexMode Duplex = TDuplexMode::Simplex;
+};
+
+// The toolkit's PDF engine compresses each finished page through a fresh 10 MB buffer. By
+// default the allocator hands such a block back to the system and maps it anew for the next
+// page, a page fault for every 4 KB of it; while a PDF is written, freed blocks stay in the
+// heap for reuse instead. The defaults return afterwards, and the heap is trimmed.
+class TKeepLargeBlocks {
+ public:
+  TKeepLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, kKeptBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kKeptBlock);
+  }
+  ~TKeepLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+    malloc_trim(0);
+  }
+
+ private:
+  static constexpr int kKeptBlock = 32 * 1024 * 1024;
+  static constexpr int kDefaultThreshold = 128 * 1024;
+};
+
+class TPdfJob final : public TPagedJob {
+ public:
+  TPdfJob(TReplacementFile file, const TPrintJobSetup& setup)
+      : File(std::move(file)), Stream(File), Writer(&Stream) {
+    Dpi_ = setup.Dpi;
+    Writer.setResolution(setup.Dpi);
+    Writer.setTitle(PrinterQString(setup.Title));
+    Writer.setCreator(QStringLiteral("Quillora"));
+  }
+
+  bool Finish(String* error) override {
+    const bool painted = EndPainting();
+    if (!painted || Stream.Failed()) {
+      if (error) *error = u"The PDF file could not be written.";
+      File.Abandon();
+      return false;
+    }
+    FileError fileError = FileError::None;
+    if (!File.Commit(&fileError)) {
+      if (error) *error = u"The PDF file could not be written.";
+      File.Abandon();
+      return false;
+    }
+    return true;
+  }
+
+ protected:
+  QPagedPaintDevice& Device() override { return Writer; }
+  bool NewPage() override { return Writer.newPage(); }
+
+ private:
+  TKeepLargeBlocks KeepBlocks;  // first in, last out: it outlives the writer's buffers
+  TReplacementFile File;
+  TReplacementDevice Stream;
+  QPdfWriter Writer;
+};
+
+class TSystemPrinterJob final : public TPagedJob {
+ public:
+  explicit TSystemPrinterJob(const TPrintJobSetup& setup) : Printer(QPrinter::HighResolution) {
+    Printer.setPrinterName(PrinterQString(setup.Printer));
+    Printer.setDocName(PrinterQString(setup.Title));
+    Printer.setFullPage(true);
+    Printer.setResolution(setup.Dpi);
+    Dpi_ = Printer.resolution();
+  }
+  bool Valid() const { return Printer.isValid(); }
+
+  bool Finish(String* error) override {
+    if (EndPainting()) return true;
+    if (error) *error = u"Cannot initialize printer.";
+    return false;
+  }
+
+ protected:
+  QPagedPaintDevice& Device() override { return Printer; }
+  bool NewPage() override { return Printer.newPage(); }
+  // The printer refuses a new layout once the job runs; its engine takes it for the next page.
+  void ApplyLayout() override {
+    if (!Painter.isActive())
+      Printer.setPageLayout(Layout);
+    else
+      Printer.printEngine()->setProperty(QPrintEngine::PPK_QPageLayout, QVariant::fromValue(Layout));
+  }
+  void ApplyDuplex() override {
+    if (Painter.isActive()) return;  // one duplex mode for the whole job
+    Printer.setDuplex(Duplex == TDuplexMode::LongEdge    ? QPrinter::DuplexLongSide
+                      : Duplex == TDuplexMode::ShortEdge ? QPrinter::DuplexShortSide
+                                                         : QPrinter::DuplexNone);
+  }
+
+ private:
+  QPrinter Printer;
+};
+
+struct TMarginCache {
+  std::mutex Lock;
+  std::map<std::tuple<String, int32_t, int32_t, bool>, TRect> Entries;
+};
+
+TMarginCache& MarginCache() {
+  static auto* cache = new TMarginCache;
+  return *cache;
+}
+
+}  // namespace
+
+bool IsPdfPrinter(StringView printer) { return printer == kPdfPrinterName; }
+
+std::vector<String> PrinterNames() {
+  std::vector<String> names;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+    const String printer = PrinterStringOf(name);
+    if (!IsPdfPrinter(printer)) names.push_back(printer);
+  }
+  names.push_back(kPdfPrinterName);
+  return names;
+}
+
+String DefaultPrinterName() {
+  const QString name = QPrinterInfo::defaultPrinterName();
+  return name.isEmpty() ? String(kPdfPrinterName) : PrinterStringOf(name);
+}
+
+std::vector<TPrinterPaper> PrinterPapers(StringView printer) {
+  std::vector<TPrinterPaper> papers;
+  auto add = [&papers](const QPageSize& size) {
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const int32_t w = int32_t(std::lround(mm.width() * 10)), h = int32_t(std::lround(mm.height() * 10));
+    papers.push_back({PrinterStringOf(size.name()), std::min(w, h), std::max(w, h)});
+  };
+  if (IsPdfPrinter(printer)) {
+    for (QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A4,
+                                     QPageSize::A5, QPageSize::B5, QPageSize::Executive, QPageSize::Tabloid})
+      add(QPageSize(id));
+    return papers;
+  }
+  const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterQString(printer));
+  if (info.isNull()) return papers;
+  for (const QPageSize& size : info.supportedPageSizes()) add(size);
+  return papers;
+}
+
+TRect PrinterMinMargins(StringView printer, int32_t widthTwips, int32_t heightTwips, bool landscape) {
+  if (IsPdfPrinter(printer) || printer.empty() || widthTwips <= 0 || heightTwips <= 0) return {};
+  TMarginCache& cache = MarginCache();
+  const auto key = std::make_tuple(String(printer), widthTwips, heightTwips, landscape);
+  {
+    std::lock_guard guard(cache.Lock);
+    if (auto it = cache.Entries.find(key); it != cache.Entries.end()) return it->second;
+  }
+  TRect margins;
+  if (!QPrinterInfo::printerInfo(PrinterQString(printer)).isNull()) {
+    QPrinter device(QPrinter::HighResolution);
+    device.setPrinterName(PrinterQString(printer));
+    if (device.isValid()) {
+      device.setPageSize(PageSizeOfTwips(widthTwips, heightTwips));
+      device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+      const QMarginsF m = device.pageLayout().minimumMargins();  // points
+      const QPageLayout::Unit unit = device.pageLayout().units();
+      const double toTwips = unit == QPageLayout::Point ? 20.0 : unit == QPageLayout::Millimeter ? 1440.0 / 25.4
+                                                             : unit == QPageLayout::Inch ? 1440.0 : 20.0;
+      margins = TRect{int32_t(std::lround(m.left() * toTwips)), int32_t(std::lround(m.top() * toTwips)),
+                      int32_t(std::lround(m.right() * toTwips)), int32_t(std::lround(m.bottom() * toTwips))};
+    }
+  }
+  std::lock_guard guard(cache.Lock);
+  cache.Entries[key] = margins;
+  return margins;
+}
+
+std::unique_ptr<TPrintJobDevice> TPrintJobDevice::Open(const TPrintJobSetup& setup, String* error) {
+  if (IsPdfPrinter(setup.Printer)) {
+    FileError fileError = FileError::None;
+    std::optional<TReplacementFile> file = TReplacementFile::Create(setup.OutputFile, &fileError);
+    if (!file) {
+      if (error) *error = u"The PDF file could not be written.";
+      return nullptr;
+    }
+    return std::make_unique<TPdfJob>(std::move(*file), setup);
+  }
+  // A printer the system does not know has no device: nothing is sent anywhere.
+  if (!QPrinterInfo::availablePrinterNames().contains(PrinterQString(setup.Printer))) {
+    if (error) *error = u"Cannot initialize printer.";
+    return nullptr;
+  }
+  auto job = std::make_unique<TSystemPrinterJob>(setup);
+  if (!job->Valid()) {
+    if (error) *error = u"Cannot initialize printer.";
+    return nullptr;
+  }
+  return job;
+}
+
+}  // namespace qlx::platform
