@@ -11,6 +11,7 @@
 #include "platform/TempFiles.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/ScrapoBank.h"
+#include "ui/shell/ExecutorLayers.h"
 
 #include <vector>
 
@@ -66,7 +67,10 @@ bool IsClipboardCommandEnabled(TDoc& doc, int32_t id) {
     case ClipboardCmd::Copy:
     case ClipboardCmd::Cut:
     case ClipboardCmd::AppendToScrapoBank:
-    case ClipboardCmd::CutToScrapoBank: return HasSelection(doc) && !IsSelectionOnlyRowEndMarks(doc);
+    case ClipboardCmd::CutToScrapoBank:
+      if (HasSelection(doc) && !IsSelectionOnlyRowEndMarks(doc)) return true;
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
     case ClipboardCmd::EmptyScrapoBank:
     case ClipboardCmd::PasteFromScrapoBank: return !manager->GetScrapoBank().IsEmpty();
     default: return manager->CanPaste();

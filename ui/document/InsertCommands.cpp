@@ -21,7 +21,6 @@
 #include "platform/FileChooser.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/document/DocEditCommands.h"
-#include "ui/document/EditClipboard.h"
 #include "ui/document/QuickTables.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
@@ -34,8 +33,6 @@ namespace qlx {
 namespace {
 
 constexpr uint8_t kTypingBreakMode = 47;
-constexpr const char* kCopyErrorText =
-    "Error copying data to the clipboard. This error might be caused by lack of system resources.";
 constexpr const char* kPictureFilter =
     "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.wmf *.emf);;All files (*)";
 constexpr const char* kDocumentFilter = "Documents (*.rtf *.doc *.docx *.odt *.txt *.htm *.html);;All files (*)";
@@ -56,13 +53,13 @@ bool InsertIdIn(int32_t id, std::initializer_list<int32_t> ids) {
 
 // Commands of the range that work through a dialog, window or panel not in this version.
 bool IsInsertDialogCommand(int32_t id) {
-  return InsertIdIn(id, {3400, 3520, 3580, 3590, 3595, 3630, 3640, 3641, 3645, 3646, 3647, 3648, 3649, 3669, 3670,
+  return InsertIdIn(id, {3520, 3580, 3590, 3595, 3630, 3640, 3641, 3645, 3646, 3647, 3648, 3649, 3669, 3670,
                          3671, 3672, 3675, 3676, 3678, 3679, 3682, 3680, 3700});
 }
 
 bool IsInsertCommandBuilt(int32_t id) {
   return (id >= 3080 && id <= 3083) || (id >= 3980 && id <= 4030 && id % 20 == 0) ||
-         InsertIdIn(id, {3340, 3360, 3380, 3381, 3382, 3383, 3384, 3420, 3510, 3511, 3570, 3571, 3600, 3605, 3620,
+         InsertIdIn(id, {3510, 3511, 3570, 3571, 3600, 3605, 3620,
                          3720, 3745, 3760, 3785, 3800, 3810, 3880, 3900, 3920, 3925, 3930, 3931, 3935, 3936, 4025,
                          5200});
 }
@@ -96,30 +93,6 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
     TypeBreakText(doc, breakText);
   }
   PlaySoundEvent(12400);
-}
-
-void CopySelectionToClipboard(TDoc& doc) {
-  if (!EditClipboard().CopySelection(doc)) {
-    ShowError(kCopyErrorText);
-    return;
-  }
-  PlaySoundEvent(2320);
-}
-
-void DeleteSelectionForward(TDoc& doc) {
-  TDeleteTextArgs args;
-  args.Fragment = &doc.Selection();
-  args.Flags = DeleteFlag::MayTakeLastMark | 0x8000;
-  PerformOperation(doc, OpCode::DeleteText, args);
-  PlaySoundEvent(2300);
-}
-
-void Paste(TDoc& doc, int32_t command) {
-  TPasteArgs args;
-  args.Data.SourceKind = PasteSource::Clipboard;
-  args.Data.Command = command;
-  PerformOperation(doc, OpCode::PasteDocument, args);
-  PlaySoundEvent(2340);
 }
 
 void InsertPictureFromChooser(TDoc& doc, const String& folder) {
@@ -228,18 +201,6 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
     case 3081:
     case 3082:
     case 3083: TypeSectionBreak(doc, id - 3080); return;
-    case 3340: CopySelectionToClipboard(doc); return;
-    case 3420:
-      if (!EditClipboard().CopySelection(doc)) return;
-      DeleteSelectionForward(doc);
-      if (!HasSelection(doc)) PlaySoundEvent(2360);
-      return;
-    case 3360:
-    case 3380:
-    case 3381:
-    case 3382:
-    case 3383:
-    case 3384: Paste(doc, id); return;
     case 3510:
       ExecuteCommand(9020);
       ExecuteCommand(12020);
@@ -294,7 +255,7 @@ bool InsertCommandAllowed(int32_t id) {
   }
   TDoc* doc = GetCommandTargetDoc();
   if (!doc) return false;  // reason 0: no document
-  const bool needsSelection = id == 3340 || id == 3420 || (id >= 3980 && id <= 4030) || id == 3745;
+  const bool needsSelection = (id >= 3980 && id <= 4030) || id == 3745;
   if (needsSelection && !HasSelection(*doc)) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;
@@ -344,7 +305,6 @@ bool InsertPictureFile(TDoc& doc, const String& path) {
 }
 
 void InstallInsertCommands(TCommandManager& manager) {
-  SetEditClipboard(nullptr);
   PutExecutorInFront<TInsertCommands>(manager, TCommandRange::EditInsert);
 }
 

@@ -202,8 +202,8 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
     int32_t Command;
     const char* Reason;
   } refused[] = {
-      {9000, "the dialog or panel it works through is not available in this version"},
-      {12000, "the dialog or panel it works through is not available in this version"},
+      {3520, "the dialog or panel it works through is not available in this version"},
+      {9300, "the dialog or panel it works through is not available in this version"},
       {15910, "the selection holds no object this command works on"},  // no table at the caret
       {3340, "the selection holds no object this command works on"},   // nothing selected
   };

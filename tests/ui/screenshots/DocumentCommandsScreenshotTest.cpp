@@ -12,7 +12,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "foundation/AppFolders.h"
 #include "foundation/MessageDialogs.h"
-#include "platform/DesktopClipboard.h"
+#include "platform/Clipboard.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -306,7 +306,7 @@ TEST_F(DocumentCommandsOnDisplayTest, AQuickTableARowAPictureAndBreaks) {
 namespace qlx {
 namespace {
 
-// Copy and Paste go through the desktop's clipboard as RTF and plain text: what Copy put
+// Copy and Paste go through the desktop's clipboard as RTF and plain text (among its types): what Copy put
 // there is what another program reads, and Paste brings the bold word back with its format.
 TEST_F(DocumentCommandsOnDisplayTest, CopyAndPasteThroughTheDesktopClipboard) {
   ASSERT_TRUE(test::WaitExposed(Form()));
@@ -316,13 +316,14 @@ TEST_F(DocumentCommandsOnDisplayTest, CopyAndPasteThroughTheDesktopClipboard) {
   Key(TDisplayKey::Right, Ctrl | Shift, kKeyCodeRight);  // "Format "
   Key(TDisplayKey::B, Ctrl, kKeyCodeB);
   ASSERT_TRUE(RunMenu("Edit", "Copy"));
-  const std::optional<String> text = platform::DesktopClipboardText();
-  const std::optional<std::string> rtf = platform::DesktopClipboardRtf();
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, u"Format ");
-  ASSERT_TRUE(rtf.has_value());
-  EXPECT_EQ(rtf->rfind("{\\rtf1", 0), 0u);
-  EXPECT_NE(rtf->find("\\b"), std::string::npos) << "the bold format travels";
+  Bytes textBytes, rtfBytes;
+  ASSERT_TRUE(platform::Clipboard().Read("text/plain", textBytes));
+  ASSERT_TRUE(platform::Clipboard().Read("text/rtf", rtfBytes));
+  const std::string text(textBytes.begin(), textBytes.end());
+  const std::string rtf(rtfBytes.begin(), rtfBytes.end());
+  EXPECT_EQ(text, "Format ");
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf.find("\\b"), std::string::npos) << "the bold format travels";
   // Pasted at the start of the last paragraph: the word comes back bold.
   Key(TDisplayKey::End, Ctrl, 115);
   Key(TDisplayKey::Home, 0, kKeyCodeHome);
