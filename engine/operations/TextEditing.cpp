@@ -14,6 +14,7 @@
 #include "engine/operations/ObjectSubOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/SelectionQueries.h"
 #include "engine/operations/SmartSpacing.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"

@@ -1,5 +1,9 @@
 #include "ui/shell/ShellStartup.h"
 
+#include "ui/dialogs/PasswordDialogs.h"
+#include "ui/document/DocFileDialogs.h"
+#include "ui/document/SaveCommands.h"
+
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
@@ -170,6 +174,11 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
   GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakeDocFileCommands());
+  // Saves reach the documents' kept-open files, and Save As asks through the desktop's
+  // dialog with its preview.
+  InstallDocumentSaveHost();
+  SetSaveAsDialogRunner(RunSaveDocumentDialog);
+  InstallPasswordDialogs();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
@@ -202,6 +211,9 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // The documents and their windows go before the main window that holds the windows.
     session->Documents.reset();
     SetDocDispatcher(nullptr);
+    RemovePasswordDialogs();
+    SetSaveAsDialogRunner(nullptr);
+    RemoveDocumentSaveHost();
     session->MainForm.reset();
   }
   FreeToolbarManager();
