@@ -240,6 +240,11 @@ class TExtendedFileDialog {
       grid->addWidget(Preview, 0, columns, rows, 1);
     }
     QObject::connect(&Dialog, &QFileDialog::currentChanged, &Dialog, [this](const QString& path) { PreviewPath(path); });
+    // A click in the list puts the name into the name box, as typing does: either previews.
+    if (QLineEdit* box = NameBox())
+      QObject::connect(box, &QLineEdit::textChanged, &Dialog, [this](const QString& text) {
+        PreviewPath(text.isEmpty() || QFileInfo(text).isAbsolute() ? text : Dialog.directory().absoluteFilePath(text));
+      });
     QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [this](const QString&) {
       if (Preview) Preview->Forget();
       if (Spec.Save && Spec.ExtensionFollowsType) FollowTypeExtension();
@@ -256,7 +261,7 @@ class TExtendedFileDialog {
     if (!Preview) return;
     // A pattern typed into the name box names no file.
     const bool pattern = path.contains(u'*') || path.contains(u'?');
-    Preview->Show(pattern || QFileInfo(path).isDir() ? QString() : path, CurrentFilterIndex());
+    Preview->Show(pattern || !QFileInfo(path).isFile() ? QString() : path, CurrentFilterIndex());
   }
 
   void FillFolders() {

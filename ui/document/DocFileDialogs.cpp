@@ -53,7 +53,10 @@ using TPreviewDoc = std::unique_ptr<TDoc, TPreviewDocFree>;
 TPreviewDoc LoadPreviewDoc(const TDocOpeningOptions& options) {
   TPreviewDoc doc(NewDoc().release());
   doc->SetModeFlag(DocMode::CompleteDocument, true);
+  // A preview never asks: a file an open document holds is read from a copy, and a file
+  // that is not of the chosen type is simply not shown.
   doc->SetModeFlag(DocMode::QuietLoad, true);
+  doc->SetModeFlag(DocMode::CopyLockedFile, true);
   TDocOpeningOptions opening = options;
   if (!LoadDocument(*doc, opening)) return nullptr;
   doc->File.Close();

@@ -14,6 +14,12 @@
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriteFaults.h"
+#include "engine/readers/EncryptedDocuments.h"
+#include "engine/operations/ObjectSubOperations.h"
+#include "foundation/EncryptionManager.h"
+#include "foundation/OptionRecords.h"
+#include "ui/dialogs/DocPropertiesDialog.h"
+#include "ui/dialogs/PasswordDialogs.h"
 #include "foundation/Memory.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MessageDialogs.h"
@@ -283,6 +289,84 @@ TEST_F(SaveCommandsTest, CommandsNotBuiltAreRefusedWithTheirReason) {
   ASSERT_EQ(SaveDocumentAs(doc, doc.FileName, true), TSaveResult::Saved);
   EXPECT_FALSE(manager.IsEnabled(FileCmd::Save));
   EXPECT_EQ(manager.LastUnavailableReason(), Reason::NotSaveRequired);
+}
+
+// A password dialog that is never answered: a wrong password ends the load.
+class TCancelledPasswordDialog final : public IDocumentPasswordDialog {
+ public:
+  std::optional<TPasswordAnswer> AskForOpening(const String&) override { return std::nullopt; }
+};
+
+TEST_F(SaveCommandsTest, AnEncryptedDocumentOpensOnlyWithItsPassword) {
+  TDoc& doc = OpenEdited();
+  SetSavingPasswordRunner([] { return std::optional<std::string>("correct horse"); });
+  const String name = Folder + u"/secret.cod";
+  Answer(name, kFormatCod);
+  const TSaveResult result = SaveDocumentAs(doc, doc.FileName, true);
+  SetSavingPasswordRunner(nullptr);
+  ASSERT_EQ(result, TSaveResult::Saved);
+  EXPECT_EQ(doc.Format, kFormatCod);
+  EXPECT_EQ(FileBytes(name).find("little tiles"), std::string::npos) << "the text is in the clear";
+
+  TCancelledPasswordDialog cancelled;
+  SetDocumentPasswordDialog(&cancelled);
+  for (const char* password : {"correct horse", "wrong horse"}) {
+    SCOPED_TRACE(password);
+    auto back = NewDoc();
+    back->SetModeFlag(DocMode::CompleteDocument, true);
+    back->SetModeFlag(DocMode::CopyLockedFile, true);
+    back->ScrambledPassword = GetEncryptionManager().EncryptWithSessionKey(password);
+    TDocOpeningOptions opening;
+    opening.FileName = name;
+    const bool right = std::string(password) == "correct horse";
+    ASSERT_EQ(back->LoadDocument(opening), right);
+    if (right) EXPECT_EQ(ParagraphTexts(*back), ParagraphTexts(doc));
+    back->File.Close();
+  }
+  InstallPasswordDialogs();
+}
+
+TEST_F(SaveCommandsTest, PropertiesChangeAsOneStepAndAreOfferedBeforeTheFirstSave) {
+  TDoc& doc = OpenEdited();
+  const String title = GetDocProps(doc).Texts[TDocProps::Title];
+  SetDocPropertiesRunner([](TDocProps&) { return false; });
+  ASSERT_TRUE(ExecuteCommand(FileCmd::Properties));
+  EXPECT_EQ(GetDocProps(doc).Texts[TDocProps::Title], title);
+  SetDocPropertiesRunner([](TDocProps& props) {
+    props.Texts[TDocProps::Title] = u"New title";
+    props.Texts[TDocProps::Comments] = u"One\r\nTwo";
+    return true;
+  });
+  ASSERT_TRUE(ExecuteCommand(FileCmd::Properties));
+  EXPECT_EQ(GetDocProps(doc).Texts[TDocProps::Title], u"New title");
+  // One Undo takes the properties back and leaves the typing.
+  UndoStep(doc, true);
+  EXPECT_EQ(GetDocProps(doc).Texts[TDocProps::Title], title);
+  EXPECT_EQ(ParagraphTexts(doc).front().substr(0, 6), u"Saved ");
+
+  // With the option on, a new document's first save offers them, its title taken from
+  // its first sentence; a second save does not ask again.
+  const uint32_t flags = LoadSaveOptions().Flags;
+  LoadSaveOptions().Flags |= 0x4;
+  std::vector<String> offeredTitles;
+  SetDocPropertiesRunner([&](TDocProps& props) {
+    offeredTitles.push_back(props.Texts[TDocProps::Title]);
+    return true;
+  });
+  ASSERT_TRUE(ExecuteCommand(FileCmd::NewDocument));
+  TDoc& fresh = *GetActiveDoc();
+  TTypeTextArgs typing;
+  typing.Text = u"  Dear committee. We write to you";
+  ASSERT_TRUE(PerformOperation(fresh, OpCode::TypeText, typing));
+  Answer(Folder + u"/fresh.rtf", kFormatRtf);
+  ASSERT_EQ(SaveDocument(fresh), TSaveResult::Saved);
+  typing.Text = u"x";
+  ASSERT_TRUE(PerformOperation(fresh, OpCode::TypeText, typing));
+  ASSERT_EQ(SaveDocument(fresh), TSaveResult::Saved);
+  LoadSaveOptions().Flags = flags;
+  SetDocPropertiesRunner(nullptr);
+  ASSERT_EQ(offeredTitles.size(), 1u);
+  EXPECT_EQ(offeredTitles[0], u"Dear committee.");
 }
 
 }  // namespace
