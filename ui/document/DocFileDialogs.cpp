@@ -17,7 +17,10 @@
 #include "foundation/FileTypes.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/OptionsHolder.h"
+#include "foundation/ColorManager.h"
+#include "platform/Canvas.h"
 #include "platform/FileDialog.h"
+#include "platform/PreviewWindow.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
@@ -144,16 +147,78 @@ std::string PropertiesPreviewRtf(TDoc& loaded, int32_t widthTwips) {
   return rtf + "}";
 }
 
+constexpr int32_t kEnlargedPageGap = 16;
+constexpr int32_t kMaxEnlargedPages = 40;
+
+TColor PaletteColorOr(TPaletteEntry entry, TColor fallback) {
+  const TColorManager* colours = GetColorManager();
+  return colours ? colours->Entry(entry) & 0xFFFFFF : fallback;
+}
+
+// Every page (up to a bound that keeps the picture's memory in reason) at full size, one
+// below the other on the space between pages, each framed.
+bool PaintDocumentPages(const String& path, int32_t format, platform::TSurface& out) {
+  TDocOpeningOptions opening;
+  opening.FileName = path;
+  opening.Format = format < 0 || format > kFormatDetect ? kFormatDetect : format;
+  opening.Flags = kOpenPreview;
+  TPreviewDoc doc = LoadPreviewDoc(opening);
+  if (!doc || !GetFontManager()) return false;
+  PaginateToEnd(*doc);
+  TDocLayout& layout = DocLayout(*doc);
+  const int32_t count = std::min(layout.PageCount(), kMaxEnlargedPages);
+  TPageTarget target;
+  target.Screen = true;
+  int32_t width = 0, height = kEnlargedPageGap;
+  for (int32_t i = 0; i < count; ++i) {
+    const TSize size = PagePixelSize(*layout.Page(i), target);
+    width = std::max(width, size.Width);
+    height += size.Height + kEnlargedPageGap;
+  }
+  if (count == 0 || !out.Allocate(width + 2 * kEnlargedPageGap, height)) return false;
+  platform::TCanvas& canvas = out.Canvas();
+  canvas.FillRect(out.Bounds(), PaletteColorOr(TPaletteEntry::InterpageSpace, 0x808080));
+  target.Canvas = &canvas;
+  TPagePaintOptions paint;
+  paint.Shapes = &DocPageShapePainter();
+  paint.PageColor = PaletteColorOr(TPaletteEntry::PageBackground, 0xFFFFFF);
+  int32_t top = kEnlargedPageGap;
+  for (int32_t i = 0; i < count; ++i) {
+    const TSize size = PagePixelSize(*layout.Page(i), target);
+    const int32_t left = kEnlargedPageGap + (width - size.Width) / 2;
+    canvas.FrameRect({left - 1, top - 1, left + size.Width + 1, top + size.Height + 1},
+                     PaletteColorOr(TPaletteEntry::PageBorder, 0));
+    PaintPage(*layout.Page(i), *GetFontManager(), target, left, top, paint);
+    top += size.Height + kEnlargedPageGap;
+  }
+  out.Flush();
+  doc.reset();
+  ReleaseBoxPools();
+  return true;
+}
+
 class TDocumentDialogClient final : public platform::IFileDialogClient {
  public:
   explicit TDocumentDialogClient(bool saveDialog) : SaveDialog(saveDialog) {}
+
+  void ShowEnlargedPreview() override {
+    platform::TSurface pages;
+    if (LastPath.empty() || !PaintDocumentPages(LastPath, LastFormat, pages)) return;
+    platform::ShowPreviewWindow(pages, platform::Utf16ToUtf8(LastPath), PaletteColorOr(TPaletteEntry::InterpageSpace, 0x808080));
+  }
 
   bool Preview(const String& path, int32_t filterIndex, int32_t choice, TSize area, platform::TSurface& out,
                std::string& caption) override {
     GeneralOptions().ODlgData[0] = static_cast<uint8_t>(std::clamp(choice, 0, 3));
     if (choice <= 0 || !platform::FileExists(path)) return false;
     const int32_t format = SaveDialog ? FormatFromSaveFilterIndex(filterIndex) : filterIndex - 1;
+    LastPath.clear();
     if (!PaintDocumentPreview(path, format, static_cast<TPreviewChoice>(choice), area, out)) return false;
+    // The properties of a document have no enlarged form.
+    if (static_cast<TPreviewChoice>(choice) != TPreviewChoice::Properties) {
+      LastPath = path;
+      LastFormat = format;
+    }
     caption = platform::Utf16ToUtf8(path.substr(path.find_last_of(u'/') + 1));
     return true;
   }
@@ -175,6 +240,8 @@ class TDocumentDialogClient final : public platform::IFileDialogClient {
 
  private:
   bool SaveDialog;
+  String LastPath;
+  int32_t LastFormat = kFormatDetect;
 };
 
 platform::TFileDialogSpec CommonSpec(bool save) {

@@ -339,6 +339,19 @@ bool PressKeyInModalChild(const std::string& childName, TDisplayKey key, unsigne
   return true;
 }
 
+bool ClickModalChild(const std::string& childName) {
+  QWidget* child = ModalChild(childName);
+  if (!child || !child->isVisible()) return false;
+  const QPointF local(child->width() / 2.0, child->height() / 2.0);
+  const QPointF global = child->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(child, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(child, &release);
+  SettleEvents();
+  return true;
+}
+
 bool ChooseModalComboItem(const std::string& childName, int index) {
   QWidget* child = ModalChild(childName);
   if (!child) return false;

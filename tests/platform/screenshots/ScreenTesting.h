@@ -85,6 +85,7 @@ testing::AssertionResult MatchesExpectedImage(const platform::TSurface& actual, 
 bool WaitForModalDialog(const std::string& objectName);
 bool TypeIntoModalChild(const std::string& childName, const std::u16string& text);
 bool PressKeyInModalChild(const std::string& childName, TDisplayKey key, unsigned modifiers = 0);
+bool ClickModalChild(const std::string& childName);
 bool ChooseModalComboItem(const std::string& childName, int index);
 TRect ModalChildBounds(const std::string& childName);
 bool CaptureModalDialog(platform::TSurface& out);

@@ -369,5 +369,22 @@ TEST_F(SaveCommandsTest, PropertiesChangeAsOneStepAndAreOfferedBeforeTheFirstSav
   EXPECT_EQ(offeredTitles[0], u"Dear committee.");
 }
 
+// Closing a changed document and answering Yes saves the whole document, not a part of it.
+TEST_F(SaveCommandsTest, YesWhenClosingSavesTheWholeDocument) {
+  TDoc& doc = OpenEdited();
+  const String name = doc.FileName;
+  const std::vector<String> expected = ParagraphTexts(doc);
+  ASSERT_GT(expected.size(), 3u);
+  Boxes->Script = {ModalResult::Yes};
+  ASSERT_TRUE(ExecuteCommand(FileCmd::CloseActiveDocument));
+  EXPECT_EQ(FindOpenDocument(name, false), nullptr);
+  auto back = NewDoc();
+  back->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions opening;
+  opening.FileName = name;
+  ASSERT_TRUE(back->LoadDocument(opening));
+  EXPECT_EQ(ParagraphTexts(*back), expected);
+}
+
 }  // namespace
 }  // namespace qlx

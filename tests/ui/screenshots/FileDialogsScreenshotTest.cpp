@@ -12,6 +12,7 @@
 #include "foundation/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
+#include "foundation/ColorManager.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -159,7 +160,7 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
   const String letter = Folder + u"/letter.rtf";
 
   // Ctrl+O: the Open dialog; the typed name selects the file and the preview shows it.
-  TSurface dialogShot;
+  TSurface dialogShot, pagesShot;
   TRect previewArea;
   bool opened = false;
   {
@@ -170,7 +171,15 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
       test::SettleEvents();
       previewArea = test::ModalChildBounds("PreviewPicture");
       test::CaptureModalDialog(dialogShot);
-      opened = test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
+      // The preview button shows the document's pages enlarged; Esc closes them.
+      test::TOneShotTimer enlarged(100, [&] {
+        if (!test::WaitForModalDialog("PreviewWindow")) return;
+        test::CaptureModalDialog(pagesShot);
+        test::PressKeyInModalChild("PreviewScroll", TDisplayKey::Escape);
+      });
+      test::ClickModalChild("PreviewButton");
+      opened = test::WaitForModalDialog("OpenDialog") &&
+               test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
     });
     test::SendKey(Form(), TDisplayKey::O, Ctrl, kXO);
   }
@@ -180,6 +189,17 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
   ASSERT_GT(previewArea.Right - previewArea.Left, 100);
   EXPECT_GT(DarkPixelsIn(dialogShot, previewArea), 200) << "no text in the preview";
   EXPECT_TRUE(test::MatchesExpectedImage(dialogShot, "ui/screenshots/expected", "open_dialog_preview", 8));
+
+  // The enlarged preview: the page (white, with the letter's text) on the space between pages.
+  ASSERT_TRUE(pagesShot.IsAllocated());
+  EXPECT_GT(DarkPixelsIn(pagesShot, pagesShot.Bounds()), 300) << "no text on the enlarged page";
+  const TColor between = GetColorManager() ? GetColorManager()->Entry(TPaletteEntry::InterpageSpace) : 0x808080;
+  int32_t betweenPixels = 0;
+  for (int32_t y = 0; y < pagesShot.Height(); ++y)
+    for (int32_t x = 0; x < pagesShot.Width(); ++x)
+      betweenPixels += (pagesShot.PixelAt(x, y) & 0xFFFFFF) == platform::ColorToPixel(between & 0xFFFFFF);
+  EXPECT_GT(betweenPixels, 1000) << "no space between pages around the page";
+  platform::SaveSurfaceAsPng(pagesShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/enlarged_preview.png");
 
   ASSERT_NE(GetActiveDoc(), nullptr);
   TDoc& doc = *GetActiveDoc();
