@@ -251,11 +251,13 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   TWritingMode writing(doc);
   doc.LastSavedBy = GeneralOptions().UsrName;
 
-  if (!(options.Flags & SaveFlag::ShapesOnly) && HasTableParagraph(doc) &&
-      ((options.Flags & SaveFlag::SaveHtml) || options.Format < kFormatTxt) && IsTableStartCovered(doc, options.Range))
-    ResolveAutoCellWidthsForSave(doc);
+  const bool tablesResolved = !(options.Flags & SaveFlag::ShapesOnly) && HasTableParagraph(doc) &&
+                              ((options.Flags & SaveFlag::SaveHtml) || options.Format < kFormatTxt) &&
+                              IsTableStartCovered(doc, options.Range);
+  if (tablesResolved) ResolveAutoCellWidthsForSave(doc);
   const auto run = [&](TWriterOutput& out) -> uint8_t {
     TSaveContext context{options, doc, out};
+    context.TablesResolved = tablesResolved;
     if (!(options.Flags & SaveFlag::ShapesOnly)) DetectNotes(context);
     const uint8_t result = writer(context);
     return out.Failed() ? uint8_t{2} : result;
