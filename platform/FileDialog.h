@@ -23,6 +23,7 @@ struct TFileDialogSpec {
   String Folder;           // where the dialog starts; empty: the current folder
   String FileName;         // proposed in the name box (a bare name or a full path)
   bool MultiSelect = false;
+  bool ChooseFolder = false;  // the dialog picks a folder instead of files
   // A save dialog changes the name's extension to the one of the chosen filter.
   bool ExtensionFollowsType = true;
   bool ShowCheckBox = false;

@@ -170,8 +170,10 @@ class TExtendedFileDialog {
     // Names only: the preview beside the list shows what a file holds.
     Dialog.setViewMode(QFileDialog::List);
     Dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    Dialog.setFileMode(spec.Save ? QFileDialog::AnyFile
-                                 : (spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    Dialog.setFileMode(spec.ChooseFolder ? QFileDialog::Directory
+                       : spec.Save     ? QFileDialog::AnyFile
+                                       : (spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    if (spec.ChooseFolder) Dialog.setOption(QFileDialog::ShowDirsOnly, true);
     QStringList filters;
     for (const TFilterPair& pair : Pairs) filters << ToolkitFilterText(pair);
     if (!filters.isEmpty()) {

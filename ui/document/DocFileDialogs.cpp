@@ -24,6 +24,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/dialogs/FolderHistoryDialog.h"
 #include "ui/document/SaveCommands.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ constexpr const char* kReadOnlyCaption = "Open as\rread-only";
 constexpr const char* kMoveFileCaption = "Move file";
 constexpr const char* kRemoveObsolete = "Remove Obsolete";
 constexpr const char* kRemoveAll = "Remove All";
+constexpr const char* kEditHistory = "Edit History List...";
 constexpr int32_t kTwipsPerPixel = 15;       // at 96 pixels per inch
 constexpr int32_t kReadablePageHeight = 31680;
 constexpr int32_t kPreviewScrollBarRoom = 20;
@@ -228,13 +230,16 @@ class TDocumentDialogClient final : public platform::IFileDialogClient {
     return items;
   }
 
-  // Counted from the end: "Remove All", then "Remove Obsolete"; the separator does nothing.
+  // Counted from the end: "Edit History List...", "Remove All", then "Remove Obsolete"; the
+  // separator does nothing.
   String FolderItemClicked(int32_t index) override {
     TFileList& history = GetOptionsHolder().DocPaths;
     const int32_t count = static_cast<int32_t>(history.Items.size());
     if (index >= 0 && index < count) return history.Items[size_t(index)];
-    if (index == count + 2) history.Items.clear();  // even a locked list, as asked
-    if (index == count + 1) history.RemoveMissing();
+    const int32_t last = count == 0 ? 0 : count + 3;
+    if (index == last) EditFolderHistory(history);
+    else if (index == last - 1) history.Items.clear();  // even a locked list, as asked
+    else if (index == last - 2) history.RemoveMissing();
     return {};
   }
 
@@ -274,6 +279,7 @@ std::vector<String> FolderHistoryItems(const std::vector<String>& folders) {
     items.push_back(platform::Utf8ToUtf16(kRemoveObsolete));
     items.push_back(platform::Utf8ToUtf16(kRemoveAll));
   }
+  items.push_back(platform::Utf8ToUtf16(kEditHistory));
   return items;
 }
 

@@ -4,6 +4,8 @@
 // that cannot be read shows no preview. The folder combo's items follow the history.
 #include "ui/document/DocFileDialogs.h"
 
+#include "ui/dialogs/FolderHistoryDialog.h"
+
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -84,14 +86,40 @@ TEST_F(DocFileDialogsTest, PreviewsOfARealDocument) {
 }
 
 TEST_F(DocFileDialogsTest, FolderComboItemsFollowTheHistory) {
-  EXPECT_TRUE(FolderHistoryItems({}).empty());
+  EXPECT_EQ(FolderHistoryItems({}), std::vector<String>{u"Edit History List..."});
   const std::vector<String> items = FolderHistoryItems({u"/home/a/", u"/srv/b/"});
-  ASSERT_EQ(items.size(), 5u);
+  ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[0], u"/home/a/");
   EXPECT_EQ(items[1], u"/srv/b/");
   EXPECT_EQ(items[2].find_first_not_of(u'-'), String::npos);
   EXPECT_EQ(items[3], u"Remove Obsolete");
   EXPECT_EQ(items[4], u"Remove All");
+  EXPECT_EQ(items[5], u"Edit History List...");
+}
+
+// The history editor: an added folder gets its trailing slash and is selected, one already
+// there is only selected; Remove selects the entry at the same place, or the new last one.
+TEST_F(DocFileDialogsTest, TheFolderHistoryEditorAddsRemovesAndLocks) {
+  TFolderHistoryForm form({u"/a/", u"/b/", u"/c/"}, false);
+  EXPECT_EQ(form.Form().Value("LstBx"), 0);
+  form.AddFolder(u"/d");
+  EXPECT_EQ(form.Folders().back(), u"/d/");
+  EXPECT_EQ(form.Form().Value("LstBx"), 3);
+  form.AddFolder(u"/b/");
+  EXPECT_EQ(form.Folders().size(), 4u);
+  EXPECT_EQ(form.Form().Value("LstBx"), 1);
+  form.RemoveSelected();
+  EXPECT_EQ(form.Folders(), (std::vector<String>{u"/a/", u"/c/", u"/d/"}));
+  EXPECT_EQ(form.Form().Value("LstBx"), 1);
+  form.Form().SetValue("LstBx", 2);
+  form.RemoveSelected();
+  EXPECT_EQ(form.Form().Value("LstBx"), 1);
+  form.RemoveSelected();
+  form.RemoveSelected();
+  EXPECT_TRUE(form.Folders().empty());
+  EXPECT_FALSE(form.Form().Enabled("RemoveBtn"));
+  form.Form().SetValue("LockedChkBx", 1);
+  EXPECT_TRUE(form.Locked());
 }
 
 }  // namespace
