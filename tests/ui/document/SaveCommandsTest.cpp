@@ -386,5 +386,34 @@ TEST_F(SaveCommandsTest, YesWhenClosingSavesTheWholeDocument) {
   EXPECT_EQ(ParagraphTexts(*back), expected);
 }
 
+// "Move file" on an unchanged document moves its file; a changed one is written anew and
+// the old file goes only after the new one is in place.
+TEST_F(SaveCommandsTest, MoveFileMovesTheDocumentsFile) {
+  const String file = test::PrivateFixtureCopy("data/rtf/small_text.rtf");
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(file));
+  TDoc& doc = *GetActiveDoc();
+  const std::string bytes = FileBytes(file);
+  const String moved = Folder + u"/moved.rtf";
+  Answer(moved, kFormatRtf);
+  Answers.back().MoveFile = true;
+  ASSERT_EQ(SaveDocumentAs(doc, doc.FileName, true), TSaveResult::Saved);
+  ASSERT_EQ(Requests.size(), 1u);
+  EXPECT_TRUE(Requests[0].OfferMoveFile);
+  EXPECT_EQ(doc.FileName, moved);
+  EXPECT_FALSE(platform::FileExists(file));
+  EXPECT_EQ(FileBytes(moved), bytes);  // moved, not written again
+  EXPECT_TRUE(doc.File.IsKept());
+
+  TTypeTextArgs typing;
+  typing.Text = u"Changed ";
+  ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, typing));
+  const String again = Folder + u"/again.rtf";
+  Answer(again, kFormatRtf);
+  Answers.back().MoveFile = true;
+  ASSERT_EQ(SaveDocumentAs(doc, doc.FileName, true), TSaveResult::Saved);
+  EXPECT_FALSE(platform::FileExists(moved));
+  EXPECT_NE(FileBytes(again).find("Changed"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qlx
