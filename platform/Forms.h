@@ -73,6 +73,7 @@ struct TControlSpec {
   int32_t MaxLength = 0;           // edit: 0 for no limit
   bool Editable = false;           // combo box: the user may type
   bool Password = false;           // edit
+  bool MultiLine = false;          // edit: several lines with a vertical scroll bar
   int ModalResult = FormResult::None;  // button: ends the modal form with this result
   bool Default = false;            // button: Enter presses it
   bool WordWrap = false;           // label: long lines wrap at the control's width

@@ -3,6 +3,11 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
+#include "engine/model/Par.h"
+#include "engine/model/Section.h"
+#include "engine/model/TableRow.h"
+#include "engine/model/TableWidths.h"
+#include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "engine/writers/BackupCopies.h"
 #include "engine/writers/PlainTextDocSource.h"
@@ -140,6 +145,48 @@ void DetectNotes(TSaveContext& context) {
   }
 }
 
+bool ParagraphInTable(TDoc& doc, int32_t par) {
+  return par >= 0 && par < doc.ParagraphCount() &&
+         GetParFormatField(doc.Paragraph(par).Format, TParProp::TableLevel) > 0;
+}
+
+bool HasTableParagraph(TDoc& doc) {
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par)
+    if (ParagraphInTable(doc, par)) return true;
+  return false;
+}
+
+// Rows that the layout has never fitted keep unset cell boundaries; a writer needs real
+// ones, so such cells are spread evenly over the text width of the first section.
+// Rows with a percentage width keep it: readers of every format scale those themselves.
+void ResolveAutoCellWidthsForSave(TDoc& doc) {
+  const TSection* section = doc.ParagraphCount() > 0 ? doc.GetSectionOfParagraph(0) : nullptr;
+  const int32_t width = section ? section->PageFormat.TextWidth : 0;
+  if (width <= 0) return;
+  // Each row-end paragraph names its row by handle.
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
+    const TPar& paragraph = doc.Paragraph(par);
+    if (!ParagraphInTable(doc, par)) continue;
+    const int32_t handle = LastTagValue(paragraph.Text.Data(), paragraph.Text.Size(),
+                                        static_cast<uint8_t>(TTagKind::RowEnd));
+    TTableRow* row = handle ? doc.TableRowOf(handle) : nullptr;
+    if (!row) continue;
+    TTableRowFormat& format = row->Format;
+    TRowWidths widths;
+    widths.LeftEdge = format.LeftEdge;
+    widths.RelativeWidth = format.PreferredWidth;
+    bool unset = false;
+    for (int32_t c = 0; c < format.Count(); ++c) {
+      widths.CellRight.push_back(format.Cell(c).Right);
+      unset |= format.Cell(c).Right == kUndefined32;
+    }
+    if (!unset) continue;
+    TRowWidths fitted[1] = {widths};
+    FitTableColumns(fitted, width, true);
+    for (int32_t c = 0; c < format.Count(); ++c) format.Cell(c).Right = fitted[0].CellRight[static_cast<size_t>(c)];
+  }
+}
+
 uint8_t RefuseMissingWriter(const TDocSavingOptions& options) {
   std::string text = kNoWriterForFormat;
   text.replace(text.find("%s"), 2, FormatName(options.Format, options.Flags));
@@ -178,6 +225,16 @@ ISaveHost& CurrentSaveHost() { return Host(); }
 
 void CloseDocumentFile(TDoc& doc) { Host().CloseDocumentFile(doc); }
 
+bool IsTableStartCovered(TDoc& doc, const TDocRange& range) {
+  const int32_t first = range.Start.Par;
+  if (!ParagraphInTable(doc, first)) return true;
+  if (range.Start.Offset > 0 || ParagraphInTable(doc, first - 1)) return false;
+  // The table that starts with the range must end inside it.
+  int32_t end = first;
+  while (ParagraphInTable(doc, end + 1)) ++end;
+  return range.End.Par >= end;
+}
+
 bool IsInsideFolder(StringView file, StringView folder) {
   if (folder.empty() || file.size() < folder.size()) return false;
   for (size_t i = 0; i < folder.size(); ++i)
@@ -196,10 +253,13 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   TWritingMode writing(doc);
   doc.LastSavedBy = GeneralOptions().UsrName;
 
-  // FIXME: the table-width pass and the collection of fonts, colours and lists join with
-  // the writers that read them (RTF, DOC, DOCX, HTML).
+  const bool tablesResolved = !(options.Flags & SaveFlag::ShapesOnly) && HasTableParagraph(doc) &&
+                              ((options.Flags & SaveFlag::SaveHtml) || options.Format < kFormatTxt) &&
+                              IsTableStartCovered(doc, options.Range);
+  if (tablesResolved) ResolveAutoCellWidthsForSave(doc);
   const auto run = [&](TWriterOutput& out) -> uint8_t {
     TSaveContext context{options, doc, out};
+    context.TablesResolved = tablesResolved;
     if (!(options.Flags & SaveFlag::ShapesOnly)) DetectNotes(context);
     const uint8_t result = writer(context);
     return out.Failed() ? uint8_t{2} : result;

@@ -113,6 +113,10 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& options);
 // Closes the document's kept-open file through the installed host.
 void CloseDocumentFile(TDoc& doc);
 
+// False when the range starts inside a table without covering it from its first paragraph
+// to its last; cell widths are then left as they are.
+bool IsTableStartCovered(TDoc& doc, const TDocRange& range);
+
 // True when `file` lies inside `folder` (compared without regard to case).
 bool IsInsideFolder(StringView file, StringView folder);
 

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -174,6 +175,19 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
     case TControlKind::CheckBox: w = new TFormCheckBox(Q(c.Caption), parent); break;
     case TControlKind::RadioButton: w = new QRadioButton(Q(c.Caption), parent); break;
     case TControlKind::Edit: {
+      if (c.MultiLine) {
+        auto* m = new QPlainTextEdit(Q(c.Caption), parent);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m->setTabChangesFocus(true);
+        if (c.MaxLength > 0) {
+          const int limit = c.MaxLength;
+          connect(m, &QPlainTextEdit::textChanged, m, [m, limit] {
+            if (m->toPlainText().size() > limit) m->setPlainText(m->toPlainText().left(limit));
+          });
+        }
+        w = m;
+        break;
+      }
       auto* e = new QLineEdit(Q(c.Caption), parent);
       if (c.MaxLength > 0) e->setMaxLength(c.MaxLength);
       if (c.Password) e->setEchoMode(QLineEdit::Password);
@@ -332,6 +346,8 @@ void TFormDialog::Connect(TControl& control) {
     connect(c, &QAbstractButton::toggled, this, changed);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     connect(e, &QLineEdit::textChanged, this, changed);
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    connect(m, &QPlainTextEdit::textChanged, this, changed);
   } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
     connect(s, &QSpinBox::valueChanged, this, changed);
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
@@ -536,6 +552,7 @@ std::string TForm::Text(const std::string& name) const {
   if (auto* l = qobject_cast<QLabel*>(w)) return U(l->text());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return U(b->text());
   if (auto* e = qobject_cast<QLineEdit*>(w)) return U(e->text());
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return U(m->toPlainText());
   if (auto* s = qobject_cast<QSpinBox*>(w)) return U(s->text());
   if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentItem() ? U(l->currentItem()->text()) : std::string();
   if (auto* cb = qobject_cast<QComboBox*>(w)) return U(cb->currentText());
@@ -552,6 +569,7 @@ void TForm::SetText(const std::string& name, const std::string& text) {
   if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Q(text));
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(Q(text));
   else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Q(text));
+  else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(Q(text));
   else if (auto* s = qobject_cast<QSpinBox*>(w)) {
     bool ok = false;
     const int value = Q(text).trimmed().toInt(&ok);

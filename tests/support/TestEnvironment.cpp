@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace qlx::test {
 
 namespace {
@@ -71,6 +73,22 @@ int RunTool(const std::string& command, std::string* output) {
   const int status = ::pclose(pipe);
   if (output) *output = text;
   return status;
+}
+
+namespace {
+constexpr uid_t kNobodyId = 65534;
+}  // namespace
+
+TScopedOrdinaryUser::TScopedOrdinaryUser() {
+  if (geteuid() != 0) return;
+  Switched = setegid(kNobodyId) == 0 && seteuid(kNobodyId) == 0;
+  EXPECT_TRUE(Switched) << "cannot act as an ordinary user";
+}
+
+TScopedOrdinaryUser::~TScopedOrdinaryUser() {
+  if (!Switched) return;
+  EXPECT_EQ(seteuid(0), 0);
+  EXPECT_EQ(setegid(0), 0);
 }
 
 }  // namespace qlx::test

@@ -22,6 +22,20 @@ std::string MakeScratchFolder();
 // run side by side, so two of them must never open the same file.
 String PrivateFixtureCopy(const std::string& relativePath);
 
+// While it lives, a process running as root acts as an ordinary user (its effective user
+// and group become "nobody"), so that folder permissions apply as they do to the program's
+// users; an ordinary user is left as it is.
+class TScopedOrdinaryUser {
+ public:
+  TScopedOrdinaryUser();
+  ~TScopedOrdinaryUser();
+  TScopedOrdinaryUser(const TScopedOrdinaryUser&) = delete;
+  TScopedOrdinaryUser& operator=(const TScopedOrdinaryUser&) = delete;
+
+ private:
+  bool Switched = false;
+};
+
 // Runs a reference tool through the shell (test commands only, never with outside input) and
 // returns its exit status; its output, standard error included, goes to `output`.
 int RunTool(const std::string& command, std::string* output = nullptr);

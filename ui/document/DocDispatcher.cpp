@@ -18,6 +18,7 @@
 #include "foundation/Memory.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionalMessages.h"
+#include "foundation/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "ui/document/DocForm.h"
@@ -169,7 +170,13 @@ TDoc& TDocDispatcher::AddDocument(std::unique_ptr<TDoc> doc) {
   Entries.push_back(std::move(entry));
   Order.push_back(&added);
   Active = &added;
-  if (TDocForm* form = FormOf(added)) form->Activate();
+  // The new window also takes the focus: when the main window becomes active again after a
+  // dialog, the toolkit gives the focus back to the window that held it last, which would
+  // make the previous document the active one again.
+  if (TDocForm* form = FormOf(added)) {
+    form->Activate();
+    form->SetFocus();
+  }
   RequestUIUpdate();
   return added;
 }
@@ -208,6 +215,7 @@ bool TDocDispatcher::OpenFile(const String& path, int32_t format, uint32_t flags
   }
   if (!loaded) return false;
   if (doc->FileName.empty()) doc->FileName = full;
+  if (!(flags & (OpenFlag::NoRecentEntry | OpenFlag::RestoringSafeCopy))) GetOptionsHolder().RecentDocs.AddRecent(doc->FileName);
   TDoc& added = AddDocument(std::move(doc));
   DropStartupDocument(added);
   ++Opened;

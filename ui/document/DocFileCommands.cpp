@@ -1,8 +1,12 @@
 #include "ui/document/DocFileCommands.h"
 
+#include "ui/dialogs/DocPropertiesDialog.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocFileDialogs.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/MailDocuments.h"
+#include "ui/document/SaveCommands.h"
+#include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
 
 #include "engine/model/CompoundFragment.h"
@@ -11,7 +15,11 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/Pagination.h"
 #include "engine/operations/DocumentStatistics.h"
+#include "engine/readers/LoadContext.h"
+#include "engine/writers/FormatLoss.h"
+#include "foundation/FileTypes.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionsHolder.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -21,7 +29,10 @@
 namespace qlx {
 namespace {
 
+constexpr int32_t kNewDocumentSound = 2000;
+constexpr int32_t kOpenDocumentSound = 2020;
 constexpr int32_t kCloseDocumentSound = 2040;
+constexpr int32_t kSaveDocumentSound = 2060;
 constexpr int32_t kStatisticsSound = 2160;
 
 // Pages and lines come from the layout, laid out to the end first: the pages of the whole
@@ -55,11 +66,6 @@ void ShowStatistics(TDoc& doc) {
   MessageDlg(message.Text, TMsgDlgType::Custom, MsgDlgButtons::OK);
 }
 
-bool IsMailCommand(int32_t id) {
-  return id == FileCmd::SendByMail || id == FileCmd::SendAllByMail || id == FileCmd::SendByMailZipped ||
-         id == FileCmd::SendAllByMailZipped;
-}
-
 void SendByMail(bool allDocuments, bool zipped) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   TDoc* active = GetActiveDoc();
@@ -68,34 +74,138 @@ void SendByMail(bool allDocuments, bool zipped) {
   if (zipped) SendDocumentsByMailZipped(documents); else SendDocumentsByMail(documents);
 }
 
+bool NewDocumentOfFormat(int32_t format) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher || !dispatcher->NewDocument({}, format, 0)) return false;
+  if (TDoc* doc = GetActiveDoc()) doc->SetModeFlag(SaveMode::PropsNotAsked, true);
+  PlaySoundEvent(kNewDocumentSound);
+  return true;
+}
+
+// Asks every document whether it may close (the save question), and closes them all only
+// when every one agreed, from the last to the first.
+bool CloseAllDocuments() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return false;
+  const std::vector<TDoc*> documents = dispatcher->Documents();
+  for (TDoc* doc : documents)
+    if (TDocForm* form = dispatcher->FormOf(*doc); form && !form->MayClose()) return false;
+  for (auto it = documents.rbegin(); it != documents.rend(); ++it) dispatcher->CloseDocument(**it);
+  PlaySoundEvent(kCloseDocumentSound);
+  return true;
+}
+
+bool IsNewOfFormat(int32_t id) {
+  return id >= FileCmd::NewOfFormatFirst && id <= FileCmd::NewOfFormatLast &&
+         IsSavableFormat(id - FileCmd::NewOfFormatFirst);
+}
+
 class TDocFileCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam*) override {
-    if (id == FileCmd::WordCount) {
-      if (TDoc* doc = GetActiveDoc()) ShowStatistics(*doc);
-      return;
+    TDoc* doc = GetCommandTargetDoc();
+    switch (id) {
+      case FileCmd::NewDocument: NewDocumentOfFormat(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt); break;
+      case FileCmd::OpenDocument: OpenDocumentsWithDialog(); break;
+      case FileCmd::CloseActiveDocument: CloseTarget(doc); break;
+      case FileCmd::CloseAllDocuments: CloseAllDocuments(); break;
+      case FileCmd::Save:
+        if (doc && SaveDocument(*doc) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
+        break;
+      case FileCmd::SaveAs:
+        if (doc && SaveDocumentAs(*doc, doc->FileName, true) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
+        break;
+      case FileCmd::SaveAll: SaveAllDocuments(); break;
+      case FileCmd::SaveAsWebPage:
+        if (doc) SaveAsWebPage(*doc);
+        break;
+      case FileCmd::Properties:
+        if (doc) EditDocumentProperties(*doc);
+        break;
+      case FileCmd::RemoveObsoleteRecent: GetOptionsHolder().RecentDocs.RemoveMissing(); break;
+      case FileCmd::ClearRecent: GetOptionsHolder().RecentDocs.Trim(0); break;
+      case FileCmd::WordCount:
+        if (doc) ShowStatistics(*doc);
+        break;
+      case FileCmd::SendByMail:
+      case FileCmd::SendAllByMail:
+      case FileCmd::SendByMailZipped:
+      case FileCmd::SendAllByMailZipped:
+        SendByMail(id == FileCmd::SendAllByMail || id == FileCmd::SendAllByMailZipped,
+                   id == FileCmd::SendByMailZipped || id == FileCmd::SendAllByMailZipped);
+        break;
+      default:
+        if (IsNewOfFormat(id)) NewDocumentOfFormat(id - FileCmd::NewOfFormatFirst);
+        break;
     }
-    if (IsMailCommand(id)) {
-      SendByMail(id == FileCmd::SendAllByMail || id == FileCmd::SendAllByMailZipped,
-                 id == FileCmd::SendByMailZipped || id == FileCmd::SendAllByMailZipped);
-      return;
-    }
-    if (id != FileCmd::CloseActiveDocument) return;
-    TDocDispatcher* dispatcher = GetDocDispatcher();
-    TDoc* doc = GetActiveDoc();
-    TDocForm* form = dispatcher && doc ? dispatcher->FormOf(*doc) : nullptr;
-    if (form && form->CloseDocumentWindow()) PlaySoundEvent(kCloseDocumentSound);
+    RequestUIUpdate();
   }
 
   bool IsEnabled(int32_t id) override {
-    if (id == FileCmd::CloseActiveDocument || id == FileCmd::WordCount || IsMailCommand(id))
-      return GetActiveDoc() != nullptr;  // reason 0: no document
-    if (TCommandManager* manager = GetCommandManager()) manager->SetUnavailableReason(Reason::AreaNotAvailable);
-    return false;
+    switch (id) {
+      case FileCmd::NewDocument:
+      case FileCmd::OpenDocument:
+      case FileCmd::RemoveObsoleteRecent:
+      case FileCmd::ClearRecent: return true;
+      case FileCmd::CloseActiveDocument:
+      case FileCmd::SaveAs:
+      case FileCmd::SaveAsWebPage:
+      case FileCmd::Properties:
+      case FileCmd::SendByMail:
+      case FileCmd::SendAllByMail:
+      case FileCmd::SendByMailZipped:
+      case FileCmd::SendAllByMailZipped:
+      case FileCmd::WordCount: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
+      case FileCmd::CloseAllDocuments:
+        return Refuse(GetDocDispatcher() && !GetDocDispatcher()->Documents().empty(), Reason::NoActiveDocument);
+      case FileCmd::Save: {
+        const TDoc* doc = GetCommandTargetDoc();
+        if (!doc) return Refuse(false, Reason::NoActiveDocument);
+        return Refuse(doc->IsSaveEnabled(), Reason::NotSaveRequired);
+      }
+      case FileCmd::SaveAll: return Refuse(AnyNeedsSaving(), Reason::NotSaveRequired);
+      default:
+        if (IsNewOfFormat(id)) return true;
+        // Proofing, projects and the remaining dialogs are other parts of
+        // the program: the hint tells the user instead of a command that does nothing.
+        return Refuse(false, Reason::AreaNotAvailable);
+    }
+  }
+
+ private:
+  static bool Refuse(bool enabled, uint8_t reason) {
+    if (!enabled)
+      if (TCommandManager* manager = GetCommandManager()) manager->SetUnavailableReason(reason);
+    return enabled;
+  }
+  static bool AnyNeedsSaving() {
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher) return false;
+    const auto& docs = dispatcher->Documents();
+    return std::any_of(docs.begin(), docs.end(), [](const TDoc* doc) { return NeedsSaving(*doc); });
+  }
+  static void CloseTarget(TDoc* doc) {
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    TDocForm* form = dispatcher && doc ? dispatcher->FormOf(*doc) : nullptr;
+    if (form && form->CloseDocumentWindow()) PlaySoundEvent(kCloseDocumentSound);
   }
 };
 
 }  // namespace
+
+void OpenDocumentsWithDialog() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher || !CanOpenMoreDocuments()) return;
+  const TOpenDialogAnswer answer = RunOpenDocumentDialog();
+  if (!answer.Accepted) return;
+  bool& readOnly = LoadActionFlags().OpenReadOnly;
+  readOnly = answer.ReadOnly;
+  for (const String& file : answer.Files) {
+    if (!CanOpenMoreDocuments()) break;
+    if (dispatcher->OpenFile(file, answer.FilterIndex - 1, 0)) PlaySoundEvent(kOpenDocumentSound);
+  }
+  readOnly = false;
+}
 
 std::unique_ptr<ICommandExecutor> MakeDocFileCommands() { return std::make_unique<TDocFileCommands>(); }
 

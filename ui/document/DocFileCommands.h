@@ -1,7 +1,7 @@
-// The file commands the document windows carry out before the file commands proper arrive:
-// closing the active document (with the question about unsaved changes) and the Word count
-// box, and sending documents by e-mail. The other commands of the file range are refused as
-// not in this build.
+// The commands of the file range (100-2999): new documents, opening through the Open dialog,
+// closing, saving (Save, Save As, Save All), the document's properties, the recent-files
+// history, the Word count box and sending documents by e-mail. A command whose part of the program is not built yet is
+// refused, and its hint says why, rather than doing nothing.
 #pragma once
 
 #include "ui/shell/CommandManager.h"
@@ -11,8 +11,20 @@
 namespace qlx {
 
 namespace FileCmd {
+inline constexpr int32_t NewDocument = 100;
+inline constexpr int32_t OpenDocument = 120;
 inline constexpr int32_t CloseActiveDocument = 140;
+inline constexpr int32_t CloseAllDocuments = 160;
+inline constexpr int32_t Save = 180;
+inline constexpr int32_t SaveAs = 200;
+inline constexpr int32_t SaveAll = 220;
+inline constexpr int32_t SaveAsWebPage = 230;
+inline constexpr int32_t Properties = 240;
+inline constexpr int32_t RemoveObsoleteRecent = 340;
+inline constexpr int32_t ClearRecent = 343;
 inline constexpr int32_t WordCount = 600;
+inline constexpr int32_t NewOfFormatFirst = 1000;  // 1000 + format code
+inline constexpr int32_t NewOfFormatLast = 1099;
 inline constexpr int32_t SendByMail = 300;
 inline constexpr int32_t SendAllByMail = 320;
 inline constexpr int32_t SendByMailZipped = 305;
@@ -20,5 +32,8 @@ inline constexpr int32_t SendAllByMailZipped = 325;
 }  // namespace FileCmd
 
 std::unique_ptr<ICommandExecutor> MakeDocFileCommands();
+
+// Opens the Open dialog and each chosen file (the read-only box opens them read-only).
+void OpenDocumentsWithDialog();
 
 }  // namespace qlx

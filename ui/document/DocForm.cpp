@@ -14,7 +14,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Typing.h"
-#include "engine/writers/SaveDispatcher.h"
+#include "ui/document/SaveCommands.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/ScrollBarEx.h"
 #include "foundation/MessageDialogs.h"
@@ -808,9 +808,7 @@ bool TDocForm::OnCloseQuery() {
                                     MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel);
   if (answer == ModalResult::No) return true;
   if (answer != ModalResult::Yes) return false;
-  TDocSavingOptions saving;
-  saving.Format = Doc.Format;
-  return WriteDocument(Doc, saving) == 0;
+  return SaveDocument(Doc) == TSaveResult::Saved;
 }
 
 bool TDocForm::CloseDocumentWindow() {

@@ -146,6 +146,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   bool HitTest(TPoint window, TDocPos& out);
   TDocMouse& Mouse() { return *Mouse_; }
 
+  // Asks about unsaved changes (saving when the user says so); false when the window must
+  // stay open.
+  bool MayClose() { return OnCloseQuery(); }
   // Asks about unsaved changes and closes the document through the open-documents manager
   // (which frees this window). False when the window stays open.
   bool CloseDocumentWindow();

@@ -1,5 +1,9 @@
 #include "ui/shell/ShellStartup.h"
 
+#include "ui/dialogs/PasswordDialogs.h"
+#include "ui/document/DocFileDialogs.h"
+#include "ui/document/SaveCommands.h"
+
 #include "engine/EngineServices.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
@@ -234,6 +238,11 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallDocumentCommandAreas(*GetCommandManager());
   // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
+  // Saves reach the documents' kept-open files, and Save As asks through the desktop's
+  // dialog with its preview.
+  InstallDocumentSaveHost();
+  SetSaveAsDialogRunner(RunSaveDocumentDialog);
+  InstallPasswordDialogs();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   InstallLinkServices(*session->Documents);
@@ -291,6 +300,9 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
     SetDocDispatcher(nullptr);
+    RemovePasswordDialogs();
+    SetSaveAsDialogRunner(nullptr);
+    RemoveDocumentSaveHost();
     session->MainForm.reset();
   }
   FreeToolbarManager();

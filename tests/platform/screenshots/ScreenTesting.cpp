@@ -13,7 +13,11 @@
 #include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPixmap>
@@ -57,6 +61,9 @@ Qt::Key ToolkitKey(TDisplayKey key) {
     case TDisplayKey::U: return Qt::Key_U;
     case TDisplayKey::E: return Qt::Key_E;
     case TDisplayKey::M: return Qt::Key_M;
+    case TDisplayKey::O: return Qt::Key_O;
+    case TDisplayKey::S: return Qt::Key_S;
+    case TDisplayKey::F12: return Qt::Key_F12;
   }
   return Qt::Key_unknown;
 }
@@ -341,6 +348,112 @@ testing::AssertionResult MatchesExpectedImage(const platform::TSurface& actual, 
 struct TOneShotTimer::TImpl {
   QTimer Timer;
 };
+
+namespace {
+
+QWidget* ModalChild(const std::string& childName) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  return dialog ? dialog->findChild<QWidget*>(QString::fromStdString(childName)) : nullptr;
+}
+
+void SendKeyTo(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(&widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(&widget, &release);
+}
+
+}  // namespace
+
+bool WaitForModalDialog(const std::string& objectName) {
+  QElapsedTimer waited;
+  waited.start();
+  const auto ready = [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    return dialog && dialog->objectName() == QString::fromStdString(objectName) && dialog->windowHandle() &&
+           dialog->windowHandle()->isExposed();
+  };
+  while (!ready() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  SettleEvents();
+  return ready();
+}
+
+bool TypeIntoModalChild(const std::string& childName, const std::u16string& text) {
+  QWidget* child = ModalChild(childName);
+  if (!child) return false;
+  child->setFocus(Qt::OtherFocusReason);
+  SendKeyTo(*child, Qt::Key_A, Qt::ControlModifier, {});
+  SendKeyTo(*child, Qt::Key_Delete, Qt::NoModifier, {});
+  for (char16_t unit : text) SendKeyTo(*child, Qt::Key_unknown, Qt::NoModifier, QString(QChar(unit)));
+  SettleEvents();
+  // The completion list that typing opens would cover the dialog and take the next key.
+  if (auto* edit = qobject_cast<QLineEdit*>(child); edit && edit->completer() && edit->completer()->popup())
+    edit->completer()->popup()->hide();
+  SettleEvents();
+  return true;
+}
+
+bool PressKeyInModalChild(const std::string& childName, TDisplayKey key, unsigned modifiers) {
+  QWidget* child = ModalChild(childName);
+  if (!child) return false;
+  child->setFocus(Qt::OtherFocusReason);
+  const QString text = key == TDisplayKey::Return ? QStringLiteral("\r") : QString();
+  SendKeyTo(*child, ToolkitKey(key), ToolkitModifiers(modifiers), text);
+  SettleEvents();
+  return true;
+}
+
+bool ClickModalChild(const std::string& childName) {
+  QWidget* child = ModalChild(childName);
+  if (!child || !child->isVisible()) return false;
+  const QPointF local(child->width() / 2.0, child->height() / 2.0);
+  const QPointF global = child->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(child, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(child, &release);
+  SettleEvents();
+  return true;
+}
+
+bool ChooseModalComboItem(const std::string& childName, int index) {
+  QWidget* child = ModalChild(childName);
+  if (!child) return false;
+  child->setFocus(Qt::OtherFocusReason);
+  SendKeyTo(*child, Qt::Key_Home, Qt::NoModifier, {});
+  for (int i = 0; i < index; ++i) SendKeyTo(*child, Qt::Key_Down, Qt::NoModifier, {});
+  SettleEvents();
+  return true;
+}
+
+TRect ModalChildBounds(const std::string& childName) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  QWidget* child = ModalChild(childName);
+  if (!dialog || !child || !child->isVisible()) return {};
+  const QPoint origin = child->mapTo(dialog, QPoint(0, 0));
+  return {origin.x(), origin.y(), origin.x() + child->width(), origin.y() + child->height()};
+}
+
+bool CaptureModalDialog(platform::TSurface& out) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog) return false;
+  SettleEvents();
+  const QPoint origin = dialog->mapToGlobal(QPoint(0, 0));
+  const QImage image = dialog->screen()
+                           ->grabWindow(0, origin.x(), origin.y(), dialog->width(), dialog->height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+void RejectModalDialog() {
+  if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+}
 
 TOneShotTimer::TOneShotTimer(int milliseconds, std::function<void()> fired) : Impl(std::make_unique<TImpl>()) {
   Impl->Timer.setSingleShot(true);

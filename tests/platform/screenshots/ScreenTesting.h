@@ -30,6 +30,7 @@ void CloseFromOutside(platform::TWindow& window);
 enum class TDisplayKey {
   F9, Escape, Control, AltGr, K, Q, Y, Z, Digit5, KeypadClear,
   Left, Right, Up, Down, Home, End, PageUp, PageDown, Return, Backspace, Delete, A, X, B, I, U, E, M,
+  O, S, F12,
 };
 namespace DisplayModifier {
 inline constexpr unsigned None = 0;
@@ -91,6 +92,22 @@ void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, u
 // missing control may not.
 testing::AssertionResult MatchesExpectedImage(const platform::TSurface& actual, const std::string& expectedFolder,
                                               const std::string& name, int channelTolerance = 0);
+
+// The modal dialog shown now (a file dialog, a form): waiting until the one with this
+// object name is active and exposed; typing into its child (by object name) as key presses,
+// after selecting what the child holds; a key pressed in a child; moving a combo box child to
+// an item with Home and Down; the child's rectangle in the dialog; and the dialog's picture
+// as the display shows it.
+bool WaitForModalDialog(const std::string& objectName);
+bool TypeIntoModalChild(const std::string& childName, const std::u16string& text);
+bool PressKeyInModalChild(const std::string& childName, TDisplayKey key, unsigned modifiers = 0);
+bool ClickModalChild(const std::string& childName);
+bool ChooseModalComboItem(const std::string& childName, int index);
+TRect ModalChildBounds(const std::string& childName);
+bool CaptureModalDialog(platform::TSurface& out);
+// Rejects the modal dialog shown now, as Esc does; a test whose script lost its way ends
+// with a failure instead of waiting for ever.
+void RejectModalDialog();
 
 // A one-shot timer of the toolkit's loop; it is stopped when it goes out of scope.
 class TOneShotTimer {
