@@ -152,8 +152,6 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // Asks about unsaved changes and closes the document through the open-documents manager
   // (which frees this window). False when the window stays open.
   bool CloseDocumentWindow();
-  // Asks about unsaved changes without closing: true when the document may close.
-  bool MayClose() { return OnCloseQuery(); }
 
   // IDocWindow
   void ViewScrolled() override;
