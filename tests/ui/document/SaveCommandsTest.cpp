@@ -272,8 +272,8 @@ TEST_F(SaveCommandsTest, CommandsNotBuiltAreRefusedWithTheirReason) {
       {FileCmd::SaveAs, true, 0},
       {FileCmd::SaveAll, true, 0},
       {FileCmd::Properties, true, 0},
-      {280, false, Reason::AreaNotAvailable},   // print
-      {300, false, Reason::AreaNotAvailable},   // e-mail
+      {280, true, 0},                           // print
+      {300, true, 0},                           // e-mail
       {225, false, Reason::AreaNotAvailable},   // zip
       {800, false, Reason::NoProofingChecker},  // spelling
   };
