@@ -274,15 +274,19 @@ TEST(SafeCopyRecoveryTest, AKilledProgramsEditsComeBackAtTheNextStart) {
         if (display.Title(w).find("letter.rtf") != std::string::npos) main = w;
       return main != XCB_NONE;
     }, std::chrono::seconds(60))) << ReadFileText(home + "/first.txt");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    display.Focus(main);
-    // Into the page, as the user clicks before typing.
-    display.Click(main, 250, 300);
-    display.PressKey(kKeyEnd);
-    for (const uint8_t key : {kKeyQ, kKeyW, kKeyE, kKeyR, kKeyT, kKeyY}) display.PressKey(key);
-    ASSERT_TRUE(WaitFor([&] { return display.Title(main).find("letter.rtf *") != std::string::npos; },
-                        std::chrono::seconds(10)))
-        << display.Title(main);
+    // On a loaded machine the first keys can reach the window before it has the focus and
+    // be lost; nothing was typed then (the title has no mark), so the user types again.
+    const auto modified = [&] { return display.Title(main).find("letter.rtf *") != std::string::npos; };
+    for (int attempt = 0; attempt < 3 && !modified(); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      display.Focus(main);
+      // Into the page, as the user clicks before typing.
+      display.Click(main, 250, 300);
+      display.PressKey(kKeyEnd);
+      for (const uint8_t key : {kKeyQ, kKeyW, kKeyE, kKeyR, kKeyT, kKeyY}) display.PressKey(key);
+      WaitFor(modified, std::chrono::seconds(20));
+    }
+    ASSERT_TRUE(modified()) << display.Title(main);
     // The safe copy comes within a minute of the start (and a tick).
     ASSERT_TRUE(WaitFor([&] {
       const auto copies = SafeCopiesIn(safeCopies);
