@@ -248,7 +248,9 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
     SCOPED_TRACE(name);
     const std::string out = std::string(kShotFolder) + "/office";
     std::string log;
-    ASSERT_EQ(test::RunTool("soffice --headless --convert-to txt:Text --outdir " + out + " " + kShotFolder + "/" +
+    // A profile of its own, so a suite another test runs at the same time does not take the job.
+    ASSERT_EQ(test::RunTool("soffice -env:UserInstallation=file://" + std::string(kShotFolder) +
+                                "/profile --headless --convert-to txt:Text --outdir " + out + " " + kShotFolder + "/" +
                                 name + " 2>&1",
                             &log),
               0)
