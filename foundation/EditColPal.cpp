@@ -2,26 +2,19 @@
 
 #include "foundation/ColorManager.h"
 #include "foundation/ColorPal.h"
+#include "platform/FormControls.h"
 
 #include <algorithm>
 
 namespace qlx {
 
+using platform::FormControl;
 using platform::TControlKind;
 using platform::TControlSpec;
 
 namespace {
 
 TEditColPalFrm* gActive = nullptr;
-
-TControlSpec Control(const char* name, TControlKind kind, const char* caption, TRect bounds) {
-  TControlSpec c;
-  c.Name = name;
-  c.Kind = kind;
-  c.Caption = caption;
-  c.Bounds = bounds;
-  return c;
-}
 
 TRect At(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
 
@@ -36,15 +29,15 @@ platform::TFormSpec TEditColPalFrm::Spec() {
   spec.ClientSize = {272, 250};
   spec.Buttons = platform::FormButtons::OK | platform::FormButtons::Cancel;
   spec.Controls = {
-      Control("ColorsLbl", TControlKind::Label, "&Colors:", At(8, 8, 150, 13)),
-      Control("LstBx", TControlKind::Custom, "", At(8, 27, 150, 184)),
-      Control("NewBtn", TControlKind::Button, "&New...", At(166, 27, 98, 22)),
-      Control("EditBtn", TControlKind::Button, "C&hange...", At(166, 54, 98, 22)),
-      Control("DelBtn", TControlKind::Button, "&Delete", At(166, 81, 98, 22)),
+      FormControl("ColorsLbl", TControlKind::Label, "&Colors:", At(8, 8, 150, 13)),
+      FormControl("LstBx", TControlKind::Custom, "", At(8, 27, 150, 184)),
+      FormControl("NewBtn", TControlKind::Button, "&New...", At(166, 27, 98, 22)),
+      FormControl("EditBtn", TControlKind::Button, "C&hange...", At(166, 54, 98, 22)),
+      FormControl("DelBtn", TControlKind::Button, "&Delete", At(166, 81, 98, 22)),
       // Arrows: the interface font has them, where the old dialogs borrowed a symbol font.
-      Control("UpBtn", TControlKind::Button, "\xE2\x86\x91", At(166, 115, 21, 22)),
-      Control("DownBtn", TControlKind::Button, "\xE2\x86\x93", At(166, 139, 21, 22)),
-      Control("RestoreBtn", TControlKind::Button, "&Restore Default", At(166, 173, 98, 22)),
+      FormControl("UpBtn", TControlKind::Button, "\xE2\x86\x91", At(166, 115, 21, 22)),
+      FormControl("DownBtn", TControlKind::Button, "\xE2\x86\x93", At(166, 139, 21, 22)),
+      FormControl("RestoreBtn", TControlKind::Button, "&Restore Default", At(166, 173, 98, 22)),
   };
   return spec;
 }

@@ -3,6 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/operations/DocumentSettingsOperations.h"
 #include "engine/operations/OperationDispatcher.h"
+#include "platform/FormControls.h"
 #include "platform/Unicode.h"
 
 #include <array>
@@ -34,15 +35,6 @@ constexpr std::array<TPropertyRow, TDocProps::Count> kPropertyRows = {{
     {"&Keywords:", "KeywordsLbl", "KeywordsEdt"},
     {"&Comments:", "CommentLbl", "CommentMemo"},
 }};
-
-TControlSpec PropertyControl(const char* name, TControlKind kind, const char* caption, TRect bounds) {
-  TControlSpec c;
-  c.Name = name;
-  c.Kind = kind;
-  c.Caption = caption;
-  c.Bounds = bounds;
-  return c;
-}
 
 // The document keeps a comment's line breaks as CR LF, the edit as LF.
 std::string CommentForEdit(const String& text) {
@@ -80,10 +72,10 @@ platform::TFormSpec TDocPropertiesForm::Spec() {
   int32_t top = 10;
   for (size_t i = 0; i < kPropertyRows.size(); ++i) {
     const TPropertyRow& row = kPropertyRows[i];
-    spec.Controls.push_back(PropertyControl(row.LabelName, TControlKind::Label, row.Label,
+    spec.Controls.push_back(platform::FormControl(row.LabelName, TControlKind::Label, row.Label,
                                             {kLabelLeft, top + 4, kEditLeft - 4, top + 17}));
     const bool memo = i == TDocProps::Comments;
-    TControlSpec edit = PropertyControl(row.EditName, TControlKind::Edit, "",
+    TControlSpec edit = platform::FormControl(row.EditName, TControlKind::Edit, "",
                                         {kEditLeft, top, kEditLeft + kEditWidth, top + (memo ? 64 : 21)});
     edit.MaxLength = kDocPropertyMaxLength;
     edit.MultiLine = memo;

@@ -2,6 +2,7 @@
 
 #include "foundation/FileList.h"
 #include "platform/FileDialog.h"
+#include "platform/FormControls.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 
@@ -29,15 +30,6 @@ String AskForFolder() {
   return result.Accepted && !result.Files.empty() ? result.Files.front() : String();
 }
 
-platform::TControlSpec HistoryControl(const char* name, platform::TControlKind kind, const char* caption, TRect bounds) {
-  platform::TControlSpec c;
-  c.Name = name;
-  c.Kind = kind;
-  c.Caption = caption;
-  c.Bounds = bounds;
-  return c;
-}
-
 }  // namespace
 
 platform::TFormSpec TFolderHistoryForm::Spec() {
@@ -48,10 +40,10 @@ platform::TFormSpec TFolderHistoryForm::Spec() {
   spec.ClientSize = {420, 240};
   spec.HelpContext = static_cast<int32_t>(kFolderHistoryHelpTopic);
   spec.Controls = {
-      HistoryControl("LstBx", TControlKind::ListBox, "", {8, 8, 316, 180}),
-      HistoryControl("AddBtn", TControlKind::Button, "&Add...", {324, 8, 412, 31}),
-      HistoryControl("RemoveBtn", TControlKind::Button, "&Remove", {324, 37, 412, 60}),
-      HistoryControl("LockedChkBx", TControlKind::CheckBox, "&Locked", {8, 188, 316, 205}),
+      platform::FormControl("LstBx", TControlKind::ListBox, "", {8, 8, 316, 180}),
+      platform::FormControl("AddBtn", TControlKind::Button, "&Add...", {324, 8, 412, 31}),
+      platform::FormControl("RemoveBtn", TControlKind::Button, "&Remove", {324, 37, 412, 60}),
+      platform::FormControl("LockedChkBx", TControlKind::CheckBox, "&Locked", {8, 188, 316, 205}),
   };
   return spec;
 }

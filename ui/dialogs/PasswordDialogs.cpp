@@ -3,6 +3,7 @@
 #include "engine/readers/EncryptedDocuments.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
+#include "platform/FormControls.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -20,11 +21,7 @@ constexpr const char* kReenter = "Please reenter password.";
 constexpr const char* kMustMatch = "Both password entries must match.";
 
 TControlSpec PasswordControl(const char* name, TControlKind kind, const char* caption, TRect bounds) {
-  TControlSpec c;
-  c.Name = name;
-  c.Kind = kind;
-  c.Caption = caption;
-  c.Bounds = bounds;
+  TControlSpec c = platform::FormControl(name, kind, caption, bounds);
   c.WordWrap = kind == TControlKind::Label;
   if (kind == TControlKind::Edit) {
     c.Password = true;

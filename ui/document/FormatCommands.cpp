@@ -144,12 +144,13 @@ void ApplyListGalleryItem(TDoc& doc, int kind) {
   if (kind == 0) PlaySoundEvent(4100);
 }
 
-void RestartNumbering(TDoc& doc) {
+// Runs a list operation on the list of the selection; nothing when the selection is in none.
+void PerformOnCurrentList(TDoc& doc, uint8_t code) {
   const TSelectionList current = SelectionList(doc);
   if (current.Handle == kNoObject) return;
   TListArgs args;
   args.List = current.Handle;
-  PerformOperation(doc, OpCode::RestartList, args);
+  PerformOperation(doc, code, args);
 }
 
 void ChangeListLabelSize(TDoc& doc, bool grow) {
@@ -172,14 +173,6 @@ void SelectListParagraphs(TDoc& doc, bool levelOnly) {
   }
   if (first < 0) return;
   SetSelection(doc, first, 0, 0, doc.Paragraph(last).Length, last);
-}
-
-void ConvertListToText(TDoc& doc) {
-  const TSelectionList current = SelectionList(doc);
-  if (current.Handle == kNoObject) return;
-  TListArgs args;
-  args.List = current.Handle;
-  PerformOperation(doc, OpCode::ConvertListNumbersToText, args);
 }
 
 void RunParagraphCommand(TDoc& doc, int32_t id) {
@@ -249,13 +242,13 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9342: StepParagraph(doc, ParagraphStep::ListLevelUp, 0); return;
     case 9341:
     case 9343: StepParagraph(doc, ParagraphStep::ListLevelDown, 0); return;
-    case 9350: RestartNumbering(doc); return;
+    case 9350: PerformOnCurrentList(doc, OpCode::RestartList); return;
     case 9370:
     case 9372: ChangeListLabelSize(doc, false); return;
     case 9371:
     case 9373: ChangeListLabelSize(doc, true); return;
     case 9380:
-    case 9381: ConvertListToText(doc); return;
+    case 9381: PerformOnCurrentList(doc, OpCode::ConvertListNumbersToText); return;
     case 9535:
     case 9536: RemoveListFormattingOfSelection(doc); return;
     case 9562:

@@ -18,7 +18,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MessageDialogs.h"
-#include "platform/FileChooser.h"
+#include "platform/FileDialog.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/QuickTables.h"
@@ -33,9 +33,8 @@ namespace qlx {
 namespace {
 
 constexpr uint8_t kTypingBreakMode = 47;
-constexpr const char* kPictureFilter =
-    "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.wmf *.emf);;All files (*)";
-constexpr const char* kDocumentFilter = "Documents (*.rtf *.doc *.docx *.odt *.txt *.htm *.html);;All files (*)";
+constexpr const char* kPictureFilter = "Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.wmf;*.emf|All files|*";
+constexpr const char* kDocumentFilter = "Documents|*.rtf;*.doc;*.docx;*.odt;*.txt;*.htm;*.html|All files|*";
 
 TFileToInsertChooser& FileChooserHook() {
   static TFileToInsertChooser chooser;
@@ -44,7 +43,14 @@ TFileToInsertChooser& FileChooserHook() {
 
 std::optional<String> ChooseFileToInsert(const std::string& caption, const String& folder, const std::string& filter) {
   if (FileChooserHook()) return FileChooserHook()(caption, folder, filter);
-  return platform::ChooseFileToOpen(caption, folder, filter);
+  platform::TFileDialogSpec spec;
+  spec.Title = caption;
+  spec.Filter = filter;
+  spec.Folder = folder;
+  spec.ShowPreview = false;
+  const platform::TFileDialogResult result = platform::RunFileDialog(spec, nullptr);
+  if (!result.Accepted || result.Files.empty()) return std::nullopt;
+  return result.Files.front();
 }
 
 bool InsertIdIn(int32_t id, std::initializer_list<int32_t> ids) {

@@ -15,7 +15,7 @@
 
 namespace qlx {
 
-// How the picture and file commands ask for a file: the desktop's dialog unless a test or a
+// How the picture and file commands ask for a file: the desktop's open dialog unless a test or a
 // later dialog installs another (an empty function puts the desktop's back).
 using TFileToInsertChooser =
     std::function<std::optional<String>(const std::string& caption, const String& folder, const std::string& filter)>;

@@ -3,6 +3,7 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/PaperSizes.h"
+#include "platform/FormControls.h"
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 
@@ -10,6 +11,7 @@
 
 namespace qlx {
 
+using platform::FormControl;
 using platform::TControlKind;
 using platform::TControlSpec;
 
@@ -18,17 +20,6 @@ namespace {
 constexpr uint8_t kCollateBit = 1;
 constexpr uint8_t kTwoSidedBit = 2;
 constexpr uint8_t kCutLinesBit = 4;
-
-TControlSpec PrintControl(const char* name, TControlKind kind, const char* caption, TRect bounds,
-                          const char* parent = "") {
-  TControlSpec c;
-  c.Name = name;
-  c.Kind = kind;
-  c.Caption = caption;
-  c.Bounds = bounds;
-  c.Parent = parent;
-  return c;
-}
 
 TRect PrintAt(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
 
@@ -60,61 +51,63 @@ platform::TFormSpec PrintDialogSpec(const TPrintDialogInput& input) {
   const int32_t printable = input.PageCount - input.EnvelopePages;
   std::vector<std::string> printers;
   for (const String& name : input.Printers) printers.push_back(platform::Utf16ToUtf8(name));
-  TControlSpec printer = PrintControl("PrinterCmb", TControlKind::ComboBox, "", PrintAt(62, 18, 318, 22), "PrinterGrp");
+  TControlSpec printer = FormControl("PrinterCmb", TControlKind::ComboBox, "", PrintAt(62, 18, 318, 22), "PrinterGrp");
   printer.Items = printers;
-  TControlSpec filter = PrintControl("FilterCmb", TControlKind::ComboBox, "", PrintAt(8, 150, 228, 22), "RangeGrp");
+  TControlSpec filter = FormControl("FilterCmb", TControlKind::ComboBox, "", PrintAt(8, 150, 228, 22), "RangeGrp");
   filter.Items = {"All pages in range", "Odd pages only", "Even pages only"};
-  TControlSpec booklet = PrintControl("BookletSizeCmb", TControlKind::ComboBox, "", PrintAt(26, 68, 56, 22), "TwoSidedGrp");
+  TControlSpec booklet = FormControl("BookletSizeCmb", TControlKind::ComboBox, "",
+                                     PrintAt(26, 68, 56, 22), "TwoSidedGrp");
   booklet.Items = BookletSizeItems();
-  TControlSpec perSheet = PrintControl("PagesPerSheetCmb", TControlKind::ComboBox, "", PrintAt(150, 18, 110, 22), "ZoomGrp");
+  TControlSpec perSheet = FormControl("PagesPerSheetCmb", TControlKind::ComboBox, "",
+                                      PrintAt(150, 18, 110, 22), "ZoomGrp");
   perSheet.Items = kAllPagesPerSheet;
-  TControlSpec paper = PrintControl("PaperCmb", TControlKind::ComboBox, "", PrintAt(150, 46, 356, 22), "ZoomGrp");
+  TControlSpec paper = FormControl("PaperCmb", TControlKind::ComboBox, "", PrintAt(150, 46, 356, 22), "ZoomGrp");
   paper.Items = PaperItems();
-  TControlSpec copies = PrintControl("CopiesEdt", TControlKind::Edit, "1", PrintAt(130, 18, 60, 22), "CopiesGrp");
+  TControlSpec copies = FormControl("CopiesEdt", TControlKind::Edit, "1", PrintAt(130, 18, 60, 22), "CopiesGrp");
   copies.MaxLength = 8;
-  TControlSpec pages = PrintControl("PagesEdt", TControlKind::Edit, "", PrintAt(76, 74, 160, 22), "RangeGrp");
+  TControlSpec pages = FormControl("PagesEdt", TControlKind::Edit, "", PrintAt(76, 74, 160, 22), "RangeGrp");
   pages.MaxLength = 1024;
-  TControlSpec hint = PrintControl("RangeHintLbl", TControlKind::Label,
+  TControlSpec hint = FormControl("RangeHintLbl", TControlKind::Label,
                                    "Enter page numbers and/or page ranges separated by commas. For example, 1,3,7-14",
                                    PrintAt(8, 100, 228, 46), "RangeGrp");
   hint.WordWrap = true;
   const std::string allPages = "&All pages (" + std::to_string(printable) + ")";
   const std::string currentPage = "Curr&ent page (" + std::to_string(input.CurrentPage + 1) + ")";
   spec.Controls = {
-      PrintControl("PrinterGrp", TControlKind::GroupBox, "Printer", PrintAt(8, 6, 512, 96)),
-      PrintControl("NameLbl", TControlKind::Label, "&Name:", PrintAt(10, 22, 50, 16), "PrinterGrp"),
+      FormControl("PrinterGrp", TControlKind::GroupBox, "Printer", PrintAt(8, 6, 512, 96)),
+      FormControl("NameLbl", TControlKind::Label, "&Name:", PrintAt(10, 22, 50, 16), "PrinterGrp"),
       printer,
-      PrintControl("PropertiesBtn", TControlKind::Button, "&Properties...", PrintAt(392, 17, 108, 24), "PrinterGrp"),
-      PrintControl("StatusLbl", TControlKind::Label, "Status:", PrintAt(10, 46, 60, 16), "PrinterGrp"),
-      PrintControl("StatusValLbl", TControlKind::Label, "Ready", PrintAt(76, 46, 300, 16), "PrinterGrp"),
-      PrintControl("WhereLbl", TControlKind::Label, "Where:", PrintAt(10, 64, 60, 16), "PrinterGrp"),
-      PrintControl("WhereValLbl", TControlKind::Label, "", PrintAt(76, 64, 300, 16), "PrinterGrp"),
-      PrintControl("PrintToFileChk", TControlKind::CheckBox, "Print to fi&le", PrintAt(392, 68, 108, 18), "PrinterGrp"),
-      PrintControl("RangeGrp", TControlKind::GroupBox, "Page range", PrintAt(8, 106, 248, 206)),
-      PrintControl("AllRad", TControlKind::RadioButton, allPages.c_str(), PrintAt(8, 18, 228, 18), "RangeGrp"),
-      PrintControl("CurrentRad", TControlKind::RadioButton, currentPage.c_str(), PrintAt(8, 36, 228, 18), "RangeGrp"),
-      PrintControl("SelectionRad", TControlKind::RadioButton, "&Selection", PrintAt(8, 54, 228, 18), "RangeGrp"),
-      PrintControl("PagesRad", TControlKind::RadioButton, "Pa&ges:", PrintAt(8, 76, 66, 18), "RangeGrp"),
+      FormControl("PropertiesBtn", TControlKind::Button, "&Properties...", PrintAt(392, 17, 108, 24), "PrinterGrp"),
+      FormControl("StatusLbl", TControlKind::Label, "Status:", PrintAt(10, 46, 60, 16), "PrinterGrp"),
+      FormControl("StatusValLbl", TControlKind::Label, "Ready", PrintAt(76, 46, 300, 16), "PrinterGrp"),
+      FormControl("WhereLbl", TControlKind::Label, "Where:", PrintAt(10, 64, 60, 16), "PrinterGrp"),
+      FormControl("WhereValLbl", TControlKind::Label, "", PrintAt(76, 64, 300, 16), "PrinterGrp"),
+      FormControl("PrintToFileChk", TControlKind::CheckBox, "Print to fi&le", PrintAt(392, 68, 108, 18), "PrinterGrp"),
+      FormControl("RangeGrp", TControlKind::GroupBox, "Page range", PrintAt(8, 106, 248, 206)),
+      FormControl("AllRad", TControlKind::RadioButton, allPages.c_str(), PrintAt(8, 18, 228, 18), "RangeGrp"),
+      FormControl("CurrentRad", TControlKind::RadioButton, currentPage.c_str(), PrintAt(8, 36, 228, 18), "RangeGrp"),
+      FormControl("SelectionRad", TControlKind::RadioButton, "&Selection", PrintAt(8, 54, 228, 18), "RangeGrp"),
+      FormControl("PagesRad", TControlKind::RadioButton, "Pa&ges:", PrintAt(8, 76, 66, 18), "RangeGrp"),
       pages,
       hint,
       filter,
-      PrintControl("ReverseChk", TControlKind::CheckBox, "Re&verse page order (... 3, 2, 1)", PrintAt(8, 178, 228, 18),
+      FormControl("ReverseChk", TControlKind::CheckBox, "Re&verse page order (... 3, 2, 1)", PrintAt(8, 178, 228, 18),
                    "RangeGrp"),
-      PrintControl("TwoSidedGrp", TControlKind::GroupBox, "Two-sided printing", PrintAt(264, 106, 256, 126)),
-      PrintControl("TwoSidedChk", TControlKind::CheckBox, "T&wo-sided printing", PrintAt(8, 18, 146, 20), "TwoSidedGrp"),
-      PrintControl("OptionsBtn", TControlKind::Button, "Op&tions...", PrintAt(158, 16, 86, 24), "TwoSidedGrp"),
-      PrintControl("BookletChk", TControlKind::CheckBox, "Print &booklets:", PrintAt(8, 45, 236, 20), "TwoSidedGrp"),
-      PrintControl("BookletLbl", TControlKind::Label, "pages per boo&klet", PrintAt(88, 72, 156, 16), "TwoSidedGrp"),
+      FormControl("TwoSidedGrp", TControlKind::GroupBox, "Two-sided printing", PrintAt(264, 106, 256, 126)),
+      FormControl("TwoSidedChk", TControlKind::CheckBox, "T&wo-sided printing", PrintAt(8, 18, 146, 20), "TwoSidedGrp"),
+      FormControl("OptionsBtn", TControlKind::Button, "Op&tions...", PrintAt(158, 16, 86, 24), "TwoSidedGrp"),
+      FormControl("BookletChk", TControlKind::CheckBox, "Print &booklets:", PrintAt(8, 45, 236, 20), "TwoSidedGrp"),
+      FormControl("BookletLbl", TControlKind::Label, "pages per boo&klet", PrintAt(88, 72, 156, 16), "TwoSidedGrp"),
       booklet,
-      PrintControl("CutLinesChk", TControlKind::CheckBox, "Print c&ut lines", PrintAt(8, 98, 236, 18), "TwoSidedGrp"),
-      PrintControl("CopiesGrp", TControlKind::GroupBox, "Copies", PrintAt(264, 236, 256, 76)),
-      PrintControl("CopiesLbl", TControlKind::Label, "Number of &copies:", PrintAt(8, 22, 118, 16), "CopiesGrp"),
+      FormControl("CutLinesChk", TControlKind::CheckBox, "Print c&ut lines", PrintAt(8, 98, 236, 18), "TwoSidedGrp"),
+      FormControl("CopiesGrp", TControlKind::GroupBox, "Copies", PrintAt(264, 236, 256, 76)),
+      FormControl("CopiesLbl", TControlKind::Label, "Number of &copies:", PrintAt(8, 22, 118, 16), "CopiesGrp"),
       copies,
-      PrintControl("CollateChk", TControlKind::CheckBox, "C&ollate", PrintAt(8, 48, 120, 18), "CopiesGrp"),
-      PrintControl("ZoomGrp", TControlKind::GroupBox, "Zoom", PrintAt(8, 318, 512, 78)),
-      PrintControl("PagesPerSheetLbl", TControlKind::Label, "Pages per s&heet:", PrintAt(10, 22, 136, 16), "ZoomGrp"),
+      FormControl("CollateChk", TControlKind::CheckBox, "C&ollate", PrintAt(8, 48, 120, 18), "CopiesGrp"),
+      FormControl("ZoomGrp", TControlKind::GroupBox, "Zoom", PrintAt(8, 318, 512, 78)),
+      FormControl("PagesPerSheetLbl", TControlKind::Label, "Pages per s&heet:", PrintAt(10, 22, 136, 16), "ZoomGrp"),
       perSheet,
-      PrintControl("PaperLbl", TControlKind::Label, "Actual paper si&ze:", PrintAt(10, 50, 136, 16), "ZoomGrp"),
+      FormControl("PaperLbl", TControlKind::Label, "Actual paper si&ze:", PrintAt(10, 50, 136, 16), "ZoomGrp"),
       paper,
   };
   return spec;
@@ -335,35 +328,35 @@ bool ExecuteTwoSidedOptionsForm(TTwoSidedPrinterInfo& info, StringView printer) 
   spec.Name = "TwoSidePrnOptFrm";
   spec.Caption = "Two-sided Printing Options for \"" + platform::Utf16ToUtf8(printer) + "\"";
   spec.ClientSize = {460, 330};
-  TControlSpec intro = PrintControl(
+  TControlSpec intro = FormControl(
       "IntroLbl", TControlKind::Label,
       "In order to print the document pages in the correct order, Quillora requires the following information about "
       "your printer (please click on the appropriate radio button below).",
       PrintAt(8, 6, 444, 32));
   intro.WordWrap = true;
   auto radio = [](const char* name, const char* caption, int32_t y, const char* parent) {
-    TControlSpec c = PrintControl(name, TControlKind::RadioButton, caption, PrintAt(8, y, 424, 34), parent);
+    TControlSpec c = FormControl(name, TControlKind::RadioButton, caption, PrintAt(8, y, 424, 34), parent);
     c.WordWrap = true;
     return c;
   };
   spec.Controls = {
       intro,
-      PrintControl("DuplexGrp", TControlKind::GroupBox, "Printer", PrintAt(8, 40, 444, 84)),
+      FormControl("DuplexGrp", TControlKind::GroupBox, "Printer", PrintAt(8, 40, 444, 84)),
       radio("NonDuplexRadBtn",
             "This is not a duplex printer, ie it cannot print on both sides of a paper sheet automatically.", 16,
             "DuplexGrp"),
       radio("DuplexRadBtn",
             "This is a duplex printer, ie it has full support for automatic double-sided printing.", 48, "DuplexGrp"),
-      PrintControl("InputGrp", TControlKind::GroupBox, "Input tray", PrintAt(8, 128, 444, 60)),
+      FormControl("InputGrp", TControlKind::GroupBox, "Input tray", PrintAt(8, 128, 444, 60)),
       radio("PrintsToTopRadBtn", "This printer prints on the front side of sheets from the input tray", 14, "InputGrp"),
       radio("PrintsToBtmRadBtn", "This printer prints on the reverse side of sheets from the input tray", 34,
             "InputGrp"),
-      PrintControl("OutputGrp", TControlKind::GroupBox, "Output tray", PrintAt(8, 192, 444, 60)),
+      FormControl("OutputGrp", TControlKind::GroupBox, "Output tray", PrintAt(8, 192, 444, 60)),
       radio("OutputTopPrintedRadBtn", "This printer sends sheets to the output tray with the printed side facing UP", 14,
             "OutputGrp"),
       radio("OutputTopBlankRadBtn", "This printer sends sheets to the output tray with the printed side facing DOWN",
             34, "OutputGrp"),
-      PrintControl("BindingGrp", TControlKind::GroupBox, "Binding (duplex printers)", PrintAt(8, 256, 444, 60)),
+      FormControl("BindingGrp", TControlKind::GroupBox, "Binding (duplex printers)", PrintAt(8, 256, 444, 60)),
       radio("BookRadBtn", "Book binding: the page orientation decides the edge.", 14, "BindingGrp"),
       radio("TabletRadBtn", "Tablets, bound along the short edge and read calendar-style.", 34, "BindingGrp"),
   };

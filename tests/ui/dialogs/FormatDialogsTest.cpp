@@ -48,10 +48,6 @@
 namespace qlx {
 namespace {
 
-int gFmtDlgArgc = 1;
-char gFmtDlgProgram[] = "quillora";
-char* gFmtDlgArgv[] = {gFmtDlgProgram, nullptr};
-
 using platform::kCancelButton;
 using platform::kOKButton;
 
@@ -81,12 +77,7 @@ std::string FormattingOf(TDoc& doc) {
 class FormatDialogsTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gFmtDlgArgc, gFmtDlgArgv, {u"-dss", test::PrivateFixtureCopy("data/rtf/format_dialogs.rtf")},
-                         options);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/format_dialogs.rtf")});
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     UnitBefore = CurrentMeasurementUnit();
     SetCurrentMeasurementUnit(TMeasurementUnit::Inches);
@@ -95,11 +86,7 @@ class FormatDialogsTest : public testing::Test {
   void TearDown() override {
     SetModalFormObserver(nullptr);
     SetCurrentMeasurementUnit(UnitBefore);
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
 
   TDoc& Doc() { return *GetActiveDoc(); }

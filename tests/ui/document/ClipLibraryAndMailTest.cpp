@@ -35,10 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int gClipArgc = 1;
-char gClipProgram[] = "quillora";
-char* gClipArgv[] = {gClipProgram, nullptr};
-
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -49,11 +45,7 @@ std::string ReadBytes(const fs::path& path) {
 class ClipAndMailTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gClipArgc, gClipArgv, {u"-dss"}, options);
+    Session = test::StartTestShell({u"-dss"});
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
@@ -61,11 +53,7 @@ class ClipAndMailTest : public testing::Test {
   }
   void TearDown() override {
     MailLauncher() = platform::LaunchProgram;
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
   TDoc& NewDocumentWith(const std::u16string& text) {
     EXPECT_TRUE(GetDocDispatcher()->NewDocument({}, 0, 0));

@@ -29,28 +29,16 @@
 namespace qlx {
 namespace {
 
-int gDispatcherArgc = 1;
-char gDispatcherProgram[] = "quillora";
-char* gDispatcherArgv[] = {gDispatcherProgram, nullptr};
-
 class DocDispatcherTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gDispatcherArgc, gDispatcherArgv, {u"-dss"}, options);
+    Session = test::StartTestShell({u"-dss"});
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
   TDocDispatcher& Dispatcher() { return *GetDocDispatcher(); }
   static String Fixture(const char* name) { return test::PrivateFixtureCopy(std::string("data/rtf/") + name); }

@@ -21,10 +21,6 @@
 namespace qlx {
 namespace {
 
-int gPreviewArgc = 1;
-char gPreviewProgram[] = "quillora";
-char* gPreviewArgv[] = {gPreviewProgram, nullptr};
-
 // Pixels dark enough to be text.
 int32_t InkOf(platform::TSurface& surface) {
   surface.Flush();
@@ -40,18 +36,10 @@ int32_t InkOf(platform::TSurface& surface) {
 class DocFileDialogsTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gPreviewArgc, gPreviewArgv, {u"-dss"}, options);
+    Session = test::StartTestShell({u"-dss"});
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;

@@ -27,19 +27,11 @@
 namespace qlx {
 namespace {
 
-int gCommandsArgc = 1;
-char gCommandsProgram[] = "quillora";
-char* gCommandsArgv[] = {gCommandsProgram, nullptr};
-
 class DocumentCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
-    Session = StartShell(gCommandsArgc, gCommandsArgv, {u"-dss", file}, options);
+    Session = test::StartTestShell({u"-dss", file});
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
@@ -47,11 +39,7 @@ class DocumentCommandsTest : public testing::Test {
     Loaded = test::DumpModel(Doc());
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
   TDoc& Doc() { return *GetActiveDoc(); }
   // Selects par's text from `from` to `to` (-1: up to its mark).

@@ -41,10 +41,6 @@
 namespace qlx {
 namespace {
 
-int gSaveArgc = 1;
-char gSaveProgram[] = "quillora";
-char* gSaveArgv[] = {gSaveProgram, nullptr};
-
 std::vector<String> ParagraphTexts(TDoc& doc) {
   std::vector<String> texts;
   for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
@@ -72,11 +68,7 @@ std::string FileBytes(const String& path) { return platform::ReadWholeFile(path)
 class SaveCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gSaveArgc, gSaveArgv, {u"-dss"}, options);
+    Session = test::StartTestShell({u"-dss"});
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
@@ -91,11 +83,7 @@ class SaveCommandsTest : public testing::Test {
     Folder = platform::Utf8ToUtf16(test::MakeScratchFolder());
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
 
   // The fixture opened as the program opens it, with one typed word, so it needs saving.

@@ -19,28 +19,16 @@
 namespace qlx {
 namespace {
 
-int gStatisticsArgc = 1;
-char gStatisticsProgram[] = "quillora";
-char* gStatisticsArgv[] = {gStatisticsProgram, nullptr};
-
 // Documents with hand-counted words, each with a file of a known size, in the program's
 // engine (started headless).
 class SelectedDocumentsTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gStatisticsArgc, gStatisticsArgv, {u"-dss"}, options);
+    Session = test::StartTestShell({u"-dss"});
   }
   void TearDown() override {
     Docs.clear();
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
   TDoc& Add(std::string_view text, int32_t format, int32_t viewMode) {
     auto doc = NewDoc();

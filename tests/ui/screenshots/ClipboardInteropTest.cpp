@@ -32,10 +32,6 @@
 namespace qlx {
 namespace {
 
-int gClipArgc = 1;
-char gClipProgram[] = "quillora";
-char* gClipArgv[] = {gClipProgram, nullptr};
-
 constexpr auto kXclipDeadline = std::chrono::seconds(20);
 
 // Runs a command line of the test's own through the shell in the background; the program
@@ -78,12 +74,8 @@ std::string MainText(TDoc& doc) {
 class ClipboardOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
-    Session = StartShell(gClipArgc, gClipArgv, {u"-dss", file}, options);
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
     const std::optional<String> folder = platform::CreateTempSubfolder();
@@ -91,11 +83,7 @@ class ClipboardOnDisplayTest : public testing::Test {
     Folder = platform::Utf16ToUtf8(*folder);
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
   TDoc& Doc() { return *GetActiveDoc(); }
 

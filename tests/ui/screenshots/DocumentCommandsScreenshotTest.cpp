@@ -46,10 +46,6 @@ using test::DisplayModifier::Ctrl;
 using test::DisplayModifier::Shift;
 using test::TDisplayKey;
 
-int gCmdArgc = 1;
-char gCmdProgram[] = "quillora";
-char* gCmdArgv[] = {gCmdProgram, nullptr};
-
 // X key codes of the keys pressed.
 constexpr uint32_t kKeyCodeB = 56, kKeyCodeI = 31, kKeyCodeU = 30, kKeyCodeE = 26, kKeyCodeM = 58, kKeyCodeZ = 52, kKeyCodeReturn = 36;
 constexpr uint32_t kKeyCodeHome = 110, kKeyCodeRight = 114, kKeyCodeDown = 116, kKeyCodeUp = 111;
@@ -68,12 +64,8 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     SetCaretBlinkInterval(0);
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/command_window.rtf");
-    Session = StartShell(gCmdArgc, gCmdArgv, {u"-dss", file}, options);
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
@@ -86,11 +78,7 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
   }
   void TearDown() override {
     SetFileToInsertChooser({});
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
   TDoc& Doc() { return *GetActiveDoc(); }

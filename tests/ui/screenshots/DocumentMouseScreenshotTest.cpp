@@ -43,10 +43,6 @@ namespace {
 using platform::TSurface;
 using test::TDisplayButton;
 
-int gMouseArgc = 1;
-char gMouseProgram[] = "quillora";
-char* gMouseArgv[] = {gMouseProgram, nullptr};
-
 // Pixels that differ between two captures inside a rectangle.
 int ChangedPixels(const TSurface& a, const TSurface& b, const TRect& r) {
   int changed = 0;
@@ -84,23 +80,15 @@ class DocumentMouseOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     SetCaretBlinkInterval(0);
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/mouse_window.rtf");
-    Session = StartShell(gMouseArgc, gMouseArgv, {u"-dss", file}, options);
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({425, 295});
     test::SettleEvents();
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }

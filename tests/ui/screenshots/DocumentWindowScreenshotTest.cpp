@@ -39,10 +39,6 @@ using test::DisplayModifier::Ctrl;
 using test::DisplayModifier::Shift;
 using test::TDisplayKey;
 
-int gDocArgc = 1;
-char gDocProgram[] = "quillora";
-char* gDocArgv[] = {gDocProgram, nullptr};
-
 // A paragraph's text without its mark.
 String TextOf(TDoc& doc, int32_t par) {
   String text = doc.Paragraph(par).PlainText();
@@ -56,12 +52,8 @@ class DocumentWindowOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     SetCaretBlinkInterval(0);  // a steady caret, so the screen shows it at capture time
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
-    Session = StartShell(gDocArgc, gDocArgv, {u"-dss", file}, options);
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
     // The window keeps one size whatever the bars above the document area take, so the
@@ -70,11 +62,7 @@ class DocumentWindowOnDisplayTest : public testing::Test {
     test::SettleEvents();
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }

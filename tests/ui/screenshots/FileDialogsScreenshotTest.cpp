@@ -39,10 +39,6 @@ using platform::TSurface;
 using test::DisplayModifier::Ctrl;
 using test::TDisplayKey;
 
-int gFileArgc = 1;
-char gFileProgram[] = "quillora";
-char* gFileArgv[] = {gFileProgram, nullptr};
-
 constexpr uint32_t kXO = 32, kXS = 39, kXF12 = 96;
 // A folder of fixed name, so the dialog's picture shows the same path on every run.
 constexpr const char* kShotFolder = "/tmp/qlx-file-dialogs-on-display";
@@ -98,23 +94,15 @@ class FileDialogsOnDisplayTest : public testing::Test {
     std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/small_text.rtf", std::string(kShotFolder) + "/letter.rtf");
     PreviousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(kShotFolder);  // where the file dialogs start
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     const String start = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
-    Session = StartShell(gFileArgc, gFileArgv, {u"-dss", start}, options);
+    Session = test::StartTestShell({u"-dss", start}, platform::ApplicationMode::Windowed);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
     test::SettleEvents();
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
     std::filesystem::current_path(PreviousDirectory);
     std::error_code ignored;
     std::filesystem::permissions(std::string(kShotFolder) + "/locked", std::filesystem::perms(0755),

@@ -32,10 +32,6 @@ namespace {
 
 using platform::TSurface;
 
-int gFmtShotArgc = 1;
-char gFmtShotProgram[] = "quillora";
-char* gFmtShotArgv[] = {gFmtShotProgram, nullptr};
-
 bool IsSampleInk(uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 128; }
 
 // The columns holding ink inside the frame, first and last (-1 when none).
@@ -54,12 +50,8 @@ std::pair<int32_t, int32_t> InkColumns(const TSurface& bitmap) {
 class FormatDialogsOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gFmtShotArgc, gFmtShotArgv, {u"-dss", test::PrivateFixtureCopy("data/rtf/format_dialogs.rtf")},
-                         options);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/format_dialogs.rtf")},
+                                   platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     UnitBefore = CurrentMeasurementUnit();
     SetCurrentMeasurementUnit(TMeasurementUnit::Inches);
@@ -70,11 +62,7 @@ class FormatDialogsOnDisplayTest : public testing::Test {
   void TearDown() override {
     SetModalFormObserver(nullptr);
     SetCurrentMeasurementUnit(UnitBefore);
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
 
   // Opens the command's dialog, lets `look` see it on the display, then cancels it.

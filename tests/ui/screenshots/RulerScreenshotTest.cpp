@@ -32,22 +32,14 @@ namespace {
 using platform::TSurface;
 using test::TDisplayKey;
 
-int gRulerShotArgc = 1;
-char gRulerShotProgram[] = "quillora";
-char* gRulerShotArgv[] = {gRulerShotProgram, nullptr};
-
 bool IsRulerInk(uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 64; }
 
 class RulerOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     SetCaretBlinkInterval(0);
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/ruler_tabs.rtf");
-    Session = StartShell(gRulerShotArgc, gRulerShotArgv, {u"-dss", file}, options);
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     // The scale in inches whatever the locale's default: the numbers then stand on whole
     // inches, away from the fixture's stops at half inches.
@@ -58,11 +50,7 @@ class RulerOnDisplayTest : public testing::Test {
     test::SettleEvents();
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
     SetCurrentMeasurementUnit(UnitBefore);
   }

@@ -24,20 +24,12 @@
 namespace qlx {
 namespace {
 
-int gSafetyArgc = 1;
-char gSafetyProgram[] = "quillora";
-char* gSafetyArgv[] = {gSafetyProgram, nullptr};
-
 class WorkSafetyOnDisplayTest : public testing::Test {
  protected:
   void Start(const std::vector<std::string>& fixtures) {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Windowed;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
     std::vector<String> arguments = {u"-dss"};
     for (const std::string& fixture : fixtures) arguments.push_back(test::PrivateFixtureCopy(fixture));
-    Session = StartShell(gSafetyArgc, gSafetyArgv, arguments, options);
+    Session = test::StartTestShell(arguments, platform::ApplicationMode::Windowed);
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     InstallMessageBoxBackend(std::move(boxes));
@@ -45,11 +37,7 @@ class WorkSafetyOnDisplayTest : public testing::Test {
     test::SettleEvents();
   }
   void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    test::StopTestShell(std::move(Session));
   }
 
   // Activates the document's window and types into it as the keyboard does.

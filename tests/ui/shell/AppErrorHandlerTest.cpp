@@ -27,10 +27,6 @@
 namespace qlx {
 namespace {
 
-int gErrorTestArgc = 1;
-char gErrorTestProgram[] = "quillora";
-char* gErrorTestArgv[] = {gErrorTestProgram, nullptr};
-
 // The program's start-up (headless, scratch home) with two documents the user typed into,
 // each with its own marker text, and the safe copies going to a scratch folder.
 class AppErrorHandlerTest : public testing::Test {
@@ -39,11 +35,7 @@ class AppErrorHandlerTest : public testing::Test {
     SafeCopies = platform::Utf8ToUtf16(test::MakeScratchFolder());
     SetSafeCopyFolderForTesting(SafeCopies);
     Paths = {test::PrivateFixtureCopy("data/rtf/char_format.rtf"), test::PrivateFixtureCopy("data/rtf/small_text.rtf")};
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    options.RestorePlacement = false;
-    Session = StartShell(gErrorTestArgc, gErrorTestArgv, {u"-dss", Paths[0], Paths[1]}, options);
+    Session = test::StartTestShell({u"-dss", Paths[0], Paths[1]});
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Boxes = boxes.get();
     OldBoxes = InstallMessageBoxBackend(std::move(boxes));
