@@ -29,14 +29,6 @@ bool StartOnce() {
   return fuzz::StartFuzzEngine(name);
 }
 
-bool AllParagraphsWellFormed(const TDoc& doc) {
-  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
-    const TPar& par = doc.Paragraph(i);
-    if (!IsWellFormedTaggedText({par.Text.Data(), par.Text.Size()})) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.Format = kFormatOdt;
   const bool loaded = LoadDocument(*doc, options);
   if (!loaded && (doc->ParagraphCount() != 1 || doc->Paragraph(0).Length != 0)) std::abort();
-  if (!AllParagraphsWellFormed(*doc)) std::abort();
+  if (!fuzz::AllParagraphsWellFormed(*doc)) std::abort();
   return 0;
 }
