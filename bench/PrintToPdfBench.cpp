@@ -2,6 +2,7 @@
 // program started off-screen with "-pt file.rtf "Print to PDF"", which starts up, loads and
 // lays out the document, prints every page to file.pdf beside it and quits. Reports the
 // wall time and the peak resident memory of the process.
+#include "bench/ScratchHomeEnvironment.h"
 #include "bench/ThousandPageRtf.h"
 
 #include <benchmark/benchmark.h>
@@ -16,8 +17,6 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 struct TPrintRun {
@@ -27,13 +26,7 @@ struct TPrintRun {
 };
 
 bool PrintOnce(const std::filesystem::path& home, const std::filesystem::path& rtf, TPrintRun& run) {
-  std::vector<std::string> environment = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                          "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=offscreen"};
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string value = *entry;
-    if (value.rfind("HOME=", 0) != 0 && value.rfind("XDG_", 0) != 0 && value.rfind("QT_QPA_PLATFORM=", 0) != 0)
-      environment.push_back(value);
-  }
+  std::vector<std::string> environment = qlx::bench::ScratchHomeEnvironment(home.string());
   std::vector<char*> envp;
   for (std::string& value : environment) envp.push_back(value.data());
   envp.push_back(nullptr);

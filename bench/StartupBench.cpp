@@ -5,6 +5,8 @@
 // it; the time the last one (loading the options, after the shared registries and the
 // font list) is reached counts as the end of the engine's start-up, the line saying the
 // main window was built as the window shown.
+#include "bench/ScratchHomeEnvironment.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,8 +20,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 struct TStartupTimes {
@@ -29,13 +29,7 @@ struct TStartupTimes {
 };
 
 bool RunProgramOnce(const std::string& home, TStartupTimes& times) {
-  std::vector<std::string> environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-                                          "XDG_DATA_HOME=" + home + "/data", "QT_QPA_PLATFORM=offscreen"};
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string value = *entry;
-    if (value.rfind("HOME=", 0) != 0 && value.rfind("XDG_", 0) != 0 && value.rfind("QT_QPA_PLATFORM=", 0) != 0)
-      environment.push_back(value);
-  }
+  std::vector<std::string> environment = qlx::bench::ScratchHomeEnvironment(home);
   std::vector<char*> envp;
   for (std::string& value : environment) envp.push_back(value.data());
   envp.push_back(nullptr);

@@ -7,6 +7,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/DocumentLoader.h"
+#include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzStoredZip.h"
 
 #include <cstdint>
@@ -45,16 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          {"word/styles.xml", bytes},
                          {"word/numbering.xml", bytes}});
   }
-  auto doc = qlx::NewDoc();
-  doc->SetModeFlag(qlx::DocMode::CompleteDocument, true);
-  qlx::TDocOpeningOptions options;
-  qlx::InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(package.data()), package.size());
-  options.Format = qlx::kFormatDocx;
-  const bool loaded = qlx::LoadDocument(*doc, options);
-  if (!loaded && (doc->ParagraphCount() != 1 || doc->Paragraph(0).Length != 0)) std::abort();
-  for (int32_t i = 0; i < doc->ParagraphCount(); ++i) {
-    const qlx::TPar& par = doc->Paragraph(i);
-    if (!qlx::IsWellFormedTaggedText({par.Text.Data(), par.Text.Size()})) std::abort();
-  }
+  qlx::fuzz::LoadAndCheckDocument(package, qlx::kFormatDocx);
   return 0;
 }

@@ -5,8 +5,6 @@
 #pragma once
 
 #include "engine/EngineServices.h"
-#include "engine/model/Doc.h"
-#include "engine/model/TaggedText.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
@@ -28,16 +26,6 @@ inline bool StartFuzzEngine(char* programName) {
   if (!GlobalManagersExist()) CreateGlobalManagers();
   const TFontManager* fonts = GetFontManager();
   InstallStyleManager(std::make_unique<TStyleManager>(fonts ? fonts->ArialFont() : kNoFont));
-  return true;
-}
-
-// What every document-loading target checks after a load, failed or not: each paragraph's
-// tagged text is well formed.
-inline bool AllParagraphsWellFormed(const TDoc& doc) {
-  for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
-    const TPar& par = doc.Paragraph(i);
-    if (!IsWellFormedTaggedText({par.Text.Data(), par.Text.Size()})) return false;
-  }
   return true;
 }
 

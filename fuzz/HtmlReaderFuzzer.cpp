@@ -8,6 +8,7 @@
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/HtmlReader.h"
 #include "foundation/FormatCodes.h"
+#include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 
 #include <cstdint>
@@ -39,13 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string item;
   if (bytes.find("StartHTML:") == std::string_view::npos) item = "StartHTML:0000000022\r\n";
   item.append(bytes);
-  std::unique_ptr<TDoc> doc = NewDoc();
-  doc->SetModeFlag(DocMode::CompleteDocument, true);
-  TDocOpeningOptions options;
-  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(item.data()), item.size());
-  options.Format = kFormatClipboardHtml;
-  const bool loaded = LoadDocument(*doc, options);
-  if (!loaded && (doc->ParagraphCount() != 1 || doc->Paragraph(0).Length != 0)) std::abort();
-  if (!fuzz::AllParagraphsWellFormed(*doc)) std::abort();
+  fuzz::LoadAndCheckDocument(item, kFormatClipboardHtml);
   return 0;
 }

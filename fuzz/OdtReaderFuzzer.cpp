@@ -9,6 +9,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/readers/DocumentLoader.h"
 #include "foundation/FormatCodes.h"
+#include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 #include "fuzz/FuzzStoredZip.h"
 
@@ -47,13 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                {"settings.xml", bytes},
                                {"meta.xml", bytes}});
   }
-  std::unique_ptr<TDoc> doc = NewDoc();
-  doc->SetModeFlag(DocMode::CompleteDocument, true);
-  TDocOpeningOptions options;
-  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(package.data()), package.size());
-  options.Format = kFormatOdt;
-  const bool loaded = LoadDocument(*doc, options);
-  if (!loaded && (doc->ParagraphCount() != 1 || doc->Paragraph(0).Length != 0)) std::abort();
-  if (!fuzz::AllParagraphsWellFormed(*doc)) std::abort();
+  fuzz::LoadAndCheckDocument(package, kFormatOdt);
   return 0;
 }
