@@ -37,6 +37,8 @@ enum class TParProp : uint8_t {
   Shading = 23,       // colour; negative = none
 };
 inline constexpr int kParPropCount = 24;
+// SpaceBefore/SpaceAfter value meaning "automatic" (the layout chooses the space).
+inline constexpr int32_t kAutoParagraphSpace = -20;
 inline constexpr int kParFormatSize = 40;
 
 struct TParFormat {

@@ -26,7 +26,6 @@ namespace qlx {
 
 namespace {
 
-constexpr int32_t kAutoSpace = -20;
 
 bool Defined(int32_t value) { return value != kUndefined32; }
 int32_t ParValue(const TParFormat& f, TParProp p) { return GetParFormatField(f, p); }
@@ -214,7 +213,7 @@ TParFormat THtmlWriter::LaidOutFormat(int32_t index) const {
   TParFormat format = Doc.Paragraph(index).Format;
   IHtmlLayoutSource* layout = HtmlLayoutSource();
   for (const TParProp p : {TParProp::SpaceBefore, TParProp::SpaceAfter})
-    if (ParValue(format, p) == kAutoSpace)
+    if (ParValue(format, p) == kAutoParagraphSpace)
       SetParFormatField(format, p, layout ? layout->AutomaticSpacing(Doc, index, p == TParProp::SpaceBefore) : 0);
   return format;
 }

@@ -98,7 +98,6 @@ int32_t Field(const TParFormat& f, TParProp p) { return GetParFormatField(f, p);
 bool Differs(const TParFormat& a, const TParFormat& b, TParProp p) { return Field(a, p) != Field(b, p); }
 bool Defined(const TParFormat& f, TParProp p) { return !IsParFormatFieldUndefined(f, static_cast<int>(p)); }
 
-constexpr int32_t kAutoSpace = -20;
 constexpr int32_t kPropsBodyTextLevel = 9;
 
 bool CollapsedHeadingsOff() { return EditOptions().ColH != 0; }
@@ -206,13 +205,13 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
   const auto space = [&](TParProp p, std::string_view word, std::string_view autoWord) {
     if (!changed(p)) return;
     const int32_t v = Field(next, p);
-    if (v == kAutoSpace) {
+    if (v == kAutoParagraphSpace) {
       KeywordNum(word, 280);
       KeywordNum(autoWord, 1);
       return;
     }
     KeywordNum(word, v);
-    if (Field(ref, p) == kAutoSpace) KeywordNum(autoWord, 0);
+    if (Field(ref, p) == kAutoParagraphSpace) KeywordNum(autoWord, 0);
   };
   space(TParProp::SpaceBefore, "sb", "sbauto");
   space(TParProp::SpaceAfter, "sa", "saauto");
