@@ -437,12 +437,87 @@ bool InsertColumns(TDoc& doc, bool left, const TCompoundFragment* fragment, bool
   return true;
 }
 
+namespace {
+
+// The cells under a cell in the rows below it: in each row the first cell with the same left
+// edge and a nearly equal right boundary that does not continue a merge. Rows without such
+// a cell are passed over.
+std::vector<std::pair<int32_t, int32_t>> ColumnBelow(const std::vector<TRowSpan>& spans, int32_t r, int32_t c) {
+  const TRowSpan& s = spans[static_cast<std::size_t>(r)];
+  std::vector<std::pair<int32_t, int32_t>> column{{s.CellStarts[static_cast<std::size_t>(c)], CellLastPar(s, static_cast<std::size_t>(c))}};
+  if (s.Row == nullptr) return column;
+  const int32_t leftEdge = s.Row->Format.CellLeft(c);
+  const int32_t right = s.Row->Format.Cell(c).Right;
+  for (std::size_t rr = static_cast<std::size_t>(r) + 1; rr < spans.size(); ++rr) {
+    const TRowSpan& below = spans[rr];
+    if (below.Row == nullptr) continue;
+    for (int32_t k = 0; k < below.Row->Format.Count() && k < static_cast<int32_t>(below.CellStarts.size()); ++k) {
+      const TTableCell& cell = below.Row->Format.Cell(k);
+      if (IsNearlyEqual(below.Row->Format.CellLeft(k), leftEdge) && IsNearlyEqual(cell.Right, right) && !cell.IsContinuation()) {
+        column.push_back({below.CellStarts[static_cast<std::size_t>(k)], CellLastPar(below, static_cast<std::size_t>(k))});
+        break;
+      }
+    }
+  }
+  return column;
+}
+
+// Pushes a column down by one cell from its top: the lowest cell (empty: it lies in the
+// rows appended for the purpose) goes, every cell's paragraphs move into the place of the
+// cell below, and the top cell is left empty.
+void PushColumnDown(TDoc& doc, const std::vector<std::pair<int32_t, int32_t>>& column) {
+  if (column.size() < 2) return;
+  const auto [lowFirst, lowLast] = column.back();
+  DeleteParagraphs(doc, lowFirst, lowLast);
+  // Each block goes before the paragraph that followed the block below it; nothing above
+  // that place has moved yet, so the original indexes hold.
+  for (std::size_t k = column.size() - 1; k-- > 0;)
+    MoveParagraphBlock(doc, column[k].first, column[k].second, column[k + 1].first);
+  TMemory empty;
+  AppendEmptyCell(doc, empty, column.front().first, false);
+  InsertCellParagraphs(doc, column.front().first, 0, std::move(empty));
+}
+
+// Shift down: n rows (the rows that hold selected cells) are appended to the table, then
+// each selected cell, top to bottom, pushes its column down by one.
+bool InsertCellsShiftingDown(TDoc& doc) {
+  const int32_t tablePar = doc.Caret.Par;
+  std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+  const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);
+  if (cells.empty() || spans.empty()) return false;
+  std::set<int32_t> rows;
+  for (const auto& [r, c] : cells) rows.insert(r);
+  TTableEditFlags flags(doc, {TableMode::Normalizing, TableMode::StructureEdit});
+  {
+    const TRowSpan& last = spans.back();
+    TMemory text;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      TMemory one = CopiedRowText(doc, last, true);
+      text.Append(one.Data(), one.Size());
+    }
+    InsertCellParagraphs(doc, last.RowEnd + 1, 0, std::move(text));
+  }
+  // Top to bottom, left to right (the order SelectedCells gives): a push never moves the
+  // rows above it, and a cell pushed by a cell above stays where the next push finds it.
+  for (const auto& [r, c] : cells) {
+    spans = TableRowSpans(doc, tablePar);
+    PushColumnDown(doc, ColumnBelow(spans, r, c));
+  }
+  spans = TableRowSpans(doc, tablePar);
+  const auto [r, c] = cells.front();
+  const TRowSpan& s = spans[static_cast<std::size_t>(r)];
+  PutCaret(doc, TDocPos{s.CellStarts[static_cast<std::size_t>(std::min<int32_t>(c, static_cast<int32_t>(s.CellStarts.size()) - 1))], 0}, nullptr);
+  return true;
+}
+
+}  // namespace
+
 bool InsertCells(TDoc& doc, uint8_t direction) {
   if (!IsTableParagraph(doc, doc.Caret.Par)) return false;
   if (direction != 0 && !IsRowEndParagraph(doc, doc.Caret.Par)) {
-    // FIXME: shifting cells down (chains of cells moving into appended rows) is not built;
-    // the command refuses rather than doing something else.
-    return false;
+    const bool done = InsertCellsShiftingDown(doc);
+    if (done) NormalizeTable(doc, doc.Caret.Par);
+    return done;
   }
   std::vector<TRowSpan> spans = TableRowSpans(doc, doc.Caret.Par);
   const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);

@@ -93,6 +93,26 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
          PerformOperation(d, OpCode::InsertCells, a);
        },
        "P before\n0 1000 2000 : a b\n0 1000 2000 3000 : c _ d\nP after\n"},
+      // Paragraphs: 1 a, 2 b, 3 row end, 4 c, 5 d, 6 row end, 7 e, 8 f, 9 row end.
+      {"75 shift down pushes the column below down into a new row",
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"}), EditRow({1000, 2000}, {"e", "f"})},
+       [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
+       [](TDoc& d) {
+         TInsertCellsArgs a;
+         a.Direction = 1;
+         PerformOperation(d, OpCode::InsertCells, a);
+       },
+       "P before\n0 1000 2000 : a _\n0 1000 2000 : c b\n0 1000 2000 : e d\n0 1000 2000 : _ f\nP after\n"},
+      {"75 shift down of a block of two rows",
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"}), EditRow({1000, 2000}, {"e", "f"})},
+       [](TDoc& d) { SelectCellPars(d, {1, 4}); },
+       [](TDoc& d) {
+         TInsertCellsArgs a;
+         a.Direction = 1;
+         PerformOperation(d, OpCode::InsertCells, a);
+       },
+       "P before\n0 1000 2000 : _ b\n0 1000 2000 : _ d\n0 1000 2000 : a f\n0 1000 2000 : c _\n"
+       "0 1000 2000 : e _\nP after\n"},
       {"67 shift left removes the cell and closes up",
        {EditRow({1000, 2000, 3000}, {"a", "b", "c"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
        [](TDoc& d) {
