@@ -11,6 +11,7 @@
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
+#include "foundation/KeyboardLayouts.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -162,6 +163,33 @@ TEST_F(DocumentCommandsTest, BreaksAndSectionBreaksAreOneStepEach) {
   ASSERT_TRUE(ExecuteCommand(3002));
   EXPECT_EQ(Doc().MainParagraphCount(), paragraphs + 2);
   UndoStep(Doc(), true);
+  EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+}
+
+// Toggling automatic hyphenation is one undoable step that the menu shows checked; the
+// keyboard-layout conversion turns the selected word into the other layout's characters.
+TEST_F(DocumentCommandsTest, HyphenationToggleAndKeyboardLayoutConversion) {
+  const int32_t before = Doc().AutoHyphenation;
+  ASSERT_TRUE(ExecuteCommand(875));
+  EXPECT_EQ(Doc().AutoHyphenation, before ^ 1);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(875), before ^ 1);
+  UndoStep(Doc(), true);
+  EXPECT_EQ(Doc().AutoHyphenation, before);
+
+  // The current layout is Russian; the one before it, US English, is where the text goes.
+  SetInstalledKeyboardLayouts({0x0409, 0x0419});
+  LayoutManager().LoadLayouts();
+  LayoutManager().ActivateLayout(1);
+  Select(0, 0, 5);  // "Plain", typed on the wrong layout: it was meant as the Russian keys'
+  ASSERT_TRUE(ExecuteCommand(3940));
+  EXPECT_EQ(Doc().Paragraph(0).PlainText().substr(0, 5), u"Plain");
+  LayoutManager().ActivateLayout(0);
+  Select(0, 0, 5);
+  ASSERT_TRUE(ExecuteCommand(3940));
+  EXPECT_EQ(Doc().Paragraph(0).PlainText().substr(0, 5), u"\u0417\u0434\u0444\u0448\u0442");
+  EXPECT_EQ(CharAt(0, 1)[TCharProp::Language], 0x0419);
+  SetInstalledKeyboardLayouts({});
+  UndoEverything();
   EXPECT_EQ(test::DumpModel(Doc()), Loaded);
 }
 
