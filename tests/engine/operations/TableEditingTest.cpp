@@ -194,6 +194,25 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
        "P before\n0 334 667 1000 2000 : a _ _ b\nP after\n"},
+      // "^" starts a vertical merge, "~" continues one.
+      {"65 a cell of three paragraphs into two rows",
+       {EditRow({1000, 2000}, {"p1/p2/p3", "x"}), EditRow({1000, 2000}, {"y", "z"})},
+       [](TDoc& d) {
+         d.Caret = TDocPos{1, 0};
+         SplitCellsCounts().Rows = 2;
+         SplitCellsCounts().Columns = 1;
+       },
+       [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
+       "P before\n0 1000 2000 : p1/p2 ^x\n0 1000 2000 : p3 ~_\n0 1000 2000 : y z\nP after\n"},
+      {"65 a cell of one paragraph into three rows leaves the new pieces empty",
+       {EditRow({1000, 2000}, {"a", "b"})},
+       [](TDoc& d) {
+         d.Caret = TDocPos{2, 0};
+         SplitCellsCounts().Rows = 3;
+         SplitCellsCounts().Columns = 1;
+       },
+       [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
+       "P before\n0 1000 2000 : ^a b\n0 1000 2000 : ~_ _\n0 1000 2000 : ~_ _\nP after\n"},
       {"70 a row at the marker, after the last row",
        {EditRow({1000, 2000}, {"a", "b"})}, [](TDoc&) {},
        [](TDoc& d) {
