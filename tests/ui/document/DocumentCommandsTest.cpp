@@ -5,10 +5,12 @@
 #include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
+#include "engine/operations/DropCapOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/PasteEngine.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
 #include "foundation/KeyboardLayouts.h"
@@ -191,6 +193,24 @@ TEST_F(DocumentCommandsTest, HyphenationToggleAndKeyboardLayoutConversion) {
   SetInstalledKeyboardLayouts({});
   UndoEverything();
   EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+}
+
+// Remove drop cap takes the caret paragraph's drop cap away; Deactivate index needs an index.
+TEST_F(DocumentCommandsTest, RemoveDropCapAndDeactivateIndex) {
+  const int32_t size = CharAt(0, 0)[TCharProp::Size];
+  Doc().Caret = TDocPos{0, 2};
+  TFormatDropCapsArgs apply;
+  apply.Settings = TDropCapSettings{};
+  ASSERT_TRUE(PerformOperation(Doc(), OpCode::FormatDropCaps, apply));
+  UpdateRangeObjects(Doc());
+  ASSERT_NE(FindFieldOfClassAt(Doc(), TDocPos{0, 0}, static_cast<uint8_t>(TRangeKind::DropCap)), nullptr);
+  ASSERT_TRUE(ExecuteCommand(15132));
+  UpdateRangeObjects(Doc());
+  EXPECT_EQ(FindFieldOfClassAt(Doc(), TDocPos{0, 0}, static_cast<uint8_t>(TRangeKind::DropCap)), nullptr);
+  EXPECT_EQ(CharAt(0, 0)[TCharProp::Size], size);
+
+  EXPECT_FALSE(GetCommandManager()->IsEnabled(5334));
+  EXPECT_EQ(GetCommandManager()->LastUnavailableReason(), Reason::NoObjectAtSelection);
 }
 
 TEST_F(DocumentCommandsTest, FormatBrushModesSwitchAsTheMenusShow) {
