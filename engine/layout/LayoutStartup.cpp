@@ -1,4 +1,5 @@
 #include "engine/layout/LayoutStartup.h"
+#include "engine/layout/PatternHyphenator.h"
 
 #include "engine/layout/DocLayout.h"
 #include "engine/model/Doc.h"
@@ -46,6 +47,8 @@ void InitLayout() {
   SetDefaultLineBuilder(&DefaultParagraphLineBuilder());
   // Every document lays out over its own shapes; inline pictures size their lines.
   SetFloatingShapesFactory(MakeDocFloatingShapes);
+  // Automatic hyphenation reads the installed pattern dictionaries.
+  if (!LineLayoutServices().Hyphenator) LineLayoutServices().Hyphenator = &PatternHyphenator();
   if (!LineLayoutServices().InlineObjects) LineLayoutServices().InlineObjects = &DocInlineObjects();
   SetInlineObjectPainter(PaintInlineObject);
   SetDefaultTableSource(&ModelTableSource());

@@ -1,9 +1,11 @@
 #include "engine/operations/CaseConversion.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/CharFormatRuns.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextBoundaries.h"
+#include "foundation/KeyboardLayouts.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/WordChars.h"
 #include "platform/Locale.h"
@@ -88,10 +90,19 @@ void HeadingCase(String& s) {
   }
 }
 
-void ConvertChars(String& s, uint8_t mode) {
+// The two layouts of a mode-0 conversion.
+struct TLayoutPair {
+  int32_t From = 0;
+  int32_t To = 0;
+};
+
+TKeyboardLayoutChooser gLayoutChooser = nullptr;
+
+void ConvertChars(String& s, uint8_t mode, const TLayoutPair& layouts) {
   for (char16_t& c : s) {
     if (c < 32) continue;  // object characters
     switch (mode) {
+      case CaseMode::KeyboardLayouts: c = LayoutManager().TranslateChar(c, layouts.From, layouts.To); break;
       case CaseMode::Upper: c = UpperOf(c); break;
       case CaseMode::Lower: c = LowerOf(c); break;
       case CaseMode::Invert: c = LowerOf(c) == c ? UpperOf(c) : LowerOf(c); break;
@@ -101,7 +112,7 @@ void ConvertChars(String& s, uint8_t mode) {
 }
 
 // Converts [from, to) of a paragraph; sentence and heading case work sentence by sentence.
-void ConvertPart(TDoc& doc, int32_t par, int32_t from, int32_t to, uint8_t mode) {
+void ConvertPart(TDoc& doc, int32_t par, int32_t from, int32_t to, uint8_t mode, const TLayoutPair& layouts) {
   const String plain = doc.Paragraph(par).PlainText();
   to = std::min<int32_t>(to, static_cast<int32_t>(plain.size()));
   if (to <= from) return;
@@ -118,7 +129,7 @@ void ConvertPart(TDoc& doc, int32_t par, int32_t from, int32_t to, uint8_t mode)
       at = end;
     }
   } else {
-    ConvertChars(text, mode);
+    ConvertChars(text, mode, layouts);
   }
   if (text == plain.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))) return;
   auto op = std::make_unique<TFastReplaceTextOperation>(doc);
@@ -146,14 +157,42 @@ TDocRange WithoutFinalMarks(TDoc& doc, TDocRange r) {
 
 }  // namespace
 
-void ConvertSelectedText(TDoc& doc, const TConvertTextArgs& args) {
-  if (args.Mode == CaseMode::KeyboardLayouts) {
-    // No keyboard layouts are known to the engine here; the desktop service supplies them.
+namespace {
+
+// The source and target layouts of a request; false when the conversion cannot run.
+bool ChooseLayouts(TDoc& doc, const TLayoutRequest& request, TLayoutPair& out) {
+  TLayoutManager& layouts = LayoutManager();
+  layouts.LoadLayouts();
+  if (layouts.Count() < 2) {
     ShowInformation("The \"convert between keyboard layouts\" operation requires at least two keyboard layouts to be "
                     "installed.");
-    return;
+    return false;
   }
+  const int32_t count = layouts.Count();
+  if (request.Kind == LayoutRequestKind::Explicit) {
+    if (request.Source < 0 || request.Source >= count || request.Target < 0 || request.Target >= count) return false;
+    out = {request.Source, request.Target};
+    return out.From != out.To;
+  }
+  out.From = std::max(0, layouts.CurrentIndex());
+  if (request.Kind == LayoutRequestKind::FromTypingLanguage) {
+    const int32_t language = TypingFormatAt(doc)[TCharProp::Language];
+    if (language != kUndefined32 && language > 0) out.From = layouts.IndexOfLanguage(static_cast<uint16_t>(language));
+  }
+  out.To = out.From == 0 ? count - 1 : out.From - 1;
+  if (request.Kind == LayoutRequestKind::FromTypingLanguage && gLayoutChooser && !gLayoutChooser(out.From, out.To))
+    return false;
+  return out.From >= 0 && out.From < count && out.To >= 0 && out.To < count && out.From != out.To;
+}
+
+}  // namespace
+
+void SetKeyboardLayoutChooser(TKeyboardLayoutChooser chooser) { gLayoutChooser = chooser; }
+
+void ConvertSelectedText(TDoc& doc, const TConvertTextArgs& args) {
   if (args.Mode > CaseMode::Heading) return;
+  TLayoutPair layouts;
+  if (args.Mode == CaseMode::KeyboardLayouts && !ChooseLayouts(doc, args.Layouts, layouts)) return;
   std::vector<TDocRange> ranges = TargetRanges(doc, args.Target);
   if (ranges.empty()) {
     const TDocPos at = doc.Caret;
@@ -165,14 +204,23 @@ void ConvertSelectedText(TDoc& doc, const TConvertTextArgs& args) {
     }
   }
   const TDocPos caret = doc.Caret;
+  std::vector<TDocRange> converted;
   for (const TDocRange& raw : ranges) {
     const TDocRange r = WithoutFinalMarks(doc, raw);
     if (ComparePos(r.Start, r.End) >= 0) continue;
     for (int32_t p = r.Start.Par; p <= r.End.Par; ++p) {
       const int32_t from = p == r.Start.Par ? r.Start.Offset : 0;
       const int32_t to = p == r.End.Par ? r.End.Offset : doc.Paragraph(p).Length;
-      ConvertPart(doc, p, from, to, args.Mode);
+      ConvertPart(doc, p, from, to, args.Mode, layouts);
     }
+    converted.push_back(r);
+  }
+  if (args.Mode == CaseMode::KeyboardLayouts && !converted.empty()) {
+    // The text is now in the target layout's language, and typing goes on in that layout.
+    TCharFormat language = UndefinedCharRequest();
+    language[TCharProp::Language] = LayoutManager().Language(layouts.To);
+    FormatFontInRanges(doc, converted, language, 0);
+    LayoutManager().ActivateLayout(layouts.To);
   }
   doc.Caret = caret;
   KeepCaretAfterStep(doc, (args.Options & 2) != 0);

@@ -1,7 +1,8 @@
 // Operation code 23: the characters of the selected text rewritten in place: upper case,
-// lower case, inverted case, sentence case and heading case (and, where the desktop offers
-// at least two keyboard layouts, text typed in the wrong layout). Formatting and range
-// objects stay as they are; each paragraph's change is one same-length replacement.
+// lower case, inverted case, sentence case and heading case, or text typed with the wrong
+// keyboard layout turned into what the same keys give in another (which also gives the
+// text that layout's language). Formatting and range objects stay as they are; each
+// paragraph's change is one same-length replacement.
 #pragma once
 
 #include "engine/operations/FormattingOperations.h"
@@ -22,11 +23,29 @@ inline constexpr uint8_t Sentence = 4;
 inline constexpr uint8_t Heading = 5;
 }  // namespace CaseMode
 
+// Which keyboard layouts mode 0 converts between (indexes into the layout manager's list).
+namespace LayoutRequestKind {
+inline constexpr int32_t CurrentToPrevious = 0;  // the current layout to the one before it
+inline constexpr int32_t FromTypingLanguage = 1; // the same, from the typing language's layout
+inline constexpr int32_t Explicit = 2;           // Source and Target as given
+}  // namespace LayoutRequestKind
+struct TLayoutRequest {
+  int32_t Kind = LayoutRequestKind::CurrentToPrevious;
+  int32_t Source = 0;
+  int32_t Target = 0;
+};
+
 struct TConvertTextArgs final : TOperationArgs {
   TFormatTarget Target;  // the selection, or an explicit range
   uint8_t Mode = CaseMode::Upper;
   int32_t Options = 0;   // bit 1: restore the selection afterwards
+  TLayoutRequest Layouts;  // mode 0
 };
+
+// Where the user confirms or changes the two layouts of a FromTypingLanguage request (the
+// dialog installs itself); false cancels. Without one the proposed pair is taken.
+using TKeyboardLayoutChooser = bool (*)(int32_t& source, int32_t& target);
+void SetKeyboardLayoutChooser(TKeyboardLayoutChooser chooser);
 
 void ConvertSelectedText(TDoc& doc, const TConvertTextArgs& args);
 

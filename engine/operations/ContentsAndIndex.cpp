@@ -14,6 +14,7 @@
 #include "engine/operations/TextEditing.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/TabTables.h"
+#include "platform/BaseLetters.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
@@ -386,9 +387,12 @@ void AppendReferences(TDoc& doc, TFieldContext& context, TMemory& text, std::vec
   }
 }
 
+// The letter an entry files under: its first character in capitals, reduced to its base
+// letter, so accented and plain words share one heading.
 String HeadingLetter(const String& key) {
   if (key.empty()) return {};
-  return platform::ToUpper(StringView(key).substr(0, 1)).substr(0, 1);
+  const String upper = platform::ToUpper(StringView(key).substr(0, 1)).substr(0, 1);
+  return String(1, platform::BaseLetterOf(upper.front()));
 }
 
 }  // namespace
@@ -563,7 +567,9 @@ void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context) {
   std::stable_sort(entries.begin(), entries.end(),
                    [&](const TIndexEntry& a, const TIndexEntry& b) { return CompareKeys(language, a.Levels, b.Levels) < 0; });
   int32_t depth = 0;
-  for (const TIndexEntry& e : entries) depth = std::max(depth, static_cast<int32_t>(e.Levels.size()) - 1);
+  // Run-in sub-entries share their main entry's paragraph: Index 1 is the only style used.
+  if (!options.RunIn)
+    for (const TIndexEntry& e : entries) depth = std::max(depth, static_cast<int32_t>(e.Levels.size()) - 1);
   const int32_t styles = std::min(depth, 8) + 1;
   std::vector<TNeededStyle> needed;
   if (!entries.empty()) {
@@ -584,40 +590,73 @@ void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context) {
     AppendParagraphEnd(text, FormatInStyle(doc, NormalStyleIndex(doc), 0));
     parCount = 1;
   }
-  // FIXME: run-in sub-entries and index columns (a continuous section of its own) are not
-  // generated yet; the entries are always indented, one level per paragraph.
-  std::vector<String> previous;
+  // FIXME: index columns (a continuous section of their own around the index) are not
+  // generated yet; the index takes the columns of the section it stands in.
+  // Identical keys are one line, their references joined.
+  struct TKeyGroup {
+    const TIndexEntry* First = nullptr;
+    std::vector<const TIndexEntry*> Entries;
+  };
+  std::vector<TKeyGroup> groups;
+  for (const TIndexEntry& e : entries) {
+    if (groups.empty() || groups.back().First->Key != e.Key) groups.push_back({&e, {}});
+    groups.back().Entries.push_back(&e);
+  }
+  const bool french = (language & 0x3FF) == 12;
   String previousLetter;
-  for (std::size_t i = 0; i < entries.size();) {
-    std::vector<const TIndexEntry*> run;
-    std::size_t j = i;
-    for (; j < entries.size() && entries[j].Key == entries[i].Key; ++j) run.push_back(&entries[j]);
-    const std::vector<String>& levels = entries[i].Levels;
-    if (options.Headings) {
-      const String letter = HeadingLetter(levels.front());
-      if (letter != previousLetter) {
-        AppendTextUnits(text, letter);
-        AppendParagraphEnd(text, FormatInStyle(doc, FindStyle(doc, {kIndexHeadingStyleId, u"Index Heading", 0, 0}), 0));
-        ++parCount;
-        previousLetter = letter;
-      }
-    }
-    // Higher levels not shared with the line before get lines of their own, without pages.
-    std::size_t shared = 0;
-    while (shared + 1 < levels.size() && shared < previous.size() && previous[shared] == levels[shared]) ++shared;
-    for (std::size_t l = shared; l + 1 < levels.size(); ++l) {
-      AppendTextUnits(text, levels[l]);
-      AppendParagraphEnd(text, styleFormat(static_cast<int32_t>(l)));
-      ++parCount;
-    }
-    AppendTextUnits(text, levels.back());
-    if (tabs != 0) AppendFormatTag(text, TTagKind::Special, SpecialChar::Tab);
-    else AppendTextUnits(text, u", ");
-    AppendReferences(doc, context, text, run, language);
-    AppendParagraphEnd(text, styleFormat(static_cast<int32_t>(levels.size()) - 1));
+  auto headingFor = [&](const TIndexEntry& e) {
+    if (!options.Headings) return;
+    const String letter = HeadingLetter(e.Levels.front());
+    if (letter == previousLetter) return;
+    AppendTextUnits(text, letter);
+    AppendParagraphEnd(text, FormatInStyle(doc, FindStyle(doc, {kIndexHeadingStyleId, u"Index Heading", 0, 0}), 0));
     ++parCount;
-    previous = levels;
-    i = j;
+    previousLetter = letter;
+  };
+  if (options.RunIn) {
+    // One paragraph per main entry: its sub-entries follow on the same line, each with its
+    // own references.
+    for (std::size_t g = 0; g < groups.size();) {
+      const String& first = groups[g].First->Key;
+      String prefix = first + (french ? u" :" : u":");
+      prefix.resize(prefix.find(u':') + 1);
+      std::size_t end = g + 1;
+      while (end < groups.size() && (groups[end].First->Key + u":").starts_with(prefix)) ++end;
+      headingFor(*groups[g].First);
+      for (std::size_t k = g; k < end; ++k) {
+        const std::vector<String>& levels = groups[k].First->Levels;
+        for (std::size_t l = k == g ? 0 : 1; l < levels.size(); ++l) {
+          if (l > 0) AppendTextUnits(text, k == g && l == 1 ? (french ? u" : " : u": ") : u"; ");
+          AppendTextUnits(text, levels[l]);
+        }
+        AppendTextUnits(text, u", ");
+        AppendReferences(doc, context, text, groups[k].Entries, language);
+      }
+      AppendParagraphEnd(text, styleFormat(0));
+      ++parCount;
+      g = end;
+    }
+  } else {
+    std::vector<String> previous;
+    for (TKeyGroup& group : groups) {
+      const std::vector<String>& levels = group.First->Levels;
+      headingFor(*group.First);
+      // Higher levels not shared with the line before get lines of their own, without pages.
+      std::size_t shared = 0;
+      while (shared + 1 < levels.size() && shared < previous.size() && previous[shared] == levels[shared]) ++shared;
+      for (std::size_t l = shared; l + 1 < levels.size(); ++l) {
+        AppendTextUnits(text, levels[l]);
+        AppendParagraphEnd(text, styleFormat(static_cast<int32_t>(l)));
+        ++parCount;
+      }
+      AppendTextUnits(text, levels.back());
+      if (tabs != 0) AppendFormatTag(text, TTagKind::Special, SpecialChar::Tab);
+      else AppendTextUnits(text, u", ");
+      AppendReferences(doc, context, text, group.Entries, language);
+      AppendParagraphEnd(text, styleFormat(static_cast<int32_t>(levels.size()) - 1));
+      ++parCount;
+      previous = levels;
+    }
   }
   InsertTextAt(doc, text, place.At, 0, doc.GetStoryOfParagraph(place.At.Par), parCount);
   const int32_t first = place.At.Par, last = first + parCount - 1;

@@ -3,6 +3,7 @@
 #include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/CaseConversion.h"
 #include "engine/operations/DocumentSettingsOperations.h"
+#include "engine/operations/DropCapOperations.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
@@ -37,6 +38,7 @@ void RegisterEditingOperations() {
   RegisterNoteOperations();
   RegisterBookmarkOperations();
   RegisterHyperlinkOperations();
+  RegisterDropCapOperations();
   RegisterCaseConversionOperations();
   RegisterSymbolOperations();
   InstallListRenumberer();

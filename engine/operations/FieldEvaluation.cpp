@@ -753,6 +753,18 @@ void InsertField(TDoc& doc, const TInsertFieldArgs& args) {
   History(doc).RestorePending = true;
 }
 
+void RemoveFields(TDoc& doc, const TRemoveFieldsArgs& args) {
+  UpdateRangeObjects(doc);
+  const std::vector<TObjHandle>& inText = RangeBook(doc).RangeList;
+  for (auto it = args.Objects.rbegin(); it != args.Objects.rend(); ++it) {
+    // A stale handle (an object a previous step already took out of the text) is no reason
+    // to refuse the others.
+    if (std::find(inText.begin(), inText.end(), *it) == inText.end()) continue;
+    RemoveField(doc, *it);
+  }
+  KeepCaretAfterStep(doc, true);
+}
+
 namespace {
 
 // The chained update after an insertion, under the insertion's name, leaving the caret at
@@ -781,6 +793,7 @@ void RegisterFieldOperations() {
     if (args.Report) *args.Report = std::move(report);
   });
   RegisterOperation<TChangeFieldTypesArgs>(OpCode::ChangeFieldTypes, ChangeFieldTypes);
+  RegisterOperation<TRemoveFieldsArgs>(OpCode::RemoveFields, RemoveFields);
 }
 
 bool UpdateFieldsAsOperation(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range,

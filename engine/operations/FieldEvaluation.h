@@ -225,7 +225,15 @@ struct TInsertFieldArgs final : TOperationArgs {
 };
 void InsertField(TDoc& doc, const TInsertFieldArgs& args);
 
-// Registers codes 32, 39, 40, 41 and 50 with the dispatcher (start-up).
+// Argument record of operation code 42: range objects chosen in a panel or command (fields,
+// hyperlinks, tables of contents, indexes) whose marks go while their text stays. They are
+// removed from the last to the first; objects already gone are passed over.
+struct TRemoveFieldsArgs final : TOperationArgs {
+  std::vector<TObjHandle> Objects;
+};
+void RemoveFields(TDoc& doc, const TRemoveFieldsArgs& args);
+
+// Registers codes 32, 39, 40, 41, 42 and 50 with the dispatcher (start-up).
 void RegisterFieldOperations();
 
 // Paginates, performs code 41 with the standard set, paginates again; nothing when the

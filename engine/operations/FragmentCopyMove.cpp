@@ -91,6 +91,115 @@ void DeleteMovedSource(TDoc& doc, const TDocRange& source, const TDocPos& target
   }
 }
 
+// Where a gathered paragraph's text ends: before its mark when it has one (a new document's
+// only paragraph has none until text ends it).
+int32_t GatheredTextEnd(const TPar& par) {
+  const bool marked = par.Length > 0 && par.GetChar(par.Length - 1) == SpecialChar::ParagraphMark;
+  return marked ? par.Length - 1 : par.Length;
+}
+
+// The gathered source's text, without its last paragraph when that is empty (the break
+// that ends the last range is not part of the source).
+TDocRange GatheredRange(TDoc& gathered) {
+  TDocRange r = GetMainTextRange(gathered);
+  r.End.Offset = GatheredTextEnd(gathered.Paragraph(r.End.Par));
+  if (r.End.Offset == 0 && r.End.Par > r.Start.Par) {
+    --r.End.Par;
+    r.End.Offset = gathered.Paragraph(r.End.Par).Length;
+  }
+  return r;
+}
+
+// A move of several ranges: each range goes, the last first, so the earlier ones keep their
+// places; the hidden bookmark keeps the target's place meanwhile.
+void DeleteMovedRanges(TDoc& doc, const TCompoundFragment& source, const TDocPos& target, uint32_t flags) {
+  const TObjHandle mark = doc.AddRangeObject(NewBookmark(kMoveTargetMarkName));
+  doc.RangeObjectOf(mark)->Flags |= FieldFlag::InternalBookmark;
+  InsertRangeObject(doc, mark, target, TDocPos{target.Par, std::max(target.Offset, doc.Paragraph(target.Par).Length - 1)});
+  doc.PushModeFlagOn(EditMode::WholeCellDeletion);
+  for (int32_t i = source.GetCount() - 1; i >= 0; --i) {
+    const TDocRange r = source.GetRange(i);
+    if (!IsRangeEmpty(r)) DeleteText(doc, nullptr, r.Start, r.End, flags);
+  }
+  doc.PopModeFlag();
+  if (RangeObjectStillInText(doc, mark)) {
+    doc.Caret = FieldRange(doc, mark).Start;
+    RemoveField(doc, mark);
+  }
+}
+
+bool InsideAnyRange(const TCompoundFragment& source, const TDocPos& pos) {
+  for (int32_t i = 0; i < source.GetCount(); ++i)
+    if (ComparePos(pos, source.GetRange(i).Start) >= 0 && ComparePos(pos, source.GetRange(i).End) <= 0) return true;
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TDoc> GatherFragment(TDoc& source, const TCompoundFragment& fragment) {
+  auto scratch = NewDoc();
+  // A new document's paragraph has no mark yet; the text primitives expect every paragraph
+  // of the main text to end with one, and would put the breaks between ranges one place early.
+  TPar& opening = scratch->Paragraph(0);
+  if (opening.Length == 0) {
+    opening.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+    opening.RecountLength();
+  }
+  bool first = true;
+  for (int32_t i = 0; i < fragment.GetCount(); ++i) {
+    TDocRange range = fragment.GetRange(i);
+    if (ComparePos(range.End, range.Start) < 0) std::swap(range.Start, range.End);
+    TMemory rtf;
+    if (!WriteRangeAsRtf(source, range, 0, 0, rtf)) continue;
+    const TDocRange whole = GetMainTextRange(*scratch);
+    scratch->Caret = TDocPos{whole.End.Par, GatheredTextEnd(scratch->Paragraph(whole.End.Par))};
+    scratch->Selection().Clear();
+    // A plain break: typing would replace whatever the last paste left selected.
+    if (!first) InsertPlainText(*scratch, u"\r", scratch->Caret, 0);
+    first = false;
+    TPasteData data;
+    data.SourceKind = PasteSource::RtfBuffer;
+    data.Flags = PasteFlag::AtCaret | PasteFlag::NotWholeWords;
+    data.Data = &rtf;
+    PasteDocument(*scratch, data);
+  }
+  return scratch;
+}
+
+namespace {
+
+// Several ranges travel as the paragraphs of a scratch document that gathered them.
+void CopyOrMoveRanges(TDoc& doc, const TCompoundFragment& source, const TDocPos& target, uint32_t flags) {
+  if (target.Par < 0 || target.Par >= doc.ParagraphCount()) return;
+  const bool move = (flags & CopyMoveFlag::Move) != 0;
+  if (move && InsideAnyRange(source, target)) return;
+  std::unique_ptr<TDoc> gathered = GatherFragment(doc, source);
+  const TDocRange range = GatheredRange(*gathered);
+  if (ComparePos(range.Start, range.End) >= 0) return;
+  TMemory buffer;
+  if (!WriteRangeAsRtf(*gathered, range, 0, flags, buffer)) return;
+  if (move) DeleteMovedRanges(doc, source, target, flags);
+  else doc.Caret = target;
+  TPasteData data;
+  data.SourceKind = PasteSource::RtfBuffer;
+  data.Command = PasteMode::Paste;
+  data.Data = &buffer;
+  data.Flags = PasteFlag::AtCaret | PasteFlag::NotWholeWords;
+  const TDocPos pastedStart = doc.Caret;
+  const int32_t parsBefore = doc.ParagraphCount();
+  doc.Selection().Clear();
+  PasteDocument(doc, data);
+  // As for one range of whole paragraphs: the reader drops the last break, which is put back.
+  const int32_t breaksWanted = range.End.Par - range.Start.Par;
+  if (doc.ParagraphCount() - parsBefore < breaksWanted && ComparePos(pastedStart, doc.Caret) < 0)
+    InsertPlainText(doc, u"\r", doc.Caret, 0);
+  if ((flags & CopyMoveFlag::SelectPasted) && ComparePos(pastedStart, doc.Caret) < 0) {
+    doc.Selection().SetSingleRange(pastedStart.Par, pastedStart.Offset, doc.Caret.Par, doc.Caret.Offset);
+    CurrentPostActions(doc).Caret = doc.Caret;
+    KeepCaretAfterStep(doc, true);
+  }
+}
+
 }  // namespace
 
 void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sourceStart,
@@ -99,10 +208,8 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
   if (fragment != nullptr) source = *fragment;
   else source.SetSingleRange(sourceStart.Par, sourceStart.Offset, sourceEnd.Par, sourceEnd.Offset);
   source.Normalize();
-  // FIXME: several ranges are to be gathered in a scratch document first; until that is
-  // built the command refuses them, so the caller hears of it.
   if (source.GetCount() > 1) {
-    RefuseOperation(doc);
+    CopyOrMoveRanges(doc, source, target, flags);
     return;
   }
   if (source.GetCount() != 1 || IsRangeEmpty(source.GetRange(0))) return;

@@ -8,6 +8,7 @@
 #include "engine/operations/OperationDispatcher.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qlx {
 
@@ -31,10 +32,15 @@ struct TCopyOrMoveArgs final : TOperationArgs {
   uint32_t Flags = 0;
 };
 
-// A move onto a place inside its own source does nothing; a source of several ranges, which
-// this build cannot gather yet, is refused.
+// A move onto a place inside its own source does nothing. A source of several ranges is
+// gathered into a scratch document first and arrives as consecutive paragraphs; a move
+// deletes every range of it.
 void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sourceStart,
                         const TDocPos& sourceEnd, const TDocPos& target, uint32_t flags);
+
+// The ranges of a fragment gathered into one window-less document, each after a paragraph
+// break of its own, as a paste would bring each of them.
+std::unique_ptr<TDoc> GatherFragment(TDoc& source, const TCompoundFragment& fragment);
 
 // Registers code 18 (start-up).
 void RegisterFragmentCopyMove();

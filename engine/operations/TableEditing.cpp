@@ -437,12 +437,87 @@ bool InsertColumns(TDoc& doc, bool left, const TCompoundFragment* fragment, bool
   return true;
 }
 
+namespace {
+
+// The cells under a cell in the rows below it: in each row the first cell with the same left
+// edge and a nearly equal right boundary that does not continue a merge. Rows without such
+// a cell are passed over.
+std::vector<std::pair<int32_t, int32_t>> ColumnBelow(const std::vector<TRowSpan>& spans, int32_t r, int32_t c) {
+  const TRowSpan& s = spans[static_cast<std::size_t>(r)];
+  std::vector<std::pair<int32_t, int32_t>> column{{s.CellStarts[static_cast<std::size_t>(c)], CellLastPar(s, static_cast<std::size_t>(c))}};
+  if (s.Row == nullptr) return column;
+  const int32_t leftEdge = s.Row->Format.CellLeft(c);
+  const int32_t right = s.Row->Format.Cell(c).Right;
+  for (std::size_t rr = static_cast<std::size_t>(r) + 1; rr < spans.size(); ++rr) {
+    const TRowSpan& below = spans[rr];
+    if (below.Row == nullptr) continue;
+    for (int32_t k = 0; k < below.Row->Format.Count() && k < static_cast<int32_t>(below.CellStarts.size()); ++k) {
+      const TTableCell& cell = below.Row->Format.Cell(k);
+      if (IsNearlyEqual(below.Row->Format.CellLeft(k), leftEdge) && IsNearlyEqual(cell.Right, right) && !cell.IsContinuation()) {
+        column.push_back({below.CellStarts[static_cast<std::size_t>(k)], CellLastPar(below, static_cast<std::size_t>(k))});
+        break;
+      }
+    }
+  }
+  return column;
+}
+
+// Pushes a column down by one cell from its top: the lowest cell (empty: it lies in the
+// rows appended for the purpose) goes, every cell's paragraphs move into the place of the
+// cell below, and the top cell is left empty.
+void PushColumnDown(TDoc& doc, const std::vector<std::pair<int32_t, int32_t>>& column) {
+  if (column.size() < 2) return;
+  const auto [lowFirst, lowLast] = column.back();
+  DeleteParagraphs(doc, lowFirst, lowLast);
+  // Each block goes before the paragraph that followed the block below it; nothing above
+  // that place has moved yet, so the original indexes hold.
+  for (std::size_t k = column.size() - 1; k-- > 0;)
+    MoveParagraphBlock(doc, column[k].first, column[k].second, column[k + 1].first);
+  TMemory empty;
+  AppendEmptyCell(doc, empty, column.front().first, false);
+  InsertCellParagraphs(doc, column.front().first, 0, std::move(empty));
+}
+
+// Shift down: n rows (the rows that hold selected cells) are appended to the table, then
+// each selected cell, top to bottom, pushes its column down by one.
+bool InsertCellsShiftingDown(TDoc& doc) {
+  const int32_t tablePar = doc.Caret.Par;
+  std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+  const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);
+  if (cells.empty() || spans.empty()) return false;
+  std::set<int32_t> rows;
+  for (const auto& [r, c] : cells) rows.insert(r);
+  TTableEditFlags flags(doc, {TableMode::Normalizing, TableMode::StructureEdit});
+  {
+    const TRowSpan& last = spans.back();
+    TMemory text;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      TMemory one = CopiedRowText(doc, last, true);
+      text.Append(one.Data(), one.Size());
+    }
+    InsertCellParagraphs(doc, last.RowEnd + 1, 0, std::move(text));
+  }
+  // Top to bottom, left to right (the order SelectedCells gives): a push never moves the
+  // rows above it, and a cell pushed by a cell above stays where the next push finds it.
+  for (const auto& [r, c] : cells) {
+    spans = TableRowSpans(doc, tablePar);
+    PushColumnDown(doc, ColumnBelow(spans, r, c));
+  }
+  spans = TableRowSpans(doc, tablePar);
+  const auto [r, c] = cells.front();
+  const TRowSpan& s = spans[static_cast<std::size_t>(r)];
+  PutCaret(doc, TDocPos{s.CellStarts[static_cast<std::size_t>(std::min<int32_t>(c, static_cast<int32_t>(s.CellStarts.size()) - 1))], 0}, nullptr);
+  return true;
+}
+
+}  // namespace
+
 bool InsertCells(TDoc& doc, uint8_t direction) {
   if (!IsTableParagraph(doc, doc.Caret.Par)) return false;
   if (direction != 0 && !IsRowEndParagraph(doc, doc.Caret.Par)) {
-    // FIXME: shifting cells down (chains of cells moving into appended rows) is not built;
-    // the command refuses rather than doing something else.
-    return false;
+    const bool done = InsertCellsShiftingDown(doc);
+    if (done) NormalizeTable(doc, doc.Caret.Par);
+    return done;
   }
   std::vector<TRowSpan> spans = TableRowSpans(doc, doc.Caret.Par);
   const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);
@@ -711,6 +786,95 @@ void MergeCells(TDoc& doc) {
   }
 }
 
+namespace {
+
+// The most rows one cell is split into (the Split Cells dialog's limit).
+constexpr int32_t kMaxSplitRows = 63;
+
+// Splits one cell that takes part in no vertical merge into `rows` rows: rows - 1 new rows
+// follow its row, in which every other cell continues its column's cell as a merge and the
+// split cell's column has a real cell; the cell's paragraphs are spread over the pieces.
+void SplitCellIntoRows(TDoc& doc, int32_t tablePar, int32_t r, int32_t c, int32_t rows) {
+  std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+  const TRowSpan& s = spans[static_cast<std::size_t>(r)];
+  if (s.Row == nullptr) return;
+  const auto ci = static_cast<std::size_t>(c);
+  const int32_t a = s.CellStarts[ci], b = CellLastPar(s, ci);
+  const int32_t paragraphs = b - a + 1;
+  // The row's other cells start merges; the new rows continue them.
+  TTableRowFormat top = s.Row->Format;
+  TTableRowFormat below = s.Row->Format;
+  for (int32_t k = 0; k < top.Count(); ++k) {
+    TTableCell& upper = top.Cell(k);
+    TTableCell& lower = below.Cell(k);
+    if (k == c) {
+      lower.Merged = 0;
+      lower.MergeKind = 0;
+      continue;
+    }
+    if (!upper.Merged) {
+      upper.Merged = 1;
+      upper.MergeKind = 1;
+    }
+    lower.Merged = 1;
+    lower.MergeKind = 0;
+  }
+  TMemory text;
+  for (int32_t n = 1; n < rows; ++n) {
+    auto row = std::make_unique<TTableRow>();
+    row->Format = below;
+    const TObjHandle handle = doc.AddTableRow(std::move(row));
+    for (std::size_t k = 0; k < s.CellStarts.size(); ++k) AppendEmptyCell(doc, text, s.CellStarts[k], false);
+    AppendFormatTag(text, TTagKind::RowEnd, handle);
+    AppendParagraphBreak(text, doc.Paragraph(s.RowEnd).Format);
+  }
+  const TObjHandle topRow = doc.HandleOf(s.Row);
+  InsertCellParagraphs(doc, s.RowEnd + 1, 0, std::move(text));
+  ApplyRowFormats(doc, tablePar, {{topRow, top}});
+  // The pieces: the first keeps its share, new row k takes the next share while any remain.
+  std::vector<std::pair<int32_t, int32_t>> pieces;  // (first, last) paragraphs of rows 1..
+  int32_t next = a + DistributeCount(0, paragraphs, rows);
+  for (int32_t k = 1; k < rows && next <= b; ++k) {
+    const int32_t last = std::min(b, next + DistributeCount(k, paragraphs, rows) - 1);
+    pieces.push_back({next, last});
+    next = last + 1;
+  }
+  // Last piece first, so the paragraphs of the pieces before it keep their places. Each
+  // piece ends as a cell and takes the place of its new row's empty cell.
+  for (std::size_t k = pieces.size(); k-- > 0;) {
+    const auto [first, last] = pieces[k];
+    if (doc.Paragraph(last).GetChar(doc.Paragraph(last).Length - 1) != SpecialChar::CellEnd)
+      ChangeMarkAt(doc, last, static_cast<uint8_t>(SpecialChar::CellEnd));
+    spans = TableRowSpans(doc, tablePar);
+    const TRowSpan& target = spans[static_cast<std::size_t>(r) + 1 + k];
+    const int32_t empty = target.CellStarts[ci];
+    MoveParagraphBlock(doc, first, last, empty);
+    DeleteParagraphs(doc, empty, empty);
+  }
+  // What stays in the split cell ends it.
+  const int32_t kept = pieces.empty() ? b : pieces.front().first - 1;
+  if (doc.Paragraph(kept).GetChar(doc.Paragraph(kept).Length - 1) != SpecialChar::CellEnd)
+    ChangeMarkAt(doc, kept, static_cast<uint8_t>(SpecialChar::CellEnd));
+}
+
+// Row splits of the selected cells, the last first; cells already merged with rows below
+// are left as they are.
+void SplitCellsIntoRows(TDoc& doc, int32_t tablePar, int32_t rows) {
+  std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+  const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);
+  TTableEditFlags flags(doc, {TableMode::StructureEdit, TableMode::Normalizing});
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+    spans = TableRowSpans(doc, tablePar);
+    const TRowSpan& s = spans[static_cast<std::size_t>(it->first)];
+    // FIXME: a cell already merged with rows below spreads its new rows over the merge;
+    // that case is not built and the cell keeps its rows.
+    if (s.Row == nullptr || !MergedCellsBelow(doc, s.CellStarts[static_cast<std::size_t>(it->second)]).empty()) continue;
+    SplitCellIntoRows(doc, tablePar, it->first, it->second, rows);
+  }
+}
+
+}  // namespace
+
 void SplitCells(TDoc& doc) {
   const TSplitCellsCounts counts = SplitCellsCounts();
   const int32_t columns = std::clamp(counts.Columns, 1, kMaxRowCells);
@@ -718,9 +882,10 @@ void SplitCells(TDoc& doc) {
   TDocRange bounds{};
   const bool hasSelection = doc.Selection().GetCount() > 0 && (doc.Selection().GetBoundingRange(bounds), !IsRangeEmpty(bounds));
   const int32_t tablePar = hasSelection ? bounds.Start.Par : doc.Caret.Par;
-  if (!IsTableParagraph(doc, tablePar) || columns < 2) return;
-  // FIXME: splitting into rows (spreading a cell over new or merged rows) is not built yet;
-  // only the column split runs.
+  if (!IsTableParagraph(doc, tablePar)) return;
+  const int32_t rowCount = std::clamp(counts.Rows, 1, kMaxSplitRows);
+  if (rowCount > 1) SplitCellsIntoRows(doc, tablePar, rowCount);
+  if (columns < 2) return;
   std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
   const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);
   for (const auto& [r, c] : cells)

@@ -4,6 +4,7 @@
 
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
+#include "engine/operations/FragmentCopyMove.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableSelection.h"
@@ -100,31 +101,6 @@ bool WriteRange(TDoc& doc, const TDocRange& range, int32_t format, TMemory& out)
 TDocRange NormalizedRange(TDocRange r) {
   if (ComparePos(r.End, r.Start) < 0) std::swap(r.Start, r.End);
   return r;
-}
-
-TDocRange EndOfMainText(TDoc& doc) {
-  const TDocRange whole = GetMainTextRange(doc);
-  return {whole.End, whole.End};
-}
-
-// The ranges of a multiple selection gathered into one window-less document, each after a
-// paragraph break of its own.
-std::unique_ptr<TDoc> GatherSelection(TDoc& source, const TCompoundFragment& selection) {
-  auto scratch = NewDoc();
-  for (int32_t i = 0; i < selection.GetCount(); ++i) {
-    TMemory rtf;
-    if (!WriteRange(source, NormalizedRange(selection.GetRange(i)), kFormatRtf, rtf)) continue;
-    const TDocRange end = EndOfMainText(*scratch);
-    scratch->Caret = end.Start;
-    scratch->Caret.Offset = std::max(0, scratch->Paragraph(end.Start.Par).Length - 1);
-    if (i > 0) TypeText(*scratch, u"\r", 0);
-    TPasteData data;
-    data.SourceKind = PasteSource::RtfBuffer;
-    data.Flags = PasteFlag::AtCaret | PasteFlag::NotWholeWords;
-    data.Data = &rtf;
-    PasteDocument(*scratch, data);
-  }
-  return scratch;
 }
 
 // The page for other programs: the fragment in a UTF-8 page of its own.
@@ -335,7 +311,7 @@ bool PrepareCopySource(TDoc& source, const TCompoundFragment& selection, TCopySo
   out.Doc = &source;
   out.Range = NormalizedRange(selection.GetRange(0));
   if (selection.GetCount() > 1) {
-    out.Gathered = GatherSelection(source, selection);
+    out.Gathered = GatherFragment(source, selection);
     out.Doc = out.Gathered.get();
     out.Range = GetMainTextRange(*out.Doc);
     out.Range.End.Offset = std::max(0, out.Doc->Paragraph(out.Range.End.Par).Length - 1);

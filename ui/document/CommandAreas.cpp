@@ -1,6 +1,7 @@
 #include "ui/document/CommandAreas.h"
 
 #include "ui/document/FormatCommands.h"
+#include "ui/document/HyphenationCommands.h"
 #include "ui/document/InsertCommands.h"
 #include "ui/document/MouseBrowseCommands.h"
 #include "ui/document/ReferenceCommands.h"
@@ -16,6 +17,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallViewWindowHelpCommands(manager);
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
+  InstallHyphenationCommands(manager);
 }
 
 }  // namespace qlx

@@ -64,7 +64,7 @@ bool IsInsertDialogCommand(int32_t id) {
 }
 
 bool IsInsertCommandBuilt(int32_t id) {
-  return (id >= 3080 && id <= 3083) || (id >= 3980 && id <= 4030 && id % 20 == 0) ||
+  return (id >= 3080 && id <= 3083) || (id >= 3980 && id <= 4030 && id % 20 == 0) || id == 3940 ||
          InsertIdIn(id, {3510, 3511, 3570, 3571, 3600, 3605, 3620,
                          3720, 3745, 3760, 3785, 3800, 3810, 3880, 3900, 3920, 3925, 3930, 3931, 3935, 3936, 4025,
                          5200});
@@ -192,6 +192,11 @@ void ConvertCase(TDoc& doc, int32_t id) {
   TConvertTextArgs args;
   args.Options = 2;
   switch (id) {
+    case 3940:
+      // Text typed with the current keyboard layout becomes the next layout's.
+      args.Mode = CaseMode::KeyboardLayouts;
+      args.Layouts.Kind = LayoutRequestKind::CurrentToPrevious;
+      break;
     case 3980: args.Mode = CaseMode::Upper; break;
     case 4000: args.Mode = CaseMode::Lower; break;
     case 4020: args.Mode = CaseMode::Invert; break;
@@ -261,7 +266,7 @@ bool InsertCommandAllowed(int32_t id) {
   }
   TDoc* doc = GetCommandTargetDoc();
   if (!doc) return false;  // reason 0: no document
-  const bool needsSelection = (id >= 3980 && id <= 4030) || id == 3745;
+  const bool needsSelection = (id >= 3980 && id <= 4030) || id == 3745 || id == 3940;
   if (needsSelection && !HasSelection(*doc)) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;

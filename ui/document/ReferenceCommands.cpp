@@ -1,10 +1,13 @@
 #include "ui/document/ReferenceCommands.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/Field.h"
+#include "engine/model/FieldTypes.h"
 #include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/NoteOperations.h"
 #include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
@@ -23,6 +26,7 @@ bool IsReferenceCommandBuilt(int32_t id) {
     case 5000:
     case 5051:
     case 5052:
+    case 5334:
     case 5351: return true;
     default: return false;
   }
@@ -57,6 +61,28 @@ void InsertNoteOfStory(TDoc& doc, uint8_t story) {
   PerformOperation(doc, OpCode::InsertNote, args);
 }
 
+// The INDEX fields that meet the selection, or the caret's.
+std::vector<TObjHandle> IndexesAtSelection(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  std::vector<TField*> found;
+  std::vector<TDocRange> ranges;
+  for (const TDocRange& r : SelectedRangesOrCaret(doc))
+    if (!IsRangeEmpty(r)) ranges.push_back(r);
+  if (ranges.empty()) ranges.push_back(TDocRange{doc.Caret, doc.Caret});
+  for (const TDocRange& r : ranges)
+    CollectFieldsInRange(doc, nullptr, r, found, static_cast<uint8_t>(TFieldType::Index), static_cast<int>(TRangeKind::Field));
+  std::vector<TObjHandle> out;
+  for (TField* f : found) out.push_back(doc.HandleOf(f));
+  return out;
+}
+
+// Deactivate index: the indexes lose their fields and stay as text.
+void DeactivateIndexes(TDoc& doc) {
+  TRemoveFieldsArgs args;
+  args.Objects = IndexesAtSelection(doc);
+  PerformOperation(doc, OpCode::RemoveFields, args);
+}
+
 void RunReferenceCommand(TDoc& doc, int32_t id) {
   switch (id) {
     case 4510: GoToPreviousBookmark(doc); return;
@@ -68,6 +94,7 @@ void RunReferenceCommand(TDoc& doc, int32_t id) {
     case 5000: UpdateAllFields(doc); return;
     case 5051: InsertNoteOfStory(doc, 1); return;
     case 5052: InsertNoteOfStory(doc, 2); return;
+    case 5334: DeactivateIndexes(doc); return;
     case 5351: PerformOperation(doc, OpCode::LockSelection, TLockSelectionArgs{}); return;
     default: return;
   }
@@ -92,6 +119,10 @@ class TReferenceCommands final : public TFrontExecutor {
     }
     // Notes are inserted in the main text, never inside another note.
     if ((id == 5051 || id == 5052) && IsSelectionInNotes(*doc)) {
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    }
+    if (id == 5334 && IndexesAtSelection(*doc).empty()) {
       RefuseCommand(Reason::NoObjectAtSelection);
       return false;
     }

@@ -4,6 +4,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
 #include "engine/operations/DocumentSettingsOperations.h"
+#include "engine/operations/DropCapOperations.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/OperationDispatcher.h"
@@ -51,8 +52,8 @@ bool IsObjectDialogCommand(int32_t id) {
 
 bool IsObjectCommandBuilt(int32_t id) {
   return (id >= 15650 && id <= 15653) ||
-         ObjectIdIn(id, {15550, 15900, 15910, 15911, 15920, 15921, 15951, 15952, 15953, 15954, 16000, 16110, 16112,
-                         16150, 16155, 16156});
+         ObjectIdIn(id, {15132, 15550, 15900, 15910, 15911, 15920, 15921, 15951, 15952, 15953, 15954, 16000, 16110,
+                         16112, 16150, 16155, 16156});
 }
 
 bool IsTableCommand(int32_t id) { return id >= 15910 && id <= 16190 && id != 16100; }
@@ -140,6 +141,7 @@ void ApplyFormatBrushToSelection(TDoc& doc) {
 
 void RunObjectCommand(TDoc& doc, int32_t id) {
   switch (id) {
+    case 15132: PerformOperation(doc, OpCode::FormatDropCaps, TFormatDropCapsArgs{}); return;  // no settings: remove
     case 15550: ApplyFormatBrushToSelection(doc); return;
     case 15650:
     case 15651:

@@ -252,6 +252,39 @@ TEST_F(ContentsAndIndexLayoutTest, TheIndexListsEntriesInOrderWithThePagesTheLay
   EXPECT_EQ(StateWithoutObjects(), after);
 }
 
+// Run-in: a main entry's sub-entries share its paragraph, each with its own references; an
+// accented entry files under its base letter's heading.
+TEST_F(ContentsAndIndexLayoutTest, RunInSubEntriesShareTheirMainEntrysLine) {
+  AddEntry(Bodies[2], 6, u"XE \"\u00C9mus\"");
+  Paginate();
+  const int32_t last = Doc->ParagraphCount() - 1;
+  Doc->Caret = TDocPos{last, 0};
+  TIndexArgs args;
+  args.Code = u"INDEX \\r \\h";
+  args.Context = &Fields->Context;
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::GenerateIndex, args));
+  Paginate();
+  auto page = [&](int32_t body, int32_t offset) { return std::to_string(PageShown(TDocPos{body, offset})); };
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"B", "Index Heading"},
+      {"Birds, " + page(Bodies[2], 4), "Index 1"},
+      {"E", "Index Heading"},
+      {"\u00C9mus, " + page(Bodies[2], 6), "Index 1"},
+      {"M", "Index Heading"},
+      {"mammals: bears, " + page(Bodies[0], 3) + ", " + page(Bodies[1], 2) + "; bears; brown bear, " +
+           page(Bodies[1], 5),
+       "Index 1"},
+      {"O", "Index Heading"},
+      {"owls, " + page(Bodies[3], 1), "Index 1"},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ParText(last + static_cast<int32_t>(i)), expected[i].first);
+    EXPECT_EQ(StyleName(last + static_cast<int32_t>(i)), expected[i].second);
+  }
+  EXPECT_EQ(Doc->Styles.IndexOfStyleName(u"Index 2"), -1);
+}
+
 TEST_F(ContentsAndIndexLayoutTest, AnIndexBeforeItsEntriesIsGeneratedAgainWhenItMovesThem) {
   // At the start, the index pushes every entry down a page or more: the second generation
   // in the same step shows the pages where the entries end up.

@@ -6,6 +6,8 @@
 #include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/CaseConversion.h"
 #include "engine/operations/DocumentSettingsOperations.h"
+#include "engine/operations/DropCapOperations.h"
+#include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FragmentCopyMove.h"
 #include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/NoteOperations.h"
@@ -213,6 +215,39 @@ TEST_F(EditingRoundTripTest, EachCodeIsOneStepThatUndoAndRedoRestoreWhole) {
          MakeLinkOverQuiet(d);
          d.Selection().SetSingleRange(2, 0, 2, 9);
          Args<TNoArgs>(h);
+       }},
+      {"remove a hyperlink and a bookmark as fields", OpCode::RemoveFields, "remove fields",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         MakeLinkOverQuiet(d);
+         d.Selection().SetSingleRange(0, 0, 0, 5);
+         TBookmarkNameArgs mark;
+         mark.Name = u"First";
+         ASSERT_TRUE(PerformOperation(d, OpCode::InsertBookmark, mark));
+         ClearUndoHistory(d);
+         d.Selection().Clear();
+         UpdateRangeObjects(d);
+         auto& a = Args<TRemoveFieldsArgs>(h);
+         a.Objects.push_back(d.HandleOf(FindBookmarkByName(d, u"First")));
+         a.Objects.push_back(d.HandleOf(FindFieldOfTypeAt(d, TDocPos{2, 2}, 88)));
+       }},
+      {"drop the first letter over three lines", OpCode::FormatDropCaps, "drop caps",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Caret = TDocPos{0, 2};
+         auto& a = Args<TFormatDropCapsArgs>(h);
+         a.Settings = TDropCapSettings{};
+         a.Settings->Lines = 3;
+         a.FontName = u"Liberation Serif";
+       }},
+      {"remove a drop cap", OpCode::FormatDropCaps, "drop caps",
+       [](TDoc& d, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {
+         d.Caret = TDocPos{2, 0};
+         TFormatDropCapsArgs apply;
+         apply.Settings = TDropCapSettings{};
+         ASSERT_TRUE(PerformOperation(d, OpCode::FormatDropCaps, apply));
+         ClearUndoHistory(d);
+         UpdateRangeObjects(d);
+         d.Caret = TDocPos{2, 0};
+         Args<TFormatDropCapsArgs>(h);
        }},
       {"heading case over two paragraphs", OpCode::ConvertSelectedText, "change case (heading)",
        [](TDoc&, TOperationArgs*&, std::unique_ptr<TOperationArgs>& h) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qlx {
 namespace {
 
@@ -103,17 +105,65 @@ TEST_F(FragmentCopyMoveTest, AMoveOntoItsOwnSourceDoesNothing) {
   }
 }
 
-// A source of several ranges cannot be gathered yet: the operation says so and changes nothing.
-TEST_F(FragmentCopyMoveTest, ASourceOfSeveralRangesIsRefused) {
+// A source of several ranges (a multiple selection) is gathered first: its ranges arrive as
+// consecutive paragraphs at the target, and a move takes every one of them away.
+TEST_F(FragmentCopyMoveTest, SeveralRangesArriveAsConsecutiveParagraphs) {
+  struct TRangesCase {
+    const char* Name;
+    std::vector<TDocRange> Ranges;
+    TDocPos Target;
+    uint32_t Flags;
+    const char* Expected;
+  };
+  const TRangesCase cases[] = {
+      {"copy two words of one paragraph into the next", {{{0, 0}, {0, 2}}, {{0, 4}, {0, 7}}}, {1, 0}, 0,
+       "One two three#\nOn#\ntwoFour five#\nSix#\n"},
+      {"move two words of one paragraph into the last", {{{0, 0}, {0, 2}}, {{0, 4}, {0, 7}}}, {2, 0},
+       CopyMoveFlag::Move, "e  three#\nFour five#\nOn#\ntwoSix#\n"},
+      {"move words of two paragraphs back before both", {{{1, 5}, {1, 9}}, {{2, 0}, {2, 3}}}, {0, 0},
+       CopyMoveFlag::Move, "five#\nSixOne two three#\nFour #\n#\n"},
+  };
+  for (const TRangesCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadEditable(kCopyMoveRtf);
+    const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
+    TCompoundFragment source;
+    for (const TDocRange& r : c.Ranges) source.AppendRange(r);
+    TCopyOrMoveArgs args;
+    args.Fragment = &source;
+    args.Target = c.Target;
+    args.Flags = c.Flags;
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::CopyOrMoveFragment, args));
+    EXPECT_EQ(StoryText(*doc, TStory::Main), c.Expected);
+    ASSERT_EQ(History(*doc).List.size(), 1u);
+    test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
+  }
+}
+
+// Gathering puts each range in a paragraph of its own, every character kept.
+TEST_F(FragmentCopyMoveTest, GatheringKeepsEachRangeWhole) {
+  auto doc = LoadEditable(kCopyMoveRtf);
+  TCompoundFragment source;
+  source.SetCount(0);
+  source.AppendRange(TDocRange{TDocPos{0, 0}, TDocPos{0, 2}});
+  source.AppendRange(TDocRange{TDocPos{0, 4}, TDocPos{0, 7}});
+  source.AppendRange(TDocRange{TDocPos{1, 5}, TDocPos{1, 9}});
+  const std::unique_ptr<TDoc> gathered = GatherFragment(*doc, source);
+  EXPECT_EQ(StoryText(*gathered, TStory::Main), "On#\ntwo#\nfive#\n");
+}
+
+// A move dropped inside any of its ranges changes nothing.
+TEST_F(FragmentCopyMoveTest, AMoveOfSeveralRangesOntoOneOfThemDoesNothing) {
   auto doc = LoadEditable(kCopyMoveRtf);
   const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
   TCompoundFragment source;
   source.AppendRange(TDocRange{TDocPos{0, 0}, TDocPos{0, 2}});
-  source.AppendRange(TDocRange{TDocPos{0, 4}, TDocPos{0, 7}});
+  source.AppendRange(TDocRange{TDocPos{1, 0}, TDocPos{1, 4}});
   TCopyOrMoveArgs args;
   args.Fragment = &source;
-  args.Target = {1, 0};
-  EXPECT_FALSE(PerformOperation(*doc, OpCode::CopyOrMoveFragment, args));
+  args.Target = {1, 2};
+  args.Flags = CopyMoveFlag::Move;
+  PerformOperation(*doc, OpCode::CopyOrMoveFragment, args);
   EXPECT_TRUE(History(*doc).List.empty());
   EXPECT_EQ(test::DumpDocState(*doc, test::TDumpScope::Shown), before);
 }

@@ -93,6 +93,26 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
          PerformOperation(d, OpCode::InsertCells, a);
        },
        "P before\n0 1000 2000 : a b\n0 1000 2000 3000 : c _ d\nP after\n"},
+      // Paragraphs: 1 a, 2 b, 3 row end, 4 c, 5 d, 6 row end, 7 e, 8 f, 9 row end.
+      {"75 shift down pushes the column below down into a new row",
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"}), EditRow({1000, 2000}, {"e", "f"})},
+       [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
+       [](TDoc& d) {
+         TInsertCellsArgs a;
+         a.Direction = 1;
+         PerformOperation(d, OpCode::InsertCells, a);
+       },
+       "P before\n0 1000 2000 : a _\n0 1000 2000 : c b\n0 1000 2000 : e d\n0 1000 2000 : _ f\nP after\n"},
+      {"75 shift down of a block of two rows",
+       {EditRow({1000, 2000}, {"a", "b"}), EditRow({1000, 2000}, {"c", "d"}), EditRow({1000, 2000}, {"e", "f"})},
+       [](TDoc& d) { SelectCellPars(d, {1, 4}); },
+       [](TDoc& d) {
+         TInsertCellsArgs a;
+         a.Direction = 1;
+         PerformOperation(d, OpCode::InsertCells, a);
+       },
+       "P before\n0 1000 2000 : _ b\n0 1000 2000 : _ d\n0 1000 2000 : a f\n0 1000 2000 : c _\n"
+       "0 1000 2000 : e _\nP after\n"},
       {"67 shift left removes the cell and closes up",
        {EditRow({1000, 2000, 3000}, {"a", "b", "c"})}, [](TDoc& d) { d.Caret = TDocPos{2, 0}; },
        [](TDoc& d) {
@@ -174,6 +194,25 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
        "P before\n0 334 667 1000 2000 : a _ _ b\nP after\n"},
+      // "^" starts a vertical merge, "~" continues one.
+      {"65 a cell of three paragraphs into two rows",
+       {EditRow({1000, 2000}, {"p1/p2/p3", "x"}), EditRow({1000, 2000}, {"y", "z"})},
+       [](TDoc& d) {
+         d.Caret = TDocPos{1, 0};
+         SplitCellsCounts().Rows = 2;
+         SplitCellsCounts().Columns = 1;
+       },
+       [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
+       "P before\n0 1000 2000 : p1/p2 ^x\n0 1000 2000 : p3 ~_\n0 1000 2000 : y z\nP after\n"},
+      {"65 a cell of one paragraph into three rows leaves the new pieces empty",
+       {EditRow({1000, 2000}, {"a", "b"})},
+       [](TDoc& d) {
+         d.Caret = TDocPos{2, 0};
+         SplitCellsCounts().Rows = 3;
+         SplitCellsCounts().Columns = 1;
+       },
+       [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
+       "P before\n0 1000 2000 : ^a b\n0 1000 2000 : ~_ _\n0 1000 2000 : ~_ _\nP after\n"},
       {"70 a row at the marker, after the last row",
        {EditRow({1000, 2000}, {"a", "b"})}, [](TDoc&) {},
        [](TDoc& d) {

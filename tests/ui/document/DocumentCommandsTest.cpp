@@ -5,12 +5,15 @@
 #include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
+#include "engine/operations/DropCapOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/PasteEngine.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
+#include "foundation/KeyboardLayouts.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -163,6 +166,51 @@ TEST_F(DocumentCommandsTest, BreaksAndSectionBreaksAreOneStepEach) {
   EXPECT_EQ(Doc().MainParagraphCount(), paragraphs + 2);
   UndoStep(Doc(), true);
   EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+}
+
+// Toggling automatic hyphenation is one undoable step that the menu shows checked; the
+// keyboard-layout conversion turns the selected word into the other layout's characters.
+TEST_F(DocumentCommandsTest, HyphenationToggleAndKeyboardLayoutConversion) {
+  const int32_t before = Doc().AutoHyphenation;
+  ASSERT_TRUE(ExecuteCommand(875));
+  EXPECT_EQ(Doc().AutoHyphenation, before ^ 1);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(875), before ^ 1);
+  UndoStep(Doc(), true);
+  EXPECT_EQ(Doc().AutoHyphenation, before);
+
+  // The current layout is Russian; the one before it, US English, is where the text goes.
+  SetInstalledKeyboardLayouts({0x0409, 0x0419});
+  LayoutManager().LoadLayouts();
+  LayoutManager().ActivateLayout(1);
+  Select(0, 0, 5);  // "Plain", typed on the wrong layout: it was meant as the Russian keys'
+  ASSERT_TRUE(ExecuteCommand(3940));
+  EXPECT_EQ(Doc().Paragraph(0).PlainText().substr(0, 5), u"Plain");
+  LayoutManager().ActivateLayout(0);
+  Select(0, 0, 5);
+  ASSERT_TRUE(ExecuteCommand(3940));
+  EXPECT_EQ(Doc().Paragraph(0).PlainText().substr(0, 5), u"\u0417\u0434\u0444\u0448\u0442");
+  EXPECT_EQ(CharAt(0, 1)[TCharProp::Language], 0x0419);
+  SetInstalledKeyboardLayouts({});
+  UndoEverything();
+  EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+}
+
+// Remove drop cap takes the caret paragraph's drop cap away; Deactivate index needs an index.
+TEST_F(DocumentCommandsTest, RemoveDropCapAndDeactivateIndex) {
+  const int32_t size = CharAt(0, 0)[TCharProp::Size];
+  Doc().Caret = TDocPos{0, 2};
+  TFormatDropCapsArgs apply;
+  apply.Settings = TDropCapSettings{};
+  ASSERT_TRUE(PerformOperation(Doc(), OpCode::FormatDropCaps, apply));
+  UpdateRangeObjects(Doc());
+  ASSERT_NE(FindFieldOfClassAt(Doc(), TDocPos{0, 0}, static_cast<uint8_t>(TRangeKind::DropCap)), nullptr);
+  ASSERT_TRUE(ExecuteCommand(15132));
+  UpdateRangeObjects(Doc());
+  EXPECT_EQ(FindFieldOfClassAt(Doc(), TDocPos{0, 0}, static_cast<uint8_t>(TRangeKind::DropCap)), nullptr);
+  EXPECT_EQ(CharAt(0, 0)[TCharProp::Size], size);
+
+  EXPECT_FALSE(GetCommandManager()->IsEnabled(5334));
+  EXPECT_EQ(GetCommandManager()->LastUnavailableReason(), Reason::NoObjectAtSelection);
 }
 
 TEST_F(DocumentCommandsTest, FormatBrushModesSwitchAsTheMenusShow) {
