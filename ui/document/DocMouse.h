@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -21,6 +22,7 @@ namespace platform {
 class TCanvas;
 }
 class TDocForm;
+enum class TDragSource : uint8_t;
 class TField;
 class TLine;
 class TTableRow;
@@ -113,7 +115,11 @@ class TDocMouse {
   void OpenAddress(const String& address);
   void ShowLinkHint(const TMouseHit& hit);
   void StartBorderDrag(const TMouseHit& hit, TPoint at);
-  void TrackBorderDrag(TPoint at);
+  void TrackBorderDrag(platform::TShiftState shift, TPoint at);
+  int32_t SnappedBorderPlace(platform::TShiftState shift, int32_t place) const;
+  void ShowDropStatus(TDragSource source, bool targetInserts, bool copies);
+  // The status bar's message area during a drag; empty clears it.
+  void ShowMouseStatus(const std::string& text);
   void FinishBorderDrag(platform::TShiftState shift);
   void ToggleBorderFeedback();
   void FindBorderHit(TMouseHit& hit, TPoint window, int32_t page);
@@ -157,6 +163,8 @@ class TDocMouse {
   int32_t BorderGrab = 0;
   TRect BorderLine{};
   bool BorderShown = false;
+  std::vector<int32_t> BorderCandidates;  // the table's other column borders (twips)
+  bool StatusShown = false;
   int32_t HotTable = -1;
   int32_t RulerGuideX = -1;
   uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a column border, 3 a row's bottom
