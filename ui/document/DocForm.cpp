@@ -392,6 +392,7 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   canvas.SaveClip();
   canvas.ResetClip();
   CaretPainter.HideForPainting(Backing());
+  Mouse_->InvertShownFeedback();
   canvas.RestoreClip();
   const TRect view = ViewRectInWindow();
   const TRect strip = IntersectOfRects(updateRect, {0, 0, ClientSize().Width, view.Top});
@@ -409,6 +410,7 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   canvas.RestoreClip();
   canvas.SaveClip();
   canvas.ResetClip();
+  Mouse_->InvertShownFeedback();
   CaretPainter.ShowAfterPainting(Backing());
   canvas.RestoreClip();
 }

@@ -22,6 +22,7 @@
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextBoundaries.h"
+#include "foundation/IntMath.h"
 #include "foundation/MenuResources.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
@@ -31,6 +32,7 @@
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouseGeometry.h"
 #include "ui/document/DragFeedback.h"
+#include "ui/document/HeaderFooterEditing.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/MainForm.h"
@@ -489,6 +491,11 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
 
 void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   if (!Form.IsUsable()) return;
+  // Above or below a page's margins it goes into (or out of) the header or footer.
+  if (HeaderFooterDoubleClick(Form, at)) {
+    CancelMode();
+    return;
+  }
   TDoc& doc = Form.Document();
   PressPoint = at;
   PressPointLeft = false;
@@ -827,7 +834,7 @@ int32_t TDocMouse::SnappedBorderPlace(platform::TShiftState shift, int32_t place
                                   ? SnapRowBorderOffset(movedTwips, snap, unit)
                                   : SnapColumnBorder(BorderStartTwips + movedTwips, BorderCandidates, snap, unit) -
                                         BorderStartTwips;
-  return BorderStartX + int32_t(int64_t(snappedMove) * ppi / 1440);
+  return BorderStartX + MulDiv(snappedMove, ppi, 1440);
 }
 
 // The first move of a text drag sounds once; every move names the drop action.
@@ -1057,6 +1064,21 @@ void TDocMouse::ShowRulerGuide(int32_t windowX) {
     Form.ShowBackingChanges({x, area.Top, x + 1, area.Bottom});
   }
   RulerGuideX = windowX;
+}
+
+// The window's paint copies fresh pixels over whatever outlines are shown: they are inverted
+// once before the copy and once after, so they stand whole on the new pixels and unchanged
+// elsewhere, without asking for another paint.
+void TDocMouse::InvertShownFeedback() {
+  platform::TSurface& backing = Form.Backing();
+  if (FeedbackShown) InvertFocusFrame(backing, PictureNow);
+  if (BorderShown) {
+    const bool horizontal = TableHandleKind == kRowBorderDrag;
+    InvertDottedGuide(backing, BorderLine, horizontal, horizontal ? BorderLine.Top : BorderLine.Left);
+  }
+  const TRect area = TextAreaInWindow();
+  if (RulerGuideX >= area.Left && RulerGuideX < area.Right)
+    InvertDottedColumn(backing, RulerGuideX, area.Top, area.Bottom);
 }
 
 // --- cancel mode ---

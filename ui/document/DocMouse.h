@@ -85,6 +85,8 @@ class TDocMouse {
   TRect TableResizeHandle();
   // The dotted guide a ruler drag shows across the view at a window x; -1 takes it away.
   void ShowRulerGuide(int32_t windowX);
+  // Inverts the outlines a drag shows once more (around the window's paint).
+  void InvertShownFeedback();
   // Draws the handles of the table under the pointer over the painted view.
   void PaintTableHandles(platform::TCanvas& canvas);
   // The first paragraph of the table under the pointer, -1 for none.
