@@ -35,6 +35,7 @@ Qt::Key ToolkitKey(TDisplayKey key) {
   switch (key) {
     case TDisplayKey::F9: return Qt::Key_F9;
     case TDisplayKey::Escape: return Qt::Key_Escape;
+    case TDisplayKey::Tab: return Qt::Key_Tab;
     case TDisplayKey::Control: return Qt::Key_Control;
     case TDisplayKey::AltGr: return Qt::Key_AltGr;
     case TDisplayKey::K: return Qt::Key_K;

@@ -30,7 +30,7 @@ void CloseFromOutside(platform::TWindow& window);
 enum class TDisplayKey {
   F9, Escape, Control, AltGr, K, Q, Y, Z, Digit5, KeypadClear,
   Left, Right, Up, Down, Home, End, PageUp, PageDown, Return, Backspace, Delete, A, X, B, I, U, E, M,
-  O, S, F12,
+  O, S, F12, Tab,
 };
 namespace DisplayModifier {
 inline constexpr unsigned None = 0;

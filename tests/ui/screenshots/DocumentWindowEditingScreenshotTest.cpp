@@ -8,6 +8,7 @@
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
+#include "engine/model/ParFormat.h"
 #include "engine/model/Section.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/TableQueries.h"
@@ -248,6 +249,67 @@ TEST_F(DocumentEditingOnDisplayTest, ADraggedTableBorderShowsADottedGuideUntilTh
   for (TTableRow* row : rows) EXPECT_EQ(row->Format.Cell(0).Right, 1680 + 345);
   ASSERT_TRUE(test::CaptureFromScreen(form, released));
   EXPECT_EQ(FirstGridInkX(released, WindowPointOf(kB1, 0).Y, lineX + 3, WindowPointOf(kB1, 0).X - 1), lineX + 23);
+}
+
+// Keys that depend on where the caret is, through the toolkit's key path: Tab in the table's
+// last cell appends a row and puts the caret in it, Tab in a cell moves to the next, Enter on
+// a row's end mark adds a row after it, and Backspace at the start of a list item takes its
+// number away without joining it to the paragraph before. The screen shows the new rows'
+// grid lines and the number gone.
+TEST_F(DocumentEditingOnDisplayTest, ContextKeysActOnTablesAndListItems) {
+  Open("data/rtf/mouse_window.rtf", {425, 295});
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  constexpr uint32_t kXTab = 23, kXReturn = 36, kXBackspace = 22;
+  constexpr int32_t kList = 2, kA1 = 3, kB1 = 4, kRowEnd1 = 6, kC2 = 9;
+  const auto rowCount = [&] {
+    std::vector<TTableRow*> rows;
+    TableRowsOfParagraph(doc, kA1, &rows);
+    return rows.size();
+  };
+  ASSERT_EQ(rowCount(), 2u);
+  const int32_t parsBefore = doc.ParagraphCount();
+
+  test::ClickAt(form, WindowPointOf(kA1, 1));
+  test::SendKey(form, test::TDisplayKey::Tab, 0, kXTab);
+  EXPECT_EQ(doc.Caret.Par, kB1) << "Tab moves to the next cell";
+  EXPECT_EQ(doc.ParagraphCount(), parsBefore) << "and types no tab";
+
+  TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  const TPoint c2 = WindowPointOf(kC2, 1);
+  test::ClickAt(form, c2);
+  test::SendKey(form, test::TDisplayKey::Tab, 0, kXTab);
+  EXPECT_EQ(rowCount(), 3u) << "Tab in the last cell appends a row";
+  EXPECT_EQ(doc.ParagraphCount(), parsBefore + 4);
+  EXPECT_TRUE(IsTableParagraph(doc, doc.Caret.Par));
+  EXPECT_GT(doc.Caret.Par, kC2 + 1) << "the caret is in the new row";
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  // A new row of grid lines below the second row, where the filler text was.
+  EXPECT_GT(PixelsChangedIn(before, after, {form.View().Area.Left, c2.Y + 12, c2.X + 120, c2.Y + 40}), 100);
+
+  SetCaretAtParChar(form.View(), kRowEnd1, 0, 0);
+  test::SendKey(form, test::TDisplayKey::Return, 0, kXReturn);
+  EXPECT_EQ(rowCount(), 4u) << "Enter on the end mark of the first row adds a row";
+  EXPECT_TRUE(IsTableParagraph(doc, doc.Caret.Par));
+  EXPECT_GT(doc.Caret.Par, kRowEnd1);
+
+  const std::string previous = test::DumpTaggedText(doc.Paragraph(kList - 1));
+  ASSERT_TRUE(doc.Paragraph(kList).HasListLabel());
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  const TPoint itemStart = WindowPointOf(kList, 0);
+  test::ClickAt(form, itemStart);
+  ASSERT_EQ(doc.Caret.Par, kList);
+  ASSERT_EQ(doc.Caret.Offset, 0);
+  const int32_t pars = doc.ParagraphCount();
+  test::SendKey(form, test::TDisplayKey::Backspace, 0, kXBackspace);
+  EXPECT_EQ(GetParFormatField(doc.Paragraph(kList).Format, TParProp::List), 0) << test::DumpModel(doc);
+  EXPECT_EQ(doc.ParagraphCount(), pars) << "the paragraph mark before stays";
+  EXPECT_EQ(test::DumpTaggedText(doc.Paragraph(kList - 1)), previous);
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  SaveShot(after, "context_keys.png");
+  // The number "1." stood left of the item's text: that stretch changed.
+  EXPECT_GT(PixelsChangedIn(before, after, {form.View().Area.Left, itemStart.Y - 6, itemStart.X - 2, itemStart.Y + 6}), 10);
 }
 
 }  // namespace
