@@ -33,6 +33,7 @@
 #include "ui/document/DocMouseGeometry.h"
 #include "ui/document/DragFeedback.h"
 #include "ui/document/HeaderFooterEditing.h"
+#include "ui/document/HitSurroundings.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/MainForm.h"
@@ -123,6 +124,12 @@ TRect TDocMouse::TextAreaInWindow() const { return Form.GetViewRect(); }
 // --- hit test ---
 
 TMouseHit TDocMouse::HitAt(TPoint window) {
+  TMouseHit hit = HitTextAt(window);
+  FillHitSurroundings(Form, window, hit);
+  return hit;
+}
+
+TMouseHit TDocMouse::HitTextAt(TPoint window) {
   TMouseHit hit;
   TDocView& view = Form.View();
   TDoc& doc = Form.Document();

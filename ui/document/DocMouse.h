@@ -11,6 +11,7 @@
 #include "platform/Keys.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
+#include "ui/document/HeaderFooterEditing.h"
 
 #include <cstdint>
 #include <string>
@@ -55,6 +56,18 @@ struct TMouseHit {
   TField* Link = nullptr;     // the hyperlink field under the point
   bool OnWebAddress = false;  // on an address written as plain text
   TDocRange WebAddress{};
+  // Around the text (filled by FillHitSurroundings).
+  int32_t Page = -1;          // the page under the point
+  bool PageGap = false;       // the band above a page
+  TPageZone Zone{};           // header, body or footer of the page (Print Layout)
+  bool TableMoveHandle = false;
+  bool TableResizeHandle = false;
+  bool CellSelectionZone = false;    // just inside a cell's left edge
+  bool ColumnSelectionZone = false;  // just below the top of a first-row cell
+  TField* Field = nullptr;           // innermost field at the character under the point
+  TField* NoteContainer = nullptr;   // the note story container there
+  TField* NoteReference = nullptr;   // note reference and own mark at the position
+  TField* NoteMark = nullptr;
 };
 
 class TDocMouse {
@@ -125,6 +138,7 @@ class TDocMouse {
   void FinishBorderDrag(platform::TShiftState shift);
   void ToggleBorderFeedback();
   void FindBorderHit(TMouseHit& hit, TPoint window, int32_t page);
+  TMouseHit HitTextAt(TPoint window);
   bool StartTableHandleDrag(TPoint at);
   void StartRowBorderDrag(const TMouseHit& hit, TPoint at);
   void FinishRowBorderDrag(int32_t par, TRowFormatRequest& request);

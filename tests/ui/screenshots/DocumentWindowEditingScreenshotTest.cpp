@@ -119,6 +119,7 @@ TEST_F(DocumentEditingOnDisplayTest, DoubleClickIntoTheHeaderThenTypingEditsTheH
   const TPoint inHeader = PageTwipsToWindow(format.LeftMargin + 300, format.HeaderDistance + 120);
   TSurface before, after;
   ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  EXPECT_EQ(form.Mouse().HitAt(inHeader).Zone, TPageZone::Header);
   test::DoubleClickAt(form, inHeader);
   ASSERT_TRUE(form.View().EditingHeaderFooter());
   EXPECT_EQ(form.View().EditedHeaderFooter(), page->HeaderField);
@@ -187,6 +188,13 @@ TEST_F(DocumentEditingOnDisplayTest, TheRulerShowsTheColumnMarksOfTheCaretRow) {
   EXPECT_NEAR(gridX, bounds.Left + (second.Left + second.Right) / 2, 1);
   // The hanging marker on B1's first character.
   EXPECT_NEAR(bounds.Left + ruler.Layout().LeftIndentX, WindowPointOf(kB1, 0).X, 1);
+  // Just right of the grid line the hit is in B1's cell zone; on the line it is a border.
+  const TMouseHit zone = form.Mouse().HitAt({gridX + 3, b1.Y});
+  EXPECT_TRUE(zone.CellSelectionZone);
+  EXPECT_EQ(zone.BorderKind, 0);
+  EXPECT_EQ(zone.Page, 0);
+  EXPECT_EQ(zone.Zone, TPageZone::Body);
+  EXPECT_FALSE(form.Mouse().HitAt({gridX, b1.Y}).CellSelectionZone);
 }
 
 // A column border pressed and dragged: while the button is down the view shows a dotted
