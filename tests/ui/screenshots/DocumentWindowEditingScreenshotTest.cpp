@@ -318,6 +318,16 @@ TEST_F(DocumentEditingOnDisplayTest, ContextKeysActOnTablesAndListItems) {
   SaveShot(after, "context_keys.png");
   // The number "1." stood left of the item's text: that stretch changed.
   EXPECT_GT(PixelsChangedIn(before, after, {form.View().Area.Left, itemStart.Y - 6, itemStart.X - 2, itemStart.Y + 6}), 10);
+
+  // Enter while a dead key waits for its letter breaks the paragraph once, at its release.
+  const int32_t parsBeforeEnter = doc.ParagraphCount();
+  test::SendKey(form, test::TDisplayKey::DeadAcute, 0, 0);
+  test::PressKey(form, test::TDisplayKey::Return, 0, kXReturn);
+  EXPECT_EQ(doc.ParagraphCount(), parsBeforeEnter) << "not at the press";
+  test::ReleaseKey(form, test::TDisplayKey::Return, 0, kXReturn);
+  EXPECT_EQ(doc.ParagraphCount(), parsBeforeEnter + 1);
+  test::SendKey(form, test::TDisplayKey::Return, 0, kXReturn);
+  EXPECT_EQ(doc.ParagraphCount(), parsBeforeEnter + 2) << "the next Enter acts at once again";
 }
 
 }  // namespace
