@@ -63,6 +63,7 @@ struct TMappedKey {
   TVirtualKey Key = 0;
   TVirtualKey Sided = 0;
   bool Keypad = false;
+  bool Dead = false;  // a dead key: it only composes the next key's character
   friend bool operator==(const TMappedKey&, const TMappedKey&) = default;
 };
 

@@ -97,10 +97,7 @@ TVirtualKey NamedKey(int key) {
   return 0;
 }
 
-}  // namespace
-
-TMappedKey VirtualKeyFromToolkit(int32_t toolkitKey, uint32_t toolkitModifiers,
-                                 uint32_t nativeScanCode) {
+TMappedKey MapToolkitKey(int32_t toolkitKey, uint32_t toolkitModifiers, uint32_t nativeScanCode) {
   // AltGr only selects the characters of the layout; it is no key of its own.
   if (toolkitKey == Qt::Key_AltGr) return {};
   if (toolkitModifiers & Qt::KeypadModifier) {
@@ -124,6 +121,15 @@ TMappedKey VirtualKeyFromToolkit(int32_t toolkitKey, uint32_t toolkitModifiers,
   }
   return {};
 }
+
+}  // namespace
+
+TMappedKey VirtualKeyFromToolkit(int32_t toolkitKey, uint32_t toolkitModifiers, uint32_t nativeScanCode) {
+  TMappedKey mapped = MapToolkitKey(toolkitKey, toolkitModifiers, nativeScanCode);
+  mapped.Dead = toolkitKey >= Qt::Key_Dead_Grave && toolkitKey <= Qt::Key_Dead_Longsolidusoverlay;
+  return mapped;
+}
+
 
 TShiftState ShiftStateFromToolkit(uint32_t toolkitModifiers) {
   TShiftState state = 0;

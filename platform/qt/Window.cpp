@@ -254,7 +254,7 @@ void TWindowWidget::keyPressEvent(QKeyEvent* event) {
   }
   const TMappedKey key = VirtualKeyFromToolkit(event->key(), event->modifiers(), event->nativeScanCode());
   const TShiftState state = ShiftStateFromToolkit(event->modifiers());
-  if (key.Key != 0 && Owner.OnKeyDown(key, state, event->isAutoRepeat())) return;
+  if ((key.Key != 0 || key.Dead) && Owner.OnKeyDown(key, state, event->isAutoRepeat())) return;
   if (Owner.Private().PassDialogKeys && IsDialogKey(event->key())) {
     // Left for the form's default button, Cancel or help, as if the control were not there.
     event->ignore();

@@ -25,11 +25,13 @@
 #include "platform/SystemColors.h"
 #include "platform/SystemMetrics.h"
 #include "ui/document/CharacterCodes.h"
+#include "ui/document/DocContextKeys.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/Ruler.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
+#include "ui/shell/SoundEvents.h"
 
 #include <algorithm>
 #include <climits>
@@ -392,6 +394,7 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   canvas.SaveClip();
   canvas.ResetClip();
   CaretPainter.HideForPainting(Backing());
+  Mouse_->InvertShownFeedback();
   canvas.RestoreClip();
   const TRect view = ViewRectInWindow();
   const TRect strip = IntersectOfRects(updateRect, {0, 0, ClientSize().Width, view.Top});
@@ -409,6 +412,7 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   canvas.RestoreClip();
   canvas.SaveClip();
   canvas.ResetClip();
+  Mouse_->InvertShownFeedback();
   CaretPainter.ShowAfterPainting(Backing());
   canvas.RestoreClip();
 }
@@ -511,6 +515,9 @@ void TDocForm::AfterCaretMove() {
 
 void TDocForm::TypeChar(char16_t unit) {
   if (!IsUsable() || unit < 32) return;
+  // The key's code when a key typed it, else the character's own (a code typed by number).
+  const uint32_t soundKey = LastKeyCode >= 32 && LastKeyCode <= 255 ? LastKeyCode : (unit > 127 ? 65u : unit);
+  TypingWarningSound(unit);
   FormFlags &= ~(DocFormFlag::CapsLockPressed | DocFormFlag::NumLockPressed);
   const uint32_t before = LastOperationId(Doc);
   TTypeTextArgs args;
@@ -525,8 +532,27 @@ void TDocForm::TypeChar(char16_t unit) {
     if (history.Current >= 0 && history.Current < static_cast<int32_t>(history.List.size()))
       history.List[history.Current]->Flags |= unit == u' ' ? OpFlag::TypedSpace : OpFlag::TypedChar;
   }
+  KeystrokeSound(soundKey);
   LastKeyCode = 0;
   AfterEdit();
+}
+
+// Caps Lock or Num Lock pressed since the last character is worth a warning before a letter
+// or a digit is typed under it, when the scheme has that sound.
+void TDocForm::TypingWarningSound(char16_t unit) {
+  TSoundManager* sounds = GetSoundManager();
+  if (!sounds) return;
+  const bool caps = (FormFlags & DocFormFlag::CapsLockPressed) && unit > 31;
+  const bool num = (FormFlags & DocFormFlag::NumLockPressed) && unit >= u'0' && unit <= u'9';
+  if ((caps || num) && sounds->HasSound(kCapsNumLockWarningSound)) PlaySoundEvent(kCapsNumLockWarningSound);
+}
+
+// Each typed key sounds as itself when the scheme has its sound, else as the default key.
+void TDocForm::KeystrokeSound(uint32_t keyCode) {
+  TSoundManager* sounds = GetSoundManager();
+  if (!sounds || !sounds->TypingSoundOn()) return;
+  const int32_t event = KeystrokeSoundEvent(keyCode);
+  PlaySoundEvent(event != 0 && sounds->HasSound(event) ? event : kDefaultKeySound);
 }
 
 void TDocForm::InsertCharByCode(const std::string& code) {
@@ -554,7 +580,7 @@ void TDocForm::ConvertAtCaret() {
 
 // --- keys ---
 
-bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftState shift, bool) {
+bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftState shift, bool autoRepeat) {
   if (!IsUsable()) return false;
   const platform::TVirtualKey key = mapped.Key;
   // Escape ends a mouse action (a drag, a resize) and leaves the document as it was.
@@ -564,8 +590,17 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   }
   if (!IsModifierKey(key)) ++KeyDownCount;
   LastKeyCode = key;
-  if (key == platform::Vk::Capital) FormFlags |= DocFormFlag::CapsLockPressed;
-  if (key == platform::Vk::NumLock) FormFlags |= DocFormFlag::NumLockPressed;
+  // A dead key waits for the key that completes its character.
+  if (mapped.Dead) {
+    PendingDeadChar = 1;
+    return false;
+  }
+  if (key == platform::Vk::Capital || key == platform::Vk::NumLock) {
+    const bool caps = key == platform::Vk::Capital;
+    FormFlags |= caps ? DocFormFlag::CapsLockPressed : DocFormFlag::NumLockPressed;
+    TSoundManager* sounds = GetSoundManager();
+    if (!autoRepeat && sounds && sounds->TypingSoundOn()) PlaySoundEvent(caps ? kCapsLockSound : kNumLockSound);
+  }
   const bool alt = shift & platform::ShiftState::Alt;
   const bool ctrl = shift & platform::ShiftState::Ctrl;
   // Alt+X converts between a character and its code at the caret.
@@ -573,15 +608,42 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
     InsertCharByCode("X");
     return true;
   }
-  if (THotKeyManager* hotKeys = GetHotKeyManager())
+  if (HandleContextKey(*this, key, shift)) return true;
+  if (PendingDeadChar != 0) {
+    // Enter must not overtake the character the dead key is still composing: it is offered
+    // to the hot keys at its release, after that character.
+    if (key == platform::Vk::Return) {
+      DeferredEnter = true;
+      DeferredEnterShift = shift;
+    }
+  } else if (THotKeyManager* hotKeys = GetHotKeyManager()) {
     if (hotKeys->HandleKey(shift, mapped)) return true;
+  }
+  if (key == platform::Vk::Escape) return EscapeKey();
   if (IsNavigationKey(key)) return NavigateKey(key, shift);
   return false;
 }
 
+// Escape that no hot key took leaves the first mode that applies: full screen, then print
+// preview; in every case it ends typing into a multiple selection.
+bool TDocForm::EscapeKey() {
+  TMainForm* main = GetMainForm();
+  constexpr int32_t kFullScreenCommand = 7000, kPrintPreviewCommand = 290;
+  if (main && main->FullScreen()) ExecuteCommand(kFullScreenCommand);
+  else if (View_->PrintPreview()) ExecuteCommand(kPrintPreviewCommand);
+  if (!IsUsable()) return true;
+  if (Doc.OvertypeMulSelection) DeactivateOvertypeMulSelection(Doc);
+  UpdateCaretState();
+  return true;
+}
+
 bool TDocForm::OnKeyUp(const platform::TMappedKey&, platform::TShiftState) {
   KeyDownCount = 0;
-  return false;
+  if (!IsUsable() || !DeferredEnter) return false;
+  DeferredEnter = false;
+  if (THotKeyManager* hotKeys = GetHotKeyManager())
+    hotKeys->HandleKey(DeferredEnterShift, platform::TMappedKey{platform::Vk::Return, platform::Vk::Return, false});
+  return true;
 }
 
 bool TDocForm::NavigateKey(platform::TVirtualKey key, platform::TShiftState shift) {
@@ -659,6 +721,7 @@ void TDocForm::PageKey(bool down, TMoveMode mode) {
 }
 
 void TDocForm::OnChar(char16_t unit) {
+  PendingDeadChar = 0;
   if (!IsUsable() || unit < 32) return;
   THotKeyManager* hotKeys = GetHotKeyManager();
   if (hotKeys && hotKeys->LastKeyConsumed()) return;

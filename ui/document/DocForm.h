@@ -179,6 +179,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
  private:
   friend class TDocMouse;  // the mouse works on the caret, the anchor and the flag word
   bool NavigateKey(platform::TVirtualKey key, platform::TShiftState shift);
+  bool EscapeKey();
+  void TypingWarningSound(char16_t unit);
+  void KeystrokeSound(uint32_t keyCode);
   void PageKey(bool down, TMoveMode mode);
   void ExtendSelectionTo(const TDocPos& pos);
   void ConvertAtCaret();
@@ -211,6 +214,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   TDocPos MouseAnchor{};
   uint32_t LastKeyCode = 0;
   int32_t KeyDownCount = 0;
+  uint32_t PendingDeadChar = 0;  // non-zero while a dead key waits for its second key
+  bool DeferredEnter = false;    // an Enter pressed meanwhile, offered at its release
+  platform::TShiftState DeferredEnterShift = 0;
 };
 
 }  // namespace qlx

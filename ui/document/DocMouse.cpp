@@ -22,6 +22,7 @@
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextBoundaries.h"
+#include "foundation/IntMath.h"
 #include "foundation/MenuResources.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
@@ -30,9 +31,14 @@
 #include "ui/document/DocCursors.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouseGeometry.h"
+#include "ui/document/DragFeedback.h"
+#include "ui/document/HeaderFooterEditing.h"
+#include "ui/document/HitSurroundings.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
+#include "ui/shell/MainForm.h"
 #include "ui/shell/MenuBar.h"
+#include "ui/shell/StatusBar.h"
 #include "ui/shell/SoundEvents.h"
 
 #include <algorithm>
@@ -99,22 +105,6 @@ TDocRange SpanRange(const TTextSpan& span) {
   return {{span.Par, span.Offset, 0, 0}, {span.Par, span.Offset + span.Length, 0, 0}};
 }
 
-// Inverts a one-pixel frame in the window's backing surface (drawn twice it is gone).
-void InvertFrame(platform::TSurface& surface, const TRect& r) {
-  if (r.IsEmpty()) return;
-  const auto invert = [&](int32_t x, int32_t y) {
-    if (x >= 0 && y >= 0 && x < surface.Width() && y < surface.Height()) surface.Row(y)[x] ^= 0x00FFFFFFu;
-  };
-  for (int32_t x = r.Left; x < r.Right; ++x) {
-    invert(x, r.Top);
-    if (r.Bottom - 1 > r.Top) invert(x, r.Bottom - 1);
-  }
-  for (int32_t y = r.Top + 1; y < r.Bottom - 1; ++y) {
-    invert(r.Left, y);
-    if (r.Right - 1 > r.Left) invert(r.Right - 1, y);
-  }
-}
-
 int32_t HandleCursor(uint8_t handle) {
   switch (handle) {
     case 2: case 7: return DocCursor::SizeNS;
@@ -134,6 +124,12 @@ TRect TDocMouse::TextAreaInWindow() const { return Form.GetViewRect(); }
 // --- hit test ---
 
 TMouseHit TDocMouse::HitAt(TPoint window) {
+  TMouseHit hit = HitTextAt(window);
+  FillHitSurroundings(Form, window, hit);
+  return hit;
+}
+
+TMouseHit TDocMouse::HitTextAt(TPoint window) {
   TMouseHit hit;
   TDocView& view = Form.View();
   TDoc& doc = Form.Document();
@@ -418,6 +414,8 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
   uint32_t& flags = Form.FormFlags;
   if ((flags & DocFormFlag::ClearOnRelease) && platform::IsBeyondDragDistance(DragOrigin, at))
     flags &= ~DocFormFlag::ClearOnRelease;
+  if ((flags & DocFormFlag::TextDragPending) && platform::IsBeyondDragDistance(DragOrigin, at))
+    ShowDropStatus(TDragSource::ThisWindow, true, (shift & platform::ShiftState::Ctrl) != 0);
   if (LastDblClickTick != 0 && platform::IsBeyondDragDistance(LastDblClickPoint, at)) LastDblClickTick = 0;
   if (flags & DocFormFlag::WheelScrolling) {
     LastMovePoint = at;
@@ -431,7 +429,7 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
   }
   if (flags & DocFormFlag::TableDrag) {
     ArmAutoScroll(shift, at);
-    TrackBorderDrag(at);
+    TrackBorderDrag(shift, at);
     return;
   }
   if (flags & DocFormFlag::DragSelecting) {
@@ -500,6 +498,11 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
 
 void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   if (!Form.IsUsable()) return;
+  // Above or below a page's margins it goes into (or out of) the header or footer.
+  if (HeaderFooterDoubleClick(Form, at)) {
+    CancelMode();
+    return;
+  }
   TDoc& doc = Form.Document();
   PressPoint = at;
   PressPointLeft = false;
@@ -551,7 +554,7 @@ void TDocMouse::StartPictureResize(const TMouseHit& hit, TPoint at) {
 }
 
 void TDocMouse::TogglePictureFeedback() {
-  InvertFrame(Form.Backing(), PictureNow);
+  InvertFocusFrame(Form.Backing(), PictureNow);
   Form.ShowBackingChanges(PictureNow);
   FeedbackShown = !FeedbackShown;
 }
@@ -568,6 +571,11 @@ void TDocMouse::TrackPictureResize(TPoint at) {
   PictureNow = next;
   TogglePictureFeedback();
   ApplyDocCursor(Form, HandleCursor(PictureHandleGrabbed));
+  // The frame's size against the picture's own, as the release will scale it.
+  const int32_t ppiX = doc.TwipsToPixelsX(1440), ppiY = doc.TwipsToPixelsY(1440);
+  const int32_t widthTwips = int32_t(int64_t(PictureNow.Right - PictureNow.Left) * 1440 / std::max(1, ppiX));
+  const int32_t heightTwips = int32_t(int64_t(PictureNow.Bottom - PictureNow.Top) * 1440 / std::max(1, ppiY));
+  ShowMouseStatus(PictureSizeStatusText(widthTwips, heightTwips, shape->Props.NaturalWidth, shape->Props.NaturalHeight));
 }
 
 void TDocMouse::FinishPictureResize() {
@@ -617,6 +625,15 @@ void TDocMouse::StartBorderDrag(const TMouseHit& hit, TPoint at) {
   TableHandleKind = 2;
   BorderPar = hit.Pos.Par;
   BorderStartTwips = hit.BorderTwips;
+  // The table's other column borders catch the dragged one.
+  BorderCandidates.clear();
+  for (TTableRow* row : rows) {
+    const TTableRowFormat& f = row->Format;
+    for (int32_t edge = -1; edge < f.Count(); ++edge) {
+      const int32_t twips = edge < 0 ? f.LeftEdge : f.Cell(edge).Right;
+      if (std::abs(twips - hit.BorderTwips) > 3) BorderCandidates.push_back(twips);
+    }
+  }
   BorderStartX = BorderNowX = hit.BorderX;
   BorderGrab = hit.BorderX - at.X;
   BorderLine = {hit.BorderX, view.Top, hit.BorderX + 1, view.Bottom};
@@ -626,16 +643,18 @@ void TDocMouse::StartBorderDrag(const TMouseHit& hit, TPoint at) {
   ToggleBorderFeedback();
 }
 
+// A dotted guide across the view: horizontal for a row's bottom border, else vertical.
 void TDocMouse::ToggleBorderFeedback() {
-  InvertFrame(Form.Backing(), BorderLine);
+  const bool horizontal = TableHandleKind == kRowBorderDrag;
+  InvertDottedGuide(Form.Backing(), BorderLine, horizontal, horizontal ? BorderLine.Top : BorderLine.Left);
   Form.ShowBackingChanges(BorderLine);
   BorderShown = !BorderShown;
 }
 
-void TDocMouse::TrackBorderDrag(TPoint at) {
+void TDocMouse::TrackBorderDrag(platform::TShiftState shift, TPoint at) {
   const bool rowBorder = TableHandleKind == kRowBorderDrag;
   const int32_t along = rowBorder ? at.Y : at.X;
-  const int32_t x = std::clamp(along + BorderGrab, BorderLowX, std::max(BorderLowX, BorderHighX));
+  const int32_t x = std::clamp(SnappedBorderPlace(shift, along + BorderGrab), BorderLowX, std::max(BorderLowX, BorderHighX));
   if (x == BorderNowX) return;
   if (BorderShown) ToggleBorderFeedback();
   BorderNowX = x;
@@ -805,6 +824,40 @@ void TDocMouse::FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*
     request.Rows.push_back(doc.HandleOf(row));
     request.Formats.push_back(f);
   }
+}
+
+// Where a dragged border rests for a pointer place (window pixels along the drag): a
+// column border on the unit's grid or another border of the table, a row's bottom border
+// on the grid counted from where it started, so an unmoved grid value keeps the start.
+int32_t TDocMouse::SnappedBorderPlace(platform::TShiftState shift, int32_t place) const {
+  if (TableHandleKind != 2 && TableHandleKind != kRowBorderDrag) return place;
+  TDoc& doc = Form.Document();
+  const bool rowBorder = TableHandleKind == kRowBorderDrag;
+  const int32_t ppi = std::max(1, rowBorder ? doc.TwipsToPixelsY(1440) : doc.TwipsToPixelsX(1440));
+  const TBorderSnap snap = (shift & platform::ShiftState::Alt) ? TBorderSnap::Free : TBorderSnap::Snap;
+  const TMeasurementUnit unit = CurrentMeasurementUnit();
+  const int32_t movedTwips = int32_t(int64_t(place - BorderStartX) * 1440 / ppi);
+  const int32_t snappedMove = rowBorder
+                                  ? SnapRowBorderOffset(movedTwips, snap, unit)
+                                  : SnapColumnBorder(BorderStartTwips + movedTwips, BorderCandidates, snap, unit) -
+                                        BorderStartTwips;
+  return BorderStartX + MulDiv(snappedMove, ppi, 1440);
+}
+
+// The first move of a text drag sounds once; every move names the drop action.
+void TDocMouse::ShowDropStatus(TDragSource source, bool targetInserts, bool copies) {
+  uint32_t& flags = Form.FormFlags;
+  if (!(flags & DocFormFlag::DragSoundPlayed)) {
+    if (source == TDragSource::ThisWindow) PlaySoundEvent(kDragStartSound);
+    flags |= DocFormFlag::DragSoundPlayed;
+  }
+  ShowMouseStatus(DropStatusText(source, targetInserts, copies));
+}
+
+void TDocMouse::ShowMouseStatus(const std::string& text) {
+  StatusShown = !text.empty();
+  TMainForm* main = GetMainForm();
+  if (main) main->StatusBar().SetStatusText(text.empty() ? 0 : 2, text);
 }
 
 // --- auto-scroll ---
@@ -1020,6 +1073,21 @@ void TDocMouse::ShowRulerGuide(int32_t windowX) {
   RulerGuideX = windowX;
 }
 
+// The window's paint copies fresh pixels over whatever outlines are shown: they are inverted
+// once before the copy and once after, so they stand whole on the new pixels and unchanged
+// elsewhere, without asking for another paint.
+void TDocMouse::InvertShownFeedback() {
+  platform::TSurface& backing = Form.Backing();
+  if (FeedbackShown) InvertFocusFrame(backing, PictureNow);
+  if (BorderShown) {
+    const bool horizontal = TableHandleKind == kRowBorderDrag;
+    InvertDottedGuide(backing, BorderLine, horizontal, horizontal ? BorderLine.Top : BorderLine.Left);
+  }
+  const TRect area = TextAreaInWindow();
+  if (RulerGuideX >= area.Left && RulerGuideX < area.Right)
+    InvertDottedColumn(backing, RulerGuideX, area.Top, area.Bottom);
+}
+
 // --- cancel mode ---
 
 bool TDocMouse::InAction() const { return (Form.FormFlags & MouseActionBits()) != 0; }
@@ -1031,6 +1099,7 @@ void TDocMouse::CancelMode() {
                                      DocFormFlag::HandDragging)) != 0;
   if (FeedbackShown) TogglePictureFeedback();
   if (BorderShown) ToggleBorderFeedback();
+  if (StatusShown) ShowMouseStatus({});
   Form.KillTimer(DocFormTimer::AutoScroll);
   Form.KillTimer(kWheelScrollTimer);
   AutoScrollArmed = false;

@@ -11,8 +11,10 @@
 #include "platform/Keys.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
+#include "ui/document/HeaderFooterEditing.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -21,6 +23,7 @@ namespace platform {
 class TCanvas;
 }
 class TDocForm;
+enum class TDragSource : uint8_t;
 class TField;
 class TLine;
 class TTableRow;
@@ -53,6 +56,18 @@ struct TMouseHit {
   TField* Link = nullptr;     // the hyperlink field under the point
   bool OnWebAddress = false;  // on an address written as plain text
   TDocRange WebAddress{};
+  // Around the text (filled by FillHitSurroundings).
+  int32_t Page = -1;          // the page under the point
+  bool PageGap = false;       // the band above a page
+  TPageZone Zone{};           // header, body or footer of the page (Print Layout)
+  bool TableMoveHandle = false;
+  bool TableResizeHandle = false;
+  bool CellSelectionZone = false;    // just inside a cell's left edge
+  bool ColumnSelectionZone = false;  // just below the top of a first-row cell
+  TField* Field = nullptr;           // innermost field at the character under the point
+  TField* NoteContainer = nullptr;   // the note story container there
+  TField* NoteReference = nullptr;   // note reference and own mark at the position
+  TField* NoteMark = nullptr;
 };
 
 class TDocMouse {
@@ -83,6 +98,8 @@ class TDocMouse {
   TRect TableResizeHandle();
   // The dotted guide a ruler drag shows across the view at a window x; -1 takes it away.
   void ShowRulerGuide(int32_t windowX);
+  // Inverts the outlines a drag shows once more (around the window's paint).
+  void InvertShownFeedback();
   // Draws the handles of the table under the pointer over the painted view.
   void PaintTableHandles(platform::TCanvas& canvas);
   // The first paragraph of the table under the pointer, -1 for none.
@@ -113,10 +130,15 @@ class TDocMouse {
   void OpenAddress(const String& address);
   void ShowLinkHint(const TMouseHit& hit);
   void StartBorderDrag(const TMouseHit& hit, TPoint at);
-  void TrackBorderDrag(TPoint at);
+  void TrackBorderDrag(platform::TShiftState shift, TPoint at);
+  int32_t SnappedBorderPlace(platform::TShiftState shift, int32_t place) const;
+  void ShowDropStatus(TDragSource source, bool targetInserts, bool copies);
+  // The status bar's message area during a drag; empty clears it.
+  void ShowMouseStatus(const std::string& text);
   void FinishBorderDrag(platform::TShiftState shift);
   void ToggleBorderFeedback();
   void FindBorderHit(TMouseHit& hit, TPoint window, int32_t page);
+  TMouseHit HitTextAt(TPoint window);
   bool StartTableHandleDrag(TPoint at);
   void StartRowBorderDrag(const TMouseHit& hit, TPoint at);
   void FinishRowBorderDrag(int32_t par, TRowFormatRequest& request);
@@ -157,6 +179,8 @@ class TDocMouse {
   int32_t BorderGrab = 0;
   TRect BorderLine{};
   bool BorderShown = false;
+  std::vector<int32_t> BorderCandidates;  // the table's other column borders (twips)
+  bool StatusShown = false;
   int32_t HotTable = -1;
   int32_t RulerGuideX = -1;
   uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a column border, 3 a row's bottom

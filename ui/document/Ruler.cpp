@@ -1,16 +1,23 @@
 #include "ui/document/Ruler.h"
 
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/ParFormat.h"
 #include "engine/model/Section.h"
+#include "engine/model/TableRow.h"
+#include "engine/operations/TableQueries.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/RichTextFonts.h"
 #include "foundation/TabTables.h"
+#include "foundation/MenuResources.h"
 #include "platform/Canvas.h"
 #include "ui/document/RulerMouse.h"
+#include "ui/shell/CommandMenus.h"
+#include "ui/shell/MenuBar.h"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +97,7 @@ void LayOutTabMarks(const TRulerState& state, int32_t rulerWidth, TRulerLayout& 
   SortTabStops(stops);
   int32_t lastStop = 0;
   for (const uint32_t stop : stops) {
-    const int32_t x = TextTwipsToRulerX(state, TabStopPosition(stop));
+    const int32_t x = TextTwipsToRulerX(state, double(state.CellTextLeft) + TabStopPosition(stop));
     if (x > rulerWidth) break;
     out.Tabs.push_back({x, static_cast<uint8_t>(std::min<int>(TabStopKind(stop), 4))});
     if (TabStopKind(stop) != 4) lastStop = std::max(lastStop, TabStopPosition(stop));
@@ -98,11 +105,11 @@ void LayOutTabMarks(const TRulerState& state, int32_t rulerWidth, TRulerLayout& 
   // Default stops continue after the paragraph's own; marks closer than the minimum
   // spacing are thinned to every n-th stop.
   if (state.DefaultTabWidth <= 0) return;
-  const int32_t textWidth = state.PageWidth - state.LeftMargin - state.RightMargin;
+  const int32_t textWidth = state.PageWidth - state.LeftMargin - state.RightMargin - state.CellTextLeft - state.CellTextRight;
   const int32_t minTwips = RulerMetric::DefaultTabMinSpacing * 1440 / RulerPpi(state) + 1;
   const int32_t step = state.DefaultTabWidth * std::max(1, (minTwips + state.DefaultTabWidth - 1) / state.DefaultTabWidth);
   for (int64_t position = (lastStop / step + 1) * int64_t(step); position < textWidth; position += step) {
-    const int32_t x = TextTwipsToRulerX(state, static_cast<double>(position));
+    const int32_t x = TextTwipsToRulerX(state, static_cast<double>(position) + state.CellTextLeft);
     if (x > rulerWidth) break;
     out.DefaultTabs.push_back(x);
   }
@@ -196,6 +203,9 @@ void PaintTabGlyph(platform::TCanvas& canvas, const TRulerTabMark& tab, int32_t 
   }
 }
 
+void PaintRulerIndentsAndTabs(platform::TCanvas& canvas, const TRulerLayout& layout);
+void PaintTabSelector(platform::TCanvas& canvas, uint8_t kind);
+
 }  // namespace
 
 int32_t RulerTwipsToPixels(const TRulerState& state, int32_t twips) {
@@ -218,9 +228,19 @@ TRulerLayout LayoutHorizontalRuler(const TRulerState& state, int32_t rulerWidth)
   if (out.RightMarginRect.Width() > RulerMetric::MarginGrabZone) out.RightMarginRect.Left += RulerMetric::MarginGrabZone;
   out.TextColumnRect = {textLeft, 0, textRight, RulerMetric::Height};
   out.TabDragRect = {textLeft, 0, pageRight, RulerMetric::Height};
-  out.LeftIndentX = TextTwipsToRulerX(state, state.LeftIndent);
-  out.FirstIndentX = TextTwipsToRulerX(state, static_cast<double>(state.LeftIndent) + state.FirstIndent);
-  out.RightIndentX = state.PageLeft + RulerTwipsToPixels(state, state.PageWidth - state.RightMargin - state.RightIndent);
+  // In a table cell the indents count from the cell's text edges.
+  out.LeftIndentX = TextTwipsToRulerX(state, static_cast<double>(state.CellTextLeft) + state.LeftIndent);
+  out.FirstIndentX =
+      TextTwipsToRulerX(state, static_cast<double>(state.CellTextLeft) + state.LeftIndent + state.FirstIndent);
+  out.RightIndentX = state.PageLeft + RulerTwipsToPixels(state, state.PageWidth - state.RightMargin -
+                                                                    state.CellTextRight - state.RightIndent);
+  // A strip at least one pixel wide for each cell boundary.
+  for (const TRulerCellBoundary& strip : state.CellBoundaries) {
+    const int32_t left = TextTwipsToRulerX(state, strip.Start);
+    const int32_t right = std::max(left + 1, TextTwipsToRulerX(state, strip.End));
+    out.BoundaryRects.push_back({left, top, right, bottom});
+  }
+  out.TabSelector = TabSelectorRect();
   ChooseRulerScale(state, out);
   LayOutTabMarks(state, rulerWidth, out);
   return out;
@@ -236,6 +256,14 @@ void PaintHorizontalRuler(platform::TCanvas& canvas, const TRulerState& state, c
   canvas.FillRect(layout.TextRect, RulerColour::Core);
   canvas.FrameRect({page.Left - 1, page.Top - 1, page.Right + 1, page.Bottom + 1}, RulerColour::Frame);
   PaintRulerScale(canvas, state, layout);
+  for (const TRect& strip : layout.BoundaryRects) canvas.FillRect(strip, RulerColour::Margin);
+  if (!state.AtRowEnd) PaintRulerIndentsAndTabs(canvas, layout);
+  PaintTabSelector(canvas, state.TabSelector);
+}
+
+namespace {
+
+void PaintRulerIndentsAndTabs(platform::TCanvas& canvas, const TRulerLayout& layout) {
   const int32_t bandBottom = RulerMetric::BandTop + RulerMetric::BandHeight;
   for (const int32_t x : layout.DefaultTabs)
     canvas.FillRect({x, bandBottom, x + 1, bandBottom + RulerMetric::DefaultTabMark}, RulerColour::GrayedTab);
@@ -251,14 +279,55 @@ void PaintHorizontalRuler(platform::TCanvas& canvas, const TRulerState& state, c
   PaintIndentMarker(canvas, layout.RightIndentX, lowerTop, true);
 }
 
+// The corner square: a framed 17 × 17 box holding the glyph of the kind a click adds.
+void PaintTabSelector(platform::TCanvas& canvas, uint8_t kind) {
+  const TRect corner = TabSelectorRect();
+  canvas.FillRect(corner, RulerColour::Background);
+  const TRect box{3, 3, 20, 20};
+  canvas.FillRect(box, RulerColour::Core);
+  canvas.FrameRect(box, RulerColour::Margin);
+  canvas.FillRect({box.Left + 1, box.Bottom - 2, box.Right - 1, box.Bottom - 1}, RulerColour::Core);
+  TRulerTabMark glyph;
+  glyph.Kind = kind < kRulerTabKindCount ? kind : 0;
+  glyph.X = (corner.Left + corner.Right) / 2 - TabGlyphSizes[glyph.Kind].Width / 2 + TabGlyphSizes[glyph.Kind].HotSpot;
+  PaintTabGlyph(canvas, glyph, (corner.Top + corner.Bottom + RulerMetric::TabGlyphHeight) / 2, RulerColour::TabPosition);
+}
+
+}  // namespace
+
+// The white band of the vertical ruler, twips from the page's top: the text between the
+// margins, or the zone of the header or footer being edited.
+void VerticalRulerZone(const TRulerState& state, int32_t& top, int32_t& bottom) {
+  const int32_t height = state.PageHeight;
+  switch (state.EditedZone) {
+    case 1:
+      top = state.HeaderDistance;
+      bottom = std::max(state.TopMargin, state.HeaderDistance);
+      break;
+    case 2:
+      top = std::min(height - state.FooterDistance, height - state.BottomMargin);
+      bottom = height - state.FooterDistance;
+      break;
+    default:
+      top = state.TopMargin;
+      bottom = height - state.BottomMargin;
+      break;
+  }
+  // The footer zone runs from the bottom margin down to the footer distance (whichever of
+  // the two lies higher starts it), mirroring the header zone.
+  bottom = std::max(bottom, top);
+}
+
 TRulerLayout LayoutVerticalRuler(const TRulerState& state) {
   TRulerLayout out;
   if (!state.HasPage) return out;
   const int32_t left = RulerMetric::BandTop, right = left + RulerMetric::VerticalBandWidth;
   const int32_t top = state.PageTop;
   const int32_t bottom = top + RulerTwipsToPixels(state, state.PageHeight);
-  const int32_t textTop = top + RulerTwipsToPixels(state, state.TopMargin);
-  const int32_t textBottom = top + RulerTwipsToPixels(state, state.PageHeight - state.BottomMargin);
+  int32_t zoneTop = 0, zoneBottom = 0;
+  VerticalRulerZone(state, zoneTop, zoneBottom);
+  const int32_t textTop = top + RulerTwipsToPixels(state, zoneTop);
+  const int32_t textBottom = top + RulerTwipsToPixels(state, zoneBottom);
   out.PageRect = {left, top, right, bottom};
   out.TopArea = {left, top, right, textTop};
   out.BottomArea = {left, textBottom, right, bottom};
@@ -283,8 +352,10 @@ void PaintVerticalRuler(platform::TCanvas& canvas, const TRulerState& state, con
   const int32_t numberHeight = RulerNumberFonts().Height();
   canvas.SaveClip();
   canvas.IntersectClipRect(page);
-  const int32_t first = static_cast<int32_t>(std::ceil(-state.TopMargin / tickTwips));
-  const int32_t last = static_cast<int32_t>(std::floor((state.PageHeight - state.TopMargin) / tickTwips));
+  int32_t zero = 0, zoneBottom = 0;
+  VerticalRulerZone(state, zero, zoneBottom);
+  const int32_t first = static_cast<int32_t>(std::ceil(-zero / tickTwips));
+  const int32_t last = static_cast<int32_t>(std::floor((state.PageHeight - zero) / tickTwips));
   for (int32_t k = first; k <= last; ++k) {
     const int32_t y = layout.TopArea.Bottom + RoundHalfAway(k * tickTwips * RulerPpi(state) / 1440.0);
     const int32_t inInterval = ((k % layout.Subdivisions) + layout.Subdivisions) % layout.Subdivisions;
@@ -299,6 +370,24 @@ void PaintVerticalRuler(platform::TCanvas& canvas, const TRulerState& state, con
   }
   canvas.RestoreClip();
 }
+
+namespace {
+
+// The caret's table row: its cell boundaries and the caret cell's text edges, both measured
+// from the text's edges as the indents are.
+void TakeRulerTableState(TDoc& doc, int32_t par, TRulerState& state) {
+  const TTableRow* row = TableRowOfParagraph(doc, par);
+  if (!row) return;
+  state.CellBoundaries = RulerCellBoundaries(row->Format);
+  state.AtRowEnd = IsRowEndParagraph(doc, par);
+  if (state.AtRowEnd) return;
+  int32_t left = 0, right = 0;
+  RulerCellTextEdges(row->Format, CellIndexOfParagraph(doc, par), left, right);
+  state.CellTextLeft = left;
+  state.CellTextRight = state.PageWidth - state.LeftMargin - state.RightMargin - right;
+}
+
+}  // namespace
 
 TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin) {
   TRulerState state;
@@ -333,6 +422,13 @@ TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin) {
   state.DefaultTabWidth = doc.DefaultTabInterval;
   state.PixelsPerInch = doc.TwipsToPixelsX(1440);
   state.Unit = static_cast<uint8_t>(CurrentMeasurementUnit());
+  state.TabSelector = TabSelectorKind();
+  state.HeaderDistance = page.HeaderDistance;
+  state.FooterDistance = page.FooterDistance;
+  TakeRulerTableState(doc, parIndex, state);
+  if (const TField* edited = view.EditedHeaderFooter())
+    if (const TPage* shown = DocLayout(doc).Page(view.EditedPage()))
+      state.EditedZone = shown->HeaderField == edited ? 1 : shown->FooterField == edited ? 2 : 0;
   return state;
 }
 
@@ -344,6 +440,15 @@ TRuler::~TRuler() = default;
 
 void TRuler::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (button == platform::TMouseButton::Left) Mouse->Down(shift, at);
+  else if (button == platform::TMouseButton::Right) ShowRulerMenu(at);
+}
+
+void TRuler::ShowRulerMenu(TPoint at) {
+  Mouse->Cancel();
+  TMenuNode menu;
+  BuildRulerMenu(menu, Vertical_);
+  BindMenu(&menu);
+  PopupMenuNode(menu, ClientToScreen(at), this);
 }
 
 void TRuler::OnMouseMove(platform::TShiftState shift, TPoint at) { Mouse->Move(shift, at); }
@@ -368,8 +473,14 @@ void TRuler::Refresh() {
   if (Vertical_) {
     fresh.PageLeft = fresh.FirstIndent = fresh.LeftIndent = fresh.RightIndent = 0;
     fresh.TabStops.clear();
+    fresh.CellBoundaries.clear();
+    fresh.CellTextLeft = fresh.CellTextRight = 0;
+    fresh.AtRowEnd = false;
+    fresh.TabSelector = 0;
   } else {
     fresh.PageTop = 0;
+    fresh.EditedZone = 0;
+    fresh.HeaderDistance = fresh.FooterDistance = 0;
   }
   if (StateShown_ && fresh == State_) return;
   PaintState(fresh);

@@ -7,6 +7,7 @@
 #include "platform/Surface.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
+#include "ui/document/RulerMarks.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,17 @@ struct TRulerState {
   int32_t PageHeight = 0;    // twips
   int32_t TopMargin = 0;     // twips
   int32_t BottomMargin = 0;  // twips
+  // The caret's table row: its cell boundary strips, and the caret cell's text edges as
+  // distances from the text's left and right edges (0 outside tables).
+  std::vector<TRulerCellBoundary> CellBoundaries;  // twips from the text's left edge
+  int32_t CellTextLeft = 0;
+  int32_t CellTextRight = 0;
+  bool AtRowEnd = false;  // on a row's end mark: no indents or tabs
+  uint8_t TabSelector = 0;  // the kind the selector shows
+  // The header (1) or footer (2) being edited, whose zone the vertical ruler shows.
+  uint8_t EditedZone = 0;
+  int32_t HeaderDistance = 0;  // twips
+  int32_t FooterDistance = 0;  // twips
   friend bool operator==(const TRulerState&, const TRulerState&) = default;
 };
 
@@ -76,6 +88,8 @@ struct TRulerLayout {
   std::vector<TRulerTabMark> Tabs;
   std::vector<int32_t> DefaultTabs;
   TRect TopArea, BottomArea;  // vertical ruler: the page's top and bottom margins
+  std::vector<TRect> BoundaryRects;  // the cell boundary strips, for hit tests
+  TRect TabSelector;
   int32_t MajorInterval = 0;  // hundredths of the unit between numbers
   int32_t MajorPixels = 0;
   int32_t Subdivisions = 0;
@@ -87,6 +101,9 @@ int32_t RulerTwipsToPixels(const TRulerState& state, int32_t twips);
 TRulerLayout LayoutHorizontalRuler(const TRulerState& state, int32_t rulerWidth);
 // The vertical ruler: the page band down the left with its top and bottom margin areas.
 TRulerLayout LayoutVerticalRuler(const TRulerState& state);
+// The vertical ruler's white band in twips from the page's top: between the margins, or the
+// zone of the header or footer being edited.
+void VerticalRulerZone(const TRulerState& state, int32_t& top, int32_t& bottom);
 // Paint the whole ruler (rulerSize) into the canvas.
 void PaintHorizontalRuler(platform::TCanvas& canvas, const TRulerState& state, const TRulerLayout& layout,
                           TSize rulerSize);
@@ -128,6 +145,8 @@ class TRuler final : public platform::TWindow {
   void OnCancelMode() override;
 
  private:
+  // The right button's menu: the ruler's dialogs, page settings and hiding the ruler.
+  void ShowRulerMenu(TPoint at);
   TDocView& View_;
   std::unique_ptr<TRulerMouse> Mouse;
   TRulerState State_;

@@ -111,6 +111,13 @@ int32_t TRulerMouse::TwipsFromTextLeft(int32_t x) const {
 
 void TRulerMouse::Down(platform::TShiftState shift, TPoint at) {
   if (Ruler.Vertical()) return;
+  // The corner switches the kind of stop that a click on the band adds.
+  if (TabSelectorRect().Contains(at)) {
+    SetTabSelectorKind(NextTabSelectorKind(TabSelectorKind()));
+    PlaySoundEvent(kTabSelectorSound);
+    Ruler.Refresh();
+    return;
+  }
   const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
   Ruler.ShowHint(at, {});
   if (hit.Code == RulerHit::TextBand) {
@@ -279,7 +286,7 @@ void TRulerMouse::DoubleClick(TPoint at) {
   }
 }
 
-// A click on the band adds a stop of the left kind at the snapped position, unless the
+// A click on the band adds a stop of the kind chosen in the selector at the snapped position, unless the
 // table is full or holds a stop there already.
 void TRulerMouse::AddTabStop(TPoint at, platform::TShiftState) {
   const TRulerState& state = Ruler.State();
@@ -288,7 +295,7 @@ void TRulerMouse::AddTabStop(TPoint at, platform::TShiftState) {
   const int32_t position = SnapRulerValue(TwipsFromTextLeft(at.X), state.Unit, nullptr, false);
   const int32_t columnWidth = state.PageWidth - state.LeftMargin - state.RightMargin;
   if (position <= 0 || position > columnWidth || HasTabStop(table, position)) return;
-  AddTabStopParts(table, position, int32_t(TTabKind::Left), int32_t(TTabLeader::None));
+  AddTabStopParts(table, position, int32_t(TabSelectorKind()), int32_t(TTabLeader::None));
   SortTabStops(table);
   TFormatTabsArgs args;
   args.DefaultTabWidth = state.DefaultTabWidth;

@@ -7,6 +7,7 @@
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/HeaderFooterEditing.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
@@ -68,7 +69,9 @@ void ActivateDocumentNumber(int32_t number) {
   form->SetFocus();
 }
 
-bool IsViewCommandBuilt(int32_t id) { return id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102); }
+constexpr int32_t kHeaderFooterCommand = 7200;
+
+bool IsViewCommandBuilt(int32_t id) { return id == kHeaderFooterCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102); }
 bool IsViewDialogCommand(int32_t id) {
   return id == 6200 || id == 6400 || (id >= 6420 && id <= 6591) || (id >= 8120 && id <= 8122) || id == 8143;
 }
@@ -103,12 +106,19 @@ class TViewModeCommands final : public TFrontExecutor {
       case 8100: SetViewModeOfTarget(1); break;
       case 8101: SetViewModeOfTarget(0); break;
       case 8102: SetViewModeOfTarget(2); break;
+      case kHeaderFooterCommand:
+        if (TDocForm* form = GetDocDispatcher()->FormOf(*doc)) ToggleHeaderFooterEditing(*form);
+        break;
       default: break;
     }
     UpdateUI();
   }
   int State(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
+    if (doc && id == kHeaderFooterCommand) {
+      TDocForm* form = GetDocDispatcher()->FormOf(*doc);
+      return form && form->View().EditingHeaderFooter() ? 1 : 0;
+    }
     if (!doc || id < 8100 || id > 8102) return 0;
     constexpr int32_t kModeOfCommand[] = {1, 0, 2};
     return doc->ViewMode == kModeOfCommand[id - 8100] ? 1 : 0;

@@ -42,11 +42,15 @@ class TSoundManager {
   // Whether the event would sound of its own: only with a loaded scheme, which this build
   // does not read yet.
   bool HasSound(int32_t event) const;
+  // Whether typed keys sound (off until the user turns it on).
+  bool TypingSoundOn() const { return TypingSound; }
+  void SetTypingSoundOn(bool on) { TypingSound = on; }
 
  private:
   std::unique_ptr<ISoundOutput> Output;
   int MuteCount = 0;
   bool Async = true;
+  bool TypingSound = false;
 };
 
 // The program's manager, created early in the start-up and freed late in the shutdown.

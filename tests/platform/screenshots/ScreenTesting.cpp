@@ -35,6 +35,8 @@ Qt::Key ToolkitKey(TDisplayKey key) {
   switch (key) {
     case TDisplayKey::F9: return Qt::Key_F9;
     case TDisplayKey::Escape: return Qt::Key_Escape;
+    case TDisplayKey::Tab: return Qt::Key_Tab;
+    case TDisplayKey::DeadAcute: return Qt::Key_Dead_Acute;
     case TDisplayKey::Control: return Qt::Key_Control;
     case TDisplayKey::AltGr: return Qt::Key_AltGr;
     case TDisplayKey::K: return Qt::Key_K;
@@ -126,6 +128,18 @@ void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uin
   QCoreApplication::sendEvent(&widget, &press);
   QKeyEvent release(QEvent::KeyRelease, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, typed);
   QCoreApplication::sendEvent(&widget, &release);
+  SettleEvents();
+}
+
+void PressKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode) {
+  QKeyEvent press(QEvent::KeyPress, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, QString());
+  QCoreApplication::sendEvent(&WidgetOf(window), &press);
+  SettleEvents();
+}
+
+void ReleaseKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode) {
+  QKeyEvent release(QEvent::KeyRelease, ToolkitKey(key), ToolkitModifiers(modifiers), xKeyCode, 0, 0, QString());
+  QCoreApplication::sendEvent(&WidgetOf(window), &release);
   SettleEvents();
 }
 

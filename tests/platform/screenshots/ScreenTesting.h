@@ -30,7 +30,7 @@ void CloseFromOutside(platform::TWindow& window);
 enum class TDisplayKey {
   F9, Escape, Control, AltGr, K, Q, Y, Z, Digit5, KeypadClear,
   Left, Right, Up, Down, Home, End, PageUp, PageDown, Return, Backspace, Delete, A, X, B, I, U, E, M,
-  O, S, F12,
+  O, S, F12, Tab, DeadAcute,
 };
 namespace DisplayModifier {
 inline constexpr unsigned None = 0;
@@ -42,6 +42,9 @@ inline constexpr unsigned Shift = 16;
 }  // namespace DisplayModifier
 // A press and release of one key as the X server reports it (key, modifiers, X key code and
 // the text it types), delivered through the toolkit's key path.
+// Only the press, or only the release, of a key (no text).
+void PressKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode);
+void ReleaseKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode);
 void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode,
              const std::u16string& text = {});
 

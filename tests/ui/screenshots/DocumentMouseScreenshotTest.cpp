@@ -14,6 +14,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextBoundaries.h"
 #include "foundation/GlobalManagers.h"
+#include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/TabTables.h"
 #include "platform/Surface.h"
@@ -269,6 +270,14 @@ TEST_F(DocumentMouseOnDisplayTest, TheCornerHandleResizesAPictureKeepingItsAspec
   EXPECT_NE(test::DumpShape(doc, *shape).find("scale 100,100"), std::string::npos) << test::DumpShape(doc, *shape);
 }
 
+// Where a dragged table border rests: the nearest point of the ruler's grid in the unit in
+// force (half a subdivision: 1.25 mm, 1/16 inch, 3 pt, half a pica, 1 mm).
+int32_t OnBorderGrid(double twips) {
+  const double steps[] = {1440.0 / 2.54 / 8, 1440.0 / 16, 60.0, 120.0, 1440.0 / 25.4};
+  const double step = steps[static_cast<int>(CurrentMeasurementUnit())];
+  return int32_t(std::lround(std::round(twips / step) * step));
+}
+
 bool IsDarkPixel(uint32_t pixel) {
   return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 128;
 }
@@ -281,9 +290,9 @@ int32_t FirstDarkX(const TSurface& shot, int32_t y, int32_t from, int32_t to) {
 }
 
 // The border between the first two columns, found on the screen as the grid line between
-// "A1" and "B1", dragged 24 pixels (360 twips) right: both rows' first cell ends at 2040
-// twips, the second keeps its right edge, one undo step restores 1680; the screen shows the
-// grid line moved by the same 24 pixels.
+// "A1" and "B1", dragged 24 pixels (360 twips) right: both rows' first cell ends on the grid
+// point nearest 2040 twips, the second keeps its right edge, one undo step restores 1680;
+// the screen shows the grid line moved by the same distance.
 TEST_F(DocumentMouseOnDisplayTest, DraggingAColumnBorderMovesItInEveryRow) {
   TDocForm& form = Form();
   ASSERT_TRUE(test::WaitExposed(form));
@@ -335,6 +344,9 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingAColumnBorderMovesItInEveryRow) {
   TableRowsOfParagraph(doc, kA1, &rows);
   for (TTableRow* row : rows) EXPECT_EQ(row->Format.Cell(0).Right, 1680);
 
+  // 24 pixels (360 twips) right: the border comes to rest on the grid nearest 2040 twips.
+  const int32_t snapped = OnBorderGrid(2040);
+  const int32_t snappedShift = int32_t(std::lround((snapped - 1680) / 15.0));
   test::PressAt(form, {lineX, b1Start.Y});
   EXPECT_TRUE(form.Flags() & DocFormFlag::TableDrag);
   test::DragMouseTo(form, {lineX + 10, b1Start.Y + 3});
@@ -345,13 +357,13 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingAColumnBorderMovesItInEveryRow) {
   TableRowsOfParagraph(doc, kA1, &rows);
   ASSERT_EQ(rows.size(), 2u);
   for (TTableRow* row : rows) {
-    EXPECT_EQ(row->Format.Cell(0).Right, 2040);
+    EXPECT_EQ(row->Format.Cell(0).Right, snapped);
     EXPECT_EQ(row->Format.Cell(1).Right, 3360);
     EXPECT_EQ(row->Format.Cell(2).Right, 5040);
   }
   ASSERT_TRUE(test::CaptureFromScreen(form, after));
   const TPoint b1Moved = PointOf(kB1, 0);
-  EXPECT_EQ(FirstDarkX(after, b1Moved.Y, lineX + 3, b1Moved.X - 1), lineX + 24) << "the grid line moved";
+  EXPECT_EQ(FirstDarkX(after, b1Moved.Y, lineX + 3, b1Moved.X - 1), lineX + snappedShift) << "the grid line moved";
 
   test::SendKey(form, test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52);
   rows.clear();
@@ -525,9 +537,9 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   EXPECT_EQ(view.Scroll.Y, scrolled) << "the release stops the scrolling";
 }
 
-// The first row's bottom border dragged 20 pixels down: the row gets an "at least" height of
-// its new extent (300 twips per 20 pixels more than before), in one step; the second row's
-// grid line is drawn 20 pixels lower.
+// The first row's bottom border dragged 20 pixels down: the move snaps to the grid point
+// nearest 300 twips and the row gets an "at least" height of its new extent, in one step;
+// the second row's grid line is drawn that much lower.
 TEST_F(DocumentMouseOnDisplayTest, DraggingARowBorderSetsTheRowHeight) {
   TDocForm& form = Form();
   ASSERT_TRUE(test::WaitExposed(form));
@@ -554,14 +566,16 @@ TEST_F(DocumentMouseOnDisplayTest, DraggingARowBorderSetsTheRowHeight) {
   test::DragMouseTo(form, {b1.X + 20, lineY + 9});
   test::DragMouseTo(form, {b1.X + 20, lineY + 19});
   test::ReleaseAt(form, {b1.X + 20, lineY + 19});
+  // 20 pixels (300 twips) down, snapped on the grid from where the border started.
   const int32_t rowTop = hit.CellRect.Top;
-  EXPECT_EQ(rows[0]->Format.Height, (hit.BorderY + 20 - rowTop) * 15);
+  const int32_t moved = int32_t(std::lround(OnBorderGrid(300) / 15.0));
+  EXPECT_EQ(rows[0]->Format.Height, (hit.BorderY + moved - rowTop) * 15);
   EXPECT_EQ(rows[1]->Format.Height, 0);
   ASSERT_TRUE(test::CaptureFromScreen(form, after));
   int32_t movedY = -1;
   for (int32_t y = b1.Y + 4; y < b1.Y + 80 && movedY < 0; ++y)
     if (IsDarkPixel(after.PixelAt(b1.X + 20, y))) movedY = y;
-  EXPECT_EQ(movedY, lineY + 20);
+  EXPECT_EQ(movedY, lineY + moved);
   test::SendKey(form, test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52);
   EXPECT_EQ(rows[0]->Format.Height, 0);
 }

@@ -1,0 +1,26 @@
+// The keys the document window takes itself before the hot keys see them, because what they
+// do depends on where the caret is: Enter on a table row's end mark adds a row, Tab and
+// Shift+Tab move between table cells, Backspace at the start of a list item removes its
+// list formatting. Also the choice of a typed key's sound.
+#pragma once
+
+#include "platform/Keys.h"
+
+#include <cstdint>
+
+namespace qlx {
+
+class TDocForm;
+
+// Handles a context key; false leaves the key to the hot keys.
+bool HandleContextKey(TDocForm& form, platform::TVirtualKey key, platform::TShiftState shift);
+
+// The sound event of a typed character by the key code it came with: the space, a digit
+// (also the keypad's 0 as code 96), a letter in either case; 0 for anything else.
+int32_t KeystrokeSoundEvent(uint32_t keyCode);
+inline constexpr int32_t kDefaultKeySound = 12000;
+inline constexpr int32_t kCapsLockSound = 12420;
+inline constexpr int32_t kNumLockSound = 12430;
+inline constexpr int32_t kCapsNumLockWarningSound = 12470;
+
+}  // namespace qlx
