@@ -1,6 +1,7 @@
 #include "ui/shell/IdleSteps.h"
 
 #include "engine/layout/DocView.h"
+#include "engine/model/FontRegistry.h"
 #include "foundation/ColorContrast.h"
 #include "foundation/ColorManager.h"
 #include "foundation/ColorModes.h"
@@ -59,6 +60,10 @@ void RunSystemSettingsStep() {
   if (values.SelectedMode == wanted) return;
   values.SelectedMode = wanted;
   ApplyColorModeToUI();
+}
+
+void TrimFontCacheWhenIdle() {
+  if (TFontManager* fonts = GetFontManager()) fonts->TrimSharedFonts();
 }
 
 void InstallIdleStepHooks() {

@@ -329,6 +329,7 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
 void TMainForm::OnTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
+  if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
   if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());
 }
 
