@@ -80,6 +80,22 @@ TEST_F(ParWordListTest, AnEditMakesTheListStaleAndTheIndexFollowsTheParagraph) {
   EXPECT_EQ(Entries(*doc, 0), expected);
 }
 
+// A layout done for a while on other text puts the paragraph back as it was: the list built
+// for that other text must not pass for the restored one's.
+TEST_F(ParWordListTest, RestoringALayoutStateMakesTheListStale) {
+  auto doc = DocOf("alpha beta");
+  ASSERT_EQ(Entries(*doc, 0).front(), "alpha@0-5");
+  TPar& par = doc->Paragraph(0);
+  TParLayoutState saved = par.SaveLayoutState();
+  par.Text.Clear();
+  par.AppendText(u"gamma");
+  par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par.RecountLength();
+  ASSERT_EQ(Entries(*doc, 0).front(), "gamma@0-5");
+  par.RestoreLayoutState(std::move(saved));
+  EXPECT_EQ(Entries(*doc, 0).front(), "alpha@0-5");
+}
+
 TEST_F(ParWordListTest, AnEmptyParagraphHasNoEntries) {
   auto doc = DocOf("");
   EXPECT_TRUE(BuildWordList(*doc, 0).Entries.empty());
