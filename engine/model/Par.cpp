@@ -109,6 +109,11 @@ void TPar::NoteTextChange() {
 
 void TPar::TextChanged() { NoteTextChange(); }
 
+TParWordList& TPar::WordList() {
+  if (!WordList_) WordList_ = std::make_unique<TParWordList>();
+  return *WordList_;
+}
+
 void TPar::AppendTag(uint8_t kind, int32_t value) {
   AppendFormatTag(Text, kind, value);
   if (IsObjectTag(kind)) ++Length;
@@ -420,7 +425,8 @@ void TPar::RestoreLayoutState(TParLayoutState saved) {
   Lines = std::move(saved.Lines);
   Text = std::move(saved.Text);
   Length = saved.Length;
-  Flags = saved.Flags;
+  // The word list may have been rebuilt for the text of the moment.
+  Flags = static_cast<uint16_t>(saved.Flags & ~ParFlag::WordListCurrent);
   // The widths were measured for the lines of the moment, not for the restored ones.
   WidthCache.clear();
   if (PinnedPlainText().Par == this) ClearParPlainTextCache();

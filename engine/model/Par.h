@@ -8,6 +8,7 @@
 #include "engine/model/CharFormat.h"
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/ParFormat.h"
+#include "engine/model/ParProofing.h"
 #include "engine/model/TaggedText.h"
 #include "foundation/Memory.h"
 #include "platform/Types.h"
@@ -86,7 +87,20 @@ class TPar {
   uint8_t ListLevel = 0;
   int32_t LabelShift = 0;
   int32_t LabelPictureScale = 0;
-  // FIXME: the spelling state and the word list join when proofing storage is built.
+  // The as-you-type spelling state, judged against the spelling checkers' generation.
+  TParSpellingState Spelling;
+  void ResetSpellingIfStale() { Spelling.ResetIfStale(SpellingGeneration()); }
+  void AddCheckedSpan(int32_t from, int32_t to) { Spelling.AddCheckedSpan(from, to, SpellingGeneration()); }
+  void AddSpellingMark(int32_t start, int32_t end, int32_t colour) {
+    Spelling.AddMark(start, end, colour, SpellingGeneration());
+  }
+  bool IsSpellingChecked(int32_t from, int32_t to) const {
+    return Spelling.IsChecked(from, to, SpellingGeneration());
+  }
+  // The word list, created on first use and kept with the paragraph; it is current while
+  // ParFlag::WordListCurrent is set (an edit clears that through NormalizeTags).
+  TParWordList& WordList();
+  const TParWordList* WordListIfBuilt() const { return WordList_.get(); }
 
   // The index in the owner's paragraph list: the cached one while it still holds, else a
   // search; -1 when the list does not hold this paragraph.
@@ -145,6 +159,7 @@ class TPar {
 
   IParOwner* Owner_ = nullptr;
   std::unique_ptr<TPar> Label_;
+  std::unique_ptr<TParWordList> WordList_;
   TPar* LabelOwner_ = nullptr;
 };
 

@@ -1,11 +1,17 @@
 #include "engine/operations/BackgroundStatistics.h"
 
+#include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "engine/operations/DocumentStatistics.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
+
+#include <algorithm>
 
 #include <string_view>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -44,7 +50,43 @@ void TBackgroundStatistics::Publish(TDoc& doc, TDocCounting& state) {
   }
   // Paragraphs gone since the last sweep are not visited any more.
   std::erase_if(state.Cache, [&](const auto& item) { return item.second.Sweep != state.Sweep; });
-  state.Totals = totals;
+  state.Totals = HasSelection(doc) ? SelectionTotals(doc, state) : totals;
+}
+
+// With a selection the status bar shows what is selected: whole paragraphs with their kept
+// counts, a partly selected one with the counts of its selected part. A selection in a header
+// or footer being edited lies outside the counted stories and is counted directly.
+TCountTotals TBackgroundStatistics::SelectionTotals(TDoc& doc, TDocCounting& state) {
+  TDocRange edited;
+  if (GetEditedHeaderFooterRange(doc, edited)) {
+    const TDocStatistics stats = ComputeStatistics(doc, StatisticsRanges(doc), TStatisticsMode::WordsAndCharacters);
+    return {stats.CharsWithoutSpaces, stats.CharsWithSpaces, stats.Words};
+  }
+  TCompoundFragment selection(doc.Selection());
+  NormalizeFragment(doc, selection);
+  const int32_t last = doc.GetStoryEnd(TStory::Endnotes);
+  TCountTotals totals;
+  auto add = [&totals](const TCountTotals& counts) {
+    totals.CharsWithoutSpaces += counts.CharsWithoutSpaces;
+    totals.CharsWithSpaces += counts.CharsWithSpaces;
+    totals.Words += counts.Words;
+  };
+  for (int32_t i = 0; i < selection.GetCount(); ++i) {
+    const TDocRange range = selection.GetRange(i);
+    for (int32_t par = std::max(0, range.Start.Par); par <= range.End.Par && par < doc.ParagraphCount(); ++par) {
+      const int32_t length = doc.Paragraph(par).Length;
+      const int32_t from = par == range.Start.Par ? range.Start.Offset : 0;
+      const int32_t to = par == range.End.Par ? range.End.Offset : length;
+      if (from <= 0 && to >= length - 1 && par <= last) {
+        add(CountsOf(doc, state, par));
+        continue;
+      }
+      const TDocStatistics part =
+          ComputeStatistics(doc, {TDocRange{{par, from}, {par, to}}}, TStatisticsMode::WordsAndCharacters);
+      add({part.CharsWithoutSpaces, part.CharsWithSpaces, part.Words});
+    }
+  }
+  return totals;
 }
 
 bool TBackgroundStatistics::Step(TDoc& doc, const TClock& clock, uint32_t budgetMs) {

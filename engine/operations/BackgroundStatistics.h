@@ -31,7 +31,8 @@ class TBackgroundStatistics {
   // The document's text may have changed: the next step starts a new sweep.
   void Restart(const TDoc& doc);
   bool SweepDone(const TDoc& doc) const;
-  // The totals of the last finished sweep; none before the first one.
+  // The totals of the last finished sweep (of the selection when there is one); none before
+  // the first one.
   std::optional<TCountTotals> Totals(const TDoc& doc) const;
   // Drops what is kept for a closed document.
   void Forget(const TDoc& doc);
@@ -52,6 +53,7 @@ class TBackgroundStatistics {
 
   const TCountTotals& CountsOf(TDoc& doc, TDocCounting& state, int32_t par);
   void Publish(TDoc& doc, TDocCounting& state);
+  TCountTotals SelectionTotals(TDoc& doc, TDocCounting& state);
 
   std::unordered_map<const TDoc*, TDocCounting> Documents;
 };

@@ -8,10 +8,13 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TextBoundaries.h"
+#include "foundation/DateTimeFormatting.h"
 #include "foundation/NumberTexts.h"
 #include "foundation/WordChars.h"
 #include "platform/CharClass.h"
+#include "platform/Locale.h"
 #include "platform/Types.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <array>
@@ -117,7 +120,9 @@ void NoteStatTable(TStatisticsPass& pass, int32_t par) {
 }
 
 void CountStatParagraph(TStatisticsPass& pass, int32_t par, int32_t from, int32_t to) {
-  if (IsRowEndParagraph(pass.Doc, par)) return;
+  // A row's end mark and the paragraphs that only continue a vertically merged cell hold no
+  // text of their own.
+  if (IsRowEndParagraph(pass.Doc, par) || IsMergedCellContinuation(pass.Doc, par)) return;
   const String text = pass.Doc.Paragraph(par).PlainText();
   const auto length = static_cast<int32_t>(text.size());
   from = std::clamp(from, 0, length);
@@ -165,8 +170,15 @@ std::vector<TDocRange> StatisticsRanges(TDoc& doc) {
 }
 
 TDocStatistics ComputeStatistics(TDoc& doc, const std::vector<TDocRange>& ranges, TStatisticsMode mode) {
+  return ComputeStatistics(doc, ranges, mode, {});
+}
+
+TDocStatistics ComputeStatistics(TDoc& doc, const std::vector<TDocRange>& ranges, TStatisticsMode mode,
+                                 const TStatisticsProgress& progress) {
   TStatisticsPass pass{doc, mode, {}, {}, {}, {}, {}};
   const int32_t parCount = doc.ParagraphCount();
+  const int32_t spanFirst = ranges.empty() ? 0 : std::max(0, ranges.front().Start.Par);
+  const int32_t spanLast = ranges.empty() ? 0 : std::min(parCount - 1, ranges.back().End.Par);
   for (const TDocRange& range : ranges) {
     const int32_t firstPar = std::max(0, range.Start.Par);
     const int32_t lastPar = std::min(parCount - 1, range.End.Par);
@@ -174,6 +186,7 @@ TDocStatistics ComputeStatistics(TDoc& doc, const std::vector<TDocRange>& ranges
       const int32_t from = par == range.Start.Par ? range.Start.Offset : 0;
       const int32_t to = par == range.End.Par ? range.End.Offset : doc.Paragraph(par).Length;
       CountStatParagraph(pass, par, from, to);
+      if (progress) progress(par, spanFirst, spanLast);
     }
   }
   TDocStatistics& stats = pass.Stats;
@@ -211,6 +224,32 @@ std::string StatFormatText(const TDoc& doc) {
 
 std::string Grouped(int64_t value) { return IntToGroupedStr(value); }
 
+// A stored date and time in the user's short date and time formats; "" when none is stored.
+std::string StatDateText(double serial) {
+  if (serial == 0) return {};
+  const std::optional<TLocalDateTime> when = DateTimeFromSerial(serial);
+  if (!when) return {};
+  return platform::Utf16ToUtf8(FormatDateTimeForLanguage(u"ddddd ttttt", platform::UserDefaultLanguageId(), *when));
+}
+
+// The dates block: creation, a later modification, who saved last (a document that was never
+// saved has no such line); each line only when it has a value. FIXME: the last printing joins
+// once the document keeps its print time.
+std::string StatDatesBlock(const TDoc& doc) {
+  std::vector<std::string> lines;
+  if (const std::string created = StatDateText(doc.CreationTime); !created.empty()) lines.push_back("Created: " + created);
+  if (doc.ModificationTime != doc.CreationTime)
+    if (const std::string modified = StatDateText(doc.ModificationTime); !modified.empty())
+      lines.push_back("Modified: " + modified);
+  if (!doc.ModeFlag(DocMode::Untitled)) {
+    const String& savedBy = doc.LastSavedBy.empty() ? doc.Author : doc.LastSavedBy;
+    if (!savedBy.empty()) lines.push_back("Last saved by: " + platform::Utf16ToUtf8(savedBy));
+  }
+  std::string block;
+  for (const std::string& line : lines) block += (block.empty() ? "" : "\r") + line;
+  return block;
+}
+
 }  // namespace
 
 TStatisticsMessage BuildStatisticsMessage(TDoc& doc, const TDocStatistics& stats, int32_t selectedRanges) {
@@ -227,9 +266,13 @@ TStatisticsMessage BuildStatisticsMessage(TDoc& doc, const TDocStatistics& stats
           "\rEndnotes: " + std::to_string(stats.Endnotes) + "\rTables: " + std::to_string(stats.Tables) +
           "\rPictures: " + std::to_string(stats.Pictures) + "\r\r\rFile size: " + size +
           "\rFormat: " + StatFormatText(doc);
+  if (const std::string dates = StatDatesBlock(doc); !dates.empty()) text += "\r\r" + dates;
   if (doc.Format != kPlainTextFormat && doc.SaveCount > 0)
     text += "\rRevision number: " + std::to_string(doc.SaveCount);
-  message.Caption = selectedRanges > 0 ? "Selection Statistics" : "Document Statistics";
+  TDocRange edited;
+  if (selectedRanges > 0) message.Caption = "Selection Statistics";
+  else if (GetEditedHeaderFooterRange(doc, edited)) message.Caption = "Header/Footer Statistics";
+  else message.Caption = "Document Statistics";
   return message;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/model/DocPos.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ enum class TStatisticsMode : uint8_t {
 // Counts the ranges (each from its start to its end, over every paragraph between).
 // Ranges outside the document are clipped; overlapping ranges count a shared word once.
 TDocStatistics ComputeStatistics(TDoc& doc, const std::vector<TDocRange>& ranges, TStatisticsMode mode);
+// The same, telling the progress display of every paragraph visited: its index within the
+// span from the first range's start paragraph to the last range's end paragraph.
+using TStatisticsProgress = std::function<void(int32_t par, int32_t first, int32_t last)>;
+TDocStatistics ComputeStatistics(TDoc& doc, const std::vector<TDocRange>& ranges, TStatisticsMode mode,
+                                 const TStatisticsProgress& progress);
 // The ranges of the selection, or the whole text when nothing is selected.
 std::vector<TDocRange> StatisticsRanges(TDoc& doc);
 // From (0, 0) to the end of the endnote story.

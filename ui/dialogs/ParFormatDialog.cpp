@@ -126,7 +126,15 @@ TParFormatClipboard& ParFormatClipboard() {
 }
 
 void CopyToParFormatClipboard(const TParFormat& format, const String& text) {
-  ParFormatClipboard() = {format, text, true};
+  TParFormatClipboard& clipboard = ParFormatClipboard();
+  clipboard.Format = format;
+  // What ties a paragraph to its style, outline, list or table does not travel with its
+  // formatting: whoever pastes finds these undefined.
+  for (const TParProp p : {TParProp::Style, TParProp::OutlineLevel, TParProp::List, TParProp::ListLevel,
+                           TParProp::TableLevel, TParProp::Collapsed})
+    SetParFormatFieldUndefined(clipboard.Format, static_cast<int>(p));
+  clipboard.Text = text;
+  clipboard.Filled = true;
 }
 
 int32_t& TParFormatForm::RememberedPage() {

@@ -6,6 +6,7 @@
 #include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
 #include "engine/layout/ViewScrolling.h"
+#include "engine/operations/WordFrequency.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Operation.h"
@@ -255,6 +256,7 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   if (Active == &doc) Active = Order.empty() ? nullptr : Order.back();
   ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
   ForgetBackupTime(doc);
+  ForgetWordFrequencies(doc);
   // The document bar paints the names of the documents it holds: it lets go of this one
   // before the document goes, not at the next interface update.
   if (MainForm) MainForm->RefreshDocBar();

@@ -8,6 +8,7 @@
 #include "ui/document/SaveCommands.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
+#include "ui/shell/StatusBar.h"
 
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
@@ -51,12 +52,24 @@ void AddLayoutCounts(TDoc& doc, const std::vector<TDocRange>& ranges, TDocStatis
 
 // The Word count box of the document: its counts over the selection, or over the whole text
 // when nothing is selected, under the caption that says which.
+// The status bar's progress while a long text is counted, painted at once since the count
+// keeps the program busy until it is done.
+void ShowStatisticsProgress(int32_t par, int32_t first, int32_t last) {
+  TMainForm* form = GetMainForm();
+  if (!form) return;
+  TStatusBar& bar = form->StatusBar();
+  bar.SetStatusText(1, "Preparing statistics...");
+  bar.SetProgress(par, first, last + 1);
+  bar.Update();
+}
+
 void ShowStatistics(TDoc& doc) {
   const std::vector<TDocRange> ranges = StatisticsRanges(doc);
   const int32_t selected = doc.Selection().GetCount() > 0 && !IsRangeEmpty(doc.Selection().GetRange(0))
                                ? doc.Selection().GetCount()
                                : 0;
-  TDocStatistics stats = ComputeStatistics(doc, ranges, TStatisticsMode::Full);
+  TDocStatistics stats = ComputeStatistics(doc, ranges, TStatisticsMode::Full, ShowStatisticsProgress);
+  if (TMainForm* form = GetMainForm()) form->StatusBar().SetStatusText(0, {});
   AddLayoutCounts(doc, ranges, stats);
   if (const std::optional<uint64_t> size = platform::FileSizeOf(doc.FileName))
     stats.FileSize = static_cast<int32_t>(std::min<uint64_t>(*size, INT32_MAX));

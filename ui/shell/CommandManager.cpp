@@ -130,6 +130,8 @@ bool TCommandManager::IsEnabled(int32_t id) {
   if (CustomizingToolbars && (id < kFirstCustomizeCommand || id > kLastCustomizeCommand)) return false;
   TReasonLevel level(Depth, Reasons.size());
   SetUnavailableReason(Reason::NoActiveDocument);
+  // The program-wide rules come first; the area's executor then answers for its own state.
+  if (Rules && !Rules(id)) return false;
   if (IsProofingCommand(id)) {
     SetUnavailableReason(Reason::NoProofingChecker);
     return false;

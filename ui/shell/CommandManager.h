@@ -103,6 +103,11 @@ class TCommandManager {
   enum class TEditRequest : uint8_t { Cut, Copy, Paste, Clear };
   bool HandleEditRequest(TEditRequest request);
 
+  // The program-wide availability rules, asked before the range's executor; false refuses
+  // (the rule has recorded its reason). The start-up installs them.
+  using TAvailabilityRules = bool (*)(int32_t id);
+  void SetAvailabilityRules(TAvailabilityRules rules) { Rules = rules; }
+
   // Writes the reason of the test in progress (rules and executors call it).
   void SetUnavailableReason(uint8_t reason) { Reasons[Depth] = reason; }
 
@@ -111,6 +116,7 @@ class TCommandManager {
   std::array<uint8_t, 16> Reasons{};  // slot 0 unused, slot 1 the top-level test
   size_t Depth = 0;
   bool CustomizingToolbars = false;
+  TAvailabilityRules Rules = nullptr;
   ICommandExecutor& ExecutorFor(TCommandRange range) const;
   bool Dispatch(int32_t id, const TVarCommandParam* param);
 };

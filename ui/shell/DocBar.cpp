@@ -8,6 +8,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/SelectedDocuments.h"
+#include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ToolbarColors.h"
 
@@ -237,7 +238,9 @@ void TDocBar::RunBarMenu(TPoint screenPoint) {
       {0, ""},
       {DocBarCommand::WordCount, "&Word Count...", false, several},
   };
-  RunBarCommand(platform::TrackPopupMenu(items, screenPoint, this));
+  // Through the command manager, so the menu and the program's other callers of these
+  // commands meet the same availability rules.
+  ExecuteCommand(platform::TrackPopupMenu(items, screenPoint, this));
 }
 
 void TDocBar::RunBarCommand(int32_t command) {
@@ -247,6 +250,30 @@ void TDocBar::RunBarCommand(int32_t command) {
     case DocBarCommand::WordCount: ShowSelectedDocumentsStatistics(SelectedDocs); break;
     default: break;
   }
+}
+
+namespace {
+
+// The bar's commands on the selected documents, as the command manager runs them.
+class TDocBarSelectionCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override {
+    return id == DocBarCommand::SelectAll || id == DocBarCommand::DeselectAll || id == DocBarCommand::WordCount;
+  }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    if (TMainForm* form = GetMainForm()) form->DocBar().RunBarCommand(id);
+  }
+  // How many documents are open or selected is a rule of the whole program.
+  bool Allowed(int32_t) override { return GetMainForm() != nullptr; }
+};
+
+}  // namespace
+
+void InstallDocBarCommands(TCommandManager& manager) {
+  PutExecutorInFront<TDocBarSelectionCommands>(manager, TCommandRange::FileTools);
 }
 
 }  // namespace qlx

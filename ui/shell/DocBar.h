@@ -92,4 +92,8 @@ class TDocBar final : public platform::TWindow {
   String ShownName(const TDoc& doc) const;
 };
 
+class TCommandManager;
+// Installs the executor of the bar's commands (select all, deselect all, word count).
+void InstallDocBarCommands(TCommandManager& manager);
+
 }  // namespace qlx

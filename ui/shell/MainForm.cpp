@@ -17,6 +17,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
+#include "ui/shell/IdleSteps.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/StatusBar.h"
@@ -328,6 +329,7 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
 void TMainForm::OnTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
+  if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
   if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());
 }
 
@@ -360,6 +362,8 @@ void TMainForm::OnActivate(bool active) {
   // A chord begun before the user went elsewhere does not complete on return.
   if (!active)
     if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->ForgetPendingChord();
+  // The desktop's settings may have changed while the program was in the background.
+  if (active) NoteSystemSettingsChanged();
   RequestUIUpdate();
 }
 
@@ -390,14 +394,17 @@ void UpdateUI() {
 }
 
 // The work the program does whenever it has nothing else to do: the refresh pass when one
-// was requested, one message box that was deferred until no box was open, then a slice of
-// counting for the status bar's count panels.
+// was requested, one message box that was deferred until no box was open, the views laid
+// out again after a palette change, a slice of counting for the status bar's count panels,
+// and the colour mode following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
   if (gUpdateRequested) UpdateUI();
   ShowNextQueuedMessageDlg();
+  RunRelayoutAllStep();
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
+  RunSystemSettingsStep();
 }
 
 }  // namespace qlx

@@ -29,7 +29,10 @@
 #include "platform/FrameWindow.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
+#include "ui/shell/CommandAvailability.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/DocBar.h"
+#include "ui/shell/IdleSteps.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DesktopMetrics.h"
 #include "ui/shell/HotKeyManager.h"
@@ -236,8 +239,11 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
   GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakePrintCommands(MakeDocFileCommands()));
   InstallDocumentCommandAreas(*GetCommandManager());
+  InstallDocBarCommands(*GetCommandManager());
+  InstallIdleStepHooks();
   // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
+  GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
   InstallDocumentSaveHost();
@@ -245,6 +251,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallPasswordDialogs();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
+  // Commands run while the start-up opens files (printing them) act on the document just
+  // opened, and the availability rules ask for it.
+  SetActiveDocSource(GetActiveDoc);
   InstallLinkServices(*session->Documents);
   platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
     OpenDroppedFiles(*documents, paths);
@@ -263,7 +272,6 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   OpenStartupDocuments(*session);
   RestartSafeCopyInterval(std::chrono::steady_clock::now());
   GetSoundManager()->Unmute();
-  SetActiveDocSource(GetActiveDoc);
   ApplyDocumentViewOptions(GetActiveDoc());
   const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
   // "-sd": the copy only starts (a test of the start-up, or opening and closing files) and

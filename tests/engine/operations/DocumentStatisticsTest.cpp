@@ -8,8 +8,12 @@
 #include "engine/model/ParFormat.h"
 #include "foundation/WordChars.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
+#include "tests/engine/operations/TableTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -136,6 +140,54 @@ TEST_F(DocumentStatisticsTest, MessageLinesFollowTheCounts) {
   EXPECT_EQ(BuildStatisticsMessage(*doc, stats, 0).Text.rfind("Pages: 0\rWords:", 0), 0u);
 }
 
+TEST_F(DocumentStatisticsTest, MessageEndsWithTheDatesBlockWhenThereAreDates) {
+  auto doc = MakeTextDoc({u"x"});
+  TDocStatistics stats;
+  const std::string bare = BuildStatisticsMessage(*doc, stats, 0).Text;
+  EXPECT_EQ(bare.find("Created:"), std::string::npos) << "no dates: no block";
+  EXPECT_EQ(BuildStatisticsMessage(*doc, stats, 0).Caption, "Document Statistics");
+
+  doc->CreationTime = 45349.4375;      // 27 February 2024, 10:30
+  doc->ModificationTime = 45350.75;    // the next day, 18:00
+  doc->Author = u"Ann";
+  struct TCase {
+    const char* Name;
+    bool Untitled;
+    double Modified;
+    std::vector<std::string> Lines;  // the line starts after the blank line
+  } cases[] = {
+      {"saved and modified", false, 45350.75, {"Created: ", "Modified: ", "Last saved by: Ann"}},
+      {"modified at its creation", false, 45349.4375, {"Created: ", "Last saved by: Ann"}},
+      {"never saved", true, 45350.75, {"Created: ", "Modified: "}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    doc->SetModeFlag(DocMode::Untitled, c.Untitled);
+    doc->ModificationTime = c.Modified;
+    const std::string text = BuildStatisticsMessage(*doc, stats, 0).Text;
+    const size_t block = text.find("\r\rCreated: ");
+    ASSERT_NE(block, std::string::npos) << text;
+    std::vector<std::string> lines;
+    for (size_t at = block + 2; at != std::string::npos && at < text.size();) {
+      const size_t end = text.find('\r', at);
+      lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? end : end + 1;
+    }
+    ASSERT_EQ(lines.size(), c.Lines.size()) << text;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.Lines[i], 0), 0u) << lines[i];
+    EXPECT_NE(lines[0].find("2024"), std::string::npos) << lines[0];
+  }
+}
+
+// A cell that continues a vertical merge holds no text of its own, even when a file put some
+// there.
+TEST_F(DocumentStatisticsTest, ContinuedMergedCellsAreNotCounted) {
+  auto doc = test::MakeTableDoc({{0, {1000, 2000}, {"^A1", "B1"}}, {0, {1000, 2000}, {"~ghost", "B2"}}});
+  const TDocStatistics stats = ComputeStatistics(*doc, {WholeTextRange(*doc)}, TStatisticsMode::Full);
+  EXPECT_EQ(stats.Words, 5);  // before, A1, B1, B2, after
+  EXPECT_EQ(stats.CharsWithSpaces, 6 + 2 + 2 + 2 + 5);
+}
+
 // A clock that moves one millisecond each time it is read: a budget of 2 counts two paragraphs.
 struct TSteppingClock {
   uint32_t Now = 0;
@@ -177,6 +229,40 @@ TEST_F(DocumentStatisticsTest, SlicedCountingFollowsEditsMadeBetweenSlices) {
   const TCountTotals afterInsert = SweepToEnd(counter, *doc, clock);
   EXPECT_EQ(afterInsert, ExpectedTotals(*doc));
   EXPECT_EQ(afterInsert.Words, 11);
+}
+
+TEST_F(DocumentStatisticsTest, ProgressVisitsEveryCountedParagraphInItsSpan) {
+  auto doc = MakeTextDoc({u"a", u"b c", u"d", u"e"});
+  std::vector<std::array<int32_t, 3>> seen;
+  const TDocStatistics stats =
+      ComputeStatistics(*doc, {TDocRange{{1, 2}, {2, 1}}}, TStatisticsMode::Full,
+                        [&](int32_t par, int32_t first, int32_t last) { seen.push_back({par, first, last}); });
+  EXPECT_EQ(stats.Words, 2);  // "c" and "d"
+  const std::vector<std::array<int32_t, 3>> expected = {{1, 1, 2}, {2, 1, 2}};
+  EXPECT_EQ(seen, expected);
+}
+
+// With a selection the published totals are the selection's: whole paragraphs from the kept
+// counts, a partly selected one with its selected part only.
+TEST_F(DocumentStatisticsTest, SweepTotalsFollowTheSelection) {
+  auto doc = MakeTextDoc({u"one two three", u"four five", u"six"});
+  struct TCase {
+    const char* Name;
+    std::vector<TDocRange> Ranges;
+    TCountTotals Expected;  // without spaces, with spaces, words: counted by hand
+  } cases[] = {
+      {"nothing selected", {}, {22, 25, 6}},
+      {"part of one paragraph and the next whole", {{{0, 4}, {1, 9}}}, {16, 18, 4}},
+      {"two ranges", {{{0, 4}, {0, 7}}, {{2, 0}, {2, 3}}}, {6, 6, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    doc->Selection().Clear();
+    for (const TDocRange& range : c.Ranges) doc->Selection().AppendRange(range);
+    TBackgroundStatistics counter;
+    TSteppingClock clock;
+    EXPECT_EQ(SweepToEnd(counter, *doc, clock), c.Expected);
+  }
 }
 
 }  // namespace

@@ -240,8 +240,8 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
   } refused[] = {
       {3520, "the dialog or panel it works through is not available in this version"},
       {9300, "the dialog or panel it works through is not available in this version"},
-      {15910, "the selection holds no object this command works on"},  // no table at the caret
-      {3340, "the selection holds no object this command works on"},   // nothing selected
+      {15910, "no table selected"},                                 // no table at the caret
+      {3340, "nothing is selected in the active document"},         // nothing selected
   };
   ClearSelection(Doc(), 0);
   for (const auto& r : refused) {

@@ -1,0 +1,167 @@
+// The program-wide availability rules, asked through the program's own command manager after
+// a real start-up: a table of commands against the states of the program (no document, a
+// saved document, selections of several kinds, shapes selected, the Format Brush, other view
+// modes), each with the reason the unavailability message shows.
+#include "ui/shell/CommandAvailability.h"
+
+#include "engine/model/Doc.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/SelectionModel.h"
+#include "foundation/MessageDialogs.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/ParFormatDialog.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/shell/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qlx {
+namespace {
+
+constexpr int kEnabled = -1;
+
+struct TAvailabilityCase {
+  const char* Name;
+  int32_t Command;
+  int Expected;  // kEnabled, or the reason of the refusal
+};
+
+class CommandAvailabilityTest : public testing::Test {
+ protected:
+  void Start(std::vector<String> arguments) {
+    Session = test::StartTestShell(std::move(arguments));
+    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  }
+  void TearDown() override {
+    MouseToolState().Tool = TMouseTool::None;
+    ParFormatClipboard() = {};
+    if (Session) test::StopTestShell(std::move(Session));
+  }
+  static void ExpectCases(std::initializer_list<TAvailabilityCase> cases) {
+    TCommandManager& manager = *GetCommandManager();
+    for (const TAvailabilityCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      const bool enabled = manager.IsEnabled(c.Command);
+      if (c.Expected == kEnabled) {
+        EXPECT_TRUE(enabled) << manager.GetUnavailableReasonText();
+      } else {
+        EXPECT_FALSE(enabled);
+        EXPECT_EQ(manager.LastUnavailableReason(), c.Expected) << manager.GetUnavailableReasonText();
+      }
+    }
+  }
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+TEST_F(CommandAvailabilityTest, WithoutADocument) {
+  Start({});
+  ASSERT_EQ(GetActiveDoc(), nullptr);
+  ExpectCases({
+      {"Open", 120, kEnabled},
+      {"Save", 180, Reason::NoActiveDocument},
+      {"Save All", 220, Reason::NoDocumentNeedsSaving},
+      {"Empty Scrapo Bank", 3460, Reason::ScrapoBankEmpty},
+      {"Special Symbols", 6000, Reason::NoActiveDocument},
+      {"Paragraph dialog", 9000, Reason::NoActiveDocument},
+      {"Bold", 12120, Reason::NoActiveDocument},
+      {"View Side by Side", 90400, Reason::FewerThanTwoDocuments},
+      {"activate document 3", 90107, Reason::NoDocumentWithNumber},
+      {"select all documents", 1420, Reason::FewerThanTwoDocuments},
+      {"word count of the selected documents", 1426, Reason::FewerThanTwoDocuments},
+      {"formatting argument", 209050, Reason::NoActiveDocument},
+      {"font size argument", 212200, Reason::NoActiveDocument},
+      {"information line", 810, Reason::NoActiveDocument},
+  });
+  EXPECT_EQ(GetCommandManager()->GetUnavailableReasonText(),
+            "This command is currently unavailable because there is no active document.");
+}
+
+TEST_F(CommandAvailabilityTest, OnASavedDocumentInItsStates) {
+  const String file = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
+  Start({u"-dss", file});
+  ASSERT_NE(GetActiveDoc(), nullptr);
+  TDoc& doc = *GetActiveDoc();
+  ASSERT_GE(doc.ParagraphCount(), 3);
+
+  ExpectCases({
+      {"Save, unchanged", 180, Reason::NotSaveRequired},
+      {"Save All, nothing changed", 220, Reason::NoDocumentNeedsSaving},
+      {"Undo, no history", 3840, 5},
+      {"Redo, no history", 3860, 6},
+      {"Join Paragraphs, nothing selected", 3920, Reason::NothingSelected},
+      {"Paste Paragraph Format, nothing copied", 9040, Reason::NoParFormatCopied},
+      {"Paste Font Format, nothing copied", 12040, Reason::NoFontFormatCopied},
+      {"close Spotlight, off", 8122, Reason::SpotlightOff},
+      {"header and footer command, none edited", 7310, Reason::NoHeaderFooterSelected},
+  });
+
+  SetSelection(doc, 0, 0, 0, 3, 0);
+  ExpectCases({{"Join Paragraphs inside one paragraph", 3920, Reason::SingleParagraph}});
+  doc.Selection().AppendRange({{1, 0}, {1, 2}});
+  ExpectCases({{"Join Paragraphs on a multiple selection", 3920, Reason::MultipleSelection}});
+
+  SetSelection(doc, 0, 0, 0, 0, 0);
+  doc.SelectedShapes = {1};
+  ExpectCases({
+      {"Uppercase with shapes selected", 3980, Reason::ObjectsSelected},
+      {"Bold with shapes selected", 12120, Reason::ObjectsSelected},
+      {"Insert Table with shapes selected", 15900, Reason::ObjectsSelected},
+      {"zoom argument with shapes selected", 206100, kEnabled},
+      {"font size argument with shapes selected", 212200, Reason::ObjectsSelected},
+  });
+  doc.SelectedShapes.clear();
+
+  MouseToolState().Tool = TMouseTool::FormatBrush;
+  ExpectCases({
+      {"Copy Paragraph Format under the brush", 9020, Reason::FormatBrushOn},
+      {"outline level under the brush", 209150, Reason::FormatBrushOn},
+      {"pick format under the brush", 706, Reason::FormatBrushOn},
+  });
+  MouseToolState().Tool = TMouseTool::None;
+
+  CopyToParFormatClipboard(doc.Paragraph(0).Format, u"");
+  // What ties a paragraph to its style, list or table stays behind.
+  for (const TParProp p : {TParProp::Style, TParProp::OutlineLevel, TParProp::List, TParProp::ListLevel,
+                           TParProp::TableLevel, TParProp::Collapsed})
+    EXPECT_TRUE(IsParFormatFieldUndefined(ParFormatClipboard().Format, static_cast<int>(p)));
+  EXPECT_EQ(GetParFormatField(ParFormatClipboard().Format, TParProp::Alignment),
+            GetParFormatField(doc.Paragraph(0).Format, TParProp::Alignment));
+  ExpectCases({{"Paste Paragraph Format once copied", 9040, kEnabled}});
+
+  doc.ViewMode = 1;
+  ExpectCases({
+      {"page margin borders in Draft", 6020, Reason::NotPrintLayout},
+      {"zoom page width in Draft", 6170, Reason::NotPrintLayout},
+  });
+  doc.ViewMode = 2;
+  ExpectCases({
+      {"zoom text width in Draft wrapped", 6171, Reason::DraftWrapToWindow},
+      {"horizontal ruler in Draft wrapped", 6060, Reason::DraftWrapToWindow},
+  });
+  doc.ViewMode = 0;
+}
+
+// The document bar's word count runs through the manager once two documents are selected.
+TEST_F(CommandAvailabilityTest, TheDocumentBarsWordCountNeedsTwoSelectedDocuments) {
+  Start({u"-dss", test::PrivateFixtureCopy("data/rtf/command_formats.rtf"),
+         test::PrivateFixtureCopy("data/rtf/bookmarks.rtf")});
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes& shown = *boxes;
+  InstallMessageBoxBackend(std::move(boxes));
+  ASSERT_EQ(GetDocDispatcher()->Documents().size(), 2u);
+  ExpectCases({{"word count with one document chosen", 1426, Reason::FewerThanTwoDocuments}});
+  EXPECT_FALSE(ExecuteCommand(1426));
+  EXPECT_TRUE(shown.Shown.empty());
+  ASSERT_TRUE(ExecuteCommand(1420));
+  ASSERT_TRUE(ExecuteCommand(1426));
+  ASSERT_EQ(shown.Shown.size(), 1u);
+  EXPECT_EQ(shown.Shown[0].Caption, "Selected Documents Statistics");
+}
+
+}  // namespace
+}  // namespace qlx

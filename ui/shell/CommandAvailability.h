@@ -1,0 +1,66 @@
+// The program-wide availability rules: before a range's executor is asked, the command
+// manager checks what every command of the range needs (a document, no selected shapes, text
+// selected, not a header being edited, Print Layout ...) and records the reason of the first
+// test that fails. Executors then refuse only for what belongs to their own area.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qlx {
+
+class TDoc;
+
+// Reasons the rules record, by their codes in the reason table.
+namespace Reason {
+inline constexpr uint8_t NoDocumentNeedsSaving = 2;
+inline constexpr uint8_t NotPrintLayout = 3;
+inline constexpr uint8_t SinglePage = 4;
+inline constexpr uint8_t NothingSelected = 7;
+inline constexpr uint8_t OnlyRowEnds = 8;
+inline constexpr uint8_t MultipleSelection = 11;
+inline constexpr uint8_t SingleParagraph = 12;
+inline constexpr uint8_t SelectionHasTables = 13;
+inline constexpr uint8_t NoteLastMarkSelected = 14;
+inline constexpr uint8_t BreaksSelected = 16;
+inline constexpr uint8_t ActiveIsScrapoBank = 17;
+inline constexpr uint8_t ScrapoBankEmpty = 18;
+inline constexpr uint8_t NoFontFormatCopied = 19;
+inline constexpr uint8_t NoParFormatCopied = 20;
+inline constexpr uint8_t FormatBrushOn = 21;
+inline constexpr uint8_t HeaderFooterEdited = 22;
+inline constexpr uint8_t NotesSelected = 23;
+inline constexpr uint8_t PrintPreviewOn = 24;
+inline constexpr uint8_t HiddenInFullScreen = 25;
+inline constexpr uint8_t DraftWrapToWindow = 26;
+inline constexpr uint8_t FewerThanTwoDocuments = 27;
+inline constexpr uint8_t MultipleNotesSelected = 32;
+inline constexpr uint8_t NoBookmarks = 60;
+inline constexpr uint8_t NewlyCreated = 73;
+inline constexpr uint8_t NoFormatCopied = 74;
+inline constexpr uint8_t MixedLanguages = 76;
+inline constexpr uint8_t NoTableSelected = 82;
+inline constexpr uint8_t NoPictureSelected = 83;
+inline constexpr uint8_t NoHeaderFooterSelected = 89;
+inline constexpr uint8_t SpotlightOff = 100;
+inline constexpr uint8_t NoDocumentWithNumber = 101;
+inline constexpr uint8_t SplitViewOff = 102;
+inline constexpr uint8_t ObjectsSelected = 104;
+inline constexpr uint8_t FirstParagraphBlank = 107;
+}  // namespace Reason
+
+// The rules of identifiers below 200000 (and the argument commands above), as the manager
+// consults them; false records the reason on the manager.
+bool IsEnabledInRange(int32_t id);
+bool IsArgumentCommandEnabled(int32_t id);
+
+// Shapes are selected as objects in the command target document (records reason 104).
+bool AreObjectsSelected();
+// The documents Close & Delete may delete: those chosen in the document bar (or the command
+// target alone) that hold their own file open for writing: not untitled, not read-only, not
+// opened from a copy, not the Scrapo Bank.
+std::vector<TDoc*> GetDeletableDocuments(bool fromDocBar);
+// A page, column or section break in any paragraph from the first to the last selected one.
+bool SelectionHasBreakCharacters(TDoc& doc);
+
+}  // namespace qlx
