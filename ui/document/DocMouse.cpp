@@ -14,6 +14,7 @@
 #include "engine/model/ParFormat.h"
 #include "engine/model/Shape.h"
 #include "engine/model/TableRow.h"
+#include "engine/operations/InsertionFormat.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
@@ -127,7 +128,6 @@ int32_t HandleCursor(uint8_t handle) {
 
 }  // namespace
 
-TDocMouse::TDocMouse(TDocForm& form) : Form(form) {}
 
 TRect TDocMouse::TextAreaInWindow() const { return Form.GetViewRect(); }
 
@@ -243,6 +243,8 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
   const bool triple =
       LastDblClickTick != 0 && now - LastDblClickTick <= uint32_t(platform::GetSystemMetric(platform::TSystemMetric::DoubleClickTime));
   LastDblClickTick = 0;
+  if (ToolPress(at)) return;
+  if (StartShapeAction(shift, at)) return;
   if (StartTableHandleDrag(at)) return;
   const TMouseHit hit = HitAt(at);
   if (!hit.HasPos) return;
@@ -424,6 +426,14 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
     ApplyDocCursor(Form, WheelCursorFor(at));
     return;
   }
+  if (flags & DocFormFlag::HandDragging) {
+    TrackHand(at);
+    return;
+  }
+  if (flags & (DocFormFlag::ShapeMoving | DocFormFlag::ShapeResizing | DocFormFlag::WrapPointDragging)) {
+    TrackShapeAction(at);
+    return;
+  }
   if (flags & DocFormFlag::PictureResize) {
     ArmAutoScroll(shift, at);
     TrackPictureResize(at);
@@ -487,10 +497,16 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
     }
   }
   Form.FormFlags &= ~DocFormFlag::LinkPressed;
+  if (flags & DocFormFlag::HandDragging) {
+    CancelMode();
+    ReleaseHand();
+    return;
+  }
   if (flags & MouseActionBits()) {
     CancelMode();
     if (flags & DocFormFlag::PictureResize) FinishPictureResize();
     if (flags & DocFormFlag::TableDrag) FinishBorderDrag(shift);
+    FinishShapeAction(flags);
   }
   if (Form.HasCapture()) Form.ReleaseCapture();
   Form.AfterCaretMove();
@@ -506,6 +522,11 @@ void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   const TMouseHit hit = HitAt(at);
   LastDblClickTick = MouseTickNow();
   LastDblClickPoint = at;
+  if (ToolDoubleClick(at)) return;
+  if (ShapeSpotAt(at).Shape) {
+    ExecuteCommand(kPictureFormatCommand);
+    return;
+  }
   if (!hit.HasPos) return;
   // A double click on a table border does nothing more than its press did.
   if (hit.BorderKind != 0) return;
@@ -913,7 +934,13 @@ bool TDocMouse::Timer(uint32_t id) {
 
 // --- cursor while hovering ---
 
-void TDocMouse::HoverCursor(platform::TShiftState, TPoint at) {
+void TDocMouse::HoverCursor(platform::TShiftState shift, TPoint at) {
+  int32_t toolCursor = DocCursor::Arrow;
+  if (ToolCursor(toolCursor)) {
+    ApplyDocCursor(Form, toolCursor);
+    return;
+  }
+  if (ShapeHoverCursor(shift, at)) return;
   const TMouseHit hit = HitAt(at);
   TrackHotTable(hit, at);
   ShowLinkHint(hit);
@@ -1028,13 +1055,17 @@ void TDocMouse::CancelMode() {
   uint32_t& flags = Form.FormFlags;
   const bool hidingCaret = (flags & (DocFormFlag::TextDragPending | DocFormFlag::ColumnBlock |
                                      DocFormFlag::PictureResize | DocFormFlag::TableDrag |
-                                     DocFormFlag::HandDragging)) != 0;
+                                     DocFormFlag::HandDragging | DocFormFlag::ShapeMoving |
+                                     DocFormFlag::ShapeResizing | DocFormFlag::WrapPointDragging)) != 0;
   if (FeedbackShown) TogglePictureFeedback();
   if (BorderShown) ToggleBorderFeedback();
+  if (ShapeFeedbackShown) ToggleShapeFeedback();
+  const bool wrapOutlineMoved = (flags & DocFormFlag::WrapPointDragging) != 0;
   Form.KillTimer(DocFormTimer::AutoScroll);
   Form.KillTimer(kWheelScrollTimer);
   AutoScrollArmed = false;
   flags &= ~MouseTrackingBits();
+  if (wrapOutlineMoved) Form.RepaintView();
   if (Form.HasCapture()) Form.ReleaseCapture();
   if (hidingCaret || Form.IsUsable()) Form.RebuildCaret();
 }
@@ -1045,6 +1076,10 @@ void TDocMouse::RightDown(platform::TShiftState, TPoint at) {
   if (!Form.IsUsable()) return;
   if (Form.FormFlags & MouseActionBits()) CancelMode();
   if (!Form.HasFocus()) Form.SetFocus();
+  if (MouseToolState().Tool == TMouseTool::Magnifier) {
+    ZoomAt(at, false);
+    return;
+  }
   TDoc& doc = Form.Document();
   const TMouseHit first = HitAt(at);
   if (!first.HasPos) return;

@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qlx {
@@ -20,6 +21,7 @@ namespace qlx {
 namespace platform {
 class TCanvas;
 }
+class ISelectedShapeOutline;
 class TDocForm;
 class TField;
 class TLine;
@@ -58,6 +60,7 @@ struct TMouseHit {
 class TDocMouse {
  public:
   explicit TDocMouse(TDocForm& form);
+  ~TDocMouse();
 
   void LeftDown(platform::TShiftState shift, TPoint at);
   void Move(platform::TShiftState shift, TPoint at);
@@ -91,6 +94,26 @@ class TDocMouse {
   TRect PictureFeedback() const { return FeedbackShown ? PictureNow : TRect{}; }
   // The context-menu groups the last right click chose (bit i: group i).
   uint32_t LastContextGroups = 0;
+  // What of the floating shapes lies under a window point: the topmost shape, the handle of
+  // a selected one, and a vertex or an edge of the wrap outline being edited.
+  struct TShapeSpot {
+    TObjHandle Shape = 0;
+    int32_t Page = -1;
+    TRect Rect{};        // the shape in window pixels
+    uint8_t Handle = 0;  // 1-8 on a handle of a selected shape
+    int32_t WrapVertex = -1;
+    int32_t WrapEdge = -1;
+  };
+  TShapeSpot ShapeSpotAt(TPoint window);
+  // The shape whose wrap outline the view shows and the mouse edits (0: none): the only
+  // selected shape when it wraps tightly or through.
+  TObjHandle WrapShape() const;
+  // The wrap outline in window pixels, with a vertex being dragged at its new place.
+  std::vector<TPoint> WrapOutlineInWindow();
+  // The outline of a moved or resized shape (window pixels); empty when none is dragged.
+  TRect ShapeFeedback() const { return ShapeFeedbackShown ? ShapeNow : TRect{}; }
+  // The magnifier's step: zooms in or out by 25 % keeping the window point where it is.
+  void ZoomAt(TPoint at, bool zoomIn);
 
  private:
   void PressOnText(const TMouseHit& hit, platform::TShiftState shift, bool triple);
@@ -125,7 +148,42 @@ class TDocMouse {
   void TrackHotTable(const TMouseHit& hit, TPoint at);
   bool TableBoxRect(int32_t par, TRect& out);
 
+  // Floating shapes and their wrap outlines (DocMouseShapes.cpp).
+  void InstallWrapOutline();
+  bool StartShapeAction(platform::TShiftState shift, TPoint at);
+  bool SelectShapeForPress(const TShapeSpot& spot, platform::TShiftState shift);
+  void StartWrapPointDrag(const TShapeSpot& spot, TPoint at);
+  bool DeleteWrapVertex(const TShapeSpot& spot);
+  void TrackShapeAction(TPoint at);
+  void FinishShapeAction(uint32_t flags);
+  void FinishShapeMove();
+  void FinishShapeResize();
+  void FinishWrapPoint();
+  void ToggleShapeFeedback();
+  bool ShapeHoverCursor(platform::TShiftState shift, TPoint at);
+  TRect ShapeWindowRect(int32_t page, const TRect& twips) const;
+  std::vector<TPoint> WrapPolygonOf(TObjHandle shape) const;
+  TPoint WindowToWrapPoint(TPoint window) const;
+  // Mouse tools (DocMouseTools.cpp): the hand grabs the page, the magnifier zooms.
+  bool ToolPress(TPoint at);
+  bool ToolDoubleClick(TPoint at);
+  void TrackHand(TPoint at);
+  void ReleaseHand();
+  bool ToolCursor(int32_t& cursor) const;
+
   TDocForm& Form;
+  std::unique_ptr<ISelectedShapeOutline> WrapOutline;
+  TObjHandle DragShape = 0;
+  int32_t DragShapePage = -1;
+  uint8_t DragShapeHandle = 0;
+  TRect ShapeStart{};
+  TRect ShapeNow{};
+  TPoint ShapeGrab{};
+  bool ShapeFeedbackShown = false;
+  int32_t WrapIndex = 0;     // the vertex dragged; negative: a new vertex inserted at -WrapIndex
+  TPoint WrapPointNow{};     // in the polygon's units
+  TPoint HandScrollStart{};
+  TPoint HandPressPoint{};
   TPoint PressPoint{};
   TPoint DragOrigin{};
   bool PressPointLeft = false;

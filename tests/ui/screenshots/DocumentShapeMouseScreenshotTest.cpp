@@ -1,0 +1,279 @@
+// The mouse on floating shapes and the mouse tools, on the display with the toolkit's own
+// mouse events: a shape moved and resized by its handles (one Undo each), a wrap outline
+// vertex dragged, the magnifier zooming at the pointer and the hand dragging the page. Each
+// result is read from the model and checked again on the screen.
+#include "engine/layout/DocView.h"
+#include "engine/model/Doc.h"
+#include "engine/model/Shape.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/ShapeOperations.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/DocMouse.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qlx {
+namespace {
+
+bool IsPaper(uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
+// The bounding box of the pixels inside `r` that differ from the paper.
+TRect InkBox(const platform::TSurface& shot, const TRect& r) {
+  TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int32_t y = std::max(0, r.Top); y < std::min(r.Bottom, shot.Height()); ++y)
+    for (int32_t x = std::max(0, r.Left); x < std::min(r.Right, shot.Width()); ++x)
+      if (!IsPaper(shot.PixelAt(x, y))) box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                                               std::max(box.Bottom, y + 1)};
+  return box;
+}
+
+// The longest run of non-paper pixels down a column between two rows: its top and length.
+std::pair<int32_t, int32_t> InkRunDown(const platform::TSurface& shot, int32_t x, int32_t from, int32_t to) {
+  std::pair<int32_t, int32_t> best{-1, 0};
+  int32_t runStart = -1;
+  for (int32_t y = std::max(0, from); y <= std::min(to, shot.Height()); ++y) {
+    const bool ink = y < std::min(to, shot.Height()) && !IsPaper(shot.PixelAt(x, y));
+    if (ink && runStart < 0) runStart = y;
+    if (!ink && runStart >= 0) {
+      if (y - runStart > best.second) best = {runStart, y - runStart};
+      runStart = -1;
+    }
+  }
+  return best;
+}
+
+class ShapeMouseOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    const String file = test::PrivateFixtureCopy("data/rtf/mouse_shapes.rtf");
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::SettleEvents();
+    if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({480, 360});
+    test::SettleEvents();
+    ASSERT_TRUE(test::WaitExposed(Form()));
+    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
+      GetMainForm()->Activate();
+      Form().SetFocus();
+      test::SettleEvents();
+    }
+  }
+  void TearDown() override {
+    MouseToolState().Tool = TMouseTool::None;
+    test::StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  TDoc& Doc() { return *GetActiveDoc(); }
+  TObjHandle TheShape() {
+    for (TObjHandle h = 1; h < 64; ++h)
+      if (const TShape* s = Doc().ShapeOf(h); s && s->Props.IsFloating()) return h;
+    return 0;
+  }
+  // The shape's rectangle in window pixels, as the mouse finds it at its middle.
+  TRect ShapeRect() {
+    const TShape* shape = Doc().ShapeOf(TheShape());
+    EXPECT_NE(shape, nullptr);
+    const TRect twips = shape ? shape->PlacedRect : TRect{};
+    const TRect page = Form().View().PageRect(0);
+    const TPoint doc{page.Left + Doc().TwipsToPixelsX((twips.Left + twips.Right) / 2),
+                     page.Top + Doc().TwipsToPixelsY((twips.Top + twips.Bottom) / 2)};
+    return Form().Mouse().ShapeSpotAt(Form().DocToWindowPoint(doc)).Rect;
+  }
+  std::string Dump() { return test::DumpShape(Doc(), *Doc().ShapeOf(TheShape())); }
+  void Save(const platform::TSurface& shot, const std::string& name) {
+    test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  }
+  void Undo() { test::SendKey(Form(), test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52); }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+// A press on the shape selects it and a drag moves it 48 pixels right and 24 down: the
+// placed rectangle moves by 720 and 360 twips and the screen shows the picture there; one
+// Undo puts it back. The corner handle then makes it 48 pixels wider and taller, and one
+// Undo gives back its size.
+TEST_F(ShapeMouseOnDisplayTest, AShapeMovesAndResizesWithOneUndoEach) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  ASSERT_NE(handle, 0);
+  const TShape& shape = *doc.ShapeOf(handle);
+  const TRect placed = shape.PlacedRect;
+  ASSERT_EQ(placed.Width(), 1440) << Dump();
+  const TRect start = ShapeRect();
+  ASSERT_EQ(start.Width(), 96);
+  const TPoint middle{(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2};
+
+  test::PressAt(form, middle);
+  ASSERT_EQ(doc.SelectedShapes, std::vector<TObjHandle>{handle});
+  EXPECT_TRUE(form.Flags() & DocFormFlag::ShapeMoving);
+  test::DragMouseTo(form, {middle.X - 20, middle.Y + 10});
+  test::DragMouseTo(form, {middle.X - 48, middle.Y + 24});
+  EXPECT_EQ(form.Mouse().ShapeFeedback().Left, start.Left - 48);
+  test::ReleaseAt(form, {middle.X - 48, middle.Y + 24});
+  EXPECT_FALSE(form.Flags() & DocFormFlag::ShapeMoving);
+  EXPECT_EQ(shape.PlacedRect.Left, placed.Left - 720) << Dump();
+  EXPECT_EQ(shape.PlacedRect.Top, placed.Top + 360) << Dump();
+  EXPECT_EQ(shape.PlacedRect.Width(), 1440);
+
+  platform::TSurface moved;
+  test::ClickAt(form, {start.Left - 100, start.Top - 40});  // away, in the text: no handles
+  ASSERT_TRUE(test::CaptureFromScreen(form, moved));
+  Save(moved, "shape_moved");
+  // A column through the moved picture, between its handles: ink from its new top edge
+  // for its 96 pixels, and paper where its old right part was.
+  const auto column = InkRunDown(moved, start.Left - 48 + 20, start.Top - 20, start.Bottom + 60);
+  EXPECT_EQ(column.first, start.Top + 24) << "the picture is drawn where it was dropped";
+  EXPECT_EQ(column.second, 96);
+  EXPECT_TRUE(IsPaper(moved.PixelAt(start.Right - 20, start.Top + 10))) << "and no longer where it was";
+
+  Undo();
+  EXPECT_EQ(shape.PlacedRect, placed) << Dump();
+
+  // The bottom-right handle of the shape, selected again by a click; square wrap, since
+  // a tightly wrapped shape shows its wrap outline instead of handles.
+  ASSERT_TRUE(SetShapeWrap(doc, {handle}, TPlacementKind::Square, TWrapSide::Both));
+  const TRect now = ShapeRect();
+  test::ClickAt(form, {(now.Left + now.Right) / 2, (now.Top + now.Bottom) / 2});
+  EXPECT_EQ(shape.PlacedRect, placed) << "a click without a move leaves the shape in place";
+  const TPoint corner{now.Right - 1, now.Bottom - 1};
+  ASSERT_EQ(form.Mouse().ShapeSpotAt(corner).Handle, 8);
+  test::PressAt(form, corner);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::ShapeResizing);
+  test::DragMouseTo(form, {corner.X + 20, corner.Y + 20});
+  test::DragMouseTo(form, {corner.X + 48, corner.Y + 48});
+  test::ReleaseAt(form, {corner.X + 48, corner.Y + 48});
+  EXPECT_EQ(shape.PlacedRect.Left, placed.Left) << "the opposite corner stays";
+  EXPECT_EQ(shape.PlacedRect.Top, placed.Top);
+  EXPECT_EQ(shape.PlacedRect.Width(), 2160) << Dump();
+  EXPECT_EQ(shape.PlacedRect.Height(), 2160) << Dump();
+  platform::TSurface resized;
+  test::ClickAt(form, {start.Left - 100, start.Top - 40});  // away, in the text: no handles
+  ASSERT_TRUE(test::CaptureFromScreen(form, resized));
+  Save(resized, "shape_resized");
+  const auto tall = InkRunDown(resized, start.Left + 20, start.Top - 20, start.Bottom + 80);
+  EXPECT_EQ(tall.first, start.Top);
+  EXPECT_EQ(tall.second, 144) << "drawn 144 pixels tall";
+  const TRect wide = InkBox(resized, {start.Left, start.Top + 20, start.Right + 80, start.Top + 21});
+  EXPECT_EQ(wide.Right, start.Right + 48) << "and 144 wide";
+
+  Undo();
+  EXPECT_EQ(shape.PlacedRect, placed) << Dump();
+}
+
+// The tightly wrapped shape shows its wrap outline once selected; dragging the vertex at its
+// top-right corner 24 pixels left and down moves that vertex in by a quarter on both axes; one Undo
+// brings the default outline back. Ctrl+click on a vertex deletes it.
+TEST_F(ShapeMouseOnDisplayTest, AWrapOutlineVertexFollowsTheMouse) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  const TShape& shape = *doc.ShapeOf(handle);
+  const TRect start = ShapeRect();
+  test::ClickAt(form, {(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2});
+  ASSERT_EQ(form.Mouse().WrapShape(), handle);
+  const std::vector<TPoint> outline = form.Mouse().WrapOutlineInWindow();
+  ASSERT_EQ(outline.size(), DefaultWrapPolygon().size());
+  platform::TSurface before;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  Save(before, "wrap_outline");
+
+  // The default outline starts at the top-right corner (21600, 0).
+  ASSERT_EQ(DefaultWrapPolygon()[0], (TPoint{kWrapPolygonRange, 0}));
+  const TPoint vertex = outline[0];
+  ASSERT_EQ(form.Mouse().ShapeSpotAt(vertex).WrapVertex, 0);
+  test::PressAt(form, vertex);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::WrapPointDragging);
+  test::DragMouseTo(form, {vertex.X - 12, vertex.Y + 6});
+  test::DragMouseTo(form, {vertex.X - 24, vertex.Y + 24});
+  platform::TSurface dragging;
+  ASSERT_TRUE(test::CaptureFromScreen(form, dragging));
+  Save(dragging, "wrap_point_dragging");
+  test::ReleaseAt(form, {vertex.X - 24, vertex.Y + 24});
+  ASSERT_TRUE(shape.Props.HasWrapPolygon()) << Dump();
+  const std::vector<TPoint> polygon = shape.Props.WrapPolygonOrDefault();
+  ASSERT_EQ(polygon.size(), DefaultWrapPolygon().size());
+  EXPECT_NEAR(polygon[0].X, kWrapPolygonRange * 3 / 4, kWrapPolygonRange / 96) << Dump();
+  EXPECT_NEAR(polygon[0].Y, kWrapPolygonRange / 4, kWrapPolygonRange / 96) << Dump();
+  EXPECT_EQ(polygon[1], DefaultWrapPolygon()[1]) << "the other vertices stay";
+  // The screen shows the outline's new corner: the handle square moved with the vertex.
+  platform::TSurface after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  Save(after, "wrap_point_moved");
+  EXPECT_EQ(after.PixelAt(vertex.X - 24, vertex.Y + 24) & 0xFFFFFF, 0u) << "a black vertex handle";
+
+  Undo();
+  EXPECT_FALSE(shape.Props.HasWrapPolygon()) << Dump();
+
+  // Ctrl+click on a vertex deletes it: three vertices remain.
+  const TPoint first = form.Mouse().WrapOutlineInWindow()[2];
+  test::ClickAt(form, first.X, first.Y, test::DisplayModifier::Ctrl);
+  EXPECT_EQ(shape.Props.WrapPolygonOrDefault().size(), DefaultWrapPolygon().size() - 1) << Dump();
+}
+
+// The magnifier zooms in by 25 % at a left click and out at a right click, keeping the
+// clicked document point under the pointer; the hand drags the page.
+TEST_F(ShapeMouseOnDisplayTest, TheMagnifierZoomsAtThePointerAndTheHandDragsThePage) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  ASSERT_EQ(doc.Zoom(), 100);
+  ExecuteCommand(703);
+  ASSERT_EQ(MouseToolState().Tool, TMouseTool::Magnifier);
+  const TRect shape = ShapeRect();
+  const TPoint at{shape.Left + 8, shape.Top + 8};
+  const TPoint docPointBefore = form.WindowToDocPoint(at);
+  platform::TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  test::ClickAt(form, at);
+  EXPECT_EQ(doc.Zoom(), 125);
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  Save(after, "magnifier_125");
+  // The shape's corner stays near the pointer and the shape is drawn 120 pixels wide.
+  const TRect zoomed = ShapeRect();
+  EXPECT_NEAR(zoomed.Left, shape.Left - 2, 3);
+  EXPECT_EQ(zoomed.Width(), 120);
+  const TRect ink = InkBox(after, {zoomed.Left + 4, zoomed.Top + 4, zoomed.Right + 20, zoomed.Bottom + 20});
+  EXPECT_EQ(ink.Right, zoomed.Right);
+  (void)docPointBefore;
+  test::PressAt(form, at, test::TDisplayButton::Right);
+  test::ReleaseAt(form, at, test::TDisplayButton::Right);
+  EXPECT_EQ(doc.Zoom(), 100);
+
+  // The hand: zoomed in so the page is larger than the window, a drag up and left scrolls
+  // the view by the distance the pointer moved.
+  for (int i = 0; i < 4; ++i) test::ClickAt(form, at);
+  ASSERT_EQ(doc.Zoom(), 200);
+  ExecuteCommand(701);
+  ASSERT_EQ(MouseToolState().Tool, TMouseTool::Hand);
+  const TPoint scroll = form.View().Scroll;
+  const TPoint grab{200, 200};
+  test::PressAt(form, grab);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::HandDragging);
+  test::DragMouseTo(form, {grab.X - 10, grab.Y - 10});
+  test::DragMouseTo(form, {grab.X - 30, grab.Y - 40});
+  test::ReleaseAt(form, {grab.X - 30, grab.Y - 40});
+  EXPECT_FALSE(form.Flags() & DocFormFlag::HandDragging);
+  EXPECT_EQ(form.View().Scroll.X, form.View().ClampScroll({scroll.X + 30, 0}).X);
+  EXPECT_EQ(form.View().Scroll.Y, form.View().ClampScroll({0, scroll.Y + 40}).Y);
+  EXPECT_NE(form.View().Scroll.Y, scroll.Y) << "the page moved";
+}
+
+}  // namespace
+}  // namespace qlx
