@@ -158,6 +158,7 @@ TMouseHit TDocMouse::HitAt(TPoint window) {
       !PosToPoint(view, at, posPoint))
     return hit;
   hit.SelectionBar = point.X < startPoint.X - ScaleDesignPixels(kSelectionBarDesignWidth);
+  hit.OnListNumber = OnListNumberOf(hit, window);
   hit.InText = point.X >= startPoint.X && point.X < endPoint.X;
   hit.CharUnder = hit.Pos;
   if (posPoint.X > point.X && hit.Pos.Offset > hit.Line->Start) --hit.CharUnder.Offset;
@@ -262,6 +263,10 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
     LinkPressPoint = at;
   }
   const platform::TShiftState keys = shift & (platform::ShiftState::Shift | platform::ShiftState::Ctrl | platform::ShiftState::Alt);
+  if (keys == platform::ShiftState::Alt && !Form.View().EditingHeaderFooter()) {
+    StartColumnBlock(hit, at);
+    return;
+  }
   if (keys == platform::ShiftState::Ctrl && hit.OnWebAddress && !hit.Link && !hit.OnSelection) {
     // Ctrl+click on an address written as plain text opens it.
     Form.Navigator->SetCaret(hit.Pos);
@@ -312,6 +317,12 @@ void TDocMouse::PressOnText(const TMouseHit& hit, platform::TShiftState shift, b
   using namespace platform;
   const TShiftState keys = shift & (ShiftState::Shift | ShiftState::Ctrl | ShiftState::Alt);
   PlaySoundEvent(kMouseClickSound);
+  if (hit.OnListNumber && (keys == 0 || keys == ShiftState::Ctrl)) {
+    const bool toggling = keys == ShiftState::Ctrl && ListNumbersSelected();
+    ClickListNumber(hit.Pos, triple ? 3 : 1, toggling ? hit.Pos.Par : -1);
+    return;
+  }
+  ListNumbersChosen = false;
   if (keys == ShiftState::Shift) {
     // Extends the selection from the anchor to the point, within the caret's story only.
     const TDocRange story = GetCurrentStoryRange(doc);
@@ -444,6 +455,11 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
     TrackBorderDrag(at);
     return;
   }
+  if (flags & DocFormFlag::ColumnBlock) {
+    ArmAutoScroll(shift, at);
+    ExtendColumnBlock(at);
+    return;
+  }
   if (flags & DocFormFlag::DragSelecting) {
     if (!PressPointLeft) {
       if (!platform::IsBeyondDragDistance(PressPoint, at)) return;
@@ -530,6 +546,11 @@ void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   if (!hit.HasPos) return;
   // A double click on a table border does nothing more than its press did.
   if (hit.BorderKind != 0) return;
+  if (hit.OnListNumber) {
+    ClickListNumber(hit.Pos, 2, -1);
+    Form.AfterCaretMove();
+    return;
+  }
   PlaySoundEvent(kDoubleClickSound);
   if (hit.SelectionBar) {
     SelectUnit(UnitRangeAt(hit.Pos, DragUnit::Paragraphs), DragUnit::Paragraphs, false);
@@ -844,7 +865,8 @@ void TDocMouse::ArmAutoScroll(platform::TShiftState shift, TPoint at) {
 }
 
 void TDocMouse::AutoScrollTick() {
-  if (!(Form.FormFlags & (DocFormFlag::DragSelecting | DocFormFlag::PictureResize | DocFormFlag::TableDrag))) {
+  if (!(Form.FormFlags &
+        (DocFormFlag::DragSelecting | DocFormFlag::ColumnBlock | DocFormFlag::PictureResize | DocFormFlag::TableDrag))) {
     Form.KillTimer(DocFormTimer::AutoScroll);
     AutoScrollArmed = false;
     return;
@@ -950,6 +972,7 @@ void TDocMouse::HoverCursor(platform::TShiftState shift, TPoint at) {
   else if (hit.BorderKind != 0) cursor = DocCursor::VerticalSplit;
   else if (TableMoveHandle().Contains(at)) cursor = DocCursor::MoveTable;
   else if (TableResizeHandle().Contains(at)) cursor = DocCursor::SizeNWSE;
+  else if (hit.OnListNumber) cursor = DocCursor::SelectBullet;
   else if (hit.SelectionBar) cursor = DocCursor::SelLine;
   else if (hit.Link && !HasSelection(Form.Document())) cursor = DocCursor::SystemHand;
   else if (hit.OnSelection) cursor = hit.PictureHandle ? HandleCursor(hit.PictureHandle) : DocCursor::Arrow;

@@ -44,6 +44,7 @@ struct TMouseHit {
   bool InText = false;
   bool OnSelection = false;
   bool OnObjectChar = false;
+  bool OnListNumber = false;  // on the list number or bullet before a list item's text
   TObjHandle Picture = 0;  // the inline picture of the object character under the point
   TRect PictureRect{};     // window pixels
   uint8_t PictureHandle = 0;  // 1-8 on a handle of the selected picture
@@ -112,6 +113,11 @@ class TDocMouse {
   std::vector<TPoint> WrapOutlineInWindow();
   // The outline of a moved or resized shape (window pixels); empty when none is dragged.
   TRect ShapeFeedback() const { return ShapeFeedbackShown ? ShapeNow : TRect{}; }
+  // Selects the list numbers of list items after a click on one: mode 1 the clicked item,
+  // 2 every item of its list at its level, 3 every item of its list; with `togglePar`
+  // (a Ctrl+click while list numbers are selected) that item joins or leaves the selection.
+  void ClickListNumber(const TDocPos& pos, int32_t mode, int32_t togglePar);
+  bool ListNumbersSelected() const { return ListNumbersChosen; }
   // The magnifier's step: zooms in or out by 25 % keeping the window point where it is.
   void ZoomAt(TPoint at, bool zoomIn);
 
@@ -164,6 +170,10 @@ class TDocMouse {
   TRect ShapeWindowRect(int32_t page, const TRect& twips) const;
   std::vector<TPoint> WrapPolygonOf(TObjHandle shape) const;
   TPoint WindowToWrapPoint(TPoint window) const;
+  // Column blocks and list numbers (DocMouseBlocks.cpp).
+  void StartColumnBlock(const TMouseHit& hit, TPoint at);
+  void ExtendColumnBlock(TPoint at);
+  bool OnListNumberOf(const TMouseHit& hit, TPoint window);
   // Mouse tools (DocMouseTools.cpp): the hand grabs the page, the magnifier zooms.
   bool ToolPress(TPoint at);
   bool ToolDoubleClick(TPoint at);
@@ -182,6 +192,11 @@ class TDocMouse {
   bool ShapeFeedbackShown = false;
   int32_t WrapIndex = 0;     // the vertex dragged; negative: a new vertex inserted at -WrapIndex
   TPoint WrapPointNow{};     // in the polygon's units
+  TDocPos BlockStart{};
+  int32_t BlockStartX = 0;  // document pixels
+  TDocPos BlockEnd{};
+  int32_t BlockEndX = 0;
+  bool ListNumbersChosen = false;
   TPoint HandScrollStart{};
   TPoint HandPressPoint{};
   TPoint PressPoint{};

@@ -122,4 +122,17 @@ bool ContextGroupJoinsPrevious(int32_t group, int32_t previousGroup) {
   return false;
 }
 
+void ColumnBlockSpan(const std::vector<int32_t>& boundaries, int32_t x1, int32_t x2, int32_t& first, int32_t& count) {
+  first = 0;
+  count = 0;
+  const int32_t left = std::min(x1, x2), right = std::max(x1, x2);
+  for (size_t i = 0; i + 1 < boundaries.size(); ++i) {
+    // Twice the middle, so odd widths need no rounding.
+    const int64_t middle2 = int64_t(boundaries[i]) + boundaries[i + 1];
+    if (middle2 < 2 * int64_t(left) || middle2 > 2 * int64_t(right)) continue;
+    if (count == 0) first = int32_t(i);
+    count = int32_t(i) + 1 - first;
+  }
+}
+
 }  // namespace qlx

@@ -60,6 +60,12 @@ TRect TrackPictureRect(const TRect& start, uint8_t handle, TPoint pointer, TPoin
 // natural size in twips: clamped to 5..1000.
 int32_t PictureScaleOf(int32_t pixels, int32_t pixelsPerInch, int32_t naturalTwips);
 
+// The characters of a laid-out line that a column block between two x positions takes:
+// `boundaries` holds the x of each character boundary of the line in order (one more than
+// its characters); a character belongs to the block when its middle lies between the two
+// x positions (either order). Gives the first character's index and the count (0: none).
+void ColumnBlockSpan(const std::vector<int32_t>& boundaries, int32_t x1, int32_t x2, int32_t& first, int32_t& count);
+
 // Whether a context-menu group follows the previous chosen group without a separator: a
 // hyperlink group right after the field group, and the contents group after either.
 bool ContextGroupJoinsPrevious(int32_t group, int32_t previousGroup);

@@ -166,3 +166,32 @@ TEST(DocMouseGeometryTest, EveryCursorNumberHasAShapeOrADistinctDrawnPicture) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Characters 10 pixels wide from x 0: a block takes those whose middle lies between its
+// two sides, whichever side the drag started on; a block left or right of the line, or
+// between two middles, takes nothing.
+TEST(DocMouseGeometryTest, AColumnBlockTakesTheCharactersWhoseMiddleLiesBetweenItsSides) {
+  const std::vector<int32_t> line{0, 10, 20, 30, 40, 50};
+  struct TCase {
+    int32_t X1, X2, First, Count;
+  } cases[] = {
+      {12, 38, 1, 2}, {38, 12, 1, 2}, {5, 5, 0, 1},  {0, 60, 0, 5},
+      {16, 24, 0, 0}, {60, 90, 0, 0}, {-9, -1, 0, 0}, {25, 25, 2, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.X1 << ".." << c.X2);
+    int32_t first = -1, count = -1;
+    ColumnBlockSpan(line, c.X1, c.X2, first, count);
+    EXPECT_EQ(count, c.Count);
+    if (c.Count > 0) EXPECT_EQ(first, c.First);
+  }
+  int32_t first = -1, count = -1;
+  ColumnBlockSpan({}, 0, 100, first, count);
+  EXPECT_EQ(count, 0) << "an empty line";
+}
+
+}  // namespace
+}  // namespace qlx

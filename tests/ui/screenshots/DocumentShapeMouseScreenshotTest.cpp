@@ -2,7 +2,10 @@
 // mouse events: a shape moved and resized by its handles (one Undo each), a wrap outline
 // vertex dragged, the magnifier zooming at the pointer and the hand dragging the page. Each
 // result is read from the model and checked again on the screen.
+#include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocView.h"
+#include "engine/layout/Line.h"
+#include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Shape.h"
 #include "engine/operations/InsertionFormat.h"
@@ -60,7 +63,7 @@ class ShapeMouseOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     SetCaretBlinkInterval(0);
-    const String file = test::PrivateFixtureCopy("data/rtf/mouse_shapes.rtf");
+    const String file = test::PrivateFixtureCopy(FixtureName());
     Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
@@ -73,6 +76,7 @@ class ShapeMouseOnDisplayTest : public testing::Test {
       test::SettleEvents();
     }
   }
+  virtual const char* FixtureName() const { return "data/rtf/mouse_shapes.rtf"; }
   void TearDown() override {
     MouseToolState().Tool = TMouseTool::None;
     test::StopTestShell(std::move(Session));
@@ -273,6 +277,84 @@ TEST_F(ShapeMouseOnDisplayTest, TheMagnifierZoomsAtThePointerAndTheHandDragsTheP
   EXPECT_EQ(form.View().Scroll.X, form.View().ClampScroll({scroll.X + 30, 0}).X);
   EXPECT_EQ(form.View().Scroll.Y, form.View().ClampScroll({0, scroll.Y + 40}).Y);
   EXPECT_NE(form.View().Scroll.Y, scroll.Y) << "the page moved";
+}
+
+// Five lines of ten letters (the fourth only three) in a fixed-pitch font, then a list of
+// two levels.
+class BlockMouseOnDisplayTest : public ShapeMouseOnDisplayTest {
+ protected:
+  const char* FixtureName() const override { return "data/rtf/mouse_lists.rtf"; }
+  TPoint PointOf(int32_t par, int32_t offset) {
+    TDocPos pos{par, offset, 0, 0};
+    TCaretPoint p;
+    EXPECT_TRUE(PosToPoint(Form().View(), pos, p));
+    return Form().DocToWindowPoint({p.X, (p.Top + p.Bottom) / 2});
+  }
+  std::string Ranges() {
+    std::string out;
+    const TCompoundFragment& s = Doc().Selection();
+    for (int32_t i = 0; i < s.GetCount(); ++i)
+      out += std::to_string(s.GetRange(i).Start.Par) + ":" + std::to_string(s.GetRange(i).Start.Offset) + "-" +
+             std::to_string(s.GetRange(i).End.Par) + ":" + std::to_string(s.GetRange(i).End.Offset) + " ";
+    return out;
+  }
+};
+
+// Alt+drag from between "c" and "d" on the first line to between "F" and "G" on the
+// fourth (the boundaries at offsets 3 and 6 of each line) selects columns 3-5 of lines one
+// to three and of the short fourth line, a block of four ranges; the screen shows the
+// block tinted and the columns beside it as they were.
+TEST_F(BlockMouseOnDisplayTest, AnAltDragSelectsAColumnBlock) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  // Lines start at offsets 0, 11, 22, 33 (each line break counts one).
+  const TPoint from = PointOf(0, 3), to = PointOf(0, 33 + 3);
+  const TPoint end{(PointOf(0, 5).X + PointOf(0, 6).X) / 2 + 2, to.Y};  // past the middle of "f"'s column
+  platform::TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  test::PressAt(form, {from.X + 1, from.Y}, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::ColumnBlock);
+  test::DragMouseTo(form, {end.X, from.Y + 8}, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  test::DragMouseTo(form, end, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  test::ReleaseAt(form, end, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  EXPECT_FALSE(form.Flags() & DocFormFlag::ColumnBlock);
+  EXPECT_EQ(Ranges(), "0:3-0:6 0:14-0:17 0:25-0:28 ") << "the fourth line (three letters and its break) is too short";
+  EXPECT_TRUE(doc.Selection().Block);
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  Save(after, "column_block");
+  int changedInside = 0, changedOutside = 0;
+  for (int32_t line = 0; line < 3; ++line) {
+    const TPoint a = PointOf(0, 11 * line + 3), b = PointOf(0, 11 * line + 6), c = PointOf(0, 11 * line);
+    for (int32_t x = a.X + 1; x < b.X - 1; ++x) changedInside += before.PixelAt(x, a.Y) != after.PixelAt(x, a.Y);
+    for (int32_t x = c.X + 3; x < a.X - 1; ++x) changedOutside += before.PixelAt(x, a.Y) != after.PixelAt(x, a.Y);
+  }
+  EXPECT_GT(changedInside, 3 * 20) << "the block is drawn selected";
+  EXPECT_EQ(changedOutside, 0) << "the columns before it stay as they were";
+}
+
+// A click on the number of an inner item selects that item; a double click selects every
+// item of its level (the three inner items), a triple click the whole list; Ctrl+click on
+// another number then adds it.
+TEST_F(BlockMouseOnDisplayTest, AClickOnAListNumberSelectsTheLevelsItems) {
+  TDocForm& form = Form();
+  // The number of "Inner one" lies left of its text.
+  const TPoint text = PointOf(2, 0);
+  const TPoint number{text.X - 12, text.Y};
+  ASSERT_TRUE(form.Mouse().HitAt(number).OnListNumber);
+  EXPECT_FALSE(form.Mouse().HitAt({text.X + 20, text.Y}).OnListNumber);
+  test::ClickAt(form, number);
+  EXPECT_EQ(Ranges(), "2:0-2:9 ");
+  EXPECT_TRUE(form.Mouse().ListNumbersSelected());
+  test::ClickAt(form, PointOf(6, 3));  // away
+  test::DoubleClickAt(form, number);
+  EXPECT_EQ(Ranges(), "2:0-2:9 3:0-3:9 5:0-5:11 ") << "the three inner items";
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+  Save(shot, "list_level_numbers");
+  // Ctrl+click on the first item's number adds it.
+  const TPoint firstText = PointOf(1, 0);
+  test::ClickAt(form, firstText.X - 12, firstText.Y, test::DisplayModifier::Ctrl);
+  EXPECT_EQ(Ranges(), "1:0-1:10 2:0-2:9 3:0-3:9 5:0-5:11 ");
 }
 
 }  // namespace
