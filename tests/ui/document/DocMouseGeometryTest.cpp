@@ -178,7 +178,7 @@ TEST(DocMouseGeometryTest, AColumnBlockTakesTheCharactersWhoseMiddleLiesBetweenI
   struct TCase {
     int32_t X1, X2, First, Count;
   } cases[] = {
-      {12, 38, 1, 2}, {38, 12, 1, 2}, {5, 5, 0, 1},  {0, 60, 0, 5},
+      {12, 38, 1, 3}, {38, 12, 1, 3}, {12, 34, 1, 2}, {5, 5, 0, 1},  {0, 60, 0, 5},
       {16, 24, 0, 0}, {60, 90, 0, 0}, {-9, -1, 0, 0}, {25, 25, 2, 1},
   };
   for (const TCase& c : cases) {
