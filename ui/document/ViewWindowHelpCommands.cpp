@@ -7,6 +7,7 @@
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/SplitView.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
@@ -68,7 +69,35 @@ void ActivateDocumentNumber(int32_t number) {
   form->SetFocus();
 }
 
-bool IsViewCommandBuilt(int32_t id) { return id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102); }
+bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
+bool IsViewCommandBuilt(int32_t id) {
+  return id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
+}
+
+// The split orientation the next split takes: panes side by side or one above the other.
+bool gSplitSideBySide = false;
+
+void RunSplitCommand(int32_t id) {
+  TDocForm* form = FormOfTarget();
+  if (!form) return;
+  TSplitView& split = form->Split();
+  switch (id) {
+    case 8125:
+    case 8128: split.Toggle(gSplitSideBySide); break;
+    case 8126: split.SwapSides(); break;
+    case 8129:
+    case 8130:
+      gSplitSideBySide = id == 8130;
+      // An open split turns to the new orientation at once.
+      if (split.On()) {
+        split.Toggle();
+        split.Toggle(gSplitSideBySide);
+      }
+      break;
+    case 8133: split.Swap(); break;
+    default: break;
+  }
+}
 bool IsViewDialogCommand(int32_t id) {
   return id == 6200 || id == 6400 || (id >= 6420 && id <= 6591) || (id >= 8120 && id <= 8122) || id == 8143;
 }
@@ -83,6 +112,11 @@ class TViewModeCommands final : public TFrontExecutor {
     if (IsViewDialogCommand(id)) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
+    }
+    if (id == 8126 || id == 8128 || id == 8133) {
+      // Only a split window has panes to swap or a split to close.
+      TDocForm* form = FormOfTarget();
+      return form && form->Split().On();
     }
     return GetCommandTargetDoc() != nullptr;  // reason 0: no document
   }
@@ -103,12 +137,19 @@ class TViewModeCommands final : public TFrontExecutor {
       case 8100: SetViewModeOfTarget(1); break;
       case 8101: SetViewModeOfTarget(0); break;
       case 8102: SetViewModeOfTarget(2); break;
-      default: break;
+      default:
+        if (IsSplitCommand(id)) RunSplitCommand(id);
+        break;
     }
     UpdateUI();
   }
   int State(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
+    if (doc && (id == 8125 || id == 8129 || id == 8130)) {
+      TDocForm* form = FormOfTarget();
+      if (id == 8125) return form && form->Split().On() ? 1 : 0;
+      return (id == 8130) == gSplitSideBySide ? 1 : 0;
+    }
     if (!doc || id < 8100 || id > 8102) return 0;
     constexpr int32_t kModeOfCommand[] = {1, 0, 2};
     return doc->ViewMode == kModeOfCommand[id - 8100] ? 1 : 0;

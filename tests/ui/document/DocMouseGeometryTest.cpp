@@ -195,3 +195,23 @@ TEST(DocMouseGeometryTest, AColumnBlockTakesTheCharactersWhoseMiddleLiesBetweenI
 
 }  // namespace
 }  // namespace qlx
+
+#include "ui/document/SplitView.h"
+
+namespace qlx {
+namespace {
+
+// Panes 400 pixels long from y 100, the splitter at 300: the share moves in steps of
+// 0.5 % (halves up) and stays between 20 % and 80 %.
+TEST(DocMouseGeometryTest, TheSplitterMovesInHalfPercentStepsBetweenTwentyAndEightyPercent) {
+  struct TCase {
+    int32_t Offset, Ratio;
+  } cases[] = {{0, 5000}, {1, 5000}, {2, 5050}, {-2, 4950}, {30, 5750}, {500, 8000}, {-500, 2000}, {119, 7950}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    EXPECT_EQ(SplitRatioForOffset(c.Offset, 300, 100, 400), c.Ratio);
+  }
+}
+
+}  // namespace
+}  // namespace qlx

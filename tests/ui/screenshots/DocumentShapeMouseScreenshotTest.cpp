@@ -21,6 +21,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
+#include "ui/document/SplitView.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
@@ -355,6 +356,70 @@ TEST_F(BlockMouseOnDisplayTest, AClickOnAListNumberSelectsTheLevelsItems) {
   const TPoint firstText = PointOf(1, 0);
   test::ClickAt(form, firstText.X - 12, firstText.Y, test::DisplayModifier::Ctrl);
   EXPECT_EQ(Ranges(), "1:0-1:10 2:0-2:9 3:0-3:9 5:0-5:11 ");
+}
+
+int ChangedIn(const platform::TSurface& a, const platform::TSurface& b, const TRect& r) {
+  int changed = 0;
+  for (int32_t y = std::max(0, r.Top); y < std::min({r.Bottom, a.Height(), b.Height()}); ++y)
+    for (int32_t x = std::max(0, r.Left); x < std::min({r.Right, a.Width(), b.Width()}); ++x)
+      changed += a.PixelAt(x, y) != b.PixelAt(x, y);
+  return changed;
+}
+
+// The Split command halves the view: the live pane on top, the splitter, the pictured pane
+// below. The wheel scrolls the live pane only; a click on the lower pane makes it live at
+// its own place; the splitter dragged 30 pixels down gives the first pane a share rounded
+// to 0.5 %; a double click on the splitter closes the split.
+TEST_F(BlockMouseOnDisplayTest, ASplitWindowShowsTwoPanesScrolledApart) {
+  TDocForm& form = Form();
+  TDocView& view = form.View();
+  const TViewArea whole = view.Area;
+  ExecuteCommand(8125);
+  TSplitView& split = form.Split();
+  ASSERT_TRUE(split.On());
+  const TRect pane = split.InactivePane(), splitter = split.Splitter();
+  EXPECT_EQ(view.Area.Top, whole.Top);
+  EXPECT_EQ(view.Area.Height + splitter.Height() + pane.Height(), whole.Height);
+  EXPECT_EQ(splitter.Top, view.Area.Top + view.Area.Height);
+  EXPECT_NEAR(view.Area.Height, pane.Height(), 1) << "halves";
+
+  platform::TSurface before, scrolled;
+  test::SettleEvents();
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  Save(before, "split_two_panes");
+  const TRect live{view.Area.Left, view.Area.Top, view.Area.Left + view.Area.Width, view.Area.Top + view.Area.Height};
+  test::WheelAt(form, live.Left + 100, live.Top + 40, 2);
+  test::SettleEvents();
+  EXPECT_GT(view.Scroll.Y, 0) << "the live pane scrolled";
+  EXPECT_EQ(split.InactiveScroll().Y, 0) << "the other pane stays at the top";
+  ASSERT_TRUE(test::CaptureFromScreen(form, scrolled));
+  Save(scrolled, "split_live_scrolled");
+  EXPECT_GT(ChangedIn(before, scrolled, live), 100) << "the live pane shows another part";
+  EXPECT_EQ(ChangedIn(before, scrolled, pane), 0) << "the pictured pane did not move";
+
+  // A click on the lower pane makes it live where it stands, at the top of the document.
+  const int32_t liveScroll = view.Scroll.Y;
+  test::ClickAt(form, {pane.Left + 100, pane.Top + 40});
+  EXPECT_EQ(view.Area.Top, pane.Top);
+  EXPECT_EQ(view.Scroll.Y, 0);
+  EXPECT_EQ(split.InactiveScroll().Y, liveScroll);
+  EXPECT_EQ(split.InactivePane().Top, whole.Top) << "the upper pane is pictured now";
+
+  // The splitter dragged 30 pixels down: the first pane's share in steps of 0.5 %.
+  const TRect bar = split.Splitter();
+  const TPoint grip{bar.Left + 50, bar.Top + 1};
+  const int32_t panes = whole.Height - bar.Height();
+  test::PressAt(form, grip);
+  test::DragMouseTo(form, {grip.X, grip.Y + 10});
+  test::DragMouseTo(form, {grip.X, grip.Y + 30});
+  test::ReleaseAt(form, {grip.X, grip.Y + 30});
+  EXPECT_EQ(split.State().Ratio, SplitRatioForOffset(30, bar.Top, whole.Top, panes));
+  EXPECT_EQ(split.State().Ratio % 50, 0);
+  EXPECT_NEAR(split.Splitter().Top, bar.Top + 30, 1);
+
+  test::DoubleClickAt(form, {split.Splitter().Left + 50, split.Splitter().Top + 1});
+  EXPECT_FALSE(split.On());
+  EXPECT_EQ(view.Area.Height, whole.Height);
 }
 
 }  // namespace
