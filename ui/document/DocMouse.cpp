@@ -59,6 +59,7 @@ constexpr int32_t kPictureFormatCommand = 15000;
 constexpr uint8_t kHyperlinkFieldType = 88;
 constexpr int32_t kLinkClickSound = 10140;
 constexpr int32_t kOpenAddressCommand = 202500;
+constexpr int32_t kWhiteSpaceCommand = 8110;
 
 // The context-menu groups in bit order: the main window's menus of those names.
 constexpr const char* kContextGroupMenus[16] = {"CLIPBRD", "TXTFMT",  "PIC",         "HR",    "FIELD", "HLINK",
@@ -296,19 +297,26 @@ void TDocMouse::FollowLink(const TMouseHit& hit) {
 }
 
 // The hint over a hyperlink (while nothing is selected): its screen tip, else its address,
-// with the bookmark after "#".
-void TDocMouse::ShowLinkHint(const TMouseHit& hit) {
+// with the bookmark after "#". Over a note reference: the note's text; over the gap between
+// pages: what a double click there does.
+void TDocMouse::ShowLinkHint(const TMouseHit& hit, TPoint at) {
   const TField* link = HasSelection(Form.Document()) ? nullptr : hit.Link;
-  if (link == HintedLink) return;
-  HintedLink = link;
-  if (!link) {
-    Form.SetHint({});
-    return;
+  const void* object = link;
+  String text;
+  if (link) {
+    const THyperlink parts = ParseHyperlinkFieldCode(link->Code);
+    text = parts.Tooltip;
+    if (text.empty()) text = parts.Bookmark.empty() ? parts.Target : parts.Target + u"#" + parts.Bookmark;
+  } else if (const TField* note = NoteReferenceUnder(hit)) {
+    text = NoteHintText(*note);
+    object = text.empty() ? nullptr : note;
+  } else if (InPageGap(at)) {
+    text = PageGapHint();
+    object = &HintedObject;  // the gap has no object of its own
   }
-  const THyperlink parts = ParseHyperlinkFieldCode(link->Code);
-  String text = parts.Tooltip;
-  if (text.empty()) text = parts.Bookmark.empty() ? parts.Target : parts.Target + u"#" + parts.Bookmark;
-  Form.SetHint(text);
+  if (object == HintedObject) return;
+  HintedObject = object;
+  Form.SetHint(object ? text : String{});
 }
 
 void TDocMouse::PressOnText(const TMouseHit& hit, platform::TShiftState shift, bool triple) {
@@ -539,6 +547,10 @@ void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   LastDblClickTick = MouseTickNow();
   LastDblClickPoint = at;
   if (ToolDoubleClick(at)) return;
+  if (InPageGap(at)) {
+    ExecuteCommand(kWhiteSpaceCommand);
+    return;
+  }
   if (ShapeSpotAt(at).Shape) {
     ExecuteCommand(kPictureFormatCommand);
     return;
@@ -965,9 +977,10 @@ void TDocMouse::HoverCursor(platform::TShiftState shift, TPoint at) {
   if (ShapeHoverCursor(shift, at)) return;
   const TMouseHit hit = HitAt(at);
   TrackHotTable(hit, at);
-  ShowLinkHint(hit);
+  ShowLinkHint(hit, at);
   int32_t cursor = DocCursor::Arrow;
-  if (!hit.HasPos) cursor = DocCursor::Arrow;
+  if (InPageGap(at)) cursor = DocCursor::HideWhiteSpace;
+  else if (!hit.HasPos) cursor = DocCursor::Arrow;
   else if (hit.BorderKind == 7) cursor = DocCursor::HorizontalSplit;
   else if (hit.BorderKind != 0) cursor = DocCursor::VerticalSplit;
   else if (TableMoveHandle().Contains(at)) cursor = DocCursor::MoveTable;
@@ -977,6 +990,7 @@ void TDocMouse::HoverCursor(platform::TShiftState shift, TPoint at) {
   else if (hit.Link && !HasSelection(Form.Document())) cursor = DocCursor::SystemHand;
   else if (hit.OnSelection) cursor = hit.PictureHandle ? HandleCursor(hit.PictureHandle) : DocCursor::Arrow;
   else if (hit.OnObjectChar) cursor = DocCursor::SelectPicture;
+  else if (NoteReferenceUnder(hit)) cursor = DocCursor::Footnote;
   else cursor = DocCursor::IBeam;
   ApplyDocCursor(Form, cursor);
 }

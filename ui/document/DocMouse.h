@@ -140,7 +140,12 @@ class TDocMouse {
   TRect TextAreaInWindow() const;
   void FollowLink(const TMouseHit& hit);
   void OpenAddress(const String& address);
-  void ShowLinkHint(const TMouseHit& hit);
+  void ShowLinkHint(const TMouseHit& hit, TPoint at);
+  // Notes and the page gap (DocMouseHints.cpp).
+  const TField* NoteReferenceUnder(const TMouseHit& hit);
+  String NoteHintText(const TField& reference);
+  bool InPageGap(TPoint window);
+  String PageGapHint() const;
   void StartBorderDrag(const TMouseHit& hit, TPoint at);
   void TrackBorderDrag(TPoint at);
   void FinishBorderDrag(platform::TShiftState shift);
@@ -236,7 +241,7 @@ class TDocMouse {
   int32_t RowTopY = 0;
   int32_t TableLeftX = 0;
   TPoint LinkPressPoint{};
-  const TField* HintedLink = nullptr;
+  const void* HintedObject = nullptr;
 };
 
 }  // namespace qlx

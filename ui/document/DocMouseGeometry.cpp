@@ -135,4 +135,20 @@ void ColumnBlockSpan(const std::vector<int32_t>& boundaries, int32_t x1, int32_t
   }
 }
 
+std::u16string NoteHintFromParagraphs(const std::vector<std::u16string>& paragraphs) {
+  constexpr size_t kMostFurtherParagraphs = 16, kMostHintLength = 1024;
+  std::u16string text;
+  for (size_t i = 0; i < paragraphs.size() && i <= kMostFurtherParagraphs; ++i) {
+    if (i > 0) text += u'\r';
+    for (char16_t c : paragraphs[i]) text += c < 0x20 ? u' ' : c;
+  }
+  const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\r'; };
+  size_t first = 0, last = text.size();
+  while (first < last && isSpace(text[first])) ++first;
+  while (last > first && isSpace(text[last - 1])) --last;
+  text = text.substr(first, last - first);
+  if (text.size() > kMostHintLength) text = text.substr(0, kMostHintLength) + u"...";
+  return text;
+}
+
 }  // namespace qlx

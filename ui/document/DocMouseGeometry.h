@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -65,6 +66,12 @@ int32_t PictureScaleOf(int32_t pixels, int32_t pixelsPerInch, int32_t naturalTwi
 // its characters); a character belongs to the block when its middle lies between the two
 // x positions (either order). Gives the first character's index and the count (0: none).
 void ColumnBlockSpan(const std::vector<int32_t>& boundaries, int32_t x1, int32_t x2, int32_t& first, int32_t& count);
+
+// The hint over a note reference from the note's paragraphs (their final marks left out):
+// the first paragraph, then up to 16 more, each after "\r"; breaks and other control
+// characters become spaces; trimmed; longer than 1024 characters it is cut there and "..."
+// follows.
+std::u16string NoteHintFromParagraphs(const std::vector<std::u16string>& paragraphs);
 
 // Whether a context-menu group follows the previous chosen group without a separator: a
 // hyperlink group right after the field group, and the contents group after either.

@@ -206,11 +206,36 @@ namespace {
 TEST(DocMouseGeometryTest, TheSplitterMovesInHalfPercentStepsBetweenTwentyAndEightyPercent) {
   struct TCase {
     int32_t Offset, Ratio;
-  } cases[] = {{0, 5000}, {1, 5000}, {2, 5050}, {-2, 4950}, {30, 5750}, {500, 8000}, {-500, 2000}, {119, 7950}};
+  } cases[] = {{0, 5000}, {1, 5050}, {-1, 5000}, {2, 5050}, {-2, 4950}, {30, 5750},
+               {500, 8000}, {-500, 2000}, {118, 7950}, {-150, 2000}, {-119, 2050}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Offset);
     EXPECT_EQ(SplitRatioForOffset(c.Offset, 300, 100, 400), c.Ratio);
   }
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A note's hint: its paragraphs after "\r" each, breaks as spaces, trimmed; 17 paragraphs at
+// most; 1024 characters at most, then "...".
+TEST(DocMouseGeometryTest, ANoteHintJoinsItsParagraphsWithinTheLimits) {
+  EXPECT_EQ(NoteHintFromParagraphs({u" First\vline ", u"second"}), u"First line \rsecond");
+  EXPECT_EQ(NoteHintFromParagraphs({}), u"");
+  EXPECT_EQ(NoteHintFromParagraphs({u"  ", u""}), u"");
+  std::vector<std::u16string> forty;
+  for (int i = 0; i < 40; ++i) forty.push_back(u"p" + std::u16string(1, char16_t(u'A' + i % 26)));
+  const std::u16string hint = NoteHintFromParagraphs(forty);
+  EXPECT_EQ(std::count(hint.begin(), hint.end(), u'\r'), 16) << "the first and 16 more";
+  EXPECT_EQ(hint.substr(hint.size() - 2), u"pQ");
+  const std::u16string longText(1500, u'x');
+  const std::u16string cut = NoteHintFromParagraphs({longText});
+  EXPECT_EQ(cut.size(), 1027u);
+  EXPECT_EQ(cut.substr(1021), u"xxx...");
+  EXPECT_EQ(NoteHintFromParagraphs({std::u16string(1024, u'y')}).size(), 1024u) << "exactly the limit: no dots";
 }
 
 }  // namespace

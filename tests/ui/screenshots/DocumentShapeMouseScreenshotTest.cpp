@@ -422,5 +422,26 @@ TEST_F(BlockMouseOnDisplayTest, ASplitWindowShowsTwoPanesScrolledApart) {
   EXPECT_EQ(view.Area.Height, whole.Height);
 }
 
+class NoteHintOnDisplayTest : public BlockMouseOnDisplayTest {
+ protected:
+  const char* FixtureName() const override { return "data/rtf/notes.rtf"; }
+};
+
+// Resting on the first reference mark hints the footnote's text without its number mark;
+// on the second, the endnote's two paragraphs; on plain text, nothing.
+TEST_F(NoteHintOnDisplayTest, ANoteReferenceHintsTheNotesText) {
+  TDocForm& form = Form();
+  const auto hintAt = [&](int32_t offset) {
+    const TPoint a = PointOf(0, offset), b = PointOf(0, offset + 1);
+    test::MoveMouse(form, {(a.X + b.X) / 2, a.Y});
+    test::SettleEvents();
+    const String hint = form.Hint();
+    return std::string(hint.begin(), hint.end());
+  };
+  EXPECT_EQ(hintAt(4), "A footnote.");
+  EXPECT_EQ(hintAt(1), "");
+  EXPECT_EQ(hintAt(10), "An endnote\rwith two paragraphs.");
+}
+
 }  // namespace
 }  // namespace qlx
