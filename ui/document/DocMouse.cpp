@@ -12,6 +12,7 @@
 #include "engine/model/FieldCodes.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
+#include "engine/model/Section.h"
 #include "engine/model/Shape.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/InsertionFormat.h"
@@ -115,6 +116,19 @@ void InvertFrame(platform::TSurface& surface, const TRect& r) {
     invert(r.Left, y);
     if (r.Right - 1 > r.Left) invert(r.Right - 1, y);
   }
+}
+
+// A Ctrl-drag scales cells only when every row taking part spans the same outer edges.
+bool RowsShareOuterEdges(const std::vector<TTableRow*>& rows) {
+  if (rows.empty()) return false;
+  const TTableRowFormat& first = rows.front()->Format;
+  if (first.Count() == 0) return false;
+  for (const TTableRow* row : rows) {
+    const TTableRowFormat& f = row->Format;
+    if (f.Count() == 0 || f.LeftEdge != first.LeftEdge || f.Cell(f.Count() - 1).Right != first.Cell(first.Count() - 1).Right)
+      return false;
+  }
+  return true;
 }
 
 int32_t HandleCursor(uint8_t handle) {
@@ -690,6 +704,8 @@ void TDocMouse::TrackBorderDrag(TPoint at) {
   const bool rowBorder = TableHandleKind == kRowBorderDrag;
   const int32_t along = rowBorder ? at.Y : at.X;
   const int32_t x = std::clamp(along + BorderGrab, BorderLowX, std::max(BorderLowX, BorderHighX));
+  // The corner handle also makes the table taller or shorter.
+  if (TableHandleKind == 1) TablePointerY = std::max(at.Y, TableStartY - TableHeightPx + 1);
   if (x == BorderNowX) return;
   if (BorderShown) ToggleBorderFeedback();
   BorderNowX = x;
@@ -748,7 +764,8 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   const int32_t par = BorderPar;
   const uint8_t kind = std::exchange(TableHandleKind, uint8_t(2));
   BorderPar = -1;
-  if (par < 0 || BorderNowX == BorderStartX) return;
+  const int32_t rowsTaller = kind == 1 ? TablePointerY - TableStartY : 0;
+  if (par < 0 || (BorderNowX == BorderStartX && rowsTaller == 0)) return;
   const int32_t ppi = doc.TwipsToPixelsX(1440);
   const int32_t distance = int32_t(int64_t(BorderNowX - BorderStartX) * 1440 / ppi);
   std::vector<TTableRow*> rows;
@@ -756,6 +773,7 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   TRowFormatRequest request;
   request.TablePar = par;
   const bool shifted = (shift & platform::ShiftState::Shift) != 0;
+  const bool scaling = !shifted && (shift & platform::ShiftState::Ctrl) != 0 && kind == 2 && RowsShareOuterEdges(rows);
   if (kind == kRowBorderDrag) {
     FinishRowBorderDrag(par, request);
     if (request.Rows.empty()) return;
@@ -777,6 +795,13 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
     int32_t left = -1, right = -1;
     FindBorderCells(f.LeftEdge, rights, BorderStartTwips, left, right);
     if (left < 0 && right < 0) continue;
+    if (scaling && ScaleCellsAroundBorder(f.LeftEdge, rights, left, distance)) {
+      // Ctrl: both sides scale, the table's outer edges stay.
+      for (int32_t i = 0; i < f.Count(); ++i) f.Cell(i).Right = rights[size_t(i)];
+      request.Rows.push_back(doc.HandleOf(row));
+      request.Formats.push_back(f);
+      continue;
+    }
     if (left < 0) f.LeftEdge += distance;
     else f.Cell(left).Right += distance;
     if (shifted)
@@ -813,6 +838,8 @@ bool TDocMouse::StartTableHandleDrag(TPoint at) {
     int32_t mostCells = 1;
     for (TTableRow* row : rows) mostCells = std::max(mostCells, row->Format.Count());
     BorderStartX = BorderNowX = table.Right;
+    TableStartY = TablePointerY = at.Y;
+    TableHeightPx = table.Height();
     BorderLowX = std::min(table.Right, table.Left + int32_t(int64_t(180) * mostCells * ppi / 1440));
     BorderHighX = view.Right;
   }
@@ -847,6 +874,10 @@ void TDocMouse::FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*
   }
   if (right <= origin) return;
   const int64_t oldWidth = right - origin, newWidth = std::max<int64_t>(1, oldWidth + distance);
+  // Rows with a measured height grow with the table's height.
+  const int32_t taller = TablePointerY - TableStartY;
+  const TSection* section = doc.GetSectionOfParagraph(request.TablePar);
+  const int32_t mostHeight = section ? section->PageFormat.PageHeight : 15840;
   const auto scaled = [&](int32_t edge) { return origin + int32_t((edge - origin) * newWidth / oldWidth); };
   for (TTableRow* row : rows) {
     TTableRowFormat f = row->Format;
@@ -856,6 +887,7 @@ void TDocMouse::FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*
       f.Cell(i).Right = std::max(previous + 180, scaled(f.Cell(i).Right));
       previous = f.Cell(i).Right;
     }
+    f.Height = ScaledRowHeight(f.Height, TableHeightPx, taller, mostHeight);
     request.Rows.push_back(doc.HandleOf(row));
     request.Formats.push_back(f);
   }

@@ -239,6 +239,7 @@ class TDocMouse {
   int32_t RulerGuideX = -1;
   uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a column border, 3 a row's bottom
   int32_t RowTopY = 0;
+  int32_t TableStartY = 0, TablePointerY = 0, TableHeightPx = 0;  // the corner handle's vertical drag
   int32_t TableLeftX = 0;
   TPoint LinkPressPoint{};
   const void* HintedObject = nullptr;

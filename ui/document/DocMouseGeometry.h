@@ -46,6 +46,18 @@ TSplitPanes SplitPaneRects(const TRect& client, const TSplitState& split);
 void FindBorderCells(int32_t rowLeft, const std::vector<int32_t>& cellRights, int32_t border, int32_t& left,
                      int32_t& right);
 
+// A Ctrl-drag of the border after cell `left` (-1: the row's left edge) by `distance`
+// twips: the cells left of it are scaled together by (their width + distance) / their
+// width from the row's left edge, the cells right of it by (their width - distance) / their
+// width from the row's right edge, so both outer edges stay. The row's cell right edges are
+// changed in place; false (nothing changed) when a side would lose its whole width.
+bool ScaleCellsAroundBorder(int32_t rowLeft, std::vector<int32_t>& cellRights, int32_t left, int32_t distance);
+
+// A row height after the table's corner handle made the table `distance` pixels taller
+// (`tableHeight` pixels before): scaled by (tableHeight + distance) / tableHeight, rounded,
+// at most `most` twips; the sign (exact or at least) kept; 0 (automatic) stays 0.
+int32_t ScaledRowHeight(int32_t height, int32_t tableHeight, int32_t distance, int32_t most);
+
 // Inline picture handles: 1 top-left, 2 top, 3 top-right, 4 left, 5 right, 6 bottom-left,
 // 7 bottom, 8 bottom-right.
 bool HandleMovesLeft(uint8_t handle);

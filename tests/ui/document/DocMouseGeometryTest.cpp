@@ -240,3 +240,45 @@ TEST(DocMouseGeometryTest, ANoteHintJoinsItsParagraphsWithinTheLimits) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A row from 0 with cells ending at 1000, 2000, 4000 and 6000: Ctrl-dragging a border scales
+// the cells on each side so that both outer edges stay.
+TEST(DocMouseGeometryTest, ACtrlDragScalesTheCellsOnBothSidesOfTheBorder) {
+  struct TCase {
+    int32_t Left, Distance;
+    std::vector<int32_t> Rights;
+    bool Changed;
+  } cases[] = {
+      {1, 1000, {1500, 3000, 4500, 6000}, true},    // left 2000 -> 3000, right 4000 -> 3000
+      {1, -1000, {500, 1000, 3500, 6000}, true},    // left 2000 -> 1000, right 4000 -> 5000
+      {0, 500, {1500, 2400, 4200, 6000}, true},     // left 1000 -> 1500, right 5000 -> 4500
+      {1, 4000, {1000, 2000, 4000, 6000}, false},   // the right side would vanish
+      {-1, 100, {1000, 2000, 4000, 6000}, false},   // no cells left of the row's edge
+      {3, 100, {1000, 2000, 4000, 6000}, false},    // nothing right of the row's right edge
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Left << " by " << c.Distance);
+    std::vector<int32_t> rights{1000, 2000, 4000, 6000};
+    EXPECT_EQ(ScaleCellsAroundBorder(0, rights, c.Left, c.Distance), c.Changed);
+    EXPECT_EQ(rights, c.Rights);
+  }
+}
+
+// Rows of a table 100 pixels tall dragged 50 pixels taller grow by half, keeping whether
+// they are exact (negative) or at least; automatic rows stay automatic; the page limits.
+TEST(DocMouseGeometryTest, TheCornerHandleScalesMeasuredRowHeights) {
+  struct TCase {
+    int32_t Height, Distance, Most, Expected;
+  } cases[] = {{400, 50, 15840, 600}, {-400, 50, 15840, -600}, {0, 50, 15840, 0},
+               {400, -50, 15840, 200}, {400, 50, 500, 500}, {1, -99, 15840, 1}, {333, 1, 15840, 336}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Height << " by " << c.Distance);
+    EXPECT_EQ(ScaledRowHeight(c.Height, 100, c.Distance, c.Most), c.Expected);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
