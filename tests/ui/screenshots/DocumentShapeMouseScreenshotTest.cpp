@@ -8,6 +8,8 @@
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Shape.h"
+#include "engine/model/TableRow.h"
+#include "engine/operations/TableQueries.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/ShapeOperations.h"
 #include "foundation/MessageDialogs.h"
@@ -441,6 +443,45 @@ TEST_F(NoteHintOnDisplayTest, ANoteReferenceHintsTheNotesText) {
   EXPECT_EQ(hintAt(4), "A footnote.");
   EXPECT_EQ(hintAt(1), "");
   EXPECT_EQ(hintAt(10), "An endnote\rwith two paragraphs.");
+}
+
+class TableMouseOnDisplayTest : public BlockMouseOnDisplayTest {
+ protected:
+  const char* FixtureName() const override { return "data/rtf/mouse_window.rtf"; }
+};
+
+// The table of three columns (edges 1680, 3360, 5040): Ctrl-dragging the first border 24
+// pixels (360 twips) right widens the first cell to 2040 and shares the 360 twips out of the
+// two cells on its right, so the table keeps its right edge at 5040; one Undo restores it.
+TEST_F(TableMouseOnDisplayTest, ACtrlDragOfAColumnBorderKeepsTheTablesWidth) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  constexpr int32_t kA1 = 3;
+  ASSERT_TRUE(IsTableParagraph(doc, kA1));
+  const TPoint a1 = PointOf(kA1, 0);
+  // The border right of A1, where the hit test finds it along the first row.
+  TPoint border{-1, a1.Y};
+  for (int32_t x = a1.X; x < a1.X + 200 && border.X < 0; ++x)
+    if (form.Mouse().HitAt({x, a1.Y}).BorderKind == 5) border.X = x;
+  ASSERT_GT(border.X, 0);
+  ASSERT_EQ(form.Mouse().HitAt(border).BorderTwips, 1680);
+  test::PressAt(form, border, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  test::DragMouseTo(form, {border.X + 10, border.Y}, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  test::DragMouseTo(form, {border.X + 24, border.Y}, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  test::ReleaseAt(form, {border.X + 24, border.Y}, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  std::vector<TTableRow*> rows;
+  TableRowsOfParagraph(doc, kA1, &rows);
+  ASSERT_FALSE(rows.empty());
+  for (TTableRow* row : rows) {
+    EXPECT_EQ(row->Format.Cell(0).Right, 2040);
+    // 3360 twips right of the border become 3000: each edge scaled from the right.
+    EXPECT_EQ(row->Format.Cell(1).Right, 5040 - 1680 * 3000 / 3360);
+    EXPECT_EQ(row->Format.Cell(2).Right, 5040) << "the table keeps its width";
+  }
+  Undo();
+  rows.clear();
+  TableRowsOfParagraph(doc, kA1, &rows);
+  for (TTableRow* row : rows) EXPECT_EQ(row->Format.Cell(1).Right, 3360);
 }
 
 }  // namespace
