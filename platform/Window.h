@@ -86,6 +86,7 @@ class TWindow {
   void SetCursorImage(const TSurface& image, TPoint hotSpot);
   // The tooltip shown when the mouse rests on the window; empty for none.
   void SetHint(StringView hint);
+  String Hint() const;
   // Shows a tooltip now at a client point (empty text hides it).
   void ShowHint(TPoint at, StringView text);
 

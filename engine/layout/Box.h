@@ -5,6 +5,7 @@
 // snapshots make layout steps undoable by recording four numbers per box.
 #pragma once
 
+#include "engine/layout/FloatingShapeSource.h"
 #include "engine/model/DocPos.h"
 #include "platform/Types.h"
 
@@ -196,6 +197,7 @@ struct TPlacedShape {
   TRect Rect{};          // page twips
   TDocPos Anchor{};      // the anchoring position
   uint8_t Area = 0;      // area of the box it was placed from
+  TShapeAnchorFrame Frame{};  // where its anchor stood, so a drag can place it again
 };
 
 // The root of a page tree.

@@ -395,7 +395,7 @@ bool PlaceAnchoredShapes(TDocLayout& layout, TBox& flow, const TLine& line, int3
     r.Right = r.Left + w;
     r.Top = std::clamp(r.Top, 0, std::max(0, page.Height() - h));
     r.Bottom = r.Top + h;
-    page.Shapes.push_back({shape, r, {line.Par->GetIndex(), line.Start}, flow.Area});
+    page.Shapes.push_back({shape, r, {line.Par->GetIndex(), line.Start}, flow.Area, frame});
     placed = true;
   }
   return placed;

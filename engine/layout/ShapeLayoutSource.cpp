@@ -113,11 +113,9 @@ TRect TDocFloatingShapes::Place(int32_t shape, const TPage& page, int32_t paragr
   return PlaceInFrame(shape, page, frame);
 }
 
-TRect TDocFloatingShapes::PlaceInFrame(int32_t handle, const TPage& page, const TShapeAnchorFrame& at) {
-  TShape* shape = Doc.ShapeOf(handle);
-  if (!shape) return {};
-  const TSection* section = page.Section ? page.Section : Doc.GetPageFormatSection(0);
-  const auto& sections = Doc.SectionsInOrder();
+TPlacementFrame PlacementFrameOf(TDoc& doc, const TShape& shape, const TPage& page, const TShapeAnchorFrame& at) {
+  const TSection* section = page.Section ? page.Section : doc.GetPageFormatSection(0);
+  const auto& sections = doc.SectionsInOrder();
   TPlacementFrame f;
   f.PageWidth = page.Width();
   f.PageHeight = page.Height();
@@ -134,17 +132,23 @@ TRect TDocFloatingShapes::PlaceInFrame(int32_t handle, const TPage& page, const 
   f.BodyBottomMargin = page.GetBodyBottom();
   f.Area = at.Area != BoxArea::HeaderFooter ? TAnchorArea::Body : at.InFooter ? TAnchorArea::Footer : TAnchorArea::Header;
   f.InTable = at.InTable;
-  f.View = Doc.ViewMode == 0 ? TLayoutView::PrintLayout : Doc.ViewMode == 1 ? TLayoutView::Draft : TLayoutView::DraftWrapped;
+  f.View = doc.ViewMode == 0 ? TLayoutView::PrintLayout : doc.ViewMode == 1 ? TLayoutView::Draft : TLayoutView::DraftWrapped;
   f.ColumnWidth = at.ColumnWidth;
-  if (shape->AnchorPar) {
-    f.ParLeftIndent = ParField(*shape->AnchorPar, TParProp::LeftIndent);
-    f.ParRightIndent = ParField(*shape->AnchorPar, TParProp::RightIndent);
+  if (shape.AnchorPar) {
+    f.ParLeftIndent = ParField(*shape.AnchorPar, TParProp::LeftIndent);
+    f.ParRightIndent = ParField(*shape.AnchorPar, TParProp::RightIndent);
   }
   // The anchor box's offsets and insets are folded into the column's left and the
   // paragraph's top, which layout hands in already in page coordinates.
   f.BoxOffset = {at.ColumnLeft, 0};
   f.AnchorLineTop = at.ParagraphTop;
+  return f;
+}
 
+TRect TDocFloatingShapes::PlaceInFrame(int32_t handle, const TPage& page, const TShapeAnchorFrame& at) {
+  TShape* shape = Doc.ShapeOf(handle);
+  if (!shape) return {};
+  const TPlacementFrame f = PlacementFrameOf(Doc, *shape, page, at);
   TRect stored = shape->Props.FloatRect;
   const TSize size = ShapeDisplaySize(*shape);
   if (stored.Left == kPropNone || stored.Top == kPropNone || stored.Right == kPropNone || stored.Bottom == kPropNone)

@@ -32,6 +32,11 @@ class TDocFloatingShapes final : public IFloatingShapes {
   TDoc& Doc;
 };
 
+// The frame layout places a shape in, for its anchor standing at `at` on the page (what the
+// page's placement record kept): a drag hands it back to place the shape again.
+struct TPlacementFrame;
+TPlacementFrame PlacementFrameOf(TDoc& doc, const TShape& shape, const TPage& page, const TShapeAnchorFrame& at);
+
 // Makes the source for a document (what layout start-up installs as the factory).
 std::unique_ptr<IFloatingShapes> MakeDocFloatingShapes(TDoc& doc);
 

@@ -31,7 +31,7 @@ int32_t GetLanguageAt(TDoc& doc, int32_t par, int32_t offset);
 std::pair<TCharFormat, TCharFormat> GetRangeEdgeFormats(TDoc& doc, const TDocRange& range);
 
 // The mouse's tool mode (process-wide): what a click paints besides selecting.
-enum class TMouseTool : uint8_t { None = 0, FormatBrush = 2, Highlighter = 4, FontColorBrush = 5 };
+enum class TMouseTool : uint8_t { None = 0, Hand = 1, FormatBrush = 2, Magnifier = 3, Highlighter = 4, FontColorBrush = 5 };
 struct TMouseToolState {
   TMouseTool Tool = TMouseTool::None;
   TCharFormat Brush{};  // the Format Brush's format (undefined properties leave text alone)

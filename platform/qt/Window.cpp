@@ -468,6 +468,8 @@ void TWindow::SetHint(StringView hint) {
   if (Impl->Widget) Impl->Widget->setToolTip(ToQString(hint));
 }
 
+String TWindow::Hint() const { return Impl->Widget ? FromQString(Impl->Widget->toolTip()) : String{}; }
+
 void TWindow::ShowHint(TPoint at, StringView text) {
   if (!Impl->Widget) return;
   if (text.empty()) {

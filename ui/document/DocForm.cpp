@@ -28,6 +28,7 @@
 #include "ui/document/DocContextKeys.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocMouse.h"
+#include "ui/document/SplitView.h"
 #include "ui/document/Ruler.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
@@ -92,6 +93,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
   Navigator = std::make_unique<TCaretNavigator>(*View_);
   Mouse_ = std::make_unique<TDocMouse>(*this);
+  Split_ = std::make_unique<TSplitView>(*this);
   VScroll = std::make_unique<TScrollBarExControl>(this, true);
   HScroll = std::make_unique<TScrollBarExControl>(this, false);
   HRuler = std::make_unique<TRuler>(this, *View_, false);
@@ -121,6 +123,7 @@ TDocForm::~TDocForm() {
   KillTimer(DocFormTimer::AutoScroll);
   if (HasCapture()) ReleaseCapture();
   Mouse_.reset();
+  Split_.reset();
   HRuler.reset();
   VRuler.reset();
   VScroll.reset();
@@ -162,6 +165,13 @@ void TDocForm::ArrangeViewControls() {
   const bool horizontal = view.Arrangement().TotalWidth > width;
   if (horizontal) {
     view.Area.Height = std::max(0, view.Area.Height - barHeight);
+    view.Rearrange();
+  }
+  if (Split_ && Split_->On()) {
+    // A split window gives the view the live pane only.
+    const TRect whole{view.Area.Left, view.Area.Top, view.Area.Left + view.Area.Width, view.Area.Top + view.Area.Height};
+    const TRect live = Split_->Arrange(whole);
+    view.Area = {live.Left, live.Top, live.Width(), live.Height()};
     view.Rearrange();
   }
   view.ScrollTo(view.Scroll);
@@ -410,6 +420,7 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   canvas.IntersectClipRect(view);
   Mouse_->PaintTableHandles(canvas);
   canvas.RestoreClip();
+  Split_->Paint(canvas, updateRect);
   canvas.SaveClip();
   canvas.ResetClip();
   Mouse_->InvertShownFeedback();
@@ -754,6 +765,7 @@ void TDocForm::ExtendSelectionTo(const TDocPos& pos) {
 
 void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (!IsUsable()) return;
+  if (button != platform::TMouseButton::Middle && Split_->MouseDown(button == platform::TMouseButton::Left, at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->LeftDown(shift, at);
   else if (button == platform::TMouseButton::Right) Mouse_->RightDown(shift, at);
   else Mouse_->MiddleDown(at);
@@ -762,27 +774,33 @@ void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState 
 void TDocForm::OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (!IsUsable()) return;
   // A second press that is no double click of the left button acts as a press.
+  if (button == platform::TMouseButton::Left && Split_->DoubleClick(at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->DoubleClick(shift, at);
   else OnMouseDown(button, shift, at);
 }
 
 void TDocForm::OnMouseMove(platform::TShiftState shift, TPoint at) {
-  if (IsUsable()) Mouse_->Move(shift, at);
+  if (IsUsable() && !Split_->MouseMove(at)) Mouse_->Move(shift, at);
 }
 
 void TDocForm::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (!IsUsable()) return;
+  if (button == platform::TMouseButton::Left && Split_->MouseUp(at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->LeftUp(shift, at);
   else if (button == platform::TMouseButton::Right) Mouse_->RightUp();
   else Mouse_->MiddleUp();
 }
 
 void TDocForm::OnCancelMode() {
-  if (IsUsable()) Mouse_->CancelMode();
+  if (!IsUsable()) return;
+  Split_->CancelDrag();
+  Mouse_->CancelMode();
 }
 
-void TDocForm::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint) {
+void TDocForm::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint at) {
   if (!IsUsable()) return;
+  // Over the pictured pane the wheel first makes it live, then scrolls it.
+  Split_->Wheel(at);
   if (shift & platform::ShiftState::Ctrl) {
     ExecuteCommand(delta > 0 ? 6196 : 6195);
     return;

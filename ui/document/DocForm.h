@@ -22,6 +22,7 @@ class TCaretNavigator;
 class TDocMouse;
 class TRuler;
 class TScrollBarExControl;
+class TSplitView;
 enum class TMoveMode : uint8_t;
 class TDoc;
 class TViewPagePainter;
@@ -145,6 +146,8 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // The text position nearest to a window point; false when no page holds a line.
   bool HitTest(TPoint window, TDocPos& out);
   TDocMouse& Mouse() { return *Mouse_; }
+  // The split of the window into a live pane and a pictured one.
+  TSplitView& Split() { return *Split_; }
 
   // Asks about unsaved changes (saving when the user says so); false when the window must
   // stay open.
@@ -203,6 +206,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TRuler> HRuler;
   std::unique_ptr<TRuler> VRuler;
   std::unique_ptr<TDocMouse> Mouse_;
+  std::unique_ptr<TSplitView> Split_;
   int32_t HintPage = -1;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;

@@ -12,8 +12,10 @@
 #include "engine/model/FieldCodes.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
+#include "engine/model/Section.h"
 #include "engine/model/Shape.h"
 #include "engine/model/TableRow.h"
+#include "engine/operations/InsertionFormat.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
@@ -64,6 +66,7 @@ constexpr int32_t kPictureFormatCommand = 15000;
 constexpr uint8_t kHyperlinkFieldType = 88;
 constexpr int32_t kLinkClickSound = 10140;
 constexpr int32_t kOpenAddressCommand = 202500;
+constexpr int32_t kWhiteSpaceCommand = 8110;
 
 // The context-menu groups in bit order: the main window's menus of those names.
 constexpr const char* kContextGroupMenus[16] = {"CLIPBRD", "TXTFMT",  "PIC",         "HR",    "FIELD", "HLINK",
@@ -105,6 +108,19 @@ TDocRange SpanRange(const TTextSpan& span) {
   return {{span.Par, span.Offset, 0, 0}, {span.Par, span.Offset + span.Length, 0, 0}};
 }
 
+// A Ctrl-drag scales cells only when every row taking part spans the same outer edges.
+bool RowsShareOuterEdges(const std::vector<TTableRow*>& rows) {
+  if (rows.empty()) return false;
+  const TTableRowFormat& first = rows.front()->Format;
+  if (first.Count() == 0) return false;
+  for (const TTableRow* row : rows) {
+    const TTableRowFormat& f = row->Format;
+    if (f.Count() == 0 || f.LeftEdge != first.LeftEdge || f.Cell(f.Count() - 1).Right != first.Cell(first.Count() - 1).Right)
+      return false;
+  }
+  return true;
+}
+
 int32_t HandleCursor(uint8_t handle) {
   switch (handle) {
     case 2: case 7: return DocCursor::SizeNS;
@@ -117,7 +133,6 @@ int32_t HandleCursor(uint8_t handle) {
 
 }  // namespace
 
-TDocMouse::TDocMouse(TDocForm& form) : Form(form) {}
 
 TRect TDocMouse::TextAreaInWindow() const { return Form.GetViewRect(); }
 
@@ -154,6 +169,7 @@ TMouseHit TDocMouse::HitTextAt(TPoint window) {
       !PosToPoint(view, at, posPoint))
     return hit;
   hit.SelectionBar = point.X < startPoint.X - ScaleDesignPixels(kSelectionBarDesignWidth);
+  hit.OnListNumber = OnListNumberOf(hit, window);
   hit.InText = point.X >= startPoint.X && point.X < endPoint.X;
   hit.CharUnder = hit.Pos;
   if (posPoint.X > point.X && hit.Pos.Offset > hit.Line->Start) --hit.CharUnder.Offset;
@@ -239,6 +255,8 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
   const bool triple =
       LastDblClickTick != 0 && now - LastDblClickTick <= uint32_t(platform::GetSystemMetric(platform::TSystemMetric::DoubleClickTime));
   LastDblClickTick = 0;
+  if (ToolPress(at)) return;
+  if (StartShapeAction(shift, at)) return;
   if (StartTableHandleDrag(at)) return;
   const TMouseHit hit = HitAt(at);
   if (!hit.HasPos) return;
@@ -256,6 +274,10 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
     LinkPressPoint = at;
   }
   const platform::TShiftState keys = shift & (platform::ShiftState::Shift | platform::ShiftState::Ctrl | platform::ShiftState::Alt);
+  if (keys == platform::ShiftState::Alt && !Form.View().EditingHeaderFooter()) {
+    StartColumnBlock(hit, at);
+    return;
+  }
   if (keys == platform::ShiftState::Ctrl && hit.OnWebAddress && !hit.Link && !hit.OnSelection) {
     // Ctrl+click on an address written as plain text opens it.
     Form.Navigator->SetCaret(hit.Pos);
@@ -285,19 +307,26 @@ void TDocMouse::FollowLink(const TMouseHit& hit) {
 }
 
 // The hint over a hyperlink (while nothing is selected): its screen tip, else its address,
-// with the bookmark after "#".
-void TDocMouse::ShowLinkHint(const TMouseHit& hit) {
+// with the bookmark after "#". Over a note reference: the note's text; over the gap between
+// pages: what a double click there does.
+void TDocMouse::ShowLinkHint(const TMouseHit& hit, TPoint at) {
   const TField* link = HasSelection(Form.Document()) ? nullptr : hit.Link;
-  if (link == HintedLink) return;
-  HintedLink = link;
-  if (!link) {
-    Form.SetHint({});
-    return;
+  const void* object = link;
+  String text;
+  if (link) {
+    const THyperlink parts = ParseHyperlinkFieldCode(link->Code);
+    text = parts.Tooltip;
+    if (text.empty()) text = parts.Bookmark.empty() ? parts.Target : parts.Target + u"#" + parts.Bookmark;
+  } else if (const TField* note = NoteReferenceUnder(hit)) {
+    text = NoteHintText(*note);
+    object = text.empty() ? nullptr : note;
+  } else if (InPageGap(at)) {
+    text = PageGapHint();
+    object = &HintedObject;  // the gap has no object of its own
   }
-  const THyperlink parts = ParseHyperlinkFieldCode(link->Code);
-  String text = parts.Tooltip;
-  if (text.empty()) text = parts.Bookmark.empty() ? parts.Target : parts.Target + u"#" + parts.Bookmark;
-  Form.SetHint(text);
+  if (object == HintedObject) return;
+  HintedObject = object;
+  Form.SetHint(object ? text : String{});
 }
 
 void TDocMouse::PressOnText(const TMouseHit& hit, platform::TShiftState shift, bool triple) {
@@ -306,6 +335,12 @@ void TDocMouse::PressOnText(const TMouseHit& hit, platform::TShiftState shift, b
   using namespace platform;
   const TShiftState keys = shift & (ShiftState::Shift | ShiftState::Ctrl | ShiftState::Alt);
   PlaySoundEvent(kMouseClickSound);
+  if (hit.OnListNumber && (keys == 0 || keys == ShiftState::Ctrl)) {
+    const bool toggling = keys == ShiftState::Ctrl && ListNumbersSelected();
+    ClickListNumber(hit.Pos, triple ? 3 : 1, toggling ? hit.Pos.Par : -1);
+    return;
+  }
+  ListNumbersChosen = false;
   if (keys == ShiftState::Shift) {
     // Extends the selection from the anchor to the point, within the caret's story only.
     const TDocRange story = GetCurrentStoryRange(doc);
@@ -422,6 +457,14 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
     ApplyDocCursor(Form, WheelCursorFor(at));
     return;
   }
+  if (flags & DocFormFlag::HandDragging) {
+    TrackHand(at);
+    return;
+  }
+  if (flags & (DocFormFlag::ShapeMoving | DocFormFlag::ShapeResizing | DocFormFlag::WrapPointDragging)) {
+    TrackShapeAction(at);
+    return;
+  }
   if (flags & DocFormFlag::PictureResize) {
     ArmAutoScroll(shift, at);
     TrackPictureResize(at);
@@ -430,6 +473,11 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
   if (flags & DocFormFlag::TableDrag) {
     ArmAutoScroll(shift, at);
     TrackBorderDrag(shift, at);
+    return;
+  }
+  if (flags & DocFormFlag::ColumnBlock) {
+    ArmAutoScroll(shift, at);
+    ExtendColumnBlock(at);
     return;
   }
   if (flags & DocFormFlag::DragSelecting) {
@@ -485,10 +533,16 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
     }
   }
   Form.FormFlags &= ~DocFormFlag::LinkPressed;
+  if (flags & DocFormFlag::HandDragging) {
+    CancelMode();
+    ReleaseHand();
+    return;
+  }
   if (flags & MouseActionBits()) {
     CancelMode();
     if (flags & DocFormFlag::PictureResize) FinishPictureResize();
     if (flags & DocFormFlag::TableDrag) FinishBorderDrag(shift);
+    FinishShapeAction(flags);
   }
   if (Form.HasCapture()) Form.ReleaseCapture();
   Form.AfterCaretMove();
@@ -509,9 +563,23 @@ void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   const TMouseHit hit = HitAt(at);
   LastDblClickTick = MouseTickNow();
   LastDblClickPoint = at;
+  if (ToolDoubleClick(at)) return;
+  if (InPageGap(at)) {
+    ExecuteCommand(kWhiteSpaceCommand);
+    return;
+  }
+  if (ShapeSpotAt(at).Shape) {
+    ExecuteCommand(kPictureFormatCommand);
+    return;
+  }
   if (!hit.HasPos) return;
   // A double click on a table border does nothing more than its press did.
   if (hit.BorderKind != 0) return;
+  if (hit.OnListNumber) {
+    ClickListNumber(hit.Pos, 2, -1);
+    Form.AfterCaretMove();
+    return;
+  }
   PlaySoundEvent(kDoubleClickSound);
   if (hit.SelectionBar) {
     SelectUnit(UnitRangeAt(hit.Pos, DragUnit::Paragraphs), DragUnit::Paragraphs, false);
@@ -655,6 +723,8 @@ void TDocMouse::TrackBorderDrag(platform::TShiftState shift, TPoint at) {
   const bool rowBorder = TableHandleKind == kRowBorderDrag;
   const int32_t along = rowBorder ? at.Y : at.X;
   const int32_t x = std::clamp(SnappedBorderPlace(shift, along + BorderGrab), BorderLowX, std::max(BorderLowX, BorderHighX));
+  // The corner handle also makes the table taller or shorter.
+  if (TableHandleKind == 1) TablePointerY = std::max(at.Y, TableStartY - TableHeightPx + 1);
   if (x == BorderNowX) return;
   if (BorderShown) ToggleBorderFeedback();
   BorderNowX = x;
@@ -713,7 +783,8 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   const int32_t par = BorderPar;
   const uint8_t kind = std::exchange(TableHandleKind, uint8_t(2));
   BorderPar = -1;
-  if (par < 0 || BorderNowX == BorderStartX) return;
+  const int32_t rowsTaller = kind == 1 ? TablePointerY - TableStartY : 0;
+  if (par < 0 || (BorderNowX == BorderStartX && rowsTaller == 0)) return;
   const int32_t ppi = doc.TwipsToPixelsX(1440);
   const int32_t distance = int32_t(int64_t(BorderNowX - BorderStartX) * 1440 / ppi);
   std::vector<TTableRow*> rows;
@@ -721,6 +792,7 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
   TRowFormatRequest request;
   request.TablePar = par;
   const bool shifted = (shift & platform::ShiftState::Shift) != 0;
+  const bool scaling = !shifted && (shift & platform::ShiftState::Ctrl) != 0 && kind == 2 && RowsShareOuterEdges(rows);
   if (kind == kRowBorderDrag) {
     FinishRowBorderDrag(par, request);
     if (request.Rows.empty()) return;
@@ -742,6 +814,13 @@ void TDocMouse::FinishBorderDrag(platform::TShiftState shift) {
     int32_t left = -1, right = -1;
     FindBorderCells(f.LeftEdge, rights, BorderStartTwips, left, right);
     if (left < 0 && right < 0) continue;
+    if (scaling && ScaleCellsAroundBorder(f.LeftEdge, rights, left, distance)) {
+      // Ctrl: both sides scale, the table's outer edges stay.
+      for (int32_t i = 0; i < f.Count(); ++i) f.Cell(i).Right = rights[size_t(i)];
+      request.Rows.push_back(doc.HandleOf(row));
+      request.Formats.push_back(f);
+      continue;
+    }
     if (left < 0) f.LeftEdge += distance;
     else f.Cell(left).Right += distance;
     if (shifted)
@@ -778,6 +857,8 @@ bool TDocMouse::StartTableHandleDrag(TPoint at) {
     int32_t mostCells = 1;
     for (TTableRow* row : rows) mostCells = std::max(mostCells, row->Format.Count());
     BorderStartX = BorderNowX = table.Right;
+    TableStartY = TablePointerY = at.Y;
+    TableHeightPx = table.Height();
     BorderLowX = std::min(table.Right, table.Left + int32_t(int64_t(180) * mostCells * ppi / 1440));
     BorderHighX = view.Right;
   }
@@ -812,6 +893,10 @@ void TDocMouse::FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*
   }
   if (right <= origin) return;
   const int64_t oldWidth = right - origin, newWidth = std::max<int64_t>(1, oldWidth + distance);
+  // Rows with a measured height grow with the table's height.
+  const int32_t taller = TablePointerY - TableStartY;
+  const TSection* section = doc.GetSectionOfParagraph(request.TablePar);
+  const int32_t mostHeight = section ? section->PageFormat.PageHeight : 15840;
   const auto scaled = [&](int32_t edge) { return origin + int32_t((edge - origin) * newWidth / oldWidth); };
   for (TTableRow* row : rows) {
     TTableRowFormat f = row->Format;
@@ -821,6 +906,7 @@ void TDocMouse::FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*
       f.Cell(i).Right = std::max(previous + 180, scaled(f.Cell(i).Right));
       previous = f.Cell(i).Right;
     }
+    f.Height = ScaledRowHeight(f.Height, TableHeightPx, taller, mostHeight);
     request.Rows.push_back(doc.HandleOf(row));
     request.Formats.push_back(f);
   }
@@ -876,7 +962,8 @@ void TDocMouse::ArmAutoScroll(platform::TShiftState shift, TPoint at) {
 }
 
 void TDocMouse::AutoScrollTick() {
-  if (!(Form.FormFlags & (DocFormFlag::DragSelecting | DocFormFlag::PictureResize | DocFormFlag::TableDrag))) {
+  if (!(Form.FormFlags &
+        (DocFormFlag::DragSelecting | DocFormFlag::ColumnBlock | DocFormFlag::PictureResize | DocFormFlag::TableDrag))) {
     Form.KillTimer(DocFormTimer::AutoScroll);
     AutoScrollArmed = false;
     return;
@@ -966,20 +1053,29 @@ bool TDocMouse::Timer(uint32_t id) {
 
 // --- cursor while hovering ---
 
-void TDocMouse::HoverCursor(platform::TShiftState, TPoint at) {
+void TDocMouse::HoverCursor(platform::TShiftState shift, TPoint at) {
+  int32_t toolCursor = DocCursor::Arrow;
+  if (ToolCursor(toolCursor)) {
+    ApplyDocCursor(Form, toolCursor);
+    return;
+  }
+  if (ShapeHoverCursor(shift, at)) return;
   const TMouseHit hit = HitAt(at);
   TrackHotTable(hit, at);
-  ShowLinkHint(hit);
+  ShowLinkHint(hit, at);
   int32_t cursor = DocCursor::Arrow;
-  if (!hit.HasPos) cursor = DocCursor::Arrow;
+  if (InPageGap(at)) cursor = DocCursor::HideWhiteSpace;
+  else if (!hit.HasPos) cursor = DocCursor::Arrow;
   else if (hit.BorderKind == 7) cursor = DocCursor::HorizontalSplit;
   else if (hit.BorderKind != 0) cursor = DocCursor::VerticalSplit;
   else if (TableMoveHandle().Contains(at)) cursor = DocCursor::MoveTable;
   else if (TableResizeHandle().Contains(at)) cursor = DocCursor::SizeNWSE;
+  else if (hit.OnListNumber) cursor = DocCursor::SelectBullet;
   else if (hit.SelectionBar) cursor = DocCursor::SelLine;
   else if (hit.Link && !HasSelection(Form.Document())) cursor = DocCursor::SystemHand;
   else if (hit.OnSelection) cursor = hit.PictureHandle ? HandleCursor(hit.PictureHandle) : DocCursor::Arrow;
   else if (hit.OnObjectChar) cursor = DocCursor::SelectPicture;
+  else if (NoteReferenceUnder(hit)) cursor = DocCursor::Footnote;
   else cursor = DocCursor::IBeam;
   ApplyDocCursor(Form, cursor);
 }
@@ -1096,14 +1192,18 @@ void TDocMouse::CancelMode() {
   uint32_t& flags = Form.FormFlags;
   const bool hidingCaret = (flags & (DocFormFlag::TextDragPending | DocFormFlag::ColumnBlock |
                                      DocFormFlag::PictureResize | DocFormFlag::TableDrag |
-                                     DocFormFlag::HandDragging)) != 0;
+                                     DocFormFlag::HandDragging | DocFormFlag::ShapeMoving |
+                                     DocFormFlag::ShapeResizing | DocFormFlag::WrapPointDragging)) != 0;
   if (FeedbackShown) TogglePictureFeedback();
   if (BorderShown) ToggleBorderFeedback();
   if (StatusShown) ShowMouseStatus({});
+  if (ShapeFeedbackShown) ToggleShapeFeedback();
+  const bool wrapOutlineMoved = (flags & DocFormFlag::WrapPointDragging) != 0;
   Form.KillTimer(DocFormTimer::AutoScroll);
   Form.KillTimer(kWheelScrollTimer);
   AutoScrollArmed = false;
   flags &= ~MouseTrackingBits();
+  if (wrapOutlineMoved) Form.RepaintView();
   if (Form.HasCapture()) Form.ReleaseCapture();
   if (hidingCaret || Form.IsUsable()) Form.RebuildCaret();
 }
@@ -1114,6 +1214,10 @@ void TDocMouse::RightDown(platform::TShiftState, TPoint at) {
   if (!Form.IsUsable()) return;
   if (Form.FormFlags & MouseActionBits()) CancelMode();
   if (!Form.HasFocus()) Form.SetFocus();
+  if (MouseToolState().Tool == TMouseTool::Magnifier) {
+    ZoomAt(at, false);
+    return;
+  }
   TDoc& doc = Form.Document();
   const TMouseHit first = HitAt(at);
   if (!first.HasPos) return;

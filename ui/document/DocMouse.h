@@ -14,6 +14,7 @@
 #include "ui/document/HeaderFooterEditing.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace qlx {
 namespace platform {
 class TCanvas;
 }
+class ISelectedShapeOutline;
 class TDocForm;
 enum class TDragSource : uint8_t;
 class TField;
@@ -45,6 +47,7 @@ struct TMouseHit {
   bool InText = false;
   bool OnSelection = false;
   bool OnObjectChar = false;
+  bool OnListNumber = false;  // on the list number or bullet before a list item's text
   TObjHandle Picture = 0;  // the inline picture of the object character under the point
   TRect PictureRect{};     // window pixels
   uint8_t PictureHandle = 0;  // 1-8 on a handle of the selected picture
@@ -73,6 +76,7 @@ struct TMouseHit {
 class TDocMouse {
  public:
   explicit TDocMouse(TDocForm& form);
+  ~TDocMouse();
 
   void LeftDown(platform::TShiftState shift, TPoint at);
   void Move(platform::TShiftState shift, TPoint at);
@@ -108,6 +112,31 @@ class TDocMouse {
   TRect PictureFeedback() const { return FeedbackShown ? PictureNow : TRect{}; }
   // The context-menu groups the last right click chose (bit i: group i).
   uint32_t LastContextGroups = 0;
+  // What of the floating shapes lies under a window point: the topmost shape, the handle of
+  // a selected one, and a vertex or an edge of the wrap outline being edited.
+  struct TShapeSpot {
+    TObjHandle Shape = 0;
+    int32_t Page = -1;
+    TRect Rect{};        // the shape in window pixels
+    uint8_t Handle = 0;  // 1-8 on a handle of a selected shape
+    int32_t WrapVertex = -1;
+    int32_t WrapEdge = -1;
+  };
+  TShapeSpot ShapeSpotAt(TPoint window);
+  // The shape whose wrap outline the view shows and the mouse edits (0: none): the only
+  // selected shape when it wraps tightly or through.
+  TObjHandle WrapShape() const;
+  // The wrap outline in window pixels, with a vertex being dragged at its new place.
+  std::vector<TPoint> WrapOutlineInWindow();
+  // The outline of a moved or resized shape (window pixels); empty when none is dragged.
+  TRect ShapeFeedback() const { return ShapeFeedbackShown ? ShapeNow : TRect{}; }
+  // Selects the list numbers of list items after a click on one: mode 1 the clicked item,
+  // 2 every item of its list at its level, 3 every item of its list; with `togglePar`
+  // (a Ctrl+click while list numbers are selected) that item joins or leaves the selection.
+  void ClickListNumber(const TDocPos& pos, int32_t mode, int32_t togglePar);
+  bool ListNumbersSelected() const { return ListNumbersChosen; }
+  // The magnifier's step: zooms in or out by 25 % keeping the window point where it is.
+  void ZoomAt(TPoint at, bool zoomIn);
 
  private:
   void PressOnText(const TMouseHit& hit, platform::TShiftState shift, bool triple);
@@ -128,7 +157,12 @@ class TDocMouse {
   TRect TextAreaInWindow() const;
   void FollowLink(const TMouseHit& hit);
   void OpenAddress(const String& address);
-  void ShowLinkHint(const TMouseHit& hit);
+  void ShowLinkHint(const TMouseHit& hit, TPoint at);
+  // Notes and the page gap (DocMouseHints.cpp).
+  const TField* NoteReferenceUnder(const TMouseHit& hit);
+  String NoteHintText(const TField& reference);
+  bool InPageGap(TPoint window);
+  String PageGapHint() const;
   void StartBorderDrag(const TMouseHit& hit, TPoint at);
   void TrackBorderDrag(platform::TShiftState shift, TPoint at);
   int32_t SnappedBorderPlace(platform::TShiftState shift, int32_t place) const;
@@ -147,7 +181,51 @@ class TDocMouse {
   void TrackHotTable(const TMouseHit& hit, TPoint at);
   bool TableBoxRect(int32_t par, TRect& out);
 
+  // Floating shapes and their wrap outlines (DocMouseShapes.cpp).
+  void InstallWrapOutline();
+  bool StartShapeAction(platform::TShiftState shift, TPoint at);
+  bool SelectShapeForPress(const TShapeSpot& spot, platform::TShiftState shift);
+  void StartWrapPointDrag(const TShapeSpot& spot, TPoint at);
+  bool DeleteWrapVertex(const TShapeSpot& spot);
+  void TrackShapeAction(TPoint at);
+  void FinishShapeAction(uint32_t flags);
+  void FinishShapeMove();
+  void FinishShapeResize();
+  void FinishWrapPoint();
+  void ToggleShapeFeedback();
+  bool ShapeHoverCursor(platform::TShiftState shift, TPoint at);
+  TRect ShapeWindowRect(int32_t page, const TRect& twips) const;
+  std::vector<TPoint> WrapPolygonOf(TObjHandle shape) const;
+  TPoint WindowToWrapPoint(TPoint window) const;
+  // Column blocks and list numbers (DocMouseBlocks.cpp).
+  void StartColumnBlock(const TMouseHit& hit, TPoint at);
+  void ExtendColumnBlock(TPoint at);
+  bool OnListNumberOf(const TMouseHit& hit, TPoint window);
+  // Mouse tools (DocMouseTools.cpp): the hand grabs the page, the magnifier zooms.
+  bool ToolPress(TPoint at);
+  bool ToolDoubleClick(TPoint at);
+  void TrackHand(TPoint at);
+  void ReleaseHand();
+  bool ToolCursor(int32_t& cursor) const;
+
   TDocForm& Form;
+  std::unique_ptr<ISelectedShapeOutline> WrapOutline;
+  TObjHandle DragShape = 0;
+  int32_t DragShapePage = -1;
+  uint8_t DragShapeHandle = 0;
+  TRect ShapeStart{};
+  TRect ShapeNow{};
+  TPoint ShapeGrab{};
+  bool ShapeFeedbackShown = false;
+  int32_t WrapIndex = 0;     // the vertex dragged; negative: a new vertex inserted at -WrapIndex
+  TPoint WrapPointNow{};     // in the polygon's units
+  TDocPos BlockStart{};
+  int32_t BlockStartX = 0;  // document pixels
+  TDocPos BlockEnd{};
+  int32_t BlockEndX = 0;
+  bool ListNumbersChosen = false;
+  TPoint HandScrollStart{};
+  TPoint HandPressPoint{};
   TPoint PressPoint{};
   TPoint DragOrigin{};
   bool PressPointLeft = false;
@@ -185,9 +263,10 @@ class TDocMouse {
   int32_t RulerGuideX = -1;
   uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a column border, 3 a row's bottom
   int32_t RowTopY = 0;
+  int32_t TableStartY = 0, TablePointerY = 0, TableHeightPx = 0;  // the corner handle's vertical drag
   int32_t TableLeftX = 0;
   TPoint LinkPressPoint{};
-  const TField* HintedLink = nullptr;
+  const void* HintedObject = nullptr;
 };
 
 }  // namespace qlx

@@ -122,4 +122,60 @@ bool ContextGroupJoinsPrevious(int32_t group, int32_t previousGroup) {
   return false;
 }
 
+void ColumnBlockSpan(const std::vector<int32_t>& boundaries, int32_t x1, int32_t x2, int32_t& first, int32_t& count) {
+  first = 0;
+  count = 0;
+  const int32_t left = std::min(x1, x2), right = std::max(x1, x2);
+  for (size_t i = 0; i + 1 < boundaries.size(); ++i) {
+    // Twice the middle, so odd widths need no rounding.
+    const int64_t middle2 = int64_t(boundaries[i]) + boundaries[i + 1];
+    if (middle2 < 2 * int64_t(left) || middle2 > 2 * int64_t(right)) continue;
+    if (count == 0) first = int32_t(i);
+    count = int32_t(i) + 1 - first;
+  }
+}
+
+std::u16string NoteHintFromParagraphs(const std::vector<std::u16string>& paragraphs) {
+  constexpr size_t kMostFurtherParagraphs = 16, kMostHintLength = 1024;
+  std::u16string text;
+  for (size_t i = 0; i < paragraphs.size() && i <= kMostFurtherParagraphs; ++i) {
+    if (i > 0) text += u'\r';
+    for (char16_t c : paragraphs[i]) text += c < 0x20 ? u' ' : c;
+  }
+  const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\r'; };
+  size_t first = 0, last = text.size();
+  while (first < last && isSpace(text[first])) ++first;
+  while (last > first && isSpace(text[last - 1])) --last;
+  text = text.substr(first, last - first);
+  if (text.size() > kMostHintLength) text = text.substr(0, kMostHintLength) + u"...";
+  return text;
+}
+
+bool ScaleCellsAroundBorder(int32_t rowLeft, std::vector<int32_t>& cellRights, int32_t left, int32_t distance) {
+  const int32_t count = int32_t(cellRights.size());
+  if (count == 0 || left < -1 || left >= count) return false;
+  const int32_t border = left < 0 ? rowLeft : cellRights[size_t(left)];
+  const int32_t rowRight = cellRights.back();
+  const int64_t leftWidth = border - rowLeft, rightWidth = rowRight - border;
+  if ((leftWidth > 0 && leftWidth + distance <= 0) || (rightWidth > 0 && rightWidth - distance <= 0)) return false;
+  if (leftWidth <= 0 || rightWidth <= 0) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t& edge = cellRights[size_t(i)];
+    if (i <= left) {
+      edge = rowLeft + int32_t(((edge - rowLeft) * (leftWidth + distance) * 2 + leftWidth) / (2 * leftWidth));
+    } else if (i < count - 1) {
+      edge = rowRight - int32_t(((rowRight - edge) * (rightWidth - distance) * 2 + rightWidth) / (2 * rightWidth));
+    }
+  }
+  return true;
+}
+
+int32_t ScaledRowHeight(int32_t height, int32_t tableHeight, int32_t distance, int32_t most) {
+  if (height == 0 || tableHeight <= 0) return height;
+  const int64_t size = std::abs(int64_t(height));
+  const int64_t grown = (size * (tableHeight + distance) * 2 + tableHeight) / (2 * int64_t(tableHeight));
+  const int32_t scaled = int32_t(std::clamp<int64_t>(grown, 1, std::max(1, most)));
+  return height < 0 ? -scaled : scaled;
+}
+
 }  // namespace qlx

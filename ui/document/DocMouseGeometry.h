@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -45,6 +46,18 @@ TSplitPanes SplitPaneRects(const TRect& client, const TSplitState& split);
 void FindBorderCells(int32_t rowLeft, const std::vector<int32_t>& cellRights, int32_t border, int32_t& left,
                      int32_t& right);
 
+// A Ctrl-drag of the border after cell `left` (-1: the row's left edge) by `distance`
+// twips: the cells left of it are scaled together by (their width + distance) / their
+// width from the row's left edge, the cells right of it by (their width - distance) / their
+// width from the row's right edge, so both outer edges stay. The row's cell right edges are
+// changed in place; false (nothing changed) when a side would lose its whole width.
+bool ScaleCellsAroundBorder(int32_t rowLeft, std::vector<int32_t>& cellRights, int32_t left, int32_t distance);
+
+// A row height after the table's corner handle made the table `distance` pixels taller
+// (`tableHeight` pixels before): scaled by (tableHeight + distance) / tableHeight, rounded,
+// at most `most` twips; the sign (exact or at least) kept; 0 (automatic) stays 0.
+int32_t ScaledRowHeight(int32_t height, int32_t tableHeight, int32_t distance, int32_t most);
+
 // Inline picture handles: 1 top-left, 2 top, 3 top-right, 4 left, 5 right, 6 bottom-left,
 // 7 bottom, 8 bottom-right.
 bool HandleMovesLeft(uint8_t handle);
@@ -59,6 +72,18 @@ TRect TrackPictureRect(const TRect& start, uint8_t handle, TPoint pointer, TPoin
 // The new scale in per cent of a picture shown `pixels` wide at `pixelsPerInch` for its
 // natural size in twips: clamped to 5..1000.
 int32_t PictureScaleOf(int32_t pixels, int32_t pixelsPerInch, int32_t naturalTwips);
+
+// The characters of a laid-out line that a column block between two x positions takes:
+// `boundaries` holds the x of each character boundary of the line in order (one more than
+// its characters); a character belongs to the block when its middle lies between the two
+// x positions (either order). Gives the first character's index and the count (0: none).
+void ColumnBlockSpan(const std::vector<int32_t>& boundaries, int32_t x1, int32_t x2, int32_t& first, int32_t& count);
+
+// The hint over a note reference from the note's paragraphs (their final marks left out):
+// the first paragraph, then up to 16 more, each after "\r"; breaks and other control
+// characters become spaces; trimmed; longer than 1024 characters it is cut there and "..."
+// follows.
+std::u16string NoteHintFromParagraphs(const std::vector<std::u16string>& paragraphs);
 
 // Whether a context-menu group follows the previous chosen group without a separator: a
 // hyperlink group right after the field group, and the contents group after either.

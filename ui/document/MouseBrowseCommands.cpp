@@ -24,7 +24,9 @@ bool BrowseKindStepped(uint8_t kind) { return kind == kBrowseHeading || kind == 
 
 TMouseTool ToolOfMode(int32_t mode) {
   switch (mode) {
+    case 1: return TMouseTool::Hand;
     case 2: return TMouseTool::FormatBrush;
+    case 3: return TMouseTool::Magnifier;
     case 4: return TMouseTool::Highlighter;
     case 5: return TMouseTool::FontColorBrush;
     default: return TMouseTool::None;
@@ -81,7 +83,8 @@ class TMouseModeCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override { return id >= 700 && id <= 706; }
   bool Allowed(int32_t id) override {
-    if (id == 701 || id == 703 || id == 706) {
+    // Picking a format needs the Format Palette, which the program does not have yet.
+    if (id == 706) {
       RefuseCommand(Reason::AreaNotAvailable);
       return false;
     }

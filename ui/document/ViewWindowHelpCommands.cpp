@@ -8,6 +8,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/HeaderFooterEditing.h"
+#include "ui/document/SplitView.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
@@ -71,7 +72,35 @@ void ActivateDocumentNumber(int32_t number) {
 
 constexpr int32_t kHeaderFooterCommand = 7200;
 
-bool IsViewCommandBuilt(int32_t id) { return id == kHeaderFooterCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102); }
+bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
+bool IsViewCommandBuilt(int32_t id) {
+  return id == kHeaderFooterCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
+}
+
+// The split orientation the next split takes: panes side by side or one above the other.
+bool gSplitSideBySide = false;
+
+void RunSplitCommand(int32_t id) {
+  TDocForm* form = FormOfTarget();
+  if (!form) return;
+  TSplitView& split = form->Split();
+  switch (id) {
+    case 8125:
+    case 8128: split.Toggle(gSplitSideBySide); break;
+    case 8126: split.SwapSides(); break;
+    case 8129:
+    case 8130:
+      gSplitSideBySide = id == 8130;
+      // An open split turns to the new orientation at once.
+      if (split.On()) {
+        split.Toggle();
+        split.Toggle(gSplitSideBySide);
+      }
+      break;
+    case 8133: split.Swap(); break;
+    default: break;
+  }
+}
 bool IsViewDialogCommand(int32_t id) {
   return id == 6200 || id == 6400 || (id >= 6420 && id <= 6591) || (id >= 8120 && id <= 8122) || id == 8143;
 }
@@ -86,6 +115,11 @@ class TViewModeCommands final : public TFrontExecutor {
     if (IsViewDialogCommand(id)) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
+    }
+    if (id == 8126 || id == 8128 || id == 8133) {
+      // Only a split window has panes to swap or a split to close.
+      TDocForm* form = FormOfTarget();
+      return form && form->Split().On();
     }
     return GetCommandTargetDoc() != nullptr;  // reason 0: no document
   }
@@ -109,7 +143,9 @@ class TViewModeCommands final : public TFrontExecutor {
       case kHeaderFooterCommand:
         if (TDocForm* form = GetDocDispatcher()->FormOf(*doc)) ToggleHeaderFooterEditing(*form);
         break;
-      default: break;
+      default:
+        if (IsSplitCommand(id)) RunSplitCommand(id);
+        break;
     }
     UpdateUI();
   }
@@ -118,6 +154,11 @@ class TViewModeCommands final : public TFrontExecutor {
     if (doc && id == kHeaderFooterCommand) {
       TDocForm* form = GetDocDispatcher()->FormOf(*doc);
       return form && form->View().EditingHeaderFooter() ? 1 : 0;
+    }
+    if (doc && (id == 8125 || id == 8129 || id == 8130)) {
+      TDocForm* form = FormOfTarget();
+      if (id == 8125) return form && form->Split().On() ? 1 : 0;
+      return (id == 8130) == gSplitSideBySide ? 1 : 0;
     }
     if (!doc || id < 8100 || id > 8102) return 0;
     constexpr int32_t kModeOfCommand[] = {1, 0, 2};

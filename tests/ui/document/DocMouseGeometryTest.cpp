@@ -166,3 +166,119 @@ TEST(DocMouseGeometryTest, EveryCursorNumberHasAShapeOrADistinctDrawnPicture) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Characters 10 pixels wide from x 0: a block takes those whose middle lies between its
+// two sides, whichever side the drag started on; a block left or right of the line, or
+// between two middles, takes nothing.
+TEST(DocMouseGeometryTest, AColumnBlockTakesTheCharactersWhoseMiddleLiesBetweenItsSides) {
+  const std::vector<int32_t> line{0, 10, 20, 30, 40, 50};
+  struct TCase {
+    int32_t X1, X2, First, Count;
+  } cases[] = {
+      {12, 38, 1, 3}, {38, 12, 1, 3}, {12, 34, 1, 2}, {5, 5, 0, 1},  {0, 60, 0, 5},
+      {16, 24, 0, 0}, {60, 90, 0, 0}, {-9, -1, 0, 0}, {25, 25, 2, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.X1 << ".." << c.X2);
+    int32_t first = -1, count = -1;
+    ColumnBlockSpan(line, c.X1, c.X2, first, count);
+    EXPECT_EQ(count, c.Count);
+    if (c.Count > 0) EXPECT_EQ(first, c.First);
+  }
+  int32_t first = -1, count = -1;
+  ColumnBlockSpan({}, 0, 100, first, count);
+  EXPECT_EQ(count, 0) << "an empty line";
+}
+
+}  // namespace
+}  // namespace qlx
+
+#include "ui/document/SplitView.h"
+
+namespace qlx {
+namespace {
+
+// Panes 400 pixels long from y 100, the splitter at 300: the share moves in steps of
+// 0.5 % (halves up) and stays between 20 % and 80 %.
+TEST(DocMouseGeometryTest, TheSplitterMovesInHalfPercentStepsBetweenTwentyAndEightyPercent) {
+  struct TCase {
+    int32_t Offset, Ratio;
+  } cases[] = {{0, 5000}, {1, 5050}, {-1, 5000}, {2, 5050}, {-2, 4950}, {30, 5750},
+               {500, 8000}, {-500, 2000}, {118, 7950}, {-150, 2000}, {-119, 2050}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    EXPECT_EQ(SplitRatioForOffset(c.Offset, 300, 100, 400), c.Ratio);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A note's hint: its paragraphs after "\r" each, breaks as spaces, trimmed; 17 paragraphs at
+// most; 1024 characters at most, then "...".
+TEST(DocMouseGeometryTest, ANoteHintJoinsItsParagraphsWithinTheLimits) {
+  EXPECT_EQ(NoteHintFromParagraphs({u" First\vline ", u"second"}), u"First line \rsecond");
+  EXPECT_EQ(NoteHintFromParagraphs({}), u"");
+  EXPECT_EQ(NoteHintFromParagraphs({u"  ", u""}), u"");
+  std::vector<std::u16string> forty;
+  for (int i = 0; i < 40; ++i) forty.push_back(u"p" + std::u16string(1, char16_t(u'A' + i % 26)));
+  const std::u16string hint = NoteHintFromParagraphs(forty);
+  EXPECT_EQ(std::count(hint.begin(), hint.end(), u'\r'), 16) << "the first and 16 more";
+  EXPECT_EQ(hint.substr(hint.size() - 2), u"pQ");
+  const std::u16string longText(1500, u'x');
+  const std::u16string cut = NoteHintFromParagraphs({longText});
+  EXPECT_EQ(cut.size(), 1027u);
+  EXPECT_EQ(cut.substr(1021), u"xxx...");
+  EXPECT_EQ(NoteHintFromParagraphs({std::u16string(1024, u'y')}).size(), 1024u) << "exactly the limit: no dots";
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A row from 0 with cells ending at 1000, 2000, 4000 and 6000: Ctrl-dragging a border scales
+// the cells on each side so that both outer edges stay.
+TEST(DocMouseGeometryTest, ACtrlDragScalesTheCellsOnBothSidesOfTheBorder) {
+  struct TCase {
+    int32_t Left, Distance;
+    std::vector<int32_t> Rights;
+    bool Changed;
+  } cases[] = {
+      {1, 1000, {1500, 3000, 4500, 6000}, true},    // left 2000 -> 3000, right 4000 -> 3000
+      {1, -1000, {500, 1000, 3500, 6000}, true},    // left 2000 -> 1000, right 4000 -> 5000
+      {0, 500, {1500, 2400, 4200, 6000}, true},     // left 1000 -> 1500, right 5000 -> 4500
+      {1, 4000, {1000, 2000, 4000, 6000}, false},   // the right side would vanish
+      {-1, 100, {1000, 2000, 4000, 6000}, false},   // no cells left of the row's edge
+      {3, 100, {1000, 2000, 4000, 6000}, false},    // nothing right of the row's right edge
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Left << " by " << c.Distance);
+    std::vector<int32_t> rights{1000, 2000, 4000, 6000};
+    EXPECT_EQ(ScaleCellsAroundBorder(0, rights, c.Left, c.Distance), c.Changed);
+    EXPECT_EQ(rights, c.Rights);
+  }
+}
+
+// Rows of a table 100 pixels tall dragged 50 pixels taller grow by half, keeping whether
+// they are exact (negative) or at least; automatic rows stay automatic; the page limits.
+TEST(DocMouseGeometryTest, TheCornerHandleScalesMeasuredRowHeights) {
+  struct TCase {
+    int32_t Height, Distance, Most, Expected;
+  } cases[] = {{400, 50, 15840, 600}, {-400, 50, 15840, -600}, {0, 50, 15840, 0},
+               {400, -50, 15840, 200}, {400, 50, 500, 500}, {1, -99, 15840, 1}, {333, 1, 15840, 336}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Height << " by " << c.Distance);
+    EXPECT_EQ(ScaledRowHeight(c.Height, 100, c.Distance, c.Most), c.Expected);
+  }
+}
+
+}  // namespace
+}  // namespace qlx

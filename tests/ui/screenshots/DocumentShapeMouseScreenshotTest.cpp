@@ -1,0 +1,488 @@
+// The mouse on floating shapes and the mouse tools, on the display with the toolkit's own
+// mouse events: a shape moved and resized by its handles (one Undo each), a wrap outline
+// vertex dragged, the magnifier zooming at the pointer and the hand dragging the page. Each
+// result is read from the model and checked again on the screen.
+#include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocView.h"
+#include "engine/layout/Line.h"
+#include "engine/model/CompoundFragment.h"
+#include "engine/model/Doc.h"
+#include "engine/model/Shape.h"
+#include "engine/model/TableRow.h"
+#include "engine/operations/TableQueries.h"
+#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/ShapeOperations.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/DocMouse.h"
+#include "ui/document/SplitView.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qlx {
+namespace {
+
+bool IsPaper(uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
+// The bounding box of the pixels inside `r` that differ from the paper.
+TRect InkBox(const platform::TSurface& shot, const TRect& r) {
+  TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int32_t y = std::max(0, r.Top); y < std::min(r.Bottom, shot.Height()); ++y)
+    for (int32_t x = std::max(0, r.Left); x < std::min(r.Right, shot.Width()); ++x)
+      if (!IsPaper(shot.PixelAt(x, y))) box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                                               std::max(box.Bottom, y + 1)};
+  return box;
+}
+
+// The longest run of non-paper pixels down a column between two rows: its top and length.
+std::pair<int32_t, int32_t> InkRunDown(const platform::TSurface& shot, int32_t x, int32_t from, int32_t to) {
+  std::pair<int32_t, int32_t> best{-1, 0};
+  int32_t runStart = -1;
+  for (int32_t y = std::max(0, from); y <= std::min(to, shot.Height()); ++y) {
+    const bool ink = y < std::min(to, shot.Height()) && !IsPaper(shot.PixelAt(x, y));
+    if (ink && runStart < 0) runStart = y;
+    if (!ink && runStart >= 0) {
+      if (y - runStart > best.second) best = {runStart, y - runStart};
+      runStart = -1;
+    }
+  }
+  return best;
+}
+
+class ShapeMouseOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    const String file = test::PrivateFixtureCopy(FixtureName());
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+    test::SettleEvents();
+    if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({480, 360});
+    test::SettleEvents();
+    ASSERT_TRUE(test::WaitExposed(Form()));
+    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
+      GetMainForm()->Activate();
+      Form().SetFocus();
+      test::SettleEvents();
+    }
+  }
+  virtual const char* FixtureName() const { return "data/rtf/mouse_shapes.rtf"; }
+  void TearDown() override {
+    MouseToolState().Tool = TMouseTool::None;
+    test::StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  TDoc& Doc() { return *GetActiveDoc(); }
+  TObjHandle TheShape() {
+    for (TObjHandle h = 1; h < 64; ++h)
+      if (const TShape* s = Doc().ShapeOf(h); s && s->Props.IsFloating()) return h;
+    return 0;
+  }
+  // The shape's rectangle in window pixels, as the mouse finds it at its middle.
+  TRect ShapeRect() {
+    const TShape* shape = Doc().ShapeOf(TheShape());
+    EXPECT_NE(shape, nullptr);
+    const TRect twips = shape ? shape->PlacedRect : TRect{};
+    const TRect page = Form().View().PageRect(0);
+    const TPoint doc{page.Left + Doc().TwipsToPixelsX((twips.Left + twips.Right) / 2),
+                     page.Top + Doc().TwipsToPixelsY((twips.Top + twips.Bottom) / 2)};
+    return Form().Mouse().ShapeSpotAt(Form().DocToWindowPoint(doc)).Rect;
+  }
+  std::string Dump() { return test::DumpShape(Doc(), *Doc().ShapeOf(TheShape())); }
+  void Save(const platform::TSurface& shot, const std::string& name) {
+    test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  }
+  void Undo() { test::SendKey(Form(), test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52); }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+// A press on the shape selects it and a drag moves it 48 pixels right and 24 down: the
+// placed rectangle moves by 720 and 360 twips and the screen shows the picture there; one
+// Undo puts it back. The corner handle then makes it 48 pixels wider and taller, and one
+// Undo gives back its size.
+TEST_F(ShapeMouseOnDisplayTest, AShapeMovesAndResizesWithOneUndoEach) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  ASSERT_NE(handle, 0);
+  const TShape& shape = *doc.ShapeOf(handle);
+  const TRect placed = shape.PlacedRect;
+  ASSERT_EQ(placed.Width(), 1440) << Dump();
+  const TRect start = ShapeRect();
+  ASSERT_EQ(start.Width(), 96);
+  const TPoint middle{(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2};
+
+  test::PressAt(form, middle);
+  ASSERT_EQ(doc.SelectedShapes, std::vector<TObjHandle>{handle});
+  EXPECT_TRUE(form.Flags() & DocFormFlag::ShapeMoving);
+  test::DragMouseTo(form, {middle.X - 20, middle.Y + 10});
+  test::DragMouseTo(form, {middle.X - 48, middle.Y + 24});
+  EXPECT_EQ(form.Mouse().ShapeFeedback().Left, start.Left - 48);
+  test::ReleaseAt(form, {middle.X - 48, middle.Y + 24});
+  EXPECT_FALSE(form.Flags() & DocFormFlag::ShapeMoving);
+  EXPECT_EQ(shape.PlacedRect.Left, placed.Left - 720) << Dump();
+  EXPECT_EQ(shape.PlacedRect.Top, placed.Top + 360) << Dump();
+  EXPECT_EQ(shape.PlacedRect.Width(), 1440);
+
+  platform::TSurface moved;
+  test::ClickAt(form, {start.Left - 100, start.Top - 40});  // away, in the text: no handles
+  ASSERT_TRUE(test::CaptureFromScreen(form, moved));
+  Save(moved, "shape_moved");
+  // A column through the moved picture, between its handles: ink from its new top edge
+  // for its 96 pixels, and paper where its old right part was.
+  const auto column = InkRunDown(moved, start.Left - 48 + 20, start.Top - 20, start.Bottom + 60);
+  EXPECT_EQ(column.first, start.Top + 24) << "the picture is drawn where it was dropped";
+  EXPECT_EQ(column.second, 96);
+  EXPECT_TRUE(IsPaper(moved.PixelAt(start.Right - 20, start.Top + 10))) << "and no longer where it was";
+
+  Undo();
+  EXPECT_EQ(shape.PlacedRect, placed) << Dump();
+
+  // The bottom-right handle of the shape, selected again by a click; square wrap, since
+  // a tightly wrapped shape shows its wrap outline instead of handles.
+  ASSERT_TRUE(SetShapeWrap(doc, {handle}, TPlacementKind::Square, TWrapSide::Both));
+  const TRect now = ShapeRect();
+  test::ClickAt(form, {(now.Left + now.Right) / 2, (now.Top + now.Bottom) / 2});
+  EXPECT_EQ(shape.PlacedRect, placed) << "a click without a move leaves the shape in place";
+  const TPoint corner{now.Right - 1, now.Bottom - 1};
+  ASSERT_EQ(form.Mouse().ShapeSpotAt(corner).Handle, 8);
+  test::PressAt(form, corner);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::ShapeResizing);
+  test::DragMouseTo(form, {corner.X + 20, corner.Y + 20});
+  test::DragMouseTo(form, {corner.X + 48, corner.Y + 48});
+  test::ReleaseAt(form, {corner.X + 48, corner.Y + 48});
+  EXPECT_EQ(shape.PlacedRect.Left, placed.Left) << "the opposite corner stays";
+  EXPECT_EQ(shape.PlacedRect.Top, placed.Top);
+  EXPECT_EQ(shape.PlacedRect.Width(), 2160) << Dump();
+  EXPECT_EQ(shape.PlacedRect.Height(), 2160) << Dump();
+  platform::TSurface resized;
+  test::ClickAt(form, {start.Left - 100, start.Top - 40});  // away, in the text: no handles
+  ASSERT_TRUE(test::CaptureFromScreen(form, resized));
+  Save(resized, "shape_resized");
+  const auto tall = InkRunDown(resized, start.Left + 20, start.Top - 20, start.Bottom + 80);
+  EXPECT_EQ(tall.first, start.Top);
+  EXPECT_EQ(tall.second, 144) << "drawn 144 pixels tall";
+  const TRect wide = InkBox(resized, {start.Left, start.Top + 20, start.Right + 80, start.Top + 21});
+  EXPECT_EQ(wide.Right, start.Right + 48) << "and 144 wide";
+
+  Undo();
+  EXPECT_EQ(shape.PlacedRect, placed) << Dump();
+}
+
+// The tightly wrapped shape shows its wrap outline once selected; dragging the vertex at its
+// top-right corner 24 pixels left and down moves that vertex in by a quarter on both axes; one Undo
+// brings the default outline back. Ctrl+click on a vertex deletes it.
+TEST_F(ShapeMouseOnDisplayTest, AWrapOutlineVertexFollowsTheMouse) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  const TShape& shape = *doc.ShapeOf(handle);
+  const TRect start = ShapeRect();
+  test::ClickAt(form, {(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2});
+  ASSERT_EQ(form.Mouse().WrapShape(), handle);
+  const std::vector<TPoint> outline = form.Mouse().WrapOutlineInWindow();
+  ASSERT_EQ(outline.size(), DefaultWrapPolygon().size());
+  platform::TSurface before;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  Save(before, "wrap_outline");
+
+  // The default outline starts at the top-right corner (21600, 0).
+  ASSERT_EQ(DefaultWrapPolygon()[0], (TPoint{kWrapPolygonRange, 0}));
+  const TPoint vertex = outline[0];
+  ASSERT_EQ(form.Mouse().ShapeSpotAt(vertex).WrapVertex, 0);
+  test::PressAt(form, vertex);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::WrapPointDragging);
+  test::DragMouseTo(form, {vertex.X - 12, vertex.Y + 6});
+  test::DragMouseTo(form, {vertex.X - 24, vertex.Y + 24});
+  platform::TSurface dragging;
+  ASSERT_TRUE(test::CaptureFromScreen(form, dragging));
+  Save(dragging, "wrap_point_dragging");
+  test::ReleaseAt(form, {vertex.X - 24, vertex.Y + 24});
+  ASSERT_TRUE(shape.Props.HasWrapPolygon()) << Dump();
+  const std::vector<TPoint> polygon = shape.Props.WrapPolygonOrDefault();
+  ASSERT_EQ(polygon.size(), DefaultWrapPolygon().size());
+  EXPECT_NEAR(polygon[0].X, kWrapPolygonRange * 3 / 4, kWrapPolygonRange / 96) << Dump();
+  EXPECT_NEAR(polygon[0].Y, kWrapPolygonRange / 4, kWrapPolygonRange / 96) << Dump();
+  EXPECT_EQ(polygon[1], DefaultWrapPolygon()[1]) << "the other vertices stay";
+  // The screen shows the outline's new corner: the handle square moved with the vertex.
+  platform::TSurface after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  Save(after, "wrap_point_moved");
+  EXPECT_EQ(after.PixelAt(vertex.X - 24, vertex.Y + 24) & 0xFFFFFF, 0u) << "a black vertex handle";
+
+  Undo();
+  EXPECT_FALSE(shape.Props.HasWrapPolygon()) << Dump();
+
+  // Ctrl+click on a vertex deletes it: three vertices remain.
+  const TPoint first = form.Mouse().WrapOutlineInWindow()[2];
+  test::ClickAt(form, first.X, first.Y, test::DisplayModifier::Ctrl);
+  EXPECT_EQ(shape.Props.WrapPolygonOrDefault().size(), DefaultWrapPolygon().size() - 1) << Dump();
+}
+
+// The magnifier zooms in by 25 % at a left click and out at a right click, keeping the
+// clicked document point under the pointer; the hand drags the page.
+TEST_F(ShapeMouseOnDisplayTest, TheMagnifierZoomsAtThePointerAndTheHandDragsThePage) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  ASSERT_EQ(doc.Zoom(), 100);
+  ExecuteCommand(703);
+  ASSERT_EQ(MouseToolState().Tool, TMouseTool::Magnifier);
+  const TRect shape = ShapeRect();
+  const TPoint at{shape.Left + 8, shape.Top + 8};
+  const TPoint docPointBefore = form.WindowToDocPoint(at);
+  platform::TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  test::ClickAt(form, at);
+  EXPECT_EQ(doc.Zoom(), 125);
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  Save(after, "magnifier_125");
+  // The shape's corner stays near the pointer and the shape is drawn 120 pixels wide.
+  const TRect zoomed = ShapeRect();
+  EXPECT_NEAR(zoomed.Left, shape.Left - 2, 3);
+  EXPECT_EQ(zoomed.Width(), 120);
+  const TRect ink = InkBox(after, {zoomed.Left + 4, zoomed.Top + 4, zoomed.Right + 20, zoomed.Bottom + 20});
+  EXPECT_EQ(ink.Right, zoomed.Right);
+  (void)docPointBefore;
+  test::PressAt(form, at, test::TDisplayButton::Right);
+  test::ReleaseAt(form, at, test::TDisplayButton::Right);
+  EXPECT_EQ(doc.Zoom(), 100);
+
+  // The hand: zoomed in so the page is larger than the window, a drag up and left scrolls
+  // the view by the distance the pointer moved.
+  for (int i = 0; i < 4; ++i) test::ClickAt(form, at);
+  ASSERT_EQ(doc.Zoom(), 200);
+  ExecuteCommand(701);
+  ASSERT_EQ(MouseToolState().Tool, TMouseTool::Hand);
+  const TPoint scroll = form.View().Scroll;
+  const TPoint grab{200, 200};
+  test::PressAt(form, grab);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::HandDragging);
+  test::DragMouseTo(form, {grab.X - 10, grab.Y - 10});
+  test::DragMouseTo(form, {grab.X - 30, grab.Y - 40});
+  test::ReleaseAt(form, {grab.X - 30, grab.Y - 40});
+  EXPECT_FALSE(form.Flags() & DocFormFlag::HandDragging);
+  EXPECT_EQ(form.View().Scroll.X, form.View().ClampScroll({scroll.X + 30, 0}).X);
+  EXPECT_EQ(form.View().Scroll.Y, form.View().ClampScroll({0, scroll.Y + 40}).Y);
+  EXPECT_NE(form.View().Scroll.Y, scroll.Y) << "the page moved";
+}
+
+// Five lines of ten letters (the fourth only three) in a fixed-pitch font, then a list of
+// two levels.
+class BlockMouseOnDisplayTest : public ShapeMouseOnDisplayTest {
+ protected:
+  const char* FixtureName() const override { return "data/rtf/mouse_lists.rtf"; }
+  TPoint PointOf(int32_t par, int32_t offset) {
+    TDocPos pos{par, offset, 0, 0};
+    TCaretPoint p;
+    EXPECT_TRUE(PosToPoint(Form().View(), pos, p));
+    return Form().DocToWindowPoint({p.X, (p.Top + p.Bottom) / 2});
+  }
+  std::string Ranges() {
+    std::string out;
+    const TCompoundFragment& s = Doc().Selection();
+    for (int32_t i = 0; i < s.GetCount(); ++i)
+      out += std::to_string(s.GetRange(i).Start.Par) + ":" + std::to_string(s.GetRange(i).Start.Offset) + "-" +
+             std::to_string(s.GetRange(i).End.Par) + ":" + std::to_string(s.GetRange(i).End.Offset) + " ";
+    return out;
+  }
+};
+
+// Alt+drag from between "c" and "d" on the first line to between "F" and "G" on the
+// fourth (the boundaries at offsets 3 and 6 of each line) selects columns 3-5 of lines one
+// to three and of the short fourth line, a block of four ranges; the screen shows the
+// block tinted and the columns beside it as they were.
+TEST_F(BlockMouseOnDisplayTest, AnAltDragSelectsAColumnBlock) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  // Lines start at offsets 0, 11, 22, 33 (each line break counts one).
+  const TPoint from = PointOf(0, 3), to = PointOf(0, 33 + 3);
+  const TPoint end{(PointOf(0, 5).X + PointOf(0, 6).X) / 2 + 2, to.Y};  // past the middle of "f"'s column
+  platform::TSurface before, after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  test::PressAt(form, {from.X + 1, from.Y}, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::ColumnBlock);
+  test::DragMouseTo(form, {end.X, from.Y + 8}, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  test::DragMouseTo(form, end, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  test::ReleaseAt(form, end, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  EXPECT_FALSE(form.Flags() & DocFormFlag::ColumnBlock);
+  EXPECT_EQ(Ranges(), "0:3-0:6 0:14-0:17 0:25-0:28 ") << "the fourth line (three letters and its break) is too short";
+  EXPECT_TRUE(doc.Selection().Block);
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  Save(after, "column_block");
+  int changedInside = 0, changedOutside = 0;
+  for (int32_t line = 0; line < 3; ++line) {
+    const TPoint a = PointOf(0, 11 * line + 3), b = PointOf(0, 11 * line + 6), c = PointOf(0, 11 * line);
+    for (int32_t x = a.X + 1; x < b.X - 1; ++x) changedInside += before.PixelAt(x, a.Y) != after.PixelAt(x, a.Y);
+    for (int32_t x = c.X + 3; x < a.X - 1; ++x) changedOutside += before.PixelAt(x, a.Y) != after.PixelAt(x, a.Y);
+  }
+  EXPECT_GT(changedInside, 3 * 20) << "the block is drawn selected";
+  EXPECT_EQ(changedOutside, 0) << "the columns before it stay as they were";
+}
+
+// A click on the number of an inner item selects that item; a double click selects every
+// item of its level (the three inner items), a triple click the whole list; Ctrl+click on
+// another number then adds it.
+TEST_F(BlockMouseOnDisplayTest, AClickOnAListNumberSelectsTheLevelsItems) {
+  TDocForm& form = Form();
+  // The number of "Inner one" lies left of its text.
+  const TPoint text = PointOf(2, 0);
+  const TPoint number{text.X - 12, text.Y};
+  ASSERT_TRUE(form.Mouse().HitAt(number).OnListNumber);
+  EXPECT_FALSE(form.Mouse().HitAt({text.X + 20, text.Y}).OnListNumber);
+  test::ClickAt(form, number);
+  EXPECT_EQ(Ranges(), "2:0-2:9 ");
+  EXPECT_TRUE(form.Mouse().ListNumbersSelected());
+  test::ClickAt(form, PointOf(6, 3));  // away
+  test::DoubleClickAt(form, number);
+  EXPECT_EQ(Ranges(), "2:0-2:9 3:0-3:9 5:0-5:11 ") << "the three inner items";
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+  Save(shot, "list_level_numbers");
+  // Ctrl+click on the first item's number adds it.
+  const TPoint firstText = PointOf(1, 0);
+  test::ClickAt(form, firstText.X - 12, firstText.Y, test::DisplayModifier::Ctrl);
+  EXPECT_EQ(Ranges(), "1:0-1:10 2:0-2:9 3:0-3:9 5:0-5:11 ");
+}
+
+int ChangedIn(const platform::TSurface& a, const platform::TSurface& b, const TRect& r) {
+  int changed = 0;
+  for (int32_t y = std::max(0, r.Top); y < std::min({r.Bottom, a.Height(), b.Height()}); ++y)
+    for (int32_t x = std::max(0, r.Left); x < std::min({r.Right, a.Width(), b.Width()}); ++x)
+      changed += a.PixelAt(x, y) != b.PixelAt(x, y);
+  return changed;
+}
+
+// The Split command halves the view: the live pane on top, the splitter, the pictured pane
+// below. The wheel scrolls the live pane only; a click on the lower pane makes it live at
+// its own place; the splitter dragged 30 pixels down gives the first pane a share rounded
+// to 0.5 %; a double click on the splitter closes the split.
+TEST_F(BlockMouseOnDisplayTest, ASplitWindowShowsTwoPanesScrolledApart) {
+  TDocForm& form = Form();
+  TDocView& view = form.View();
+  const TViewArea whole = view.Area;
+  ExecuteCommand(8125);
+  TSplitView& split = form.Split();
+  ASSERT_TRUE(split.On());
+  const TRect pane = split.InactivePane(), splitter = split.Splitter();
+  EXPECT_EQ(view.Area.Top, whole.Top);
+  EXPECT_EQ(view.Area.Height + splitter.Height() + pane.Height(), whole.Height);
+  EXPECT_EQ(splitter.Top, view.Area.Top + view.Area.Height);
+  EXPECT_NEAR(view.Area.Height, pane.Height(), 1) << "halves";
+
+  platform::TSurface before, scrolled;
+  test::SettleEvents();
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  Save(before, "split_two_panes");
+  const TRect live{view.Area.Left, view.Area.Top, view.Area.Left + view.Area.Width, view.Area.Top + view.Area.Height};
+  test::WheelAt(form, live.Left + 100, live.Top + 40, 2);
+  test::SettleEvents();
+  EXPECT_GT(view.Scroll.Y, 0) << "the live pane scrolled";
+  EXPECT_EQ(split.InactiveScroll().Y, 0) << "the other pane stays at the top";
+  ASSERT_TRUE(test::CaptureFromScreen(form, scrolled));
+  Save(scrolled, "split_live_scrolled");
+  EXPECT_GT(ChangedIn(before, scrolled, live), 100) << "the live pane shows another part";
+  EXPECT_EQ(ChangedIn(before, scrolled, pane), 0) << "the pictured pane did not move";
+
+  // A click on the lower pane makes it live where it stands, at the top of the document.
+  const int32_t liveScroll = view.Scroll.Y;
+  test::ClickAt(form, {pane.Left + 100, pane.Top + 40});
+  EXPECT_EQ(view.Area.Top, pane.Top);
+  EXPECT_EQ(view.Scroll.Y, 0);
+  EXPECT_EQ(split.InactiveScroll().Y, liveScroll);
+  EXPECT_EQ(split.InactivePane().Top, whole.Top) << "the upper pane is pictured now";
+
+  // The splitter dragged 30 pixels down: the first pane's share in steps of 0.5 %.
+  const TRect bar = split.Splitter();
+  const TPoint grip{bar.Left + 50, bar.Top + 1};
+  const int32_t panes = whole.Height - bar.Height();
+  test::PressAt(form, grip);
+  test::DragMouseTo(form, {grip.X, grip.Y + 10});
+  test::DragMouseTo(form, {grip.X, grip.Y + 30});
+  test::ReleaseAt(form, {grip.X, grip.Y + 30});
+  EXPECT_EQ(split.State().Ratio, SplitRatioForOffset(30, bar.Top, whole.Top, panes));
+  EXPECT_EQ(split.State().Ratio % 50, 0);
+  EXPECT_NEAR(split.Splitter().Top, bar.Top + 30, 1);
+
+  test::DoubleClickAt(form, {split.Splitter().Left + 50, split.Splitter().Top + 1});
+  EXPECT_FALSE(split.On());
+  EXPECT_EQ(view.Area.Height, whole.Height);
+}
+
+class NoteHintOnDisplayTest : public BlockMouseOnDisplayTest {
+ protected:
+  const char* FixtureName() const override { return "data/rtf/notes.rtf"; }
+};
+
+// Resting on the first reference mark hints the footnote's text without its number mark;
+// on the second, the endnote's two paragraphs; on plain text, nothing.
+TEST_F(NoteHintOnDisplayTest, ANoteReferenceHintsTheNotesText) {
+  TDocForm& form = Form();
+  const auto hintAt = [&](int32_t offset) {
+    const TPoint a = PointOf(0, offset), b = PointOf(0, offset + 1);
+    test::MoveMouse(form, {(a.X + b.X) / 2, a.Y});
+    test::SettleEvents();
+    const String hint = form.Hint();
+    return std::string(hint.begin(), hint.end());
+  };
+  EXPECT_EQ(hintAt(4), "A footnote.");
+  EXPECT_EQ(hintAt(1), "");
+  EXPECT_EQ(hintAt(10), "An endnote\rwith two paragraphs.");
+}
+
+class TableMouseOnDisplayTest : public BlockMouseOnDisplayTest {
+ protected:
+  const char* FixtureName() const override { return "data/rtf/mouse_window.rtf"; }
+};
+
+// The table of three columns (edges 1680, 3360, 5040): Ctrl-dragging the first border 24
+// pixels (360 twips) right widens the first cell to 2040 and shares the 360 twips out of the
+// two cells on its right, so the table keeps its right edge at 5040; one Undo restores it.
+TEST_F(TableMouseOnDisplayTest, ACtrlDragOfAColumnBorderKeepsTheTablesWidth) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  constexpr int32_t kA1 = 3;
+  ASSERT_TRUE(IsTableParagraph(doc, kA1));
+  const TPoint a1 = PointOf(kA1, 0);
+  // The border right of A1, where the hit test finds it along the first row.
+  TPoint border{-1, a1.Y};
+  for (int32_t x = a1.X; x < a1.X + 200 && border.X < 0; ++x)
+    if (form.Mouse().HitAt({x, a1.Y}).BorderKind == 5) border.X = x;
+  ASSERT_GT(border.X, 0);
+  ASSERT_EQ(form.Mouse().HitAt(border).BorderTwips, 1680);
+  test::PressAt(form, border, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  test::DragMouseTo(form, {border.X + 10, border.Y}, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  test::DragMouseTo(form, {border.X + 24, border.Y}, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  test::ReleaseAt(form, {border.X + 24, border.Y}, test::TDisplayButton::Left, test::DisplayModifier::Ctrl);
+  std::vector<TTableRow*> rows;
+  TableRowsOfParagraph(doc, kA1, &rows);
+  ASSERT_FALSE(rows.empty());
+  for (TTableRow* row : rows) {
+    EXPECT_EQ(row->Format.Cell(0).Right, 2040);
+    // 3360 twips right of the border become 3000: each edge scaled from the right.
+    EXPECT_EQ(row->Format.Cell(1).Right, 5040 - 1680 * 3000 / 3360);
+    EXPECT_EQ(row->Format.Cell(2).Right, 5040) << "the table keeps its width";
+  }
+  Undo();
+  rows.clear();
+  TableRowsOfParagraph(doc, kA1, &rows);
+  for (TTableRow* row : rows) EXPECT_EQ(row->Format.Cell(1).Right, 3360);
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,242 @@
+#include "ui/document/SplitView.h"
+
+#include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocView.h"
+#include "engine/layout/ViewPainter.h"
+#include "engine/model/CompoundFragment.h"
+#include "engine/model/Doc.h"
+#include "engine/operations/SelectionModel.h"
+#include "foundation/Scaling.h"
+#include "platform/Canvas.h"
+#include "ui/document/DocCursors.h"
+#include "ui/document/DocForm.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qlx {
+namespace {
+
+constexpr int32_t kLeastSplitRatio = 2000, kMostSplitRatio = 8000, kSplitRatioStep = 50;
+constexpr TColor kSplitterEdgeColour = 0x808080;
+constexpr TColor kSplitterFaceColour = 0xD8D8D8;
+
+std::vector<TDocRange> SelectionRanges(TDoc& doc) {
+  std::vector<TDocRange> out;
+  const TCompoundFragment& selection = doc.Selection();
+  for (int32_t i = 0; i < selection.GetCount(); ++i) out.push_back(selection.GetRange(i));
+  return out;
+}
+
+void RestoreSelectionRanges(TDoc& doc, const std::vector<TDocRange>& ranges) {
+  TCompoundFragment& selection = doc.Selection();
+  if (ranges.empty()) {
+    selection.Clear();
+    return;
+  }
+  selection.SetCount(0);
+  selection.Block = false;
+  for (const TDocRange& r : ranges) selection.AppendRange(r);
+}
+
+// Inverts a rectangle of the window's backing surface (twice leaves it as it was).
+void InvertSplitLine(platform::TSurface& surface, const TRect& r) {
+  for (int32_t y = std::max(0, r.Top); y < std::min(r.Bottom, surface.Height()); ++y)
+    for (int32_t x = std::max(0, r.Left); x < std::min(r.Right, surface.Width()); ++x) surface.Row(y)[x] ^= 0x00FFFFFFu;
+}
+
+}  // namespace
+
+int32_t SplitRatioForOffset(int32_t offset, int32_t splitterStart, int32_t areaStart, int32_t panesLength) {
+  if (panesLength <= 0) return 5000;
+  const int64_t ratio = int64_t(offset + splitterStart - areaStart) * 10000 / panesLength;
+  const int64_t stepped = (ratio + kSplitRatioStep / 2) / kSplitRatioStep * kSplitRatioStep;
+  return int32_t(std::clamp<int64_t>(stepped, kLeastSplitRatio, kMostSplitRatio));
+}
+
+TSplitView::TSplitView(TDocForm& form) : Form(form) {}
+
+void TSplitView::Toggle(bool sideBySide) {
+  if (Dragging) CancelDrag();
+  TDoc& doc = Form.Document();
+  Split.On = !Split.On;
+  if (Split.On) {
+    Split.SideBySide = sideBySide;
+    // The other pane starts where the live one is, at the left edge.
+    SavedScroll = {0, Form.View().Scroll.Y};
+    SavedCaret = doc.Caret;
+    SavedSelection = SelectionRanges(doc);
+    PictureOutdated = true;
+  }
+  Relayout();
+}
+
+void TSplitView::Swap() {
+  if (!Split.On) return;
+  TDoc& doc = Form.Document();
+  TDocView& view = Form.View();
+  const TPoint target = SavedScroll;
+  SavedScroll = view.Scroll;
+  std::swap(SavedCaret, doc.Caret);
+  std::vector<TDocRange> liveSelection = SelectionRanges(doc);
+  RestoreSelectionRanges(doc, SavedSelection);
+  SavedSelection = std::move(liveSelection);
+  // The pane that was drawn becomes the live one where it stands.
+  Split.LiveSecond = !Split.LiveSecond;
+  view.Scroll = target;
+  Relayout();
+  NotifySelectionChanged(doc);
+}
+
+void TSplitView::SwapSides() {
+  if (!Split.On) return;
+  Split.Ratio = 10000 - Split.Ratio;
+  Split.LiveSecond = !Split.LiveSecond;
+  Relayout();
+}
+
+// The live pane takes the new rectangle and its saved origin; the other pane is drawn anew.
+void TSplitView::Relayout() {
+  TDocView& view = Form.View();
+  const TPoint keep = view.Scroll;
+  Form.ArrangeViewControls();
+  PictureOutdated = true;
+  view.ScrollTo(view.ClampScroll(keep));
+  Form.RepaintView();
+  Form.RebuildCaret();
+  Form.Invalidate();
+}
+
+TRect TSplitView::Arrange(const TRect& viewArea) {
+  Panes = SplitPaneRects(viewArea, Split);
+  PictureOutdated = true;
+  return Panes.Active;
+}
+
+// The other pane's picture: the view is pointed at that pane for one paint, then back.
+void TSplitView::Render() {
+  PictureOutdated = false;
+  const TRect pane = Panes.Inactive;
+  if (!Split.On || pane.IsEmpty()) return;
+  TDocView& view = Form.View();
+  TViewPainter& painter = Form.Painter();
+  const TViewArea liveArea = view.Area;
+  const TPoint liveScroll = view.Scroll;
+  view.Area = {pane.Left, pane.Top, pane.Width(), pane.Height()};
+  view.Scroll = view.ClampScroll(SavedScroll);
+  SavedScroll = view.Scroll;
+  view.EnsureVisiblePages();
+  painter.Paint(nullptr);
+  if (Picture.Allocate(pane.Width(), pane.Height()))
+    Picture.Canvas().CopyFrom(Picture.Bounds(), painter.Surface(), {0, 0});
+  view.Area = liveArea;
+  view.Scroll = liveScroll;
+  painter.Paint(nullptr);
+}
+
+void TSplitView::Paint(platform::TCanvas& canvas, const TRect& updateRect) {
+  if (!Split.On) return;
+  if (PictureOutdated) Render();
+  const TRect pane = Panes.Inactive;
+  if (Picture.IsAllocated()) canvas.CopyFrom(pane, Picture, {0, 0});
+  // The splitter: a line at each long edge and the face between them.
+  const TRect s = Panes.Resizer;
+  if (s.IsEmpty()) return;
+  canvas.FillRect(s, kSplitterFaceColour);
+  if (Split.SideBySide) {
+    canvas.FillRect({s.Left, s.Top, s.Left + 1, s.Bottom}, kSplitterEdgeColour);
+    canvas.FillRect({s.Right - 1, s.Top, s.Right, s.Bottom}, kSplitterEdgeColour);
+  } else {
+    canvas.FillRect({s.Left, s.Top, s.Right, s.Top + 1}, kSplitterEdgeColour);
+    canvas.FillRect({s.Left, s.Bottom - 1, s.Right, s.Bottom}, kSplitterEdgeColour);
+  }
+  (void)updateRect;
+}
+
+// --- the mouse ---
+
+bool TSplitView::MouseDown(bool left, TPoint at) {
+  if (!Split.On) return false;
+  if (Panes.Inactive.Contains(at)) {
+    Swap();
+    return true;
+  }
+  if (!left || !Panes.Resizer.Contains(at)) return false;
+  Dragging = true;
+  StartCoord = Along(at);
+  Offset = 0;
+  RatioNow = Split.Ratio;
+  Form.SetCapture();
+  ToggleDragLine();
+  return true;
+}
+
+bool TSplitView::MouseMove(TPoint at) {
+  if (!Dragging) {
+    if (!Split.On) return false;
+    if (Panes.Resizer.Contains(at)) {
+      ApplyDocCursor(Form, Split.SideBySide ? DocCursor::VerticalSplit : DocCursor::HorizontalSplit);
+      return true;
+    }
+    if (!Panes.Inactive.Contains(at)) return false;
+    ApplyDocCursor(Form, DocCursor::Arrow);
+    return true;
+  }
+  const bool side = Split.SideBySide;
+  const int32_t areaStart = side ? std::min(Panes.Active.Left, Panes.Inactive.Left)
+                                 : std::min(Panes.Active.Top, Panes.Inactive.Top);
+  const int32_t panes = side ? Panes.Active.Width() + Panes.Inactive.Width()
+                             : Panes.Active.Height() + Panes.Inactive.Height();
+  const int32_t splitterStart = side ? Panes.Resizer.Left : Panes.Resizer.Top;
+  const int32_t ratio = SplitRatioForOffset(Along(at) - StartCoord, splitterStart, areaStart, panes);
+  const int32_t offset = int32_t(int64_t(panes) * ratio / 10000) + areaStart - splitterStart;
+  if (offset == Offset) return true;
+  ToggleDragLine();
+  Offset = offset;
+  RatioNow = ratio;
+  ToggleDragLine();
+  return true;
+}
+
+bool TSplitView::MouseUp(TPoint) {
+  if (!Dragging) return false;
+  CancelDrag();
+  if (Form.HasCapture()) Form.ReleaseCapture();
+  // The first pane's share: the live pane is the second one when LiveSecond.
+  Split.Ratio = RatioNow;
+  Relayout();
+  return true;
+}
+
+bool TSplitView::DoubleClick(TPoint at) {
+  if (!Split.On || !Panes.Resizer.Contains(at)) return false;
+  Toggle();
+  return true;
+}
+
+bool TSplitView::Wheel(TPoint at) {
+  if (!Split.On || !Panes.Inactive.Contains(at)) return false;
+  Swap();
+  return true;
+}
+
+void TSplitView::CancelDrag() {
+  if (LineShown) ToggleDragLine();
+  Dragging = false;
+}
+
+void TSplitView::ToggleDragLine() {
+  TRect line = Panes.Resizer;
+  if (Split.SideBySide) {
+    line.Left += Offset;
+    line.Right += Offset;
+  } else {
+    line.Top += Offset;
+    line.Bottom += Offset;
+  }
+  InvertSplitLine(Form.Backing(), line);
+  Form.ShowBackingChanges(line);
+  LineShown = !LineShown;
+}
+
+}  // namespace qlx
