@@ -1,11 +1,13 @@
 #include "ui/document/CommandAreas.h"
 
+#include "ui/document/ArgumentDocCommands.h"
 #include "ui/document/FormatCommands.h"
 #include "ui/document/InsertCommands.h"
 #include "ui/document/MouseBrowseCommands.h"
 #include "ui/document/ReferenceCommands.h"
 #include "ui/document/TableSectionCommands.h"
 #include "ui/document/ViewWindowHelpCommands.h"
+#include "ui/shell/BandDropDownCommands.h"
 
 namespace qlx {
 
@@ -16,6 +18,8 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallViewWindowHelpCommands(manager);
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
+  InstallArgumentDocCommands(manager);
+  InstallBandDropDownCommands(manager);
 }
 
 }  // namespace qlx

@@ -43,7 +43,7 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9300, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
-                   9330, 9331, 9333, 9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625, 9060, 9235});
+                   9330, 9331, 9333, 9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {
@@ -313,7 +313,7 @@ class TParagraphCommands final : public TFrontExecutor {
 // ---- font commands ----
 
 bool IsFontDialogCommand(int32_t id) {
-  return IdIn(id, {12000, 12001, 12002, 12060, 12080, 12300, 12440, 12441, 12442, 12445, 12150});
+  return IdIn(id, {12000, 12001, 12002, 12440, 12441, 12442, 12445});
 }
 
 bool IsFontCommandBuilt(int32_t id) {

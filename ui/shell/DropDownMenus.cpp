@@ -2,6 +2,7 @@
 
 #include "ui/document/QuickTables.h"
 #include "ui/shell/CommandMenus.h"
+#include "ui/shell/DropDownPickers.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ToolbarManager.h"
 
@@ -67,6 +68,12 @@ void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
     FillLists(menu);
   }
   if (!HasVisibleItem(menu)) menu.Add(command == 3620 ? "(No history)" : "(Empty)", 0).Enabled = false;
+}
+
+void OpenToolbarDropDown(int32_t command, TPoint screenPoint) {
+  if (TToolbarManager* toolbars = GetToolbarManager()) toolbars->DropDownCommand = command;
+  if (OpenPicker(command, screenPoint)) return;
+  ShowDropDownMenu(command, screenPoint);
 }
 
 bool ShowDropDownMenu(int32_t command, TPoint screenPoint) {
