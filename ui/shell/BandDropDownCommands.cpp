@@ -4,6 +4,8 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
+#include "foundation/OptionRecords.h"
+#include "foundation/OptionsHolder.h"
 #include "platform/Forms.h"
 #include "ui/shell/CommandBarBand.h"
 #include "ui/shell/DropDownPickers.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr int32_t kStyleBoxCommand = 9060, kSpacingCommand = 9235, kFontBoxCommand = 12060,
                   kSizeBoxCommand = 12080, kUnderlineColourCommand = 12150, kScaleFontCommand = 12300,
                   kCellShadingCommand = 16180;
+constexpr int32_t kToolbarsTopCommand = 6075, kToolbarsRightCommand = 6077;
 constexpr int32_t kScalingStepBase = 2000;  // a size step of 2000 + p scales by p per cent
 
 // The band item a command opens: the combo box for the box commands, else the button itself.
@@ -75,6 +78,22 @@ class TBandDropDownCommands final : public TFrontExecutor {
   }
 };
 
+// Top, left or right: where the toolbars stand (the classic style keeps them at the top).
+class TToolbarPositionCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return id >= kToolbarsTopCommand && id <= kToolbarsRightCommand; }
+  bool Allowed(int32_t) override { return true; }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    ViewOptions().Toolbars[2] = uint8_t(id - kToolbarsTopCommand);
+    if (TMainForm* form = GetMainForm()) form->ApplyToolbarLayout();
+    RequestUIUpdate();
+  }
+  int State(int32_t id) override { return GetToolbarPosition() == id - kToolbarsTopCommand ? 1 : 0; }
+};
+
 }  // namespace
 
 bool OpenBandDropDown(int32_t command) {
@@ -106,6 +125,7 @@ void InstallBandDropDownCommands(TCommandManager& manager) {
   PutExecutorInFront<TBandDropDownCommands>(manager, TCommandRange::Paragraph);
   PutExecutorInFront<TBandDropDownCommands>(manager, TCommandRange::Font);
   PutExecutorInFront<TBandDropDownCommands>(manager, TCommandRange::Object);
+  PutExecutorInFront<TToolbarPositionCommands>(manager, TCommandRange::View);
 }
 
 }  // namespace qlx

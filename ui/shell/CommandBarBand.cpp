@@ -1,5 +1,7 @@
 #include "ui/shell/CommandBarBand.h"
 
+#include "foundation/OptionsHolder.h"
+
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/shell/CommandManager.h"
@@ -79,9 +81,49 @@ void TCommandBarBand::BuildBars() {
   for (int index = 0; index < kToolbarCount; ++index) {
     TCommandBar& bar = *Bars[size_t(index)];
     bar.TooltipMode = index == kHelpToolbar ? 0 : settings.TooltipMode;
-    bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, settings.CommandRows, toolbars->GetToolbarWidth(index));
+    // At the side every toolbar takes the panel's width and its own number of rows.
+    if (AtSide())
+      bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, toolbars->GetToolbarSideRows(index),
+                       toolbars->GetSidePanelWidth());
+    else
+      bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, settings.CommandRows, toolbars->GetToolbarWidth(index));
   }
   Layout();
+}
+
+bool TCommandBarBand::AtSide() { return GetToolbarPosition() != 0; }
+
+int32_t TCommandBarBand::SideWidth() {
+  TToolbarManager* toolbars = GetToolbarManager();
+  return toolbars ? toolbars->GetSidePanelWidth() : 0;
+}
+
+// At the left or right the shown toolbars stand one below another, each as wide as the
+// panel; those that do not fit below the last are left out.
+void TCommandBarBand::LayoutAtSide() {
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  const int32_t width = ClientSize().Width, height = ClientSize().Height;
+  int32_t y = 0;
+  Height = 0;
+  for (int index = 0; index < kToolbarCount; ++index) {
+    TCommandBar& bar = *Bars[size_t(index)];
+    const bool shown = Shown & (1u << index);
+    const int32_t barHeight = bar.LayoutHeight();
+    if (!shown || (y > 0 && y + barHeight > height)) {
+      if (bar.Expanded()) bar.HideOverflow();
+      bar.Hide();
+      continue;
+    }
+    bar.SetBounds({0, y, width, y + barHeight});
+    bar.Show();
+    y += barHeight - m.LinePixels;
+    Height = y;
+  }
+  Scrolling_ = false;
+  Back->Hide();
+  Forward->Hide();
+  ScrollTarget = -1;
+  Invalidate();
 }
 
 void TCommandBarBand::Layout() {
@@ -93,6 +135,10 @@ void TCommandBarBand::Layout() {
   context.HasTargetDocument = GetCommandTargetDoc() != nullptr;
   // The document tabs and the context conditions come with the document window.
   Shown = toolbars->ShownToolbars(context) & ~(1u << kDocumentBarToolbar);
+  if (AtSide()) {
+    LayoutAtSide();
+    return;
+  }
   const TCommandBarMetrics& m = CommandBarMetrics();
   auto shown = [this](int index) { return index >= 0 && index < kToolbarCount && (Shown & (1u << index)); };
   auto extent = [&](int index) { return toolbars->GetToolbarWidth(index); };

@@ -30,6 +30,11 @@ class TCommandBarBand final : public platform::TWindow {
   // The bar and item that show the command among the shown toolbars.
   TCommandBar* FindCommand(int32_t command, size_t* item = nullptr);
 
+  // Whether the toolbars stand at the left or right of the documents instead of above them,
+  // and the width of that side panel.
+  static bool AtSide();
+  static int32_t SideWidth();
+
   // When the shown toolbars do not all fit, two buttons scroll them: back and forward.
   bool Scrolling() const { return Scrolling_; }
   int FirstShown() const { return FirstShown_; }
@@ -50,6 +55,7 @@ class TCommandBarBand final : public platform::TWindow {
   int FirstShown_ = 0;
   int ScrollTarget = -1;
   std::unique_ptr<TBandScrollButton> Back, Forward;
+  void LayoutAtSide();
 };
 
 }  // namespace qlx
