@@ -1,5 +1,8 @@
 #include "ui/shell/CommandBarBand.h"
 
+#include "engine/model/AutoList.h"
+#include "engine/model/Doc.h"
+#include "engine/operations/TableQueries.h"
 #include "foundation/OptionsHolder.h"
 
 #include "foundation/Scaling.h"
@@ -132,9 +135,17 @@ void TCommandBarBand::Layout() {
   TToolbarContext context;
   TCommandManager* manager = GetCommandManager();
   context.Customizing = manager && manager->IsCustomizing();
-  context.HasTargetDocument = GetCommandTargetDoc() != nullptr;
-  // The document tabs and the context conditions come with the document window.
+  TDoc* doc = GetCommandTargetDoc();
+  context.HasTargetDocument = doc != nullptr;
+  context.ContextConditions = doc ? ContextToolbarConditions(*doc) : 0;
+  // The document tabs come with the document bar, which stands outside the band.
+  const uint32_t before = Shown;
   Shown = toolbars->ShownToolbars(context) & ~(1u << kDocumentBarToolbar);
+  // A context toolbar that just came is scrolled into view (the highest when several came).
+  constexpr uint32_t kContextToolbars = 0x3FFFFC00u;  // 10-29
+  const uint32_t arrived = before != 0 ? Shown & ~before & kContextToolbars : 0;
+  if (arrived && !context.Customizing) ScrollTarget = 31 - std::countl_zero(arrived);
+  LastContext = context.ContextConditions;
   if (AtSide()) {
     LayoutAtSide();
     return;
@@ -221,6 +232,26 @@ void TCommandBarBand::Layout() {
   }
   ScrollTarget = -1;
   Invalidate();
+}
+
+uint32_t ContextToolbarConditions(TDoc& doc) {
+  uint32_t bits = 0;
+  const int32_t par = std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1);
+  if (IsTableParagraph(doc, par)) bits |= 1u << kTableToolbar;
+  // The list toolbars follow the paragraph at the caret: bulleted, else numbered.
+  const TParFormat& format = doc.Paragraph(par).Format;
+  const int32_t handle = GetParFormatField(format, TParProp::List);
+  if (handle != kUndefined32 && handle > 0)
+    if (const TAutoList* list = doc.List(handle)) {
+      const int32_t level = std::max(0, GetParFormatField(format, TParProp::ListLevel));
+      bits |= 1u << (list->IsBulletLevel(level == kUndefined32 ? 0 : level) ? kBulletListToolbar : kNumberedListToolbar);
+    }
+  return bits;
+}
+
+bool TCommandBarBand::ContextChanged() {
+  TDoc* doc = GetCommandTargetDoc();
+  return (doc ? ContextToolbarConditions(*doc) : 0) != LastContext;
 }
 
 void TCommandBarBand::UpdateAllStates() {

@@ -90,6 +90,13 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   platform::SetMinimumClientSize(*this, {minimum, minimum});
   SetClientSize({ScaleDesignPixels(kMainDesignClientSize.Width), ScaleDesignPixels(kMainDesignClientSize.Height)});
   BuildMenus();
+  // Menus show each command's first key and tooltips may too: a new key binds them again.
+  if (THotKeyManager* keys = GetHotKeyManager())
+    keys->OnChanged = [this] {
+      BindMenu(&MainMenu_);
+      if (MenuBar_) MenuBar_->Invalidate();
+      ApplyToolbarLayout();
+    };
   Band_ = std::make_unique<TCommandBarBand>(*this);
   Band_->Show();
   StatusBar_ = std::make_unique<TStatusBar>(*this);
@@ -109,6 +116,7 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
 }
 
 TMainForm::~TMainForm() {
+  if (THotKeyManager* keys = GetHotKeyManager()) keys->OnChanged = nullptr;
   RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
@@ -220,6 +228,8 @@ void TMainForm::ApplyToolbarLayout() {
 }
 
 void TMainForm::RefreshCommandStates() {
+  // A context toolbar comes or goes with the caret: the band and the documents move.
+  if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) LayoutChildren();
   if (Band_) Band_->UpdateAllStates();
   if (StatusBar_ && StatusBarShown_) StatusBar_->UpdatePanels(GetCommandTargetDoc());
   UpdateMenu(MainMenu_);

@@ -119,11 +119,13 @@ TEST_F(ToolbarDropDownsOnDisplayTest, UnderlineArrowOpensTheKindsAndAClickUnderl
   ASSERT_NE(doubleCell, SIZE_MAX);
   test::MoveMouse(picker, MiddleOf(picker.Cells()[doubleCell].Bounds));
   ASSERT_TRUE(SettleFor([&] { return picker.HotCell() == doubleCell; }));
+  picker.Update();
+  test::SettleEvents();
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(picker, shot));
   // 18 kinds, one below another; the hovered cell is tinted light blue.
   EXPECT_EQ(picker.Cells().size(), 18u);
-  EXPECT_GT(shot.Height(), 10 * shot.Width() / 10);
+  EXPECT_GT(shot.Height(), 2 * shot.Width());
   const TRect hot = picker.Cells()[doubleCell].Bounds;
   EXPECT_EQ(shot.PixelAt(hot.Left + 2, hot.Top + 2), 0xC8DFF7u);  // BGR 0xF7DFC8 as the screen shows it
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "underline_dropdown"));
@@ -136,6 +138,7 @@ TEST_F(ToolbarDropDownsOnDisplayTest, UnderlineArrowOpensTheKindsAndAClickUnderl
 TEST_F(ToolbarDropDownsOnDisplayTest, TableGridShowsTheSizeAndInsertsThatTable) {
   const int32_t last = Doc->MainParagraphCount() - 1;
   SetSelection(*Doc, last, 0, 0, 0, last);
+  EXPECT_FALSE(Form->Band().Bar(kTableToolbar).IsVisible());
   size_t item = SIZE_MAX;
   TCommandBar& insert = BarOf(15900, item);
   ASSERT_TRUE(insert.IsVisible());
@@ -150,6 +153,8 @@ TEST_F(ToolbarDropDownsOnDisplayTest, TableGridShowsTheSizeAndInsertsThatTable) 
   ASSERT_NE(target, SIZE_MAX);
   test::MoveMouse(grid, MiddleOf(grid.Cells()[target].Bounds));
   ASSERT_TRUE(SettleFor([&] { return grid.HotCell() == target; }));
+  grid.Update();
+  test::SettleEvents();
   EXPECT_EQ(grid.GridCaption(), "3 x 4 Table");
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(grid, shot));
@@ -167,6 +172,12 @@ TEST_F(ToolbarDropDownsOnDisplayTest, TableGridShowsTheSizeAndInsertsThatTable) 
   TableRowsOfParagraph(*Doc, par, &rows);
   ASSERT_EQ(rows.size(), 3u);
   for (const TTableRow* row : rows) EXPECT_EQ(row->Format.CellCount, 4);
+  // With the caret in the table its context toolbar comes, and the documents move down for
+  // it when the band grows.
+  UpdateUI();
+  test::SettleEvents();
+  EXPECT_TRUE(Form->Band().Bar(kTableToolbar).IsVisible());
+  EXPECT_EQ(Form->DocumentArea().Bounds().Top, Form->Band().Bounds().Bottom);
 }
 
 TEST_F(ToolbarDropDownsOnDisplayTest, StyleBoxHotKeyDropsTheStylesAndTheChosenOneApplies) {

@@ -16,7 +16,11 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/ArgumentDocCommands.h"
 #include "ui/document/DocDispatcher.h"
+#include "foundation/MenuResources.h"
+#include "ui/shell/CommandHints.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/HotKeyManager.h"
+#include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 #include "ui/shell/ToolbarCombos.h"
 
@@ -210,6 +214,29 @@ TEST_F(DropDownPickersTest, ZoomStepsStayWithinTheRange) {
     ExecuteCommandWithParam(206200, step);
     EXPECT_EQ(Doc->Zoom(), c.Expected);
   }
+}
+
+// A menu item shows its command's first key; changing the keys binds the menus again, so
+// the item follows at once.
+TEST_F(DropDownPickersTest, MenusFollowAChangedHotKey) {
+  TMainForm* form = GetMainForm();
+  ASSERT_NE(form, nullptr);
+  TMenuNode* save = FindMenuItemByCommand(form->MainMenu(), 180);
+  ASSERT_NE(save, nullptr);
+  const std::string before = save->Caption;
+  ASSERT_NE(before.find('\t'), std::string::npos);
+  const struct {
+    std::vector<THotKeyCode> Keys;
+  } cases[] = {{{}}, {{0x7B05}}, {GetHotKeyManager()->GetDefaultHotKeys(180)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keys.size());
+    GetHotKeyManager()->SetCommandHotKeys(180, c.Keys);
+    save = FindMenuItemByCommand(form->MainMenu(), 180);
+    ASSERT_NE(save, nullptr);
+    const std::string expected = c.Keys.empty() ? std::string() : "\t" + GetHotKeyText(180);
+    EXPECT_EQ(save->Caption.substr(std::min(save->Caption.find('\t'), save->Caption.size())), expected);
+  }
+  EXPECT_EQ(save->Caption, before);
 }
 
 }  // namespace
