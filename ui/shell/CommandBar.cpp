@@ -11,6 +11,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DropDownMenus.h"
+#include "ui/shell/ToolbarCustomizing.h"
 #include "ui/shell/IconStrip.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/MenuBar.h"
@@ -326,6 +327,13 @@ void TCommandBar::OnMouseDown(platform::TMouseButton button, platform::TShiftSta
 }
 
 void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Right) {
+    HoverOwner().CancelHint();
+    const size_t item = HitTest(point).first;
+    ShowToolbarCustomizeMenu(ToolbarIndex, item < Layout.Items.size() ? Layout.Items[item].Command : 0,
+                             ClientToScreen(point));
+    return;
+  }
   if (button != platform::TMouseButton::Left || PressedItem == SIZE_MAX) return;
   const size_t pressed = PressedItem;
   const TPart part = PressedPart;

@@ -20,7 +20,11 @@
 #include "ui/shell/CommandHints.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
+#include "platform/Application.h"
+#include "ui/shell/CommandBarBand.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/ToolbarCustomizing.h"
+#include "ui/shell/ToolbarManager.h"
 #include "ui/shell/ShellStartup.h"
 #include "ui/shell/ToolbarCombos.h"
 
@@ -237,6 +241,53 @@ TEST_F(DropDownPickersTest, MenusFollowAChangedHotKey) {
     EXPECT_EQ(save->Caption.substr(std::min(save->Caption.find('\t'), save->Caption.size())), expected);
   }
   EXPECT_EQ(save->Caption, before);
+}
+
+// The toolbar's own menu changes the current settings and the band shows the change.
+TEST_F(DropDownPickersTest, ToolbarMenuRemovesAddsResetsAndHides) {
+  TToolbarManager& toolbars = *GetToolbarManager();
+  TToolbarSettings& settings = toolbars.GetCurrentSettings();
+  TCommandBarBand& band = GetMainForm()->Band();
+  const auto has = [&](int toolbar, int32_t id) {
+    const auto& list = toolbars.ToolbarCommands(toolbar);
+    return std::find(list.begin(), list.end(), id) != list.end();
+  };
+  // Clicks the item whose caption starts with the text (in the menu or its submenu).
+  const auto click = [](int toolbar, int32_t command, const std::string& caption, const std::string& sub = {}) {
+    TMenuNode menu;
+    BuildToolbarCustomizeMenu(menu, toolbar, command);
+    TMenuNode* owner = &menu;
+    if (!sub.empty())
+      for (auto& item : menu.Items)
+        if (item->Caption == sub) owner = item.get();
+    for (auto& item : owner->Items)
+      if (item->Caption.rfind(caption, 0) == 0 && item->OnClick && item->Enabled) {
+        item->OnClick(*item);
+        platform::ProcessPendingEvents();
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(has(2, 12160));
+  ASSERT_TRUE(click(2, 12160, "&Remove \""));
+  EXPECT_FALSE(has(2, 12160));
+  EXPECT_TRUE(settings.Modified);
+  EXPECT_EQ(band.Bar(2).FindItem(12160), SIZE_MAX);
+  // Only what the built-in contents lack is offered, and it comes back at the end.
+  ASSERT_TRUE(click(2, 0, "Underline", "&Add Command"));
+  ASSERT_TRUE(has(2, 12160));
+  EXPECT_EQ(toolbars.ToolbarCommands(2).back(), 12160);
+  EXPECT_FALSE(click(2, 0, "Bold", "&Add Command"));
+  ASSERT_TRUE(click(2, 0, "Re&set Toolbar"));
+  EXPECT_FALSE(settings.ToolbarCommands[2].has_value());
+  EXPECT_EQ(toolbars.ToolbarCommands(2), DefaultToolbarCommands(2));
+  EXPECT_FALSE(click(2, 0, "Re&set Toolbar"));  // nothing custom to reset
+  // The Edit toolbar switched off and on again.
+  ASSERT_TRUE(band.ShownToolbars() & (1u << 1));
+  ASSERT_TRUE(click(2, 0, "Edit"));
+  EXPECT_FALSE(band.ShownToolbars() & (1u << 1));
+  ASSERT_TRUE(click(2, 0, "Edit"));
+  EXPECT_TRUE(band.ShownToolbars() & (1u << 1));
 }
 
 }  // namespace
