@@ -243,6 +243,43 @@ TEST_F(DropDownPickersTest, MenusFollowAChangedHotKey) {
   EXPECT_EQ(save->Caption, before);
 }
 
+// A style name the document lacks is offered as a new style made from the selection; No
+// leaves the document alone, an empty name is refused with its message.
+TEST_F(DropDownPickersTest, StyleBoxOffersAnUnknownNameAsANewStyle) {
+  SetSelection(*Doc, 0, 0, 0, 5, 0);
+  const int32_t styles = Doc->Styles.Count();
+  const int32_t before = Steps();
+  const struct {
+    const char16_t* Name;
+    int Answer;          // 0: no question expected
+    const char* Shown;   // the box's text (start)
+    bool Added;
+  } cases[] = {
+      {u"", 0, "This value cannot be blank.", false},
+      {u"Quote Block", ModalResult::No, "Style with name \"Quote Block\" is absent", false},
+      {u"Quote Block", ModalResult::Yes, "Style with name \"Quote Block\" is absent", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Name));
+    Boxes->Shown.clear();
+    if (c.Answer) Boxes->Script.push_back(c.Answer);
+    CommitComboValue(209050, c.Name);
+    ASSERT_EQ(Boxes->Shown.size(), 1u);
+    EXPECT_EQ(Boxes->Shown[0].Text.rfind(c.Shown, 0), 0u) << Boxes->Shown[0].Text;
+    EXPECT_EQ(Doc->Styles.Count(), c.Added ? styles + 1 : styles);
+  }
+  const int32_t added = Doc->Styles.IndexOfName(u"Quote Block");
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(GetParFormatField(Doc->Paragraph(0).Format, TParProp::Style), added);
+  EXPECT_EQ(Steps(), before + 1);
+  // Known now: the name applies without a question.
+  Boxes->Shown.clear();
+  SetSelection(*Doc, 1, 0, 0, 3, 1);
+  EXPECT_EQ(CommitComboValue(209050, u"Quote Block"), TComboCommit::Ran);
+  EXPECT_TRUE(Boxes->Shown.empty());
+  EXPECT_EQ(GetParFormatField(Doc->Paragraph(1).Format, TParProp::Style), added);
+}
+
 // The toolbar's own menu changes the current settings and the band shows the change.
 TEST_F(DropDownPickersTest, ToolbarMenuRemovesAddsResetsAndHides) {
   TToolbarManager& toolbars = *GetToolbarManager();
