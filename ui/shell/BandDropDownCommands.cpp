@@ -18,8 +18,8 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kStyleBoxCommand = 9060, kSpacingCommand = 9235, kFontBoxCommand = 12060,
-                  kSizeBoxCommand = 12080, kUnderlineColourCommand = 12150, kScaleFontCommand = 12300,
-                  kCellShadingCommand = 16180;
+                  kSizeBoxCommand = 12080, kUnderlineColourButton = 12150, kScaleFontCommand = 12300,
+                  kCellShadingButton = 16180;
 constexpr int32_t kToolbarsTopCommand = 6075, kToolbarsRightCommand = 6077;
 constexpr int32_t kScalingStepBase = 2000;  // a size step of 2000 + p scales by p per cent
 
@@ -49,7 +49,7 @@ class TBandDropDownCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override {
     return id == kStyleBoxCommand || id == kSpacingCommand || id == kFontBoxCommand || id == kSizeBoxCommand ||
-           id == kUnderlineColourCommand || id == kScaleFontCommand || id == kCellShadingCommand;
+           id == kUnderlineColourButton || id == kScaleFontCommand || id == kCellShadingButton;
   }
   bool Allowed(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
@@ -57,7 +57,7 @@ class TBandDropDownCommands final : public TFrontExecutor {
       RefuseCommand(Reason::NoActiveDocument);
       return false;
     }
-    if (id == kCellShadingCommand && !IsTableParagraph(*doc, GetSelectionStartOrCaret(*doc).Par)) {
+    if (id == kCellShadingButton && !IsTableParagraph(*doc, GetSelectionStartOrCaret(*doc).Par)) {
       RefuseCommand(Reason::NoObjectAtSelection);
       return false;
     }
