@@ -6,6 +6,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
+#include "foundation/LinkLaunching.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
@@ -17,7 +18,8 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kOutlineLevelCommand = 209150, kCellShadingCommand = 215100, kZoomStepCommand = 206200;
+constexpr int32_t kOutlineLevelCommand = 209150, kCellShadingCommand = 215100, kZoomStepCommand = 206200,
+                  kOpenLinkCommand = 202500;
 constexpr int32_t kBodyTextLevel = 9;
 
 // Every paragraph the selection touches (the caret's without a selection), in order, once.
@@ -98,15 +100,24 @@ void ShadeSelectedCells(TDoc& doc, uint32_t colour) {
   PerformOperation(doc, OpCode::FormatTableRows, request);
 }
 
+// A link's relative file name is read from the folder of the document that holds it; the
+// opener itself decides what may be launched and asks before handing over other files.
+void OpenLinkOfDocument(const TDoc* doc, const String& target) {
+  String folder;
+  if (doc && !doc->FileName.empty()) folder = doc->FileName.substr(0, doc->FileName.find_last_of(u'/') + 1);
+  OpenHyperlinkTarget(target, folder);
+}
+
 class TArgumentDocCommands final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
 
  protected:
   bool Claims(int32_t id) const override {
-    return id == kOutlineLevelCommand || id == kCellShadingCommand || id == kZoomStepCommand;
+    return id == kOutlineLevelCommand || id == kCellShadingCommand || id == kZoomStepCommand || id == kOpenLinkCommand;
   }
   bool Allowed(int32_t id) override {
+    if (id == kOpenLinkCommand) return true;
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) {
       RefuseCommand(Reason::NoActiveDocument);
@@ -119,6 +130,10 @@ class TArgumentDocCommands final : public TFrontExecutor {
     return true;
   }
   void Run(int32_t id, const TVarCommandParam* param) override {
+    if (id == kOpenLinkCommand && param) {
+      OpenLinkOfDocument(GetCommandTargetDoc(), param->Value);
+      return;
+    }
     TDoc* doc = GetCommandTargetDoc();
     if (!doc || !param) return;
     switch (id) {

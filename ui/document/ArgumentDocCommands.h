@@ -1,6 +1,6 @@
 // The argument commands that change the target document's paragraphs, tables and view from
 // a value chosen outside the text: the outline level of the outline box, the cell shading
-// of the shading palette and the zoom steps of the mouse wheel.
+// of the shading palette and the zoom steps of the mouse wheel; and following a clicked link.
 #pragma once
 
 #include <cstdint>

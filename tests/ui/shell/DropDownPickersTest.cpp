@@ -9,6 +9,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
+#include "foundation/LinkLaunching.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -278,6 +279,30 @@ TEST_F(DropDownPickersTest, StyleBoxOffersAnUnknownNameAsANewStyle) {
   EXPECT_EQ(CommitComboValue(209050, u"Quote Block"), TComboCommit::Ran);
   EXPECT_TRUE(Boxes->Shown.empty());
   EXPECT_EQ(GetParFormatField(Doc->Paragraph(1).Format, TParProp::Style), added);
+}
+
+// A clicked link goes through the argument command to the desktop's browser, never by way
+// of a shell; a program named by a link is refused.
+TEST_F(DropDownPickersTest, LinkCommandHandsWebPagesToTheBrowserOnly) {
+  std::vector<std::vector<String>> launched;
+  TLinkServices& services = LinkServices();
+  const auto keptLaunch = services.Launch;
+  services.Launch = [&launched](const String& program, const std::vector<String>& arguments) {
+    std::vector<String> call{program};
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    launched.push_back(call);
+    return true;
+  };
+  TVarCommandParam link;
+  link.Value = u"https://example.org/page";
+  EXPECT_TRUE(ExecuteCommandWithParam(202500, link));
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(platform::Utf16ToUtf8(launched[0].back()), "https://example.org/page");
+  launched.clear();
+  link.Value = u"/bin/sh";
+  ExecuteCommandWithParam(202500, link);
+  EXPECT_TRUE(launched.empty());
+  services.Launch = keptLaunch;
 }
 
 // The toolbar's own menu changes the current settings and the band shows the change.
