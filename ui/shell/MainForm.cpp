@@ -14,6 +14,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DocBar.h"
+#include "ui/shell/DropDownPickers.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
@@ -117,6 +118,8 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
 
 TMainForm::~TMainForm() {
   if (THotKeyManager* keys = GetHotKeyManager()) keys->OnChanged = nullptr;
+  // The drop-down pickers are windows of the toolkit: they go before it does.
+  FreePickers();
   RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
