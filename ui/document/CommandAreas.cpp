@@ -1,5 +1,6 @@
 #include "ui/document/CommandAreas.h"
 
+#include "ui/document/ArgumentDocCommands.h"
 #include "ui/document/FormatCommands.h"
 #include "ui/document/HyphenationCommands.h"
 #include "ui/document/InsertCommands.h"
@@ -7,6 +8,7 @@
 #include "ui/document/ReferenceCommands.h"
 #include "ui/document/TableSectionCommands.h"
 #include "ui/document/ViewWindowHelpCommands.h"
+#include "ui/shell/BandDropDownCommands.h"
 
 namespace qlx {
 
@@ -18,6 +20,8 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
   InstallHyphenationCommands(manager);
+  InstallArgumentDocCommands(manager);
+  InstallBandDropDownCommands(manager);
 }
 
 }  // namespace qlx

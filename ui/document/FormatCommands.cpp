@@ -43,7 +43,7 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9300, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
-                   9330, 9331, 9333, 9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625, 9060, 9235});
+                   9330, 9331, 9333, 9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {
@@ -313,7 +313,7 @@ class TParagraphCommands final : public TFrontExecutor {
 // ---- font commands ----
 
 bool IsFontDialogCommand(int32_t id) {
-  return IdIn(id, {12000, 12001, 12002, 12060, 12080, 12300, 12440, 12441, 12442, 12445, 12150});
+  return IdIn(id, {12000, 12001, 12002, 12440, 12441, 12442, 12445});
 }
 
 bool IsFontCommandBuilt(int32_t id) {
@@ -479,6 +479,36 @@ class TFontCommands final : public TFrontExecutor {
 
 // ---- the style box (209050): a style by name ----
 
+constexpr const char* kAbsentStyleQuestion =
+    "Style with name \"%s\" is absent from the document style list.\rAdd as new style to the document style list "
+    "using the formatting of the selected text?";
+
+// A name the document does not know becomes a new style, when the user agrees, made from the
+// selection's formats and based on its style, then applied to the selection as one step.
+void AddStyleFromSelection(TDoc& doc, const String& name) {
+  if (MessageDlgFmtW(kAbsentStyleQuestion, name, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) !=
+      ModalResult::Yes)
+    return;
+  auto info = std::make_unique<TFormatStyleListInfo>(&doc);
+  const TParFormat par = SelectionParFormat(doc);
+  const int32_t current = GetParFormatField(par, TParProp::Style);
+  auto style = std::make_unique<TStyle>(&info->Styles);
+  style->Name = name;
+  style->DisplayName = name;
+  style->CharFormat = GetCommonCharFormat(doc, &doc.Selection(), nullptr);
+  style->ParFormat = par;
+  style->BasedOn = current != kUndefined32 && current >= 0 ? current : kNoStyle;
+  const int32_t index = info->Styles.Count();
+  SetParFormatField(style->ParFormat, TParProp::Style, index);
+  // FIXME: the selection's list is not carried into the new style; a style-controlled copy
+  // of it would be needed so other paragraphs of that list stay as they are.
+  SetParFormatField(style->ParFormat, TParProp::List, 0);
+  info->StyleToApply = info->Styles.AddStyle(std::move(style));
+  TFormatDocumentStylesArgs args;
+  args.Info = std::move(info);
+  PerformOperation(doc, OpCode::FormatDocumentStyles, args);
+}
+
 class TStyleNameCommand final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
@@ -489,15 +519,19 @@ class TStyleNameCommand final : public TFrontExecutor {
   void Run(int32_t, const TVarCommandParam* param) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc || !param) return;
-    const int32_t index = doc->Styles.IndexOfName(param->Value);
-    if (index < 0) {
-      ShowWarning("There is no style of that name in this document.");
+    if (param->Value.empty()) {
+      ShowWarning("This value cannot be blank.");
       return;
     }
-    TApplyStyleArgs args;
-    args.StyleIndex = index;
-    args.Reset = true;
-    PerformOperation(*doc, OpCode::ApplyStyle, args);
+    const int32_t index = doc->Styles.IndexOfName(param->Value);
+    if (index < 0) {
+      AddStyleFromSelection(*doc, param->Value);
+    } else {
+      TApplyStyleArgs args;
+      args.StyleIndex = index;
+      args.Reset = true;
+      PerformOperation(*doc, OpCode::ApplyStyle, args);
+    }
     RefreshFormAfterCommand(*doc);
   }
 };

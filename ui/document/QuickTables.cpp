@@ -15,13 +15,10 @@ namespace {
 
 constexpr int32_t kInsertClipCommand = 5200, kEditQuickTablesCommand = 5260;
 
-// The name shown for a file: without its folder and extension, "&" doubled.
+// The name shown for a file in a menu: "&" doubled.
 std::string QuickTableCaption(const String& path) {
-  String name = path.substr(path.find_last_of(u'/') + 1);
-  const size_t dot = name.find_last_of(u'.');
-  if (dot != String::npos && dot > 0) name.resize(dot);
   std::string caption;
-  for (char c : platform::Utf16ToUtf8(name)) {
+  for (char c : QuickTableName(path)) {
     caption += c;
     if (c == '&') caption += '&';
   }
@@ -29,6 +26,18 @@ std::string QuickTableCaption(const String& path) {
 }
 
 }  // namespace
+
+std::string QuickTableName(const String& path) {
+  String name = path.substr(path.find_last_of(u'/') + 1);
+  const size_t dot = name.find_last_of(u'.');
+  if (dot != String::npos && dot > 0) name.resize(dot);
+  return platform::Utf16ToUtf8(name);
+}
+
+void InsertQuickTable(const String& file) {
+  CurrentClip() = file;
+  ExecuteCommand(kInsertClipCommand);
+}
 
 String QuickTablesFolder() { return GetAppFolder(TAppFolder::UserFolder) + u"Clip Library/Tables/"; }
 
@@ -50,10 +59,7 @@ void BuildQuickTablesMenu(TMenuNode& menu) {
   }
   for (const String& file : files) {
     TMenuNode& item = menu.Add(QuickTableCaption(file), 0);
-    item.OnClick = [file](TMenuNode&) {
-      CurrentClip() = file;
-      ExecuteCommand(kInsertClipCommand);
-    };
+    item.OnClick = [file](TMenuNode&) { InsertQuickTable(file); };
   }
   menu.Add("-", 0);
   menu.Add("Edit Quick Tables...", kEditQuickTablesCommand).Default = true;

@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -16,6 +17,10 @@ struct TMenuNode;
 String QuickTablesFolder();
 // Its table documents (.rtf, .doc, .docx, subfolders included), sorted.
 std::vector<String> QuickTableFiles();
+// The file's name without its folder and extension.
+std::string QuickTableName(const String& path);
+// Inserts the table document at the caret through Insert Clip.
+void InsertQuickTable(const String& file);
 // Fills the drop-down: one item per file, then "Edit Quick Tables..."; "(Empty)" without files.
 void BuildQuickTablesMenu(TMenuNode& menu);
 

@@ -11,6 +11,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DropDownMenus.h"
+#include "ui/shell/ToolbarCustomizing.h"
 #include "ui/shell/IconStrip.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/MenuBar.h"
@@ -326,6 +327,13 @@ void TCommandBar::OnMouseDown(platform::TMouseButton button, platform::TShiftSta
 }
 
 void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Right) {
+    HoverOwner().CancelHint();
+    const size_t item = HitTest(point).first;
+    ShowToolbarCustomizeMenu(ToolbarIndex, item < Layout.Items.size() ? Layout.Items[item].Command : 0,
+                             ClientToScreen(point));
+    return;
+  }
   if (button != platform::TMouseButton::Left || PressedItem == SIZE_MAX) return;
   const size_t pressed = PressedItem;
   const TPart part = PressedPart;
@@ -349,13 +357,26 @@ void TCommandBar::Click(size_t index, TPart part) {
   }
   if (part == TPart::Arrow || IsMenuButton(item.Command)) {
     const TRect rect = part == TPart::Arrow ? item.Arrow : item.Bounds;
-    ShowDropDownMenu(item.Command, ClientToScreen({item.Bounds.Left, rect.Bottom}));
+    OpenToolbarDropDown(item.Command, ClientToScreen({item.Bounds.Left, rect.Bottom}));
     RequestUIUpdate();
     return;
   }
   // A refused command is run anyway: the command manager tells why it did nothing.
   if (OnCommand) OnCommand(item.Command);
   RequestUIUpdate();
+}
+
+bool TCommandBar::OpenDropDownOf(int32_t command) {
+  const size_t index = FindItem(command);
+  if (index == SIZE_MAX || !IsVisible()) return false;
+  const TBarItem& item = Layout.Items[index];
+  if (item.Combo) {
+    DropDown(index);
+  } else {
+    const TRect rect = item.Arrow.Bottom > item.Arrow.Top ? item.Arrow : item.Bounds;
+    OpenToolbarDropDown(command, ClientToScreen({item.Bounds.Left, rect.Bottom}));
+  }
+  return true;
 }
 
 // A combo box's list drops as a menu of its entries; the chosen one is committed.

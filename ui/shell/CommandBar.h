@@ -52,6 +52,10 @@ class TCommandBar final : public platform::TWindow {
   // The index of the item (in Items) that shows the command; SIZE_MAX when none here.
   size_t FindItem(int32_t command) const;
 
+  // Drops down the list of the command's combo box, or the drop-down of its button, as a
+  // click would; false when the bar shows no such item.
+  bool OpenDropDownOf(int32_t command);
+
   // The item under the mouse whose rich tooltip is pending or shown.
   void StartHover(size_t item);
   void CancelHint();

@@ -1,5 +1,10 @@
 #include "ui/shell/CommandBarBand.h"
 
+#include "engine/model/AutoList.h"
+#include "engine/model/Doc.h"
+#include "engine/operations/TableQueries.h"
+#include "foundation/OptionsHolder.h"
+
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/shell/CommandManager.h"
@@ -79,9 +84,49 @@ void TCommandBarBand::BuildBars() {
   for (int index = 0; index < kToolbarCount; ++index) {
     TCommandBar& bar = *Bars[size_t(index)];
     bar.TooltipMode = index == kHelpToolbar ? 0 : settings.TooltipMode;
-    bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, settings.CommandRows, toolbars->GetToolbarWidth(index));
+    // At the side every toolbar takes the panel's width and its own number of rows.
+    if (AtSide())
+      bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, toolbars->GetToolbarSideRows(index),
+                       toolbars->GetSidePanelWidth());
+    else
+      bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, settings.CommandRows, toolbars->GetToolbarWidth(index));
   }
   Layout();
+}
+
+bool TCommandBarBand::AtSide() { return GetToolbarPosition() != 0; }
+
+int32_t TCommandBarBand::SideWidth() {
+  TToolbarManager* toolbars = GetToolbarManager();
+  return toolbars ? toolbars->GetSidePanelWidth() : 0;
+}
+
+// At the left or right the shown toolbars stand one below another, each as wide as the
+// panel; those that do not fit below the last are left out.
+void TCommandBarBand::LayoutAtSide() {
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  const int32_t width = ClientSize().Width, height = ClientSize().Height;
+  int32_t y = 0;
+  Height = 0;
+  for (int index = 0; index < kToolbarCount; ++index) {
+    TCommandBar& bar = *Bars[size_t(index)];
+    const bool shown = Shown & (1u << index);
+    const int32_t barHeight = bar.LayoutHeight();
+    if (!shown || (y > 0 && y + barHeight > height)) {
+      if (bar.Expanded()) bar.HideOverflow();
+      bar.Hide();
+      continue;
+    }
+    bar.SetBounds({0, y, width, y + barHeight});
+    bar.Show();
+    y += barHeight - m.LinePixels;
+    Height = y;
+  }
+  Scrolling_ = false;
+  Back->Hide();
+  Forward->Hide();
+  ScrollTarget = -1;
+  Invalidate();
 }
 
 void TCommandBarBand::Layout() {
@@ -90,9 +135,21 @@ void TCommandBarBand::Layout() {
   TToolbarContext context;
   TCommandManager* manager = GetCommandManager();
   context.Customizing = manager && manager->IsCustomizing();
-  context.HasTargetDocument = GetCommandTargetDoc() != nullptr;
-  // The document tabs and the context conditions come with the document window.
+  TDoc* doc = GetCommandTargetDoc();
+  context.HasTargetDocument = doc != nullptr;
+  context.ContextConditions = doc ? ContextToolbarConditions(*doc) : 0;
+  // The document tabs come with the document bar, which stands outside the band.
+  const uint32_t before = Shown;
   Shown = toolbars->ShownToolbars(context) & ~(1u << kDocumentBarToolbar);
+  // A context toolbar that just came is scrolled into view (the highest when several came).
+  constexpr uint32_t kContextToolbars = 0x3FFFFC00u;  // 10-29
+  const uint32_t arrived = before != 0 ? Shown & ~before & kContextToolbars : 0;
+  if (arrived && !context.Customizing) ScrollTarget = 31 - std::countl_zero(arrived);
+  LastContext = context.ContextConditions;
+  if (AtSide()) {
+    LayoutAtSide();
+    return;
+  }
   const TCommandBarMetrics& m = CommandBarMetrics();
   auto shown = [this](int index) { return index >= 0 && index < kToolbarCount && (Shown & (1u << index)); };
   auto extent = [&](int index) { return toolbars->GetToolbarWidth(index); };
@@ -175,6 +232,26 @@ void TCommandBarBand::Layout() {
   }
   ScrollTarget = -1;
   Invalidate();
+}
+
+uint32_t ContextToolbarConditions(TDoc& doc) {
+  uint32_t bits = 0;
+  const int32_t par = std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1);
+  if (IsTableParagraph(doc, par)) bits |= 1u << kTableToolbar;
+  // The list toolbars follow the paragraph at the caret: bulleted, else numbered.
+  const TParFormat& format = doc.Paragraph(par).Format;
+  const int32_t handle = GetParFormatField(format, TParProp::List);
+  if (handle != kUndefined32 && handle > 0)
+    if (const TAutoList* list = doc.List(handle)) {
+      const int32_t level = std::max(0, GetParFormatField(format, TParProp::ListLevel));
+      bits |= 1u << (list->IsBulletLevel(level == kUndefined32 ? 0 : level) ? kBulletListToolbar : kNumberedListToolbar);
+    }
+  return bits;
+}
+
+bool TCommandBarBand::ContextChanged() {
+  TDoc* doc = GetCommandTargetDoc();
+  return (doc ? ContextToolbarConditions(*doc) : 0) != LastContext;
 }
 
 void TCommandBarBand::UpdateAllStates() {

@@ -12,6 +12,12 @@
 namespace qlx {
 
 class TBandScrollButton;
+class TDoc;
+
+inline constexpr int kBulletListToolbar = 16, kNumberedListToolbar = 17, kTableToolbar = 19;
+// Bit i set: the condition of context toolbar i holds for the document (the caret in a
+// table, in a bulleted or numbered list).
+uint32_t ContextToolbarConditions(TDoc& doc);
 
 class TCommandBarBand final : public platform::TWindow {
  public:
@@ -26,9 +32,16 @@ class TCommandBarBand final : public platform::TWindow {
   void Layout();
   int32_t BandHeight() const { return Height; }
   void UpdateAllStates();
+  // Whether the context toolbars' conditions differ from the last layout's.
+  bool ContextChanged();
   void CollapseAll();
   // The bar and item that show the command among the shown toolbars.
   TCommandBar* FindCommand(int32_t command, size_t* item = nullptr);
+
+  // Whether the toolbars stand at the left or right of the documents instead of above them,
+  // and the width of that side panel.
+  static bool AtSide();
+  static int32_t SideWidth();
 
   // When the shown toolbars do not all fit, two buttons scroll them: back and forward.
   bool Scrolling() const { return Scrolling_; }
@@ -49,7 +62,9 @@ class TCommandBarBand final : public platform::TWindow {
   bool Scrolling_ = false;
   int FirstShown_ = 0;
   int ScrollTarget = -1;
+  uint32_t LastContext = 0;
   std::unique_ptr<TBandScrollButton> Back, Forward;
+  void LayoutAtSide();
 };
 
 }  // namespace qlx

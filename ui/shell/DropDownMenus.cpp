@@ -1,7 +1,13 @@
 #include "ui/shell/DropDownMenus.h"
 
+#include "engine/model/Doc.h"
+#include "engine/operations/FormattingOperations.h"
+#include "foundation/LangManager.h"
 #include "ui/document/QuickTables.h"
+#include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
+#include "ui/shell/DropDownPickers.h"
+#include "ui/shell/MainForm.h"
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ToolbarManager.h"
 
@@ -36,6 +42,37 @@ void FillLists(TMenuNode& menu) {
           (kept & (CommandFlag::RecentChanged | CommandFlag::FavoritesChanged));
 }
 
+constexpr int32_t kLanguageCommand = 12440;
+
+// The selection (the typing format without one) takes the language as its only change.
+void ApplyLanguage(int32_t language) {
+  TDoc* doc = GetCommandTargetDoc();
+  if (!doc) return;
+  TFormatFontArgs args;
+  args.Format = UndefinedCharRequest();
+  args.Format[TCharProp::Language] = language;
+  PerformOperation(*doc, OpCode::FormatFont, args);
+  GetLangManager().AddRecentLanguage(language);
+  RequestUIUpdate();
+}
+
+// The recently used languages head the language drop-down, most recent first.
+void InsertRecentLanguages(TMenuNode& menu) {
+  const std::vector<int32_t> recent = GetLangManager().RecentLanguages();
+  size_t at = 0;
+  for (int32_t language : recent) {
+    auto item = std::make_unique<TMenuNode>();
+    item->Caption = MenuSafeCaption(GetLanguageName(language));
+    item->OnClick = [language](TMenuNode&) { ApplyLanguage(language); };
+    menu.Insert(at++, std::move(item));
+  }
+  if (at > 0) {
+    auto separator = std::make_unique<TMenuNode>();
+    separator->Caption = "-";
+    menu.Insert(at, std::move(separator));
+  }
+}
+
 bool HasVisibleItem(const TMenuNode& menu) {
   for (const auto& item : menu.Items)
     if (item->Command != MenuPlaceholder::RecentStart && item->Command != MenuPlaceholder::RecentEnd &&
@@ -65,8 +102,15 @@ void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
     LoadMenuResource(menu, resource);
     BindMenu(&menu);
     FillLists(menu);
+    if (command == kLanguageCommand) InsertRecentLanguages(menu);
   }
   if (!HasVisibleItem(menu)) menu.Add(command == 3620 ? "(No history)" : "(Empty)", 0).Enabled = false;
+}
+
+void OpenToolbarDropDown(int32_t command, TPoint screenPoint) {
+  if (TToolbarManager* toolbars = GetToolbarManager()) toolbars->DropDownCommand = command;
+  if (OpenPicker(command, screenPoint)) return;
+  ShowDropDownMenu(command, screenPoint);
 }
 
 bool ShowDropDownMenu(int32_t command, TPoint screenPoint) {

@@ -16,6 +16,9 @@ std::string_view DropDownResourceOf(int32_t command);
 // Fills the menu for the button's command; an empty result gets one disabled "(Empty)" item
 // ("(No history)" for inserted files).
 void BuildDropDownMenu(TMenuNode& menu, int32_t command);
+// Opens the drop-down of a button below it: a picker for the buttons that show pictures
+// (underline, colours, columns, tables), else the menu.
+void OpenToolbarDropDown(int32_t command, TPoint screenPoint);
 // Builds and shows the drop-down below a button; true when an item was chosen.
 bool ShowDropDownMenu(int32_t command, TPoint screenPoint);
 

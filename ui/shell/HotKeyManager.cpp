@@ -290,6 +290,7 @@ void THotKeyManager::StoreRecords() {
     for (THotKeyCode code : record.Codes) PutInt32(OverrideBytes, code);
   }
   PutInt32(OverrideBytes, 0);
+  if (OnChanged) OnChanged();
 }
 
 // Stored settings may be damaged: every count is checked against the bytes that are left,

@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ class THotKeyManager {
   // little-endian 32-bit. Taking a buffer checks every record; a damaged buffer is dropped.
   const std::vector<uint8_t>& Overrides() const { return OverrideBytes; }
   bool SetOverrides(std::vector<uint8_t> bytes);
+
+  // Runs after every change of the keys, so that menus and tooltips show the new ones.
+  std::function<void()> OnChanged;
 
   // What the last key did, for the character handlers that follow the key-down.
   bool LastKeyConsumed() const { return KeyConsumed; }

@@ -14,6 +14,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DocBar.h"
+#include "ui/shell/DropDownPickers.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
@@ -91,6 +92,13 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   platform::SetMinimumClientSize(*this, {minimum, minimum});
   SetClientSize({ScaleDesignPixels(kMainDesignClientSize.Width), ScaleDesignPixels(kMainDesignClientSize.Height)});
   BuildMenus();
+  // Menus show each command's first key and tooltips may too: a new key binds them again.
+  if (THotKeyManager* keys = GetHotKeyManager())
+    keys->OnChanged = [this] {
+      BindMenu(&MainMenu_);
+      if (MenuBar_) MenuBar_->Invalidate();
+      ApplyToolbarLayout();
+    };
   Band_ = std::make_unique<TCommandBarBand>(*this);
   Band_->Show();
   StatusBar_ = std::make_unique<TStatusBar>(*this);
@@ -110,6 +118,9 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
 }
 
 TMainForm::~TMainForm() {
+  if (THotKeyManager* keys = GetHotKeyManager()) keys->OnChanged = nullptr;
+  // The drop-down pickers are windows of the toolkit: they go before it does.
+  FreePickers();
   RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
@@ -126,10 +137,14 @@ TMainForm* GetMainForm() { return gMainForm; }
 
 TRect TMainForm::DocumentAreaRect() const {
   const TSize size = ClientSize();
-  int32_t top = Band_ ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
+  const bool side = Band_ && Band_->IsVisible() && TCommandBarBand::AtSide();
+  int32_t top = Band_ && !side ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
   if (DocBar_ && DocBarShown_) top += DocBar_->BarHeight();
   const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
-  return {0, top, size.Width, std::max(top, size.Height - status)};
+  int32_t left = 0, right = size.Width;
+  if (side && GetToolbarPosition() == 1) left = Band_->Bounds().Right;
+  if (side && GetToolbarPosition() == 2) right = Band_->Bounds().Left;
+  return {left, top, std::max(left, right), std::max(top, size.Height - status)};
 }
 
 // The main menu comes from its resource; the open windows are listed from the frames, the
@@ -153,6 +168,14 @@ void TMainForm::LayoutChildren() {
   if (Band_ && ViewOptions().Toolbars[0] != 1) {
     Band_->SetBounds({0, menuHeight, size.Width, menuHeight});
     Band_->Hide();
+  } else if (Band_ && TCommandBarBand::AtSide()) {
+    // A panel at the left or right edge between the menu bar and the status bar.
+    Band_->Show();
+    const int32_t width = TCommandBarBand::SideWidth();
+    const int32_t bottom = size.Height - (StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0);
+    const int32_t left = GetToolbarPosition() == 1 ? 0 : std::max(0, size.Width - width);
+    Band_->SetBounds({left, menuHeight, left + width, std::max(menuHeight, bottom)});
+    Band_->Layout();
   } else if (Band_) {
     Band_->Show();
     // The band's height follows its bars, which are placed for its width.
@@ -166,8 +189,9 @@ void TMainForm::LayoutChildren() {
     if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
   }
   if (DocBar_ && DocBarShown_) {
-    const int32_t top = Band_ ? Band_->Bounds().Bottom : menuHeight;
-    DocBar_->SetBounds({0, top, size.Width, top + DocBar_->BarHeight()});
+    const TRect area = DocumentAreaRect();
+    const int32_t top = area.Top - DocBar_->BarHeight();
+    DocBar_->SetBounds({area.Left, top, area.Right, top + DocBar_->BarHeight()});
   }
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
@@ -208,6 +232,8 @@ void TMainForm::ApplyToolbarLayout() {
 }
 
 void TMainForm::RefreshCommandStates() {
+  // A context toolbar comes or goes with the caret: the band and the documents move.
+  if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) LayoutChildren();
   if (Band_) Band_->UpdateAllStates();
   if (StatusBar_ && StatusBarShown_) StatusBar_->UpdatePanels(GetCommandTargetDoc());
   UpdateMenu(MainMenu_);

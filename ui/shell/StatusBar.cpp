@@ -2,6 +2,8 @@
 
 #include "engine/model/Doc.h"
 #include "engine/operations/BackgroundStatistics.h"
+#include "engine/operations/EditingTime.h"
+#include "platform/Files.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/Typing.h"
 #include "foundation/ControlTheme.h"
@@ -32,6 +34,7 @@ namespace {
 constexpr int32_t kHorizontalMargin = 6, kVerticalMargin = 3;
 constexpr TColor kTopLineColor = 0x808080;
 constexpr TColor kAlertColor = 0x0000FF;
+constexpr const char* kStatisticsClick = ".\r\rClick to open the dialog with detailed statistics.";
 // Panels that answer the mouse (2 only while Save is enabled).
 constexpr uint32_t kClickablePanels = 0x000F77EFu & ~(1u << 4) & ~(1u << 11) & ~(1u << 12) & ~(1u << 17);
 
@@ -54,6 +57,28 @@ std::string Format(const char* format, int a, int b = 0) {
   char text[96];
   std::snprintf(text, sizeof text, format, a, b);
   return text;
+}
+
+// The size of the file the document is kept open on; empty for a document without one.
+std::string FileSizeText(const TDoc& doc) {
+  if (doc.FileName.empty()) return {};
+  const std::optional<uint64_t> size = platform::FileSizeOf(doc.FileName);
+  if (!size) return {};
+  return IntToGroupedStr(int64_t(*size)) + " bytes";
+}
+
+// The spelling panel's mark: the letters "ABC" over a tick, greyed while automatic spelling
+// is off (no checker is installed in this build, so it stays in that idle state).
+void PaintSpellingMark(platform::TCanvas& canvas, TControlText& text, const TRect& r) {
+  constexpr TColor kIdle = 0x909090;
+  const String letters = u"ABC";
+  const int32_t width = text.Width(letters);
+  const int32_t x = (r.Left + r.Right - width) / 2;
+  const int32_t y = r.Top + (r.Bottom - r.Top - text.Height()) / 2 - 2;
+  text.Draw(canvas, x, y, letters, kIdle);
+  const int32_t base = y + text.Height();
+  canvas.DrawLine({x + width / 4, base - 2}, {x + width / 2, base + 1}, kIdle);
+  canvas.DrawLine({x + width / 2, base + 1}, {x + width, base - 4}, kIdle);
 }
 
 int32_t SectionNumberOfCaret(TDoc& doc) {
@@ -169,6 +194,9 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
         break;
       }
       case StatusPanel::Zoom: text = Format("%d%%", doc->Zoom() > 0 ? doc->Zoom() : 100); break;
+      case StatusPanel::FileSize: text = FileSizeText(*doc); break;
+      case StatusPanel::WritingTime: text = EditingTimeText(EditingTimeOf(*doc)); break;
+      case StatusPanel::WritingSpeed: text = TypingSpeedText(EditingTimeOf(*doc)); break;
       case StatusPanel::CharsNoSpaces:
       case StatusPanel::CharsWithSpaces:
       case StatusPanel::Words: text = CountPanelText(*doc, panel); break;
@@ -261,6 +289,7 @@ void TStatusBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
         canvas.FillRect(s.Thumb, textColor);
         break;
       }
+      case StatusPanel::Spelling: PaintSpellingMark(canvas, *Text, r); break;
       case StatusPanel::ColorMode: {
         const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2, d = Text->Height() / 3;
         canvas.FillRect({cx - d, cy - d, cx, cy + d}, 0xFFFFFF);
@@ -290,6 +319,15 @@ std::string TStatusBar::PanelHint(int panel, TPoint point) {
     case StatusPanel::Language: return "Current language.\r\rClick to change.\r\rRight-click for options.";
     // Spelling is not part of this build: the panel says there is no automatic checking.
     case StatusPanel::Spelling: return "Automatic spellchecking disabled.\r\rRight-click for options.";
+    case StatusPanel::CharsNoSpaces: return "Number of characters (without spaces) in document" + std::string(kStatisticsClick);
+    case StatusPanel::CharsWithSpaces: return "Number of characters (with spaces) in document" + std::string(kStatisticsClick);
+    case StatusPanel::Words: return "Number of words in document" + std::string(kStatisticsClick);
+    case StatusPanel::FileSize: return "Document file size" + std::string(kStatisticsClick);
+    case StatusPanel::WritingTime: return "Writing time (Hours:Minutes:Seconds).\r\rRight-click for options.";
+    case StatusPanel::WritingSpeed:
+      return Texts[size_t(panel)].empty()
+                 ? "Writing speed.\r\rType more text to make this information available.\r\rRight-click for options."
+                 : "Writing speed.\r\rRight-click for options.";
     case StatusPanel::Draft: return GetCommandHint(8100, HintFlag::AppendHotKey);
     case StatusPanel::DraftWrapped: return GetCommandHint(8102, HintFlag::AppendHotKey);
     case StatusPanel::PrintLayout: return GetCommandHint(8101, HintFlag::AppendHotKey);

@@ -9,6 +9,7 @@
 #include "foundation/MessageDialogs.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
+#include "ui/document/ArgumentDocCommands.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 
@@ -38,6 +39,15 @@ String SizeText(int32_t halfPoints) {
   else
     std::snprintf(text, sizeof text, "%d%c5", halfPoints / 2, char(platform::DecimalSeparator()));
   return platform::Utf8ToUtf16(text);
+}
+
+constexpr char16_t kBodyTextEntry[] = u"Body text";
+constexpr int32_t kBodyTextLevel = 9;
+
+// "Body text" for 9, "Level 1".."Level 9" for 0-8.
+String OutlineEntry(int32_t level) {
+  if (level == kBodyTextLevel) return kBodyTextEntry;
+  return platform::Utf8ToUtf16("Level " + std::to_string(level + 1));
 }
 
 TCharFormat SelectionFormat(TDoc& doc) {
@@ -92,6 +102,15 @@ TComboCommit CommitComboValue(int32_t id, const String& text) {
     }
     case 212100:
     case 209050: param.Value = text; break;
+    case 209150: {
+      // A list box: only its own entries commit.
+      int32_t level = -1;
+      for (int32_t candidate = 0; candidate <= kBodyTextLevel; ++candidate)
+        if (OutlineEntry(candidate) == text) level = candidate;
+      if (level < 0) return TComboCommit::Nothing;
+      param.Number = level;
+      break;
+    }
     case 212200: {
       const bool brush = MouseToolState().Tool == TMouseTool::FormatBrush;
       if (text.empty() && brush) {
@@ -135,6 +154,11 @@ String ComboCurrentText(int32_t id) {
       return size == kUndefined32 || size <= 0 ? String() : SizeText(size);
     }
     case 206100: return platform::Utf8ToUtf16(std::to_string(doc->Zoom() > 0 ? doc->Zoom() : 100) + "%");
+    case 209150: {
+      if (doc->Selection().GetCount() > 1) return {};
+      const int32_t level = SelectionOutlineLevel(*doc);
+      return level == kUndefined32 ? String() : OutlineEntry(level);
+    }
     case 209050: {
       const int32_t index = GetParFormatField(GetCommonParagraphFormat(*doc, &doc->Selection(), nullptr), TParProp::Style);
       const TStyle* style = index == kUndefined32 ? nullptr : doc->Styles.At(index);
@@ -167,6 +191,9 @@ std::vector<String> ComboEntries(int32_t id) {
         const String& name = style.DisplayName.empty() ? style.Name : style.DisplayName;
         if (!name.empty()) entries.push_back(name);
       }
+  } else if (id == 209150) {
+    entries.push_back(kBodyTextEntry);
+    for (int32_t level = 0; level < kBodyTextLevel; ++level) entries.push_back(OutlineEntry(level));
   } else if (id == 206100) {
     for (const char16_t* zoom : {u"500%", u"250%", u"200%", u"150%", u"100%", u"75%", u"50%", u"25%", u"10%"})
       entries.push_back(zoom);

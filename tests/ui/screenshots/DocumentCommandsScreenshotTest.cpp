@@ -25,6 +25,7 @@
 #include "ui/document/InsertCommands.h"
 #include "ui/document/QuickTables.h"
 #include "ui/shell/CommandBar.h"
+#include "ui/shell/DropDownPickers.h"
 #include "ui/shell/CommandBarBand.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/MenuBar.h"
@@ -147,6 +148,27 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
     return clicked;
   }
 
+  // Clicks the table button's arrow and, in the picker it drops, the quick table's entry.
+  bool ClickQuickTable(const std::string& name) {
+    size_t item = SIZE_MAX;
+    TCommandBar* bar = GetMainForm()->Band().FindCommand(15900, &item);
+    if (!bar || !bar->IsVisible()) return false;
+    test::ClickAt(*bar, CentreOfRect(bar->Items()[item].Arrow));
+    for (int tries = 0; tries < 100 && !OpenPickerWindow(); ++tries) test::RunEventsFor(10);
+    TPickerWindow* picker = OpenPickerWindow();
+    if (!picker || !test::WaitExposed(*picker)) return false;
+    for (const TPickerCell& cell : picker->Cells())
+      if (cell.IsFile && cell.Caption == name) {
+        test::ClickAt(*picker, CentreOfRect(cell.Bounds));
+        test::SettleEvents();
+        test::LeaveWindow(*bar);
+        return OpenPickerWindow() == nullptr;
+      }
+    ADD_FAILURE() << "no quick table " << name;
+    picker->Dismiss();
+    return false;
+  }
+
   // The model against its expected dump and the window against its expected image.
   void CheckGroup(const std::string& name) {
     // The window lays out and paginates what changed in its idle passes; give them time.
@@ -248,7 +270,7 @@ TEST_F(DocumentCommandsOnDisplayTest, AQuickTableARowAPictureAndBreaks) {
                              platform::Utf16ToUtf8(QuickTablesFolder()) + "Two by two.rtf");
   Key(TDisplayKey::Home, Ctrl, kKeyCodeHome);
   Key(TDisplayKey::Down, 0, kKeyCodeDown);
-  ASSERT_TRUE(ClickToolbar(15900, true, "Two by two"));
+  ASSERT_TRUE(ClickQuickTable("Two by two"));
   const int32_t paragraphsWithTable = doc.MainParagraphCount();
   EXPECT_GT(paragraphsWithTable, 4);
   // The caret follows the inserted table; Up takes it into the table's last row.

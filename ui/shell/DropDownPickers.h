@@ -1,0 +1,88 @@
+// The drop-downs of toolbar buttons that show pictures rather than captions: the underline
+// kinds with their sample lines, the colour palette of the colour buttons, the column
+// presets on miniature pages, and the table grid that picks rows by columns above the quick
+// tables. Each is a small pop-up window that closes when a cell is chosen, Esc is pressed or
+// the focus leaves it.
+#pragma once
+
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+class TControlText;
+
+enum class TPickerKind : uint8_t { None, Underline, Colour, Columns, Table };
+TPickerKind PickerKindOf(int32_t command);
+
+// The colour value that means "no colour" (highlight, shading) or "automatic" (text).
+inline constexpr uint32_t kPaletteNoColour = 0xFF000000u;
+
+// One choice of a picker: where it sits, what it says and the value it applies.
+struct TPickerCell {
+  TRect Bounds;
+  std::string Caption;
+  int32_t Value = 0;
+  bool Checked = false;
+  bool IsFile = false;  // a quick-table file: Value indexes the file list
+};
+
+class TPickerWindow final : public platform::TWindow {
+ public:
+  explicit TPickerWindow(int32_t command);
+  ~TPickerWindow() override;
+
+  int32_t Command() const { return Command_; }
+  TPickerKind Kind() const { return Kind_; }
+  const std::vector<TPickerCell>& Cells() const { return Cells_; }
+  size_t HotCell() const { return Hot; }
+  // The table grid's caption for the hot cell ("3 x 4 Table"); empty elsewhere.
+  std::string GridCaption() const;
+  // Closes the picker and applies the cell's value.
+  void Choose(size_t cell);
+  void Dismiss();
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint point) override;
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseLeave() override;
+  bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
+  void OnActivate(bool active) override;
+
+ private:
+  int32_t Command_;
+  TPickerKind Kind_;
+  std::vector<TPickerCell> Cells_;
+  std::vector<String> TableFiles;
+  size_t Hot = SIZE_MAX;
+  TSize Extent{};
+  std::unique_ptr<TControlText> Text;
+  void BuildUnderline();
+  void BuildColour();
+  void BuildColumns();
+  void BuildTable();
+  void PaintCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
+  size_t CellAt(TPoint point) const;
+};
+
+// Opens the picker of the command with its top-left at the screen point; false when the
+// command has none. An open picker of another command closes first.
+bool OpenPicker(int32_t command, TPoint screenPoint);
+// The picker that shows now; null when none does.
+TPickerWindow* OpenPickerWindow();
+void FreePickers();
+
+// The preset column layouts of the columns picker (index 0-7: 1, 3, 5 columns, Left, 2, 4,
+// 6 columns, Right) for a text width in twips.
+struct TSectColumns;
+TSectColumns ColumnPreset(int index, int32_t textWidth);
+// What a colour picked for the command does (highlight, font colour, underline colour or
+// cell shading), in Format Brush mode to the brush.
+void ApplyPaletteColour(int32_t command, uint32_t colour);
+
+}  // namespace qlx
