@@ -325,7 +325,7 @@ def drop_cap():
     frame = '<w:framePr w:dropCap="drop" w:lines="3" w:hSpace="144" w:wrap="around" w:vAnchor="text" w:hAnchor="text"/>'
     cell = f'<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>{para("I", frame)}{para("n a cell it stays")}</w:tc>'
     table = f'<w:tbl><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid><w:tr>{cell}</w:tr></w:tbl>'
-    body = (para('W', frame + '<w:pageBreakBefore/><w:spacing w:line="720" w:lineRule="exact"/>', '<w:sz w:val="72"/>') +
+    body = (para('W', frame + '<w:spacing w:line="720" w:lineRule="exact"/>', '<w:sz w:val="72"/>') +
             para('hen the story begins, its first letter drops.', '<w:jc w:val="both"/>') +
             para('A plain paragraph.') + table +
             para('M', '<w:framePr w:dropCap="margin" w:lines="2"/>') + para('argin initial.'))
