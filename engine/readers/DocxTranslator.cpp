@@ -242,7 +242,8 @@ class TTranslator {
   void HeaderFooter(const TXml& reference, bool footer);
   void Table(const TXml& tbl, bool inTable);
   void FlatCellContent(const TXml& cell);
-  std::vector<const TXml*> TableStyleChain(const TXml& tblPr) const;
+  std::vector<const TXml*> TableStyleChain(const TXml& tblPr);
+  void GatherConditionalNodes();
   std::vector<const TXml*> StyleSources(const std::string& cnf) const;
   void DropCapWords(const TXml& framePr);
   void Drawing(const TXml& drawing);
@@ -300,6 +301,10 @@ class TTranslator {
   // The table styles of the table being written, lowest precedence first: the default table
   // style, the table style's based-on chain from its top, the table style itself.
   std::vector<const TXml*> TableStyleNodes;
+  // Their conditional formats by kind (the order of kConditionalFormats), gathered once a table.
+  std::array<std::vector<const TXml*>, 12> ConditionalNodes;
+  // The default table style, looked up once; nullptr when there is none.
+  std::optional<const TXml*> DefaultTableStyle;
   // The conditional formats (first row, banded rows...) the current cell selects.
   std::string CellCnf;
   // Nested tables flattened into their outer cell; bounded like containers.
@@ -1291,18 +1296,22 @@ void TTranslator::Section(const TXml& sectPr) {
 // ---- tables ----
 
 // The default table style, then the named style's based-on chain from its top, then the style.
-std::vector<const TXml*> TTranslator::TableStyleChain(const TXml& tblPr) const {
+std::vector<const TXml*> TTranslator::TableStyleChain(const TXml& tblPr) {
   std::vector<const TXml*> chain;
   if (!Styles) return chain;
   const TXml& root = Styles->Tree();
-  for (const auto& child : root.Children)
-    if (child->Name == "w:style" && WStr(*child, "type") == "table") {
-      const std::optional<String> isDefault = child->Attribute("w:default");
-      if (isDefault && (*isDefault == u"1" || *isDefault == u"true" || *isDefault == u"on")) {
-        chain.push_back(child.get());
-        break;
+  if (!DefaultTableStyle) {
+    DefaultTableStyle = nullptr;
+    for (const auto& child : root.Children)
+      if (child->Name == "w:style" && WStr(*child, "type") == "table") {
+        const std::optional<String> isDefault = child->Attribute("w:default");
+        if (isDefault && (*isDefault == u"1" || *isDefault == u"true" || *isDefault == u"on")) {
+          DefaultTableStyle = child.get();
+          break;
+        }
       }
-    }
+  }
+  if (*DefaultTableStyle) chain.push_back(*DefaultTableStyle);
   std::vector<const TXml*> named;
   std::string id = Val(tblPr.ChildByName("w:tblStyle"));
   // A chain that comes back to a style already met ends there.
@@ -1322,13 +1331,23 @@ std::vector<const TXml*> TTranslator::TableStyleChain(const TXml& tblPr) const {
 // (The whole-table format is no conditional one: cnfStyle never selects it.)
 std::vector<const TXml*> TTranslator::StyleSources(const std::string& cnf) const {
   std::vector<const TXml*> sources = TableStyleNodes;
-  for (const size_t kind : kConditionalOrder) {
-    if (kind >= cnf.size() || cnf[kind] != '1') continue;
-    for (const TXml* style : TableStyleNodes)
-      for (const auto& child : style->Children)
-        if (child->Name == "w:tblStylePr" && WStr(*child, "type") == kConditionalFormats[kind]) sources.push_back(child.get());
-  }
+  for (const size_t kind : kConditionalOrder)
+    if (kind < cnf.size() && cnf[kind] == '1')
+      sources.insert(sources.end(), ConditionalNodes[kind].begin(), ConditionalNodes[kind].end());
   return sources;
+}
+
+// Each style's conditional formats, a bounded number of each kind: real styles have one.
+void TTranslator::GatherConditionalNodes() {
+  for (auto& nodes : ConditionalNodes) nodes.clear();
+  for (const TXml* style : TableStyleNodes)
+    for (const auto& child : style->Children) {
+      if (child->Name != "w:tblStylePr") continue;
+      const std::string type = WStr(*child, "type");
+      for (size_t kind = 0; kind < std::size(kConditionalFormats); ++kind)
+        if (type == kConditionalFormats[kind] && ConditionalNodes[kind].size() < kMaxPropertyElements)
+          ConditionalNodes[kind].push_back(child.get());
+    }
 }
 
 // A table inside a cell keeps its text as paragraphs of the outer cell, however deep it is
@@ -1370,6 +1389,7 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
   std::vector<const TXml*> outerStyles = std::move(TableStyleNodes);
   const std::string outerCnf = std::move(CellCnf);
   TableStyleNodes = TableStyleChain(tblPr);
+  GatherConditionalNodes();
   const TXml* tableBordersNode = &tblPr.ChildByName("w:tblBorders");
   for (auto it = TableStyleNodes.rbegin(); it != TableStyleNodes.rend() && tableBordersNode->IsEmpty(); ++it)
     tableBordersNode = &(*it)->Descendant({"w:tblPr", "w:tblBorders"});
@@ -1503,6 +1523,7 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
   }
   TableStyleNodes = std::move(outerStyles);
   CellCnf = outerCnf;
+  GatherConditionalNodes();
 }
 
 // ---- pictures, shapes and text boxes ----
