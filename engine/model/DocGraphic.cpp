@@ -175,6 +175,25 @@ bool TDocGraphic::AdoptFile(const String& path) {
   return true;
 }
 
+std::optional<Bytes> BitmapPictureToPng(std::string_view bytes) {
+  // Documents keep only metafiles, PNG and JPEG; the other formats become PNG once.
+  const TPictureFormat format = DetectPictureFormat(bytes);
+  std::optional<platform::TBitmap> bitmap;
+  if (format == TPictureFormat::Gif) {
+    TGIFImage gif;
+    if (!gif.LoadFromStream(bytes).Ok() || gif.Empty()) return std::nullopt;
+    const platform::TBitmap* first = gif.CurrentBitmap();
+    if (!first || first->IsEmpty()) return std::nullopt;
+    bitmap = *first;
+  } else if (format == TPictureFormat::Bmp) {
+    bitmap = platform::ReadBmp(bytes);
+  } else if (format == TPictureFormat::Dib) {
+    bitmap = platform::ReadPackedDib(bytes);
+  }
+  if (!bitmap || bitmap->IsEmpty()) return std::nullopt;
+  return EncodePng(*bitmap);
+}
+
 bool TDocGraphic::StorePicture(std::string_view bytes) {
   const TPictureFormat format = DetectPictureFormat(bytes);
   switch (format) {
@@ -194,19 +213,8 @@ bool TDocGraphic::StorePicture(std::string_view bytes) {
     case TPictureFormat::Gif:
     case TPictureFormat::Bmp:
     case TPictureFormat::Dib: {
-      // Documents keep only metafiles, PNG and JPEG; the others become PNG once here.
-      std::optional<platform::TBitmap> bitmap;
-      if (format == TPictureFormat::Gif) {
-        TGIFImage gif;
-        if (!gif.LoadFromStream(bytes).Ok() || gif.Empty()) return false;
-        const platform::TBitmap* first = gif.CurrentBitmap();
-        if (!first || first->IsEmpty()) return false;
-        bitmap = *first;
-      } else {
-        bitmap = format == TPictureFormat::Bmp ? platform::ReadBmp(bytes) : platform::ReadPackedDib(bytes);
-      }
-      if (!bitmap || bitmap->IsEmpty()) return false;
-      if (!StoreData(EncodePng(*bitmap))) return false;
+      const std::optional<Bytes> png = BitmapPictureToPng(bytes);
+      if (!png || !StoreData(*png)) return false;
       SetKind(TPictureKind::Png);
       return true;
     }

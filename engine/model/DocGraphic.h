@@ -25,6 +25,9 @@ enum class TPictureKind : int8_t { None = -1, Metafile = 0, Png = 1, Jpeg = 2 };
 enum class TPictureFormat : uint8_t { Unknown, Png, Jpeg, Gif, Emf, Wmf, Bmp, Dib };
 
 TPictureFormat DetectPictureFormat(std::string_view bytes);
+// A GIF (its first frame), BMP or packed DIB as PNG; nullopt for other formats and for bytes
+// that do not decode.
+std::optional<Bytes> BitmapPictureToPng(std::string_view bytes);
 
 class TDocGraphic;
 

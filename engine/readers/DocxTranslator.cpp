@@ -1,5 +1,6 @@
 #include "engine/readers/DocxTranslator.h"
 
+#include "engine/model/DocGraphic.h"
 #include "engine/model/ShapeProps.h"
 #include "foundation/LanguageTags.h"
 #include "foundation/Xml.h"
@@ -109,6 +110,24 @@ int NumberFormatCode(const std::string& format) {
   return found == kFormats.end() ? 0 : found->second;
 }
 
+// The conditional formats a cnfStyle string selects, by the position of its '1' digits.
+constexpr std::string_view kConditionalFormats[] = {"firstRow",  "lastRow",   "firstCol",  "lastCol",
+                                                    "band1Vert", "band2Vert", "band1Horz", "band2Horz",
+                                                    "neCell",    "nwCell",    "seCell",    "swCell"};
+// The order they apply in, each over the ones before: banding lies under the first and last
+// columns, those under the heading and total rows, and the corner cells go over all.
+constexpr size_t kConditionalOrder[] = {4, 5, 6, 7, 2, 3, 0, 1, 8, 9, 10, 11};
+
+// A row's, cell's or paragraph's cnfStyle joined to the selection in force: where the two
+// overlap, a '1' of either selects.
+std::string MergeCnfStyle(std::string inForce, const TXml& props) {
+  const std::string value = Val(props.ChildByName("w:cnfStyle"));
+  if (inForce.empty()) return value;
+  for (size_t i = 0; i < std::min(inForce.size(), value.size()); ++i)
+    if (value[i] == '1') inForce[i] = '1';
+  return inForce;
+}
+
 // ---- the rich-text output ----
 
 class TRtfOut {
@@ -199,6 +218,7 @@ class TTranslator {
   const TStyleInfo* Style(const std::string& id) const;
   std::string DefaultParagraphStyle() const { return DefaultParStyle; }
   void ListLevel(const TXml& lvl);
+  void ListPictures(const TXml& numbering);
   void LevelText(const std::string& format);
 
   // --- body ---
@@ -221,8 +241,13 @@ class TTranslator {
   void Section(const TXml& sectPr);
   void HeaderFooter(const TXml& reference, bool footer);
   void Table(const TXml& tbl, bool inTable);
+  void FlatCellContent(const TXml& cell);
+  std::vector<const TXml*> TableStyleChain(const TXml& tblPr);
+  void GatherConditionalNodes();
+  std::vector<const TXml*> StyleSources(const std::string& cnf) const;
+  void DropCapWords(const TXml& framePr);
   void Drawing(const TXml& drawing);
-  void VmlPicture(const TXml& pict);
+  void VmlPicture(const TXml& pict, bool asBullet = false);
   void TextBox(const TXml& txbxContent);
   bool Picture(const TXml& blipOrImage, int32_t widthTwips, int32_t heightTwips, bool forShape);
   void ExternalPicture(const String& target);
@@ -252,6 +277,8 @@ class TTranslator {
   TRtfOut Settings;
   TRtfOut Info;
   std::set<int32_t> KnownLists;
+  // Picture bullets by their id: the place of the picture in the list table's picture list.
+  std::map<std::string, int32_t> PictureBullets;
 
   // The body's section properties in order; the next section starts after each break.
   std::vector<const TXml*> Sections;
@@ -271,6 +298,17 @@ class TTranslator {
   // The first box paragraph's properties, taken by the paragraph that continues the anchor.
   const TXml* BoxFirstParProps = nullptr;
   bool BoxInTable = false;
+  // The table styles of the table being written, lowest precedence first: the default table
+  // style, the table style's based-on chain from its top, the table style itself.
+  std::vector<const TXml*> TableStyleNodes;
+  // Their conditional formats by kind (the order of kConditionalFormats), gathered once a table.
+  std::array<std::vector<const TXml*>, 12> ConditionalNodes;
+  // The default table style, looked up once; nullptr when there is none.
+  std::optional<const TXml*> DefaultTableStyle;
+  // The conditional formats (first row, banded rows...) the current cell selects.
+  std::string CellCnf;
+  // Nested tables flattened into their outer cell; bounded like containers.
+  int FlatTableNesting = 0;
   // Fields open when the current container began; its last paragraph closes the rest.
   size_t ContainerFields = 0;
   TDocxTranslation Result;
@@ -432,10 +470,36 @@ void TTranslator::ListLevel(const TXml& lvl) {
   Rtf.Word("levelfollow", suffix == "space" ? 1 : suffix == "nothing" ? 2 : 0);
   if (!lvl.ChildByName("w:isLgl").IsEmpty() && Toggle(lvl.ChildByName("w:isLgl"))) Rtf.Word("levellegal", 1);
   if (WInt(lvl.ChildByName("w:lvlRestart"), "val") == 0) Rtf.Word("levelnorestart", 1);
+  if (const std::string bullet = Val(lvl.ChildByName("w:lvlPicBulletId")); !bullet.empty())
+    if (auto picture = PictureBullets.find(bullet); picture != PictureBullets.end()) Rtf.Word("levelpicture", picture->second);
   LevelText(Val(lvl.ChildByName("w:lvlText")));
   RunProps(lvl.ChildByName("w:rPr"));
   ParProps(lvl.ChildByName("w:pPr"), false);
   Rtf.Close();
+}
+
+// The pictures of picture bullets, in the list table's picture list; the levels name them by
+// their place there. Their relationships are those of the numbering part.
+void TTranslator::ListPictures(const TXml& numbering) {
+  PictureBullets.clear();
+  const TDocxPart* saved = Current;
+  Current = Numbering;
+  bool open = false;
+  int32_t count = 0;
+  for (const auto& child : numbering.Children) {
+    if (child->Name != "w:numPicBullet") continue;
+    const std::string id = WStr(*child, "numPicBulletId");
+    const TXml& pict = child->ChildByName("w:pict");
+    if (id.empty() || pict.IsEmpty()) continue;
+    if (!open) Rtf.Destination("listpicture");
+    open = true;
+    const size_t before = Rtf.Out.size();
+    VmlPicture(pict, true);
+    // The last bullet of an id is the one that counts.
+    if (Rtf.Out.size() != before) PictureBullets[id] = count++;
+  }
+  if (open) Rtf.Close();
+  Current = saved;
 }
 
 void TTranslator::ReadNumbering() {
@@ -460,6 +524,7 @@ void TTranslator::ReadNumbering() {
   };
   std::swap(Rtf, ListTable);
   Rtf.Destination("listtable");
+  ListPictures(root);
   for (const auto& [id, abstract] : abstracts) {
     Rtf.Open();
     Rtf.Word("list");
@@ -856,13 +921,31 @@ void TTranslator::ParagraphStart(const TXml& pPr, bool inTable) {
   if (!info || info->Character) style = DefaultParStyle;
   info = Style(style);
   if (info) Rtf.Word("s", info->Number);
+  // In a styled table, the table's styles and the conditional formats the row, the cell and
+  // the paragraph select: their paragraph properties lie under the paragraph style's, their
+  // run properties over it.
+  std::vector<const TXml*> tableSources;
+  if (inTable && !TableStyleNodes.empty()) tableSources = StyleSources(MergeCnfStyle(CellCnf, pPr));
   ParProps(*DefaultParProps);
+  for (const TXml* source : tableSources) ParProps(source->ChildByName("w:pPr"), false);
   StyleChain(style, true, false);
   ParProps(pPr);
+  DropCapWords(pPr.ChildByName("w:framePr"));
   // Text without a size of its own is ten points.
   Rtf.Word("fs", 20);
   RunProps(*DefaultRunProps);
   StyleChain(style, false, true);
+  for (const TXml* source : tableSources) RunProps(source->ChildByName("w:rPr"));
+}
+
+// A drop cap: the paragraph's text becomes the large initial of the paragraph that follows.
+void TTranslator::DropCapWords(const TXml& framePr) {
+  const std::string kind = WStr(framePr, "dropCap");
+  const int type = kind == "drop" ? 1 : kind == "margin" ? 2 : 0;
+  if (type == 0) return;
+  Rtf.Word("dropcapt", type);
+  if (auto lines = WInt(framePr, "lines")) Rtf.Word("dropcapli", std::clamp(*lines, 1, 10));
+  if (auto distance = WInt(framePr, "hSpace")) Rtf.Word("dxfrtext", std::clamp(*distance, 0, 31680));
 }
 
 void TTranslator::Paragraph(const TXml& p, bool inTable, bool isLast, TLastMark last) {
@@ -1212,6 +1295,78 @@ void TTranslator::Section(const TXml& sectPr) {
 
 // ---- tables ----
 
+// The default table style, then the named style's based-on chain from its top, then the style.
+std::vector<const TXml*> TTranslator::TableStyleChain(const TXml& tblPr) {
+  std::vector<const TXml*> chain;
+  if (!Styles) return chain;
+  const TXml& root = Styles->Tree();
+  if (!DefaultTableStyle) {
+    DefaultTableStyle = nullptr;
+    for (const auto& child : root.Children)
+      if (child->Name == "w:style" && WStr(*child, "type") == "table") {
+        const std::optional<String> isDefault = child->Attribute("w:default");
+        if (isDefault && (*isDefault == u"1" || *isDefault == u"true" || *isDefault == u"on")) {
+          DefaultTableStyle = child.get();
+          break;
+        }
+      }
+  }
+  if (*DefaultTableStyle) chain.push_back(*DefaultTableStyle);
+  std::vector<const TXml*> named;
+  std::string id = Val(tblPr.ChildByName("w:tblStyle"));
+  // A chain that comes back to a style already met ends there.
+  while (!id.empty() && named.size() < 32) {
+    const TXml& style = root.ChildWithAttribute("w:style", "w:styleId", platform::Utf8ToUtf16(id));
+    if (style.IsEmpty() || std::find(named.begin(), named.end(), &style) != named.end()) break;
+    named.push_back(&style);
+    id = Val(style.ChildByName("w:basedOn"));
+  }
+  for (auto it = named.rbegin(); it != named.rend(); ++it)
+    if (std::find(chain.begin(), chain.end(), *it) == chain.end()) chain.push_back(*it);
+  return chain;
+}
+
+// The table's styles, then the conditional formats of those styles that `cnf` selects, so
+// that a later entry goes over an earlier one: conditional formats win over the styles.
+// (The whole-table format is no conditional one: cnfStyle never selects it.)
+std::vector<const TXml*> TTranslator::StyleSources(const std::string& cnf) const {
+  std::vector<const TXml*> sources = TableStyleNodes;
+  for (const size_t kind : kConditionalOrder)
+    if (kind < cnf.size() && cnf[kind] == '1')
+      sources.insert(sources.end(), ConditionalNodes[kind].begin(), ConditionalNodes[kind].end());
+  return sources;
+}
+
+// Each style's conditional formats, a bounded number of each kind: real styles have one.
+void TTranslator::GatherConditionalNodes() {
+  for (auto& nodes : ConditionalNodes) nodes.clear();
+  for (const TXml* style : TableStyleNodes)
+    for (const auto& child : style->Children) {
+      if (child->Name != "w:tblStylePr") continue;
+      const std::string type = WStr(*child, "type");
+      for (size_t kind = 0; kind < std::size(kConditionalFormats); ++kind)
+        if (type == kConditionalFormats[kind] && ConditionalNodes[kind].size() < kMaxPropertyElements)
+          ConditionalNodes[kind].push_back(child.get());
+    }
+}
+
+// A table inside a cell keeps its text as paragraphs of the outer cell, however deep it is
+// nested; bookmarks around its paragraphs stay.
+void TTranslator::FlatCellContent(const TXml& cell) {
+  for (const TXml* item : BlockItems(cell)) {
+    if (item->Name == "w:p") {
+      Paragraph(*item, true, false, TLastMark::Paragraph);
+    } else if (item->Name == "w:tbl") {
+      if (FlatTableNesting >= kMaxContainerNesting) continue;
+      ++FlatTableNesting;
+      Table(*item, true);
+      --FlatTableNesting;
+    } else {
+      Bookmark(*item, item->Name == "w:bookmarkStart");
+    }
+  }
+}
+
 void TTranslator::Table(const TXml& tbl, bool inTable) {
   std::vector<int32_t> grid;
   for (const auto& col : tbl.ChildByName("w:tblGrid").Children)
@@ -1224,23 +1379,21 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
         if (inner->Name == "w:tr") rows.push_back(inner.get());
   }
   if (inTable) {
-    // A table inside a cell keeps its text as paragraphs of the outer cell.
     for (const TXml* row : rows)
       for (const auto& cell : row->Children)
-        if (cell->Name == "w:tc")
-          for (const TXml* item : BlockItems(*cell))
-            if (item->Name == "w:p") Paragraph(*item, true, false, TLastMark::Paragraph);
+        if (cell->Name == "w:tc") FlatCellContent(*cell);
     return;
   }
   const TXml& tblPr = tbl.ChildByName("w:tblPr");
-  const TXml* styleBorders = nullptr;
-  if (Styles) {
-    const TXml& style = Styles->Tree().ChildWithAttribute("w:style", "w:styleId",
-                                                          platform::Utf8ToUtf16(Val(tblPr.ChildByName("w:tblStyle"))));
-    styleBorders = &style.Descendant({"w:tblPr", "w:tblBorders"});
-  }
-  const TXml& ownBorders = tblPr.ChildByName("w:tblBorders");
-  const TXml& tableBorders = ownBorders.IsEmpty() && styleBorders ? *styleBorders : ownBorders;
+  // A table in a text box in a cell has styles of its own; the outer table's come back after.
+  std::vector<const TXml*> outerStyles = std::move(TableStyleNodes);
+  const std::string outerCnf = std::move(CellCnf);
+  TableStyleNodes = TableStyleChain(tblPr);
+  GatherConditionalNodes();
+  const TXml* tableBordersNode = &tblPr.ChildByName("w:tblBorders");
+  for (auto it = TableStyleNodes.rbegin(); it != TableStyleNodes.rend() && tableBordersNode->IsEmpty(); ++it)
+    tableBordersNode = &(*it)->Descendant({"w:tblPr", "w:tblBorders"});
+  const TXml& tableBorders = *tableBordersNode;
   const int32_t left = ClampTwips(WInt(tblPr.ChildByName("w:tblInd"), "w").value_or(0));
   const std::string tableJc = Val(tblPr.ChildByName("w:jc"));
   // The table's cell margins and width; a row's own (w:tblPrEx) go over them.
@@ -1282,6 +1435,7 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
     const TXml& rowProps = row.ChildByName("w:tblPrEx");
     std::string jc = Val(rowProps.ChildByName("w:jc"));
     if (jc.empty()) jc = tableJc;
+    for (const TXml* style : TableStyleNodes) tableWords(style->ChildByName("w:tblPr"));
     tableWords(tblPr);
     tableWords(rowProps);
     if (jc == "center") Rtf.Word("trqc");
@@ -1296,19 +1450,31 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
     int32_t edge = left;
     for (size_t g = 0; g < gridIndex && g < grid.size(); ++g) edge += grid[g];
     const size_t used = std::min(cells.size(), static_cast<size_t>(kMaxTableCells));
+    const std::string rowCnf = MergeCnfStyle(std::string(), trPr);
+    std::vector<std::string> cellCnfs;
     for (size_t c = 0; c < used; ++c) {
       const TXml& tcPr = cells[c]->ChildByName("w:tcPr");
+      cellCnfs.push_back(MergeCnfStyle(rowCnf, tcPr));
+      // The cell's own properties, over the conditional formats it selects, over the styles.
+      std::vector<const TXml*> cellProps;
+      for (const TXml* source : StyleSources(cellCnfs.back())) cellProps.push_back(&source->ChildByName("w:tcPr"));
+      cellProps.push_back(&tcPr);
+      const auto lastOf = [&](std::string_view name) -> const TXml& {
+        for (auto it = cellProps.rbegin(); it != cellProps.rend(); ++it)
+          if (const TXml& found = (*it)->ChildByName(name); !found.IsEmpty()) return found;
+        return TXml::Empty();
+      };
       const TXml& vMerge = tcPr.ChildByName("w:vMerge");
       if (!vMerge.IsEmpty()) Rtf.Word(Val(vMerge) == "restart" ? "clvmgf" : "clvmrg");
-      const std::string valign = Val(tcPr.ChildByName("w:vAlign"));
+      const std::string valign = Val(lastOf("w:vAlign"));
       if (valign == "center") Rtf.Word("clvertalc");
       else if (valign == "bottom") Rtf.Word("clvertalb");
-      const TXml& cellBorders = tcPr.ChildByName("w:tcBorders");
       auto side = [&](const char* word, std::initializer_list<std::string_view> own, std::string_view outer,
                       std::string_view inner, bool atEdge) {
         const TXml* border = &TXml::Empty();
-        for (std::string_view name : own)
-          if (border->IsEmpty()) border = &cellBorders.ChildByName(name);
+        for (auto it = cellProps.rbegin(); it != cellProps.rend() && border->IsEmpty(); ++it)
+          for (std::string_view name : own)
+            if (border->IsEmpty()) border = &(*it)->ChildByName("w:tcBorders").ChildByName(name);
         if (border->IsEmpty()) border = &tableBorders.ChildByName(atEdge ? outer : inner);
         if (border->IsEmpty() && atEdge && outer == "w:left") border = &tableBorders.ChildByName("w:start");
         if (border->IsEmpty() && atEdge && outer == "w:right") border = &tableBorders.ChildByName("w:end");
@@ -1322,7 +1488,7 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
       side("clbrdrl", {"w:left", "w:start"}, "w:left", "w:insideV", c == 0);
       side("clbrdrb", {"w:bottom"}, "w:bottom", "w:insideH", r + 1 == rows.size());
       side("clbrdrr", {"w:right", "w:end"}, "w:right", "w:insideV", c + 1 == used);
-      if (auto rgb = HexColor(WStr(tcPr.ChildByName("w:shd"), "fill"))) Rtf.Word("clcbpat", ColorNumber(*rgb));
+      if (auto rgb = HexColor(WStr(lastOf("w:shd"), "fill"))) Rtf.Word("clcbpat", ColorNumber(*rgb));
       // Cell margins: readers of the rich text take \clpadt as the left margin and \clpadl as
       // the top one, so they are given crosswise.
       static constexpr std::pair<std::string_view, const char*> kPads[] = {
@@ -1344,17 +1510,10 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
     for (size_t c = 0; c < cells.size(); ++c) {
       // Cells past the most a row holds keep their text in the row's last cell.
       const bool lastOfDefined = c + 1 >= used;
-      if (c + 1 > used) {
-        for (const TXml* item : BlockItems(*cells[c]))
-          if (item->Name == "w:p") Paragraph(*item, true, false, TLastMark::Paragraph);
-        continue;
-      }
+      if (c + 1 > used) continue;
+      CellCnf = cellCnfs[c];
       if (lastOfDefined && cells.size() > used) {
-        for (const TXml* item : BlockItems(*cells[c]))
-          if (item->Name == "w:p") Paragraph(*item, true, false, TLastMark::Paragraph);
-        for (size_t extra = c + 1; extra < cells.size(); ++extra)
-          for (const TXml* item : BlockItems(*cells[extra]))
-            if (item->Name == "w:p") Paragraph(*item, true, false, TLastMark::Paragraph);
+        for (size_t extra = c; extra < cells.size(); ++extra) FlatCellContent(*cells[extra]);
         Paragraph(TXml::Empty(), true, true, TLastMark::Cell);
         break;
       }
@@ -1362,6 +1521,9 @@ void TTranslator::Table(const TXml& tbl, bool inTable) {
     }
     Rtf.Word("row");
   }
+  TableStyleNodes = std::move(outerStyles);
+  CellCnf = outerCnf;
+  GatherConditionalNodes();
 }
 
 // ---- pictures, shapes and text boxes ----
@@ -1384,7 +1546,16 @@ bool TTranslator::Picture(const TXml& node, int32_t widthTwips, int32_t heightTw
   else if (bytes->starts_with("\xFF\xD8")) kind = "jpegblip";
   else if (bytes->size() > 44 && bytes->compare(40, 4, " EMF") == 0) kind = "emfblip";
   else if (bytes->starts_with("\xD7\xCD\xC6\x9A")) kind = "wmetafile8";
-  if (!kind) return false;
+  if (!kind) {
+    // GIF and BMP pictures have no word of their own in the rich text; they are kept as PNG,
+    // the form the document stores them in anyway.
+    const TPictureFormat format = DetectPictureFormat(*bytes);
+    if (format != TPictureFormat::Gif && format != TPictureFormat::Bmp) return false;
+    std::optional<Bytes> png = BitmapPictureToPng(*bytes);
+    if (!png) return false;
+    *bytes = std::move(*png);
+    kind = "pngblip";
+  }
   Rtf.Open();
   Rtf.Word("pict");
   Rtf.Word(kind);
@@ -1519,7 +1690,7 @@ void TTranslator::Drawing(const TXml& drawing) {
   Rtf.Out += "}}}}";
 }
 
-void TTranslator::VmlPicture(const TXml& pict) {
+void TTranslator::VmlPicture(const TXml& pict, bool asBullet) {
   const TXml& shape = pict.ChildByEitherName("v:shape", "v:rect");
   const TXml& image = shape.ChildByName("v:imagedata");
   if (image.IsEmpty()) return;
@@ -1544,7 +1715,8 @@ void TTranslator::VmlPicture(const TXml& pict) {
     const int32_t rounded = ClampTwips(static_cast<int64_t>(std::nearbyint(std::clamp(twips, -1e9, 1e9))));
     (name == "width" ? width : height) = rounded;
   }
-  Picture(image, width, height, false);
+  // A bullet is a picture of the package; a linked one has no place in the list table.
+  Picture(image, width, height, asBullet);
 }
 
 void TTranslator::AlternateContent(const TXml& node, const TXml& rPr) {

@@ -139,7 +139,12 @@ void TRtfReader::ReadPict(int depth) {
     if (!ok) shape->Graphic().SetKind(TPictureKind::None);
     return;
   }
-  if (!ok || SkipText) return;  // the new shape goes with `fresh`
+  if (!ok || SkipText) {
+    // A picture bullet that cannot be read keeps its place in the list table's picture list,
+    // so that the levels naming the pictures after it still get their own.
+    if (InListPicture && !SkipText) ListPictures.push_back(kNoObject);
+    return;  // the new shape goes with `fresh`
+  }
   const TObjHandle handle = Doc.AddShape(std::move(fresh));
   if (InListPicture)
     ListPictures.push_back(handle);

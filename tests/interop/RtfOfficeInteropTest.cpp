@@ -81,16 +81,23 @@ constexpr TLineDifference kLineDifferences[] = {
     // space. The suite writes nothing for either.
     {"docx_pictures", "Inline   picture.", "Inline  picture."},
     {"docx_pictures", "Linked  ", "Linked "},
+    {"docx_bitmaps", "A GIF  ", "A GIF "},
+    {"docx_bitmaps", "A BMP  ", "A BMP "},
+    // A drop cap in a table cell stays a paragraph of its own: the model holds drop caps in
+    // the main text only. The suite joins it to the paragraph that follows.
+    {"docx_drop_cap", "n a cell it stays", "In a cell it stays"},
     {"odt_notes", "Text more.", "Text1 more."},
     {"odt_notes", "Closing", "Closingi"},
     {"odt_frames", "Inline   picture.", "Inline  picture."},
 };
 
 // Lines only our text has by design: the text of a text box joins the body as our reader
-// reads it, while the suite's text export leaves text boxes out.
+// reads it, while the suite's text export leaves text boxes out; a drop cap in a table cell
+// keeps its own line (see kLineDifferences).
 constexpr TLineDifference kOurOwnLines[] = {
     {"docx_textbox", "First box line", nullptr},
     {"docx_textbox", "Second box line", nullptr},
+    {"docx_drop_cap", "I", nullptr},
     {"odt_frames", "First box line", nullptr},
     {"odt_frames", "Second box line", nullptr},
 };

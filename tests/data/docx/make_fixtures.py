@@ -250,6 +250,134 @@ def textbox():
     write_package('textbox', {'word/document.xml': document(body)})
 
 
+def gif(width, height, palette, pixels):
+    """A small GIF; every pixel code follows a clear code, so the codes stay three bits wide."""
+    codes = []
+    for index in pixels:
+        codes += [4, index]
+    codes.append(5)
+    bits, count, data = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 3
+        while count >= 8:
+            data.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        data.append(bits & 0xFF)
+    table = b''.join(bytes(rgb) for rgb in palette) + b'\x00' * (12 - 3 * len(palette))
+    return (b'GIF89a' + struct.pack('<HHBBB', width, height, 0x81, 0, 0) + table +
+            b'\x2c' + struct.pack('<HHHHB', 0, 0, width, height, 0) + b'\x02' + bytes([len(data)]) + bytes(data) +
+            b'\x00\x3b')
+
+
+def bmp(width, height, rgb):
+    """A 24-bit BMP of one colour."""
+    row = bytes(reversed(rgb)) * width
+    row += b'\x00' * ((4 - len(row) % 4) % 4)
+    pixels = row * height
+    return (b'BM' + struct.pack('<IHHI', 54 + len(pixels), 0, 0, 54) +
+            struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0) + pixels)
+
+
+def vml_picture(rid, style='width:12pt;height:6pt'):
+    return (f'<w:pict><v:shape id="P{rid}" style="{style}" type="#_x0000_t75">'
+            f'<v:imagedata r:id="{rid}" o:title=""/></v:shape></w:pict>')
+
+
+def bitmaps():
+    body = (f'<w:p><w:r><w:t xml:space="preserve">A GIF </w:t></w:r><w:r>{drawing("inline", "rGif", 381000, 254000)}</w:r></w:p>'
+            f'<w:p><w:r><w:t xml:space="preserve">A BMP </w:t></w:r><w:r>{vml_picture("rBmp", "")}</w:r></w:p>'
+            f'<w:p><w:r><w:t xml:space="preserve">No picture </w:t></w:r><w:r>{vml_picture("rBad")}</w:r></w:p>')
+    colours = [(255, 0, 0), (0, 128, 0), (0, 0, 255), (255, 255, 255)]
+    write_package('bitmaps', {'word/document.xml': document(body),
+                              'word/media/image1.gif': gif(3, 2, colours, [0, 1, 2, 3, 2, 1]),
+                              'word/media/image2.bmp': bmp(5, 3, (0, 255, 0)),
+                              'word/media/image3.gif': b'GIF89a broken'},
+                  [('rGif', 'image', 'media/image1.gif', False), ('rBmp', 'image', 'media/image2.bmp', False),
+                   ('rBad', 'image', 'media/image3.gif', False)])
+
+
+def picture_bullets():
+    # Bullet 0 cannot be read (a PNG that does not decode and has no size of its own); bullet 1
+    # is a GIF. The lists must still get the pictures their levels name.
+    num = (f'{DECL}<w:numbering {W}>'
+           f'<w:numPicBullet w:numPicBulletId="0">{vml_picture("rBroken", "")}</w:numPicBullet>'
+           f'<w:numPicBullet w:numPicBulletId="1">{vml_picture("rDot")}</w:numPicBullet>'
+           '<w:abstractNum w:abstractNumId="0"><w:multiLevelType w:val="hybridMultilevel"/>'
+           '<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val="•"/>'
+           '<w:lvlPicBulletId w:val="1"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl>'
+           '<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val="o"/>'
+           '<w:lvlPicBulletId w:val="0"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="1440" w:hanging="360"/></w:pPr></w:lvl>'
+           '</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>')
+    item = lambda text, level: para(text, f'<w:numPr><w:ilvl w:val="{level}"/><w:numId w:val="1"/></w:numPr>')
+    body = item('Dot bullet', 0) + item('Unreadable bullet', 1) + para('After the list')
+    parts = {'word/document.xml': document(body), 'word/numbering.xml': num,
+             'word/media/dot.gif': gif(2, 2, [(0, 0, 255), (255, 255, 255)], [0, 1, 1, 0]),
+             'word/media/broken.png': b'\x89PNG\r\n\x1a\n' + b'\x00' * 16,
+             'word/_rels/numbering.xml.rels': rels([('rDot', 'image', 'media/dot.gif', False),
+                                                    ('rBroken', 'image', 'media/broken.png', False)])}
+    write_package('picture_bullets', parts)
+
+
+def drop_cap():
+    frame = '<w:framePr w:dropCap="drop" w:lines="3" w:hSpace="144" w:wrap="around" w:vAnchor="text" w:hAnchor="text"/>'
+    cell = f'<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>{para("I", frame)}{para("n a cell it stays")}</w:tc>'
+    table = f'<w:tbl><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid><w:tr>{cell}</w:tr></w:tbl>'
+    body = (para('W', frame + '<w:spacing w:line="720" w:lineRule="exact"/>', '<w:sz w:val="72"/>') +
+            para('hen the story begins, its first letter drops.', '<w:jc w:val="both"/>') +
+            para('A plain paragraph.') + table +
+            para('M', '<w:framePr w:dropCap="margin" w:lines="2"/>') + para('argin initial.'))
+    write_package('drop_cap', {'word/document.xml': document(body)})
+
+
+def nested_tables():
+    def cell(content, width=3000):
+        return f'<w:tc><w:tcPr><w:tcW w:w="{width}" w:type="dxa"/></w:tcPr>{content}</w:tc>'
+    def table(rows, widths):
+        grid = ''.join(f'<w:gridCol w:w="{w}"/>' for w in widths)
+        return f'<w:tbl><w:tblGrid>{grid}</w:tblGrid>' + ''.join(f'<w:tr>{r}</w:tr>' for r in rows) + '</w:tbl>'
+    deepest = table([cell(para('Deepest'), 1000)], [1000])
+    inner = table([cell(para('Inner A1'), 1500) + cell(para('Inner B1') + deepest, 1500),
+                   cell('<w:bookmarkStart w:id="5" w:name="InNested"/>' + para('Inner A2') + '<w:bookmarkEnd w:id="5"/>', 1500) +
+                   cell(para('Inner B2'), 1500)], [1500, 1500])
+    outer = table([cell(para('Outer A1') + inner + para('Outer A1 after')) + cell(para('Outer B1'))], [3000, 3000])
+    body = para('Before') + outer + para('After')
+    write_package('nested_tables', {'word/document.xml': document(body)})
+
+
+def table_styles():
+    borders = ''.join(f'<w:{s} w:val="single" w:sz="8" w:space="0" w:color="808080"/>'
+                      for s in ('top', 'left', 'bottom', 'right', 'insideH', 'insideV'))
+    s = ('<w:style w:type="table" w:default="1" w:styleId="TableNormal"><w:name w:val="Normal Table"/>'
+         '<w:tblPr><w:tblCellMar><w:left w:w="108" w:type="dxa"/><w:right w:w="108" w:type="dxa"/></w:tblCellMar></w:tblPr></w:style>'
+         f'<w:style w:type="table" w:styleId="Base"><w:name w:val="Base Grid"/><w:basedOn w:val="TableNormal"/>'
+         f'<w:tblPr><w:tblBorders>{borders}</w:tblBorders></w:tblPr><w:rPr><w:color w:val="333333"/></w:rPr></w:style>'
+         '<w:style w:type="table" w:styleId="Banded"><w:name w:val="Banded Grid"/><w:basedOn w:val="Base"/>'
+         '<w:pPr><w:spacing w:after="0"/></w:pPr><w:rPr><w:sz w:val="18"/></w:rPr>'
+         '<w:tblStylePr w:type="firstRow"><w:pPr><w:jc w:val="center"/></w:pPr><w:rPr><w:b/><w:color w:val="FFFFFF"/></w:rPr>'
+         '<w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="1F4E79"/><w:vAlign w:val="bottom"/></w:tcPr></w:tblStylePr>'
+         '<w:tblStylePr w:type="band1Horz"><w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="DDEBF7"/></w:tcPr></w:tblStylePr>'
+         '<w:tblStylePr w:type="firstCol"><w:rPr><w:i/></w:rPr></w:tblStylePr>'
+         '<w:tblStylePr w:type="lastRow"><w:rPr><w:strike/></w:rPr></w:tblStylePr></w:style>')
+    def cell(text, cnf='', own=''):
+        mark = f'<w:cnfStyle w:val="{cnf}"/>' if cnf else ''
+        tcpr = f'<w:tcPr>{mark}<w:tcW w:w="2500" w:type="dxa"/>{own}</w:tcPr>'
+        return f'<w:tc>{tcpr}{para(text)}</w:tc>'
+    def row(cnf, cells):
+        return f'<w:tr><w:trPr><w:cnfStyle w:val="{cnf}"/></w:trPr>{cells}</w:tr>'
+    own_fill = '<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/>'
+    table = ('<w:tbl><w:tblPr><w:tblStyle w:val="Banded"/><w:tblW w:w="0" w:type="auto"/>'
+             '<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr>'
+             '<w:tblGrid><w:gridCol w:w="2500"/><w:gridCol w:w="2500"/></w:tblGrid>' +
+             row('100000000000', cell('Head', '001000000000') + cell('Count')) +
+             row('000000100000', cell('Banded', '001000000000') + cell('Own fill', own=own_fill)) +
+             row('000000010000', cell('Plain', '001000000000') + cell('2')) + '</w:tbl>')
+    body = para('Above') + table + para('Below')
+    write_package('table_styles', {'word/document.xml': document(body), 'word/styles.xml': styles_xml(s)})
+
+
 def damaged():
     """Packages the reader must refuse whole, or read without stepping outside them."""
     good = write_package('broken_styles', {'word/document.xml': document(para('Never shown')),
@@ -271,5 +399,6 @@ def damaged():
 
 
 if __name__ == '__main__':
-    for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, damaged):
+    for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
+                 picture_bullets, drop_cap, nested_tables, table_styles, damaged):
         make()

@@ -1,7 +1,12 @@
 #include "engine/readers/DocxPackage.h"
 #include "engine/readers/DocxReader.h"
+#include "engine/model/DocGraphic.h"
+#include "engine/model/Shape.h"
+#include "platform/Bitmap.h"
 #include "tests/engine/readers/DocxReaderTestSupport.h"
 #include "tests/support/ScriptedBoxes.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +66,36 @@ TEST_F(DocxReaderTest, HostileEntitiesAndTargetsReachNothing) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(doc->Paragraph(0).PlainText().substr(0, 9), u"Safe text");
   EXPECT_EQ(doc->ShapeCount(), 0) << "the picture outside the package is not read";
+}
+
+// GIF and BMP pictures are kept as PNG: the pixels the generator wrote come back, a GIF with
+// its palette in order, a BMP from its bottom-up rows; a GIF that does not decode is dropped.
+TEST_F(DocxReaderTest, GifAndBmpPicturesKeepTheirPixels) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("bitmaps", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(doc->ShapeCount(), 2);
+  struct Case {
+    TObjHandle Shape;  // the object in the paragraph of that picture
+    int32_t Width, Height;
+    std::vector<platform::TRgb> Pixels;  // row by row, top first
+  };
+  const platform::TRgb red = 0xFF0000, green = 0x008000, blue = 0x0000FF, white = 0xFFFFFF, lime = 0x00FF00;
+  const Case cases[] = {{1, 3, 2, {red, green, blue, white, blue, green}},
+                        {2, 5, 3, std::vector<platform::TRgb>(15, lime)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    TShape* shape = doc->ShapeOf(c.Shape);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Graphic().Kind(), TPictureKind::Png);
+    platform::TBitmap bitmap;
+    ASSERT_TRUE(shape->Graphic().CreateBitmap(bitmap));
+    ASSERT_EQ(bitmap.Width(), c.Width);
+    ASSERT_EQ(bitmap.Height(), c.Height);
+    for (int32_t y = 0; y < c.Height; ++y)
+      for (int32_t x = 0; x < c.Width; ++x)
+        EXPECT_EQ(bitmap.GetPixel(x, y) & 0xFFFFFF, c.Pixels[static_cast<size_t>(y * c.Width + x)]) << x << "," << y;
+  }
 }
 
 TEST(DocxPackage, TargetsStayInsideThePackage) {

@@ -12,8 +12,9 @@
 namespace qlx::test {
 
 // One feature each.
-inline constexpr const char* kDocxFeatureFixtures[] = {"styles",   "numbering", "fields", "hyperlinks", "bookmarks",
-                                                       "sections", "tables",    "notes",  "pictures",   "textbox"};
+inline constexpr const char* kDocxFeatureFixtures[] = {
+    "styles", "numbering", "fields",  "hyperlinks", "bookmarks",     "sections",      "tables",
+    "notes",  "pictures",  "textbox", "bitmaps",    "picture_bullets", "drop_cap", "nested_tables", "table_styles"};
 
 inline std::string DocxFixturePath(const std::string& name) { return "tests/data/docx/" + name + ".docx"; }
 
