@@ -21,6 +21,7 @@ namespace qlx::test {
 namespace {
 
 constexpr uint64_t kSector = 512;
+constexpr uint64_t kMiniSector = 64;
 
 // The documents are loaded as the program loads them: through the loader, from memory.
 class WordBinaryReaderTest : public RtfReaderTest {
@@ -85,9 +86,9 @@ class WordBinaryReaderTest : public RtfReaderTest {
   }
 
   // Where the "WordDocument" stream starts in a fixture: the sector that begins with a Word
-  // identifier.
+  // identifier (a 64-byte one of the small-stream area for a short document).
   static uint64_t WordStreamAt(const std::string& file) {
-    for (uint64_t at = kSector; at + 4 <= file.size(); at += kSector) {
+    for (uint64_t at = kSector; at + 4 <= file.size(); at += kMiniSector) {
       if ((file[at] == '\xEC' || file[at] == '\xDC') && file[at + 1] == '\xA5') return at;
     }
     ADD_FAILURE() << "no Word stream";
@@ -287,6 +288,11 @@ TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
       {"Word 6 text beyond the stream", "word6_basic", 0x18, 0x7FFFFFF0},
       {"Word 6 paragraph bin table beyond the stream", "word6_basic", 0xC0, 0x7FFFFFF0},
       {"Word 6 section table longer than the stream", "word6_basic", 0x8C, 0x7FFFFFF0},
+      {"footnote texts beyond the table stream", "notes", 0xB2, 0x7FFFFFF0},
+      {"endnote references longer than the table stream", "notes", 0x20E, 0x7FFFFFF0},
+      {"header table beyond the table stream", "headers_footers", 0xF2, 0x7FFFFFF0},
+      {"main text field table longer than the table stream", "fields", 0x11E, 0x7FFFFFF0},
+      {"story lengths beyond every position", "notes", 0x50, 0xFFFFFFF0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
