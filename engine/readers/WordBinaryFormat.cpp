@@ -110,6 +110,8 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.PlcfFldHdr = PairAt(word, 0x122);
     fib.PlcfFldFtn = PairAt(word, 0x12A);
     fib.PlcfFldEdn = PairAt(word, 0x21A);
+    fib.PlfLst = PairAt(word, 0x2E2);
+    fib.PlfLfo = PairAt(word, 0x2EA);
   } else {
     fib.FcMin = word.U32(0x18);
     const std::array<uint64_t, kWordStoryCount> at = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C, 0x50};

@@ -54,6 +54,7 @@ struct TWordFib {
   TFcLcb PlcffndRef, PlcffndTxt, PlcfendRef, PlcfendTxt, PlcfHdd;
   // The field tables of the main text, footnotes, headers and endnotes.
   TFcLcb PlcfFldMom, PlcfFldFtn, PlcfFldHdr, PlcfFldEdn;
+  TFcLcb PlfLst, PlfLfo;  // the list definitions (their length does not cover the levels) and overrides
 };
 
 // The information block at the start of the "WordDocument" stream; the generation is told by

@@ -209,6 +209,8 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
     case 0x2431: set(TParProp::WidowControl, byte); break;
     case 0x246D: set(TParProp::NoSpaceBetweenSameStyle, MapToggleValue(byte)); break;
     case 0x2640: set(TParProp::OutlineLevel, byte); break;
+    case 0x260A: set(TParProp::ListLevel, byte <= 8 ? byte : 0); break;
+    case 0x460B: ApplyListOverride(static_cast<int32_t>(OperandUnsigned(op) & 0xFFFF), state); break;
     case 0x840E:
     case 0x845D: set(TParProp::RightIndent, value); break;
     case 0x840F:

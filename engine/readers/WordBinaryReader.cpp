@@ -415,6 +415,7 @@ void TWordReader::ReadDocument() {
   CurPar = C.CurPar;
   ReadDop();
   ReadFontTable();
+  ReadListTables();
   ReadDocSummary();
   ReadBookmarks();
   ReadStyleSheet();

@@ -3,6 +3,7 @@
 // styles and settings (WordBinaryStyles.cpp). Internal to the reader.
 #pragma once
 
+#include "engine/model/AutoList.h"
 #include "engine/model/CharFormat.h"
 #include "engine/model/Doc.h"
 #include "engine/model/ParFormat.h"
@@ -129,6 +130,12 @@ class TWordReader {
   void ApplyParSprm(const TSprm& sprm, TWordParState& state, bool styleMode);
   void ApplyChpxList(std::string_view list, TWordRunRecord& record);
   void ApplyParList(std::string_view list, TWordParState& state, bool styleMode);
+  // --- lists (WordBinaryLists.cpp) ---
+  void ReadListTables();
+  uint64_t ReadListLevel(const TByteView& data, uint64_t at, TListLevel& level, bool fromOverride);
+  // A paragraph's list by the number of its override (1-based; 0 none).
+  void ApplyListOverride(int32_t number, TWordParState& state);
+  std::vector<TObjHandle> DocLists;  // the lists this document was given, in order
   // --- tables (WordBinaryTables.cpp) ---
   // True when the sprm is a table property (applied to the row state).
   bool ApplyTableSprm(uint16_t code, std::string_view operand, TWordRowState& row);

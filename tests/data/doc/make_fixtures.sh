@@ -6,7 +6,7 @@
 set -eu
 here=tests/data/doc
 write=tests/data/write
-rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields"
+rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables"
 profile=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$profile" "$work"' EXIT

@@ -160,6 +160,12 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
   if (const auto rendering = kSuiteRendering.find(name); rendering != kSuiteRendering.end())
     for (std::string& line : suite)
       if (const auto ours = rendering->second.find(line); ours != rendering->second.end()) line = ours->second;
+  // It also writes each list paragraph's label, indented, before its text.
+  if (name == "list_tables")
+    for (std::string& line : suite) {
+      const size_t label = line.find_first_not_of(' ');
+      if (label != 0 && label != std::string::npos) line = line.substr(line.find(' ', label) + 1);
+    }
   EXPECT_EQ(MainLines(*doc), suite);
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/doc_" + name + ".txt");
 }
@@ -167,12 +173,12 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                          testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
                                          "sections", "table_merged", "info", "bookmarks", "word6_basic",
-                                         "word6_complex", "notes", "headers_footers", "fields"));
+                                         "word6_complex", "notes", "headers_footers", "fields", "list_tables"));
 
 // Notes, headers and footers and fields that our own writer saved come back as the RTF
 // reader read them: the same stories, containers, links and field codes.
 TEST_F(WordBinaryReaderTest, StoriesAndFieldsOfOurOwnSavesComeBackWhole) {
-  for (const char* name : {"notes", "headers_footers", "fields", "bookmarks", "table_merged"}) {
+  for (const char* name : {"notes", "headers_footers", "fields", "bookmarks", "table_merged", "list_tables"}) {
     SCOPED_TRACE(name);
     TLoaded original = LoadFixture(name);
     ASSERT_TRUE(original.Result.Ok);
