@@ -1,7 +1,10 @@
 #include "engine/readers/WindowsWriteReader.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/DocGraphic.h"
 #include "engine/model/FontRegistry.h"
+#include "engine/model/Shape.h"
+#include "engine/model/ShapeProps.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/ProbeInput.h"
@@ -28,6 +31,9 @@ constexpr int kMaxTabs = 14;
 constexpr uint8_t kHeaderParagraph = 1 << 1;
 constexpr uint8_t kFooterParagraph = 1 << 2;
 constexpr uint8_t kPictureParagraph = 1 << 4;
+constexpr uint64_t kWritePictureHeader = 40;
+constexpr uint16_t kWriteBitmapMode = 227;
+constexpr uint16_t kWriteObjectMode = 228;
 
 struct TWriteFont {
   int32_t Handle = kNoFont;
@@ -81,6 +87,7 @@ class TWriteReader {
   void TakeCharRun();
   void SyncCharRuns();
   void PassSpecialParagraphs();
+  void ReadPicture(uint64_t end);
   void StartParagraphTags();
 
   TLoadContext& C;
@@ -243,10 +250,35 @@ void TWriteReader::SyncCharRuns() {
 void TWriteReader::PassSpecialParagraphs() {
   while (Pos < TextEnd && (ParRecord[16] & (kHeaderParagraph | kFooterParagraph | kPictureParagraph)) != 0) {
     if (ParRuns.End <= Pos) break;
+    if ((ParRecord[16] & kPictureParagraph) != 0) ReadPicture(std::min<uint64_t>(ParRuns.End, TextEnd));
     Pos = ParRuns.End;
     if (ParRuns.End < TextEnd) TakeParRun();
     SyncCharRuns();
   }
+}
+
+// A metafile picture paragraph: a 40-byte header (mapping mode, sizes, scales, data length)
+// and the metafile bits. Bitmaps and embedded objects are not read.
+void TWriteReader::ReadPicture(uint64_t end) {
+  if (Pos + kWritePictureHeader > end) return;
+  const uint16_t mode = U16(Pos);
+  if (mode == kWriteBitmapMode || mode == kWriteObjectMode) return;
+  const uint32_t size = U32(Pos + 32);
+  const uint64_t dataAt = Pos + kWritePictureHeader;
+  // The bits lie inside the paragraph; a length beyond it is a damaged picture, left out.
+  if (size == 0 || size > end - dataAt) return;
+  auto shape = std::make_unique<TShape>(&Doc);
+  if (!shape->Graphic().StoreData(File.substr(dataAt, size))) return;
+  shape->Graphic().SetKind(TPictureKind::Metafile);
+  TShapeProps& props = shape->Props;
+  props.Placement = TPlacementKind::Inline;
+  props.NaturalWidth = U16(Pos + 10);
+  props.NaturalHeight = U16(Pos + 12);
+  const int32_t scaleX = U16(Pos + 36) / 10;
+  const int32_t scaleY = U16(Pos + 38) / 10;
+  if (scaleX > 0) props.ScaleX = scaleX;
+  if (scaleY > 0) props.ScaleY = scaleY;
+  CurPar->AppendTag(TTagKind::InlineObject, Doc.AddShape(std::move(shape)));
 }
 
 void TWriteReader::Run() {

@@ -101,6 +101,17 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.PlcfBkf = PairAt(word, 0x14A);
     fib.PlcfBkl = PairAt(word, 0x152);
     fib.Clx = PairAt(word, 0x1A2);
+    fib.PlcffndRef = PairAt(word, 0xAA);
+    fib.PlcffndTxt = PairAt(word, 0xB2);
+    fib.PlcfendRef = PairAt(word, 0x20A);
+    fib.PlcfendTxt = PairAt(word, 0x212);
+    fib.PlcfHdd = PairAt(word, 0xF2);
+    fib.PlcfFldMom = PairAt(word, 0x11A);
+    fib.PlcfFldHdr = PairAt(word, 0x122);
+    fib.PlcfFldFtn = PairAt(word, 0x12A);
+    fib.PlcfFldEdn = PairAt(word, 0x21A);
+    fib.PlfLst = PairAt(word, 0x2E2);
+    fib.PlfLfo = PairAt(word, 0x2EA);
   } else {
     fib.FcMin = word.U32(0x18);
     const std::array<uint64_t, kWordStoryCount> at = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C, 0x50};
@@ -116,6 +127,15 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.PlcfBkf = PairAt(word, 0x108);
     fib.PlcfBkl = PairAt(word, 0x110);
     fib.Clx = PairAt(word, 0x160);
+    fib.PlcffndRef = PairAt(word, 0x68);
+    fib.PlcffndTxt = PairAt(word, 0x70);
+    fib.PlcfendRef = PairAt(word, 0x1D2);
+    fib.PlcfendTxt = PairAt(word, 0x1DA);
+    fib.PlcfHdd = PairAt(word, 0xB0);
+    fib.PlcfFldMom = PairAt(word, 0xD8);
+    fib.PlcfFldHdr = PairAt(word, 0xE0);
+    fib.PlcfFldFtn = PairAt(word, 0xE8);
+    fib.PlcfFldEdn = PairAt(word, 0x1E2);
   }
   return fib;
 }

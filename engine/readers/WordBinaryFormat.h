@@ -51,6 +51,10 @@ struct TWordFib {
   uint32_t FcMin = 0;
   std::array<uint32_t, kWordStoryCount> StoryLength{};
   TFcLcb Stshf, PlcfSed, BteChpx, BtePapx, SttbfFfn, Dop, SttbfAssoc, Clx, SttbfBkmk, PlcfBkf, PlcfBkl;
+  TFcLcb PlcffndRef, PlcffndTxt, PlcfendRef, PlcfendTxt, PlcfHdd;
+  // The field tables of the main text, footnotes, headers and endnotes.
+  TFcLcb PlcfFldMom, PlcfFldFtn, PlcfFldHdr, PlcfFldEdn;
+  TFcLcb PlfLst, PlfLfo;  // the list definitions (their length does not cover the levels) and overrides
 };
 
 // The information block at the start of the "WordDocument" stream; the generation is told by

@@ -66,6 +66,18 @@ uint16_t Word97CodeOf(uint8_t code) {
     case 104: return 0x2A48;
     case 107: return 0x484B;
     case 117: return 0x0855;
+    case 182: return 0x5400;
+    case 183: return 0x9601;
+    case 184: return 0x9602;
+    case 185: return 0x3403;
+    case 186: return 0x3404;
+    case 187: return 0xD605;
+    case 190: return 0xD608;
+    case 189: return 0x9407;
+    case 191: return 0xD609;
+    case 194: return 0x7621;
+    case 195: return 0x5622;
+    case 196: return 0x7623;
     default: return 0;
   }
 }
@@ -197,6 +209,8 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
     case 0x2431: set(TParProp::WidowControl, byte); break;
     case 0x246D: set(TParProp::NoSpaceBetweenSameStyle, MapToggleValue(byte)); break;
     case 0x2640: set(TParProp::OutlineLevel, byte); break;
+    case 0x260A: set(TParProp::ListLevel, byte <= 8 ? byte : 0); break;
+    case 0x460B: ApplyListOverride(static_cast<int32_t>(OperandUnsigned(op) & 0xFFFF), state); break;
     case 0x840E:
     case 0x845D: set(TParProp::RightIndent, value); break;
     case 0x840F:
@@ -262,7 +276,7 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
       if (TTabManager* manager = GetTabManager()) set(TParProp::TabTable, manager->InternTable(tabs));
       break;
     }
-    default: break;
+    default: ApplyTableSprm(code, op, state.Row); break;
   }
 }
 

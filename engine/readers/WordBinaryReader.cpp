@@ -211,8 +211,7 @@ void TWordReader::ResetParagraph(const TWordPiece& piece) {
   SetParFormatField(Par.Format, TParProp::Style, static_cast<int32_t>(FindStyleIndexById(DocStyleIstds, ParIstd)));
   ApplyParList(data.size() >= 2 ? data.substr(2) : std::string_view(), Par, false);
   ApplyPieceProperties(piece, &Par, nullptr);
-  // Tables come in as one paragraph per cell.
-  SetParFormatField(Par.Format, TParProp::TableLevel, 0);
+  SetParFormatField(Par.Format, TParProp::TableLevel, Par.InTable != 0 ? 1 : 0);
   StyleCharFormat = StyleChar(ParIstd);
 }
 
@@ -255,7 +254,7 @@ bool TWordReader::IsSectionBoundary(uint32_t cp) const {
 }
 
 void TWordReader::StartParagraph() {
-  CurPar = &Doc.AppendParagraph(TStory::Main, Doc.CreatePar());
+  CurPar = &Doc.AppendParagraph(TargetStory, Doc.CreatePar());
   C.CurPar = CurPar;
   CurPar->Format = Par.Format;
   // The run's tags are written once the new paragraph's own properties are known.
@@ -291,23 +290,21 @@ void TWordReader::SectionBreak(uint32_t cp) {
   StartParagraph();
 }
 
-void TWordReader::HandleSpecialCharacter(uint32_t code) {
+void TWordReader::HandleSpecialCharacter(uint32_t code, uint32_t cp) {
   switch (code) {
-    case 19: FieldInInstruction.push_back(true); return;
-    case 20:
-      if (!FieldInInstruction.empty()) FieldInInstruction.back() = false;
-      return;
-    case 21:
-      if (!FieldInInstruction.empty()) FieldInInstruction.pop_back();
-      return;
+    case 2: CurPar->AppendTag(TTagKind::Special, SpecialChar::AutoNoteNumber); return;
+    case 19: FieldBegin(cp); return;
+    case 20: FieldSeparator(); return;
+    case 21: FieldEnd(); return;
     default: break;
   }
+  if (InFieldInstruction()) return;
   const bool symbol = code == 9 || code == 13 || code == 17 || code == 18 || code == 31 || code == 32 || code == 40 ||
                       code > 41;
-  if (!symbol) return;  // pictures, drawn objects and note numbers are not read here
+  if (!symbol) return;  // pictures and drawn objects are not read here
   if (Run.Symbol != 0) {
     const uint32_t ch = (static_cast<uint32_t>(Run.Symbol) >> 16) != 0 ? static_cast<uint32_t>(Run.Symbol) >> 16 : code;
-    if (ch >= 32) CurPar->AppendText(String(1, static_cast<char16_t>(ch)));
+    if (ch >= 32) AppendSymbolField(ch);
     return;
   }
   if (CurrentPiece.Shift == 1) {
@@ -322,10 +319,10 @@ void TWordReader::HandleCharacter(uint32_t code, uint32_t cp) {
   }
   switch (code) {
     case 7:
-      // A table comes in as one paragraph per cell; the row's end mark adds nothing but
-      // lets the next row's properties in.
-      if (Par.InTable != 0 && Par.RowEnd == 0) EndParagraph();
-      else if (Par.InTable != 0) RowEnded = true;
+      // A cell mark outside a table means nothing.
+      if (Par.InTable == 0) return;
+      if (Par.RowEnd == 0) CellEnd();
+      else RowEnd();
       return;
     case 9: CurPar->AppendTag(TTagKind::Special, SpecialChar::Tab); return;
     case 11: CurPar->AppendTag(TTagKind::Special, SpecialChar::LineBreak); return;
@@ -354,18 +351,20 @@ void TWordReader::HandleCharacter(uint32_t code, uint32_t cp) {
 }
 
 void TWordReader::ReadPiece(const TWordPiece& piece) {
-  const uint32_t storyEnd = FibData.StoryLength[kStoryMain];
-  const uint32_t first = piece.CpStart;
-  const uint32_t last = std::min(piece.CpEnd, storyEnd);
+  // Only the part of the piece that lies in the story being read.
+  const uint32_t first = std::max(piece.CpStart, StoryStart);
+  const uint32_t last = std::min(piece.CpEnd, StoryEnd);
   if (first >= last) return;
   const uint64_t characters = last - first;
   // Every character of a sound file takes at least one byte of its stream: more text than
   // that means pieces that overlap without end.
   CharactersRead += characters;
   if (CharactersRead > Word.Size()) throw TWordFileFault{};
-  const TByteView text(Word.Slice(piece.Fc, characters << piece.Shift));
+  const uint64_t skipped = uint64_t{first - piece.CpStart} << piece.Shift;
+  const uint64_t pieceFc = piece.Fc + skipped;
+  const TByteView text(Word.Slice(pieceFc, characters << piece.Shift));
   CurrentPiece = piece;
-  const uint32_t firstFc = static_cast<uint32_t>(piece.Fc);
+  const auto firstFc = static_cast<uint32_t>(pieceFc);
   LookUpRun(PapxFcs, PapxPages, true, firstFc, PapxRun);
   LookUpRun(ChpxFcs, ChpxPages, false, firstFc, ChpxRun);
   ResetParagraph(piece);
@@ -377,28 +376,30 @@ void TWordReader::ReadPiece(const TWordPiece& piece) {
   WriteCharTags();
   for (uint64_t i = 0; i < characters; ++i) {
     const uint64_t at = i << piece.Shift;
-    const auto fc = static_cast<uint32_t>(piece.Fc + at);
+    const auto fc = static_cast<uint32_t>(pieceFc + at);
     const auto cp = static_cast<uint32_t>(first + i);
     if (LookUpRun(ChpxFcs, ChpxPages, false, fc, ChpxRun)) {
       ResetCharacters(piece);
       WriteCharTags();
     }
-    HandleBookmarksAt(cp);
+    HandleEventsAt(cp);
     const uint32_t raw = piece.Shift == 1 ? text.U16(at) : text.U8(at);
     const bool sectionEnd = raw == 12 && IsSectionBoundary(cp);
     if (Run.Deleted && !sectionEnd) continue;
     const TPar* before = CurPar;
+    const uint32_t code = piece.Shift == 0 && raw >= 0x80 ? DecodeHighByte(Run.CodePage, static_cast<uint8_t>(raw)) : raw;
     if (Run.Special) {
-      HandleSpecialCharacter(raw);
-    } else if (!FieldInInstruction.empty() && FieldInInstruction.back()) {
-      // The instruction of a field: its result follows the separator.
+      HandleSpecialCharacter(raw, cp);
+    } else if (InFieldInstruction()) {
+      // The instruction of a field: gathered until its separator or end. Tabs are kept as
+      // the other readers keep them.
+      if (code >= 32 || code == 9) FieldStack.back().Instruction.push_back(static_cast<char16_t>(code));
     } else {
-      HandleCharacter(piece.Shift == 0 && raw >= 0x80 ? DecodeHighByte(Run.CodePage, static_cast<uint8_t>(raw)) : raw, cp);
+      HandleCharacter(code, cp);
     }
-    if (CurPar != before || RowEnded) {
-      RowEnded = false;
+    if (CurPar != before) {
       // A new paragraph takes the properties of its own run.
-      const auto nextFc = static_cast<uint32_t>(piece.Fc + ((i + 1) << piece.Shift));
+      const auto nextFc = static_cast<uint32_t>(pieceFc + ((i + 1) << piece.Shift));
       if (i + 1 < characters && LookUpRun(PapxFcs, PapxPages, true, nextFc, PapxRun)) {
         ResetParagraph(piece);
         ResetCharacters(piece);
@@ -407,13 +408,14 @@ void TWordReader::ReadPiece(const TWordPiece& piece) {
       WriteCharTags();
     }
   }
-  HandleBookmarksAt(last);
+  HandleEventsAt(last);
 }
 
 void TWordReader::ReadDocument() {
   CurPar = C.CurPar;
   ReadDop();
   ReadFontTable();
+  ReadListTables();
   ReadDocSummary();
   ReadBookmarks();
   ReadStyleSheet();
@@ -424,9 +426,9 @@ void TWordReader::ReadDocument() {
   std::sort(SortedSectionCps.begin(), SortedSectionCps.end());
   CurrentSection = Doc.SectionsInOrder().empty() ? nullptr : Doc.SectionsInOrder().back();
   PrevFormat = DefaultCharFormat();
-  for (const TWordPiece& piece : ReadPieces()) ReadPiece(piece);
-  if (!SectionCps.empty() && CurrentSection != nullptr) FillSection(*CurrentSection, SectionCps.size() - 1);
-  CloseOpenBookmarks();
+  ReadNoteTables();
+  ReadHeaderTable();
+  ReadStories(ReadPieces());
   for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeTags();
   Doc.MarkSectionBoundsStale();
   C.CurPar = &Doc.Paragraph(Doc.GetStoryEnd(TStory::Main));

@@ -3,9 +3,11 @@
 // styles and settings (WordBinaryStyles.cpp). Internal to the reader.
 #pragma once
 
+#include "engine/model/AutoList.h"
 #include "engine/model/CharFormat.h"
 #include "engine/model/Doc.h"
 #include "engine/model/ParFormat.h"
+#include "engine/model/TableRow.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/WordBinaryFormat.h"
 #include "platform/Types.h"
@@ -37,11 +39,22 @@ struct TWordRun {
   int CodePage = 1252;
 };
 
+// What the table properties of a row-end paragraph define: the cell boundaries (one more
+// than the cells) and the row format they go into once the row ends.
+struct TWordRowState {
+  int32_t CellCount = kUndefined32;
+  int32_t Gap = kUndefined32;
+  std::array<int32_t, kMaxRowCells + 1> Bounds{};
+  TTableRowFormat Format;
+  TWordRowState();
+};
+
 // The paragraph in force: its format and the table marks of its PAPX.
 struct TWordParState {
   TParFormat Format;
   int32_t InTable = 0;
   int32_t RowEnd = 0;
+  TWordRowState Row;
 };
 
 struct TWordFont {
@@ -117,6 +130,18 @@ class TWordReader {
   void ApplyParSprm(const TSprm& sprm, TWordParState& state, bool styleMode);
   void ApplyChpxList(std::string_view list, TWordRunRecord& record);
   void ApplyParList(std::string_view list, TWordParState& state, bool styleMode);
+  // --- lists (WordBinaryLists.cpp) ---
+  void ReadListTables();
+  uint64_t ReadListLevel(const TByteView& data, uint64_t at, TListLevel& level, bool fromOverride);
+  // A paragraph's list by the number of its override (1-based; 0 none).
+  void ApplyListOverride(int32_t number, TWordParState& state);
+  std::vector<TObjHandle> DocLists;  // the lists this document was given, in order
+  // --- tables (WordBinaryTables.cpp) ---
+  // True when the sprm is a table property (applied to the row state).
+  bool ApplyTableSprm(uint16_t code, std::string_view operand, TWordRowState& row);
+  void CellEnd();
+  void RowEnd();
+  int32_t CellEndsInRow = 0;
   // Copies the defined properties of a record over a format; toggles resolve against
   // `styleFormat` (128) and the value in force (129).
   static void MergeRunRecord(TCharFormat& target, const TCharFormat& record, const TCharFormat& styleFormat);
@@ -132,7 +157,7 @@ class TWordReader {
   void ResetCharacters(const TWordPiece& piece);
   void WriteCharTags();
   void HandleCharacter(uint32_t code, uint32_t cp);
-  void HandleSpecialCharacter(uint32_t code);
+  void HandleSpecialCharacter(uint32_t code, uint32_t cp);
   void EndParagraph();
   void StartParagraph();
   void SectionBreak(uint32_t cp);
@@ -169,10 +194,68 @@ class TWordReader {
   TSection* CurrentSection = nullptr;  // the document's last section, which the text fills
   TWordPiece CurrentPiece;
 
-  // Field state: characters of an instruction are skipped until its separator or end.
-  std::vector<bool> FieldInInstruction;
+  // --- stories, notes, headers and fields (WordBinaryStories.cpp) ---
+  // The story whose characters are being read, where its CPs start and end (the end
+  // excluded), and the model story its paragraphs join.
+  TWordStory StoryRead = kStoryMain;
+  uint32_t StoryStart = 0;
+  uint32_t StoryEnd = 0;
+  TStory TargetStory = TStory::Main;
+  uint32_t StoryBase(TWordStory story) const;
+  void ReadStories(const std::vector<TWordPiece>& pieces);
+  void BeginStory(TWordStory story);
+  void EndStory();
+  void ReadNoteTables();
+  void ReadHeaderTable();
+  void ReadFieldTable(const TFcLcb& where);
+  // Everything that happens at `cp` before its character: bookmarks, notes, header texts.
+  void HandleEventsAt(uint32_t cp);
+  void HandleNoteReference(bool endnote, size_t index);
+  void HandleNoteText(bool endnote, size_t entry);
+  void HandleHeaderText(size_t entry);
+  void CloseHeaderContainer();
+  // The paragraph an end tag goes to when `CurPar` holds nothing yet: the one before it in
+  // the same story.
+  TPar* ParagraphBeforeCurrent();
+  void FieldBegin(uint32_t cp);
+  void FieldSeparator();
+  void FieldEnd();
+  void CloseStoryFields();
+  bool EnclosingFieldInInstruction() const;
+  TObjHandle CreateField(const String& instruction, uint8_t type);
+  void AppendSymbolField(uint32_t character);
+  void AppendSymbolFieldResult(TObjHandle handle);
+  static constexpr uint32_t kNoEventCp = 0xFFFFFFFF;
+  uint32_t LastEventCp = kNoEventCp;
+
+  struct TNoteTable {
+    std::vector<uint32_t> RefCps;     // in the main text, one per note
+    std::vector<bool> RefAuto;        // numbered automatically rather than by a custom mark
+    std::vector<uint32_t> TextCps;    // note text boundaries, relative to the note story
+    std::vector<TObjHandle> Refs;     // the reference made at each position met (none when deleted)
+  };
+  TNoteTable Footnotes, Endnotes;
+  TObjHandle PendingNoteEnd = kNoObject;
+  uint32_t PendingNoteEndCp = 0;
+  TObjHandle OpenNoteContainer = kNoObject;
+  // Header and footer texts, six per section (relative to the header story), and the
+  // container being filled with the paragraph it began in.
+  std::vector<uint32_t> HeaderCps;
+  TObjHandle OpenHeader = kNoObject;
+  int32_t OpenHeaderPar = 0;
+
+  // The field marks of the story: where each field begins and the type the file gives it.
+  std::vector<std::pair<uint32_t, uint8_t>> FieldTypes;  // (CP in the story, type), sorted
+  struct TFieldFrame {
+    uint32_t BeginCp = 0;  // relative to the story
+    String Instruction;
+    bool InInstruction = true;
+    bool Separated = false;
+    TObjHandle Handle = kNoObject;
+  };
+  std::vector<TFieldFrame> FieldStack;
+  bool InFieldInstruction() const { return !FieldStack.empty() && FieldStack.back().InInstruction; }
   bool SkipPlainFieldCode = false;
-  bool RowEnded = false;  // the paragraph state waits for the next row's
 
   // Bookmarks: name, where each starts and which end entry ends it; the range object once
   // its start was met, and the paragraph it began in.

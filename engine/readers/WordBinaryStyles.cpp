@@ -291,8 +291,18 @@ int32_t TWordReader::FillSection(TSection& section, uint64_t sed) {
   page.DifferentFirstPage = 0;
   section.Columns.ColumnCount = 1;
   section.Columns.ColumnSpacing = 720;
+  section.Columns.EqualColumns = 1;
+  section.Columns.SeparatorLine = 0;
   int32_t orientation = 1;
   int32_t breakKind = 2;
+  int32_t pageFormat = 0, pageStart = 1, pageRestart = 0, endnotesHere = 1;
+  int32_t lineStep = 0, lineMode = 0, lineDistance = 0, lineStart = 0;
+  // Note settings are those of the first section, where this one leaves them undefined.
+  const std::vector<TSection*>& sections = Doc.SectionsInOrder();
+  if (!sections.empty() && sections.front() != &section) {
+    section.Footnotes = sections.front()->Footnotes;
+    section.Endnotes = sections.front()->Endnotes;
+  }
   const TByteView plc(Table.Slice(FibData.PlcfSed.Fc, FibData.PlcfSed.Lcb));
   const uint64_t count = SectionCps.size();
   const uint32_t fcSepx = plc.U32((count + 1) * 4 + sed * 12 + 2);
@@ -301,6 +311,7 @@ int32_t TWordReader::FillSection(TSection& section, uint64_t sed) {
     const std::string_view sepx = Word.Slice(uint64_t{fcSepx} + 2, length);
     ForEachSprm(sepx, W97, [&](const TSprm& sprm) {
       const int32_t value = OperandValue(sprm.Operand);
+      const TByteView operand(sprm.Operand);
       // Word 6 codes are one byte: moved out of the way of the Word 97 ones.
       switch (W97 ? sprm.Code : static_cast<uint16_t>(sprm.Code + 0x1000)) {
         case 0x3009: case 0x1000 + 142: breakKind = value; break;
@@ -316,11 +327,51 @@ int32_t TWordReader::FillSection(TSection& section, uint64_t sed) {
         case 0x300A: case 0x1000 + 143: page.DifferentFirstPage = static_cast<int8_t>(value != 0); break;
         case 0x500B: case 0x1000 + 144: section.Columns.ColumnCount = std::clamp(value + 1, 1, 64); break;
         case 0x900C: case 0x1000 + 145: section.Columns.ColumnSpacing = value; break;
+        case 0x3005: case 0x1000 + 138: section.Columns.EqualColumns = value != 0 ? 1 : 0; break;
+        case 0x3019: case 0x1000 + 158: section.Columns.SeparatorLine = value != 0 ? 1 : 0; break;
+        case 0xF203: case 0x1000 + 136:
+        case 0xF204: case 0x1000 + 137: {
+          // A column's width or the space after it: the column's index, then the value.
+          if (!operand.Holds(0, 3)) break;
+          const uint8_t column = operand.U8(0);
+          if (column >= kMaxSectionColumns) break;
+          const bool width = sprm.Code == 0xF203 || (!W97 && sprm.Code == 136);
+          (width ? section.Columns.Columns[column].Width : section.Columns.Columns[column].Gap) = operand.S16(1);
+          break;
+        }
+        case 0x300E: case 0x1000 + 147: pageFormat = value; break;
+        case 0x3011: case 0x1000 + 150: pageRestart = value; break;
+        case 0x501C: case 0x1000 + 161: pageStart = value; break;
+        case 0x3012: case 0x1000 + 151: endnotesHere = value; break;
+        case 0x5015: case 0x1000 + 154: lineStep = value; break;
+        case 0x3013: case 0x1000 + 152: lineMode = value; break;
+        case 0x9016: case 0x1000 + 155: lineDistance = value; break;
+        case 0x501B: case 0x1000 + 160: lineStart = value; break;
+        case 0x303B: section.Footnotes.Position = value; break;
+        case 0x5040: section.Footnotes.NumberFormat = value; break;
+        case 0x503F: section.Footnotes.Start = value; break;
+        case 0x303C: section.Footnotes.Restart = static_cast<uint8_t>(value); break;
+        case 0x5042: section.Endnotes.NumberFormat = value; break;
+        case 0x5041: section.Endnotes.Start = value; break;
+        case 0x303E: section.Endnotes.Restart = static_cast<uint8_t>(value); break;
         default: break;
       }
     });
   }
   page.Landscape = static_cast<int8_t>(orientation != 1);
+  page.EndnotesNotAtSectionEnd = static_cast<int8_t>(endnotesHere == 0);
+  switch (pageFormat) {
+    case 1: section.PageNumberFormat = PageNumberStyle::UpperRoman; break;
+    case 2: section.PageNumberFormat = PageNumberStyle::LowerRoman; break;
+    case 3: section.PageNumberFormat = PageNumberStyle::UpperLetter; break;
+    case 4: section.PageNumberFormat = PageNumberStyle::LowerLetter; break;
+    default: section.PageNumberFormat = PageNumberStyle::Decimal; break;
+  }
+  section.PageNumberStart = pageRestart != 0 ? pageStart : -1;
+  page.LineNumberingCountBy = lineStep >= 0 && lineStep <= 100 ? lineStep : 0;
+  page.LineNumberingRestart = static_cast<int8_t>(std::clamp(lineMode, 0, 2));
+  page.LineNumberingDistance = lineDistance >= 0 && lineDistance <= 31680 ? lineDistance : 0;
+  page.LineNumberingStart = lineStart + 1 >= 1 && lineStart + 1 <= 32767 ? lineStart + 1 : 1;
   return breakKind;
 }
 

@@ -385,11 +385,16 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
             if (tag.Value == SpecialChar::ParagraphMark) {
               endWith(13);
             } else if (tag.Value == SpecialChar::AutoNoteNumber) {
-              // A numbered note mark: character 2 in the note-reference character style.
-              if (InNoteMark != 0) {
+              // A numbered note mark, in the reference or at the start of the note's text:
+              // character 2 in the note-reference character style.
+              const int noteKind = InNoteMark != 0                             ? InNoteMark
+                                   : Story == static_cast<int>(TStory::Footnotes) ? 1
+                                   : Story == static_cast<int>(TStory::Endnotes)  ? 2
+                                                                                  : 0;
+              if (noteKind != 0) {
                 Bytes sprms = SpecSprm(false);
                 AppendWordU16(sprms, 0x4A30);
-                AppendWordU16(sprms, InNoteMark == 2 ? 12 : 11);
+                AppendWordU16(sprms, noteKind == 2 ? 12 : 11);
                 WriteSpecialRun(2, sprms);
               }
             } else if (const char16_t c = WordCharOfSpecial(tag.Value); c != 0) {

@@ -316,14 +316,14 @@ Bytes TWordBinaryWriter::SectionSprms(const TSection& section, const TSection* p
   if (count > 1) {
     if (columns.EqualColumns != 1) SepxSprm(out, 0x3005, columns.EqualColumns != 0 ? 1 : 0, 1);
     if (columns.ColumnSpacing != 720) SepxSprm(out, 0x900C, columns.ColumnSpacing, 2);
+    // Column widths and spaces take a fixed 3-byte operand (the column, then twips): no
+    // length byte, or every sprm after them is misread.
     for (int32_t i = 0; i < count; ++i) {
       const TColumnGeometry& column = columns.Columns[static_cast<size_t>(i)];
       AppendWordU16(out, 0xF203);
-      AppendWordU8(out, 3);
       AppendWordU8(out, static_cast<uint32_t>(i));
       AppendWordU16(out, static_cast<uint32_t>(column.Width));
       AppendWordU16(out, 0xF204);
-      AppendWordU8(out, 3);
       AppendWordU8(out, static_cast<uint32_t>(i));
       AppendWordU16(out, static_cast<uint32_t>(column.Gap));
     }
@@ -343,7 +343,9 @@ Bytes TWordBinaryWriter::SectionSprms(const TSection& section, const TSection* p
   SepxSprm(out, 0x5042, section.Endnotes.NumberFormat, 2);
   SepxSprm(out, 0x5041, section.Endnotes.Start, 2);
   SepxSprm(out, 0x303E, section.Endnotes.Restart, 1);
-  if (page.LineNumberingCountBy > 0) {
+  // Settings kept while numbering is off come back when it is turned on again.
+  if (page.LineNumberingCountBy > 0 || page.LineNumberingDistance != 0 || page.LineNumberingRestart != 0 ||
+      page.LineNumberingStart > 1) {
     SepxSprm(out, 0x5015, page.LineNumberingCountBy, 2);
     SepxSprm(out, 0x3013, page.LineNumberingRestart, 1);
     SepxSprm(out, 0x9016, page.LineNumberingDistance, 2);

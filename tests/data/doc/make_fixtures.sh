@@ -6,7 +6,7 @@
 set -eu
 here=tests/data/doc
 write=tests/data/write
-rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks"
+rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables"
 profile=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$profile" "$work"' EXIT
@@ -17,6 +17,7 @@ for name in $rtf; do cp "tests/data/rtf/$name.rtf" "$work/"; done
 for name in $rtf; do cp "$work/doc/$name.doc" "$here/$name.doc"; done
 python3 "$here/make_word6.py" "$here"
 python3 "$write/make_write.py" "$write/write_basic.wri"
+python3 "$write/make_write.py" "$write/write_picture.wri" picture
 
 suite --convert-to "txt:Text (encoded):UTF8" --outdir "$here" $(for name in $rtf word6_basic word6_complex; do echo "$here/$name.doc"; done)
-suite --convert-to "txt:Text (encoded):UTF8" --outdir "$write" "$write/write_basic.wri"
+suite --convert-to "txt:Text (encoded):UTF8" --outdir "$write" "$write/write_basic.wri" "$write/write_picture.wri"

@@ -5,7 +5,8 @@ table, each page 128 bytes. Run from the repository root:
 
     python3 tests/data/write/make_write.py
 
-It rewrites tests/data/write/write_basic.wri.
+It rewrites tests/data/write/write_basic.wri, and with "picture" as its second argument writes
+the picture fixture: a metafile picture paragraph and a bitmap one (which readers skip).
 """
 import struct
 import sys
@@ -20,12 +21,14 @@ def char_props(font=0, size=24, bold=False, italic=False, underline=False, posit
     return record
 
 
-def par_props(alignment=0, left=0, first=0, header=False, tabs=()):
+def par_props(alignment=0, left=0, first=0, header=False, tabs=(), picture=False):
     record = bytearray(78)
     record[0], record[1], record[2] = 61, alignment, 30
     struct.pack_into("<hhhh", record, 4, 0, left, first, 240)
     if header:
         record[16] = 1 << 1
+    if picture:
+        record[16] = 1 << 4
     for i, (position, decimal) in enumerate(tabs):
         struct.pack_into("<hBB", record, 22 + i * 4, position, 1 if decimal else 0, 0)
     return bytes(record)
@@ -74,9 +77,33 @@ def run_pages(first_fc, runs, default):
     return pages
 
 
-def make_write():
+# The smallest metafile: its 18-byte header and the closing record.
+METAFILE = struct.pack("<HHHIHIH", 1, 9, 0x300, 12, 0, 3, 0) + struct.pack("<IH", 3, 0)
+
+
+def picture_paragraph(mode, data, width, height, scale_x, scale_y):
+    """A picture's header (mapping mode, picture size, desired size, data length, scales),
+    its data and the paragraph end."""
+    header = bytearray(40)
+    struct.pack_into("<HHH", header, 0, mode, 100, 50)
+    struct.pack_into("<HH", header, 10, width, height)
+    struct.pack_into("<I", header, 32, len(data))
+    struct.pack_into("<HH", header, 36, scale_x, scale_y)
+    return bytes(header) + data + b"\r\n"
+
+
+def picture_paragraphs():
+    return [
+        (par_props(), [(b"Before\r\n", None)]),
+        (par_props(picture=True), [(picture_paragraph(8, METAFILE, 1440, 720, 500, 1000), None)]),
+        (par_props(picture=True), [(picture_paragraph(227, b"\0" * 16, 720, 720, 1000, 1000), None)]),
+        (par_props(), [(b"After\r\n", None)]),
+    ]
+
+
+def make_write(paragraphs=None):
     # (text, paragraph record, [(run text, character record)])
-    paragraphs = [
+    paragraphs = paragraphs or [
         (par_props(), [(b"Plain ", None), (b"bold", char_props(bold=True)), (b" ", None),
                        (b"italic", char_props(italic=True)), (b"\r\n", None)]),
         (par_props(alignment=1), [(b"Centred H", None), (b"2", char_props(position=0xFA)), (b"O", None),
@@ -132,7 +159,8 @@ def make_write():
 
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).with_name("write_basic.wri")
-    out.write_bytes(make_write())
+    pictures = len(sys.argv) > 2 and sys.argv[2] == "picture"
+    out.write_bytes(make_write(picture_paragraphs() if pictures else None))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,9 @@
 #include "engine/readers/WindowsWriteReader.h"
 
+#include "engine/model/DocGraphic.h"
+#include "engine/model/Shape.h"
+#include "engine/model/ShapeProps.h"
+#include "engine/model/TaggedText.h"
 #include "engine/readers/FormatDetection.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -56,6 +60,52 @@ class WindowsWriteReaderTest : public RtfReaderTest {
     return at == String::npos ? kUndefined32 : p.CharFormatAt(static_cast<int32_t>(at))[prop];
   }
 };
+
+// The inline pictures of the main story, in order.
+std::vector<const TShape*> InlinePictures(const TDoc& doc) {
+  std::vector<const TShape*> shapes;
+  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
+    const TPar& par = doc.Paragraph(i);
+    ForEachTextItem(
+        par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
+        [&](size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) shapes.push_back(doc.ShapeOf(tag.Value));
+          return true;
+        });
+  }
+  return shapes;
+}
+
+// A metafile picture paragraph becomes an inline picture of its size and scale; a bitmap
+// paragraph is passed over; the text around both is what the suite reads.
+TEST_F(WindowsWriteReaderTest, MetafilePicturesComeInAndBitmapsAreSkipped) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadWrite(*doc, ReadFixture("data/write/write_picture.wri")));
+  EXPECT_EQ(Lines(*doc), SuiteLines("data/write/write_picture.txt"));
+  const std::vector<const TShape*> pictures = InlinePictures(*doc);
+  ASSERT_EQ(pictures.size(), 1u);
+  ASSERT_NE(pictures[0], nullptr);
+  const TShape& picture = *pictures[0];
+  EXPECT_EQ(picture.Graphic().Kind(), TPictureKind::Metafile);
+  const auto bytes = picture.Graphic().ReadStoredBytes();
+  ASSERT_TRUE(bytes.has_value());
+  // The metafile's header (type 1, 9 words, version 0x300) and its closing record.
+  EXPECT_EQ(bytes->size(), 24u);
+  EXPECT_EQ(bytes->substr(0, 6), std::string("\x01\x00\x09\x00\x00\x03", 6));
+  EXPECT_EQ(picture.Props.NaturalWidth, 1440);
+  EXPECT_EQ(picture.Props.NaturalHeight, 720);
+  EXPECT_EQ(picture.Props.ScaleX, 50);
+  EXPECT_EQ(picture.Props.ScaleY, 100);
+
+  // A data length beyond the paragraph leaves the picture out and the text whole.
+  std::string damaged = ReadFixture("data/write/write_picture.wri");
+  const size_t lengthAt = 128 + std::string("Before\r\n").size() + 32;
+  for (int i = 0; i < 4; ++i) damaged[lengthAt + static_cast<size_t>(i)] = '\x7F';
+  auto partial = NewDoc();
+  ASSERT_TRUE(LoadWrite(*partial, damaged));
+  EXPECT_TRUE(InlinePictures(*partial).empty());
+  EXPECT_EQ(Lines(*partial), SuiteLines("data/write/write_picture.txt"));
+}
 
 // Text as the suite reads it (the header paragraph passed over, Central European text in its
 // code page), formats as the reviewed dump shows them.

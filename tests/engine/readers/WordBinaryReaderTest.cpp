@@ -5,10 +5,15 @@
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/WordSaveSupport.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@ namespace qlx::test {
 namespace {
 
 constexpr uint64_t kSector = 512;
+constexpr uint64_t kMiniSector = 64;
 
 // The documents are loaded as the program loads them: through the loader, from memory.
 class WordBinaryReaderTest : public RtfReaderTest {
@@ -80,13 +86,56 @@ class WordBinaryReaderTest : public RtfReaderTest {
   }
 
   // Where the "WordDocument" stream starts in a fixture: the sector that begins with a Word
-  // identifier.
+  // identifier (a 64-byte one of the small-stream area for a short document).
   static uint64_t WordStreamAt(const std::string& file) {
-    for (uint64_t at = kSector; at + 4 <= file.size(); at += kSector) {
+    for (uint64_t at = kSector; at + 4 <= file.size(); at += kMiniSector) {
       if ((file[at] == '\xEC' || file[at] == '\xDC') && file[at + 1] == '\xA5') return at;
     }
     ADD_FAILURE() << "no Word stream";
     return 0;
+  }
+
+  // The model dump without its style sheet, which a save reduces to the styles in use, and
+  // with range objects numbered by where they begin rather than by when they were made.
+  static std::string StoryDump(TDoc& doc) {
+    std::string dump = DumpModel(doc);
+    const size_t styles = dump.find("\nstyle ");
+    const size_t ranges = dump.find("\nrange ");
+    if (styles != std::string::npos) dump = dump.substr(0, styles) + (ranges == std::string::npos ? "\n" : dump.substr(ranges));
+    std::map<std::string, std::string> order;
+    const std::regex begin(R"(\[<(\d+)\])");
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), begin); it != std::sregex_iterator(); ++it)
+      order.emplace((*it)[1].str(), std::to_string(order.size() + 1));
+    const auto renumber = [&](const std::string& n) { return order.contains(n) ? order[n] : "?" + n; };
+    const std::regex handle(R"((\[<|\[|range |linked )(\d+)(\]|>\]|\b))");
+    std::string out;
+    std::vector<std::string> rangeLines;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+      std::string renamed;
+      if (line.starts_with("    headers ")) {
+        std::istringstream slots(line.substr(12));
+        renamed = "    headers";
+        for (std::string slot; slots >> slot;) renamed += " " + (slot == "0" ? slot : renumber(slot));
+      } else {
+        auto last = line.cbegin();
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), handle); it != std::sregex_iterator(); ++it) {
+          const std::smatch& m = *it;
+          const bool isHandle = m[1] != "[" || m[3] == ">]";
+          renamed.append(last, m[0].first);
+          renamed += m[1].str() + (isHandle ? renumber(m[2].str()) : m[2].str()) + m[3].str();
+          last = m[0].second;
+        }
+        renamed.append(last, line.cend());
+      }
+      if (line.starts_with("range ")) rangeLines.push_back(renamed);
+      else out += renamed + "\n";
+    }
+    std::sort(rangeLines.begin(), rangeLines.end(), [](const std::string& a, const std::string& b) {
+      return std::stoi(a.substr(6)) < std::stoi(b.substr(6));
+    });
+    for (const std::string& line : rangeLines) out += line + "\n";
+    return out;
   }
 
   static void Put32(std::string& file, uint64_t at, uint32_t value) {
@@ -101,14 +150,44 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
   const std::string name = GetParam();
   auto doc = NewDoc();
   ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/" + name + ".doc"), kFormatDoc));
-  EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/" + name + ".txt"));
+  // Where the suite's text export shows more than the document's text: it writes the note
+  // numbers into the text, and drops the result of a field whose keyword it does not know.
+  static const std::map<std::string, std::map<std::string, std::string>> kSuiteRendering = {
+      {"notes", {{"Text1 morei.", "Text more."}, {"Custom*2", "Custom*"}}},
+      {"fields", {{" and ", "plain result and "}}},
+  };
+  std::vector<std::string> suite = SuiteLines("data/doc/" + name + ".txt");
+  if (const auto rendering = kSuiteRendering.find(name); rendering != kSuiteRendering.end())
+    for (std::string& line : suite)
+      if (const auto ours = rendering->second.find(line); ours != rendering->second.end()) line = ours->second;
+  // It also writes each list paragraph's label, indented, before its text.
+  if (name == "list_tables")
+    for (std::string& line : suite) {
+      const size_t label = line.find_first_not_of(' ');
+      if (label != 0 && label != std::string::npos) line = line.substr(line.find(' ', label) + 1);
+    }
+  EXPECT_EQ(MainLines(*doc), suite);
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/doc_" + name + ".txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                          testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
                                          "sections", "table_merged", "info", "bookmarks", "word6_basic",
-                                         "word6_complex"));
+                                         "word6_complex", "notes", "headers_footers", "fields", "list_tables"));
+
+// Notes, headers and footers and fields that our own writer saved come back as the RTF
+// reader read them: the same stories, containers, links and field codes.
+TEST_F(WordBinaryReaderTest, StoriesAndFieldsOfOurOwnSavesComeBackWhole) {
+  for (const char* name : {"notes", "headers_footers", "fields", "bookmarks", "table_merged", "list_tables"}) {
+    SCOPED_TRACE(name);
+    TLoaded original = LoadFixture(name);
+    ASSERT_TRUE(original.Result.Ok);
+    const std::string saved = SaveWordBinaryToMemory(*original.Doc);
+    auto reread = NewDoc();
+    ASSERT_TRUE(LoadWordBinary(*reread, saved));
+    EXPECT_EQ(StoryDump(*reread), StoryDump(*original.Doc));
+  }
+}
 
 // The summary property sets of the storage name the document; the suite writes them in UTF-8.
 TEST_F(WordBinaryReaderTest, DocumentInformationComesFromTheSummaryProperties) {
@@ -215,6 +294,11 @@ TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
       {"Word 6 text beyond the stream", "word6_basic", 0x18, 0x7FFFFFF0},
       {"Word 6 paragraph bin table beyond the stream", "word6_basic", 0xC0, 0x7FFFFFF0},
       {"Word 6 section table longer than the stream", "word6_basic", 0x8C, 0x7FFFFFF0},
+      {"footnote texts beyond the table stream", "notes", 0xB2, 0x7FFFFFF0},
+      {"endnote references longer than the table stream", "notes", 0x20E, 0x7FFFFFF0},
+      {"header table beyond the table stream", "headers_footers", 0xF2, 0x7FFFFFF0},
+      {"main text field table longer than the table stream", "fields", 0x11E, 0x7FFFFFF0},
+      {"story lengths beyond every position", "notes", 0x50, 0xFFFFFFF0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -266,10 +266,13 @@ TEST_F(WordBinaryWriterTest, HugeParagraphPropertiesGoToTheDataStream) {
   EXPECT_TRUE(huge);
   auto again = NewDoc();
   ASSERT_TRUE(LoadWordBinary(*again, saved));
-  std::vector<String> cells = Texts(*loaded.Doc);
-  std::erase(cells, String(1, SpecialChar::RowEnd));
-  EXPECT_EQ(Texts(*again).size(), cells.size());
+  // Every cell and the row come back, the row with all its cells.
+  EXPECT_EQ(Texts(*again), Texts(*loaded.Doc));
   EXPECT_EQ(platform::Utf16ToUtf8(Texts(*again).back()), "After" + platform::Utf16ToUtf8(Mark()));
+  const auto rows = Rows(*again);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_NE(rows[0].Row, nullptr);
+  EXPECT_EQ(rows[0].Row->Format.CellCount, 30);
 }
 
 // What the document says about itself goes to the associated strings and both summary
