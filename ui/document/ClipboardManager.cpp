@@ -4,6 +4,7 @@
 
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableSelection.h"
@@ -110,7 +111,14 @@ TDocRange EndOfMainText(TDoc& doc) {
 // The ranges of a multiple selection gathered into one window-less document, each after a
 // paragraph break of its own.
 std::unique_ptr<TDoc> GatherSelection(TDoc& source, const TCompoundFragment& selection) {
+  // The scratch ends with its paragraph mark as documents do, so the end of its text is one
+  // before the paragraph's length and a break typed there goes after the text pasted last.
   auto scratch = NewDoc();
+  scratch->SetModeFlag(DocMode::CompleteDocument, true);
+  static constexpr std::string_view kEmptyDocument = "{\\rtf1\\ansi\\pard\\par}";
+  TDocOpeningOptions opening;
+  InitMemoryOpeningOptions(opening, reinterpret_cast<const uint8_t*>(kEmptyDocument.data()), kEmptyDocument.size());
+  if (!LoadDocument(*scratch, opening)) return nullptr;
   for (int32_t i = 0; i < selection.GetCount(); ++i) {
     TMemory rtf;
     if (!WriteRange(source, NormalizedRange(selection.GetRange(i)), kFormatRtf, rtf)) continue;
@@ -336,6 +344,7 @@ bool PrepareCopySource(TDoc& source, const TCompoundFragment& selection, TCopySo
   out.Range = NormalizedRange(selection.GetRange(0));
   if (selection.GetCount() > 1) {
     out.Gathered = GatherSelection(source, selection);
+    if (!out.Gathered) return false;
     out.Doc = out.Gathered.get();
     out.Range = GetMainTextRange(*out.Doc);
     out.Range.End.Offset = std::max(0, out.Doc->Paragraph(out.Range.End.Par).Length - 1);

@@ -6,6 +6,7 @@
 #include "ui/document/DocForm.h"
 #include "ui/document/MailDocuments.h"
 #include "ui/document/SaveCommands.h"
+#include "ui/document/SaveCopyCommands.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
 
@@ -115,6 +116,12 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SaveAs:
         if (doc && SaveDocumentAs(*doc, doc->FileName, true) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
         break;
+      case FileCmd::SaveCopyAs:
+        if (doc && SaveCopyAs(*doc) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
+        break;
+      case FileCmd::SaveAsTemplate:
+        if (doc && SaveAsTemplate(*doc) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
+        break;
       case FileCmd::SaveAll: SaveAllDocuments(); break;
       case FileCmd::SaveAsWebPage:
         if (doc) SaveAsWebPage(*doc);
@@ -149,6 +156,8 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::ClearRecent: return true;
       case FileCmd::CloseActiveDocument:
       case FileCmd::SaveAs:
+      case FileCmd::SaveCopyAs:
+      case FileCmd::SaveAsTemplate:
       case FileCmd::SaveAsWebPage:
       case FileCmd::Properties:
       case FileCmd::SendByMail:
