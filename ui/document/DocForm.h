@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qlx {
 
@@ -145,6 +146,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // The text position nearest to a window point; false when no page holds a line.
   bool HitTest(TPoint window, TDocPos& out);
   TDocMouse& Mouse() { return *Mouse_; }
+  // Files dropped from the file manager at a window point: the caret goes there and the
+  // files' contents (with Ctrl: hyperlinks to them) are inserted as one step for Undo.
+  void DropFiles(const std::vector<String>& paths, TPoint at, bool links);
 
   // Asks about unsaved changes (saving when the user says so); false when the window must
   // stay open.

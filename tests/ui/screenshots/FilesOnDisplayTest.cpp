@@ -1,0 +1,154 @@
+// Files and the document window on a real display (Xvfb), through the toolkit's own event
+// paths: local files dragged from a file manager and dropped into the text go in at the drop
+// point (their contents, or with Ctrl links to them) and one Undo takes the drop back; the
+// Save Selection As key opens the save dialog, and the file it writes reads back as exactly
+// the selected text while the document keeps its own file.
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/Par.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/Operation.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace qlx {
+namespace {
+
+using test::TDisplayKey;
+namespace Modifier = test::DisplayModifier;
+
+constexpr uint32_t kXKeyF12 = 96;
+
+std::vector<String> ParagraphsOf(TDoc& doc) {
+  std::vector<String> texts;
+  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
+    String text = doc.Paragraph(i).PlainText();
+    while (!text.empty() && text.back() < u' ') text.pop_back();
+    texts.push_back(text);
+  }
+  while (!texts.empty() && texts.back().empty()) texts.pop_back();
+  return texts;
+}
+
+class FilesOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = platform::Utf8ToUtf16(test::MakeScratchFolder());
+    const String start = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
+    Session = test::StartTestShell({u"-dss", start}, platform::ApplicationMode::Windowed);
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    InstallMessageBoxBackend(std::move(boxes));
+    test::SettleEvents();
+  }
+  void TearDown() override { test::StopTestShell(std::move(Session)); }
+
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  void FocusDocument() {
+    TDocForm& form = Form();
+    ASSERT_TRUE(test::WaitExposed(form));
+    for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
+      GetMainForm()->Activate();
+      form.SetFocus();
+      test::SettleEvents();
+    }
+    ASSERT_TRUE(form.HasFocus());
+  }
+  // A window point over the given paragraph's text, with the position a click there gives.
+  TPoint PointInParagraph(int32_t par, TDocPos& hit) {
+    TDocForm& form = Form();
+    const TViewArea& area = form.ViewArea();
+    for (int32_t y = area.Top + 2; y < area.Top + area.Height; y += 2) {
+      const TPoint point{area.Left + 60, y};
+      if (form.HitTest(point, hit) && hit.Par == par && hit.Offset > 0) return point;
+    }
+    ADD_FAILURE() << "no point over paragraph " << par;
+    return {};
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  String Folder;
+};
+
+TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
+  FocusDocument();
+  TDoc& doc = *GetActiveDoc();
+  const std::vector<String> original = ParagraphsOf(doc);
+  ASSERT_EQ(original.size(), 3u);
+  const String note = Folder + u"/note.txt";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(note, "DROPPED"));
+
+  const struct {
+    const char* Name;
+    unsigned Keys;
+    String Inserted;
+  } cases[] = {
+      {"contents", Modifier::None, u"DROPPED"},
+      {"a link with Ctrl", Modifier::Ctrl, note},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDocPos hit;
+    const TPoint point = PointInParagraph(1, hit);
+    ASSERT_TRUE(test::DropFilesAt(Form(), point, {note}, c.Keys));
+    const std::vector<String> after = ParagraphsOf(doc);
+    ASSERT_GE(after.size(), 2u);
+    const String expected = original[1].substr(0, hit.Offset) + c.Inserted + original[1].substr(hit.Offset);
+    EXPECT_EQ(after[1], expected);
+    EXPECT_EQ(after[0], original[0]);
+    // One Undo takes the whole drop back.
+    UndoStep(doc, true);
+    EXPECT_EQ(ParagraphsOf(doc), original);
+  }
+  // Dragged text that is no local file is not taken as files.
+  EXPECT_FALSE(test::DropFilesAt(Form(), {40, 40}, {}, Modifier::None));
+}
+
+TEST_F(FilesOnDisplayTest, SaveSelectionAsWritesTheSelectedTextThroughTheDialog) {
+  FocusDocument();
+  TDoc& doc = *GetActiveDoc();
+  const String ownName = doc.FileName;
+  const std::string ownBytes = platform::ReadWholeFile(ownName).value_or("");
+  // "line of text." up to "Second paragraph"
+  SetSelection(doc, 0, 6, SelectFlag::ForgetOld, 16, 1);
+  bool answered = false;
+  {
+    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
+    test::TOneShotTimer step(100, [&] {
+      if (!test::WaitForModalDialog("SaveDialog")) return;
+      test::TypeIntoModalChild("fileNameEdit", Folder + u"/part.rtf");
+      answered = test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
+    });
+    test::SendKey(Form(), TDisplayKey::F12, Modifier::Ctrl | Modifier::Shift, kXKeyF12);
+  }
+  ASSERT_TRUE(answered);
+  auto back = NewDoc();
+  back->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions opening;
+  opening.FileName = Folder + u"/part.rtf";
+  ASSERT_TRUE(back->LoadDocument(opening));
+  back->File.Close();
+  EXPECT_EQ(ParagraphsOf(*back), (std::vector<String>{u"line of text.", u"Second paragraph"}));
+  EXPECT_EQ(back->Title, u"line of text");
+  EXPECT_EQ(doc.FileName, ownName);
+  EXPECT_EQ(platform::ReadWholeFile(ownName).value_or(""), ownBytes);
+}
+
+}  // namespace
+}  // namespace qlx
