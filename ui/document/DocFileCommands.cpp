@@ -1,5 +1,6 @@
 #include "ui/document/DocFileCommands.h"
 
+#include "ui/dialogs/BackupDialogs.h"
 #include "ui/dialogs/DocPropertiesDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocFileDialogs.h"
@@ -17,11 +18,15 @@
 #include "engine/layout/Pagination.h"
 #include "engine/operations/DocumentStatistics.h"
 #include "engine/readers/LoadContext.h"
+#include "engine/writers/BackupCopies.h"
 #include "engine/writers/FormatLoss.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
+#include "foundation/AppFolders.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,6 +80,14 @@ void SendByMail(bool allDocuments, bool zipped) {
   if (zipped) SendDocumentsByMailZipped(documents); else SendDocumentsByMail(documents);
 }
 
+// The backup folder in the desktop's file manager, made first when it is missing.
+void ShowBackupFolder() {
+  const String folder = GetOptionsHolder().BackupFolder;
+  if (folder.empty()) return;
+  ForceFolders(folder);
+  platform::LaunchProgram(u"xdg-open", {folder});
+}
+
 bool NewDocumentOfFormat(int32_t format) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (!dispatcher || !dispatcher->NewDocument({}, format, 0)) return false;
@@ -123,6 +136,11 @@ class TDocFileCommands final : public ICommandExecutor {
         if (doc && SaveAsTemplate(*doc) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
         break;
       case FileCmd::SaveAll: SaveAllDocuments(); break;
+      case FileCmd::ViewBackups: ShowBackupFolder(); break;
+      case FileCmd::BackupOptions: ExecuteBackupFilesDialog(LoadSaveOptions()); break;
+      case FileCmd::SaveToBackups:
+        if (doc) BackUpNow(*doc);
+        break;
       case FileCmd::SaveAsWebPage:
         if (doc) SaveAsWebPage(*doc);
         break;
@@ -152,12 +170,15 @@ class TDocFileCommands final : public ICommandExecutor {
     switch (id) {
       case FileCmd::NewDocument:
       case FileCmd::OpenDocument:
+      case FileCmd::ViewBackups:
+      case FileCmd::BackupOptions:
       case FileCmd::RemoveObsoleteRecent:
       case FileCmd::ClearRecent: return true;
       case FileCmd::CloseActiveDocument:
       case FileCmd::SaveAs:
       case FileCmd::SaveCopyAs:
       case FileCmd::SaveAsTemplate:
+      case FileCmd::SaveToBackups:
       case FileCmd::SaveAsWebPage:
       case FileCmd::Properties:
       case FileCmd::SendByMail:

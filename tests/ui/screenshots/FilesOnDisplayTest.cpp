@@ -8,13 +8,18 @@
 #include "engine/model/Par.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/Operation.h"
+#include "foundation/AppFolders.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionsHolder.h"
+#include "platform/Forms.h"
+#include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/BackupDialogs.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/shell/MainForm.h"
@@ -148,6 +153,41 @@ TEST_F(FilesOnDisplayTest, SaveSelectionAsWritesTheSelectedTextThroughTheDialog)
   EXPECT_EQ(back->Title, u"line of text");
   EXPECT_EQ(doc.FileName, ownName);
   EXPECT_EQ(platform::ReadWholeFile(ownName).value_or(""), ownBytes);
+}
+
+// The two backup dialogs as the display shows them, over a folder of fixed content so the
+// pictures hold still: the options with the space the backups take, and the documents
+// whose backups can be deleted.
+TEST_F(FilesOnDisplayTest, BackupDialogs) {
+  const String backups = Folder + u"/Backup";
+  ASSERT_TRUE(ForceFolders(backups));
+  GetOptionsHolder().BackupFolder = u"/tmp/qlx-backup-dialogs-on-display";
+  platform::DeleteTree(GetOptionsHolder().BackupFolder);
+  ASSERT_TRUE(ForceFolders(GetOptionsHolder().BackupFolder));
+  for (const char16_t* name : {u"/Letter 24-05-01 1000.rtf", u"/Letter 24-05-02 0930.rtf", u"/Report 25-03-01 0905.docx"})
+    ASSERT_TRUE(platform::ReplaceFileAtomically(GetOptionsHolder().BackupFolder + name, std::string(5000, 'b')));
+  TLoadSaveOptions options;
+  options.Flags |= 0x10;
+  TBackupFilesForm options_form(options);
+  options_form.Form().Open();
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(options_form.Form().Grab(shot));
+  EXPECT_EQ(options_form.Form().Text("SizeLbl"), "Disk space currently used by the backups: 24 576 bytes");
+  EXPECT_TRUE(options_form.Form().Enabled("IntervalCmbBx"));
+  EXPECT_TRUE(options_form.Form().Enabled("DelBtn"));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "backup_files_dialog", 8));
+  options_form.Form().EndModal(platform::FormResult::Cancel);
+
+  TDelBackupFilesForm deletion;
+  deletion.SetChecked(1, true);
+  deletion.Form().Open();
+  test::SettleEvents();
+  ASSERT_TRUE(deletion.Form().Grab(shot));
+  EXPECT_EQ(deletion.Documents(), (std::vector<String>{u"Letter.rtf", u"Report.docx"}));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "delete_backup_files_dialog", 8));
+  deletion.Form().EndModal(platform::FormResult::Cancel);
+  platform::DeleteTree(GetOptionsHolder().BackupFolder);
 }
 
 }  // namespace
