@@ -276,9 +276,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
     session->MainForm->AfterStartup = [form = session->MainForm.get()] { form->CloseProgram(); };
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
-  session->MainForm->Show();
-  // Printing to a named printer keeps the main window out of the way.
+  // Printing to a named printer keeps the main window out of the way: it is never shown.
   if (session->Foundation.CommandLine.PrintTo) platform::SetFrameState(*session->MainForm, platform::TFrameState::Minimized);
+  else session->MainForm->Show();
   // Once shown the frame's borders are known, and the outer size comes out exactly.
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   if (fullScreen) session->MainForm->SetFullScreen(true);
