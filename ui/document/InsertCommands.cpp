@@ -21,6 +21,7 @@
 #include "platform/FileDialog.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/document/DocEditCommands.h"
+#include "ui/document/PictureFileDialog.h"
 #include "ui/document/QuickTables.h"
 #include "ui/document/SaveCopyCommands.h"
 #include "ui/shell/ExecutorLayers.h"
@@ -103,7 +104,8 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
 }
 
 void InsertPictureFromChooser(TDoc& doc, const String& folder) {
-  const std::optional<String> path = ChooseFileToInsert("Insert Picture", folder, kPictureFilter);
+  const std::optional<String> path = FileChooserHook() ? FileChooserHook()("Insert Picture", folder, kPictureFilter)
+                                                       : RunOpenPictureDialog("Insert Picture", folder, kPictureFilter);
   if (path) InsertPictureFile(doc, *path);
 }
 
