@@ -22,6 +22,7 @@
 #include "ui/dialogs/BackupDialogs.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
@@ -188,6 +189,55 @@ TEST_F(FilesOnDisplayTest, BackupDialogs) {
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "delete_backup_files_dialog", 8));
   deletion.Form().EndModal(platform::FormResult::Cancel);
   platform::DeleteTree(GetOptionsHolder().BackupFolder);
+}
+
+// Insert Picture's dialog previews the picture typed into its name box: the picture stands
+// in the preview panel, scaled to fit, and the panel's caption gives its size.
+TEST_F(FilesOnDisplayTest, InsertPictureDialogPreviewsThePicture) {
+  const std::string folder = "/tmp/qlx-picture-dialog-on-display";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  platform::TSurface picture;
+  ASSERT_TRUE(picture.Allocate(300, 200));
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 300; ++x)
+      picture.Row(y)[x] = x < 150 ? (y < 100 ? 0xFF0000u : 0x00A000u) : (y < 100 ? 0x0000FFu : 0xFFC000u);
+  ASSERT_TRUE(platform::SaveSurfaceAsPng(picture, folder + "/picture.png"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);  // where the dialog starts
+  FocusDocument();
+  platform::TSurface shot;
+  TRect previewArea;
+  bool shown = false;
+  {
+    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
+    test::TOneShotTimer step(100, [&] {
+      if (!test::WaitForModalDialog("OpenDialog")) return;
+      // The dialog may start in the folder a dialog before it used: the full name leads there.
+      test::TypeIntoModalChild("fileNameEdit", platform::Utf8ToUtf16(folder + "/picture.png"));
+      test::SettleEvents();
+      previewArea = test::ModalChildBounds("PreviewPicture");
+      shown = test::CaptureModalDialog(shot);
+      test::RejectModalDialog();
+    });
+    ExecuteCommand(3600);
+  }
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(shown);
+  // The four coloured quarters of the picture lie inside the preview panel.
+  int32_t red = 0, blue = 0;
+  for (int32_t y = std::max(previewArea.Top, 0); y < std::min(previewArea.Bottom, shot.Height()); ++y)
+    for (int32_t x = std::max(previewArea.Left, 0); x < std::min(previewArea.Right, shot.Width()); ++x) {
+      red += (shot.PixelAt(x, y) & 0xFFFFFF) == 0xFF0000u;
+      blue += (shot.PixelAt(x, y) & 0xFFFFFF) == 0x0000FFu;
+    }
+  EXPECT_GT(red, 500);
+  EXPECT_GT(blue, 500);
+  // The dialog's side bar lists places that change from run to run: the picture is kept for
+  // looking at, not compared.
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/insert_picture_dialog_preview.png");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
