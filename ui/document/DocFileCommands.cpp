@@ -6,6 +6,7 @@
 #include "ui/document/DocFileDialogs.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/MailDocuments.h"
+#include "ui/document/ProjectCommands.h"
 #include "ui/document/SaveCommands.h"
 #include "ui/document/SaveCopyCommands.h"
 #include "ui/shell/MainForm.h"
@@ -161,6 +162,7 @@ class TDocFileCommands final : public ICommandExecutor {
         break;
       default:
         if (IsNewOfFormat(id)) NewDocumentOfFormat(id - FileCmd::NewOfFormatFirst);
+        else if (IsProjectCommand(id)) RunProjectCommand(id);
         break;
     }
     RequestUIUpdate();
@@ -196,6 +198,7 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SaveAll: return Refuse(AnyNeedsSaving(), Reason::NotSaveRequired);
       default:
         if (IsNewOfFormat(id)) return true;
+        if (IsProjectCommand(id)) return Refuse(ProjectCommandEnabled(id), Reason::NoObjectAtSelection);
         // Proofing, projects and the remaining dialogs are other parts of
         // the program: the hint tells the user instead of a command that does nothing.
         return Refuse(false, Reason::AreaNotAvailable);
