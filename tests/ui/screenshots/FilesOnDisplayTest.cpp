@@ -23,6 +23,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/DocBar.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
@@ -238,6 +239,46 @@ TEST_F(FilesOnDisplayTest, InsertPictureDialogPreviewsThePicture) {
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
   platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/insert_picture_dialog_preview.png");
   std::filesystem::remove_all(folder);
+}
+
+// The document bar's buttons dragged with the mouse: onto another place they reorder the
+// documents; dragged far off the bar they close the document.
+TEST_F(FilesOnDisplayTest, DraggingATabReordersOrClosesItsDocument) {
+  TDocDispatcher& documents = *GetDocDispatcher();
+  for (const char* fixture : {"data/rtf/small_text.rtf", "data/rtf/print_pages.rtf"})
+    ASSERT_TRUE(documents.OpenDocument(test::PrivateFixtureCopy(fixture)));
+  ASSERT_EQ(documents.Documents().size(), 3u);
+  const std::vector<TDoc*> before = documents.Documents();
+  GetMainForm()->RefreshDocBar();
+  UpdateUI();
+  test::SettleEvents();
+  TDocBar& bar = GetMainForm()->DocBar();
+  ASSERT_TRUE(test::WaitExposed(bar));
+  ASSERT_EQ(bar.Layout().Buttons.size(), 3u);
+  const auto middle = [](const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+
+  // The first button dropped right of the last one: it becomes the last.
+  const TRect first = bar.Layout().Buttons[0], last = bar.Layout().Buttons[2];
+  test::PressAt(bar, middle(first));
+  test::DragMouseTo(bar, {middle(first).X + 10, middle(first).Y});
+  test::DragMouseTo(bar, {last.Right - 2, middle(last).Y});
+  test::ReleaseAt(bar, {last.Right - 2, middle(last).Y});
+  EXPECT_EQ(documents.Documents(), (std::vector<TDoc*>{before[1], before[2], before[0]}));
+  EXPECT_EQ(bar.Documents(), documents.Documents());
+
+  // Dropped on its own place: nothing moves.
+  const TRect own = bar.Layout().Buttons[1];
+  test::PressAt(bar, middle(own));
+  test::DragMouseTo(bar, {middle(own).X + 6, middle(own).Y});
+  test::ReleaseAt(bar, {middle(own).X + 6, middle(own).Y});
+  EXPECT_EQ(documents.Documents(), (std::vector<TDoc*>{before[1], before[2], before[0]}));
+
+  // Dragged far below the bar: the document closes (it has no unsaved changes).
+  const TRect gone = bar.Layout().Buttons[0];
+  test::PressAt(bar, middle(gone));
+  test::DragMouseTo(bar, {middle(gone).X, middle(gone).Y + 200});
+  test::ReleaseAt(bar, {middle(gone).X, middle(gone).Y + 200});
+  EXPECT_EQ(documents.Documents(), (std::vector<TDoc*>{before[2], before[0]}));
 }
 
 }  // namespace
