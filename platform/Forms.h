@@ -140,6 +140,9 @@ class TForm {
   void SetEnabled(const std::string& name, bool enabled);
   bool Visible(const std::string& name) const;
   void SetVisible(const std::string& name, bool visible);
+  // Password edits: whether the text shows masked or as typed.
+  bool TextMasked(const std::string& name) const;
+  void SetTextMasked(const std::string& name, bool masked);
   void FocusControl(const std::string& name);
   std::string FocusedControl() const;
   // The control's rectangle in form client pixels.

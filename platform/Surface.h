@@ -80,5 +80,10 @@ bool SaveSurfaceAsPng(const TSurface& surface, const std::string& utf8Path);
 // Reads a PNG (or any image the toolkit reads) into the surface, re-allocating it to the
 // image's size. False, leaving the surface unchanged, when the file cannot be read.
 bool LoadSurfaceFromPng(TSurface& surface, const std::string& utf8Path);
+// A picture file of any kind the desktop reads (PNG, JPEG, BMP, GIF) for showing it: its
+// natural size, and the picture scaled down with smooth resampling when it is larger than
+// `fit` (each side at least 2 pixels; an empty `fit` keeps the natural size). False for a
+// file that is no picture or whose size is out of reason; nothing is decoded then.
+bool LoadPictureForDisplay(const String& path, TSize fit, TSurface& out, TSize& natural);
 
 }  // namespace qlx::platform

@@ -307,6 +307,27 @@ TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now) {
   return made ? TTimedBackupResult::Made : TTimedBackupResult::Failed;
 }
 
+bool BackUpNow(TDoc& doc) {
+  constexpr uint32_t kAtOnce = BackupMode::SkipInterval | BackupMode::EvenWhenOff;
+  if (!doc.Modified()) return platform::FileExists(doc.FileName) && MakeBackupCopy(&doc, {}, kAtOnce);
+  const String temporary = MakeTempFileNameOfKind(TTempFileKind::Tmp);
+  if (temporary.empty()) return false;
+  TDocSavingOptions options;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(doc);
+  options.Format = doc.Format == kFormatOdt || doc.Format == kFormatWri ? kFormatRtf : doc.Format;
+  options.TargetFile = temporary;
+  options.DisplayName = doc.FileName;
+  uint8_t written = 2;
+  {
+    TSaveHostOverlayScope writingBackup(doc, TOverlayWrite::Backup, nullptr);
+    written = WriteDocument(doc, options);
+  }
+  const bool made = written == 0 && MakeBackupCopy(&doc, temporary, kAtOnce | BackupMode::MoveSource);
+  platform::DeleteFileAt(temporary);
+  return made;
+}
+
 bool BackUpBeforeSave(TDoc& doc, const TDocSavingOptions& options, const String& file) {
   ISaveHost& host = CurrentSaveHost();
   if (options.ToMemory || (options.Flags & (SaveFlag::SaveCopy | SaveFlag::SaveHtml))) return true;

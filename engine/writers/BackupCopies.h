@@ -96,6 +96,11 @@ void ForgetBackupTime(const TDoc& doc);
 enum class TTimedBackupResult { NotDue, Made, Failed };
 TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now);
 
+// "Save to Backups": a modified document is written as it is now into the newest backup; an
+// unchanged one has its file on disk copied there. Made even while backups are switched off
+// and within the minimum interval. False when nothing could be backed up.
+bool BackUpNow(TDoc& doc);
+
 // The step the save path runs before a write replaces a file: Save backs up the document's
 // own file, Save As the existing file it overwrites. Copies, exports, safe copies and
 // writes to memory make none. False when the user cancelled the save.

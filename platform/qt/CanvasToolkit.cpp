@@ -2,6 +2,7 @@
 // glyph masks; rotated runs, very large glyphs and text decorations through QPainter on a
 // QImage that wraps the surface memory, with glyphs from QRawFont loaded from the caller's
 // font file; and the smooth resampling of stretch blits.
+#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
 #include "platform/SymbolCodes.h"
@@ -14,6 +15,7 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -579,6 +581,30 @@ bool LoadSurfaceFromPng(TSurface& surface, const std::string& utf8Path) {
     const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
     TPixel* out = surface.Row(y);
     for (int32_t x = 0; x < surface.Width(); ++x) out[x] = in[x] & 0x00FFFFFFu;
+  }
+  return true;
+}
+
+bool LoadPictureForDisplay(const String& path, TSize fit, TSurface& out, TSize& natural) {
+  QImageReader reader(QString::fromStdU16String(path));
+  // The header's size is checked before any pixel is decoded.
+  const QSize size = reader.size();
+  if (!size.isValid() || !IsAcceptableBitmapSize(size.width(), size.height())) return false;
+  QImage image = reader.read();
+  if (image.isNull()) return false;
+  natural = {image.width(), image.height()};
+  if (fit.Width > 0 && fit.Height > 0 && (image.width() > fit.Width || image.height() > fit.Height)) {
+    const double scale = std::max(double(image.width()) / fit.Width, double(image.height()) / fit.Height);
+    const int width = std::max(2, int(image.width() / scale));
+    const int height = std::max(2, int(image.height() / scale));
+    image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  image = image.convertToFormat(QImage::Format_RGB32);
+  if (!out.Allocate(image.width(), image.height())) return false;
+  for (int32_t y = 0; y < out.Height(); ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    TPixel* row = out.Row(y);
+    for (int32_t x = 0; x < out.Width(); ++x) row[x] = in[x] & 0x00FFFFFFu;
   }
   return true;
 }

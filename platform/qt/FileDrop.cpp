@@ -25,11 +25,11 @@ std::vector<String> LocalFilesOf(const QMimeData* data) {
 // Watches the window's widget for drags that carry local files.
 class TFileDropFilter final : public QObject {
  public:
-  TFileDropFilter(QObject* parent, std::function<void(const std::vector<String>&)> onDrop)
+  TFileDropFilter(QObject* parent, std::function<void(const TFileDrop&)> onDrop)
       : QObject(parent), OnDrop(std::move(onDrop)) {
     setObjectName(kFileDropFilterName);
   }
-  std::function<void(const std::vector<String>&)> OnDrop;
+  std::function<void(const TFileDrop&)> OnDrop;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -41,10 +41,14 @@ class TFileDropFilter final : public QObject {
     }
     if (event->type() == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
-      const std::vector<String> paths = LocalFilesOf(drop->mimeData());
-      if (paths.empty()) return false;
+      TFileDrop files;
+      files.Paths = LocalFilesOf(drop->mimeData());
+      if (files.Paths.empty()) return false;
+      const QPoint at = drop->position().toPoint();
+      files.At = {at.x(), at.y()};
+      files.Ctrl = drop->modifiers().testFlag(Qt::ControlModifier);
       drop->acceptProposedAction();
-      if (OnDrop) OnDrop(paths);
+      if (OnDrop) OnDrop(files);
       return true;
     }
     return QObject::eventFilter(watched, event);
@@ -54,6 +58,14 @@ class TFileDropFilter final : public QObject {
 }  // namespace
 
 void AcceptFileDrops(TWindow& window, std::function<void(const std::vector<String>& paths)> onDrop) {
+  if (!onDrop) {
+    AcceptFileDropsAt(window, nullptr);
+    return;
+  }
+  AcceptFileDropsAt(window, [onDrop = std::move(onDrop)](const TFileDrop& drop) { onDrop(drop.Paths); });
+}
+
+void AcceptFileDropsAt(TWindow& window, std::function<void(const TFileDrop& drop)> onDrop) {
   QWidget* widget = window.Private().Widget;
   if (!widget) return;
   auto* existing = dynamic_cast<TFileDropFilter*>(

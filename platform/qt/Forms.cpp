@@ -645,6 +645,18 @@ void TForm::SetEnabled(const std::string& name, bool enabled) {
   if (TFormDialog::TControl* c = Dialog->Find(name)) c->Widget->setEnabled(enabled);
 }
 
+bool TForm::TextMasked(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  const auto* edit = c ? qobject_cast<const QLineEdit*>(c->Widget) : nullptr;
+  return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
+void TForm::SetTextMasked(const std::string& name, bool masked) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (auto* edit = c ? qobject_cast<QLineEdit*>(c->Widget) : nullptr)
+    edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
 bool TForm::Visible(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   // Asked of the control itself: a form that is not shown yet still has visible controls.

@@ -7,6 +7,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace qlx {
@@ -28,6 +29,11 @@ TControlSpec PasswordControl(const char* name, TControlKind kind, const char* ca
     c.MaxLength = static_cast<int32_t>(kMaxPasswordLength);
   }
   return c;
+}
+
+void ToggleShownPassword(platform::TForm& form, std::initializer_list<const char*> edits) {
+  const bool masked = !form.TextMasked(*edits.begin());
+  for (const char* edit : edits) form.SetTextMasked(edit, masked);
 }
 
 // The remembered saving password, scrambled; the opening one lives with the reader.
@@ -75,7 +81,8 @@ platform::TFormSpec TEncPswdForOpeningForm::Spec() {
   spec.Controls = {
       PasswordControl("Lbl", TControlKind::Label, "This document is password-protected. Specify &password:",
                       {8, 8, 288, 24}),
-      PasswordControl("Edt", TControlKind::Edit, "", {8, 28, 288, 49}),
+      PasswordControl("Edt", TControlKind::Edit, "", {8, 28, 190, 49}),
+      PasswordControl(kShowPasswordButton, TControlKind::Button, kShowPasswordCaption, {196, 28, 288, 49}),
       PasswordControl("MemChkBx", TControlKind::CheckBox, "Try opening &all encrypted documents\nwith this password.",
                       {8, 58, 288, 90}),
       PasswordControl("NoteLbl", TControlKind::Label, (std::string(kRamOnlyNote) + "hard disk.").c_str(),
@@ -87,6 +94,9 @@ platform::TFormSpec TEncPswdForOpeningForm::Spec() {
 TEncPswdForOpeningForm::TEncPswdForOpeningForm() : Form_(std::make_unique<platform::TForm>(Spec())) {
   Form_->SetValue("MemChkBx", (LoadSaveOptions().ReuseEncPass & kReuseOpeningPassword) ? 1 : 0);
   Form_->OnValidate = [this] { return Validate(); };
+  Form_->OnClick = [this](const std::string& name) {
+    if (name == kShowPasswordButton) ToggleShownPassword(*Form_, {"Edt"});
+  };
   Form_->FocusControl("Edt");
 }
 
@@ -118,7 +128,8 @@ platform::TFormSpec TEncPswdForSavingForm::Spec() {
                       "passwords are case sensitive).",
                       {8, 8, 414, 36}),
       PasswordControl("EdtLbl", TControlKind::Label, "&Enter password:", {8, 44, 130, 57}),
-      PasswordControl("Edt", TControlKind::Edit, "", {136, 40, 414, 61}),
+      PasswordControl("Edt", TControlKind::Edit, "", {136, 40, 316, 61}),
+      PasswordControl(kShowPasswordButton, TControlKind::Button, kShowPasswordCaption, {322, 40, 414, 61}),
       PasswordControl("Edt2Lbl", TControlKind::Label, "&Re-enter password:", {8, 71, 130, 84}),
       PasswordControl("Edt2", TControlKind::Edit, "", {136, 67, 414, 88}),
       PasswordControl("MemChkBx", TControlKind::CheckBox,
@@ -138,6 +149,10 @@ TEncPswdForSavingForm::TEncPswdForSavingForm() : Form_(std::make_unique<platform
     Form_->SetText("Edt2", std::string(password.View()));
   }
   Form_->OnValidate = [this] { return Validate(); };
+  // Both entries show or hide together, so the user compares what was typed twice.
+  Form_->OnClick = [this](const std::string& name) {
+    if (name == kShowPasswordButton) ToggleShownPassword(*Form_, {"Edt", "Edt2"});
+  };
   Form_->FocusControl("Edt");
 }
 

@@ -18,6 +18,9 @@ namespace qlx {
 inline constexpr size_t kMinSavingPasswordLength = 8;
 inline constexpr uint8_t kReuseOpeningPassword = 1;  // "ReuseEncPass" bit 0
 inline constexpr uint8_t kSuggestSavingPassword = 2;  // bit 1
+// The button beside the (first) password edit that shows the typed password or masks it again.
+inline constexpr const char* kShowPasswordButton = "ShowPwBtn";
+inline constexpr const char* kShowPasswordCaption = "Show password";
 
 class TEncPswdForOpeningForm {
  public:

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/SaveCommands.h"
 #include "ui/shell/SoundEvents.h"
 
 #include <string>
@@ -107,6 +108,18 @@ bool AddTextClipToLibrary(TDoc& doc, const TClipSaveDialog& dialog) {
     options.AddTextClip_RecentFolder = *subfolder;
     return true;
   }
+}
+
+bool AddToClipLibrary(TDoc& doc) {
+  return AddTextClipToLibrary(doc, [](const TClipSaveRequest& request) -> std::optional<TClipSaveAnswer> {
+    TSaveAsRequest dialog;
+    dialog.Title = kClipLibraryTitle;
+    dialog.FileName = request.Folder + request.ProposedName;
+    dialog.FilterIndex = SaveFilterIndexOfFormat(request.Format);
+    const TSaveAsAnswer answer = RunSaveAsDialog(dialog);
+    if (!answer.Accepted || answer.FileName.empty()) return std::nullopt;
+    return TClipSaveAnswer{platform::AbsolutePath(answer.FileName), FormatFromSaveFilterIndex(answer.FilterIndex)};
+  });
 }
 
 }  // namespace qlx

@@ -46,5 +46,7 @@ using TClipSaveDialog = std::function<std::optional<TClipSaveAnswer>(const TClip
 // of an open document), writes the selection and remembers the clip and its subfolder.
 // False when cancelled or the write failed.
 bool AddTextClipToLibrary(TDoc& doc, const TClipSaveDialog& dialog);
+// The command: the same through the program's save dialog.
+bool AddToClipLibrary(TDoc& doc);
 
 }  // namespace qlx

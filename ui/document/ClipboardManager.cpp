@@ -312,6 +312,7 @@ bool PrepareCopySource(TDoc& source, const TCompoundFragment& selection, TCopySo
   out.Range = NormalizedRange(selection.GetRange(0));
   if (selection.GetCount() > 1) {
     out.Gathered = GatherFragment(source, selection);
+    if (!out.Gathered) return false;
     out.Doc = out.Gathered.get();
     out.Range = GetMainTextRange(*out.Doc);
     out.Range.End.Offset = std::max(0, out.Doc->Paragraph(out.Range.End.Par).Length - 1);

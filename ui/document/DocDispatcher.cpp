@@ -330,4 +330,14 @@ bool TDocDispatcher::OpenProject(const String& path) {
   return true;
 }
 
+void TDocDispatcher::MoveDocument(const TDoc& doc, int32_t newIndex) {
+  const auto at = std::find(Order.begin(), Order.end(), &doc);
+  if (at == Order.end()) return;
+  TDoc* moved = *at;
+  Order.erase(at);
+  const auto index = static_cast<size_t>(std::clamp<int32_t>(newIndex, 0, static_cast<int32_t>(Order.size())));
+  Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(index), moved);
+  RequestUIUpdate();
+}
+
 }  // namespace qlx

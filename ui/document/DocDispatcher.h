@@ -79,6 +79,8 @@ class TDocDispatcher {
 
   // Set by the document window when it is activated.
   void SetActiveDoc(TDoc* doc) { Active = doc; }
+  // Moves an open document to another place in the order (the document bar's drag).
+  void MoveDocument(const TDoc& doc, int32_t newIndex);
   TDoc* ActiveDoc() const { return Active; }
 
  private:

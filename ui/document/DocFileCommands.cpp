@@ -1,11 +1,14 @@
 #include "ui/document/DocFileCommands.h"
 
+#include "ui/dialogs/BackupDialogs.h"
 #include "ui/dialogs/DocPropertiesDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocFileDialogs.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/MailDocuments.h"
+#include "ui/document/ProjectCommands.h"
 #include "ui/document/SaveCommands.h"
+#include "ui/document/SaveCopyCommands.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/StatusBar.h"
@@ -17,11 +20,15 @@
 #include "engine/layout/Pagination.h"
 #include "engine/operations/DocumentStatistics.h"
 #include "engine/readers/LoadContext.h"
+#include "engine/writers/BackupCopies.h"
 #include "engine/writers/FormatLoss.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
+#include "foundation/AppFolders.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <climits>
@@ -87,6 +94,14 @@ void SendByMail(bool allDocuments, bool zipped) {
   if (zipped) SendDocumentsByMailZipped(documents); else SendDocumentsByMail(documents);
 }
 
+// The backup folder in the desktop's file manager, made first when it is missing.
+void ShowBackupFolder() {
+  const String folder = GetOptionsHolder().BackupFolder;
+  if (folder.empty()) return;
+  ForceFolders(folder);
+  platform::LaunchProgram(u"xdg-open", {folder});
+}
+
 bool NewDocumentOfFormat(int32_t format) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (!dispatcher || !dispatcher->NewDocument({}, format, 0)) return false;
@@ -128,7 +143,18 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SaveAs:
         if (doc && SaveDocumentAs(*doc, doc->FileName, true) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
         break;
+      case FileCmd::SaveCopyAs:
+        if (doc && SaveCopyAs(*doc) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
+        break;
+      case FileCmd::SaveAsTemplate:
+        if (doc && SaveAsTemplate(*doc) == TSaveResult::Saved) PlaySoundEvent(kSaveDocumentSound);
+        break;
       case FileCmd::SaveAll: SaveAllDocuments(); break;
+      case FileCmd::ViewBackups: ShowBackupFolder(); break;
+      case FileCmd::BackupOptions: ExecuteBackupFilesDialog(LoadSaveOptions()); break;
+      case FileCmd::SaveToBackups:
+        if (doc) BackUpNow(*doc);
+        break;
       case FileCmd::SaveAsWebPage:
         if (doc) SaveAsWebPage(*doc);
         break;
@@ -149,6 +175,7 @@ class TDocFileCommands final : public ICommandExecutor {
         break;
       default:
         if (IsNewOfFormat(id)) NewDocumentOfFormat(id - FileCmd::NewOfFormatFirst);
+        else if (IsProjectCommand(id)) RunProjectCommand(id);
         break;
     }
     RequestUIUpdate();
@@ -158,10 +185,15 @@ class TDocFileCommands final : public ICommandExecutor {
     switch (id) {
       case FileCmd::NewDocument:
       case FileCmd::OpenDocument:
+      case FileCmd::ViewBackups:
+      case FileCmd::BackupOptions:
       case FileCmd::RemoveObsoleteRecent:
       case FileCmd::ClearRecent: return true;
       case FileCmd::CloseActiveDocument:
       case FileCmd::SaveAs:
+      case FileCmd::SaveCopyAs:
+      case FileCmd::SaveAsTemplate:
+      case FileCmd::SaveToBackups:
       case FileCmd::SaveAsWebPage:
       case FileCmd::Properties:
       case FileCmd::SendByMail:
@@ -179,6 +211,7 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SaveAll: return Refuse(AnyNeedsSaving(), Reason::NotSaveRequired);
       default:
         if (IsNewOfFormat(id)) return true;
+        if (IsProjectCommand(id)) return Refuse(ProjectCommandEnabled(id), Reason::NoObjectAtSelection);
         // Proofing, projects and the remaining dialogs are other parts of
         // the program: the hint tells the user instead of a command that does nothing.
         return Refuse(false, Reason::AreaNotAvailable);

@@ -21,6 +21,7 @@
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/CharClass.h"
+#include "platform/FileDrop.h"
 #include "platform/Paths.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemMetrics.h"
@@ -28,6 +29,7 @@
 #include "ui/document/DocContextKeys.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocMouse.h"
+#include "ui/document/DroppedFiles.h"
 #include "ui/document/SplitView.h"
 #include "ui/document/Ruler.h"
 #include "ui/shell/CommandManager.h"
@@ -45,6 +47,7 @@ uint32_t gCaretBlinkInterval = 530;
 
 constexpr int32_t kPagesPerIdleStep = 4;
 constexpr uint32_t kPaginationInterval = 20;
+constexpr int32_t kFilesDroppedSound = 10020;
 constexpr int32_t kWheelLineStep = 16;  // pixels of one wheel line at 100 %
 constexpr uint8_t kKeepTypingLanguageFlag = 47;
 
@@ -110,6 +113,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   HasUnsavedChanges = [this] { return Doc.Modified(); };
   SetWantTabs(true);
   SetCursor(platform::TCursorShape::IBeam);
+  platform::AcceptFileDropsAt(*this, [this](const platform::TFileDrop& drop) { DropFiles(drop.Paths, drop.At, drop.Ctrl); });
   UpdateTitle();
   ArrangeViewControls();
   // Only the pages in view are laid out now; the rest follows a few pages at a time.
@@ -118,6 +122,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
 
 TDocForm::~TDocForm() {
   Closing = true;
+  platform::AcceptFileDropsAt(*this, nullptr);
   KillTimer(DocFormTimer::CaretBlink);
   KillTimer(DocFormTimer::Pagination);
   KillTimer(DocFormTimer::AutoScroll);
@@ -750,6 +755,20 @@ bool TDocForm::OnImeCommit(StringView text) {
 
 bool TDocForm::HitTest(TPoint window, TDocPos& out) {
   return PointToPos(*View_, WindowToDocPoint(window), out, HitAreas(*View_));
+}
+
+void TDocForm::DropFiles(const std::vector<String>& paths, TPoint at, bool links) {
+  if (!IsUsable()) return;
+  TDocPos pos;
+  if (HitTest(at, pos)) {
+    Navigator->SetCaret(pos);
+    ClearSelection(Doc, SelectFlag::NoUiRefresh);
+    MouseAnchor = Doc.Caret;
+  }
+  if (links) InsertDroppedFileLinks(Doc, paths);
+  else InsertDroppedFileContents(Doc, paths);
+  PlaySoundEvent(kFilesDroppedSound);
+  AfterEdit();
 }
 
 void TDocForm::ExtendSelectionTo(const TDocPos& pos) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qlx {
 
@@ -148,6 +149,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   TDocMouse& Mouse() { return *Mouse_; }
   // The split of the window into a live pane and a pictured one.
   TSplitView& Split() { return *Split_; }
+  // Files dropped from the file manager at a window point: the caret goes there and the
+  // files' contents (with Ctrl: hyperlinks to them) are inserted as one step for Undo.
+  void DropFiles(const std::vector<String>& paths, TPoint at, bool links);
 
   // Asks about unsaved changes (saving when the user says so); false when the window must
   // stay open.

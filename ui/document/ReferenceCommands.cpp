@@ -9,6 +9,7 @@
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
+#include "ui/document/ClipLibrary.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
 
@@ -27,6 +28,7 @@ bool IsReferenceCommandBuilt(int32_t id) {
     case 5051:
     case 5052:
     case 5334:
+    case 5250:
     case 5351: return true;
     default: return false;
   }
@@ -39,7 +41,7 @@ bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
     case 4500: case 4530: case 4531: case 4532: case 4533: case 4534: case 4535: case 4536: case 4537: case 4538:
     case 4540: case 4541: case 4600: case 4601: case 4930: case 5050: case 5074: case 5100: case 5105: case 5205:
-    case 5210: case 5212: case 5213: case 5215: case 5250: case 5260: case 5295: case 5300: case 5301: case 5303:
+    case 5210: case 5212: case 5213: case 5215: case 5260: case 5295: case 5300: case 5301: case 5303:
     case 5305: case 5310: case 5320: case 5330: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;
   }
@@ -96,6 +98,7 @@ void RunReferenceCommand(TDoc& doc, int32_t id) {
     case 5052: InsertNoteOfStory(doc, 2); return;
     case 5334: DeactivateIndexes(doc); return;
     case 5351: PerformOperation(doc, OpCode::LockSelection, TLockSelectionArgs{}); return;
+    case 5250: AddToClipLibrary(doc); return;
     default: return;
   }
 }
@@ -126,7 +129,7 @@ class TReferenceCommands final : public TFrontExecutor {
       RefuseCommand(Reason::NoObjectAtSelection);
       return false;
     }
-    if (id == 5351 && !HasSelection(*doc)) {
+    if ((id == 5351 || id == 5250) && !HasSelection(*doc)) {
       RefuseCommand(Reason::NoObjectAtSelection);
       return false;
     }

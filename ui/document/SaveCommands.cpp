@@ -36,6 +36,7 @@ constexpr uint32_t kLoadSaveOfferProperties = 0x4;  // "Offer document prop&erti
 constexpr uint8_t kEditedElsewhereMessageId = 3;
 constexpr int32_t kSaveSound = 2060;
 constexpr size_t kSuggestedTitleLimit = 100;
+constexpr size_t kMaxSuggestedPath = 256;
 constexpr const char* kSaveAsTitle = "Save Document As";
 
 TSaveAsDialogRunner& SaveAsRunner() {
@@ -202,6 +203,35 @@ TSaveAsDialogRunner SetSaveAsDialogRunner(TSaveAsDialogRunner runner) {
   return previous;
 }
 
+TSaveAsAnswer RunSaveAsDialog(const TSaveAsRequest& request) {
+  return SaveAsRunner() ? SaveAsRunner()(request) : TSaveAsAnswer{};
+}
+
+String ProposedSaveFolder() {
+  const std::vector<String>& paths = GetOptionsHolder().FolderHistory;
+  if (paths.size() <= 2 || paths[2].empty()) return {};
+  return paths[2].back() == u'/' ? paths[2] : paths[2] + u'/';
+}
+
+String SuggestFileNameFromText(TDoc& doc, const String& defaultName) {
+  String text = SuggestTitle(doc);
+  while (!text.empty() && (text.back() == u'.' || text.back() == u'!' || text.back() == u'?' || text.back() == u' '))
+    text.pop_back();
+  text = MakeFileNameSafe(text, false);
+  if (text.empty()) return defaultName;
+  const String folder = platform::FolderPart(defaultName);
+  const String extension = platform::ExtensionOf(defaultName);
+  // The whole path stays below 256 characters, which older file systems and the backup
+  // names built from it need.
+  const size_t room = folder.size() + extension.size() + 1 < kMaxSuggestedPath
+                          ? kMaxSuggestedPath - 1 - folder.size() - extension.size()
+                          : 0;
+  text.resize(std::min({text.size(), kSuggestedTitleLimit, room}));
+  text = MakeFileNameSafe(text, false);
+  if (text.empty()) return defaultName;
+  return platform::JoinPath(folder, text + extension);
+}
+
 
 bool NeedsSaving(const TDoc& doc) { return doc.Modified() || doc.ModeFlag(DocMode::Untitled); }
 
@@ -268,6 +298,8 @@ TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog) {
       format = IsSavableFormat(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt) ? GetOptionsHolder().Live.DefDocTemplates.DefDocFmt : kFormatRtf;
       name = WithFormatExtension(name, format);
     }
+    if (doc.ModeFlag(DocMode::Untitled) && (LoadSaveOptions().Flags & kLoadSaveSuggestFileName))
+      name = SuggestFileNameFromText(doc, name);
     if (!AskSaveAsName(doc, name, format, moveFile)) {
       RequestUIUpdate();
       return TSaveResult::NotSaved;

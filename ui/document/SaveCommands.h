@@ -40,6 +40,11 @@ using TSaveAsDialogRunner = std::function<TSaveAsAnswer(const TSaveAsRequest&)>;
 // Installs the dialog Save As runs (the program installs the desktop's; tests a scripted
 // one); returns the one it replaces. Without one, Save As with the dialog is cancelled.
 TSaveAsDialogRunner SetSaveAsDialogRunner(TSaveAsDialogRunner runner);
+// Runs the installed dialog; not accepted when none is installed.
+TSaveAsAnswer RunSaveAsDialog(const TSaveAsRequest& request);
+// The folder the save dialogs propose (the second of the remembered paths), ending in "/";
+// empty when none is set.
+String ProposedSaveFolder();
 
 TSaveResult SaveDocument(TDoc& doc);
 TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog);
@@ -47,6 +52,10 @@ TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog);
 // document's own file or its saved state.
 TSaveResult SaveAsWebPage(TDoc& doc);
 inline constexpr const char* kWebPageFilter = "Web Page (*.htm;*.html)|*.htm;*.html";
+// A file name from the document's first sentence (without its closing punctuation, made
+// safe for file names, at most 100 characters) in the folder and with the extension of
+// `defaultName`; `defaultName` itself when the text gives nothing.
+String SuggestFileNameFromText(TDoc& doc, const String& defaultName);
 // Saves every open document that needs it, in order; false at the first one not saved.
 bool SaveAllDocuments();
 // The properties dialog before a save, when the option asks for it; false when cancelled.

@@ -8,11 +8,13 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/SelectedDocuments.h"
+#include "ui/shell/CommandManager.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ToolbarColors.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qlx {
 namespace {
@@ -21,6 +23,14 @@ constexpr TColor kModifiedCaption = 0x0000FF;  // red (BGR)
 constexpr TColor kPlainCaption = 0x000000;
 constexpr TColor kPressedFace = 0xE0C8B0;
 constexpr TColor kSelectedFrame = 0xC07030;
+
+// How far a pressed button must move before the press becomes a drag.
+constexpr int32_t kDocBarDragDistance = 4;
+constexpr int32_t kCloseActiveDocumentCommand = 140;
+
+bool PointInDocBarRect(const TRect& r, TPoint at) {
+  return at.X >= r.Left && at.X < r.Right && at.Y >= r.Top && at.Y < r.Bottom;
+}
 
 int32_t DocBarPixels(int32_t designPixels, int32_t scale) { return designPixels * scale / 96; }
 
@@ -179,12 +189,87 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   }
 }
 
+void TDocBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint at) {
+  if (button != platform::TMouseButton::Left) return;
+  PressedIndex = -1;
+  Dragging = false;
+  for (size_t i = 0; i < Docs.size(); ++i)
+    if (PointInDocBarRect(Placed.Buttons[i], at)) PressedIndex = static_cast<int32_t>(i);
+  PressPoint = at;
+  if (PressedIndex >= 0) SetCapture();
+}
+
+void TDocBar::OnMouseMove(platform::TShiftState, TPoint at) {
+  if (PressedIndex < 0 || Dragging) return;
+  if (std::abs(at.X - PressPoint.X) >= kDocBarDragDistance || std::abs(at.Y - PressPoint.Y) >= kDocBarDragDistance) {
+    Dragging = true;
+    SetCursor(platform::TCursorShape::DragMove);
+  }
+}
+
+void TDocBar::OnCancelMode() {
+  if (HasCapture()) ReleaseCapture();
+  PressedIndex = -1;
+  Dragging = false;
+  SetCursor(platform::TCursorShape::Arrow);
+  Invalidate();
+}
+
+int32_t TDocBar::DropSlotAt(TPoint at) const {
+  const TSize size = ClientSize();
+  if (at.X < 0 || at.Y < 0 || at.X >= size.Width || at.Y >= size.Height) return -1;
+  int32_t last = -1;
+  for (size_t i = 0; i < Docs.size(); ++i) {
+    const TRect& r = Placed.Buttons[i];
+    if (r.Right <= r.Left) continue;
+    last = static_cast<int32_t>(i);
+    // On the pointer's row, the first button whose middle lies right of the pointer.
+    if (at.Y >= r.Top && at.Y < r.Bottom && (r.Left + r.Right) / 2 > at.X) return static_cast<int32_t>(i);
+  }
+  return last < 0 ? -1 : last + 1;
+}
+
+void TDocBar::EndButtonDrag(TPoint at) {
+  TDoc& dragged = *Docs[static_cast<size_t>(PressedIndex)];
+  const int32_t slot = DropSlotAt(at);
+  TDocDispatcher* documents = GetDocDispatcher();
+  if (!documents) return;
+  if (slot >= 0) {
+    // Its own place (before or after itself) changes nothing.
+    if (slot == PressedIndex || slot == PressedIndex + 1) return;
+    documents->MoveDocument(dragged, slot > PressedIndex ? slot - 1 : slot);
+    if (TMainForm* main = GetMainForm()) main->RefreshDocBar();
+    RequestUIUpdate();
+    return;
+  }
+  // Far enough off the bar, the drag closes the document.
+  const TSize size = ClientSize();
+  const int32_t margin = 2 * kDocBarDragDistance;
+  const bool near = at.X >= -margin && at.Y >= -margin && at.X < size.Width + margin && at.Y < size.Height + margin;
+  if (near) return;
+  if (TDocForm* form = documents->FormOf(dragged)) form->Activate();
+  documents->SetActiveDoc(&dragged);
+  ExecuteCommand(kCloseActiveDocumentCommand);
+}
+
 void TDocBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (button == platform::TMouseButton::Right) {
     RunBarMenu(ClientToScreen(at));
     return;
   }
   if (button != platform::TMouseButton::Left) return;
+  if (HasCapture()) ReleaseCapture();
+  const bool dragged = Dragging && PressedIndex >= 0 && PressedIndex < static_cast<int32_t>(Docs.size());
+  const int32_t pressed = PressedIndex;
+  Dragging = false;
+  PressedIndex = -1;
+  if (dragged) {
+    SetCursor(platform::TCursorShape::Arrow);
+    PressedIndex = pressed;
+    EndButtonDrag(at);
+    PressedIndex = -1;
+    return;
+  }
   const auto inside = [&](const TRect& r) { return at.X >= r.Left && at.X < r.Right && at.Y >= r.Top && at.Y < r.Bottom; };
   if (Placed.Arrows && (inside(Placed.Back) || inside(Placed.Forward))) {
     const int32_t step = std::max(1, Placed.PerRow - 1) * (inside(Placed.Back) ? -1 : 1);

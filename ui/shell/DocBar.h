@@ -68,6 +68,9 @@ class TDocBar final : public platform::TWindow {
   const std::vector<TDoc*>& Selected() const { return SelectedDocs; }
   void SelectAll();
   void DeselectAll();
+  // The place a button dragged to `at` would go to in the order (before the button there,
+  // or after the last one); -1 when the point is not over the bar's buttons.
+  int32_t DropSlot(TPoint at) const { return DropSlotAt(at); }
   // Runs a command of the bar's pop-up menu.
   void RunBarCommand(int32_t command);
 
@@ -77,9 +80,21 @@ class TDocBar final : public platform::TWindow {
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
   void OnResize(TSize clientSize) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint at) override;
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnCancelMode() override;
 
  private:
+  // A button dragged to another place moves its document there; dragged far off the bar it
+  // closes the document.
+  void EndButtonDrag(TPoint at);
+  // The place in the document order a drop at the point goes to; -1 when it is none.
+  int32_t DropSlotAt(TPoint at) const;
+  int32_t PressedIndex = -1;
+  TPoint PressPoint{};
+  bool Dragging = false;
+
   std::unique_ptr<TControlText> Text;
   std::vector<TDoc*> Docs;
   std::vector<TDoc*> SelectedDocs;

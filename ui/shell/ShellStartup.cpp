@@ -47,6 +47,7 @@
 #include "ui/shell/SafeguardTimers.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/StartupDocuments.h"
 #include "ui/document/CommandAreas.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
@@ -105,6 +106,9 @@ void SayStep(const char* phase, const TStartupStep& step) {
 void OpenStartupDocuments(TShellSession& session) {
   DocStateFlags() |= DocState::StartupOpening;
   const bool printing = session.Foundation.CommandLine.Mode == TCmdLineMode::Print;
+  // A run that prints leaves the documents of the previous run closed.
+  if (!printing && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
+    ReopenPreviousDocuments(*session.Documents, OptionsServices().DocumentsToReload());
   for (const String& file : session.Foundation.CommandLine.Files) {
     if (!session.Documents->OpenDocument(file)) break;
     const TDoc* loaded = session.Documents->Documents().back();
@@ -280,9 +284,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
     session->MainForm->AfterStartup = [form = session->MainForm.get()] { form->CloseProgram(); };
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
-  session->MainForm->Show();
-  // Printing to a named printer keeps the main window out of the way.
+  // Printing to a named printer keeps the main window out of the way: it is never shown.
   if (session->Foundation.CommandLine.PrintTo) platform::SetFrameState(*session->MainForm, platform::TFrameState::Minimized);
+  else session->MainForm->Show();
   // Once shown the frame's borders are known, and the outer size comes out exactly.
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   if (fullScreen) session->MainForm->SetFullScreen(true);
@@ -303,6 +307,9 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
+    // The settings written below name the documents open now, to reopen them next time.
+    if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
+      OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
     // The documents and their windows go before the main window that holds the windows.
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.

@@ -16,6 +16,9 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -476,5 +479,28 @@ TOneShotTimer::TOneShotTimer(int milliseconds, std::function<void()> fired) : Im
 }
 
 TOneShotTimer::~TOneShotTimer() = default;
+
+}  // namespace qlx::test
+
+namespace qlx::test {
+
+bool DropFilesAt(platform::TWindow& window, TPoint point, const std::vector<std::u16string>& paths, unsigned modifiers) {
+  QWidget& widget = WidgetOf(window);
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::u16string& path : paths) urls.append(QUrl::fromLocalFile(QString::fromStdU16String(path)));
+  data.setUrls(urls);
+  const QPointF local(point.X, point.Y);
+  const Qt::KeyboardModifiers keys = ToolkitModifiers(modifiers);
+  QDragEnterEvent enter(local.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, keys);
+  QCoreApplication::sendEvent(&widget, &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(local.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, keys);
+  QCoreApplication::sendEvent(&widget, &move);
+  QDropEvent drop(local, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, keys);
+  QCoreApplication::sendEvent(&widget, &drop);
+  SettleEvents();
+  return drop.isAccepted();
+}
 
 }  // namespace qlx::test

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qlx::test {
 
@@ -85,6 +86,11 @@ void DoubleClickAt(platform::TWindow& window, TPoint point);
 bool PopupMenuScreenRect(TRect& out);
 // Runs the toolkit's loop for a while (timers fire), then returns.
 void RunEventsFor(int milliseconds);
+
+// Local files dragged from a file manager and dropped at a client point, as the toolkit
+// delivers the drag (enter, move, drop) with the modifiers held. True when the window took it.
+bool DropFilesAt(platform::TWindow& window, TPoint point, const std::vector<std::u16string>& paths,
+                 unsigned modifiers = 0);
 
 // Turns the mouse wheel over a client point by `notches` (positive: towards the user, down).
 void WheelAt(platform::TWindow& window, int32_t x, int32_t y, int32_t notches, unsigned modifiers = 0);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -102,6 +103,34 @@ TEST_F(PasswordDialogsTest, TheSuggestedPasswordFillsTheNextDialogOnlyWhileChose
   TEncPswdForSavingForm form;
   EXPECT_EQ(form.Form().Value("MemChkBx"), 0);
   EXPECT_EQ(form.Form().Text("Edt"), "");
+}
+
+// The button beside the password shows what was typed and masks it again; in the saving
+// dialog both entries follow it, and clicking it never ends the dialog.
+TEST_F(PasswordDialogsTest, ShowPasswordButtonUnmasksAndMasksEveryEntryTogether) {
+  TEncPswdForOpeningForm opening;
+  TEncPswdForSavingForm saving;
+  const struct {
+    const char* Name;
+    platform::TForm& Form;
+    std::vector<std::string> Edits;
+  } cases[] = {{"opening", opening.Form(), {"Edt"}}, {"saving", saving.Form(), {"Edt", "Edt2"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(c.Form.HasControl(kShowPasswordButton));
+    EXPECT_EQ(c.Form.Text(kShowPasswordButton), kShowPasswordCaption);
+    for (const std::string& edit : c.Edits) EXPECT_TRUE(c.Form.TextMasked(edit));
+    for (const bool masked : {false, true}) {
+      ASSERT_TRUE(c.Form.Click(kShowPasswordButton));
+      for (const std::string& edit : c.Edits) EXPECT_EQ(c.Form.TextMasked(edit), masked) << edit;
+    }
+    EXPECT_EQ(c.Form.Result(), platform::FormResult::None);
+    // The button sits right of the first entry, which gives it room.
+    const TRect edit = c.Form.ControlBounds("Edt");
+    const TRect button = c.Form.ControlBounds(kShowPasswordButton);
+    EXPECT_GT(button.Left, edit.Right);
+    EXPECT_EQ(button.Top, edit.Top);
+  }
 }
 
 }  // namespace

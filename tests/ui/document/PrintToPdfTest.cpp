@@ -11,6 +11,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,9 @@ TEST_F(PrintToPdfTest, PrintToThePdfPrinterWritesTheDocumentBesideIt) {
   // An old file of that name is replaced whole.
   test::RunTool("echo stale > " + ShellQuoted(pdf));
   auto session = Start({u"-dss", u"-pt", file, platform::kPdfPrinterName});
+  // The printing copy never shows its main window.
+  ASSERT_NE(GetMainForm(), nullptr);
+  EXPECT_FALSE(GetMainForm()->IsVisible());
   Stop(std::move(session));
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
