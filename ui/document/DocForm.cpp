@@ -26,6 +26,7 @@
 #include "platform/SystemMetrics.h"
 #include "ui/document/CharacterCodes.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocDragDrop.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/Ruler.h"
 #include "ui/shell/CommandManager.h"
@@ -90,6 +91,8 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
   Navigator = std::make_unique<TCaretNavigator>(*View_);
   Mouse_ = std::make_unique<TDocMouse>(*this);
+  DropTarget = std::make_unique<TDocDropTarget>(*this);
+  platform::AcceptDataDrops(*this, DropTarget.get());
   VScroll = std::make_unique<TScrollBarExControl>(this, true);
   HScroll = std::make_unique<TScrollBarExControl>(this, false);
   HRuler = std::make_unique<TRuler>(this, *View_, false);
@@ -118,6 +121,8 @@ TDocForm::~TDocForm() {
   KillTimer(DocFormTimer::Pagination);
   KillTimer(DocFormTimer::AutoScroll);
   if (HasCapture()) ReleaseCapture();
+  platform::AcceptDataDrops(*this, nullptr);
+  DropTarget.reset();
   Mouse_.reset();
   HRuler.reset();
   VRuler.reset();
@@ -288,6 +293,8 @@ TPoint TDocForm::DocToWindowPoint(TPoint document) const {
 // --- caret ---
 
 bool TDocForm::CaretShouldShow() const {
+  // While text is dragged over the window the caret shows the drop point, beside the selection.
+  if (FormFlags & DocFormFlag::DropCaretShown) return true;
   return HasFocus() && !HasSelection(Doc) && !(FormFlags & DocFormFlag::DragSelecting);
 }
 

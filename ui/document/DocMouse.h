@@ -74,6 +74,9 @@ class TDocMouse {
   void CancelMode();
   // A press started an action that the release (or the cancel mode) ends.
   bool InAction() const;
+  // A drag from another window or program came over this one: the drop caret follows it from
+  // `at` on. `copies`: the drop will copy (the status text says so).
+  void BeginOutsideDrag(platform::TShiftState shift, TPoint at, bool copies);
 
   TMouseHit HitAt(TPoint window);
   // The handles of the table under the pointer: the move handle left of its top-left corner
@@ -98,6 +101,9 @@ class TDocMouse {
   void ExtendDrag(const TMouseHit& hit);
   TDocRange UnitRangeAt(const TDocPos& pos, uint8_t unit);
   void SelectObjectAt(const TDocPos& pos);
+  void TrackTextDrag(platform::TShiftState shift, TPoint at);
+  void DropDraggedText(bool copies, bool sound);
+  void DragSelectionOut();
   void StartPictureResize(const TMouseHit& hit, TPoint at);
   void TrackPictureResize(TPoint at);
   void FinishPictureResize();
@@ -162,6 +168,7 @@ class TDocMouse {
   uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a column border, 3 a row's bottom
   int32_t RowTopY = 0;
   int32_t TableLeftX = 0;
+  bool OutsideDragCopies = false;
   TPoint LinkPressPoint{};
   const TField* HintedLink = nullptr;
 };

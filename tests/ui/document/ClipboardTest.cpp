@@ -329,6 +329,43 @@ TEST_F(ClipboardTest, TheScrapoBankCollectsPastesIntoEachRangeAndKeepsItsFile) {
   EXPECT_FALSE(IsClipboardCommandEnabled(*target, ClipboardCmd::PasteFromScrapoBank));
 }
 
+// While the bank collects, each new clipboard content lands at its end in a paragraph of its
+// own (one Undo in the bank takes a collection back) and the history takes nothing; what was
+// on the clipboard when collecting began, repeats and secrets are never collected.
+TEST_F(ClipboardTest, TheCollectingBankAppendsEachNewClipboardContent) {
+  EditOptions().Flags |= kEditFlagsKeepClipboardHistory;
+  GeneralOptions().Histories = 5;
+  TClipboardManager& manager = *GetClipboardManager();
+  manager.SetScrapoBank(std::make_unique<TScrapoBank>(String()));
+  auto doc = Load(kTargetRtf);
+  Desktop.Put({{"text/plain", "before"}});
+  ExecuteClipboardCommand(*doc, ClipboardCmd::ScrapoBankCollects);
+  EXPECT_EQ(ClipboardCommandCheckState(ClipboardCmd::ScrapoBankCollects), 1);
+  manager.ClipboardChanged();
+  TDoc& bank = manager.GetScrapoBank().Doc();
+  EXPECT_TRUE(manager.GetScrapoBank().IsEmpty()) << "what was there before is not collected";
+
+  const auto copy = [&](std::vector<platform::TClipboardData> content) {
+    Desktop.Put(std::move(content));
+    manager.ClipboardChanged();
+  };
+  copy({{"text/rtf", std::string(kSourceRtf)}});
+  copy({{"text/rtf", std::string(kSourceRtf)}});
+  copy({{"text/plain", "hunter2"}, {std::string(platform::kSecretClipboardHint), "secret"}});
+  copy({{"text/plain", "plain"}});
+  EXPECT_EQ(Text(bank), "Hello bold world\nsecond line\nplain\n");
+  EXPECT_EQ(FormatOf(bank, u"bold")[TCharProp::Bold], 1);
+  EXPECT_TRUE(manager.History().empty()) << "the history takes nothing while the bank collects";
+  UndoStep(bank, true);
+  EXPECT_EQ(Text(bank), "Hello bold world\nsecond line\n") << "one Undo takes the break and the paste";
+
+  ExecuteClipboardCommand(*doc, ClipboardCmd::ScrapoBankCollects);
+  EXPECT_EQ(ClipboardCommandCheckState(ClipboardCmd::ScrapoBankCollects), 0);
+  copy({{"text/plain", "after"}});
+  EXPECT_EQ(Text(bank), "Hello bold world\nsecond line\n");
+  EXPECT_EQ(manager.History().size(), 1u);
+}
+
 TEST_F(ClipboardTest, HistoryKeepsPrivateFilesSkipsSecretsAndRepeatsAndHonoursItsLimit) {
   EditOptions().Flags |= kEditFlagsKeepClipboardHistory;
   GeneralOptions().Histories = 2;
