@@ -33,6 +33,7 @@ namespace {
 
 using test::DisplayModifier::Ctrl;
 constexpr uint32_t kXKeyCodeZ = 52;
+constexpr uint32_t kXKeyCodeEscape = 9;
 
 // Another program's clipboard content, held in memory for the test.
 class TOtherProgramClipboard final : public platform::IClipboard {
@@ -103,7 +104,7 @@ class TextDragOnDisplayTest : public testing::Test {
   // "beta" selected by a double click, then pressed, dragged in two steps to the boundary
   // before "Delta" and released there. The drop caret and the status text are checked on the
   // way, while the button is still down.
-  void DragBetaBeforeDelta(unsigned modifiers) {
+  void DragBetaBeforeDelta(unsigned modifiers, bool escapeBeforeRelease = false) {
     TDocForm& form = Form();
     const TPoint beta = PointOf(0, 8);
     test::DoubleClickAt(form, beta);
@@ -121,6 +122,7 @@ class TextDragOnDisplayTest : public testing::Test {
     EXPECT_LE(std::abs(form.Caret().Bounds().Left - drop.X), 2);
     EXPECT_EQ(GetMainForm()->StatusBar().StatusText(),
               modifiers & Ctrl ? "Copy to where?" : "Move to where?   Hold the Ctrl key down to copy.");
+    if (escapeBeforeRelease) test::SendKey(form, test::TDisplayKey::Escape, 0, kXKeyCodeEscape);
     test::ReleaseAt(form, drop, test::TDisplayButton::Left, modifiers);
     EXPECT_EQ(GetMainForm()->StatusBar().StatusText(), "");
   }
@@ -147,6 +149,16 @@ TEST_F(TextDragOnDisplayTest, CtrlAtThePressCopiesTheWord) {
   Focus();
   DragBetaBeforeDelta(Ctrl);
   EXPECT_EQ(FirstParagraph(), "[font=Times New Roman]Alpha beta gamma. betaDelta epsilon zeta.[par]");
+}
+
+// Escape ends the drag: the release drops nothing and the word stays where it was.
+TEST_F(TextDragOnDisplayTest, EscapeCancelsADragBeforeTheRelease) {
+  ASSERT_TRUE(test::WaitExposed(Form()));
+  Focus();
+  const std::string before = FirstParagraph();
+  DragBetaBeforeDelta(0, true);
+  EXPECT_EQ(FirstParagraph(), before);
+  EXPECT_FALSE(Form().Flags() & DocFormFlag::DropCaretShown);
 }
 
 // Another program drags HTML over the window and drops it: it goes in at the drop point with
