@@ -1,11 +1,15 @@
 #include "ui/document/DocDragDrop.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/ModelConstants.h"
 #include "engine/operations/FragmentCopyMove.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/SelectionModel.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
+#include "engine/operations/TextBoundaries.h"
 #include "engine/operations/TextEditing.h"
+#include "foundation/MessageDialogs.h"
 #include "ui/document/ClipboardCommands.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/DocForm.h"
@@ -20,14 +24,46 @@ constexpr int32_t kDropSoundEvent = 10020;
 // The form whose selection the desktop's drag carries now; nullptr outside such a drag.
 TDocForm* gDragSourceForm = nullptr;
 
+constexpr const char* kNoteEndMarkRefusal =
+    "This operation is not possible when the selection includes the last paragraph mark of a footnote/endnote.";
+constexpr const char* kNoteReferenceRefusal = "This operation is not possible on footnotes/endnotes.";
+
+bool IsNoteStoryAt(TDoc& doc, const TDocPos& pos) {
+  const TStory story = doc.GetStoryOfParagraph(pos.Par);
+  return story == TStory::Footnotes || story == TStory::Endnotes;
+}
+
+// Whether the selection carries a note reference: its mark, or one of the characters that
+// stand for one.
+bool SelectionHoldsNoteReference(TDoc& doc) {
+  TCompoundFragment selection(doc.Selection());
+  for (int32_t i = 0; i < selection.GetCount(); ++i) {
+    const TDocRange range = selection.GetRange(i);
+    std::vector<TField*> references;
+    CollectFieldsInRange(doc, nullptr, range, references, 255, static_cast<int>(TRangeKind::NoteReference));
+    if (!references.empty()) return true;
+    for (const char16_t c : GetFullRangeText(doc, range, 0))
+      if (c == 3 || c == 6 || c == 8) return true;
+  }
+  return false;
+}
+
 bool IsCtrlAlone(platform::TShiftState keys) {
   return (keys & (platform::ShiftState::Ctrl | platform::ShiftState::Shift)) == platform::ShiftState::Ctrl;
 }
 
 }  // namespace
 
-void MoveOrCopySelection(TDoc& doc, const TDocPos& target, bool move) {
-  if (!HasSelection(doc)) return;
+bool MoveOrCopySelection(TDoc& doc, const TDocPos& target, bool move) {
+  if (!HasSelection(doc)) return false;
+  if (SelectionHasNoteEndMark(doc)) {
+    ShowInformation(kNoteEndMarkRefusal);
+    return false;
+  }
+  if (IsNoteStoryAt(doc, target) && SelectionHoldsNoteReference(doc)) {
+    ShowInformation(kNoteReferenceRefusal);
+    return false;
+  }
   TCompoundFragment source(doc.Selection());
   TCopyOrMoveArgs args;
   args.Fragment = &source;
@@ -36,7 +72,7 @@ void MoveOrCopySelection(TDoc& doc, const TDocPos& target, bool move) {
   // Whole words leave no doubled or missing spaces behind, at the source or the target.
   if (source.GetCount() > 1) args.Flags |= DeleteFlag::SmartSpacingPerRange;
   else if (IsWholeWordFragment(doc, source)) args.Flags |= DeleteFlag::SmartSpacing;
-  PerformOperation(doc, OpCode::CopyOrMoveFragment, args);
+  return PerformOperation(doc, OpCode::CopyOrMoveFragment, args);
 }
 
 platform::TDropEffect DragFromDocument(TDocForm& form, const std::vector<platform::TClipboardData>& content) {

@@ -17,8 +17,10 @@ class TDocForm;
 
 inline constexpr uint8_t kDragDropUndoName = 21;
 
-// The document's selection goes to `target` (moved or copied) as one step for Undo.
-void MoveOrCopySelection(TDoc& doc, const TDocPos& target, bool move);
+// The document's selection goes to `target` (moved or copied) as one step for Undo. A note
+// cannot lose its last paragraph mark nor receive a note reference: those are refused with
+// an information box, and false is returned.
+bool MoveOrCopySelection(TDoc& doc, const TDocPos& target, bool move);
 
 // Runs the desktop's drag of `content` out of the form; while it runs the form is the source
 // a drop into this program's own windows can recognise.

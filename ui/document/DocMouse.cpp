@@ -571,7 +571,10 @@ void TDocMouse::TrackTextDrag(platform::TShiftState shift, TPoint at) {
 // The selection moves (or with Ctrl at the press, is copied) to the drop caret as one step.
 void TDocMouse::DropDraggedText(bool copies, bool sound) {
   TDoc& doc = Form.Document();
-  MoveOrCopySelection(doc, doc.Caret, !copies);
+  if (!MoveOrCopySelection(doc, doc.Caret, !copies)) {
+    Form.AfterCaretMove();
+    return;
+  }
   if (sound) PlaySoundEvent(kDropSound);
   Form.AfterEdit();
 }
