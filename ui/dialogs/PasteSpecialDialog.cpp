@@ -9,7 +9,6 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kPasteSpecialHelpTopic = 33400;
 constexpr const char* kFormatList = "LstBx";
 
 // The format chosen last, for the rest of the run.
@@ -23,7 +22,6 @@ platform::TFormSpec TPasteSpecialForm::Spec() {
   spec.Name = "PasteSpecialForm";
   spec.Caption = "Paste Special";
   spec.ClientSize = {270, 141};
-  spec.HelpContext = kPasteSpecialHelpTopic;
   spec.Controls = {
       platform::FormControl("LstBxLbl", TControlKind::Label, "Paste contents of clipboard &as:", {8, 8, 262, 22}),
       platform::FormControl(kFormatList, TControlKind::ListBox, "", {8, 24, 262, 104}),
