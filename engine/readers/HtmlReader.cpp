@@ -9,6 +9,8 @@
 #include "engine/model/ParFormat.h"
 #include "engine/model/Shape.h"
 #include "engine/model/ShapeProps.h"
+#include "engine/model/Style.h"
+#include "engine/model/StyleManager.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/PictureFiles.h"
 #include "engine/readers/DocumentLoader.h"
@@ -46,6 +48,9 @@ constexpr int32_t kMinUndefinedColumn = 180;
 // Named font sizes, half-points, smallest first.
 constexpr std::pair<std::string_view, double> kNamedSizes[] = {
     {"xx-small", 15}, {"x-small", 20}, {"small", 24}, {"medium", 27}, {"large", 36}, {"x-large", 48}, {"xx-large", 72}};
+
+constexpr int32_t kHtmlRuleColour = 0x808080;
+constexpr int32_t kMaxHtmlRuleHeight = 1440 * 22;
 
 bool IsHeading(int32_t tag) { return tag >= HtmlTag::H1 && tag <= HtmlTag::H9; }
 
@@ -574,12 +579,37 @@ class THtmlWalker {
       CopyParFormatField(pf, static_cast<int>(TParProp::FirstIndent), level);
     }
     SetParFormatField(pf, TParProp::TableLevel, RowOpen ? 1 : 0);
-    for (auto it = Stack.rbegin(); it != Stack.rend(); ++it)
-      if (IsHeading((*it)->Tag)) {
-        SetParFormatField(pf, TParProp::OutlineLevel, (*it)->Tag - HtmlTag::H1);
-        break;
-      }
-    if (IsHeading(e.Tag)) SetParFormatField(pf, TParProp::OutlineLevel, e.Tag - HtmlTag::H1);
+    int32_t heading = IsHeading(e.Tag) ? e.Tag : -1;
+    for (auto it = Stack.rbegin(); it != Stack.rend() && heading < 0; ++it)
+      if (IsHeading((*it)->Tag)) heading = (*it)->Tag;
+    if (heading >= 0) {
+      const int32_t level = heading - HtmlTag::H1;
+      SetParFormatField(pf, TParProp::OutlineLevel, level);
+      // A heading of the page becomes a heading of the document: its built-in style.
+      if (const int32_t style = HeadingStyleIndex(level + 1); style >= 0) SetParFormatField(pf, TParProp::Style, style);
+    }
+  }
+
+  // The index of the built-in style "Heading <level>" in the document, taken from the
+  // program's default styles when the document has none yet; -1 when there is none.
+  int32_t HeadingStyleIndex(int32_t level) {
+    // Paragraphs without a style of their own take the first style: "Normal" stays first.
+    if (Doc.Styles.Count() == 0 && ImportDefaultStyle(0) != 0) return -1;
+    return ImportDefaultStyle(level);
+  }
+
+  int32_t ImportDefaultStyle(int32_t styleId) {
+    const int32_t own = Doc.Styles.IndexOfStyleId(styleId);
+    if (own >= 0) return own;
+    const TStyleManager* manager = GetStyleManager();
+    if (!manager) return -1;
+    const int32_t source = manager->DefaultStyles().IndexOfStyleId(styleId);
+    if (source < 0) return -1;
+    TImportStylesInfo import;
+    import.Source = &manager->DefaultStyles();
+    import.Queue.push_back(source);
+    Doc.Styles.ImportStyles(import, nullptr, false);
+    return Doc.Styles.IndexOfStyleId(styleId);
   }
 
   void ApplyCellDeclarations(const THtmlElement& e) {
@@ -1021,9 +1051,76 @@ class THtmlWalker {
     }
     shape->Props.ScaleX = std::clamp(scaleX, 1, 1000);
     shape->Props.ScaleY = std::clamp(scaleY, 1, 1000);
-    shape->Props.Placement = TPlacementKind::Inline;
-    EmitFormat(e);
-    CurPar->AppendTag(TTagKind::InlineObject, handle);
+    const int32_t side = FloatSide(e);
+    if (side == 0) {
+      shape->Props.Placement = TPlacementKind::Inline;
+      shape->Props.RemoveProp(ShapeProp::PosH);
+      EmitFormat(e);
+      CurPar->AppendTag(TTagKind::InlineObject, handle);
+      return;
+    }
+    // A floating picture stands at the left or right of its column, anchored where it was.
+    shape->Props.Placement = TPlacementKind::Square;
+    shape->Props.SetProp(ShapeProp::PosH, side);
+    shape->Props.SetProp(ShapeProp::PosRelH, 0);
+    shape->Props.FloatRect = {0, 0, static_cast<int32_t>(int64_t{naturalWidth} * shape->Props.ScaleX / 100),
+                              static_cast<int32_t>(int64_t{naturalHeight} * shape->Props.ScaleY / 100)};
+    auto anchor = NewField(TRangeKind::ShapeAnchor);
+    anchor->Shape = handle;
+    const TObjHandle field = Doc.AddRangeObject(std::move(anchor));
+    CurPar->AppendTag(TTagKind::RangeBegin, field);
+    CurPar->AppendTag(TTagKind::RangeEnd, field);
+  }
+
+  // The float of an element: 1 left, 3 right (the picture's horizontal position), 0 none.
+  int32_t FloatSide(const THtmlElement& e) const {
+    int32_t side = 0;
+    for (size_t i = e.DeclStart; i < e.DeclEnd && i < Decls.size(); ++i) {
+      if (Decls[i].Property != CssProp::Float) continue;
+      const std::string v = AsciiLower(Decls[i].Value);
+      side = v == "left" ? 1 : v == "right" ? 3 : 0;
+    }
+    return side;
+  }
+
+  // A horizontal rule: grey, centred, the full width unless the element asks otherwise.
+  void ReadHorizontalRule(const THtmlElement& e) {
+    auto rule = std::make_unique<TShape>(&Doc);
+    TShapeProps& props = rule->Props;
+    props.Placement = TPlacementKind::Inline;
+    props.SetProp(ShapeProp::PctHR, 1000);
+    props.SetProp(ShapeProp::FillColor, kHtmlRuleColour);
+    int32_t align = 1;
+    if (const String* value = HtmlAttribute(*e.Node, "align")) {
+      const std::string a = AsciiLower(*value);
+      if (a == "left") align = 0;
+      else if (a == "right") align = 2;
+    }
+    props.SetProp(ShapeProp::AlignHR, align);
+    for (size_t i = e.DeclStart; i < e.DeclEnd && i < Decls.size(); ++i) {
+      const TCssDeclaration& d = Decls[i];
+      if (d.Property == CssProp::Color) {
+        if (const auto colour = ParseCssColor(d.Value)) props.SetProp(ShapeProp::FillColor, static_cast<int32_t>(*colour));
+        continue;
+      }
+      if (d.Property != CssProp::Width && d.Property != CssProp::Height) continue;
+      const auto n = ParseCssNumber(d.Value);
+      if (!n) continue;
+      if (d.Property == CssProp::Height) {
+        const auto twips = CssLengthToTwips(*n, 24, Target.RootHalfPoints);
+        if (twips && *twips > 1 && *twips >= props.NaturalHeight) props.SetProp(ShapeProp::HeightHR, std::min(*twips, kMaxHtmlRuleHeight));
+      } else if (n->Unit == TCssUnit::Percent) {
+        const int32_t tenths = HtmlClampToInt(n->Value * 10, 0, 100000);
+        if (tenths >= 10 && tenths <= 1000) props.SetProp(ShapeProp::PctHR, tenths);
+      } else if (n->HasUnit) {
+        if (const auto twips = CssLengthToTwips(*n, 24, Target.RootHalfPoints); twips && *twips > 0) {
+          props.SetProp(ShapeProp::WidthHR, std::min(*twips, Target.AvailableWidth));
+          props.SetProp(ShapeProp::PctHR, 0);
+        }
+      }
+    }
+    if (!rule->MakeFillColorPicture()) return;
+    CurPar->AppendTag(TTagKind::InlineObject, Doc.AddShape(std::move(rule)));
   }
 
   // --- the walk ---
@@ -1132,6 +1229,7 @@ class THtmlWalker {
       CurPar->AppendTag(TTagKind::Special, SpecialChar::LineBreak);
     }
     if (e.Tag == Img) ReadPicture(e);
+    if (e.Tag == Hr) ReadHorizontalRule(e);
     if ((e.Tag == Table || e.Tag == Td || e.Tag == Th) && counts) StoreWidth(e);
     const TPar* parBefore = CurPar;
     const int32_t lengthBefore = CurPar->Length;

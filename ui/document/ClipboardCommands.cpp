@@ -7,8 +7,8 @@
 #include "engine/operations/TextEditing.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Files.h"
-#include "platform/PopupMenu.h"
 #include "platform/TempFiles.h"
+#include "ui/dialogs/PasteSpecialDialog.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/ScrapoBank.h"
 #include "ui/shell/ExecutorLayers.h"
@@ -32,21 +32,6 @@ void PastePicture(TDoc& doc, TClipboardManager& manager) {
   platform::DeleteFileAt(*file);
 }
 
-// The formats Paste Special offers for what is on the clipboard.
-int32_t ChoosePasteFormat(TClipboardManager& manager) {
-  std::vector<platform::TMenuItem> items;
-  manager.Open(0);
-  if (manager.HasFormat(ClipboardFormat::Rtf)) items.push_back({ClipboardFormat::Rtf, "&Formatted Text (RTF)"});
-  if (manager.HasFormat(ClipboardFormat::Html)) items.push_back({ClipboardFormat::Html, "&HTML Format"});
-  if (manager.HasFormat(ClipboardFormat::Picture)) items.push_back({ClipboardFormat::Picture, "&Picture (PNG)"});
-  if (manager.HasFormat(ClipboardFormat::UnicodeText))
-    items.push_back({ClipboardFormat::UnicodeText, "&Unformatted Unicode Text"});
-  manager.Close();
-  if (items.empty()) return 0;
-  items.front().Bold = true;
-  return platform::TrackPopupMenu(items, TPoint{});
-}
-
 }  // namespace
 
 bool IsClipboardCommand(int32_t id) {
@@ -55,6 +40,7 @@ bool IsClipboardCommand(int32_t id) {
     case ClipboardCmd::PasteAsNewRows: case ClipboardCmd::PasteAsNewColumns: case ClipboardCmd::PasteCells:
     case ClipboardCmd::PasteAsCellContents: case ClipboardCmd::PasteSpecial: case ClipboardCmd::AppendToScrapoBank:
     case ClipboardCmd::CutToScrapoBank: case ClipboardCmd::EmptyScrapoBank: case ClipboardCmd::PasteFromScrapoBank:
+    case ClipboardCmd::ScrapoBankCollects: case ClipboardCmd::CollectPlainText:
       return true;
     default: return false;
   }
@@ -73,6 +59,8 @@ bool IsClipboardCommandEnabled(TDoc& doc, int32_t id) {
       return false;
     case ClipboardCmd::EmptyScrapoBank:
     case ClipboardCmd::PasteFromScrapoBank: return !manager->GetScrapoBank().IsEmpty();
+    case ClipboardCmd::ScrapoBankCollects: return true;
+    case ClipboardCmd::CollectPlainText: return manager->BankCollects;
     default: return manager->CanPaste();
   }
 }
@@ -112,8 +100,7 @@ void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
     case ClipboardCmd::Copy: CopySelectionToClipboard(doc); break;
     case ClipboardCmd::Cut: CutSelectionToClipboard(doc); break;
     case ClipboardCmd::PasteSpecial:
-      if (TClipboardManager* manager = GetClipboardManager())
-        if (const int32_t format = ChoosePasteFormat(*manager)) PasteFromClipboard(doc, ClipboardCmd::Paste, format);
+      if (int32_t format = 0; ExecutePasteSpecialDialog(format)) PasteFromClipboard(doc, ClipboardCmd::Paste, format);
       break;
     case ClipboardCmd::AppendToScrapoBank:
     case ClipboardCmd::CutToScrapoBank:
@@ -127,11 +114,29 @@ void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
     case ClipboardCmd::EmptyScrapoBank:
       if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().Clear();
       break;
+    case ClipboardCmd::ScrapoBankCollects:
+      if (TClipboardManager* manager = GetClipboardManager()) {
+        manager->BankCollects = !manager->BankCollects;
+        // What is on the clipboard now is not collected; only what is copied from now on.
+        if (manager->BankCollects) manager->HasContentChanged();
+      }
+      break;
+    case ClipboardCmd::CollectPlainText:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->BankCollectsPlainText = !manager->BankCollectsPlainText;
+      break;
     case ClipboardCmd::PasteFromScrapoBank:
       if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().PasteInto(doc);
       break;
     default: PasteFromClipboard(doc, id); break;
   }
+}
+
+int ClipboardCommandCheckState(int32_t id) {
+  const TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return 0;
+  if (id == ClipboardCmd::ScrapoBankCollects) return manager->BankCollects ? 1 : 0;
+  if (id == ClipboardCmd::CollectPlainText) return manager->BankCollectsPlainText ? 1 : 0;
+  return 0;
 }
 
 }  // namespace qlx

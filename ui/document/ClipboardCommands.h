@@ -14,7 +14,7 @@ inline constexpr int32_t Copy = 3340, Paste = 3360, PasteAsEnvironment = 3380, P
 inline constexpr int32_t PasteAsNewColumns = 3382, PasteCells = 3383, PasteAsCellContents = 3384;
 inline constexpr int32_t PasteSpecial = 3400, Cut = 3420;
 inline constexpr int32_t AppendToScrapoBank = 3440, CutToScrapoBank = 3445, EmptyScrapoBank = 3460;
-inline constexpr int32_t PasteFromScrapoBank = 3480;
+inline constexpr int32_t PasteFromScrapoBank = 3480, ScrapoBankCollects = 3485, CollectPlainText = 3486;
 }  // namespace ClipboardCmd
 
 inline constexpr const char* kClipboardCopyError =
@@ -23,6 +23,8 @@ inline constexpr const char* kClipboardCopyError =
 bool IsClipboardCommand(int32_t id);
 bool IsClipboardCommandEnabled(TDoc& doc, int32_t id);
 void ExecuteClipboardCommand(TDoc& doc, int32_t id);
+// 1 while an on/off clipboard command (the bank's collecting) is on, else 0.
+int ClipboardCommandCheckState(int32_t id);
 
 // The steps themselves, for callers that already know what to do. `format` 0 pastes the
 // best format on offer.

@@ -190,9 +190,13 @@ bool TClipHistoryItem::LoadData(Bytes& out) const {
 TClipboardManager::TClipboardManager() = default;
 TClipboardManager::~TClipboardManager() = default;
 
+platform::IClipboard& TClipboardManager::Source() {
+  return DragDataObject ? *DragDataObject : platform::Clipboard();
+}
+
 bool TClipboardManager::Open(int32_t) {
   if (IsOpen) return true;
-  Formats = platform::Clipboard().Formats();
+  Formats = Source().Formats();
   IsOpen = true;
   return true;
 }
@@ -209,7 +213,7 @@ std::string TClipboardManager::TextMimeOnOffer() const {
   return {};
 }
 
-bool TClipboardManager::ReadMime(std::string_view mime, Bytes& out) { return platform::Clipboard().Read(mime, out); }
+bool TClipboardManager::ReadMime(std::string_view mime, Bytes& out) { return Source().Read(mime, out); }
 
 bool TClipboardManager::HasFormat(int32_t format) {
   if (PastingHistoryItem) return format == PastingHistoryItem->ClipFormat;
@@ -328,6 +332,14 @@ bool WriteSelectionAsRtf(TDoc& source, TMemory& out) {
 }
 
 bool TClipboardManager::CopySelection(TDoc& source) {
+  std::vector<platform::TClipboardData> content;
+  if (!SelectionContent(source, content) || !platform::Clipboard().Write(content)) return false;
+  LastCopyFormat = source.Format;
+  return true;
+}
+
+bool TClipboardManager::SelectionContent(TDoc& source, std::vector<platform::TClipboardData>& content) {
+  content.clear();
   TCompoundFragment selection(source.Selection());
   selection.Normalize();
   TCopySource copy;
@@ -335,7 +347,6 @@ bool TClipboardManager::CopySelection(TDoc& source) {
   TDoc* doc = copy.Doc;
   const TDocRange range = copy.Range;
 
-  std::vector<platform::TClipboardData> content;
   const String folder = HtmlClipFolder();
   const std::string fragment = WriteHtmlFragment(*doc, range, folder);
   if (!fragment.empty()) content.push_back({std::string(ClipMime::Html), ClipboardPage(fragment)});
@@ -362,8 +373,6 @@ bool TClipboardManager::CopySelection(TDoc& source) {
     for (int i = 0; i < 4; ++i) locale[static_cast<size_t>(i)] = static_cast<char>((language >> (8 * i)) & 0xFF);
     content.push_back({std::string(ClipMime::Locale), locale});
   }
-  if (!platform::Clipboard().Write(content)) return false;
-  LastCopyFormat = source.Format;
   return true;
 }
 
@@ -414,6 +423,16 @@ void TClipboardManager::CaptureHistoryItem() {
   TrimHistory(limit);
 }
 
+void TClipboardManager::ClipboardChanged() {
+  if (!BankCollects) {
+    CaptureHistoryItem();
+  } else if (!HoldsSecret() && HasContentChanged()) {
+    // The bank never collects a secret; the history takes nothing while the bank collects.
+    GetScrapoBank().CollectClipboard(BankCollectsPlainText);
+  }
+  if (OnClipboardChanged) OnClipboardChanged();
+}
+
 void TClipboardManager::PasteHistoryItem(TDoc& doc, size_t index) {
   if (index >= HistoryItems.size()) return;
   TClipHistoryItem* item = HistoryItems[index].get();
@@ -443,7 +462,7 @@ void CreateClipboardManager() {
   // The history follows the desktop's clipboard, including what this program puts there.
   platform::SetClipboardChangedHandler([] {
     platform::PostTask([] {
-      if (TClipboardManager* manager = GetClipboardManager()) manager->CaptureHistoryItem();
+      if (TClipboardManager* manager = GetClipboardManager()) manager->ClipboardChanged();
     });
   });
 }

@@ -9,12 +9,18 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qlx {
+
+namespace platform {
+class IClipboard;
+struct TClipboardData;
+}  // namespace platform
 
 class TDoc;
 class TMemory;
@@ -87,7 +93,14 @@ class TClipboardManager final : public IPasteClipboard {
   // Content a password manager marked as secret.
   bool HoldsSecret();
 
+  // A drop reads the dragged data the way a paste reads the clipboard: while set (not
+  // owned), every read goes to it instead of the clipboard. nullptr goes back.
+  void SetDragData(platform::IClipboard* data) { DragDataObject = data; }
+
   // --- writing ---
+  // The types a copy of the document's selection writes (a drag out offers the same);
+  // false when there is nothing to copy.
+  bool SelectionContent(TDoc& source, std::vector<platform::TClipboardData>& content);
   // Replaces the clipboard's content by the formats of the document's selection; false
   // when there is nothing to copy or the desktop refused it.
   bool CopySelection(TDoc& source);
@@ -98,6 +111,15 @@ class TClipboardManager final : public IPasteClipboard {
   // --- the Scrapo Bank, made on first use ---
   TScrapoBank& GetScrapoBank();
   bool ScrapoBankExists() const { return Bank != nullptr; }
+  // While the bank collects, each new clipboard content (another program's or ours) is
+  // appended to it instead of going into the history; with plain text it takes the bank's
+  // formatting.
+  bool BankCollects = false;
+  bool BankCollectsPlainText = false;
+  // What the clipboard's change does: collecting into the bank or the history entry.
+  void ClipboardChanged();
+  // Runs after each clipboard change while set (an open Paste Special refills its list).
+  std::function<void()> OnClipboardChanged;
   // Tests give the bank a file of their own.
   void SetScrapoBank(std::unique_ptr<TScrapoBank> bank);
 
@@ -116,6 +138,7 @@ class TClipboardManager final : public IPasteClipboard {
   bool SnapshotHas(std::string_view mime) const;
   bool ReadMime(std::string_view mime, Bytes& out);
   std::string TextMimeOnOffer() const;
+  platform::IClipboard& Source();
 
   std::vector<std::string> Formats;
   bool IsOpen = false;
@@ -125,6 +148,7 @@ class TClipboardManager final : public IPasteClipboard {
   const TClipHistoryItem* PastingHistoryItem = nullptr;
   int32_t ClipCounter = 0;
   std::unique_ptr<TScrapoBank> Bank;
+  platform::IClipboard* DragDataObject = nullptr;
 };
 
 void CreateClipboardManager();

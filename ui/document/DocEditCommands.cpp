@@ -146,6 +146,8 @@ class TDocEditCommands final : public ICommandExecutor {
     AfterEditOf(*doc);
   }
 
+  int CheckState(int32_t id) override { return ClipboardCommandCheckState(id); }
+
   bool IsEnabled(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return false;  // reason 0: no document

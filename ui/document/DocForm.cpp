@@ -28,6 +28,7 @@
 #include "ui/document/CharacterCodes.h"
 #include "ui/document/DocContextKeys.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocDragDrop.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/DroppedFiles.h"
 #include "ui/document/SplitView.h"
@@ -97,6 +98,8 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Navigator = std::make_unique<TCaretNavigator>(*View_);
   Mouse_ = std::make_unique<TDocMouse>(*this);
   Split_ = std::make_unique<TSplitView>(*this);
+  DropTarget = std::make_unique<TDocDropTarget>(*this);
+  platform::AcceptDataDrops(*this, DropTarget.get());
   VScroll = std::make_unique<TScrollBarExControl>(this, true);
   HScroll = std::make_unique<TScrollBarExControl>(this, false);
   HRuler = std::make_unique<TRuler>(this, *View_, false);
@@ -127,6 +130,8 @@ TDocForm::~TDocForm() {
   KillTimer(DocFormTimer::Pagination);
   KillTimer(DocFormTimer::AutoScroll);
   if (HasCapture()) ReleaseCapture();
+  platform::AcceptDataDrops(*this, nullptr);
+  DropTarget.reset();
   Mouse_.reset();
   Split_.reset();
   HRuler.reset();
@@ -305,6 +310,8 @@ TPoint TDocForm::DocToWindowPoint(TPoint document) const {
 // --- caret ---
 
 bool TDocForm::CaretShouldShow() const {
+  // While text is dragged over the window the caret shows the drop point, beside the selection.
+  if (FormFlags & DocFormFlag::DropCaretShown) return true;
   return HasFocus() && !HasSelection(Doc) && !(FormFlags & DocFormFlag::DragSelecting);
 }
 

@@ -76,6 +76,8 @@ bool HorizontalRulerShown();
 void SetVerticalRulerShown(bool shown);
 bool VerticalRulerShown();
 
+class TDocDropTarget;
+
 class TDocForm final : public TDocumentFrame, public IDocWindow {
  public:
   TDocForm(platform::TWindow& area, TDoc& doc);
@@ -202,6 +204,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
 
   TDoc& Doc;
   std::unique_ptr<TDocView> View_;
+  std::unique_ptr<TDocDropTarget> DropTarget;
   std::unique_ptr<TViewPagePainter> Pages;
   std::unique_ptr<TViewPainter> Painter_;
   std::unique_ptr<TCaretNavigator> Navigator;

@@ -16,6 +16,7 @@
 #include "engine/model/Shape.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/InsertionFormat.h"
+#include "engine/operations/FragmentCopyMove.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
@@ -23,14 +24,19 @@
 #include "engine/operations/ShapeOperations.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
+#include "engine/operations/TextEditing.h"
 #include "engine/operations/TextBoundaries.h"
 #include "foundation/IntMath.h"
 #include "foundation/MenuResources.h"
 #include "foundation/Scaling.h"
+#include "foundation/UiTexts.h"
 #include "platform/Canvas.h"
+#include "platform/DragDrop.h"
 #include "platform/Surface.h"
 #include "platform/SystemMetrics.h"
+#include "ui/document/ClipboardManager.h"
 #include "ui/document/DocCursors.h"
+#include "ui/document/DocDragDrop.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouseGeometry.h"
 #include "ui/document/DragFeedback.h"
@@ -42,6 +48,7 @@
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/StatusBar.h"
 #include "ui/shell/SoundEvents.h"
+#include "ui/shell/StatusBar.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +74,8 @@ constexpr uint8_t kHyperlinkFieldType = 88;
 constexpr int32_t kLinkClickSound = 10140;
 constexpr int32_t kOpenAddressCommand = 202500;
 constexpr int32_t kWhiteSpaceCommand = 8110;
+constexpr int32_t kDragStartSound = 10000;
+constexpr int32_t kDropSound = 10020;
 
 // The context-menu groups in bit order: the main window's menus of those names.
 constexpr const char* kContextGroupMenus[16] = {"CLIPBRD", "TXTFMT",  "PIC",         "HR",    "FIELD", "HLINK",
@@ -129,6 +138,19 @@ int32_t HandleCursor(uint8_t handle) {
     case 1: case 8: return DocCursor::SizeNWSE;
     default: return DocCursor::Arrow;
   }
+}
+
+bool IsInsideClient(const platform::TWindow& window, TPoint at) {
+  const TSize client = window.ClientSize();
+  return at.X >= 0 && at.Y >= 0 && at.X < client.Width && at.Y < client.Height;
+}
+
+void ShowDropStatus(size_t prompt) {
+  if (TMainForm* main = GetMainForm()) main->StatusBar().SetStatusText(2, std::string(DragDropPrompts[prompt]));
+}
+
+void ClearDropStatus() {
+  if (TMainForm* main = GetMainForm()) main->StatusBar().SetStatusText(0, "");
 }
 
 }  // namespace
@@ -480,6 +502,10 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
     ExtendColumnBlock(at);
     return;
   }
+  if (flags & DocFormFlag::TextDragPending) {
+    TrackTextDrag(shift, at);
+    return;
+  }
   if (flags & DocFormFlag::DragSelecting) {
     if (!PressPointLeft) {
       if (!platform::IsBeyondDragDistance(PressPoint, at)) return;
@@ -533,6 +559,11 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
     }
   }
   Form.FormFlags &= ~DocFormFlag::LinkPressed;
+  if ((flags & DocFormFlag::TextDragPending) && (flags & DocFormFlag::DropCaretShown) && HasSelection(doc)) {
+    CancelMode();
+    DropDraggedText((flags & DocFormFlag::DragCopy) != 0, (flags & DocFormFlag::DragSoundPlayed) != 0);
+    return;
+  }
   if (flags & DocFormFlag::HandDragging) {
     CancelMode();
     ReleaseHand();
@@ -545,6 +576,88 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
     FinishShapeAction(flags);
   }
   if (Form.HasCapture()) Form.ReleaseCapture();
+  Form.AfterCaretMove();
+}
+
+// --- dragging text ---
+
+void TDocMouse::BeginOutsideDrag(platform::TShiftState shift, TPoint at, bool copies) {
+  Form.FormFlags |= DocFormFlag::TextDragPending | DocFormFlag::OleDropTarget;
+  Form.FormFlags &= ~(DocFormFlag::DragSoundPlayed | DocFormFlag::DropCaretShown | DocFormFlag::ClearOnRelease);
+  OutsideDragCopies = copies;
+  DragOrigin = at;
+  TrackTextDrag(shift, at);
+}
+
+// The drop caret follows the pointer while it is over the window; when a drag of this
+// window's selection leaves it, the drag goes on as the desktop's drag.
+void TDocMouse::TrackTextDrag(platform::TShiftState shift, TPoint at) {
+  uint32_t& flags = Form.FormFlags;
+  TDoc& doc = Form.Document();
+  const bool outside = (flags & DocFormFlag::OleDropTarget) != 0;
+  if (!outside && !(flags & DocFormFlag::DropCaretShown)) {
+    if (!platform::IsBeyondDragDistance(DragOrigin, at) || IsSelectionOnlyRowEndMarks(doc)) return;
+  }
+  if (!IsInsideClient(Form, at)) {
+    if (!outside) DragSelectionOut();
+    return;
+  }
+  ArmAutoScroll(shift, at);
+  const bool copies = outside ? OutsideDragCopies : (flags & DocFormFlag::DragCopy) != 0;
+  ShowDropStatus(copies ? 1 : 0);
+  if (!(flags & DocFormFlag::DragSoundPlayed)) {
+    if (!outside) PlaySoundEvent(kDragStartSound);
+    flags |= DocFormFlag::DragSoundPlayed;
+  }
+  const TMouseHit hit = HitAt(at);
+  if (hit.HasPos && (!SamePos(hit.Pos, doc.Caret) || !(flags & DocFormFlag::DropCaretShown))) {
+    // The caret is the drop point; the selection stays what is dragged.
+    SetCaretAtParChar(Form.View(), hit.Pos.Par, hit.Pos.Offset, CaretSet::RefreshOnChange | CaretSet::NoRefresh);
+    flags |= DocFormFlag::DropCaretShown;
+    Form.RebuildCaret();
+  }
+  ApplyDocCursor(Form, copies ? DocCursor::DupText : DocCursor::DragText);
+}
+
+// The selection moves (or with Ctrl at the press, is copied) to the drop caret as one step.
+void TDocMouse::DropDraggedText(bool copies, bool sound) {
+  TDoc& doc = Form.Document();
+  if (!MoveOrCopySelection(doc, doc.Caret, !copies)) {
+    Form.AfterCaretMove();
+    return;
+  }
+  if (sound) PlaySoundEvent(kDropSound);
+  Form.AfterEdit();
+}
+
+// The pointer left the window: other windows and programs get the selection in the types a
+// copy writes; when one of them took it as a move, the selection goes here.
+void TDocMouse::DragSelectionOut() {
+  TClipboardManager* manager = GetClipboardManager();
+  TDoc& doc = Form.Document();
+  std::vector<platform::TClipboardData> content;
+  if (!manager || !manager->SelectionContent(doc, content)) return;
+  Form.KillTimer(DocFormTimer::AutoScroll);
+  AutoScrollArmed = false;
+  Form.FormFlags &= ~DocFormFlag::DropCaretShown;
+  Form.FormFlags |= DocFormFlag::OleDragSource;
+  ClearDropStatus();
+  Form.RebuildCaret();
+  const platform::TDropEffect effect = DragFromDocument(Form, content);
+  Form.FormFlags &= ~DocFormFlag::OleDragSource;
+  if (!Form.IsUsable()) return;
+  if (effect == platform::TDropEffect::Move && HasSelection(doc)) {
+    SetPendingUndoName(doc, kDragDropUndoName);
+    TDeleteTextArgs args;
+    args.Fragment = &doc.Selection();
+    PerformOperation(doc, OpCode::DeleteText, args);
+    CancelMode();
+    Form.AfterEdit();
+    return;
+  }
+  // The desktop's drag ends with the button's release: taken as a copy, dropped back here, or
+  // cancelled, the selection stays.
+  CancelMode();
   Form.AfterCaretMove();
 }
 
@@ -1204,6 +1317,10 @@ void TDocMouse::CancelMode() {
   AutoScrollArmed = false;
   flags &= ~MouseTrackingBits();
   if (wrapOutlineMoved) Form.RepaintView();
+  if (flags & DocFormFlag::DropCaretShown) {
+    flags &= ~DocFormFlag::DropCaretShown;
+    ClearDropStatus();
+  }
   if (Form.HasCapture()) Form.ReleaseCapture();
   if (hidingCaret || Form.IsUsable()) Form.RebuildCaret();
 }

@@ -93,6 +93,9 @@ class TDocMouse {
   void CancelMode();
   // A press started an action that the release (or the cancel mode) ends.
   bool InAction() const;
+  // A drag from another window or program came over this one: the drop caret follows it from
+  // `at` on. `copies`: the drop will copy (the status text says so).
+  void BeginOutsideDrag(platform::TShiftState shift, TPoint at, bool copies);
 
   TMouseHit HitAt(TPoint window);
   // The handles of the table under the pointer: the move handle left of its top-left corner
@@ -144,6 +147,9 @@ class TDocMouse {
   void ExtendDrag(const TMouseHit& hit);
   TDocRange UnitRangeAt(const TDocPos& pos, uint8_t unit);
   void SelectObjectAt(const TDocPos& pos);
+  void TrackTextDrag(platform::TShiftState shift, TPoint at);
+  void DropDraggedText(bool copies, bool sound);
+  void DragSelectionOut();
   void StartPictureResize(const TMouseHit& hit, TPoint at);
   void TrackPictureResize(TPoint at);
   void FinishPictureResize();
@@ -265,6 +271,7 @@ class TDocMouse {
   int32_t RowTopY = 0;
   int32_t TableStartY = 0, TablePointerY = 0, TableHeightPx = 0;  // the corner handle's vertical drag
   int32_t TableLeftX = 0;
+  bool OutsideDragCopies = false;
   TPoint LinkPressPoint{};
   const void* HintedObject = nullptr;
 };

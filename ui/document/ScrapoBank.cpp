@@ -94,6 +94,29 @@ bool TScrapoBank::AppendSelection(TDoc& source) {
   return true;
 }
 
+bool TScrapoBank::CollectClipboard(bool asEnvironment) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager || !manager->CanPaste()) return false;
+  TDoc& bank = *BankDoc;
+  const TDocRange whole = GetMainTextRange(bank);
+  bank.Selection().Clear();
+  bank.Caret = TDocPos{whole.End.Par, std::max(0, bank.Paragraph(whole.End.Par).Length - 1)};
+  const bool newParagraph = bank.Caret.Offset > 0;
+  if (newParagraph) {
+    TTypeTextArgs paragraph;
+    paragraph.Text = u"\r";
+    PerformOperation(bank, OpCode::TypeText, paragraph);
+  }
+  const uint32_t before = LastOperationId(bank);
+  TPasteArgs args;
+  args.Data.Command = asEnvironment ? PasteMode::AsEnvironment : PasteMode::Paste;
+  PerformOperation(bank, OpCode::PasteDocument, args);
+  // The paragraph break and the paste are one collection: one Undo takes both.
+  if (newParagraph && LastOperationId(bank) != before) ChainLastOperation(bank);
+  Modified = true;
+  return true;
+}
+
 void TScrapoBank::PasteInto(TDoc& target) {
   if (IsEmpty()) return;
   TMemory rtf;

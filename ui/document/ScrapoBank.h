@@ -21,6 +21,10 @@ class TScrapoBank {
   // starting a new paragraph when the bank's last one holds text; false when there was
   // nothing to append.
   bool AppendSelection(TDoc& source);
+  // Appends what the clipboard holds after the bank's content (in a new paragraph when the
+  // bank holds text), as one step for Undo in the bank; `asEnvironment` pastes it in the
+  // bank's own formatting. False when nothing pasteable was there.
+  bool CollectClipboard(bool asEnvironment);
   // Pastes the bank's content into the target as one undoable step (into every range of
   // a multiple selection).
   void PasteInto(TDoc& target);

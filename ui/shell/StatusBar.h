@@ -61,6 +61,7 @@ class TStatusBar final : public platform::TWindow {
 
   // The message area: 0 none, 1 progress, 2 a text.
   void SetStatusText(int kind, const std::string& text);
+  const std::string& StatusText() const { return MessageText; }
   void SetProgress(int32_t position, int32_t minimum = 0, int32_t maximum = 100);
 
  protected:

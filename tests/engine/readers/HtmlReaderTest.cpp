@@ -4,6 +4,10 @@
 #include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
 #include "engine/model/Field.h"
+#include "engine/model/ParFormat.h"
+#include "engine/model/Shape.h"
+#include "engine/model/ShapeProps.h"
+#include "engine/model/Style.h"
 #include "foundation/NumberStyles.h"
 #include "engine/readers/HtmlTree.h"
 #include "foundation/FormatCodes.h"
@@ -334,6 +338,108 @@ TEST_F(HtmlReaderTest, HostilePagesStayBounded) {
   }
   auto pictures = LoadPage(pages[1].second);
   EXPECT_EQ(Texts(*pictures), (std::vector<std::string>{"ab"})) << "no picture was made from an address";
+}
+
+// A 4 by 4 red picture, as a page carries it inside itself.
+constexpr const char* kRedSquare =
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==";
+
+// The shapes a paragraph names: inline ones by their object tags, floating ones by the
+// anchors that stand in the text.
+std::vector<const TShape*> ShapesIn(TDoc& doc, const TPar& par, bool floating) {
+  std::vector<const TShape*> shapes;
+  for (const TTag& tag : HtmlReaderTest::Tags(par)) {
+    if (!floating && tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) shapes.push_back(doc.ShapeOf(tag.Value));
+    if (floating && tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin))
+      if (const TField* field = doc.RangeObjectOf(tag.Value); field && field->Kind == TRangeKind::ShapeAnchor)
+        shapes.push_back(doc.ShapeOf(field->Shape));
+  }
+  return shapes;
+}
+
+TEST_F(HtmlReaderTest, HorizontalRulesTakeWidthAlignmentHeightAndColour) {
+  struct TCase {
+    const char* Name;
+    const char* Markup;
+    int32_t Percent, Align, Colour, Width, Height;
+  };
+  const TCase cases[] = {
+      {"plain", "<hr>", 1000, 1, 0x808080, kPropNone, kPropNone},
+      {"left, half the width", "<hr align=\"left\" style=\"width:50%\">", 500, 0, 0x808080, kPropNone, kPropNone},
+      {"right, two inches, red, 6pt high", "<hr align=right style=\"width:2in;height:6pt;color:#ff0000\">", 0, 2,
+       0x0000FF, 2880, 120},
+      {"a width beyond the page is cut to the room there", "<hr style=\"width:20in\">", 0, 1, 0x808080, 12240,
+       kPropNone},
+      {"a percentage out of range keeps the full width", "<hr style=\"width:0.5%\">", 1000, 1, 0x808080, kPropNone,
+       kPropNone},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadPage(std::string("<body><p>above</p>") + c.Markup + "<p>below</p></body>");
+    EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"above", "below"}));
+    std::vector<const TShape*> rules;
+    std::vector<const TPar*> ruleParagraphs;
+    for (int32_t i = 0; i < doc->ParagraphCount(); ++i)
+      for (const TShape* shape : ShapesIn(*doc, doc->Paragraph(i), false)) {
+        rules.push_back(shape);
+        ruleParagraphs.push_back(&doc->Paragraph(i));
+      }
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_NE(ruleParagraphs[0], ParWith(*doc, u"above")) << "the rule stands on a line of its own";
+    EXPECT_NE(ruleParagraphs[0], ParWith(*doc, u"below"));
+    const TShapeProps& props = rules[0]->Props;
+    EXPECT_TRUE(rules[0]->IsHorizontalRule());
+    EXPECT_EQ(props.GetProp(ShapeProp::PctHR), c.Percent);
+    EXPECT_EQ(props.GetProp(ShapeProp::AlignHR), c.Align);
+    EXPECT_EQ(props.GetProp(ShapeProp::FillColor), c.Colour);
+    EXPECT_EQ(props.GetProp(ShapeProp::WidthHR), c.Width);
+    EXPECT_EQ(props.GetProp(ShapeProp::HeightHR), c.Height);
+  }
+}
+
+TEST_F(HtmlReaderTest, FloatingPicturesStandAtTheirSideAnchoredInTheText) {
+  struct TCase {
+    const char* Style;
+    bool Floating;
+    int32_t Side;
+  };
+  for (const TCase& c : {TCase{"float:left", true, 1}, TCase{"float:right;width:30px", true, 3},
+                         TCase{"float:none", false, 0}, TCase{"", false, 0}}) {
+    SCOPED_TRACE(c.Style);
+    auto doc = LoadPage(std::string("<body><p>a<img style=\"") + c.Style + "\" src=\"" + kRedSquare + "\">b</p></body>");
+    const TPar* par = ParWith(*doc, u"a");
+    ASSERT_NE(par, nullptr);
+    const std::vector<const TShape*> floating = ShapesIn(*doc, *par, true);
+    const std::vector<const TShape*> inlined = ShapesIn(*doc, *par, false);
+    ASSERT_EQ(floating.size() + inlined.size(), 1u);
+    ASSERT_EQ(floating.size(), c.Floating ? 1u : 0u);
+    const TShape& shape = c.Floating ? *floating[0] : *inlined[0];
+    if (!c.Floating) {
+      EXPECT_EQ(shape.Props.Placement, TPlacementKind::Inline);
+      continue;
+    }
+    EXPECT_EQ(shape.Props.Placement, TPlacementKind::Square);
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosH), c.Side);
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosRelH), 0);
+    const int32_t width = shape.Props.NaturalWidth * shape.Props.ScaleX / 100;
+    EXPECT_EQ(shape.Props.FloatRect.Width(), width);
+    EXPECT_GT(width, 0);
+  }
+}
+
+TEST_F(HtmlReaderTest, HeadingsTakeTheDocumentsHeadingStyles) {
+  auto doc = LoadPage("<body><h1>Title</h1><h3>Sub <b>bold</b></h3><h6>Small</h6><p>body</p></body>");
+  const std::vector<std::pair<const char16_t*, int32_t>> expected = {
+      {u"Title", 1}, {u"Sub", 3}, {u"Small", 6}, {u"body", -1}};
+  for (const auto& [text, level] : expected) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(text));
+    const TPar* par = ParWith(*doc, text);
+    ASSERT_NE(par, nullptr);
+    const int32_t index = GetParFormatField(par->Format, TParProp::Style);
+    const TStyle* style = doc->Styles.At(index);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->StyleId, level < 0 ? 0 : level);
+  }
 }
 
 TEST(HtmlTreeTest, ImpliedEndsKeepTheElementWhereItWasMadeButMoveItsParentLink) {

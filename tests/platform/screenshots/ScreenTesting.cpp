@@ -16,10 +16,12 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialog>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -235,6 +237,27 @@ void DragMouseTo(platform::TWindow& window, TPoint point, TDisplayButton held, u
 void ReleaseAt(platform::TWindow& window, TPoint point, TDisplayButton button, unsigned modifiers) {
   SendMouseEvent(window, QEvent::MouseButtonRelease, point, ToolkitButton(button), Qt::NoButton, modifiers);
   SettleEvents();
+}
+
+TDropResult DropDataAt(platform::TWindow& window, TPoint point, const std::vector<TDraggedType>& types,
+                       unsigned modifiers) {
+  QWidget& widget = WidgetOf(window);
+  QMimeData data;
+  for (const TDraggedType& type : types)
+    data.setData(QString::fromStdString(type.MimeType), QByteArray(type.Data.data(), qsizetype(type.Data.size())));
+  const QPoint local(point.X, point.Y);
+  const Qt::KeyboardModifiers keys = ToolkitModifiers(modifiers);
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(local, offered, &data, Qt::LeftButton, keys);
+  QCoreApplication::sendEvent(&widget, &enter);
+  if (!enter.isAccepted()) return TDropResult::Refused;
+  QDragMoveEvent move(local, offered, &data, Qt::LeftButton, keys);
+  QCoreApplication::sendEvent(&widget, &move);
+  QDropEvent drop(QPointF(local), offered, &data, Qt::LeftButton, keys);
+  QCoreApplication::sendEvent(&widget, &drop);
+  SettleEvents();
+  if (!drop.isAccepted()) return TDropResult::Refused;
+  return drop.dropAction() == Qt::MoveAction ? TDropResult::Moved : TDropResult::Copied;
 }
 
 void DoubleClickAt(platform::TWindow& window, TPoint point) {

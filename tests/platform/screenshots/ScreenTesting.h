@@ -82,6 +82,15 @@ void DragMouseTo(platform::TWindow& window, TPoint point, TDisplayButton held = 
 void ReleaseAt(platform::TWindow& window, TPoint point, TDisplayButton button = TDisplayButton::Left,
                unsigned modifiers = 0);
 void DoubleClickAt(platform::TWindow& window, TPoint point);
+// Data of another program dragged over a client point and dropped there, as the toolkit
+// delivers the drag (enter, move, drop) with the modifiers held.
+struct TDraggedType {
+  std::string MimeType;
+  std::string Data;
+};
+enum class TDropResult { Refused, Copied, Moved };
+TDropResult DropDataAt(platform::TWindow& window, TPoint point, const std::vector<TDraggedType>& types,
+                       unsigned modifiers = 0);
 // The open pop-up menu's place on the screen; false when none is open.
 bool PopupMenuScreenRect(TRect& out);
 // Runs the toolkit's loop for a while (timers fire), then returns.

@@ -12,6 +12,7 @@
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/readers/DocumentLoader.h"
 #include "foundation/GlobalManagers.h"
+#include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
@@ -19,6 +20,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/ClipboardCommands.h"
+#include "ui/document/DocDragDrop.h"
 #include "ui/document/ScrapoBank.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +329,84 @@ TEST_F(ClipboardTest, TheScrapoBankCollectsPastesIntoEachRangeAndKeepsItsFile) {
   ExecuteClipboardCommand(*target, ClipboardCmd::EmptyScrapoBank);
   EXPECT_TRUE(manager.GetScrapoBank().IsEmpty());
   EXPECT_FALSE(IsClipboardCommandEnabled(*target, ClipboardCmd::PasteFromScrapoBank));
+}
+
+// While the bank collects, each new clipboard content lands at its end in a paragraph of its
+// own (one Undo in the bank takes a collection back) and the history takes nothing; what was
+// on the clipboard when collecting began, repeats and secrets are never collected.
+TEST_F(ClipboardTest, TheCollectingBankAppendsEachNewClipboardContent) {
+  EditOptions().Flags |= kEditFlagsKeepClipboardHistory;
+  GeneralOptions().Histories = 5;
+  TClipboardManager& manager = *GetClipboardManager();
+  manager.SetScrapoBank(std::make_unique<TScrapoBank>(String()));
+  auto doc = Load(kTargetRtf);
+  Desktop.Put({{"text/plain", "before"}});
+  ExecuteClipboardCommand(*doc, ClipboardCmd::ScrapoBankCollects);
+  EXPECT_EQ(ClipboardCommandCheckState(ClipboardCmd::ScrapoBankCollects), 1);
+  manager.ClipboardChanged();
+  TDoc& bank = manager.GetScrapoBank().Doc();
+  EXPECT_TRUE(manager.GetScrapoBank().IsEmpty()) << "what was there before is not collected";
+
+  const auto copy = [&](std::vector<platform::TClipboardData> content) {
+    Desktop.Put(std::move(content));
+    manager.ClipboardChanged();
+  };
+  copy({{"text/rtf", std::string(kSourceRtf)}});
+  copy({{"text/rtf", std::string(kSourceRtf)}});
+  copy({{"text/plain", "hunter2"}, {std::string(platform::kSecretClipboardHint), "secret"}});
+  copy({{"text/plain", "plain"}});
+  EXPECT_EQ(Text(bank), "Hello bold world\nsecond line\nplain\n");
+  EXPECT_EQ(FormatOf(bank, u"bold")[TCharProp::Bold], 1);
+  EXPECT_TRUE(manager.History().empty()) << "the history takes nothing while the bank collects";
+  UndoStep(bank, true);
+  EXPECT_EQ(Text(bank), "Hello bold world\nsecond line\n") << "one Undo takes the break and the paste";
+
+  ExecuteClipboardCommand(*doc, ClipboardCmd::ScrapoBankCollects);
+  EXPECT_EQ(ClipboardCommandCheckState(ClipboardCmd::ScrapoBankCollects), 0);
+  copy({{"text/plain", "after"}});
+  EXPECT_EQ(Text(bank), "Hello bold world\nsecond line\n");
+  EXPECT_EQ(manager.History().size(), 1u);
+}
+
+// Moving or copying a selection to a drop point keeps notes whole: a note's last paragraph
+// mark cannot go, and a note reference cannot go into a note. Plain text moves as one step.
+TEST_F(ClipboardTest, DraggedTextKeepsNotesWhole) {
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes& shown = *boxes;
+  InstallMessageBoxBackend(std::move(boxes));
+  auto doc = Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Text{\\super\\chftn{\\footnote\\pard\\plain"
+                  "{\\super\\chftn} A footnote.}} more words\\par}");
+  const int32_t note = doc->GetStoryStart(TStory::Footnotes);
+  ASSERT_GT(note, 0);
+  const std::string before = Text(*doc);
+  struct TCase {
+    const char* Name;
+    TDocRange Selected;
+    TDocPos Target;
+    const char* Refusal;
+  };
+  const TCase cases[] = {
+      {"a note's last mark", {TDocPos{note, 2}, TDocPos{note, doc->Paragraph(note).Length}}, TDocPos{0, 0},
+       "This operation is not possible when the selection includes the last paragraph mark of a footnote/endnote."},
+      {"a note reference into a note", {TDocPos{0, 0}, TDocPos{0, 6}}, TDocPos{note, 3},
+       "This operation is not possible on footnotes/endnotes."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    shown.Shown.clear();
+    doc->Selection().Clear();
+    doc->Selection().SetSingleRange(c.Selected.Start.Par, c.Selected.Start.Offset, c.Selected.End.Par,
+                                    c.Selected.End.Offset);
+    EXPECT_FALSE(MoveOrCopySelection(*doc, c.Target, true));
+    ASSERT_EQ(shown.Shown.size(), 1u);
+    EXPECT_EQ(shown.Shown[0].Text, c.Refusal);
+    EXPECT_EQ(Text(*doc), before);
+  }
+  Select(*doc, 0, 7, 12);  // "more "
+  EXPECT_TRUE(MoveOrCopySelection(*doc, TDocPos{0, 0}, true));
+  EXPECT_NE(Text(*doc), before);
+  UndoStep(*doc, true);
+  EXPECT_EQ(Text(*doc), before);
 }
 
 TEST_F(ClipboardTest, HistoryKeepsPrivateFilesSkipsSecretsAndRepeatsAndHonoursItsLimit) {
