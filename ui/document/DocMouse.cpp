@@ -74,7 +74,6 @@ constexpr uint8_t kHyperlinkFieldType = 88;
 constexpr int32_t kLinkClickSound = 10140;
 constexpr int32_t kOpenAddressCommand = 202500;
 constexpr int32_t kWhiteSpaceCommand = 8110;
-constexpr int32_t kDragStartSound = 10000;
 constexpr int32_t kDropSound = 10020;
 
 // The context-menu groups in bit order: the main window's menus of those names.
@@ -143,14 +142,6 @@ int32_t HandleCursor(uint8_t handle) {
 bool IsInsideClient(const platform::TWindow& window, TPoint at) {
   const TSize client = window.ClientSize();
   return at.X >= 0 && at.Y >= 0 && at.X < client.Width && at.Y < client.Height;
-}
-
-void ShowDropStatus(size_t prompt) {
-  if (TMainForm* main = GetMainForm()) main->StatusBar().SetStatusText(2, std::string(DragDropPrompts[prompt]));
-}
-
-void ClearDropStatus() {
-  if (TMainForm* main = GetMainForm()) main->StatusBar().SetStatusText(0, "");
 }
 
 }  // namespace
@@ -604,11 +595,8 @@ void TDocMouse::TrackTextDrag(platform::TShiftState shift, TPoint at) {
   }
   ArmAutoScroll(shift, at);
   const bool copies = outside ? OutsideDragCopies : (flags & DocFormFlag::DragCopy) != 0;
-  ShowDropStatus(copies ? 1 : 0);
-  if (!(flags & DocFormFlag::DragSoundPlayed)) {
-    if (!outside) PlaySoundEvent(kDragStartSound);
-    flags |= DocFormFlag::DragSoundPlayed;
-  }
+  // A drag from another program inserts its data; this window's own drag moves or copies.
+  ShowDropStatus(outside ? TDragSource::OtherWindow : TDragSource::ThisWindow, outside, copies);
   const TMouseHit hit = HitAt(at);
   if (hit.HasPos && (!SamePos(hit.Pos, doc.Caret) || !(flags & DocFormFlag::DropCaretShown))) {
     // The caret is the drop point; the selection stays what is dragged.
@@ -641,7 +629,7 @@ void TDocMouse::DragSelectionOut() {
   AutoScrollArmed = false;
   Form.FormFlags &= ~DocFormFlag::DropCaretShown;
   Form.FormFlags |= DocFormFlag::OleDragSource;
-  ClearDropStatus();
+  ShowMouseStatus({});
   Form.RebuildCaret();
   const platform::TDropEffect effect = DragFromDocument(Form, content);
   Form.FormFlags &= ~DocFormFlag::OleDragSource;
@@ -1317,10 +1305,7 @@ void TDocMouse::CancelMode() {
   AutoScrollArmed = false;
   flags &= ~MouseTrackingBits();
   if (wrapOutlineMoved) Form.RepaintView();
-  if (flags & DocFormFlag::DropCaretShown) {
-    flags &= ~DocFormFlag::DropCaretShown;
-    ClearDropStatus();
-  }
+  flags &= ~DocFormFlag::DropCaretShown;
   if (Form.HasCapture()) Form.ReleaseCapture();
   if (hidingCaret || Form.IsUsable()) Form.RebuildCaret();
 }

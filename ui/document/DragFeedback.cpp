@@ -1,5 +1,7 @@
 #include "ui/document/DragFeedback.h"
 
+#include "foundation/UiTexts.h"
+
 #include "engine/model/ModelConstants.h"
 #include "engine/model/RulerSnap.h"
 #include "foundation/IntMath.h"
@@ -46,9 +48,8 @@ void InvertDottedGuide(platform::TSurface& surface, const TRect& span, bool hori
 }
 
 std::string DropStatusText(TDragSource source, bool targetInserts, bool copies) {
-  if (source == TDragSource::OtherWindow && targetInserts) return "Insert to where?";
-  if (copies) return "Copy to where?";
-  return "Move to where?   Hold the Ctrl key down to copy.";
+  if (source == TDragSource::OtherWindow && targetInserts) return std::string(DragDropPrompts[2]);
+  return std::string(DragDropPrompts[copies ? 1 : 0]);
 }
 
 std::string PictureSizeStatusText(int32_t frameWidthTwips, int32_t frameHeightTwips, int32_t ownWidthTwips,
