@@ -31,7 +31,7 @@
 #include "ui/document/DocDragDrop.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/DroppedFiles.h"
-#include "ui/document/SplitView.h"
+#include "ui/document/SplitWindow.h"
 #include "ui/document/Ruler.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
@@ -97,7 +97,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
   Navigator = std::make_unique<TCaretNavigator>(*View_);
   Mouse_ = std::make_unique<TDocMouse>(*this);
-  Split_ = std::make_unique<TSplitView>(*this);
+  Split_ = std::make_unique<TSplitWindow>(*this);
   DropTarget = std::make_unique<TDocDropTarget>(*this);
   platform::AcceptDataDrops(*this, DropTarget.get());
   VScroll = std::make_unique<TScrollBarExControl>(this, true);

@@ -23,7 +23,7 @@ class TCaretNavigator;
 class TDocMouse;
 class TRuler;
 class TScrollBarExControl;
-class TSplitView;
+class TSplitWindow;
 enum class TMoveMode : uint8_t;
 class TDoc;
 class TViewPagePainter;
@@ -150,7 +150,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   bool HitTest(TPoint window, TDocPos& out);
   TDocMouse& Mouse() { return *Mouse_; }
   // The split of the window into a live pane and a pictured one.
-  TSplitView& Split() { return *Split_; }
+  TSplitWindow& Split() { return *Split_; }
   // Files dropped from the file manager at a window point: the caret goes there and the
   // files' contents (with Ctrl: hyperlinks to them) are inserted as one step for Undo.
   void DropFiles(const std::vector<String>& paths, TPoint at, bool links);
@@ -213,7 +213,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TRuler> HRuler;
   std::unique_ptr<TRuler> VRuler;
   std::unique_ptr<TDocMouse> Mouse_;
-  std::unique_ptr<TSplitView> Split_;
+  std::unique_ptr<TSplitWindow> Split_;
   int32_t HintPage = -1;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;

@@ -8,7 +8,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/HeaderFooterEditing.h"
-#include "ui/document/SplitView.h"
+#include "ui/document/SplitWindow.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
@@ -83,7 +83,7 @@ bool gSplitSideBySide = false;
 void RunSplitCommand(int32_t id) {
   TDocForm* form = FormOfTarget();
   if (!form) return;
-  TSplitView& split = form->Split();
+  TSplitWindow& split = form->Split();
   switch (id) {
     case 8125:
     case 8128: split.Toggle(gSplitSideBySide); break;

@@ -196,7 +196,7 @@ TEST(DocMouseGeometryTest, AColumnBlockTakesTheCharactersWhoseMiddleLiesBetweenI
 }  // namespace
 }  // namespace qlx
 
-#include "ui/document/SplitView.h"
+#include "ui/document/SplitWindow.h"
 
 namespace qlx {
 namespace {

@@ -23,7 +23,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
-#include "ui/document/SplitView.h"
+#include "ui/document/SplitWindow.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
@@ -377,7 +377,7 @@ TEST_F(BlockMouseOnDisplayTest, ASplitWindowShowsTwoPanesScrolledApart) {
   TDocView& view = form.View();
   const TViewArea whole = view.Area;
   ExecuteCommand(8125);
-  TSplitView& split = form.Split();
+  TSplitWindow& split = form.Split();
   ASSERT_TRUE(split.On());
   const TRect pane = split.InactivePane(), splitter = split.Splitter();
   EXPECT_EQ(view.Area.Top, whole.Top);

@@ -25,9 +25,9 @@ class TDocForm;
 // starts at `splitterStart`. Rounded to 0.5 % (halves up), kept within 20..80 %.
 int32_t SplitRatioForOffset(int32_t offset, int32_t splitterStart, int32_t areaStart, int32_t panesLength);
 
-class TSplitView {
+class TSplitWindow {
  public:
-  explicit TSplitView(TDocForm& form);
+  explicit TSplitWindow(TDocForm& form);
 
   const TSplitState& State() const { return Split; }
   bool On() const { return Split.On; }

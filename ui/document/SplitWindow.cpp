@@ -1,4 +1,4 @@
-#include "ui/document/SplitView.h"
+#include "ui/document/SplitWindow.h"
 
 #include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocView.h"
@@ -6,6 +6,7 @@
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
+#include "engine/operations/ViewStates.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/document/DocCursors.h"
@@ -54,9 +55,9 @@ int32_t SplitRatioForOffset(int32_t offset, int32_t splitterStart, int32_t areaS
   return int32_t(std::clamp<int64_t>(stepped, kLeastSplitRatio, kMostSplitRatio));
 }
 
-TSplitView::TSplitView(TDocForm& form) : Form(form) {}
+TSplitWindow::TSplitWindow(TDocForm& form) : Form(form) {}
 
-void TSplitView::Toggle(bool sideBySide) {
+void TSplitWindow::Toggle(bool sideBySide) {
   if (Dragging) CancelDrag();
   TDoc& doc = Form.Document();
   Split.On = !Split.On;
@@ -68,10 +69,13 @@ void TSplitView::Toggle(bool sideBySide) {
     SavedSelection = SelectionRanges(doc);
     PictureOutdated = true;
   }
+  // The command rules and the other views ask the document's own split state.
+  SplitOrientationOption() = sideBySide ? 1 : 0;
+  if (SplitViewOf(doc).Split != Split.On) ToggleSplitView(doc);
   Relayout();
 }
 
-void TSplitView::Swap() {
+void TSplitWindow::Swap() {
   if (!Split.On) return;
   TDoc& doc = Form.Document();
   TDocView& view = Form.View();
@@ -88,7 +92,7 @@ void TSplitView::Swap() {
   NotifySelectionChanged(doc);
 }
 
-void TSplitView::SwapSides() {
+void TSplitWindow::SwapSides() {
   if (!Split.On) return;
   Split.Ratio = 10000 - Split.Ratio;
   Split.LiveSecond = !Split.LiveSecond;
@@ -96,7 +100,7 @@ void TSplitView::SwapSides() {
 }
 
 // The live pane takes the new rectangle and its saved origin; the other pane is drawn anew.
-void TSplitView::Relayout() {
+void TSplitWindow::Relayout() {
   TDocView& view = Form.View();
   const TPoint keep = view.Scroll;
   Form.ArrangeViewControls();
@@ -107,14 +111,14 @@ void TSplitView::Relayout() {
   Form.Invalidate();
 }
 
-TRect TSplitView::Arrange(const TRect& viewArea) {
+TRect TSplitWindow::Arrange(const TRect& viewArea) {
   Panes = SplitPaneRects(viewArea, Split);
   PictureOutdated = true;
   return Panes.Active;
 }
 
 // The other pane's picture: the view is pointed at that pane for one paint, then back.
-void TSplitView::Render() {
+void TSplitWindow::Render() {
   PictureOutdated = false;
   const TRect pane = Panes.Inactive;
   if (!Split.On || pane.IsEmpty()) return;
@@ -134,7 +138,7 @@ void TSplitView::Render() {
   painter.Paint(nullptr);
 }
 
-void TSplitView::Paint(platform::TCanvas& canvas, const TRect& updateRect) {
+void TSplitWindow::Paint(platform::TCanvas& canvas, const TRect& updateRect) {
   if (!Split.On) return;
   if (PictureOutdated) Render();
   const TRect pane = Panes.Inactive;
@@ -155,7 +159,7 @@ void TSplitView::Paint(platform::TCanvas& canvas, const TRect& updateRect) {
 
 // --- the mouse ---
 
-bool TSplitView::MouseDown(bool left, TPoint at) {
+bool TSplitWindow::MouseDown(bool left, TPoint at) {
   if (!Split.On) return false;
   if (Panes.Inactive.Contains(at)) {
     Swap();
@@ -171,7 +175,7 @@ bool TSplitView::MouseDown(bool left, TPoint at) {
   return true;
 }
 
-bool TSplitView::MouseMove(TPoint at) {
+bool TSplitWindow::MouseMove(TPoint at) {
   if (!Dragging) {
     if (!Split.On) return false;
     if (Panes.Resizer.Contains(at)) {
@@ -198,7 +202,7 @@ bool TSplitView::MouseMove(TPoint at) {
   return true;
 }
 
-bool TSplitView::MouseUp(TPoint) {
+bool TSplitWindow::MouseUp(TPoint) {
   if (!Dragging) return false;
   CancelDrag();
   if (Form.HasCapture()) Form.ReleaseCapture();
@@ -208,24 +212,24 @@ bool TSplitView::MouseUp(TPoint) {
   return true;
 }
 
-bool TSplitView::DoubleClick(TPoint at) {
+bool TSplitWindow::DoubleClick(TPoint at) {
   if (!Split.On || !Panes.Resizer.Contains(at)) return false;
   Toggle();
   return true;
 }
 
-bool TSplitView::Wheel(TPoint at) {
+bool TSplitWindow::Wheel(TPoint at) {
   if (!Split.On || !Panes.Inactive.Contains(at)) return false;
   Swap();
   return true;
 }
 
-void TSplitView::CancelDrag() {
+void TSplitWindow::CancelDrag() {
   if (LineShown) ToggleDragLine();
   Dragging = false;
 }
 
-void TSplitView::ToggleDragLine() {
+void TSplitWindow::ToggleDragLine() {
   TRect line = Panes.Resizer;
   if (Split.SideBySide) {
     line.Left += Offset;
