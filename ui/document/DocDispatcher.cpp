@@ -21,6 +21,7 @@
 #include "foundation/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "ui/dialogs/SaveAsWebDialog.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocProject.h"
 #include "ui/document/MainTextCopy.h"
@@ -255,6 +256,7 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   if (Active == &doc) Active = Order.empty() ? nullptr : Order.back();
   ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
   ForgetBackupTime(doc);
+  ForgetWebPageInfo(doc);
   // The document bar paints the names of the documents it holds: it lets go of this one
   // before the document goes, not at the next interface update.
   if (MainForm) MainForm->RefreshDocBar();
