@@ -88,8 +88,6 @@ void ApplyWritingTarget(TDoc& doc, bool enabled, int32_t amount, int32_t kind) {
   if (before.Amount == 0 || before.Kind != kind) {
     target.Start = CountWholeDocument(doc, kind);
     Progresses()[&doc] = 0;
-  } else if (WritingTargetProgress(doc) == kWritingTargetReached) {
-    Progresses()[&doc] = 0;  // measured again against the new amount
   }
   target.Amount = amount;
   target.Kind = kind;
