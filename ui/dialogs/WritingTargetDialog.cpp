@@ -134,7 +134,7 @@ platform::TFormSpec TTargetForm::Spec() {
   platform::TControlSpec note = platform::FormControl(
       "A", TControlKind::Label,
       "Progress towards the target will be indicated through the corresponding section of the status bar.",
-      {34, 92, 314, 126});
+      {34, 92, 314, 146});
   note.WordWrap = true;
   spec.Controls = {check, amount, kind, note};
   return spec;
