@@ -6,6 +6,8 @@
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/AppEnvironment.h"
+#include "foundation/ColorContrast.h"
+#include "foundation/ControlTheme.h"
 #include "foundation/LinkLaunching.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
@@ -14,6 +16,9 @@
 #include "platform/FormControls.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Surface.h"
+#include "platform/SystemColors.h"
+#include "platform/Canvas.h"
 #include "platform/Unicode.h"
 
 #include <array>
@@ -89,7 +94,39 @@ String PageStem(const String& path) {
   return dot == String::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The width of a letter-size page at 96 pixels an inch: the page the picture is scaled for.
+constexpr int32_t kLetterPageWidthPixels = 816;
+
 }  // namespace
+
+void PaintWebBackgroundPreview(platform::TSurface& bitmap, uint32_t color, const String& picture) {
+  if (!bitmap.IsAllocated()) return;
+  platform::TCanvas& canvas = bitmap.Canvas();
+  const TRect all = bitmap.Bounds();
+  const TColor window = platform::SystemColor(platform::TSystemColor::Window);
+  const TColor text = platform::SystemColor(platform::TSystemColor::WindowText);
+  const TColor background = color == kWebBackgroundNone ? window : TColor(color & 0xFFFFFF);
+  canvas.FillRect(all, background);
+  platform::TSurface tile;
+  const bool tiled = !picture.empty() && platform::LoadSurfaceFromPng(tile, platform::Utf16ToUtf8(picture));
+  if (tiled) {
+    const int32_t w = std::max(2, tile.Width() * all.Right / kLetterPageWidthPixels);
+    const int32_t h = std::max(2, tile.Height() * all.Right / kLetterPageWidthPixels);
+    for (int32_t y = 0; y < all.Bottom; y += h)
+      for (int32_t x = 0; x < all.Right; x += w)
+        canvas.StretchFrom({x, y, x + w, y + h}, tile, tile.Bounds(), platform::TStretchMode::Smooth);
+  }
+  // Over a picture the text keeps the window-text colour; over a colour it is made readable.
+  const TColor ink = tiled ? text : MapColorToBackground(text, background);
+  TControlText font;
+  constexpr char16_t kWord[] = u"Preview";
+  const int32_t width = font.Width(kWord);
+  for (int32_t line = 0; line < 6; ++line) {
+    const int32_t x = (all.Right - width) / 2 + (line % 2 ? 5 : 0);
+    font.Draw(canvas, x, 5 + line * font.Height(), kWord, ink);
+  }
+  canvas.FrameRect(all, text);
+}
 
 TWebPageInfo& WebPageInfoOf(const TDoc& doc) { return WebInfos()[&doc]; }
 void ForgetWebPageInfo(const TDoc& doc) { WebInfos().erase(&doc); }
@@ -150,6 +187,7 @@ TSaveAsWebForm::TSaveAsWebForm(TDoc& doc, String pagePath)
   Form_->SetText("AuthorEdt", platform::Utf16ToUtf8(info.Author));
   // The path is only ever chosen through Browse or emptied through Clear.
   Form_->SetEnabled("PictureEdt", false);
+  Form_->AttachWindow("PreviewImg", Preview);
   Form_->OnValidate = [this] { return Validate(); };
   Form_->OnClick = [this](const std::string& name) { OnClicked(name); };
   Form_->OnChange = [this](const std::string& name) { OnChanged(name); };
@@ -166,6 +204,14 @@ void TSaveAsWebForm::Refresh() {
   Form_->SetText("PictureEdt", options.BkImg.empty() ? kPictureNone : platform::Utf16ToUtf8(options.BkImg));
   Form_->SetEnabled("ClearBtn", !options.BkImg.empty());
   Refreshing = false;
+  RefreshPreview();
+}
+
+void TSaveAsWebForm::RefreshPreview() {
+  const TSaveAsWebOptions& options = GetOptionsHolder().SaveAsWeb;
+  Preview.FitBitmap();
+  PaintWebBackgroundPreview(Preview.Bitmap(), static_cast<uint32_t>(options.BkClr), options.BkImg);
+  Preview.Invalidate();
 }
 
 void TSaveAsWebForm::OnClicked(const std::string& name) {
@@ -187,6 +233,7 @@ void TSaveAsWebForm::OnChanged(const std::string& name) {
   const int32_t index = Form_->Value("ColorCmb");
   if (index < 0 || index >= static_cast<int32_t>(kWebColorChoices.size())) return;
   GetOptionsHolder().SaveAsWeb.BkClr = static_cast<int32_t>(kWebColorChoices[size_t(index)].Color);
+  RefreshPreview();
 }
 
 void TSaveAsWebForm::Browse() {

@@ -5,6 +5,7 @@
 
 #include "engine/writers/HtmlWriter.h"
 #include "platform/Forms.h"
+#include "ui/dialogs/FormatPreview.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@ void ForgetWebPageInfo(const TDoc& doc);
 // The colours the "Color:" list offers after "(None)", as 0x00BBGGRR.
 inline constexpr uint32_t kWebBackgroundNone = 0x80000000u;
 
+// The background sample: the colour (none: the window colour), the picture tiled over it at
+// the scale a page 8.5 inches wide would give it, "Preview" six times, and a frame.
+void PaintWebBackgroundPreview(platform::TSurface& bitmap, uint32_t color, const String& picture);
+
 class TSaveAsWebForm {
  public:
   explicit TSaveAsWebForm(TDoc& doc, String pagePath);
@@ -43,8 +48,10 @@ class TSaveAsWebForm {
   TDoc& Doc;
   String PagePath;
   std::unique_ptr<platform::TForm> Form_;
+  TPreviewBox Preview;
   bool Refreshing = false;
   void Refresh();
+  void RefreshPreview();
   void OnClicked(const std::string& name);
   void OnChanged(const std::string& name);
   void Browse();

@@ -9,6 +9,7 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
 #include "platform/Files.h"
+#include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -138,6 +139,34 @@ TEST_F(SaveAsWebDialogTest, CancelOrAMissingPictureWritesNothingAndKeepsWhatWasT
     } else {
       EXPECT_TRUE(Boxes->Shown.empty());
     }
+  }
+}
+
+TEST_F(SaveAsWebDialogTest, ThePreviewShowsTheColourOrThePictureTiledAtPageScale) {
+  platform::TSurface picture;
+  ASSERT_TRUE(platform::LoadSurfaceFromPng(picture, platform::Utf16ToUtf8(Picture)));
+  struct TCase {
+    const char* Name;
+    uint32_t Color;
+    bool WithPicture;
+  } cases[] = {{"a colour", 0xE0FFFF, false}, {"a picture over the colour", 0xE0FFFF, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    platform::TSurface sample;
+    ASSERT_TRUE(sample.Allocate(140, 144));
+    PaintWebBackgroundPreview(sample, c.Color, c.WithPicture ? Picture : String());
+    // Surfaces hold 0x00RRGGBB; colours are 0x00BBGGRR.
+    const uint32_t background = ((c.Color & 0xFF) << 16) | (c.Color & 0xFF00) | ((c.Color >> 16) & 0xFF);
+    // Inside the frame, below the six lines of text: the background.
+    const uint32_t pixel = sample.PixelAt(2, 140) & 0xFFFFFF;
+    if (!c.WithPicture) {
+      EXPECT_EQ(pixel, background);
+    } else {
+      // The picture is scaled by 140 / 816: the tile's first pixel stands at the top left.
+      const uint32_t corner = sample.PixelAt(1, 1) & 0xFFFFFF;
+      EXPECT_NE(corner, background);
+    }
+    EXPECT_NE(sample.PixelAt(0, 0) & 0xFFFFFF, background) << "the frame";
   }
 }
 
