@@ -78,7 +78,11 @@ struct TControlSpec {
   bool Default = false;            // button: Enter presses it
   bool WordWrap = false;           // label: long lines wrap at the control's width
   bool ArrowsOpenList = false;     // combo box: Up and Down open the closed list
+  bool ListKeys = false;           // edit: the list keys go to TForm::OnListKey, not the edit
 };
+
+// The keys an edit with ListKeys hands to the list it is linked to.
+enum class TListKey : uint8_t { Up, Down, PageUp, PageDown, First, Last };
 
 struct TFormSpec {
   std::string Name;
@@ -190,6 +194,8 @@ class TForm {
   std::function<void(const std::string& name)> OnClick;
   std::function<void(const std::string& name)> OnChange;
   std::function<void(const std::string& name)> OnDoubleClick;
+  // Up, Down, Page Up, Page Down, Ctrl+Home and Ctrl+End typed in an edit with ListKeys.
+  std::function<void(const std::string& name, TListKey key)> OnListKey;
   std::function<void(const std::string& name, TPoint screenPoint)> OnContextMenu;
   // A combo box's list is about to open, and has closed.
   std::function<void(const std::string& name)> OnDropDown;

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace qlx::platform {
 
@@ -54,6 +55,36 @@ std::string U(const QString& text) { return text.toUtf8().toStdString(); }
 // The form's check box: a box that may be grey steps unchecked, checked, grey, as the
 // program's dialogs expect (a click on an unchecked box checks it), not the toolkit's
 // unchecked, grey, checked.
+// Hands the list keys typed in an edit to the form, which moves the linked list.
+class TListKeyFilter : public QObject {
+ public:
+  TListKeyFilter(TForm& form, std::string name, QObject* parent) : QObject(parent), Form(form), Name(std::move(name)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !Form.OnListKey) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    std::optional<TListKey> listKey;
+    switch (key->key()) {
+      case Qt::Key_Up: listKey = TListKey::Up; break;
+      case Qt::Key_Down: listKey = TListKey::Down; break;
+      case Qt::Key_PageUp: listKey = TListKey::PageUp; break;
+      case Qt::Key_PageDown: listKey = TListKey::PageDown; break;
+      case Qt::Key_Home: if (ctrl) listKey = TListKey::First; break;
+      case Qt::Key_End: if (ctrl) listKey = TListKey::Last; break;
+      default: break;
+    }
+    if (!listKey) return QObject::eventFilter(watched, event);
+    Form.OnListKey(Name, *listKey);
+    return true;
+  }
+
+ private:
+  TForm& Form;
+  std::string Name;
+};
+
 class TFormCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
@@ -191,6 +222,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       auto* e = new QLineEdit(Q(c.Caption), parent);
       if (c.MaxLength > 0) e->setMaxLength(c.MaxLength);
       if (c.Password) e->setEchoMode(QLineEdit::Password);
+      if (c.ListKeys) e->installEventFilter(new TListKeyFilter(Form, c.Name, e));
       w = e;
       break;
     }

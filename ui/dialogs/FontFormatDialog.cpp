@@ -110,7 +110,7 @@ platform::TFormSpec FontFormatFormSpec(const std::vector<String>& fonts, const s
   for (const int32_t s : sizes) sizeItems.push_back(FontSizeItemText(s));
   for (const int32_t k : kFontDlgUnderlineOrder) underlines.push_back(UnderlineKindCaption(k));
   add({.Name = "FontLbl", .Kind = TControlKind::Label, .Caption = "&Font:", .Parent = "FontPage", .Bounds = {8, 6, 200, 20}});
-  add({.Name = "FontEdt", .Kind = TControlKind::Edit, .Parent = "FontPage", .Bounds = {8, 22, 200, 43}});
+  add({.Name = "FontEdt", .Kind = TControlKind::Edit, .Parent = "FontPage", .Bounds = {8, 22, 200, 43}, .ListKeys = true});
   add({.Name = "FontLstBx", .Kind = TControlKind::ListBox, .Items = fontItems, .Parent = "FontPage", .Bounds = {8, 46, 200, 150}});
   add({.Name = "FontSizeLbl", .Kind = TControlKind::Label, .Caption = "Si&ze:", .Parent = "FontPage", .Bounds = {208, 6, 276, 20}});
   add({.Name = "FontSizeEdt", .Kind = TControlKind::Edit, .Parent = "FontPage", .Bounds = {208, 22, 276, 43}});
@@ -297,6 +297,9 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, int32_t flags, uint3
     };
   }
   form.OnChange = [this](const std::string& name) { ControlChange(name); };
+  form.OnListKey = [this](const std::string& name, platform::TListKey key) {
+    if (name == "FontEdt") MoveFontList(key);
+  };
   form.SetValue("Pages", RememberedPage());
   FPreview.FitBitmap();
   UpdateControls({});
@@ -382,6 +385,29 @@ void TFontFormatForm::PaintPreview() {
   if (sample.empty()) sample = u"Preview";
   PaintFontSample(FPreview.Bitmap(), FWorking, sample);
   FPreview.Invalidate();
+}
+
+// The list keys typed in the font edit move the list's selection, which puts the chosen
+// name into the edit.
+void TFontFormatForm::MoveFontList(platform::TListKey key) {
+  platform::TForm& form = Form();
+  const int32_t count = int32_t(FFontNames.size());
+  if (count == 0) return;
+  constexpr int32_t kFontListPage = 8;  // the rows the list shows
+  const int32_t row = form.Value("FontLstBx");
+  int32_t target = row;
+  switch (key) {
+    case platform::TListKey::Up: target = row < 0 ? 0 : row - 1; break;
+    case platform::TListKey::Down: target = row + 1; break;
+    case platform::TListKey::PageUp: target = row < 0 ? 0 : row - kFontListPage; break;
+    case platform::TListKey::PageDown: target = row + kFontListPage; break;
+    case platform::TListKey::First: target = 0; break;
+    case platform::TListKey::Last: target = count - 1; break;
+  }
+  target = std::clamp(target, 0, count - 1);
+  if (target == row) return;
+  form.SetValue("FontLstBx", target);
+  form.NotifyChange("FontLstBx");
 }
 
 void TFontFormatForm::ControlChange(const std::string& name) {

@@ -115,6 +115,34 @@ TEST_F(FormatDialogsOnDisplayTest, FontDialog) {
     form.Form().SetValue("ColorCmbBx", 0x0000FF);
     form.Form().NotifyChange("ColorCmbBx");
     EXPECT_TRUE(hasRed());
+
+    // The list keys typed in the font edit walk the font list and copy its name into the edit.
+    platform::TForm& f = form.Form();
+    const int32_t last = f.ItemCount("FontLstBx") - 1;
+    ASSERT_GT(last, 2);
+    // A page is eight rows, never past either end.
+    const int32_t pageDown = std::min(1 + 8, last), pageUp = std::max(pageDown - 8, 0);
+    struct TKeyCase {
+      const char* Name;
+      test::TDisplayKey Key;
+      unsigned Modifiers;
+      int32_t Row;  // the list's row afterwards
+    } keys[] = {
+        {"Ctrl+Home: the first font", test::TDisplayKey::Home, test::DisplayModifier::Ctrl, 0},
+        {"Down: the next", test::TDisplayKey::Down, 0, 1},
+        {"Page Down: a page further", test::TDisplayKey::PageDown, 0, pageDown},
+        {"Page Up: a page back", test::TDisplayKey::PageUp, 0, pageUp},
+        {"Ctrl+Home again: the first", test::TDisplayKey::Home, test::DisplayModifier::Ctrl, 0},
+        {"Up at the first stays", test::TDisplayKey::Up, 0, 0},
+        {"Ctrl+End: the last", test::TDisplayKey::End, test::DisplayModifier::Ctrl, last},
+    };
+    for (const TKeyCase& k : keys) {
+      SCOPED_TRACE(k.Name);
+      ASSERT_TRUE(test::PressKeyInModalChild("FontEdt", k.Key, k.Modifiers));
+      EXPECT_EQ(f.Value("FontLstBx"), k.Row);
+      EXPECT_EQ(f.Text("FontEdt"), f.Text("FontLstBx"));
+      EXPECT_EQ(f.FocusedControl(), "FontEdt");
+    }
   });
 }
 
