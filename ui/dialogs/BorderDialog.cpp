@@ -2,6 +2,8 @@
 
 #include "engine/model/ModelConstants.h"
 #include "foundation/ColorManager.h"
+#include "foundation/ControlTheme.h"
+#include "platform/Canvas.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 
@@ -38,7 +40,7 @@ platform::TFormSpec BorderFormSpec() {
   std::vector<std::string> widths(kBorderWidthLabels.begin(), kBorderWidthLabels.end());
   auto add = [&spec](TControlSpec c) { spec.Controls.push_back(std::move(c)); };
   add({.Name = "WidthLbl", .Kind = TControlKind::Label, .Caption = "Border &width to apply:", .Bounds = {8, 8, 180, 22}});
-  add({.Name = "BorderWidthCmbBx", .Kind = TControlKind::ListBox, .Items = widths, .Bounds = {8, 24, 180, 182}});
+  add({.Name = "BorderWidthCmbBx", .Kind = TControlKind::Custom, .Items = widths, .Bounds = {8, 24, 180, 182}});
   add({.Name = "ColorLbl", .Kind = TControlKind::Label, .Caption = "Border &color to apply:", .Bounds = {8, 190, 180, 204}});
   add({.Name = "BorderColorCmbBx", .Kind = TControlKind::Custom, .Bounds = {8, 206, 180, 227}});
   add({.Name = "PaintLbl", .Kind = TControlKind::Label, .Caption = "Click below to apply borders:", .Bounds = {196, 8, 392, 22}});
@@ -71,6 +73,25 @@ platform::TFormSpec BorderSpaceFormSpec() {
 }
 
 }  // namespace
+
+void DrawBorderWidthItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+  const TControlThemeColors& theme = ControlTheme();
+  const TColor ink = selected ? theme.SelectionText : theme.Text;
+  canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
+  if (index < 0 || index >= int32_t(kBorderWidthLabels.size())) return;
+  TControlText text;
+  int32_t column = 0;
+  for (const char* label : kBorderWidthLabels)
+    column = std::max(column, text.Width(platform::Utf8ToUtf16(label)));
+  const String label = platform::Utf8ToUtf16(kBorderWidthLabels[size_t(index)]);
+  constexpr int32_t kLabelLeft = 5, kBarGap = 15, kBarRightMargin = 10;
+  text.Draw(canvas, rect.Left + kLabelLeft + column - text.Width(label), rect.Top + (rect.Height() - text.Height()) / 2,
+            label, ink);
+  // Twips to screen pixels at 96 pixels an inch.
+  const int32_t thickness = std::max(1, kBorderWidths[size_t(index)] * 96 / 1440);
+  const int32_t top = rect.Top + (rect.Height() - thickness) / 2;
+  canvas.FillRect({rect.Left + kLabelLeft + column + kBarGap, top, rect.Right - kBarRightMargin, top + thickness}, ink);
+}
 
 std::string FormatBorderWidth(int32_t twips) {
   char buffer[32];
@@ -113,6 +134,9 @@ TBorderForm::TBorderForm(int32_t borderSet, int32_t shading, bool mixedAllowed)
   FColorBox.Attach(form, "BorderColorCmbBx");
   FShadingBox.Attach(form, "ShadingCmbBox");
   form.AttachWindow("PaintBox", FPreview);
+  FWidthList.Attach(form, "BorderWidthCmbBx");
+  FWidthList.SetControlItems(std::vector<std::string>(kBorderWidthLabels.begin(), kBorderWidthLabels.end()));
+  FWidthList.List().OnDrawItem = DrawBorderWidthItem;
   SelectWidthAndColor(FWorking[TBorderSide::Left]);
   FShadingBox.SetColor(TColor(shading));
 
