@@ -131,6 +131,9 @@ class TForm {
   std::string Text(const std::string& name) const;
   void SetText(const std::string& name, const std::string& text);
   void SetItems(const std::string& name, const std::vector<std::string>& items);
+  // Combo boxes and lists: a picture per item, drawn by the program and shown before the
+  // item's text at the first picture's size (fewer pictures than items leave the rest bare).
+  void SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures);
   int32_t ItemCount(const std::string& name) const;
   // Scroll bar: the part of the range one view shows (the thumb's proportion); 0 elsewhere.
   int32_t ScrollPage(const std::string& name) const;

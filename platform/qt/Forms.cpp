@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -611,6 +612,31 @@ void TForm::SetText(const std::string& name, const std::string& text) {
     if (cb->isEditable()) cb->setEditText(Q(text));
     else cb->setCurrentIndex(cb->findText(Q(text)));
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Q(text));
+}
+
+namespace {
+
+QIcon IconOfSurface(const TSurface& surface) {
+  QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
+  for (int32_t y = 0; y < surface.Height(); ++y)
+    for (int32_t x = 0; x < surface.Width(); ++x) image.setPixel(x, y, surface.PixelAt(x, y) | 0xFF000000u);
+  return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+void TForm::SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c || pictures.empty()) return;
+  const QSize size(pictures.front().Width(), pictures.front().Height());
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget)) {
+    cb->setIconSize(size);
+    for (int i = 0; i < cb->count() && size_t(i) < pictures.size(); ++i) cb->setItemIcon(i, IconOfSurface(pictures[size_t(i)]));
+  } else if (auto* l = qobject_cast<QListWidget*>(c->Widget)) {
+    l->setIconSize(size);
+    for (int i = 0; i < l->count() && size_t(i) < pictures.size(); ++i)
+      l->item(i)->setIcon(IconOfSurface(pictures[size_t(i)]));
+  }
 }
 
 void TForm::SetItems(const std::string& name, const std::vector<std::string>& items) {

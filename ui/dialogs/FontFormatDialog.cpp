@@ -11,10 +11,12 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/RichTextFonts.h"
+#include "foundation/Scaling.h"
 #include "foundation/UiCommandTexts.h"
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
 #include "platform/PopupMenu.h"
+#include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/TemplateDefaults.h"
 #include "ui/shell/CommandManager.h"
@@ -281,6 +283,22 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, int32_t flags, uint3
         DrawUnderlineSample(canvas, line, kFontDlgUnderlineOrder[size_t(index)], true, ControlTheme().Text, FSampleFont.get());
       },
       {200, 30});
+  // Every row of the underline list shows its line as well as its name.
+  std::vector<platform::TSurface> samples(kFontDlgUnderlineOrder.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    platform::TSurface& sample = samples[i];
+    if (!sample.Allocate(ScaleDesignPixels(40), ScaleDesignPixels(14))) {
+      samples.clear();  // the rows keep their names only
+      break;
+    }
+    sample.Canvas().FillRect(sample.Bounds(), ControlTheme().Window);
+    // "(None)" and "Words only" are texts, which the row's name already says.
+    const int32_t kind = kFontDlgUnderlineOrder[i];
+    if (kind != 0 && kind != 2)
+      DrawUnderlineSample(sample.Canvas(), {2, 0, sample.Width() - 2, sample.Height()}, kind, true, ControlTheme().Text,
+                          FSampleFont.get());
+  }
+  form.SetItemPictures("UStyleCmbBx", samples);
 
   for (const TFontDlgCheck& c : kFontDlgChecks)
     form.SetAllowGrey(c.Name, AllowsUndefined() || FWorking[c.Prop] == kUndefined32);

@@ -7,6 +7,7 @@
 #include "foundation/FormBase.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/Scaling.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -94,6 +95,24 @@ class FormatDialogsOnDisplayTest : public testing::Test {
 TEST_F(FormatDialogsOnDisplayTest, FontDialog) {
   ShowAndLook(FormatDialogCmd::Font, [&](TFormEx& form) {
     ExpectPicture(form, "font_dialog");
+    // The underline rows draw their lines: the picture at the box's left is blank for
+    // "(None)" and holds the line for a thick underline.
+    const auto inkAtLeftOfUnderlineBox = [&](int32_t row) {
+      form.Form().SetValue("UStyleCmbBx", row);
+      test::SettleEvents();
+      TSurface shot;
+      EXPECT_TRUE(form.Form().Grab(shot));
+      const TRect box = form.Form().ControlBounds("UStyleCmbBx");
+      int32_t ink = 0;
+      for (int32_t y = box.Top + 3; y < box.Bottom - 3; ++y)
+        for (int32_t x = box.Left + 4; x < box.Left + 4 + ScaleDesignPixels(40); ++x)
+          ink += (shot.PixelAt(x, y) & 0xFF) < 0x60;
+      return ink;
+    };
+    const int32_t withoutLine = inkAtLeftOfUnderlineBox(0);
+    const int32_t thickLine = inkAtLeftOfUnderlineBox(4);
+    EXPECT_GT(thickLine, withoutLine + 30) << withoutLine << " " << thickLine;
+    form.Form().SetValue("UStyleCmbBx", 0);
     // The sample is the selected text, in the format shown: mixed bold shows the text plain.
     auto& font = dynamic_cast<TFontFormatForm&>(form);
     const auto [left, right] = InkColumns(font.PreviewBitmap());
