@@ -134,6 +134,11 @@ class TForm {
   // Combo boxes and lists: a picture per item, drawn by the program and shown before the
   // item's text at the first picture's size (fewer pictures than items leave the rest bare).
   void SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures);
+  // Buttons: a picture drawn by the program in place of the caption; and any control's hint,
+  // shown while the mouse rests on it.
+  void SetButtonPicture(const std::string& name, const TSurface& picture);
+  void SetHint(const std::string& name, const std::string& hint);
+  std::string Hint(const std::string& name) const;
   int32_t ItemCount(const std::string& name) const;
   // Scroll bar: the part of the range one view shows (the thumb's proportion); 0 elsewhere.
   int32_t ScrollPage(const std::string& name) const;

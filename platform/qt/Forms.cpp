@@ -625,6 +625,24 @@ QIcon IconOfSurface(const TSurface& surface) {
 
 }  // namespace
 
+void TForm::SetButtonPicture(const std::string& name, const TSurface& picture) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  auto* button = c ? qobject_cast<QPushButton*>(c->Widget) : nullptr;
+  if (!button || !picture.IsAllocated()) return;
+  button->setIcon(IconOfSurface(picture));
+  button->setIconSize(QSize(picture.Width(), picture.Height()));
+  button->setText(QString());
+}
+
+void TForm::SetHint(const std::string& name, const std::string& hint) {
+  if (TFormDialog::TControl* c = Dialog->Find(name)) c->Widget->setToolTip(Q(hint));
+}
+
+std::string TForm::Hint(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  return c ? U(c->Widget->toolTip()) : std::string();
+}
+
 void TForm::SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c || pictures.empty()) return;

@@ -3,6 +3,7 @@
 #include "engine/model/ModelConstants.h"
 #include "foundation/ColorManager.h"
 #include "foundation/ControlTheme.h"
+#include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
@@ -21,6 +22,8 @@ constexpr std::array<const char*, 9> kBorderWidthLabels = {"\u00BC pt", "\u00BD 
                                                            "2 \u00BC pt", "3 pt", "4 \u00BD pt", "6 pt"};
 constexpr std::array<const char*, 4> kBorderPresetButtons = {"NoBordersBtn", "InsideBordersBtn", "OutsideBordersBtn",
                                                              "AllBordersBtn"};
+constexpr std::array<const char*, 4> kBorderPresetHints = {"Remove all borders", "Set inside borders",
+                                                           "Set outside borders", "Set all borders"};
 constexpr int32_t kHalfPointWidth = 10;
 constexpr uint32_t kLongPressMs = 1000;
 
@@ -73,6 +76,21 @@ platform::TFormSpec BorderSpaceFormSpec() {
 }
 
 }  // namespace
+
+void PaintBorderPresetIcon(platform::TSurface& icon, int32_t preset) {
+  const int32_t size = ScaleDesignPixels(16);
+  if (!icon.Allocate(size, size)) return;
+  platform::TCanvas& canvas = icon.Canvas();
+  const TControlThemeColors& theme = ControlTheme();
+  canvas.FillRect(icon.Bounds(), theme.ButtonFace);
+  const TRect box{1, 1, size - 1, size - 1};
+  const int32_t middle = size / 2;
+  // Every icon shows the two paragraphs' box: grey where no border goes, black where one does.
+  const bool outside = preset == 2 || preset == 3, inside = preset == 1 || preset == 3;
+  canvas.FrameRect(box, outside ? theme.Text : theme.Disabled);
+  canvas.FillRect({box.Left + 1, middle, box.Right - 1, middle + 1}, inside ? theme.Text : theme.Disabled);
+  if (outside) canvas.FrameRect({box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1}, theme.Text);
+}
 
 void DrawBorderWidthItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
   const TControlThemeColors& theme = ControlTheme();
@@ -137,6 +155,12 @@ TBorderForm::TBorderForm(int32_t borderSet, int32_t shading, bool mixedAllowed)
   FWidthList.Attach(form, "BorderWidthCmbBx");
   FWidthList.SetControlItems(std::vector<std::string>(kBorderWidthLabels.begin(), kBorderWidthLabels.end()));
   FWidthList.List().OnDrawItem = DrawBorderWidthItem;
+  for (size_t i = 0; i < kBorderPresetButtons.size(); ++i) {
+    platform::TSurface icon;
+    PaintBorderPresetIcon(icon, int32_t(i));
+    form.SetButtonPicture(kBorderPresetButtons[i], icon);
+    form.SetHint(kBorderPresetButtons[i], kBorderPresetHints[i]);
+  }
   SelectWidthAndColor(FWorking[TBorderSide::Left]);
   FShadingBox.SetColor(TColor(shading));
 

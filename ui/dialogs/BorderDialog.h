@@ -28,6 +28,9 @@ std::string FormatBorderWidth(int32_t twips);
 // One row of the width list: the label right-aligned in a column as wide as the widest
 // label, then a bar as thick as the width on screen (at least a pixel), in the text colour.
 void DrawBorderWidthItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected);
+// The picture of a preset button (0 none, 1 inside, 2 outside, 3 all): the box of two
+// paragraphs with the borders the preset sets drawn dark.
+void PaintBorderPresetIcon(platform::TSurface& icon, int32_t preset);
 
 // Five slots and whether they hold all five borders or one (slot 0). An empty slot has a
 // negative line style.

@@ -179,6 +179,9 @@ TEST_F(FormatDialogsOnDisplayTest, BordersDialog) {
     borders.Form().Click("OutsideBordersBtn");
     test::SettleEvents();
     ExpectPicture(form, "borders_dialog");
+    // The presets are pictures; their hints say what each does.
+    EXPECT_EQ(borders.Form().Hint("NoBordersBtn"), "Remove all borders");
+    EXPECT_EQ(borders.Form().Hint("AllBordersBtn"), "Set all borders");
     // Ink in the middle of each outer zone, none on the between line (not set).
     const TSurface& b = borders.PreviewBitmap();
     auto inkIn = [&](const TRect& r) {
