@@ -78,7 +78,11 @@ struct TControlSpec {
   bool Default = false;            // button: Enter presses it
   bool WordWrap = false;           // label: long lines wrap at the control's width
   bool ArrowsOpenList = false;     // combo box: Up and Down open the closed list
+  bool ListKeys = false;           // edit: the list keys go to TForm::OnListKey, not the edit
 };
+
+// The keys an edit with ListKeys hands to the list it is linked to.
+enum class TListKey : uint8_t { Up, Down, PageUp, PageDown, First, Last };
 
 struct TFormSpec {
   std::string Name;
@@ -127,6 +131,14 @@ class TForm {
   std::string Text(const std::string& name) const;
   void SetText(const std::string& name, const std::string& text);
   void SetItems(const std::string& name, const std::vector<std::string>& items);
+  // Combo boxes and lists: a picture per item, drawn by the program and shown before the
+  // item's text at the first picture's size (fewer pictures than items leave the rest bare).
+  void SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures);
+  // Buttons: a picture drawn by the program in place of the caption; and any control's hint,
+  // shown while the mouse rests on it.
+  void SetButtonPicture(const std::string& name, const TSurface& picture);
+  void SetHint(const std::string& name, const std::string& hint);
+  std::string Hint(const std::string& name) const;
   int32_t ItemCount(const std::string& name) const;
   // Scroll bar: the part of the range one view shows (the thumb's proportion); 0 elsewhere.
   int32_t ScrollPage(const std::string& name) const;
@@ -193,6 +205,8 @@ class TForm {
   std::function<void(const std::string& name)> OnClick;
   std::function<void(const std::string& name)> OnChange;
   std::function<void(const std::string& name)> OnDoubleClick;
+  // Up, Down, Page Up, Page Down, Ctrl+Home and Ctrl+End typed in an edit with ListKeys.
+  std::function<void(const std::string& name, TListKey key)> OnListKey;
   std::function<void(const std::string& name, TPoint screenPoint)> OnContextMenu;
   // A combo box's list is about to open, and has closed.
   std::function<void(const std::string& name)> OnDropDown;

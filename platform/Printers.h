@@ -25,6 +25,9 @@ bool IsPdfPrinter(StringView printer);
 std::vector<String> PrinterNames();
 // The system's default printer, or the PDF printer when the system has none.
 String DefaultPrinterName();
+// Where the printer stands as its queue describes it (empty when it says nothing); the PDF
+// printer writes a file beside the document.
+String PrinterLocation(StringView printer);
 
 // A paper a printer offers, in tenths of a millimetre (portrait: width <= height).
 struct TPrinterPaper {

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace qlx::platform {
 
@@ -54,6 +56,36 @@ std::string U(const QString& text) { return text.toUtf8().toStdString(); }
 // The form's check box: a box that may be grey steps unchecked, checked, grey, as the
 // program's dialogs expect (a click on an unchecked box checks it), not the toolkit's
 // unchecked, grey, checked.
+// Hands the list keys typed in an edit to the form, which moves the linked list.
+class TListKeyFilter : public QObject {
+ public:
+  TListKeyFilter(TForm& form, std::string name, QObject* parent) : QObject(parent), Form(form), Name(std::move(name)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !Form.OnListKey) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    std::optional<TListKey> listKey;
+    switch (key->key()) {
+      case Qt::Key_Up: listKey = TListKey::Up; break;
+      case Qt::Key_Down: listKey = TListKey::Down; break;
+      case Qt::Key_PageUp: listKey = TListKey::PageUp; break;
+      case Qt::Key_PageDown: listKey = TListKey::PageDown; break;
+      case Qt::Key_Home: if (ctrl) listKey = TListKey::First; break;
+      case Qt::Key_End: if (ctrl) listKey = TListKey::Last; break;
+      default: break;
+    }
+    if (!listKey) return QObject::eventFilter(watched, event);
+    Form.OnListKey(Name, *listKey);
+    return true;
+  }
+
+ private:
+  TForm& Form;
+  std::string Name;
+};
+
 class TFormCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
@@ -191,6 +223,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       auto* e = new QLineEdit(Q(c.Caption), parent);
       if (c.MaxLength > 0) e->setMaxLength(c.MaxLength);
       if (c.Password) e->setEchoMode(QLineEdit::Password);
+      if (c.ListKeys) e->installEventFilter(new TListKeyFilter(Form, c.Name, e));
       w = e;
       break;
     }
@@ -579,6 +612,49 @@ void TForm::SetText(const std::string& name, const std::string& text) {
     if (cb->isEditable()) cb->setEditText(Q(text));
     else cb->setCurrentIndex(cb->findText(Q(text)));
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Q(text));
+}
+
+namespace {
+
+QIcon IconOfSurface(const TSurface& surface) {
+  QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
+  for (int32_t y = 0; y < surface.Height(); ++y)
+    for (int32_t x = 0; x < surface.Width(); ++x) image.setPixel(x, y, surface.PixelAt(x, y) | 0xFF000000u);
+  return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+void TForm::SetButtonPicture(const std::string& name, const TSurface& picture) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  auto* button = c ? qobject_cast<QPushButton*>(c->Widget) : nullptr;
+  if (!button || !picture.IsAllocated()) return;
+  button->setIcon(IconOfSurface(picture));
+  button->setIconSize(QSize(picture.Width(), picture.Height()));
+  button->setText(QString());
+}
+
+void TForm::SetHint(const std::string& name, const std::string& hint) {
+  if (TFormDialog::TControl* c = Dialog->Find(name)) c->Widget->setToolTip(Q(hint));
+}
+
+std::string TForm::Hint(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  return c ? U(c->Widget->toolTip()) : std::string();
+}
+
+void TForm::SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c || pictures.empty()) return;
+  const QSize size(pictures.front().Width(), pictures.front().Height());
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget)) {
+    cb->setIconSize(size);
+    for (int i = 0; i < cb->count() && size_t(i) < pictures.size(); ++i) cb->setItemIcon(i, IconOfSurface(pictures[size_t(i)]));
+  } else if (auto* l = qobject_cast<QListWidget*>(c->Widget)) {
+    l->setIconSize(size);
+    for (int i = 0; i < l->count() && size_t(i) < pictures.size(); ++i)
+      l->item(i)->setIcon(IconOfSurface(pictures[size_t(i)]));
+  }
 }
 
 void TForm::SetItems(const std::string& name, const std::vector<std::string>& items) {

@@ -250,6 +250,11 @@ String DefaultPrinterName() {
   return name.isEmpty() ? String(kPdfPrinterName) : PrinterStringOf(name);
 }
 
+String PrinterLocation(StringView printer) {
+  if (IsPdfPrinter(printer)) return u"PDF file beside the document";
+  return PrinterStringOf(QPrinterInfo::printerInfo(PrinterQString(printer)).location());
+}
+
 std::vector<TPrinterPaper> PrinterPapers(StringView printer) {
   std::vector<TPrinterPaper> papers;
   auto add = [&papers](const QPageSize& size) {

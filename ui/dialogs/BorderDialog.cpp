@@ -2,6 +2,9 @@
 
 #include "engine/model/ModelConstants.h"
 #include "foundation/ColorManager.h"
+#include "foundation/ControlTheme.h"
+#include "foundation/Scaling.h"
+#include "platform/Canvas.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 
@@ -19,6 +22,8 @@ constexpr std::array<const char*, 9> kBorderWidthLabels = {"\u00BC pt", "\u00BD 
                                                            "2 \u00BC pt", "3 pt", "4 \u00BD pt", "6 pt"};
 constexpr std::array<const char*, 4> kBorderPresetButtons = {"NoBordersBtn", "InsideBordersBtn", "OutsideBordersBtn",
                                                              "AllBordersBtn"};
+constexpr std::array<const char*, 4> kBorderPresetHints = {"Remove all borders", "Set inside borders",
+                                                           "Set outside borders", "Set all borders"};
 constexpr int32_t kHalfPointWidth = 10;
 constexpr uint32_t kLongPressMs = 1000;
 
@@ -38,7 +43,7 @@ platform::TFormSpec BorderFormSpec() {
   std::vector<std::string> widths(kBorderWidthLabels.begin(), kBorderWidthLabels.end());
   auto add = [&spec](TControlSpec c) { spec.Controls.push_back(std::move(c)); };
   add({.Name = "WidthLbl", .Kind = TControlKind::Label, .Caption = "Border &width to apply:", .Bounds = {8, 8, 180, 22}});
-  add({.Name = "BorderWidthCmbBx", .Kind = TControlKind::ListBox, .Items = widths, .Bounds = {8, 24, 180, 182}});
+  add({.Name = "BorderWidthCmbBx", .Kind = TControlKind::Custom, .Items = widths, .Bounds = {8, 24, 180, 182}});
   add({.Name = "ColorLbl", .Kind = TControlKind::Label, .Caption = "Border &color to apply:", .Bounds = {8, 190, 180, 204}});
   add({.Name = "BorderColorCmbBx", .Kind = TControlKind::Custom, .Bounds = {8, 206, 180, 227}});
   add({.Name = "PaintLbl", .Kind = TControlKind::Label, .Caption = "Click below to apply borders:", .Bounds = {196, 8, 392, 22}});
@@ -71,6 +76,40 @@ platform::TFormSpec BorderSpaceFormSpec() {
 }
 
 }  // namespace
+
+void PaintBorderPresetIcon(platform::TSurface& icon, int32_t preset) {
+  const int32_t size = ScaleDesignPixels(16);
+  if (!icon.Allocate(size, size)) return;
+  platform::TCanvas& canvas = icon.Canvas();
+  const TControlThemeColors& theme = ControlTheme();
+  canvas.FillRect(icon.Bounds(), theme.ButtonFace);
+  const TRect box{1, 1, size - 1, size - 1};
+  const int32_t middle = size / 2;
+  // Every icon shows the two paragraphs' box: grey where no border goes, black where one does.
+  const bool outside = preset == 2 || preset == 3, inside = preset == 1 || preset == 3;
+  canvas.FrameRect(box, outside ? theme.Text : theme.Disabled);
+  canvas.FillRect({box.Left + 1, middle, box.Right - 1, middle + 1}, inside ? theme.Text : theme.Disabled);
+  if (outside) canvas.FrameRect({box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1}, theme.Text);
+}
+
+void DrawBorderWidthItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+  const TControlThemeColors& theme = ControlTheme();
+  const TColor ink = selected ? theme.SelectionText : theme.Text;
+  canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
+  if (index < 0 || index >= int32_t(kBorderWidthLabels.size())) return;
+  TControlText text;
+  int32_t column = 0;
+  for (const char* label : kBorderWidthLabels)
+    column = std::max(column, text.Width(platform::Utf8ToUtf16(label)));
+  const String label = platform::Utf8ToUtf16(kBorderWidthLabels[size_t(index)]);
+  constexpr int32_t kLabelLeft = 5, kBarGap = 15, kBarRightMargin = 10;
+  text.Draw(canvas, rect.Left + kLabelLeft + column - text.Width(label), rect.Top + (rect.Height() - text.Height()) / 2,
+            label, ink);
+  // Twips to screen pixels at 96 pixels an inch.
+  const int32_t thickness = std::max(1, kBorderWidths[size_t(index)] * 96 / 1440);
+  const int32_t top = rect.Top + (rect.Height() - thickness) / 2;
+  canvas.FillRect({rect.Left + kLabelLeft + column + kBarGap, top, rect.Right - kBarRightMargin, top + thickness}, ink);
+}
 
 std::string FormatBorderWidth(int32_t twips) {
   char buffer[32];
@@ -113,6 +152,15 @@ TBorderForm::TBorderForm(int32_t borderSet, int32_t shading, bool mixedAllowed)
   FColorBox.Attach(form, "BorderColorCmbBx");
   FShadingBox.Attach(form, "ShadingCmbBox");
   form.AttachWindow("PaintBox", FPreview);
+  FWidthList.Attach(form, "BorderWidthCmbBx");
+  FWidthList.SetControlItems(std::vector<std::string>(kBorderWidthLabels.begin(), kBorderWidthLabels.end()));
+  FWidthList.List().OnDrawItem = DrawBorderWidthItem;
+  for (size_t i = 0; i < kBorderPresetButtons.size(); ++i) {
+    platform::TSurface icon;
+    PaintBorderPresetIcon(icon, int32_t(i));
+    form.SetButtonPicture(kBorderPresetButtons[i], icon);
+    form.SetHint(kBorderPresetButtons[i], kBorderPresetHints[i]);
+  }
   SelectWidthAndColor(FWorking[TBorderSide::Left]);
   FShadingBox.SetColor(TColor(shading));
 

@@ -8,6 +8,7 @@
 #include "foundation/ColorPalComboBox.h"
 #include "foundation/FormBase.h"
 #include "foundation/FormValEdits.h"
+#include "foundation/ListBoxControl.h"
 #include "foundation/ValEdit.h"
 #include "platform/PopupMenu.h"
 #include "ui/dialogs/FormatPreview.h"
@@ -24,6 +25,12 @@ inline constexpr std::array<int32_t, 9> kBorderWidths = {5, 10, 15, 20, 30, 45, 
 
 // "1/4", "1 1/2", "6"; widths off the quarter-point grid as decimal points ("0.4").
 std::string FormatBorderWidth(int32_t twips);
+// One row of the width list: the label right-aligned in a column as wide as the widest
+// label, then a bar as thick as the width on screen (at least a pixel), in the text colour.
+void DrawBorderWidthItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected);
+// The picture of a preset button (0 none, 1 inside, 2 outside, 3 all): the box of two
+// paragraphs with the borders the preset sets drawn dark.
+void PaintBorderPresetIcon(platform::TSurface& icon, int32_t preset);
 
 // Five slots and whether they hold all five borders or one (slot 0). An empty slot has a
 // negative line style.
@@ -85,6 +92,7 @@ class TBorderForm : public TStdDlgForm {
   uint32_t FPressTime = 0;
   TColorPalComboBox FColorBox, FShadingBox;
   TPreviewBox FPreview;
+  TListBoxControl FWidthList{18};
 };
 
 class TBorderSpaceForm : public TStdDlgForm {

@@ -11,10 +11,12 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/RichTextFonts.h"
+#include "foundation/Scaling.h"
 #include "foundation/UiCommandTexts.h"
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
 #include "platform/PopupMenu.h"
+#include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/TemplateDefaults.h"
 #include "ui/shell/CommandManager.h"
@@ -110,7 +112,7 @@ platform::TFormSpec FontFormatFormSpec(const std::vector<String>& fonts, const s
   for (const int32_t s : sizes) sizeItems.push_back(FontSizeItemText(s));
   for (const int32_t k : kFontDlgUnderlineOrder) underlines.push_back(UnderlineKindCaption(k));
   add({.Name = "FontLbl", .Kind = TControlKind::Label, .Caption = "&Font:", .Parent = "FontPage", .Bounds = {8, 6, 200, 20}});
-  add({.Name = "FontEdt", .Kind = TControlKind::Edit, .Parent = "FontPage", .Bounds = {8, 22, 200, 43}});
+  add({.Name = "FontEdt", .Kind = TControlKind::Edit, .Parent = "FontPage", .Bounds = {8, 22, 200, 43}, .ListKeys = true});
   add({.Name = "FontLstBx", .Kind = TControlKind::ListBox, .Items = fontItems, .Parent = "FontPage", .Bounds = {8, 46, 200, 150}});
   add({.Name = "FontSizeLbl", .Kind = TControlKind::Label, .Caption = "Si&ze:", .Parent = "FontPage", .Bounds = {208, 6, 276, 20}});
   add({.Name = "FontSizeEdt", .Kind = TControlKind::Edit, .Parent = "FontPage", .Bounds = {208, 22, 276, 43}});
@@ -281,6 +283,22 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, int32_t flags, uint3
         DrawUnderlineSample(canvas, line, kFontDlgUnderlineOrder[size_t(index)], true, ControlTheme().Text, FSampleFont.get());
       },
       {200, 30});
+  // Every row of the underline list shows its line as well as its name.
+  std::vector<platform::TSurface> samples(kFontDlgUnderlineOrder.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    platform::TSurface& sample = samples[i];
+    if (!sample.Allocate(ScaleDesignPixels(40), ScaleDesignPixels(14))) {
+      samples.clear();  // the rows keep their names only
+      break;
+    }
+    sample.Canvas().FillRect(sample.Bounds(), ControlTheme().Window);
+    // "(None)" and "Words only" are texts, which the row's name already says.
+    const int32_t kind = kFontDlgUnderlineOrder[i];
+    if (kind != 0 && kind != 2)
+      DrawUnderlineSample(sample.Canvas(), {2, 0, sample.Width() - 2, sample.Height()}, kind, true, ControlTheme().Text,
+                          FSampleFont.get());
+  }
+  form.SetItemPictures("UStyleCmbBx", samples);
 
   for (const TFontDlgCheck& c : kFontDlgChecks)
     form.SetAllowGrey(c.Name, AllowsUndefined() || FWorking[c.Prop] == kUndefined32);
@@ -297,6 +315,9 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, int32_t flags, uint3
     };
   }
   form.OnChange = [this](const std::string& name) { ControlChange(name); };
+  form.OnListKey = [this](const std::string& name, platform::TListKey key) {
+    if (name == "FontEdt") MoveFontList(key);
+  };
   form.SetValue("Pages", RememberedPage());
   FPreview.FitBitmap();
   UpdateControls({});
@@ -382,6 +403,29 @@ void TFontFormatForm::PaintPreview() {
   if (sample.empty()) sample = u"Preview";
   PaintFontSample(FPreview.Bitmap(), FWorking, sample);
   FPreview.Invalidate();
+}
+
+// The list keys typed in the font edit move the list's selection, which puts the chosen
+// name into the edit.
+void TFontFormatForm::MoveFontList(platform::TListKey key) {
+  platform::TForm& form = Form();
+  const int32_t count = int32_t(FFontNames.size());
+  if (count == 0) return;
+  constexpr int32_t kFontListPage = 8;  // the rows the list shows
+  const int32_t row = form.Value("FontLstBx");
+  int32_t target = row;
+  switch (key) {
+    case platform::TListKey::Up: target = row < 0 ? 0 : row - 1; break;
+    case platform::TListKey::Down: target = row + 1; break;
+    case platform::TListKey::PageUp: target = row < 0 ? 0 : row - kFontListPage; break;
+    case platform::TListKey::PageDown: target = row + kFontListPage; break;
+    case platform::TListKey::First: target = 0; break;
+    case platform::TListKey::Last: target = count - 1; break;
+  }
+  target = std::clamp(target, 0, count - 1);
+  if (target == row) return;
+  form.SetValue("FontLstBx", target);
+  form.NotifyChange("FontLstBx");
 }
 
 void TFontFormatForm::ControlChange(const std::string& name) {

@@ -68,6 +68,7 @@ class TFontFormatForm : public TStdDlgForm {
 
  private:
   void ControlChange(const std::string& name);
+  void MoveFontList(platform::TListKey key);
   void CheckBoxClick(const std::string& name);
   void UpdateControls(const std::string& source);
   void PaintPreview();

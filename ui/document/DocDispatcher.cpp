@@ -22,6 +22,8 @@
 #include "foundation/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "ui/dialogs/SaveAsWebDialog.h"
+#include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocProject.h"
 #include "ui/document/MainTextCopy.h"
@@ -257,6 +259,8 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
   ForgetBackupTime(doc);
   ForgetWordFrequencies(doc);
+  ForgetWebPageInfo(doc);
+  ForgetWritingTargetProgress(doc);
   // The document bar paints the names of the documents it holds: it lets go of this one
   // before the document goes, not at the next interface update.
   if (MainForm) MainForm->RefreshDocBar();

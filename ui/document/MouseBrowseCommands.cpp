@@ -4,10 +4,12 @@
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
 #include "engine/model/Style.h"
+#include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
+#include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
@@ -128,6 +130,27 @@ class TBrowseCommands final : public TFrontExecutor {
 
 }  // namespace
 
+bool SelectionSpansParagraphs(TDoc& doc) {
+  if (!HasSelection(doc)) return false;
+  const TCompoundFragment& selection = doc.Selection();
+  for (int32_t n = selection.GetCount() - 1; n >= 0; --n) {
+    const TDocRange& range = selection.GetRange(n);
+    if (range.End.Par != range.Start.Par) return true;
+    if (range.End.Par < 0 || range.End.Par >= doc.ParagraphCount()) continue;
+    if (range.End.Offset >= doc.Paragraph(range.End.Par).Length) return true;
+  }
+  return false;
+}
+
+void CaptureBrushParagraphFormat(TDoc& doc) {
+  const TDocRange caret{doc.Caret, doc.Caret};
+  const TParFormat format = HasSelection(doc) ? GetCommonParagraphFormat(doc, &doc.Selection(), nullptr)
+                                              : GetCommonParagraphFormat(doc, nullptr, &caret);
+  // Text inside one paragraph carries character formatting only: brushing a word over
+  // another must not change the paragraph around it.
+  CopyToParFormatClipboard(SelectionSpansParagraphs(doc) ? format : UndefinedParRequest(), {});
+}
+
 void SetMouseMode(int32_t id) {
   TMouseToolState& tool = MouseToolState();
   const int32_t wanted = id - kNormalMode;
@@ -145,6 +168,7 @@ void SetMouseMode(int32_t id) {
     // The brush carries the typing format; properties it leaves undefined stay as they are.
     UpdateInsertionFormat(*doc, GetSelectionStartOrCaret(*doc), false);
     tool.Brush = GetCommonCharFormat(*doc, &doc->Selection(), nullptr);
+    CaptureBrushParagraphFormat(*doc);
   }
   if ((mode == 4 || mode == 5) && doc && HasSelection(*doc)) {
     tool.Tool = TMouseTool::None;

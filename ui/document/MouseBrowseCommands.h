@@ -9,9 +9,16 @@
 
 namespace qlx {
 
+class TDoc;
+
 // Switches the mouse mode for the commands 700-706; choosing the active mode again returns
 // to normal editing. Highlight and Font Color with text selected apply at once instead.
 void SetMouseMode(int32_t id);
+// Whether a selected range crosses a paragraph boundary or takes in a paragraph's mark.
+bool SelectionSpansParagraphs(TDoc& doc);
+// The brush's paragraph half: the selection's (or the caret's) paragraph format onto the
+// paragraph-format clipboard, all undefined unless the selection spans paragraphs.
+void CaptureBrushParagraphFormat(TDoc& doc);
 // The current browse kind (0 Find ... 12 Table), chosen by 4230-4242.
 uint8_t BrowseObject();
 

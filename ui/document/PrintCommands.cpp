@@ -1,11 +1,15 @@
 #include "ui/document/PrintCommands.h"
 
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutFieldPages.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Section.h"
+#include "engine/operations/FieldEvaluation.h"
+#include "engine/operations/SelectionQueries.h"
 #include "foundation/CommandLine.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/PaperSizes.h"
 #include "platform/Application.h"
@@ -14,6 +18,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/PrintDialog.h"
 #include "ui/document/PrintJob.h"
+#include "ui/document/ScrapoBank.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/StatusBar.h"
@@ -73,6 +78,17 @@ TPrintSettings SettingsOfDialog(const TPrintDialogResult& chosen) {
   return settings;
 }
 
+// The "Update fields on print" option.
+constexpr uint32_t kUpdateFieldsOnPrintBit = 0x20000000;
+bool UpdateFieldsOnPrint() { return (GeneralOptions().Flags & kUpdateFieldsOnPrintBit) != 0; }
+
+// Fields of the main text take their current values, as one undoable step.
+void UpdateMainTextFields(TDoc& doc) {
+  TLayoutFieldContext fields(doc);
+  const TDocRange main = GetMainTextRange(doc);
+  UpdateFieldsAsOperation(doc, nullptr, &main, fields.Context);
+}
+
 class TPrintCommands final : public ICommandExecutor {
  public:
   explicit TPrintCommands(std::unique_ptr<ICommandExecutor> fileCommands) : FileCommands(std::move(fileCommands)) {}
@@ -97,6 +113,8 @@ class TPrintCommands final : public ICommandExecutor {
   std::unique_ptr<ICommandExecutor> FileCommands;
 };
 
+void RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName);
+
 }  // namespace
 
 void PrintDocument(TDoc& doc) {
@@ -110,6 +128,7 @@ void PrintDocument(TDoc& doc) {
   } else {
     TPrintDialogInput input;
     input.PageCount = pageCount;
+    input.HasSelection = HasSelection(doc);
     input.Printers = platform::PrinterNames();
     input.Printer = platform::DefaultPrinterName();
     input.DocumentOnLetterOrA4 = FirstPageIsOfficePaper(doc);
@@ -121,8 +140,30 @@ void PrintDocument(TDoc& doc) {
     const std::optional<TPrintDialogResult> chosen = dialog.Execute();
     if (!chosen) return;
     settings = SettingsOfDialog(*chosen);
+    if (chosen->Range == TPrintRangeChoice::Selection) {
+      // The selection is laid out on pages of its own in a scratch copy, which is printed.
+      TScrapoBank selectionCopy{String()};
+      if (!selectionCopy.AppendSelection(doc)) return;
+      TDoc& copy = selectionCopy.Doc();
+      if (UpdateFieldsOnPrint()) UpdateMainTextFields(copy);
+      PaginateToEnd(copy);
+      const int32_t copyPages = DocLayout(copy).PageCount();
+      if (copyPages <= 0) return;
+      settings.Pages = ExpandPageRanges({{0, copyPages - 1}}, chosen->Filter, chosen->Reverse);
+      // A file printer writes beside the document the selection came from.
+      if (settings.OutputFile.empty()) settings.OutputFile = PdfFileBesideDocument(doc);
+      RunPrintAndReport(copy, settings, doc.FileName);
+      return;
+    }
   }
   if (settings.Pages.empty()) return;
+  if (UpdateFieldsOnPrint()) UpdateMainTextFields(doc);
+  RunPrintAndReport(doc, settings, doc.FileName);
+}
+
+namespace {
+
+void RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName) {
   TStatusBar* status = GetMainForm() ? &GetMainForm()->StatusBar() : nullptr;
   if (status) {
     status->SetStatusText(1, "Printing...");
@@ -135,9 +176,11 @@ void PrintDocument(TDoc& doc) {
     return;
   }
   if (result.Outcome == TPrintOutcome::Printed)
-    std::printf("Quillora: printed %s to %s, %d sheet side(s)\n", platform::Utf16ToUtf8(doc.FileName).c_str(),
+    std::printf("Quillora: printed %s to %s, %d sheet side(s)\n", platform::Utf16ToUtf8(sourceName).c_str(),
                 platform::Utf16ToUtf8(settings.Printer).c_str(), static_cast<int>(result.Sheets));
 }
+
+}  // namespace
 
 std::unique_ptr<ICommandExecutor> MakePrintCommands(std::unique_ptr<ICommandExecutor> fileCommands) {
   return std::make_unique<TPrintCommands>(std::move(fileCommands));

@@ -5,6 +5,7 @@
 #include "foundation/PaperSizes.h"
 #include "platform/FormControls.h"
 #include "platform/Forms.h"
+#include "platform/Printers.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -133,6 +134,10 @@ TPrintDialog::TPrintDialog(const TPrintDialogInput& input, TPrintOptions& option
   platform::TForm& f = *Form_;
   const auto printer = std::find(Input.Printers.begin(), Input.Printers.end(), Input.Printer);
   f.SetValue("PrinterCmb", printer == Input.Printers.end() ? 0 : int32_t(printer - Input.Printers.begin()));
+  UpdatePrinterLocation();
+  // The toolkit offers no dialog of a printer's own driver settings: the printer's options
+  // that matter here (paper, two-sided) are this dialog's own.
+  f.SetEnabled("PropertiesBtn", false);
   f.SetValue("AllRad", 1);
   f.SetEnabled("SelectionRad", Input.HasSelection);
   f.SetEnabled("CurrentRad", Input.CurrentPage < Input.PageCount - Input.EnvelopePages);
@@ -155,6 +160,11 @@ TPrintDialog::TPrintDialog(const TPrintDialogInput& input, TPrintOptions& option
 }
 
 TPrintDialog::~TPrintDialog() = default;
+
+void TPrintDialog::UpdatePrinterLocation() {
+  Form_->SetText("WhereValLbl",
+                 platform::Utf16ToUtf8(platform::PrinterLocation(platform::Utf8ToUtf16(Form_->Text("PrinterCmb")))));
+}
 
 void TPrintDialog::UpdatePagesPerSheetLabel() {
   Form_->SetText("PagesPerSheetLbl", Form_->Value("TwoSidedChk") == 1 ? "Pages per s&heet side:" : "Pages per s&heet:");
@@ -222,7 +232,8 @@ void TPrintDialog::ControlClicked(const std::string& name) {
 // Changes the dialog makes itself (refilled lists, forced check boxes) are not the user's.
 void TPrintDialog::ControlChanged(const std::string& name) {
   if (Initialising || Updating) return;
-  if (name == "PagesEdt" && Form_->Value("PagesRad") != 1) Form_->SetValue("PagesRad", 1);
+  if (name == "PrinterCmb") UpdatePrinterLocation();
+  else if (name == "PagesEdt" && Form_->Value("PagesRad") != 1) Form_->SetValue("PagesRad", 1);
   else if (name == "PagesPerSheetCmb") UpdateCollateForPagesPerSheet();
 }
 

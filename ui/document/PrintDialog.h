@@ -71,6 +71,7 @@ class TPrintDialog {
   void BookletChanged();
   void UpdateCollateForPagesPerSheet();
   void UpdatePagesPerSheetLabel();
+  void UpdatePrinterLocation();
   void FillPagesPerSheet(bool bookletChoices);
   int32_t SelectedPagesPerSheetIndex() const;
   bool LoadPrinterTwoSidedOptions();

@@ -21,6 +21,7 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/DocPropertiesDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/SaveAsWebDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/shell/MainForm.h"
@@ -349,7 +350,7 @@ TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog) {
 TSaveResult SaveAsWebPage(TDoc& doc) {
   if (!SaveAsRunner()) return TSaveResult::NotSaved;
   TSaveAsRequest request;
-  request.Title = "Save As Web Page";
+  request.Title = "Save Document As Web Page...";
   request.Filter = kWebPageFilter;
   request.FileName = WithFormatExtension(doc.FileName, kFormatRtf);
   request.FileName.replace(request.FileName.size() - 4, 4, u".htm");
@@ -360,12 +361,8 @@ TSaveResult SaveAsWebPage(TDoc& doc) {
     ShowWarningFmtW(kCannotOverwriteOpenDocument, FileNameOnly(target));
     return TSaveResult::NotSaved;
   }
-  TDocSavingOptions options;
-  options.Range = WholeMainStoryRange(doc);
-  options.Format = doc.Format;
-  options.Flags = SaveFlag::SaveHtml | SaveFlag::SaveCopy;
-  options.TargetFile = target;
-  const bool written = WriteDocument(doc, options) == 0;
+  // The dialog writes the page on Save; Cancel leaves the options and the web info as they were.
+  const bool written = ExecuteSaveAsWebDialog(doc, target);
   if (written) GetOptionsHolder().RecentDocs.AddRecent(target);
   return written ? TSaveResult::Saved : TSaveResult::NotSaved;
 }

@@ -1,3 +1,4 @@
+#include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/TableSectionCommands.h"
 
 #include "engine/model/Doc.h"
@@ -135,6 +136,9 @@ void SetSectionBreakKind(TDoc& doc, int32_t kind) {
 void ApplyFormatBrushToSelection(TDoc& doc) {
   TFormatBrushArgs args;
   args.Brush.Chars = MouseToolState().Brush;
+  // The paragraph half: what the brush took when it was switched on (all undefined when it
+  // was taken from inside one paragraph).
+  if (ParFormatClipboard().Filled) args.Brush.Pars = ParFormatClipboard().Format;
   PerformOperation(doc, OpCode::ApplyFormatBrush, args);
   PlaySoundEvent(10080);
 }

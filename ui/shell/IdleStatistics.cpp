@@ -3,7 +3,9 @@
 #include "engine/operations/BackgroundStatistics.h"
 #include "foundation/OptionsHolder.h"
 #include "platform/Process.h"
+#include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/SoundEvents.h"
 #include "ui/shell/StatusBar.h"
 
 namespace qlx {
@@ -15,6 +17,8 @@ constexpr uint32_t kCountingPauseMs = 50;
 // A finished sweep is run again after this pause: nothing tells the counter which text
 // changed, and the per-paragraph fingerprints make a sweep over unchanged text cheap.
 constexpr uint32_t kRecountPauseMs = 1000;
+
+constexpr int32_t kWritingTargetReachedSound = 15000;
 
 uint32_t gLastCountingTick = 0;
 const TDoc* gCountedDoc = nullptr;
@@ -29,7 +33,9 @@ bool CountPanelsShown() {
 }
 
 void CountStatisticsWhenIdle(TDoc& doc, bool statusBarShown) {
-  if (!statusBarShown || !CountPanelsShown()) return;
+  // A target being measured needs the counts even while no count panel shows them.
+  const bool measuring = WritingTargetOf(doc).Amount != 0 && WritingTargetProgress(doc) != kWritingTargetReached;
+  if (!measuring && (!statusBarShown || !CountPanelsShown())) return;
   TBackgroundStatistics& counter = BackgroundStatistics();
   // Only the active document's counts are kept: another one is counted afresh when it
   // becomes active, so a closed document leaves nothing behind.
@@ -48,7 +54,14 @@ void CountStatisticsWhenIdle(TDoc& doc, bool statusBarShown) {
   const std::optional<TCountTotals> before = counter.Totals(doc);
   const bool published = counter.Step(doc, [] { return platform::TickCount(); }, kCountingSliceMs);
   gLastCountingTick = platform::TickCount();
-  if (published && counter.Totals(doc) != before) RequestUIUpdate();
+  if (!published) return;
+  const std::optional<TCountTotals> totals = counter.Totals(doc);
+  if (totals && measuring) {
+    const int32_t progressBefore = WritingTargetProgress(doc);
+    if (MeasureWritingTarget(doc, *totals)) PlaySoundEvent(kWritingTargetReachedSound);
+    if (WritingTargetProgress(doc) != progressBefore) RequestUIUpdate();
+  }
+  if (totals != before) RequestUIUpdate();
 }
 
 }  // namespace qlx

@@ -13,6 +13,7 @@
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/shell/CommandHints.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
@@ -200,6 +201,7 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
       case StatusPanel::CharsNoSpaces:
       case StatusPanel::CharsWithSpaces:
       case StatusPanel::Words: text = CountPanelText(*doc, panel); break;
+      case StatusPanel::WritingTarget: text = WritingTargetPanelText(*doc); break;
       default: break;
     }
     if (!text.empty()) {
@@ -339,6 +341,13 @@ std::string TStatusBar::PanelHint(int panel, TPoint point) {
       return Format("Zoom %d%%", ZoomFromPosition(s, point.X));
     }
     case StatusPanel::Zoom: return "Zoom level.\r\rClick to open the Zoom dialog.";
+    case StatusPanel::WritingTarget: {
+      std::string hint = "Writing target.\r\rClick to set or change the target.";
+      const TDoc* doc = GetCommandTargetDoc();
+      if (doc && WritingTargetOf(*doc).Amount != 0 && WritingTargetProgress(*doc) < 0)
+        hint += "\r\rNote: after setting the writing target, you removed more text than added.";
+      return hint;
+    }
     case StatusPanel::ColorMode: return "Color mode";
     default: return {};
   }
@@ -407,6 +416,14 @@ void TStatusBar::ClickPanel(int panel, TPoint point) {
     case StatusPanel::DraftWrapped: ExecuteCommand(8102); break;
     case StatusPanel::PrintLayout: ExecuteCommand(8101); break;
     case StatusPanel::Zoom: ExecuteCommand(6200); break;
+    case StatusPanel::WritingTarget:
+      if (TDoc* doc = GetCommandTargetDoc()) {
+        // A reached target is done with: the dialog starts without one.
+        if (WritingTargetProgress(*doc) == kWritingTargetReached) ApplyWritingTarget(*doc, false, 0, 0);
+        ExecuteWritingTargetDialog(*doc);
+        RequestUIUpdate();
+      }
+      break;
     case StatusPanel::ZoomSlider: {
       const TZoomSlider s = ZoomSliderGeometry(GetPanelRect(panel), Zoom, Text->Height());
       int32_t zoom = Zoom;

@@ -675,5 +675,26 @@ TEST(FormatBorderWidthTest, QuarterPointsAsFractions) {
   }
 }
 
+// A row of the width list is the label, then a bar as thick as the width on screen: a
+// quarter point and a half point take the least, a pixel; six points take eight.
+TEST(FormatBorderWidthTest, WidthRowsDrawBarsAsThickAsTheWidth) {
+  struct TCase {
+    int32_t Index;
+    int32_t Thickness;
+  };
+  for (const TCase& c : {TCase{0, 1}, TCase{1, 1}, TCase{3, 1}, TCase{4, 2}, TCase{6, 4}, TCase{8, 8}}) {
+    SCOPED_TRACE(c.Index);
+    platform::TSurface row;
+    ASSERT_TRUE(row.Allocate(170, 18));
+    DrawBorderWidthItem(row.Canvas(), c.Index, row.Bounds(), false);
+    // The bar ends 10 pixels before the right edge; a column just inside it crosses only the bar.
+    const int32_t x = row.Width() - 12;
+    int32_t inked = 0;
+    for (int32_t y = 0; y < row.Height(); ++y) inked += row.PixelAt(x, y) == platform::ColorToPixel(ControlTheme().Text);
+    EXPECT_EQ(inked, c.Thickness);
+    EXPECT_NE(row.PixelAt(row.Width() - 5, row.Height() / 2), platform::ColorToPixel(ControlTheme().Text));
+  }
+}
+
 }  // namespace
 }  // namespace qlx

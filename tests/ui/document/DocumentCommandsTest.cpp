@@ -233,6 +233,39 @@ TEST_F(DocumentCommandsTest, FormatBrushModesSwitchAsTheMenusShow) {
   EXPECT_EQ(GetCommandManager()->GetCheckState(700), 1);
 }
 
+// Paragraph 1 has a first-line indent of 360, paragraph 2 a hanging indent of 360 at 720,
+// paragraph 3 240 before; paragraph 0 has none of these.
+TEST_F(DocumentCommandsTest, TheFormatBrushCarriesParagraphFormatOnlyFromAWholeParagraphMark) {
+  struct TCase {
+    const char* Name;
+    int32_t SourcePar, To;  // the selection from the paragraph's start when the brush is switched on
+                            // (-1 up to its mark, -2 with the mark, -3 into the next paragraph)
+    int32_t TargetPar;
+    TParProp Prop;
+    int32_t OnTarget;       // the target's property after brushing it
+  } cases[] = {
+      {"a word inside the paragraph: characters only", 1, 5, 0, TParProp::FirstIndent, 0},
+      {"the paragraph up to its mark: characters only", 1, -1, 0, TParProp::FirstIndent, 0},
+      {"the paragraph with its mark", 1, -2, 0, TParProp::FirstIndent, 360},
+      {"a word leaves the target's space before", 1, 5, 3, TParProp::SpaceBefore, 240},
+      {"across two paragraphs: their common none before", 1, -3, 3, TParProp::SpaceBefore, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int32_t length = Doc().Paragraph(c.SourcePar).Length;
+    if (c.To == -3) SetSelection(Doc(), c.SourcePar, 0, 0, 2, c.SourcePar + 1);
+    else Select(c.SourcePar, 0, c.To == -2 ? length : c.To);
+    ASSERT_TRUE(ExecuteCommand(702));
+    Select(c.TargetPar, 0, -1);
+    ASSERT_TRUE(ExecuteCommand(15550));
+    EXPECT_EQ(ParProp(c.TargetPar, c.Prop), c.OnTarget);
+    ASSERT_TRUE(ExecuteCommand(702));  // off again
+    // Brushing is one step (none when nothing changed): one Undo gives the loaded document back.
+    if (CanUndo(Doc())) UndoStep(Doc(), true);
+    EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+  }
+}
+
 TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresses) {
   const struct {
     int32_t Command;

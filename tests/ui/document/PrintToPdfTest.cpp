@@ -4,6 +4,9 @@
 #include "ui/document/PrintJob.h"
 
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+#include "engine/operations/Operation.h"
+#include "foundation/OptionRecords.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
@@ -11,6 +14,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/PrintCommands.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 
@@ -156,6 +160,28 @@ TEST_F(PrintToPdfTest, WithoutSystemPrintersPrintingWithoutTheDialogWritesThePdf
   Stop(Start({u"-dss", u"-p", u"-npd", file}));
   const std::string text = ToolOutput("pdftotext " + ShellQuoted(pdf) + " -");
   EXPECT_NE(text.find("Hotel marks page 8"), std::string::npos) << text;
+}
+
+// The first paragraph's NUMPAGES field was saved without a result: printing with "Update fields
+// on print" gives it the page count, as one undoable step; without the option it stays empty.
+TEST_F(PrintToPdfTest, FieldsAreUpdatedBeforePrintingOnlyWhenAsked) {
+  for (const bool update : {true, false}) {
+    SCOPED_TRACE(update ? "update fields on print" : "fields as they are");
+    const String file = test::PrivateFixtureCopy("data/rtf/fields.rtf");
+    auto session = Start({u"-dss", file});
+    TDoc& doc = *GetActiveDoc();
+    uint32_t& flags = GeneralOptions().Flags;
+    const uint32_t before = flags;
+    flags = update ? (flags | 0x20000000u) : (flags & ~0x20000000u);
+    ASSERT_FALSE(CanUndo(doc));
+    PrintDocument(doc);  // no display: the dialog takes its defaults, the PDF printer
+    flags = before;
+    EXPECT_TRUE(std::filesystem::exists(platform::Utf16ToUtf8(PdfFileBesideDocument(doc))));
+    const std::string first = platform::Utf16ToUtf8(doc.Paragraph(0).PlainText());
+    EXPECT_EQ(first.find("of 1") != std::string::npos, update) << first;
+    EXPECT_EQ(CanUndo(doc), update);
+    Stop(std::move(session));
+  }
 }
 
 TEST_F(PrintToPdfTest, AnUnknownPrinterIsReportedAndNothingIsWritten) {

@@ -17,6 +17,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/DocPropertiesDialog.h"
@@ -249,20 +250,36 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
     std::filesystem::remove(out + "/letter.txt");
   }
 
-  // The web page: a copy, the document keeps its own file.
+  // The web page: a copy, the document keeps its own file. The web-page dialog comes after
+  // the file name; its title and background colour reach the page.
   {
     bool answered = false;
+    TSurface webShot;
+    std::unique_ptr<test::TOneShotTimer> web;
     test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
     test::TOneShotTimer step(100, [&] {
       if (!test::WaitForModalDialog("SaveDialog")) return;
       test::TypeIntoModalChild("fileNameEdit", u"letter.htm");
-      answered = test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
+      // The web-page dialog opens once the file dialog has closed.
+      web = std::make_unique<test::TOneShotTimer>(300, [&] {
+        if (!test::WaitForModalDialog("SaveAsWebForm")) return;
+        test::TypeIntoModalChild("TitleEdt", u"Letter on the web");
+        test::ChooseModalComboItem("ColorCmb", 2);  // Ivory
+        test::SettleEvents();
+        test::CaptureModalDialog(webShot);
+        answered = test::ClickModalChild("SaveBtn");
+      });
+      test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
     });
     ExecuteCommand(FileCmd::SaveAsWebPage);
     EXPECT_TRUE(answered);
+    ASSERT_TRUE(webShot.IsAllocated());
+    test::WriteSurfacePng(webShot, std::string(kShotFolder) + "/../qlx-save-as-web-dialog.png");
   }
   const std::string page = platform::ReadWholeFile(Folder + u"/letter.htm").value_or("");
   EXPECT_NE(page.find("Dear reader, If little tiles fill it"), std::string::npos);
+  EXPECT_NE(page.find("<title>Letter on the web</title>"), std::string::npos) << page.substr(0, 600);
+  EXPECT_NE(page.find(" bgcolor=\"#fffff0\""), std::string::npos) << page.substr(0, 600);
   EXPECT_EQ(doc.FileName, Folder + u"/letter.txt");
 
   // Save As into a folder the user may not write: the system's reason, nothing changed.

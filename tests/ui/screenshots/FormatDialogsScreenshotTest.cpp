@@ -7,6 +7,7 @@
 #include "foundation/FormBase.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/Scaling.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -94,6 +95,24 @@ class FormatDialogsOnDisplayTest : public testing::Test {
 TEST_F(FormatDialogsOnDisplayTest, FontDialog) {
   ShowAndLook(FormatDialogCmd::Font, [&](TFormEx& form) {
     ExpectPicture(form, "font_dialog");
+    // The underline rows draw their lines: the picture at the box's left is blank for
+    // "(None)" and holds the line for a thick underline.
+    const auto inkAtLeftOfUnderlineBox = [&](int32_t row) {
+      form.Form().SetValue("UStyleCmbBx", row);
+      test::SettleEvents();
+      TSurface shot;
+      EXPECT_TRUE(form.Form().Grab(shot));
+      const TRect box = form.Form().ControlBounds("UStyleCmbBx");
+      int32_t ink = 0;
+      for (int32_t y = box.Top + 3; y < box.Bottom - 3; ++y)
+        for (int32_t x = box.Left + 4; x < box.Left + 4 + ScaleDesignPixels(40); ++x)
+          ink += (shot.PixelAt(x, y) & 0xFF) < 0x60;
+      return ink;
+    };
+    const int32_t withoutLine = inkAtLeftOfUnderlineBox(0);
+    const int32_t thickLine = inkAtLeftOfUnderlineBox(4);
+    EXPECT_GT(thickLine, withoutLine + 30) << withoutLine << " " << thickLine;
+    form.Form().SetValue("UStyleCmbBx", 0);
     // The sample is the selected text, in the format shown: mixed bold shows the text plain.
     auto& font = dynamic_cast<TFontFormatForm&>(form);
     const auto [left, right] = InkColumns(font.PreviewBitmap());
@@ -115,6 +134,34 @@ TEST_F(FormatDialogsOnDisplayTest, FontDialog) {
     form.Form().SetValue("ColorCmbBx", 0x0000FF);
     form.Form().NotifyChange("ColorCmbBx");
     EXPECT_TRUE(hasRed());
+
+    // The list keys typed in the font edit walk the font list and copy its name into the edit.
+    platform::TForm& f = form.Form();
+    const int32_t last = f.ItemCount("FontLstBx") - 1;
+    ASSERT_GT(last, 2);
+    // A page is eight rows, never past either end.
+    const int32_t pageDown = std::min(1 + 8, last), pageUp = std::max(pageDown - 8, 0);
+    struct TKeyCase {
+      const char* Name;
+      test::TDisplayKey Key;
+      unsigned Modifiers;
+      int32_t Row;  // the list's row afterwards
+    } keys[] = {
+        {"Ctrl+Home: the first font", test::TDisplayKey::Home, test::DisplayModifier::Ctrl, 0},
+        {"Down: the next", test::TDisplayKey::Down, 0, 1},
+        {"Page Down: a page further", test::TDisplayKey::PageDown, 0, pageDown},
+        {"Page Up: a page back", test::TDisplayKey::PageUp, 0, pageUp},
+        {"Ctrl+Home again: the first", test::TDisplayKey::Home, test::DisplayModifier::Ctrl, 0},
+        {"Up at the first stays", test::TDisplayKey::Up, 0, 0},
+        {"Ctrl+End: the last", test::TDisplayKey::End, test::DisplayModifier::Ctrl, last},
+    };
+    for (const TKeyCase& k : keys) {
+      SCOPED_TRACE(k.Name);
+      ASSERT_TRUE(test::PressKeyInModalChild("FontEdt", k.Key, k.Modifiers));
+      EXPECT_EQ(f.Value("FontLstBx"), k.Row);
+      EXPECT_EQ(f.Text("FontEdt"), f.Text("FontLstBx"));
+      EXPECT_EQ(f.FocusedControl(), "FontEdt");
+    }
   });
 }
 
@@ -132,6 +179,9 @@ TEST_F(FormatDialogsOnDisplayTest, BordersDialog) {
     borders.Form().Click("OutsideBordersBtn");
     test::SettleEvents();
     ExpectPicture(form, "borders_dialog");
+    // The presets are pictures; their hints say what each does.
+    EXPECT_EQ(borders.Form().Hint("NoBordersBtn"), "Remove all borders");
+    EXPECT_EQ(borders.Form().Hint("AllBordersBtn"), "Set all borders");
     // Ink in the middle of each outer zone, none on the between line (not set).
     const TSurface& b = borders.PreviewBitmap();
     auto inkIn = [&](const TRect& r) {

@@ -57,6 +57,10 @@ TEST(PrintDialogOnDisplayTest, TheDialogShowsEveryChoiceInItsGroup) {
     EXPECT_TRUE(Inside(f.ControlBounds(m.Control), f.ControlBounds(m.Group)));
   }
 
+  // The chosen printer's place, and no driver dialog the toolkit could show.
+  EXPECT_EQ(f.Text("WhereValLbl"), "PDF file beside the document");
+  EXPECT_FALSE(f.Enabled("PropertiesBtn"));
+
   platform::TSurface shot;
   ASSERT_TRUE(f.Grab(shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "print_dialog", 16));

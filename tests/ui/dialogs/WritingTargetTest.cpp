@@ -1,0 +1,129 @@
+// The writing target on a document opened by the program's own start-up (headless): the
+// target counts from the size the document had when it was set, only a change of kind
+// starts over, removed text gives a negative progress that the panel shows as 0, a reached
+// target stays reached, and the dialog starts from the target or the last choice.
+#include "ui/dialogs/WritingTargetDialog.h"
+
+#include "engine/model/Doc.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/Typing.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+class WritingTargetTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Session = test::StartTestShell({u"-dss"});
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    InstallMessageBoxBackend(std::move(boxes));
+    ASSERT_TRUE(GetDocDispatcher()->OpenDocument(test::PrivateFixtureCopy("data/rtf/small_text.rtf")));
+    Doc = GetActiveDoc();
+  }
+  void TearDown() override {
+    SetTargetFormRunner(nullptr);
+    test::StopTestShell(std::move(Session));
+  }
+  void Type(const std::u16string& text) {
+    TTypeTextArgs typing;
+    typing.Text = text;
+    ASSERT_TRUE(PerformOperation(*Doc, OpCode::TypeText, typing));
+  }
+  TCountTotals WithWords(int32_t words) {
+    TCountTotals totals;
+    totals.Words = words;
+    totals.CharsWithoutSpaces = totals.CharsWithSpaces = 5 * words;
+    return totals;
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  TDoc* Doc = nullptr;
+};
+
+TEST_F(WritingTargetTest, TheTargetCountsFromTheSizeWhenItWasSet) {
+  const int32_t startWords = CountWholeDocument(*Doc, WritingTargetKind::Words);
+  ASSERT_GT(startWords, 0);
+  ApplyWritingTarget(*Doc, true, 500, WritingTargetKind::Words);
+  EXPECT_EQ(WritingTargetOf(*Doc).Start, startWords);
+  EXPECT_EQ(GeneralOptions().WritingTarget, 500);
+
+  // Typed words count from the start, whatever the document held before.
+  Type(u"one two three ");
+  EXPECT_EQ(CountWholeDocument(*Doc, WritingTargetKind::Words), startWords + 3);
+
+  struct TStep {
+    const char* Name;
+    int32_t Amount, Kind, Words;  // the choice applied, then the document's words measured
+    int32_t Progress;
+    const char* Panel;
+    bool ReachedNow;
+  };
+  const int32_t s = startWords;
+  const TStep steps[] = {
+      {"200 added", 500, 2, s + 200, 200, "200 of 500 words", false},
+      {"amount lowered keeps the start", 300, 2, s + 200, 200, "200 of 300 words", false},
+      {"more removed than added", 300, 2, s - 40, -40, "0 of 300 words", false},
+      {"reached at start plus amount, not at the amount", 300, 2, s + 300, kWritingTargetReached, "300 of 300 words",
+       true},
+      {"a reached target is not measured again", 300, 2, s + 10, kWritingTargetReached, "300 of 300 words", false},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    ApplyWritingTarget(*Doc, true, step.Amount, step.Kind);
+    EXPECT_EQ(WritingTargetOf(*Doc).Start, startWords);
+    EXPECT_EQ(MeasureWritingTarget(*Doc, WithWords(step.Words)), step.ReachedNow);
+    EXPECT_EQ(WritingTargetProgress(*Doc), step.Progress);
+    EXPECT_EQ(WritingTargetPanelText(*Doc), step.Panel);
+  }
+
+  // Another kind starts from the document's size in that kind; unchecking clears all.
+  ApplyWritingTarget(*Doc, true, 1000, WritingTargetKind::CharsWithSpaces);
+  EXPECT_EQ(WritingTargetOf(*Doc).Start, CountWholeDocument(*Doc, WritingTargetKind::CharsWithSpaces));
+  EXPECT_EQ(WritingTargetProgress(*Doc), 0);
+  ApplyWritingTarget(*Doc, false, 0, 0);
+  EXPECT_EQ(WritingTargetOf(*Doc).Amount, 0);
+  EXPECT_EQ(Doc->WritingTarget, (std::array<int32_t, 3>{}));
+  EXPECT_EQ(WritingTargetPanelText(*Doc), "");
+}
+
+TEST_F(WritingTargetTest, TheDialogStartsFromTheTargetOrTheLastChoice) {
+  GeneralOptions().WritingTarget = 750;
+  GeneralOptions().WritingTargetType = WritingTargetKind::CharsWithoutSpaces;
+  {
+    TTargetForm form(*Doc);
+    EXPECT_EQ(form.Form().Value("ChkBx"), 0);
+    EXPECT_FALSE(form.Form().Enabled("Edt"));
+    EXPECT_FALSE(form.Form().Enabled("CmbBx"));
+    EXPECT_EQ(form.Form().Value("Edt"), 750);
+    EXPECT_EQ(form.Form().Value("CmbBx"), WritingTargetKind::CharsWithoutSpaces);
+    form.Form().Click("ChkBx");
+    EXPECT_TRUE(form.Form().Enabled("Edt"));
+  }
+  SetTargetFormRunner([](TTargetForm& form) {
+    form.Form().Click("ChkBx");
+    form.Form().SetValue("Edt", 1200);
+    form.Form().SetValue("CmbBx", WritingTargetKind::Words);
+    return true;
+  });
+  ASSERT_TRUE(ExecuteWritingTargetDialog(*Doc));
+  EXPECT_EQ(WritingTargetOf(*Doc).Amount, 1200);
+  EXPECT_EQ(WritingTargetOf(*Doc).Kind, WritingTargetKind::Words);
+  TTargetForm again(*Doc);
+  EXPECT_EQ(again.Form().Value("ChkBx"), 1);
+  EXPECT_EQ(again.Form().Value("Edt"), 1200);
+}
+
+}  // namespace
+}  // namespace qlx

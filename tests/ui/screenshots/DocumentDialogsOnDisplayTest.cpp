@@ -1,0 +1,110 @@
+// The print and writing-target dialogs of the running program on a real display (Xvfb): a
+// selection chosen in the Print dialog prints to the PDF printer on pages of its own (read
+// back with pdfinfo and pdftotext), and the Writing Target dialog shows its choices.
+#include "engine/model/Doc.h"
+#include "engine/model/Par.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/SelectionQueries.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/WritingTargetDialog.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/PrintJob.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qlx {
+namespace {
+
+using test::TDisplayKey;
+
+constexpr int32_t kPrintCommand = 280;
+
+class DocumentDialogsOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")},
+                                   platform::ApplicationMode::Windowed);
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    InstallMessageBoxBackend(std::move(boxes));
+    test::SettleEvents();
+  }
+  void TearDown() override { test::StopTestShell(std::move(Session)); }
+  TDoc& Doc() { return *GetActiveDoc(); }
+  int32_t ParagraphWith(const std::u16string& word) {
+    for (int32_t p = 0; p < Doc().MainParagraphCount(); ++p)
+      if (Doc().Paragraph(p).PlainText().find(word) != std::u16string::npos) return p;
+    return -1;
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+};
+
+TEST_F(DocumentDialogsOnDisplayTest, ASelectionPrintsOnPagesOfItsOwn) {
+  const int32_t par = ParagraphWith(u"Charlie");
+  ASSERT_GE(par, 0);
+  const int32_t start = int32_t(Doc().Paragraph(par).PlainText().find(u"Charlie"));
+  SetSelection(Doc(), par, start, 0, start + 20, par);  // "Charlie marks page 3"
+  ASSERT_TRUE(HasSelection(Doc()));
+  const String pdf = PdfFileBesideDocument(Doc());
+  std::filesystem::remove(platform::Utf16ToUtf8(pdf));
+
+  bool chosen = false, selectable = false;
+  test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
+  test::TOneShotTimer step(100, [&] {
+    if (!test::WaitForModalDialog("PrintDlg")) return;
+    // Down the range choices with the arrow keys, as a keyboard user picks one.
+    selectable = test::PressKeyInModalChild("AllRad", TDisplayKey::Down) &&
+                 test::PressKeyInModalChild("CurrentRad", TDisplayKey::Down);
+    chosen = test::ClickModalChild(platform::kOKButton);
+  });
+  ASSERT_TRUE(ExecuteCommand(kPrintCommand));
+  ASSERT_TRUE(chosen);
+  EXPECT_TRUE(selectable);
+
+  const std::string file = platform::Utf16ToUtf8(pdf);
+  std::string info, text;
+  ASSERT_EQ(test::RunTool("pdfinfo '" + file + "'", &info), 0) << info;
+  EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;
+  ASSERT_EQ(test::RunTool("pdftotext '" + file + "' -", &text), 0) << text;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\f' || text.back() == ' ')) text.pop_back();
+  EXPECT_EQ(text, "Charlie marks page 3");
+  // The document itself is as it was: nothing of the scratch copy reached it.
+  EXPECT_FALSE(Doc().Modified());
+}
+
+TEST_F(DocumentDialogsOnDisplayTest, TheWritingTargetDialogShowsTheDocumentsTarget) {
+  ApplyWritingTarget(Doc(), true, 1500, WritingTargetKind::Words);
+  TTargetForm dialog(Doc());
+  dialog.Form().Open();
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(dialog.Form().Grab(shot));
+  test::WriteSurfacePng(shot, "/tmp/qlx-writing-target-dialog.png");
+  EXPECT_EQ(dialog.Form().Value("ChkBx"), 1);
+  EXPECT_TRUE(dialog.Form().Enabled("Edt"));
+  EXPECT_EQ(dialog.Form().Text("CmbBx"), "words");
+  // Unchecking greys the amount and the kind.
+  ASSERT_TRUE(dialog.Form().Click("ChkBx"));
+  EXPECT_FALSE(dialog.Form().Enabled("Edt"));
+  EXPECT_FALSE(dialog.Form().Enabled("CmbBx"));
+  dialog.Form().EndModal(platform::FormResult::Cancel);
+}
+
+}  // namespace
+}  // namespace qlx
