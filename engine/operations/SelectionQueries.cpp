@@ -28,9 +28,12 @@ bool SameTable(TDoc& doc, int32_t a, int32_t b) {
 // no format to it, so a selection of only those marks would read as outside every table
 // and could never count as row-end marks; there the first selected paragraph answers.
 bool CaretInTable(TDoc& doc) {
-  if (GetParFormatField(SelectionStateOf(doc).CaretParFormat, TParProp::TableLevel) > 0) return true;
   const TCompoundFragment& sel = doc.Selection();
-  if (IsEmpty(&sel)) return false;
+  // Without a selection the caret's own paragraph answers: the cached caret format lags
+  // behind caret moves that leave the (empty) selection as it was.
+  if (IsEmpty(&sel))
+    return ValidPar(doc, doc.Caret.Par) && GetParFormatField(doc.Paragraph(doc.Caret.Par).Format, TParProp::TableLevel) > 0;
+  if (GetParFormatField(SelectionStateOf(doc).CaretParFormat, TParProp::TableLevel) > 0) return true;
   const int32_t first = sel.GetRange(0).Start.Par;
   return ValidPar(doc, first) && IsTableParagraph(doc, first) && IsRowEndParagraph(doc, first);
 }

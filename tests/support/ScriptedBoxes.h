@@ -8,6 +8,16 @@
 
 namespace qlx::test {
 
+// Installs the headless message boxes for the rest of the test binary's run (or until the
+// next install) and hands back the backend, whose answers a test scripts.
+inline THeadlessMessageBoxes* InstallHeadlessBoxes() {
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes* installed = boxes.get();
+  InstallMessageBoxBackend(std::move(boxes));
+  return installed;
+}
+
+
 class TScriptedBoxes {
  public:
   TScriptedBoxes() {

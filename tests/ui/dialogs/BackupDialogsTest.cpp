@@ -26,6 +26,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ class BackupDialogsTest : public testing::Test {
  protected:
   void SetUp() override {
     Session = test::StartTestShell({u"-dss"});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     Folder = platform::Utf8ToUtf16(test::MakeScratchFolder()) + u"/Backup";
     ASSERT_TRUE(ForceFolders(Folder));
     GetOptionsHolder().BackupFolder = Folder;

@@ -34,6 +34,7 @@
 #include "ui/document/DocEditCommands.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -328,9 +329,7 @@ TEST_F(FormatDialogsTest, UnderlineListShowsTheHighlightedKindsSample) {
 
 // "Default..." changes the default template's text after the user agrees, and writes it.
 TEST_F(FormatDialogsTest, DefaultButtonsChangeTheDefaultTemplateOnlyAfterYes) {
-  auto boxes = std::make_unique<THeadlessMessageBoxes>();
-  THeadlessMessageBoxes* answers = boxes.get();
-  InstallMessageBoxBackend(std::move(boxes));
+  THeadlessMessageBoxes* answers = test::InstallHeadlessBoxes();
   const String name = GetTemplateNameForFormat(static_cast<int32_t>(TDocFormat::Rtf));
   const std::filesystem::path file(platform::Utf16ToUtf8(TemplatePathOfName(name)));
   auto fileText = [&] {
@@ -378,9 +377,7 @@ TEST_F(FormatDialogsTest, DefaultButtonsChangeTheDefaultTemplateOnlyAfterYes) {
 
 // A face the program does not know is used only when the user answers Yes.
 TEST_F(FormatDialogsTest, UnknownFontNameIsUsedOnlyAfterYes) {
-  auto boxes = std::make_unique<THeadlessMessageBoxes>();
-  THeadlessMessageBoxes* answers = boxes.get();
-  InstallMessageBoxBackend(std::move(boxes));
+  THeadlessMessageBoxes* answers = test::InstallHeadlessBoxes();
   TFontFormatForm form(DefaultCharFormat(), 0, 9000);
   form.Form().SetText("FontEdt", "No Such Face 42");
   answers->Script = {ModalResult::No};
@@ -577,9 +574,7 @@ TEST_F(FormatDialogsTest, TabsDialogListRules) {
   TTabTable full;
   for (int32_t i = 1; i <= 50; ++i) full.push_back(EncodeTabStop(i * 100, 0, 0));
   TEditTabsForm fullForm({720, GetTabManager()->InternTable(full)}, 0, false);
-  auto boxes = std::make_unique<THeadlessMessageBoxes>();
-  THeadlessMessageBoxes* shown = boxes.get();
-  InstallMessageBoxBackend(std::move(boxes));
+  THeadlessMessageBoxes* shown = test::InstallHeadlessBoxes();
   int opened = 0;
   SetModalFormObserver([&](TFormEx& position) {
     ++opened;

@@ -17,6 +17,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/SaveCommands.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@ class SaveAsWebDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     Session = test::StartTestShell({u"-dss"});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     Folder = platform::Utf8ToUtf16(test::MakeScratchFolder());
     SetSaveAsDialogRunner([this](const TSaveAsRequest& request) {
       Offered = request.FileName;

@@ -23,6 +23,7 @@
 #include "ui/document/DroppedFiles.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,7 @@ class ClipAndMailTest : public testing::Test {
  protected:
   void SetUp() override {
     Session = test::StartTestShell({u"-dss"});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     Library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
   }
   void TearDown() override {

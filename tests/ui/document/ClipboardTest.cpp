@@ -15,6 +15,7 @@
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
 #include "platform/Clipboard.h"
+#include "tests/ui/support/MemoryClipboard.h"
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
@@ -34,37 +35,6 @@
 
 namespace qlx::test {
 namespace {
-
-// A desktop clipboard that keeps what it is given, in order, as another program would see it.
-class TMemoryClipboard final : public platform::IClipboard {
- public:
-  std::vector<std::string> Formats() override {
-    std::vector<std::string> out;
-    for (const auto& item : Content) out.push_back(item.MimeType);
-    return out;
-  }
-  bool Read(std::string_view mime, Bytes& out) override {
-    for (const auto& item : Content)
-      if (item.MimeType == mime) {
-        out = item.Data;
-        return true;
-      }
-    return false;
-  }
-  bool Write(const std::vector<platform::TClipboardData>& content) override {
-    Content = content;
-    return true;
-  }
-  void Clear() override { Content.clear(); }
-  bool OwnsContent() override { return true; }
-  std::string Data(std::string_view mime) {
-    Bytes out;
-    return Read(mime, out) ? out : std::string("<absent>");
-  }
-  void Put(std::vector<platform::TClipboardData> content) { Content = std::move(content); }
-
-  std::vector<platform::TClipboardData> Content;
-};
 
 constexpr std::string_view kSourceRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain Hello {\\b bold} world\\par second line\\par}";
@@ -142,7 +112,7 @@ class ClipboardTest : public testing::Test {
     return {};
   }
 
-  TMemoryClipboard Desktop;
+  test::TMemoryClipboard Desktop;
   uint32_t SavedEditFlags = 0;
   int32_t SavedHistories = 0;
 };

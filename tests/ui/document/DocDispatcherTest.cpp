@@ -19,6 +19,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ class DocDispatcherTest : public testing::Test {
  protected:
   void SetUp() override {
     Session = test::StartTestShell({u"-dss"});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
   }
   void TearDown() override {
     test::StopTestShell(std::move(Session));

@@ -24,6 +24,7 @@
 #include "ui/document/ViewWindowHelpCommands.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,7 @@ class DocumentCommandsTest : public testing::Test {
   void SetUp() override {
     const String file = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
     Session = test::StartTestShell({u"-dss", file});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     ASSERT_NE(GetActiveDoc(), nullptr);
     Loaded = test::DumpModel(Doc());
   }

@@ -20,6 +20,7 @@
 #include "ui/document/SaveCommands.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ class ProjectCommandsTest : public testing::Test {
     First = test::PrivateFixtureCopy("data/rtf/small_text.rtf");
     Second = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
     Session = test::StartTestShell({u"-dss", First, Second});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     Before = SetSaveAsDialogRunner([this](const TSaveAsRequest& request) {
       Requests.push_back(request);
       TSaveAsAnswer answer;

@@ -32,6 +32,7 @@
 #include "ui/document/DocFileCommands.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,7 @@ class SaveCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
     Session = test::StartTestShell({u"-dss"});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     SetSaveAsDialogRunner([this](const TSaveAsRequest& request) {
       Requests.push_back(request);
       TSaveAsAnswer answer;

@@ -28,6 +28,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,7 @@ class SaveCopyCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
     Session = test::StartTestShell({u"-dss"});
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     Before = SetSaveAsDialogRunner([this](const TSaveAsRequest& request) {
       Requests.push_back(request);
       TSaveAsAnswer answer;

@@ -31,6 +31,7 @@
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellStartup.h"
 #include "ui/shell/ToolbarCombos.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(0);
     const String file = test::PrivateFixtureCopy("data/rtf/command_window.rtf");
     Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
     // Wide enough for every toolbar of the band, so each button can be clicked.
     test::ResizeFromOutside(*GetMainForm(), 1020, 700);

@@ -20,6 +20,7 @@
 #include "ui/document/PrintJob.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@ class DocumentDialogsOnDisplayTest : public testing::Test {
   void SetUp() override {
     Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")},
                                    platform::ApplicationMode::Windowed);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
   }
   void TearDown() override { test::StopTestShell(std::move(Session)); }

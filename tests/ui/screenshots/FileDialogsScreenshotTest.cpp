@@ -27,6 +27,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,7 @@ class FileDialogsOnDisplayTest : public testing::Test {
     std::filesystem::current_path(kShotFolder);  // where the file dialogs start
     const String start = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
     Session = test::StartTestShell({u"-dss", start}, platform::ApplicationMode::Windowed);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
   }
   void TearDown() override {

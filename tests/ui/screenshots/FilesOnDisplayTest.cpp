@@ -26,6 +26,7 @@
 #include "ui/shell/DocBar.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,7 @@ class FilesOnDisplayTest : public testing::Test {
     Folder = platform::Utf8ToUtf16(test::MakeScratchFolder());
     const String start = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
     Session = test::StartTestShell({u"-dss", start}, platform::ApplicationMode::Windowed);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
   }
   void TearDown() override { test::StopTestShell(std::move(Session)); }

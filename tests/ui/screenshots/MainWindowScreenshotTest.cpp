@@ -23,6 +23,7 @@
 #include "ui/shell/ToolbarManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +62,7 @@ class MainWindowOnDisplayTest : public testing::Test {
     options.RestorePlacement = Placement;
     const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
     Session = StartShell(gArgc, gArgv, {u"-dss", file}, options);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     Settle();
   }
   void TearDown() override {

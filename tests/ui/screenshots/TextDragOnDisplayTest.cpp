@@ -13,6 +13,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/MemoryClipboard.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
@@ -34,31 +35,6 @@ namespace {
 using test::DisplayModifier::Ctrl;
 constexpr uint32_t kXKeyCodeZ = 52;
 constexpr uint32_t kXKeyCodeEscape = 9;
-
-// Another program's clipboard content, held in memory for the test.
-class TOtherProgramClipboard final : public platform::IClipboard {
- public:
-  std::vector<std::string> Formats() override {
-    std::vector<std::string> out;
-    for (const auto& item : Content) out.push_back(item.MimeType);
-    return out;
-  }
-  bool Read(std::string_view mime, Bytes& out) override {
-    for (const auto& item : Content)
-      if (item.MimeType == mime) {
-        out = item.Data;
-        return true;
-      }
-    return false;
-  }
-  bool Write(const std::vector<platform::TClipboardData>& content) override {
-    Content = content;
-    return true;
-  }
-  void Clear() override { Content.clear(); }
-  bool OwnsContent() override { return false; }
-  std::vector<platform::TClipboardData> Content;
-};
 
 class TextDragOnDisplayTest : public testing::Test {
  protected:
@@ -187,7 +163,7 @@ TEST_F(TextDragOnDisplayTest, ADropFromAnotherProgramPastesWithItsFormatting) {
 TEST_F(TextDragOnDisplayTest, PasteSpecialPastesTheFormatChosenInItsList) {
   ASSERT_TRUE(test::WaitExposed(Form()));
   Focus();
-  TOtherProgramClipboard clipboard;
+  test::TMemoryClipboard clipboard(false);
   clipboard.Content = {{"text/plain", "plain words"}, {"text/html", "<html><body><i>slanted words</i></body></html>"}};
   platform::SetClipboard(&clipboard);
   Doc().Caret = TDocPos{0, 0, 0, 0};

@@ -25,6 +25,7 @@
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellStartup.h"
 #include "ui/shell/StatusBar.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,7 @@ class ToolbarDropDownsOnDisplayTest : public testing::Test {
     options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/style_tables.rtf");
     Session = StartShell(gDropArgc, gDropArgv, {u"-dss", file}, options);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
     Form = GetMainForm();
     ASSERT_NE(Form, nullptr);

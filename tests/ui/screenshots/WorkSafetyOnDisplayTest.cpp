@@ -15,6 +15,7 @@
 #include "ui/shell/DocBar.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,7 @@ class WorkSafetyOnDisplayTest : public testing::Test {
     std::vector<String> arguments = {u"-dss"};
     for (const std::string& fixture : fixtures) arguments.push_back(test::PrivateFixtureCopy(fixture));
     Session = test::StartTestShell(arguments, platform::ApplicationMode::Windowed);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     ASSERT_TRUE(test::WaitExposed(*GetMainForm()));
     test::SettleEvents();
   }

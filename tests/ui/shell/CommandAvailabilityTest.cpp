@@ -33,6 +33,8 @@ struct TAvailabilityCase {
 class CommandAvailabilityTest : public testing::Test {
  protected:
   void Start(std::vector<String> arguments) {
+    // Format copies are program-wide: a test that ran before may have left one.
+    ParFormatClipboard() = {};
     Session = test::StartTestShell(std::move(arguments));
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   }

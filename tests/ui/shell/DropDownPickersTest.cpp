@@ -28,6 +28,7 @@
 #include "ui/shell/ToolbarManager.h"
 #include "ui/shell/ShellStartup.h"
 #include "ui/shell/ToolbarCombos.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,7 @@ class DropDownPickersTest : public testing::Test {
     options.OwnsToolkit = false;
     const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
     Session = StartShell(gPickersArgc, gPickersArgv, {u"-dss", file}, options);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     ASSERT_EQ(Session->Documents->Documents().size(), 1u);
     Doc = Session->Documents->Documents().front();
   }

@@ -14,6 +14,7 @@
 #include "ui/shell/ShellStartup.h"
 
 #include "ui/document/DocDispatcher.h"
+#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,7 @@ class ToolbarCombosTest : public testing::Test {
     options.OwnsToolkit = false;
     const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
     Session = StartShell(gCombosArgc, gCombosArgv, {u"-dss", file}, options);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
+    Boxes = test::InstallHeadlessBoxes();
     ASSERT_EQ(Session->Documents->Documents().size(), 1u);
     Doc = Session->Documents->Documents().front();
   }
