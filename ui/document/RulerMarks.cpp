@@ -25,10 +25,12 @@ int32_t RulerCellMargin(const TTableRowFormat& row, int32_t cell, size_t side) {
 std::vector<TRulerCellBoundary> RulerCellBoundaries(const TTableRowFormat& row) {
   std::vector<TRulerCellBoundary> strips;
   const int32_t count = row.Count();
-  if (count == 0) return strips;
+  // A row whose cells have no widths yet (automatic widths before their pass) shows none.
+  if (count == 0 || row.LeftEdge == kUndefined32) return strips;
   strips.push_back({row.LeftEdge, row.LeftEdge + RulerCellMargin(row, 0, 0)});
   for (int32_t k = 1; k <= count && strips.size() < kMaxRulerCellBoundaries; ++k) {
     const int32_t boundary = row.Cell(k - 1).Right;
+    if (boundary == kUndefined32) break;
     const int32_t nextLeft = k < count ? RulerCellMargin(row, k, 0) : 0;
     strips.push_back({boundary - RulerCellMargin(row, k - 1, 2), boundary + nextLeft});
   }
@@ -37,7 +39,7 @@ std::vector<TRulerCellBoundary> RulerCellBoundaries(const TTableRowFormat& row) 
 
 void RulerCellTextEdges(const TTableRowFormat& row, int32_t cell, int32_t& left, int32_t& right) {
   left = right = 0;
-  if (cell < 0 || cell >= row.Count()) return;
+  if (cell < 0 || cell >= row.Count() || row.Cell(cell).Right == kUndefined32 || row.CellLeft(cell) == kUndefined32) return;
   left = row.CellLeft(cell) + RulerCellMargin(row, cell, 0);
   right = row.Cell(cell).Right - RulerCellMargin(row, cell, 2);
 }
