@@ -3,6 +3,9 @@
 // share one document list per definition; the others get a copy with the overrides applied.
 #include "engine/model/AutoList.h"
 #include "engine/readers/WordBinaryReaderState.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/TabTables.h"
+#include "platform/CodePages.h"
 
 #include <algorithm>
 
@@ -16,9 +19,27 @@ constexpr uint64_t kLfoSize = 16;
 constexpr uint64_t kLfoLvlSize = 8;
 constexpr size_t kMaxLevelText = 255;
 constexpr uint32_t kNoOverride = 0xFFFFFFFF;
+constexpr uint64_t kAnldTextAt = 20;  // the ANLD's number texts, after its fixed fields
 
 // Symbol-font code points of a level text are their low byte.
 char16_t PlainLevelUnit(uint16_t unit) { return unit >= 0xF000 && unit <= 0xF0FF ? static_cast<char16_t>(unit & 0xFF) : unit; }
+
+// The level's own tab stops join those of the paragraph, so that its number and text line
+// up where the level puts them.
+void AddLevelTabStops(const TParFormat& levelFormat, TParFormat& format) {
+  TTabManager* manager = GetTabManager();
+  const int32_t levelTabs = GetParFormatField(levelFormat, TParProp::TabTable);
+  if (manager == nullptr || levelTabs == kUndefined32 || levelTabs <= 0) return;
+  const TTabTable* stops = manager->TableAt(levelTabs);
+  if (stops == nullptr || stops->empty()) return;
+  TTabTable tabs;
+  const int32_t own = GetParFormatField(format, TParProp::TabTable);
+  if (own != kUndefined32 && own > 0)
+    if (const TTabTable* table = manager->TableAt(own)) tabs = *table;
+  for (const TTabStop stop : *stops) AddTabStop(tabs, stop);
+  SortTabStops(tabs);
+  SetParFormatField(format, TParProp::TabTable, manager->InternTable(tabs));
+}
 
 }  // namespace
 
@@ -48,6 +69,9 @@ uint64_t TWordReader::ReadListLevel(const TByteView& data, uint64_t at, TListLev
     MakeCharFormatUndefined(record.Format);
     ApplyChpxList(data.Slice(next, chpxSize), record);
     level.NumberFormat = record.Format;
+    // The bullet's picture is found once the text holding the bullet pictures is read.
+    level.PicturePending = record.PictureBullet == 1 && record.PictureBulletIndex != kUndefined32 ? 1 : 0;
+    level.PendingPicture = level.PicturePending != 0 ? record.PictureBulletIndex : 0;
   }
   next += chpxSize;
   const uint16_t units = data.U16(next);
@@ -169,9 +193,60 @@ void TWordReader::ApplyListOverride(int32_t number, TWordParState& state) {
         continue;
       CopyParFormatField(state.Format, p, levelFormat);
     }
+    AddLevelTabStops(levelFormat, state.Format);
     SetParFormatField(state.Format, TParProp::List, DocLists[i]);
     return;
   }
+}
+
+// The ANLD of a Word 6/95 paragraph: the number's format, the texts around it, its character
+// format and start. Each numbered paragraph gets a definition of its own; the loader merges
+// the paragraphs that continue one numbering.
+void TWordReader::BuildAnldList(TWordParState& state) {
+  const TByteView anld(state.Anld);
+  state.Anld = {};
+  if (state.SkipAnld || !anld.Holds(0, kAnldTextAt)) return;
+  const int32_t levelIndex = std::clamp(GetParFormatField(state.Format, TParProp::ListLevel) == kUndefined32
+                                            ? 0
+                                            : GetParFormatField(state.Format, TParProp::ListLevel),
+                                        0, kListLevelCount - 1);
+  TListLevel level;
+  level.Style = anld.U8(0);
+  const uint8_t before = anld.U8(1);
+  const uint8_t after = anld.U8(2);
+  const uint8_t flags = anld.U8(3);
+  const uint8_t chars = anld.U8(4);
+  level.Alignment = static_cast<uint8_t>(std::min(flags & 3, 2));
+  level.IncludePrevious = (flags & 4) != 0 ? 1 : 0;
+  const auto textOf = [&](uint64_t from, uint64_t count) {
+    const uint64_t at = std::min<uint64_t>(kAnldTextAt + from, anld.Size());
+    return platform::DecodeCodePage(1252, anld.Slice(at, std::min<uint64_t>(count, anld.Size() - at)));
+  };
+  level.NumberTextBefore = textOf(0, before);
+  level.NumberTextAfter = textOf(before, after);
+  if (level.NumberTextAfter == String(1, u'\0')) level.NumberTextAfter = u".";
+  TCharFormat& number = level.NumberFormat;
+  MakeCharFormatUndefined(number);
+  static constexpr std::array<std::pair<uint8_t, TCharProp>, 4> kFlagProps = {
+      {{0x08, TCharProp::Bold}, {0x10, TCharProp::Italic}, {0x20, TCharProp::SmallCaps}, {0x40, TCharProp::AllCaps}}};
+  for (size_t i = 0; i < kFlagProps.size(); ++i)
+    if ((flags & (0x10 << i)) != 0) number[kFlagProps[i].second] = (chars & kFlagProps[i].first) != 0 ? 1 : 0;
+  if ((chars & 0x01) != 0) number[TCharProp::Strike] = (chars & 0x80) != 0 ? 1 : 0;
+  if ((chars & 0x02) != 0) number[TCharProp::Underline] = anld.U8(5) & 7;
+  if (const uint32_t ico = anld.U8(5) >> 3; ico < 17) number[TCharProp::Color] = WordIcoColor(ico);
+  if (const uint16_t ftc = anld.U16(6); ftc < Fonts.size()) number[TCharProp::Font] = Fonts[ftc].Handle;
+  if (const uint16_t hps = anld.U16(8); hps != 0) number[TCharProp::Size] = hps;
+  level.Start = anld.U16(10);
+  level.LevelFormat = UndefinedParFormat();
+  CopyParFormatField(level.LevelFormat, static_cast<int>(TParProp::FirstIndent), state.Format);
+  CopyParFormatField(level.LevelFormat, static_cast<int>(TParProp::LeftIndent), state.Format);
+  level.LevelText = level.NumberTextBefore + level.NumberTextAfter;
+  auto list = NewAutoList();
+  list->SingleLevel = levelIndex == 0 ? 1 : 0;
+  list->LevelsRead = 1;
+  list->Levels[0] = level;
+  list->Levels[static_cast<size_t>(levelIndex)] = level;
+  SetParFormatField(state.Format, TParProp::List, Doc.AddList(std::move(list)));
 }
 
 }  // namespace qlx

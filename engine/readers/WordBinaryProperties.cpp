@@ -19,9 +19,10 @@ constexpr std::array<uint32_t, 17> kIcoPalette = {
     kColorAuto, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
     0x800000,   0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
 
-int32_t IcoColor(uint32_t index) {
-  return static_cast<int32_t>(index < kIcoPalette.size() ? kIcoPalette[index] : kColorAuto);
-}
+int32_t IcoColor(uint32_t index) { return WordIcoColor(index); }
+
+constexpr uint16_t kSprmPAnld6 = 12;
+constexpr uint16_t kSprmPNLvlAnm6 = 13;
 
 bool IsToggleProp(int p) { return (p >= 2 && p <= 5) || (p >= 9 && p <= 14); }
 
@@ -35,6 +36,7 @@ uint16_t Word97CodeOf(uint8_t code) {
     case 9: return 0x2407;
     case 14: return 0x240C;
     case 15: return 0xC60D;
+    case 23: return 0xC615;
     case 16: return 0x840E;
     case 17: return 0x840F;
     case 19: return 0x8411;
@@ -44,6 +46,8 @@ uint16_t Word97CodeOf(uint8_t code) {
     case 24: return 0x2416;
     case 25: return 0x2417;
     case 44: return 0x242A;
+    case 46: return 0x442C;
+    case 49: return 0x842F;
     case 51: return 0x2431;
     case 65: return 0x0800;
     case 68: return 0x6A03;
@@ -98,6 +102,10 @@ uint8_t FirstByte(std::string_view operand) { return operand.empty() ? 0 : stati
 
 }  // namespace
 
+int32_t WordIcoColor(uint32_t index) {
+  return static_cast<int32_t>(index < kIcoPalette.size() ? kIcoPalette[index] : kColorAuto);
+}
+
 void TWordReader::SetFontOfIndex(int32_t index, TWordRunRecord& record) const {
   if (index >= 0 && static_cast<size_t>(index) < Fonts.size()) {
     record.Format[TCharProp::Font] = Fonts[static_cast<size_t>(index)].Handle;
@@ -117,6 +125,8 @@ void TWordReader::ApplyCharSprm(const TSprm& sprm, TWordRunRecord& record) {
   switch (code) {
     case 0x0800: record.Deleted = byte != 0; break;
     case 0x0855: record.Special = byte != 0; break;
+    case 0x4888: record.PictureBullet = static_cast<int32_t>(OperandUnsigned(op) & 1); break;
+    case 0x6887: record.PictureBulletIndex = static_cast<int32_t>(OperandUnsigned(op)); break;
     case 0x6A03: record.Special = 1; break;  // an inline picture's location
     case 0x6A09: {
       const TByteView bytes(op);
@@ -186,6 +196,10 @@ void TWordReader::ApplyChpxList(std::string_view list, TWordRunRecord& record) {
 }
 
 void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool styleMode) {
+  if (!W97 && (sprm.Code == kSprmPAnld6 || sprm.Code == kSprmPNLvlAnm6)) {
+    ApplyOldNumberingSprm(sprm, state);
+    return;
+  }
   const uint16_t code = W97 ? sprm.Code : Word97CodeOf(static_cast<uint8_t>(sprm.Code));
   const std::string_view op = sprm.Operand;
   const int32_t value = OperandValue(op);
@@ -237,6 +251,8 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
       state.InTable = byte;
       break;
     case 0x2417: state.RowEnd = byte; break;
+    case 0x442C: state.DropCap = static_cast<int32_t>(OperandUnsigned(op) & 0xFFFF); break;
+    case 0x842F: state.DropCapDistance = value; break;
     case 0x6646: {
       // A property list too long for its page lives in the "Data" stream: a length, then the
       // sprms. A list that points on again is not followed.
@@ -248,8 +264,11 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
       InHugePapx = false;
       break;
     }
-    case 0xC60D: {
-      // Tab stops relative to those of the paragraph's style: deletions, then additions.
+    case 0xC60D:
+    case 0xC615: {
+      // Tab stops relative to those in force: deletions, then additions. The second form
+      // deletes every stop within a tolerance of each position.
+      const bool tolerant = code == 0xC615;
       const TByteView bytes(op);
       if (!bytes.Holds(0, 1)) break;
       TTabTable tabs;
@@ -258,9 +277,21 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
         if (const TTabTable* base = manager->TableAt(start)) tabs = *base;
       }
       const uint8_t deleted = bytes.U8(0);
-      if (!bytes.Holds(1, uint64_t{deleted} * 2 + 1)) break;
-      for (uint8_t i = 0; i < deleted; ++i) RemoveTabStop(tabs, bytes.S16(1 + uint64_t{i} * 2));
-      const uint64_t addAt = 1 + uint64_t{deleted} * 2;
+      const uint64_t deletionSize = uint64_t{deleted} * (tolerant ? 4 : 2);
+      if (!bytes.Holds(1, deletionSize + 1)) break;
+      for (uint8_t i = 0; i < deleted; ++i) {
+        const int32_t position = bytes.S16(1 + uint64_t{i} * 2);
+        if (!tolerant) {
+          RemoveTabStop(tabs, position);
+          continue;
+        }
+        const int32_t close = bytes.S16(1 + uint64_t{deleted} * 2 + uint64_t{i} * 2);
+        std::erase_if(tabs, [&](const TTabStop& stop) {
+          const int32_t at = TabStopPosition(stop);
+          return at >= position - close && at <= position + close;
+        });
+      }
+      const uint64_t addAt = 1 + deletionSize;
       const uint8_t added = bytes.U8(addAt);
       if (!bytes.Holds(addAt + 1, uint64_t{added} * 3)) break;
       for (uint8_t i = 0; i < added; ++i) {
@@ -282,6 +313,19 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
 
 void TWordReader::ApplyParList(std::string_view list, TWordParState& state, bool styleMode) {
   ForEachSprm(list, W97, [&](const TSprm& sprm) { ApplyParSprm(sprm, state, styleMode); });
+  // The numbering takes the paragraph's indents, which sprms after it may set.
+  if (!styleMode && !state.Anld.empty()) BuildAnldList(state);
+}
+
+void TWordReader::ApplyOldNumberingSprm(const TSprm& sprm, TWordParState& state) {
+  const uint8_t byte = FirstByte(sprm.Operand);
+  if (sprm.Code == kSprmPNLvlAnm6) {
+    SetParFormatField(state.Format, TParProp::ListLevel, byte >= 1 && byte <= 9 ? byte - 1 : 0);
+    // Level 12 marks a paragraph that continues the numbering without a number of its own.
+    state.SkipAnld = byte == 12;
+    return;
+  }
+  state.Anld = sprm.Operand;
 }
 
 void TWordReader::MergeRunRecord(TCharFormat& target, const TCharFormat& record, const TCharFormat& styleFormat) {

@@ -10,6 +10,7 @@
 #include "platform/CodePages.h"
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <map>
 
@@ -142,7 +143,8 @@ std::vector<TWordPiece> TWordReader::ReadPieces() const {
   if (!W97 && !FibData.Complex) {
     // A Word 6 file saved in full has one piece of 8-bit text.
     TWordPiece piece;
-    piece.CpEnd = FibData.StoryLength[kStoryMain];
+    // It holds every story up to the endnotes.
+    piece.CpEnd = StoryBase(kStoryTextBoxes);
     piece.Fc = FibData.FcMin;
     piece.Shift = 0;
     pieces.push_back(piece);
@@ -262,6 +264,7 @@ void TWordReader::StartParagraph() {
 }
 
 void TWordReader::EndParagraph() {
+  if (JoinDropCapParagraph()) return;
   CurPar->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
   StartParagraph();
 }
@@ -397,13 +400,17 @@ void TWordReader::ReadPiece(const TWordPiece& piece) {
     } else {
       HandleCharacter(code, cp);
     }
-    if (CurPar != before) {
-      // A new paragraph takes the properties of its own run.
+    if (CurPar != before || JoinedDropCap) {
+      // A new paragraph takes the properties of its own run; one that goes on after its drop
+      // cap keeps the page break its letters had.
+      const bool joined = std::exchange(JoinedDropCap, false);
+      const int32_t letterPageBreak = GetParFormatField(CurPar->Format, TParProp::PageBreakBefore);
       const auto nextFc = static_cast<uint32_t>(pieceFc + ((i + 1) << piece.Shift));
       if (i + 1 < characters && LookUpRun(PapxFcs, PapxPages, true, nextFc, PapxRun)) {
         ResetParagraph(piece);
         ResetCharacters(piece);
         CurPar->Format = Par.Format;
+        if (joined) SetParFormatField(CurPar->Format, TParProp::PageBreakBefore, letterPageBreak);
       }
       WriteCharTags();
     }

@@ -27,6 +27,9 @@ struct TWordRunRecord {
   int32_t Deleted = kUndefined32;
   int32_t Symbol = kUndefined32;
   int32_t Charset = kUndefined32;
+  // A list level's picture bullet: the flag and the picture's index among the bullets.
+  int32_t PictureBullet = kUndefined32;
+  int32_t PictureBulletIndex = kUndefined32;
 };
 
 // The run in force: a complete format and the flags that steer the character loop.
@@ -55,7 +58,17 @@ struct TWordParState {
   int32_t InTable = 0;
   int32_t RowEnd = 0;
   TWordRowState Row;
+  // The drop-cap word (kind in bits 0-2, lines in bits 3-7) and the distance from the text.
+  int32_t DropCap = kUndefined32;
+  int32_t DropCapDistance = kUndefined32;
+  // Word 6/95 paragraph numbering: the ANLD the paragraph carries, and whether its level
+  // sprm asked to leave it out.
+  std::string_view Anld;
+  bool SkipAnld = false;
 };
+
+// A Word colour index (0 automatic, 1-16 the basic colours) as a colour; others are automatic.
+int32_t WordIcoColor(uint32_t index);
 
 struct TWordFont {
   int32_t Handle = kNoFont;
@@ -130,11 +143,14 @@ class TWordReader {
   void ApplyParSprm(const TSprm& sprm, TWordParState& state, bool styleMode);
   void ApplyChpxList(std::string_view list, TWordRunRecord& record);
   void ApplyParList(std::string_view list, TWordParState& state, bool styleMode);
+  void ApplyOldNumberingSprm(const TSprm& sprm, TWordParState& state);
   // --- lists (WordBinaryLists.cpp) ---
   void ReadListTables();
   uint64_t ReadListLevel(const TByteView& data, uint64_t at, TListLevel& level, bool fromOverride);
   // A paragraph's list by the number of its override (1-based; 0 none).
   void ApplyListOverride(int32_t number, TWordParState& state);
+  // Word 6/95: the paragraph's own numbering, a list definition of its own.
+  void BuildAnldList(TWordParState& state);
   std::vector<TObjHandle> DocLists;  // the lists this document was given, in order
   // --- tables (WordBinaryTables.cpp) ---
   // True when the sprm is a table property (applied to the row state).
@@ -160,6 +176,11 @@ class TWordReader {
   void HandleSpecialCharacter(uint32_t code, uint32_t cp);
   void EndParagraph();
   void StartParagraph();
+  // --- drop caps (WordBinaryDropCaps.cpp) ---
+  // Turns the letters of a drop-cap paragraph into a drop-cap range at the start of the
+  // paragraph that follows; false when the paragraph is not one.
+  bool JoinDropCapParagraph();
+  bool JoinedDropCap = false;  // the current paragraph continues after its drop cap
   void SectionBreak(uint32_t cp);
   bool IsSectionBoundary(uint32_t cp) const;
   void ApplyPieceProperties(const TWordPiece& piece, TWordParState* par, TWordRunRecord* run);
@@ -207,6 +228,9 @@ class TWordReader {
   void EndStory();
   void ReadNoteTables();
   void ReadHeaderTable();
+  void DropClosingMarkAfterFieldEnds();
+  void ExpandWord6HeaderTable(std::vector<uint32_t>& cps) const;
+  uint8_t Word6HeaderKinds(uint64_t sed) const;
   void ReadFieldTable(const TFcLcb& where);
   // Everything that happens at `cp` before its character: bookmarks, notes, header texts.
   void HandleEventsAt(uint32_t cp);

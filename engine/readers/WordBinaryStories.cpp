@@ -20,6 +20,7 @@ namespace {
 constexpr size_t kHeaderSeparatorEntries = 6;  // the note separators before the sections' texts
 constexpr uint32_t kTwoCharacterSeparator = 2;  // a separator text of its mark alone: none of its own
 constexpr uint8_t kFieldBeginMark = 19;
+constexpr uint16_t kSprmSGprfIhdt6 = 153;  // a Word 6/95 section's header and footer kinds
 constexpr uint8_t kNoFieldType = kFieldTypeFromWord;
 
 // The CPs of a position table of `count` entries, read from the start of `plc`.
@@ -108,11 +109,75 @@ void TWordReader::ReadHeaderTable() {
   if (FibData.StoryLength[kStoryHeaders] == 0 || FibData.PlcfHdd.Lcb < 8) return;
   const TByteView plc(Table.Slice(FibData.PlcfHdd.Fc, FibData.PlcfHdd.Lcb));
   std::vector<uint32_t> cps = WordPlcCps(plc, FibData.PlcfHdd.Lcb / 4);
-  if (!W97) return;  // older files list only the texts that exist; their headers are not read
+  if (!W97) ExpandWord6HeaderTable(cps);
   if (cps.size() < kHeaderSeparatorEntries + 1) return;
   if (cps[1] - cps[0] == kTwoCharacterSeparator) Doc.NoteSeparator &= static_cast<uint8_t>(~1u);
   if (cps[4] - cps[3] == kTwoCharacterSeparator) Doc.NoteSeparator &= static_cast<uint8_t>(~2u);
   HeaderCps.assign(cps.begin() + kHeaderSeparatorEntries, cps.end());
+}
+
+// Word 6/95 lists only the header and footer texts that exist: the separators the document
+// flags, then per section the kinds its properties name. Each missing text becomes an empty
+// entry, so that the table has six entries for the separators and six per section.
+void TWordReader::ExpandWord6HeaderTable(std::vector<uint32_t>& cps) const {
+  if (cps.empty()) return;
+  std::vector<uint8_t> groups;
+  groups.push_back(FibData.Dop.Lcb >= 2 ? static_cast<uint8_t>(Table.U8(uint64_t{FibData.Dop.Fc} + 1) & 0xE0) : 0);
+  for (uint64_t sed = 0; sed < SectionCps.size(); ++sed) groups.push_back(Word6HeaderKinds(sed));
+  size_t at = 0;
+  for (const uint8_t kinds : groups)
+    for (size_t kind = 0; kind < kHeaderSeparatorEntries; ++kind, ++at) {
+      if ((kinds & (1u << kind)) != 0) continue;
+      const uint32_t cp = cps[std::min(at, cps.size() - 1)];
+      cps.insert(cps.begin() + static_cast<std::ptrdiff_t>(std::min(at, cps.size())), cp);
+    }
+}
+
+// The header and footer kinds a Word 6/95 section names (bit i for slot i), 0 without any.
+uint8_t TWordReader::Word6HeaderKinds(uint64_t sed) const {
+  const TByteView plc(Table.Slice(FibData.PlcfSed.Fc, FibData.PlcfSed.Lcb));
+  const uint32_t fcSepx = plc.U32((SectionCps.size() + 1) * 4 + sed * 12 + 2);
+  if (fcSepx == 0xFFFFFFFF) return 0;
+  uint8_t kinds = 0;
+  ForEachSprm(Word.Slice(uint64_t{fcSepx} + 2, Word.U16(fcSepx)), false, [&](const TSprm& sprm) {
+    if (sprm.Code == kSprmSGprfIhdt6) kinds = static_cast<uint8_t>(OperandUnsigned(sprm.Operand));
+  });
+  return kinds;
+}
+
+// Field ends that follow the text's last paragraph mark are closed by one more mark, which
+// holds no paragraph of the document: the paragraph it ends is taken out again.
+void TWordReader::DropClosingMarkAfterFieldEnds() {
+  const int32_t current = CurPar->GetIndex();
+  if (CurPar->Length != 0 || current < Doc.GetStoryStart(TStory::Main) + 2) return;
+  TPar& closing = Doc.Paragraph(current - 1);
+  if (closing.Length != 1 || closing.GetLastChar() != SpecialChar::ParagraphMark || WordParHoldsRangeTag(closing)) return;
+  const TPar& last = Doc.Paragraph(current - 2);
+  bool afterMark = false;
+  bool onlyFieldEnds = false;
+  ForEachTextItem(
+      last.Text.Data(), last.Text.Size(),
+      [&](size_t, size_t, int32_t) {
+        afterMark = onlyFieldEnds = false;
+        return true;
+      },
+      [&](size_t, const TTag& tag, int32_t) {
+        if (tag.Kind == static_cast<uint8_t>(TTagKind::Special)) {
+          afterMark = tag.Value == SpecialChar::ParagraphMark;
+          onlyFieldEnds = false;
+        } else if (afterMark && tag.Kind == static_cast<uint8_t>(TTagKind::RangeEnd)) {
+          const TField* field = Doc.RangeObjectOf(tag.Value);
+          onlyFieldEnds = field != nullptr && field->Kind == TRangeKind::Field;
+          afterMark = onlyFieldEnds;
+        } else if (!IsPropertyTag(tag.Kind)) {
+          afterMark = onlyFieldEnds = false;
+        }
+        return true;
+      });
+  if (!onlyFieldEnds) return;
+  Doc.RemoveParagraph(current - 1);
+  CurPar = &Doc.Paragraph(current - 1);
+  C.CurPar = CurPar;
 }
 
 void TWordReader::ReadFieldTable(const TFcLcb& where) {
@@ -181,6 +246,7 @@ void TWordReader::EndStory() {
   }
   if (StoryRead == kStoryMain) {
     if (!SectionCps.empty() && CurrentSection != nullptr) FillSection(*CurrentSection, SectionCps.size() - 1);
+    DropClosingMarkAfterFieldEnds();
     CloseOpenBookmarks();
     return;
   }
@@ -246,7 +312,8 @@ void TWordReader::HandleEventsAt(uint32_t cp) {
     size_t entry = 0;
     for (size_t k = 0; k + 1 < HeaderCps.size(); ++k)
       if (HeaderCps[k] == relative) entry = k + 1;
-    if (entry != 0) HandleHeaderText(entry - 1);
+    // Texts at the story's end are empty: nothing follows them to hold.
+    if (entry != 0 && cp < StoryEnd) HandleHeaderText(entry - 1);
   }
 }
 

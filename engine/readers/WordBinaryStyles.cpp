@@ -82,6 +82,11 @@ void TWordReader::ReadDop() {
   int32_t zoom = (zoomWord >> 3) & 0x1FF;
   if (zoom < 10 || zoom > 500) zoom = 100;
   Doc.SetZoom(zoom);
+  // The counts the file was saved with: words, characters, pages, characters with blanks.
+  Doc.FileStatistics.Words = static_cast<int32_t>(view.U32(0x26));
+  Doc.FileStatistics.Characters = static_cast<int32_t>(view.U32(0x2A));
+  Doc.FileStatistics.Pages = view.U16(0x2E);
+  if (W97) Doc.FileStatistics.CharactersWithSpaces = static_cast<int32_t>(view.U32(0x1AA));
   if (TSection* first = Doc.SectionsInOrder().empty() ? nullptr : Doc.SectionsInOrder().front()) {
     first->PageFormat.FacingPages = static_cast<int8_t>(dop[0] & 1);
     first->PageFormat.MirrorMargins = static_cast<int8_t>((dop[6] >> 5) & 1);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kWordAutoColor = 0xFF000000;
 constexpr int32_t kNoBorderLine = 255;
+constexpr int32_t kMaxBrcType = 27;  // line styles beyond it read as a single line
 
 constexpr std::array<uint32_t, 17> kTableIcoPalette = {
     kWordAutoColor, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
@@ -165,6 +166,26 @@ bool TWordReader::ApplyTableSprm(uint16_t code, std::string_view operand, TWordR
         return true;
       }
       case 0xD660: row.Format.Shading = DecodeShd(bytes, 0); return true;
+      case 0xD61A:
+      case 0xD61B:
+      case 0xD61C:
+      case 0xD61D: {
+        // One colour per cell for one side: exact colours where the cell descriptors could
+        // only name the nearest of the sixteen.
+        const TCellSide side = kTcSides[static_cast<size_t>(code - 0xD61A)];
+        for (int32_t i = 0; i < std::min<int32_t>(static_cast<int32_t>(bytes.Size() / 4), kMaxRowCells); ++i)
+          row.Format.Cell(i).Border(side).Color = static_cast<int32_t>(bytes.U32(uint64_t(i) * 4));
+        return true;
+      }
+      case 0xD662: {
+        // Four line styles per cell (top, left, bottom, right) beyond those a cell descriptor holds.
+        for (int32_t i = 0; i < std::min<int32_t>(static_cast<int32_t>(bytes.Size() / 4), kMaxRowCells); ++i)
+          for (size_t s = 0; s < kTcSides.size(); ++s) {
+            const int32_t style = bytes.U8(uint64_t(i) * 4 + s);
+            row.Format.Cell(i).Border(kTcSides[s]).Style = style > kMaxBrcType ? 1 : style;
+          }
+        return true;
+      }
       case 0xD62B: {
         const int32_t itc = bytes.U8(0);
         if (itc >= kMaxRowCells) return true;

@@ -32,6 +32,10 @@ struct TRtfDocumentInfo {
 using TRtfDocumentInfoSource = std::function<TRtfDocumentInfo(const TDoc&)>;
 void SetRtfDocumentInfoSource(TRtfDocumentInfoSource source);
 bool RtfDocumentInfoSourceInstalled();
+// The document's properties and statistics as they stand now, from the installed source; the
+// statistics the file came with when none is installed. The other binary writers store the
+// same counts.
+TRtfDocumentInfo DocumentInfoForSaving(const TDoc& doc);
 
 // Pictures and shapes: the picture writers install this seam. Without one, inline pictures
 // and floating-shape anchors are left out of the RTF and the text around them is written.

@@ -80,6 +80,16 @@ String FormatNameOf(int32_t format) {
 void SetRtfDocumentInfoSource(TRtfDocumentInfoSource source) { InfoSource() = std::move(source); }
 bool RtfDocumentInfoSourceInstalled() { return static_cast<bool>(InfoSource()); }
 
+TRtfDocumentInfo DocumentInfoForSaving(const TDoc& doc) {
+  if (InfoSource()) return InfoSource()(doc);
+  TRtfDocumentInfo info;
+  info.Words = doc.FileStatistics.Words;
+  info.Chars = doc.FileStatistics.Characters;
+  info.CharsWithSpaces = doc.FileStatistics.CharactersWithSpaces;
+  info.Pages = doc.FileStatistics.Pages;
+  return info;
+}
+
 void TRtfWriter::WriteKeyCode(uint32_t hotKey) {
   const platform::TShiftState shift = HotKeyShiftState(hotKey);
   const uint16_t key = HotKeyKey(hotKey);

@@ -59,7 +59,7 @@ std::optional<std::pair<Bytes, uint8_t>> PictureForFile(TShape& shape) {
 
 }  // namespace
 
-void TWordBinaryWriter::WriteInlinePicture(int32_t shapeHandle) {
+void TWordBinaryWriter::WriteInlinePicture(int32_t shapeHandle, bool hidden) {
   TShape* shape = Doc.ShapeOf(shapeHandle);
   if (!shape) return;
   const bool rule = shape->IsHorizontalRule();
@@ -142,6 +142,10 @@ void TWordBinaryWriter::WriteInlinePicture(int32_t shapeHandle) {
   AppendWordU32(sprms, at);
   AppendWordU16(sprms, 0x0855);
   AppendWordU8(sprms, 1);
+  if (hidden) {
+    AppendWordU16(sprms, 0x083C);
+    AppendWordU8(sprms, 1);
+  }
   WriteSpecialRun(1, sprms);
   StoreWordU16(Fib, WordFib::kFlags, ReadLe16(reinterpret_cast<const uint8_t*>(Fib.data()) + WordFib::kFlags) | kFibHasPic);
 }

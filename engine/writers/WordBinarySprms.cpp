@@ -246,6 +246,38 @@ void EncodeParFormat(const TWordSprmContext& context, const TParFormat& f, int32
   if (has(TParProp::Shading) && get(TParProp::Shading) >= 0) SprmShd(out, 0xC64D, static_cast<uint32_t>(get(TParProp::Shading)));
 }
 
+namespace {
+
+constexpr std::array<TCellSide, 4> kCellBrcSides = {TCellSide::Top, TCellSide::Left, TCellSide::Bottom, TCellSide::Right};
+
+// What a cell descriptor's BRC80 cannot hold: the line styles 26 and 27, which it writes as
+// their nearest older styles, and colours other than the sixteen basic ones. Each goes in a
+// per-cell list of its own after the descriptors.
+void AppendCellBorderDetails(const TTableRowFormat& row, int32_t cells, Bytes& out) {
+  bool newStyles = false;
+  std::array<bool, 4> exactColors{};
+  for (int32_t c = 0; c < cells; ++c)
+    for (size_t s = 0; s < kCellBrcSides.size(); ++s) {
+      const TBorder& border = row.Cell(c).Border(kCellBrcSides[s]);
+      newStyles = newStyles || border.Style == 26 || border.Style == 27;
+      exactColors[s] = exactColors[s] || (border.Style != kNoBorderStyle && !IsBasicColor(border.Color));
+    }
+  if (newStyles) {
+    AppendSprm(out, 0xD662);
+    AppendWordU8(out, static_cast<uint32_t>(4 * cells));
+    for (int32_t c = 0; c < cells; ++c)
+      for (const TCellSide side : kCellBrcSides) AppendWordU8(out, static_cast<uint32_t>(row.Cell(c).Border(side).Style));
+  }
+  for (size_t s = 0; s < kCellBrcSides.size(); ++s) {
+    if (!exactColors[s]) continue;
+    AppendSprm(out, static_cast<uint16_t>(0xD61A + s));
+    AppendWordU8(out, static_cast<uint32_t>(4 * cells));
+    for (int32_t c = 0; c < cells; ++c) AppendWordU32(out, static_cast<uint32_t>(row.Cell(c).Border(kCellBrcSides[s]).Color));
+  }
+}
+
+}  // namespace
+
 void EncodeTableRow(const TTableRowFormat& row, int32_t cells, bool wholeRow, Bytes& out) {
   cells = std::clamp(cells, 0, row.Count());
   Sprm8(out, 0x2417, 1);
@@ -308,6 +340,7 @@ void EncodeTableRow(const TTableRowFormat& row, int32_t cells, bool wholeRow, By
     AppendWordU8(out, 3);
     AppendWordU16(out, static_cast<uint32_t>(pad));
   }
+  AppendCellBorderDetails(row, cells, out);
   if (shaded) {
     for (const uint16_t code : {uint16_t{0xD612}, uint16_t{0xD670}}) {
       AppendSprm(out, code);

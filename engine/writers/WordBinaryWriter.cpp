@@ -13,6 +13,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/readers/CompoundFileWriter.h"
 #include "engine/readers/ProbeInput.h"
+#include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WordBinaryWriterState.h"
 #include "engine/writers/WriterOutput.h"
@@ -297,21 +298,24 @@ void TWordBinaryWriter::OnRangeEnd(int32_t handle) {
   }
 }
 
-void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
+void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms, uint32_t markEnd) {
   FlushCharRun();
-  TParFormat format = WithWordListTab(par.Format);
+  TParFormat own = par.Format;
+  // The letters of a drop cap went first as a paragraph of their own, which took the page break.
+  if (DropCapEnded) SetParFormatField(own, TParProp::PageBreakBefore, 0);
+  TParFormat format = WithWordListTab(own);
   UndefineEqualParProps(format, StylePar);
   SetParFormatFieldUndefined(format, static_cast<int>(TParProp::Style));
   // The list level's own paragraph properties come between the style and the paragraph, so
   // the paragraph repeats its values of them.
-  const int32_t list = GetParFormatField(par.Format, TParProp::List);
+  const int32_t list = GetParFormatField(own, TParProp::List);
   if (ListNumber(list) != 0) {
-    const int32_t level = std::clamp(GetParFormatField(par.Format, TParProp::ListLevel), 0, kListLevelCount - 1);
+    const int32_t level = std::clamp(GetParFormatField(own, TParProp::ListLevel), 0, kListLevelCount - 1);
     const TAutoList* definition = Doc.List(list);
     const TParFormat& levelFormat = definition->Levels[static_cast<size_t>(definition->IsSingleLevel() ? 0 : level)].LevelFormat;
     for (int p = 0; p < kParPropCount; ++p)
       if (!IsParFormatFieldUndefined(levelFormat, p) && p != static_cast<int>(TParProp::Style))
-        CopyParFormatField(format, p, WithWordListTab(par.Format));
+        CopyParFormatField(format, p, WithWordListTab(own));
     SetParFormatField(format, TParProp::List, list);
     SetParFormatField(format, TParProp::ListLevel, level);
   } else {
@@ -322,6 +326,22 @@ void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
   Bytes sprms;
   EncodeParFormat(Sprms, format, GetParFormatField(StylePar, TParProp::TabTable), IsHeadingStyle(ParStyle), sprms);
   sprms += rowSprms;
+  const Bytes papx = ParagraphPapx(sprms);
+  if (markEnd != 0 && markEnd < FcMac) {
+    // Field ends written after the text's last mark: the paragraph's entry stops at its
+    // mark, and one more mark with the same properties closes the text after them.
+    PapxPages.AddRun(ParStart, markEnd, papx);
+    ParStart = markEnd;
+    UseFormat(MarkFormat);
+    WriteChar(13);
+    FlushCharRun();
+  }
+  PapxPages.AddRun(ParStart, FcMac, papx);
+  ParStart = FcMac;
+  DropCapEnded = false;
+}
+
+Bytes TWordBinaryWriter::ParagraphPapx(const Bytes& sprms) {
   Bytes papx;
   AppendWordU16(papx, StyleIstd(ParStyle));
   if (sprms.size() > kWordMaxInlinePapx) {
@@ -334,8 +354,7 @@ void TWordBinaryWriter::EndParagraph(const TPar& par, const Bytes& rowSprms) {
   } else {
     papx += sprms;
   }
-  PapxPages.AddRun(ParStart, FcMac, papx);
-  ParStart = FcMac;
+  return papx;
 }
 
 void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
@@ -353,12 +372,18 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
   StyleFormats(ParStyle, StyleChars, StylePar);
   Current = DefaultCharFormat();
   bool ended = false;
+  uint32_t markEnd = 0;
   Bytes rowSprms;
   const uint8_t* data = par.Text.Data();
+  if (main && from == 0) AddCollapsedHeadingBookmark(par);
+  const TField* dropCap = main && from == 0 ? LeadingDropCapField(Doc, par) : nullptr;
   const auto endWith = [&](char16_t c) {
+    if (lastWritten && main) WritePictureBullets();
     if (lastWritten && Story == static_cast<int>(TStory::Main)) LastMarkCp = StoryCp();
     UseFormat(Current);
+    MarkFormat = Current;
     WriteChar(c);
+    markEnd = FcMac;
     ended = true;
   };
   ForEachTextItem(
@@ -416,14 +441,22 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
               EncodeTableRow(row->Format, row->Format.Count(), true, rowSprms);
             break;
           case TTagKind::RangeBegin: OnRangeBegin(tag.Value); break;
-          case TTagKind::RangeEnd: OnRangeEnd(tag.Value); break;
+          case TTagKind::RangeEnd:
+            if (dropCap && tag.Value == Doc.HandleOf(dropCap) && !ended) {
+              EndDropCapParagraph(par, *dropCap->DropCap);
+              dropCap = nullptr;
+              break;
+            }
+            OnRangeEnd(tag.Value);
+            break;
           case TTagKind::InlineObject: WriteInlinePicture(tag.Value); break;
           default: break;  // floating shapes are not written yet
         }
         return true;
       });
   if (!ended) endWith(13);
-  EndParagraph(par, rowSprms);
+  // Only the last written paragraph can hold field ends after its mark.
+  EndParagraph(par, rowSprms, lastWritten && main ? markEnd : 0);
 }
 
 void TWordBinaryWriter::WriteMainText() {
@@ -530,6 +563,7 @@ Bytes TWordBinaryWriter::Write() {
   WriteListTables();
   WritePieceTable();
   WriteFontTable();
+  CountStatistics();
   WriteDop();
   WriteAssociatedStrings();
   StoreWordU32(Fib, WordFib::kCbMac, static_cast<uint32_t>(Word.size()));

@@ -39,6 +39,8 @@ enum TPair : int {
 };
 }  // namespace WordFib
 
+struct TDropCap;
+
 class TWordBinaryWriter {
  public:
   explicit TWordBinaryWriter(TSaveContext& context);
@@ -50,6 +52,9 @@ class TWordBinaryWriter {
   void AssignFontNumbers();
   void AssignStyleIndexes();
   void CollectLists();
+  void CollectPictureBullets();
+  // Writes the bullet pictures, hidden, under the bookmark that names them.
+  void WritePictureBullets();
   uint16_t ListNumber(int32_t listHandle) const;
   uint16_t FontNumber(int32_t handle) const;
   uint16_t StyleIstd(int32_t styleIndex) const;
@@ -63,8 +68,23 @@ class TWordBinaryWriter {
   void FlushCharRun();
   Bytes RunSprms(const TCharFormat& format) const;
   void UseFormat(const TCharFormat& format);
-  void EndParagraph(const TPar& par, const Bytes& rowSprms);
-  void WriteInlinePicture(int32_t shapeHandle);
+  // Adds the paragraph's PAPX entry; `markEnd` is where its mark ended when field ends were
+  // written after it (0 otherwise).
+  void EndParagraph(const TPar& par, const Bytes& rowSprms, uint32_t markEnd = 0);
+  Bytes ParagraphPapx(const Bytes& sprms);
+  // --- drop caps and collapsed headings (WordBinaryWriterDropCaps.cpp) ---
+  // The dropped letters end as a paragraph of their own, framed and marked as the drop cap.
+  void EndDropCapParagraph(const TPar& par, const TDropCap& dropCap);
+  void AddCollapsedHeadingBookmark(const TPar& par);
+  bool DropCapEnded = false;  // the paragraph being written began with its drop cap's paragraph
+  TCharFormat MarkFormat{};   // the format of the last paragraph mark written
+  int32_t CollapsedHeadingNumber = 0;
+  // Picture bullets: the shapes in the order of their index, and each shape's index.
+  std::vector<int32_t> BulletPictures;
+  std::map<int32_t, int32_t> BulletPictureIndex;
+  // Document statistics counted for this save.
+  int32_t StatWords = 0, StatChars = 0, StatCharsWithSpaces = 0, StatPages = 0;
+  void WriteInlinePicture(int32_t shapeHandle, bool hidden = false);
   void WriteShapeAnchor(int32_t shapeHandle);
   void WriteDrawingContainer();
   void OnRangeBegin(int32_t handle);
@@ -94,6 +114,7 @@ class TWordBinaryWriter {
   void WriteFieldTables();
   void WriteListTables();
   void WriteFontTable();
+  void CountStatistics();
   void WriteDop();
   void WriteAssociatedStrings();
   void WritePropertySets(TCompoundFileWriter& storage);

@@ -9,6 +9,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/readers/CompoundFileWriter.h"
 #include "engine/readers/WordBinaryFormat.h"
+#include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WordBinaryWriterState.h"
 #include "foundation/DateTimeFormatting.h"
@@ -456,6 +457,21 @@ void TWordBinaryWriter::CollectLists() {
       Lists.push_back(handle);
       ListNumbers.emplace(handle, static_cast<uint16_t>(Lists.size()));
     }
+  CollectPictureBullets();
+}
+
+// The pictures of picture bullets, each once, numbered in the order the lists name them; they
+// are stored in the text, under a private bookmark, at the end of the main text.
+void TWordBinaryWriter::CollectPictureBullets() {
+  for (const int32_t handle : Lists) {
+    const TAutoList& list = *Doc.List(handle);
+    for (int l = 0; l < list.LevelsInUse(); ++l) {
+      const int32_t bullet = list.Levels[static_cast<size_t>(l)].PictureBullet;
+      if (bullet == 0 || !Doc.ShapeOf(bullet) || BulletPictureIndex.count(bullet)) continue;
+      BulletPictureIndex.emplace(bullet, static_cast<int32_t>(BulletPictures.size()));
+      BulletPictures.push_back(bullet);
+    }
+  }
 }
 
 uint16_t TWordBinaryWriter::ListNumber(int32_t listHandle) const {
@@ -498,6 +514,13 @@ void TWordBinaryWriter::WriteListTables() {
       TCharFormat numberFormat = level.NumberFormat;
       numberFormat[TCharProp::CharStyle] = kUndefined32;
       EncodeCharFormat(Sprms, numberFormat, chpx);
+      if (const auto bullet = BulletPictureIndex.find(level.PictureBullet);
+          level.PictureBullet != 0 && bullet != BulletPictureIndex.end()) {
+        AppendWordU16(chpx, 0x6887);
+        AppendWordU32(chpx, static_cast<uint32_t>(bullet->second));
+        AppendWordU16(chpx, 0x4888);
+        AppendWordU16(chpx, 1);
+      }
       const std::string positions = LevelNumberPositions(level.LevelText);
       AppendWordU32(levels, static_cast<uint32_t>(level.Start));
       AppendWordU8(levels, static_cast<uint32_t>(level.Style));
@@ -550,6 +573,16 @@ void TWordBinaryWriter::WriteFontTable() {
   AppendTablePair(WordFib::SttbfFfn, table);
 }
 
+// The counts stored with the document are those of its text as saved, counted now, not
+// those the file was opened with.
+void TWordBinaryWriter::CountStatistics() {
+  const TRtfDocumentInfo info = DocumentInfoForSaving(Doc);
+  StatWords = info.Words;
+  StatChars = info.Chars;
+  StatCharsWithSpaces = info.CharsWithSpaces;
+  StatPages = info.Pages;
+}
+
 void TWordBinaryWriter::WriteDop() {
   Bytes dop(kDopSize, '\0');
   const std::vector<TSection*>& sections = Doc.SectionsInOrder();
@@ -570,16 +603,16 @@ void TWordBinaryWriter::WriteDop() {
   StoreWordU16(dop, 18, static_cast<uint32_t>(DefaultCharFormat()[TCharProp::Language]));
   StoreWordU32(dop, 20, DttmOf(Doc.CreationTime));
   StoreWordU32(dop, 24, DttmOf(Doc.ModificationTime));
-  StoreWordU32(dop, 38, static_cast<uint32_t>(Doc.FileStatistics.Words));
-  StoreWordU32(dop, 42, static_cast<uint32_t>(Doc.FileStatistics.Characters));
-  StoreWordU16(dop, 46, static_cast<uint32_t>(Doc.FileStatistics.Pages));
+  StoreWordU32(dop, 38, static_cast<uint32_t>(StatWords));
+  StoreWordU32(dop, 42, static_cast<uint32_t>(StatChars));
+  StoreWordU16(dop, 46, static_cast<uint32_t>(StatPages));
   uint32_t zoom = static_cast<uint32_t>(std::clamp(Doc.Zoom(), 10, 500)) << 3;
   if (Doc.ZoomKind == 1) zoom |= 0x2000;
   else if (Doc.ZoomKind == 3 || Doc.ZoomKind == 4) zoom |= 0x3000;
   else if (Doc.ZoomKind != 0) zoom |= 0x1000;
   StoreWordU16(dop, 82, zoom);
   StoreWordU16(dop, 410, 18);
-  StoreWordU32(dop, 426, static_cast<uint32_t>(Doc.FileStatistics.CharactersWithSpaces));
+  StoreWordU32(dop, 426, static_cast<uint32_t>(StatCharsWithSpaces));
   AppendTablePair(WordFib::Dop, dop);
 }
 
@@ -605,9 +638,9 @@ void TWordBinaryWriter::WritePropertySets(TCompoundFileWriter& storage) {
   summary.Text(8, lastSavedBy);
   if (!CurrentSaveHost().IsExportCopy(Doc)) summary.Text(9, platform::Utf8ToUtf16(std::to_string(Doc.SaveCount)));
   summary.Text(18, platform::Utf8ToUtf16(kApplicationName));
-  summary.Number(14, Doc.FileStatistics.Pages);
-  summary.Number(15, Doc.FileStatistics.Words);
-  summary.Number(16, Doc.FileStatistics.Characters);
+  summary.Number(14, StatPages);
+  summary.Number(15, StatWords);
+  summary.Number(16, StatChars);
   storage.SetStream("\x05SummaryInformation", summary.Build(kSummaryFormatId));
   TPropertySetBuilder docSummary;
   docSummary.Text(2, Doc.Category);

@@ -39,7 +39,8 @@ constexpr const char* kDocFixtures[] = {"bookmarks",      "char_format",  "codep
                                         "headers_footers", "info",         "list_tables",  "notes",
                                         "par_format",     "pn_numbering", "sections",     "skipped_groups",
                                         "style_tables",   "table_merged", "table_nested", "tabs_borders",
-                                        "unicode_uc"};
+                                        "unicode_uc",     "drop_caps",    "cell_borders", "list_tabs",
+                                        "picture_bullets", "field_at_end"};
 
 // The suite counts page fields again when it lays the document out, where our text keeps the
 // result the file holds; and it writes note numbers into the text, which ours leaves out.
@@ -220,8 +221,18 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
   }
   Convert(folder + "/profile",
           {inFolder + "/notes.doc", inFolder + "/headers_footers.doc", inFolder + "/pictures_inline.doc",
-           inFolder + "/shapes_wrap.doc"},
+           inFolder + "/shapes_wrap.doc", inFolder + "/picture_bullets.doc", inFolder + "/drop_caps.doc"},
           "odt", folder + "/odt");
+  // The suite finds the bullet's picture through the private bookmark and the level's index,
+  // and our drop caps as its own: three lines with 144 twips (0.254 cm) to the text, and two lines.
+  {
+    std::string part;
+    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/picture_bullets.odt' content.xml styles.xml", &part), 0);
+    EXPECT_NE(part.find("text:list-level-style-image"), std::string::npos) << "no picture bullet in the suite's list";
+    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/drop_caps.odt' content.xml styles.xml", &part), 0);
+    EXPECT_NE(part.find("style:drop-cap style:lines=\"3\""), std::string::npos) << part;
+    EXPECT_NE(part.find("style:drop-cap style:lines=\"2\""), std::string::npos);
+  }
   for (size_t f = 0; f < pictureDocs.size(); ++f) {
     const std::string odt = folder + "/odt/" + kPictureFixtures[f] + ".odt";
     SCOPED_TRACE(odt);

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Rebuilds the Word binary and Windows Write fixtures of the reader tests, and the office
 # suite's own plain-text reading of each, which the tests compare with ours. Word 97-2003
-# files are the suite's conversions of RTF fixtures; Word 6/95 and Write files come from the
-# generators beside them, since the suite writes neither. Run from the repository root.
+# files are the suite's conversions of RTF fixtures, and of DOCX fixtures for what its RTF
+# reading drops (drop caps); Word 6/95 and Write files come from the generators beside them,
+# since the suite writes neither. Run from the repository root.
 set -eu
 here=tests/data/doc
 write=tests/data/write
 rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables"
+docx="drop_cap"
+word6="word6_basic word6_complex word6_headers word6_numbering"
 profile=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$profile" "$work"' EXIT
@@ -15,9 +18,12 @@ suite() { soffice --headless --norestore "-env:UserInstallation=file://$profile"
 for name in $rtf; do cp "tests/data/rtf/$name.rtf" "$work/"; done
 (cd "$work" && suite --convert-to doc --outdir "$work/doc" ./*.rtf)
 for name in $rtf; do cp "$work/doc/$name.doc" "$here/$name.doc"; done
+for name in $docx; do cp "tests/data/docx/$name.docx" "$work/"; done
+(cd "$work" && suite --convert-to doc --outdir "$work/doc" ./*.docx)
+for name in $docx; do cp "$work/doc/$name.doc" "$here/$name.doc"; done
 python3 "$here/make_word6.py" "$here"
 python3 "$write/make_write.py" "$write/write_basic.wri"
 python3 "$write/make_write.py" "$write/write_picture.wri" picture
 
-suite --convert-to "txt:Text (encoded):UTF8" --outdir "$here" $(for name in $rtf word6_basic word6_complex; do echo "$here/$name.doc"; done)
+suite --convert-to "txt:Text (encoded):UTF8" --outdir "$here" $(for name in $rtf $docx $word6; do echo "$here/$name.doc"; done)
 suite --convert-to "txt:Text (encoded):UTF8" --outdir "$write" "$write/write_basic.wri" "$write/write_picture.wri"

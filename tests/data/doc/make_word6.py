@@ -9,7 +9,9 @@ table with its section properties and the document properties. Run from the repo
     python3 tests/data/doc/make_word6.py
 
 It rewrites tests/data/doc/word6_basic.doc and word6_complex.doc, the same document described
-by a piece table whose second piece carries its own property. The suite's plain-text reading
+by a piece table whose second piece carries its own property; word6_headers.doc, whose two
+sections have headers and footers of some kinds only; and word6_numbering.doc, whose
+paragraphs carry the old paragraph numbering. The suite's plain-text reading
 of each is kept beside it by make_fixtures.sh.
 """
 import struct
@@ -77,6 +79,22 @@ def compound_file(streams):
 SPRM_P_JC, SPRM_P_DXA_LEFT, SPRM_P_DYA_AFTER = 5, 17, 22
 SPRM_C_BOLD, SPRM_C_ITALIC, SPRM_C_FTC, SPRM_C_HPS, SPRM_C_ICO = 85, 86, 93, 99, 98
 SPRM_S_BKC, SPRM_S_XA_PAGE, SPRM_S_YA_PAGE, SPRM_S_DXA_LEFT, SPRM_S_ORIENT = 142, 164, 165, 166, 162
+SPRM_S_GPRF_IHDT = 153
+SPRM_P_ANLD, SPRM_P_NLVL_ANM, SPRM_P_DXA_LEFT1 = 12, 13, 19
+
+# The header and footer kinds of a section (bit i for slot i).
+ODD_HEADER, ODD_FOOTER, FIRST_HEADER = 0x02, 0x08, 0x10
+
+
+def anld(nfc, before=b"", after=b"", start=1, bold=None, prev=False, jc=0):
+    """An ANLD operand (its length byte first): number format, the texts around the number, the
+    alignment and flags, the character flags, the start number and the texts."""
+    flags = jc | (0x04 if prev else 0) | (0x10 if bold is not None else 0)
+    chars = 0x08 if bold else 0
+    body = bytes([nfc, len(before), len(after), flags, chars, 0]) + struct.pack("<HHH", 0, 0, start)
+    body += struct.pack("<hh", 0, 0) + bytes(4)
+    body += (before + after).ljust(32, b"\0")
+    return bytes([SPRM_P_ANLD, len(body)]) + body
 
 
 def w(code, value):
@@ -112,7 +130,7 @@ def fkp(runs, props, papx):
     return bytes(page)
 
 
-def make_word6(complex_pieces=False):
+def make_word6(complex_pieces=False, headers=False, numbering=False):
     fc_min = 0x600
     # Paragraphs as (text bytes, paragraph sprms, style) and runs inside them as (bytes, sprms).
     paragraphs = [
@@ -125,6 +143,19 @@ def make_word6(complex_pieces=False):
         ([(b"\xcf\xf0\xe8\xe2\xe5\xf2", w(SPRM_C_FTC, 2)), (b" after section\r", None)],
          w(SPRM_P_DYA_AFTER, 240), 0),
     ]
+    if numbering:
+        # Numbered paragraphs: "1." and "2." at level 1, "(a)" below them, a bullet, and a
+        # paragraph whose level 12 leaves it without a number.
+        indent = w(SPRM_P_DXA_LEFT, 720) + w(SPRM_P_DXA_LEFT1, -360)
+        paragraphs = [
+            ([(b"First item\r", None)], anld(0, after=b".", bold=True) + b(SPRM_P_NLVL_ANM, 1) + indent, 0),
+            ([(b"Second item\r", None)], anld(0, after=b".", bold=True) + b(SPRM_P_NLVL_ANM, 1) + indent, 0),
+            ([(b"Sub item\r", None)], anld(4, before=b"(", after=b")") + b(SPRM_P_NLVL_ANM, 2) +
+             w(SPRM_P_DXA_LEFT, 1440) + w(SPRM_P_DXA_LEFT1, -360), 0),
+            ([(b"Unnumbered\r", None)], anld(0, after=b".") + b(SPRM_P_NLVL_ANM, 12) + indent, 0),
+            ([(b"Third item from five\r", None)], anld(0, after=b".", start=5) + b(SPRM_P_NLVL_ANM, 1) + indent, 0),
+            ([(b"Plain end\r", None)], b"", 0),
+        ]
     text = b""
     chp_runs, chp_props, pap_runs, pap_props = [fc_min], [], [fc_min], []
     for runs, par_sprms, style in paragraphs:
@@ -135,7 +166,28 @@ def make_word6(complex_pieces=False):
         pap_runs.append(fc_min + len(text))
         pap_props.append(struct.pack("<H", style) + par_sprms)
     ccp_text = len(text)
-    section_break_cp = text.index(b"\x0c") + 1
+    section_break_cp = text.index(b"\x0c") + 1 if b"\x0c" in text else ccp_text
+    # The header story: only the texts the sections name, each a paragraph; the story ends
+    # with a paragraph mark of its own.
+    header_texts = [b"Odd header one\r", b"Footer one\r", b"Odd header two\r", b"First page header two\r"] if headers else []
+    plcf_hdd = b""
+    ccp_hdd = 0
+    if headers:
+        cps = [0]
+        for chunk in header_texts:
+            text += chunk
+            chp_runs.append(fc_min + len(text))
+            chp_props.append(None)
+            pap_runs.append(fc_min + len(text))
+            pap_props.append(struct.pack("<H", 0))
+            cps.append(cps[-1] + len(chunk))
+        text += b"\r"
+        chp_runs.append(fc_min + len(text))
+        chp_props.append(None)
+        pap_runs.append(fc_min + len(text))
+        pap_props.append(struct.pack("<H", 0))
+        ccp_hdd = cps[-1] + 1
+        plcf_hdd = b"".join(struct.pack("<I", cp) for cp in cps)
 
     chpx_page, papx_page = 4, 5  # pages 0x800 and 0xA00 of the stream
     tables_at = 0xC00
@@ -178,16 +230,22 @@ def make_word6(complex_pieces=False):
     def bin_table(first_fc, last_fc, page):
         return struct.pack("<IIH", first_fc, last_fc, page)
 
-    bte_chpx_at = put(bin_table(fc_min, fc_min + ccp_text, chpx_page))
-    bte_papx_at = put(bin_table(fc_min, fc_min + ccp_text, papx_page))
+    bte_chpx_at = put(bin_table(fc_min, fc_min + len(text), chpx_page))
+    bte_papx_at = put(bin_table(fc_min, fc_min + len(text), papx_page))
 
     # Two sections: a portrait one ending at the page-break character, then a landscape one.
     sepx1 = w(SPRM_S_XA_PAGE, 11906) + w(SPRM_S_YA_PAGE, 16838) + w(SPRM_S_DXA_LEFT, 1440)
     sepx2 = b(SPRM_S_BKC, 0) + b(SPRM_S_ORIENT, 2) + w(SPRM_S_XA_PAGE, 16838) + w(SPRM_S_YA_PAGE, 11906)
+    if headers:
+        sepx1 += b(SPRM_S_GPRF_IHDT, ODD_HEADER | ODD_FOOTER)
+        sepx2 += b(SPRM_S_GPRF_IHDT, FIRST_HEADER | ODD_HEADER) + b(143, 1)
     sepx1_at = put(struct.pack("<H", len(sepx1)) + sepx1)[0]
     sepx2_at = put(struct.pack("<H", len(sepx2)) + sepx2)[0]
-    plcf_sed = struct.pack("<III", 0, section_break_cp, ccp_text)
-    plcf_sed += struct.pack("<HIHI", 0, sepx1_at, 0, 0xFFFFFFFF) + struct.pack("<HIHI", 0, sepx2_at, 0, 0xFFFFFFFF)
+    if section_break_cp < ccp_text:
+        plcf_sed = struct.pack("<III", 0, section_break_cp, ccp_text)
+        plcf_sed += struct.pack("<HIHI", 0, sepx1_at, 0, 0xFFFFFFFF) + struct.pack("<HIHI", 0, sepx2_at, 0, 0xFFFFFFFF)
+    else:
+        plcf_sed = struct.pack("<II", 0, ccp_text) + struct.pack("<HIHI", 0, sepx1_at, 0, 0xFFFFFFFF)
     sed_at = put(plcf_sed)
 
     clx_at = (0, 0)
@@ -199,6 +257,7 @@ def make_word6(complex_pieces=False):
         plc += struct.pack("<HIH", 0, fc_min, 0) + struct.pack("<HIH", 0, fc_min + split, (SPRM_C_BOLD << 1) | (1 << 8))
         clx_at = put(bytes([2]) + struct.pack("<I", len(plc)) + plc)
 
+    hdd_at = put(plcf_hdd) if headers else (0, 0)
     dop = bytearray(84)
     struct.pack_into("<H", dop, 0x0A, 360)
     dop[5] = 0x10  # automatic hyphenation, capitals not hyphenated
@@ -211,13 +270,13 @@ def make_word6(complex_pieces=False):
     struct.pack_into("<HH", fib, 0, 0xA5DC, 101)
     if complex_pieces:
         fib[0x0A] |= 0x04
-    struct.pack_into("<II", fib, 0x18, fc_min, fc_min + ccp_text)
-    struct.pack_into("<I", fib, 0x34, ccp_text)
+    struct.pack_into("<II", fib, 0x18, fc_min, fc_min + len(text))
+    struct.pack_into("<III", fib, 0x34, ccp_text, 0, ccp_hdd)
     for offset, (at, size) in ((0x60, stsh_at), (0x88, sed_at), (0xB8, bte_chpx_at), (0xC0, bte_papx_at),
-                               (0xD0, fonts_at), (0x150, dop_at), (0x160, clx_at)):
+                               (0xD0, fonts_at), (0x150, dop_at), (0x160, clx_at), (0xB0, hdd_at)):
         struct.pack_into("<II", fib, offset, at, size)
     stream[0:len(fib)] = fib
-    stream[fc_min:fc_min + ccp_text] = text
+    stream[fc_min:fc_min + len(text)] = text
     stream[chpx_page * SECTOR:(chpx_page + 1) * SECTOR] = fkp(chp_runs, chp_props, False)
     stream[papx_page * SECTOR:(papx_page + 1) * SECTOR] = fkp(pap_runs, pap_props, True)
     stream[tables_at:tables_at + len(tables)] = tables
@@ -228,6 +287,8 @@ def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
     (folder / "word6_basic.doc").write_bytes(make_word6())
     (folder / "word6_complex.doc").write_bytes(make_word6(complex_pieces=True))
+    (folder / "word6_headers.doc").write_bytes(make_word6(headers=True))
+    (folder / "word6_numbering.doc").write_bytes(make_word6(numbering=True))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 #include "engine/readers/WordBinaryReader.h"
 
+#include "engine/model/AutoList.h"
+#include "engine/model/Field.h"
 #include "engine/model/Section.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/readers/WordBinaryFormat.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
@@ -166,6 +169,14 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
       const size_t label = line.find_first_not_of(' ');
       if (label != 0 && label != std::string::npos) line = line.substr(line.find(' ', label) + 1);
     }
+  // Old paragraph numbering: the label, when there is one, is the first word, ending in "." or ")".
+  if (name == "word6_numbering")
+    for (std::string& line : suite) {
+      line = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+      const size_t space = line.find(' ');
+      if (space != std::string::npos && space > 0 && (line[space - 1] == '.' || line[space - 1] == ')'))
+        line = line.substr(space + 1);
+    }
   EXPECT_EQ(MainLines(*doc), suite);
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/doc_" + name + ".txt");
 }
@@ -173,12 +184,14 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                          testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
                                          "sections", "table_merged", "info", "bookmarks", "word6_basic",
-                                         "word6_complex", "notes", "headers_footers", "fields", "list_tables"));
+                                         "word6_complex", "notes", "headers_footers", "fields", "list_tables",
+                                         "word6_headers", "word6_numbering"));
 
 // Notes, headers and footers and fields that our own writer saved come back as the RTF
 // reader read them: the same stories, containers, links and field codes.
 TEST_F(WordBinaryReaderTest, StoriesAndFieldsOfOurOwnSavesComeBackWhole) {
-  for (const char* name : {"notes", "headers_footers", "fields", "bookmarks", "table_merged", "list_tables"}) {
+  for (const char* name : {"notes", "headers_footers", "fields", "bookmarks", "table_merged", "list_tables", "drop_caps",
+                           "cell_borders", "list_tabs", "field_at_end"}) {
     SCOPED_TRACE(name);
     TLoaded original = LoadFixture(name);
     ASSERT_TRUE(original.Result.Ok);
@@ -333,6 +346,121 @@ TEST_F(WordBinaryReaderTest, OpenedFilesAreDetectedAndRead) {
     EXPECT_EQ(doc->Format, kFormatDoc);
     EXPECT_EQ(MainLines(*doc), SuiteLines(std::string("data/doc/") + name + ".txt"));
   }
+}
+
+// The text of the range object in a header/footer slot: its paragraphs' characters, marks left
+// out; empty for a slot without one.
+std::string SlotText(TDoc& doc, const TSection& section, THeaderFooterSlot slot) {
+  const int32_t handle = section.Slot(slot);
+  if (handle == 0) return {};
+  const TDocRange range = FieldRange(doc, handle);
+  String text;
+  for (int32_t p = range.Start.Par; p <= range.End.Par; ++p)
+    for (const char16_t c : doc.Paragraph(p).PlainText())
+      if (c >= 32) text.push_back(c);
+  return platform::Utf16ToUtf8(text);
+}
+
+// The suite's file of drop_cap.docx: a letter dropped three lines with 144 twips to the text
+// (the DOCX's lines and hSpace), one in a table cell, which stays a paragraph, and one the
+// suite stores dropped two lines.
+TEST_F(WordBinaryReaderTest, DropCapParagraphsJoinTheTextTheyOpen) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/drop_cap.doc"), kFormatDoc));
+  const std::vector<std::string> suite = SuiteLines("data/doc/drop_cap.txt");
+  ASSERT_FALSE(suite.empty());
+  EXPECT_EQ(MainLines(*doc).front(), suite.front());
+  struct TExpected {
+    int32_t Par;
+    uint8_t Lines;
+    int16_t Distance;
+  };
+  std::vector<TExpected> found;
+  for (int32_t p = 0; p < doc->MainParagraphCount(); ++p) {
+    const TField* dropCap = nullptr;
+    for (const auto& field : doc->RangeObjects())
+      if (field && field->Kind == TRangeKind::DropCap && FieldRange(*doc, doc->HandleOf(field.get())).Start.Par == p)
+        dropCap = field.get();
+    if (!dropCap) continue;
+    const TDocRange range = FieldRange(*doc, doc->HandleOf(dropCap));
+    EXPECT_EQ(range.Start.Offset, 0) << p;
+    EXPECT_EQ(range.End.Offset, 1) << p;  // one letter each
+    found.push_back({p, dropCap->DropCap->Lines, dropCap->DropCap->Distance});
+  }
+  ASSERT_EQ(found.size(), 2u) << "the letter in the cell is no drop cap";
+  EXPECT_EQ(found[0].Par, 0);
+  EXPECT_EQ(found[0].Lines, 3);
+  EXPECT_EQ(found[0].Distance, 144);
+  EXPECT_EQ(found[1].Lines, 2);
+  // The joined paragraph has the format of the text after the letter: justified.
+  EXPECT_EQ(GetParFormatField(doc->Paragraph(0).Format, TParProp::Alignment), 3);
+  // The letter in the cell is a paragraph of its own.
+  const std::vector<std::string> lines = MainLines(*doc);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "I"), lines.end());
+}
+
+// A Word 6 header table lists only the texts the sections name (odd header and footer in the
+// first section; odd and first-page header in the second); each lands in its own slot.
+TEST_F(WordBinaryReaderTest, Word6HeadersAndFootersFillTheSlotsTheSectionsName) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_headers.doc"), kFormatDoc));
+  const std::vector<TSection*>& sections = doc->SectionsInOrder();
+  ASSERT_EQ(sections.size(), 2u);
+  struct TCase {
+    size_t Section;
+    THeaderFooterSlot Slot;
+    const char* Text;
+  };
+  for (const TCase& c : {TCase{0, THeaderFooterSlot::Header, "Odd header one"}, TCase{0, THeaderFooterSlot::Footer, "Footer one"},
+                         TCase{0, THeaderFooterSlot::EvenHeader, ""}, TCase{0, THeaderFooterSlot::FirstHeader, ""},
+                         TCase{1, THeaderFooterSlot::Header, "Odd header two"},
+                         TCase{1, THeaderFooterSlot::FirstHeader, "First page header two"},
+                         TCase{1, THeaderFooterSlot::Footer, ""}}) {
+    SCOPED_TRACE(std::to_string(c.Section) + " slot " + std::to_string(static_cast<int>(c.Slot)));
+    EXPECT_EQ(SlotText(*doc, *sections[c.Section], c.Slot), c.Text);
+  }
+  EXPECT_EQ(sections[1]->PageFormat.DifferentFirstPage, 1);
+  // The main text is untouched by the header story after it.
+  EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/word6_headers.txt"));
+}
+
+// Word 6 paragraph numbering: each numbered paragraph's ANLD gives the number's format, the
+// texts around it, its bold flag and indents; level 12 leaves a paragraph unnumbered. The
+// suite reads the same file with the same labels.
+TEST_F(WordBinaryReaderTest, Word6ParagraphNumberingBecomesLists) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_numbering.doc"), kFormatDoc));
+  const std::vector<std::string> suite = SuiteLines("data/doc/word6_numbering.txt");
+  const std::vector<std::string> ours = MainLines(*doc);
+  ASSERT_EQ(ours.size(), suite.size());
+  struct TCase {
+    int32_t Par;
+    int32_t Style;  // the level's number format; -1 for no list
+    const char16_t* Before;
+    const char16_t* After;
+  };
+  for (const TCase& c : {TCase{0, 0, u"", u"."}, TCase{1, 0, u"", u"."}, TCase{2, 4, u"(", u")"}, TCase{3, -1, u"", u""},
+                         TCase{4, 0, u"", u"."}, TCase{5, -1, u"", u""}}) {
+    SCOPED_TRACE(c.Par);
+    const TParFormat& f = doc->Paragraph(c.Par).Format;
+    const int32_t list = GetParFormatField(f, TParProp::List);
+    if (c.Style < 0) {
+      EXPECT_TRUE(list == kUndefined32 || list <= 0);
+      continue;
+    }
+    ASSERT_TRUE(list != kUndefined32 && list > 0 && doc->List(list));
+    const int32_t level = std::max(0, GetParFormatField(f, TParProp::ListLevel));
+    const TListLevel& l = doc->List(list)->Levels[static_cast<size_t>(level)];
+    EXPECT_EQ(l.Style, c.Style);
+    EXPECT_EQ(l.LevelText, String(c.Before) + static_cast<char16_t>(level) + c.After);
+    // The suite's line is a label and then the same text.
+    EXPECT_TRUE(suite[static_cast<size_t>(c.Par)].ends_with(ours[static_cast<size_t>(c.Par)]));
+  }
+  const TParFormat& first = doc->Paragraph(0).Format;
+  const TListLevel& top = doc->List(GetParFormatField(first, TParProp::List))->Levels[0];
+  EXPECT_EQ(top.NumberFormat[TCharProp::Bold], 1);
+  EXPECT_EQ(GetParFormatField(top.LevelFormat, TParProp::LeftIndent), 720);
+  EXPECT_EQ(GetParFormatField(top.LevelFormat, TParProp::FirstIndent), -360);
 }
 
 TEST(SprmLengthTest, MeasuresEveryOperandKind) {

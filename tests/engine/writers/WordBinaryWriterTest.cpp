@@ -3,13 +3,20 @@
 // byte by byte where the format fixes them, and by an independent script where it does not.
 #include "engine/writers/WordBinaryWriter.h"
 
+#include "engine/EngineServices.h"
+#include "engine/model/TableRow.h"
+#include "engine/model/TaggedText.h"
+#include "engine/operations/RangeObjects.h"
+
 #include "engine/readers/CompoundFile.h"
 #include "engine/readers/CompoundFileWriter.h"
 #include "engine/readers/ProbeInput.h"
 #include "engine/readers/WordBinaryFormat.h"
 #include "engine/model/BorderSets.h"
 #include "engine/writers/WordBinarySprms.h"
+#include "foundation/GlobalManagers.h"
 #include "foundation/OptionRecords.h"
+#include "foundation/TabTables.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -76,7 +83,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // model; saving that again gives the same bytes.
 TEST_F(WordBinaryWriterTest, ReaderFixturesKeepTheirModelThroughADocSave) {
   for (const char* name : {"char_format", "par_format", "style_tables", "codepages", "unicode_uc", "sections",
-                           "table_merged", "info", "bookmarks", "word6_basic", "word6_complex"}) {
+                           "table_merged", "info", "bookmarks", "word6_basic", "word6_complex", "drop_cap",
+                           "word6_headers"}) {
     SCOPED_TRACE(name);
     auto first = NewDoc();
     ASSERT_TRUE(LoadWordBinary(*first, test::ReadFixture(std::string("data/doc/") + name + ".doc")));
@@ -446,6 +454,251 @@ TEST_F(WordBinaryWriterTest, MetafilePicturesAreStoredAsPng) {
   ASSERT_NE(png, std::string::npos);
   EXPECT_EQ(U16At(data, png - 17 - 8), 0x6E00) << "a PNG blip";
   EXPECT_EQ(U32At(data, png - 17 - 4), data.size() - png) << "the picture runs to the block's end";
+}
+
+// The pair `index` of the FIB: the structure it names in the table stream.
+std::string TablePair(const TSavedStreams& file, int index) {
+  const size_t at = 154 + static_cast<size_t>(index) * 8;
+  return file.Table.substr(U32At(file.Word, at), U32At(file.Word, at + 4));
+}
+
+// The bookmarks of a saved file: name, start CP and end CP.
+struct TSavedBookmark {
+  std::string Name;
+  uint32_t Start = 0, End = 0;
+};
+std::vector<TSavedBookmark> SavedBookmarks(const TSavedStreams& file) {
+  std::vector<TSavedBookmark> marks;
+  const std::string names = TablePair(file, 21), starts = TablePair(file, 22), ends = TablePair(file, 23);
+  if (names.size() < 6) return marks;
+  const uint16_t count = U16At(names, 2);
+  size_t at = 6;
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint16_t length = U16At(names, at);
+    String name;
+    for (uint16_t u = 0; u < length; ++u) name.push_back(static_cast<char16_t>(U16At(names, at + 2 + u * 2u)));
+    at += 2 + length * 2u;
+    const uint32_t endIndex = U32At(starts, (count + 1u) * 4 + i * 4u);
+    marks.push_back({platform::Utf16ToUtf8(name), U32At(starts, i * 4u), U32At(ends, endIndex * 4)});
+  }
+  return marks;
+}
+
+// The sprm `code` of the first list that holds it, its operand bytes; empty when none does.
+std::string SprmOperand(const std::vector<std::string>& lists, uint16_t code) {
+  for (const std::string& list : lists) {
+    std::string found;
+    ForEachSprm(list, true, [&](const TSprm& sprm) {
+      if (sprm.Code == code && found.empty()) found = std::string(sprm.Operand);
+    });
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+// The row that the first row-end mark of the main text closes.
+TTableRow* FirstTableRow(const TDoc& doc) {
+  for (int32_t p = 0; p < doc.MainParagraphCount(); ++p) {
+    const TPar& par = doc.Paragraph(p);
+    TTableRow* row = nullptr;
+    ForEachTextItem(
+        par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
+        [&](size_t, const TTag& tag, int32_t) {
+          if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd)) row = doc.TableRowOf(tag.Value);
+          return row == nullptr;
+        });
+    if (row) return row;
+  }
+  return nullptr;
+}
+
+// Cell borders whose colour is none of the sixteen, and the line styles 26 and 27, go in the
+// per-cell lists after the cell descriptors, and come back exactly.
+TEST_F(WordBinaryWriterTest, CellBordersKeepTheirExactColoursAndNewerStyles) {
+  TLoaded loaded = LoadFixture("cell_borders");
+  ASSERT_TRUE(loaded.Result.Ok);
+  TTableRow* row = FirstTableRow(*loaded.Doc);
+  ASSERT_TRUE(row);
+  row->Format.Cell(1).Border(TCellSide::Top).Style = 27;  // inset
+  row->Format.Cell(0).Border(TCellSide::Left).Style = 26;  // outset
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  const std::vector<std::string> papx = PropertyLists(StreamsOf(saved), true);
+  // The colour table's first colour, red 18 green 52 blue 86, is the top border of cell 0.
+  const std::string top = SprmOperand(papx, 0xD61A);
+  ASSERT_EQ(top.size(), 8u);
+  EXPECT_EQ(U32At(top, 0), 0x563412u);
+  EXPECT_EQ(U32At(top, 4), 0x3264C8u) << "red 200 green 100 blue 50: an inset line";
+  const std::string styles = SprmOperand(papx, 0xD662);
+  ASSERT_EQ(styles.size(), 8u);
+  EXPECT_EQ(static_cast<uint8_t>(styles[1]), 26) << "cell 0's left border is outset";
+  EXPECT_EQ(static_cast<uint8_t>(styles[4]), 27) << "cell 1's top border is inset";
+  auto reread = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*reread, saved));
+  const TTableRow* want = FirstTableRow(*loaded.Doc);
+  const TTableRow* got = FirstTableRow(*reread);
+  ASSERT_TRUE(want && got);
+  ASSERT_EQ(got->Format.Count(), 2);
+  for (int32_t c = 0; c < 2; ++c)
+    for (const TCellSide side : {TCellSide::Top, TCellSide::Left, TCellSide::Bottom, TCellSide::Right}) {
+      SCOPED_TRACE("cell " + std::to_string(c) + " side " + std::to_string(static_cast<int>(side)));
+      EXPECT_EQ(got->Format.Cell(c).Border(side).Color, want->Format.Cell(c).Border(side).Color);
+      EXPECT_EQ(got->Format.Cell(c).Border(side).Style, want->Format.Cell(c).Border(side).Style);
+    }
+}
+
+// A drop cap's letters are a framed paragraph of their own whose properties name the drop:
+// kind and lines, the distance to the text, the frame in the text or in the margin.
+TEST_F(WordBinaryWriterTest, DropCapsAreWrittenAsFramedParagraphs) {
+  TLoaded loaded = LoadFixture("drop_caps");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::vector<std::string> papx = PropertyLists(StreamsOf(SaveWordBinaryToMemory(*loaded.Doc)), true);
+  std::vector<std::string> drops;
+  for (const std::string& list : papx)
+    if (HasSprm(list, 0x442C)) drops.push_back(list);
+  ASSERT_EQ(drops.size(), 2u);
+  struct TCase {
+    uint16_t Dcs;
+    uint8_t Frame;
+    int Distance;  // -1: no distance written
+  };
+  const TCase cases[] = {{1 | 3 << 3, 0x20, 144}, {2 | 2 << 3, 0xA0, -1}};
+  for (size_t i = 0; i < drops.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(U16At(SprmOperand({drops[i]}, 0x442C), 0), cases[i].Dcs);
+    EXPECT_EQ(static_cast<uint8_t>(SprmOperand({drops[i]}, 0x261B)[0]), cases[i].Frame);
+    const std::string distance = SprmOperand({drops[i]}, 0x842F);
+    EXPECT_EQ(distance.empty() ? -1 : U16At(distance, 0), cases[i].Distance);
+    EXPECT_EQ(SprmOperand({drops[i]}, 0x2406), std::string("\x01", 1)) << "kept with the text";
+  }
+}
+
+// The word and character counts stored with the file are those of the text as saved, not
+// those it was opened with: five words, 19 characters without the blanks and 22 with them.
+TEST_F(WordBinaryWriterTest, DocumentStatisticsAreCountedAtSave) {
+  StartEngine();
+  TLoaded loaded = Load(R"({\rtf1\ansi one two three\par four five\par})");
+  ASSERT_TRUE(loaded.Result.Ok);
+  loaded.Doc->FileStatistics.Words = 99;
+  loaded.Doc->FileStatistics.Characters = 99;
+  loaded.Doc->FileStatistics.CharactersWithSpaces = 99;
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  const std::string dop = TablePair(StreamsOf(saved), 31);
+  ASSERT_EQ(dop.size(), 500u);
+  EXPECT_EQ(U32At(dop, 38), 5u) << "cWords";
+  EXPECT_EQ(U32At(dop, 42), 19u) << "cCh";
+  EXPECT_EQ(U32At(dop, 426), 22u) << "cChWS";
+  auto reread = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*reread, saved));
+  EXPECT_EQ(reread->FileStatistics.Words, 5);
+  EXPECT_EQ(reread->FileStatistics.Characters, 19);
+}
+
+// A collapsed heading is saved as an empty private bookmark at its start while the option
+// saves collapsed headings to files, and comes back collapsed; otherwise nothing is written.
+TEST_F(WordBinaryWriterTest, CollapsedHeadingsAreSavedAsPrivateBookmarks) {
+  const std::string rtf = R"({\rtf1\ansi\pard Intro\par\pard\outlinelevel0\collapsedh1 Heading\par\pard Body\par)"
+                          R"(\pard\outlinelevel0 Open heading\par\pard More\par})";
+  const int32_t option = EditOptions().ColH;
+  for (const int32_t setting : {0, 1}) {
+    SCOPED_TRACE(setting);
+    EditOptions().ColH = setting;
+    TLoaded loaded = Load(rtf);
+    ASSERT_TRUE(loaded.Result.Ok);
+    ASSERT_EQ(GetParFormatField(loaded.Doc->Paragraph(1).Format, TParProp::Collapsed), 1);
+    const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+    const std::vector<TSavedBookmark> marks = SavedBookmarks(StreamsOf(saved));
+    auto reread = NewDoc();
+    ASSERT_TRUE(LoadWordBinary(*reread, saved));
+    const int32_t collapsed = GetParFormatField(reread->Paragraph(1).Format, TParProp::Collapsed);
+    if (setting == 0) {
+      ASSERT_EQ(marks.size(), 1u);
+      EXPECT_EQ(marks[0].Name, "_collapsedh_1");
+      EXPECT_EQ(marks[0].Start, 6u) << "after \"Intro\" and its mark";
+      EXPECT_EQ(marks[0].End, 6u);
+      EXPECT_EQ(collapsed, 1);
+      EXPECT_TRUE(BookmarkNamesInOrder(*reread).empty()) << "the private bookmark is taken out";
+    } else {
+      EXPECT_TRUE(marks.empty());
+      EXPECT_TRUE(collapsed == kUndefined32 || collapsed == 0);
+    }
+  }
+  EditOptions().ColH = option;
+}
+
+// Picture bullets: each bullet picture is stored once, hidden, under the private bookmark at
+// the end of the text, and the level's character properties name it by its index.
+TEST_F(WordBinaryWriterTest, PictureBulletsAreStoredUnderTheirBookmark) {
+  TLoaded loaded = LoadFixture("picture_bullets");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const TSavedStreams file = StreamsOf(SaveWordBinaryToMemory(*loaded.Doc));
+  const std::vector<TSavedBookmark> marks = SavedBookmarks(file);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].Name, "_PictureBullets");
+  EXPECT_EQ(marks[0].End, marks[0].Start + 1) << "one picture";
+  const uint32_t ccpText = U32At(file.Word, 76);
+  EXPECT_EQ(marks[0].End, ccpText - 1) << "just before the text's last mark";
+  // The picture's run: a picture character, hidden.
+  const std::vector<std::string> chpx = PropertyLists(file, false);
+  const std::string hidden = SprmOperand(chpx, 0x083C);
+  EXPECT_EQ(hidden, std::string("\x01", 1));
+  EXPECT_FALSE(SprmOperand(chpx, 0x6A03).empty());
+  // The level: picture bullet 0.
+  const std::string lists = TablePair(file, 73);
+  const std::string levels = file.Table.substr(U32At(file.Word, 154 + 73 * 8) + lists.size());
+  const uint8_t chpxSize = static_cast<uint8_t>(levels[24]);
+  const uint8_t papxSize = static_cast<uint8_t>(levels[25]);
+  const std::string levelChpx = levels.substr(28 + papxSize, chpxSize);
+  EXPECT_EQ(SprmOperand({levelChpx}, 0x6887), std::string("\0\0\0\0", 4));
+  EXPECT_EQ(SprmOperand({levelChpx}, 0x4888), std::string("\x01\0", 2));
+}
+
+// A field that ends after the text's last paragraph mark: the mark's paragraph entry stops at
+// the mark, the field end follows, and one more mark with the same properties closes the
+// text; reading it back gives the document as it was.
+TEST_F(WordBinaryWriterTest, FieldEndsAfterTheLastMarkAreClosedByOneMoreMark) {
+  TLoaded loaded = LoadFixture("field_at_end");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string saved = SaveWordBinaryToMemory(*loaded.Doc);
+  const TSavedStreams file = StreamsOf(saved);
+  const uint32_t ccpText = U32At(file.Word, 76);
+  const std::string text = file.Word.substr(1536, ccpText);
+  EXPECT_TRUE(text.ends_with("1\r\x15\r")) << text;
+  const std::vector<std::string> papx = PropertyLists(file, true);
+  ASSERT_GE(papx.size(), 2u);
+  EXPECT_EQ(papx[papx.size() - 1], papx[papx.size() - 2]) << "the closing mark repeats the paragraph's properties";
+  auto reread = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*reread, saved));
+  EXPECT_EQ(reread->MainParagraphCount(), loaded.Doc->MainParagraphCount());
+  EXPECT_EQ(test::DumpModel(*reread).find("[par]\n  par 2"), std::string::npos);
+}
+
+// A list level's own tab stops are written with the level and join the stops of its
+// paragraphs when the file is read; paragraphs of other levels keep theirs.
+TEST_F(WordBinaryWriterTest, ListLevelTabStopsJoinTheirParagraphsTabs) {
+  TLoaded loaded = LoadFixture("list_tabs");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const int32_t list = GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::List);
+  ASSERT_TRUE(list > 0 && loaded.Doc->List(list));
+  TTabTable levelTabs;
+  AddTabStopParts(levelTabs, 3000, 1, 2);  // centred, dotted leader
+  SetParFormatField(loaded.Doc->List(list)->Levels[0].LevelFormat, TParProp::TabTable,
+                    GetTabManager()->InternTable(levelTabs));
+  auto reread = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*reread, SaveWordBinaryToMemory(*loaded.Doc)));
+  const auto stopsOf = [&](const TParFormat& format) {
+    std::vector<std::string> stops;
+    const int32_t index = GetParFormatField(format, TParProp::TabTable);
+    if (index == kUndefined32 || index <= 0) return stops;
+    for (const TTabStop stop : *GetTabManager()->TableAt(index))
+      stops.push_back(std::to_string(TabStopPosition(stop)) + "/" + std::to_string(TabStopKind(stop)) + "/" +
+                      std::to_string(TabStopLeader(stop)));
+    return stops;
+  };
+  EXPECT_EQ(stopsOf(reread->Paragraph(0).Format), (std::vector<std::string>{"3000/1/2", "4320/0/0"}));
+  EXPECT_TRUE(stopsOf(reread->Paragraph(1).Format).empty());
+  const int32_t rereadList = GetParFormatField(reread->Paragraph(0).Format, TParProp::List);
+  ASSERT_TRUE(rereadList > 0 && reread->List(rereadList));
+  EXPECT_EQ(stopsOf(reread->List(rereadList)->Levels[0].LevelFormat), (std::vector<std::string>{"3000/1/2"}));
 }
 
 // Streams of every size come back from the storage reader as they went in: empty, inside
