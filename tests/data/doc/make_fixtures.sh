@@ -9,7 +9,7 @@ here=tests/data/doc
 write=tests/data/write
 rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables"
 docx="drop_cap"
-word6="word6_basic word6_complex word6_headers word6_numbering"
+word6="word6_basic word6_complex word6_headers word6_numbering word6_tabs"
 profile=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$profile" "$work"' EXIT

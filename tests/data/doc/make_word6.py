@@ -11,7 +11,8 @@ table with its section properties and the document properties. Run from the repo
 It rewrites tests/data/doc/word6_basic.doc and word6_complex.doc, the same document described
 by a piece table whose second piece carries its own property; word6_headers.doc, whose two
 sections have headers and footers of some kinds only; and word6_numbering.doc, whose
-paragraphs carry the old paragraph numbering. The suite's plain-text reading
+paragraphs carry the old paragraph numbering; and word6_tabs.doc, whose paragraph changes its
+style's tab stops with tolerances. The suite's plain-text reading
 of each is kept beside it by make_fixtures.sh.
 """
 import struct
@@ -81,6 +82,7 @@ SPRM_C_BOLD, SPRM_C_ITALIC, SPRM_C_FTC, SPRM_C_HPS, SPRM_C_ICO = 85, 86, 93, 99,
 SPRM_S_BKC, SPRM_S_XA_PAGE, SPRM_S_YA_PAGE, SPRM_S_DXA_LEFT, SPRM_S_ORIENT = 142, 164, 165, 166, 162
 SPRM_S_GPRF_IHDT = 153
 SPRM_P_ANLD, SPRM_P_NLVL_ANM, SPRM_P_DXA_LEFT1 = 12, 13, 19
+SPRM_P_CHG_TABS_PAPX, SPRM_P_CHG_TABS = 15, 23
 
 # The header and footer kinds of a section (bit i for slot i).
 ODD_HEADER, ODD_FOOTER, FIRST_HEADER = 0x02, 0x08, 0x10
@@ -130,7 +132,7 @@ def fkp(runs, props, papx):
     return bytes(page)
 
 
-def make_word6(complex_pieces=False, headers=False, numbering=False):
+def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False):
     fc_min = 0x600
     # Paragraphs as (text bytes, paragraph sprms, style) and runs inside them as (bytes, sprms).
     paragraphs = [
@@ -156,6 +158,12 @@ def make_word6(complex_pieces=False, headers=False, numbering=False):
             ([(b"Third item from five\r", None)], anld(0, after=b".", start=5) + b(SPRM_P_NLVL_ANM, 1) + indent, 0),
             ([(b"Plain end\r", None)], b"", 0),
         ]
+    if tabs:
+        # Normal has stops at 1000, 1040 and 3000; the paragraph deletes every stop within 30
+        # of 1020 and adds a centred one at 5000 (the tab change with tolerances).
+        change = bytes([1]) + struct.pack("<hh", 1020, 30) + bytes([1]) + struct.pack("<h", 5000) + bytes([1])
+        paragraphs = [([(b"Tabs\there\r", None)], bytes([SPRM_P_CHG_TABS, len(change)]) + change, 0),
+                      ([(b"Style tabs\tonly\r", None)], b"", 0)]
     text = b""
     chp_runs, chp_props, pap_runs, pap_props = [fc_min], [], [fc_min], []
     for runs, par_sprms, style in paragraphs:
@@ -222,7 +230,11 @@ def make_word6(complex_pieces=False, headers=False, numbering=False):
         body += struct.pack("<H", len(chp_sprms)) + chp_sprms
         return struct.pack("<H", len(body)) + body
 
-    styles = std(0, 1, 4095, b"Normal", b"", w(SPRM_C_FTC, 0))
+    normal_tabs = b""
+    if tabs:
+        added = bytes([0, 3]) + struct.pack("<hhh", 1000, 1040, 3000) + bytes(3)
+        normal_tabs = bytes([SPRM_P_CHG_TABS_PAPX, len(added)]) + added
+    styles = std(0, 1, 4095, b"Normal", normal_tabs, w(SPRM_C_FTC, 0))
     styles += std(1, 1, 0, b"heading 1", w(SPRM_P_DYA_AFTER, 120), b(SPRM_C_BOLD, 1) + w(SPRM_C_HPS, 28))
     stshi = struct.pack("<HHHHHHH", 2, 8, 0, 2, 0, 0, 1)
     stsh_at = put(struct.pack("<H", len(stshi)) + stshi + styles)
@@ -289,6 +301,7 @@ def main():
     (folder / "word6_complex.doc").write_bytes(make_word6(complex_pieces=True))
     (folder / "word6_headers.doc").write_bytes(make_word6(headers=True))
     (folder / "word6_numbering.doc").write_bytes(make_word6(numbering=True))
+    (folder / "word6_tabs.doc").write_bytes(make_word6(tabs=True))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 #include "engine/model/Section.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/readers/WordBinaryFormat.h"
+#include "foundation/GlobalManagers.h"
+#include "foundation/TabTables.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
@@ -312,6 +314,8 @@ TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
       {"header table beyond the table stream", "headers_footers", 0xF2, 0x7FFFFFF0},
       {"main text field table longer than the table stream", "fields", 0x11E, 0x7FFFFFF0},
       {"story lengths beyond every position", "notes", 0x50, 0xFFFFFFF0},
+      {"Word 6 header table beyond the stream", "word6_headers", 0xB0, 0x7FFFFFF0},
+      {"Word 6 header story longer than the stream", "word6_headers", 0x3C, 0x7FFFFFF0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -461,6 +465,24 @@ TEST_F(WordBinaryReaderTest, Word6ParagraphNumberingBecomesLists) {
   EXPECT_EQ(top.NumberFormat[TCharProp::Bold], 1);
   EXPECT_EQ(GetParFormatField(top.LevelFormat, TParProp::LeftIndent), 720);
   EXPECT_EQ(GetParFormatField(top.LevelFormat, TParProp::FirstIndent), -360);
+}
+
+// The tab change with tolerances: the style's stops at 1000 and 1040 lie within 30 of 1020
+// and go, 3000 stays, a centred stop at 5000 comes; the next paragraph keeps the style's.
+TEST_F(WordBinaryReaderTest, TabChangesWithTolerancesDeleteTheStopsNearby) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_tabs.doc"), kFormatDoc));
+  EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/word6_tabs.txt"));
+  const auto stopsOf = [&](int32_t par) {
+    std::vector<std::string> stops;
+    const int32_t index = GetParFormatField(doc->Paragraph(par).Format, TParProp::TabTable);
+    if (index == kUndefined32 || index <= 0) return stops;
+    for (const TTabStop stop : *GetTabManager()->TableAt(index))
+      stops.push_back(std::to_string(TabStopPosition(stop)) + "/" + std::to_string(TabStopKind(stop)));
+    return stops;
+  };
+  EXPECT_EQ(stopsOf(0), (std::vector<std::string>{"3000/0", "5000/1"}));
+  EXPECT_EQ(stopsOf(1), (std::vector<std::string>{"1000/0", "1040/0", "3000/0"}));
 }
 
 TEST(SprmLengthTest, MeasuresEveryOperandKind) {
