@@ -364,6 +364,36 @@ TEST_F(WordBinaryReaderTest, InlinePicturesShowAtTheSizeTheirFileGives) {
   }
 }
 
+// Floating pictures of the main text and of a header, with every kind of wrapping and
+// their wrap polygons, come back from our own save with their geometry. (The drawing order,
+// the properties the reader does not take, such as a fill colour, and the size, which the
+// file keeps only as the rectangle, are left out.)
+TEST_F(WordBinaryReaderTest, FloatingPicturesOfOurOwnSavesKeepTheirWrapping) {
+  const auto geometry = [](const TDoc& doc) {
+    std::vector<std::string> shapes;
+    for (const TShape* shape : doc.ShapesInOrder()) {
+      const TShapeProps& p = shape->Props;
+      std::ostringstream out;
+      out << int(p.Placement) << " side " << int(p.WrapSide) << " layer " << int(shape->Layer) << " rect "
+          << p.FloatRect.Left << "," << p.FloatRect.Top << "," << p.FloatRect.Right << "," << p.FloatRect.Bottom
+          << " behind " << p.GetProp(ShapeProp::BehindDocument)
+          << " posrelh " << p.GetProp(ShapeProp::PosRelH) << " anchored " << (shape->AnchorField != kNoObject);
+      for (const TPoint& v : WrapPolygonFromBytes(p.WrapPolygon)) out << " (" << v.X << "," << v.Y << ")";
+      shapes.push_back(out.str());
+    }
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+  };
+  TLoaded original = LoadFixture("shapes_wrap");
+  ASSERT_TRUE(original.Result.Ok);
+  auto reread = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*reread, SaveWordBinaryToMemory(*original.Doc)));
+  const std::vector<std::string> expected = geometry(*original.Doc);
+  EXPECT_EQ(geometry(*reread), expected);
+  const auto header = std::find_if(expected.begin(), expected.end(), [](const std::string& s) { return s.find("layer 3") != std::string::npos; });
+  EXPECT_NE(header, expected.end()) << "the fixture has a floating picture in its header";
+}
+
 // The anchor entry of a floating picture says how text wraps around it: kind 0 puts the
 // picture inline at its anchor, the others float with their kind, side and layer.
 TEST_F(WordBinaryReaderTest, FloatingPicturesTakeTheirAnchorsWrapping) {
