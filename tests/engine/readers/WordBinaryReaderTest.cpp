@@ -364,6 +364,27 @@ TEST_F(WordBinaryReaderTest, InlinePicturesShowAtTheSizeTheirFileGives) {
   }
 }
 
+// The picture header's crop (twips off each side; negative adds a margin) is kept with the
+// picture. The suite writes none, so the first picture's header is given one.
+TEST_F(WordBinaryReaderTest, InlinePicturesKeepTheirCrop) {
+  std::string file = ReadFixture("data/doc/drawings_inline.doc");
+  // The first picture header: its length 322, header size 68 and mapping mode 100.
+  const size_t at = file.find(std::string("\x42\x01\x00\x00\x44\x00\x64\x00", 8));
+  ASSERT_NE(at, std::string::npos);
+  for (const auto& [offset, value] : {std::pair{36, -30}, {38, 60}, {40, 90}, {42, 120}}) {
+    file[at + offset] = static_cast<char>(value & 0xFF);
+    file[at + offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+  }
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, file, kFormatDoc));
+  const TShape& shape = *doc->ShapesInOrder()[0];
+  EXPECT_EQ(shape.Crop.Left, -30);
+  EXPECT_EQ(shape.Crop.Top, 60);
+  EXPECT_EQ(shape.Crop.Right, 90);
+  EXPECT_EQ(shape.Crop.Bottom, 120);
+  EXPECT_EQ(doc->ShapesInOrder()[1]->Crop.Left, 0);
+}
+
 // Floating pictures of the main text and of a header, with every kind of wrapping and
 // their wrap polygons, come back from our own save with their geometry. (The drawing order,
 // the properties the reader does not take, such as a fill colour, and the size, which the
