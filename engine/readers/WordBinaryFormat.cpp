@@ -112,6 +112,13 @@ TWordFib ParseWordFib(const TByteView& word) {
     fib.PlcfFldEdn = PairAt(word, 0x21A);
     fib.PlfLst = PairAt(word, 0x2E2);
     fib.PlfLfo = PairAt(word, 0x2EA);
+    fib.PlcSpaMom = PairAt(word, 0x1DA);
+    fib.PlcSpaHdr = PairAt(word, 0x1E2);
+    fib.DggInfo = PairAt(word, 0x22A);
+    fib.PlcftxbxTxt = PairAt(word, 0x25A);
+    fib.PlcfFldTxbx = PairAt(word, 0x262);
+    fib.PlcfHdrtxbxTxt = PairAt(word, 0x26A);
+    fib.PlcfFldHdrTxbx = PairAt(word, 0x272);
   } else {
     fib.FcMin = word.U32(0x18);
     const std::array<uint64_t, kWordStoryCount> at = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C, 0x50};

@@ -55,6 +55,10 @@ struct TWordFib {
   // The field tables of the main text, footnotes, headers and endnotes.
   TFcLcb PlcfFldMom, PlcfFldFtn, PlcfFldHdr, PlcfFldEdn;
   TFcLcb PlfLst, PlfLfo;  // the list definitions (their length does not cover the levels) and overrides
+  // Drawings: the drawing records, the anchors of the main text's and the headers' floating
+  // shapes, and the text-box texts with their field tables.
+  TFcLcb DggInfo, PlcSpaMom, PlcSpaHdr;
+  TFcLcb PlcftxbxTxt, PlcfHdrtxbxTxt, PlcfFldTxbx, PlcfFldHdrTxbx;
 };
 
 // The information block at the start of the "WordDocument" stream; the generation is told by

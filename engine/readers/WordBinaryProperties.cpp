@@ -52,6 +52,7 @@ uint16_t Word97CodeOf(uint8_t code) {
     case 65: return 0x0800;
     case 68: return 0x6A03;
     case 74: return 0x6A09;
+    case 75: return 0x080A;
     case 80: return 0x4A30;
     case 85: return 0x0835;
     case 86: return 0x0836;
@@ -127,7 +128,11 @@ void TWordReader::ApplyCharSprm(const TSprm& sprm, TWordRunRecord& record) {
     case 0x0855: record.Special = byte != 0; break;
     case 0x4888: record.PictureBullet = static_cast<int32_t>(OperandUnsigned(op) & 1); break;
     case 0x6887: record.PictureBulletIndex = static_cast<int32_t>(OperandUnsigned(op)); break;
-    case 0x6A03: record.Special = 1; break;  // an inline picture's location
+    case 0x6A03:  // an inline picture's location
+      record.Special = 1;
+      record.PicLocation = OperandUnsigned(op);
+      break;
+    case 0x080A: record.Ole = byte != 0; break;
     case 0x6A09: {
       const TByteView bytes(op);
       if (!bytes.Holds(0, 3)) break;

@@ -213,6 +213,7 @@ void TWordReader::ResetParagraph(const TWordPiece& piece) {
   SetParFormatField(Par.Format, TParProp::Style, static_cast<int32_t>(FindStyleIndexById(DocStyleIstds, ParIstd)));
   ApplyParList(data.size() >= 2 ? data.substr(2) : std::string_view(), Par, false);
   ApplyPieceProperties(piece, &Par, nullptr);
+  if (IsTextBoxStory(StoryRead)) Par.InTable = 0;  // a text box's table comes in as plain paragraphs
   SetParFormatField(Par.Format, TParProp::TableLevel, Par.InTable != 0 ? 1 : 0);
   StyleCharFormat = StyleChar(ParIstd);
 }
@@ -231,6 +232,8 @@ void TWordReader::ResetCharacters(const TWordPiece& piece) {
   Run.Special = record.Special != kUndefined32 && record.Special != 0;
   Run.Deleted = record.Deleted != kUndefined32 && record.Deleted != 0;
   Run.Symbol = record.Symbol == kUndefined32 ? 0 : record.Symbol;
+  Run.PicLocation = record.PicLocation;
+  Run.Ole = record.Ole != kUndefined32 && record.Ole != 0;
   if (record.Charset != kUndefined32) {
     Run.Charset = record.Charset;
   } else {
@@ -302,9 +305,17 @@ void TWordReader::HandleSpecialCharacter(uint32_t code, uint32_t cp) {
     default: break;
   }
   if (InFieldInstruction()) return;
+  if (code == 1) {
+    ReadInlinePicture();
+    return;
+  }
+  if (code == 8) {
+    ReadFloatingShape(cp);
+    return;
+  }
   const bool symbol = code == 9 || code == 13 || code == 17 || code == 18 || code == 31 || code == 32 || code == 40 ||
                       code > 41;
-  if (!symbol) return;  // pictures and drawn objects are not read here
+  if (!symbol) return;
   if (Run.Symbol != 0) {
     const uint32_t ch = (static_cast<uint32_t>(Run.Symbol) >> 16) != 0 ? static_cast<uint32_t>(Run.Symbol) >> 16 : code;
     if (ch >= 32) AppendSymbolField(ch);

@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ struct TWordRunRecord {
   // A list level's picture bullet: the flag and the picture's index among the bullets.
   int32_t PictureBullet = kUndefined32;
   int32_t PictureBulletIndex = kUndefined32;
+  int64_t PicLocation = -1;  // where an inline picture's header lies in the picture stream
+  int32_t Ole = kUndefined32;
 };
 
 // The run in force: a complete format and the flags that steer the character loop.
@@ -40,6 +43,8 @@ struct TWordRun {
   int32_t Symbol = 0;  // font index in the low 16 bits, the character in the high 16 bits
   int32_t Charset = 0;
   int CodePage = 1252;
+  int64_t PicLocation = -1;  // -1 none
+  bool Ole = false;          // the character stands for an embedded object
 };
 
 // What the table properties of a row-end paragraph define: the cell boundaries (one more
@@ -99,6 +104,12 @@ struct TWordRunTracker {
   uint32_t End = 0;  // an empty range: nothing found yet
   std::string_view Props;
   bool Found = false;
+};
+
+struct TWordDrawingState;
+// Frees the drawing state where its type is known (WordBinaryDrawings.cpp).
+struct TWordDrawingStateDeleter {
+  void operator()(TWordDrawingState* state) const;
 };
 
 struct TWordPiece {
@@ -295,6 +306,19 @@ class TWordReader {
   std::vector<std::pair<uint32_t, uint32_t>> BookmarkEnds;    // (cp, end entry), sorted
   std::vector<int32_t> BookmarkOfEnd;
   std::set<String> BookmarkNamesTaken;
+
+  // --- pictures, drawn objects and text boxes (WordBinaryDrawings.cpp) ---
+  // Character 1: the inline picture at the run's picture location.
+  void ReadInlinePicture();
+  // Character 8: the floating picture or text box anchored at `cp`.
+  void ReadFloatingShape(uint32_t cp);
+  // The text-box stories are read first; each box's paragraphs wait for its anchor.
+  static bool IsTextBoxStory(TWordStory story) { return story == kStoryTextBoxes || story == kStoryHeaderTextBoxes; }
+  void BeginTextBoxStory();
+  void HandleTextBoxEnd(uint32_t cp);
+  void EndTextBoxStory();
+  std::unique_ptr<TWordDrawingState, TWordDrawingStateDeleter> Drawings;
+  TWordDrawingState& DrawingState();
 
   TPar* CurPar = nullptr;
   int32_t DefaultLanguage = 1033;

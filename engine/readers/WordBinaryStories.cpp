@@ -193,8 +193,11 @@ void TWordReader::ReadFieldTable(const TFcLcb& where) {
 }
 
 void TWordReader::ReadStories(const std::vector<TWordPiece>& pieces) {
-  for (const TWordStory story : {kStoryMain, kStoryFootnotes, kStoryEndnotes, kStoryHeaders}) {
+  // Text boxes come first, so that their paragraphs are ready when their anchors are met.
+  for (const TWordStory story : {kStoryTextBoxes, kStoryHeaderTextBoxes, kStoryMain, kStoryFootnotes, kStoryEndnotes,
+                                 kStoryHeaders}) {
     if (story != kStoryMain && FibData.StoryLength[story] == 0) continue;
+    if (IsTextBoxStory(story) && !W97) continue;  // older files anchor no drawn objects
     BeginStory(story);
     for (const TWordPiece& piece : pieces) ReadPiece(piece);
     EndStory();
@@ -222,6 +225,11 @@ void TWordReader::BeginStory(TWordStory story) {
       TargetStory = TStory::HeadersFooters;
       ReadFieldTable(FibData.PlcfFldHdr);
       break;
+    case kStoryTextBoxes:
+    case kStoryHeaderTextBoxes:
+      TargetStory = TStory::Main;
+      ReadFieldTable(story == kStoryTextBoxes ? FibData.PlcfFldTxbx : FibData.PlcfFldHdrTxbx);
+      break;
     default:
       TargetStory = TStory::Main;
       ReadFieldTable(FibData.PlcfFldMom);
@@ -230,7 +238,9 @@ void TWordReader::BeginStory(TWordStory story) {
   FieldStack.clear();
   SkipPlainFieldCode = false;
   LastEventCp = kNoEventCp;
-  if (story != kStoryMain) {
+  if (IsTextBoxStory(story)) {
+    BeginTextBoxStory();
+  } else if (story != kStoryMain) {
     // A story of its own starts from the defaults, not from where the last one stopped.
     Par = {};
     StartParagraph();
@@ -240,6 +250,10 @@ void TWordReader::BeginStory(TWordStory story) {
 
 void TWordReader::EndStory() {
   CloseStoryFields();
+  if (IsTextBoxStory(StoryRead)) {
+    EndTextBoxStory();
+    return;
+  }
   if (PendingNoteEnd != kNoObject) {
     CurPar->AppendTag(TTagKind::RangeEnd, PendingNoteEnd);
     PendingNoteEnd = kNoObject;
@@ -283,6 +297,10 @@ void TWordReader::HandleEventsAt(uint32_t cp) {
   // The end of one piece and the start of the next are the same position.
   if (cp == LastEventCp) return;
   LastEventCp = cp;
+  if (IsTextBoxStory(StoryRead)) {
+    HandleTextBoxEnd(cp);
+    return;
+  }
   if (StoryRead != kStoryHeaders) HandleBookmarksAt(cp);
   if (StoryRead == kStoryMain) {
     for (const bool endnote : {false, true}) {

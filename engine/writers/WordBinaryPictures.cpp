@@ -3,6 +3,7 @@
 // with its properties, and the picture itself in a blip record.
 #include "engine/model/Doc.h"
 #include "engine/model/DocGraphic.h"
+#include "engine/model/OfficeArtIds.h"
 #include "engine/model/Shape.h"
 #include "engine/model/ShapeProps.h"
 #include "engine/readers/ProbeInput.h"
@@ -19,10 +20,10 @@ namespace {
 constexpr size_t kPicfSize = 68;
 constexpr int32_t kMaxPictureTwips = 31680;  // 22 inches
 constexpr uint16_t kFibHasPic = 0x0008;
-constexpr uint8_t kBlipJpeg = 5;
-constexpr uint8_t kBlipPng = 6;
-constexpr uint16_t kShapePictureFrame = 75;
-constexpr uint16_t kShapeRectangle = 1;
+constexpr uint8_t kBlipJpeg = OfficeArt::kBlipTypeJpeg;
+constexpr uint8_t kBlipPng = OfficeArt::kBlipTypePng;
+constexpr uint16_t kShapePictureFrame = OfficeArt::kShapePictureFrame;
+constexpr uint16_t kShapeRectangle = OfficeArt::kShapeRectangle;
 
 // The picture header: its goal size in twips and its scale in tenths of a per cent.
 Bytes PictureHeader(int32_t widthTwips, int32_t heightTwips, int32_t scaleX, int32_t scaleY, bool oneScale) {
@@ -158,9 +159,9 @@ namespace {
 
 constexpr uint32_t kMainShapeIds = 1024;
 constexpr uint32_t kHeaderShapeIds = 2048;
-constexpr uint16_t kProtectionProp = 0x007F;
-constexpr uint16_t kWrapPolygonProp = 0x0383;
-constexpr uint16_t kGroupShapeProp = 0x03BF;
+constexpr uint16_t kProtectionProp = OfficeArt::kPropProtection;
+constexpr uint16_t kWrapPolygonProp = OfficeArt::kPropWrapPolygon;
+constexpr uint16_t kGroupShapeProp = OfficeArt::kPropGroupShape;
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 set -eu
 here=tests/data/doc
 write=tests/data/write
-rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables"
+rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables
+  drawings_inline drawings_floating drawings_textbox"
 docx="drop_cap"
 word6="word6_basic word6_complex word6_headers word6_numbering word6_tabs"
 profile=$(mktemp -d)
@@ -27,3 +28,7 @@ python3 "$write/make_write.py" "$write/write_picture.wri" picture
 
 suite --convert-to "txt:Text (encoded):UTF8" --outdir "$here" $(for name in $rtf $docx $word6; do echo "$here/$name.doc"; done)
 suite --convert-to "txt:Text (encoded):UTF8" --outdir "$write" "$write/write_basic.wri" "$write/write_picture.wri"
+# The suite's text export leaves text boxes out: their reading comes from its ODT export,
+# with each box's paragraphs in the flow at its anchor.
+suite --convert-to odt --outdir "$work" "$here/drawings_textbox.doc"
+python3 "$here/text_box_flow.py" "$work/drawings_textbox.odt" >"$here/drawings_textbox.flow.txt"

@@ -4,6 +4,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/Section.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/model/Shape.h"
 #include "engine/readers/WordBinaryFormat.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/TabTables.h"
@@ -143,6 +144,10 @@ class WordBinaryReaderTest : public RtfReaderTest {
     return out;
   }
 
+  static void Put32Append(std::string& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+
   static void Put32(std::string& file, uint64_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) file[at + static_cast<uint64_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
   }
@@ -161,7 +166,10 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
       {"notes", {{"Text1 morei.", "Text more."}, {"Custom*2", "Custom*"}}},
       {"fields", {{" and ", "plain result and "}}},
   };
-  std::vector<std::string> suite = SuiteLines("data/doc/" + name + ".txt");
+  // The suite's text export leaves text boxes out; the reading of its ODT export puts their
+  // paragraphs in the flow at their anchors, as the document model keeps them.
+  const bool boxes = name == "drawings_textbox";
+  std::vector<std::string> suite = SuiteLines("data/doc/" + name + (boxes ? ".flow.txt" : ".txt"));
   if (const auto rendering = kSuiteRendering.find(name); rendering != kSuiteRendering.end())
     for (std::string& line : suite)
       if (const auto ours = rendering->second.find(line); ours != rendering->second.end()) line = ours->second;
@@ -187,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                          testing::Values("char_format", "par_format", "style_tables", "codepages", "unicode_uc",
                                          "sections", "table_merged", "info", "bookmarks", "word6_basic",
                                          "word6_complex", "notes", "headers_footers", "fields", "list_tables",
-                                         "word6_headers", "word6_numbering"));
+                                         "word6_headers", "word6_numbering",
+                                         "drawings_inline", "drawings_floating", "drawings_textbox"));
 
 // Notes, headers and footers and fields that our own writer saved come back as the RTF
 // reader read them: the same stories, containers, links and field codes.
@@ -316,6 +325,9 @@ TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
       {"story lengths beyond every position", "notes", 0x50, 0xFFFFFFF0},
       {"Word 6 header table beyond the stream", "word6_headers", 0xB0, 0x7FFFFFF0},
       {"Word 6 header story longer than the stream", "word6_headers", 0x3C, 0x7FFFFFF0},
+      {"drawing group beyond the table stream", "drawings_floating", 0x22A, 0x7FFFFFF0},
+      {"shape anchors longer than the table stream", "drawings_floating", 0x1DE, 0x7FFFFFF0},
+      {"text-box texts beyond the table stream", "drawings_textbox", 0x25A, 0x7FFFFFF0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -328,6 +340,138 @@ TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
     EXPECT_EQ(doc->Format, kFormatDoc) << "still detected as a Word document";
     ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
     EXPECT_EQ(boxes.Boxes->Shown[0].Text, "Error opening document \"" + path + "\".");
+  }
+}
+
+// Pictures that our own writer saved, inline and floating, come back as the RTF reader
+// read them: the same pictures, sizes, scales, wrapping and anchors.
+TEST_F(WordBinaryReaderTest, PicturesOfOurOwnSavesComeBackWhole) {
+  for (const char* name : {"drawings_inline", "drawings_floating"}) {
+    SCOPED_TRACE(name);
+    TLoaded original = LoadFixture(name);
+    ASSERT_TRUE(original.Result.Ok);
+    ASSERT_FALSE(original.Doc->ShapesInOrder().empty());
+    const std::string saved = SaveWordBinaryToMemory(*original.Doc);
+    auto reread = NewDoc();
+    ASSERT_TRUE(LoadWordBinary(*reread, saved));
+    EXPECT_EQ(StoryDump(*reread), StoryDump(*original.Doc));
+  }
+}
+
+// Inline pictures show as large as the suite shows them (its HTML export gives 48 x 24 and
+// 40 x 30 pixels at 15 twips each), also the first, which the file keeps as a 2-pixel goal
+// size scaled up 2400 and 1200 per cent, beyond what a shape's scale holds.
+TEST_F(WordBinaryReaderTest, InlinePicturesShowAtTheSizeTheirFileGives) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/drawings_inline.doc"), kFormatDoc));
+  const std::vector<TShape*>& shapes = doc->ShapesInOrder();
+  ASSERT_EQ(shapes.size(), 3u);
+  const struct {
+    size_t Shape;
+    int32_t Width, Height;
+    TPictureKind Kind;
+  } cases[] = {{0, 720, 360, TPictureKind::Png}, {2, 600, 450, TPictureKind::Jpeg}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    const TShape& shape = *shapes[c.Shape];
+    EXPECT_EQ(shape.Graphic().Kind(), c.Kind);
+    EXPECT_EQ(shape.Props.NaturalWidth * shape.Props.ScaleX / 100, c.Width);
+    EXPECT_EQ(shape.Props.NaturalHeight * shape.Props.ScaleY / 100, c.Height);
+    EXPECT_EQ(shape.AnchorField, kNoObject);
+  }
+}
+
+// The picture header's crop (twips off each side; negative adds a margin) is kept with the
+// picture. The suite writes none, so the first picture's header is given one.
+TEST_F(WordBinaryReaderTest, InlinePicturesKeepTheirCrop) {
+  std::string file = ReadFixture("data/doc/drawings_inline.doc");
+  // The first picture header: its length 322, header size 68 and mapping mode 100.
+  const size_t at = file.find(std::string("\x42\x01\x00\x00\x44\x00\x64\x00", 8));
+  ASSERT_NE(at, std::string::npos);
+  for (const auto& [offset, value] : {std::pair{36, -30}, {38, 60}, {40, 90}, {42, 120}}) {
+    file[at + offset] = static_cast<char>(value & 0xFF);
+    file[at + offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+  }
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, file, kFormatDoc));
+  const TShape& shape = *doc->ShapesInOrder()[0];
+  EXPECT_EQ(shape.Crop.Left, -30);
+  EXPECT_EQ(shape.Crop.Top, 60);
+  EXPECT_EQ(shape.Crop.Right, 90);
+  EXPECT_EQ(shape.Crop.Bottom, 120);
+  EXPECT_EQ(doc->ShapesInOrder()[1]->Crop.Left, 0);
+}
+
+// Floating pictures of the main text and of a header, with every kind of wrapping and
+// their wrap polygons, come back from our own save with their geometry. (The drawing order,
+// the properties the reader does not take, such as a fill colour, and the size, which the
+// file keeps only as the rectangle, are left out.)
+TEST_F(WordBinaryReaderTest, FloatingPicturesOfOurOwnSavesKeepTheirWrapping) {
+  const auto geometry = [](const TDoc& doc) {
+    std::vector<std::string> shapes;
+    for (const TShape* shape : doc.ShapesInOrder()) {
+      const TShapeProps& p = shape->Props;
+      std::ostringstream out;
+      out << int(p.Placement) << " side " << int(p.WrapSide) << " layer " << int(shape->Layer) << " rect "
+          << p.FloatRect.Left << "," << p.FloatRect.Top << "," << p.FloatRect.Right << "," << p.FloatRect.Bottom
+          << " behind " << p.GetProp(ShapeProp::BehindDocument)
+          << " posrelh " << p.GetProp(ShapeProp::PosRelH) << " anchored " << (shape->AnchorField != kNoObject);
+      for (const TPoint& v : WrapPolygonFromBytes(p.WrapPolygon)) out << " (" << v.X << "," << v.Y << ")";
+      shapes.push_back(out.str());
+    }
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+  };
+  TLoaded original = LoadFixture("shapes_wrap");
+  ASSERT_TRUE(original.Result.Ok);
+  auto reread = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*reread, SaveWordBinaryToMemory(*original.Doc)));
+  const std::vector<std::string> expected = geometry(*original.Doc);
+  EXPECT_EQ(geometry(*reread), expected);
+  const auto header = std::find_if(expected.begin(), expected.end(), [](const std::string& s) { return s.find("layer 3") != std::string::npos; });
+  EXPECT_NE(header, expected.end()) << "the fixture has a floating picture in its header";
+}
+
+// The anchor entry of a floating picture says how text wraps around it: kind 0 puts the
+// picture inline at its anchor, the others float with their kind, side and layer.
+TEST_F(WordBinaryReaderTest, FloatingPicturesTakeTheirAnchorsWrapping) {
+  const std::string file = ReadFixture("data/doc/drawings_floating.doc");
+  // The first picture's anchor entry: its rectangle (the suite keeps the right and bottom
+  // edges a twip inside the RTF source's), then its flags.
+  std::string rect;
+  for (const uint32_t v : {100u, 200u, 1539u, 1639u}) Put32Append(rect, v);
+  const size_t at = file.find(rect);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(file.find(rect, at + 1), std::string::npos);
+  // Behind the text: as the anchor says for a picture that text ignores (kind 3), always
+  // for tight and through wrapping, never for the others (the document's shape rules).
+  const struct {
+    uint32_t Wrap, Side;
+    bool BelowText;
+    TPlacementKind Placement;
+    bool Behind;
+  } cases[] = {{0, 0, false, TPlacementKind::Inline, false},  {1, 0, false, TPlacementKind::TopAndBottom, false},
+               {2, 3, true, TPlacementKind::Square, false},   {3, 0, true, TPlacementKind::None, true},
+               {3, 0, false, TPlacementKind::None, false},    {4, 1, false, TPlacementKind::Tight, true},
+               {5, 2, false, TPlacementKind::Through, true},  {9, 0, false, TPlacementKind::Square, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wrap);
+    std::string patched = file;
+    const uint32_t flags = 1u << 1 | 2u << 3 | c.Wrap << 5 | c.Side << 9 | (c.BelowText ? 1u << 14 : 0u);
+    patched[at + 16] = static_cast<char>(flags & 0xFF);
+    patched[at + 17] = static_cast<char>(flags >> 8);
+    auto doc = NewDoc();
+    ASSERT_TRUE(LoadAs(*doc, patched, kFormatDoc));
+    ASSERT_EQ(doc->ShapesInOrder().size(), 2u);
+    const TShape& shape = *doc->ShapesInOrder()[0];
+    EXPECT_EQ(shape.Props.Placement, c.Placement);
+    EXPECT_EQ(shape.AnchorField == kNoObject, c.Placement == TPlacementKind::Inline);
+    if (c.Placement == TPlacementKind::Inline) continue;
+    EXPECT_EQ(static_cast<uint32_t>(shape.Props.WrapSide), c.Side);
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::BehindDocument) > 0, c.Behind);
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosRelH), 1);
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosRelV), 2);
+    EXPECT_EQ(shape.Props.FloatRect.Right, 1539);
   }
 }
 
