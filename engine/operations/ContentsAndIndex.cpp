@@ -6,13 +6,17 @@
 #include "engine/model/FieldCodes.h"
 #include "engine/model/PostActions.h"
 #include "engine/model/Style.h"
+#include "engine/model/StyleManager.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/StyleOperations.h"
 #include "engine/operations/SubOperation.h"
+#include "engine/operations/TableQueries.h"
 #include "engine/operations/TextEditing.h"
 #include "foundation/GlobalManagers.h"
+#include "foundation/NameTables.h"
 #include "foundation/TabTables.h"
 #include "platform/BaseLetters.h"
 #include "platform/Locale.h"
@@ -78,6 +82,75 @@ void EnsureStyles(TDoc& doc, const std::vector<TNeededStyle>& needed) {
   if (added) Execute(std::make_unique<TFormatStyleListOperation>(doc, std::move(info)));
 }
 
+constexpr int32_t kTocTitleStyleId = 91;
+
+TTemplateStyleSource& TemplateStyleSource() {
+  static TTemplateStyleSource source;
+  return source;
+}
+
+int32_t EffectiveLeftIndent(const TStyleList& styles, int32_t index) {
+  const TStyle* style = styles.At(index);
+  if (style == nullptr) return 0;
+  TParFormat resolved{};
+  MakeParFormatUndefined(resolved);
+  ResolveStyleFormats(*style, nullptr, &resolved, 0);
+  const int32_t left = GetParFormatField(resolved, TParProp::LeftIndent);
+  return left == kUndefined32 ? 0 : left;
+}
+
+// The TOC styles still missing, made from the program's defaults in one style step: a level
+// takes the formats, base and next style of the level above with 240 twips more indent,
+// else Normal's indent plus 240 twips a level.
+void CreateMissingTocStyles(TDoc& doc, int32_t levels) {
+  auto info = std::make_unique<TFormatStyleListInfo>(&doc);
+  TStyleList& styles = info->Styles;
+  const int32_t normal = StyleIndexOfId(styles, 0);
+  bool added = false;
+  auto addStyle = [&](int32_t id, const std::function<void(TStyle&)>& fill) {
+    auto style = std::make_unique<TStyle>(&styles);
+    style->Name = Utf16Of(std::string(StyleIdNames[static_cast<std::size_t>(id)]));
+    style->DisplayName = style->Name;
+    style->StyleId = id;
+    style->BasedOn = normal >= 0 ? normal : kNoStyle;
+    style->Next = normal >= 0 ? normal : 0;
+    MakeParFormatUndefined(style->ParFormat);
+    MakeCharFormatUndefined(style->CharFormat);
+    fill(*style);
+    const int32_t index = styles.AddStyle(std::move(style));
+    info->AddChangedStyle(index);
+    added = true;
+  };
+  if (StyleIndexOfId(styles, kTocTitleStyleId) < 0)
+    addStyle(kTocTitleStyleId, [](TStyle& style) {
+      // The title style takes the formats of the program's own.
+      const TStyleManager* manager = GetStyleManager();
+      const int32_t own = manager != nullptr ? manager->DefaultStyles().IndexOfStyleId(kTocTitleStyleId) : -1;
+      if (own < 0) return;
+      style.ParFormat = manager->DefaultStyles()[own].ParFormat;
+      style.CharFormat = manager->DefaultStyles()[own].CharFormat;
+      SetParFormatField(style.ParFormat, TParProp::Style, kUndefined32);
+    });
+  for (int32_t n = 1; n <= levels; ++n) {
+    if (StyleIndexOfId(styles, kTocStyleId + n) >= 0) continue;
+    const int32_t above = n >= 2 ? StyleIndexOfId(styles, kTocStyleId + n - 1) : -1;
+    addStyle(kTocStyleId + n, [&](TStyle& style) {
+      if (above >= 0) {
+        const TStyle& like = styles[above];
+        style.ParFormat = like.ParFormat;
+        style.CharFormat = like.CharFormat;
+        style.BasedOn = like.BasedOn;
+        style.Next = like.Next;
+        SetParFormatField(style.ParFormat, TParProp::LeftIndent, EffectiveLeftIndent(styles, above) + 240);
+      } else {
+        SetParFormatField(style.ParFormat, TParProp::LeftIndent, EffectiveLeftIndent(styles, normal) + (n - 1) * 240);
+        SetParFormatField(style.ParFormat, TParProp::FirstIndent, 0);
+      }
+    });
+  }
+  if (added) Execute(std::make_unique<TFormatStyleListOperation>(doc, std::move(info)));
+}
+
 // A paragraph format in the style (its defined paragraph properties over the defaults),
 // with an own tab table when tabs is not 0.
 TParFormat FormatInStyle(const TDoc& doc, int32_t styleIndex, int32_t tabs) {
@@ -95,14 +168,15 @@ TParFormat FormatInStyle(const TDoc& doc, int32_t styleIndex, int32_t tabs) {
 }
 
 // One right tab at the text width with the leader, interned; 0 without a tab registry.
-int32_t RightTabAtTextWidth(TDoc& doc, int32_t par, int32_t leader) {
+// With columns above 0 the text is set in that many equal columns instead of the section's.
+int32_t RightTabAtTextWidth(TDoc& doc, int32_t par, int32_t leader, int32_t columns = 0) {
   TTabManager* manager = GetTabManager();
   const TSection* section = doc.GetSectionOfParagraph(par);
   if (manager == nullptr || section == nullptr) return 0;
   const TPageFormat& pf = section->PageFormat;
   int32_t width = pf.PageWidth - pf.LeftMargin - pf.RightMargin;
-  if (section->Columns.ColumnCount > 1)
-    width = (width - (section->Columns.ColumnCount - 1) * section->Columns.ColumnSpacing) / section->Columns.ColumnCount;
+  const int32_t count = columns > 0 ? columns : section->Columns.ColumnCount;
+  if (count > 1) width = (width - (count - 1) * section->Columns.ColumnSpacing) / count;
   TTabTable table;
   AddTabStopParts(table, std::max(width, kMinTabPosition), static_cast<int32_t>(TTabKind::Right), leader);
   return manager->InternTable(table);
@@ -204,6 +278,7 @@ void AppendEmphasized(TMemory& text, StringView s, bool bold, bool italic, bool 
 struct TGenerationPlace {
   TDocPos At{};
   bool Replaced = false;
+  bool LeavesParagraph = true;  // the replaced text left its last paragraph's mark behind
   String OldCode;
 };
 
@@ -224,7 +299,17 @@ TGenerationPlace PrepareGenerationPlace(TDoc& doc, TDocPos pos, uint8_t type) {
     place.OldCode = old->Code;
     place.Replaced = true;
     RemoveField(doc, h);
-    DeleteText(doc, nullptr, TDocPos{range.Start.Par, 0}, range.End, 0);
+    // Generated text set in a section of its own (an index in columns) ends with that
+    // section's break: the break goes with the text, so that no empty section stays
+    // behind, and no paragraph of the old text is left over.
+    TDocPos end = range.End;
+    const int32_t last = end.Par;
+    if (FinalMarkOf(doc, last) == SpecialChar::SectionBreak && last + 1 < doc.ParagraphCount() &&
+        doc.GetStoryOfParagraph(last + 1) == doc.GetStoryOfParagraph(last)) {
+      end = TDocPos{last + 1, 0};
+      place.LeavesParagraph = false;
+    }
+    DeleteText(doc, nullptr, TDocPos{range.Start.Par, 0}, end, 0);
     pos = TDocPos{range.Start.Par, 0};
   }
   pos.Offset = 0;
@@ -397,7 +482,21 @@ String HeadingLetter(const String& key) {
 
 }  // namespace
 
-void GenerateTableOfContents(TDoc& doc, StringView code) {
+void SetTemplateStyleSource(TTemplateStyleSource source) { TemplateStyleSource() = std::move(source); }
+
+void EnsureTocStyles(TDoc& doc, const String& formatsTemplate, int32_t levels, bool regenerate) {
+  levels = std::clamp(levels, 1, 9);
+  std::vector<int32_t> ids{kTocTitleStyleId};
+  for (int32_t n = 1; n <= levels; ++n) ids.push_back(kTocStyleId + n);
+  if (const TTemplateStyleSource& source = TemplateStyleSource()) {
+    if (!regenerate && !formatsTemplate.empty())
+      source(doc, formatsTemplate, [&](const TDoc& t) { ImportStylesById(doc, t, ids, true); });
+    source(doc, String(), [&](const TDoc& t) { ImportStylesById(doc, t, ids, false); });
+  }
+  CreateMissingTocStyles(doc, levels);
+}
+
+void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTemplate) {
   TDocPos pos = doc.Caret;
   if (doc.Selection().GetCount() > 0) {
     TDocRange bounds;
@@ -456,12 +555,9 @@ void GenerateTableOfContents(TDoc& doc, StringView code) {
     AppendParagraphEnd(text, FormatInStyle(doc, NormalStyleIndex(doc), 0));
     parCount = 1;
   } else {
-    std::vector<TNeededStyle> needed;
-    int32_t deepest = 1;
+    int32_t deepest = maxLevel;
     for (const THeading& h : headings) deepest = std::max(deepest, h.Level);
-    for (int32_t n = 1; n <= deepest; ++n)
-      needed.push_back({kTocStyleId + n, Utf16Of("TOC " + std::to_string(n)), (n - 1) * 240, 0});
-    EnsureStyles(doc, needed);
+    EnsureTocStyles(doc, formatsTemplate, std::min(deepest, 9), place.Replaced);
     int32_t serial = 0;
     for (const THeading& h : headings) names.push_back(HeadingBookmark(doc, h.Par, serial));
     const int32_t tabs = options.PageNumbers && options.RightAligned
@@ -497,7 +593,7 @@ void GenerateTableOfContents(TDoc& doc, StringView code) {
   }
   const TDocPos end{last, doc.Paragraph(last).Length - 1};
   AddField(doc, static_cast<uint8_t>(TFieldType::Toc), fieldCode, TDocPos{first, 0}, end);
-  if (place.Replaced) DropLeftoverParagraph(doc, last + 1);
+  if (place.Replaced && place.LeavesParagraph) DropLeftoverParagraph(doc, last + 1);
   String mark = u"_Table Of Contents";
   SanitizeBookmarkName(mark);
   AddBookmark(doc, FreeBookmarkName(doc, mark), TDocPos{first, 0}, end);
@@ -578,20 +674,28 @@ void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context) {
     if (options.Headings) needed.push_back({kIndexHeadingStyleId, u"Index Heading", 0, 0});
     EnsureStyles(doc, needed);
   }
-  const int32_t tabs = options.TabSeparator && !options.RunIn ? RightTabAtTextWidth(doc, place.At.Par, options.Leader) : 0;
+  // Columns: the index is a continuous section of its own, between two breaks.
+  const bool inColumns = options.Columns > 0 && !IsTableParagraph(doc, place.At.Par) &&
+                         doc.GetStoryOfParagraph(place.At.Par) == TStory::Main;
+  const int32_t columns = inColumns ? std::min(options.Columns, 4) : 0;
+  const int32_t tabs =
+      options.TabSeparator && !options.RunIn ? RightTabAtTextWidth(doc, place.At.Par, options.Leader, columns) : 0;
   auto styleFormat = [&](int32_t level) {
     const int32_t n = std::clamp(level + 1, 1, 9);
     return FormatInStyle(doc, FindStyle(doc, {kIndexStyleId + n, Utf16Of("Index " + std::to_string(n)), 0, 0}), tabs);
   };
   TMemory text;
   int32_t parCount = 0;
+  if (inColumns) {
+    AppendSectionBreak(doc, text, place.At.Par, SectionBreak::Continuous, true);
+    AppendParagraphBreak(text, FormatInStyle(doc, NormalStyleIndex(doc), 0));
+    ++parCount;
+  }
   if (entries.empty()) {
     AppendEmphasized(text, u"No index entries found.", true, false, true);
     AppendParagraphEnd(text, FormatInStyle(doc, NormalStyleIndex(doc), 0));
     parCount = 1;
   }
-  // FIXME: index columns (a continuous section of their own around the index) are not
-  // generated yet; the index takes the columns of the section it stands in.
   // Identical keys are one line, their references joined.
   struct TKeyGroup {
     const TIndexEntry* First = nullptr;
@@ -658,12 +762,22 @@ void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context) {
       previous = levels;
     }
   }
+  if (inColumns) {
+    const TObjHandle section = AppendSectionBreak(doc, text, place.At.Par, SectionBreak::Continuous, false);
+    TSectColumns& set = doc.SectionOf(section)->Columns;
+    set.ColumnCount = columns;
+    set.EqualColumns = 1;
+    AppendParagraphBreak(text, FormatInStyle(doc, NormalStyleIndex(doc), 0));
+    ++parCount;
+  }
   InsertTextAt(doc, text, place.At, 0, doc.GetStoryOfParagraph(place.At.Par), parCount);
   const int32_t first = place.At.Par, last = first + parCount - 1;
   const TDocPos end{last, doc.Paragraph(last).Length - 1};
   AddField(doc, static_cast<uint8_t>(TFieldType::Index), fieldCode, TDocPos{first, 0}, end);
-  if (place.Replaced) DropLeftoverParagraph(doc, last + 1);
-  PutCaretAfter(doc, end);
+  if (place.Replaced && place.LeavesParagraph) DropLeftoverParagraph(doc, last + 1);
+  // In columns the caret stays at the end of the index's own last paragraph, inside the
+  // field (the closing break's paragraph holds only the break).
+  PutCaretAfter(doc, inColumns ? TDocPos{last - 1, std::max(0, doc.Paragraph(last - 1).Length - 1)} : end);
 }
 
 namespace {
@@ -744,7 +858,7 @@ constexpr int kMaxIndexRepeats = 3;
 
 void RegisterContentsAndIndexOperations() {
   RegisterOperation<TTableOfContentsArgs>(
-      OpCode::GenerateTableOfContents, [](TDoc& d, const TTableOfContentsArgs& a) { GenerateTableOfContents(d, a.Code); },
+      OpCode::GenerateTableOfContents, [](TDoc& d, const TTableOfContentsArgs& a) { GenerateTableOfContents(d, a.Code, a.FormatsTemplate); },
       {},
       [](TDoc& d, const TTableOfContentsArgs& a) {
         // The page numbers come from the pagination: the PAGEREF fields of the new table are

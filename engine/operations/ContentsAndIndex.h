@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qlx {
@@ -20,10 +21,24 @@ struct TFieldContext;
 
 // Code 37. Code empty: the default table (three levels, right-aligned page numbers with dot
 // leaders). Context: the pages the PAGEREF update that follows reads (required for numbers).
+// FormatsTemplate: a template whose TOC styles replace the document's own (a new table only).
 struct TTableOfContentsArgs final : TOperationArgs {
   String Code;
   TFieldContext* Context = nullptr;
+  String FormatsTemplate;
 };
+
+// Where the styles of generated tables come from before the program's defaults: `use` is
+// called with the named template document (an empty name: the template of the document's
+// format) when it can be had. The document layer installs it; an empty function removes it.
+using TTemplateStyleSource =
+    std::function<void(TDoc& doc, const String& templateName, const std::function<void(const TDoc&)>& use)>;
+void SetTemplateStyleSource(TTemplateStyleSource source);
+// The TOC title style and the TOC styles of levels 1 to `levels`: imported from the formats
+// template (unless regenerating), then the missing ones from the template of the document's
+// format, the rest made from the program's defaults, each TOC level indented 240 twips more
+// than the one above it. Every import and the creation are one style step each.
+void EnsureTocStyles(TDoc& doc, const String& formatsTemplate, int32_t levels, bool regenerate);
 // Code 80: the INDEX code text and the pages the entries lie on.
 struct TIndexArgs final : TOperationArgs {
   String Code;
@@ -43,7 +58,7 @@ struct TMarkAllIndexEntriesArgs final : TOperationArgs {
 
 inline constexpr char16_t kDefaultTocCode[] = u"TOC \\o \"1-3\" \\h \\u \\r2";
 
-void GenerateTableOfContents(TDoc& doc, StringView code);
+void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTemplate = String());
 // Removes the TOC field at the caret and every PAGEREF and HYPERLINK field inside it; the
 // text stays. False when the caret is in no table of contents.
 bool DeactivateTableOfContents(TDoc& doc);

@@ -4,6 +4,7 @@
 #include "engine/operations/CaseConversion.h"
 #include "engine/operations/DocumentSettingsOperations.h"
 #include "engine/operations/DropCapOperations.h"
+#include "engine/operations/EnvelopeOperations.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
@@ -41,6 +42,7 @@ void RegisterEditingOperations() {
   RegisterDropCapOperations();
   RegisterCaseConversionOperations();
   RegisterSymbolOperations();
+  RegisterEnvelopeOperations();
   InstallListRenumberer();
 }
 

@@ -168,6 +168,30 @@ std::unique_ptr<TDoc> GatherFragment(TDoc& source, const TCompoundFragment& frag
 
 namespace {
 
+// Pastes the written copy at the caret. The reader takes the last paragraph mark of RTF as
+// the end of its text, so a source of whole paragraphs (breaksWanted breaks) arrives one
+// break short, running into the text at the target; the break is put back. The pasted
+// content is selected when the caller asks for it.
+void PasteCopiedRtfAtCaret(TDoc& doc, const TMemory& buffer, int32_t breaksWanted, bool wholeWords, uint32_t flags) {
+  TPasteData data;
+  data.SourceKind = PasteSource::RtfBuffer;
+  data.Command = PasteMode::Paste;
+  data.Data = &buffer;
+  data.Flags = PasteFlag::AtCaret;
+  if (!wholeWords) data.Flags |= PasteFlag::NotWholeWords;
+  const TDocPos pastedStart = doc.Caret;
+  const int32_t parsBefore = doc.ParagraphCount();
+  doc.Selection().Clear();
+  PasteDocument(doc, data);
+  if (doc.ParagraphCount() - parsBefore < breaksWanted && ComparePos(pastedStart, doc.Caret) < 0)
+    InsertPlainText(doc, u"\r", doc.Caret, 0);
+  if ((flags & CopyMoveFlag::SelectPasted) && ComparePos(pastedStart, doc.Caret) < 0) {
+    doc.Selection().SetSingleRange(pastedStart.Par, pastedStart.Offset, doc.Caret.Par, doc.Caret.Offset);
+    CurrentPostActions(doc).Caret = doc.Caret;
+    KeepCaretAfterStep(doc, true);
+  }
+}
+
 // Several ranges travel as the paragraphs of a scratch document that gathered them.
 void CopyOrMoveRanges(TDoc& doc, const TCompoundFragment& source, const TDocPos& target, uint32_t flags) {
   if (target.Par < 0 || target.Par >= doc.ParagraphCount()) return;
@@ -180,24 +204,7 @@ void CopyOrMoveRanges(TDoc& doc, const TCompoundFragment& source, const TDocPos&
   if (!WriteRangeAsRtf(*gathered, range, 0, flags, buffer)) return;
   if (move) DeleteMovedRanges(doc, source, target, flags);
   else doc.Caret = target;
-  TPasteData data;
-  data.SourceKind = PasteSource::RtfBuffer;
-  data.Command = PasteMode::Paste;
-  data.Data = &buffer;
-  data.Flags = PasteFlag::AtCaret | PasteFlag::NotWholeWords;
-  const TDocPos pastedStart = doc.Caret;
-  const int32_t parsBefore = doc.ParagraphCount();
-  doc.Selection().Clear();
-  PasteDocument(doc, data);
-  // As for one range of whole paragraphs: the reader drops the last break, which is put back.
-  const int32_t breaksWanted = range.End.Par - range.Start.Par;
-  if (doc.ParagraphCount() - parsBefore < breaksWanted && ComparePos(pastedStart, doc.Caret) < 0)
-    InsertPlainText(doc, u"\r", doc.Caret, 0);
-  if ((flags & CopyMoveFlag::SelectPasted) && ComparePos(pastedStart, doc.Caret) < 0) {
-    doc.Selection().SetSingleRange(pastedStart.Par, pastedStart.Offset, doc.Caret.Par, doc.Caret.Offset);
-    CurrentPostActions(doc).Caret = doc.Caret;
-    KeepCaretAfterStep(doc, true);
-  }
+  PasteCopiedRtfAtCaret(doc, buffer, range.End.Par - range.Start.Par, false, flags);
 }
 
 }  // namespace
@@ -227,27 +234,7 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
   if (move) DeleteMovedSource(doc, range, target, tableKind, flags);
   else doc.Caret = target;
 
-  TPasteData data;
-  data.SourceKind = PasteSource::RtfBuffer;
-  data.Command = PasteMode::Paste;
-  data.Data = &buffer;
-  data.Flags = PasteFlag::AtCaret;
-  if (!wholeWords) data.Flags |= PasteFlag::NotWholeWords;
-  const TDocPos pastedStart = doc.Caret;
-  const int32_t parsBefore = doc.ParagraphCount();
-  doc.Selection().Clear();
-  PasteDocument(doc, data);
-  // The reader takes the last paragraph mark of RTF as the end of its text, so a source of
-  // whole paragraphs arrives one break short, running into the text at the target; the
-  // break is put back.
-  const int32_t breaksWanted = range.End.Par - range.Start.Par;
-  if (doc.ParagraphCount() - parsBefore < breaksWanted && ComparePos(pastedStart, doc.Caret) < 0)
-    InsertPlainText(doc, u"\r", doc.Caret, 0);
-  if ((flags & CopyMoveFlag::SelectPasted) && ComparePos(pastedStart, doc.Caret) < 0) {
-    doc.Selection().SetSingleRange(pastedStart.Par, pastedStart.Offset, doc.Caret.Par, doc.Caret.Offset);
-    CurrentPostActions(doc).Caret = doc.Caret;
-    KeepCaretAfterStep(doc, true);
-  }
+  PasteCopiedRtfAtCaret(doc, buffer, range.End.Par - range.Start.Par, wholeWords, flags);
 }
 
 void RegisterFragmentCopyMove() {

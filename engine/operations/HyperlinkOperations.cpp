@@ -32,9 +32,9 @@ THyperlinkSettings MakeDefaultHyperlinkSettings() {
 std::vector<TObjHandle> SelectedHyperlinks(TDoc& doc) {
   UpdateRangeObjects(doc);
   std::vector<TField*> fields;
-  TCompoundFragment selection(doc.Selection());
-  selection.Normalize();
-  if (selection.GetCount() == 0) selection.AppendRange(TDocRange{doc.Caret, doc.Caret});
+  TCompoundFragment selection;
+  selection.SetCount(0);
+  for (const TDocRange& r : SelectedRangesOrCaret(doc)) selection.AppendRange(r);
   CollectFieldsInRange(doc, &selection, selection.GetRange(0), fields, kHyperlinkFieldType, 0);
   std::vector<TObjHandle> out;
   for (TField* f : fields) out.push_back(doc.HandleOf(f));

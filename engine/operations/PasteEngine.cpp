@@ -9,7 +9,10 @@
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/PictureFiles.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/TableNormalization.h"
+#include "engine/operations/TablePaste.h"
 #include "engine/operations/TableQueries.h"
+#include "engine/operations/TableSelection.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
 #include "engine/readers/HtmlReader.h"
@@ -30,9 +33,6 @@ constexpr int32_t kClipboardOpenTimeoutMs = 10000;
 constexpr int32_t kLoadRtf = 0;
 constexpr int32_t kLoadPlainText = 6;
 constexpr int32_t kLoadClipboardHtml = 0xF000;
-// Table-selection kinds a copied RTF names (tblseltype).
-constexpr int32_t kCopiedWholeRows = 2;
-constexpr int32_t kCopiedWholeTable = 3;
 
 // What building the source gave.
 struct TPasteSource {
@@ -228,7 +228,9 @@ void CloseFinalTableRow(const TPasteSource& source, TMemory& text, int32_t& sepa
   ++separators;
 }
 
-void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source) {
+// cellLevel not -1: the content goes into a table cell, its own tables dissolved and every
+// paragraph at that table level.
+void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int32_t cellLevel = -1) {
   uint32_t flags = 0;
   if (source.PlainText) {
     if (data.SourceKind == PasteSource::Clipboard) doc.PushModeFlagOn(TypingMode::ClipboardLanguage);
@@ -237,10 +239,16 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source) {
     return;
   }
   TMemory text;
-  if (!InsertDocument(doc, *source.Doc, source.Separators, text)) return;
   int32_t separators = source.Separators;
+  if (cellLevel >= 0) {
+    text = TextWithoutTables(SourceParagraphsFor(doc, *source.Doc, separators), *source.Doc, cellLevel, separators);
+    if (text.Size() == 0) return;
+  } else if (!InsertDocument(doc, *source.Doc, source.Separators, text)) {
+    return;
+  }
   // A table starts on a paragraph of its own.
-  const bool startsWithTable = GetParFormatField(source.Doc->Paragraph(0).Format, TParProp::TableLevel) > 0;
+  const bool startsWithTable =
+      cellLevel < 0 && GetParFormatField(source.Doc->Paragraph(0).Format, TParProp::TableLevel) > 0;
   if (startsWithTable && doc.Caret.Offset > 0 && doc.Selection().GetCount() == 0) {
     TMemory prefixed;
     AppendFormatTag(prefixed, TTagKind::Special, SpecialChar::ParagraphMark);
@@ -249,7 +257,7 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source) {
     text = std::move(prefixed);
     ++separators;
   }
-  CloseFinalTableRow(source, text, separators);
+  if (cellLevel < 0) CloseFinalTableRow(source, text, separators);
   UpdateInsertionFormat(doc, doc.Caret, true);
   TDocPos start = doc.Caret;
   TCharFormat before = TypingFormatAt(doc);
@@ -286,6 +294,17 @@ bool PasteAsNewRows(TDoc& doc, TPasteSource& source) {
   return true;
 }
 
+// Content into the caret's cell: the caret leaves a row end for the next cell, and the
+// source's paragraphs take the cell's table level.
+void PasteAsCellContents(TDoc& doc, const TPasteData& data, TPasteSource& source) {
+  if (IsRowEndParagraph(doc, doc.Caret.Par) && doc.Caret.Par + 1 < doc.ParagraphCount()) {
+    doc.Selection().Clear();
+    doc.Caret = TDocPos{doc.Caret.Par + 1, 0};
+  }
+  const int32_t level = GetParFormatField(doc.Paragraph(doc.Caret.Par).Format, TParProp::TableLevel) > 0 ? 1 : 0;
+  PasteOrdinary(doc, data, source, level);
+}
+
 // The same content into each range of a multiple selection, last range first so that the
 // earlier ranges keep their positions; each range's text is replaced.
 void PasteIntoEachRange(TDoc& doc, const TPasteData& data, bool plainText) {
@@ -299,6 +318,46 @@ void PasteIntoEachRange(TDoc& doc, const TPasteData& data, bool plainText) {
     std::optional<TPasteSource> source = BuildPasteSource(doc, data, plainText);
     if (!source) return;
     PasteOrdinary(doc, data, *source);
+  }
+}
+
+// Runs the chosen mode. A table mode that finds no table content to place falls back to
+// content in the cell (in a table) or an ordinary paste. False when the mode refused.
+bool RunPasteMode(TDoc& doc, const TPasteData& data, TPasteSource& source, int32_t mode,
+                  const TCompoundFragment& selection, bool plainText) {
+  TDoc* rows = source.PlainText || !source.Doc ? nullptr : source.Doc.get();
+  const bool inTable = IsTableParagraph(doc, doc.Caret.Par);
+  auto fallBack = [&] {
+    if (inTable && rows) PasteAsCellContents(doc, data, source);
+    else PasteOrdinary(doc, data, source);
+  };
+  switch (mode) {
+    case PasteMode::AsNewRows:
+      if (!PasteAsNewRows(doc, source)) PasteOrdinary(doc, data, source);
+      return true;
+    case PasteMode::AsNewColumns:
+    case PasteMode::Cells:
+      // A refusal for the cell limit changes nothing and pastes nothing else.
+      if (rows && SourceStartsWithRows(*rows) && inTable)
+        return mode == PasteMode::AsNewColumns ? PasteAsNewColumns(doc, *rows, source.Separators)
+                                               : PasteCellsOverCells(doc, *rows, source.Separators);
+      fallBack();
+      return true;
+    case PasteMode::AsCellContents:
+      if (rows) PasteAsCellContents(doc, data, source);
+      else PasteOrdinary(doc, data, source);
+      return true;
+    case PasteMode::TableIntoCells:
+      if (!rows || !PasteTableIntoCells(doc, *rows, source.Separators, selection)) PasteOrdinary(doc, data, source);
+      return true;
+    case PasteMode::TextIntoCells:
+      if (!rows || !PasteTextIntoCells(doc, *rows, source.Separators, selection)) {
+        doc.Selection() = selection;
+        PasteIntoEachRange(doc, data, plainText);
+      }
+      return true;
+    case PasteMode::EachRange: PasteIntoEachRange(doc, data, plainText); return true;
+    default: PasteOrdinary(doc, data, source); return true;
   }
 }
 
@@ -317,20 +376,62 @@ void PasteDocument(TDoc& doc, const TPasteData& data) {
   const bool plainText = WantsPlainText(data);
   std::optional<TPasteSource> source = BuildPasteSource(doc, data, plainText);
   if (source) {
-    if (data.Flags & PasteFlag::AtCaret) doc.Selection().Clear();
+    const int32_t mode = ChoosePasteMode(doc, data, source->Doc.get(), plainText);
+    // The table at the caret is repaired after a structural paste.
+    const bool repairTable = (mode == PasteMode::AsNewRows || mode == PasteMode::AsNewColumns || mode == PasteMode::Cells) &&
+                             IsTableParagraph(doc, doc.Caret.Par);
+    const int32_t tablePar = repairTable ? TableRangeOfParagraph(doc, doc.Caret.Par).Start.Par : -1;
+    TCompoundFragment selection(doc.Selection());
+    selection.Normalize();
+    const bool keepsSelection =
+        mode == PasteMode::Paste || mode == PasteMode::AsEnvironment || mode == PasteMode::EachRange;
+    if ((data.Flags & PasteFlag::AtCaret) || !keepsSelection) doc.Selection().Clear();
     doc.PushModeFlagOn(TypingMode::PasteInProgress);
-    // Whole rows or a whole table copied from a table go in as rows when pasted in a table.
-    const int32_t copiedKind = source->Doc ? source->Doc->TableSelectionKind : 0;
-    const bool rowsByKind = data.Command == PasteMode::Paste && !plainText && doc.Selection().GetCount() == 0 &&
-                            (copiedKind == kCopiedWholeRows || copiedKind == kCopiedWholeTable) &&
-                            !IsRowEndParagraph(doc, doc.Caret.Par);
-    const bool rowsPasted = (data.Command == PasteMode::AsNewRows || rowsByKind) && PasteAsNewRows(doc, *source);
-    const bool eachRange = !(data.Flags & PasteFlag::AtCaret) && doc.Selection().GetCount() > 1;
-    if (!rowsPasted && eachRange) PasteIntoEachRange(doc, data, plainText);
-    else if (!rowsPasted) PasteOrdinary(doc, data, *source);
+    const bool pasted = RunPasteMode(doc, data, *source, mode, selection, plainText);
     doc.PopModeFlag();
+    if (pasted && tablePar >= 0 && tablePar < doc.ParagraphCount()) NormalizeTable(doc, tablePar);
   }
   if (clipboard) gClipboard->Close();
+}
+
+int32_t ChoosePasteMode(TDoc& doc, const TPasteData& data, TDoc* source, bool plainText) {
+  if (data.Command != PasteMode::Paste && data.Command != PasteMode::AsEnvironment) return data.Command;
+  const bool atCaret = (data.Flags & PasteFlag::AtCaret) != 0;
+  TCompoundFragment selection(doc.Selection());
+  selection.Normalize();
+  const bool nothingSelected = IsEmpty(&selection);
+  const auto kind = static_cast<TTableSelectionKind>(source != nullptr ? source->TableSelectionKind : 0);
+  if (data.Command == PasteMode::Paste && !plainText && source != nullptr && IsTableParagraph(doc, doc.Caret.Par) &&
+      (nothingSelected || atCaret)) {
+    switch (kind) {
+      case TTableSelectionKind::ColumnBlock: {
+        const TDocRange table = TableRangeOfParagraph(doc, doc.Caret.Par);
+        const bool firstRow = RowRangeOfParagraph(doc, table.Start.Par).End.Par >= doc.Caret.Par;
+        return firstRow ? PasteMode::AsNewColumns : PasteMode::Cells;
+      }
+      case TTableSelectionKind::WholeRows:
+      case TTableSelectionKind::WholeTable:
+        return IsRowEndParagraph(doc, doc.Caret.Par) ? PasteMode::Cells : PasteMode::AsNewRows;
+      default: return SourceIsOneTable(*source) ? PasteMode::AsNewRows : PasteMode::AsCellContents;
+    }
+  }
+  if (nothingSelected || atCaret) return data.Command;
+  if (!IsFragmentInOneTable(doc, selection))
+    return selection.GetCount() >= 2 ? PasteMode::EachRange : data.Command;
+  if (source != nullptr && !plainText && SourceIsOneTable(*source)) {
+    // Whole rows over whole rows ending at a row's end are replaced by an ordinary paste.
+    const TTableSelectionKind selected = TableSelectionType(doc);
+    const TDocRange& only = selection.GetRange(0);
+    const bool rowsOverRows = (kind == TTableSelectionKind::WholeRows || kind == TTableSelectionKind::WholeTable) &&
+                              (selected == TTableSelectionKind::WholeRows || selected == TTableSelectionKind::WholeTable) &&
+                              selection.GetCount() == 1 && IsRowEndParagraph(doc, only.End.Par - (only.End.Offset == 0 ? 1 : 0));
+    return rowsOverRows ? PasteMode::Paste : PasteMode::TableIntoCells;
+  }
+  const TDocRange& first = selection.GetRange(0);
+  const bool insideOneCell = selection.GetCount() == 1 && InSameCell(doc, first.Start.Par, first.End.Par) &&
+                             !SamePos(first.End, CellRangeOfParagraph(doc, first.End.Par).End);
+  if (TableSelectionType(doc) == TTableSelectionKind::ColumnBlock && !insideOneCell) return PasteMode::TextIntoCells;
+  return PasteMode::EachRange;
 }
 
 void InsertFileContent(TDoc& doc, const String& fileName, int32_t loadFormat) {

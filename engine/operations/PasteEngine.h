@@ -34,6 +34,10 @@ inline constexpr int32_t AsNewRows = 3381;
 inline constexpr int32_t AsNewColumns = 3382;
 inline constexpr int32_t Cells = 3383;
 inline constexpr int32_t AsCellContents = 3384;
+// Chosen by the engine only.
+inline constexpr int32_t TableIntoCells = 3390;  // a copied table into a block of selected cells
+inline constexpr int32_t TextIntoCells = 3391;   // text into several selected cells
+inline constexpr int32_t EachRange = 3392;       // into each range of a multiple selection
 }  // namespace PasteMode
 
 // Clipboard formats the engine asks for. Unicode text keeps its system number; the rich
@@ -78,6 +82,11 @@ void SetPasteClipboard(IPasteClipboard* clipboard);  // not owned; nullptr remov
 
 // Pastes; refusals show their message and change nothing.
 void PasteDocument(TDoc& doc, const TPasteData& data);
+// The mode a paste of the source takes: an explicit table command stays; a plain Paste
+// follows the copied table selection's kind when the caret is in a table, and a selection
+// in a table or of several ranges. sourceKind: the copied table selection's kind (0 none,
+// 1 a block of cells, 2 whole rows, 3 a whole table).
+int32_t ChoosePasteMode(TDoc& doc, const TPasteData& data, TDoc* source, bool plainText);
 // Inserts a file's content at the caret through code 14.
 void InsertFileContent(TDoc& doc, const String& fileName, int32_t loadFormat);
 

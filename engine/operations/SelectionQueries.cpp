@@ -442,6 +442,9 @@ std::vector<TDocRange> SelectedRangesOrCaret(TDoc& doc) {
   TCompoundFragment selection(doc.Selection());
   selection.Normalize();
   std::vector<TDocRange> out;
+  // A cleared selection still holds one empty range at the document start: nothing is
+  // selected then, and the caret is the place.
+  if (IsEmpty(&selection)) return {TDocRange{doc.Caret, doc.Caret}};
   for (int32_t i = 0; i < selection.GetCount(); ++i) out.push_back(selection.GetRange(i));
   if (out.empty()) out.push_back(TDocRange{doc.Caret, doc.Caret});
   return out;

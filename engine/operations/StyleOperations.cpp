@@ -7,7 +7,9 @@
 #include "engine/operations/CharFormatRuns.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
+#include "foundation/NameTables.h"
 #include "foundation/WordChars.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <array>
@@ -332,6 +334,48 @@ void RegisterStyleOperations() {
   RegisterOperation<TUpdateStyleArgs>(OpCode::UpdateStyleFromSelection, [](TDoc& doc, const TUpdateStyleArgs& a) {
     UpdateStyleFromSelection(doc, a.StyleIndex, true);
   });
+}
+
+namespace {
+
+// Reports the styles an import changed to the style step.
+class TStyleStepSink final : public IStyleChangeSink {
+ public:
+  explicit TStyleStepSink(TFormatStyleListInfo& info) : Info(info) {}
+  void AddChangedStyle(int32_t index) override { Info.AddChangedStyle(index); }
+
+ private:
+  TFormatStyleListInfo& Info;
+};
+
+}  // namespace
+
+int32_t StyleIndexOfId(const TStyleList& styles, int32_t id) {
+  const int32_t byId = styles.IndexOfStyleId(id);
+  if (byId >= 0 || id < 0 || id >= static_cast<int32_t>(StyleIdNames.size())) return byId;
+  return styles.IndexOfName(platform::Utf8ToUtf16(std::string(StyleIdNames[static_cast<std::size_t>(id)])));
+}
+
+// A list an imported style names belongs to the other document, so the reference goes.
+void ImportStylesById(TDoc& doc, const TDoc& source, const std::vector<int32_t>& ids, bool replace) {
+  auto info = std::make_unique<TFormatStyleListInfo>(&doc);
+  TImportStylesInfo import;
+  import.Options = kImportReplaceSameName;
+  import.Source = &source.Styles;
+  for (int32_t id : ids) {
+    const int32_t from = StyleIndexOfId(source.Styles, id);
+    if (from < 0 || (!replace && StyleIndexOfId(doc.Styles, id) >= 0)) continue;
+    import.Queue.push_back(from);
+  }
+  if (import.Queue.empty()) return;
+  TStyleStepSink sink(*info);
+  if (!info->Styles.ImportStyles(import, &sink, false)) return;
+  for (int32_t index : import.Result) {
+    TStyle& style = info->Styles[index];
+    const int32_t list = GetParFormatField(style.ParFormat, TParProp::List);
+    if (list != kUndefined32 && list != 0) SetParFormatField(style.ParFormat, TParProp::List, kUndefined32);
+  }
+  Execute(std::make_unique<TFormatStyleListOperation>(doc, std::move(info)));
 }
 
 }  // namespace qlx

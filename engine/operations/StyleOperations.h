@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace qlx {
 
@@ -34,6 +35,12 @@ void FormatDocumentStyles(TDoc& doc, const TFormatTarget& target, std::unique_pt
 // at the caret, keeping only what differs from its base. full: re-apply it in full wherever
 // it is used; else only to paragraphs whose style index changes.
 void UpdateStyleFromSelection(TDoc& doc, int32_t styleIndex, bool full);
+
+// A built-in style of the list: by its id, else by the id's standard name; -1 when none.
+int32_t StyleIndexOfId(const TStyleList& styles, int32_t id);
+// The other document's styles of the built-in ids go into the document as one style step:
+// all it has (replace, same-named ones replaced), or only those the document lacks.
+void ImportStylesById(TDoc& doc, const TDoc& source, const std::vector<int32_t>& ids, bool replace);
 
 // Argument records of codes 9, 10 and 11.
 struct TApplyStyleArgs final : TOperationArgs {

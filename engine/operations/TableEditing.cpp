@@ -210,6 +210,26 @@ int32_t CellBeginningAt(const TTableRowFormat& f, int32_t x) {
 
 }  // namespace
 
+void InsertTableParagraphs(TDoc& doc, int32_t par, TMemory text) {
+  // The text goes in after the format tags that open the paragraph: the paragraph's own text
+  // takes its format back after the inserted paragraphs.
+  AppendCharFormatTags(text, doc.Paragraph(par).CharFormatAt(0), &DefaultCharFormat());
+  InsertCellParagraphs(doc, par, 0, std::move(text));
+}
+
+void DeleteTableParagraphs(TDoc& doc, int32_t first, int32_t last) { DeleteParagraphs(doc, first, last); }
+
+void AppendEmptyTableRows(TDoc& doc, int32_t tablePar, int32_t count) {
+  const std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+  if (spans.empty() || count <= 0) return;
+  TMemory text;
+  for (int32_t k = 0; k < count; ++k) {
+    TMemory one = CopiedRowText(doc, spans.back(), true);
+    text.Append(one.Data(), one.Size());
+  }
+  InsertTableParagraphs(doc, spans.back().RowEnd + 1, std::move(text));
+}
+
 TSplitCellsCounts& SplitCellsCounts() {
   static TSplitCellsCounts counts;
   return counts;

@@ -8,6 +8,7 @@
 
 #include "engine/model/DocObjectTable.h"
 #include "engine/operations/OperationDispatcher.h"
+#include "foundation/Memory.h"
 
 #include <cstdint>
 
@@ -58,6 +59,15 @@ void InsertAtTableMarker(TDoc& doc, const TTableMarkerArgs& marker);
 // fragment (optional): only that fragment's row. test: only check the limit, silently.
 bool InsertColumns(TDoc& doc, bool left, const TCompoundFragment* fragment, bool test);
 bool InsertCells(TDoc& doc, uint8_t direction);
+
+// Building blocks for other table edits (pasting into tables). Whole paragraphs (tagged
+// text whose every paragraph ends inside it) go in before paragraph par; paragraphs
+// first..last go, cell and row marks with them (the caller pushes the table mode flags
+// that allow it); count empty rows, copies of the table's last row with its merges
+// cleared, are appended to the table of paragraph tablePar.
+void InsertTableParagraphs(TDoc& doc, int32_t par, TMemory text);
+void DeleteTableParagraphs(TDoc& doc, int32_t first, int32_t last);
+void AppendEmptyTableRows(TDoc& doc, int32_t tablePar, int32_t count);
 
 // Registers codes 64-67, 70-75 (start-up).
 void RegisterTableEditingOperations();

@@ -120,29 +120,6 @@ char16_t SpecialCodeOf(char16_t c) {
   }
 }
 
-// A new section ends at a section break typed into the main text: it copies the section
-// that held the insertion point, which goes on after the break. The first break of a text
-// also takes that section's headers and footers, and the section after it then shows them
-// as the same as the previous one.
-void AppendSectionBreak(TDoc& doc, TMemory& buffer, int32_t par, int32_t kind, bool first) {
-  TSection* holder = doc.GetSectionOfParagraph(par);
-  const TObjHandle handle = doc.AddSectionBeforeLast();
-  TSection& added = *doc.SectionOf(handle);
-  if (holder) SetSectFormatting(added, GetSectFormatting(*holder));
-  added.HeaderFooter.fill(0);
-  added.Columns.BreakKind = kind;
-  if (first && holder) {
-    added.HeaderFooter = holder->HeaderFooter;
-    if (std::any_of(holder->HeaderFooter.begin(), holder->HeaderFooter.end(), [](int32_t h) { return h != 0; })) {
-      auto op = std::make_unique<TChangeSectHeadersOperation>(doc);
-      op->Section = doc.HandleOf(holder);
-      op->HeaderFooter.fill(0);
-      Execute(std::move(op));
-    }
-  }
-  AppendFormatTag(buffer, TTagKind::SectionBreak, handle);
-}
-
 void AppendDefinedDifferences(TMemory& buffer, const TCharFormat& format, const TCharFormat& base) {
   for (int k = 0; k < kCharPropCount; ++k)
     if (format[k] != kUndefined32 && format[k] != base[k]) AppendFormatTag(buffer, static_cast<uint8_t>(k), format[k]);
@@ -172,6 +149,30 @@ void GiveMarkFormat(TDoc& doc, int32_t from, int32_t to) {
 }
 
 }  // namespace
+
+// A new section ends at a section break typed into the main text: it copies the section
+// that held the insertion point, which goes on after the break. The first break of a text
+// also takes that section's headers and footers, and the section after it then shows them
+// as the same as the previous one.
+TObjHandle AppendSectionBreak(TDoc& doc, TMemory& buffer, int32_t par, int32_t kind, bool first) {
+  TSection* holder = doc.GetSectionOfParagraph(par);
+  const TObjHandle handle = doc.AddSectionBeforeLast();
+  TSection& added = *doc.SectionOf(handle);
+  if (holder) SetSectFormatting(added, GetSectFormatting(*holder));
+  added.HeaderFooter.fill(0);
+  added.Columns.BreakKind = kind;
+  if (first && holder) {
+    added.HeaderFooter = holder->HeaderFooter;
+    if (std::any_of(holder->HeaderFooter.begin(), holder->HeaderFooter.end(), [](int32_t h) { return h != 0; })) {
+      auto op = std::make_unique<TChangeSectHeadersOperation>(doc);
+      op->Section = doc.HandleOf(holder);
+      op->HeaderFooter.fill(0);
+      Execute(std::move(op));
+    }
+  }
+  AppendFormatTag(buffer, TTagKind::SectionBreak, handle);
+  return handle;
+}
 
 bool IsCellEndParagraph(const TDoc& doc, int32_t par) {
   return par >= 0 && par < doc.ParagraphCount() && doc.Paragraph(par).GetLastChar() == SpecialChar::CellEnd;

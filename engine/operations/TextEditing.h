@@ -8,6 +8,7 @@
 
 #include "engine/model/CharFormat.h"
 #include "engine/model/CompoundFragment.h"
+#include "engine/model/DocObjectTable.h"
 #include "engine/model/DocPos.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/operations/FontFallback.h"
@@ -91,6 +92,11 @@ void ReplaceRangeByTaggedText(TDoc& doc, const TDocPos& start, const TDocPos& en
 // The new text takes typingFormat when given, else the format of the first replaced character.
 void ReplaceTextRange(TDoc& doc, const TDocPos& start, const TDocPos& end, StringView text, uint32_t flags,
                       const TCharFormat* typingFormat = nullptr);
+
+// Appends a section-break tag to tagged text for the main story: a new section (returned)
+// ends at the break, a copy of the section that holds paragraph par, with the break kind.
+// The first break of a text also takes that section's headers and footers.
+TObjHandle AppendSectionBreak(TDoc& doc, TMemory& buffer, int32_t par, int32_t kind, bool first);
 
 // Whether a paragraph ends a table cell (whether it lies in a table or ends a row: TableQueries.h).
 bool IsCellEndParagraph(const TDoc& doc, int32_t par);

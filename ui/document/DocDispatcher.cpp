@@ -6,6 +6,7 @@
 #include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
 #include "engine/layout/ViewScrolling.h"
+#include "engine/operations/ContentsAndIndex.h"
 #include "engine/operations/WordFrequency.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
@@ -131,6 +132,13 @@ bool ApplyTemplateToNewDocument(TDoc& doc, int32_t format, const String& templat
 // Whether a selection is on screen is the document window's to say: the engine asks through
 // the selection's visibility hooks, and repaints through the selection services.
 TDocDispatcher::TDocDispatcher(TMainForm* mainForm) : MainForm(mainForm) {
+  // Generated tables take their styles from templates: a named one, or the template of the
+  // document's format; an open template document is read as it stands.
+  SetTemplateStyleSource([](TDoc& doc, const String& name, const std::function<void(const TDoc&)>& use) {
+    TDoc* open = nullptr;
+    std::unique_ptr<TDoc> loaded = OpenTemplateDoc(name.empty() ? GetTemplateNameForFormat(doc.Format) : name, &open);
+    if (const TDoc* source = open ? open : loaded.get()) use(*source);
+  });
   TSelectionVisibility& visibility = SelectionVisibility();
   visibility.IsRangeOnScreen = [this](TDoc& doc, const TDocRange& range) {
     TDocForm* form = FormOf(doc);
@@ -151,6 +159,7 @@ TDocDispatcher::~TDocDispatcher() {
   while (!Order.empty()) CloseDocument(*Order.back());
   SelectionVisibility() = TSelectionVisibility{};
   SelectionServices().RepaintAll = nullptr;
+  SetTemplateStyleSource(nullptr);
   if (gDispatcher == this) gDispatcher = nullptr;
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,80 @@ TEST_F(ContentsAndIndexLayoutTest, TheTableOfContentsLinksEveryHeadingWithThePag
   ExpectUndoRedoRoundTrip(*Doc, active);
 }
 
+// TOC styles: those a formats template has replace the document's own, then the template
+// of the document's format fills in what is still missing, and the rest come from the
+// defaults, each level indented 240 twips more than the one above (copying its formats).
+TEST_F(ContentsAndIndexLayoutTest, ContentsStylesComeFromTheTemplatesBeforeTheDefaults) {
+  auto addStyle = [](TStyleList& styles, const char16_t* name, int32_t id, int32_t left, bool bold) {
+    auto style = std::make_unique<TStyle>(&styles);
+    style->Name = name;
+    style->DisplayName = name;
+    style->StyleId = id;
+    style->BasedOn = styles.Count() == 0 ? kNoStyle : 0;
+    MakeParFormatUndefined(style->ParFormat);
+    MakeCharFormatUndefined(style->CharFormat);
+    if (left != kUndefined32) SetParFormatField(style->ParFormat, TParProp::LeftIndent, left);
+    if (bold) style->CharFormat[TCharProp::Bold] = 1;
+    styles.AddStyle(std::move(style));
+  };
+  std::unique_ptr<TDoc> formatTemplate = NewDoc();
+  addStyle(formatTemplate->Styles, u"Normal", 0, kUndefined32, false);
+  addStyle(formatTemplate->Styles, u"TOC 1", 19, 300, true);
+  std::unique_ptr<TDoc> fancy = NewDoc();
+  addStyle(fancy->Styles, u"Normal", 0, kUndefined32, false);
+  addStyle(fancy->Styles, u"TOC 1", 19, 900, false);
+  auto leftOf = [&](const char16_t* name) {
+    const int32_t index = Doc->Styles.IndexOfStyleName(name);
+    return index < 0 ? -1 : GetParFormatField(Doc->Styles[index].ParFormat, TParProp::LeftIndent);
+  };
+  auto boldOf = [&](const char16_t* name) {
+    const int32_t index = Doc->Styles.IndexOfStyleName(name);
+    return index >= 0 && Doc->Styles[index].CharFormat[TCharProp::Bold] == 1;
+  };
+  struct TCase {
+    const char* Name;
+    bool Templates;       // the template source is installed
+    int32_t OwnToc1;      // the document's own TOC 1 indent; kUndefined32: none
+    const char16_t* FormatsFrom;
+    std::array<int32_t, 3> Lefts;  // TOC 1 to TOC 3
+    bool Bold;
+  };
+  const TCase cases[] = {
+      {"defaults only", false, kUndefined32, u"", {0, 240, 480}, false},
+      {"the format's template", true, kUndefined32, u"", {300, 540, 780}, true},
+      {"the document's own stays", true, 50, u"", {50, 290, 530}, false},
+      {"the formats template replaces it", true, 50, u"Fancy", {900, 1140, 1380}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<String> asked;
+    if (c.Templates)
+      SetTemplateStyleSource([&](TDoc&, const String& name, const std::function<void(const TDoc&)>& use) {
+        asked.push_back(name);
+        if (name.empty()) use(*formatTemplate);
+        if (name == u"Fancy") use(*fancy);
+      });
+    if (c.OwnToc1 != kUndefined32) addStyle(Doc->Styles, u"TOC 1", 19, c.OwnToc1, false);
+    const std::string before = StateWithoutObjects();
+    Doc->Caret = TDocPos{0, 0};
+    TTableOfContentsArgs args;
+    args.Context = &Fields->Context;
+    args.FormatsTemplate = c.FormatsFrom;
+    ASSERT_TRUE(PerformOperation(*Doc, OpCode::GenerateTableOfContents, args));
+    SetTemplateStyleSource(nullptr);
+    EXPECT_EQ(leftOf(u"TOC 1"), c.Lefts[0]);
+    EXPECT_EQ(leftOf(u"TOC 2"), c.Lefts[1]);
+    EXPECT_EQ(leftOf(u"TOC 3"), c.Lefts[2]);
+    EXPECT_EQ(boldOf(u"TOC 2"), c.Bold);
+    EXPECT_GE(Doc->Styles.IndexOfStyleName(u"TOC Title"), 0);
+    EXPECT_EQ(StyleName(0), "TOC 1");
+    if (c.Templates) EXPECT_EQ(asked.size(), c.FormatsFrom[0] != 0 ? 2u : 1u);
+    UndoStep(*Doc, true);
+    EXPECT_EQ(StateWithoutObjects(), before);
+    if (c.OwnToc1 != kUndefined32) Doc->Styles.DeleteStyle(Doc->Styles.IndexOfStyleName(u"TOC 1"));
+  }
+}
+
 TEST_F(ContentsAndIndexLayoutTest, TheIndexListsEntriesInOrderWithThePagesTheLayoutShowsThem) {
   const int32_t last = Doc->ParagraphCount() - 1;
   Doc->Caret = TDocPos{last, 0};
@@ -306,6 +381,61 @@ TEST_F(ContentsAndIndexLayoutTest, AnIndexBeforeItsEntriesIsGeneratedAgainWhenIt
   // Undo takes every generation of the step away at once.
   UndoStep(*Doc, true);
   EXPECT_EQ(ParText(0), "Start");
+}
+
+// An index in columns is a continuous section of its own between two breaks. Generating it
+// again (twice) replaces it together with its breaks: the document keeps exactly the
+// sections and paragraphs of the first generation.
+TEST_F(ContentsAndIndexLayoutTest, AnIndexInColumnsIsASectionOfItsOwnAndRegeneratesCleanly) {
+  const int32_t last = Doc->ParagraphCount() - 1;
+  Doc->Caret = TDocPos{last, 0};
+  const std::string before = StateWithoutObjects();
+  const std::size_t sectionsBefore = Doc->SectionsInOrder().size();
+  auto sectionBreaks = [&] {
+    std::vector<int32_t> out;
+    for (int32_t p = 0; p < Doc->MainParagraphCount(); ++p)
+      if (Doc->Paragraph(p).GetSectionBreak() != kNoObject) out.push_back(p);
+    return out;
+  };
+  const std::size_t breaksBefore = sectionBreaks().size();
+  std::string firstText;
+  for (int generation = 0; generation < 3; ++generation) {
+    SCOPED_TRACE(generation);
+    TIndexArgs args;
+    args.Code = generation == 0 ? String(u"INDEX \\c \"2\" \\h") : String();
+    args.Context = &Fields->Context;
+    ASSERT_TRUE(PerformOperation(*Doc, OpCode::GenerateIndex, args));
+    Paginate();
+    const std::vector<int32_t> breaks = sectionBreaks();
+    ASSERT_EQ(breaks.size(), breaksBefore + 2);
+    EXPECT_EQ(Doc->SectionsInOrder().size(), sectionsBefore + 2);
+    const int32_t opening = breaks[breaks.size() - 2], closing = breaks.back();
+    EXPECT_EQ(opening, last);
+    // The text before ends its section continuously; the index section has two equal columns.
+    const TSection* beforeIndex = Doc->GetSectionOfParagraph(opening);
+    const TSection* index = Doc->GetSectionOfParagraph(opening + 1);
+    ASSERT_NE(beforeIndex, nullptr);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(beforeIndex->Columns.BreakKind, SectionBreak::Continuous);
+    EXPECT_EQ(beforeIndex->Columns.ColumnCount, 1);
+    EXPECT_EQ(index->Columns.ColumnCount, 2);
+    EXPECT_EQ(index->Columns.EqualColumns, 1);
+    EXPECT_EQ(Doc->GetSectionOfParagraph(closing), index);
+    EXPECT_EQ(ParText(opening + 1), "B");
+    EXPECT_EQ(StyleName(closing), "Normal");
+    // The index field covers the breaks; the paragraph after it is the old last one.
+    TField* field = FieldOfTypeIn(opening, TFieldType::Index);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Range.End.Par, closing);
+    EXPECT_EQ(closing + 2, Doc->MainParagraphCount());
+    std::string text;
+    for (int32_t p = opening; p < Doc->MainParagraphCount(); ++p) text += ParText(p) + "|";
+    if (generation == 0) firstText = text;
+    EXPECT_EQ(text, firstText);
+  }
+  // Each generation is one step: three undos give the document back.
+  for (int i = 0; i < 3; ++i) UndoStep(*Doc, true);
+  EXPECT_EQ(StateWithoutObjects(), before);
 }
 
 }  // namespace

@@ -56,5 +56,42 @@ TEST_F(HyperlinkOperationsTest, ShowingTheAddressReplacesTheTextAndKeepsTheLink)
   EXPECT_EQ(r.End.Offset, 3 + 24);
 }
 
+// With nothing selected (a cleared selection still holds an empty range at the document
+// start) each operation acts at the caret, inside or beside the link there.
+TEST_F(HyperlinkOperationsTest, WithNothingSelectedTheOperationsActAtTheCaret) {
+  struct TCase {
+    const char* Name;
+    int32_t CaretOffset;
+    uint8_t Code;
+    const char* Text;
+    bool LinkRemains;
+  };
+  const TCase cases[] = {
+      {"deactivate", 5, OpCode::DeactivateSelectedHyperlinks, "Go there now#\n", false},
+      {"show address", 5, OpCode::ShowHyperlinkAddresses, "Go http://example.org/#part now#\n", true},
+      {"insert with text", 9, OpCode::InsertHyperlink, "Go there xnow#\n", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    Doc->Selection().Clear();
+    Doc->Caret = TDocPos{0, c.CaretOffset};
+    const std::string before = test::DumpDocContent(*Doc);
+    TInsertHyperlinkArgs insert;
+    insert.Code = BuildHyperlinkFieldCode(u"http://example.net/", u"", u"");
+    insert.Display = String(u"x");
+    ASSERT_TRUE(c.Code == OpCode::InsertHyperlink ? PerformOperation(*Doc, c.Code, insert) : PerformOperation(*Doc, c.Code));
+    EXPECT_EQ(StoryText(*Doc, TStory::Main), c.Text);
+    UpdateRangeObjects(*Doc);
+    EXPECT_EQ(Link() != nullptr, c.LinkRemains);
+    if (c.Code == OpCode::InsertHyperlink) {
+      const TField* added = FindFieldOfTypeAt(*Doc, TDocPos{0, 9}, 88);
+      ASSERT_NE(added, nullptr);
+      EXPECT_EQ(ParseHyperlinkFieldCode(added->Code).Target, u"http://example.net/");
+    }
+    test::ExpectContentUndoRedoTwice(*Doc, before);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

@@ -3,6 +3,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/Operation.h"
 
@@ -234,6 +235,68 @@ void ExpectUndoRedoTwice(TDoc& doc, const std::string& before, TDumpScope scope)
     EXPECT_EQ(DumpDocState(doc, scope), before);
     RedoStep(doc);
     EXPECT_EQ(DumpDocState(doc, scope), after);
+  }
+}
+
+std::string DumpDocContent(TDoc& doc) {
+  std::string out;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    const TPar& par = doc.Paragraph(p);
+    out += "par" + std::to_string(p) + ": ";
+    for (char16_t c : par.PlainText()) out += c < 0x80 && c >= 0x20 ? static_cast<char>(c) : '#';
+    out += " |";
+    for (int k = 0; k < kParPropCount; ++k) out += " " + std::to_string(GetParFormatField(par.Format, k));
+    TCharFormat previous{};
+    for (int32_t o = 0; o < par.Length; ++o) {
+      const TCharFormat f = par.CharFormatAt(o);
+      if (o > 0 && CharFormatsEqual(f, previous)) continue;
+      out += " @" + std::to_string(o) + ":";
+      for (int k = 0; k < kCharPropCount; ++k) out += std::to_string(f[k]) + ",";
+      previous = f;
+    }
+    if (const TTableRow* row = RowOfRowEndParagraph(doc, p)) {
+      out += " row " + std::to_string(row->Format.LeftEdge);
+      for (int32_t c = 0; c < row->Format.Count(); ++c)
+        out += " " + std::to_string(row->Format.Cell(c).Right) + "/" + std::to_string(row->Format.Cell(c).Merged);
+    }
+    out += "\n";
+  }
+  UpdateRangeObjects(doc);
+  std::vector<TField*> fields;
+  if (doc.ParagraphCount() > 0) {
+    const int32_t last = doc.ParagraphCount() - 1;
+    CollectFieldsInRange(doc, nullptr, TDocRange{TDocPos{0, 0}, TDocPos{last, doc.Paragraph(last).Length}}, fields,
+                         kAnyFieldType, -1);
+  }
+  std::vector<std::string> lines;
+  for (const TField* f : fields) {
+    std::string code;
+    for (char16_t c : f->Code) code += c < 0x80 ? static_cast<char>(c) : '?';
+    lines.push_back("object " + std::to_string(static_cast<int>(f->Kind)) + "," + std::to_string(f->Type) + " " +
+                    std::to_string(f->Range.Start.Par) + ":" + std::to_string(f->Range.Start.Offset) + "-" +
+                    std::to_string(f->Range.End.Par) + ":" + std::to_string(f->Range.End.Offset) + " " + code + "\n");
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& l : lines) out += l;
+  for (const TSection* s : doc.SectionsInOrder()) {
+    out += "section " + std::to_string(s->FirstPar) + "-" + std::to_string(s->LastPar) + " " +
+           std::to_string(s->PageFormat.PageWidth) + "x" + std::to_string(s->PageFormat.PageHeight) + " columns " +
+           std::to_string(s->Columns.ColumnCount) + " break " + std::to_string(s->Columns.BreakKind) + " slots";
+    for (int32_t slot : s->HeaderFooter) out += slot != 0 ? " +" : " 0";
+    out += "\n";
+  }
+  return out;
+}
+
+void ExpectContentUndoRedoTwice(TDoc& doc, const std::string& before) {
+  const std::string after = DumpDocContent(doc);
+  EXPECT_NE(after, before);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first undo and redo" : "second undo and redo");
+    UndoStep(doc, true);
+    EXPECT_EQ(DumpDocContent(doc), before);
+    RedoStep(doc);
+    EXPECT_EQ(DumpDocContent(doc), after);
   }
 }
 

@@ -41,6 +41,15 @@ void ExpectUndoRedoRoundTrip(TDoc& doc, const std::string& before);
 // The step just done changed the document from `before`: undo, redo, undo and redo again
 // each give the whole-document state they must, compared as dumps of the scope.
 void ExpectUndoRedoTwice(TDoc& doc, const std::string& before, TDumpScope scope);
+// What the document shows rather than how its text is encoded: each paragraph's text, its
+// paragraph format, the character format in effect at every offset (runs), the row formats
+// of its row-end marks, the range objects with their spans and codes, and the sections'
+// page sizes, column counts and header/footer slots. Two equal dumps may differ in the
+// tags that spell the same formats.
+std::string DumpDocContent(TDoc& doc);
+// As ExpectUndoRedoTwice, comparing DumpDocContent.
+void ExpectContentUndoRedoTwice(TDoc& doc, const std::string& before);
+
 // A stand-in for the shape model: shapes with a drawing order, a picture number and a
 // properties number. Install() makes it the hook the sub-operations call; the destructor
 // takes it out again.
