@@ -7,6 +7,7 @@
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
+#include "engine/operations/HeaderFooterOperations.h"
 #include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/NoteOperations.h"
@@ -35,6 +36,7 @@ void RegisterEditingOperations() {
   RegisterStyleOperations();
   RegisterPasteOperations();
   RegisterSectionOperations();
+  RegisterHeaderFooterOperations();
   RegisterNoteOperations();
   RegisterBookmarkOperations();
   RegisterHyperlinkOperations();
