@@ -12,6 +12,7 @@
 #include "engine/operations/HeaderFooterOperations.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/OperationModes.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionalMessages.h"
@@ -59,7 +60,8 @@ void EditHeaderFooter(TDocForm& form, TField& container, int32_t page) {
   view.BeginHeaderFooterEditing(container, page, view.EditingHeaderFooter() ? view.EndHeaderFooterEditing() : caret);
   PlaceEditedHeaderFooter(DocLayout(doc));
   ClearSelection(doc, SelectFlag::NoUiRefresh);
-  const TDocPos start = container.Range.Start;
+  // A container made by the step just done has its marks in the text but not yet a range.
+  const TDocPos start = FieldRange(doc, doc.HandleOf(&container)).Start;
   SetCaretAtParChar(view, start.Par, start.Offset, CaretSet::NoRefresh);
   view.ScrollToEditedHeaderFooter();
   form.AfterCaretMove();

@@ -137,6 +137,7 @@ TEST_F(SectionsAndPairsOnDisplayTest, ALaterSectionsHeaderIsLabelledSameAsPrevio
   const TObjHandle own = second.Slot(THeaderFooterSlot::Header);
   ASSERT_NE(own, 0);
   EXPECT_EQ(doc.HandleOf(form.View().EditedHeaderFooter()), own);
+  EXPECT_EQ(doc.Caret.Par, FieldRange(doc, own).Start.Par) << "the caret is in the copy";
   EXPECT_EQ(GetCommandManager()->GetCheckState(7340), 0);
   EXPECT_EQ(History(doc).List.size(), steps + 1);
   EXPECT_EQ(UndoNameText(History(doc).List.back()->UndoName), "Same as Previous");
@@ -147,6 +148,31 @@ TEST_F(SectionsAndPairsOnDisplayTest, ALaterSectionsHeaderIsLabelledSameAsPrevio
   ASSERT_TRUE(ExecuteCommand(3840));  // Undo
   test::SettleEvents();
   EXPECT_EQ(second.Slot(THeaderFooterSlot::Header), 0);
+}
+
+// The Header & Footer command on a document without any: the first section gets its six
+// containers as one undoable step and the caret goes into the caret page's header.
+TEST_F(SectionsAndPairsOnDisplayTest, HeaderAndFooterOnADocumentWithoutThemMakesThemFirst) {
+  Open({test::PrivateFixtureCopy("data/rtf/print_pages.rtf")}, {560, 420});
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TSection& first = *doc.SectionsInOrder()[0];
+  ASSERT_EQ(first.Slot(THeaderFooterSlot::Header), 0);
+  ASSERT_TRUE(ExecuteCommand(7200));
+  test::SettleEvents();
+  ASSERT_TRUE(form.View().EditingHeaderFooter());
+  for (int32_t slot : first.HeaderFooter) EXPECT_NE(slot, 0);
+  EXPECT_EQ(doc.HandleOf(form.View().EditedHeaderFooter()), first.Slot(THeaderFooterSlot::Header));
+  EXPECT_EQ(doc.GetStoryOfParagraph(doc.Caret.Par), TStory::HeadersFooters);
+  ASSERT_EQ(History(doc).List.size(), 1u);
+  EXPECT_EQ(UndoNameText(History(doc).List.back()->UndoName), "Header and Footer");
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+  SaveShot(shot, "header_made_on_entry.png");
+  ASSERT_TRUE(ExecuteCommand(7200));  // back to the body, then the step is undone
+  EXPECT_FALSE(form.View().EditingHeaderFooter());
+  ASSERT_TRUE(ExecuteCommand(3840));
+  EXPECT_EQ(first.Slot(THeaderFooterSlot::Header), 0);
 }
 
 // Insert Page Numbers on a document without headers: the dialog, moved to "Center" with the
