@@ -8,6 +8,7 @@
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/FormattingOperations.h"
+#include "engine/operations/HeaderFooterOperations.h"
 #include "engine/operations/HyperlinkOperations.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/operations/NoteOperations.h"
@@ -36,6 +37,7 @@ void RegisterEditingOperations() {
   RegisterStyleOperations();
   RegisterPasteOperations();
   RegisterSectionOperations();
+  RegisterHeaderFooterOperations();
   RegisterNoteOperations();
   RegisterBookmarkOperations();
   RegisterHyperlinkOperations();

@@ -3,6 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/TemplateLoading.h"
+#include "engine/layout/DocView.h"
 #include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
 #include "engine/layout/ViewScrolling.h"
@@ -11,6 +12,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/writers/BackupCopies.h"
 #include "engine/writers/SafeCopies.h"
 #include "engine/writers/SaveDispatcher.h"
@@ -28,6 +30,7 @@
 #include "ui/document/DocForm.h"
 #include "ui/document/DocProject.h"
 #include "ui/document/MainTextCopy.h"
+#include "ui/document/SideBySideView.h"
 #include "ui/shell/MainForm.h"
 
 #include <algorithm>
@@ -153,6 +156,15 @@ TDocDispatcher::TDocDispatcher(TMainForm* mainForm) : MainForm(mainForm) {
   SelectionServices().RepaintAll = [this](TDoc& doc) {
     if (TDocForm* form = FormOf(doc)) form->RepaintView();
   };
+  // The header or footer the document's window is editing: the commands that work on it
+  // and the current story ask for its range.
+  SelectionServices().EditedHeaderFooter = [this](TDoc& doc, TDocRange& out) {
+    TDocForm* form = FormOf(doc);
+    TField* edited = form ? form->View().EditedHeaderFooter() : nullptr;
+    if (!edited) return false;
+    out = FieldRange(doc, doc.HandleOf(edited));
+    return true;
+  };
 }
 
 TDocDispatcher::~TDocDispatcher() {
@@ -160,6 +172,7 @@ TDocDispatcher::~TDocDispatcher() {
   SelectionVisibility() = TSelectionVisibility{};
   SelectionServices().RepaintAll = nullptr;
   SetTemplateStyleSource(nullptr);
+  SelectionServices().EditedHeaderFooter = nullptr;
   if (gDispatcher == this) gDispatcher = nullptr;
 }
 
@@ -259,6 +272,8 @@ void TDocDispatcher::DropStartupDocument(const TDoc& opened) {
 void TDocDispatcher::CloseDocument(TDoc& doc) {
   auto it = std::find_if(Entries.begin(), Entries.end(), [&](const TEntry& e) { return e.Doc.get() == &doc; });
   if (it == Entries.end()) return;
+  // A pair viewed side by side gets its windows back before one of them goes.
+  SideBySideView().Closing(doc);
   Order.erase(std::remove(Order.begin(), Order.end(), &doc), Order.end());
   // The window points at its document: it goes first.
   if (it->Form && MainForm) MainForm->RemoveDocumentFrame(*it->Form);

@@ -33,6 +33,7 @@
 #include "ui/document/DroppedFiles.h"
 #include "ui/document/SplitWindow.h"
 #include "ui/document/Ruler.h"
+#include "ui/document/SideBySideView.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/SoundEvents.h"
@@ -474,6 +475,7 @@ bool TDocForm::ScrollViewTo(TPoint origin) {
   if (changed) {
     RebuildCaret();
     RefreshRulers();
+    SideBySideView().Scrolled(Doc);
   }
   return changed;
 }

@@ -281,6 +281,7 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
     StartBorderDrag(hit, at);
     return;
   }
+  if (hit.RowSelectionZone && PressInRowZone(shift, triple, hit)) return;
   // A press on a link with nothing selected is followed if the release comes at this point.
   if (hit.Link && !HasSelection(Form.Document())) {
     Form.FormFlags |= DocFormFlag::LinkPressed;
@@ -303,6 +304,23 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
   }
   PressOnText(hit, shift, triple);
   Form.AfterCaretMove();
+}
+
+// The left button alone in the band left of a table row selects the row (a drag goes on by
+// rows); a triple click there selects everything.
+bool TDocMouse::PressInRowZone(platform::TShiftState shift, bool triple, const TMouseHit& hit) {
+  using namespace platform;
+  if ((shift & (ShiftState::Shift | ShiftState::Ctrl | ShiftState::Alt)) != 0) return false;
+  TDoc& doc = Form.Document();
+  if (triple) {
+    SelectAll(doc);
+  } else {
+    const TDocRange row = RowRangeOfParagraph(doc, hit.Pos.Par);
+    if (IsRangeEmpty(row)) return false;
+    SelectUnit(row, DragUnit::Rows, false);
+  }
+  Form.AfterCaretMove();
+  return true;
 }
 
 // The program opens addresses through one command, which hands them to the desktop.
@@ -424,6 +442,9 @@ TDocRange TDocMouse::UnitRangeAt(const TDocPos& pos, uint8_t unit) {
       if (word.Length > 0 && pos.Offset >= word.Offset && pos.Offset <= word.Offset + word.Length) return SpanRange(word);
       return {pos, {pos.Par, pos.Offset + 1, 0, 0}};
     }
+    case DragUnit::Rows:
+      if (IsTableParagraph(doc, pos.Par)) return RowRangeOfParagraph(doc, pos.Par);
+      return GetParagraphRange(doc, pos.Par);
     case DragUnit::Lines: {
       TDocPos located = pos;
       TPar& par = doc.Paragraph(pos.Par);

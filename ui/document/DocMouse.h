@@ -33,7 +33,7 @@ struct TRowFormatRequest;
 
 // Units of a drag selection.
 namespace DragUnit {
-inline constexpr uint8_t Characters = 0, Sentences = 1, Lines = 2, Paragraphs = 3, Words = 4;
+inline constexpr uint8_t Characters = 0, Sentences = 1, Lines = 2, Paragraphs = 3, Words = 4, Rows = 7;
 }
 
 // What lies under a point of the window, as the mouse needs it.
@@ -67,6 +67,7 @@ struct TMouseHit {
   bool TableResizeHandle = false;
   bool CellSelectionZone = false;    // just inside a cell's left edge
   bool ColumnSelectionZone = false;  // just below the top of a first-row cell
+  bool RowSelectionZone = false;     // left of a table row
   TField* Field = nullptr;           // innermost field at the character under the point
   TField* NoteContainer = nullptr;   // the note story container there
   TField* NoteReference = nullptr;   // note reference and own mark at the position
@@ -143,6 +144,7 @@ class TDocMouse {
 
  private:
   void PressOnText(const TMouseHit& hit, platform::TShiftState shift, bool triple);
+  bool PressInRowZone(platform::TShiftState shift, bool triple, const TMouseHit& hit);
   void SelectUnit(const TDocRange& range, uint8_t unit, bool caretAtEnd);
   void ExtendDrag(const TMouseHit& hit);
   TDocRange UnitRangeAt(const TDocPos& pos, uint8_t unit);

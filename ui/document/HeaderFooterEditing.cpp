@@ -9,7 +9,13 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/Section.h"
+#include "engine/operations/HeaderFooterOperations.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/OperationModes.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionalMessages.h"
 #include "ui/document/DocForm.h"
 
 #include <algorithm>
@@ -54,7 +60,8 @@ void EditHeaderFooter(TDocForm& form, TField& container, int32_t page) {
   view.BeginHeaderFooterEditing(container, page, view.EditingHeaderFooter() ? view.EndHeaderFooterEditing() : caret);
   PlaceEditedHeaderFooter(DocLayout(doc));
   ClearSelection(doc, SelectFlag::NoUiRefresh);
-  const TDocPos start = container.Range.Start;
+  // A container made by the step just done has its marks in the text but not yet a range.
+  const TDocPos start = FieldRange(doc, doc.HandleOf(&container)).Start;
   SetCaretAtParChar(view, start.Par, start.Offset, CaretSet::NoRefresh);
   view.ScrollToEditedHeaderFooter();
   form.AfterCaretMove();
@@ -76,6 +83,16 @@ bool LeaveHeaderFooterEditing(TDocForm& form) {
   return true;
 }
 
+bool CreateMissingHeadersFooters(TDocForm& form) {
+  TDoc& doc = form.Document();
+  THeaderFooterStepArgs create;
+  create.Step = THeaderFooterStep::CreateMissing;
+  PerformOperation(doc, OpCode::ToggleSameAsPrevious, create);
+  if (!doc.ModeFlag(OpMode::LastOperationRecorded)) return false;
+  form.AfterEdit();
+  return true;
+}
+
 bool HeaderFooterDoubleClick(TDocForm& form, TPoint window) {
   TDocView& view = form.View();
   int32_t page = -1;
@@ -83,6 +100,7 @@ bool HeaderFooterDoubleClick(TDocForm& form, TPoint window) {
   if (zone == TPageZone::None) return false;
   if (zone == TPageZone::Body) return LeaveHeaderFooterEditing(form);
   TField* container = ContainerOfZone(view, page, zone);
+  if (!container && CreateMissingHeadersFooters(form)) container = ContainerOfZone(view, page, zone);
   if (!container) return false;
   if (view.EditedHeaderFooter() == container && view.EditedPage() == page) return false;  // a word in it
   EditHeaderFooter(form, *container, page);
@@ -94,10 +112,75 @@ void ToggleHeaderFooterEditing(TDocForm& form) {
   TDocView& view = form.View();
   TDoc& doc = form.Document();
   if (doc.ViewMode != ViewMode::PrintLayout) view.SetViewMode(ViewMode::PrintLayout);
+  CreateMissingHeadersFooters(form);
   const int32_t page = std::max(0, doc.Caret.Page);
   TField* container = ContainerOfZone(view, page, TPageZone::Header);
   if (!container) container = ContainerOfZone(view, page, TPageZone::Footer);
   if (container) EditHeaderFooter(form, *container, page);
+}
+
+namespace {
+
+// The optional question before a section's own header or footer is given up.
+constexpr uint8_t kRemoveHeaderFooterQuestion = 15;
+
+const TPage* EditedPageOf(TDocForm& form) {
+  TDocView& view = form.View();
+  if (!view.EditingHeaderFooter()) return nullptr;
+  const TPage* page = DocLayout(form.Document()).Page(view.EditedPage());
+  return page && page->Section ? page : nullptr;
+}
+
+}  // namespace
+
+bool EditedHeaderFooterIsLinked(TDocForm& form) {
+  const TPage* page = EditedPageOf(form);
+  if (!page) return false;
+  TDoc& doc = form.Document();
+  return IsLinkedToPrevious(doc, *page->Section, doc.HandleOf(form.View().EditedHeaderFooter()));
+}
+
+bool EditedPageHasPreviousSection(TDocForm& form) {
+  const TPage* page = EditedPageOf(form);
+  if (!page) return false;
+  const std::vector<TSection*>& sections = form.Document().SectionsInOrder();
+  return !sections.empty() && sections.front() != page->Section;
+}
+
+void ToggleSameAsPrevious(TDocForm& form) {
+  const TPage* page = EditedPageOf(form);
+  if (!page) return;
+  TDoc& doc = form.Document();
+  TDocView& view = form.View();
+  TSection& section = *page->Section;
+  const int32_t pageIndex = view.EditedPage();
+  const TObjHandle container = doc.HandleOf(view.EditedHeaderFooter());
+  const bool linked = IsLinkedToPrevious(doc, section, container);
+  if (!linked && OptionalMessageDlg(OptionalMessageText(kRemoveHeaderFooterQuestion), TMsgDlgType::Confirm,
+                                    kRemoveHeaderFooterQuestion) != ModalResult::Yes)
+    return;
+  const int32_t slot = SlotShowingContainer(doc, section, container);
+  THeaderFooterStepArgs args;
+  args.Section = doc.HandleOf(&section);
+  args.Container = container;
+  // The edited container may go with the step: editing stops first and starts again on
+  // the one the page shows afterwards, with the body's caret kept for the way back.
+  form.HideTextCaret();
+  const TDocPos body = view.EndHeaderFooterEditing();
+  const bool done = PerformOperation(doc, OpCode::ToggleSameAsPrevious, args);
+  const int32_t par = std::clamp(body.Par, 0, std::max(0, doc.MainParagraphCount() - 1));
+  doc.Caret = TDocPos{par, body.Offset};
+  form.AfterEdit();
+  TField* field = nullptr;
+  if (!done) field = doc.RangeObjectOf(container);  // refused: nothing changed
+  else if (slot >= 0) field = doc.RangeObjectOf(ContainerInForce(doc, section, static_cast<THeaderFooterSlot>(slot)));
+  if (field) {
+    EditHeaderFooter(form, *field, pageIndex);
+    return;
+  }
+  // Linked to nothing: back to the body.
+  SetCaretAtParChar(view, par, body.Offset, 0);
+  form.AfterCaretMove();
 }
 
 }  // namespace qlx

@@ -29,11 +29,24 @@ TField* ContainerOfZone(TDocView& view, int32_t page, TPageZone zone);
 void EditHeaderFooter(TDocForm& form, TField& container, int32_t page);
 // Back to the body, the caret where it stood on entry. False when nothing was edited.
 bool LeaveHeaderFooterEditing(TDocForm& form);
+// Gives the first section every header and footer container it lacks, as one undoable step
+// (the pages show them at once); false when it had all six.
+bool CreateMissingHeadersFooters(TDocForm& form);
 // The double click of the window: true when it entered, switched or left header/footer
 // editing, so it selects nothing.
 bool HeaderFooterDoubleClick(TDocForm& form, TPoint window);
-// The "Header & Footer" command: leaves the edited one, else edits the header of the caret's
-// page.
+// The "Header & Footer" command: leaves the edited one, else gives the first section the
+// headers and footers it lacks (one undoable step) and edits the header of the caret's page.
 void ToggleHeaderFooterEditing(TDocForm& form);
+
+// Whether the edited header or footer is the previous section's, shown by the page's
+// section ("Same as previous" checked).
+bool EditedHeaderFooterIsLinked(TDocForm& form);
+// Whether the page being edited belongs to a section after the first.
+bool EditedPageHasPreviousSection(TDocForm& form);
+// "Same as previous": links the edited header or footer to the previous section's (asking
+// first, as its own text goes) or gives the section a copy of its own, as one undoable step;
+// editing goes on in the one the page then shows.
+void ToggleSameAsPrevious(TDocForm& form);
 
 }  // namespace qlx

@@ -7,11 +7,17 @@
 #include "engine/model/TableRow.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/TableQueries.h"
+#include "foundation/Scaling.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/HeaderFooterEditing.h"
 
 namespace qlx {
+
+namespace {
+// The row zone reaches as far left of the row as the selection bar beside a line of text.
+constexpr int32_t kRowZoneDesignWidth = 24;
+}  // namespace
 
 bool InPageGapBand(const TRect& page, int32_t y, bool spaceHidden) {
   const int32_t above = page.Top <= 10 && !spaceHidden ? 10 : 5;
@@ -44,6 +50,11 @@ bool InColumnSelectionZone(const TRect& cell, TPoint window, bool firstRow) {
          window.X < cell.Right - 1;
 }
 
+bool InRowSelectionZone(const TRect& cell, TPoint window, int32_t barWidth) {
+  return window.X < cell.Left - 5 && window.X >= cell.Left - 5 - barWidth && window.Y >= cell.Top &&
+         window.Y < cell.Bottom;
+}
+
 void FillHitSurroundings(TDocForm& form, TPoint window, TMouseHit& hit) {
   TDocView& view = form.View();
   TDoc& doc = form.Document();
@@ -59,6 +70,7 @@ void FillHitSurroundings(TDocForm& form, TPoint window, TMouseHit& hit) {
     const TTableRow* row = TableRowOfParagraph(doc, hit.Pos.Par);
     hit.CellSelectionZone = InCellSelectionZone(hit.CellRect, window);
     hit.ColumnSelectionZone = InColumnSelectionZone(hit.CellRect, window, row && row->RowIndex == 0);
+    hit.RowSelectionZone = InRowSelectionZone(hit.CellRect, window, ScaleDesignPixels(kRowZoneDesignWidth));
   }
   if (!(hit.InLine && hit.InText)) return;
   hit.Field = FindFieldOfClassAt(doc, hit.CharUnder, uint8_t(TRangeKind::Field));

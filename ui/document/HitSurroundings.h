@@ -1,7 +1,8 @@
 // What lies around the text under a point of the document window, added to the mouse's hit:
 // the page under the point or the band above a page that hides or shows the space between
 // pages, the header and footer zones, the handles of the table under the pointer, the zones
-// just inside a cell's left and top edges that select a cell or a column, and the note and
+// just inside a cell's left and top edges that select a cell or a column, the band left of a
+// row that selects the row, and the note and
 // field range objects at the character.
 #pragma once
 
@@ -27,6 +28,9 @@ int32_t PageUnderPoint(TDocView& view, TPoint document, bool& pageGap);
 // starting 1 below the top selects the column.
 bool InCellSelectionZone(const TRect& cell, TPoint window);
 bool InColumnSelectionZone(const TRect& cell, TPoint window, bool firstRow);
+// The row zone: left of a row's cell box by more than 5 pixels, as far as the selection bar
+// reaches, within the box's height.
+bool InRowSelectionZone(const TRect& cell, TPoint window, int32_t barWidth);
 
 // Fills the hit's page, gap, zone, table handle, cell zone and range object fields.
 void FillHitSurroundings(TDocForm& form, TPoint window, TMouseHit& hit);

@@ -8,6 +8,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/HeaderFooterEditing.h"
+#include "ui/document/SideBySideView.h"
 #include "ui/document/SplitWindow.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
@@ -71,10 +72,11 @@ void ActivateDocumentNumber(int32_t number) {
 }
 
 constexpr int32_t kHeaderFooterCommand = 7200;
+constexpr int32_t kSameAsPreviousCommand = 7340;
 
 bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
 bool IsViewCommandBuilt(int32_t id) {
-  return id == kHeaderFooterCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
+  return id == kHeaderFooterCommand || id == kSameAsPreviousCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
 }
 
 // The split orientation the next split takes: panes side by side or one above the other.
@@ -143,6 +145,9 @@ class TViewModeCommands final : public TFrontExecutor {
       case kHeaderFooterCommand:
         if (TDocForm* form = GetDocDispatcher()->FormOf(*doc)) ToggleHeaderFooterEditing(*form);
         break;
+      case kSameAsPreviousCommand:
+        if (TDocForm* form = GetDocDispatcher()->FormOf(*doc)) ToggleSameAsPrevious(*form);
+        break;
       default:
         if (IsSplitCommand(id)) RunSplitCommand(id);
         break;
@@ -155,6 +160,10 @@ class TViewModeCommands final : public TFrontExecutor {
       TDocForm* form = GetDocDispatcher()->FormOf(*doc);
       return form && form->View().EditingHeaderFooter() ? 1 : 0;
     }
+    if (doc && id == kSameAsPreviousCommand) {
+      TDocForm* form = GetDocDispatcher()->FormOf(*doc);
+      return form && EditedHeaderFooterIsLinked(*form) ? 1 : 0;
+    }
     if (doc && (id == 8125 || id == 8129 || id == 8130)) {
       TDocForm* form = FormOfTarget();
       if (id == 8125) return form && form->Split().On() ? 1 : 0;
@@ -166,25 +175,69 @@ class TViewModeCommands final : public TFrontExecutor {
   }
 };
 
+bool IsSideBySideCommand(int32_t id) { return id >= 90400 && id <= 90407 && id != 90404; }
+
+// View Side by Side pairs the document with the other one when exactly two are open; with
+// more the partner would be chosen from a list, which this version does not have.
+bool SideBySideAllowed(int32_t id) {
+  TSideBySideView& pair = SideBySideView();
+  if (id == 90400) {
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (pair.On()) return true;
+    if (dispatcher && dispatcher->Documents().size() == 2 && GetCommandTargetDoc()) return true;
+    RefuseCommand(Reason::DialogNotAvailable);
+    return false;
+  }
+  return pair.On();
+}
+
+void RunSideBySideCommand(int32_t id) {
+  TSideBySideView& pair = SideBySideView();
+  switch (id) {
+    case 90400:
+    case 90407:
+      if (pair.On()) {
+        pair.End();
+      } else if (id == 90400) {
+        TDoc* doc = GetCommandTargetDoc();
+        const std::vector<TDoc*>& open = GetDocDispatcher()->Documents();
+        if (doc && open.size() == 2) pair.Start(*doc, *(open[0] == doc ? open[1] : open[0]));
+      }
+      break;
+    case 90401: pair.ToggleSynchronized(); break;
+    case 90402:
+    case 90403: pair.SetStacked(id == 90402); break;
+    case 90405: pair.Arrange(); break;
+    case 90406: pair.Swap(); break;
+    default: break;
+  }
+}
+
 class TWindowNumberCommands final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return (id >= 90105 && id <= 90113) || id == 90100 || (id >= 90400 && id <= 90407); }
+  bool Claims(int32_t id) const override { return (id >= 90105 && id <= 90113) || id == 90100 || IsSideBySideCommand(id); }
   bool Allowed(int32_t id) override {
-    if (id == 90100 || id >= 90400) {
+    if (id == 90100) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }
+    if (IsSideBySideCommand(id)) return SideBySideAllowed(id);
     TDocDispatcher* dispatcher = GetDocDispatcher();
     return dispatcher && id - 90104 <= static_cast<int32_t>(dispatcher->Documents().size());
   }
   void Run(int32_t id, const TVarCommandParam*) override {
-    ActivateDocumentNumber(id - 90104);
+    if (IsSideBySideCommand(id)) RunSideBySideCommand(id);
+    else ActivateDocumentNumber(id - 90104);
     RequestUIUpdate();
   }
   int State(int32_t id) override {
+    const TSideBySideView& pair = SideBySideView();
+    if (id == 90400) return pair.On() ? 1 : 0;
+    if (id == 90401) return pair.Synchronized() ? 1 : 0;
+    if (id == 90402 || id == 90403) return (id == 90402) == pair.Stacked() ? 1 : 0;
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher || id < 90105 || id > 90113) return 0;
     const size_t index = static_cast<size_t>(id - 90105);

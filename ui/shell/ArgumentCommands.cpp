@@ -5,6 +5,7 @@
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "foundation/MessageDialogs.h"
+#include "ui/document/SideBySideView.h"
 #include "ui/shell/CommandCheckStates.h"
 #include "ui/shell/MainForm.h"
 
@@ -71,11 +72,15 @@ void ExecuteZoomCommand(const TVarCommandParam& param) {
   TDoc* doc = GetCommandTargetDoc();
   if (!doc) return;
   const int32_t mode = (param.Number >> 16) & 0xFF;
+  const int32_t percent = std::clamp(param.Number & 0xFFFF, 10, 500);
   // FIXME: the fitting modes (page width, text width, whole page, two pages) need the
   // document window's size; until it exists only percentages apply.
-  if (mode != 0) return;
-  doc->ZoomKind = 0;
-  doc->SetZoom(std::clamp(param.Number & 0xFFFF, 10, 500));
+  if (mode == 0) {
+    doc->ZoomKind = 0;
+    doc->SetZoom(percent);
+  }
+  // The other document of a side-by-side pair follows.
+  SideBySideView().Zoomed(*doc, percent, mode);
   UpdateUI();
 }
 

@@ -18,6 +18,7 @@
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/HeaderFooterEditing.h"
 #include "ui/document/ScrapoBank.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBar.h"
@@ -105,6 +106,11 @@ class TRuleTests {
   bool EditingHeaderFooter() const {
     TDocRange range;
     return Doc && GetEditedHeaderFooterRange(*Doc, range);
+  }
+  // A header or footer is edited on a page of a section after the first.
+  bool EditedPageHasPreviousSection() const {
+    TDocForm* form = Doc ? DocFormOf(*Doc) : nullptr;
+    return form && qlx::EditedPageHasPreviousSection(*form);
   }
   bool InPrintPreview() const {
     TDocForm* form = Doc ? DocFormOf(*Doc) : nullptr;
@@ -275,6 +281,9 @@ bool IsViewCommandEnabled(int32_t id, const TRuleTests& t) {
     case 8110: return t.Document() && t.NotPrintPreview() && t.PrintLayout();
     case 8122: return t.Document() && PassOrRefuse(SpotlightOn(), Reason::SpotlightOff);
     default:
+      if (id == 7340)
+        return t.Document() && PassOrRefuse(t.EditingHeaderFooter(), Reason::NoHeaderFooterSelected) &&
+               PassOrRefuse(t.EditedPageHasPreviousSection(), Reason::FirstSection);
       if (IsBetween(id, 7300, 8000))
         return t.Document() && PassOrRefuse(t.EditingHeaderFooter(), Reason::NoHeaderFooterSelected);
       if (IsBetween(id, 8126, 8133)) return t.Document() && PassOrRefuse(SplitViewOf(*t.Doc).Split, Reason::SplitViewOff);

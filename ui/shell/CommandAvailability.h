@@ -34,6 +34,7 @@ inline constexpr uint8_t PrintPreviewOn = 24;
 inline constexpr uint8_t HiddenInFullScreen = 25;
 inline constexpr uint8_t DraftWrapToWindow = 26;
 inline constexpr uint8_t FewerThanTwoDocuments = 27;
+inline constexpr uint8_t FirstSection = 29;
 inline constexpr uint8_t MultipleNotesSelected = 32;
 inline constexpr uint8_t NoBookmarks = 60;
 inline constexpr uint8_t NewlyCreated = 73;

@@ -44,5 +44,23 @@ TEST(HitSurroundingsTest, CellAndColumnZonesLieJustInsideTheCellsEdges) {
   }
 }
 
+// The same cell box: the row zone lies left of its left edge by more than 5 pixels (x < 95)
+// and reaches 24 pixels further (x >= 71), over the box's height.
+TEST(HitSurroundingsTest, TheRowZoneLiesLeftOfTheRow) {
+  const TRect cell{100, 50, 200, 90};
+  struct Case {
+    TPoint at;
+    bool rowZone;
+  };
+  const Case cases[] = {
+      {{94, 70}, true},  {{95, 70}, false}, {{71, 70}, true},  {{70, 70}, false}, {{80, 50}, true},
+      {{80, 89}, true},  {{80, 90}, false}, {{80, 49}, false}, {{102, 70}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.X << "," << c.at.Y);
+    EXPECT_EQ(InRowSelectionZone(cell, c.at, 24), c.rowZone);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

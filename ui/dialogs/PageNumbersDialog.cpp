@@ -1,0 +1,115 @@
+#include "ui/dialogs/PageNumbersDialog.h"
+
+#include "engine/layout/PageSample.h"
+#include "engine/model/Doc.h"
+#include "engine/operations/HeaderFooterOperations.h"
+#include "foundation/ControlTheme.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
+#include "platform/Canvas.h"
+#include "platform/FormControls.h"
+
+#include <algorithm>
+
+namespace qlx {
+namespace {
+
+using platform::TControlKind;
+
+constexpr uint8_t kMaxPosition = 1, kMaxAlignment = 4;
+
+TPageNumFormRunner& PageNumRunner() {
+  static TPageNumFormRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+platform::TFormSpec TPageNumForm::Spec() {
+  platform::TFormSpec spec;
+  spec.Name = "PageNumForm";
+  spec.Caption = "Insert Page Numbers";
+  spec.ClientSize = {385, 158};
+  spec.HelpContext = 21000;
+  platform::TControlSpec position = platform::FormControl("PosCmbBx", TControlKind::ComboBox, "", {12, 28, 196, 49});
+  position.Items = {"Top of page (Header)", "Bottom of page (Footer)"};
+  platform::TControlSpec align = platform::FormControl("AlignCmbBx", TControlKind::ComboBox, "", {12, 78, 196, 99});
+  align.Items = {"Left", "Center", "Right", "Inside", "Outside"};
+  spec.Controls = {
+      platform::FormControl("PosLbl", TControlKind::Label, "&Position:", {12, 10, 196, 26}),
+      position,
+      platform::FormControl("AlignLbl", TControlKind::Label, "&Alignment:", {12, 60, 196, 76}),
+      align,
+      platform::FormControl("FirstPageChkBx", TControlKind::CheckBox, "&Show number on first page", {12, 112, 210, 132}),
+      platform::FormControl("PreviewGrpBx", TControlKind::GroupBox, "Preview", {218, 4, 373, 132}),
+      platform::FormControl("PreviewImg", TControlKind::Custom, "", {230, 22, 361, 124}),
+  };
+  return spec;
+}
+
+TPageNumForm::TPageNumForm(const TPageFormat& page, const TPageNumberChoice& choice)
+    : Form_(std::make_unique<platform::TForm>(Spec())), Page(page) {
+  Form_->AttachWindow("PreviewImg", Preview);
+  Form_->SetValue("PosCmbBx", std::min(choice[0], kMaxPosition));
+  Form_->SetValue("AlignCmbBx", std::min(choice[1], kMaxAlignment));
+  Form_->SetValue("FirstPageChkBx", choice[2] != 0 ? 1 : 0);
+  Form_->OnChange = [this](const std::string&) { PaintPreview(); };
+  Form_->OnClick = [this](const std::string&) { PaintPreview(); };
+  PaintPreview();
+}
+
+TPageNumberChoice TPageNumForm::Choice() const {
+  return {static_cast<uint8_t>(std::clamp(Form_->Value("PosCmbBx"), 0, int32_t(kMaxPosition))),
+          static_cast<uint8_t>(std::clamp(Form_->Value("AlignCmbBx"), 0, int32_t(kMaxAlignment))),
+          static_cast<uint8_t>(Form_->Value("FirstPageChkBx") == 1 ? 1 : 0)};
+}
+
+void TPageNumForm::PaintPreview() {
+  Preview.FitBitmap();
+  platform::TSurface& bitmap = Preview.Bitmap();
+  if (!bitmap.IsAllocated()) return;
+  const TColor face = ControlTheme().ButtonFace;
+  bitmap.Canvas().FillRect(bitmap.Bounds(), face);
+  const TPageNumberChoice choice = Choice();
+  TPageNumberPlacement placement;
+  placement.Vertical = choice[0];
+  placement.Alignment = choice[1];
+  TPageSampleStyle style;
+  style.Background = face;
+  // The sample reaches 10 pixels above the image, as the page's shadow frame leaves room there.
+  TRect area = bitmap.Bounds();
+  area.Top -= 10;
+  DrawPageSample(bitmap.Canvas(), area, Page, PageSampleKind::Frame, 0, &placement, nullptr, style);
+  bitmap.Flush();
+  Preview.Invalidate();
+}
+
+void SetPageNumFormRunner(TPageNumFormRunner runner) { PageNumRunner() = std::move(runner); }
+
+bool ExecutePageNumbersDialog(const TPageFormat& page, TPageNumberChoice& choice) {
+  TPageNumForm form(page, choice);
+  const bool accepted =
+      PageNumRunner() ? PageNumRunner()(form) : form.Form().ShowModal() == platform::FormResult::OK;
+  if (!accepted) return false;
+  choice = form.Choice();
+  return true;
+}
+
+bool InsertPageNumbersWithDialog(TDoc& doc) {
+  TPageFormat page;
+  doc.GetCurrentPageFormat(page);
+  TPageNumberChoice choice = GeneralOptions().InsPgNum;
+  if (!ExecutePageNumbersDialog(page, choice)) return false;
+  GeneralOptions().InsPgNum = choice;
+  TPageNumberRequest args;
+  args.Bottom = choice[0] == 1;
+  args.Align = static_cast<TPageNumberAlign>(choice[1]);
+  args.OnFirstPage = choice[2] != 0;
+  if (HeadersBlockPageNumbers(doc, args.Bottom)) {
+    ShowInformation(kPageNumbersBlockedText);
+    return false;
+  }
+  return InsertPageNumbers(doc, args);
+}
+
+}  // namespace qlx
