@@ -28,7 +28,7 @@ namespace {
 // A stop dragged this far above or below the ruler is taken off.
 constexpr int32_t kTabRemoveDistance = 12;
 constexpr int32_t kParagraphDialogCommand = 9000;
-constexpr int32_t kTabsAtStopCommand = 209100;
+constexpr int32_t kTabsDialogAtStopCommand = 209100;
 constexpr int32_t kPageSettingsCommand = 260;
 constexpr int32_t kTabPlacedSound = 11060;
 
@@ -279,7 +279,7 @@ void TRulerMouse::DoubleClick(TPoint at) {
       // The Tabs dialog opens with the double-clicked stop chosen.
       TVarCommandParam param;
       param.Number = hit.TabIndex;
-      ExecuteCommandWithParam(kTabsAtStopCommand, param);
+      ExecuteCommandWithParam(kTabsDialogAtStopCommand, param);
       break;
     }
     case RulerHit::LeftMarginEdge: case RulerHit::RightMarginEdge:
