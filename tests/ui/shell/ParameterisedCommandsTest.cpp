@@ -35,6 +35,7 @@
 #include "ui/shell/DropDownPickers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/StatusBar.h"
+#include "ui/shell/ToolbarCombos.h"
 
 #include <gtest/gtest.h>
 
@@ -147,9 +148,15 @@ TEST_F(ParameterisedCommandsTest, ZoomFitModesFitThePageIntoTheWindow) {
     EXPECT_EQ(Doc->Zoom(), got);
     EXPECT_EQ(View().ZoomMode, ZoomFit::Percent);
   }
-  // The zoom presets fit as the menu names them.
+  // The zoom presets and the zoom box's named entries fit as they say.
   ASSERT_TRUE(ExecuteCommand(6172));
   EXPECT_EQ(View().ZoomMode, ZoomFit::WholePage);
+  const std::vector<String> entries = ComboEntries(206100);
+  ASSERT_EQ(entries.size(), 13u);
+  EXPECT_EQ(entries[9], u"Page Width");
+  EXPECT_EQ(entries[12], u"Two Pages");
+  EXPECT_EQ(CommitComboValue(206100, u"Text Width"), TComboCommit::Ran);
+  EXPECT_EQ(View().ZoomMode, ZoomFit::TextWidth);
 }
 
 TEST_F(ParameterisedCommandsTest, GoToMovesByNumberRelativeNumberAndStep) {
