@@ -47,6 +47,9 @@ bool CreateDirectories(const String& path);
 // Removes a folder only when it is empty.
 bool RemoveEmptyDirectory(const String& path);
 bool DeleteFileAt(const String& path);
+// Makes `linkPath` a symbolic link naming `target`. An older link there is replaced; any other
+// file there is left alone and the call fails.
+bool CreateSymbolicLink(const String& target, const String& linkPath);
 
 // True when the file can be opened for reading now. Never waits, even for a named pipe.
 bool CanOpenForReading(const String& path);

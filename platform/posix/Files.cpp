@@ -292,6 +292,16 @@ bool DeleteFileAt(const String& path) {
   return ::unlink(Utf16ToUtf8(path).c_str()) == 0;
 }
 
+bool CreateSymbolicLink(const String& target, const String& linkPath) {
+  const std::string link = Utf16ToUtf8(linkPath);
+  struct stat info {};
+  if (::lstat(link.c_str(), &info) == 0) {
+    if (!S_ISLNK(info.st_mode)) return false;
+    if (::unlink(link.c_str()) != 0) return false;
+  }
+  return ::symlink(Utf16ToUtf8(target).c_str(), link.c_str()) == 0;
+}
+
 bool CanOpenForReading(const String& path) {
   // O_NONBLOCK: a named pipe without a writer must not hang the program on open.
   const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -105,7 +105,7 @@ class TFormatDialogCommands final : public ICommandExecutor {
     switch (id) {
       case FormatDialogCmd::Font: FontCommand(*doc); break;
       case FormatDialogCmd::Paragraph: ParagraphCommand(*doc); break;
-      case FormatDialogCmd::Tabs: TabsCommand(*doc, param ? param->Number : -1); break;
+      case FormatDialogCmd::Tabs: OpenTabsDialog(*doc, param ? param->Number : -1); break;
       case FormatDialogCmd::BordersAndShading: BordersCommand(*doc); break;
       case FormatDialogCmd::CopyFontFormat: FontFormatClipboard() = {SelectionCharFormat(*doc), true}; break;
       case FormatDialogCmd::PasteFontFormat: {
@@ -141,18 +141,6 @@ class TFormatDialogCommands final : public ICommandExecutor {
     if (ExecuteParFormatDialog(result, flags, 10000)) ApplyParChanges(doc, shown, result);
   }
 
-  static void TabsCommand(TDoc& doc, int32_t preselected) {
-    TTabSettings settings;
-    settings.DefaultTabWidth = doc.DefaultTabInterval;
-    const int32_t index = GetParFormatField(SelectionParFormat(doc), TParProp::TabTable);
-    settings.TabTable = index == kUndefined32 ? 0 : index;
-    if (!ExecuteTabsDialog(settings, preselected, false)) return;
-    TFormatTabsArgs args;
-    args.DefaultTabWidth = settings.DefaultTabWidth;
-    args.TabTable = settings.TabTable;
-    PerformOperation(doc, OpCode::FormatTabs, args);
-  }
-
   static void BordersCommand(TDoc& doc) {
     const TParFormat shown = SelectionParFormat(doc);
     int32_t borders = GetParFormatField(shown, TParProp::Borders);
@@ -181,6 +169,18 @@ class TFormatDialogCommands final : public ICommandExecutor {
 
 std::unique_ptr<ICommandExecutor> MakeFormatDialogCommands(std::unique_ptr<ICommandExecutor> rest) {
   return std::make_unique<TFormatDialogCommands>(std::move(rest));
+}
+
+void OpenTabsDialog(TDoc& doc, int32_t preselected) {
+  TTabSettings settings;
+  settings.DefaultTabWidth = doc.DefaultTabInterval;
+  const int32_t index = GetParFormatField(SelectionParFormat(doc), TParProp::TabTable);
+  settings.TabTable = index == kUndefined32 ? 0 : index;
+  if (!ExecuteTabsDialog(settings, preselected, false)) return;
+  TFormatTabsArgs args;
+  args.DefaultTabWidth = settings.DefaultTabWidth;
+  args.TabTable = settings.TabTable;
+  PerformOperation(doc, OpCode::FormatTabs, args);
 }
 
 void InstallFormatDialogCommands(TCommandManager& manager) {

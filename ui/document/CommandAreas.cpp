@@ -1,6 +1,7 @@
 #include "ui/document/CommandAreas.h"
 
 #include "ui/document/ArgumentDocCommands.h"
+#include "ui/document/ArgumentWindowCommands.h"
 #include "ui/document/FormatCommands.h"
 #include "ui/document/HyphenationCommands.h"
 #include "ui/document/InsertCommands.h"
@@ -21,6 +22,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallReferenceCommands(manager);
   InstallHyphenationCommands(manager);
   InstallArgumentDocCommands(manager);
+  InstallArgumentWindowCommands(manager);
   InstallBandDropDownCommands(manager);
 }
 

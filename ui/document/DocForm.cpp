@@ -172,6 +172,8 @@ void TDocForm::ArrangeViewControls() {
   const int32_t left = verRuler ? std::min(viewRight, ScaleDesignPixels(RulerMetric::Height)) : 0;
   const int32_t width = viewRight - left;
   view.Area = {left, top, width, std::max(0, client.Height - top)};
+  // A fitted zoom follows the window's size.
+  if (view.ZoomMode != ZoomFit::Percent) view.SetZoom(Doc.Zoom());
   view.Rearrange();
   const bool horizontal = view.Arrangement().TotalWidth > width;
   if (horizontal) {

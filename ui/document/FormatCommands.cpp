@@ -483,6 +483,32 @@ constexpr const char* kAbsentStyleQuestion =
     "Style with name \"%s\" is absent from the document style list.\rAdd as new style to the document style list "
     "using the formatting of the selected text?";
 
+// Whether a paragraph outside the selection (the caret's paragraph without one) is in the list.
+bool ListUsedOutsideSelection(TDoc& doc, int32_t list) {
+  int32_t first = doc.Caret.Par, last = doc.Caret.Par;
+  if (HasSelection(doc)) {
+    const TCompoundFragment& selection = doc.Selection();
+    for (int32_t n = 0; n < selection.GetCount(); ++n) {
+      first = std::min({first, selection.GetRange(n).Start.Par, selection.GetRange(n).End.Par});
+      last = std::max({last, selection.GetRange(n).Start.Par, selection.GetRange(n).End.Par});
+    }
+  }
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par)
+    if ((par < first || par > last) && GetParFormatField(doc.Paragraph(par).Format, TParProp::List) == list) return true;
+  return false;
+}
+
+// The list a style made from the selection carries: the selection's own, or a copy of it when
+// other paragraphs use that list too, so that restyling the new style's paragraphs later
+// leaves theirs as they are. No list (0) for a selection without one or of mixed lists.
+int32_t ListForNewStyle(TDoc& doc, const TParFormat& selection) {
+  const int32_t list = GetParFormatField(selection, TParProp::List);
+  if (list == kUndefined32 || list <= 0) return 0;
+  const TAutoList* used = doc.List(list);
+  if (!used) return 0;
+  return ListUsedOutsideSelection(doc, list) ? doc.AddList(CloneAutoList(*used)) : list;
+}
+
 // A name the document does not know becomes a new style, when the user agrees, made from the
 // selection's formats and based on its style, then applied to the selection as one step.
 void AddStyleFromSelection(TDoc& doc, const String& name) {
@@ -500,9 +526,7 @@ void AddStyleFromSelection(TDoc& doc, const String& name) {
   style->BasedOn = current != kUndefined32 && current >= 0 ? current : kNoStyle;
   const int32_t index = info->Styles.Count();
   SetParFormatField(style->ParFormat, TParProp::Style, index);
-  // FIXME: the selection's list is not carried into the new style; a style-controlled copy
-  // of it would be needed so other paragraphs of that list stay as they are.
-  SetParFormatField(style->ParFormat, TParProp::List, 0);
+  SetParFormatField(style->ParFormat, TParProp::List, ListForNewStyle(doc, par));
   info->StyleToApply = info->Styles.AddStyle(std::move(style));
   TFormatDocumentStylesArgs args;
   args.Info = std::move(info);

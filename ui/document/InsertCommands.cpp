@@ -103,11 +103,15 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
   PlaySoundEvent(12400);
 }
 
+}  // namespace
+
 void InsertPictureFromChooser(TDoc& doc, const String& folder) {
   const std::optional<String> path = FileChooserHook() ? FileChooserHook()("Insert Picture", folder, kPictureFilter)
                                                        : RunOpenPictureDialog("Insert Picture", folder, kPictureFilter);
   if (path) InsertPictureFile(doc, *path);
 }
+
+namespace {
 
 void InsertFileFromChooser(TDoc& doc) {
   const std::optional<String> path = ChooseFileToInsert("Insert File", {}, kDocumentFilter);

@@ -25,6 +25,10 @@ void SetFileToInsertChooser(TFileToInsertChooser chooser);
 // file is no picture the program reads (its message was shown).
 bool InsertPictureFile(TDoc& doc, const String& path);
 
+// Asks for a picture file (the dialog opens in `folder`, or where pictures were last taken
+// from when it is empty) and inserts it.
+void InsertPictureFromChooser(TDoc& doc, const String& folder);
+
 void InstallInsertCommands(TCommandManager& manager);
 
 }  // namespace qlx

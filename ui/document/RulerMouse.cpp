@@ -28,7 +28,7 @@ namespace {
 // A stop dragged this far above or below the ruler is taken off.
 constexpr int32_t kTabRemoveDistance = 12;
 constexpr int32_t kParagraphDialogCommand = 9000;
-constexpr int32_t kTabsDialogCommand = 9280;
+constexpr int32_t kTabsDialogAtStopCommand = 209100;
 constexpr int32_t kPageSettingsCommand = 260;
 constexpr int32_t kTabPlacedSound = 11060;
 
@@ -275,9 +275,13 @@ void TRulerMouse::DoubleClick(TPoint at) {
     case RulerHit::FirstIndent: case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: case RulerHit::RightIndent:
       ExecuteCommand(kParagraphDialogCommand);
       break;
-    case RulerHit::TabStop:
-      ExecuteCommand(kTabsDialogCommand);
+    case RulerHit::TabStop: {
+      // The Tabs dialog opens with the double-clicked stop chosen.
+      TVarCommandParam param;
+      param.Number = hit.TabIndex;
+      ExecuteCommandWithParam(kTabsDialogAtStopCommand, param);
       break;
+    }
     case RulerHit::LeftMarginEdge: case RulerHit::RightMarginEdge:
       ExecuteCommand(kPageSettingsCommand);
       break;

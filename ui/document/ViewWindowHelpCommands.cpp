@@ -5,6 +5,7 @@
 #include "foundation/MessageDialogs.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
+#include "ui/document/ArgumentWindowCommands.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/HeaderFooterEditing.h"
@@ -76,7 +77,7 @@ constexpr int32_t kSameAsPreviousCommand = 7340;
 
 bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
 bool IsViewCommandBuilt(int32_t id) {
-  return id == kHeaderFooterCommand || id == kSameAsPreviousCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
+  return id == kHeaderFooterCommand || id == kSameAsPreviousCommand || (id >= 6170 && id <= 6174) || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
 }
 
 // The split orientation the next split takes: panes side by side or one above the other.
@@ -130,6 +131,13 @@ class TViewModeCommands final : public TFrontExecutor {
     if (!doc) return;
     const int32_t zoom = doc->Zoom() > 0 ? doc->Zoom() : 100;
     switch (id) {
+      case 6170: case 6171: case 6172: case 6173: {
+        // The presets fit the page width, the text width, the whole page or two pages.
+        TVarCommandParam param;
+        param.Number = MakeZoomArgument(zoom, id - 6170 + 1);
+        ExecuteCommandWithParam(206100, param);
+        break;
+      }
       case 6174: ZoomTo(100); break;
       case 6195:
         ZoomTo(zoom - 10);

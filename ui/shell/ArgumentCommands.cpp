@@ -5,7 +5,6 @@
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "foundation/MessageDialogs.h"
-#include "ui/document/SideBySideView.h"
 #include "ui/shell/CommandCheckStates.h"
 #include "ui/shell/MainForm.h"
 
@@ -67,32 +66,14 @@ void ExecuteFontArgumentCommand(int32_t id, const TVarCommandParam& param) {
   RequestUIUpdate();
 }
 
-// Zoom by percentage (the low 16 bits; bits 16-23 name a fitting mode instead).
-void ExecuteZoomCommand(const TVarCommandParam& param) {
-  TDoc* doc = GetCommandTargetDoc();
-  if (!doc) return;
-  const int32_t mode = (param.Number >> 16) & 0xFF;
-  const int32_t percent = std::clamp(param.Number & 0xFFFF, 10, 500);
-  // FIXME: the fitting modes (page width, text width, whole page, two pages) need the
-  // document window's size; until it exists only percentages apply.
-  if (mode == 0) {
-    doc->ZoomKind = 0;
-    doc->SetZoom(percent);
-  }
-  // The other document of a side-by-side pair follows.
-  SideBySideView().Zoomed(*doc, percent, mode);
-  UpdateUI();
-}
-
 class TArgumentCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam* param) override {
     if (!param) return;
-    if (id == 206100) ExecuteZoomCommand(*param);
     if (id >= 212000 && id <= 214999) ExecuteFontArgumentCommand(id, *param);
   }
   bool IsEnabled(int32_t id) override {
-    if ((id >= 212100 && id <= 212500) || id == 206100) {
+    if (id >= 212100 && id <= 212500) {
       if (GetCommandTargetDoc()) return true;
       RefuseArgument(Reason::NoActiveDocument);
       return false;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kStyleBoxCommand = 9060, kSpacingCommand = 9235, kFontBoxCommand = 12060,
                   kSizeBoxCommand = 12080, kUnderlineColourButton = 12150, kScaleFontCommand = 12300,
-                  kCellShadingButton = 16180;
+                  kCellShadingButton = 16180, kSectionBreakButton = 15640;
 constexpr int32_t kToolbarsTopCommand = 6075, kToolbarsRightCommand = 6077;
 constexpr int32_t kScalingStepBase = 2000;  // a size step of 2000 + p scales by p per cent
 
@@ -49,7 +49,8 @@ class TBandDropDownCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override {
     return id == kStyleBoxCommand || id == kSpacingCommand || id == kFontBoxCommand || id == kSizeBoxCommand ||
-           id == kUnderlineColourButton || id == kScaleFontCommand || id == kCellShadingButton;
+           id == kUnderlineColourButton || id == kScaleFontCommand || id == kCellShadingButton ||
+           id == kSectionBreakButton;
   }
   bool Allowed(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
@@ -74,7 +75,10 @@ class TBandDropDownCommands final : public TFrontExecutor {
     if (OpenBandDropDown(id)) return;
     // Without the band the colour palettes still open, at the main window's top left.
     if (PickerKindOf(id) != TPickerKind::None)
-      if (TMainForm* form = GetMainForm()) OpenPicker(id, form->ClientToScreen({0, 0}));
+      if (TMainForm* form = GetMainForm()) {
+        const TPoint origin = form->ClientToScreen({0, 0});
+        OpenPicker(id, {origin.X, origin.Y, origin.X, origin.Y});
+      }
   }
 };
 

@@ -318,6 +318,12 @@ bool IsFontCommandEnabled(int32_t id, const TRuleTests& t) {
 }
 
 // --- 15000-17999 ---
+// The section-break commands change or remove the break that ends the caret's paragraph.
+bool CaretParagraphEndsSection(TDoc& doc) {
+  const int32_t par = doc.Caret.Par;
+  return par >= 0 && par < doc.ParagraphCount() && doc.Paragraph(par).GetSectionBreak() != 0;
+}
+
 bool IsObjectCommandEnabled(int32_t id, const TRuleTests& t) {
   if (id == 15800) return t.NotFormatBrush();
   if (id == 16119) return true;
@@ -337,7 +343,8 @@ bool IsObjectCommandEnabled(int32_t id, const TRuleTests& t) {
     case 17000: case 17001: case 17002: return t.NoObjects() && t.NotOnlyRowEnds();
     default:
       if (IsBetween(id, 16120, 16128)) return t.NoObjects() && PassOrRefuse(IsSelectionInOneTable(doc), Reason::NoTableSelected);
-      if (IsBetween(id, 15640, 15643) || IsBetween(id, 15650, 15653)) return t.NoObjects();
+      if (IsBetween(id, 15640, 15643) || IsBetween(id, 15650, 15653))
+        return t.NoObjects() && PassOrRefuse(CaretParagraphEndsSection(doc), Reason::NoSectionBreak);
       return true;
   }
 }

@@ -42,6 +42,7 @@ inline constexpr uint8_t NoFormatCopied = 74;
 inline constexpr uint8_t MixedLanguages = 76;
 inline constexpr uint8_t NoTableSelected = 82;
 inline constexpr uint8_t NoPictureSelected = 83;
+inline constexpr uint8_t NoSectionBreak = 86;
 inline constexpr uint8_t NoHeaderFooterSelected = 89;
 inline constexpr uint8_t SpotlightOff = 100;
 inline constexpr uint8_t NoDocumentWithNumber = 101;

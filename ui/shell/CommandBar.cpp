@@ -347,6 +347,14 @@ void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState
   if (item != SIZE_MAX && overPart == TPart::Main && MouseInside) StartHover(item);
 }
 
+// A button (from its left edge, the split part's right edge included) on the screen: the
+// drop-downs open below it, or above it near the bottom of the screen.
+TRect TCommandBar::ButtonScreenRect(int32_t left, const TRect& part) const {
+  const TPoint topLeft = ClientToScreen({left, part.Top});
+  const TPoint bottomRight = ClientToScreen({part.Right, part.Bottom});
+  return {topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+}
+
 void TCommandBar::Click(size_t index, TPart part) {
   if (index >= Layout.Items.size()) return;
   const TBarItem item = Layout.Items[index];
@@ -357,7 +365,7 @@ void TCommandBar::Click(size_t index, TPart part) {
   }
   if (part == TPart::Arrow || IsMenuButton(item.Command)) {
     const TRect rect = part == TPart::Arrow ? item.Arrow : item.Bounds;
-    OpenToolbarDropDown(item.Command, ClientToScreen({item.Bounds.Left, rect.Bottom}));
+    OpenToolbarDropDown(item.Command, ButtonScreenRect(item.Bounds.Left, rect));
     RequestUIUpdate();
     return;
   }
@@ -374,7 +382,7 @@ bool TCommandBar::OpenDropDownOf(int32_t command) {
     DropDown(index);
   } else {
     const TRect rect = item.Arrow.Bottom > item.Arrow.Top ? item.Arrow : item.Bounds;
-    OpenToolbarDropDown(command, ClientToScreen({item.Bounds.Left, rect.Bottom}));
+    OpenToolbarDropDown(command, ButtonScreenRect(item.Bounds.Left, rect));
   }
   return true;
 }

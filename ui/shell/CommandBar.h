@@ -82,6 +82,7 @@ class TCommandBar final : public platform::TWindow {
     String ComboText;
   };
   enum class TPart : uint8_t { None, Main, Arrow };
+  TRect ButtonScreenRect(int32_t left, const TRect& part) const;
 
   int ToolbarIndex;
   bool IsExtension;

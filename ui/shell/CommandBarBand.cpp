@@ -234,6 +234,8 @@ void TCommandBarBand::Layout() {
   Invalidate();
 }
 
+constexpr int32_t kChangeSectionBreakCommand = 15640;
+
 uint32_t ContextToolbarConditions(TDoc& doc) {
   uint32_t bits = 0;
   const int32_t par = std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1);
@@ -246,6 +248,10 @@ uint32_t ContextToolbarConditions(TDoc& doc) {
       const int32_t level = std::max(0, GetParFormatField(format, TParProp::ListLevel));
       bits |= 1u << (list->IsBulletLevel(level == kUndefined32 ? 0 : level) ? kBulletListToolbar : kNumberedListToolbar);
     }
+  // The section-break bar comes up wherever its commands can act: at a paragraph that ends
+  // a section.
+  if (TCommandManager* manager = GetCommandManager(); manager && manager->IsEnabled(kChangeSectionBreakCommand))
+    bits |= 1u << kSectionBreakToolbar;
   return bits;
 }
 

@@ -14,9 +14,10 @@ namespace qlx {
 class TBandScrollButton;
 class TDoc;
 
-inline constexpr int kBulletListToolbar = 16, kNumberedListToolbar = 17, kTableToolbar = 19;
+inline constexpr int kBulletListToolbar = 16, kNumberedListToolbar = 17, kTableToolbar = 19,
+                     kSectionBreakToolbar = 25;
 // Bit i set: the condition of context toolbar i holds for the document (the caret in a
-// table, in a bulleted or numbered list).
+// table, in a bulleted or numbered list, in a paragraph that ends a section).
 uint32_t ContextToolbarConditions(TDoc& doc);
 
 class TCommandBarBand final : public platform::TWindow {

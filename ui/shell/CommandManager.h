@@ -38,6 +38,7 @@ TCommandRange CommandRangeOf(int32_t id);
 struct TVarCommandParam {
   String Value;
   int32_t Number = 0;
+  String Second;  // a command with two strings reads its second here (a favourites subfolder)
 };
 
 // Reason codes recorded by a refused availability test; their texts fill the unavailability

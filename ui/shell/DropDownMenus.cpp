@@ -107,10 +107,10 @@ void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
   if (!HasVisibleItem(menu)) menu.Add(command == 3620 ? "(No history)" : "(Empty)", 0).Enabled = false;
 }
 
-void OpenToolbarDropDown(int32_t command, TPoint screenPoint) {
+void OpenToolbarDropDown(int32_t command, const TRect& buttonScreen) {
   if (TToolbarManager* toolbars = GetToolbarManager()) toolbars->DropDownCommand = command;
-  if (OpenPicker(command, screenPoint)) return;
-  ShowDropDownMenu(command, screenPoint);
+  if (OpenPicker(command, buttonScreen)) return;
+  ShowDropDownMenu(command, {buttonScreen.Left, buttonScreen.Bottom});
 }
 
 bool ShowDropDownMenu(int32_t command, TPoint screenPoint) {

@@ -18,7 +18,7 @@ std::string_view DropDownResourceOf(int32_t command);
 void BuildDropDownMenu(TMenuNode& menu, int32_t command);
 // Opens the drop-down of a button below it: a picker for the buttons that show pictures
 // (underline, colours, columns, tables), else the menu.
-void OpenToolbarDropDown(int32_t command, TPoint screenPoint);
+void OpenToolbarDropDown(int32_t command, const TRect& buttonScreen);
 // Builds and shows the drop-down below a button; true when an item was chosen.
 bool ShowDropDownMenu(int32_t command, TPoint screenPoint);
 

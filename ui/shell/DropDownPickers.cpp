@@ -13,7 +13,9 @@
 #include "foundation/ControlTheme.h"
 #include "foundation/DrawingPrimitives.h"
 #include "foundation/Scaling.h"
+#include "foundation/ScreenUtilities.h"
 #include "platform/Canvas.h"
+#include "platform/Screens.h"
 #include "platform/Unicode.h"
 #include "ui/document/QuickTables.h"
 #include "ui/shell/CommandManager.h"
@@ -454,11 +456,27 @@ void TPickerWindow::Choose(size_t index) {
   }
 }
 
-bool OpenPicker(int32_t command, TPoint screenPoint) {
+// The work area of the monitor that shows the button; empty without a desktop.
+TRect ButtonWorkArea(const TRect& button) {
+  const std::vector<platform::TMonitor> monitors = platform::Monitors();
+  const int32_t index = MonitorIndexFromRect(monitors, button);
+  return index < 0 ? TRect{} : monitors[size_t(index)].WorkArea;
+}
+
+TPoint PlaceDropDown(const TRect& button, TSize size, const TRect& workArea) {
+  TPoint at{button.Left, button.Bottom};
+  if (workArea.Right <= workArea.Left || workArea.Bottom <= workArea.Top) return at;
+  if (at.X + size.Width > workArea.Right) at.X = std::max(workArea.Left, workArea.Right - size.Width);
+  if (at.Y + size.Height > workArea.Bottom) at.Y = button.Top - size.Height;
+  return at;
+}
+
+bool OpenPicker(int32_t command, const TRect& buttonScreen) {
   if (PickerKindOf(command) == TPickerKind::None) return false;
   if (gPicker) gPicker->Dismiss();
   gPicker = std::make_unique<TPickerWindow>(command);
   const TSize size = gPicker->ClientSize();
+  const TPoint screenPoint = PlaceDropDown(buttonScreen, size, ButtonWorkArea(buttonScreen));
   gPicker->SetBounds({screenPoint.X, screenPoint.Y, screenPoint.X + size.Width, screenPoint.Y + size.Height});
   gPicker->Show();
   gPicker->SetFocus();

@@ -70,9 +70,15 @@ class TPickerWindow final : public platform::TWindow {
   size_t CellAt(TPoint point) const;
 };
 
-// Opens the picker of the command with its top-left at the screen point; false when the
-// command has none. An open picker of another command closes first.
-bool OpenPicker(int32_t command, TPoint screenPoint);
+// Opens the picker of the command under the button (screen rectangle), placed by
+// PlaceDropDown; false when the command has none. An open picker of another command closes
+// first.
+bool OpenPicker(int32_t command, const TRect& buttonScreen);
+// Where a drop-down window of the size goes for a button: its left at the button's left and
+// its top at the button's bottom; moved left where it would pass the work area's right edge,
+// and above the button where it would pass the work area's bottom. An empty work area (no
+// desktop) leaves it under the button.
+TPoint PlaceDropDown(const TRect& button, TSize size, const TRect& workArea);
 // The picker that shows now; null when none does.
 TPickerWindow* OpenPickerWindow();
 void FreePickers();

@@ -6,6 +6,8 @@
 #include "foundation/Scaling.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/Pointer.h"
+#include "platform/Screens.h"
 #include "platform/SessionEnd.h"
 #include "platform/SystemColors.h"
 #include "platform/Unicode.h"
@@ -31,6 +33,10 @@
 
 namespace qlx {
 namespace {
+
+// The band that floats in auto-hide mode has a frame line below it, and the pointer counts
+// as near it within this distance.
+int32_t BandFrameWidth() { return ScaleDesignPixels(4); }
 
 TMainForm* gMainForm = nullptr;
 bool gUpdateRequested = false;
@@ -138,7 +144,9 @@ TMainForm* GetMainForm() { return gMainForm; }
 TRect TMainForm::DocumentAreaRect() const {
   const TSize size = ClientSize();
   const bool side = Band_ && Band_->IsVisible() && TCommandBarBand::AtSide();
-  int32_t top = Band_ && !side ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
+  // The auto-hiding band floats over the documents and takes no room of its own.
+  const bool docked = Band_ && !side && !IsCommandBandAutoHide();
+  int32_t top = docked ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
   if (DocBar_ && DocBarShown_) top += DocBar_->BarHeight();
   const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
   int32_t left = 0, right = size.Width;
@@ -165,7 +173,18 @@ void TMainForm::LayoutChildren() {
   const TSize size = ClientSize();
   const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
   if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, menuHeight});
-  if (Band_ && ViewOptions().Toolbars[0] != 1) {
+  if (Band_ && IsCommandBandAutoHide()) {
+    // Laid out where it shows, also while hidden, so the pointer finds its place.
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + std::max(1, Band_->BandHeight())});
+    Band_->Layout();
+    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + Band_->BandHeight() + BandFrameWidth()});
+    if (BandRevealed_) {
+      Band_->Show();
+      platform::BringChildToFront(*Band_);
+    } else {
+      Band_->Hide();
+    }
+  } else if (Band_ && ViewOptions().Toolbars[0] == 0) {
     Band_->SetBounds({0, menuHeight, size.Width, menuHeight});
     Band_->Hide();
   } else if (Band_ && TCommandBarBand::AtSide()) {
@@ -194,6 +213,47 @@ void TMainForm::LayoutChildren() {
     DocBar_->SetBounds({area.Left, top, area.Right, top + DocBar_->BarHeight()});
   }
   if (Area) Area->SetBounds(DocumentAreaRect());
+}
+
+// FIXME: a band at the left or right edge does not hide itself yet; in auto-hide mode it
+// stays docked there.
+bool TMainForm::IsCommandBandAutoHide() const {
+  const TCommandManager* manager = GetCommandManager();
+  return ViewOptions().Toolbars[0] == 2 && !(manager && manager->IsCustomizing()) && !TCommandBarBand::AtSide();
+}
+
+bool TMainForm::ShouldHideCommandBand() {
+  if (const TCommandManager* manager = GetCommandManager(); manager && manager->IsCustomizing()) return false;
+  if (StartupInProgress || !Band_) return true;
+  // The band is in use while one of its bars is open (its overflow shown) or a drop-down or
+  // menu is open: the pointer is then on the drop-down, below the band.
+  for (int index = 0; index < 32; ++index)
+    if (Band_->Bar(index).Expanded()) return false;
+  if (PopupMenuNodeOpen() || OpenPickerWindow()) return false;
+  const std::optional<TPoint> pointer = platform::PointerScreenPosition();
+  if (!pointer) return true;
+  const TRect client = platform::ClientScreenRect(*this);
+  const TRect outer = platform::WindowScreenBounds(*this);
+  const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
+  // The strip above the band (the caption and the menu bar), as wide as the client area.
+  const TRect strip{client.Left, std::min(outer.Top, client.Top), client.Right, client.Top + menuHeight};
+  const TRect band = Band_->Bounds();
+  const int32_t frame = BandFrameWidth();
+  const TRect near{client.Left + band.Left - frame, client.Top + band.Top - frame, client.Left + band.Right + frame,
+                   client.Top + band.Bottom + frame};
+  auto inside = [&](const TRect& r) {
+    return pointer->X >= r.Left && pointer->X < r.Right && pointer->Y >= r.Top && pointer->Y < r.Bottom;
+  };
+  return !inside(strip) && !inside(near);
+}
+
+bool TMainForm::UpdateAutoHideBand() {
+  if (!Band_ || !IsCommandBandAutoHide()) return false;
+  const bool reveal = !ShouldHideCommandBand();
+  if (reveal == BandRevealed_) return false;
+  BandRevealed_ = reveal;
+  LayoutChildren();
+  return true;
 }
 
 void TMainForm::RefreshDocBar() {
@@ -354,6 +414,7 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
 
 void TMainForm::OnTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
+  if (id == MainTimer::Refresh) UpdateAutoHideBand();
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
   if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());

@@ -74,6 +74,13 @@ class TMainForm final : public platform::TWindow {
   void RepaintInterface();
   // Builds the toolbars again from the current settings and places them.
   void ApplyToolbarLayout();
+  // In auto-hide mode the toolbar band floats over the top of the documents: it comes up
+  // while the pointer is near its place (in the strip above it or on it) and goes once the
+  // pointer has left, at the next tick of the refresh timer.
+  bool IsCommandBandAutoHide() const;
+  bool ShouldHideCommandBand();
+  // Shows or hides the floating band as ShouldHideCommandBand says; true when it changed.
+  bool UpdateAutoHideBand();
   // Re-queries the menus' and bars' command states (the refresh pass).
   void RefreshCommandStates();
   TDocumentFrame& AddDocumentFrame(String title);
@@ -116,6 +123,7 @@ class TMainForm final : public platform::TWindow {
   std::unique_ptr<TStatusBar> StatusBar_;
   std::unique_ptr<TDocBar> DocBar_;
   bool DocBarShown_ = false;
+  bool BandRevealed_ = false;  // the auto-hiding band is up
   bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;

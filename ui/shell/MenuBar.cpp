@@ -60,12 +60,19 @@ void ToPlatformItems(TMenuNode& menu, std::vector<platform::TMenuItem>& out, std
 
 }  // namespace
 
+// Menus shown by PopupMenuNode and still open (a submenu's handler may open another).
+static int gOpenPopupMenus = 0;
+
+bool PopupMenuNodeOpen() { return gOpenPopupMenus > 0; }
+
 bool PopupMenuNode(TMenuNode& menu, TPoint screenPoint, platform::TWindow* owner) {
   UpdateMenu(menu);
   std::vector<platform::TMenuItem> items;
   std::vector<TMenuNode*> tokens;
   ToPlatformItems(menu, items, tokens);
+  ++gOpenPopupMenus;
   const int32_t chosen = platform::TrackPopupMenu(items, screenPoint, owner);
+  --gOpenPopupMenus;
   if (chosen <= 0 || size_t(chosen) > tokens.size()) return false;
   TMenuNode& item = *tokens[size_t(chosen) - 1];
   if (item.OnClick) item.OnClick(item);

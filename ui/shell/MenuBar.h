@@ -17,6 +17,8 @@ class TControlText;
 // Shows the visible items of the menu at the screen point (its before-popup refresh first)
 // and runs the click handler of the chosen item; false when the user chose nothing.
 bool PopupMenuNode(TMenuNode& menu, TPoint screenPoint, platform::TWindow* owner = nullptr);
+// Whether a menu shown by PopupMenuNode is open now (its loop runs the program's timers).
+bool PopupMenuNodeOpen();
 
 class TMenuBar final : public platform::TWindow {
  public:

@@ -83,6 +83,7 @@ class TViewCommands final : public ICommandExecutor {
         break;
       case Cmd::HideToolbars:
       case Cmd::ShowToolbars:
+      case Cmd::AutoHideToolbars:
         ViewOptions().Toolbars[0] = uint8_t(id - Cmd::HideToolbars);
         if (form) form->ApplyToolbarLayout();
         break;
@@ -106,6 +107,7 @@ class TViewCommands final : public ICommandExecutor {
       case Cmd::CustomColorMode:
       case Cmd::HideToolbars:
       case Cmd::ShowToolbars:
+      case Cmd::AutoHideToolbars:
       case Cmd::ToolBands:
       case Cmd::ClassicToolbars: return true;
       // The toolbars stand at the top, the one place the band has in this version.

@@ -10,7 +10,7 @@ namespace qlx {
 namespace Cmd {
 inline constexpr int32_t FullScreen = 7000;
 inline constexpr int32_t StatusBar = 6140;
-inline constexpr int32_t HideToolbars = 6070, ShowToolbars = 6071, ToolbarsAtTop = 6075;
+inline constexpr int32_t HideToolbars = 6070, ShowToolbars = 6071, AutoHideToolbars = 6072, ToolbarsAtTop = 6075;
 inline constexpr int32_t ToolBands = 6078, ClassicToolbars = 6079;
 inline constexpr int32_t AutoColorMode = 8139, LightColorMode = 8140, DarkColorMode = 8141, CustomColorMode = 8142;
 inline constexpr int32_t Cascade = 90000, TileHorizontal = 90020, TileVertical = 90040;

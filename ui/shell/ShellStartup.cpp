@@ -1,5 +1,6 @@
 #include "ui/shell/ShellStartup.h"
 
+#include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/document/DocFileDialogs.h"
 #include "ui/document/SaveCommands.h"
@@ -310,7 +311,9 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
       OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
-    // The documents and their windows go before the main window that holds the windows.
+    // The documents and their windows go before the main window that holds the windows; the
+    // Go To window, which acts on them, goes first.
+    FreeGoToDialog();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);

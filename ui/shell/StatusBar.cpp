@@ -14,6 +14,10 @@
 #include "platform/Canvas.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/WritingTargetDialog.h"
+#include "ui/dialogs/GoToDialog.h"
+#include "ui/document/CaretLocation.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
 #include "ui/shell/CommandHints.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
@@ -33,6 +37,7 @@ const std::array<int32_t, kStatusPanelCount> kStatusPanelDesignWidths = {40, 40,
 namespace {
 
 constexpr int32_t kHorizontalMargin = 6, kVerticalMargin = 3;
+constexpr int32_t kGoToCommand = 203600;
 constexpr TColor kTopLineColor = 0x808080;
 constexpr TColor kAlertColor = 0x0000FF;
 constexpr const char* kStatisticsClick = ".\r\rClick to open the dialog with detailed statistics.";
@@ -80,6 +85,12 @@ void PaintSpellingMark(platform::TCanvas& canvas, TControlText& text, const TRec
   const int32_t base = y + text.Height();
   canvas.DrawLine({x + width / 4, base - 2}, {x + width / 2, base + 1}, kIdle);
   canvas.DrawLine({x + width / 2, base + 1}, {x + width, base - 4}, kIdle);
+}
+
+TDocView* ViewOf(TDoc& doc) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDocForm* form = dispatcher ? dispatcher->FormOf(doc) : nullptr;
+  return form ? &form->View() : nullptr;
 }
 
 int32_t SectionNumberOfCaret(TDoc& doc) {
@@ -179,14 +190,31 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
   const int32_t viewMode = doc ? doc->ViewMode : -1;
   if (viewMode != LastViewMode) Widths[0] = Widths[1] = 0;
   LastViewMode = viewMode;
+  // The caret is located once for the two position panels.
+  TCaretLocation caret;
+  bool caretLocated = false;
   for (int panel = kStatusPanelCount - 1; panel >= 0; --panel) {
     std::string& text = Texts[size_t(panel)];
     text.clear();
     if (!doc || !PanelShown(panel)) continue;
     switch (panel) {
-      case StatusPanel::Position: text = Format("Sec %d/%d", SectionNumberOfCaret(*doc), doc->SectionCount()); break;
-      // FIXME: pages and lines come from the document window's layout; until then the
-      // position panel counts sections and the line panel stays empty.
+      case StatusPanel::Position:
+      case StatusPanel::Line: {
+        TDocView* view = ViewOf(*doc);
+        if (!view) {
+          if (panel == StatusPanel::Position) text = Format("Sec %d/%d", SectionNumberOfCaret(*doc), doc->SectionCount());
+          break;
+        }
+        if (!caretLocated) {
+          // Only the draft views number lines from the start of the document.
+          caret = LocateCaret(*view, doc->ViewMode != 0);
+          caretLocated = true;
+        }
+        text = panel == StatusPanel::Line
+                   ? LinePanelText(*view, caret)
+                   : PositionPanelText(*view, caret, SectionNumberOfCaret(*doc), doc->SectionCount());
+        break;
+      }
       case StatusPanel::Modified: text = doc->Modified() ? "Modified" : ""; break;
       case StatusPanel::InsertMode: text = OvertypeState() == 1 ? "Ovr" : "Ins"; break;
       case StatusPanel::Language: {
@@ -396,13 +424,23 @@ void TStatusBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState,
   if (pressed != kNoPanel && PanelAt(point) == pressed) ClickPanel(pressed, point);
 }
 
+int32_t TStatusBar::GoToKindOfClick(int panel, TPoint point) {
+  if (panel == StatusPanel::Line) return GoToKind::Line;
+  // The position panel shows the page on its left and the section on its right.
+  const TDoc* doc = GetCommandTargetDoc();
+  if (!doc || doc->ViewMode != 0) return GoToKind::Section;
+  const TRect r = GetPanelRect(panel);
+  const bool leftHalf = point.X < (r.Left + r.Right) / 2;
+  return leftHalf || doc->SectionCount() <= 1 ? GoToKind::Page : GoToKind::Section;
+}
+
 void TStatusBar::ClickPanel(int panel, TPoint point) {
   switch (panel) {
     case StatusPanel::Position:
     case StatusPanel::Line: {
       TVarCommandParam param;
-      param.Number = panel == StatusPanel::Line ? 2 : 1;
-      ExecuteCommandWithParam(203600, param);
+      param.Number = GoToKindOfClick(panel, point);
+      ExecuteCommandWithParam(kGoToCommand, param);
       break;
     }
     case StatusPanel::Modified: ExecuteCommand(180); break;

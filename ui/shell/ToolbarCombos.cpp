@@ -13,13 +13,16 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace qlx {
 namespace {
 
 constexpr const char* kInvalidNumber = "The specified number is invalid.";
+constexpr const char16_t* kZoomFitEntries[] = {u"Page Width", u"Text Width", u"Whole Pages", u"Two Pages"};
 constexpr const char* kNumberRange = "The number must be between %s and %s.";
 constexpr int32_t kDefaultSizes[] = {16, 18, 20, 22, 24, 26, 28, 32, 36, 40, 44, 48, 56, 64, 72, 96, 144};
 
@@ -85,6 +88,12 @@ TComboCommit CommitComboValue(int32_t id, const String& text) {
   TVarCommandParam param;
   switch (id) {
     case 206100: {
+      // The named entries fit the page or its text into the window (fit modes 1-4).
+      const auto named = std::find(std::begin(kZoomFitEntries), std::end(kZoomFitEntries), text);
+      if (named != std::end(kZoomFitEntries)) {
+        param.Number = int32_t(named - std::begin(kZoomFitEntries) + 1) << 16;
+        break;
+      }
       String trimmed = text;
       while (!trimmed.empty() && (trimmed.back() == u' ' || trimmed.back() == u'%')) trimmed.pop_back();
       const std::optional<int32_t> tenths = ParseTenthsOfPoint(trimmed, u'\0');
@@ -197,6 +206,12 @@ std::vector<String> ComboEntries(int32_t id) {
   } else if (id == 206100) {
     for (const char16_t* zoom : {u"500%", u"250%", u"200%", u"150%", u"100%", u"75%", u"50%", u"25%", u"10%"})
       entries.push_back(zoom);
+    // Pages can be fitted only in Print Layout; the draft view fits its text width.
+    const TDoc* doc = GetCommandTargetDoc();
+    if (doc && doc->ViewMode == 0)
+      for (const char16_t* fit : kZoomFitEntries) entries.push_back(fit);
+    else if (doc && doc->ViewMode == 1)
+      entries.push_back(kZoomFitEntries[1]);
   }
   return entries;
 }

@@ -152,8 +152,8 @@ TEST_F(DocumentCommandsTest, BreaksAndSectionBreaksAreOneStepEach) {
   ASSERT_TRUE(ExecuteCommand(3081));
   EXPECT_EQ(Doc().SectionCount(), sections + 1);
   EXPECT_EQ(Doc().MainParagraphCount(), paragraphs + 1);
-  // The kind of the caret's section break changes by command.
-  Doc().Caret = TDocPos{0, 0};
+  // The kind of the section break ending the caret's paragraph changes by command.
+  Doc().Caret = TDocPos{1, 0};
   ASSERT_TRUE(ExecuteCommand(15650));
   EXPECT_EQ(GetCommandManager()->GetCheckState(15650), 1);
   UndoStep(Doc(), true);

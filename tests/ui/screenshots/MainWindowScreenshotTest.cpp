@@ -1,6 +1,7 @@
 // The program's main window on a real display (Xvfb): captured from the screen and compared
 // with an expected image plus a geometry and colour check of its own, and driven by key
 // events that go through the toolkit's key path to the hot keys.
+#include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "foundation/GlobalManagers.h"
@@ -86,6 +87,10 @@ class MainWindowOnDisplayTest : public testing::Test {
 
 TEST_F(MainWindowOnDisplayTest, DefaultSizeWithTheDocumentAreaAndStatusStrip) {
   TMainForm& form = *GetMainForm();
+  // The status bar counts the pages laid out so far: the picture waits for all of them.
+  PaginateToEnd(*GetActiveDoc());
+  UpdateUI();
+  Settle();
   TSurface shot;
   ASSERT_TRUE(CaptureFromScreen(form, shot));
   const int32_t width = ScaleDesignPixels(kMainDesignClientSize.Width);

@@ -1,0 +1,181 @@
+// The status bar's position panels and the auto-hiding toolbar band on a real display (Xvfb):
+// the panels' texts checked against where the fixture puts the caret and clicked with the
+// toolkit's own mouse events to open Go To; the band hidden and shown by moving the desktop's
+// pointer itself, as a user does.
+#include "engine/layout/CaretPlacement.h"
+#include "engine/layout/Pagination.h"
+#include "engine/model/Doc.h"
+#include "foundation/MeasurementUnits.h"
+#include "foundation/OptionRecords.h"
+#include "platform/Pointer.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/GoToDialog.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/shell/CommandBarBand.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/MenuBar.h"
+#include "ui/shell/ShellStartup.h"
+#include "ui/shell/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace qlx {
+namespace {
+
+using platform::TSurface;
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::SettleEvents();
+  }
+  return done();
+}
+
+// The printing fixture: eight A4 pages with margins of one inch, each page's text one
+// paragraph ("Alpha marks page 1 ...", "Bravo marks page 2 ...").
+class StatusPositionOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")},
+                                   platform::ApplicationMode::Windowed);
+    Boxes = test::InstallHeadlessBoxes();
+    test::SettleEvents();
+    Form = GetMainForm();
+    ASSERT_NE(Form, nullptr);
+    ASSERT_TRUE(test::WaitExposed(*Form));
+    test::ResizeFromOutside(*Form, 900, 600);
+    Doc = GetActiveDoc();
+    ASSERT_NE(Doc, nullptr);
+    KeptPanels = ViewOptions().SBarPanels3;
+    KeptToolbars = ViewOptions().Toolbars[0];
+  }
+  void TearDown() override {
+    ViewOptions().SBarPanels3 = KeptPanels;
+    ViewOptions().Toolbars[0] = KeptToolbars;
+    test::StopTestShell(std::move(Session));
+  }
+  // Where the word begins the text of a paragraph (after a page break character there).
+  TDocPos WordStart(const char16_t* word) {
+    for (int32_t par = 0; par < Doc->ParagraphCount(); ++par) {
+      const size_t at = Doc->Paragraph(par).PlainText().find(word);
+      if (at <= 1) return {par, int32_t(at)};
+    }
+    ADD_FAILURE() << "no paragraph starts with " << platform::Utf16ToUtf8(word);
+    return {};
+  }
+  int32_t ParagraphStarting(const char16_t* word) { return WordStart(word).Par; }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  TMainForm* Form = nullptr;
+  TDoc* Doc = nullptr;
+  uint32_t KeptPanels = 0;
+  uint8_t KeptToolbars = 1;
+};
+
+TEST_F(StatusPositionOnDisplayTest, PanelsShowTheCaretAndTheirClicksOpenGoTo) {
+  ViewOptions().SBarPanels3 = KeptPanels | (1u << StatusPanel::Position) | (1u << StatusPanel::Line);
+  TDocForm& window = *GetDocDispatcher()->FormOf(*Doc);
+  // "Charlie" begins page 3; the caret after "Char" stands in column 5 of the page's first
+  // line, whose top is the top margin.
+  SetCaretAtParChar(window.View(), ParagraphStarting(u"Charlie"), WordStart(u"Charlie").Offset + 4,
+                    CaretSet::ClearSelection);
+  window.AfterCaretMove();
+  // The count is of the pages laid out so far: let the background pagination finish.
+  PaginateToEnd(*Doc);
+  UpdateUI();
+  test::SettleEvents();
+  TStatusBar& status = Form->StatusBar();
+  EXPECT_EQ(status.PanelText(StatusPanel::Position), "Page 3/8   Sec 1/1");
+  EXPECT_EQ(status.PanelText(StatusPanel::Line), "At " + FormatMeasurement(1440) + "  Line 1  Col 5");
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(status, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "status_bar_position_panels"));
+
+  // The left half of the page panel goes to a page, the line panel to a line.
+  const TRect page = status.GetPanelRect(StatusPanel::Position);
+  const TRect line = status.GetPanelRect(StatusPanel::Line);
+  ASSERT_GT(page.Right, page.Left);
+  ASSERT_GT(line.Right, line.Left);
+  test::ClickAt(status, {page.Left + 4, (page.Top + page.Bottom) / 2});
+  ASSERT_TRUE(WaitUntil([] { return GoToDialog() && GoToDialog()->Form().IsOpen(); }));
+  EXPECT_EQ(GoToDialog()->Kind(), GoToKind::Page);
+  test::ClickAt(status, {(line.Left + line.Right) / 2, (line.Top + line.Bottom) / 2});
+  test::SettleEvents();
+  EXPECT_EQ(GoToDialog()->Kind(), GoToKind::Line);
+  // Going to page 5 moves the caret there, and the panel says so.
+  GoToDialog()->SelectKind(GoToKind::Page);
+  GoToDialog()->Form().SetText("NumUpDnEdt", "5");
+  ASSERT_TRUE(GoToDialog()->Form().Click("GoToBtn"));
+  UpdateUI();
+  test::SettleEvents();
+  EXPECT_EQ(Doc->Caret.Par, ParagraphStarting(u"Echo"));
+  EXPECT_EQ(status.PanelText(StatusPanel::Position), "Page 5/8   Sec 1/1");
+  EXPECT_EQ(status.PanelText(StatusPanel::Line), "At " + FormatMeasurement(1440) + "  Line 1  Col 1");
+  GoToDialog()->Form().Click("CloseBtn");
+}
+
+// In auto-hide mode the band floats over the documents: away from it the pointer leaves it
+// hidden, near it (in the strip of the menu bar, or on its place) the band comes up.
+TEST_F(StatusPositionOnDisplayTest, AutoHiddenBandAppearsWhenThePointerNearsIt) {
+  // The page count in the status bar is final once pagination has finished.
+  PaginateToEnd(*Doc);
+  ASSERT_TRUE(ExecuteCommand(6072));
+  ASSERT_TRUE(Form->IsCommandBandAutoHide());
+  TCommandBarBand& band = Form->Band();
+  const TRect area = Form->DocumentArea().Bounds();
+  const int32_t menuBottom = Form->MenuBar().Bounds().Bottom;
+  EXPECT_EQ(area.Top, menuBottom) << "the floating band takes no room from the documents";
+  const TSize client = Form->ClientSize();
+
+  platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, client.Height - 60}));
+  ASSERT_TRUE(WaitUntil([&] { return !band.IsVisible(); }));
+  TSurface hidden;
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, hidden));
+  EXPECT_TRUE(test::MatchesExpectedImage(hidden, "ui/screenshots/expected", "auto_hidden_band_hidden", 8));
+
+  // Into the menu bar's strip: the band comes up over the top of the document area.
+  platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, menuBottom / 2}));
+  ASSERT_TRUE(WaitUntil([&] { return band.IsVisible(); }));
+  test::SettleEvents();
+  EXPECT_EQ(band.Bounds().Top, menuBottom);
+  EXPECT_GT(band.Bounds().Bottom, menuBottom + 10);
+  EXPECT_EQ(Form->DocumentArea().Bounds().Top, menuBottom);
+  TSurface shown;
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, shown));
+  // The band's pixels cover what the document showed there before.
+  int32_t changed = 0;
+  const TRect b = band.Bounds();
+  for (int32_t y = b.Top; y < b.Bottom; ++y)
+    for (int32_t x = b.Left; x < b.Right; ++x) changed += shown.PixelAt(x, y) != hidden.PixelAt(x, y);
+  EXPECT_GT(changed, (b.Right - b.Left) * (b.Bottom - b.Top) / 10);
+  EXPECT_TRUE(test::MatchesExpectedImage(shown, "ui/screenshots/expected", "auto_hidden_band_shown", 8));
+
+  // Onto the band itself it stays; away again it goes.
+  platform::MovePointerTo(Form->ClientToScreen({client.Width / 3, (b.Top + b.Bottom) / 2}));
+  test::RunEventsFor(300);
+  EXPECT_TRUE(band.IsVisible());
+  platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, client.Height - 60}));
+  ASSERT_TRUE(WaitUntil([&] { return !band.IsVisible(); }));
+  ASSERT_TRUE(ExecuteCommand(6071));
+  EXPECT_TRUE(band.IsVisible());
+  EXPECT_EQ(Form->DocumentArea().Bounds().Top, band.Bounds().Bottom);
+}
+
+}  // namespace
+}  // namespace qlx

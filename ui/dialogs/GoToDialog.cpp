@@ -1,0 +1,282 @@
+#include "ui/dialogs/GoToDialog.h"
+
+#include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/DocView.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/Pagination.h"
+#include "engine/model/Doc.h"
+#include "foundation/MessageDialogs.h"
+#include "platform/FormControls.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/shell/CommandManager.h"
+#include "ui/shell/MainForm.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace qlx {
+namespace {
+
+using platform::TControlKind;
+
+constexpr std::array<const char*, 4> kGoToItems = {"Page", "Section", "Paragraph", "Line"};
+constexpr std::array<const char*, 4> kGoToPrompts = {"&Enter page number:", "&Enter section number:",
+                                                     "&Enter paragraph number:", "&Enter line number:"};
+
+std::unique_ptr<TGoToForm>& GoToWindow() {
+  static std::unique_ptr<TGoToForm> window;
+  return window;
+}
+
+std::vector<TLinePlace> BodyLinesOfPage(TDocView& view, int32_t page) { return PageLines(view, page, {BoxArea::Body}); }
+
+// Paragraphs with text of their own count; empty ones (only their mark) do not.
+bool IsCountedParagraph(TDoc& doc, int32_t par) {
+  return doc.GetStoryOfParagraph(par) != TStory::HeadersFooters && doc.Paragraph(par).Length > 1;
+}
+
+int32_t SectionIndexOfCaret(TDoc& doc) {
+  const std::vector<TSection*>& sections = doc.SectionsInOrder();
+  const auto found = std::find(sections.begin(), sections.end(), doc.GetSectionOfParagraph(doc.Caret.Par));
+  return found == sections.end() ? 0 : int32_t(found - sections.begin());
+}
+
+TDocView* TargetView() {
+  TDoc* doc = GetCommandTargetDoc();
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDocForm* form = doc && dispatcher ? dispatcher->FormOf(*doc) : nullptr;
+  return form ? &form->View() : nullptr;
+}
+
+}  // namespace
+
+TGoToCount CountGoToObjects(TDocView& view, int32_t kind) {
+  TDoc& doc = view.Doc;
+  TGoToCount count;
+  switch (kind) {
+    case GoToKind::Page: {
+      PaginateToEnd(doc);
+      view.SyncArrangement();
+      TDocPos caret = doc.Caret;
+      if (LocatePos(view, caret)) count.Current = caret.Page;
+      count.Maximum = DocLayout(doc).PageCount();
+      break;
+    }
+    case GoToKind::Section:
+      count.Current = SectionIndexOfCaret(doc);
+      count.Maximum = doc.SectionCount();
+      break;
+    case GoToKind::Paragraph:
+      count.Current = 0;
+      for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
+        if (!IsCountedParagraph(doc, par)) continue;
+        if (par < doc.Caret.Par) ++count.Current;
+        ++count.Maximum;
+      }
+      count.Current = std::min(count.Current, std::max(0, count.Maximum - 1));
+      break;
+    case GoToKind::Line: {
+      PaginateToEnd(doc);
+      view.SyncArrangement();
+      TDocPos caret = doc.Caret;
+      const TLine* caretLine = nullptr;
+      if (LocatePos(view, caret) && caret.Line >= 0 && caret.Line < int32_t(doc.Paragraph(caret.Par).Lines.size()))
+        caretLine = doc.Paragraph(caret.Par).Lines[size_t(caret.Line)];
+      for (int32_t page = 0; page < DocLayout(doc).PageCount(); ++page)
+        for (const TLinePlace& place : BodyLinesOfPage(view, page)) {
+          if (place.Line == caretLine) count.Current = count.Maximum;
+          ++count.Maximum;
+        }
+      break;
+    }
+    default: break;
+  }
+  return count;
+}
+
+std::optional<TDocPos> GoToObjectPosition(TDocView& view, int32_t kind, int32_t index, bool backward) {
+  TDoc& doc = view.Doc;
+  if (index < 0) return std::nullopt;
+  switch (kind) {
+    case GoToKind::Page: {
+      const int32_t pages = DocLayout(doc).PageCount();
+      for (int32_t page = std::min(index, pages - 1); page >= 0 && page < pages; page += backward ? -1 : 1) {
+        const std::vector<TLinePlace> lines = BodyLinesOfPage(view, page);
+        if (!lines.empty()) return TDocPos{lines.front().Line->Par->GetIndex(), lines.front().Line->Start};
+      }
+      return std::nullopt;
+    }
+    case GoToKind::Section: {
+      const std::vector<TSection*>& sections = doc.SectionsInOrder();
+      if (index >= int32_t(sections.size())) return std::nullopt;
+      return TDocPos{sections[size_t(index)]->FirstPar, 0};
+    }
+    case GoToKind::Paragraph: {
+      int32_t counted = 0, last = 0;
+      for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
+        if (doc.GetStoryOfParagraph(par) == TStory::Main) last = par;
+        if (!IsCountedParagraph(doc, par)) continue;
+        if (counted++ == index) return TDocPos{par, 0};
+      }
+      // Past the end: the last paragraph of the text.
+      return TDocPos{last, 0};
+    }
+    case GoToKind::Line: {
+      int32_t seen = 0;
+      for (int32_t page = 0; page < DocLayout(doc).PageCount(); ++page)
+        for (const TLinePlace& place : BodyLinesOfPage(view, page))
+          if (seen++ == index) return TDocPos{place.Line->Par->GetIndex(), place.Line->Start};
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int32_t> GoToTargetIndex(const std::string& text, const TGoToCount& count, std::string& error) {
+  if (text.empty()) return count.Current + 1;
+  const char sign = text[0] == '+' || text[0] == '-' ? text[0] : '\0';
+  const std::string digits = sign ? text.substr(1) : text;
+  int32_t n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+    error = "The specified number is invalid.";
+    return std::nullopt;
+  }
+  if (n < 1 || n > std::max(1, count.Maximum)) {
+    error = "The number must be between 1 and " + std::to_string(std::max(1, count.Maximum)) + ".";
+    return std::nullopt;
+  }
+  // Relative numbers are held at the first and the last object instead of being refused.
+  if (sign == '-') return std::max(0, count.Current - n);
+  if (sign == '+') return std::min(count.Maximum - 1, count.Current + n);
+  return n - 1;
+}
+
+// ---------------------------------------------------------------------------- the window
+
+TGoToForm::TGoToForm() {
+  platform::TFormSpec spec;
+  spec.Name = "GoToForm";
+  spec.Caption = "Go To";
+  spec.ClientSize = {417, 102};
+  spec.Buttons = 0;
+  spec.HelpContext = 6100;
+  spec.Controls = {
+      platform::FormControl("GoToLbl", TControlKind::Label, "G&o to:", {8, 8, 150, 22}),
+      platform::FormControl("GoToLstBx", TControlKind::ListBox, "", {8, 24, 150, 94}),
+      platform::FormControl("NumLbl", TControlKind::Label, kGoToPrompts[0], {160, 8, 408, 22}),
+      platform::FormControl("NumUpDnEdt", TControlKind::Edit, "", {160, 24, 408, 45}),
+      platform::FormControl("PrevBtn", TControlKind::Button, "&Previous", {160, 70, 240, 94}),
+      platform::FormControl("GoToBtn", TControlKind::Button, "&Next", {248, 70, 328, 94}),
+      platform::FormControl("CloseBtn", TControlKind::Button, "Close", {336, 70, 408, 94}),
+  };
+  spec.Controls[5].Default = true;
+  spec.Controls[6].ModalResult = platform::FormResult::Cancel;
+  platform::TWindow* owner = GetMainForm();
+  Form_ = std::make_unique<platform::TForm>(spec, owner);
+  Form_->OnChange = [this](const std::string& name) {
+    if (Updating) return;
+    if (name == "GoToLstBx") Form_->SetText("NumUpDnEdt", "");
+    if (name == "GoToLstBx" || name == "NumUpDnEdt") UpdateControls();
+  };
+  Form_->OnClick = [this](const std::string& name) {
+    if (name == "GoToBtn") GoClick();
+    if (name == "PrevBtn") PreviousClick();
+  };
+  UpdateControls();
+}
+
+TGoToForm::~TGoToForm() = default;
+
+int32_t TGoToForm::Kind() const {
+  const int32_t item = Form_->Value("GoToLstBx");
+  return item >= 0 && item < int32_t(Kinds.size()) ? Kinds[size_t(item)] : GoToKind::Section;
+}
+
+void TGoToForm::SelectKind(int32_t kind) {
+  UpdateControls();
+  const auto found = std::find(Kinds.begin(), Kinds.end(), kind);
+  Updating = true;
+  Form_->SetValue("GoToLstBx", found == Kinds.end() ? 0 : int32_t(found - Kinds.begin()));
+  Updating = false;
+  UpdateControls();
+}
+
+void TGoToForm::UpdateControls() {
+  TDocView* view = TargetView();
+  // Pages exist only in Print Layout: the item goes in the draft views and comes back on top.
+  const bool pages = !view || view->Doc.ViewMode == 0;
+  std::vector<int32_t> kinds;
+  for (int32_t kind = pages ? GoToKind::Page : GoToKind::Section; kind <= GoToKind::Line; ++kind) kinds.push_back(kind);
+  Updating = true;
+  if (kinds != Kinds) {
+    const int32_t chosen = Kinds.empty() ? GoToKind::Section : Kind();
+    Kinds = kinds;
+    std::vector<std::string> items;
+    for (int32_t kind : Kinds) items.push_back(kGoToItems[size_t(kind)]);
+    Form_->SetItems("GoToLstBx", items);
+    const auto found = std::find(Kinds.begin(), Kinds.end(), chosen);
+    Form_->SetValue("GoToLstBx", found == Kinds.end() ? 0 : int32_t(found - Kinds.begin()));
+  }
+  Updating = false;
+  const int32_t kind = Kind();
+  Form_->SetText("NumLbl", kGoToPrompts[size_t(kind)]);
+  const TGoToCount count = view ? CountGoToObjects(*view, kind) : TGoToCount{};
+  const bool empty = Form_->Text("NumUpDnEdt").empty();
+  Form_->SetEnabled("PrevBtn", view && empty && count.Current >= 1);
+  Form_->SetText("GoToBtn", empty ? "&Next" : "&Go");
+  Form_->SetEnabled("GoToBtn", view && (!empty || count.Current < count.Maximum - 1));
+}
+
+void TGoToForm::MoveCaret(const TDocPos& pos) {
+  TDoc* doc = GetCommandTargetDoc();
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDocForm* form = doc && dispatcher ? dispatcher->FormOf(*doc) : nullptr;
+  if (!form) return;
+  SetCaretAtParChar(form->View(), pos.Par, pos.Offset, CaretSet::ClearSelection);
+  form->AfterCaretMove();
+}
+
+void TGoToForm::GoClick() {
+  TDocView* view = TargetView();
+  if (!view) return;
+  const int32_t kind = Kind();
+  const TGoToCount count = CountGoToObjects(*view, kind);
+  std::string error;
+  const std::optional<int32_t> index = GoToTargetIndex(Form_->Text("NumUpDnEdt"), count, error);
+  if (!index) {
+    ShowWarning(error);
+    Form_->FocusControl("NumUpDnEdt");
+    return;
+  }
+  if (const std::optional<TDocPos> pos = GoToObjectPosition(*view, kind, *index)) MoveCaret(*pos);
+  UpdateControls();
+  Form_->FocusControl("NumUpDnEdt");
+}
+
+void TGoToForm::PreviousClick() {
+  TDocView* view = TargetView();
+  if (!view) return;
+  const int32_t kind = Kind();
+  const TGoToCount count = CountGoToObjects(*view, kind);
+  if (const std::optional<TDocPos> pos = GoToObjectPosition(*view, kind, count.Current - 1, true)) MoveCaret(*pos);
+  UpdateControls();
+  Form_->FocusControl("NumUpDnEdt");
+}
+
+void ShowGoToDialog(int32_t kind) {
+  std::unique_ptr<TGoToForm>& window = GoToWindow();
+  if (!window) window = std::make_unique<TGoToForm>();
+  window->SelectKind(kind);
+  if (!window->Form().IsOpen()) window->Form().Open();
+  window->Form().FocusControl("NumUpDnEdt");
+}
+
+TGoToForm* GoToDialog() { return GoToWindow().get(); }
+
+void FreeGoToDialog() { GoToWindow().reset(); }
+
+}  // namespace qlx
