@@ -251,6 +251,9 @@ void TDocBar::FillOverflow(const std::vector<TDoc*>& documents, int32_t perRow) 
 }
 
 void TDocBar::Rebuild(const std::vector<TDoc*>& documents, TDoc* active) {
+  // Only a newly active document is scrolled into view: a refresh pass must not undo the
+  // user's scrolling.
+  const bool activeChanged = active != Active || documents.size() != Docs.size();
   Docs = documents;
   Active = active;
   // A document that closed leaves the selection; the rest keep the bar's order.
@@ -258,7 +261,7 @@ void TDocBar::Rebuild(const std::vector<TDoc*>& documents, TDoc* active) {
   for (TDoc* doc : Docs)
     if (std::find(SelectedDocs.begin(), SelectedDocs.end(), doc) != SelectedDocs.end()) kept.push_back(doc);
   SelectedDocs = kept;
-  Relayout(true);
+  Relayout(activeChanged);
 }
 
 void TDocBar::SelectAll() {
