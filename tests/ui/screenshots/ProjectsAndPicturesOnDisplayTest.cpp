@@ -34,7 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -44,7 +43,7 @@ namespace {
 using test::TDisplayKey;
 namespace Modifier = test::DisplayModifier;
 
-constexpr uint32_t kXKeyF12 = 96;
+constexpr uint32_t kF12KeyCode = 96;
 
 std::vector<String> TextParagraphs(TDoc& doc) {
   std::vector<String> texts;
@@ -60,17 +59,7 @@ std::vector<String> TextParagraphs(TDoc& doc) {
 // Design pixels at the display's density, n x dpi / 96.
 int32_t DisplayPixels(int32_t n) { return n * ScaleDesignPixels(96) / 96; }
 
-TPoint MiddleOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+TPoint TabMiddle(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 class ProjectsAndPicturesOnDisplayTest : public testing::Test {
  protected:
@@ -104,7 +93,7 @@ class ProjectsAndPicturesOnDisplayTest : public testing::Test {
   // Ctrl-clicks the tabs of the documents (the active one joins first, as a user sees it).
   void CtrlClickTabs(TDocBar& bar, const std::vector<size_t>& indexes) {
     for (size_t i : indexes) {
-      const TPoint at = MiddleOf(bar.Layout().Buttons[i]);
+      const TPoint at = TabMiddle(bar.Layout().Buttons[i]);
       test::ClickAt(bar, at.X, at.Y, Modifier::Ctrl);
       test::SettleEvents();
     }
@@ -116,7 +105,7 @@ class ProjectsAndPicturesOnDisplayTest : public testing::Test {
       clicked = test::ClickPopupMenuItem(item);
       if (!clicked) test::ClosePopupMenu();
     });
-    const TPoint at = MiddleOf(bar.Layout().Buttons[0]);
+    const TPoint at = TabMiddle(bar.Layout().Buttons[0]);
     test::PressAt(bar, at, test::TDisplayButton::Right);
     test::ReleaseAt(bar, at, test::TDisplayButton::Right);
     test::SettleEvents();
@@ -255,10 +244,10 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, TheDocumentBarAtTheLeftScrollsItsTabs) 
   // The window that took the focus last may have scrolled its tab into view: the up arrow
   // goes back to the first page, and a click on the first tab makes it the active one.
   for (int i = 0; i < 5 && bar.Layout().FirstVisible > 0; ++i) {
-    test::ClickAt(bar, MiddleOf(layout.Back).X, MiddleOf(layout.Back).Y);
+    test::ClickAt(bar, TabMiddle(layout.Back).X, TabMiddle(layout.Back).Y);
     test::SettleEvents();
   }
-  test::ClickAt(bar, MiddleOf(layout.Buttons[0]).X, MiddleOf(layout.Buttons[0]).Y);
+  test::ClickAt(bar, TabMiddle(layout.Buttons[0]).X, TabMiddle(layout.Buttons[0]).Y);
   test::SettleEvents();
   ASSERT_EQ(documents.ActiveDoc(), documents.Documents()[0]);
   EXPECT_EQ(layout.FirstVisible, 0);
@@ -282,7 +271,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, TheDocumentBarAtTheLeftScrollsItsTabs) 
 
   // The down arrow scrolls by a page less one (no further than the last page), so the tabs
   // after the first page come into sight; a click on one of them activates its document.
-  test::ClickAt(bar, MiddleOf(layout.Forward).X, MiddleOf(layout.Forward).Y);
+  test::ClickAt(bar, TabMiddle(layout.Forward).X, TabMiddle(layout.Forward).Y);
   test::SettleEvents();
   // A refresh pass keeps the scrolled place (only a newly active document is brought back).
   GetMainForm()->RefreshDocBar();
@@ -292,7 +281,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, TheDocumentBarAtTheLeftScrollsItsTabs) 
   EXPECT_TRUE(bar.Layout().BackEnabled);
   const size_t later = static_cast<size_t>(std::max(first, rows));
   ASSERT_LT(later, static_cast<size_t>(first + rows));
-  const TPoint tab = MiddleOf(bar.Layout().Buttons[later]);
+  const TPoint tab = TabMiddle(bar.Layout().Buttons[later]);
   test::ClickAt(bar, tab.X, tab.Y);
   test::SettleEvents();
   EXPECT_EQ(documents.ActiveDoc(), documents.Documents()[later]);
@@ -343,7 +332,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, EmbeddedBarSpillsTabsIntoItsOverflowBar
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "document_bar_overflow", 8));
 
-  const TPoint tab = MiddleOf(overflow.Layout().Buttons[1]);
+  const TPoint tab = TabMiddle(overflow.Layout().Buttons[1]);
   test::ClickAt(overflow, tab.X, tab.Y);
   test::SettleEvents();
   EXPECT_EQ(documents.ActiveDoc(), all[perRow + 1]);
@@ -372,10 +361,11 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, SavePictureAsWritesThePicturesOwnBytes)
 
   const String target = Folder + u"/saved.png";
   ASSERT_TRUE(AnswerSaveDialog(target, [&] {
-    test::SendKey(form, TDisplayKey::F12, Modifier::Ctrl | Modifier::Shift | Modifier::Alt, kXKeyF12);
+    test::SendKey(form, TDisplayKey::F12, Modifier::Ctrl | Modifier::Shift | Modifier::Alt, kF12KeyCode);
   }));
   EXPECT_EQ(platform::ReadWholeFile(target).value_or(""), png);
-  const std::string kind = CommandOutput("file -b '" + platform::Utf16ToUtf8(target) + "'");
+  std::string kind;
+  ASSERT_EQ(test::RunTool("file -b '" + platform::Utf16ToUtf8(target) + "'", &kind), 0);
   EXPECT_EQ(kind.rfind("PNG image data, 40 x 30", 0), 0u) << kind;
 }
 
