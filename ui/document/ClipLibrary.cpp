@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/PictureSaving.h"
 #include "ui/document/SaveCommands.h"
 #include "ui/shell/SoundEvents.h"
 
@@ -111,6 +112,8 @@ bool AddTextClipToLibrary(TDoc& doc, const TClipSaveDialog& dialog) {
 }
 
 bool AddToClipLibrary(TDoc& doc) {
+  // One picture alone is kept as a picture file; anything else as a document.
+  if (TShape* picture = SoleSelectedPicture(doc)) return AddPictureClipToLibrary(*picture, RunPictureSaveDialog);
   return AddTextClipToLibrary(doc, [](const TClipSaveRequest& request) -> std::optional<TClipSaveAnswer> {
     TSaveAsRequest dialog;
     dialog.Title = kClipLibraryTitle;

@@ -46,7 +46,8 @@ using TClipSaveDialog = std::function<std::optional<TClipSaveAnswer>(const TClip
 // of an open document), writes the selection and remembers the clip and its subfolder.
 // False when cancelled or the write failed.
 bool AddTextClipToLibrary(TDoc& doc, const TClipSaveDialog& dialog);
-// The command: the same through the program's save dialog.
+// The command through the program's save dialogs: a picture clip when the selection is one
+// picture alone, else a text clip.
 bool AddToClipLibrary(TDoc& doc);
 
 }  // namespace qlx

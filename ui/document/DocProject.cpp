@@ -90,14 +90,18 @@ bool TDocProject::LoadFromFile(const String& path, Bytes& bytes) {
   return true;
 }
 
-bool TDocProject::SaveToFile(const String& path, const std::vector<TDoc*>& documents, const TDoc* active) {
+Bytes ProjectTextOf(const std::vector<TDoc*>& documents, const TDoc* active) {
   std::vector<TProjectEntry> entries;
   for (const TDoc* doc : documents) {
     if (doc->ModeFlag(DocMode::Untitled) || CurrentSaveHost().IsScrapoBank(*doc)) continue;
     if (IsRestoredDocument(*doc) && !platform::FileExists(doc->FileName)) continue;
     entries.push_back({doc->FileName, doc == active});
   }
-  const Bytes content = BuildProjectText(entries);
+  return BuildProjectText(entries);
+}
+
+bool TDocProject::SaveToFile(const String& path, const std::vector<TDoc*>& documents, const TDoc* active) {
+  const Bytes content = ProjectTextOf(documents, active);
   if (platform::ReadWholeFile(path).value_or(Bytes()) == content && platform::FileExists(path)) return true;
   while (!platform::ReplaceFileAtomically(path, content)) {
     if (MessageDlgFmtW("Error writing file \"%s\".", path, TMsgDlgType::Error,

@@ -29,6 +29,10 @@ std::optional<std::vector<TProjectEntry>> ParseProjectText(const Bytes& bytes, c
 // ASCII without a mark, else UTF-8 after the byte-order mark.
 Bytes BuildProjectText(const std::vector<TProjectEntry>& entries);
 
+// The project text of the documents in their order: untitled ones, the Scrapo Bank and
+// restored documents whose file is gone get no line; `active` is marked.
+Bytes ProjectTextOf(const std::vector<TDoc*>& documents, const TDoc* active);
+
 class TDocProject {
  public:
   explicit TDocProject(String path = {}) : Path(std::move(path)) {}

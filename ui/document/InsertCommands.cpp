@@ -24,6 +24,7 @@
 #include "ui/document/PictureFileDialog.h"
 #include "ui/document/QuickTables.h"
 #include "ui/document/SaveCopyCommands.h"
+#include "ui/document/PictureSaving.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
@@ -62,12 +63,12 @@ bool InsertIdIn(int32_t id, std::initializer_list<int32_t> ids) {
 // Commands of the range that work through a dialog, window or panel not in this version.
 bool IsInsertDialogCommand(int32_t id) {
   return InsertIdIn(id, {3520, 3580, 3590, 3595, 3630, 3640, 3641, 3645, 3646, 3647, 3648, 3649, 3669, 3670,
-                         3671, 3672, 3675, 3676, 3678, 3679, 3682, 3700});
+                         3671, 3672, 3675, 3676, 3678, 3679, 3682});
 }
 
 bool IsInsertCommandBuilt(int32_t id) {
   return (id >= 3080 && id <= 3083) || (id >= 3980 && id <= 4030 && id % 20 == 0) || id == 3940 ||
-         InsertIdIn(id, {3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680,
+         InsertIdIn(id, {3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680, 3700,
                          3720, 3745, 3760, 3785, 3800, 3810, 3880, 3900, 3920, 3925, 3930, 3931, 3935, 3936, 4025,
                          5200});
 }
@@ -239,6 +240,7 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
     }
     case 3620: InsertFileFromChooser(doc); return;
     case 3680: SaveSelectionAs(doc); return;
+    case 3700: SavePictures(doc); return;
     case 5200: InsertClipIntoDocument(doc, CurrentClip()); return;
     case 3720:
       SetOvertypeState(OvertypeState() ? 0 : 1);
@@ -276,6 +278,11 @@ bool InsertCommandAllowed(int32_t id) {
   if (!doc) return false;  // reason 0: no document
   const bool needsSelection = (id >= 3980 && id <= 4030) || id == 3745 || id == 3940 || id == 3680;
   if (needsSelection && !HasSelection(*doc)) {
+    RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  // Save Picture As needs a picture or a line among what is selected.
+  if (id == 3700 && SelectedPictures(*doc).empty()) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;
   }

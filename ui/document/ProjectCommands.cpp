@@ -15,11 +15,7 @@
 #include <optional>
 
 namespace qlx {
-namespace {
 
-constexpr const char16_t* kNewProjectName = u"New project.qdpr";
-
-// The project save dialog with a proposed path; nullopt when cancelled.
 std::optional<String> AskProjectFile(const String& proposed) {
   TSaveAsRequest request;
   request.Title = "Save Document Project As";
@@ -33,6 +29,8 @@ std::optional<String> AskProjectFile(const String& proposed) {
 }
 
 String DefaultProjectPath() { return platform::JoinPath(GetDefaultHistoryFolder(1), kNewProjectName); }
+
+namespace {
 
 void RefreshProjectDisplay() {
   if (TMainForm* main = GetMainForm()) main->Invalidate();

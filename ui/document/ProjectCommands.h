@@ -3,7 +3,10 @@
 // whether to save first), with or without closing its documents.
 #pragma once
 
+#include "platform/Types.h"
+
 #include <cstdint>
+#include <optional>
 
 namespace qlx {
 
@@ -19,6 +22,14 @@ inline constexpr int32_t CloseKeepDocuments = 1316;
 inline constexpr const char* kProjectFilter = "Document Project (*.qdpr)|*.qdpr";
 inline constexpr const char* kSaveProjectQuestion =
     "Would you like to save the active document project \"%s\" before closing?";
+
+inline constexpr const char16_t* kNewProjectName = u"New project.qdpr";
+
+// The project save dialog proposing `proposed`; the chosen path (with the project extension
+// added when missing), or nullopt when cancelled.
+std::optional<String> AskProjectFile(const String& proposed);
+// "New project.qdpr" in the default document folder.
+String DefaultProjectPath();
 
 bool IsProjectCommand(int32_t id);
 // Whether the command can run now (the save and close commands need a project).

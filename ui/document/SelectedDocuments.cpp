@@ -5,8 +5,25 @@
 #include "engine/writers/SafeCopies.h"
 #include "foundation/AppEnvironment.h"
 #include "foundation/MessageDialogs.h"
+#include "foundation/Memory.h"
 #include "foundation/NumberTexts.h"
+#include "foundation/OptionsHolder.h"
+#include "engine/model/Field.h"
+#include "engine/model/FieldCodes.h"
+#include "engine/operations/Operation.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/PasteEngine.h"
+#include "engine/operations/Typing.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocProject.h"
+#include "ui/document/ProjectCommands.h"
+#include "ui/document/SaveCommands.h"
+#include "ui/shell/MainForm.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qlx {
@@ -39,6 +56,35 @@ std::string SelectedFormatsText(const std::array<int, 7>& counts) {
     text += std::string(kSelectedFormatNames[i]) + " (" + std::to_string(counts[i]) + ")";
   }
   return text;
+}
+
+// The document's text with its footnotes and endnotes (headers and footers stay behind) as
+// RTF in memory; empty when nothing could be written.
+bool WriteCombinedPartRtf(TDoc& doc, TMemory& out) {
+  TDocSavingOptions saving;
+  saving.ToMemory = true;
+  saving.Target = &out;
+  saving.Format = 0;
+  saving.Flags = SaveFlag::SaveCopy;
+  saving.Range = WholeTextRange(doc);
+  return WriteDocument(doc, saving) == 0 && out.Size() > 0;
+}
+
+// Links whose target is one of the combined documents point at the bookmark inside the
+// combined text now. Relative targets are taken from the first document's folder.
+void MakeCombinedLinksInternal(TDoc& combined, const std::vector<TDoc*>& parts) {
+  const String base = platform::FolderPart(parts.front()->FileName);
+  for (const auto& object : combined.RangeObjects()) {
+    TField& field = *object;
+    if (field.Kind != TRangeKind::Field || field.FieldType() != TFieldType::Hyperlink) continue;
+    const THyperlink link = ParseHyperlinkFieldCode(field.Code);
+    if (link.Target.empty() || link.Bookmark.empty()) continue;
+    String target = link.Target;
+    if (target.starts_with(u"file://")) target.erase(0, 7);
+    TDoc* linked = FindOpenDocument(platform::AbsolutePath(target, base), false);
+    if (!linked || std::find(parts.begin(), parts.end(), linked) == parts.end()) continue;
+    field.Code = BuildHyperlinkFieldCode({}, link.Bookmark, link.Tooltip);
+  }
 }
 
 }  // namespace
@@ -82,6 +128,50 @@ void ShowSelectedDocumentsStatistics(const std::vector<TDoc*>& documents) {
   if (documents.empty()) return;
   MessageDlgInfo.Caption = kSelectedStatisticsCaption;
   MessageDlg(SelectedDocumentsStatisticsText(documents), TMsgDlgType::Information, MsgDlgButtons::OK);
+}
+
+bool CombineSelectedDocuments(const std::vector<TDoc*>& documents) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (documents.empty() || !dispatcher) return false;
+  const std::vector<TDoc*> parts = documents;  // the selection follows the new document
+  if (!dispatcher->NewDocument({}, GetOptionsHolder().Live.DefDocTemplates.DefDocFmt, 0)) return false;
+  TDoc* combined = dispatcher->ActiveDoc();
+  if (!combined) return false;
+  for (TDoc* part : parts) {
+    TMemory rtf;
+    if (!WriteCombinedPartRtf(*part, rtf)) continue;  // a part that writes nothing adds nothing
+    // A pasted text ends without its last paragraph mark: each next document begins a new
+    // paragraph instead of running on in the last line of the one before.
+    if (combined->Caret.Offset > 0) {
+      TTypeTextArgs paragraph;
+      paragraph.Text = u"\r";
+      PerformOperation(*combined, OpCode::TypeText, paragraph);
+    }
+    TPasteArgs args;
+    args.Data.SourceKind = PasteSource::RtfBuffer;
+    args.Data.Flags = PasteFlag::AtCaret;
+    args.Data.Data = &rtf;
+    PerformOperation(*combined, OpCode::PasteDocument, args);
+  }
+  MakeCombinedLinksInternal(*combined, parts);
+  ClearUndoHistory(*combined);
+  RequestUIUpdate();
+  return true;
+}
+
+bool SaveSelectedAsDocumentProject(const std::vector<TDoc*>& documents) {
+  const std::optional<String> path = AskProjectFile(DefaultProjectPath());
+  if (!path) return false;
+  for (TDoc* doc : documents)
+    if (doc->ModeFlag(DocMode::Untitled) && !CurrentSaveHost().IsScrapoBank(*doc) &&
+        SaveDocument(*doc) != TSaveResult::Saved)
+      return false;
+  const Bytes text = ProjectTextOf(documents, GetActiveDoc());
+  while (!platform::ReplaceFileAtomically(*path, text))
+    if (MessageDlgFmtW("Error writing file \"%s\".", *path, TMsgDlgType::Error,
+                       MsgDlgButtons::Retry | MsgDlgButtons::Cancel) != ModalResult::Retry)
+      return false;
+  return true;
 }
 
 }  // namespace qlx

@@ -1,7 +1,10 @@
 // Commands on the documents chosen in the document bar: the word count over all of them
 // (counts summed, pages only from documents in Print Layout, file sizes, and the formats
-// named once each with their number when they differ).
+// named once each with their number when they differ), combining them into one new
+// document, and writing them as a document project.
 #pragma once
+
+#include "platform/Types.h"
 
 #include <string>
 #include <vector>
@@ -16,5 +19,13 @@ inline constexpr const char* kSelectedStatisticsCaption = "Selected Documents St
 std::string SelectedDocumentsStatisticsText(const std::vector<TDoc*>& documents);
 // Shows it in an information box with its own caption.
 void ShowSelectedDocumentsStatistics(const std::vector<TDoc*>& documents);
+
+// A new document holding the text, footnotes and endnotes of each document in turn; links
+// from one of them to a bookmark of another become links inside the new document. Its undo
+// history starts empty. False when no new document could be made.
+bool CombineSelectedDocuments(const std::vector<TDoc*>& documents);
+// Asks for a project file, saves the untitled documents first (each asks for its name) and
+// writes the list. The file does not become the open project. True when written.
+bool SaveSelectedAsDocumentProject(const std::vector<TDoc*>& documents);
 
 }  // namespace qlx

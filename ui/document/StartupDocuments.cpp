@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/DocProject.h"
 
 namespace qlx {
 namespace {
@@ -29,6 +30,15 @@ std::vector<String> SplitReloadList(const String& list) {
 
 TReloadDocuments CollectDocumentsToReload(const TDocDispatcher& documents, const TDoc* active) {
   TReloadDocuments reload;
+  // An open project with documents comes back as the project: the next start opens the
+  // project, and with it its documents.
+  const TDocProject* project = documents.CurrentProject();
+  if (project && !project->Path.empty() && !documents.Documents().empty() &&
+      project->Path.find(u';') == String::npos) {
+    reload.DocsToReload = MakeRelocatablePath(project->Path);
+    if (active && HasOwnFile(*active)) reload.ReloadDoc_ToActivate = active->FileName;
+    return reload;
+  }
   for (const TDoc* doc : documents.Documents()) {
     if (!HasOwnFile(*doc) || doc->FileName.find(u';') != String::npos) continue;
     if (!reload.DocsToReload.empty()) reload.DocsToReload += u';';

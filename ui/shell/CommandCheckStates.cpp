@@ -112,6 +112,8 @@ std::optional<uint8_t> SettingState(int32_t id) {
   if (id >= 6070 && id <= 6072) return view.Toolbars[0] == id - 6070 ? 1 : 0;
   if (id >= 6075 && id <= 6077) return GetToolbarPosition() == id - 6075 ? 1 : 0;
   if (id == 6078 || id == 6079) return view.Toolbars[1] == id - 6078 ? 1 : 0;
+  if (id == 6100) return view.DocBar[0] ? 1 : 0;
+  if (id >= 6120 && id <= 6124) return view.DocBar[1] == id - 6120 ? 1 : 0;
   if (id >= 1500 && id <= 1506) {
     TToolbarManager* toolbars = GetToolbarManager();
     if (!toolbars) return 0;

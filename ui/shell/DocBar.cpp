@@ -2,9 +2,11 @@
 
 #include "engine/model/Doc.h"
 #include "foundation/ControlTheme.h"
+#include "foundation/OptionRecords.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/PopupMenu.h"
+#include "platform/Screens.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/SelectedDocuments.h"
@@ -27,6 +29,8 @@ constexpr TColor kSelectedFrame = 0xC07030;
 // How far a pressed button must move before the press becomes a drag.
 constexpr int32_t kDocBarDragDistance = 4;
 constexpr int32_t kCloseActiveDocumentCommand = 140;
+constexpr int32_t kActivateDocumentCommand = 90100;
+constexpr const char16_t* kMoreDocuments = u"More...";
 
 bool PointInDocBarRect(const TRect& r, TPoint at) {
   return at.X >= r.Left && at.X < r.Right && at.Y >= r.Top && at.Y < r.Bottom;
@@ -34,15 +38,32 @@ bool PointInDocBarRect(const TRect& r, TPoint at) {
 
 int32_t DocBarPixels(int32_t designPixels, int32_t scale) { return designPixels * scale / 96; }
 
-void DrawDocBarArrow(platform::TCanvas& canvas, const TRect& r, bool forward, bool enabled, TColor face) {
+bool AtSideOf(int32_t place) { return place == DocBarPlace::Left || place == DocBarPlace::Right; }
+
+// A triangle pointing right or left, or down or up for a side bar's arrows.
+void DrawDocBarArrow(platform::TCanvas& canvas, const TRect& r, bool forward, bool vertical, bool enabled,
+                     TColor face) {
   canvas.FillRect(r, face);
   canvas.FrameRect(r, 0x808080);
   const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
   const TColor ink = enabled ? 0x000000 : 0xA0A0A0;
   for (int32_t i = 0; i < 5; ++i) {
-    const int32_t x = forward ? cx - 2 + i : cx + 2 - i;
-    canvas.FillRect({x, cy - (4 - i), x + 1, cy + (4 - i) + 1}, ink);
+    const int32_t at = forward ? -2 + i : 2 - i;
+    if (vertical)
+      canvas.FillRect({cx - (4 - i), cy + at, cx + (4 - i) + 1, cy + at + 1}, ink);
+    else
+      canvas.FillRect({cx + at, cy - (4 - i), cx + at + 1, cy + (4 - i) + 1}, ink);
   }
+}
+
+// The first monitor's height bounds the overflow bar (headless: a small screen's).
+int32_t DocBarScreenHeight() {
+  const std::vector<platform::TMonitor> monitors = platform::Monitors();
+  return monitors.empty() ? 768 : monitors.front().Bounds.Height();
+}
+
+int32_t DocBarSetting(size_t index, int32_t low, int32_t high) {
+  return std::clamp(static_cast<int32_t>(ViewOptions().DocBar[index]), low, high);
 }
 
 }  // namespace
@@ -96,6 +117,80 @@ TDocBarLayout LayOutTopDocBar(const TDocBarLayoutInput& in) {
   return out;
 }
 
+TDocBarLayout LayOutSideDocBar(const TDocBarSideInput& in) {
+  using namespace DocBarMetric;
+  const int32_t s = in.Scale;
+  const int32_t e = DocBarPixels(Margin, s), b = DocBarPixels(Frame, s), rowHeight = DocBarPixels(RowHeight, s);
+  const int32_t arrow = DocBarPixels(ArrowWidth, s);
+  TDocBarLayout out;
+  const int32_t n = in.Count;
+  out.Buttons.assign(static_cast<size_t>(std::max(0, n)), TRect{});
+  if (n <= 0 || in.Width <= 0 || in.Height <= 0) return out;
+  const int32_t buttonWidth = in.Width - b - (in.Left ? 1 : 0);
+  int32_t top = e;
+  if (n * rowHeight <= in.Height - b) {
+    out.PerRow = n;
+    out.Shown = n;
+  } else {
+    // The rows that fit between the arrows; the up arrow takes half of what is left over.
+    const int32_t between = in.Height - b - 2 * arrow;
+    out.PerRow = std::max(1, between / rowHeight);
+    out.Shown = std::min(n, out.PerRow);
+    const int32_t spare = std::max(0, between - out.PerRow * rowHeight);
+    out.FirstVisible = std::clamp(in.FirstVisible, 0, n - out.Shown);
+    if (in.EnsureActiveVisible && in.Active >= 0) {
+      if (in.Active < out.FirstVisible) out.FirstVisible = in.Active;
+      if (in.Active >= out.FirstVisible + out.Shown) out.FirstVisible = in.Active - out.Shown + 1;
+    }
+    out.Arrows = true;
+    out.Back = {e, e, e + buttonWidth, e + arrow + spare / 2};
+    top = out.Back.Bottom;
+    out.Forward = {e, top + out.Shown * rowHeight, e + buttonWidth, top + out.Shown * rowHeight + arrow};
+    out.BackEnabled = out.FirstVisible > 0;
+    out.ForwardEnabled = out.FirstVisible + out.Shown < n;
+  }
+  for (int32_t k = 0; k < out.Shown; ++k) {
+    const int32_t y = top + k * rowHeight;
+    out.Buttons[static_cast<size_t>(out.FirstVisible + k)] = {e, y, e + buttonWidth, y + rowHeight};
+  }
+  return out;
+}
+
+TDocBarLayout LayOutEmbeddedDocBar(const TDocBarEmbeddedInput& in) {
+  using namespace DocBarMetric;
+  const int32_t e = DocBarPixels(Margin, in.Scale), rowHeight = DocBarPixels(RowHeight, in.Scale);
+  TDocBarLayout out;
+  out.Buttons.assign(static_cast<size_t>(std::max(0, in.Count)), TRect{});
+  if (in.Width <= 0) return out;
+  out.PerRow = std::max(1, in.PerRow);
+  out.Shown = std::max(0, in.Count);
+  const int32_t buttonWidth = std::max(1, (in.Width - 2 * e) / out.PerRow);
+  for (int32_t k = 0; k < out.Shown; ++k) {
+    const int32_t x = e + (k % out.PerRow) * buttonWidth, y = e + (k / out.PerRow) * rowHeight;
+    out.Buttons[static_cast<size_t>(k)] = {x, y, x + buttonWidth, y + rowHeight};
+  }
+  if (in.More) {
+    const int32_t y = e + (out.Shown + out.PerRow - 1) / out.PerRow * rowHeight;
+    out.More = {e, y, in.Width - e, y + rowHeight};
+  }
+  return out;
+}
+
+int32_t EmbeddedDocBarPerRow(int32_t width, int32_t scale) { return std::max(1, width / DocBarPixels(120, scale)); }
+
+int32_t OverflowDocBarCapacity(int32_t perRow, int32_t screenHeight, int32_t scale) {
+  const int32_t rows = std::clamp(screenHeight / 2 / DocBarPixels(DocBarMetric::RowHeight, scale), 1, 15);
+  return rows * std::max(1, perRow);
+}
+
+int32_t DocBarPosition() { return DocBarSetting(1, DocBarPlace::Embedded, DocBarPlace::Right); }
+int32_t DocBarRows() { return DocBarSetting(2, 1, 5); }
+int32_t DocBarSideWidth() {
+  const int32_t smallest = ScaleDesignPixels(60);
+  const int32_t width = ViewOptions().DocBarWidth > 0 ? ViewOptions().DocBarWidth : ScaleDesignPixels(120);
+  return std::max(smallest, width);
+}
+
 String FitDocBarCaption(TControlText& text, StringView name, int32_t buttonWidth) {
   const int32_t room = buttonWidth - ScaleDesignPixels(DocBarMetric::CaptionReserve);
   if (text.Width(name) <= room) return String(name);
@@ -104,16 +199,61 @@ String FitDocBarCaption(TControlText& text, StringView name, int32_t buttonWidth
   return cut + u"...";
 }
 
-TDocBar::TDocBar(platform::TWindow& parent)
-    : TWindow(&parent, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {}
+TDocBar::TDocBar(platform::TWindow& parent, TDocBar* mainBar)
+    : TWindow(&parent, platform::TWindowKind::Child),
+      Text(std::make_unique<TControlText>()),
+      MainBar(mainBar),
+      Parent(parent) {
+  if (MainBar) Place = DocBarPlace::Embedded;
+}
 
 TDocBar::~TDocBar() = default;
 
 int32_t TDocBar::BarHeight() const {
-  return ScaleDesignPixels(DocBarMetric::RowHeight) + 2 * ScaleDesignPixels(DocBarMetric::Margin) + 1;
+  return Rows * ScaleDesignPixels(DocBarMetric::RowHeight) + 2 * ScaleDesignPixels(DocBarMetric::Margin) + 1;
+}
+
+int32_t TDocBar::BarWidth() const { return SideWidth; }
+
+void TDocBar::SetPlace(int32_t position, int32_t rows, int32_t sideWidth) {
+  const int32_t place = std::clamp(position, DocBarPlace::Embedded, DocBarPlace::Right);
+  const int32_t shownRows = AtSideOf(place) || place == DocBarPlace::Embedded ? 1 : std::clamp(rows, 1, 5);
+  if (place == Place && shownRows == Rows && sideWidth == SideWidth) return;
+  Place = place;
+  Rows = shownRows;
+  SideWidth = sideWidth;
+  if (Place != DocBarPlace::Embedded && Overflow) Overflow->Hide();
+  Relayout(true);
+}
+
+int32_t TDocBar::OverflowHeight(int32_t width) const {
+  if (Place != DocBarPlace::Embedded || MainBar) return 0;
+  const int32_t scale = ScaleDesignPixels(96);
+  const int32_t perRow = EmbeddedDocBarPerRow(width, scale);
+  const int32_t rest = static_cast<int32_t>(Docs.size()) - perRow;
+  if (rest <= 0) return 0;
+  const int32_t capacity = OverflowDocBarCapacity(perRow, DocBarScreenHeight(), scale);
+  const int32_t rows = (std::min(rest, capacity) + perRow - 1) / perRow + (rest > capacity ? 1 : 0);
+  return rows * DocBarPixels(DocBarMetric::RowHeight, scale) + 2 * DocBarPixels(DocBarMetric::Margin, scale);
+}
+
+void TDocBar::FillOverflow(const std::vector<TDoc*>& documents, int32_t perRow) {
+  const int32_t capacity = OverflowDocBarCapacity(perRow, DocBarScreenHeight(), ScaleDesignPixels(96));
+  Docs.assign(documents.begin(), documents.begin() + std::min<ptrdiff_t>(capacity, std::ssize(documents)));
+  TDocBarEmbeddedInput input;
+  input.Count = static_cast<int32_t>(Docs.size());
+  input.Width = ClientSize().Width;
+  input.PerRow = perRow;
+  input.More = std::ssize(documents) > capacity;
+  input.Scale = ScaleDesignPixels(96);
+  Placed = LayOutEmbeddedDocBar(input);
+  Invalidate();
 }
 
 void TDocBar::Rebuild(const std::vector<TDoc*>& documents, TDoc* active) {
+  // Only a newly active document is scrolled into view: a refresh pass must not undo the
+  // user's scrolling.
+  const bool activeChanged = active != Active || documents.size() != Docs.size();
   Docs = documents;
   Active = active;
   // A document that closed leaves the selection; the rest keep the bar's order.
@@ -121,25 +261,69 @@ void TDocBar::Rebuild(const std::vector<TDoc*>& documents, TDoc* active) {
   for (TDoc* doc : Docs)
     if (std::find(SelectedDocs.begin(), SelectedDocs.end(), doc) != SelectedDocs.end()) kept.push_back(doc);
   SelectedDocs = kept;
-  Relayout(true);
+  Relayout(activeChanged);
 }
 
 void TDocBar::SelectAll() {
   SelectedDocs = Docs;
   Invalidate();
+  if (Overflow) Overflow->Invalidate();
 }
 
 void TDocBar::DeselectAll() {
   SelectedDocs.clear();
   Invalidate();
+  if (Overflow) Overflow->Invalidate();
 }
 
 void TDocBar::Relayout(bool ensureActiveVisible) {
+  const auto active = std::find(Docs.begin(), Docs.end(), Active);
+  const int32_t activeIndex = active == Docs.end() ? -1 : static_cast<int32_t>(active - Docs.begin());
+  if (Place == DocBarPlace::Embedded) {
+    // The main bar decides what its overflow bar shows.
+    if (MainBar) {
+      MainBar->Relayout(false);
+      return;
+    }
+    const int32_t n = static_cast<int32_t>(Docs.size());
+    TDocBarEmbeddedInput input;
+    input.Width = ClientSize().Width;
+    input.PerRow = EmbeddedDocBarPerRow(input.Width, ScaleDesignPixels(96));
+    input.Count = std::min(n, input.PerRow);
+    input.Scale = ScaleDesignPixels(96);
+    Placed = LayOutEmbeddedDocBar(input);
+    Placed.Buttons.resize(Docs.size());
+    FirstVisible = 0;
+    Invalidate();
+    if (n > input.PerRow) {
+      if (!Overflow) Overflow = std::make_unique<TDocBar>(Parent, this);
+      Overflow->FillOverflow(std::vector<TDoc*>(Docs.begin() + input.PerRow, Docs.end()), input.PerRow);
+    } else if (Overflow) {
+      Overflow->Docs.clear();
+      Overflow->Placed = {};
+    }
+    return;
+  }
+  if (AtSide()) {
+    TDocBarSideInput side;
+    side.Count = static_cast<int32_t>(Docs.size());
+    side.Width = ClientSize().Width;
+    side.Height = ClientSize().Height;
+    side.Left = Place == DocBarPlace::Left;
+    side.Active = activeIndex;
+    side.FirstVisible = FirstVisible;
+    side.EnsureActiveVisible = ensureActiveVisible;
+    side.Scale = ScaleDesignPixels(96);
+    Placed = LayOutSideDocBar(side);
+    FirstVisible = Placed.FirstVisible;
+    Invalidate();
+    return;
+  }
   TDocBarLayoutInput input;
   input.Count = static_cast<int32_t>(Docs.size());
+  input.Rows = Rows;
   input.Width = ClientSize().Width;
-  const auto active = std::find(Docs.begin(), Docs.end(), Active);
-  input.Active = active == Docs.end() ? -1 : static_cast<int32_t>(active - Docs.begin());
+  input.Active = activeIndex;
   input.FirstVisible = FirstVisible;
   input.Centered = Centered;
   input.EnsureActiveVisible = ensureActiveVisible;
@@ -163,14 +347,21 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TToolbarColors& colors = ToolbarColors();
   const TSize size = ClientSize();
   canvas.FillRect({0, 0, size.Width, size.Height}, colors.Base);
-  canvas.FillRect({0, 0, size.Width, 1}, colors.Separator);
+  // The line towards the document area.
+  switch (Place) {
+    case DocBarPlace::Bottom: canvas.FillRect({0, 0, size.Width, 1}, colors.Separator); break;
+    case DocBarPlace::Left: canvas.FillRect({size.Width - 1, 0, size.Width, size.Height}, colors.Separator); break;
+    case DocBarPlace::Right: canvas.FillRect({0, 0, 1, size.Height}, colors.Separator); break;
+    default: canvas.FillRect({0, 0, size.Width, 1}, colors.Separator); break;
+  }
   const int32_t margin = (ScaleDesignPixels(DocBarMetric::RowHeight) - Text->Height()) / 2;
   for (size_t i = 0; i < Docs.size(); ++i) {
     const TRect r = Placed.Buttons[i];
     if (r.Right <= r.Left) continue;
     const TDoc& doc = *Docs[i];
-    const bool selected = std::find(SelectedDocs.begin(), SelectedDocs.end(), &doc) != SelectedDocs.end();
-    canvas.FillRect(r, &doc == Active ? kPressedFace : colors.Face);
+    const std::vector<TDoc*>& chosen = SelectionList();
+    const bool selected = std::find(chosen.begin(), chosen.end(), &doc) != chosen.end();
+    canvas.FillRect(r, &doc == ActiveOfBar() ? kPressedFace : colors.Face);
     canvas.FrameRect(r, selected ? kSelectedFrame : colors.Separator);
     if (selected) canvas.FrameRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, kSelectedFrame);
     // A small page stands for the document's icon.
@@ -184,8 +375,15 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
                doc.Modified() ? kModifiedCaption : kPlainCaption);
   }
   if (Placed.Arrows) {
-    DrawDocBarArrow(canvas, Placed.Back, false, Placed.BackEnabled, colors.Face);
-    DrawDocBarArrow(canvas, Placed.Forward, true, Placed.ForwardEnabled, colors.Face);
+    DrawDocBarArrow(canvas, Placed.Back, false, AtSide(), Placed.BackEnabled, colors.Face);
+    DrawDocBarArrow(canvas, Placed.Forward, true, AtSide(), Placed.ForwardEnabled, colors.Face);
+  }
+  if (Placed.More.Right > Placed.More.Left) {
+    const TRect& r = Placed.More;
+    canvas.FillRect(r, colors.Face);
+    canvas.FrameRect(r, colors.Separator);
+    Text->Draw(canvas, r.Left + (r.Width() - Text->Width(kMoreDocuments)) / 2, r.Top + margin, kMoreDocuments,
+               kPlainCaption);
   }
 }
 
@@ -200,7 +398,8 @@ void TDocBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, 
 }
 
 void TDocBar::OnMouseMove(platform::TShiftState, TPoint at) {
-  if (PressedIndex < 0 || Dragging) return;
+  // The overflow bar's buttons are clicked, not dragged.
+  if (PressedIndex < 0 || Dragging || MainBar) return;
   if (std::abs(at.X - PressPoint.X) >= kDocBarDragDistance || std::abs(at.Y - PressPoint.Y) >= kDocBarDragDistance) {
     Dragging = true;
     SetCursor(platform::TCursorShape::DragMove);
@@ -223,6 +422,11 @@ int32_t TDocBar::DropSlotAt(TPoint at) const {
     const TRect& r = Placed.Buttons[i];
     if (r.Right <= r.Left) continue;
     last = static_cast<int32_t>(i);
+    // A side bar: the first button whose middle lies below the pointer.
+    if (AtSide()) {
+      if ((r.Top + r.Bottom) / 2 > at.Y) return static_cast<int32_t>(i);
+      continue;
+    }
     // On the pointer's row, the first button whose middle lies right of the pointer.
     if (at.Y >= r.Top && at.Y < r.Bottom && (r.Left + r.Right) / 2 > at.X) return static_cast<int32_t>(i);
   }
@@ -254,7 +458,10 @@ void TDocBar::EndButtonDrag(TPoint at) {
 
 void TDocBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (button == platform::TMouseButton::Right) {
-    RunBarMenu(ClientToScreen(at));
+    if (MainBar)
+      MainBar->RunBarMenu(ClientToScreen(at));
+    else
+      RunBarMenu(ClientToScreen(at));
     return;
   }
   if (button != platform::TMouseButton::Left) return;
@@ -272,15 +479,23 @@ void TDocBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState shi
   }
   const auto inside = [&](const TRect& r) { return at.X >= r.Left && at.X < r.Right && at.Y >= r.Top && at.Y < r.Bottom; };
   if (Placed.Arrows && (inside(Placed.Back) || inside(Placed.Forward))) {
-    const int32_t step = std::max(1, Placed.PerRow - 1) * (inside(Placed.Back) ? -1 : 1);
+    // A page of buttons less one, so the last one seen stays in sight.
+    const int32_t step = std::max(1, Placed.Shown - 1) * (inside(Placed.Back) ? -1 : 1);
     const int32_t last = std::max(0, static_cast<int32_t>(Docs.size()) - Placed.Shown);
     FirstVisible = std::clamp(FirstVisible + step, 0, last);
     Relayout(false);
     return;
   }
+  if (inside(Placed.More)) {
+    ExecuteCommand(kActivateDocumentCommand);
+    return;
+  }
   for (size_t i = 0; i < Docs.size(); ++i)
     if (inside(Placed.Buttons[i])) {
-      ClickDocument(*Docs[i], shift);
+      if (MainBar)
+        MainBar->ClickDocument(*Docs[i], shift);
+      else
+        ClickDocument(*Docs[i], shift);
       return;
     }
 }
@@ -317,10 +532,21 @@ void TDocBar::ClickDocument(TDoc& doc, platform::TShiftState shift) {
 
 void TDocBar::RunBarMenu(TPoint screenPoint) {
   const bool several = SelectedDocs.size() > 1;
+  const int32_t place = DocBarPosition();
   const std::vector<platform::TMenuItem> items = {
+      {DocBarCommand::ShowHide, "&Hide Document Bar"},
+      {0, ""},
+      {DocBarCommand::PlaceFirst, "&Embedded in Toolbars", place == DocBarPlace::Embedded},
+      {DocBarCommand::PlaceFirst + 1, "&Top", place == DocBarPlace::Top},
+      {DocBarCommand::PlaceFirst + 2, "&Bottom", place == DocBarPlace::Bottom},
+      {DocBarCommand::PlaceFirst + 3, "&Left", place == DocBarPlace::Left},
+      {DocBarCommand::PlaceFirst + 4, "&Right", place == DocBarPlace::Right},
+      {0, ""},
       {DocBarCommand::SelectAll, "Sele&ct All Documents"},
       {DocBarCommand::DeselectAll, "&Deselect All Documents", false, several},
       {0, ""},
+      {DocBarCommand::SaveAsProject, "Save As Document &Project...", false, several},
+      {DocBarCommand::Combine, "Co&mbine Into One Document", false, several},
       {DocBarCommand::WordCount, "&Word Count...", false, several},
   };
   // Through the command manager, so the menu and the program's other callers of these
@@ -333,11 +559,28 @@ void TDocBar::RunBarCommand(int32_t command) {
     case DocBarCommand::SelectAll: SelectAll(); break;
     case DocBarCommand::DeselectAll: DeselectAll(); break;
     case DocBarCommand::WordCount: ShowSelectedDocumentsStatistics(SelectedDocs); break;
+    case DocBarCommand::Combine: CombineSelectedDocuments(std::vector<TDoc*>(SelectedDocs)); break;
+    case DocBarCommand::SaveAsProject: SaveSelectedAsDocumentProject(std::vector<TDoc*>(SelectedDocs)); break;
     default: break;
   }
 }
 
 namespace {
+
+// Shows or hides the bar, or puts it at another edge; the main window lays itself out again.
+void RunDocBarViewCommand(int32_t id) {
+  TViewOptions& view = ViewOptions();
+  if (id == DocBarCommand::ShowHide)
+    view.DocBar[0] = view.DocBar[0] ? 0 : 1;
+  else
+    view.DocBar[1] = static_cast<uint8_t>(id - DocBarCommand::PlaceFirst);
+  if (TMainForm* form = GetMainForm()) form->RefreshDocBar();
+  RequestUIUpdate();
+}
+
+bool IsDocBarViewCommand(int32_t id) {
+  return id == DocBarCommand::ShowHide || (id >= DocBarCommand::PlaceFirst && id <= DocBarCommand::PlaceLast);
+}
 
 // The bar's commands on the selected documents, as the command manager runs them.
 class TDocBarSelectionCommands final : public TFrontExecutor {
@@ -346,9 +589,14 @@ class TDocBarSelectionCommands final : public TFrontExecutor {
 
  protected:
   bool Claims(int32_t id) const override {
-    return id == DocBarCommand::SelectAll || id == DocBarCommand::DeselectAll || id == DocBarCommand::WordCount;
+    return id == DocBarCommand::SelectAll || id == DocBarCommand::DeselectAll || id == DocBarCommand::WordCount ||
+           id == DocBarCommand::Combine || id == DocBarCommand::SaveAsProject || IsDocBarViewCommand(id);
   }
   void Run(int32_t id, const TVarCommandParam*) override {
+    if (IsDocBarViewCommand(id)) {
+      RunDocBarViewCommand(id);
+      return;
+    }
     if (TMainForm* form = GetMainForm()) form->DocBar().RunBarCommand(id);
   }
   // How many documents are open or selected is a rule of the whole program.
@@ -359,6 +607,8 @@ class TDocBarSelectionCommands final : public TFrontExecutor {
 
 void InstallDocBarCommands(TCommandManager& manager) {
   PutExecutorInFront<TDocBarSelectionCommands>(manager, TCommandRange::FileTools);
+  // The place and visibility commands are view commands: their range has its own chain.
+  PutExecutorInFront<TDocBarSelectionCommands>(manager, TCommandRange::View);
 }
 
 }  // namespace qlx

@@ -1,8 +1,10 @@
-// The document bar: a strip above the document area with one button per open document, in
-// the open-documents list's order. A click activates the document; Shift- and Ctrl-clicks
-// select several documents for the commands that work on the selected documents. A
-// modified document's name is red. When the buttons do not fit, two arrow buttons scroll
-// them.
+// The document bar: a strip at an edge of the document area (top, bottom, left or right, as
+// the settings say) with one button per open document, in the open-documents list's order;
+// or, embedded, one row of wide buttons whose remaining documents go to an overflow bar
+// below it, which ends in a "More..." button when even it cannot show them all.
+// A click activates the document; Shift- and Ctrl-clicks select several documents for the
+// commands that work on the selected documents. A modified document's name is red. When the
+// buttons do not fit, two arrow buttons scroll them.
 #pragma once
 
 #include "platform/Types.h"
@@ -24,7 +26,9 @@ inline constexpr int32_t ArrowWidth = 32, CaptionReserve = 35, Margin = 2, Frame
 
 // The commands of the bar's pop-up menu that work on the selected documents.
 namespace DocBarCommand {
-inline constexpr int32_t SelectAll = 1420, DeselectAll = 1421, WordCount = 1426;
+inline constexpr int32_t SelectAll = 1420, DeselectAll = 1421, Combine = 1425, WordCount = 1426, SaveAsProject = 1428;
+// The view commands that show, hide and place the bar.
+inline constexpr int32_t ShowHide = 6100, PlaceFirst = 6120, PlaceLast = 6124;
 }  // namespace DocBarCommand
 
 // Where the buttons of a top or bottom bar go (unscaled arithmetic on the given pixels).
@@ -36,6 +40,7 @@ struct TDocBarLayout {
   bool Arrows = false;
   TRect Back, Forward;
   bool BackEnabled = false, ForwardEnabled = false;
+  TRect More;  // the overflow bar's "More..." button; empty when it has none
 };
 struct TDocBarLayoutInput {
   int32_t Count = 0;
@@ -50,16 +55,66 @@ struct TDocBarLayoutInput {
 };
 TDocBarLayout LayOutTopDocBar(const TDocBarLayoutInput& input);
 
+// Where the buttons of a left or right bar go: one button a row, scrolled between an up and
+// a down arrow (Back and Forward) when they do not all fit in the height.
+struct TDocBarSideInput {
+  int32_t Count = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool Left = false;
+  int32_t Active = -1;
+  int32_t FirstVisible = 0;
+  bool EnsureActiveVisible = true;
+  int32_t Scale = 96;
+};
+TDocBarLayout LayOutSideDocBar(const TDocBarSideInput& input);
+
+// The embedded bar and its overflow bar: rows of `PerRow` buttons of equal width; `More`
+// adds a full-width "More..." row below them.
+struct TDocBarEmbeddedInput {
+  int32_t Count = 0;
+  int32_t Width = 0;
+  int32_t PerRow = 1;
+  bool More = false;
+  int32_t Scale = 96;
+};
+TDocBarLayout LayOutEmbeddedDocBar(const TDocBarEmbeddedInput& input);
+// Buttons a row of the embedded bar: one per 120 design pixels of width, at least one.
+int32_t EmbeddedDocBarPerRow(int32_t width, int32_t scale);
+// Documents the overflow bar shows: rows enough for half the screen's height, at most 15.
+int32_t OverflowDocBarCapacity(int32_t perRow, int32_t screenHeight, int32_t scale);
+
+// The bar's places (the alignment numbers of the "DocBar" setting).
+namespace DocBarPlace {
+inline constexpr int32_t Embedded = 0, Top = 1, Bottom = 2, Left = 3, Right = 4;
+}
+// The settings' position, rows and side width, clamped to what the bar can show.
+int32_t DocBarPosition();
+int32_t DocBarRows();
+int32_t DocBarSideWidth();
+
 // "..." instead of the end of a name that is wider than the button leaves room for.
 String FitDocBarCaption(TControlText& text, StringView name, int32_t buttonWidth);
 
 class TDocBar final : public platform::TWindow {
  public:
-  explicit TDocBar(platform::TWindow& parent);
+  // `mainBar` makes this the overflow bar of that embedded bar.
+  explicit TDocBar(platform::TWindow& parent, TDocBar* mainBar = nullptr);
   ~TDocBar() override;
 
-  // The height the bar needs for its rows.
+  // The height a top or bottom bar needs for its rows.
   int32_t BarHeight() const;
+  // The width a left or right bar takes.
+  int32_t BarWidth() const;
+  // Where the bar stands (DocBarPlace; an embedded bar stands at the top) and how many rows a
+  // top or bottom bar has.
+  void SetPlace(int32_t position, int32_t rows, int32_t sideWidth);
+  int32_t Position() const { return Place; }
+  bool AtSide() const { return Place == DocBarPlace::Left || Place == DocBarPlace::Right; }
+  // Embedded: the height the overflow bar needs below a bar of the width (0 when every
+  // document fits in the bar), and the overflow bar itself (null until first needed).
+  int32_t OverflowHeight(int32_t width) const;
+  TDocBar* OverflowBar() const { return Overflow.get(); }
   // Takes the open documents again (order, names, states) and lays the buttons out.
   void Rebuild(const std::vector<TDoc*>& documents, TDoc* active);
   const std::vector<TDoc*>& Documents() const { return Docs; }
@@ -96,6 +151,17 @@ class TDocBar final : public platform::TWindow {
   bool Dragging = false;
 
   std::unique_ptr<TControlText> Text;
+  int32_t Place = DocBarPlace::Top;
+  TDocBar* MainBar = nullptr;          // set on an overflow bar
+  std::unique_ptr<TDocBar> Overflow;   // an embedded bar's
+  platform::TWindow& Parent;
+  int32_t EmbeddedPerRow = 1;
+  // The overflow bar's documents: those the embedded bar has no room for.
+  void FillOverflow(const std::vector<TDoc*>& documents, int32_t perRow);
+  const std::vector<TDoc*>& SelectionList() const { return MainBar ? MainBar->SelectedDocs : SelectedDocs; }
+  const TDoc* ActiveOfBar() const { return MainBar ? MainBar->Active : Active; }
+  int32_t Rows = 1;
+  int32_t SideWidth = 120;
   std::vector<TDoc*> Docs;
   std::vector<TDoc*> SelectedDocs;
   TDoc* Active = nullptr;
@@ -108,7 +174,8 @@ class TDocBar final : public platform::TWindow {
 };
 
 class TCommandManager;
-// Installs the executor of the bar's commands (select all, deselect all, word count).
+// Installs the executor of the bar's commands (select all, deselect all, combine, word count,
+// save as project).
 void InstallDocBarCommands(TCommandManager& manager);
 
 }  // namespace qlx

@@ -17,7 +17,9 @@
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DocBar.h"
 #include "ui/shell/DropDownPickers.h"
+#include "platform/Paths.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocProject.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
 #include "ui/shell/IdleSteps.h"
@@ -141,18 +143,61 @@ TMainForm::~TMainForm() {
 
 TMainForm* GetMainForm() { return gMainForm; }
 
-TRect TMainForm::DocumentAreaRect() const {
+// The room between the menu, the command bars and the status bar, before the document bar
+// takes its edge of it.
+TRect TMainForm::ClientWorkRect() const {
   const TSize size = ClientSize();
   const bool side = Band_ && Band_->IsVisible() && TCommandBarBand::AtSide();
   // The auto-hiding band floats over the documents and takes no room of its own.
   const bool docked = Band_ && !side && !IsCommandBandAutoHide();
-  int32_t top = docked ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
-  if (DocBar_ && DocBarShown_) top += DocBar_->BarHeight();
+  const int32_t top = docked ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
   const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
   int32_t left = 0, right = size.Width;
   if (side && GetToolbarPosition() == 1) left = Band_->Bounds().Right;
   if (side && GetToolbarPosition() == 2) right = Band_->Bounds().Left;
   return {left, top, std::max(left, right), std::max(top, size.Height - status)};
+}
+
+// The document bar's rectangle at its edge of the work area (empty while it is hidden).
+TRect TMainForm::DocBarRect() const {
+  if (!DocBar_ || !DocBarShown_) return {};
+  const TRect work = ClientWorkRect();
+  switch (DocBar_->Position()) {
+    case DocBarPlace::Bottom:
+      return {work.Left, std::max(work.Top, work.Bottom - DocBar_->BarHeight()), work.Right, work.Bottom};
+    case DocBarPlace::Left:
+      return {work.Left, work.Top, std::min(work.Right, work.Left + DocBar_->BarWidth()), work.Bottom};
+    case DocBarPlace::Right:
+      return {std::max(work.Left, work.Right - DocBar_->BarWidth()), work.Top, work.Right, work.Bottom};
+    default: return {work.Left, work.Top, work.Right, std::min(work.Bottom, work.Top + DocBar_->BarHeight())};
+  }
+}
+
+// An embedded bar's overflow bar, below it across the work area (empty when not needed).
+TRect TMainForm::DocBarOverflowRect() const {
+  if (!DocBar_ || !DocBarShown_ || DocBar_->Position() != DocBarPlace::Embedded) return {};
+  const TRect work = ClientWorkRect(), bar = DocBarRect();
+  const int32_t height = DocBar_->OverflowHeight(work.Width());
+  if (height <= 0) return {};
+  return {work.Left, bar.Bottom, work.Right, std::min(work.Bottom, bar.Bottom + height)};
+}
+
+TRect TMainForm::DocumentAreaRect() const {
+  TRect area = ClientWorkRect();
+  if (!DocBar_ || !DocBarShown_) return area;
+  const TRect bar = DocBarRect();
+  const TRect overflow = DocBarOverflowRect();
+  if (overflow.Bottom > overflow.Top) {
+    area.Top = overflow.Bottom;
+    return area;
+  }
+  switch (DocBar_->Position()) {
+    case DocBarPlace::Bottom: area.Bottom = bar.Top; break;
+    case DocBarPlace::Left: area.Left = bar.Right; break;
+    case DocBarPlace::Right: area.Right = bar.Left; break;
+    default: area.Top = bar.Bottom; break;
+  }
+  return area;
 }
 
 // The main menu comes from its resource; the open windows are listed from the frames, the
@@ -207,10 +252,15 @@ void TMainForm::LayoutChildren() {
     StatusBar_->SetBounds({0, std::max(0, size.Height - height), size.Width, size.Height});
     if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
   }
-  if (DocBar_ && DocBarShown_) {
-    const TRect area = DocumentAreaRect();
-    const int32_t top = area.Top - DocBar_->BarHeight();
-    DocBar_->SetBounds({area.Left, top, area.Right, top + DocBar_->BarHeight()});
+  if (DocBar_ && DocBarShown_) DocBar_->SetBounds(DocBarRect());
+  if (TDocBar* overflow = DocBar_ ? DocBar_->OverflowBar() : nullptr) {
+    const TRect place = DocBarOverflowRect();
+    if (place.Bottom > place.Top) {
+      overflow->SetBounds(place);
+      overflow->Show();
+    } else {
+      overflow->Hide();
+    }
   }
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
@@ -260,13 +310,21 @@ void TMainForm::RefreshDocBar() {
   if (!DocBar_) return;
   TDocDispatcher* documents = GetDocDispatcher();
   // One document needs no bar to switch between documents.
-  const bool wanted = documents && documents->Documents().size() > 1;
-  if (wanted != DocBarShown_) {
-    DocBarShown_ = wanted;
-    if (wanted) DocBar_->Show(); else DocBar_->Hide();
-    LayoutChildren();
-  }
+  const bool wanted = ViewOptions().DocBar[0] != 0 && documents && documents->Documents().size() > 1;
+  const TRect barBefore = DocBarRect(), overflowBefore = DocBarOverflowRect();
+  DocBar_->SetPlace(DocBarPosition(), DocBarRows(), DocBarSideWidth());
   if (wanted) DocBar_->Rebuild(documents->Documents(), documents->ActiveDoc());
+  const bool shownChanged = wanted != DocBarShown_;
+  DocBarShown_ = wanted;
+  if (shownChanged) {
+    if (wanted) DocBar_->Show(); else DocBar_->Hide();
+  }
+  // A new place, row count or overflow height moves the document area.
+  if (shownChanged || DocBarRect() != barBefore || DocBarOverflowRect() != overflowBefore ||
+      (!wanted && DocBar_->OverflowBar() && DocBar_->OverflowBar()->IsVisible()))
+    LayoutChildren();
+  if (!wanted)
+    if (TDocBar* overflow = DocBar_->OverflowBar()) overflow->Hide();
 }
 
 void TMainForm::RepaintInterface() {
@@ -377,9 +435,13 @@ bool TMainForm::QueryEndSession(bool mayAsk) {
   return true;
 }
 
-// Full screen is left before the settings are saved.
+// Full screen is left before the settings are saved. An open project is written with the
+// documents open now; when that fails the program stays open, so the list is not lost.
 bool TMainForm::OnCloseQuery() {
   if (!SessionEndAgreed && !AskAboutUnsavedWork()) return false;
+  if (TDocDispatcher* documents = GetDocDispatcher())
+    if (TDocProject* project = documents->CurrentProject())
+      if (!project->SaveToFile(project->Path, documents->Documents(), documents->ActiveDoc())) return false;
   if (FullScreen()) SetFullScreen(false);
   return true;
 }
@@ -458,6 +520,14 @@ void RequestUIUpdate() { gUpdateRequested = true; }
 bool UIUpdateRequested() { return gUpdateRequested; }
 uint64_t RefreshPassCount() { return gRefreshCount; }
 
+String ProgramCaption() {
+  String caption = kApplicationTitle;
+  const TDocDispatcher* documents = GetDocDispatcher();
+  if (const TDocProject* project = documents ? documents->CurrentProject() : nullptr)
+    caption += u" - [Project \"" + platform::ChangeExtension(platform::NamePart(project->Path), u"") + u"\"]";
+  return caption;
+}
+
 void UpdateUI() {
   if (gInRefresh) return;
   gInRefresh = true;
@@ -466,7 +536,7 @@ void UpdateUI() {
   if (TMainForm* form = GetMainForm()) {
     // The caption follows the state: the active document's file name, marked while it has
     // unsaved changes.
-    String caption = kApplicationTitle;
+    String caption = ProgramCaption();
     if (const TDoc* doc = GetCommandTargetDoc()) {
       const size_t slash = doc->FileName.find_last_of(u'/');
       String name = slash == String::npos ? doc->FileName : doc->FileName.substr(slash + 1);

@@ -129,6 +129,9 @@ class TMainForm final : public platform::TWindow {
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
   void BuildMenus();
   void LayoutChildren();
+  TRect ClientWorkRect() const;
+  TRect DocBarRect() const;
+  TRect DocBarOverflowRect() const;
   bool StartupInProgress = true;
   bool SessionEndAgreed = false;
   TRect DocumentAreaRect() const;
@@ -142,6 +145,8 @@ TMainForm* GetMainForm();
 // The refresh pass: re-queries what the interface shows from the command manager. Requests
 // are collected and served by the main window's refresh timer or the idle pass.
 void RequestUIUpdate();
+// The caption's program part: the program's name, followed by the open project's name.
+String ProgramCaption();
 bool UIUpdateRequested();
 void UpdateUI();
 // The idle pass, run whenever the event queue empties (modal loops included).

@@ -8,6 +8,10 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "engine/model/Field.h"
+#include "engine/model/FieldCodes.h"
+#include "engine/operations/Operation.h"
+#include "ui/document/DocDispatcher.h"
 #include "ui/shell/ShellStartup.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +80,45 @@ TEST_F(SelectedDocumentsTest, CountsAreSummedAndFormatsNamedOnce) {
   // An untitled document has no file to count.
   Docs.back()->SetModeFlag(DocMode::Untitled, true);
   EXPECT_EQ(Line(SelectedDocumentsStatisticsText(All()), "File size:"), "File size: 2 000 bytes");
+}
+
+// Combining the first two of three open documents: the link from the first to a bookmark of
+// the second (by a name relative to the first one's folder) now points inside the new
+// document; the link to the third, open but not combined, keeps its file.
+TEST_F(SelectedDocumentsTest, CombinedDocumentsLinkToEachOtherInside) {
+  const auto write = [&](const char16_t* name, const std::string& body) {
+    const String path = Folder + u"/" + name;
+    EXPECT_TRUE(platform::ReplaceFileAtomically(path, "{\\rtf1\\ansi " + body + "\\par}"));
+    return path;
+  };
+  const String third = write(u"c.rtf", "Gamma {\\*\\bkmkstart mark}x{\\*\\bkmkend mark}.");
+  const String first = write(u"a.rtf", "Alpha {\\field{\\*\\fldinst HYPERLINK \"b.rtf\" \\\\l \"target\"}{\\fldrslt to B}} "
+                                       "{\\field{\\*\\fldinst HYPERLINK \"" + platform::Utf16ToUtf8(third) +
+                                       "\" \\\\l \"mark\" \\\\o \"tip\"}{\\fldrslt to C}}.");
+  const String second = write(u"b.rtf", "Beta {\\*\\bkmkstart target}here{\\*\\bkmkend target}.");
+  TDocDispatcher& documents = *GetDocDispatcher();
+  for (const String& path : {first, second, third}) ASSERT_TRUE(documents.OpenDocument(path));
+  const std::vector<TDoc*> open = documents.Documents();
+  const std::vector<TDoc*> parts(open.end() - 3, open.end() - 1);
+  ASSERT_TRUE(CombineSelectedDocuments(parts));
+  TDoc& combined = *documents.ActiveDoc();
+  ASSERT_EQ(documents.Documents().size(), open.size() + 1);
+  std::vector<THyperlink> links;
+  for (const auto& object : combined.RangeObjects())
+    if (object->Kind == TRangeKind::Field && object->FieldType() == TFieldType::Hyperlink)
+      links.push_back(ParseHyperlinkFieldCode(object->Code));
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].Target, u"");
+  EXPECT_EQ(links[0].Bookmark, u"target");
+  EXPECT_EQ(links[1].Target, third);
+  EXPECT_EQ(links[1].Bookmark, u"mark");
+  EXPECT_EQ(links[1].Tooltip, u"tip");
+  EXPECT_FALSE(CanUndo(combined));
+  // The sources keep their own links.
+  bool sourceKeepsFile = false;
+  for (const auto& object : parts[0]->RangeObjects())
+    if (object->Kind == TRangeKind::Field) sourceKeepsFile |= ParseHyperlinkFieldCode(object->Code).Target == u"b.rtf";
+  EXPECT_TRUE(sourceKeepsFile);
 }
 
 }  // namespace

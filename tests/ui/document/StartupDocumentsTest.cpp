@@ -6,12 +6,16 @@
 
 #include "engine/model/Doc.h"
 #include "foundation/OptionRecords.h"
+#include "foundation/RelocatablePaths.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/DocProject.h"
 #include "ui/shell/ShellStartup.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +63,31 @@ TEST(StartupDocumentsTest, TheActiveDocumentOfTheLastRunIsActivatedAgain) {
   EXPECT_EQ(OpenFileNames(), (std::vector<String>{first, second}));
   ASSERT_NE(GetActiveDoc(), nullptr);
   EXPECT_EQ(GetActiveDoc()->FileName, first);
+  test::StopTestShell(std::move(session));
+}
+
+// A project open at exit comes back as the project: the next run opens the project file,
+// which brings back its documents and makes it the open project again.
+TEST(StartupDocumentsTest, AnOpenProjectIsReopenedAsTheProject) {
+  test::TFakeHome home;
+  const String first = test::PrivateFixtureCopy("data/rtf/small_text.rtf");
+  const String second = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
+  const String project = platform::JoinPath(platform::FolderPart(first), u"pair.qdpr");
+  ASSERT_TRUE(platform::ReplaceFileAtomically(project, platform::Utf16ToUtf8(first + u"\r\n*" + second)));
+  {
+    auto session = test::StartTestShell({});
+    LoadSaveOptions().Flags |= kLoadSaveFlagsReopenDocuments;
+    ASSERT_TRUE(GetDocDispatcher()->OpenDocument(project));
+    const TReloadDocuments noted = CollectDocumentsToReload(*GetDocDispatcher(), GetActiveDoc());
+    EXPECT_EQ(noted.DocsToReload, MakeRelocatablePath(project));
+    test::StopTestShell(std::move(session));
+  }
+  auto session = test::StartTestShell({});
+  EXPECT_EQ(OpenFileNames(), (std::vector<String>{first, second}));
+  ASSERT_NE(GetDocDispatcher()->CurrentProject(), nullptr);
+  EXPECT_EQ(GetDocDispatcher()->CurrentProject()->Path, project);
+  ASSERT_NE(GetActiveDoc(), nullptr);
+  EXPECT_EQ(GetActiveDoc()->FileName, second);
   test::StopTestShell(std::move(session));
 }
 

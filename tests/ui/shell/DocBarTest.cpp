@@ -57,5 +57,75 @@ TEST(DocBarLayoutTest, TopBarButtonsFitCentreOrScrollBetweenArrows) {
   EXPECT_FALSE(end.ForwardEnabled);
 }
 
+// A left or right bar at 96 dpi, figures derived by hand: one tab a row, as wide as the bar
+// less the 4-pixel frame (a left bar one pixel less); when the tabs do not fit, the rows
+// between two 32-pixel arrows, the up arrow taking half of the height left over.
+TEST(DocBarLayoutTest, SideBarStacksTabsAndScrollsBetweenArrows) {
+  const struct {
+    const char* Title;
+    TDocBarSideInput In;
+    int32_t FirstVisible;
+    bool Arrows;
+    TRect Back, Forward;
+    std::vector<TRect> Buttons;  // the shown ones, in order
+  } cases[] = {
+      {"three tabs at the left", {3, 120, 400, true, 0, 0, true, 96}, 0, false, {}, {},
+       {{2, 2, 117, 28}, {2, 28, 117, 54}, {2, 54, 117, 80}}},
+      {"three tabs at the right", {3, 120, 400, false, 0, 0, true, 96}, 0, false, {}, {},
+       {{2, 2, 118, 28}, {2, 28, 118, 54}, {2, 54, 118, 80}}},
+      // 300 - 4 - 64 = 232 leaves 8 rows of 26 (208) and 24 over: the up arrow is 32 + 12.
+      {"twenty tabs in 300 pixels", {20, 120, 300, false, 0, 0, true, 96}, 0, true, {2, 2, 118, 46},
+       {2, 254, 118, 286},
+       {{2, 46, 118, 72}, {2, 72, 118, 98}, {2, 98, 118, 124}, {2, 124, 118, 150}, {2, 150, 118, 176},
+        {2, 176, 118, 202}, {2, 202, 118, 228}, {2, 228, 118, 254}}},
+      // The active 15th tab (index 14) comes into view as the last row: first 14 - 8 + 1.
+      {"the active tab is scrolled into view", {20, 120, 300, false, 14, 0, true, 96}, 7, true, {2, 2, 118, 46},
+       {2, 254, 118, 286},
+       {{2, 46, 118, 72}, {2, 72, 118, 98}, {2, 98, 118, 124}, {2, 124, 118, 150}, {2, 150, 118, 176},
+        {2, 176, 118, 202}, {2, 202, 118, 228}, {2, 228, 118, 254}}},
+      // Scrolled past the end: kept at 20 - 8.
+      {"scrolled too far", {20, 120, 300, false, -1, 19, false, 96}, 12, true, {2, 2, 118, 46},
+       {2, 254, 118, 286},
+       {{2, 46, 118, 72}, {2, 72, 118, 98}, {2, 98, 118, 124}, {2, 124, 118, 150}, {2, 150, 118, 176},
+        {2, 176, 118, 202}, {2, 202, 118, 228}, {2, 228, 118, 254}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    const TDocBarLayout layout = LayOutSideDocBar(c.In);
+    EXPECT_EQ(layout.FirstVisible, c.FirstVisible);
+    EXPECT_EQ(layout.Arrows, c.Arrows);
+    if (c.Arrows) {
+      EXPECT_EQ(layout.Back, c.Back);
+      EXPECT_EQ(layout.Forward, c.Forward);
+      EXPECT_EQ(layout.BackEnabled, c.FirstVisible > 0);
+      EXPECT_EQ(layout.ForwardEnabled, c.FirstVisible + 8 < 20);
+    }
+    std::vector<TRect> shown;
+    for (size_t i = 0; i < layout.Buttons.size(); ++i)
+      if (layout.Buttons[i].Right > layout.Buttons[i].Left) {
+        shown.push_back(layout.Buttons[i]);
+        EXPECT_GE(static_cast<int32_t>(i), c.FirstVisible);
+      }
+    EXPECT_EQ(shown, c.Buttons);
+  }
+}
+
+// The embedded bar and its overflow bar: one button per 120 pixels a row, rows of equal
+// buttons, and the "More..." row across the width below them; the overflow bar holds rows
+// for half the screen's height, at most 15.
+TEST(DocBarLayoutTest, EmbeddedRowsAndTheOverflowCapacity) {
+  EXPECT_EQ(EmbeddedDocBarPerRow(500, 96), 4);
+  EXPECT_EQ(EmbeddedDocBarPerRow(100, 96), 1);
+  EXPECT_EQ(EmbeddedDocBarPerRow(500, 192), 2);  // 240 pixels a button at twice the density
+  EXPECT_EQ(OverflowDocBarCapacity(4, 768, 96), 4 * 14);  // 384 / 26 = 14 rows
+  EXPECT_EQ(OverflowDocBarCapacity(4, 2000, 96), 4 * 15);
+  // (500 - 4) / 4 = 124 wide; five buttons take two rows, "More..." the third.
+  const TDocBarLayout layout = LayOutEmbeddedDocBar({5, 500, 4, true, 96});
+  EXPECT_EQ(layout.Buttons, (std::vector<TRect>{{2, 2, 126, 28}, {126, 2, 250, 28}, {250, 2, 374, 28},
+                                                {374, 2, 498, 28}, {2, 28, 126, 54}}));
+  EXPECT_EQ(layout.More, (TRect{2, 54, 498, 80}));
+  EXPECT_EQ(LayOutEmbeddedDocBar({4, 500, 4, false, 96}).More, TRect{});
+}
+
 }  // namespace
 }  // namespace qlx
