@@ -1,3 +1,4 @@
+#include "ui/document/WhiteSpaceView.h"
 #include "ui/document/PrintCommands.h"
 
 #include "engine/layout/DocLayout.h"
@@ -118,6 +119,7 @@ void RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& source
 }  // namespace
 
 void PrintDocument(TDoc& doc) {
+  const TWhiteSpaceShownForPrint wholePages(doc);
   PaginateToEnd(doc);
   const int32_t pageCount = DocLayout(doc).PageCount();
   if (pageCount <= 0) return;
