@@ -1,4 +1,3 @@
-#include "ui/document/WhiteSpaceView.h"
 #include "ui/document/DocForm.h"
 
 #include "engine/layout/CaretPlacement.h"
@@ -34,6 +33,7 @@
 #include "ui/document/DroppedFiles.h"
 #include "ui/document/SplitWindow.h"
 #include "ui/document/Ruler.h"
+#include "ui/document/WhiteSpaceView.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/SoundEvents.h"

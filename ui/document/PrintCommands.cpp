@@ -1,4 +1,3 @@
-#include "ui/document/WhiteSpaceView.h"
 #include "ui/document/PrintCommands.h"
 
 #include "engine/layout/DocLayout.h"
@@ -20,6 +19,7 @@
 #include "ui/document/PrintDialog.h"
 #include "ui/document/PrintJob.h"
 #include "ui/document/ScrapoBank.h"
+#include "ui/document/WhiteSpaceView.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/StatusBar.h"
