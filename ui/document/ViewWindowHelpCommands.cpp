@@ -72,11 +72,11 @@ void ActivateDocumentNumber(int32_t number) {
 }
 
 constexpr int32_t kHeaderFooterCommand = 7200;
-constexpr int32_t kWhiteSpaceCommand = 8110;
+constexpr int32_t kHideWhiteSpaceCommand = 8110;
 
 bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
 bool IsViewCommandBuilt(int32_t id) {
-  return id == kHeaderFooterCommand || id == kWhiteSpaceCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
+  return id == kHeaderFooterCommand || id == kHideWhiteSpaceCommand || id == 6174 || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
 }
 
 // The split orientation the next split takes: panes side by side or one above the other.
@@ -149,7 +149,7 @@ class TViewModeCommands final : public TFrontExecutor {
           ToggleHeaderFooterEditing(*form);
         }
         break;
-      case kWhiteSpaceCommand: ToggleWhiteSpace(); break;
+      case kHideWhiteSpaceCommand: ToggleWhiteSpace(); break;
       default:
         if (IsSplitCommand(id)) RunSplitCommand(id);
         break;
@@ -162,7 +162,7 @@ class TViewModeCommands final : public TFrontExecutor {
       TDocForm* form = GetDocDispatcher()->FormOf(*doc);
       return form && form->View().EditingHeaderFooter() ? 1 : 0;
     }
-    if (id == kWhiteSpaceCommand) return WhiteSpaceHiddenOption() ? 1 : 0;
+    if (id == kHideWhiteSpaceCommand) return WhiteSpaceHiddenOption() ? 1 : 0;
     if (doc && (id == 8125 || id == 8129 || id == 8130)) {
       TDocForm* form = FormOfTarget();
       if (id == 8125) return form && form->Split().On() ? 1 : 0;
