@@ -350,6 +350,14 @@ TEST_F(DocumentMarkersOnDisplayTest, ADoubleClickInThePageGapHidesTheWhiteSpace)
   const int32_t nextInk = FirstInkRow(hidden, textX, 100, cutGapY + 2, cutGapY + 60);
   EXPECT_GT(nextInk, cutGapY + 1);
   EXPECT_LT(nextInk, cutGapY + 12) << "the second page's text starts right under the gap";
+  // The vertical ruler shows no margins on the cut pages: its band is white from the page's
+  // top, and it offers no margin boundary to drag.
+  TRuler& ruler = form.VerticalRuler();
+  EXPECT_EQ(ruler.State().TopMargin, 0);
+  const int32_t pageTopOnRuler = form.DocToWindowPoint({0, cutSecond.Top}).Y - ruler.Bounds().Top;
+  EXPECT_EQ(ruler.Layout().TextRect.Top, pageTopOnRuler);
+  EXPECT_EQ(hidden.PixelAt(ruler.Bounds().Left + RulerMetric::BandTop + 2, form.DocToWindowPoint({0, cutSecond.Top}).Y + 3) & 0xFFFFFF,
+            0xFFFFFFu);
 
   test::DoubleClickAt(form, {gap.X, cutGapY + 1});
   test::SettleEvents();
