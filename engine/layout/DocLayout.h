@@ -36,6 +36,9 @@ class TDocLayout {
   bool Balancing = false;     // column balancing runs: growth is never forced
   bool ForcedGrowth = false;  // every growth request is forced (hidden merged cells)
   int32_t LastVisiblePage = 0;  // the view tells; re-pagination runs a few pages past it
+  // Print Layout pages are cut to their text between the top and bottom margins, without
+  // headers and footers (the view tells; printing lays the pages out whole).
+  bool HideWhiteSpace = false;
   // The header or footer container being edited and the page it is edited on (the view
   // tells): its lines stand in that page's box while other pages are laid out and painted.
   const TField* EditedHeaderFooter = nullptr;

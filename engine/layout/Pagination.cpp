@@ -545,6 +545,12 @@ void SetPageFrame(TDocLayout& layout, TPage& page) {
   TDoc& doc = layout.Doc;
   if (PrintLayout(doc) && page.Section) {
     const TPageFormat& pf = page.Section->PageFormat;
+    if (layout.HideWhiteSpace) {
+      // The body keeps its height, so the text breaks into pages where it does on paper.
+      page.Bounds = {0, 0, pf.PageWidth, std::max(1, pf.PageHeight - pf.TopMargin - pf.BottomMargin)};
+      page.Insets = {};
+      return;
+    }
     page.Bounds = {0, 0, pf.PageWidth, pf.PageHeight};
     page.Insets = {0, pf.TopMargin, 0, pf.BottomMargin};
     return;
@@ -736,7 +742,7 @@ void Paginate(TDoc& doc, int32_t from, int32_t to) {
       page->Section = doc.GetPageFormatSection(next ? p + 1 : p);
     }
     SetPageFrame(layout, *page);
-    if (PrintLayout(doc) && !doc.ModeFlag(kNoHeadersFooters)) LayoutPageHeaderFooter(layout, *page);
+    if (PrintLayout(doc) && !doc.ModeFlag(kNoHeadersFooters) && !layout.HideWhiteSpace) LayoutPageHeaderFooter(layout, *page);
 
     if (layout.Shapes && layout.Shapes->HasShapes()) {
       FillPageAroundShapes(layout, *page);

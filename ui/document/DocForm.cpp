@@ -34,6 +34,7 @@
 #include "ui/document/SplitWindow.h"
 #include "ui/document/Ruler.h"
 #include "ui/document/SideBySideView.h"
+#include "ui/document/WhiteSpaceView.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/SoundEvents.h"
@@ -55,6 +56,7 @@ constexpr uint8_t kKeepTypingLanguageFlag = 47;
 
 // The document window's own title strip (the document area's windows have no frame).
 constexpr int32_t kTitleStripDesignHeight = 20;
+constexpr int32_t kSplitBoxDesignHeight = 7;
 constexpr TColor kTitleStripColour = 0x9C6A3A;  // BGR
 constexpr TColor kScrollCornerColour = 0xF0F0F0;
 
@@ -110,6 +112,8 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
     RefreshRulers();
   };
   HRuler->OnGuide = [this](int32_t x) { Mouse_->ShowRulerGuide(x < 0 ? -1 : x + HRuler->Bounds().Left); };
+  VRuler->OnEdited = HRuler->OnEdited;
+  VRuler->OnGuide = [this](int32_t y) { Mouse_->ShowRulerGuideRow(y < 0 ? -1 : y + VRuler->Bounds().Top); };
   VScroll->Bar().OnScroll = [this] { ScrollBarChanged(true, VScroll->Bar().Position()); };
   HScroll->Bar().OnScroll = [this] { ScrollBarChanged(false, HScroll->Bar().Position()); };
   VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };
@@ -120,6 +124,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   platform::AcceptFileDropsAt(*this, [this](const platform::TFileDrop& drop) { DropFiles(drop.Paths, drop.At, drop.Ctrl); });
   UpdateTitle();
   ArrangeViewControls();
+  if (WhiteSpaceHiddenOption()) ApplyWhiteSpaceOption(*this);
   // Only the pages in view are laid out now; the rest follows a few pages at a time.
   SetTimer(DocFormTimer::Pagination, kPaginationInterval);
 }
@@ -201,7 +206,10 @@ void TDocForm::ArrangeViewControls() {
   } else {
     VRuler->Hide();
   }
-  VScroll->SetBounds({viewRight, strip, client.Width, std::max(strip, bottom)});
+  // An unsplit window keeps the split box above its vertical scroll bar.
+  const int32_t box = Split_ && !Split_->On() ? std::min(std::max(0, bottom - strip), ScaleDesignPixels(kSplitBoxDesignHeight)) : 0;
+  if (Split_) Split_->SetSplitBox(box > 0 ? TRect{viewRight, strip, client.Width, strip + box} : TRect{});
+  VScroll->SetBounds({viewRight, strip + box, client.Width, std::max(strip + box, bottom)});
   VScroll->Show();
   if (horizontal) {
     HScroll->SetBounds({0, bottom, viewRight, client.Height});
@@ -434,6 +442,7 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   canvas.SaveClip();
   canvas.IntersectClipRect(view);
   Mouse_->PaintTableHandles(canvas);
+  Mouse_->PaintMarkers(canvas);
   canvas.RestoreClip();
   Split_->Paint(canvas, updateRect);
   canvas.SaveClip();

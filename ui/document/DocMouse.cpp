@@ -271,8 +271,10 @@ void TDocMouse::LeftDown(platform::TShiftState shift, TPoint at) {
   if (ToolPress(at)) return;
   if (StartShapeAction(shift, at)) return;
   if (StartTableHandleDrag(at)) return;
+  if (PressOnInsertMarker(at)) return;
   const TMouseHit hit = HitAt(at);
   if (!hit.HasPos) return;
+  if (PressOnCollapseMarker(hit, at)) return;
   if (hit.BorderKind == 7 && !(shift & platform::ShiftState::Alt)) {
     StartRowBorderDrag(hit, at);
     return;
@@ -495,7 +497,9 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
     TrackHand(at);
     return;
   }
-  if (flags & (DocFormFlag::ShapeMoving | DocFormFlag::ShapeResizing | DocFormFlag::WrapPointDragging)) {
+  if (flags & (DocFormFlag::ShapeMoving | DocFormFlag::ShapeResizing | DocFormFlag::WrapPointDragging |
+               DocFormFlag::AnchorMoving)) {
+    if (flags & (DocFormFlag::ShapeMoving | DocFormFlag::AnchorMoving)) ArmAutoScroll(shift, at);
     TrackShapeAction(at);
     return;
   }
@@ -674,8 +678,9 @@ void TDocMouse::DragSelectionOut() {
 
 void TDocMouse::DoubleClick(platform::TShiftState shift, TPoint at) {
   if (!Form.IsUsable()) return;
-  // Above or below a page's margins it goes into (or out of) the header or footer.
-  if (HeaderFooterDoubleClick(Form, at)) {
+  // Above or below a page's margins it goes into (or out of) the header or footer, which
+  // pages cut to their text do not show.
+  if (!Form.View().Options.HideSpaceBetweenPages && HeaderFooterDoubleClick(Form, at)) {
     CancelMode();
     return;
   }
@@ -1084,8 +1089,8 @@ void TDocMouse::ArmAutoScroll(platform::TShiftState shift, TPoint at) {
 }
 
 void TDocMouse::AutoScrollTick() {
-  if (!(Form.FormFlags &
-        (DocFormFlag::DragSelecting | DocFormFlag::ColumnBlock | DocFormFlag::PictureResize | DocFormFlag::TableDrag))) {
+  if (!(Form.FormFlags & (DocFormFlag::DragSelecting | DocFormFlag::ColumnBlock | DocFormFlag::PictureResize |
+                          DocFormFlag::TableDrag | DocFormFlag::ShapeMoving | DocFormFlag::AnchorMoving))) {
     Form.KillTimer(DocFormTimer::AutoScroll);
     AutoScrollArmed = false;
     return;
@@ -1118,6 +1123,7 @@ void TDocMouse::AutoScrollTick() {
     PictureNow = {PictureNow.Left + dx, PictureNow.Top + dy, PictureNow.Right + dx, PictureNow.Bottom + dy};
     TogglePictureFeedback();
   }
+  ShiftShapeDrag(from.X - view.Scroll.X, from.Y - view.Scroll.Y);
   // The remembered move again, so the selection follows the scrolled view.
   const uint32_t tick = LastMoveTick;
   Move(LastMoveShift, LastMovePoint);
@@ -1184,14 +1190,16 @@ void TDocMouse::HoverCursor(platform::TShiftState shift, TPoint at) {
   if (ShapeHoverCursor(shift, at)) return;
   const TMouseHit hit = HitAt(at);
   TrackHotTable(hit, at);
+  TrackMarkers(hit, at);
   ShowLinkHint(hit, at);
   int32_t cursor = DocCursor::Arrow;
-  if (InPageGap(at)) cursor = DocCursor::HideWhiteSpace;
+  if (InPageGap(at)) cursor = Form.View().Options.HideSpaceBetweenPages ? DocCursor::ShowWhiteSpace : DocCursor::HideWhiteSpace;
   else if (!hit.HasPos) cursor = DocCursor::Arrow;
   else if (hit.BorderKind == 7) cursor = DocCursor::HorizontalSplit;
   else if (hit.BorderKind != 0) cursor = DocCursor::VerticalSplit;
   else if (TableMoveHandle().Contains(at)) cursor = DocCursor::MoveTable;
   else if (TableResizeHandle().Contains(at)) cursor = DocCursor::SizeNWSE;
+  else if (HotMarker.Kind != 0 || CollapseMarkerAt(hit, at) >= 0) cursor = DocCursor::Arrow;
   else if (hit.OnListNumber) cursor = DocCursor::SelectBullet;
   else if (hit.SelectionBar) cursor = DocCursor::SelLine;
   else if (hit.Link && !HasSelection(Form.Document())) cursor = DocCursor::SystemHand;
@@ -1212,7 +1220,9 @@ void TDocMouse::TrackHotTable(const TMouseHit& hit, TPoint at) {
   if (hit.HasPos && hit.InLine && IsTableParagraph(doc, hit.Pos.Par))
     table = TableRangeOfParagraph(doc, hit.Pos.Par).Start.Par;
   // On its handles the table stays the one under the pointer.
-  if (table < 0 && HotTable >= 0 && (TableMoveHandle().Contains(at) || TableResizeHandle().Contains(at))) return;
+  if (table < 0 && HotTable >= 0 &&
+      (TableMoveHandle().Contains(at) || TableResizeHandle().Contains(at) || InsertMarkerAt(at).Kind != 0))
+    return;
   if (table == HotTable) return;
   HotTable = table;
   Form.Invalidate();
@@ -1278,7 +1288,24 @@ void InvertDottedColumn(platform::TSurface& surface, int32_t x, int32_t top, int
   for (int32_t y = std::max(0, top); y < std::min(bottom, surface.Height()); y += 2) surface.Row(y)[x] ^= 0x00FFFFFFu;
 }
 
+void InvertDottedRow(platform::TSurface& surface, int32_t y, int32_t left, int32_t right) {
+  if (y < 0 || y >= surface.Height()) return;
+  uint32_t* row = surface.Row(y);
+  for (int32_t x = std::max(0, left); x < std::min(right, surface.Width()); x += 2) row[x] ^= 0x00FFFFFFu;
+}
+
 }  // namespace
+
+void TDocMouse::ShowRulerGuideRow(int32_t windowY) {
+  if (windowY == RulerGuideY) return;
+  const TRect area = TextAreaInWindow();
+  for (const int32_t y : {RulerGuideY, windowY}) {
+    if (y < area.Top || y >= area.Bottom) continue;
+    InvertDottedRow(Form.Backing(), y, area.Left, area.Right);
+    Form.ShowBackingChanges({area.Left, y, area.Right, y + 1});
+  }
+  RulerGuideY = windowY;
+}
 
 void TDocMouse::ShowRulerGuide(int32_t windowX) {
   if (windowX == RulerGuideX) return;
@@ -1304,6 +1331,7 @@ void TDocMouse::InvertShownFeedback() {
   const TRect area = TextAreaInWindow();
   if (RulerGuideX >= area.Left && RulerGuideX < area.Right)
     InvertDottedColumn(backing, RulerGuideX, area.Top, area.Bottom);
+  if (RulerGuideY >= area.Top && RulerGuideY < area.Bottom) InvertDottedRow(backing, RulerGuideY, area.Left, area.Right);
 }
 
 // --- cancel mode ---

@@ -28,6 +28,7 @@ class TDocForm;
 enum class TDragSource : uint8_t;
 class TField;
 class TLine;
+class TPage;
 class TTableRow;
 struct TRowFormatRequest;
 
@@ -106,10 +107,35 @@ class TDocMouse {
   TRect TableResizeHandle();
   // The dotted guide a ruler drag shows across the view at a window x; -1 takes it away.
   void ShowRulerGuide(int32_t windowX);
+  // The same across the view at a window y, for the vertical ruler.
+  void ShowRulerGuideRow(int32_t windowY);
   // Inverts the outlines a drag shows once more (around the window's paint).
   void InvertShownFeedback();
   // Draws the handles of the table under the pointer over the painted view.
   void PaintTableHandles(platform::TCanvas& canvas);
+  // A table insert marker: kind 1 inserts a row before BeforeRow (none: after the last row)
+  // copying CopyRow, kind 2 a column at Edge (twips); Rect is the marker in window pixels.
+  struct TInsertMarker {
+    uint8_t Kind = 0;
+    int32_t Par = -1;
+    TObjHandle CopyRow = 0;
+    TObjHandle BeforeRow = 0;
+    int32_t Edge = 0;
+    TRect Rect{};
+  };
+  // The insert marker of the table under the pointer whose zone holds the point (kind 0:
+  // none) (DocMouseMarkers.cpp).
+  TInsertMarker InsertMarkerAt(TPoint window);
+  // The collapse marker before a heading's first line (window pixels; empty when the
+  // heading is not laid out), and the heading whose marker lies under a hit (-1 none).
+  TRect CollapseMarkerRect(int32_t par);
+  int32_t CollapseMarkerAt(const TMouseHit& hit, TPoint window);
+  // The anchor mark of the first selected floating shape, in the margin beside its anchor
+  // paragraph's line (while its anchor is dragged: beside the paragraph it would go to);
+  // empty when none shows. A press on it starts moving the anchor.
+  TRect AnchorMarkRect();
+  // Draws the insert marker under the pointer and the collapse markers over the painted view.
+  void PaintMarkers(platform::TCanvas& canvas);
   // The first paragraph of the table under the pointer, -1 for none.
   int32_t HotTablePar() const { return HotTable; }
   // The picture rectangle being dragged (window pixels); empty when no resize runs.
@@ -188,6 +214,20 @@ class TDocMouse {
                              TRowFormatRequest& request);
   void TrackHotTable(const TMouseHit& hit, TPoint at);
   bool TableBoxRect(int32_t par, TRect& out);
+  // Table insert markers and collapse markers (DocMouseMarkers.cpp).
+  bool CellBoxRect(int32_t par, TRect& out);
+  bool PressOnInsertMarker(TPoint at);
+  bool PressOnCollapseMarker(const TMouseHit& hit, TPoint at);
+  bool HeadingCollapsed(int32_t par);
+  void TrackMarkers(const TMouseHit& hit, TPoint at);
+  // The anchor of floating shapes dragged to another paragraph (DocMouseShapes.cpp).
+  TRect AnchorMarkRectAt(const TDocPos& anchor);
+  bool StartAnchorMove(TPoint at);
+  void TrackAnchorMove(TPoint at);
+  void FinishAnchorMove();
+  // Auto-scroll moved the view by (dx, dy) pixels under a shape drag.
+  void ShiftShapeDrag(int32_t dx, int32_t dy);
+  void SnapShapeMove(TPage& page, const TRect& pageInWindow, int32_t& dx, int32_t& dy);
 
   // Floating shapes and their wrap outlines (DocMouseShapes.cpp).
   void InstallWrapOutline();
@@ -225,6 +265,9 @@ class TDocMouse {
   TRect ShapeNow{};
   TPoint ShapeGrab{};
   bool ShapeFeedbackShown = false;
+  TPoint ShapeMovedTwips{};  // how far a moved shape goes on its page (snapped)
+  TDocPos AnchorNow{};     // where a dragged anchor goes
+  bool AnchorFound = false;
   int32_t WrapIndex = 0;     // the vertex dragged; negative: a new vertex inserted at -WrapIndex
   TPoint WrapPointNow{};     // in the polygon's units
   TDocPos BlockStart{};
@@ -268,7 +311,10 @@ class TDocMouse {
   std::vector<int32_t> BorderCandidates;  // the table's other column borders (twips)
   bool StatusShown = false;
   int32_t HotTable = -1;
+  TInsertMarker HotMarker;
+  int32_t HotHeading = -1;
   int32_t RulerGuideX = -1;
+  int32_t RulerGuideY = -1;
   uint8_t TableHandleKind = 2;  // 0 move handle, 1 corner handle, 2 a column border, 3 a row's bottom
   int32_t RowTopY = 0;
   int32_t TableStartY = 0, TablePointerY = 0, TableHeightPx = 0;  // the corner handle's vertical drag

@@ -6,6 +6,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "engine/operations/RangeObjects.h"
+#include "foundation/UiTexts.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/DocMouseGeometry.h"
@@ -51,15 +52,22 @@ bool TDocMouse::InPageGap(TPoint window) {
   if (!Form.GetViewRect().Contains(window)) return false;
   const TPoint point = Form.WindowToDocPoint(window);
   bool between = false;
+  const bool hidden = view.Options.HideSpaceBetweenPages;
   for (int32_t page = view.FirstVisiblePage(); page >= 0 && page <= view.LastVisiblePage(); ++page) {
     const TRect r = view.PageRect(page);
-    if (r.Contains(point)) return false;
     const TRect next = view.PageRect(page + 1);
+    // Pages 2 pixels apart: the band from 5 pixels above the next page's top to 1 below it,
+    // so that the pointer can find it.
+    if (hidden && !next.IsEmpty() && point.Y >= next.Top - 5 && point.Y <= next.Top + 1) return true;
+    if (r.Contains(point)) return false;
     if (!next.IsEmpty() && point.Y >= r.Bottom && point.Y < next.Top) between = true;
   }
   return between;
 }
 
-String TDocMouse::PageGapHint() const { return u"Double-click to hide white space"; }
+String TDocMouse::PageGapHint() const {
+  const std::string_view text = PageGapHints[Form.View().Options.HideSpaceBetweenPages ? 1 : 0];
+  return String(text.begin(), text.end());
+}
 
 }  // namespace qlx

@@ -12,8 +12,14 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/Shape.h"
+#include "engine/model/Section.h"
 #include "engine/model/ShapeProps.h"
+#include "engine/model/RulerSnap.h"
+#include "engine/operations/FragmentCopyMove.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/ShapeEditing.h"
 #include "engine/operations/SelectionModel.h"
+#include "engine/operations/TableQueries.h"
 #include "engine/operations/ShapeOperations.h"
 #include "foundation/Scaling.h"
 #include "platform/Surface.h"
@@ -25,6 +31,7 @@
 #include "ui/shell/CommandManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qlx {
@@ -35,6 +42,7 @@ constexpr int32_t kWrapVertexReach = 4;
 constexpr int32_t kWrapEdgeReach = 3;
 constexpr int32_t kLeastShapeSideTwips = 72;
 constexpr int32_t kShapeFormatCommand = 15000;
+constexpr int32_t kAnchorMarkDesignSize = 11;
 
 TPage* PageOfIndex(TDoc& doc, int32_t index) {
   TDocLayout& layout = DocLayout(doc);
@@ -238,6 +246,7 @@ TDocMouse::TShapeSpot TDocMouse::ShapeSpotAt(TPoint window) {
 
 bool TDocMouse::StartShapeAction(platform::TShiftState shift, TPoint at) {
   TDoc& doc = Form.Document();
+  if (StartAnchorMove(at)) return true;
   const TShapeSpot spot = ShapeSpotAt(at);
   if (!spot.Shape) {
     // A press elsewhere lets go of the selected shapes.
@@ -267,6 +276,7 @@ bool TDocMouse::StartShapeAction(platform::TShiftState shift, TPoint at) {
   if (HandleMovesTop(spot.Handle)) ShapeGrab.Y = spot.Rect.Top - at.Y;
   if (HandleMovesBottom(spot.Handle)) ShapeGrab.Y = spot.Rect.Bottom - at.Y;
   DragOrigin = at;
+  ShapeMovedTwips = {0, 0};
   Form.HideTextCaret();
   Form.FormFlags |= spot.Handle ? DocFormFlag::ShapeResizing : DocFormFlag::ShapeMoving;
   Form.FormFlags &= ~DocFormFlag::DragSoundPlayed;
@@ -337,6 +347,10 @@ void TDocMouse::ToggleShapeFeedback() {
 
 void TDocMouse::TrackShapeAction(TPoint at) {
   const uint32_t flags = Form.FormFlags;
+  if (flags & DocFormFlag::AnchorMoving) {
+    TrackAnchorMove(at);
+    return;
+  }
   if (flags & DocFormFlag::WrapPointDragging) {
     const TPoint point = WindowToWrapPoint(at);
     if (point.X == WrapPointNow.X && point.Y == WrapPointNow.Y) return;
@@ -357,6 +371,7 @@ void TDocMouse::TrackShapeAction(TPoint at) {
       dx = std::clamp(dx, page.Left - ShapeStart.Left, std::max(page.Left - ShapeStart.Left, page.Right - ShapeStart.Right));
       dy = std::clamp(dy, page.Top - ShapeStart.Top, std::max(page.Top - ShapeStart.Top, page.Bottom - ShapeStart.Bottom));
     }
+    if (onPage && !page.IsEmpty()) SnapShapeMove(*onPage, page, dx, dy);
     next = {ShapeStart.Left + dx, ShapeStart.Top + dy, ShapeStart.Right + dx, ShapeStart.Bottom + dy};
     ApplyDocCursor(Form, DocCursor::MovePicture);
   } else {
@@ -374,10 +389,40 @@ void TDocMouse::TrackShapeAction(TPoint at) {
   ToggleShapeFeedback();
 }
 
+// The moved shape's edges snap to the grid of the ruler's unit, or to the page's edges and
+// its margins when one of the shape's edges comes within 96 twips of them; the place it
+// started from catches it too. Alt held leaves it at the pointer. The distance is kept in
+// twips for the release, so that the grid is not lost to pixel rounding.
+void TDocMouse::SnapShapeMove(TPage& page, const TRect& pageInWindow, int32_t& dx, int32_t& dy) {
+  TDoc& doc = Form.Document();
+  const TPlacedShape* placed = PlacementOn(doc, DragShapePage, DragShape);
+  if (!placed || pageInWindow.Width() <= 0 || pageInWindow.Height() <= 0) return;
+  const double perPixelX = double(page.Width()) / pageInWindow.Width();
+  const double perPixelY = double(page.Height()) / pageInWindow.Height();
+  const TRect start = placed->Rect;
+  int32_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+  if (page.Section) {
+    const TPageFormat& pf = page.Section->PageFormat;
+    marginLeft = pf.LeftMargin, marginRight = pf.RightMargin, marginTop = pf.TopMargin, marginBottom = pf.BottomMargin;
+  }
+  const int32_t w = start.Width(), h = start.Height();
+  const int32_t xs[] = {0, marginLeft, page.Width() - marginRight, page.Width(),
+                        -w, marginLeft - w, page.Width() - marginRight - w, page.Width() - w};
+  const int32_t ys[] = {0, marginTop, page.Height() - marginBottom, page.Height(),
+                        -h, marginTop - h, page.Height() - marginBottom - h, page.Height() - h};
+  const TRulerSnapMode mode = (LastMoveShift & platform::ShiftState::Alt) ? TRulerSnapMode::KeepPosition : TRulerSnapMode::Snap;
+  const int32_t x = SnapRulerPosition(start.Left + int32_t(std::lround(dx * perPixelX)), start.Left, xs, mode);
+  const int32_t y = SnapRulerPosition(start.Top + int32_t(std::lround(dy * perPixelY)), start.Top, ys, mode);
+  ShapeMovedTwips = {x - start.Left, y - start.Top};
+  dx = int32_t(std::lround(ShapeMovedTwips.X / perPixelX));
+  dy = int32_t(std::lround(ShapeMovedTwips.Y / perPixelY));
+}
+
 // --- release ---
 
 void TDocMouse::FinishShapeAction(uint32_t flags) {
-  if (flags & DocFormFlag::WrapPointDragging) FinishWrapPoint();
+  if (flags & DocFormFlag::AnchorMoving) FinishAnchorMove();
+  else if (flags & DocFormFlag::WrapPointDragging) FinishWrapPoint();
   else if (flags & DocFormFlag::ShapeMoving) FinishShapeMove();
   else if (flags & DocFormFlag::ShapeResizing) FinishShapeResize();
   DragShape = 0;
@@ -392,8 +437,9 @@ void TDocMouse::FinishShapeMove() {
   TPage* page = PageOfIndex(doc, DragShapePage);
   const TRect pageRect = Form.View().PageRect(DragShapePage);
   if (!page || pageRect.IsEmpty() || ShapeNow == ShapeStart) return;
-  const int32_t dx = int32_t(int64_t(ShapeNow.Left - ShapeStart.Left) * page->Width() / pageRect.Width());
-  const int32_t dy = int32_t(int64_t(ShapeNow.Top - ShapeStart.Top) * page->Height() / pageRect.Height());
+  const int32_t dx = ShapeMovedTwips.X;
+  const int32_t dy = ShapeMovedTwips.Y;
+  if (dx == 0 && dy == 0) return;
   TFormatShapeArgs args;
   args.Mode = ShapeFormatMode::Move;
   for (TObjHandle h : doc.SelectedShapes) {
@@ -443,9 +489,111 @@ void TDocMouse::FinishWrapPoint() {
   Form.AfterEdit();
 }
 
+// --- the anchor ---
+
+TRect TDocMouse::AnchorMarkRectAt(const TDocPos& anchor) {
+  TDoc& doc = Form.Document();
+  TDocView& view = Form.View();
+  if (anchor.Par < 0 || anchor.Par >= doc.ParagraphCount()) return {};
+  TDocPos pos = anchor;
+  if (!LocatePos(view, pos)) return {};
+  TPar& par = doc.Paragraph(pos.Par);
+  if (pos.Line < 0 || pos.Line >= int32_t(par.Lines.size()) || !par.Lines[size_t(pos.Line)]) return {};
+  TLinePlace place;
+  if (!PlaceOfLine(view, *par.Lines[size_t(pos.Line)], place)) return {};
+  const int32_t size = ScaleDesignPixels(kAnchorMarkDesignSize);
+  const TPoint topLeft = Form.DocToWindowPoint({place.Rect.Left - size - 4, place.Rect.Top});
+  return {topLeft.X, topLeft.Y, topLeft.X + size, topLeft.Y + size};
+}
+
+TRect TDocMouse::AnchorMarkRect() {
+  TDoc& doc = Form.Document();
+  if (Form.View().PrintPreview() || doc.SelectedShapes.empty()) return {};
+  if ((Form.FormFlags & DocFormFlag::AnchorMoving) && AnchorFound) return AnchorMarkRectAt(AnchorNow);
+  const TShape* shape = doc.ShapeOf(doc.SelectedShapes.front());
+  // The anchor as the text holds it now (the shape's own record of it may lag behind an edit).
+  TShapeAnchor anchor;
+  if (!shape || shape->Deleted || !shape->Props.IsFloating() || !FindShapeAnchor(doc, doc.SelectedShapes.front(), anchor))
+    return {};
+  return AnchorMarkRectAt(anchor.Pos);
+}
+
+bool TDocMouse::StartAnchorMove(TPoint at) {
+  if (!AnchorMarkRect().Contains(at)) return false;
+  AnchorFound = false;
+  DragOrigin = at;
+  Form.HideTextCaret();
+  Form.FormFlags |= DocFormFlag::AnchorMoving;
+  Form.SetCapture();
+  ApplyDocCursor(Form, DocCursor::MoveAnchor);
+  return true;
+}
+
+// The anchor goes to the paragraph of the line nearest the pointer in the shape's story
+// (never a row's end mark); the mark follows it.
+void TDocMouse::TrackAnchorMove(TPoint at) {
+  ApplyDocCursor(Form, DocCursor::MoveAnchor);
+  if (!AnchorFound && !platform::IsBeyondDragDistance(DragOrigin, at)) return;
+  TDoc& doc = Form.Document();
+  TShapeAnchor anchor;
+  if (doc.SelectedShapes.empty() || !FindShapeAnchor(doc, doc.SelectedShapes.front(), anchor)) return;
+  const TMouseHit hit = HitAt(at);
+  if (!hit.HasPos || IsRowEndParagraph(doc, hit.Pos.Par)) return;
+  if (doc.GetStoryOfParagraph(hit.Pos.Par) != doc.GetStoryOfParagraph(anchor.Pos.Par)) return;
+  if (AnchorFound && AnchorNow.Par == hit.Pos.Par) return;
+  AnchorNow = {hit.Pos.Par, 0, 0, 0};
+  AnchorFound = true;
+  Form.Invalidate();
+}
+
+// The selected shapes take the new anchor and keep their places on the page: one operation.
+void TDocMouse::FinishAnchorMove() {
+  TDoc& doc = Form.Document();
+  const bool found = AnchorFound;
+  AnchorFound = false;
+  Form.Invalidate();
+  TShapeAnchor anchor;
+  if (!found || doc.SelectedShapes.empty() || !FindShapeAnchor(doc, doc.SelectedShapes.front(), anchor) ||
+      AnchorNow.Par == anchor.Pos.Par)
+    return;
+  if (doc.SelectedShapes.size() == 1 && anchor.Field == kNoObject) {
+    // A shape read from a file may still stand on an object character of its paragraph:
+    // that character moves to the start of the new paragraph.
+    TCopyOrMoveArgs args;
+    args.SourceStart = anchor.Pos;
+    args.SourceEnd = {anchor.Pos.Par, anchor.Pos.Offset + 1, 0, 0};
+    args.Target = AnchorNow;
+    args.Flags = CopyMoveFlag::Move;
+    PerformOperation(doc, OpCode::CopyOrMoveFragment, args);
+  } else {
+    TFormatShapeArgs args;
+    args.Mode = ShapeFormatMode::MoveAnchor;
+    args.Shapes = doc.SelectedShapes;
+    TShapeMove move;
+    move.Anchor = AnchorNow;
+    args.Moves.push_back(move);
+    PerformOperation(doc, OpCode::FormatShape, args);
+  }
+  Form.AfterEdit();
+}
+
+// The dragged outline and the press point move with the page under the pointer.
+void TDocMouse::ShiftShapeDrag(int32_t dx, int32_t dy) {
+  if (!(Form.FormFlags & DocFormFlag::ShapeMoving) || (dx == 0 && dy == 0)) return;
+  if (ShapeFeedbackShown) ToggleShapeFeedback();
+  ShapeStart = {ShapeStart.Left + dx, ShapeStart.Top + dy, ShapeStart.Right + dx, ShapeStart.Bottom + dy};
+  DragOrigin = {DragOrigin.X + dx, DragOrigin.Y + dy};
+  ShapeNow = {ShapeNow.Left + dx, ShapeNow.Top + dy, ShapeNow.Right + dx, ShapeNow.Bottom + dy};
+  ToggleShapeFeedback();
+}
+
 // --- hovering ---
 
 bool TDocMouse::ShapeHoverCursor(platform::TShiftState shift, TPoint at) {
+  if (AnchorMarkRect().Contains(at)) {
+    ApplyDocCursor(Form, DocCursor::MoveAnchor);
+    return true;
+  }
   const TShapeSpot spot = ShapeSpotAt(at);
   if (!spot.Shape) return false;
   int32_t cursor = DocCursor::SelectPicture;

@@ -19,6 +19,7 @@
 #include "ui/document/PrintDialog.h"
 #include "ui/document/PrintJob.h"
 #include "ui/document/ScrapoBank.h"
+#include "ui/document/WhiteSpaceView.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/StatusBar.h"
@@ -118,6 +119,7 @@ void RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& source
 }  // namespace
 
 void PrintDocument(TDoc& doc) {
+  const TWhiteSpaceShownForPrint wholePages(doc);
   PaginateToEnd(doc);
   const int32_t pageCount = DocLayout(doc).PageCount();
   if (pageCount <= 0) return;

@@ -16,6 +16,7 @@
 #include "platform/Canvas.h"
 #include "platform/Printers.h"
 #include "platform/Surface.h"
+#include "ui/document/WhiteSpaceView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -437,6 +438,7 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
   TFieldContext* viewContext = DocLayout(doc).FieldContext;
   TPrintResult result;
   {
+    const TWhiteSpaceShownForPrint wholePages(doc);
     TLayoutFieldContext fields(doc);
     PaginateToEnd(doc);
     doc.SetModeFlag(FieldMode::NeedsFieldUpdate, true);

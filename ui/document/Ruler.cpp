@@ -405,6 +405,12 @@ TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin) {
   state.PageHeight = page.PageHeight;
   state.TopMargin = page.TopMargin;
   state.BottomMargin = page.BottomMargin;
+  // Pages cut to their text show no top or bottom margin: the vertical ruler's white band
+  // is the whole page there.
+  if (view.Options.HideSpaceBetweenPages && !view.PrintPreview()) {
+    state.PageHeight = std::max(0, page.PageHeight - page.TopMargin - page.BottomMargin);
+    state.TopMargin = state.BottomMargin = 0;
+  }
   state.LeftMargin = page.LeftMargin;
   state.RightMargin = page.RightMargin;
   // Mirrored margins swap on the even-numbered (odd index) pages.

@@ -102,6 +102,52 @@ int32_t SnapRulerValue(int32_t twips, uint8_t unit, const int32_t* start, bool a
 
 }  // namespace
 
+TRulerHit HitTestVerticalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint p) {
+  TRulerHit hit;
+  if (!state.HasPage || p.X < layout.PageRect.Left || p.X >= layout.PageRect.Right) return hit;
+  const TRect& band = layout.TextRect;
+  const int32_t grab = RulerMetric::MarginGrabZone;
+  if (p.Y >= band.Top - grab && p.Y < band.Top) return {RulerHit::TopMarginEdge, p.Y - band.Top, -1};
+  if (p.Y >= band.Bottom && p.Y < band.Bottom + grab) return {RulerHit::BottomMarginEdge, p.Y - band.Bottom, -1};
+  if (p.Y >= layout.TopArea.Top && p.Y < layout.TopArea.Bottom) hit.Code = RulerHit::TopArea;
+  else if (p.Y >= band.Top && p.Y < band.Bottom) hit.Code = RulerHit::TextBand;
+  else if (p.Y >= layout.BottomArea.Top && p.Y < layout.BottomArea.Bottom) hit.Code = RulerHit::BottomArea;
+  return hit;
+}
+
+TRulerState DragVerticalMargin(const TRulerState& start, uint8_t code, int32_t y, bool altOff) {
+  TRulerState next = start;
+  const bool upper = code == RulerHit::TopMarginEdge;
+  const bool header = start.EditedZone == 1, footer = start.EditedZone == 2;
+  const int32_t height = start.PageHeight;
+  const int32_t bodyLimitFromTop = height - start.BottomMargin - 180;
+  const int32_t bodyLimitFromBottom = height - start.TopMargin - 180;
+  const int32_t distanceLimit = height * 40 / 100;
+  // Which value the boundary stands for, how far it may go, and the distance below which a
+  // margin bordering the edited header or footer does not go.
+  int32_t* field = nullptr;
+  int32_t limit = 0, floor = 0;
+  if (upper) {
+    if (footer) field = &next.BottomMargin, limit = bodyLimitFromBottom, floor = start.FooterDistance;
+    else if (header) field = &next.HeaderDistance, limit = distanceLimit;
+    else field = &next.TopMargin, limit = bodyLimitFromTop;
+  } else {
+    if (header) field = &next.TopMargin, limit = bodyLimitFromTop, floor = start.HeaderDistance;
+    else if (footer) field = &next.FooterDistance, limit = distanceLimit;
+    else field = &next.BottomMargin, limit = bodyLimitFromBottom;
+  }
+  // Measured from the page edge the value counts from: the footer's upper boundary and the
+  // lower boundary outside header editing from the bottom.
+  const bool fromTop = upper ? !footer : header;
+  const int32_t pageBottom = start.PageTop + RulerTwipsToPixels(start, height);
+  const int32_t distance = fromTop ? y - start.PageTop : pageBottom - y;
+  const int32_t was = *field;
+  int32_t value = distance < 0 ? 0 : int32_t(std::lround(distance * 1440.0 / RulerMousePpi(start)));
+  value = std::clamp(SnapRulerValue(value, start.Unit, &was, altOff), 0, std::max(0, limit));
+  *field = std::max(value, std::min(floor, was));
+  return next;
+}
+
 TRulerMouse::TRulerMouse(TRuler& ruler) : Ruler(ruler) {}
 
 int32_t TRulerMouse::TwipsFromTextLeft(int32_t x) const {
@@ -110,7 +156,18 @@ int32_t TRulerMouse::TwipsFromTextLeft(int32_t x) const {
 }
 
 void TRulerMouse::Down(platform::TShiftState shift, TPoint at) {
-  if (Ruler.Vertical()) return;
+  if (Ruler.Vertical()) {
+    if (VerticalRulerInert()) return;
+    const TRulerHit hit = HitTestVerticalRuler(Ruler.State(), Ruler.Layout(), at);
+    if (hit.Code != RulerHit::TopMarginEdge && hit.Code != RulerHit::BottomMarginEdge) return;
+    Ruler.ShowHint(at, {});
+    Code = hit.Code;
+    HitOffset = hit.Offset;
+    Moved = false;
+    Ruler.DragStart = Ruler.State();
+    Ruler.SetCapture();
+    return;
+  }
   // The corner switches the kind of stop that a click on the band adds.
   if (TabSelectorRect().Contains(at)) {
     SetTabSelectorKind(NextTabSelectorKind(TabSelectorKind()));
@@ -135,6 +192,10 @@ void TRulerMouse::Down(platform::TShiftState shift, TPoint at) {
 }
 
 void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
+  if (Ruler.Vertical()) {
+    MoveVertical(shift, at);
+    return;
+  }
   if (!Dragging()) {
     // The margin boundaries show the sizing cursor; everything else the arrow.
     const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
@@ -215,6 +276,10 @@ void TRulerMouse::Up(platform::TShiftState, TPoint) {
   Cancel();
   if (!Moved || now == start) return;
   TDoc& doc = Ruler.View().Doc;
+  if (code == RulerHit::TopMarginEdge || code == RulerHit::BottomMarginEdge) {
+    FinishVerticalMargin(start, now);
+    return;
+  }
   if (code == RulerHit::LeftMarginEdge || code == RulerHit::RightMarginEdge) {
     TPageSettingsArgs args;
     args.Request = KeepAllPageRequest();
@@ -268,8 +333,12 @@ void TRulerMouse::Cancel() {
 }
 
 void TRulerMouse::DoubleClick(TPoint at) {
-  if (Ruler.Vertical()) return;
   Cancel();
+  // Whatever the vertical ruler shows is the page's: its dialog opens from anywhere on it.
+  if (Ruler.Vertical()) {
+    ExecuteCommand(kPageSettingsCommand);
+    return;
+  }
   const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
   switch (hit.Code) {
     case RulerHit::FirstIndent: case RulerHit::HangingIndent: case RulerHit::LeftIndentBox: case RulerHit::RightIndent:
@@ -288,6 +357,49 @@ void TRulerMouse::DoubleClick(TPoint at) {
     default:
       break;
   }
+}
+
+// With the white space between pages hidden the page's margins are not on the screen to
+// drag (print preview shows them whole).
+bool TRulerMouse::VerticalRulerInert() const {
+  const TDocView& view = Ruler.View();
+  return view.Options.HideSpaceBetweenPages && !view.PrintPreview();
+}
+
+void TRulerMouse::MoveVertical(platform::TShiftState shift, TPoint at) {
+  if (!Dragging()) {
+    const uint8_t code = VerticalRulerInert() ? RulerHit::Nothing : HitTestVerticalRuler(Ruler.State(), Ruler.Layout(), at).Code;
+    const bool edge = code == RulerHit::TopMarginEdge || code == RulerHit::BottomMarginEdge;
+    Ruler.SetCursor(edge ? platform::TCursorShape::SizeNS : platform::TCursorShape::Arrow);
+    return;
+  }
+  const TRulerState& start = Ruler.DragStart;
+  const TRulerState next =
+      DragVerticalMargin(start, Code, at.Y - HitOffset, (shift & platform::ShiftState::Alt) != 0);
+  Moved = Moved || !(next == Ruler.State());
+  if (!(next == Ruler.State())) Ruler.PaintState(next);
+  // The value and the guide stand on the boundary as the ruler now shows it.
+  const bool upper = Code == RulerHit::TopMarginEdge;
+  const int32_t y = upper ? Ruler.Layout().TextRect.Top : Ruler.Layout().TextRect.Bottom;
+  int32_t shown = 0;
+  if (upper) shown = next.EditedZone == 2 ? next.BottomMargin : next.EditedZone == 1 ? next.HeaderDistance : next.TopMargin;
+  else shown = next.EditedZone == 1 ? next.TopMargin : next.EditedZone == 2 ? next.FooterDistance : next.BottomMargin;
+  if (Ruler.OnGuide) Ruler.OnGuide(y);
+  Ruler.ShowHint({RulerMetric::Height + 20, y + 1}, platform::Utf8ToUtf16(RulerValueText(shown, start.Unit)));
+}
+
+// One page-settings operation with the values the drag changed, for the caret's sections.
+void TRulerMouse::FinishVerticalMargin(const TRulerState& start, const TRulerState& now) {
+  TDoc& doc = Ruler.View().Doc;
+  TPageSettingsArgs args;
+  args.Request = KeepAllPageRequest();
+  if (now.TopMargin != start.TopMargin) args.Request.TopMargin = now.TopMargin;
+  if (now.BottomMargin != start.BottomMargin) args.Request.BottomMargin = now.BottomMargin;
+  if (now.HeaderDistance != start.HeaderDistance) args.Request.HeaderDistance = now.HeaderDistance;
+  if (now.FooterDistance != start.FooterDistance) args.Request.FooterDistance = now.FooterDistance;
+  args.Range = {doc.Caret, doc.Caret};
+  PerformOperation(doc, OpCode::ChangePageSettings, args);
+  if (Ruler.OnEdited) Ruler.OnEdited();
 }
 
 // A click on the band adds a stop of the kind chosen in the selector at the snapped position, unless the

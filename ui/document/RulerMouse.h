@@ -19,7 +19,8 @@ struct TRulerState;
 // What a point of the horizontal ruler is on.
 namespace RulerHit {
 inline constexpr uint8_t Nothing = 0, LeftMarginEdge = 3, TextBand = 4, RightMarginEdge = 5, FirstIndent = 7, HangingIndent = 8, LeftIndentBox = 9,
-                         RightIndent = 10, TabStop = 11;
+                         RightIndent = 10, TabStop = 11, TopArea = 13, TopMarginEdge = 14, BottomArea = 15,
+                         BottomMarginEdge = 16;
 }
 struct TRulerHit {
   uint8_t Code = RulerHit::Nothing;
@@ -29,6 +30,16 @@ struct TRulerHit {
 // Margin boundaries count only in Print Layout (printLayout).
 TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint point,
                                  bool printLayout = true);
+// The vertical ruler: the margin areas above and below the white band, the band, and the
+// 3 pixels above and below the band that grab the top and bottom boundaries.
+TRulerHit HitTestVerticalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint point);
+// A drag of the vertical ruler's upper (TopMarginEdge) or lower boundary to ruler y `y`
+// (the pointer less its grab offset): `start` with the margin or header/footer distance
+// that the boundary stands for changed, snapped to the unit's grid (not with altOff), kept
+// so that at least 180 twips of text remain (a header or footer distance at most 40 % of
+// the page). While the header (footer) is edited the boundary that borders the body sets
+// the top (bottom) margin only where it stays at least the header (footer) distance.
+TRulerState DragVerticalMargin(const TRulerState& start, uint8_t code, int32_t y, bool altOff);
 
 
 class TRulerMouse {
@@ -44,6 +55,9 @@ class TRulerMouse {
 
  private:
   void AddTabStop(TPoint at, platform::TShiftState shift);
+  void MoveVertical(platform::TShiftState shift, TPoint at);
+  bool VerticalRulerInert() const;
+  void FinishVerticalMargin(const TRulerState& start, const TRulerState& now);
   int32_t TwipsFromTextLeft(int32_t x) const;
   int32_t GuideX() const;
 

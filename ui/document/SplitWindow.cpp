@@ -1,6 +1,8 @@
 #include "ui/document/SplitWindow.h"
 
+#include "engine/layout/Box.h"
 #include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
 #include "engine/layout/ViewPainter.h"
 #include "engine/model/CompoundFragment.h"
@@ -13,6 +15,7 @@
 #include "ui/document/DocForm.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace qlx {
@@ -55,18 +58,37 @@ int32_t SplitRatioForOffset(int32_t offset, int32_t splitterStart, int32_t areaS
   return int32_t(std::clamp<int64_t>(stepped, kLeastSplitRatio, kMostSplitRatio));
 }
 
+String SplitRatioHint(int32_t ratio) {
+  std::string text = std::to_string(ratio / 100);
+  if (ratio % 100 >= 50) text += ".5";
+  String out(text.begin(), text.end());
+  return out + u"%";
+}
+
 TSplitWindow::TSplitWindow(TDocForm& form) : Form(form) {}
+
+// The document's zoom for the pane about to be shown or drawn: page rectangles scaled and the
+// pages arranged again; the lines themselves keep their twips.
+void TSplitWindow::ApplyZoom(int32_t zoom) {
+  TDoc& doc = Form.Document();
+  if (doc.Zoom() == zoom) return;
+  doc.SetZoom(zoom);
+  for (TPage* page : DocLayout(doc).Pages) page->UpdateDeviceRects();
+  Form.View().Rearrange();
+}
 
 void TSplitWindow::Toggle(bool sideBySide) {
   if (Dragging) CancelDrag();
   TDoc& doc = Form.Document();
   Split.On = !Split.On;
+  // Closing the split leaves the live pane's zoom.
   if (Split.On) {
     Split.SideBySide = sideBySide;
     // The other pane starts where the live one is, at the left edge.
     SavedScroll = {0, Form.View().Scroll.Y};
     SavedCaret = doc.Caret;
     SavedSelection = SelectionRanges(doc);
+    SavedZoom = doc.Zoom();
     PictureOutdated = true;
   }
   // The command rules and the other views ask the document's own split state.
@@ -81,6 +103,9 @@ void TSplitWindow::Swap() {
   TDocView& view = Form.View();
   const TPoint target = SavedScroll;
   SavedScroll = view.Scroll;
+  const int32_t liveZoom = doc.Zoom();
+  ApplyZoom(SavedZoom);
+  SavedZoom = liveZoom;
   std::swap(SavedCaret, doc.Caret);
   std::vector<TDocRange> liveSelection = SelectionRanges(doc);
   RestoreSelectionRanges(doc, SavedSelection);
@@ -126,7 +151,9 @@ void TSplitWindow::Render() {
   TViewPainter& painter = Form.Painter();
   const TViewArea liveArea = view.Area;
   const TPoint liveScroll = view.Scroll;
+  const int32_t liveZoom = Form.Document().Zoom();
   view.Area = {pane.Left, pane.Top, pane.Width(), pane.Height()};
+  ApplyZoom(SavedZoom);
   view.Scroll = view.ClampScroll(SavedScroll);
   SavedScroll = view.Scroll;
   view.EnsureVisiblePages();
@@ -134,12 +161,21 @@ void TSplitWindow::Render() {
   if (Picture.Allocate(pane.Width(), pane.Height()))
     Picture.Canvas().CopyFrom(Picture.Bounds(), painter.Surface(), {0, 0});
   view.Area = liveArea;
+  ApplyZoom(liveZoom);
   view.Scroll = liveScroll;
   painter.Paint(nullptr);
 }
 
 void TSplitWindow::Paint(platform::TCanvas& canvas, const TRect& updateRect) {
-  if (!Split.On) return;
+  if (!Split.On) {
+    // The split box: a raised face with a groove along its middle.
+    if (Box.IsEmpty()) return;
+    canvas.FillRect(Box, kSplitterFaceColour);
+    canvas.FrameRect(Box, kSplitterEdgeColour);
+    const int32_t middle = (Box.Top + Box.Bottom) / 2;
+    canvas.FillRect({Box.Left + 2, middle, Box.Right - 2, middle + 1}, kSplitterEdgeColour);
+    return;
+  }
   if (PictureOutdated) Render();
   const TRect pane = Panes.Inactive;
   if (Picture.IsAllocated()) canvas.CopyFrom(pane, Picture, {0, 0});
@@ -160,7 +196,14 @@ void TSplitWindow::Paint(platform::TCanvas& canvas, const TRect& updateRect) {
 // --- the mouse ---
 
 bool TSplitWindow::MouseDown(bool left, TPoint at) {
-  if (!Split.On) return false;
+  if (!Split.On) {
+    if (!left || !Box.Contains(at)) return false;
+    BoxDragging = true;
+    BoxLineY = -1;
+    Form.SetCapture();
+    BoxMove(at);
+    return true;
+  }
   if (Panes.Inactive.Contains(at)) {
     Swap();
     return true;
@@ -176,8 +219,13 @@ bool TSplitWindow::MouseDown(bool left, TPoint at) {
 }
 
 bool TSplitWindow::MouseMove(TPoint at) {
+  if (BoxDragging) return BoxMove(at);
   if (!Dragging) {
-    if (!Split.On) return false;
+    if (!Split.On) {
+      if (!Box.Contains(at)) return false;
+      ApplyDocCursor(Form, DocCursor::HorizontalSplit);
+      return true;
+    }
     if (Panes.Resizer.Contains(at)) {
       ApplyDocCursor(Form, Split.SideBySide ? DocCursor::VerticalSplit : DocCursor::HorizontalSplit);
       return true;
@@ -202,7 +250,51 @@ bool TSplitWindow::MouseMove(TPoint at) {
   return true;
 }
 
+// The split box follows the pointer down the view: a line where the splitter would come and
+// the first pane's share beside it. Above the view the line stays away (no split).
+bool TSplitWindow::BoxMove(TPoint at) {
+  const TRect area = Form.GetViewRect();
+  ApplyDocCursor(Form, DocCursor::HorizontalSplit);
+  const int32_t usable = std::max(1, area.Height() - Split.ResizerThickness);
+  int32_t y = -1;
+  if (at.Y > area.Top) {
+    RatioNow = SplitRatioForOffset(at.Y - area.Top, 0, 0, usable);
+    y = area.Top + int32_t(int64_t(usable) * RatioNow / 10000);
+  }
+  if (y == BoxLineY) return true;
+  ToggleBoxLine();
+  BoxLineY = y;
+  ToggleBoxLine();
+  ShowDragHint({area.Right, y + Split.ResizerThickness}, y < 0 ? 0 : RatioNow);
+  return true;
+}
+
+void TSplitWindow::ToggleBoxLine() {
+  if (BoxLineY < 0) return;
+  const TRect area = Form.GetViewRect();
+  const TRect line{area.Left, BoxLineY, area.Right, BoxLineY + Split.ResizerThickness};
+  InvertSplitLine(Form.Backing(), line);
+  Form.ShowBackingChanges(line);
+}
+
+// ratio 0 hides the hint.
+void TSplitWindow::ShowDragHint(TPoint at, int32_t ratio) {
+  HintText = ratio > 0 ? SplitRatioHint(ratio) : String{};
+  Form.ShowHint(at, HintText);
+}
+
 bool TSplitWindow::MouseUp(TPoint) {
+  if (BoxDragging) {
+    const bool split = BoxLineY >= 0;
+    CancelDrag();
+    if (Form.HasCapture()) Form.ReleaseCapture();
+    if (!split) return true;
+    // The new pane is the upper one; the live view goes on below the splitter.
+    Split.Ratio = RatioNow;
+    Split.LiveSecond = true;
+    Toggle(false);
+    return true;
+  }
   if (!Dragging) return false;
   CancelDrag();
   if (Form.HasCapture()) Form.ReleaseCapture();
@@ -226,6 +318,12 @@ bool TSplitWindow::Wheel(TPoint at) {
 
 void TSplitWindow::CancelDrag() {
   if (LineShown) ToggleDragLine();
+  if (BoxDragging) {
+    ToggleBoxLine();
+    BoxLineY = -1;
+    BoxDragging = false;
+  }
+  if (!HintText.empty()) ShowDragHint({}, 0);
   Dragging = false;
 }
 
@@ -241,6 +339,8 @@ void TSplitWindow::ToggleDragLine() {
   InvertSplitLine(Form.Backing(), line);
   Form.ShowBackingChanges(line);
   LineShown = !LineShown;
+  // The share shows beside the line: right of it side by side, below it otherwise.
+  if (LineShown) ShowDragHint(Split.SideBySide ? TPoint{line.Right, (line.Top + line.Bottom) / 2} : TPoint{(line.Left + line.Right) / 2, line.Bottom}, RatioNow);
 }
 
 }  // namespace qlx

@@ -2,7 +2,9 @@
 // window's view, with caret, selection and input). The other pane shows a picture of the
 // document at its own scroll position, caret and selection; a press or the wheel over it
 // swaps the two, the splitter between them is dragged to share the length anew (in steps
-// of 0.5 %, between 20 % and 80 %) and double-clicked to close the split.
+// of 0.5 %, between 20 % and 80 %) and double-clicked to close the split. An unsplit window
+// offers the split box at the top of its vertical scroll bar: dragged down into the view it
+// splits the window where it is let go. Each pane keeps its own zoom.
 #pragma once
 
 #include "engine/model/DocPos.h"
@@ -24,6 +26,8 @@ class TDocForm;
 // panes' area starts at `areaStart` and is `panesLength` long without the splitter, which
 // starts at `splitterStart`. Rounded to 0.5 % (halves up), kept within 20..80 %.
 int32_t SplitRatioForOffset(int32_t offset, int32_t splitterStart, int32_t areaStart, int32_t panesLength);
+// The hint beside a dragged splitter: the share in per cent, with a half when it has one.
+String SplitRatioHint(int32_t ratio);
 
 class TSplitWindow {
  public:
@@ -49,6 +53,14 @@ class TSplitWindow {
   void Paint(platform::TCanvas& canvas, const TRect& updateRect);
   void Outdate() { PictureOutdated = true; }
 
+  // The split box above the vertical scroll bar (window pixels; empty while split).
+  void SetSplitBox(const TRect& box) { Box = box; }
+  TRect SplitBox() const { return Split.On ? TRect{} : Box; }
+  // The other pane's zoom (per cent).
+  int32_t InactiveZoom() const { return SavedZoom; }
+  // The hint a splitter or split-box drag shows now; empty when none runs.
+  const String& DragHint() const { return HintText; }
+
   // The mouse over the splitter and the other pane; true when consumed.
   bool MouseDown(bool left, TPoint at);
   bool MouseMove(TPoint at);
@@ -63,6 +75,10 @@ class TSplitWindow {
   void ToggleDragLine();
   int32_t Along(TPoint p) const { return Split.SideBySide ? p.X : p.Y; }
   void Relayout();
+  void ShowDragHint(TPoint at, int32_t ratio);
+  void ApplyZoom(int32_t zoom);
+  bool BoxMove(TPoint at);
+  void ToggleBoxLine();
 
   TDocForm& Form;
   TSplitState Split;
@@ -77,6 +93,12 @@ class TSplitWindow {
   int32_t Offset = 0;
   int32_t RatioNow = 5000;
   bool LineShown = false;
+  int32_t SavedZoom = 100;
+  String HintText;
+  // The split box and its drag: the ratio and the line where the pointer is.
+  TRect Box{};
+  bool BoxDragging = false;
+  int32_t BoxLineY = -1;
 };
 
 }  // namespace qlx

@@ -8,6 +8,7 @@
 #include "ui/document/ArgumentWindowCommands.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/WhiteSpaceView.h"
 #include "ui/document/HeaderFooterEditing.h"
 #include "ui/document/SideBySideView.h"
 #include "ui/document/SplitWindow.h"
@@ -74,10 +75,12 @@ void ActivateDocumentNumber(int32_t number) {
 
 constexpr int32_t kHeaderFooterCommand = 7200;
 constexpr int32_t kSameAsPreviousCommand = 7340;
+constexpr int32_t kHideWhiteSpaceCommand = 8110;
 
 bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
 bool IsViewCommandBuilt(int32_t id) {
-  return id == kHeaderFooterCommand || id == kSameAsPreviousCommand || (id >= 6170 && id <= 6174) || id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
+  return id == kHeaderFooterCommand || id == kSameAsPreviousCommand || id == kHideWhiteSpaceCommand || (id >= 6170 && id <= 6174) ||
+         id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
 }
 
 // The split orientation the next split takes: panes side by side or one above the other.
@@ -151,11 +154,16 @@ class TViewModeCommands final : public TFrontExecutor {
       case 8101: SetViewModeOfTarget(0); break;
       case 8102: SetViewModeOfTarget(2); break;
       case kHeaderFooterCommand:
-        if (TDocForm* form = GetDocDispatcher()->FormOf(*doc)) ToggleHeaderFooterEditing(*form);
+        if (TDocForm* form = GetDocDispatcher()->FormOf(*doc)) {
+          // Headers and footers stand in the white space: it is shown before they are edited.
+          if (!form->View().EditingHeaderFooter() && WhiteSpaceHiddenOption()) ToggleWhiteSpace();
+          ToggleHeaderFooterEditing(*form);
+        }
         break;
       case kSameAsPreviousCommand:
         if (TDocForm* form = GetDocDispatcher()->FormOf(*doc)) ToggleSameAsPrevious(*form);
         break;
+      case kHideWhiteSpaceCommand: ToggleWhiteSpace(); break;
       default:
         if (IsSplitCommand(id)) RunSplitCommand(id);
         break;
@@ -172,6 +180,7 @@ class TViewModeCommands final : public TFrontExecutor {
       TDocForm* form = GetDocDispatcher()->FormOf(*doc);
       return form && EditedHeaderFooterIsLinked(*form) ? 1 : 0;
     }
+    if (id == kHideWhiteSpaceCommand) return WhiteSpaceHiddenOption() ? 1 : 0;
     if (doc && (id == 8125 || id == 8129 || id == 8130)) {
       TDocForm* form = FormOfTarget();
       if (id == 8125) return form && form->Split().On() ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "engine/layout/LayoutDump.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/BoxLayout.h"
+#include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Par.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace qlx::test {
 namespace {
@@ -141,6 +143,33 @@ TEST_F(PageLayoutTest, FirstPageAndOddEvenHeaders) {
   AddParagraph(12);
   Paginate();
   ExpectDump("headers_first_odd_even");
+}
+
+// With the white space hidden every page is cut to its body: as tall as the space between
+// the margins, with no header, and the text breaks into the same pages as on paper.
+TEST_F(PageLayoutTest, HiddenWhiteSpaceCutsEachPageToItsBody) {
+  TSection& section = FirstSection();
+  AddHeaderFooter(section, THeaderFooterSlot::Header, 1);
+  const int32_t par = AddParagraph(12);
+  Paginate();
+  const int32_t pages = DocLayout(*Doc).PageCount();
+  ASSERT_GE(pages, 3);
+  std::vector<int32_t> whole;
+  for (int32_t n = 1; n <= 12; ++n) whole.push_back(PageOfLine(*Doc, par, n));
+  ASSERT_NE(DocLayout(*Doc).Page(0)->HeaderField, nullptr);
+
+  FreeLayout(*Doc);
+  DocLayout(*Doc).HideWhiteSpace = true;
+  Paginate();
+  ASSERT_EQ(DocLayout(*Doc).PageCount(), pages);
+  const TPageFormat& format = section.PageFormat;
+  for (int32_t p = 0; p < pages; ++p) {
+    SCOPED_TRACE(p);
+    const TPage* page = DocLayout(*Doc).Page(p);
+    EXPECT_EQ(page->Height(), format.PageHeight - format.TopMargin - format.BottomMargin);
+    EXPECT_EQ(page->HeaderField, nullptr);
+  }
+  for (int32_t n = 1; n <= 12; ++n) EXPECT_EQ(PageOfLine(*Doc, par, n), whole[size_t(n - 1)]) << "line " << n;
 }
 
 TEST_F(PageLayoutTest, OddPageBreakLeavesABlankEvenPage) {

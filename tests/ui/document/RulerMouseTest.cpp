@@ -46,5 +46,79 @@ TEST(RulerMouseTest, MarkersAndStopsAreFoundWhereTheyArePainted) {
   EXPECT_EQ(int(HitTestHorizontalRuler(state, layout, {104, 10}, false).Code), int(RulerHit::Nothing));
 }
 
+// An 11-inch page 10 pixels down with 1-inch margins at 96 pixels per inch: the white band
+// from y 106 to 970, the page to 1066.
+TRulerState VerticalRulerPage() {
+  TRulerState state;
+  state.HasPage = true;
+  state.PageTop = 10;
+  state.PageHeight = 15840;
+  state.PageWidth = 12240;
+  state.TopMargin = state.BottomMargin = 1440;
+  state.HeaderDistance = state.FooterDistance = 720;
+  return state;
+}
+
+TEST(RulerMouseTest, TheVerticalRulerFindsItsBoundariesAndAreas) {
+  const TRulerState state = VerticalRulerPage();
+  const TRulerLayout layout = LayoutVerticalRuler(state);
+  struct Case {
+    TPoint point;
+    uint8_t code;
+    int32_t offset;
+  };
+  const Case cases[] = {
+      {{10, 104}, RulerHit::TopMarginEdge, -2}, {{10, 103}, RulerHit::TopMarginEdge, -3},
+      {{10, 102}, RulerHit::TopArea, 0},        {{10, 50}, RulerHit::TopArea, 0},
+      {{10, 106}, RulerHit::TextBand, 0},       {{10, 969}, RulerHit::TextBand, 0},
+      {{10, 971}, RulerHit::BottomMarginEdge, 1}, {{10, 973}, RulerHit::BottomArea, 0},
+      {{10, 1070}, RulerHit::Nothing, 0},       {{30, 104}, RulerHit::Nothing, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.X << "," << c.point.Y);
+    const TRulerHit hit = HitTestVerticalRuler(state, layout, c.point);
+    EXPECT_EQ(int(hit.Code), int(c.code));
+    EXPECT_EQ(hit.Offset, c.offset);
+  }
+}
+
+// Each boundary sets the value it stands for: the margins outside header and footer
+// editing, the header or footer distance at the page's edge while it is edited, and the
+// margin that borders the edited zone, which stays at least the zone's distance.
+TEST(RulerMouseTest, TheVerticalRulerBoundariesSetMarginsAndDistances) {
+  struct Case {
+    const char* what;
+    uint8_t zone;
+    bool upper;
+    int32_t y;
+    bool alt;
+    int32_t top, bottom, header, footer;
+  };
+  const Case cases[] = {
+      {"top margin to 2 inches", 0, true, 202, false, 2880, 1440, 720, 720},
+      {"within 96 twips of the start: back to it", 0, true, 110, false, 1440, 1440, 720, 720},
+      {"Alt: no snapping", 0, true, 110, true, 1500, 1440, 720, 720},
+      {"off the page's top: 0", 0, true, 0, false, 0, 1440, 720, 720},
+      {"into the bottom margin: 180 twips of text stay", 0, true, 2000, false, 14220, 1440, 720, 720},
+      {"bottom margin from the page's bottom", 0, false, 922, false, 1440, 2160, 720, 720},
+      {"header edited: the upper boundary is the header distance", 1, true, 34, false, 1440, 1440, 360, 720},
+      {"header distance at most 40 % of the page", 1, true, 710, false, 1440, 1440, 6336, 720},
+      {"header edited: the lower boundary is the top margin", 1, false, 202, false, 2880, 1440, 720, 720},
+      {"which does not go above the header distance", 1, false, 30, false, 720, 1440, 720, 720},
+      {"footer edited: the upper boundary is the bottom margin", 2, true, 922, false, 1440, 2160, 720, 720},
+      {"footer edited: the lower boundary is the footer distance", 2, false, 1042, false, 1440, 1440, 720, 360},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRulerState start = VerticalRulerPage();
+    start.EditedZone = c.zone;
+    const TRulerState next = DragVerticalMargin(start, c.upper ? RulerHit::TopMarginEdge : RulerHit::BottomMarginEdge, c.y, c.alt);
+    EXPECT_EQ(next.TopMargin, c.top);
+    EXPECT_EQ(next.BottomMargin, c.bottom);
+    EXPECT_EQ(next.HeaderDistance, c.header);
+    EXPECT_EQ(next.FooterDistance, c.footer);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

@@ -11,7 +11,9 @@
 #include "engine/model/TableRow.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/InsertionFormat.h"
+#include "engine/operations/ShapeEditing.h"
 #include "engine/operations/ShapeOperations.h"
+#include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -68,6 +70,9 @@ class ShapeMouseOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(0);
     const String file = test::PrivateFixtureCopy(FixtureName());
     Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+    // Shape moves snap to the ruler unit's grid: inches whatever the locale says.
+    UnitBefore = CurrentMeasurementUnit();
+    SetCurrentMeasurementUnit(TMeasurementUnit::Inches);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({480, 360});
@@ -84,6 +89,7 @@ class ShapeMouseOnDisplayTest : public testing::Test {
     MouseToolState().Tool = TMouseTool::None;
     test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
+    SetCurrentMeasurementUnit(UnitBefore);
   }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
   TDoc& Doc() { return *GetActiveDoc(); }
@@ -110,6 +116,7 @@ class ShapeMouseOnDisplayTest : public testing::Test {
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
+  TMeasurementUnit UnitBefore = TMeasurementUnit::Inches;
 };
 
 // A press on the shape selects it and a drag moves it 48 pixels right and 24 down: the
@@ -183,6 +190,119 @@ TEST_F(ShapeMouseOnDisplayTest, AShapeMovesAndResizesWithOneUndoEach) {
 
   Undo();
   EXPECT_EQ(shape.PlacedRect, placed) << Dump();
+}
+
+// A selected shape shows its anchor in the margin beside the line that holds its anchor;
+// that mark dragged down to the second paragraph's line moves the anchor there in one
+// operation (one Undo takes it back), while the shape, placed relative to the page, stays.
+TEST_F(ShapeMouseOnDisplayTest, AShapeIsReanchoredByDraggingItsAnchorMark) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  ASSERT_NE(handle, 0);
+  ASSERT_NE(doc.ShapeOf(handle)->AnchorPar, nullptr);
+  ASSERT_EQ(doc.ShapeOf(handle)->AnchorPar->GetIndex(), 0);
+  const TRect placed = doc.ShapeOf(handle)->PlacedRect;
+  const TRect start = ShapeRect();
+  test::ClickAt(form, {(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2});
+  ASSERT_EQ(doc.SelectedShapes, std::vector<TObjHandle>{handle});
+  const TRect mark = form.Mouse().AnchorMarkRect();
+  ASSERT_FALSE(mark.IsEmpty());
+  // The anchor's line: where the caret stands at the anchor.
+  auto lineTop = [&](int32_t par, int32_t offset) {
+    TDocPos pos{par, offset, 0, 0};
+    TCaretPoint p;
+    EXPECT_TRUE(PosToPoint(form.View(), pos, p));
+    return form.DocToWindowPoint({p.X, p.Top}).Y;
+  };
+  TShapeAnchor anchorBefore;
+  ASSERT_TRUE(FindShapeAnchor(doc, handle, anchorBefore));
+  ASSERT_EQ(anchorBefore.Pos.Par, 0);
+  EXPECT_EQ(mark.Top, lineTop(0, anchorBefore.Pos.Offset));
+  const auto anchorInk = [](const platform::TSurface& shot, const TRect& r) {
+    int count = 0;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      for (int32_t x = r.Left; x < r.Right; ++x) count += (shot.PixelAt(x, y) & 0xFFFFFF) == 0x003080u;
+    return count;
+  };
+  platform::TSurface shown;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shown));
+  Save(shown, "shape_anchor_mark");
+  EXPECT_GE(anchorInk(shown, mark), 10) << "the mark is drawn";
+
+  const int32_t target = lineTop(1, 0);
+  const TPoint grip{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2};
+  test::PressAt(form, grip);
+  EXPECT_TRUE(form.Flags() & DocFormFlag::AnchorMoving);
+  test::DragMouseTo(form, {grip.X, grip.Y + 8});
+  test::DragMouseTo(form, {grip.X, target + 4});
+  const TRect moving = form.Mouse().AnchorMarkRect();
+  EXPECT_EQ(moving.Top, target) << "the mark follows to the second paragraph's line";
+  test::ReleaseAt(form, {grip.X, target + 4});
+  EXPECT_FALSE(form.Flags() & DocFormFlag::AnchorMoving);
+  // The shape may be the same object on a new anchor or its moved copy: the document's one
+  // floating shape is asked.
+  const TObjHandle after = TheShape();
+  ASSERT_NE(after, 0);
+  TShapeAnchor anchorNow;
+  ASSERT_TRUE(FindShapeAnchor(doc, after, anchorNow));
+  EXPECT_EQ(anchorNow.Pos.Par, 1) << Dump();
+  EXPECT_EQ(doc.ShapeOf(after)->PlacedRect, placed) << "the shape stays on the page";
+  platform::TSurface moved;
+  if (doc.SelectedShapes.empty()) test::ClickAt(form, {(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2});
+  ASSERT_TRUE(test::CaptureFromScreen(form, moved));
+  Save(moved, "shape_reanchored");
+  const TRect now = form.Mouse().AnchorMarkRect();
+  EXPECT_EQ(now.Top, lineTop(1, anchorNow.Pos.Offset));
+  EXPECT_GE(anchorInk(moved, now), 10);
+  EXPECT_EQ(anchorInk(moved, mark), 0) << "no mark is left at the old line";
+  // The picture is drawn where it was (its selection frame may add a pixel).
+  EXPECT_NEAR(InkRunDown(moved, start.Left + 20, start.Top - 20, start.Bottom + 20).second, 96, 1);
+
+  Undo();
+  const TObjHandle undone = TheShape();
+  ASSERT_NE(undone, 0);
+  TShapeAnchor anchorUndone;
+  ASSERT_TRUE(FindShapeAnchor(doc, undone, anchorUndone));
+  EXPECT_EQ(anchorUndone.Pos.Par, 0);
+}
+
+// A shape dragged 50 pixels left (750 twips at 100 %) lands on the 1/16-inch grid, 720
+// twips left, and is drawn there; with Alt held it lands at the pointer, 750 twips left.
+TEST_F(ShapeMouseOnDisplayTest, AMovedShapeSnapsToTheGridUnlessAltIsHeld) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  ASSERT_NE(handle, 0);
+  const TRect placed = doc.ShapeOf(handle)->PlacedRect;
+  ASSERT_EQ(placed.Left % 90, 0) << "the shape starts on the grid";
+  struct Case {
+    unsigned modifiers;
+    int32_t twips, pixels;
+  };
+  for (const Case c : {Case{0, 720, 48}, Case{test::DisplayModifier::Alt, 750, 50}}) {
+    SCOPED_TRACE(c.modifiers);
+    const TRect start = ShapeRect();
+    const TPoint middle{(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2};
+    test::PressAt(form, middle, test::TDisplayButton::Left, c.modifiers);
+    test::DragMouseTo(form, {middle.X - 20, middle.Y}, test::TDisplayButton::Left, c.modifiers);
+    test::DragMouseTo(form, {middle.X - 50, middle.Y}, test::TDisplayButton::Left, c.modifiers);
+    EXPECT_EQ(form.Mouse().ShapeFeedback().Left, start.Left - c.pixels) << "the outline stands where it will land";
+    test::ReleaseAt(form, {middle.X - 50, middle.Y}, test::TDisplayButton::Left, c.modifiers);
+    EXPECT_EQ(doc.ShapeOf(handle)->PlacedRect.Left, placed.Left - c.twips) << Dump();
+    EXPECT_EQ(doc.ShapeOf(handle)->PlacedRect.Top, placed.Top);
+    platform::TSurface shot;
+    test::ClickAt(form, {start.Left - 100, start.Top - 40});  // away, in the text: no handles
+    ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+    Save(shot, c.modifiers ? "shape_moved_alt" : "shape_moved_snapped");
+    const auto column = InkRunDown(shot, start.Left - c.pixels + 20, start.Top - 20, start.Bottom + 20);
+    EXPECT_EQ(column.second, 96) << "the picture is drawn at its new place";
+    // Its left edge: paper just left of it, ink from it on.
+    const TRect row = InkBox(shot, {start.Left - c.pixels - 2, start.Top + 30, start.Left - c.pixels + 10, start.Top + 31});
+    EXPECT_EQ(row.Left, start.Left - c.pixels);
+    Undo();
+    EXPECT_EQ(doc.ShapeOf(handle)->PlacedRect, placed);
+  }
 }
 
 // The tightly wrapped shape shows its wrap outline once selected; dragging the vertex at its
