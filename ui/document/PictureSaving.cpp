@@ -7,6 +7,7 @@
 #include "engine/model/Shape.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/AppFolders.h"
+#include "foundation/FileTypes.h"
 #include "foundation/JpegImage.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
@@ -27,7 +28,6 @@
 namespace qlx {
 namespace {
 
-constexpr std::array<const char16_t*, 6> kPictureExtensions = {u".bmp", u".emf", u".wmf", u".jpg", u".gif", u".png"};
 constexpr const char16_t* kDefaultPictureTemplate = u"Picture%s%s";
 
 String FormatPictureTemplate(const String& pattern, const String& padding, const String& digits) {
