@@ -16,6 +16,8 @@ struct TLoadContext;
 
 // The loader's reader of format 2.
 bool ReadDocxForLoad(TLoadContext& context);
+// The reader that walks the package's XML and fills the document directly.
+bool ReadDocxDirectForLoad(TLoadContext& context);
 // Registers ReadDocxForLoad with the loader (InstallDocumentLoader).
 void RegisterDocxFormatReader();
 
