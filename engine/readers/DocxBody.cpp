@@ -96,9 +96,7 @@ void TDocxReadState::ReadBody(const TXml& element) {
     case TDocxElement::FldSimple: ReadSimpleField(element); break;
     case TDocxElement::BookmarkStart: ReadBookmarkStart(element); break;
     case TDocxElement::BookmarkEnd: ReadBookmarkEnd(element); break;
-    case TDocxElement::SectPr:
-      if (Current == Main && Nesting == 0 && !Side) ReadSectPr(element);
-      break;
+    case TDocxElement::SectPr: break;  // applied where its section starts
     case TDocxElement::Tbl: ReadTable(element); break;
     case TDocxElement::PPr:
     case TDocxElement::RPr: break;
@@ -224,7 +222,6 @@ void TDocxReadState::EndParagraph(const TXml& pPr) {
   const TXml& sectPr = pPr.ChildByName("w:sectPr");
   if (!sectPr.IsEmpty() && Current == Main && TableDepth == 0 && !Side &&
       SectionsMade < kMaxDocxSections) {
-    ReadSectPr(sectPr);
     TSection& ended = LastSection();
     if (TSection* next = AppendSection()) {
       CurPar->AppendTag(TTagKind::SectionBreak, Doc.HandleOf(&ended));
@@ -233,6 +230,7 @@ void TDocxReadState::EndParagraph(const TXml& pPr) {
       next->PageFormat.FacingPages = Sections.front()->PageFormat.FacingPages;
       next->PageFormat.MirrorMargins = Sections.front()->PageFormat.MirrorMargins;
       NewParagraph();
+      StartNextSection();
       return;
     }
   }
@@ -352,13 +350,15 @@ TObjHandle TDocxReadState::StartField(StringView instruction) {
   return handle;
 }
 
-// A field whose result is empty keeps a space, so its range encloses something.
+// A field whose result is empty keeps a space, so its range encloses something; an index
+// entry shows nothing and encloses nothing.
 void TDocxReadState::EndField(TObjHandle handle, TPar* startPar, int32_t startLength) {
-  if (CurPar == startPar && CurPar->Length == startLength) CurPar->AppendText(u" ");
+  const TField* field = Doc.RangeObjectOf(handle);
+  const bool indexEntry = field && field->FieldType() == TFieldType::IndexEntry;
+  if (CurPar == startPar && CurPar->Length == startLength && !indexEntry) CurPar->AppendText(u" ");
   TPar* target = CurPar;
   if (CurPar->Length == 0 && Doc.ParagraphCount() > 1) {
-    const TField* field = Doc.RangeObjectOf(handle);
-    if (!(field && field->FieldType() == TFieldType::IndexEntry) && !ParStartHasFieldBegin(*CurPar, handle))
+    if (!indexEntry && !ParStartHasFieldBegin(*CurPar, handle))
       if (TPar* previous = PreviousPar()) target = previous;
   }
   target->AppendTag(TTagKind::RangeEnd, handle);

@@ -1,9 +1,10 @@
 // The DOCX reader's own state and its parts, shared by the units that read the package and
-// its settings (DocxDirectReader.cpp), the property elements (DocxProps.cpp), the styles and
+// its settings (DocxReadState.cpp), the property elements (DocxProps.cpp), the styles and
 // numbering (DocxStyles.cpp), the body text with its fields, hyperlinks and bookmarks
-// (DocxBody.cpp) and the sections (DocxSections.cpp). Internal to the reader. Every part the
-// read needs is opened and parsed before the document is touched, so a damaged part fails the
-// load with nothing half-loaded.
+// (DocxBody.cpp), the sections (DocxSections.cpp), notes, headers and footers
+// (DocxStories.cpp), tables (DocxTables.cpp) and pictures and text boxes (DocxPictures.cpp).
+// Internal to the reader. Every part the read needs is opened and parsed before the document
+// is touched, so a damaged part fails the load with nothing half-loaded.
 #pragma once
 
 #include "engine/model/AutoList.h"
@@ -69,7 +70,7 @@ class TDocxReadState {
   // Fills the document from the parts opened.
   void Read();
 
-  // --- package and settings (DocxDirectReader.cpp) ---
+  // --- package and settings (DocxReadState.cpp) ---
   const TDocxPart* PartByType(std::string_view type, bool trim);
   void ReadSettings();
   void ReadTheme();
@@ -159,6 +160,8 @@ class TDocxReadState {
 
   // --- sections (DocxSections.cpp) ---
   void ReadSectPr(const TXml& sectPr);
+  void CollectSectionProps(const TXml& container, int depth);
+  void StartNextSection();
   TSection& LastSection();
   TSection* AppendSection();
 
@@ -229,6 +232,10 @@ class TDocxReadState {
   std::vector<TObjHandle> DocLists;
   std::vector<TSection*> Sections;
   size_t SectionsMade = 0;
+  // The body's section properties in order; each applies from the start of its section, so
+  // its headers and footers are read before its text.
+  std::vector<const TXml*> SectionProps;
+  size_t NextSectionProps = 0;
   std::vector<String> BookmarkNames;
   // Bookmarks begun and not yet ended, by their id in the package.
   std::vector<std::pair<String, TObjHandle>> OpenBookmarks;

@@ -14,6 +14,22 @@ TSection* TDocxReadState::AppendSection() {
   return section;
 }
 
+void TDocxReadState::CollectSectionProps(const TXml& container, int depth) {
+  for (const auto& child : container.Children) {
+    const TXml& node = *child;
+    if (node.Name == "w:p") {
+      if (const TXml& sectPr = node.Descendant({"w:pPr", "w:sectPr"}); !sectPr.IsEmpty()) SectionProps.push_back(&sectPr);
+    } else if ((node.Name == "w:sdt" || node.Name == "w:customXml" || node.Name == "w:ins" ||
+                node.Name == "w:smartTag") && depth < 16) {
+      CollectSectionProps(node.Name == "w:sdt" ? node.ChildByName("w:sdtContent") : node, depth + 1);
+    }
+  }
+}
+
+void TDocxReadState::StartNextSection() {
+  if (NextSectionProps < SectionProps.size()) ReadSectPr(*SectionProps[NextSectionProps++]);
+}
+
 void TDocxReadState::ReadSectPr(const TXml& sectPr) {
   TSection& section = LastSection();
   TPageFormat& page = section.PageFormat;
@@ -38,10 +54,9 @@ void TDocxReadState::ReadSectPr(const TXml& sectPr) {
         columns.ColumnSpacing = std::clamp(number(node, "w:space", 720), 0, 31680);
         if (columns.EqualColumns == 0)
           for (const auto& col : node.Children) {
-            const int32_t width = number(*col, "w:w", 0);
-            if (col->Name != "w:col" || width <= 0 || filled >= kMaxSectionColumns) continue;
-            columns.Columns[static_cast<size_t>(filled)].Width = std::min(width, 31680);
-            columns.Columns[static_cast<size_t>(filled)].Gap = std::clamp(number(*col, "w:space", 720), 0, 31680);
+            if (col->Name != "w:col" || filled >= kMaxSectionColumns) continue;
+            columns.Columns[static_cast<size_t>(filled)].Width = std::clamp(number(*col, "w:w", 0), 0, 31680);
+            columns.Columns[static_cast<size_t>(filled)].Gap = std::clamp(number(*col, "w:space", 0), 0, 31680);
             ++filled;
           }
         break;
@@ -105,7 +120,8 @@ void TDocxReadState::ReadSectPr(const TXml& sectPr) {
       default: break;
     }
   }
-  if (columns.EqualColumns == 0) columns.ColumnCount = std::max(filled, 1);
+  // Columns of their own widths keep the count the package gives: a writer may name fewer.
+  (void)filled;
 }
 
 }  // namespace qlx

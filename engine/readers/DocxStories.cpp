@@ -126,11 +126,15 @@ void TDocxReadState::ReadHeaderFooter(const TXml& reference, bool footer) {
   else if (type == "first") slot = footer ? THeaderFooterSlot::FirstFooter : THeaderFooterSlot::FirstHeader;
   const TDocxPart* part = Package.PartByRelationship(*Main, reference.Attribute("r:id").value_or(String()), true);
   if (!part) return;
+  // The container is made first, so the objects of its text come after it.
+  const TObjHandle container = Doc.AddRangeObject(NewField(TRangeKind::HeaderFooter));
   InHeaderFooter = true;
   std::vector<std::unique_ptr<TPar>> pars = ReadSideStory(part->Tree(), part);
   InHeaderFooter = false;
-  if (pars.empty() || (pars.size() == 1 && pars.front()->Length == 0)) return;
-  const TObjHandle container = Doc.AddRangeObject(NewField(TRangeKind::HeaderFooter));
+  if (pars.empty() || (pars.size() == 1 && pars.front()->Length == 0)) {
+    Doc.DeleteRangeObject(container);
+    return;
+  }
   TPar& first = *pars.front();
   InsertFormatTag(first.Text, 0, static_cast<uint8_t>(TTagKind::RangeBegin), container);
   first.TextChanged();

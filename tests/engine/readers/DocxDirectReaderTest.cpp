@@ -1,11 +1,8 @@
 #include "engine/readers/DocxNames.h"
-#include "engine/readers/DocxReader.h"
-#include "engine/readers/LoadContext.h"
 #include "foundation/Xml.h"
 #include "engine/model/ParFormat.h"
 #include "tests/engine/readers/DocxReaderTestSupport.h"
 #include "fuzz/FuzzStoredZip.h"
-#include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -71,47 +68,7 @@ TEST(DocxNames, TogglesColoursAndHighlights) {
   EXPECT_EQ(DocxHighlightColor("Red"), kDocxNoColor);
 }
 
-// The direct reader installed for the time of a test, in place of the loader's DOCX reader.
-class DocxDirectReaderTest : public RtfReaderTest {
- protected:
-  void SetUp() override {
-    Saved = FormatReaderFor(kFormatDocx);
-    SetFormatReader(kFormatDocx, &ReadDocxDirectForLoad);
-  }
-  void TearDown() override { SetFormatReader(kFormatDocx, Saved); }
-
-  TFormatReader Saved = nullptr;
-};
-
-// The fixtures whose features the direct reader covers give the same model as the reader it
-// replaces.
-TEST_F(DocxDirectReaderTest, FixturesGiveTheExpectedModel) {
-  for (const char* name : kDocxFeatureFixtures) {
-    SCOPED_TRACE(name);
-    TScriptedBoxes boxes;
-    bool ok = false;
-    auto doc = LoadDocxFixture(name, &ok);
-    ASSERT_TRUE(ok);
-    EXPECT_TRUE(boxes.Boxes->Shown.empty());
-    ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/docx_" + std::string(name) + ".txt");
-  }
-}
-
-// A damaged part fails the load with the loader's message before anything reaches the document.
-TEST_F(DocxDirectReaderTest, ABrokenPartFailsTheLoadWithNothingHalfLoaded) {
-  for (const char* name : {"broken_styles", "broken_deep"}) {
-    SCOPED_TRACE(name);
-    TScriptedBoxes boxes;
-    bool ok = true;
-    auto doc = LoadDocxFixture(name, &ok);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
-    EXPECT_NE(boxes.Boxes->Shown[0].Text.find("Error opening document"), std::string::npos);
-    EXPECT_EQ(doc->ParagraphCount(), 1);
-    EXPECT_EQ(doc->Paragraph(0).Length, 0);
-    EXPECT_TRUE(doc->RangeObjects().empty());
-  }
-}
+class DocxReaderPropertiesTest : public RtfReaderTest {};
 
 // A package with that body, loaded from memory as the program opens a document.
 std::unique_ptr<TDoc> LoadDocxBody(const std::string& body) {
@@ -133,7 +90,7 @@ std::unique_ptr<TDoc> LoadDocxBody(const std::string& body) {
 // Indents, line spacing and automatic spacing as the format defines them: a hanging indent is
 // a negative first-line indent and wins over a first-line one; a line of 0 is single spacing;
 // "exact" heights are negative and not multiples; automatic space before wins over a number.
-TEST_F(DocxDirectReaderTest, ParagraphPropertiesFollowTheFormatsRules) {
+TEST_F(DocxReaderPropertiesTest, ParagraphPropertiesFollowTheFormatsRules) {
   struct Case {
     const char* PPr;
     TParProp Prop;
@@ -162,7 +119,7 @@ TEST_F(DocxDirectReaderTest, ParagraphPropertiesFollowTheFormatsRules) {
 }
 
 // Font sizes outside 1 < size <= 2000 half-points are ignored; the run keeps the paragraph's.
-TEST_F(DocxDirectReaderTest, RunSizesOutsideTheirRangeAreIgnored) {
+TEST_F(DocxReaderPropertiesTest, RunSizesOutsideTheirRangeAreIgnored) {
   struct Case {
     const char* Size;
     std::string Expected;

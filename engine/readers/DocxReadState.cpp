@@ -1,8 +1,6 @@
 #include "engine/readers/DocxReadState.h"
 
 #include "engine/model/FontRegistry.h"
-#include "engine/readers/DocumentLoader.h"
-#include "engine/readers/DocxReader.h"
 #include "engine/readers/OdtUnits.h"
 #include "engine/readers/ReaderSupport.h"
 #include "platform/Unicode.h"
@@ -147,7 +145,11 @@ void TDocxReadState::Read() {
   Current = Main;
   CurPar = C.CurPar;
   CurPar->Format = C.ParFmt;
-  ReadContainer(Main->Tree().ChildByName("w:body"));
+  const TXml& body = Main->Tree().ChildByName("w:body");
+  CollectSectionProps(body, 0);
+  SectionProps.push_back(&body.ChildByName("w:sectPr"));
+  StartNextSection();
+  ReadContainer(body);
   // A bookmark that never ended ends with the text.
   for (auto it = OpenBookmarks.rbegin(); it != OpenBookmarks.rend(); ++it) CurPar->AppendTag(TTagKind::RangeEnd, it->second);
   OpenBookmarks.clear();
@@ -155,21 +157,6 @@ void TDocxReadState::Read() {
   for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeTags();
   Doc.MarkSectionBoundsStale();
   C.CurPar = &Doc.Paragraph(Doc.GetStoryEnd(TStory::Main));
-}
-
-bool ReadDocxDirectForLoad(TLoadContext& c) {
-  std::unique_ptr<TUnpackedZip> own;
-  TUnpackedZip* zip = PackageForLoad(c, own);
-  if (!zip) return false;
-  TDocxPackage package(*zip);
-  TDocxReadState state(c, package);
-  try {
-    if (!state.OpenParts()) return false;
-  } catch (const TDocxBroken&) {
-    return false;
-  }
-  state.Read();
-  return true;
 }
 
 }  // namespace qlx
