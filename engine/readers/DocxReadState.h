@@ -41,6 +41,10 @@ inline constexpr int kMaxDocxFieldDepth = 16;
 // Elements inside each other that the body follows (smart tags, content controls, fields in
 // hyperlinks...); deeper content is not read.
 inline constexpr int kMaxDocxNesting = 64;
+// Every section may read its headers and footers again and every reference its note: their
+// text is counted, and once this much is read the later ones are left out, so a small
+// package that names one large part many times cannot grow the document without end.
+inline constexpr uint64_t kMaxDocxSideStoryUnits = 16u << 20;
 // Property elements read from one properties element: real ones hold a few dozen.
 inline constexpr size_t kMaxDocxPropertyElements = 128;
 
@@ -190,6 +194,7 @@ class TDocxReadState {
   bool InNote = false;
   bool InTextBox = false;
   size_t PicturesMade = 0;
+  uint64_t SideStoryUnits = 0;
   // Picture bullets by their id in the numbering part.
   std::map<String, TObjHandle> PictureBullets;
   int Nesting = 0;

@@ -38,6 +38,7 @@ std::vector<std::unique_ptr<TPar>> TDocxReadState::ReadSideStory(const TXml& con
   ReadContainer(container);
   // The paragraph the last paragraph end opened holds nothing of its own.
   if (pars.size() > 1 && pars.back()->Length == 0) pars.pop_back();
+  for (const auto& par : pars) SideStoryUnits += par->Text.Size();
 
   Side = savedSide;
   CurPar = savedPar;
@@ -53,7 +54,7 @@ std::vector<std::unique_ptr<TPar>> TDocxReadState::ReadSideStory(const TXml& con
 }
 
 void TDocxReadState::ReadNoteReference(const TXml& reference, bool endnote) {
-  if (InNote || InHeaderFooter || Side || Current != Main) return;
+  if (InNote || InHeaderFooter || Side || Current != Main || SideStoryUnits > kMaxDocxSideStoryUnits) return;
   if (IsDocxOnValue(reference.FindAttribute("w:customMarkFollows"))) {
     SettlePendingNote();
     PendingNote = &reference;
@@ -119,7 +120,7 @@ void TDocxReadState::MakeNote(const TXml& reference, bool endnote, bool customMa
 }
 
 void TDocxReadState::ReadHeaderFooter(const TXml& reference, bool footer) {
-  if (InNote || InHeaderFooter || Side) return;
+  if (InNote || InHeaderFooter || Side || SideStoryUnits > kMaxDocxSideStoryUnits) return;
   const Bytes type = reference.AttributeBytes("w:type");
   THeaderFooterSlot slot = footer ? THeaderFooterSlot::Footer : THeaderFooterSlot::Header;
   if (type == "even") slot = footer ? THeaderFooterSlot::EvenFooter : THeaderFooterSlot::EvenHeader;

@@ -1,8 +1,8 @@
+#include "engine/model/ParFormat.h"
 #include "engine/readers/DocxNames.h"
 #include "foundation/Xml.h"
-#include "engine/model/ParFormat.h"
-#include "tests/engine/readers/DocxReaderTestSupport.h"
 #include "fuzz/FuzzStoredZip.h"
+#include "tests/engine/readers/DocxReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 
