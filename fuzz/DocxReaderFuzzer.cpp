@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a DOCX document through the loader, from memory. Input that starts
 // like a zip package is read as one; any other input becomes the main document part of a small
 // stored package (with a styles part made of the same bytes), so the XML parser and the body
-// translation get most of the mutations. A load may fail, but must leave every paragraph
+// reader get most of the mutations. A load may fail, but must leave every paragraph
 // well-formed tagged text, and a failed load must leave the document as it was.
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"

@@ -89,9 +89,6 @@ TRtfReadResult ReadRtfFromMemory(TDoc& doc, std::string_view bytes, const TRtfRe
 // says about styles, lists, the caret, the creation time and tables to the context and the
 // document. An encrypted document's input is already the deciphered text, header removed.
 bool ReadRtfForLoad(TLoadContext& context);
-// Hands what the reader found about styles, lists, the caret, the creation time, tables and
-// the document's information to the context and the document; returns result.Ok.
-bool HandOverRtfResult(TLoadContext& context, TRtfReadResult& result);
 // Registers ReadRtfForLoad with the loader for formats 0 and 4 (InstallDocumentLoader).
 void RegisterRtfFormatReader();
 

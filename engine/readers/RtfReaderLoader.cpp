@@ -47,16 +47,8 @@ void HandOverDocumentSettings(TDoc& doc, const TRtfDocumentSettings& s) {
   doc.SaveCount = std::max<int32_t>(s.Version, 0);
 }
 
-}  // namespace
-
-bool ReadRtfForLoad(TLoadContext& c) {
-  // The reader starts on the loader's current paragraph, the main story's first; an encrypted
-  // document's input holds only the deciphered text, so nothing is skipped at its start.
-  TRtfReadOptions options;
-  TRtfReadResult result = ReadRtf(c.Doc, c.Input, options);
-  return HandOverRtfResult(c, result);
-}
-
+// Hands what the reader found about styles, lists, the caret, the creation time, tables and
+// the document's information to the context and the document; returns result.Ok.
 bool HandOverRtfResult(TLoadContext& c, TRtfReadResult& result) {
   if (result.ImportStyles) c.ImportStyles = std::move(result.ImportStyles);
   c.StylesAreRelative = result.Settings.StylesAreRelative;
@@ -72,6 +64,16 @@ bool HandOverRtfResult(TLoadContext& c, TRtfReadResult& result) {
   if (result.Settings.HasTables) c.Doc.SetModeFlag(DocMode::ReaderMetTable, true);
   c.CurPar = &c.Doc.Paragraph(c.Doc.GetStoryEnd(TStory::Main));
   return result.Ok;
+}
+
+}  // namespace
+
+bool ReadRtfForLoad(TLoadContext& c) {
+  // The reader starts on the loader's current paragraph, the main story's first; an encrypted
+  // document's input holds only the deciphered text, so nothing is skipped at its start.
+  TRtfReadOptions options;
+  TRtfReadResult result = ReadRtf(c.Doc, c.Input, options);
+  return HandOverRtfResult(c, result);
 }
 
 void RegisterRtfFormatReader() {

@@ -1,5 +1,5 @@
 #include "engine/readers/DocxPackage.h"
-#include "engine/readers/DocxReader.h"
+#include "fuzz/FuzzStoredZip.h"
 #include "engine/model/DocGraphic.h"
 #include "engine/model/Shape.h"
 #include "platform/Bitmap.h"
@@ -122,12 +122,31 @@ TEST(DocxPackage, TargetsStayInsideThePackage) {
   }
 }
 
-// Input that is no package, or a package without a main document, translates to nothing.
-TEST(DocxTranslation, NoMainDocumentGivesNothing) {
-  EXPECT_TRUE(TranslateDocxBytes("").empty());
-  EXPECT_TRUE(TranslateDocxBytes("PK\x03\x04 not really a zip").empty());
+// Input that is no package, or a package without a main document, loads nothing and leaves
+// the document as it was.
+TEST_F(DocxReaderTest, NoMainDocumentLoadsNothing) {
+  const std::string types = "<Types><Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+                            "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/></Types>";
   const std::string styles = ReadFixture("data/docx/styles.docx");
-  EXPECT_TRUE(TranslateDocxBytes(styles).starts_with("{\\rtf1"));
+  const std::string inputs[] = {std::string(), std::string("PK\x03\x04 not really a zip"),
+                                fuzz::StoredZip({{"[Content_Types].xml", types}, {"word/styles.xml", "<w:styles/>"}}),
+                                fuzz::StoredZip({{"[Content_Types].xml", types}, {"word/document.xml", "<w:document/>"}})};
+  for (const std::string& bytes : inputs) {
+    auto fresh = NewDoc();
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    EXPECT_FALSE(LoadDocument(*fresh, options));
+    EXPECT_EQ(fresh->ParagraphCount(), 1);
+    EXPECT_EQ(fresh->Paragraph(0).Length, 0);
+  }
+  // The same way in, a real package loads.
+  auto doc = NewDoc();
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(styles.data()), styles.size());
+  options.Format = kFormatDocx;
+  EXPECT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(doc->Paragraph(0).PlainText().substr(0, 10), u"Title text");
 }
 
 }  // namespace
