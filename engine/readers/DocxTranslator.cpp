@@ -646,6 +646,7 @@ void TTranslator::ReadDocumentProperties() {
     text("category", root.ChildByName("cp:category"));
     date("creatim", root.ChildByName("dcterms:created"));
     date("revtim", root.ChildByName("dcterms:modified"));
+    date("printim", root.ChildByName("cp:lastPrinted"));
   }
   if (const TDocxPart* app = Package.PartByType(std::string(kOfficeTypePrefix) + "extended-properties+xml", false)) {
     const TXml& root = app->Tree();
