@@ -15,6 +15,7 @@
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DocBar.h"
 #include "ui/shell/DropDownPickers.h"
+#include "ui/document/ClipboardWatchdog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
@@ -419,13 +420,14 @@ void UpdateUI() {
   gInRefresh = false;
 }
 
-// The work the program does whenever it has nothing else to do: the refresh pass when one
-// was requested, one message box that was deferred until no box was open, the views laid
+// The work the program does whenever it has nothing else to do: the watch over the
+// clipboard's change signal, the refresh pass when one was requested, one message box that was deferred until no box was open, the views laid
 // out again after a palette change, a slice of counting for the status bar's count panels,
 // and the colour mode following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
+  RunClipboardWatchdog();
   if (gUpdateRequested) UpdateUI();
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();
