@@ -276,6 +276,7 @@ class TDoc final : public IParOwner, public IDocObjects {
   String Title, Subject, Manager, Company, Category, Keywords, Comments;
   double CreationTime = 0;      // days since 1899-12-30
   double ModificationTime = 0;
+  double PrintTime = 0;          // when it was last printed; 0: never
   String FileName;
   // An encrypted document's password, scrambled under the run's session key; empty when
   // the document has none.

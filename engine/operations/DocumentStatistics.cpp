@@ -233,8 +233,7 @@ std::string StatDateText(double serial) {
 }
 
 // The dates block: creation, a later modification, who saved last (a document that was never
-// saved has no such line); each line only when it has a value. FIXME: the last printing joins
-// once the document keeps its print time.
+// saved has no such line), the last printing; each line only when it has a value.
 std::string StatDatesBlock(const TDoc& doc) {
   std::vector<std::string> lines;
   if (const std::string created = StatDateText(doc.CreationTime); !created.empty()) lines.push_back("Created: " + created);
@@ -245,6 +244,7 @@ std::string StatDatesBlock(const TDoc& doc) {
     const String& savedBy = doc.LastSavedBy.empty() ? doc.Author : doc.LastSavedBy;
     if (!savedBy.empty()) lines.push_back("Last saved by: " + platform::Utf16ToUtf8(savedBy));
   }
+  if (const std::string printed = StatDateText(doc.PrintTime); !printed.empty()) lines.push_back("Last printed: " + printed);
   std::string block;
   for (const std::string& line : lines) block += (block.empty() ? "" : "\r") + line;
   return block;

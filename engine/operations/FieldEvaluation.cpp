@@ -231,7 +231,11 @@ void EvaluateByType(TDoc& doc, const TField& field, TFieldContext& context, TPas
       break;
     case FT::CreateDate: info.Result = field.FormatDateResult(language, doc.CreationTime); break;
     case FT::SaveDate: info.Result = field.FormatDateResult(language, doc.ModificationTime); break;
-    case FT::PrintDate: info.Result = field.FormatDateResult(language, sources.PrintDate()); break;
+    case FT::PrintDate: {
+      const double printed = sources.PrintDate() != 0 ? sources.PrintDate() : doc.PrintTime;
+      info.Result = field.FormatDateResult(language, printed);
+      break;
+    }
     case FT::Date:
     case FT::Time: info.Result = field.FormatDateResult(language, SerialFromDateTime(sources.Now())); break;
     case FT::NumPages:

@@ -100,7 +100,7 @@ class TStandInPageList final : public IFieldPageInfo {
 };
 
 // The world outside the document that fields read. The defaults: the system clock, no user
-// name, no print date, the size of the document's file, and the quick count of the main
+// name, no print date of their own (the document's last printing counts), the size of the document's file, and the quick count of the main
 // text's words and characters without spaces.
 class IFieldSources {
  public:

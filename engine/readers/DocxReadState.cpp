@@ -110,6 +110,7 @@ void TDocxReadState::ReadDocProps() {
       C.ReadCreationTime = *when;
     }
     if (const auto when = OdtDateTime(root.ChildByName("dcterms:modified").Text)) Doc.ModificationTime = *when;
+    if (const auto when = OdtDateTime(root.ChildByName("cp:lastPrinted").Text)) Doc.PrintTime = *when;
   }
   if (AppPart) {
     const TXml& root = AppPart->Tree();

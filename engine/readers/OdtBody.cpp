@@ -278,7 +278,9 @@ void TOdtReader::ReadChild(const TXml& child) {
         C.ReadCreationTime = *when;
       }
       break;
-    case TOdtElement::MetaPrintDate: break;  // the model keeps no printing date
+    case TOdtElement::MetaPrintDate:
+      if (const auto when = OdtDateTime(child.Text)) Doc.PrintTime = *when;
+      break;
     case TOdtElement::Transparent: ReadBody(child); break;
     case TOdtElement::Unknown: break;
   }

@@ -124,7 +124,10 @@ void TRtfReader::HandleDestination(int kw, int depth) {
       ReadInfoDate(depth, Result.Info.RevisionTime);
       Doc.ModificationTime = Result.Info.RevisionTime;
       return;
-    case KW(Printim): ReadInfoDate(depth, Result.Info.PrintTime); return;
+    case KW(Printim):
+      ReadInfoDate(depth, Result.Info.PrintTime);
+      Doc.PrintTime = Result.Info.PrintTime;
+      return;
     case KW(Autosavedorigname):
       // Only a name to show: nothing is opened or checked through it.
       Result.Info.AutosavedOriginalName = ReadText(depth);

@@ -288,6 +288,7 @@ void WriteDocxProperties(TDocxWriter& w) {
   };
   date("dcterms:created", doc.CreationTime, true);
   if (doc.ModificationTime != doc.CreationTime) date("dcterms:modified", doc.ModificationTime, true);
+  date("cp:lastPrinted", doc.PrintTime, false);
   DocxTextChild(core, "dc:title", doc.Title);
   DocxTextChild(core, "dc:subject", doc.Subject);
   DocxTextChild(core, "cp:category", doc.Category);

@@ -200,6 +200,7 @@ void TRtfWriter::WriteInfoGroup() {
   if (!op.empty()) TextGroup("operator", op, true);
   WriteDate("creatim", Doc.CreationTime);
   if (Doc.ModificationTime != Doc.CreationTime) WriteDate("revtim", Doc.ModificationTime);
+  WriteDate("printim", Doc.PrintTime);
   if (!info.Title.empty()) TextGroup("title", info.Title, true);
   if (!info.Subject.empty()) TextGroup("subject", info.Subject, true);
   if (!Doc.Author.empty()) TextGroup("author", Doc.Author, true);

@@ -603,6 +603,7 @@ void TWordBinaryWriter::WriteDop() {
   StoreWordU16(dop, 18, static_cast<uint32_t>(DefaultCharFormat()[TCharProp::Language]));
   StoreWordU32(dop, 20, DttmOf(Doc.CreationTime));
   StoreWordU32(dop, 24, DttmOf(Doc.ModificationTime));
+  StoreWordU32(dop, 28, DttmOf(Doc.PrintTime));
   StoreWordU32(dop, 38, static_cast<uint32_t>(StatWords));
   StoreWordU32(dop, 42, static_cast<uint32_t>(StatChars));
   StoreWordU16(dop, 46, static_cast<uint32_t>(StatPages));

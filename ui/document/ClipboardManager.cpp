@@ -1,4 +1,5 @@
 #include "ui/document/ClipboardManager.h"
+#include "ui/document/ClipboardWatchdog.h"
 
 #include "ui/document/ScrapoBank.h"
 
@@ -459,18 +460,13 @@ void CreateClipboardManager() {
   gClipboardManager = std::make_unique<TClipboardManager>();
   SetPasteClipboard(gClipboardManager.get());
   SetTypingEnvironment(&gClipboardTypingEnvironment);
-  // The history follows the desktop's clipboard, including what this program puts there.
-  platform::SetClipboardChangedHandler([] {
-    platform::PostTask([] {
-      if (TClipboardManager* manager = GetClipboardManager()) manager->ClipboardChanged();
-    });
-  });
+  SubscribeToClipboardChanges();
 }
 
 void FreeClipboardManager() {
   // A bank changed in this session is kept for the next.
   if (gClipboardManager && gClipboardManager->ScrapoBankExists()) gClipboardManager->GetScrapoBank().Save();
-  platform::SetClipboardChangedHandler(nullptr);
+  UnsubscribeFromClipboardChanges();
   SetTypingEnvironment(nullptr);
   SetPasteClipboard(nullptr);
   gClipboardManager.reset();

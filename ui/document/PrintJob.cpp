@@ -10,6 +10,7 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/Section.h"
 #include "engine/operations/FieldEvaluation.h"
+#include "foundation/DataFile.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/PaperSizes.h"
 #include "foundation/UiTables.h"
@@ -437,6 +438,10 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
   // whatever context the document's view had is given back afterwards.
   TFieldContext* viewContext = DocLayout(doc).FieldContext;
   TPrintResult result;
+  // The document remembers this printing (its print-date fields show it already); a job that
+  // printed nothing leaves the earlier date.
+  const double printedBefore = doc.PrintTime;
+  doc.PrintTime = CurrentLocalDateTime();
   {
     const TWhiteSpaceShownForPrint wholePages(doc);
     TLayoutFieldContext fields(doc);
@@ -447,6 +452,7 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
     result = run.Run();
   }
   DocLayout(doc).FieldContext = viewContext;
+  if (result.Outcome != TPrintOutcome::Printed) doc.PrintTime = printedBefore;
   return result;
 }
 

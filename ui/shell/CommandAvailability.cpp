@@ -12,6 +12,11 @@
 #include "engine/operations/ViewStates.h"
 #include "foundation/OptionRecords.h"
 #include "engine/operations/TableQueries.h"
+#include "engine/operations/TableSelection.h"
+#include "engine/model/DocGraphic.h"
+#include "engine/model/Shape.h"
+#include "platform/Application.h"
+#include "platform/Screens.h"
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/ClipboardManager.h"
@@ -159,6 +164,27 @@ bool FirstSelectedParagraphStartsWithText(TDoc& doc) {
   return par >= 0 && par < doc.ParagraphCount() && doc.Paragraph(par).GetChar(0) > u' ';
 }
 
+// The zoom follows the window's width (page width or text width): there is nothing to
+// scroll sideways.
+bool ZoomFitsWidth(const TDoc& doc) { return doc.ZoomKind == 1 || doc.ZoomKind == 3 || doc.ZoomKind == 4; }
+
+// Pictures are selected (as objects or inside the text selection) and one of them has more
+// distinct colours than the reduction would keep.
+bool PicturesHaveMoreColors(TDoc& doc, int32_t colours) {
+  std::vector<TObjHandle> shapes;
+  CollectSelectedObjects(doc, &shapes, nullptr, CollectFlag::Pictures);
+  for (TObjHandle h : doc.SelectedShapes)
+    if (std::find(shapes.begin(), shapes.end(), h) == shapes.end()) shapes.push_back(h);
+  std::erase_if(shapes, [&](TObjHandle h) {
+    const TShape* shape = doc.ShapeOf(h);
+    return !shape || !shape->Graphic().HasData();
+  });
+  if (!PassOrRefuse(!shapes.empty(), Reason::NoPictureSelected)) return false;
+  const bool reducible = std::any_of(shapes.begin(), shapes.end(),
+                                     [&](TObjHandle h) { return doc.ShapeOf(h)->Graphic().GetColorCount() > colours; });
+  return PassOrRefuse(reducible, Reason::TooFewPictureColors);
+}
+
 // --- 100-2999 ---
 bool IsFileCommandEnabled(int32_t id, const TRuleTests& t) {
   if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 620, 660, 1200, 1245, 1250, 1270}) ||
@@ -169,7 +195,8 @@ bool IsFileCommandEnabled(int32_t id, const TRuleTests& t) {
     case 1429: return PassOrRefuse(!GetDeletableDocuments(true).empty(), Reason::NoDocumentsSelectedForDelete);
     case 180: return t.Document() && PassOrRefuse(t.Doc->IsSaveEnabled(), Reason::NotSaveRequired);
     case 220: return PassOrRefuse(AnyDocumentNeedsSaving(), Reason::NoDocumentNeedsSaving);
-    case 360: return true;
+    // Closing the program under an open dialog would pull the window from under it.
+    case 360: return !platform::ModalWindowOpen();
     case 702: case 704: case 705: case 800: case 850: case 860: case 863: case 870: case 880: case 890:
       return t.Document() && t.NoObjects();
     case 706: return t.NotFormatBrush();
@@ -180,6 +207,8 @@ bool IsFileCommandEnabled(int32_t id, const TRuleTests& t) {
     case 1260:
       return t.Document() && PassOrRefuse(!IsScrapoBankDoc(*t.Doc), Reason::ActiveIsScrapoBank) &&
              PassOrRefuse(!t.Doc->ModeFlag(DocMode::Untitled), Reason::NewlyCreated);
+    // No reason of its own exists for a time that is already zero: the refusal keeps the
+    // range's first reason.
     case 1400: return t.Document() && PassOrRefuse(EditingTimeOf(*t.Doc).Milliseconds != 0, Reason::NoActiveDocument);
     case 1401: return AnyWritingTimeToReset();
     case 1420: return PassOrRefuse(OpenDocumentCount() > 1, Reason::FewerThanTwoDocuments);
@@ -268,7 +297,7 @@ bool IsViewCommandEnabled(int32_t id, const TRuleTests& t) {
       return PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::Toolbars), Reason::HiddenInFullScreen);
     case 6080:
       return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::ScrollBars), Reason::HiddenInFullScreen) &&
-             t.NotDraftWrapped();
+             PassOrRefuse(!ZoomFitsWidth(*t.Doc), Reason::NoActiveDocument) && t.NotDraftWrapped();
     case 6081: return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::ScrollBars), Reason::HiddenInFullScreen);
     case 6100: return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::DocBar), Reason::HiddenInFullScreen);
     case 6140: return PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::StatusBar), Reason::HiddenInFullScreen);
@@ -280,6 +309,8 @@ bool IsViewCommandEnabled(int32_t id, const TRuleTests& t) {
     case 8100: case 8101: case 8102: case 8120: return t.Document() && t.NotPrintPreview();
     case 8110: return t.Document() && t.NotPrintPreview() && t.PrintLayout();
     case 8122: return t.Document() && PassOrRefuse(SpotlightOn(), Reason::SpotlightOff);
+    // Following the desktop needs a desktop that tells its light or dark choice.
+    case 8139: return platform::SystemDarkMode().has_value();
     default:
       if (id == 7340)
         return t.Document() && PassOrRefuse(t.EditingHeaderFooter(), Reason::NoHeaderFooterSelected) &&
@@ -289,7 +320,7 @@ bool IsViewCommandEnabled(int32_t id, const TRuleTests& t) {
       if (IsBetween(id, 8126, 8133)) return t.Document() && PassOrRefuse(SplitViewOf(*t.Doc).Split, Reason::SplitViewOff);
       // The toolbar and document-bar options and the side-panel commands depend on state
       // their own executors hold.
-      if (IsBetween(id, 6073, 6079) || IsBetween(id, 6120, 6135) || IsBetween(id, 6505, 6583) || id == 8050 || id == 8139)
+      if (IsBetween(id, 6073, 6079) || IsBetween(id, 6120, 6135) || IsBetween(id, 6505, 6583) || id == 8050)
         return true;
       return t.Document();
   }
@@ -339,12 +370,18 @@ bool IsObjectCommandEnabled(int32_t id, const TRuleTests& t) {
     case 15953: case 15954: case 16000: case 16112: case 16155: case 16156: case 16160: case 16170: case 16190:
       return t.NoObjects() && PassOrRefuse(IsSelectionInOneTable(doc), Reason::NoTableSelected);
     case 16100: return t.NotPrintPreview();
-    case 16110: case 16111: case 16150: case 16180: return t.NoObjects();
+    case 16110: {
+      if (!t.NoObjects()) return false;
+      const TMergeCellsInfo merge = CanMergeCells(doc);
+      return merge.Mergeable || RefuseByRule(static_cast<uint8_t>(merge.Reason));
+    }
+    case 16111: case 16150: case 16180: return t.NoObjects();
     case 17000: case 17001: case 17002: return t.NoObjects() && t.NotOnlyRowEnds();
     default:
       if (IsBetween(id, 16120, 16128)) return t.NoObjects() && PassOrRefuse(IsSelectionInOneTable(doc), Reason::NoTableSelected);
       if (IsBetween(id, 15640, 15643) || IsBetween(id, 15650, 15653))
         return t.NoObjects() && PassOrRefuse(CaretParagraphEndsSection(doc), Reason::NoSectionBreak);
+      if (IsBetween(id, 15050, 15057)) return PicturesHaveMoreColors(doc, 1 << (id - 15049));
       return true;
   }
 }

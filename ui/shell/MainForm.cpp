@@ -18,6 +18,7 @@
 #include "ui/shell/DocBar.h"
 #include "ui/shell/DropDownPickers.h"
 #include "platform/Paths.h"
+#include "ui/document/ClipboardWatchdog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocProject.h"
 #include "ui/shell/HotKeyManager.h"
@@ -550,13 +551,14 @@ void UpdateUI() {
   gInRefresh = false;
 }
 
-// The work the program does whenever it has nothing else to do: the refresh pass when one
-// was requested, one message box that was deferred until no box was open, the views laid
+// The work the program does whenever it has nothing else to do: the watch over the
+// clipboard's change signal, the refresh pass when one was requested, one message box that was deferred until no box was open, the views laid
 // out again after a palette change, a slice of counting for the status bar's count panels,
 // and the colour mode following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
+  RunClipboardWatchdog();
   if (gUpdateRequested) UpdateUI();
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();

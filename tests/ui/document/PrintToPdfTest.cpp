@@ -6,6 +6,8 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/operations/Operation.h"
+#include "engine/operations/DocumentStatistics.h"
+#include "foundation/DataFile.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Printers.h"
@@ -192,6 +194,44 @@ TEST_F(PrintToPdfTest, AnUnknownPrinterIsReportedAndNothingIsWritten) {
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_NE(said.find("Cannot initialize printer."), std::string::npos) << said;
   EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// The document remembers when it was printed, and the statistics show it; a job that fails
+// leaves the earlier time.
+TEST_F(PrintToPdfTest, APrintedDocumentKeepsTheTimeOfItsPrinting) {
+  auto session = Start({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")});
+  TDoc& doc = *GetActiveDoc();
+  ASSERT_EQ(doc.PrintTime, 0.0);
+  TDocStatistics stats;
+  EXPECT_EQ(BuildStatisticsMessage(doc, stats, 0).Text.find("Last printed:"), std::string::npos);
+
+  struct TCase {
+    const char* Name;
+    String Printer;
+    bool Printed;
+  } cases[] = {{"the PDF printer", platform::kPdfPrinterName, true}, {"an unknown printer", u"No Such Printer", false}};
+  double printedAt = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPrintSettings settings;
+    settings.Printer = c.Printer;
+    settings.OutputFile = platform::Utf8ToUtf16(test::MakeScratchFolder() + "/out.pdf");
+    settings.Pages = {0};
+    const double before = CurrentLocalDateTime();
+    const TPrintResult result = RunPrintJob(doc, settings, ProgramPrintQuestions());
+    const double after = CurrentLocalDateTime();
+    ASSERT_EQ(result.Outcome == TPrintOutcome::Printed, c.Printed) << platform::Utf16ToUtf8(result.Error);
+    if (c.Printed) {
+      EXPECT_GE(doc.PrintTime, before);
+      EXPECT_LE(doc.PrintTime, after);
+      printedAt = doc.PrintTime;
+    } else {
+      EXPECT_EQ(doc.PrintTime, printedAt);
+    }
+    const std::string text = BuildStatisticsMessage(doc, stats, 0).Text;
+    EXPECT_NE(text.find("\rLast printed: "), std::string::npos) << text;
+  }
+  Stop(std::move(session));
 }
 
 TEST_F(PrintToPdfTest, EveryPageGoesOnPaperOfItsOwnSizeAndOrientation) {

@@ -14,15 +14,27 @@
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/CommandManager.h"
+#include "engine/operations/EditingTime.h"
+#include "foundation/PngImage.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Screens.h"
+#include "platform/Unicode.h"
+#include "tests/support/DemoForm.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace qlx {
 namespace {
 
 constexpr int kEnabled = -1;
+// The program-wide rules let the command through; the executor of its area may still refuse
+// it for its own reasons (a part this version does not carry out).
+constexpr int kRulesPass = -2;
 
 struct TAvailabilityCase {
   const char* Name;
@@ -48,7 +60,10 @@ class CommandAvailabilityTest : public testing::Test {
     for (const TAvailabilityCase& c : cases) {
       SCOPED_TRACE(c.Name);
       const bool enabled = manager.IsEnabled(c.Command);
-      if (c.Expected == kEnabled) {
+      if (c.Expected == kRulesPass) {
+        EXPECT_TRUE(enabled || manager.LastUnavailableReason() == Reason::AreaNotAvailable)
+            << manager.GetUnavailableReasonText();
+      } else if (c.Expected == kEnabled) {
         EXPECT_TRUE(enabled) << manager.GetUnavailableReasonText();
       } else {
         EXPECT_FALSE(enabled);
@@ -163,6 +178,128 @@ TEST_F(CommandAvailabilityTest, TheDocumentBarsWordCountNeedsTwoSelectedDocument
   ASSERT_TRUE(ExecuteCommand(1426));
   ASSERT_EQ(shown.Shown.size(), 1u);
   EXPECT_EQ(shown.Shown[0].Caption, "Selected Documents Statistics");
+}
+
+// An RTF document of one paragraph per picture: each a PNG of a row of `colours` distinct
+// colours, so what the colour reduction commands see is known from how it was made.
+std::string PicturesRtf(std::initializer_list<int> colourCounts) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+  for (const int colours : colourCounts) {
+    platform::TBitmap bitmap;
+    EXPECT_TRUE(bitmap.Create(colours, 1, 24));
+    for (int x = 0; x < colours; ++x) {
+      uint8_t* pixel = bitmap.Row(0) + 3 * x;
+      pixel[0] = static_cast<uint8_t>(x * 7);
+      pixel[1] = static_cast<uint8_t>(255 - x * 3);
+      pixel[2] = static_cast<uint8_t>(x * 11 % 256);
+    }
+    const Bytes png = EncodePng(bitmap);
+    rtf += "\\pard {\\pict\\pngblip\\picw" + std::to_string(colours) + "\\pich1\n";
+    char hex[3];
+    for (const char byte : png) {
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+      rtf += hex;
+    }
+    rtf += "}\\par\n";
+  }
+  return rtf + "\\pard after\\par}";
+}
+
+TEST_F(CommandAvailabilityTest, RowsThatFollowTheDocumentsObjectsAndViews) {
+  const std::string folder = test::MakeScratchFolder();
+  const String pictures = platform::Utf8ToUtf16(folder + "/pictures.rtf");
+  ASSERT_TRUE(platform::ReplaceFileAtomically(pictures, PicturesRtf({2, 4, 40})));
+  Start({u"-dss", test::PrivateFixtureCopy("data/rtf/quick_table_2x2.rtf"), pictures});
+  ASSERT_EQ(GetDocDispatcher()->Documents().size(), 2u);
+  TDoc& pictureDoc = *GetActiveDoc();
+  ASSERT_EQ(pictureDoc.ParagraphCount(), 4);
+
+  struct TPictureCase {
+    const char* Name;
+    int32_t Par;
+    bool Select;
+    int32_t Command;
+    int Expected;
+  } pictureCases[] = {
+      {"2 colours, nothing selected", 0, false, 15050, Reason::NoPictureSelected},
+      {"text selected, no picture in it", 3, true, 15050, Reason::NoPictureSelected},
+      {"2-colour picture to 2 colours", 0, true, 15050, Reason::TooFewPictureColors},
+      {"2-colour picture to 4 colours", 0, true, 15051, Reason::TooFewPictureColors},
+      {"4-colour picture to 2 colours", 1, true, 15050, kRulesPass},
+      {"4-colour picture to 4 colours", 1, true, 15051, Reason::TooFewPictureColors},
+      {"40-colour picture to 32 colours", 2, true, 15054, kRulesPass},
+      {"40-colour picture to 64 colours", 2, true, 15055, Reason::TooFewPictureColors},
+  };
+  for (const TPictureCase& c : pictureCases) {
+    SCOPED_TRACE(c.Name);
+    SetSelection(pictureDoc, c.Par, 0, 0, c.Select ? 1 : 0, c.Par);
+    ExpectCases({{c.Name, c.Command, c.Expected}});
+  }
+
+  // The zoom fitted to the window's width leaves nothing to scroll sideways.
+  struct TZoomCase {
+    int32_t ZoomKind;
+    int Expected;
+  } zoomCases[] = {{0, kRulesPass}, {1, Reason::NoActiveDocument}, {2, kRulesPass}, {3, Reason::NoActiveDocument},
+                   {4, Reason::NoActiveDocument}};
+  for (const TZoomCase& c : zoomCases) {
+    pictureDoc.ZoomKind = c.ZoomKind;
+    ExpectCases({{("horizontal scroll bar, zoom kind " + std::to_string(c.ZoomKind)).c_str(), 6080, c.Expected}});
+  }
+  pictureDoc.ZoomKind = 0;
+
+  // A writing time of zero has nothing to reset; the refusal keeps the range's first reason.
+  EditingTimeOf(pictureDoc).Milliseconds = 0;
+  ExpectCases({{"reset a zero writing time", 1400, Reason::NoActiveDocument}});
+  EditingTimeOf(pictureDoc).Milliseconds = 60000;
+  ExpectCases({{"reset a minute of writing time", 1400, kRulesPass}});
+
+  // The automatic colour mode needs a desktop that tells its light or dark choice.
+  ExpectCases({{"automatic colour mode", 8139, platform::SystemDarkMode() ? kRulesPass : Reason::NoActiveDocument}});
+
+  ASSERT_TRUE(ExecuteCommand(90105));
+  TDoc& table = *GetActiveDoc();
+  ASSERT_NE(&table, &pictureDoc);
+  // 0 Name, 1 Value, 2 the row's end; 3 A, 4 1, 5 the row's end; 6 after the table. A cell's
+  // range ends after its cell mark.
+  struct TMergeCase {
+    const char* Name;
+    std::vector<TDocRange> Ranges;  // one empty range: the caret
+    int Expected;
+  } mergeCases[] = {
+      {"caret in one cell", {{{0, 1}, {0, 1}}}, Reason::NotMultipleCells},
+      {"text inside one cell", {{{0, 0}, {0, 2}}}, Reason::NotMultipleCells},
+      {"caret after the table", {{{6, 0}, {6, 0}}}, Reason::NotMultipleCells},
+      {"the first row's two cells", {{{0, 0}, {1, 6}}}, kRulesPass},
+      {"the first column's two cells", {{{0, 0}, {0, 5}}, {{3, 0}, {3, 2}}}, kRulesPass},
+      {"a diagonal", {{{0, 0}, {0, 5}}, {{4, 0}, {4, 2}}}, Reason::CellsCannotBeMerged},
+  };
+  for (const TMergeCase& c : mergeCases) {
+    SCOPED_TRACE(c.Name);
+    const TDocRange& first = c.Ranges[0];
+    SetSelection(table, first.Start.Par, first.Start.Offset, 0, first.End.Offset, first.End.Par);
+    for (size_t i = 1; i < c.Ranges.size(); ++i) table.Selection().AppendRange(c.Ranges[i]);
+    table.Selection().Normalize();
+    ExpectCases({{c.Name, 16110, c.Expected}});
+  }
+}
+
+// Exit is refused while a dialog is open over the main window.
+TEST_F(CommandAvailabilityTest, ExitWaitsForTheOpenDialog) {
+  Start({});
+  ExpectCases({{"Exit, no dialog open", 360, kRulesPass}});
+  platform::TForm form(test::DemoFormSpec());
+  bool enabledInside = true;
+  uint8_t reasonInside = 255;
+  platform::PostTask([&] {
+    enabledInside = GetCommandManager()->IsEnabled(360);
+    reasonInside = GetCommandManager()->LastUnavailableReason();
+    form.EndModal(1);
+  });
+  form.ShowModal();
+  EXPECT_FALSE(enabledInside);
+  EXPECT_EQ(reasonInside, Reason::NoActiveDocument);
+  ExpectCases({{"Exit, the dialog closed", 360, kRulesPass}});
 }
 
 }  // namespace
