@@ -1,4 +1,5 @@
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/TableEditing.h"
 #include "foundation/Memory.h"
@@ -111,7 +112,10 @@ TEST_F(TablePasteTest, UndoKeepsTheFontsOfTablePastesAndSplits) {
     doc->Caret = c.Caret;
     const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
     if (c.Command < 0) {
+      const int32_t font = doc->Paragraph(3).CharFormatAt(0)[TCharProp::Font];
       ASSERT_TRUE(PerformOperation(*doc, OpCode::SplitTable));
+      // The row below the split keeps its font: "c" is one paragraph further down.
+      EXPECT_EQ(doc->Paragraph(4).CharFormatAt(0)[TCharProp::Font], font);
     } else {
       TMemory rtf;
       rtf.Append(kFontRow.data(), kFontRow.size());
