@@ -45,6 +45,9 @@ void InsertCellParagraphs(TDoc& doc, int32_t par, int32_t offset, TMemory text) 
   auto op = std::make_unique<TInsDelOperation>(doc);
   op->State = 0;
   MakePos(par, offset, op->Start);
+  // Whole paragraphs go in before the paragraph's own format tags: after them, the tags would
+  // stay with the inserted text and the paragraph's text would lose its format.
+  if (offset == 0) op->InsertBeforeStartTags();
   op->Held = std::move(text);
   Execute(std::move(op));
 }

@@ -109,6 +109,16 @@ TCharFormat FormatBefore(const TMemory& text, std::size_t byte) {
   return format;
 }
 
+// The format with the property tags that stand at a byte offset, before the next character.
+TCharFormat WithLeadingTags(TCharFormat format, const TMemory& text, std::size_t byte) {
+  const uint8_t* d = text.Data();
+  for (std::size_t o = byte; IsTagAt(d, text.Size(), o); o += kTagSize) {
+    const TTag tag = ReadTagAt(d, o);
+    if (IsPropertyTag(tag.Kind)) format[tag.Kind] = tag.Value;
+  }
+  return format;
+}
+
 // Every tag of a text fragment, paragraph by paragraph: the paragraph formats between the
 // pieces are bytes, not text, so the fragment cannot be walked as one run.
 template <class Fn>
@@ -215,6 +225,10 @@ void TInsDelOperation::Delete() {
   // The format the text after the span had, and the one it would have without the span.
   const TCharFormat follow = FormatBefore(last.Text, b);
   const TCharFormat join = FormatBefore(first.Text, a);
+  // Properties the text after the span sets itself before its first character need no tag at
+  // the join: one there would only be overridden.
+  const TCharFormat joined = WithLeadingTags(join, last.Text, b);
+  const TCharFormat kept = WithLeadingTags(follow, last.Text, b);
   Held.Clear();
   Breaks = End.Par - Start.Par;
   if (Breaks == 0) {
@@ -240,7 +254,7 @@ void TInsDelOperation::Delete() {
   // too: the clean-up after the insertion may have merged a tag that stood at the insertion
   // point with the one the inserted text ended with.
   for (int k = 0; k < kCharPropCount; ++k)
-    if (join[k] != follow[k]) AppendFormatTag(EdgeTags, static_cast<uint8_t>(k), follow[k]);
+    if (joined[k] != kept[k]) AppendFormatTag(EdgeTags, static_cast<uint8_t>(k), kept[k]);
   if (EdgeTags.Size() > 0) first.Text.Insert(a, EdgeTags.Data(), EdgeTags.Size());
   int32_t pos = 0;
   EdgeOf(first.Text, a, pos, StartTags);

@@ -28,6 +28,9 @@ class TInsDelOperation final : public TSubOperation {
   // Where the recent-edit position goes after an application: the end of inserted text or
   // the start of deleted text.
   TDocPos EditPosition() const { return State == 0 ? Start : End; }
+  // An insertion at a paragraph's start goes in before the format tags standing there, so
+  // that whole paragraphs put in front leave the paragraph's own format with its text.
+  void InsertBeforeStartTags() { StartTags = 0; }
 
   uint8_t State = 1;
   TDocPos Start{};

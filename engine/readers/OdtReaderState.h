@@ -44,6 +44,8 @@ enum class TOdtMode : uint8_t { Main = 0, Footnote = 1, Endnote = 2, HeaderFoote
 
 // The prefix of the automatic styles of "styles.xml", kept apart from those of "content.xml".
 inline constexpr std::u16string_view kOdtStylePrefix = u"_qlx_";
+// The name office suites give their default paragraph style.
+inline constexpr std::u16string_view kOdtDefaultParagraphStyle = u"Standard";
 
 // Bounds on what one package can make the reader produce, however its elements repeat.
 inline constexpr size_t kMaxOdtSections = 4096;

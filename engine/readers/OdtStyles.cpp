@@ -268,6 +268,12 @@ void TOdtReader::ReadStyle(const TXml& element, bool automatic, bool prefixed) {
   auto style = std::make_unique<TStyle>(list);
   style->ReaderId = prefixed ? String(kOdtStylePrefix) + *name : *name;
   style->Name = element.Attribute("style:display-name").value_or(*name);
+  if (!automatic && list == &Doc.Styles && *name == kOdtDefaultParagraphStyle) {
+    // The office suites' default paragraph style is this program's Normal style: mapped so,
+    // the paragraphs that use it stay in Normal instead of a look-alike beside it.
+    style->Name = u"Normal";
+    style->StyleId = 0;
+  }
   style->DisplayName = style->Name;
   style->ReaderBasedOnName = element.Attribute("style:parent-style-name").value_or(String());
   style->ReaderNextName = element.Attribute("style:next-style-name").value_or(String());

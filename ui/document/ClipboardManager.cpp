@@ -285,6 +285,16 @@ uint32_t TClipboardManager::GetLocale() {
   return value;
 }
 
+uint8_t TClipboardManager::TableClipboardKind() {
+  if (PastingHistoryItem) return kUnknownTableKind;
+  const bool wasOpen = IsOpen;
+  Open(0);
+  Bytes data;
+  const bool read = SnapshotHas(ClipMime::TableSelectionType) && ReadMime(ClipMime::TableSelectionType, data);
+  if (!wasOpen) Close();
+  return read && !data.empty() ? static_cast<uint8_t>(data[0]) : kUnknownTableKind;
+}
+
 bool TClipboardManager::HoldsSecret() {
   const std::vector<std::string> formats = platform::Clipboard().Formats();
   return std::find(formats.begin(), formats.end(), platform::kSecretClipboardHint) != formats.end();

@@ -88,6 +88,11 @@ class TClipboardManager final : public IPasteClipboard {
   // The language the copy came with (0 when none); a bare primary language gets its
   // default sub-language.
   uint32_t GetLocale();
+  // The kind of table selection the content was copied from (the first byte of the program's
+  // table-selection marker: 0 cells of no one kind, 1 a column block, 2 whole rows, 3 a whole
+  // table); kUnknownTableKind when the content carries no such marker.
+  static constexpr uint8_t kUnknownTableKind = 255;
+  uint8_t TableClipboardKind();
   // True when the content differs from the content last looked at here.
   bool HasContentChanged();
   // Content a password manager marked as secret.

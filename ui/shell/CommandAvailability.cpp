@@ -74,6 +74,20 @@ bool IsScrapoBankDoc(const TDoc& doc) {
   return clipboard && clipboard->ScrapoBankExists() && &clipboard->GetScrapoBank().Doc() == &doc;
 }
 
+// The table paste variants need cells copied by this program (their selection kind travels
+// with the copy), no selection and the caret in a table; new columns come only from a column
+// block or a whole table.
+bool CanPasteIntoTableAtCaret(int32_t id, TDoc& doc) {
+  TClipboardManager* clipboard = GetClipboardManager();
+  const uint8_t kind = clipboard ? clipboard->TableClipboardKind() : TClipboardManager::kUnknownTableKind;
+  if (!PassOrRefuse(kind != TClipboardManager::kUnknownTableKind, Reason::NoClipboardData)) return false;
+  if (HasSelection(doc)) return RefuseByRule(Reason::NoActiveDocument);
+  if (!PassOrRefuse(IsTableParagraph(doc, doc.Caret.Par), Reason::NoTableSelected)) return false;
+  const bool columns = kind == static_cast<uint8_t>(TTableSelectionKind::ColumnBlock) ||
+                       kind == static_cast<uint8_t>(TTableSelectionKind::WholeTable);
+  return id != 3382 || PassOrRefuse(columns, Reason::NoClipboardData);
+}
+
 bool FullScreenKeepsElement(uint8_t bit) {
   TMainForm* form = GetMainForm();
   return !form || !form->FullScreen() || (ViewOptions().FS_GUI & bit) != 0;
@@ -233,7 +247,8 @@ bool IsEditCommandEnabled(int32_t id, const TRuleTests& t) {
       return t.NotHeaderFooter() && t.NotInNotes() && t.NoObjects() && (id != 3805 || t.PrintLayout());
     case 3200: case 3640: case 3641: case 3740: return true;
     case 3340: case 3420: case 3680: case 5250: return t.SelectionOrShapes();
-    case 3360: case 3380: case 3381: case 3382: case 3383: case 3384: case 3400: return t.NotOnlyRowEnds();
+    case 3360: case 3380: case 3400: return t.NotOnlyRowEnds();
+    case 3381: case 3382: case 3383: case 3384: return t.NotOnlyRowEnds() && CanPasteIntoTableAtCaret(id, doc);
     case 3440: case 3445:
       return PassOrRefuse(!IsScrapoBankDoc(doc), Reason::ActiveIsScrapoBank) && t.SelectionOrShapes();
     case 3480: {

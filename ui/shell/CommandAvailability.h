@@ -18,6 +18,7 @@ inline constexpr uint8_t NotPrintLayout = 3;
 inline constexpr uint8_t SinglePage = 4;
 inline constexpr uint8_t NothingSelected = 7;
 inline constexpr uint8_t OnlyRowEnds = 8;
+inline constexpr uint8_t NoClipboardData = 9;
 inline constexpr uint8_t MultipleSelection = 11;
 inline constexpr uint8_t SingleParagraph = 12;
 inline constexpr uint8_t SelectionHasTables = 13;

@@ -1,4 +1,5 @@
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/TableEditing.h"
 #include "foundation/Memory.h"
@@ -83,6 +84,48 @@ TEST_F(TablePasteTest, TableModesPlaceCellsAndWidths) {
     EXPECT_EQ(test::DumpTables(*doc), c.Tables);
     EXPECT_EQ(test::WellFormedFault(*doc), "");
     test::ExpectContentUndoRedoTwice(*doc, before);
+  }
+}
+
+// Undo and redo of a table paste or a split give back the very document, tag for tag, for
+// text in fonts other than the document's default: no font lost, none left behind.
+TEST_F(TablePasteTest, UndoKeepsTheFontsOfTablePastesAndSplits) {
+  constexpr std::string_view kFontTable =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}{\\f2 Times New Roman;}}"
+      "\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\f1 a\\cell b\\cell\\row"
+      "\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\f2 c\\cell d\\cell\\row"
+      "\\pard\\f1 after\\par}";
+  constexpr std::string_view kFontRow =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Georgia;}}\\tblseltype2 "
+      "\\trowd\\cellx1500\\cellx3000\\pard\\intbl\\f1 X\\cell Y\\cell\\row}";
+  struct TCase {
+    const char* Name;
+    TDocPos Caret;
+    int32_t Command;  // a paste mode, or -1 for a split
+  };
+  for (const TCase& c : {TCase{"cells pasted", TDocPos{1, 0}, PasteMode::Cells},
+                         TCase{"columns pasted", TDocPos{1, 0}, PasteMode::AsNewColumns},
+                         TCase{"table split", TDocPos{3, 0}, -1}}) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadEditable(kFontTable);
+    doc->Selection().Clear();
+    doc->Caret = c.Caret;
+    const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
+    if (c.Command < 0) {
+      const int32_t font = doc->Paragraph(3).CharFormatAt(0)[TCharProp::Font];
+      ASSERT_TRUE(PerformOperation(*doc, OpCode::SplitTable));
+      // The row below the split keeps its font: "c" is one paragraph further down.
+      EXPECT_EQ(doc->Paragraph(4).CharFormatAt(0)[TCharProp::Font], font);
+    } else {
+      TMemory rtf;
+      rtf.Append(kFontRow.data(), kFontRow.size());
+      TPasteArgs args;
+      args.Data.SourceKind = PasteSource::RtfBuffer;
+      args.Data.Command = c.Command;
+      args.Data.Data = &rtf;
+      ASSERT_TRUE(PerformOperation(*doc, OpCode::PasteDocument, args));
+    }
+    test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
   }
 }
 

@@ -94,7 +94,7 @@ TEST_F(DocumentDialogsOnDisplayTest, TheWritingTargetDialogShowsTheDocumentsTarg
   test::SettleEvents();
   platform::TSurface shot;
   ASSERT_TRUE(dialog.Form().Grab(shot));
-  test::WriteSurfacePng(shot, "/tmp/qlx-writing-target-dialog.png");
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/writing_target_dialog.png");
   EXPECT_EQ(dialog.Form().Value("ChkBx"), 1);
   EXPECT_TRUE(dialog.Form().Enabled("Edt"));
   EXPECT_EQ(dialog.Form().Text("CmbBx"), "words");

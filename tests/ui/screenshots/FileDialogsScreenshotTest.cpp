@@ -42,8 +42,6 @@ using test::DisplayModifier::Ctrl;
 using test::TDisplayKey;
 
 constexpr uint32_t kXO = 32, kXS = 39, kXF12 = 96;
-// A folder of fixed name, so the dialog's picture shows the same path on every run.
-constexpr const char* kShotFolder = "/tmp/qlx-file-dialogs-on-display";
 
 bool IsDarkPixel(uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 3 * 128; }
 
@@ -89,13 +87,15 @@ std::unique_ptr<TDoc> LoadBack(const String& path) {
 class FileDialogsOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::remove_all(kShotFolder);
-    std::filesystem::create_directories(kShotFolder);
-    std::filesystem::permissions(kShotFolder, std::filesystem::perms(0755));
-    Folder = platform::Utf8ToUtf16(kShotFolder);
-    std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/small_text.rtf", std::string(kShotFolder) + "/letter.rtf");
+    // A private folder, so runs side by side never share files; its name differs from the
+    // expected picture's in a few letters only, well inside the picture's tolerance.
+    ShotFolder = test::MakeScratchFolder();
+    ASSERT_FALSE(ShotFolder.empty());
+    std::filesystem::permissions(ShotFolder, std::filesystem::perms(0755));
+    Folder = platform::Utf8ToUtf16(ShotFolder);
+    std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/small_text.rtf", ShotFolder + "/letter.rtf");
     PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(kShotFolder);  // where the file dialogs start
+    std::filesystem::current_path(ShotFolder);  // where the file dialogs start
     const String start = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
     Session = test::StartTestShell({u"-dss", start}, platform::ApplicationMode::Windowed);
     Boxes = test::InstallHeadlessBoxes();
@@ -105,7 +105,7 @@ class FileDialogsOnDisplayTest : public testing::Test {
     test::StopTestShell(std::move(Session));
     std::filesystem::current_path(PreviousDirectory);
     std::error_code ignored;
-    std::filesystem::permissions(std::string(kShotFolder) + "/locked", std::filesystem::perms(0755),
+    std::filesystem::permissions(ShotFolder + "/locked", std::filesystem::perms(0755),
                                  std::filesystem::perm_options::replace, ignored);
   }
 
@@ -139,6 +139,7 @@ class FileDialogsOnDisplayTest : public testing::Test {
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
   THeadlessMessageBoxes* Boxes = nullptr;
+  std::string ShotFolder;
   String Folder;
   std::filesystem::path PreviousDirectory;
 };
@@ -234,11 +235,11 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
   // An office suite reads the DOCX and DOC files with the same first line.
   for (const char* name : {"letter.docx", "letter.doc"}) {
     SCOPED_TRACE(name);
-    const std::string out = std::string(kShotFolder) + "/office";
+    const std::string out = ShotFolder + "/office";
     std::string log;
     // A profile of its own, so a suite another test runs at the same time does not take the job.
-    ASSERT_EQ(test::RunTool("soffice -env:UserInstallation=file://" + std::string(kShotFolder) +
-                                "/profile --headless --convert-to txt:Text --outdir " + out + " " + kShotFolder + "/" +
+    ASSERT_EQ(test::RunTool("soffice -env:UserInstallation=file://" + ShotFolder +
+                                "/profile --headless --convert-to txt:Text --outdir " + out + " " + ShotFolder + "/" +
                                 name + " 2>&1",
                             &log),
               0)
@@ -273,7 +274,7 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
     ExecuteCommand(FileCmd::SaveAsWebPage);
     EXPECT_TRUE(answered);
     ASSERT_TRUE(webShot.IsAllocated());
-    test::WriteSurfacePng(webShot, std::string(kShotFolder) + "/../qlx-save-as-web-dialog.png");
+    test::WriteSurfacePng(webShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/save_as_web_dialog.png");
   }
   const std::string page = platform::ReadWholeFile(Folder + u"/letter.htm").value_or("");
   EXPECT_NE(page.find("Dear reader, If little tiles fill it"), std::string::npos);
@@ -282,7 +283,7 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
   EXPECT_EQ(doc.FileName, Folder + u"/letter.txt");
 
   // Save As into a folder the user may not write: the system's reason, nothing changed.
-  const std::string locked = std::string(kShotFolder) + "/locked";
+  const std::string locked = ShotFolder + "/locked";
   std::filesystem::create_directory(locked);
   std::filesystem::permissions(locked, std::filesystem::perms(0555), std::filesystem::perm_options::replace);
   test::TypeText(Form(), u"More ");

@@ -162,9 +162,8 @@ TEST_F(FilesOnDisplayTest, SaveSelectionAsWritesTheSelectedTextThroughTheDialog)
 TEST_F(FilesOnDisplayTest, BackupDialogs) {
   const String backups = Folder + u"/Backup";
   ASSERT_TRUE(ForceFolders(backups));
-  GetOptionsHolder().BackupFolder = u"/tmp/qlx-backup-dialogs-on-display";
-  platform::DeleteTree(GetOptionsHolder().BackupFolder);
-  ASSERT_TRUE(ForceFolders(GetOptionsHolder().BackupFolder));
+  // A private folder (the dialog shows its name, which differs from the picture's in a few letters).
+  GetOptionsHolder().BackupFolder = platform::Utf8ToUtf16(test::MakeScratchFolder());
   for (const char16_t* name : {u"/Letter 24-05-01 1000.rtf", u"/Letter 24-05-02 0930.rtf", u"/Report 25-03-01 0905.docx"})
     ASSERT_TRUE(platform::ReplaceFileAtomically(GetOptionsHolder().BackupFolder + name, std::string(5000, 'b')));
   TLoadSaveOptions options;
@@ -194,9 +193,7 @@ TEST_F(FilesOnDisplayTest, BackupDialogs) {
 // Insert Picture's dialog previews the picture typed into its name box: the picture stands
 // in the preview panel, scaled to fit, and the panel's caption gives its size.
 TEST_F(FilesOnDisplayTest, InsertPictureDialogPreviewsThePicture) {
-  const std::string folder = "/tmp/qlx-picture-dialog-on-display";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const std::string folder = test::MakeScratchFolder();
   platform::TSurface picture;
   ASSERT_TRUE(picture.Allocate(300, 200));
   for (int32_t y = 0; y < 200; ++y)

@@ -10,7 +10,11 @@
 #include "foundation/MessageDialogs.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/MemoryClipboard.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "platform/Clipboard.h"
+#include "ui/document/ClipboardCommands.h"
+#include "ui/document/ClipboardManager.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/CommandManager.h"
@@ -164,6 +168,58 @@ TEST_F(CommandAvailabilityTest, OnASavedDocumentInItsStates) {
 }
 
 // The document bar's word count runs through the manager once two documents are selected.
+// The table paste variants: cells copied by the program on the clipboard (their kind known),
+// nothing selected, the caret in a table; new columns only from a column block or a table.
+TEST_F(CommandAvailabilityTest, TablePasteVariantsNeedCopiedCellsAndTheCaretInATable) {
+  const String file = test::PrivateFixtureCopy("data/rtf/quick_table_2x2.rtf");
+  Start({u"-dss", file});
+  ASSERT_NE(GetActiveDoc(), nullptr);
+  TDoc& doc = *GetActiveDoc();
+  ASSERT_GE(doc.ParagraphCount(), 7);  // Name, Value, row end, A, 1, row end, after
+  test::TMemoryClipboard desktop;
+  platform::SetClipboard(&desktop);
+  struct TRestore {
+    ~TRestore() { platform::SetClipboard(nullptr); }
+  } restore;
+
+  doc.Caret = TDocPos{3, 0};
+  desktop.Put({{std::string(ClipMime::Text), "plain words"}});
+  ExpectCases({
+      {"Paste of plain text", 3360, kEnabled},
+      {"new rows from plain text", 3381, Reason::NoClipboardData},
+      {"cells from plain text", 3383, Reason::NoClipboardData},
+      {"into a cell from plain text", 3384, Reason::NoClipboardData},
+  });
+
+  doc.Selection().SetSingleRange(0, 0, 3, 0);  // the first row, its row end included
+  ASSERT_TRUE(CopySelectionToClipboard(doc));
+  ASSERT_EQ(GetClipboardManager()->TableClipboardKind(), 2);
+  doc.Selection().Clear();
+  doc.Caret = TDocPos{3, 0};
+  ExpectCases({
+      {"new rows from copied rows", 3381, kEnabled},
+      {"new columns from copied rows", 3382, Reason::NoClipboardData},
+      {"cells from copied rows", 3383, kEnabled},
+      {"into a cell from copied rows", 3384, kEnabled},
+  });
+  doc.Caret = TDocPos{6, 0};
+  ExpectCases({{"cells with the caret after the table", 3383, Reason::NoTableSelected}});
+  doc.Caret = TDocPos{2, 0};
+  ExpectCases({{"cells with the caret on a row end", 3383, Reason::OnlyRowEnds}});
+  doc.Selection().SetSingleRange(3, 0, 3, 1);
+  ExpectCases({
+      {"cells over a selection", 3383, Reason::NoActiveDocument},
+      {"Paste over a selection", 3360, kEnabled},
+  });
+  doc.Selection().Clear();
+
+  Bytes rtf;
+  ASSERT_TRUE(desktop.Read(ClipMime::Rtf, rtf));
+  desktop.Put({{std::string(ClipMime::Rtf), rtf}, {std::string(ClipMime::TableSelectionType), std::string(1, '\x01')}});
+  doc.Caret = TDocPos{0, 0};
+  ExpectCases({{"new columns from a column block", 3382, kEnabled}});
+}
+
 TEST_F(CommandAvailabilityTest, TheDocumentBarsWordCountNeedsTwoSelectedDocuments) {
   Start({u"-dss", test::PrivateFixtureCopy("data/rtf/command_formats.rtf"),
          test::PrivateFixtureCopy("data/rtf/bookmarks.rtf")});
