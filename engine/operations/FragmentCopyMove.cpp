@@ -33,6 +33,22 @@ bool IsCopyMoveWordBoundary(const TDoc& doc, const TDocPos& pos) {
   return par.IsWordBreakAt(par.GetChar(pos.Offset - 1), pos.Offset - 1) || par.IsWordBreakAt(par.GetChar(pos.Offset), pos.Offset);
 }
 
+char16_t CopyMoveCharAt(const TDoc& doc, const TDocPos& pos) {
+  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return 0;
+  const TPar& par = doc.Paragraph(pos.Par);
+  return pos.Offset >= 0 && pos.Offset < par.Length ? par.GetChar(pos.Offset) : 0;
+}
+
+// The pasted text as it stands in the target: smart spacing may have put a space before or
+// after it that the source did not hold, and the selection covers the moved text alone.
+TDocRange PastedTextRange(const TDoc& doc, TDocPos start, TDocPos end, char16_t sourceFirst, char16_t sourceLast) {
+  if (start.Par == end.Par && end.Offset - start.Offset >= 2) {
+    if (sourceLast != u' ' && CopyMoveCharAt(doc, TDocPos{end.Par, end.Offset - 1}) == u' ') --end.Offset;
+    if (sourceFirst != u' ' && CopyMoveCharAt(doc, start) == u' ') ++start.Offset;
+  }
+  return TDocRange{start, end};
+}
+
 bool SameRanges(TCompoundFragment a, TCompoundFragment b) {
   a.Normalize();
   b.Normalize();
@@ -223,6 +239,8 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
   if (!WriteRangeAsRtf(doc, range, tableKind, flags, buffer)) return;
   // Judged before a move shifts the text.
   const bool wholeWords = IsCopyMoveWordBoundary(doc, range.Start) && IsCopyMoveWordBoundary(doc, range.End);
+  const char16_t sourceFirst = CopyMoveCharAt(doc, range.Start);
+  const char16_t sourceLast = CopyMoveCharAt(doc, TDocPos{range.End.Par, range.End.Offset - 1});
 
   if (move) DeleteMovedSource(doc, range, target, tableKind, flags);
   else doc.Caret = target;
@@ -244,8 +262,9 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
   if (doc.ParagraphCount() - parsBefore < breaksWanted && ComparePos(pastedStart, doc.Caret) < 0)
     InsertPlainText(doc, u"\r", doc.Caret, 0);
   if ((flags & CopyMoveFlag::SelectPasted) && ComparePos(pastedStart, doc.Caret) < 0) {
-    doc.Selection().SetSingleRange(pastedStart.Par, pastedStart.Offset, doc.Caret.Par, doc.Caret.Offset);
-    CurrentPostActions(doc).Caret = doc.Caret;
+    const TDocRange pasted = PastedTextRange(doc, pastedStart, doc.Caret, sourceFirst, sourceLast);
+    doc.Selection().SetSingleRange(pasted.Start.Par, pasted.Start.Offset, pasted.End.Par, pasted.End.Offset);
+    CurrentPostActions(doc).Caret = pasted.End;
     KeepCaretAfterStep(doc, true);
   }
 }

@@ -87,7 +87,7 @@ bool TScrapoBank::AppendSelection(TDoc& source) {
   }
   TPasteArgs args;
   args.Data.SourceKind = PasteSource::RtfBuffer;
-  args.Data.Flags = PasteFlag::AtCaret;
+  args.Data.Flags = PasteFlag::AtCaret | PasteFlag::OwnTerms;
   args.Data.Data = &rtf;
   PerformOperation(bank, OpCode::PasteDocument, args);
   Modified = true;
@@ -110,6 +110,7 @@ bool TScrapoBank::CollectClipboard(bool asEnvironment) {
   const uint32_t before = LastOperationId(bank);
   TPasteArgs args;
   args.Data.Command = asEnvironment ? PasteMode::AsEnvironment : PasteMode::Paste;
+  args.Data.Flags = PasteFlag::OwnTerms;
   PerformOperation(bank, OpCode::PasteDocument, args);
   // The paragraph break and the paste are one collection: one Undo takes both.
   if (newParagraph && LastOperationId(bank) != before) ChainLastOperation(bank);
@@ -123,6 +124,7 @@ void TScrapoBank::PasteInto(TDoc& target) {
   if (!WriteBankRtf(*BankDoc, BankContentRange(*BankDoc), rtf)) return;
   TPasteArgs args;
   args.Data.SourceKind = PasteSource::RtfBuffer;
+  args.Data.Flags = PasteFlag::OwnTerms;
   args.Data.Data = &rtf;
   PerformOperation(target, OpCode::PasteDocument, args);
 }
