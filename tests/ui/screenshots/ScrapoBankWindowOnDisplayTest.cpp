@@ -81,7 +81,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, TheCommandShowsTheBankAndClosesItWithoutLo
   test::TypeText(*form, u"kept words");
   test::SettleEvents();
   platform::TSurface shot;
-  ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), shot));
+  ASSERT_TRUE(test::CaptureFromScreen(*form, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "scrapo_bank_window", 8));
 
   ASSERT_TRUE(ExecuteCommand(kBankWindow));
