@@ -33,6 +33,22 @@ bool IsCopyMoveWordBoundary(const TDoc& doc, const TDocPos& pos) {
   return par.IsWordBreakAt(par.GetChar(pos.Offset - 1), pos.Offset - 1) || par.IsWordBreakAt(par.GetChar(pos.Offset), pos.Offset);
 }
 
+char16_t CopyMoveCharAt(const TDoc& doc, const TDocPos& pos) {
+  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return 0;
+  const TPar& par = doc.Paragraph(pos.Par);
+  return pos.Offset >= 0 && pos.Offset < par.Length ? par.GetChar(pos.Offset) : 0;
+}
+
+// The pasted text as it stands in the target: smart spacing may have put a space before or
+// after it that the source did not hold, and the selection covers the moved text alone.
+TDocRange PastedTextRange(const TDoc& doc, TDocPos start, TDocPos end, char16_t sourceFirst, char16_t sourceLast) {
+  if (start.Par == end.Par && end.Offset - start.Offset >= 2) {
+    if (sourceLast != u' ' && CopyMoveCharAt(doc, TDocPos{end.Par, end.Offset - 1}) == u' ') --end.Offset;
+    if (sourceFirst != u' ' && CopyMoveCharAt(doc, start) == u' ') ++start.Offset;
+  }
+  return TDocRange{start, end};
+}
+
 bool SameRanges(TCompoundFragment a, TCompoundFragment b) {
   a.Normalize();
   b.Normalize();
@@ -172,7 +188,10 @@ namespace {
 // the end of its text, so a source of whole paragraphs (breaksWanted breaks) arrives one
 // break short, running into the text at the target; the break is put back. The pasted
 // content is selected when the caller asks for it.
-void PasteCopiedRtfAtCaret(TDoc& doc, const TMemory& buffer, int32_t breaksWanted, bool wholeWords, uint32_t flags) {
+// sourceFirst/sourceLast: the source's first and last characters, to tell a space smart
+// spacing added from one the source held (a space passes for "held").
+void PasteCopiedRtfAtCaret(TDoc& doc, const TMemory& buffer, int32_t breaksWanted, bool wholeWords, uint32_t flags,
+                           char16_t sourceFirst = u' ', char16_t sourceLast = u' ') {
   TPasteData data;
   data.SourceKind = PasteSource::RtfBuffer;
   data.Command = PasteMode::Paste;
@@ -186,8 +205,9 @@ void PasteCopiedRtfAtCaret(TDoc& doc, const TMemory& buffer, int32_t breaksWante
   if (doc.ParagraphCount() - parsBefore < breaksWanted && ComparePos(pastedStart, doc.Caret) < 0)
     InsertPlainText(doc, u"\r", doc.Caret, 0);
   if ((flags & CopyMoveFlag::SelectPasted) && ComparePos(pastedStart, doc.Caret) < 0) {
-    doc.Selection().SetSingleRange(pastedStart.Par, pastedStart.Offset, doc.Caret.Par, doc.Caret.Offset);
-    CurrentPostActions(doc).Caret = doc.Caret;
+    const TDocRange pasted = PastedTextRange(doc, pastedStart, doc.Caret, sourceFirst, sourceLast);
+    doc.Selection().SetSingleRange(pasted.Start.Par, pasted.Start.Offset, pasted.End.Par, pasted.End.Offset);
+    CurrentPostActions(doc).Caret = pasted.End;
     KeepCaretAfterStep(doc, true);
   }
 }
@@ -229,12 +249,17 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
   TMemory buffer;
   if (!WriteRangeAsRtf(doc, range, tableKind, flags, buffer)) return;
   // Judged before a move shifts the text.
-  const bool wholeWords = IsCopyMoveWordBoundary(doc, range.Start) && IsCopyMoveWordBoundary(doc, range.End);
+  // Text across a paragraph break arrives one break short and has it put back after the
+  // paste, so spacing its ends would put a space where the break goes.
+  const bool wholeWords = IsCopyMoveWordBoundary(doc, range.Start) && IsCopyMoveWordBoundary(doc, range.End) &&
+                          range.Start.Par == range.End.Par;
+  const char16_t sourceFirst = CopyMoveCharAt(doc, range.Start);
+  const char16_t sourceLast = CopyMoveCharAt(doc, TDocPos{range.End.Par, range.End.Offset - 1});
 
   if (move) DeleteMovedSource(doc, range, target, tableKind, flags);
   else doc.Caret = target;
 
-  PasteCopiedRtfAtCaret(doc, buffer, range.End.Par - range.Start.Par, wholeWords, flags);
+  PasteCopiedRtfAtCaret(doc, buffer, range.End.Par - range.Start.Par, wholeWords, flags, sourceFirst, sourceLast);
 }
 
 void RegisterFragmentCopyMove() {

@@ -228,10 +228,21 @@ void CloseFinalTableRow(const TPasteSource& source, TMemory& text, int32_t& sepa
   ++separators;
 }
 
+// Whole words pasted or dropped next to other words get one space between them, and no
+// doubled space: only for an ordinary paste of content that was not cut from inside words.
+bool WantsSmartSpacing(const TPasteData& data) {
+  if (data.Flags & (PasteFlag::OwnTerms | PasteFlag::NotWholeWords)) return false;
+  if (data.Command != PasteMode::Paste && data.Command != PasteMode::AsEnvironment) return false;
+  if (data.SourceKind == PasteSource::Clipboard) return gClipboard && !gClipboard->NotWholeWords();
+  return data.SourceKind == PasteSource::File || data.SourceKind == PasteSource::RtfBuffer;
+}
+
 // cellLevel not -1: the content goes into a table cell, its own tables dissolved and every
 // paragraph at that table level.
 void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int32_t cellLevel = -1) {
-  uint32_t flags = 0;
+  uint32_t flags = WantsSmartSpacing(data) && !source.Picture && data.SourceKind != PasteSource::Character
+                       ? InsertFlag::SmartSpacing
+                       : 0;
   if (source.PlainText) {
     if (data.SourceKind == PasteSource::Clipboard) doc.PushModeFlagOn(TypingMode::ClipboardLanguage);
     TypeText(doc, source.Text, flags);

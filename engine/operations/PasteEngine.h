@@ -24,6 +24,9 @@ inline constexpr uint8_t Character = 3;
 namespace PasteFlag {
 inline constexpr uint8_t AtCaret = 1;         // the selection is cleared, not replaced
 inline constexpr uint8_t NotWholeWords = 2;   // no smart spacing
+// The caller pastes on its own terms (the clip bank collecting or handing out its content):
+// the content goes in as it stands, without smart spacing.
+inline constexpr uint8_t OwnTerms = 4;
 }  // namespace PasteFlag
 
 // Paste commands, and the modes the engine chooses from them.

@@ -320,7 +320,7 @@ void WriteDocxProperties(TDocxWriter& w) {
     if (doc.Caret.Offset > 0) TDocxWriter::AddOwnRecord(app, "qlx:caretPosChar", std::to_string(doc.Caret.Offset));
   }
   const std::array<int32_t, 3>& target = doc.WritingTarget;
-  if (target[1] != 0 && target[1] != kDocxUnknownCount &&
+  if (target[1] != 0 && target[1] != kDocxUnknownCount && !host.WritingTargetReached(doc) &&
       (!copy || safeCopy || host.WritingBackup(doc) || scrapoBank)) {
     TDocxWriter::AddOwnRecord(app, "qlx:wrtTargType", std::to_string(target[0]));
     TDocxWriter::AddOwnRecord(app, "qlx:wrtTarg", std::to_string(target[1]));

@@ -221,7 +221,7 @@ void TRtfWriter::WriteInfoGroup() {
     if (Doc.Caret.Par > 0) KeywordNum("dskparnr", Doc.Caret.Par);
     if (Doc.Caret.Offset > 0) KeywordNum("dskcharnr", Doc.Caret.Offset);
   }
-  const bool targetSet = Doc.WritingTarget[0] != 0 || Doc.WritingTarget[1] != 0;
+  const bool targetSet = (Doc.WritingTarget[0] != 0 || Doc.WritingTarget[1] != 0) && !host.WritingTargetReached(Doc);
   if (targetSet && (!copy || safeCopy || host.WritingBackup(Doc) || scrapoBank)) {
     KeywordNum("wrttargtype", Doc.WritingTarget[0]);
     KeywordNum("wrttarg", Doc.WritingTarget[1]);

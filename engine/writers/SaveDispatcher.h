@@ -84,6 +84,9 @@ class ISaveHost {
   virtual bool WritingSafeCopy(const TDoc&) { return false; }
   virtual bool WritingBackup(const TDoc&) { return false; }
   virtual bool IsExportCopy(const TDoc&) { return false; }
+  // The document's writing target was reached: the file no longer carries it, so opening
+  // the file again does not announce the same target a second time.
+  virtual bool WritingTargetReached(const TDoc&) { return false; }
   // A batch conversion or a selection export runs: no status text or progress.
   virtual bool QuietSave() { return false; }
   virtual String ClipLibraryFolder() { return {}; }

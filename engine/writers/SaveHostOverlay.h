@@ -28,6 +28,7 @@ class TSaveHostOverlay final : public ISaveHost {
     return (&doc == &Doc && Kind == TOverlayWrite::Backup) || Previous.WritingBackup(doc);
   }
   bool IsExportCopy(const TDoc& doc) override { return Previous.IsExportCopy(doc); }
+  bool WritingTargetReached(const TDoc& doc) override { return Previous.WritingTargetReached(doc); }
   // Internal writes show no progress of their own.
   bool QuietSave() override { return Previous.QuietSave(); }
   String ClipLibraryFolder() override { return Previous.ClipLibraryFolder(); }

@@ -390,7 +390,7 @@ void TWordBinaryWriter::AddStateBookmarks() {
   const bool caretSaved = safeCopy || scrapoBank || ((LoadSaveOptions().Flags & kSaveCaretFlag) && !copy);
   if (caretSaved && (Doc.Caret.Par != 0 || Doc.Caret.Offset != 0))
     add("_CursorPos_" + std::to_string(Doc.Caret.Par) + "_" + std::to_string(Doc.Caret.Offset));
-  const bool targetSet = Doc.WritingTarget[0] != 0 || Doc.WritingTarget[1] != 0;
+  const bool targetSet = (Doc.WritingTarget[0] != 0 || Doc.WritingTarget[1] != 0) && !host.WritingTargetReached(Doc);
   if (targetSet && (!copy || safeCopy || host.WritingBackup(Doc) || scrapoBank))
     add("_WritingTarget_" + std::to_string(Doc.WritingTarget[0]) + "_" + std::to_string(Doc.WritingTarget[1]) + "_" +
         std::to_string(Doc.WritingTarget[2]));

@@ -206,6 +206,19 @@ TDoc& TDocDispatcher::AddDocument(std::unique_ptr<TDoc> doc) {
   return added;
 }
 
+TDoc& TDocDispatcher::AddLentDocument(std::unique_ptr<TDoc> doc, TGiveBack giveBack) {
+  TDoc& added = AddDocument(std::move(doc));
+  auto it = std::find_if(Entries.begin(), Entries.end(), [&](const TEntry& e) { return e.Doc.get() == &added; });
+  it->GiveBack = std::move(giveBack);
+  return added;
+}
+
+bool TDocDispatcher::IsLentDocument(const TDoc& doc) const {
+  for (const TEntry& entry : Entries)
+    if (entry.Doc.get() == &doc) return static_cast<bool>(entry.GiveBack);
+  return false;
+}
+
 bool TDocDispatcher::OpenDocument(const String& path) {
   if (IsProjectFile(path)) return OpenProject(path);
   if (!CanOpenMoreDocuments()) return false;
@@ -278,6 +291,7 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   // The window points at its document: it goes first.
   if (it->Form && MainForm) MainForm->RemoveDocumentFrame(*it->Form);
   std::unique_ptr<TDoc> owned = std::move(it->Doc);
+  TGiveBack giveBack = std::move(it->GiveBack);
   Entries.erase(it);
   if (Active == &doc) Active = Order.empty() ? nullptr : Order.back();
   ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
@@ -288,6 +302,7 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   // The document bar paints the names of the documents it holds: it lets go of this one
   // before the document goes, not at the next interface update.
   if (MainForm) MainForm->RefreshDocBar();
+  if (giveBack) giveBack(std::move(owned));
   owned.reset();
   RequestUIUpdate();
 }

@@ -66,8 +66,14 @@ class TDocDispatcher {
   // A new untitled document from the template of the format (flags 0) or the template the
   // user chose (flags 1).
   bool NewDocument(const String& templateName, int32_t format, uint32_t flags);
-  // Removes and frees a document and its window; its safe copy, if any, is deleted.
+  // Removes and frees a document and its window; its safe copy, if any, is deleted. A lent
+  // document goes back to its owner instead of being freed.
   void CloseDocument(TDoc& doc);
+  // Shows a document that belongs elsewhere (the Scrapo Bank's) in a window of its own;
+  // closing the window hands the document back through `giveBack`.
+  using TGiveBack = std::function<void(std::unique_ptr<TDoc>)>;
+  TDoc& AddLentDocument(std::unique_ptr<TDoc> doc, TGiveBack giveBack);
+  bool IsLentDocument(const TDoc& doc) const;
   // Opens each safe copy as a restored document: named as the document it was made of (an
   // untitled name when that file is gone), modified, holding the safe copy until it closes.
   // The number of documents restored.
@@ -87,6 +93,7 @@ class TDocDispatcher {
   struct TEntry {
     std::unique_ptr<TDoc> Doc;
     TDocForm* Form = nullptr;  // owned by the main window
+    TGiveBack GiveBack;        // set for a lent document
   };
   TMainForm* MainForm;
   std::vector<TEntry> Entries;

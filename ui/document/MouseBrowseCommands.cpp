@@ -1,5 +1,10 @@
 #include "ui/document/MouseBrowseCommands.h"
 
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/LayoutFieldPages.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
@@ -10,7 +15,14 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
 #include "ui/dialogs/ParFormatDialog.h"
+#include "platform/PopupMenu.h"
+#include "ui/document/BrowseTargets.h"
 #include "ui/document/DocCommandSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/HeaderFooterEditing.h"
+#include "ui/shell/CommandAvailability.h"
+#include "ui/shell/CommandHints.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 
@@ -19,10 +31,15 @@ namespace {
 
 constexpr int32_t kNormalMode = 700, kBrushMode = 702, kHighlightMode = 704, kFontColorMode = 705;
 uint8_t gBrowseObject = 0;
+constexpr int32_t kOpenFindWindow = 3640, kFirstBrowseKindCommand = 4230;
 
-// The browse kinds stepped here: Heading, Section and Table.
-constexpr uint8_t kBrowseHeading = 2, kBrowseSection = 3, kBrowseTable = 12;
-bool BrowseKindStepped(uint8_t kind) { return kind == kBrowseHeading || kind == kBrowseSection || kind == kBrowseTable; }
+constexpr uint8_t kBrowseHeading = BrowseKind::Heading, kBrowseSection = BrowseKind::Section,
+                  kBrowseTable = BrowseKind::Table;
+// Repetitions and overlong sentences are found by the overused-words window, which this
+// version does not have.
+bool BrowseKindNeedsMissingWindow(uint8_t kind) {
+  return kind == BrowseKind::Repetition || kind == BrowseKind::OverlongSentence;
+}
 
 TMouseTool ToolOfMode(int32_t mode) {
   switch (mode) {
@@ -68,12 +85,115 @@ int32_t BrowseTarget(TDoc& doc, uint8_t kind, bool forward) {
   return -1;
 }
 
-void BrowseToNextObject(TDoc& doc, bool forward) {
-  const int32_t target = BrowseTarget(doc, gBrowseObject, forward);
-  if (target < 0) return;
+// Moves the caret (and selection) to a browse target and scrolls it into view.
+void GoToBrowseHit(TDoc& doc, const TBrowseHit& hit) {
   ClearSelection(doc, 0);
-  doc.Caret = TDocPos{target, 0};
+  doc.SelectedShapes.clear();
+  if (hit.Shape != 0) doc.SelectedShapes.push_back(hit.Shape);
+  if (hit.HasRange)
+    SetSelection(doc, hit.Range.Start.Par, hit.Range.Start.Offset, 0, hit.Range.End.Offset, hit.Range.End.Par);
+  doc.Caret = hit.Caret;
   RefreshFormAfterCommand(doc);
+}
+
+// The first line of a page's text and note areas; nullptr on a blank page.
+const TLine* FirstLineOfPage(TDoc& doc, int32_t page) {
+  const TPage* box = DocLayout(doc).Page(page);
+  if (!box || box->IsEmpty()) return nullptr;
+  return box->FindFirstLine({0, 1, 2});
+}
+
+int32_t ParagraphIndexOf(TDoc& doc, const TPar* par) {
+  if (!par) return -1;
+  const int32_t index = par->GetIndex();
+  return index >= 0 && index < doc.ParagraphCount() && &doc.Paragraph(index) == par ? index : -1;
+}
+
+bool LeaveHeaderFooterOf(TDoc& doc) {
+  TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr;
+  return form && LeaveHeaderFooterEditing(*form);
+}
+
+// The kinds as a small palette under the document window's bottom right corner, where its
+// scroll bar ends; each entry says what it steps to, and the current kind is ticked.
+void ShowBrowsePalette() {
+  std::vector<platform::TMenuItem> items;
+  for (uint8_t kind = BrowseKind::Find; kind <= BrowseKind::Table; ++kind) {
+    platform::TMenuItem item;
+    item.Command = kFirstBrowseKindCommand + kind;
+    item.Caption = GetCommandHint(item.Command);
+    item.Checked = kind == gBrowseObject;
+    item.Enabled = !BrowseKindNeedsMissingWindow(kind);
+    items.push_back(std::move(item));
+  }
+  TPoint at{0, 0};
+  TDocForm* form = nullptr;
+  if (TDoc* doc = GetCommandTargetDoc()) form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr;
+  if (form) {
+    const TSize size = form->ClientSize();
+    at = form->ClientToScreen({size.Width, size.Height});
+  }
+  const int32_t chosen = platform::TrackPopupMenu(items, at, form);
+  if (chosen >= kFirstBrowseKindCommand) ExecuteCommand(chosen);
+}
+
+TBrowseHit ParagraphHit(int32_t par) {
+  TBrowseHit hit;
+  hit.Found = par >= 0;
+  hit.Caret = TDocPos{par, 0};
+  return hit;
+}
+
+// The first line of the next or previous page, skipping one blank page on the way.
+TBrowseHit PageTarget(TDoc& doc, bool forward) {
+  TBrowseHit hit;
+  if (doc.ViewMode != 0) return hit;
+  PaginateToEnd(doc);
+  const int32_t last = DocLayout(doc).PageCount() - 1;
+  TLayoutPageInfo pages(doc);
+  const int32_t current = pages.PageOfPos(doc.Caret);
+  if (last < 0 || current < 0) return hit;
+  const int32_t step = forward ? 1 : -1;
+  int32_t page = std::clamp(current + step, 0, last);
+  if (FirstLineOfPage(doc, page) == nullptr) page = std::clamp(page + step, 0, last);
+  if (const TLine* line = FirstLineOfPage(doc, page)) {
+    const int32_t par = ParagraphIndexOf(doc, line->Par);
+    if (par >= 0) {
+      hit.Found = true;
+      hit.Caret = TDocPos{par, line->Start};
+    }
+  }
+  return hit;
+}
+
+TBrowseHit FindBrowseHit(TDoc& doc, uint8_t kind, bool forward) {
+  switch (kind) {
+    case BrowseKind::Heading:
+    case BrowseKind::Section:
+    case BrowseKind::Table: return ParagraphHit(BrowseTarget(doc, kind, forward));
+    case BrowseKind::Page: return PageTarget(doc, forward);
+    case BrowseKind::Graphic: return FindGraphicTarget(doc, forward);
+    case BrowseKind::Footnote:
+    case BrowseKind::Endnote:
+      if (CaretInNoteStoryOf(doc, kind)) return FindNoteTextTarget(doc, forward);
+      return FindMarkTarget(doc, kind, forward);
+    default: return FindMarkTarget(doc, kind, forward);
+  }
+}
+
+void BrowseToNextObject(TDoc& doc, bool forward) {
+  const uint8_t kind = gBrowseObject;
+  if (kind == BrowseKind::Find) {
+    // The find engine keeps no search of its own yet: the step opens the Find window, where
+    // the search is given.
+    ExecuteCommand(kOpenFindWindow);
+    return;
+  }
+  // Everything but the search and the proofing kinds works on the main text.
+  LeaveHeaderFooterOf(doc);
+  const TBrowseHit hit = FindBrowseHit(doc, kind, forward);
+  if (hit.Found) GoToBrowseHit(doc, hit);
+  else if (hit.Stay) RefreshFormAfterCommand(doc);
 }
 
 bool IsBrowseCommand(int32_t id) { return id == 4225 || id == 4226 || id == 4227 || (id >= 4230 && id <= 4242); }
@@ -103,21 +223,29 @@ class TBrowseCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override { return IsBrowseCommand(id); }
   bool Allowed(int32_t id) override {
-    if (id == 4227) {
+    if (id == 4227) return true;
+    if (id >= 4230) {
+      if (!BrowseKindNeedsMissingWindow(static_cast<uint8_t>(id - 4230))) return true;
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }
-    if (id >= 4230) {
-      if (BrowseKindStepped(static_cast<uint8_t>(id - 4230))) return true;
-      RefuseCommand(Reason::AreaNotAvailable);
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return false;  // reason 0: no document
+    if (BrowseKindNeedsMissingWindow(gBrowseObject)) {
+      RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }
-    if (!GetCommandTargetDoc()) return false;  // reason 0: no document
-    if (BrowseKindStepped(gBrowseObject)) return true;
-    RefuseCommand(Reason::AreaNotAvailable);
-    return false;
+    if (gBrowseObject == BrowseKind::Page && doc->ViewMode != 0) {
+      RefuseCommand(Reason::NotPrintLayout);
+      return false;
+    }
+    return true;
   }
   void Run(int32_t id, const TVarCommandParam*) override {
+    if (id == 4227) {
+      ShowBrowsePalette();
+      return;
+    }
     if (id >= 4230) {
       gBrowseObject = static_cast<uint8_t>(id - 4230);
       RequestUIUpdate();

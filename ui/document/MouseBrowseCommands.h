@@ -1,6 +1,7 @@
 // The mouse modes (normal, Format Brush, Highlight, Font Color ...): switching them, and
 // what the Format Brush captures when it is switched on; and browsing by object: choosing
-// the kind and stepping the caret to the previous or next heading, section or table.
+// the kind (from the browse palette too) and stepping the caret to the previous or next
+// heading, section, table, page, graphic, field, hyperlink, bookmark or note.
 #pragma once
 
 #include "ui/shell/CommandManager.h"

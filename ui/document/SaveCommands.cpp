@@ -22,6 +22,7 @@
 #include "ui/dialogs/DocPropertiesDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/SaveAsWebDialog.h"
+#include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/shell/MainForm.h"
@@ -74,6 +75,7 @@ class TDocumentSaveHost final : public ISaveHost {
   void AddToRecentFiles(const String& file) override { GetOptionsHolder().RecentDocs.AddRecent(file); }
   void RequestUIUpdate() override { qlx::RequestUIUpdate(); }
   void CloseDocumentFile(TDoc& doc) override { doc.File.Close(); }
+  bool WritingTargetReached(const TDoc& doc) override { return WritingTargetProgress(doc) == kWritingTargetReached; }
 
  private:
   TDocKeptFileOwner Owner;

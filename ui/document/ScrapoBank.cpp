@@ -13,6 +13,7 @@
 #include "foundation/Memory.h"
 #include "platform/Files.h"
 #include "ui/document/ClipboardManager.h"
+#include "ui/document/DocDispatcher.h"
 
 #include <algorithm>
 
@@ -58,25 +59,51 @@ bool WriteBankRtf(TDoc& doc, const TDocRange& range, TMemory& out) {
 
 String ScrapoBankFileName() { return GetAppFolder(TAppFolder::UserFolder) + u"Scrapo Bank.rtf"; }
 
-TScrapoBank::TScrapoBank(String fileName) : File(std::move(fileName)), BankDoc(NewBankDoc()) {
+TScrapoBank::TScrapoBank(String fileName) : File(std::move(fileName)) {
+  Replace(NewBankDoc());
   if (File.empty() || !platform::FileExists(File)) return;
   // The bank's file is always written as RTF.
   const std::optional<Bytes> bytes = platform::ReadWholeFile(File);
   if (!bytes) return;
-  if (std::unique_ptr<TDoc> loaded = LoadBankDoc(*bytes)) BankDoc = std::move(loaded);
+  if (std::unique_ptr<TDoc> loaded = LoadBankDoc(*bytes)) Replace(std::move(loaded));
 }
 
-TScrapoBank::~TScrapoBank() = default;
+TScrapoBank::~TScrapoBank() { CloseWindow(); }
+
+void TScrapoBank::Replace(std::unique_ptr<TDoc> doc) {
+  BankDoc = std::move(doc);
+  Current = BankDoc.get();
+}
+
+bool TScrapoBank::IsModified() const { return Modified || (Current && Current->Modified()); }
+
+bool TScrapoBank::ShowWindow() {
+  TDocDispatcher* documents = GetDocDispatcher();
+  if (IsWindowShown() || !documents) return IsWindowShown();
+  Current->FileName = File;
+  documents->AddLentDocument(std::move(BankDoc), [this](std::unique_ptr<TDoc> back) {
+    // Edits made in the window are the bank's changes too.
+    if (back->Modified()) Modified = true;
+    BankDoc = std::move(back);
+    Current = BankDoc.get();
+  });
+  return true;
+}
+
+void TScrapoBank::CloseWindow() {
+  if (!IsWindowShown()) return;
+  if (TDocDispatcher* documents = GetDocDispatcher()) documents->CloseDocument(*Current);
+}
 
 bool TScrapoBank::IsEmpty() const {
-  if (BankDoc->MainParagraphCount() != 1) return false;
-  return BankDoc->Paragraph(0).Length <= 1;
+  if (Current->MainParagraphCount() != 1) return false;
+  return Current->Paragraph(0).Length <= 1;
 }
 
 bool TScrapoBank::AppendSelection(TDoc& source) {
   TMemory rtf;
   if (!WriteSelectionAsRtf(source, rtf)) return false;
-  TDoc& bank = *BankDoc;
+  TDoc& bank = *Current;
   const TDocRange whole = GetMainTextRange(bank);
   bank.Selection().Clear();
   bank.Caret = TDocPos{whole.End.Par, std::max(0, bank.Paragraph(whole.End.Par).Length - 1)};
@@ -87,7 +114,7 @@ bool TScrapoBank::AppendSelection(TDoc& source) {
   }
   TPasteArgs args;
   args.Data.SourceKind = PasteSource::RtfBuffer;
-  args.Data.Flags = PasteFlag::AtCaret;
+  args.Data.Flags = PasteFlag::AtCaret | PasteFlag::OwnTerms;
   args.Data.Data = &rtf;
   PerformOperation(bank, OpCode::PasteDocument, args);
   Modified = true;
@@ -97,7 +124,7 @@ bool TScrapoBank::AppendSelection(TDoc& source) {
 bool TScrapoBank::CollectClipboard(bool asEnvironment) {
   TClipboardManager* manager = GetClipboardManager();
   if (!manager || !manager->CanPaste()) return false;
-  TDoc& bank = *BankDoc;
+  TDoc& bank = *Current;
   const TDocRange whole = GetMainTextRange(bank);
   bank.Selection().Clear();
   bank.Caret = TDocPos{whole.End.Par, std::max(0, bank.Paragraph(whole.End.Par).Length - 1)};
@@ -110,6 +137,7 @@ bool TScrapoBank::CollectClipboard(bool asEnvironment) {
   const uint32_t before = LastOperationId(bank);
   TPasteArgs args;
   args.Data.Command = asEnvironment ? PasteMode::AsEnvironment : PasteMode::Paste;
+  args.Data.Flags = PasteFlag::OwnTerms;
   PerformOperation(bank, OpCode::PasteDocument, args);
   // The paragraph break and the paste are one collection: one Undo takes both.
   if (newParagraph && LastOperationId(bank) != before) ChainLastOperation(bank);
@@ -120,26 +148,33 @@ bool TScrapoBank::CollectClipboard(bool asEnvironment) {
 void TScrapoBank::PasteInto(TDoc& target) {
   if (IsEmpty()) return;
   TMemory rtf;
-  if (!WriteBankRtf(*BankDoc, BankContentRange(*BankDoc), rtf)) return;
+  if (!WriteBankRtf(*Current, BankContentRange(*Current), rtf)) return;
   TPasteArgs args;
   args.Data.SourceKind = PasteSource::RtfBuffer;
+  args.Data.Flags = PasteFlag::OwnTerms;
   args.Data.Data = &rtf;
   PerformOperation(target, OpCode::PasteDocument, args);
 }
 
 void TScrapoBank::Clear() {
   if (IsEmpty()) return;
-  BankDoc = NewBankDoc();
+  // A shown bank is emptied in its window's place: the window goes and comes back with the
+  // new document.
+  const bool shown = IsWindowShown();
+  CloseWindow();
+  Replace(NewBankDoc());
   Modified = true;
+  if (shown) ShowWindow();
 }
 
 bool TScrapoBank::Save() {
-  if (!Modified || File.empty()) return true;
+  if (!IsModified() || File.empty()) return true;
   TMemory rtf;
-  if (!WriteBankRtf(*BankDoc, GetMainTextRange(*BankDoc), rtf)) return false;
+  if (!WriteBankRtf(*Current, GetMainTextRange(*Current), rtf)) return false;
   if (!platform::ReplaceFileAtomically(File, std::string_view(reinterpret_cast<const char*>(rtf.Data()), rtf.Size())))
     return false;
   Modified = false;
+  Current->SetModified(false);
   return true;
 }
 

@@ -31,16 +31,25 @@ class TScrapoBank {
   void Clear();
   // Nothing but one empty paragraph.
   bool IsEmpty() const;
-  bool IsModified() const { return Modified; }
+  bool IsModified() const;
   // Writes the bank to its file (only when it changed); false when writing failed.
   bool Save();
-  TDoc& Doc() { return *BankDoc; }
+  TDoc& Doc() { return *Current; }
   const String& FileName() const { return File; }
+
+  // The bank's window: the bank lends its document to the open-documents manager, which
+  // shows it in a document window and hands it back when that window closes; the bank goes
+  // on using the same document meanwhile. Freeing the bank closes the window first.
+  bool IsWindowShown() const { return !BankDoc; }
+  bool ShowWindow();
+  void CloseWindow();
 
  private:
   String File;
-  std::unique_ptr<TDoc> BankDoc;
+  std::unique_ptr<TDoc> BankDoc;  // null while the window holds it
+  TDoc* Current = nullptr;        // the bank's document, lent or not
   bool Modified = false;
+  void Replace(std::unique_ptr<TDoc> doc);
 };
 
 // "Scrapo Bank.rtf" in the user folder.

@@ -40,11 +40,12 @@ TReloadDocuments CollectDocumentsToReload(const TDocDispatcher& documents, const
     return reload;
   }
   for (const TDoc* doc : documents.Documents()) {
-    if (!HasOwnFile(*doc) || doc->FileName.find(u';') != String::npos) continue;
+    // The Scrapo Bank's window comes back through its own view flag, not as a document.
+    if (!HasOwnFile(*doc) || doc->FileName.find(u';') != String::npos || documents.IsLentDocument(*doc)) continue;
     if (!reload.DocsToReload.empty()) reload.DocsToReload += u';';
     reload.DocsToReload += MakeRelocatablePath(doc->FileName);
   }
-  if (active && HasOwnFile(*active)) reload.ReloadDoc_ToActivate = active->FileName;
+  if (active && HasOwnFile(*active) && !documents.IsLentDocument(*active)) reload.ReloadDoc_ToActivate = active->FileName;
   return reload;
 }
 

@@ -6,11 +6,13 @@
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/document/ArgumentWindowCommands.h"
+#include "ui/document/ClipboardManager.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/WhiteSpaceView.h"
 #include "ui/document/HeaderFooterEditing.h"
 #include "ui/document/SideBySideView.h"
+#include "ui/document/ScrapoBank.h"
 #include "ui/document/SplitWindow.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
@@ -107,8 +109,26 @@ void RunSplitCommand(int32_t id) {
     default: break;
   }
 }
+constexpr int32_t kScrapoBankWindowCommand = 6400;
+
+bool IsScrapoBankWindowShown() {
+  TClipboardManager* clipboard = GetClipboardManager();
+  return clipboard && clipboard->ScrapoBankExists() && clipboard->GetScrapoBank().IsWindowShown();
+}
+
+// Shows the Scrapo Bank in a document window, or closes that window when it is open; the
+// bank keeps its content either way.
+void ToggleScrapoBankWindow() {
+  TClipboardManager* clipboard = GetClipboardManager();
+  if (!clipboard) return;
+  TScrapoBank& bank = clipboard->GetScrapoBank();
+  if (bank.IsWindowShown()) bank.CloseWindow();
+  else bank.ShowWindow();
+  UpdateUI();
+}
+
 bool IsViewDialogCommand(int32_t id) {
-  return id == 6200 || id == 6400 || (id >= 6420 && id <= 6591) || (id >= 8120 && id <= 8122) || id == 8143;
+  return id == 6200 || (id >= 6420 && id <= 6591) || (id >= 8120 && id <= 8122) || id == 8143;
 }
 
 class TViewModeCommands final : public TFrontExecutor {
@@ -116,8 +136,11 @@ class TViewModeCommands final : public TFrontExecutor {
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return IsViewCommandBuilt(id) || IsViewDialogCommand(id); }
+  bool Claims(int32_t id) const override {
+    return IsViewCommandBuilt(id) || IsViewDialogCommand(id) || id == kScrapoBankWindowCommand;
+  }
   bool Allowed(int32_t id) override {
+    if (id == kScrapoBankWindowCommand) return GetClipboardManager() != nullptr && GetDocDispatcher() != nullptr;
     if (IsViewDialogCommand(id)) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
@@ -130,6 +153,10 @@ class TViewModeCommands final : public TFrontExecutor {
     return GetCommandTargetDoc() != nullptr;  // reason 0: no document
   }
   void Run(int32_t id, const TVarCommandParam*) override {
+    if (id == kScrapoBankWindowCommand) {
+      ToggleScrapoBankWindow();
+      return;
+    }
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
     const int32_t zoom = doc->Zoom() > 0 ? doc->Zoom() : 100;
@@ -171,6 +198,7 @@ class TViewModeCommands final : public TFrontExecutor {
     UpdateUI();
   }
   int State(int32_t id) override {
+    if (id == kScrapoBankWindowCommand) return IsScrapoBankWindowShown() ? 1 : 0;
     TDoc* doc = GetCommandTargetDoc();
     if (doc && id == kHeaderFooterCommand) {
       TDocForm* form = GetDocDispatcher()->FormOf(*doc);

@@ -47,6 +47,7 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SafeguardTimers.h"
 #include "ui/document/ClipboardManager.h"
+#include "ui/document/DocForm.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/StartupDocuments.h"
 #include "ui/document/CommandAreas.h"
@@ -118,6 +119,30 @@ void OpenStartupDocuments(TShellSession& session) {
     if (printing) GetCommandManager()->Execute(FileCmd::PrintDocument);
   }
   DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
+}
+
+// Whether the Scrapo Bank's window was open is kept in the view flags, so the next run
+// shows it again; the document that was active stays active.
+constexpr uint32_t kViewFlagScrapoBankShown = 0x10;
+constexpr int32_t kScrapoBankWindowCommand = 6400;
+
+void RememberScrapoBankWindow() {
+  const bool shown = GetCommandManager() && GetCommandManager()->GetCheckState(kScrapoBankWindowCommand) == 1;
+  uint32_t& flags = ViewOptions().Flags;
+  flags = shown ? (flags | kViewFlagScrapoBankShown) : (flags & ~kViewFlagScrapoBankShown);
+}
+
+void ReopenScrapoBankWindow() {
+  if (!(ViewOptions().Flags & kViewFlagScrapoBankShown) || !GetDocDispatcher()) return;
+  TDoc* active = GetActiveDoc();
+  ExecuteCommand(kScrapoBankWindowCommand);
+  if (!active) return;
+  // The window takes the focus too, or the toolkit hands it back to the bank's window.
+  if (TDocForm* form = GetDocDispatcher()->FormOf(*active)) {
+    form->Activate();
+    form->SetFocus();
+  }
+  GetDocDispatcher()->SetActiveDoc(active);
 }
 
 // Safe copies left behind by a run that ended without closing its documents (a crash, a
@@ -275,6 +300,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   GetSoundManager()->Mute();
   OfferSafeCopies(*session);
   OpenStartupDocuments(*session);
+  ReopenScrapoBankWindow();
   RestartSafeCopyInterval(std::chrono::steady_clock::now());
   GetSoundManager()->Unmute();
   ApplyDocumentViewOptions(GetActiveDoc());
@@ -311,6 +337,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
       OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
+    RememberScrapoBankWindow();
     // The documents and their windows go before the main window that holds the windows; the
     // Go To window, which acts on them, goes first.
     FreeGoToDialog();

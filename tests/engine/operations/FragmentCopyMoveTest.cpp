@@ -38,15 +38,17 @@ struct TCopyMoveCase {
   const char* Expected;  // the main text afterwards, one line per paragraph
 };
 
+// Whole words landing against a word are spaced from it; whole paragraphs and text that
+// spans a paragraph break go in as they are.
 TEST_F(FragmentCopyMoveTest, TextLandsAtTheTargetAndAMoveLeavesItsPlace) {
   const TCopyMoveCase cases[] = {
       {"copy a word into a later paragraph", {0, 4}, {0, 8}, {1, 0}, 0,
        "One two three#\ntwo Four five#\nSix#\n"},
-      {"copy a word before itself", {1, 5}, {1, 9}, {1, 0}, 0, "One two three#\nfiveFour five#\nSix#\n"},
+      {"copy a word before itself", {1, 5}, {1, 9}, {1, 0}, 0, "One two three#\nfive Four five#\nSix#\n"},
       {"move a word forward in its paragraph", {0, 0}, {0, 4}, {0, 13}, CopyMoveFlag::Move,
-       "two threeOne #\nFour five#\nSix#\n"},
+       "two three One #\nFour five#\nSix#\n"},
       {"move a word back into an earlier paragraph", {1, 5}, {1, 9}, {0, 0}, CopyMoveFlag::Move,
-       "fiveOne two three#\nFour #\nSix#\n"},
+       "five One two three#\nFour #\nSix#\n"},
       {"move a whole paragraph down", {0, 0}, {1, 0}, {2, 0}, CopyMoveFlag::Move,
        "Four five#\nOne two three#\nSix#\n"},
       {"copy a whole paragraph before the last", {0, 0}, {1, 0}, {2, 0}, 0,
@@ -79,13 +81,14 @@ TEST_F(FragmentCopyMoveTest, CopiedTextKeepsItsFormatAndCanBeSelected) {
   args.Target = {2, 3};
   args.Flags = CopyMoveFlag::SelectPasted;
   ASSERT_TRUE(PerformOperation(*doc, OpCode::CopyOrMoveFragment, args));
-  EXPECT_EQ(StoryText(*doc, TStory::Main), "One two three#\nFour five#\nSixtwo#\n");
+  // A whole word set against another gets a space; the selection is the word alone.
+  EXPECT_EQ(StoryText(*doc, TStory::Main), "One two three#\nFour five#\nSix two#\n");
   EXPECT_NE(doc->Paragraph(2).CharFormatAt(4)[TCharProp::Bold], 0);
   EXPECT_EQ(doc->Paragraph(2).CharFormatAt(1)[TCharProp::Bold], 0);
   TDocRange selected{};
   doc->Selection().GetBoundingRange(selected);
-  EXPECT_TRUE(SamePos(selected.Start, TDocPos{2, 3}));
-  EXPECT_TRUE(SamePos(selected.End, TDocPos{2, 6}));
+  EXPECT_TRUE(SamePos(selected.Start, TDocPos{2, 4}));
+  EXPECT_TRUE(SamePos(selected.End, TDocPos{2, 7}));
 }
 
 // Dropping a word onto a place inside itself (its ends included) records nothing.

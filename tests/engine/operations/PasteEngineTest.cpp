@@ -81,13 +81,20 @@ TEST_F(PasteEngineTest, EachSourcePastesAsOneUndoableStep) {
          d.SourceKind = PasteSource::RtfBuffer;
          d.Data = &rtfBuffer;
        },
+       "Start one#\ntwo here#\n"},
+      {"content cut from inside words goes in without a space",
+       [&](TPasteData& d) {
+         d.SourceKind = PasteSource::RtfBuffer;
+         d.Data = &rtfBuffer;
+         d.Flags = PasteFlag::NotWholeWords;
+       },
        "Startone#\ntwo here#\n"},
       {"an RTF file the same way",
        [&](TPasteData& d) {
          d.SourceKind = PasteSource::File;
          d.FileName = platform::Utf8ToUtf16(WriteRtfFile(kTwoParagraphsRtf));
        },
-       "Startone#\ntwo here#\n"},
+       "Start one#\ntwo here#\n"},
       {"one character",
        [](TPasteData& d) {
          d.SourceKind = PasteSource::Character;
@@ -105,20 +112,20 @@ TEST_F(PasteEngineTest, EachSourcePastesAsOneUndoableStep) {
          Clipboard.PutText(u"x\r\ny");
          d.SourceKind = PasteSource::Clipboard;
        },
-       "Startx#\ny here#\n"},
+       "Start x#\ny here#\n"},
       {"clipboard RTF",
        [&](TPasteData& d) {
          Clipboard.Data[ClipboardFormat::Rtf] = Bytes(kTwoParagraphsRtf);
          Clipboard.PutText(u"not this");
        },
-       "Startone#\ntwo here#\n"},
+       "Start one#\ntwo here#\n"},
       {"clipboard RTF that cannot be read pastes the text beside it",
        [&](TPasteData& d) {
          Clipboard.Data[ClipboardFormat::Rtf] = "";
          Clipboard.PutText(u"plain");
          d.SourceKind = PasteSource::Clipboard;
        },
-       "Startplain here#\n"},
+       "Start plain here#\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -12,7 +12,9 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "platform/Files.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/SaveCommands.h"
 #include "ui/shell/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 
@@ -95,6 +97,44 @@ TEST_F(WritingTargetTest, TheTargetCountsFromTheSizeWhenItWasSet) {
   EXPECT_EQ(WritingTargetOf(*Doc).Amount, 0);
   EXPECT_EQ(Doc->WritingTarget, (std::array<int32_t, 3>{}));
   EXPECT_EQ(WritingTargetPanelText(*Doc), "");
+}
+
+// The target, its kind and its start are kept in the saved file while the target is not yet
+// reached: the document opened again measures its progress from the same start. A reached
+// target is left out, so the file does not announce it again.
+TEST_F(WritingTargetTest, TheSavedFileKeepsATargetUntilItIsReached) {
+  const String path = Doc->FileName;
+  const int32_t startWords = CountWholeDocument(*Doc, WritingTargetKind::Words);
+  ApplyWritingTarget(*Doc, true, 40, WritingTargetKind::Words);
+  Type(u"one two three ");
+  ASSERT_EQ(SaveDocument(*Doc), TSaveResult::Saved);
+  const auto fileText = [&] {
+    const std::optional<Bytes> bytes = platform::ReadWholeFile(path);
+    EXPECT_TRUE(bytes.has_value());
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  };
+  const std::string saved = fileText();
+  EXPECT_NE(saved.find("\\wrttargtype2"), std::string::npos);
+  EXPECT_NE(saved.find("\\wrttarg40"), std::string::npos);
+  EXPECT_NE(saved.find("\\wrttargrelto" + std::to_string(startWords)), std::string::npos);
+
+  GetDocDispatcher()->CloseDocument(*Doc);
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(path));
+  Doc = GetActiveDoc();
+  EXPECT_EQ(WritingTargetOf(*Doc).Amount, 40);
+  EXPECT_EQ(WritingTargetOf(*Doc).Start, startWords);
+  const int32_t words = CountWholeDocument(*Doc, WritingTargetKind::Words);
+  EXPECT_EQ(words, startWords + 3);
+  TCountTotals totals;
+  totals.Words = words;
+  EXPECT_FALSE(MeasureWritingTarget(*Doc, totals));
+  EXPECT_EQ(WritingTargetProgress(*Doc), 3) << "the progress made before saving counts again";
+
+  totals.Words = startWords + 40;
+  EXPECT_TRUE(MeasureWritingTarget(*Doc, totals));
+  Type(u"four ");
+  ASSERT_EQ(SaveDocument(*Doc), TSaveResult::Saved);
+  EXPECT_EQ(fileText().find("\\wrttarg"), std::string::npos) << "a reached target is not kept";
 }
 
 TEST_F(WritingTargetTest, TheDialogStartsFromTheTargetOrTheLastChoice) {

@@ -118,7 +118,8 @@ class ClipboardTest : public testing::Test {
 };
 
 // A copy goes to the desktop in every text type, and pastes back, within the document and
-// into another, as one step that undo takes back and redo puts again.
+// into another, as one step that undo takes back and redo puts again. Whole words pasted
+// against a word get a space between them.
 TEST_F(ClipboardTest, CopyAndPasteWithinAndBetweenDocuments) {
   struct TCase {
     const char* Name;
@@ -127,8 +128,8 @@ TEST_F(ClipboardTest, CopyAndPasteWithinAndBetweenDocuments) {
     std::string Expected;
   };
   const std::vector<TCase> cases = {
-      {"within the document", false, 1, 6, "Hello bold world\nsecondbold line\n"},
-      {"into another document", true, 0, 5, "Startbold here\n"},
+      {"within the document", false, 1, 6, "Hello bold world\nsecond bold line\n"},
+      {"into another document", true, 0, 5, "Start bold here\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -221,13 +222,13 @@ TEST_F(ClipboardTest, PastesWhatOtherProgramsOffer) {
     std::string Expected;
   };
   const std::vector<TCase> cases = {
-      {"UTF-8 text with LF line ends", {{"text/plain", "caf\xC3\xA9\nline"}}, "Startcaf\xC3\xA9\nline here\n"},
+      {"UTF-8 text with LF line ends", {{"text/plain", "caf\xC3\xA9\nline"}}, "Start caf\xC3\xA9\nline here\n"},
       {"RTF under its other name",
        {{"application/rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard {\\b R}\\par}"}, {"text/plain", "no"}},
-       "StartR here\n"},
+       "Start R here\n"},
       {"HTML as UTF-16 with a byte-order mark",
        {{"text/html", std::string("\xFF\xFE<\0b\0>\0u\0<\0/\0b\0>\0", 18)}, {"text/plain", "no"}},
-       "Startu here\n"},
+       "Start u here\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -262,7 +263,7 @@ TEST_F(ClipboardTest, PlainTextTakesTheLanguageItsCopyCameWith) {
   Desktop.Put({{"text/plain", "hej"}, {std::string(ClipMime::Locale), std::string("\x1D\0\0\0", 4)}});
   PlaceCaret(*target, 0, 5);
   ExecuteClipboardCommand(*target, ClipboardCmd::Paste);
-  EXPECT_EQ(Text(*target), "Starthej here\n");
+  EXPECT_EQ(Text(*target), "Start hej here\n");
   EXPECT_EQ(FormatOf(*target, u"hej")[TCharProp::Language], 0x41D);
 }
 
@@ -416,7 +417,7 @@ TEST_F(ClipboardTest, HistoryKeepsPrivateFilesSkipsSecretsAndRepeatsAndHonoursIt
   PlaceCaret(*target, 0, 5);
   Desktop.Put({{"text/plain", "now"}});
   manager.PasteHistoryItem(*target, 1);
-  EXPECT_EQ(Text(*target), "Start" + std::string(200, 'x') + " here\n");
+  EXPECT_EQ(Text(*target), "Start " + std::string(200, 'x') + " here\n");
   EXPECT_EQ(manager.History()[0]->Caption.substr(0, 3), u"\"xx") << "a pasted entry becomes the newest";
   manager.TrimHistory(0);
   EXPECT_TRUE(manager.History().empty());

@@ -104,9 +104,10 @@ TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
     const char* Name;
     unsigned Keys;
     String Inserted;
+    bool Spaced;  // a file's content counts as whole words: spaced from the text it lands in
   } cases[] = {
-      {"contents", Modifier::None, u"DROPPED"},
-      {"a link with Ctrl", Modifier::Ctrl, note},
+      {"contents", Modifier::None, u"DROPPED", true},
+      {"a link with Ctrl", Modifier::Ctrl, note, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -115,7 +116,8 @@ TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
     ASSERT_TRUE(test::DropFilesAt(Form(), point, {note}, c.Keys));
     const std::vector<String> after = ParagraphsOf(doc);
     ASSERT_GE(after.size(), 2u);
-    const String expected = original[1].substr(0, hit.Offset) + c.Inserted + original[1].substr(hit.Offset);
+    const String space = c.Spaced ? u" " : u"";
+    const String expected = original[1].substr(0, hit.Offset) + space + c.Inserted + space + original[1].substr(hit.Offset);
     EXPECT_EQ(after[1], expected);
     EXPECT_EQ(after[0], original[0]);
     // One Undo takes the whole drop back.

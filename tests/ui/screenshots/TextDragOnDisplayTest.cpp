@@ -112,8 +112,9 @@ TEST_F(TextDragOnDisplayTest, ADragMovesTheWordAndOneUndoPutsItBack) {
   Focus();
   const std::string before = test::DumpModel(Doc());
   DragBetaBeforeDelta(0);
-  // The source leaves no doubled space; the word lands where the drop caret stood.
-  EXPECT_EQ(FirstParagraph(), "[font=Times New Roman]Alpha gamma. betaDelta epsilon zeta.[par]");
+  // The source leaves no doubled space; the word lands where the drop caret stood, spaced
+  // from the word it now stands before.
+  EXPECT_EQ(FirstParagraph(), "[font=Times New Roman]Alpha gamma. beta Delta epsilon zeta.[par]");
   EXPECT_EQ(GetFullRangeText(Doc(), Doc().Selection().GetRange(0), 0), u"beta") << "the moved word stays selected";
   test::SendKey(Form(), test::TDisplayKey::Z, Ctrl, kXKeyCodeZ);
   test::SettleEvents();
@@ -124,7 +125,7 @@ TEST_F(TextDragOnDisplayTest, CtrlAtThePressCopiesTheWord) {
   ASSERT_TRUE(test::WaitExposed(Form()));
   Focus();
   DragBetaBeforeDelta(Ctrl);
-  EXPECT_EQ(FirstParagraph(), "[font=Times New Roman]Alpha beta gamma. betaDelta epsilon zeta.[par]");
+  EXPECT_EQ(FirstParagraph(), "[font=Times New Roman]Alpha beta gamma. beta Delta epsilon zeta.[par]");
 }
 
 // Escape ends the drag: the release drops nothing and the word stays where it was.
@@ -150,8 +151,9 @@ TEST_F(TextDragOnDisplayTest, ADropFromAnotherProgramPastesWithItsFormatting) {
       test::DropDataAt(Form(), PointOf(0, 18), {{"text/html", "<html><body><b>Bold</b> and <i>slanted</i> </body></html>"},
                                                 {"text/plain", "Bold and slanted "}});
   EXPECT_EQ(result, test::TDropResult::Moved) << "the source may delete what it gave";
+  // The dropped words end in a space of their own before the word they land on.
   EXPECT_EQ(FirstParagraph(),
-            "[font=Times New Roman]Alpha beta gamma. [b=1]Bold[b=0] and [i=1]slanted[i=0]Delta epsilon zeta.[par]");
+            "[font=Times New Roman]Alpha beta gamma. [b=1]Bold[b=0] and [i=1]slanted[i=0] Delta epsilon zeta.[par]");
   test::SendKey(Form(), test::TDisplayKey::Z, Ctrl, kXKeyCodeZ);
   test::SettleEvents();
   EXPECT_EQ(ModelAfterUndo(), before);
@@ -184,7 +186,8 @@ TEST_F(TextDragOnDisplayTest, PasteSpecialPastesTheFormatChosenInItsList) {
   ASSERT_TRUE(chosen);
   ASSERT_TRUE(shot.IsAllocated());
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "paste_special_dialog", 8));
-  EXPECT_EQ(FirstParagraph(), "[font=Times New Roman][i=1]slanted words[i=0]Alpha beta gamma. Delta epsilon zeta.[par]");
+  // Whole words pasted before a word are spaced from it.
+  EXPECT_EQ(FirstParagraph(), "[font=Times New Roman][i=1]slanted words[i=0] Alpha beta gamma. Delta epsilon zeta.[par]");
 }
 
 }  // namespace
