@@ -240,7 +240,9 @@ bool WantsSmartSpacing(const TPasteData& data) {
 // cellLevel not -1: the content goes into a table cell, its own tables dissolved and every
 // paragraph at that table level.
 void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int32_t cellLevel = -1) {
-  uint32_t flags = WantsSmartSpacing(data) && !source.Picture && data.SourceKind != PasteSource::Character
+  // Content put into a cell (mode 3384) is never spaced: only ordinary pastes are.
+  uint32_t flags = cellLevel < 0 && WantsSmartSpacing(data) && !source.Picture &&
+                           data.SourceKind != PasteSource::Character
                        ? InsertFlag::SmartSpacing
                        : 0;
   if (source.PlainText) {
