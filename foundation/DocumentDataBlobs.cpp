@@ -3,6 +3,7 @@
 #include "foundation/HexBytes.h"
 #include "foundation/RelocatablePaths.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/ZlibInflate.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 
@@ -160,25 +161,8 @@ Bytes EncodeDocumentDataBlob(std::string_view packed) {
 std::optional<Bytes> DecodeDocumentDataBlob(std::string_view hexText) {
   if (hexText.empty()) return Bytes();
   const std::vector<uint8_t> compressed = HexToBytes(hexText);
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return std::nullopt;
-  stream.next_in = const_cast<Bytef*>(compressed.data());
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  Bytes out;
-  char buffer[16384];
-  int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    result = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - stream.avail_out);
-    if (out.size() > kMaxInflatedSize) result = Z_DATA_ERROR;
-    // No progress with input left means the stream is cut short.
-    if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) result = Z_BUF_ERROR;
-  }
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END) return std::nullopt;
-  return out;
+  return InflateZlibStream(std::string_view(reinterpret_cast<const char*>(compressed.data()), compressed.size()),
+                           kMaxInflatedSize);
 }
 
 TDocumentDataLists LoadDocumentData(std::string_view ebookMetaText, std::string_view writingDataText) {

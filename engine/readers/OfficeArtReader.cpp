@@ -1,8 +1,7 @@
 #include "engine/readers/OfficeArtReader.h"
 
 #include "engine/model/OfficeArtIds.h"
-
-#include <zlib.h>
+#include "foundation/ZlibInflate.h"
 
 #include <algorithm>
 
@@ -62,25 +61,7 @@ void ReadArtShapeGroup(std::string_view body, int depth, int32_t& ordinal, TArtD
 }
 
 std::optional<Bytes> InflateArtMetafile(std::string_view compressed) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return std::nullopt;
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(std::min<size_t>(compressed.size(), 0xFFFFFFFFu));
-  Bytes out;
-  char buffer[16384];
-  int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    result = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - stream.avail_out);
-    if (out.size() > kMaxArtMetafileSize) result = Z_DATA_ERROR;
-    // No progress with input left means the stream is cut short.
-    if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) result = Z_BUF_ERROR;
-  }
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END) return std::nullopt;
-  return out;
+  return InflateZlibStream(compressed, kMaxArtMetafileSize);
 }
 
 }  // namespace

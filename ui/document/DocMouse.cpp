@@ -1228,8 +1228,9 @@ void TDocMouse::TrackHotTable(const TMouseHit& hit, TPoint at) {
   Form.Invalidate();
 }
 
-// The window rectangle of the table part that holds the paragraph's line.
-bool TDocMouse::TableBoxRect(int32_t par, TRect& out) {
+// The window rectangle of the box that encloses the paragraph's first line: its table part
+// or its cell, as `enclosing` picks.
+bool TDocMouse::EnclosingBoxRect(int32_t par, TBox* (TBox::*enclosing)(), TRect& out) {
   TDocView& view = Form.View();
   TDocPos pos{par, 0, 0, 0};
   if (!LocatePos(view, pos)) return false;
@@ -1238,14 +1239,16 @@ bool TDocMouse::TableBoxRect(int32_t par, TRect& out) {
   TLine* line = paragraph.Lines[size_t(pos.Line)];
   TLinePlace place;
   if (!line || !line->Box || !PlaceOfLine(view, *line, place)) return false;
-  TBox* table = line->Box->GetTableBox();
-  if (!table) return false;
+  TBox* box = (line->Box->*enclosing)();
+  if (!box) return false;
   const TRect pageRect = view.PageRect(place.Page);
-  const TPoint at = table->DeviceOffsetToAncestor(nullptr);
+  const TPoint at = box->DeviceOffsetToAncestor(nullptr);
   const TPoint topLeft = Form.DocToWindowPoint({pageRect.Left + at.X, pageRect.Top + at.Y});
-  out = {topLeft.X, topLeft.Y, topLeft.X + table->DeviceBounds.Width(), topLeft.Y + table->DeviceBounds.Height()};
+  out = {topLeft.X, topLeft.Y, topLeft.X + box->DeviceBounds.Width(), topLeft.Y + box->DeviceBounds.Height()};
   return true;
 }
+
+bool TDocMouse::TableBoxRect(int32_t par, TRect& out) { return EnclosingBoxRect(par, &TBox::GetTableBox, out); }
 
 TRect TDocMouse::TableMoveHandle() {
   TRect table;

@@ -24,6 +24,7 @@ namespace platform {
 class TCanvas;
 }
 class ISelectedShapeOutline;
+class TBox;
 class TDocForm;
 enum class TDragSource : uint8_t;
 class TField;
@@ -213,6 +214,7 @@ class TDocMouse {
   void FinishTableHandleDrag(uint8_t kind, const std::vector<TTableRow*>& rows, int32_t distance,
                              TRowFormatRequest& request);
   void TrackHotTable(const TMouseHit& hit, TPoint at);
+  bool EnclosingBoxRect(int32_t par, TBox* (TBox::*enclosing)(), TRect& out);
   bool TableBoxRect(int32_t par, TRect& out);
   // Table insert markers and collapse markers (DocMouseMarkers.cpp).
   bool CellBoxRect(int32_t par, TRect& out);

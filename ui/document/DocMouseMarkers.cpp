@@ -44,24 +44,7 @@ void DrawAnchorMark(platform::TCanvas& canvas, const TRect& r) {
 
 }  // namespace
 
-// The window rectangle of the cell box that holds the paragraph's first line.
-bool TDocMouse::CellBoxRect(int32_t par, TRect& out) {
-  TDocView& view = Form.View();
-  TDocPos pos{par, 0, 0, 0};
-  if (!LocatePos(view, pos)) return false;
-  TPar& paragraph = Form.Document().Paragraph(par);
-  if (pos.Line < 0 || pos.Line >= int32_t(paragraph.Lines.size())) return false;
-  TLine* line = paragraph.Lines[size_t(pos.Line)];
-  TLinePlace place;
-  if (!line || !line->Box || !PlaceOfLine(view, *line, place)) return false;
-  TBox* cell = line->Box->GetCellBox();
-  if (!cell) return false;
-  const TRect pageRect = view.PageRect(place.Page);
-  const TPoint at = cell->DeviceOffsetToAncestor(nullptr);
-  const TPoint topLeft = Form.DocToWindowPoint({pageRect.Left + at.X, pageRect.Top + at.Y});
-  out = {topLeft.X, topLeft.Y, topLeft.X + cell->DeviceBounds.Width(), topLeft.Y + cell->DeviceBounds.Height()};
-  return true;
-}
+bool TDocMouse::CellBoxRect(int32_t par, TRect& out) { return EnclosingBoxRect(par, &TBox::GetCellBox, out); }
 
 // The rows of the table under the pointer each offer a marker at their top boundary, and the
 // last row one at its bottom, left of the table; the first row's cells offer one at each
