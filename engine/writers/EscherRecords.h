@@ -17,6 +17,8 @@ class TEscherRecord {
 
   // Appends a child record and returns it.
   TEscherRecord& AddChild(uint16_t verInst, uint16_t type);
+  // Appends a child record built on its own.
+  void AdoptChild(std::unique_ptr<TEscherRecord> child) { Children.push_back(std::move(child)); }
   // Appends a 6-byte property entry; the record becomes version 3 and its instance counts
   // the properties.
   void AddProperty(uint16_t id, uint32_t value);

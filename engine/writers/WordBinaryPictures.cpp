@@ -228,6 +228,9 @@ void TWordBinaryWriter::WriteDrawingContainer() {
 
     Bytes& plc = anchorTables[d];
     for (const TShapeAnchor& anchor : anchors) AppendWordU32(plc, anchor.Cp);
+    // Shape ids and anchors follow the text; the containers stand in drawing order, which
+    // readers take for the stacking of overlapping shapes.
+    std::vector<std::pair<int32_t, std::unique_ptr<TEscherRecord>>> drawnShapes;
     AppendWordU32(plc, d == 0 ? total : StoryLength[2]);
     for (size_t i = 0; i < anchors.size(); ++i) {
       const TShape& shape = *Doc.ShapeOf(anchors[i].Shape);
@@ -253,7 +256,8 @@ void TWordBinaryWriter::WriteDrawingContainer() {
       AppendWordU32(bse.Data, 0);
       ++pib;
 
-      TEscherRecord& sp = group.AddChild(0x000F, 0xF004);
+      drawnShapes.emplace_back(props.ZOrder, std::make_unique<TEscherRecord>(0x000F, 0xF004));
+      TEscherRecord& sp = *drawnShapes.back().second;
       TEscherRecord& fsp = sp.AddChild(static_cast<uint16_t>(2 | kShapePictureFrame << 4), 0xF00A);
       AppendWordU32(fsp.Data, spid);
       AppendWordU32(fsp.Data, 0x0A00);
@@ -300,6 +304,9 @@ void TWordBinaryWriter::WriteDrawingContainer() {
                              (static_cast<uint32_t>(props.WrapSide) & 15) << 9 | (behind ? 1u << 14 : 0u));
       AppendWordU32(plc, 0);
     }
+    std::stable_sort(drawnShapes.begin(), drawnShapes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& drawn : drawnShapes) group.AdoptChild(std::move(drawn.second));
     if (d == 0) {
       TEscherRecord& background = dg->AddChild(0x000F, 0xF004);
       TEscherRecord& fsp = background.AddChild(static_cast<uint16_t>(2 | kShapeRectangle << 4), 0xF00A);

@@ -432,6 +432,39 @@ TEST_F(WordBinaryReaderTest, FloatingPicturesOfOurOwnSavesKeepTheirWrapping) {
   EXPECT_NE(header, expected.end()) << "the fixture has a floating picture in its header";
 }
 
+// Overlapping pictures keep their stacking through our own save: the file stores it as the
+// order of the shape records, which need not be the order of the anchors in the text.
+TEST_F(WordBinaryReaderTest, FloatingPicturesOfOurOwnSavesKeepTheirStacking) {
+  const auto stacking = [](const TDoc& doc) {
+    std::vector<std::pair<int32_t, std::string>> shapes;
+    for (const TShape* shape : doc.ShapesInOrder()) {
+      if (shape->Props.Placement == TPlacementKind::Inline || shape->Layer == 3) continue;
+      const TRect& r = shape->Props.FloatRect;
+      shapes.emplace_back(shape->Props.ZOrder, std::to_string(int(shape->Props.Placement)) + "/" +
+                                                   std::to_string(int(shape->Props.WrapSide)) + " " +
+                                                   std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+                                                   std::to_string(r.Right) + "," + std::to_string(r.Bottom));
+    }
+    std::stable_sort(shapes.begin(), shapes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> order;
+    for (const auto& shape : shapes) order.push_back(shape.second);
+    return order;
+  };
+  TLoaded original = LoadFixture("shapes_wrap");
+  ASSERT_TRUE(original.Result.Ok);
+  // The last anchored picture goes to the bottom of the stack, the first to the top.
+  std::vector<TShape*> shapes;
+  for (TShape* shape : original.Doc->ShapesInOrder())
+    if (shape->Props.Placement != TPlacementKind::Inline && shape->Layer != 3) shapes.push_back(shape);
+  ASSERT_GE(shapes.size(), 2u);
+  for (size_t i = 0; i < shapes.size(); ++i) shapes[i]->Props.ZOrder = static_cast<int32_t>(shapes.size() - i);
+  auto reread = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*reread, SaveWordBinaryToMemory(*original.Doc)));
+  const std::vector<std::string> expected = stacking(*original.Doc);
+  ASSERT_NE(expected.front(), stacking(*original.Doc).back());
+  EXPECT_EQ(stacking(*reread), expected);
+}
+
 // The anchor entry of a floating picture says how text wraps around it: kind 0 puts the
 // picture inline at its anchor, the others float with their kind, side and layer.
 TEST_F(WordBinaryReaderTest, FloatingPicturesTakeTheirAnchorsWrapping) {
