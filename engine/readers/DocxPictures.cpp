@@ -20,6 +20,8 @@ constexpr int32_t kMaxDocxPictureTwips = 31680 * 4;
 constexpr uint8_t kDocxHeaderFooterShapeLayer = 3;
 // Each picture becomes a file of its own; a package may name one entry many times.
 constexpr size_t kMaxDocxPictures = 4096;
+// Rules without a colour of their own are drawn grey.
+constexpr int32_t kDocxRuleColour = 0x808080;
 
 int32_t DocxEmuToTwips(int64_t emu) {
   return static_cast<int32_t>(std::clamp<int64_t>(emu / kEmuPerTwip, -kMaxDocxPictureTwips, kMaxDocxPictureTwips));
@@ -55,6 +57,31 @@ std::optional<int32_t> DocxLookup(const TDocxKeywordValue (&table)[N], std::stri
   for (const TDocxKeywordValue& entry : table)
     if (entry.Name == name) return entry.Value;
   return std::nullopt;
+}
+
+// A horizontal rule drawn by a VML shape without a picture: its width in twips or a share
+// of the line (tenths of a percent), its height, alignment and fill colour.
+std::unique_ptr<TShape> DocxHorizontalRule(TDoc& doc, const TXml& shape, int32_t width, int32_t height) {
+  auto rule = std::make_unique<TShape>(&doc);
+  TShapeProps& props = rule->Props;
+  props.Placement = TPlacementKind::Inline;
+  if (width > 0) props.SetProp(ShapeProp::WidthHR, width);
+  if (height > 0) props.SetProp(ShapeProp::HeightHR, height);
+  int32_t percent = 1000;
+  if (const String* share = shape.FindAttribute("o:hrpct"))
+    percent = std::clamp(DocxInt64(*share).value_or(1000), int64_t{0}, int64_t{1000});
+  props.SetProp(ShapeProp::PctHR, static_cast<int32_t>(percent));
+  const Bytes align = shape.AttributeBytes("o:hralign");
+  props.SetProp(ShapeProp::AlignHR, align == "center" ? 1 : align == "right" ? 2 : 0);
+  const Bytes fill = shape.AttributeBytes("fillcolor");
+  int32_t colour = kDocxRuleColour;
+  if (fill.size() > 6 && fill[0] == '#') {
+    const int32_t given = DocxColor(std::string_view(fill).substr(1, 6));
+    if (given != kDocxNoColor) colour = given;
+  }
+  props.SetProp(ShapeProp::FillColor, colour);
+  if (!rule->MakeFillColorPicture()) return nullptr;
+  return rule;
 }
 
 }  // namespace
@@ -231,7 +258,8 @@ void TDocxReadState::ReadDrawing(const TXml& drawing) {
 std::unique_ptr<TShape> TDocxReadState::VmlPicture(const TXml& pict, bool asBullet) {
   const TXml& shape = pict.ChildByEitherName("v:shape", "v:rect");
   const TXml& image = shape.ChildByName("v:imagedata");
-  if (image.IsEmpty()) return nullptr;
+  const bool rule = image.IsEmpty() && shape.AttributeBytes("o:hr") == "t";
+  if (image.IsEmpty() && (!rule || asBullet)) return nullptr;
   // "width:72pt;height:1in": points or inches.
   int32_t width = 0, height = 0;
   const Bytes style = shape.AttributeBytes("style");
@@ -254,6 +282,7 @@ std::unique_ptr<TShape> TDocxReadState::VmlPicture(const TXml& pict, bool asBull
                                                                  -kMaxDocxPictureTwips, kMaxDocxPictureTwips));
     (name == "width" ? width : height) = rounded;
   }
+  if (rule) return DocxHorizontalRule(Doc, shape, width, height);
   // A bullet is a picture of the package; a linked one has no place in the list table.
   return PictureShape(image, width, height, asBullet);
 }

@@ -76,10 +76,13 @@ void TDocxReadState::ReadSettings() {
         Doc.HyphenationZone = std::clamp(DocxInt(node, "w:val").value_or(360), 0, 31680);
         break;
       case TDocxElement::MirrorMargins: first.MirrorMargins = static_cast<int8_t>(DocxToggle(node, false)); break;
-      case TDocxElement::Zoom:
+      case TDocxElement::Zoom: {
+        const Bytes kind = node.AttributeBytes("w:val");
+        Doc.ZoomKind = kind == "bestFit" ? 1 : kind == "textFit" ? 2 : kind == "fullPage" ? 3 : 0;
         if (node.FindAttribute("w:percent"))
           Doc.SetZoom(std::clamp(DocxInt(node, "w:percent").value_or(100), kMinDocxZoom, kMaxDocxZoom));
         break;
+      }
       default: break;
     }
   }
@@ -129,12 +132,36 @@ void TDocxReadState::ReadDocProps() {
   }
 }
 
+// A separator note with no separator in it turns the separator line off for its kind of
+// note; a notes part without a separator note leaves the document's choice alone.
+void TDocxReadState::ReadNoteSeparators() {
+  const auto drawn = [](const TXml& note) {
+    for (const auto& par : note.Children) {
+      if (par->Name != "w:p") continue;
+      for (const auto& run : par->Children)
+        if (run->Name == "w:r" && !run->ChildByName("w:separator").IsEmpty()) return true;
+    }
+    return false;
+  };
+  const std::pair<const TDocxPart*, uint8_t> kinds[] = {{Footnotes, 1}, {Endnotes, 2}};
+  for (const auto& [part, bit] : kinds) {
+    if (!part) continue;
+    const char* element = bit == 1 ? "w:footnote" : "w:endnote";
+    for (const auto& note : part->Tree().Children) {
+      if (note->Name != element || note->AttributeBytes("w:type") != "separator") continue;
+      if (!drawn(*note)) Doc.NoteSeparator = static_cast<uint8_t>(Doc.NoteSeparator & ~bit);
+      break;
+    }
+  }
+}
+
 void TDocxReadState::Read() {
   Sections = Doc.SectionsInOrder();
   if (Sections.empty()) AppendSection();
   SectionsMade = Sections.size();
   FootnoteProps = Sections.front()->Footnotes;
   EndnoteProps = Sections.front()->Endnotes;
+  ReadNoteSeparators();
   ReadSettings();
   ReadTheme();
   // Text without a font of its own is in the theme's body font.

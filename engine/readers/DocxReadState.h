@@ -76,6 +76,7 @@ class TDocxReadState {
 
   // --- package and settings (DocxReadState.cpp) ---
   const TDocxPart* PartByType(std::string_view type, bool trim);
+  void ReadNoteSeparators();
   void ReadSettings();
   void ReadTheme();
   void ReadDocProps();

@@ -149,5 +149,46 @@ TEST_F(DocxReaderTest, NoMainDocumentLoadsNothing) {
   EXPECT_EQ(doc->Paragraph(0).PlainText().substr(0, 10), u"Title text");
 }
 
+
+// A VML rule without a picture becomes a horizontal rule; the settings' zoom kind and empty
+// separator notes reach the document.
+TEST_F(DocxReaderTest, RulesZoomKindAndSeparatorNotes) {
+  const std::string prefix = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+  const std::string types =
+      "<Types><Override PartName=\"/word/document.xml\" ContentType=\"" + prefix + "document.main+xml\"/>" +
+      "<Override PartName=\"/word/settings.xml\" ContentType=\"" + prefix + "settings+xml\"/>" +
+      "<Override PartName=\"/word/footnotes.xml\" ContentType=\"" + prefix + "footnotes+xml\"/>" +
+      "<Override PartName=\"/word/endnotes.xml\" ContentType=\"" + prefix + "endnotes+xml\"/></Types>";
+  const std::string document =
+      "<w:document><w:body><w:p><w:r><w:t>Above</w:t></w:r><w:r><w:pict><v:rect style=\"width:0;height:3pt\" "
+      "o:hr=\"t\" o:hrpct=\"500\" o:hralign=\"center\" fillcolor=\"#FF0000\"/></w:pict></w:r></w:p>"
+      "<w:p><w:r><w:t>Below</w:t></w:r></w:p></w:body></w:document>";
+  const std::string settings = "<w:settings><w:zoom w:val=\"bestFit\" w:percent=\"120\"/></w:settings>";
+  const std::string footnotes =
+      "<w:footnotes><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:footnote></w:footnotes>";
+  const std::string endnotes = "<w:endnotes><w:endnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/>"
+                               "</w:r></w:p></w:endnote></w:endnotes>";
+  const std::string bytes = fuzz::StoredZip({{"[Content_Types].xml", types},
+                                             {"word/document.xml", document},
+                                             {"word/settings.xml", settings},
+                                             {"word/footnotes.xml", footnotes},
+                                             {"word/endnotes.xml", endnotes}});
+  auto doc = NewDoc();
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  options.Format = kFormatDocx;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  ASSERT_EQ(doc->ShapeCount(), 1);
+  const TShape& rule = *doc->ShapesInOrder()[0];
+  EXPECT_TRUE(rule.IsHorizontalRule());
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::PctHR), 500);
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::HeightHR), 60);
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::AlignHR), 1);
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::FillColor), 0x0000FF) << "#FF0000 is red";
+  EXPECT_EQ(doc->ZoomKind, 1);
+  EXPECT_EQ(doc->Zoom(), 120);
+  EXPECT_EQ(doc->NoteSeparator, 2) << "the footnotes' separator is off, the endnotes' stays";
+}
+
 }  // namespace
 }  // namespace qlx::test
