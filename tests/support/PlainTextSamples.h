@@ -43,4 +43,17 @@ inline std::vector<String> MainTexts(const TDoc& doc) {
   return texts;
 }
 
+// The main story's paragraphs as a reader sees them: control codes at each end dropped, and
+// the empty paragraphs at the end left out.
+inline std::vector<String> TrimmedMainTexts(const TDoc& doc) {
+  std::vector<String> texts;
+  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
+    String text = doc.Paragraph(i).PlainText();
+    while (!text.empty() && text.back() < u' ') text.pop_back();
+    texts.push_back(text);
+  }
+  while (!texts.empty() && texts.back().empty()) texts.pop_back();
+  return texts;
+}
+
 }  // namespace qlx::test

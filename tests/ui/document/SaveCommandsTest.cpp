@@ -33,6 +33,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/PlainTextSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,6 @@
 
 namespace qlx {
 namespace {
-
-std::vector<String> ParagraphTexts(TDoc& doc) {
-  std::vector<String> texts;
-  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
-    String text = doc.Paragraph(i).PlainText();
-    while (!text.empty() && (text.back() < u' ')) text.pop_back();
-    texts.push_back(text);
-  }
-  while (!texts.empty() && texts.back().empty()) texts.pop_back();
-  return texts;
-}
 
 // The size of the document written in a format, into memory.
 uint64_t BytesWritten(TDoc& doc, int32_t format) {
@@ -114,7 +104,7 @@ class SaveCommandsTest : public testing::Test {
 
 TEST_F(SaveCommandsTest, SaveAsEachWritableFormatReadsBackTheSameText) {
   TDoc& doc = OpenEdited();
-  const std::vector<String> expected = ParagraphTexts(doc);
+  const std::vector<String> expected = test::TrimmedMainTexts(doc);
   ASSERT_EQ(expected.front().substr(0, 12), u"Saved If lit");
   for (const int32_t format : {kFormatDocx, kFormatDoc, kFormatTxt, kFormatRtf}) {
     SCOPED_TRACE(format);
@@ -136,7 +126,7 @@ TEST_F(SaveCommandsTest, SaveAsEachWritableFormatReadsBackTheSameText) {
     opening.FileName = name;
     opening.Format = kFormatDetect;
     ASSERT_TRUE(back->LoadDocument(opening));
-    EXPECT_EQ(ParagraphTexts(*back), expected);
+    EXPECT_EQ(test::TrimmedMainTexts(*back), expected);
     back->File.Close();
   }
   // The dialog proposed the document's own format each time.
@@ -307,7 +297,7 @@ TEST_F(SaveCommandsTest, AnEncryptedDocumentOpensOnlyWithItsPassword) {
     opening.FileName = name;
     const bool right = std::string(password) == "correct horse";
     ASSERT_EQ(back->LoadDocument(opening), right);
-    if (right) EXPECT_EQ(ParagraphTexts(*back), ParagraphTexts(doc));
+    if (right) EXPECT_EQ(test::TrimmedMainTexts(*back), test::TrimmedMainTexts(doc));
     back->File.Close();
   }
   InstallPasswordDialogs();
@@ -329,7 +319,7 @@ TEST_F(SaveCommandsTest, PropertiesChangeAsOneStepAndAreOfferedBeforeTheFirstSav
   // One Undo takes the properties back and leaves the typing.
   UndoStep(doc, true);
   EXPECT_EQ(GetDocProps(doc).Texts[TDocProps::Title], title);
-  EXPECT_EQ(ParagraphTexts(doc).front().substr(0, 6), u"Saved ");
+  EXPECT_EQ(test::TrimmedMainTexts(doc).front().substr(0, 6), u"Saved ");
 
   // With the option on, a new document's first save offers them, its title taken from
   // its first sentence; a second save does not ask again.
@@ -360,7 +350,7 @@ TEST_F(SaveCommandsTest, PropertiesChangeAsOneStepAndAreOfferedBeforeTheFirstSav
 TEST_F(SaveCommandsTest, YesWhenClosingSavesTheWholeDocument) {
   TDoc& doc = OpenEdited();
   const String name = doc.FileName;
-  const std::vector<String> expected = ParagraphTexts(doc);
+  const std::vector<String> expected = test::TrimmedMainTexts(doc);
   ASSERT_GT(expected.size(), 3u);
   Boxes->Script = {ModalResult::Yes};
   ASSERT_TRUE(ExecuteCommand(FileCmd::CloseActiveDocument));
@@ -370,7 +360,7 @@ TEST_F(SaveCommandsTest, YesWhenClosingSavesTheWholeDocument) {
   TDocOpeningOptions opening;
   opening.FileName = name;
   ASSERT_TRUE(back->LoadDocument(opening));
-  EXPECT_EQ(ParagraphTexts(*back), expected);
+  EXPECT_EQ(test::TrimmedMainTexts(*back), expected);
 }
 
 // "Move file" on an unchanged document moves its file; a changed one is written anew and

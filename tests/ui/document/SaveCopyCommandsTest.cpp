@@ -29,6 +29,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/PlainTextSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +37,6 @@
 
 namespace qlx {
 namespace {
-
-std::vector<String> TextsOfParagraphs(TDoc& doc) {
-  std::vector<String> texts;
-  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
-    String text = doc.Paragraph(i).PlainText();
-    while (!text.empty() && text.back() < u' ') text.pop_back();
-    texts.push_back(text);
-  }
-  while (!texts.empty() && texts.back().empty()) texts.pop_back();
-  return texts;
-}
 
 std::unique_ptr<TDoc> LoadWritten(const String& path) {
   auto doc = NewDoc();
@@ -111,7 +101,7 @@ TEST_F(SaveCopyCommandsTest, SaveCopyAsWritesEachFormatAndLeavesTheDocumentAsItW
   TDoc& doc = OpenEdited();
   const String ownName = doc.FileName;
   const std::string ownBytes = platform::ReadWholeFile(ownName).value_or("");
-  const std::vector<String> expected = TextsOfParagraphs(doc);
+  const std::vector<String> expected = test::TrimmedMainTexts(doc);
   ASSERT_EQ(expected.front().substr(0, 13), u"Copied If lit");
   for (const int32_t format : {kFormatRtf, kFormatDocx, kFormatDoc, kFormatTxt}) {
     SCOPED_TRACE(format);
@@ -122,7 +112,7 @@ TEST_F(SaveCopyCommandsTest, SaveCopyAsWritesEachFormatAndLeavesTheDocumentAsItW
     EXPECT_EQ(Requests.back().Title, kSaveCopyAsTitle);
     auto back = LoadWritten(target);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(TextsOfParagraphs(*back), expected);
+    EXPECT_EQ(test::TrimmedMainTexts(*back), expected);
     EXPECT_EQ(doc.FileName, ownName);
     EXPECT_EQ(doc.Format, kFormatRtf);
     EXPECT_TRUE(doc.Modified());
@@ -199,7 +189,7 @@ TEST_F(SaveCopyCommandsTest, SaveSelectionAsWritesExactlyTheSelectedText) {
     EXPECT_EQ(Requests.back().Title, kSaveSelectionAsTitle);
     auto back = LoadWritten(target);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(TextsOfParagraphs(*back), c.Expected);
+    EXPECT_EQ(test::TrimmedMainTexts(*back), c.Expected);
     EXPECT_EQ(back->Title, c.Title);
     // The format chosen is proposed next time; the document keeps its own properties.
     EXPECT_EQ(GeneralOptions().SaveSelAsFmt, c.Format);
@@ -248,7 +238,7 @@ TEST_F(SaveCopyCommandsTest, SelectionCommandsRunThroughTheCommandManager) {
   EXPECT_EQ(Requests.back().Title, kSaveSelectionAsTitle);
   auto back = LoadWritten(selectionFile);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(TextsOfParagraphs(*back), std::vector<String>{u"If little"});
+  EXPECT_EQ(test::TrimmedMainTexts(*back), std::vector<String>{u"If little"});
 
   // The clip goes into the clip library under the selected words.
   const String library = platform::ExcludeTrailingSeparator(GetOptionsHolder().ClipLib.Folder);
@@ -267,7 +257,7 @@ TEST_F(SaveCopyCommandsTest, SelectionCommandsRunThroughTheCommandManager) {
   EXPECT_EQ(Requests.back().FileName, library + u"/If little.rtf");
   auto clip = LoadWritten(library + u"/If little.rtf");
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(TextsOfParagraphs(*clip), std::vector<String>{u"If little"});
+  EXPECT_EQ(test::TrimmedMainTexts(*clip), std::vector<String>{u"If little"});
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/PlainTextSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -59,17 +60,6 @@ int32_t InkPixelsIn(const TSurface& shot, const TRect& box) {
   for (int32_t y = box.Top + 3; y < box.Bottom - 3 && y < shot.Height(); ++y)
     for (int32_t x = box.Left + 3; x < box.Right - 3 && x < shot.Width(); ++x) ink += shot.PixelAt(x, y) != 0xFFFFFFu;
   return ink;
-}
-
-std::vector<String> TextsOf(TDoc& doc) {
-  std::vector<String> texts;
-  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
-    String text = doc.Paragraph(i).PlainText();
-    while (!text.empty() && text.back() < u' ') text.pop_back();
-    texts.push_back(text);
-  }
-  while (!texts.empty() && texts.back().empty()) texts.pop_back();
-  return texts;
 }
 
 std::unique_ptr<TDoc> LoadBack(const String& path) {
@@ -207,7 +197,7 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(test::DumpModel(*back), test::DumpModel(doc));
   }
-  const std::vector<String> texts = TextsOf(doc);
+  const std::vector<String> texts = test::TrimmedMainTexts(doc);
   ASSERT_EQ(texts.front().substr(0, 13), u"Dear reader, ");
 
   // F12 into each format the writers support, in the order of the type list:
@@ -230,7 +220,7 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
     EXPECT_FALSE(doc.Modified());
     auto back = LoadBack(path);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(TextsOf(*back), texts);
+    EXPECT_EQ(test::TrimmedMainTexts(*back), texts);
   }
   // An office suite reads the DOCX and DOC files with the same first line.
   for (const char* name : {"letter.docx", "letter.doc"}) {

@@ -27,6 +27,7 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/PlainTextSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -40,17 +41,6 @@ using test::TDisplayKey;
 namespace Modifier = test::DisplayModifier;
 
 constexpr uint32_t kXKeyF12 = 96;
-
-std::vector<String> ParagraphsOf(TDoc& doc) {
-  std::vector<String> texts;
-  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
-    String text = doc.Paragraph(i).PlainText();
-    while (!text.empty() && text.back() < u' ') text.pop_back();
-    texts.push_back(text);
-  }
-  while (!texts.empty() && texts.back().empty()) texts.pop_back();
-  return texts;
-}
 
 class FilesOnDisplayTest : public testing::Test {
  protected:
@@ -95,7 +85,7 @@ class FilesOnDisplayTest : public testing::Test {
 TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
   FocusDocument();
   TDoc& doc = *GetActiveDoc();
-  const std::vector<String> original = ParagraphsOf(doc);
+  const std::vector<String> original = test::TrimmedMainTexts(doc);
   ASSERT_EQ(original.size(), 3u);
   const String note = Folder + u"/note.txt";
   ASSERT_TRUE(platform::ReplaceFileAtomically(note, "DROPPED"));
@@ -114,7 +104,7 @@ TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
     TDocPos hit;
     const TPoint point = PointInParagraph(1, hit);
     ASSERT_TRUE(test::DropFilesAt(Form(), point, {note}, c.Keys));
-    const std::vector<String> after = ParagraphsOf(doc);
+    const std::vector<String> after = test::TrimmedMainTexts(doc);
     ASSERT_GE(after.size(), 2u);
     const String space = c.Spaced ? u" " : u"";
     const String expected = original[1].substr(0, hit.Offset) + space + c.Inserted + space + original[1].substr(hit.Offset);
@@ -122,7 +112,7 @@ TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
     EXPECT_EQ(after[0], original[0]);
     // One Undo takes the whole drop back.
     UndoStep(doc, true);
-    EXPECT_EQ(ParagraphsOf(doc), original);
+    EXPECT_EQ(test::TrimmedMainTexts(doc), original);
   }
   // Dragged text that is no local file is not taken as files.
   EXPECT_FALSE(test::DropFilesAt(Form(), {40, 40}, {}, Modifier::None));
@@ -152,7 +142,7 @@ TEST_F(FilesOnDisplayTest, SaveSelectionAsWritesTheSelectedTextThroughTheDialog)
   opening.FileName = Folder + u"/part.rtf";
   ASSERT_TRUE(back->LoadDocument(opening));
   back->File.Close();
-  EXPECT_EQ(ParagraphsOf(*back), (std::vector<String>{u"line of text.", u"Second paragraph"}));
+  EXPECT_EQ(test::TrimmedMainTexts(*back), (std::vector<String>{u"line of text.", u"Second paragraph"}));
   EXPECT_EQ(back->Title, u"line of text");
   EXPECT_EQ(doc.FileName, ownName);
   EXPECT_EQ(platform::ReadWholeFile(ownName).value_or(""), ownBytes);

@@ -22,6 +22,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/PlainTextSamples.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
@@ -44,17 +45,6 @@ using test::TDisplayKey;
 namespace Modifier = test::DisplayModifier;
 
 constexpr uint32_t kF12KeyCode = 96;
-
-std::vector<String> TextParagraphs(TDoc& doc) {
-  std::vector<String> texts;
-  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
-    String text = doc.Paragraph(i).PlainText();
-    while (!text.empty() && text.back() < u' ') text.pop_back();
-    texts.push_back(text);
-  }
-  while (!texts.empty() && texts.back().empty()) texts.pop_back();
-  return texts;
-}
 
 // Design pixels at the display's density, n x dpi / 96.
 int32_t DisplayPixels(int32_t n) { return n * ScaleDesignPixels(96) / 96; }
@@ -149,10 +139,10 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, CombiningTwoSelectedDocumentsMakesOneNe
   TDoc& combined = *documents.ActiveDoc();
   EXPECT_EQ(documents.Documents().back(), &combined);
   EXPECT_TRUE(combined.ModeFlag(DocMode::Untitled));
-  EXPECT_EQ(TextParagraphs(combined), (std::vector<String>{u"First one.", u"First two.", u"Second bold end."}));
+  EXPECT_EQ(test::TrimmedMainTexts(combined), (std::vector<String>{u"First one.", u"First two.", u"Second bold end."}));
   EXPECT_FALSE(CanUndo(combined));
   // The sources are untouched.
-  EXPECT_EQ(TextParagraphs(*before[1]), (std::vector<String>{u"First one.", u"First two."}));
+  EXPECT_EQ(test::TrimmedMainTexts(*before[1]), (std::vector<String>{u"First one.", u"First two."}));
   EXPECT_FALSE(before[2]->Modified());
 }
 
