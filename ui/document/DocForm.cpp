@@ -14,6 +14,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Typing.h"
+#include "engine/writers/SaveDispatcher.h"
 #include "ui/document/SaveCommands.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/ScrollBarEx.h"
@@ -922,7 +923,8 @@ void TDocForm::PaginateInIdle() {
 // --- closing ---
 
 bool TDocForm::OnCloseQuery() {
-  if (!Doc.Modified()) return true;
+  // The Scrapo Bank keeps its own content: its window closes without asking.
+  if (!Doc.Modified() || CurrentSaveHost().IsScrapoBank(Doc)) return true;
   Activate();
   const int answer = MessageDlgFmtW(kSaveChangesFormat, DocumentName(), TMsgDlgType::Confirm,
                                     MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel);

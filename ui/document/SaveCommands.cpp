@@ -19,6 +19,8 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
+#include "ui/document/ClipboardManager.h"
+#include "ui/document/ScrapoBank.h"
 #include "ui/dialogs/DocPropertiesDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/SaveAsWebDialog.h"
@@ -76,6 +78,10 @@ class TDocumentSaveHost final : public ISaveHost {
   void RequestUIUpdate() override { qlx::RequestUIUpdate(); }
   void CloseDocumentFile(TDoc& doc) override { doc.File.Close(); }
   bool WritingTargetReached(const TDoc& doc) override { return WritingTargetProgress(doc) == kWritingTargetReached; }
+  bool IsScrapoBank(const TDoc& doc) override {
+    TClipboardManager* clipboard = GetClipboardManager();
+    return clipboard && clipboard->ScrapoBankExists() && &clipboard->GetScrapoBank().Doc() == &doc;
+  }
 
  private:
   TDocKeptFileOwner Owner;

@@ -17,6 +17,7 @@
 #include "engine/model/Shape.h"
 #include "platform/Application.h"
 #include "platform/Screens.h"
+#include "engine/writers/SaveDispatcher.h"
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/ClipboardManager.h"
@@ -69,10 +70,7 @@ size_t DocBarSelectionCount() {
   return form ? form->DocBar().Selected().size() : 0;
 }
 
-bool IsScrapoBankDoc(const TDoc& doc) {
-  TClipboardManager* clipboard = GetClipboardManager();
-  return clipboard && clipboard->ScrapoBankExists() && &clipboard->GetScrapoBank().Doc() == &doc;
-}
+bool IsScrapoBankDoc(const TDoc& doc) { return CurrentSaveHost().IsScrapoBank(doc); }
 
 // The table paste variants need cells copied by this program (their selection kind travels
 // with the copy), no selection and the caret in a table; new columns come only from a column

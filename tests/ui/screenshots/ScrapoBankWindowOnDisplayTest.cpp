@@ -8,6 +8,7 @@
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/ClipboardManager.h"
@@ -107,6 +108,34 @@ TEST_F(ScrapoBankWindowOnDisplayTest, TheCommandShowsTheBankAndClosesItWithoutLo
   EXPECT_NE(GetDocDispatcher()->FormOf(Bank().Doc()), nullptr);
   EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"kept words");
   EXPECT_EQ(GetDocDispatcher()->Documents().size(), 2u) << "the bank's file is not reopened as a document";
+}
+
+
+// The window's own close (its close button) hands the bank its document back without asking
+// to save it: the bank keeps what was typed.
+TEST_F(ScrapoBankWindowOnDisplayTest, ClosingTheWindowItselfAsksNothingAndKeepsTheContent) {
+  TDoc& bankDoc = Bank().Doc();
+  ASSERT_TRUE(ExecuteCommand(kBankWindow));
+  test::SettleEvents();
+  TDocForm* form = GetDocDispatcher()->FormOf(bankDoc);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(test::WaitExposed(*form));
+  for (int attempt = 0; attempt < 50 && !form->HasFocus(); ++attempt) {
+    GetMainForm()->Activate();
+    form->SetFocus();
+    test::SettleEvents();
+  }
+  test::TypeText(*form, u"typed here");
+  test::SettleEvents();
+  ASSERT_TRUE(bankDoc.Modified());
+
+  test::TScriptedBoxes boxes;
+  EXPECT_TRUE(form->CloseDocumentWindow());
+  test::SettleEvents();
+  EXPECT_TRUE(boxes.Boxes->Shown.empty()) << "no save question for the bank";
+  EXPECT_EQ(GetDocDispatcher()->FormOf(bankDoc), nullptr);
+  EXPECT_EQ(&Bank().Doc(), &bankDoc);
+  EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"typed here");
 }
 
 }  // namespace
