@@ -76,6 +76,9 @@ struct TGeneralOptions {
   int32_t Ftn_CustMarkSymb = 61569;
   int32_t SideBySide_Zoom = 100;
   uint8_t SideBySide_ZoomKind = 2;
+  // Documents viewed side by side stand one above the other, and scroll together.
+  bool SideBySide_Stacked = false;
+  bool SideBySide_Sync = true;
   uint8_t NavObjType = 4;
   int32_t TblData0 = 5;
   int32_t InsTableRows = 5;

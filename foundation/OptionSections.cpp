@@ -135,6 +135,8 @@ void LoadGeneral(TGeneralOptions& g, TOptionsHolder& h, TSettingsStorage& s) {
   g.Ftn_CustMarkSymb = s.ReadInteger("Ftn_CustMarkSymb", 32, 65535, 61569);
   g.SideBySide_Zoom = s.ReadInteger("SideBySide_Zoom", 10, 500, 100);
   g.SideBySide_ZoomKind = AsByte(s.ReadInteger("SideBySide_ZoomKind", 0, 4, 2));
+  g.SideBySide_Stacked = s.ReadBool("SideBySide_Stacked", false);
+  g.SideBySide_Sync = s.ReadBool("SideBySide_Sync", true);
   g.NavObjType = AsByte(s.ReadInteger("NavObjType", 0, 12, 4));
   std::array<uint8_t, 3> table{};
   ReadPacked(s, "TblData", table, 0x010101, 0x3F3F3F, 0x010205);
@@ -236,6 +238,8 @@ void SaveGeneral(TGeneralOptions& g, TIniFile& ini, TSettingsStorage& current) {
   ini.WriteIntegerIfChanged("Ftn_CustMarkSymb", g.Ftn_CustMarkSymb, 61569);
   ini.WriteIntegerIfChanged("SideBySide_Zoom", g.SideBySide_Zoom, 100);
   ini.WriteIntegerIfChanged("SideBySide_ZoomKind", g.SideBySide_ZoomKind, 2);
+  if (g.SideBySide_Stacked) ini.WriteBool("SideBySide_Stacked", true);
+  if (!g.SideBySide_Sync) ini.WriteBool("SideBySide_Sync", false);
   ini.WriteIntegerIfChanged("NavObjType", g.NavObjType, 4);
   WritePacked(ini, "TblData", std::array<uint8_t, 3>{AsByte(g.TblData0), AsByte(g.TblData1), AsByte(g.TblData2)},
               0x010205);

@@ -88,6 +88,8 @@ std::vector<KeyCase> AllKeys() {
       {"General", "Ftn_CustMarkSymb", "65", {}, kAbsent, "20", "32"},
       {"General", "SideBySide_Zoom", "150", {}, kAbsent, "600", "500"},
       {"General", "SideBySide_ZoomKind", "3", {}, kAbsent, "9", "4"},
+      {"General", "SideBySide_Stacked", "1", {}, kAbsent},
+      {"General", "SideBySide_Sync", "0", {}, kAbsent},
       {"General", "NavObjType", "7", {}, kAbsent, "13", "12"},
       {"General", "TblData", D(0x02030A), {}, kAbsent, D(0x02400A), D(0x02020A)},
       {"General", "InsTableRows", "20", {}, kAbsent, "0", "1"},

@@ -58,6 +58,9 @@ void ZoomDocument(TDoc& doc, int32_t percent, int32_t mode) {
   PopCommandTargetDoc();
 }
 
+bool TSideBySideView::Synchronized() const { return GeneralOptions().SideBySide_Sync; }
+bool TSideBySideView::Stacked() const { return GeneralOptions().SideBySide_Stacked; }
+
 void TSideBySideView::SaveStates() {
   TDoc* docs[2] = {First, Second};
   for (int i = 0; i < 2; ++i) {
@@ -89,12 +92,12 @@ void TSideBySideView::Start(TDoc& first, TDoc& second) {
   if (!firstForm || !secondForm) return;
   const bool savedBefore = StatesSaved;
   if (second.ViewMode != first.ViewMode) secondForm->View().SetViewMode(first.ViewMode);
-  First = &first;
-  Second = &second;
+  First = LastFirst = &first;
+  Second = LastSecond = &second;
   DocStateFlags() |= DocState::SideBySide;
   if (!StatesSaved) SaveStates();
   Arrange();
-  if (!savedBefore && Synchronous) {
+  if (!savedBefore && Synchronized()) {
     Offset = 0;
     Following = true;
     secondForm->ScrollViewTo({secondForm->View().Scroll.X, firstForm->View().Scroll.Y});
@@ -113,7 +116,7 @@ void TSideBySideView::Arrange() {
   secondForm->SetMinimized(false);
   const TSize area = main->DocumentArea().ClientSize();
   const int32_t w = std::max(0, area.Width - 4), h = std::max(0, area.Height - 4);
-  if (Stack) {
+  if (Stacked()) {
     firstForm->SetBounds({0, 0, w, h / 2});
     secondForm->SetBounds({0, h / 2, w, h / 2 + h / 2});
   } else {
@@ -153,20 +156,21 @@ void TSideBySideView::Swap() {
 }
 
 void TSideBySideView::ToggleSynchronized() {
-  Synchronous = !Synchronous;
+  bool& synchronous = GeneralOptions().SideBySide_Sync;
+  synchronous = !synchronous;
   TDocForm* firstForm = WindowOf(First);
   TDocForm* secondForm = WindowOf(Second);
-  if (Synchronous && firstForm && secondForm) Offset = secondForm->View().Scroll.Y - firstForm->View().Scroll.Y;
+  if (synchronous && firstForm && secondForm) Offset = secondForm->View().Scroll.Y - firstForm->View().Scroll.Y;
   RequestUIUpdate();
 }
 
 void TSideBySideView::SetStacked(bool stacked) {
-  Stack = stacked;
+  GeneralOptions().SideBySide_Stacked = stacked;
   Arrange();
 }
 
 void TSideBySideView::Scrolled(TDoc& doc) {
-  if (!On() || !Synchronous || Following || (&doc != First && &doc != Second)) return;
+  if (!On() || !Synchronized() || Following || (&doc != First && &doc != Second)) return;
   TDoc* other = &doc == First ? Second : First;
   TDocForm* form = WindowOf(&doc);
   TDocForm* otherForm = WindowOf(other);
@@ -179,12 +183,12 @@ void TSideBySideView::Scrolled(TDoc& doc) {
 
 void TSideBySideView::Zoomed(TDoc& doc, int32_t percent, int32_t mode) {
   if (!On() || Following || (&doc != First && &doc != Second)) return;
-  if (Synchronous) {
+  if (Synchronized()) {
     Following = true;
     ZoomDocument(&doc == First ? *Second : *First, percent, mode);
     Following = false;
   }
-  if (&doc == First || Synchronous) {
+  if (&doc == First || Synchronized()) {
     GeneralOptions().SideBySide_Zoom = std::clamp(percent, 10, 500);
     GeneralOptions().SideBySide_ZoomKind = static_cast<uint8_t>(std::clamp(mode, 0, 4));
   }
@@ -192,6 +196,34 @@ void TSideBySideView::Zoomed(TDoc& doc, int32_t percent, int32_t mode) {
 
 void TSideBySideView::Closing(TDoc& doc) {
   if (On() && (&doc == First || &doc == Second)) End();
+  if (&doc == LastFirst || &doc == LastSecond) LastFirst = LastSecond = nullptr;
+}
+
+void TSideBySideView::SuspendForFullScreen() {
+  SuspendedByFullScreen = On();
+  if (SuspendedByFullScreen) End();
+}
+
+void TSideBySideView::ResumeAfterFullScreen() {
+  if (!SuspendedByFullScreen) return;
+  SuspendedByFullScreen = false;
+  RestoreRequested = true;
+}
+
+void TSideBySideView::RunRestoreStep() {
+  if (!RestoreRequested) return;
+  RestoreRequested = false;
+  if (!GetMainForm()) return;
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
+  if (On()) {
+    Arrange();
+  } else if (LastFirst && LastSecond && WindowOf(LastFirst) && WindowOf(LastSecond)) {
+    Start(*LastFirst, *LastSecond);
+  } else {
+    return;
+  }
+  if (active == Second) ActivateWindowOf(*Second);
 }
 
 }  // namespace qlx

@@ -17,8 +17,9 @@ class TSideBySideView {
   bool On() const { return First != nullptr && Second != nullptr; }
   TDoc* FirstDoc() const { return First; }
   TDoc* SecondDoc() const { return Second; }
-  bool Synchronized() const { return Synchronous; }
-  bool Stacked() const { return Stack; }
+  // Both choices are the user's settings and outlast the session.
+  bool Synchronized() const;
+  bool Stacked() const;
 
   // Shows the pair; again while on (the same or other documents) only the tiling and zoom
   // are applied anew, the placements saved first stay.
@@ -40,8 +41,17 @@ class TSideBySideView {
   // The zoom command changed the document's zoom: with synchronised scrolling the other one
   // takes it too, and the pair's zoom is remembered for later arrangements.
   void Zoomed(TDoc& doc, int32_t percent, int32_t mode);
-  // A document of the pair is closing: the view ends first.
+  // A document of the pair is closing: the view ends first, and the pair is forgotten.
   void Closing(TDoc& doc);
+
+  // Full Screen rearranges every window: the view ends on entering, and is asked to come
+  // back (from the idle pass) on leaving.
+  void SuspendForFullScreen();
+  void ResumeAfterFullScreen();
+  bool RestorePending() const { return RestoreRequested; }
+  // The idle pass's step: the pair is arranged again when it is on, or shown again when the
+  // last pair is still open; the second window comes to the front when it is the active one.
+  void RunRestoreStep();
 
  private:
   struct TSavedWindow {
@@ -52,10 +62,12 @@ class TSideBySideView {
   };
   TDoc* First = nullptr;
   TDoc* Second = nullptr;
-  bool Synchronous = true;
-  bool Stack = false;
   bool StatesSaved = false;
-  bool Following = false;  // a partner is being scrolled or zoomed: no echo back
+  bool Following = false;
+  bool RestoreRequested = false;
+  bool SuspendedByFullScreen = false;
+  TDoc* LastFirst = nullptr;  // the last pair shown, while both stay open
+  TDoc* LastSecond = nullptr;  // a partner is being scrolled or zoomed: no echo back
   int32_t Offset = 0;      // the second document's vertical origin less the first's
   TSavedWindow Saved[2];
 

@@ -5,6 +5,7 @@
 #include "foundation/MessageDialogs.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/DocumentListDialog.h"
 #include "ui/document/ArgumentWindowCommands.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/DocDispatcher.h"
@@ -14,6 +15,7 @@
 #include "ui/document/SideBySideView.h"
 #include "ui/document/ScrapoBank.h"
 #include "ui/document/SplitWindow.h"
+#include "ui/shell/CommandAvailability.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
@@ -222,18 +224,37 @@ class TViewModeCommands final : public TFrontExecutor {
 
 bool IsSideBySideCommand(int32_t id) { return id >= 90400 && id <= 90407 && id != 90404; }
 
+constexpr int32_t kActivateWindowHelpTopic = 35000;
+
 // View Side by Side pairs the document with the other one when exactly two are open; with
-// more the partner would be chosen from a list, which this version does not have.
+// more the partner is chosen from the list of the others.
 bool SideBySideAllowed(int32_t id) {
   TSideBySideView& pair = SideBySideView();
   if (id == 90400) {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (pair.On()) return true;
-    if (dispatcher && dispatcher->Documents().size() == 2 && GetCommandTargetDoc()) return true;
-    RefuseCommand(Reason::DialogNotAvailable);
+    if (dispatcher && dispatcher->Documents().size() >= 2 && GetCommandTargetDoc()) return true;
+    RefuseCommand(Reason::FewerThanTwoDocuments);
     return false;
   }
   return pair.On();
+}
+
+TDoc* SideBySidePartner(TDoc& doc) {
+  const std::vector<TDoc*>& open = GetDocDispatcher()->Documents();
+  if (open.size() == 2) return open[0] == &doc ? open[1] : open[0];
+  return ExecuteDocumentListDialog("View Side by Side With ...", &doc, 0);
+}
+
+// "Activate Window": the chosen document's window comes to the front.
+void ChooseAndActivateDocument() {
+  TDoc* chosen = ExecuteDocumentListDialog("Activate Window", nullptr, kActivateWindowHelpTopic);
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDocForm* window = chosen && dispatcher ? dispatcher->FormOf(*chosen) : nullptr;
+  if (!window) return;
+  dispatcher->SetActiveDoc(chosen);
+  window->Activate();
+  window->SetFocus();
 }
 
 void RunSideBySideCommand(int32_t id) {
@@ -245,8 +266,8 @@ void RunSideBySideCommand(int32_t id) {
         pair.End();
       } else if (id == 90400) {
         TDoc* doc = GetCommandTargetDoc();
-        const std::vector<TDoc*>& open = GetDocDispatcher()->Documents();
-        if (doc && open.size() == 2) pair.Start(*doc, *(open[0] == doc ? open[1] : open[0]));
+        TDoc* partner = doc ? SideBySidePartner(*doc) : nullptr;
+        if (partner && partner != doc) pair.Start(*doc, *partner);
       }
       break;
     case 90401: pair.ToggleSynchronized(); break;
@@ -265,16 +286,14 @@ class TWindowNumberCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override { return (id >= 90105 && id <= 90113) || id == 90100 || IsSideBySideCommand(id); }
   bool Allowed(int32_t id) override {
-    if (id == 90100) {
-      RefuseCommand(Reason::DialogNotAvailable);
-      return false;
-    }
+    if (id == 90100) return GetDocDispatcher() && !GetDocDispatcher()->Documents().empty();
     if (IsSideBySideCommand(id)) return SideBySideAllowed(id);
     TDocDispatcher* dispatcher = GetDocDispatcher();
     return dispatcher && id - 90104 <= static_cast<int32_t>(dispatcher->Documents().size());
   }
   void Run(int32_t id, const TVarCommandParam*) override {
     if (IsSideBySideCommand(id)) RunSideBySideCommand(id);
+    else if (id == 90100) ChooseAndActivateDocument();
     else ActivateDocumentNumber(id - 90104);
     RequestUIUpdate();
   }

@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "ui/document/ClipboardWatchdog.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/SideBySideView.h"
 #include "ui/document/DocProject.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
@@ -412,8 +413,13 @@ void TMainForm::RestoreAll() {
   for (auto& frame : Frames) frame->SetMinimized(false);
 }
 
+// The side-by-side pair would be torn apart by the change of frame: it ends on entering and
+// comes back through the idle pass once the frame has its size again.
 void TMainForm::SetFullScreen(bool on) {
+  if (on == FullScreen()) return;
+  if (on) SideBySideView().SuspendForFullScreen();
   platform::SetFrameState(*this, on ? platform::TFrameState::FullScreen : platform::TFrameState::Normal);
+  if (!on) SideBySideView().ResumeAfterFullScreen();
   RequestUIUpdate();
 }
 
@@ -560,6 +566,7 @@ void RunIdlePass() {
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
   RunClipboardWatchdog();
   if (gUpdateRequested) UpdateUI();
+  SideBySideView().RunRestoreStep();
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());

@@ -25,6 +25,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/DocumentListDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
@@ -321,6 +322,84 @@ TEST_F(SectionsAndPairsOnDisplayTest, TwoDocumentsSideBySideScrollTogether) {
   EXPECT_FALSE(SideBySideView().On());
   EXPECT_EQ(one.Bounds(), oneBefore);
   EXPECT_EQ(two.Bounds(), twoBefore);
+}
+
+// With three documents open the partner comes from the document list, which never offers the
+// document it was opened for; Full Screen ends the pair and the idle pass brings it back on
+// leaving; "Activate Window" brings the chosen document to the front; the tiling choice is
+// the user's setting.
+TEST_F(SectionsAndPairsOnDisplayTest, ThePartnerOfThreeIsChosenAndFullScreenKeepsThePair) {
+  Open({test::PrivateFixtureCopy("data/rtf/print_pages.rtf"), test::PrivateFixtureCopy("data/rtf/mouse_window.rtf"),
+        test::PrivateFixtureCopy("data/rtf/small_text.rtf")},
+       {0, 0});
+  GetMainForm()->SetClientSize({900, 640});
+  test::SettleEvents();
+  const std::vector<TDoc*> docs = GetDocDispatcher()->Documents();
+  ASSERT_EQ(docs.size(), 3u);
+  std::vector<TDoc*> offered;
+  std::string caption;
+  SetDocumentListRunner([&](TDocumentListForm& list) {
+    offered = list.Documents();
+    caption = list.Caption();
+    list.Form().SetValue("DocLstBx", 1);  // the last of the two others
+    return true;
+  });
+  PushCommandTargetDoc(docs[0]);
+  ASSERT_TRUE(ExecuteCommand(90400));
+  PopCommandTargetDoc();
+  test::SettleEvents();
+  EXPECT_EQ(caption, "View Side by Side With ...");
+  EXPECT_EQ(offered, (std::vector<TDoc*>{docs[1], docs[2]}));
+  ASSERT_TRUE(SideBySideView().On());
+  EXPECT_EQ(SideBySideView().FirstDoc(), docs[0]);
+  EXPECT_EQ(SideBySideView().SecondDoc(), docs[2]);
+
+  ASSERT_TRUE(ExecuteCommand(90402));
+  EXPECT_TRUE(GeneralOptions().SideBySide_Stacked);
+  TDocForm& first = *GetDocDispatcher()->FormOf(*docs[0]);
+  TDocForm& second = *GetDocDispatcher()->FormOf(*docs[2]);
+  EXPECT_EQ(first.Bounds().Left, second.Bounds().Left);
+  EXPECT_LT(first.Bounds().Top, second.Bounds().Top);
+
+  ASSERT_TRUE(ExecuteCommand(7000));
+  test::SettleEvents();
+  EXPECT_FALSE(SideBySideView().On());
+  ASSERT_TRUE(ExecuteCommand(7000));
+  test::SettleEvents();
+  RunIdlePass();
+  test::SettleEvents();
+  ASSERT_TRUE(SideBySideView().On());
+  EXPECT_EQ(SideBySideView().FirstDoc(), docs[0]);
+  EXPECT_EQ(SideBySideView().SecondDoc(), docs[2]);
+  EXPECT_LT(first.Bounds().Top, second.Bounds().Top);
+  ASSERT_TRUE(ExecuteCommand(90403));
+  EXPECT_FALSE(GeneralOptions().SideBySide_Stacked);
+  ASSERT_TRUE(ExecuteCommand(90407));
+
+  // The list on the display starts on the active document; a double click on a row is OK.
+  int startRow = -2;
+  SetDocumentListRunner([&](TDocumentListForm& list) {
+    offered = list.Documents();
+    caption = list.Caption();
+    list.Form().Open();
+    test::SettleEvents();
+    startRow = list.Form().Value("DocLstBx");
+    TSurface dialog;
+    if (list.Form().Grab(dialog)) {
+      SaveShot(dialog, "document_list.png");
+      EXPECT_GT(DarkPixelsIn(dialog, list.Form().ControlBounds("DocLstBx")), 200) << "the captions are not drawn";
+    }
+    list.Form().SetValue("DocLstBx", 1);
+    list.Form().NotifyDoubleClick("DocLstBx");
+    return !list.Form().IsOpen() && list.Form().Result() == platform::FormResult::OK;
+  });
+  ASSERT_TRUE(ExecuteCommand(90100));
+  EXPECT_EQ(startRow, 0);
+  test::SettleEvents();
+  EXPECT_EQ(caption, "Activate Window");
+  EXPECT_EQ(offered, docs);
+  EXPECT_EQ(GetDocDispatcher()->ActiveDoc(), docs[1]);
+  SetDocumentListRunner({});
 }
 
 }  // namespace
