@@ -38,7 +38,7 @@ namespace {
 
 using platform::TSurface;
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000) {
+bool WaitForSideBand(const std::function<bool()>& done, int milliseconds = 3000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done() && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -116,7 +116,7 @@ class TSideBandDesktop {
   xcb_window_t Window = 0;
 };
 
-int32_t ChangedPixels(const TSurface& a, const TSurface& b, const TRect& area) {
+int32_t PixelsChangedIn(const TSurface& a, const TSurface& b, const TRect& area) {
   int32_t changed = 0;
   for (int32_t y = area.Top; y < area.Bottom; ++y)
     for (int32_t x = area.Left; x < area.Right; ++x) changed += a.PixelAt(x, y) != b.PixelAt(x, y);
@@ -141,7 +141,7 @@ class SideBandAndBookmarksOnDisplayTest : public testing::Test {
     ASSERT_NE(Doc, nullptr);
     // The program is the one in front, as after a user's click into it.
     Form->Activate();
-    ASSERT_TRUE(WaitFor([&] { return Form->IsActive(); }));
+    ASSERT_TRUE(WaitForSideBand([&] { return Form->IsActive(); }));
   }
   void TearDown() override {
     ViewOptions().SBarPanels3 = KeptPanels;
@@ -195,13 +195,13 @@ TEST_F(SideBandAndBookmarksOnDisplayTest, RightBandAutoHidesAndComesUpFromTheRig
   const TPoint away = Form->ClientToScreen({client.Width / 3, client.Height / 2});
   const TPoint rightStrip = Form->ClientToScreen({client.Width - 3, client.Height / 2});
   platform::MovePointerTo(away);
-  ASSERT_TRUE(WaitFor([&] { return !band.IsVisible(); }));
+  ASSERT_TRUE(WaitForSideBand([&] { return !band.IsVisible(); }));
   TSurface hidden;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, hidden));
   EXPECT_TRUE(test::MatchesExpectedImage(hidden, "ui/screenshots/expected", "right_band_hidden", 8));
 
   platform::MovePointerTo(rightStrip);
-  ASSERT_TRUE(WaitFor([&] { return band.IsVisible(); }));
+  ASSERT_TRUE(WaitForSideBand([&] { return band.IsVisible(); }));
   test::SettleEvents();
   const TRect b = band.Bounds();
   const TRect area = Form->DocumentArea().Bounds();
@@ -212,12 +212,12 @@ TEST_F(SideBandAndBookmarksOnDisplayTest, RightBandAutoHidesAndComesUpFromTheRig
   EXPECT_EQ(area.Right, client.Width);
   TSurface shown;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, shown));
-  EXPECT_GT(ChangedPixels(shown, hidden, b), (b.Right - b.Left) * (b.Bottom - b.Top) / 10)
+  EXPECT_GT(PixelsChangedIn(shown, hidden, b), (b.Right - b.Left) * (b.Bottom - b.Top) / 10)
       << "the band covers the document's edge";
   EXPECT_TRUE(test::MatchesExpectedImage(shown, "ui/screenshots/expected", "right_band_shown", 8));
   // The left edge is no hot strip for a band at the right.
   platform::MovePointerTo(Form->ClientToScreen({2, client.Height / 2}));
-  ASSERT_TRUE(WaitFor([&] { return !band.IsVisible(); }));
+  ASSERT_TRUE(WaitForSideBand([&] { return !band.IsVisible(); }));
 
   // A selection dragged in the document with the mouse: the pointer may pass the strip, the
   // band stays away until the button is let go.
@@ -238,25 +238,25 @@ TEST_F(SideBandAndBookmarksOnDisplayTest, RightBandAutoHidesAndComesUpFromTheRig
   // The drag scrolls the document by its own pace: only the band's place is compared.
   TSurface dragging;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, dragging));
-  EXPECT_EQ(ChangedPixels(dragging, hidden, b), 0) << "the band's place shows the workspace";
+  EXPECT_EQ(PixelsChangedIn(dragging, hidden, b), 0) << "the band's place shows the workspace";
   desktop.Release();
   EXPECT_FALSE(window.Mouse().InAction());
   EXPECT_TRUE(Doc->Selection().GetCount() > 0) << "the drag selected text";
-  ASSERT_TRUE(WaitFor([&] { return band.IsVisible(); })) << "the drag is over, the pointer is in the strip";
+  ASSERT_TRUE(WaitForSideBand([&] { return band.IsVisible(); })) << "the drag is over, the pointer is in the strip";
 
   // Another program takes the focus: the band goes although the pointer stays in the strip,
   // and comes back when the program is in front again.
   desktop.TakeFocus();
-  ASSERT_TRUE(WaitFor([&] { return !band.IsVisible(); })) << "no band while the program is in the background";
+  ASSERT_TRUE(WaitForSideBand([&] { return !band.IsVisible(); })) << "no band while the program is in the background";
   TSurface inactive;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, inactive));
-  EXPECT_EQ(ChangedPixels(inactive, hidden, b), 0) << "the band's place shows the workspace";
+  EXPECT_EQ(PixelsChangedIn(inactive, hidden, b), 0) << "the band's place shows the workspace";
   // The user comes back with the mouse (the move gives the program a fresh event time, which
   // the server wants of a window that takes the focus).
   desktop.Withdraw();
   desktop.MoveTo({rightStrip.X - 1, rightStrip.Y});
   Form->Activate();
-  ASSERT_TRUE(WaitFor([&] { return band.IsVisible(); }));
+  ASSERT_TRUE(WaitForSideBand([&] { return band.IsVisible(); }));
 }
 
 // A right click on the caret panel lists the bookmarks; the chosen one takes the caret.
@@ -297,7 +297,7 @@ TEST_F(SideBandAndBookmarksOnDisplayTest, GoToBookmarkFootnoteAndSecondTable) {
   TGoToForm* window = GoToDialog();
   ASSERT_NE(window, nullptr);
   platform::TForm& f = window->Form();
-  ASSERT_TRUE(WaitFor([&] { return f.IsOpen(); }));
+  ASSERT_TRUE(WaitForSideBand([&] { return f.IsOpen(); }));
 
   EXPECT_EQ(window->Kind(), GoToKind::Bookmark);
   ASSERT_EQ(f.ItemCount("NameCmbBx"), 2);
