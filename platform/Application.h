@@ -42,6 +42,9 @@ void PostTask(std::function<void()> task);
 
 // Whether a modal window (a dialog or a message box) is open now.
 bool ModalWindowOpen();
+// Whether the program is the one the user works in: one of its windows has the focus.
+// Without a desktop (no application object) it counts as active.
+bool ApplicationActive();
 
 // While a watch lives, the message loop (modal loops too) calls `onReadable` whenever the
 // descriptor has data or a connection waiting.

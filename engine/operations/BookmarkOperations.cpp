@@ -43,8 +43,11 @@ std::vector<std::pair<TObjHandle, TDocRange>> BookmarksInOrder(TDoc& doc) {
 }
 
 void PlaceCaretAt(TDoc& doc, const TDocRange& range, bool select) {
+  // A cleared selection still holds one empty range: the bookmark's range replaces it, so
+  // the selection is that range alone.
   doc.Selection().Clear();
-  if (select && !IsRangeEmpty(range)) doc.Selection().AppendRange(range);
+  if (select && !IsRangeEmpty(range))
+    doc.Selection().SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
   doc.Caret = range.Start;
 }
 

@@ -180,6 +180,13 @@ void PostTask(std::function<void()> task) {
 
 bool ModalWindowOpen() { return gApplication && QApplication::activeModalWidget() != nullptr; }
 
+bool ApplicationActive() {
+  if (!gApplication) return true;
+  // Offscreen runs have no desktop that hands the focus around: the program counts as active.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
+  return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
 struct TDescriptorWatch::TState {
   std::unique_ptr<QSocketNotifier> Notifier;
 };

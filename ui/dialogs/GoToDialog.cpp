@@ -6,6 +6,11 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Field.h"
+#include "engine/operations/BookmarkOperations.h"
+#include "engine/operations/RangeObjects.h"
+#include "engine/operations/TableQueries.h"
+#include "platform/Unicode.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/FormControls.h"
 #include "ui/document/DocDispatcher.h"
@@ -22,9 +27,14 @@ namespace {
 
 using platform::TControlKind;
 
-constexpr std::array<const char*, 4> kGoToItems = {"Page", "Section", "Paragraph", "Line"};
-constexpr std::array<const char*, 4> kGoToPrompts = {"&Enter page number:", "&Enter section number:",
-                                                     "&Enter paragraph number:", "&Enter line number:"};
+constexpr std::array<const char*, 8> kGoToItems = {"Page",     "Section",  "Paragraph", "Line",
+                                                   "Bookmark", "Footnote", "Endnote",   "Table"};
+constexpr std::array<const char*, 8> kGoToPrompts = {
+    "&Enter page number:", "&Enter section number:",  "&Enter paragraph number:", "&Enter line number:",
+    "&Choose bookmark:",   "&Enter footnote number:", "&Enter endnote number:",   "&Enter table number:"};
+
+// Bookmarks listed by name instead of by place, for the rest of the run.
+bool gGoToBookmarksByName = false;
 
 std::unique_ptr<TGoToForm>& GoToWindow() {
   static std::unique_ptr<TGoToForm> window;
@@ -42,6 +52,38 @@ int32_t SectionIndexOfCaret(TDoc& doc) {
   const std::vector<TSection*>& sections = doc.SectionsInOrder();
   const auto found = std::find(sections.begin(), sections.end(), doc.GetSectionOfParagraph(doc.Caret.Par));
   return found == sections.end() ? 0 : int32_t(found - sections.begin());
+}
+
+// The notes of one kind (their containers in the note story), in the order of that story.
+std::vector<const TField*> NotesOfKind(TDoc& doc, uint8_t noteKind) {
+  UpdateRangeObjects(doc);
+  std::vector<const TField*> notes;
+  for (const auto& field : doc.RangeObjects())
+    if (field->Kind == TRangeKind::NoteContainer && field->NoteKind == noteKind && field->Linked())
+      notes.push_back(field.get());
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const TField* a, const TField* b) { return ComparePos(a->Range.Start, b->Range.Start) < 0; });
+  return notes;
+}
+
+bool RangeHolds(const TDocRange& range, const TDocPos& pos) {
+  return ComparePos(range.Start, pos) <= 0 && ComparePos(pos, range.End) <= 0;
+}
+
+// The tables of the main text and the notes, by their first paragraph, in document order.
+std::vector<int32_t> TableStarts(TDoc& doc) {
+  std::vector<int32_t> starts;
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
+    if (doc.GetStoryOfParagraph(par) == TStory::HeadersFooters || !IsTableParagraph(doc, par)) continue;
+    const TDocRange table = TableRangeOfParagraph(doc, par);
+    starts.push_back(table.Start.Par);
+    par = std::max(par, table.End.Par);
+  }
+  return starts;
+}
+
+std::vector<String> BookmarkNameList(TDoc& doc) {
+  return gGoToBookmarksByName ? BookmarkNamesSorted(doc) : BookmarkNamesInOrder(doc);
 }
 
 TDocView* TargetView() {
@@ -92,6 +134,25 @@ TGoToCount CountGoToObjects(TDocView& view, int32_t kind) {
         }
       break;
     }
+    case GoToKind::Bookmark: count.Maximum = int32_t(BookmarkNameList(doc).size()); break;
+    case GoToKind::Footnote:
+    case GoToKind::Endnote: {
+      // The caret belongs to a note while it stands at its reference mark or in its text.
+      const std::vector<const TField*> notes = NotesOfKind(doc, kind == GoToKind::Footnote ? kFootnote : kEndnote);
+      count.Maximum = int32_t(notes.size());
+      for (int32_t i = count.Maximum - 1; i >= 0 && count.Current < 0; --i)
+        if (RangeHolds(notes[size_t(i)]->Range, doc.Caret) || RangeHolds(notes[size_t(i)]->Linked()->Range, doc.Caret))
+          count.Current = i;
+      break;
+    }
+    case GoToKind::Table: {
+      // Before the first table the caret is at none of them, so Next goes to the first one.
+      const std::vector<int32_t> starts = TableStarts(doc);
+      count.Maximum = int32_t(starts.size());
+      for (int32_t i = 0; i < count.Maximum; ++i)
+        if (starts[size_t(i)] <= doc.Caret.Par) count.Current = i;
+      break;
+    }
     default: break;
   }
   return count;
@@ -131,6 +192,17 @@ std::optional<TDocPos> GoToObjectPosition(TDocView& view, int32_t kind, int32_t 
           if (seen++ == index) return TDocPos{place.Line->Par->GetIndex(), place.Line->Start};
       return std::nullopt;
     }
+    case GoToKind::Footnote:
+    case GoToKind::Endnote: {
+      const std::vector<const TField*> notes = NotesOfKind(doc, kind == GoToKind::Footnote ? kFootnote : kEndnote);
+      if (index >= int32_t(notes.size())) return std::nullopt;
+      return notes[size_t(index)]->Linked()->Range.Start;
+    }
+    case GoToKind::Table: {
+      const std::vector<int32_t> starts = TableStarts(doc);
+      if (index >= int32_t(starts.size())) return std::nullopt;
+      return TDocPos{starts[size_t(index)], 0};
+    }
     default: return std::nullopt;
   }
 }
@@ -169,22 +241,28 @@ TGoToForm::TGoToForm() {
       platform::FormControl("GoToLstBx", TControlKind::ListBox, "", {8, 24, 150, 94}),
       platform::FormControl("NumLbl", TControlKind::Label, kGoToPrompts[0], {160, 8, 408, 22}),
       platform::FormControl("NumUpDnEdt", TControlKind::Edit, "", {160, 24, 408, 45}),
+      platform::FormControl("NameCmbBx", TControlKind::ComboBox, "", {160, 24, 408, 45}),
+      platform::FormControl("SortByLbl", TControlKind::Label, "&Sort bookmarks by:", {160, 50, 272, 66}),
+      platform::FormControl("SortByNameRadBtn", TControlKind::RadioButton, "Na&me", {274, 48, 334, 66}),
+      platform::FormControl("SortByLocatRadBtn", TControlKind::RadioButton, "&Location", {336, 48, 408, 66}),
       platform::FormControl("PrevBtn", TControlKind::Button, "&Previous", {160, 70, 240, 94}),
       platform::FormControl("GoToBtn", TControlKind::Button, "&Next", {248, 70, 328, 94}),
       platform::FormControl("CloseBtn", TControlKind::Button, "Close", {336, 70, 408, 94}),
   };
-  spec.Controls[5].Default = true;
-  spec.Controls[6].ModalResult = platform::FormResult::Cancel;
+  spec.Controls[9].Default = true;
+  spec.Controls[10].ModalResult = platform::FormResult::Cancel;
   platform::TWindow* owner = GetMainForm();
   Form_ = std::make_unique<platform::TForm>(spec, owner);
   Form_->OnChange = [this](const std::string& name) {
     if (Updating) return;
     if (name == "GoToLstBx") Form_->SetText("NumUpDnEdt", "");
     if (name == "GoToLstBx" || name == "NumUpDnEdt") UpdateControls();
+    if (name == "SortByNameRadBtn" || name == "SortByLocatRadBtn") SortChanged();
   };
   Form_->OnClick = [this](const std::string& name) {
     if (name == "GoToBtn") GoClick();
     if (name == "PrevBtn") PreviousClick();
+    if (name == "SortByNameRadBtn" || name == "SortByLocatRadBtn") SortChanged();
   };
   UpdateControls();
 }
@@ -210,7 +288,7 @@ void TGoToForm::UpdateControls() {
   // Pages exist only in Print Layout: the item goes in the draft views and comes back on top.
   const bool pages = !view || view->Doc.ViewMode == 0;
   std::vector<int32_t> kinds;
-  for (int32_t kind = pages ? GoToKind::Page : GoToKind::Section; kind <= GoToKind::Line; ++kind) kinds.push_back(kind);
+  for (int32_t kind = pages ? GoToKind::Page : GoToKind::Section; kind <= GoToKind::Table; ++kind) kinds.push_back(kind);
   Updating = true;
   if (kinds != Kinds) {
     const int32_t chosen = Kinds.empty() ? GoToKind::Section : Kind();
@@ -224,11 +302,61 @@ void TGoToForm::UpdateControls() {
   Updating = false;
   const int32_t kind = Kind();
   Form_->SetText("NumLbl", kGoToPrompts[size_t(kind)]);
+  const bool bookmarks = kind == GoToKind::Bookmark;
+  for (const char* name : {"NameCmbBx", "SortByLbl", "SortByNameRadBtn", "SortByLocatRadBtn"})
+    Form_->SetVisible(name, bookmarks);
+  Form_->SetVisible("NumUpDnEdt", !bookmarks);
+  Updating = true;
+  Form_->SetValue(gGoToBookmarksByName ? "SortByNameRadBtn" : "SortByLocatRadBtn", 1);
+  Updating = false;
+  if (bookmarks) {
+    RefillBookmarkNames(view);
+    Form_->SetEnabled("PrevBtn", false);
+    Form_->SetText("GoToBtn", "&Go");
+    Form_->SetEnabled("GoToBtn", view && !BookmarkNames.empty());
+    return;
+  }
   const TGoToCount count = view ? CountGoToObjects(*view, kind) : TGoToCount{};
   const bool empty = Form_->Text("NumUpDnEdt").empty();
+  // Notes and tables may be missing altogether: then there is nothing to go to.
+  const bool none = (kind == GoToKind::Footnote || kind == GoToKind::Endnote || kind == GoToKind::Table) &&
+                    count.Maximum == 0;
   Form_->SetEnabled("PrevBtn", view && empty && count.Current >= 1);
-  Form_->SetText("GoToBtn", empty ? "&Next" : "&Go");
-  Form_->SetEnabled("GoToBtn", view && (!empty || count.Current < count.Maximum - 1));
+  Form_->SetText("GoToBtn", empty || none ? "&Next" : "&Go");
+  Form_->SetEnabled("GoToBtn", view && !none && (!empty || count.Current < count.Maximum - 1));
+}
+
+// The name list is filled again only when the names or their order changed, so the user's
+// choice stays while the window refreshes; a new list starts at its first name.
+void TGoToForm::RefillBookmarkNames(TDocView* view) {
+  std::vector<String> names = view ? BookmarkNameList(view->Doc) : std::vector<String>{};
+  if (names == BookmarkNames) return;
+  BookmarkNames = std::move(names);
+  std::vector<std::string> items;
+  for (const String& name : BookmarkNames) items.push_back(platform::Utf16ToUtf8(name));
+  Updating = true;
+  Form_->SetItems("NameCmbBx", items);
+  Form_->SetValue("NameCmbBx", items.empty() ? -1 : 0);
+  Updating = false;
+}
+
+void TGoToForm::SortChanged() {
+  const bool byName = Form_->Value("SortByNameRadBtn") != 0;
+  if (byName == gGoToBookmarksByName) return;
+  gGoToBookmarksByName = byName;
+  RequestUIUpdate();
+  UpdateControls();
+}
+
+void TGoToForm::GoToChosenBookmark() {
+  TDoc* doc = GetCommandTargetDoc();
+  const int32_t chosen = Form_->Value("NameCmbBx");
+  if (!doc || chosen < 0 || chosen >= int32_t(BookmarkNames.size())) return;
+  if (GoToBookmark(*doc, BookmarkNames[size_t(chosen)], true))
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+      if (TDocForm* form = dispatcher->FormOf(*doc)) form->AfterCaretMove();
+  UpdateControls();
+  Form_->FocusControl("NameCmbBx");
 }
 
 void TGoToForm::MoveCaret(const TDocPos& pos) {
@@ -244,6 +372,10 @@ void TGoToForm::GoClick() {
   TDocView* view = TargetView();
   if (!view) return;
   const int32_t kind = Kind();
+  if (kind == GoToKind::Bookmark) {
+    GoToChosenBookmark();
+    return;
+  }
   const TGoToCount count = CountGoToObjects(*view, kind);
   std::string error;
   const std::optional<int32_t> index = GoToTargetIndex(Form_->Text("NumUpDnEdt"), count, error);
@@ -261,6 +393,7 @@ void TGoToForm::PreviousClick() {
   TDocView* view = TargetView();
   if (!view) return;
   const int32_t kind = Kind();
+  if (kind == GoToKind::Bookmark) return;
   const TGoToCount count = CountGoToObjects(*view, kind);
   if (const std::optional<TDocPos> pos = GoToObjectPosition(*view, kind, count.Current - 1, true)) MoveCaret(*pos);
   UpdateControls();
@@ -272,7 +405,7 @@ void ShowGoToDialog(int32_t kind) {
   if (!window) window = std::make_unique<TGoToForm>();
   window->SelectKind(kind);
   if (!window->Form().IsOpen()) window->Form().Open();
-  window->Form().FocusControl("NumUpDnEdt");
+  window->Form().FocusControl(window->Kind() == GoToKind::Bookmark ? "NameCmbBx" : "NumUpDnEdt");
 }
 
 TGoToForm* GoToDialog() { return GoToWindow().get(); }

@@ -1,6 +1,7 @@
 // The "Go To" window: a tool window, made once and kept, that moves the caret of the active
-// document to a page, section, paragraph or line, by number, by a number relative to the
-// caret's own ("+2", "-1"), or one step forward or back. The counting and the targets are
+// document to a page, section, paragraph, line, footnote, endnote or table, by number, by a
+// number relative to the caret's own ("+2", "-1"), or one step forward or back, and to a
+// bookmark chosen by name. The counting and the targets are
 // separate from the window so that the status bar and tests use the same numbers.
 #pragma once
 
@@ -19,7 +20,8 @@ class TDocView;
 
 // The objects the window moves by (the numbers its list items carry).
 namespace GoToKind {
-inline constexpr int32_t Page = 0, Section = 1, Paragraph = 2, Line = 3;
+inline constexpr int32_t Page = 0, Section = 1, Paragraph = 2, Line = 3, Bookmark = 4, Footnote = 5, Endnote = 6,
+                         Table = 7;
 }
 
 // Where the caret is among the objects of a kind (0-based, -1 in none) and how many exist.
@@ -29,7 +31,8 @@ struct TGoToCount {
 };
 TGoToCount CountGoToObjects(TDocView& view, int32_t kind);
 // The position of object `index` (0-based): a page's first line start (searching forward,
-// or backward, for a page that holds lines), a section's or paragraph's start, a line's start.
+// or backward, for a page that holds lines), a section's or paragraph's start, a line's start,
+// a note's reference mark, a table's first paragraph. Bookmarks go by name, not here.
 std::optional<TDocPos> GoToObjectPosition(TDocView& view, int32_t kind, int32_t index, bool backward = false);
 // The target index for the number text: empty is the next object, "n" object n, "+n" and
 // "-n" relative to the current one (clamped to the first and last). Nothing for a text that
@@ -53,7 +56,11 @@ class TGoToForm {
   void GoClick();
   void PreviousClick();
   void MoveCaret(const TDocPos& pos);
+  void GoToChosenBookmark();
+  void SortChanged();
+  void RefillBookmarkNames(TDocView* view);
   std::vector<int32_t> Kinds;  // the kind of each list item
+  std::vector<String> BookmarkNames;  // the names the name list shows, in its order
   std::unique_ptr<platform::TForm> Form_;
   bool Updating = false;
 };

@@ -20,8 +20,10 @@
 #include "platform/Paths.h"
 #include "ui/document/ClipboardWatchdog.h"
 #include "ui/document/DocDispatcher.h"
-#include "ui/document/SideBySideView.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/DocMouse.h"
 #include "ui/document/DocProject.h"
+#include "ui/document/SideBySideView.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
 #include "ui/shell/IdleSteps.h"
@@ -149,8 +151,8 @@ TMainForm* GetMainForm() { return gMainForm; }
 // takes its edge of it.
 TRect TMainForm::ClientWorkRect() const {
   const TSize size = ClientSize();
-  const bool side = Band_ && Band_->IsVisible() && TCommandBarBand::AtSide();
   // The auto-hiding band floats over the documents and takes no room of its own.
+  const bool side = Band_ && Band_->IsVisible() && TCommandBarBand::AtSide() && !IsCommandBandAutoHide();
   const bool docked = Band_ && !side && !IsCommandBandAutoHide();
   const int32_t top = docked ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
   const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
@@ -222,9 +224,18 @@ void TMainForm::LayoutChildren() {
   if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, menuHeight});
   if (Band_ && IsCommandBandAutoHide()) {
     // Laid out where it shows, also while hidden, so the pointer finds its place.
-    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + std::max(1, Band_->BandHeight())});
-    Band_->Layout();
-    Band_->SetBounds({0, menuHeight, size.Width, menuHeight + Band_->BandHeight() + BandFrameWidth()});
+    if (TCommandBarBand::AtSide()) {
+      // At a side it floats over the documents' edge, as tall as their area.
+      const int32_t width = TCommandBarBand::SideWidth();
+      const TRect area = DocumentAreaRect();
+      const int32_t left = GetToolbarPosition() == 1 ? 0 : std::max(0, size.Width - width);
+      Band_->SetBounds({left, area.Top, left + width, std::max(area.Top, area.Bottom)});
+      Band_->Layout();
+    } else {
+      Band_->SetBounds({0, menuHeight, size.Width, menuHeight + std::max(1, Band_->BandHeight())});
+      Band_->Layout();
+      Band_->SetBounds({0, menuHeight, size.Width, menuHeight + Band_->BandHeight() + BandFrameWidth()});
+    }
     if (BandRevealed_) {
       Band_->Show();
       platform::BringChildToFront(*Band_);
@@ -267,28 +278,53 @@ void TMainForm::LayoutChildren() {
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
 
-// FIXME: a band at the left or right edge does not hide itself yet; in auto-hide mode it
-// stays docked there.
 bool TMainForm::IsCommandBandAutoHide() const {
   const TCommandManager* manager = GetCommandManager();
-  return ViewOptions().Toolbars[0] == 2 && !(manager && manager->IsCustomizing()) && !TCommandBarBand::AtSide();
+  return ViewOptions().Toolbars[0] == 2 && !(manager && manager->IsCustomizing());
+}
+
+// The strip of the screen in which the band comes up: above it (the caption and the menu bar,
+// as wide as the client area) when it stands at the top; at the left or right, the window's
+// edge inwards as far as the band and its frame reach, over the window's whole height.
+TRect TMainForm::AutoHideHotStrip() const {
+  const TRect client = platform::ClientScreenRect(*this);
+  const TRect outer = platform::WindowScreenBounds(*this);
+  if (!TCommandBarBand::AtSide()) {
+    const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
+    return {client.Left, std::min(outer.Top, client.Top), client.Right, client.Top + menuHeight};
+  }
+  const int32_t reach = (Band_ ? Band_->Bounds().Right - Band_->Bounds().Left : 0) + BandFrameWidth();
+  const int32_t top = std::min(outer.Top, client.Top), bottom = std::max(outer.Bottom, client.Bottom);
+  if (GetToolbarPosition() == 1) return {std::min(outer.Left, client.Left), top, client.Left + reach, bottom};
+  return {client.Right - reach, top, std::max(outer.Right, client.Right), bottom};
+}
+
+// Whether the user is busy elsewhere: the band would only be in the way while the program is
+// in the background, a dialog holds the main window, or a mouse action (a selection drag, a
+// picture resize) runs in the active document.
+bool TMainForm::BandUnwantedNow() const {
+  if (StartupInProgress || !platform::ApplicationActive() || platform::ModalWindowOpen()) return true;
+  TDocDispatcher* documents = GetDocDispatcher();
+  TDoc* active = documents ? documents->ActiveDoc() : nullptr;
+  TDocForm* window = active ? documents->FormOf(*active) : nullptr;
+  return window && window->Mouse().InAction();
 }
 
 bool TMainForm::ShouldHideCommandBand() {
   if (const TCommandManager* manager = GetCommandManager(); manager && manager->IsCustomizing()) return false;
-  if (StartupInProgress || !Band_) return true;
-  // The band is in use while one of its bars is open (its overflow shown) or a drop-down or
-  // menu is open: the pointer is then on the drop-down, below the band.
+  if (!Band_) return true;
+  // What popped out of the band (a bar's overflow, a palette) keeps it up whatever else
+  // happens: the pointer is then on the pop-out, away from the band.
   for (int index = 0; index < 32; ++index)
     if (Band_->Bar(index).Expanded()) return false;
-  if (PopupMenuNodeOpen() || OpenPickerWindow()) return false;
+  if (OpenPickerWindow()) return false;
+  if (BandUnwantedNow()) return true;
+  // The band is in use while a menu of it is open.
+  if (PopupMenuNodeOpen()) return false;
   const std::optional<TPoint> pointer = platform::PointerScreenPosition();
   if (!pointer) return true;
   const TRect client = platform::ClientScreenRect(*this);
-  const TRect outer = platform::WindowScreenBounds(*this);
-  const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
-  // The strip above the band (the caption and the menu bar), as wide as the client area.
-  const TRect strip{client.Left, std::min(outer.Top, client.Top), client.Right, client.Top + menuHeight};
+  const TRect strip = AutoHideHotStrip();
   const TRect band = Band_->Bounds();
   const int32_t frame = BandFrameWidth();
   const TRect near{client.Left + band.Left - frame, client.Top + band.Top - frame, client.Left + band.Right + frame,
@@ -565,6 +601,8 @@ void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
   RunClipboardWatchdog();
+  // The floating band follows the pointer, a drag or the program losing the focus at once.
+  form->UpdateAutoHideBand();
   if (gUpdateRequested) UpdateUI();
   SideBySideView().RunRestoreStep();
   ShowNextQueuedMessageDlg();

@@ -74,9 +74,11 @@ class TMainForm final : public platform::TWindow {
   void RepaintInterface();
   // Builds the toolbars again from the current settings and places them.
   void ApplyToolbarLayout();
-  // In auto-hide mode the toolbar band floats over the top of the documents: it comes up
-  // while the pointer is near its place (in the strip above it or on it) and goes once the
-  // pointer has left, at the next tick of the refresh timer.
+  // In auto-hide mode the toolbar band floats over the top of the documents, or over their
+  // left or right edge when the toolbars stand there: it comes up while the pointer is near
+  // its place (in the strip of the window's edge beside it, or on it) and goes once the
+  // pointer has left. It stays away while the program is in the background, a dialog is
+  // open or a mouse action runs in the document, and stays up while a bar of it is open.
   bool IsCommandBandAutoHide() const;
   bool ShouldHideCommandBand();
   // Shows or hides the floating band as ShouldHideCommandBand says; true when it changed.
@@ -135,6 +137,8 @@ class TMainForm final : public platform::TWindow {
   bool StartupInProgress = true;
   bool SessionEndAgreed = false;
   TRect DocumentAreaRect() const;
+  TRect AutoHideHotStrip() const;
+  bool BandUnwantedNow() const;
   bool HasUnsavedWork() const;
   bool AskAboutUnsavedWork();
 };

@@ -2,6 +2,8 @@
 
 #include "engine/model/Doc.h"
 #include "engine/operations/BackgroundStatistics.h"
+#include "engine/operations/BookmarkOperations.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/EditingTime.h"
 #include "platform/Files.h"
 #include "engine/operations/InsertionFormat.h"
@@ -18,6 +20,7 @@
 #include "ui/document/CaretLocation.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "engine/layout/DocView.h"
 #include "ui/shell/CommandHints.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
@@ -55,6 +58,16 @@ std::string CountPanelText(const TDoc& doc, int panel) {
     case StatusPanel::CharsWithSpaces: return "Chars: " + IntToGroupedStr(totals->CharsWithSpaces);
     default: return "Words: " + IntToGroupedStr(totals->Words);
   }
+}
+
+// The bookmarks a right click on the caret panels offers: none while a header or footer is
+// edited, where the document's bookmarks cannot be reached.
+std::vector<String> BookmarkNamesForMenu(TDoc* doc) {
+  if (!doc) return {};
+  TDocDispatcher* documents = GetDocDispatcher();
+  TDocForm* form = documents ? documents->FormOf(*doc) : nullptr;
+  if (form && form->View().EditingHeaderFooter()) return {};
+  return BookmarkNamesInOrder(*doc);
 }
 
 bool In(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
@@ -343,7 +356,11 @@ void TStatusBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
 std::string TStatusBar::PanelHint(int panel, TPoint point) {
   switch (panel) {
     case StatusPanel::Position:
-    case StatusPanel::Line: return "Caret position in document.\r\rClick to go to another document location.";
+    case StatusPanel::Line:
+      return BookmarkNamesForMenu(GetCommandTargetDoc()).empty()
+                 ? "Caret position in document.\r\rClick to go to another document location."
+                 : "Caret position in document.\r\rClick to go to another document location.\r\rRight-click to go "
+                   "to a bookmarked location.";
     case StatusPanel::Modified: return Modified ? "Modified/Unmodified.\r\rClick to save changes." : "Modified/Unmodified";
     case StatusPanel::InsertMode: return "Insert/Overwrite mode.\r\rClick to toggle.";
     case StatusPanel::Language: return "Current language.\r\rClick to change.\r\rRight-click for options.";
@@ -397,6 +414,8 @@ void TStatusBar::OnMouseLeave() {
 
 void TStatusBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button == platform::TMouseButton::Right && HasDocument) {
+    const uint8_t panel = PanelAt(point);
+    if ((panel == StatusPanel::Position || panel == StatusPanel::Line) && ShowBookmarkMenu(point)) return;
     // The spelling and writing-data panels have menus of their own once those areas exist;
     // everywhere the bar's own menu serves.
     TMenuNode menu;
@@ -422,6 +441,28 @@ void TStatusBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState,
   PressedPanel = kNoPanel;
   Invalidate();
   if (pressed != kNoPanel && PanelAt(point) == pressed) ClickPanel(pressed, point);
+}
+
+// The caret panels' right click lists the bookmarks; the chosen one takes the caret (and
+// selects its range, as going to a bookmark by name does everywhere).
+bool TStatusBar::ShowBookmarkMenu(TPoint point) {
+  TDoc* doc = GetCommandTargetDoc();
+  const std::vector<String> names = BookmarkNamesForMenu(doc);
+  if (names.empty()) return false;
+  TMenuNode menu;
+  menu.IsPopupRoot = true;
+  const String* chosen = nullptr;
+  for (const String& name : names) menu.Add(MenuSafeCaption(name), 0).OnClick = [&chosen, &name](TMenuNode&) {
+    chosen = &name;
+  };
+  PopupMenuNode(menu, ClientToScreen(point), this);
+  // The document may have gone while the menu was open.
+  if (!chosen || GetCommandTargetDoc() != doc) return true;
+  if (GoToBookmark(*doc, *chosen, true))
+    if (TDocDispatcher* documents = GetDocDispatcher())
+      if (TDocForm* form = documents->FormOf(*doc)) form->AfterCaretMove();
+  RequestUIUpdate();
+  return true;
 }
 
 int32_t TStatusBar::GoToKindOfClick(int panel, TPoint point) {

@@ -87,6 +87,7 @@ class TStatusBar final : public platform::TWindow {
   int32_t ProgressMin = 0, ProgressMax = 100, ProgressPos = 0;
   TStatusLayout Layout();
   void ClickPanel(int panel, TPoint point);
+  bool ShowBookmarkMenu(TPoint point);
   int32_t GoToKindOfClick(int panel, TPoint point);
 };
 

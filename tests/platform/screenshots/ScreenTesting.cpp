@@ -491,6 +491,25 @@ bool CaptureModalDialog(platform::TSurface& out) {
   return true;
 }
 
+bool CaptureShownWindow(const std::string& objectName, platform::TSurface& out) {
+  SettleEvents();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->objectName() != QString::fromStdString(objectName)) continue;
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const QImage image = window->screen()
+                             ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
+    }
+    return true;
+  }
+  return false;
+}
+
 void RejectModalDialog() {
   if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
 }

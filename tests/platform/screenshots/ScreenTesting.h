@@ -123,6 +123,9 @@ bool ClickModalChild(const std::string& childName);
 bool ChooseModalComboItem(const std::string& childName, int index);
 TRect ModalChildBounds(const std::string& childName);
 bool CaptureModalDialog(platform::TSurface& out);
+// A shown window of the program that is no dialog (a tool window), by its object name, as the
+// display shows it.
+bool CaptureShownWindow(const std::string& objectName, platform::TSurface& out);
 // Rejects the modal dialog shown now, as Esc does; a test whose script lost its way ends
 // with a failure instead of waiting for ever.
 void RejectModalDialog();

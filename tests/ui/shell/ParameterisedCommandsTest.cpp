@@ -22,6 +22,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "engine/operations/BookmarkOperations.h"
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/document/ArgumentWindowCommands.h"
 #include "ui/document/CaretLocation.h"
@@ -213,10 +214,126 @@ TEST_F(ParameterisedCommandsTest, GoToMovesByNumberRelativeNumberAndStep) {
   // In a draft view there are no pages to go to: the list starts with sections.
   Doc->ViewMode = 1;
   window->UpdateControls();
-  EXPECT_EQ(f.ItemCount("GoToLstBx"), 3);
+  EXPECT_EQ(f.ItemCount("GoToLstBx"), 7);
   window->SelectKind(GoToKind::Page);
   EXPECT_EQ(window->Kind(), GoToKind::Section);
   Doc->ViewMode = 0;
+  // A document without notes or tables has nothing to go to: Go stays off, even with a number.
+  for (const int32_t kind : {GoToKind::Footnote, GoToKind::Endnote, GoToKind::Table}) {
+    SCOPED_TRACE(kind);
+    window->SelectKind(kind);
+    f.SetText("NumUpDnEdt", "1");
+    window->UpdateControls();
+    EXPECT_FALSE(f.Enabled("GoToBtn"));
+    EXPECT_EQ(f.Text("GoToBtn"), "&Next");
+  }
+}
+
+// The fixture: footnote 1 after "Opening words", bookmark "zebra" over "striped text", a
+// one-row table ("First A"), an endnote after "end", a two-row table ("Second A"), bookmark
+// "apple" over "fruit" with footnote 2 after "note", and a third table ("Third A").
+TEST_F(ParameterisedCommandsTest, GoToBookmarksNotesAndTables) {
+  Start("data/rtf/goto_kinds.rtf");
+  // Where a word's text stands (the note marks are characters of the text).
+  auto at = [&](const char16_t* text, int32_t plus) -> TDocPos {
+    for (int32_t par = 0; par < Doc->ParagraphCount(); ++par) {
+      const size_t found = Doc->Paragraph(par).PlainText().find(text);
+      if (found != String::npos) return {par, int32_t(found) + plus};
+    }
+    ADD_FAILURE() << "no paragraph holds " << platform::Utf16ToUtf8(text);
+    return {};
+  };
+  ASSERT_TRUE(Run(203600, GoToKind::Footnote));
+  TGoToForm& window = *GoToDialog();
+  platform::TForm& f = window.Form();
+  EXPECT_EQ(f.Text("NumLbl"), "&Enter footnote number:");
+  const struct {
+    int32_t Kind;
+    const char* Typed;
+    TDocPos From;
+    TDocPos Lands;  // Par -1: refused with the message
+    const char* Message;
+  } cases[] = {
+      // Next from the start goes to the first object, not past it.
+      {GoToKind::Footnote, "", {0, 0}, at(u"Opening words", 13), nullptr},
+      {GoToKind::Footnote, "", at(u"Opening words", 13), at(u"second note", 11), nullptr},
+      {GoToKind::Footnote, "-1", at(u"second note", 11), at(u"Opening words", 13), nullptr},
+      {GoToKind::Footnote, "3", {0, 0}, {-1, 0}, "The number must be between 1 and 2."},
+      {GoToKind::Endnote, "1", {0, 0}, at(u"Between tables, end", 19), nullptr},
+      {GoToKind::Table, "", {0, 0}, at(u"First A", 0), nullptr},
+      {GoToKind::Table, "2", {0, 0}, at(u"Second A", 0), nullptr},
+      {GoToKind::Table, "+1", at(u"Second C", 3), at(u"Third A", 0), nullptr},
+      {GoToKind::Table, "+3", at(u"Second C", 3), at(u"Third A", 0), nullptr},
+      {GoToKind::Table, "-1", at(u"Middle", 0), at(u"First A", 0), nullptr},
+      {GoToKind::Table, "4", {0, 0}, {-1, 0}, "The number must be between 1 and 3."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Kind) + " '" + c.Typed + "'");
+    window.SelectKind(c.Kind);
+    PutCaret(c.From.Par, c.From.Offset);
+    f.SetText("NumUpDnEdt", c.Typed);
+    window.UpdateControls();
+    Boxes->Shown.clear();
+    ASSERT_TRUE(f.Click("GoToBtn"));
+    if (c.Lands.Par < 0) {
+      ASSERT_EQ(Boxes->Shown.size(), 1u);
+      EXPECT_EQ(Boxes->Shown[0].Text, c.Message);
+      EXPECT_EQ(Doc->Caret.Par, c.From.Par);
+      continue;
+    }
+    EXPECT_TRUE(Boxes->Shown.empty());
+    EXPECT_EQ(Doc->Caret.Par, c.Lands.Par);
+    EXPECT_EQ(Doc->Caret.Offset, c.Lands.Offset);
+  }
+  // On the last footnote Next has nowhere to go; Previous steps back.
+  window.SelectKind(GoToKind::Footnote);
+  f.SetText("NumUpDnEdt", "");
+  PutCaret(at(u"second note", 11).Par, at(u"second note", 11).Offset);
+  window.UpdateControls();
+  EXPECT_FALSE(f.Enabled("GoToBtn"));
+  ASSERT_TRUE(f.Click("PrevBtn"));
+  EXPECT_EQ(Doc->Caret.Par, at(u"Opening words", 13).Par);
+
+  // Bookmarks are chosen by name, by place or by name; going there selects the bookmark.
+  window.SelectKind(GoToKind::Bookmark);
+  EXPECT_EQ(f.Text("NumLbl"), "&Choose bookmark:");
+  EXPECT_TRUE(f.Visible("NameCmbBx"));
+  EXPECT_FALSE(f.Visible("NumUpDnEdt"));
+  EXPECT_FALSE(f.Enabled("PrevBtn"));
+  EXPECT_EQ(f.Text("GoToBtn"), "&Go");
+  ASSERT_EQ(f.ItemCount("NameCmbBx"), 2);
+  f.SetValue("NameCmbBx", 1);
+  ASSERT_TRUE(f.Click("GoToBtn"));
+  EXPECT_EQ(Doc->Caret.Par, at(u"fruit", 0).Par);
+  EXPECT_EQ(Doc->Caret.Offset, at(u"fruit", 0).Offset);
+  // The bookmark alone is selected, with no empty range left beside it.
+  ASSERT_EQ(Doc->Selection().GetCount(), 1);
+  EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, at(u"fruit", 5).Offset);
+  ASSERT_TRUE(f.Click("SortByNameRadBtn"));
+  f.SetValue("NameCmbBx", 1);
+  ASSERT_TRUE(f.Click("GoToBtn"));
+  EXPECT_EQ(Doc->Caret.Offset, at(u"striped text", 0).Offset) << "by name, zebra comes second";
+  ASSERT_TRUE(f.Click("SortByLocatRadBtn"));
+  f.SetValue("NameCmbBx", 1);
+  ASSERT_TRUE(f.Click("GoToBtn"));
+  EXPECT_EQ(Doc->Caret.Offset, at(u"fruit", 0).Offset);
+  f.Click("CloseBtn");
+
+  // The caret panels offer the bookmarks on a right click only while there are some.
+  TStatusBar& status = GetMainForm()->StatusBar();
+  const std::string offer = "\r\rRight-click to go to a bookmarked location.";
+  for (const bool bookmarks : {true, false}) {
+    SCOPED_TRACE(bookmarks);
+    if (!bookmarks) {
+      RemoveBookmark(*Doc, u"zebra");
+      RemoveBookmark(*Doc, u"apple");
+    }
+    for (const int panel : {StatusPanel::Position, StatusPanel::Line}) {
+      const std::string hint = status.PanelHint(panel, {0, 0});
+      EXPECT_EQ(hint.ends_with(offer), bookmarks) << hint;
+      EXPECT_TRUE(hint.starts_with("Caret position in document.\r\rClick to go to another document location."));
+    }
+  }
 }
 
 TEST_F(ParameterisedCommandsTest, GoToSectionsAndParagraphs) {
