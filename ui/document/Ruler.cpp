@@ -3,6 +3,9 @@
 #include "engine/layout/Box.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/ParagraphLines.h"
+#include "engine/layout/SectionColumns.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/ParFormat.h"
@@ -73,9 +76,12 @@ int32_t RoundHalfAway(double value) {
   return static_cast<int32_t>(clamped < 0 ? -std::floor(-clamped + 0.5) : std::floor(clamped + 0.5));
 }
 
-// x of a position measured in twips from the text's left edge (the left margin).
+// x of a position measured in twips from the caret column's left edge (the left margin
+// without columns).
 int32_t TextTwipsToRulerX(const TRulerState& state, double twips) {
-  return state.PageLeft + RoundHalfAway((state.LeftMargin + twips) * RulerPpi(state) / 1440.0);
+  int32_t columnLeft = 0, columnWidth = 0;
+  RulerColumnOffsets(state, columnLeft, columnWidth);
+  return state.PageLeft + RoundHalfAway((state.LeftMargin + columnLeft + twips) * RulerPpi(state) / 1440.0);
 }
 
 void ChooseRulerScale(const TRulerState& state, TRulerLayout& out) {
@@ -105,7 +111,9 @@ void LayOutTabMarks(const TRulerState& state, int32_t rulerWidth, TRulerLayout& 
   // Default stops continue after the paragraph's own; marks closer than the minimum
   // spacing are thinned to every n-th stop.
   if (state.DefaultTabWidth <= 0) return;
-  const int32_t textWidth = state.PageWidth - state.LeftMargin - state.RightMargin - state.CellTextLeft - state.CellTextRight;
+  int32_t columnLeft = 0, columnWidth = 0;
+  RulerColumnOffsets(state, columnLeft, columnWidth);
+  const int32_t textWidth = columnWidth - state.CellTextLeft - state.CellTextRight;
   const int32_t minTwips = RulerMetric::DefaultTabMinSpacing * 1440 / RulerPpi(state) + 1;
   const int32_t step = state.DefaultTabWidth * std::max(1, (minTwips + state.DefaultTabWidth - 1) / state.DefaultTabWidth);
   for (int64_t position = (lastStop / step + 1) * int64_t(step); position < textWidth; position += step) {
@@ -143,7 +151,11 @@ void PaintRulerScale(platform::TCanvas& canvas, const TRulerState& state, const 
   const int32_t bandTop = RulerMetric::BandTop, bandBottom = bandTop + RulerMetric::BandHeight;
   const int32_t middle = bandTop + RulerMetric::BandHeight / 2;
   const double tickTwips = layout.MajorInterval / 100.0 * row.TwipsPerUnit / layout.Subdivisions;
-  const double pageTwipsLeft = -state.LeftMargin, pageTwipsRight = state.PageWidth - state.LeftMargin;
+  // The scale counts from the caret column's left edge.
+  int32_t columnLeft = 0, columnWidth = 0;
+  RulerColumnOffsets(state, columnLeft, columnWidth);
+  const double pageTwipsLeft = -state.LeftMargin - columnLeft;
+  const double pageTwipsRight = state.PageWidth - state.LeftMargin - columnLeft;
   const int32_t numberTop = bandTop + (RulerMetric::BandHeight - RulerNumberFonts().Height()) / 2;
   canvas.SaveClip();
   canvas.IntersectClipRect({layout.PageRect.Left, bandTop, layout.PageRect.Right, bandBottom});
@@ -206,7 +218,48 @@ void PaintTabGlyph(platform::TCanvas& canvas, const TRulerTabMark& tab, int32_t 
 void PaintRulerIndentsAndTabs(platform::TCanvas& canvas, const TRulerLayout& layout);
 void PaintTabSelector(platform::TCanvas& canvas, uint8_t kind);
 
+// A gap between text columns: margin-coloured between two background strips; between
+// unequal columns a dotted grip to move it, and engraved lines inside a wide gap.
+void PaintColumnGap(platform::TCanvas& canvas, const TRect& gap, bool unequal) {
+  const int32_t strip = 2;
+  canvas.FillRect({gap.Left - strip, gap.Top, gap.Left, gap.Bottom}, RulerColour::Background);
+  canvas.FillRect({gap.Right, gap.Top, gap.Right + strip, gap.Bottom}, RulerColour::Background);
+  canvas.FillRect(gap, RulerColour::Margin);
+  const int32_t grip = RulerMetric::ColumnGapGrip;
+  if (unequal && gap.Width() > grip) {
+    const int32_t left = (gap.Left + gap.Right - grip) / 2, top = (gap.Top + gap.Bottom - grip) / 2;
+    for (int32_t y = 0; y < grip; y += 2)
+      for (int32_t x = 0; x < grip; x += 2) canvas.SetPixel({left + x, top + y}, RulerColour::Core);
+  }
+  if (gap.Width() > 2 * grip) {
+    for (const int32_t x : {gap.Left + 3, gap.Right - 3 - 3}) {
+      canvas.FillRect({x, gap.Top, x + 2, gap.Bottom}, RulerColour::Core);
+      canvas.FillRect({x + 2, gap.Top, x + 3, gap.Bottom}, RulerColour::Background);
+    }
+  }
+}
+
 }  // namespace
+
+int32_t RulerTextWidth(const TRulerState& state) { return state.PageWidth - state.LeftMargin - state.RightMargin; }
+
+TColumnGeometry RulerColumnGeometry(const TRulerState& state, int32_t n) {
+  TColumnGeometry out;
+  if (state.Columns.Index < 0 || state.Columns.Block.ColumnCount < 2) {
+    out.Width = RulerTextWidth(state);
+    return out;
+  }
+  TPageFormat page;
+  page.TextWidth = RulerTextWidth(state);
+  CalcColumnGeometry(state.Columns.Block, page, n, out);
+  return out;
+}
+
+void RulerColumnOffsets(const TRulerState& state, int32_t& left, int32_t& width) {
+  const TColumnGeometry column = RulerColumnGeometry(state, std::max(0, state.Columns.Index));
+  left = column.X;
+  width = column.Width;
+}
 
 int32_t RulerTwipsToPixels(const TRulerState& state, int32_t twips) {
   return RoundHalfAway(static_cast<double>(twips) * RulerPpi(state) / 1440.0);
@@ -226,19 +279,31 @@ TRulerLayout LayoutHorizontalRuler(const TRulerState& state, int32_t rulerWidth)
   // The margin boundaries keep a grab zone on the margin side.
   if (out.LeftMarginRect.Width() > RulerMetric::MarginGrabZone) out.LeftMarginRect.Right -= RulerMetric::MarginGrabZone;
   if (out.RightMarginRect.Width() > RulerMetric::MarginGrabZone) out.RightMarginRect.Left += RulerMetric::MarginGrabZone;
+  int32_t columnLeft = 0, columnWidth = 0;
+  RulerColumnOffsets(state, columnLeft, columnWidth);
   out.TextColumnRect = {textLeft, 0, textRight, RulerMetric::Height};
-  out.TabDragRect = {textLeft, 0, pageRight, RulerMetric::Height};
+  out.TabDragRect = {textLeft + RulerTwipsToPixels(state, columnLeft), 0, pageRight, RulerMetric::Height};
   // In a table cell the indents count from the cell's text edges.
   out.LeftIndentX = TextTwipsToRulerX(state, static_cast<double>(state.CellTextLeft) + state.LeftIndent);
   out.FirstIndentX =
       TextTwipsToRulerX(state, static_cast<double>(state.CellTextLeft) + state.LeftIndent + state.FirstIndent);
-  out.RightIndentX = state.PageLeft + RulerTwipsToPixels(state, state.PageWidth - state.RightMargin -
+  out.RightIndentX = state.PageLeft + RulerTwipsToPixels(state, state.LeftMargin + columnLeft + columnWidth -
                                                                     state.CellTextRight - state.RightIndent);
   // A strip at least one pixel wide for each cell boundary.
   for (const TRulerCellBoundary& strip : state.CellBoundaries) {
     const int32_t left = TextTwipsToRulerX(state, strip.Start);
     const int32_t right = std::max(left + 1, TextTwipsToRulerX(state, strip.End));
     out.BoundaryRects.push_back({left, top, right, bottom});
+  }
+  // The gaps after every column but the last, in Print Layout.
+  if (state.Columns.ShowGaps) {
+    const int32_t count = std::clamp(state.Columns.Block.ColumnCount, 1, kMaxSectionColumns);
+    for (int32_t n = 0; n + 1 < count; ++n) {
+      const TColumnGeometry column = RulerColumnGeometry(state, n);
+      const int32_t left = textLeft + RulerTwipsToPixels(state, column.X + column.Width);
+      const int32_t right = textLeft + RulerTwipsToPixels(state, column.X + column.Width + column.Gap);
+      out.GapRects.push_back({left, top, std::max(left, right), bottom});
+    }
   }
   out.TabSelector = TabSelectorRect();
   ChooseRulerScale(state, out);
@@ -257,6 +322,7 @@ void PaintHorizontalRuler(platform::TCanvas& canvas, const TRulerState& state, c
   canvas.FrameRect({page.Left - 1, page.Top - 1, page.Right + 1, page.Bottom + 1}, RulerColour::Frame);
   PaintRulerScale(canvas, state, layout);
   for (const TRect& strip : layout.BoundaryRects) canvas.FillRect(strip, RulerColour::Margin);
+  for (const TRect& gap : layout.GapRects) PaintColumnGap(canvas, gap, state.Columns.Block.EqualColumns == 0);
   if (!state.AtRowEnd) PaintRulerIndentsAndTabs(canvas, layout);
   PaintTabSelector(canvas, state.TabSelector);
 }
@@ -384,7 +450,25 @@ void TakeRulerTableState(TDoc& doc, int32_t par, TRulerState& state) {
   int32_t left = 0, right = 0;
   RulerCellTextEdges(row->Format, CellIndexOfParagraph(doc, par), left, right);
   state.CellTextLeft = left;
-  state.CellTextRight = state.PageWidth - state.LeftMargin - state.RightMargin - right;
+  int32_t columnLeft = 0, columnWidth = 0;
+  RulerColumnOffsets(state, columnLeft, columnWidth);
+  state.CellTextRight = columnWidth - right;
+}
+
+// The caret section's columns and the column of the caret's laid-out line; none while a
+// header or footer is edited (its text spans the whole width).
+void TakeRulerColumns(TDocView& view, int32_t par, TRulerState& state) {
+  TDoc& doc = view.Doc;
+  const TSection* section = doc.GetSectionOfParagraph(par);
+  // The draft views lay the text out in one column.
+  if (!section || view.EditedHeaderFooter() || doc.ViewMode != 0 || section->Columns.ColumnCount < 2) return;
+  state.Columns.Block = section->Columns;
+  state.Columns.Index = 0;
+  if (const TLine* line = FindLineOfOffset(doc.Paragraph(par), doc.Caret.Offset, 0, false))
+    if (line->Box)
+      if (TBox* column = line->Box->GetColumnBox())
+        if (column->ColumnIndex != 255) state.Columns.Index = std::min<int32_t>(column->ColumnIndex, section->Columns.ColumnCount - 1);
+  state.Columns.ShowGaps = doc.ViewMode == 0;
 }
 
 }  // namespace
@@ -431,6 +515,7 @@ TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin) {
   state.TabSelector = TabSelectorKind();
   state.HeaderDistance = page.HeaderDistance;
   state.FooterDistance = page.FooterDistance;
+  TakeRulerColumns(view, parIndex, state);
   TakeRulerTableState(doc, parIndex, state);
   if (const TField* edited = view.EditedHeaderFooter())
     if (const TPage* shown = DocLayout(doc).Page(view.EditedPage()))
@@ -483,6 +568,7 @@ void TRuler::Refresh() {
     fresh.CellTextLeft = fresh.CellTextRight = 0;
     fresh.AtRowEnd = false;
     fresh.TabSelector = 0;
+    fresh.Columns = {};
   } else {
     fresh.PageTop = 0;
     fresh.EditedZone = 0;

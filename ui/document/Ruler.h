@@ -4,6 +4,7 @@
 // paints it off-screen and repaints only when a fresh snapshot differs from the one on screen.
 #pragma once
 
+#include "engine/model/Section.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
@@ -18,6 +19,18 @@ namespace qlx {
 
 class TDocView;
 class TRulerMouse;
+
+// The caret section's text columns as the ruler shows them: the column block, and the column
+// the caret's line stands in (-1 without columns, and while a header or footer is edited,
+// where the whole text width counts).
+struct TRulerColumns {
+  TSectColumns Block{};
+  int32_t Index = -1;
+  bool ShowGaps = false;  // Print Layout with two or more columns
+  friend bool operator==(const TRulerColumns& a, const TRulerColumns& b) {
+    return a.Index == b.Index && a.ShowGaps == b.ShowGaps && SectColumnsEqual(a.Block, b.Block);
+  }
+};
 
 // Everything the ruler shows, taken from the document; equal snapshots paint equal pixels.
 struct TRulerState {
@@ -45,6 +58,8 @@ struct TRulerState {
   int32_t CellTextRight = 0;
   bool AtRowEnd = false;  // on a row's end mark: no indents or tabs
   uint8_t TabSelector = 0;  // the kind the selector shows
+  // The horizontal ruler measures indents, tabs and cells from the caret's column.
+  TRulerColumns Columns;
   // The header (1) or footer (2) being edited, whose zone the vertical ruler shows.
   uint8_t EditedZone = 0;
   int32_t HeaderDistance = 0;  // twips
@@ -68,6 +83,8 @@ inline constexpr int32_t MarkerHeight = 8;   // H
 inline constexpr int32_t FirstMarkerTop = 2; // T = A + B - 2H
 inline constexpr int32_t LeftBoxHeight = 6;
 inline constexpr int32_t TabGlyphHeight = 6;
+inline constexpr int32_t ColumnGapEdgeZone = 2;
+inline constexpr int32_t ColumnGapGrip = 7;
 }  // namespace RulerMetric
 
 struct TRulerTabMark {
@@ -89,6 +106,7 @@ struct TRulerLayout {
   std::vector<int32_t> DefaultTabs;
   TRect TopArea, BottomArea;  // vertical ruler: the page's top and bottom margins
   std::vector<TRect> BoundaryRects;  // the cell boundary strips, for hit tests
+  std::vector<TRect> GapRects;       // the gaps between text columns, over the band
   TRect TabSelector;
   int32_t MajorInterval = 0;  // hundredths of the unit between numbers
   int32_t MajorPixels = 0;
@@ -98,6 +116,12 @@ struct TRulerLayout {
 
 // Twips to ruler pixels at the snapshot's resolution, rounded half away from zero.
 int32_t RulerTwipsToPixels(const TRulerState& state, int32_t twips);
+// The text width between the margins, twips.
+int32_t RulerTextWidth(const TRulerState& state);
+// Column n's place in the text width (the whole text width without columns).
+TColumnGeometry RulerColumnGeometry(const TRulerState& state, int32_t n);
+// The caret's column: its left edge from the text's left edge and its width, twips.
+void RulerColumnOffsets(const TRulerState& state, int32_t& left, int32_t& width);
 TRulerLayout LayoutHorizontalRuler(const TRulerState& state, int32_t rulerWidth);
 // The vertical ruler: the page band down the left with its top and bottom margin areas.
 TRulerLayout LayoutVerticalRuler(const TRulerState& state);

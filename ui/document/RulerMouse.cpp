@@ -30,6 +30,7 @@ constexpr int32_t kTabRemoveDistance = 12;
 constexpr int32_t kParagraphDialogCommand = 9000;
 constexpr int32_t kTabsDialogAtStopCommand = 209100;
 constexpr int32_t kPageSettingsCommand = 260;
+constexpr int32_t kColumnsDialogCommand = 15600;
 constexpr int32_t kTabPlacedSound = 11060;
 
 int32_t RulerMousePpi(const TRulerState& state) { return state.PixelsPerInch > 0 ? state.PixelsPerInch : 96; }
@@ -65,6 +66,21 @@ TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& l
     hit = {RulerHit::LeftMarginEdge, p.X - layout.TextRect.Left, -1};
   } else if (printLayout && InRulerRect(layout.TextRect.Right, BandTop, layout.TextRect.Right + MarginGrabZone, bandBottom, p)) {
     hit = {RulerHit::RightMarginEdge, p.X - layout.TextRect.Right, -1};
+  }
+  // The gaps between columns, widened by the edge zone: their edges, the grip that moves a gap
+  // between unequal columns, and the gap itself.
+  const int32_t zone = ColumnGapEdgeZone;
+  for (size_t i = 0; i < layout.GapRects.size(); ++i) {
+    const TRect& gap = layout.GapRects[i];
+    if (!InRulerRect(gap.Left - zone, BandTop, gap.Right + zone, bandBottom, p)) continue;
+    const int32_t column = int32_t(i);
+    const int32_t centre = (gap.Left + gap.Right) / 2;
+    if (p.X < gap.Left + zone) hit = {RulerHit::GapLeftEdge, p.X - gap.Left, column};
+    else if (p.X >= gap.Right - zone) hit = {RulerHit::GapRightEdge, p.X - gap.Right, column};
+    else if (state.Columns.Block.EqualColumns == 0 && std::abs(p.X - centre) <= ColumnGapGrip / 2 + 1)
+      hit = {RulerHit::GapGrip, p.X - centre, column};
+    else hit = {RulerHit::ColumnGap, 0, column};
+    break;
   }
   // The markers, later ones overriding earlier ones: first line (from the top), hanging and
   // right (the lower triangles), the left box below the band.
@@ -148,11 +164,92 @@ TRulerState DragVerticalMargin(const TRulerState& start, uint8_t code, int32_t y
   return next;
 }
 
+namespace {
+
+// The snapping grid's step in twips: half a subdivision of the unit.
+int32_t RulerGridStepTwips(uint8_t unit) {
+  static constexpr double kTwipsPerUnit[] = {1440.0 / 2.54, 1440.0, 20.0, 240.0, 1440.0 / 25.4};
+  const uint8_t u = unit < 5 ? unit : 1;
+  return std::max<int32_t>(1, int32_t(std::lround(RulerGridHundredths(TMeasurementUnit(u)) * kTwipsPerUnit[u] / 100.0)));
+}
+
+// Ruler x to twips from the text's left edge (the left margin).
+int32_t RulerXToTextTwips(const TRulerState& state, int32_t x) {
+  return int32_t(std::lround((x - state.PageLeft) * 1440.0 / RulerMousePpi(state))) - state.LeftMargin;
+}
+
+// Equal columns: the spacing on the grid (half a subdivision of the unit) that brings the
+// dragged edge nearest the pointer; the spacing at the press stays unless another is nearer.
+int32_t SnapEqualColumnGap(const TRulerState& start, int32_t column, bool rightEdge, int32_t pointer) {
+  const TSectColumns& block = start.Columns.Block;
+  const int32_t count = std::clamp(block.ColumnCount, 2, kMaxSectionColumns);
+  const int32_t textWidth = RulerTextWidth(start);
+  const auto edgeFor = [&](int32_t gap) {
+    const int64_t width = std::max<int64_t>(0, (int64_t(textWidth) - int64_t(gap) * (count - 1)) / count);
+    const int64_t end = int64_t(column) * (gap + width) + width;
+    return rightEdge ? end + gap : end;
+  };
+  const int32_t step = RulerGridStepTwips(start.Unit);
+  const TColumnGeometry now = RulerColumnGeometry(start, column);
+  int32_t best = now.Gap;
+  int64_t bestDistance = std::llabs(edgeFor(best) - pointer);
+  for (int32_t n = step > 0 ? textWidth / step : 0; n >= 0; --n) {
+    const int32_t gap = n * step;
+    // The columns keep at least 30% of the text width, as their layout does.
+    if (int64_t(gap) * (count - 1) > int64_t(textWidth) * 7 / 10) continue;
+    const int64_t distance = std::llabs(edgeFor(gap) - pointer);
+    if (distance < bestDistance) best = gap, bestDistance = distance;
+  }
+  return best;
+}
+
+}  // namespace
+
+TRulerState DragColumnGap(const TRulerState& start, uint8_t code, int32_t column, int32_t x, bool altOff) {
+  TRulerState next = start;
+  TSectColumns& block = next.Columns.Block;
+  const int32_t count = block.ColumnCount;
+  if (column < 0 || column + 1 >= count || count > kMaxSectionColumns) return next;
+  const int32_t pointer = RulerXToTextTwips(start, x);
+  const TColumnGeometry here = RulerColumnGeometry(start, column);
+  const TColumnGeometry after = RulerColumnGeometry(start, column + 1);
+  if (block.EqualColumns != 0) {
+    if (code != RulerHit::GapGrip) block.ColumnSpacing = SnapEqualColumnGap(start, column, code == RulerHit::GapRightEdge, pointer);
+    return next;
+  }
+  TColumnGeometry& own = block.Columns[size_t(column)];
+  TColumnGeometry& following = block.Columns[size_t(column + 1)];
+  const int32_t widthStart = here.Width, gapStart = here.Gap, nextStart = after.Width;
+  if (code == RulerHit::GapLeftEdge) {
+    int32_t gap = SnapRulerValue(after.X - pointer, start.Unit, &gapStart, altOff);
+    gap = std::clamp(gap, 0, (widthStart + gapStart) * 4 / 5);
+    own.Width = widthStart + gapStart - gap;
+    own.Gap = gap;
+  } else if (code == RulerHit::GapRightEdge) {
+    int32_t gap = SnapRulerValue(pointer - (here.X + widthStart), start.Unit, &gapStart, altOff);
+    gap = std::clamp(gap, 0, (gapStart + nextStart) * 4 / 5);
+    own.Gap = gap;
+    following.Width = gapStart + nextStart - gap;
+  } else if (code == RulerHit::GapGrip) {
+    // Each column keeps half an inch unless it was narrower already.
+    int32_t width = std::max(std::min(720, widthStart), pointer - gapStart / 2 - here.X);
+    width = SnapRulerValue(width, start.Unit, &widthStart, altOff);
+    width = std::min(width, std::max(widthStart + nextStart - 720, widthStart));
+    width = std::max(width, std::min(720, widthStart));
+    own.Width = width;
+    following.Width = widthStart + nextStart - width;
+  }
+  return next;
+}
+
 TRulerMouse::TRulerMouse(TRuler& ruler) : Ruler(ruler) {}
 
+// Twips from the caret column's left edge, where indents and tab stops count from.
 int32_t TRulerMouse::TwipsFromTextLeft(int32_t x) const {
   const TRulerState& state = Ruler.State();
-  return int32_t(std::lround((x - state.PageLeft) * 1440.0 / RulerMousePpi(state))) - state.LeftMargin;
+  int32_t columnLeft = 0, columnWidth = 0;
+  RulerColumnOffsets(state, columnLeft, columnWidth);
+  return RulerXToTextTwips(state, x) - columnLeft;
 }
 
 void TRulerMouse::Down(platform::TShiftState shift, TPoint at) {
@@ -199,7 +296,8 @@ void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
   if (!Dragging()) {
     // The margin boundaries show the sizing cursor; everything else the arrow.
     const TRulerHit hit = HitTestHorizontalRuler(Ruler.State(), Ruler.Layout(), at, Ruler.View().Doc.ViewMode == 0);
-    const bool edge = hit.Code == RulerHit::LeftMarginEdge || hit.Code == RulerHit::RightMarginEdge;
+    const bool edge = hit.Code == RulerHit::LeftMarginEdge || hit.Code == RulerHit::RightMarginEdge ||
+                      hit.Code == RulerHit::GapLeftEdge || hit.Code == RulerHit::GapRightEdge || hit.Code == RulerHit::GapGrip;
     Ruler.SetCursor(edge ? platform::TCursorShape::SizeWE : platform::TCursorShape::Arrow);
     return;
   }
@@ -225,8 +323,10 @@ void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
       break;
     }
     case RulerHit::RightIndent: {
-      const int32_t textWidth = start.PageWidth - start.LeftMargin - start.RightMargin;
-      const int32_t right = SnapRulerValue(textWidth - TwipsFromTextLeft(x), start.Unit, &start.RightIndent, altOff);
+      int32_t columnLeft = 0, columnWidth = 0;
+      RulerColumnOffsets(start, columnLeft, columnWidth);
+      const int32_t right = SnapRulerValue(columnWidth - start.CellTextRight - TwipsFromTextLeft(x), start.Unit,
+                                           &start.RightIndent, altOff);
       next.RightIndent = right;
       shown = right;
       break;
@@ -243,6 +343,22 @@ void TRulerMouse::Move(platform::TShiftState shift, TPoint at) {
       value = std::clamp(SnapRulerValue(value, start.Unit, &was, altOff), 0, std::max(0, start.PageWidth - other - 180));
       (left ? next.LeftMargin : next.RightMargin) = value;
       shown = value;
+      break;
+    }
+    case RulerHit::GapLeftEdge: case RulerHit::GapRightEdge: case RulerHit::GapGrip: {
+      next = DragColumnGap(start, Code, TabIndex, x, altOff);
+      const TColumnGeometry column = RulerColumnGeometry(next, TabIndex);
+      if (Code != RulerHit::GapGrip) {
+        shown = column.Gap;
+      } else {
+        const TColumnGeometry following = RulerColumnGeometry(next, TabIndex + 1);
+        Moved = Moved || !(next == Ruler.State());
+        if (!(next == Ruler.State())) Ruler.PaintState(next);
+        if (Ruler.OnGuide) Ruler.OnGuide(GuideX());
+        const std::string both = RulerValueText(column.Width, start.Unit) + "     " + RulerValueText(following.Width, start.Unit);
+        Ruler.ShowHint({at.X + 12, RulerMetric::Height}, platform::Utf8ToUtf16(both));
+        return;
+      }
       break;
     }
     case RulerHit::TabStop: {
@@ -280,7 +396,14 @@ void TRulerMouse::Up(platform::TShiftState, TPoint) {
     FinishVerticalMargin(start, now);
     return;
   }
-  if (code == RulerHit::LeftMarginEdge || code == RulerHit::RightMarginEdge) {
+  if (code == RulerHit::GapLeftEdge || code == RulerHit::GapRightEdge || code == RulerHit::GapGrip) {
+    // The whole column block, with the break kind each section has kept.
+    TFormatSectionsArgs args;
+    args.Request = now.Columns.Block;
+    args.Request.BreakKind = kKeepBreakKind;
+    args.Range = {doc.Caret, doc.Caret};
+    PerformOperation(doc, OpCode::FormatSections, args);
+  } else if (code == RulerHit::LeftMarginEdge || code == RulerHit::RightMarginEdge) {
     TPageSettingsArgs args;
     args.Request = KeepAllPageRequest();
     if (now.LeftMargin != start.LeftMargin) args.Request.LeftMargin = now.LeftMargin;
@@ -313,12 +436,20 @@ int32_t TRulerMouse::GuideX() const {
     case RulerHit::RightIndent: return layout.RightIndentX;
     case RulerHit::LeftMarginEdge: return layout.TextRect.Left;
     case RulerHit::RightMarginEdge: return layout.TextRect.Right;
+    case RulerHit::GapLeftEdge: case RulerHit::GapRightEdge: case RulerHit::GapGrip: {
+      if (TabIndex < 0 || size_t(TabIndex) >= layout.GapRects.size()) return -1;
+      const TRect& gap = layout.GapRects[size_t(TabIndex)];
+      return Code == RulerHit::GapLeftEdge ? gap.Left : Code == RulerHit::GapRightEdge ? gap.Right : (gap.Left + gap.Right) / 2;
+    }
     default: {
       const TRulerState& state = Ruler.State();
       TTabTable table = state.TabStops;
       SortTabStops(table);
       const int32_t moved = TabIndex >= 0 && TabIndex < int32_t(table.size()) ? TabStopPosition(table[size_t(TabIndex)]) : 0;
-      return state.PageLeft + int32_t(std::lround((state.LeftMargin + moved) * RulerMousePpi(state) / 1440.0));
+      int32_t columnLeft = 0, columnWidth = 0;
+      RulerColumnOffsets(state, columnLeft, columnWidth);
+      return state.PageLeft +
+             int32_t(std::lround((state.LeftMargin + columnLeft + state.CellTextLeft + moved) * RulerMousePpi(state) / 1440.0));
     }
   }
 }
@@ -353,6 +484,9 @@ void TRulerMouse::DoubleClick(TPoint at) {
     }
     case RulerHit::LeftMarginEdge: case RulerHit::RightMarginEdge:
       ExecuteCommand(kPageSettingsCommand);
+      break;
+    case RulerHit::ColumnGap: case RulerHit::GapLeftEdge: case RulerHit::GapGrip: case RulerHit::GapRightEdge:
+      ExecuteCommand(kColumnsDialogCommand);
       break;
     default:
       break;
@@ -409,7 +543,8 @@ void TRulerMouse::AddTabStop(TPoint at, platform::TShiftState) {
   TTabTable table = state.TabStops;
   if (table.size() >= kMaxTabStops) return;
   const int32_t position = SnapRulerValue(TwipsFromTextLeft(at.X), state.Unit, nullptr, false);
-  const int32_t columnWidth = state.PageWidth - state.LeftMargin - state.RightMargin;
+  int32_t columnLeft = 0, columnWidth = 0;
+  RulerColumnOffsets(state, columnLeft, columnWidth);
   if (position <= 0 || position > columnWidth || HasTabStop(table, position)) return;
   AddTabStopParts(table, position, int32_t(TabSelectorKind()), int32_t(TTabLeader::None));
   SortTabStops(table);

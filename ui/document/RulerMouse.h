@@ -20,12 +20,13 @@ struct TRulerState;
 namespace RulerHit {
 inline constexpr uint8_t Nothing = 0, LeftMarginEdge = 3, TextBand = 4, RightMarginEdge = 5, FirstIndent = 7, HangingIndent = 8, LeftIndentBox = 9,
                          RightIndent = 10, TabStop = 11, TopArea = 13, TopMarginEdge = 14, BottomArea = 15,
-                         BottomMarginEdge = 16;
+                         BottomMarginEdge = 16, ColumnGap = 17, GapLeftEdge = 18, GapGrip = 19, GapRightEdge = 20;
 }
 struct TRulerHit {
   uint8_t Code = RulerHit::Nothing;
   int32_t Offset = 0;    // pointer x minus the item's reference x
-  int32_t TabIndex = -1; // the stop's index in the paragraph's sorted tab table
+  int32_t TabIndex = -1; // the stop's index in the paragraph's sorted tab table; for a column
+                         // gap, the column before it
 };
 // Margin boundaries count only in Print Layout (printLayout).
 TRulerHit HitTestHorizontalRuler(const TRulerState& state, const TRulerLayout& layout, TPoint point,
@@ -40,6 +41,11 @@ TRulerHit HitTestVerticalRuler(const TRulerState& state, const TRulerLayout& lay
 // the page). While the header (footer) is edited the boundary that borders the body sets
 // the top (bottom) margin only where it stays at least the header (footer) distance.
 TRulerState DragVerticalMargin(const TRulerState& start, uint8_t code, int32_t y, bool altOff);
+// A drag of the gap after column `column`: an edge (GapLeftEdge, GapRightEdge) changes the
+// gap and one neighbour's width (between equal columns, the spacing of all, on the unit's
+// grid); the grip (GapGrip) moves the gap, each neighbour keeping at least half an inch.
+// `x` is the pointer less its grab offset, ruler pixels.
+TRulerState DragColumnGap(const TRulerState& start, uint8_t code, int32_t column, int32_t x, bool altOff);
 
 
 class TRulerMouse {

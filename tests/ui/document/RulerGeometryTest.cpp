@@ -114,5 +114,43 @@ TEST(RulerGeometry, NoPageLeavesAnEmptyLayout) {
   EXPECT_TRUE(layout.Tabs.empty());
 }
 
+// Three columns on a 6-inch text width at 96 px per inch (1 inch = 96 px): equal columns
+// 1.5 in wide with 0.75 in between. The caret in the second column puts the zero point of
+// the indents and stops at that column's left edge; both gaps are laid out over the band.
+TEST(RulerGeometry, TheCaretsColumnIsTheZeroPointAndTheGapsStandBetweenColumns) {
+  TRulerState state;
+  state.HasPage = true;
+  state.PageLeft = 10;
+  state.PageWidth = 11520;  // 8 in
+  state.LeftMargin = state.RightMargin = 1440;
+  state.PixelsPerInch = 96;
+  state.Unit = 1;
+  state.LeftIndent = 720;
+  state.TabStops = {EncodeTabStop(360, 0, 0)};
+  state.Columns.Block.ColumnCount = 3;
+  state.Columns.Block.EqualColumns = 1;
+  state.Columns.Block.ColumnSpacing = 1080;
+  state.Columns.Index = 1;
+  state.Columns.ShowGaps = true;
+  const TRulerLayout layout = LayoutHorizontalRuler(state, 2000);
+  const int32_t textLeft = 10 + 96;
+  const int32_t column2 = textLeft + 144 + 72;  // 1.5 in + 0.75 in
+  EXPECT_EQ(layout.LeftIndentX, column2 + 48);
+  ASSERT_EQ(layout.Tabs.size(), 1u);
+  EXPECT_EQ(layout.Tabs[0].X, column2 + 24);
+  EXPECT_EQ(layout.RightIndentX, column2 + 144);
+  ASSERT_EQ(layout.GapRects.size(), 2u);
+  EXPECT_EQ(layout.GapRects[0].Left, textLeft + 144);
+  EXPECT_EQ(layout.GapRects[0].Right, column2);
+  EXPECT_EQ(layout.GapRects[1].Left, column2 + 144);
+  EXPECT_EQ(layout.GapRects[1].Right, column2 + 144 + 72);
+
+  // Without columns (or off Print Layout) nothing moves and no gap is shown.
+  state.Columns = {};
+  const TRulerLayout single = LayoutHorizontalRuler(state, 2000);
+  EXPECT_TRUE(single.GapRects.empty());
+  EXPECT_EQ(single.LeftIndentX, textLeft + 48);
+}
+
 }  // namespace
 }  // namespace qlx

@@ -120,5 +120,59 @@ TEST(RulerMouseTest, TheVerticalRulerBoundariesSetMarginsAndDistances) {
   }
 }
 
+// Two unequal columns (3 in and 2 in, 1 in apart, text from x = 106 at 96 px per inch): the
+// gap's edges and grip are found where they are painted; dragging the left edge half an
+// inch to the left widens the gap and narrows the first column, the second staying put;
+// the grip moves the gap, each column keeping half an inch at least. Equal columns change
+// their spacing on the grid instead.
+TEST(RulerMouseTest, ColumnGapEdgesAndGripResizeTheColumns) {
+  TRulerState state;
+  state.HasPage = true;
+  state.PageLeft = 10;
+  state.PageWidth = 11520;
+  state.LeftMargin = state.RightMargin = 1440;
+  state.PixelsPerInch = 96;
+  state.Unit = 1;
+  state.Columns.Block.ColumnCount = 2;
+  state.Columns.Block.EqualColumns = 0;
+  state.Columns.Block.Columns[0] = {0, 4320, 1440, 0, 0};
+  state.Columns.Block.Columns[1] = {0, 2880, 0, 0, 0};
+  state.Columns.Index = 0;
+  state.Columns.ShowGaps = true;
+  const TRulerLayout layout = LayoutHorizontalRuler(state, 2000);
+  ASSERT_EQ(layout.GapRects.size(), 1u);
+  const TRect gap = layout.GapRects[0];
+  EXPECT_EQ(gap.Left, 106 + 288);
+  EXPECT_EQ(gap.Right, 106 + 384);
+  const int32_t y = RulerMetric::BandTop + 3;
+  EXPECT_EQ(HitTestHorizontalRuler(state, layout, {gap.Left, y}).Code, RulerHit::GapLeftEdge);
+  EXPECT_EQ(HitTestHorizontalRuler(state, layout, {gap.Right - 1, y}).Code, RulerHit::GapRightEdge);
+  EXPECT_EQ(HitTestHorizontalRuler(state, layout, {(gap.Left + gap.Right) / 2, y}).Code, RulerHit::GapGrip);
+  EXPECT_EQ(HitTestHorizontalRuler(state, layout, {gap.Left + 8, y}).Code, RulerHit::ColumnGap);
+
+  const TRulerState wider = DragColumnGap(state, RulerHit::GapLeftEdge, 0, gap.Left - 48, false);
+  EXPECT_EQ(wider.Columns.Block.Columns[0].Width, 3600);
+  EXPECT_EQ(wider.Columns.Block.Columns[0].Gap, 2160);
+  EXPECT_EQ(wider.Columns.Block.Columns[1].Width, 2880);
+  const TRulerState narrower = DragColumnGap(state, RulerHit::GapRightEdge, 0, gap.Right - 48, false);
+  EXPECT_EQ(narrower.Columns.Block.Columns[0].Gap, 720);
+  EXPECT_EQ(narrower.Columns.Block.Columns[1].Width, 3600);
+  // The grip dragged far right: the second column keeps half an inch.
+  const TRulerState moved = DragColumnGap(state, RulerHit::GapGrip, 0, 1000, false);
+  EXPECT_EQ(moved.Columns.Block.Columns[1].Width, 720);
+  EXPECT_EQ(moved.Columns.Block.Columns[0].Width, 4320 + 2880 - 720);
+
+  // Equal columns: the spacing becomes the grid value that puts the edge under the pointer.
+  state.Columns.Block.EqualColumns = 1;
+  state.Columns.Block.ColumnSpacing = 720;
+  const TRulerLayout equal = LayoutHorizontalRuler(state, 2000);
+  ASSERT_EQ(equal.GapRects.size(), 1u);
+  EXPECT_EQ(HitTestHorizontalRuler(state, equal, {(equal.GapRects[0].Left + equal.GapRects[0].Right) / 2, y}).Code,
+            RulerHit::ColumnGap);
+  // Spacing 1440 puts the first column's end at (8640 - 1440) / 2 = 3600 twips = 240 px.
+  const TRulerState spaced = DragColumnGap(state, RulerHit::GapLeftEdge, 0, 106 + 240, false);
+  EXPECT_EQ(spaced.Columns.Block.ColumnSpacing, 1440);
+}
+
 }  // namespace
 }  // namespace qlx

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace qlx {
@@ -50,6 +51,12 @@ int32_t FirstInkRow(const TSurface& shot, int32_t x, int32_t width, int32_t from
       if (IsDarkInk(shot.PixelAt(i, y))) return y;
   return -1;
 }
+
+void Save(const TSurface& shot, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+void SaveShot(const TSurface& shot, const std::string& name) { Save(shot, name); }
 
 class DocumentMarkersOnDisplayTest : public testing::Test {
  protected:
@@ -93,9 +100,7 @@ class DocumentMarkersOnDisplayTest : public testing::Test {
       if (c >= 32 && c < 127) out += char(c);
     return out;
   }
-  void Save(const TSurface& shot, const std::string& name) {
-    test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
-  }
+  void Save(const TSurface& shot, const std::string& name) { SaveShot(shot, name); }
   void Undo() { test::SendKey(Form(), test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52); }
 
   test::TFakeHome Home;
@@ -364,6 +369,72 @@ TEST_F(DocumentMarkersOnDisplayTest, ADoubleClickInThePageGapHidesTheWhiteSpace)
   EXPECT_FALSE(WhiteSpaceHiddenOption());
   EXPECT_EQ(view.PageRect(0).Height(), 288);
   EXPECT_EQ(view.PageRect(1).Top - view.PageRect(0).Bottom, 10);
+}
+
+// A two-column section: the horizontal ruler shows the gap between the columns; the gap's
+// left edge dragged a quarter inch to the left widens the spacing of both equal columns from
+// half an inch to an inch in one operation (the column under the caret narrows on the screen
+// too), and one Undo takes it back.
+TEST(DocumentColumnsOnDisplayTest, TheColumnGapIsDraggedOnTheRuler) {
+  test::TFakeHome home;
+  SetCaretBlinkInterval(0);
+  const String file = test::PrivateFixtureCopy("data/rtf/ruler_columns.rtf");
+  std::unique_ptr<TShellSession> session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+  // Drags snap to the ruler unit's grid: inches whatever the locale says.
+  const TMeasurementUnit unitBefore = CurrentMeasurementUnit();
+  SetCurrentMeasurementUnit(TMeasurementUnit::Inches);
+  InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  test::SettleEvents();
+  TDoc& doc = *GetActiveDoc();
+  TDocForm& form = *GetDocDispatcher()->FormOf(doc);
+  form.SetClientSize({480, 400});
+  test::SettleEvents();
+  ASSERT_TRUE(test::WaitExposed(form));
+  ASSERT_EQ(doc.GetSectionOfParagraph(0)->Columns.ColumnCount, 2);
+  ASSERT_EQ(doc.GetSectionOfParagraph(0)->Columns.ColumnSpacing, 720);
+  TDocPos pos{0, 2, 0, 0};
+  TCaretPoint p;
+  ASSERT_TRUE(PosToPoint(form.View(), pos, p));
+  test::ClickAt(form, form.DocToWindowPoint({p.X, (p.Top + p.Bottom) / 2}));
+  test::SettleEvents();
+  TRuler& ruler = form.HorizontalRuler();
+  ruler.Refresh();
+  ASSERT_EQ(ruler.State().Columns.Index, 0);
+  ASSERT_EQ(ruler.Layout().GapRects.size(), 1u);
+  const TRect gap = ruler.Layout().GapRects[0];
+  // Half an inch at 100 %: 48 pixels, a column 1800 twips = 120 pixels wide.
+  EXPECT_EQ(gap.Width(), 48);
+  EXPECT_EQ(gap.Left - ruler.Layout().TextRect.Left, 120);
+  TSurface before;
+  ASSERT_TRUE(test::CaptureFromScreen(form, before));
+  Save(before, "ruler_columns");
+  const int32_t y = RulerMetric::BandTop + RulerMetric::BandHeight / 2;
+  // The gap is painted in the margin colour, not the white of the text band.
+  const TRect onScreen = ruler.Bounds();
+  EXPECT_NE(before.PixelAt(onScreen.Left + (gap.Left + gap.Right) / 2, onScreen.Top + y) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(before.PixelAt(onScreen.Left + gap.Left - 20, onScreen.Top + y + 3) & 0xFFFFFF, 0xFFFFFFu);
+
+  test::PressAt(ruler, {gap.Left, y});
+  test::DragMouseTo(ruler, {gap.Left - 12, y});
+  test::DragMouseTo(ruler, {gap.Left - 24, y});
+  EXPECT_EQ(doc.GetSectionOfParagraph(0)->Columns.ColumnSpacing, 720) << "nothing changes before the release";
+  EXPECT_EQ(ruler.Layout().GapRects[0].Width(), 96) << "the ruler shows the new gap while dragging";
+  test::ReleaseAt(ruler, {gap.Left - 24, y});
+  test::SettleEvents();
+  EXPECT_EQ(doc.GetSectionOfParagraph(0)->Columns.ColumnSpacing, 1440);
+  EXPECT_EQ(doc.GetSectionOfParagraph(0)->Columns.ColumnCount, 2);
+  ruler.Refresh();
+  ASSERT_EQ(ruler.Layout().GapRects.size(), 1u);
+  EXPECT_EQ(ruler.Layout().GapRects[0].Left - ruler.Layout().TextRect.Left, 96);
+  TSurface after;
+  ASSERT_TRUE(test::CaptureFromScreen(form, after));
+  Save(after, "ruler_columns_dragged");
+
+  test::SendKey(form, test::TDisplayKey::Z, test::DisplayModifier::Ctrl, 52);
+  EXPECT_EQ(doc.GetSectionOfParagraph(0)->Columns.ColumnSpacing, 720);
+  test::StopTestShell(std::move(session));
+  SetCurrentMeasurementUnit(unitBefore);
+  SetCaretBlinkInterval(530);
 }
 
 }  // namespace
