@@ -116,7 +116,8 @@ void TDocxReadState::StartParagraphFormat(const TXml& pPr, bool restart) {
   MakeParFormatUndefined(format);
   DropCap = {};
   ReadingBodyParProps = true;
-  ReadParProps(format, pPr, false);
+  // A body paragraph's own list level brings that level's indents under what it states.
+  ReadParProps(format, pPr, true);
   ReadingBodyParProps = false;
   int32_t styleIndex = GetParFormatField(format, TParProp::Style);
   if (styleIndex == kUndefined32 || styleIndex < 0 || styleIndex >= Doc.Styles.Count()) styleIndex = 0;
@@ -133,6 +134,7 @@ void TDocxReadState::StartParagraphFormat(const TXml& pPr, bool restart) {
   }
   if (style) {
     MergeParFormat(format, hasChain ? StyleChainPar[static_cast<size_t>(styleIndex)] : style->ResolvedParFormat);
+    MergeStyleListLevel(format, *style);
     for (auto it = tableSources.rbegin(); it != tableSources.rend(); ++it) {
       TParFormat source;
       MakeParFormatUndefined(source);
@@ -157,6 +159,16 @@ void TDocxReadState::StartParagraphFormat(const TXml& pPr, bool restart) {
   if (restart) EmittedFmt = DefaultCharFormat();
   RunFmt = BaseFmt;
   EmitRunFormat();
+}
+
+void TDocxReadState::MergeStyleListLevel(TParFormat& format, const TStyle& style) {
+  // A style that numbers its paragraphs indents them as its list level does, unless the
+  // paragraph or the style says otherwise.
+  const int32_t list = GetParFormatField(style.ParFormat, TParProp::List);
+  const int32_t level = GetParFormatField(style.ParFormat, TParProp::ListLevel);
+  if (list == kUndefined32 || list == 0 || level == kUndefined32) return;
+  if (const TAutoList* autoList = Doc.List(list))
+    MergeParFormat(format, autoList->Levels[static_cast<size_t>(std::clamp(level, 0, kListLevelCount - 1))].LevelFormat);
 }
 
 void TDocxReadState::ReadParagraph(const TXml& p) {

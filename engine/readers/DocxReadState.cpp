@@ -182,6 +182,7 @@ void TDocxReadState::Read() {
   for (auto it = OpenBookmarks.rbegin(); it != OpenBookmarks.rend(); ++it) CurPar->AppendTag(TTagKind::RangeEnd, it->second);
   OpenBookmarks.clear();
   for (int32_t i = 0; i < Doc.Styles.Count(); ++i) DropClearTabStops(Doc.Styles[i].ParFormat);
+  SettleCharacterStyleToggles();
   for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeTags();
   Doc.MarkSectionBoundsStale();
   C.CurPar = &Doc.Paragraph(Doc.GetStoryEnd(TStory::Main));

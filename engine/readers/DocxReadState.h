@@ -90,9 +90,10 @@ class TDocxReadState {
   static void ReadNoteProps(TNoteOptions& props, const TXml& node);
   static void MergeParFormat(TParFormat& target, const TParFormat& source);
   static void DropClearTabStops(TParFormat& format);
-  // Styles state on/off values as plain values, like paragraphs and runs: a style that sets
-  // bold makes its text bold whatever its base says.
-  int32_t Toggle(const TXml& node) const { return DocxToggle(node, false); }
+  // An on/off value. Inside a style "on" flips what the style inherits (129; 127 once it
+  // lands in a paragraph byte) and is settled once the based-on chains are known; paragraphs
+  // and runs state plain values.
+  int32_t Toggle(const TXml& node) const { return DocxToggle(node, ReadingStyle); }
 
   // --- styles and numbering (DocxStyles.cpp) ---
   static int32_t FindStyleById(const TStyleList& list, StringView id);
@@ -101,6 +102,11 @@ class TDocxReadState {
   void ReadListLevel(TAutoList& list, const TXml& lvl);
   void ReadStyles();
   void ResolveStyles(const std::vector<bool>& chainTops, const TParFormat& defaultsPar, const TCharFormat& defaultsChar);
+  // Settles the flipping on/off values of the paragraph styles along their based-on chains.
+  void ResolveStyleToggles();
+  // Character styles leave the read as plain records: a flipping "on" counts as on, as the
+  // runs that named them took it.
+  void SettleCharacterStyleToggles();
 
   // --- body (DocxBody.cpp) ---
   void ReadContainer(const TXml& container);
@@ -109,6 +115,7 @@ class TDocxReadState {
   void ReadParagraph(const TXml& p);
   // Makes the paragraph's format; `restart` also starts its text's formatting afresh.
   void StartParagraphFormat(const TXml& pPr, bool restart = true);
+  void MergeStyleListLevel(TParFormat& format, const TStyle& style);
   void EndParagraph(const TXml& pPr);
   void EndDropCapParagraph();
   void ReadRun(const TXml& r);

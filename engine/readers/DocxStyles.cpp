@@ -24,12 +24,13 @@ constexpr TDocxListKeyword kDocxListFormats[] = {
     {"lowerLetter", 4},  {"ordinal", 5},       {"cardinalText", 6}, {"ordinalText", 7},
     {"decimalZero", 22}, {"bullet", 23},       {"none", 255}};
 
-// "%1." as the placeholder of level 0 and a dot.
-String DocxLevelText(const String& format) {
+// "%1." as the placeholder of level 0 and a dot. A level shows no deeper level's number: a
+// placeholder past the level being read stands for that level itself.
+String DocxLevelText(const String& format, int32_t level) {
   String units;
   for (size_t i = 0; i < format.size() && units.size() < 255; ++i) {
     if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] >= u'1' && format[i + 1] <= u'9') {
-      units.push_back(static_cast<char16_t>(format[i + 1] - u'1'));
+      units.push_back(static_cast<char16_t>(std::min<int32_t>(format[i + 1] - u'1', level)));
       ++i;
     } else {
       units.push_back(format[i]);
@@ -73,7 +74,7 @@ void TDocxReadState::ReadListLevel(TAutoList& list, const TXml& lvl) {
         for (const TDocxListKeyword& entry : kDocxListFormats)
           if (entry.Name == value) level.Style = entry.Value;
         break;
-      case TDocxElement::LvlText: level.LevelText = DocxLevelText(DocxValW(*child)); break;
+      case TDocxElement::LvlText: level.LevelText = DocxLevelText(DocxValW(*child), index); break;
       case TDocxElement::LvlJc: level.Alignment = value == "center" ? 1 : (value == "right" || value == "end") ? 2 : 0; break;
       case TDocxElement::Suff: level.Follow = value == "space" ? 1 : value == "nothing" ? 2 : 0; break;
       case TDocxElement::LvlRestart: level.NoRestart = value == "0" ? 1 : 0; break;
@@ -113,7 +114,7 @@ void TDocxReadState::ReadNumbering() {
   std::map<int32_t, std::unique_ptr<TAutoList>> definitions;
   for (const auto& [id, abstract] : abstracts) {
     auto list = NewAutoList();
-    list->ListId = id + 1;
+    list->ListId = id;
     list->SingleLevel = DocxVal(abstract->ChildByName("w:multiLevelType")) == "singleLevel" ? 1 : 0;
     std::set<int32_t> seen;
     for (const auto& child : levelsOf(abstract)->Children)
@@ -123,6 +124,8 @@ void TDocxReadState::ReadNumbering() {
     definitions.emplace(id, std::move(list));
   }
   std::set<int32_t> known;
+  // The list each definition's numbers share while none restarts it.
+  std::map<int32_t, TAutoList*> sharedByDefinition;
   for (const auto& child : root.Children) {
     if (child->Name != "w:num") continue;
     const auto numId = DocxInt(*child, "w:numId");
@@ -135,17 +138,17 @@ void TDocxReadState::ReadNumbering() {
       if (o->Name == "w:lvlOverride" && !o->ChildByName("w:startOverride").IsEmpty()) ownLevels = true;
     // A number that does not restart its levels continues the numbering of its definition.
     if (!ownLevels) {
-      TAutoList* shared = nullptr;
-      for (const TObjHandle handle : DocLists)
-        if (TAutoList* list = Doc.List(handle); list && list->ListId == *abstractId + 1) shared = list;
-      if (shared) {
-        shared->FileListNumbers.push_back(*numId);
+      if (const auto shared = sharedByDefinition.find(*abstractId); shared != sharedByDefinition.end()) {
+        shared->second->FileListNumbers.push_back(*numId);
         continue;
       }
     }
+    // A document list is known by the number the paragraphs name; the numbers that share it
+    // are its overrides.
     auto list = CloneAutoList(*definition->second);
-    list->ListId = *abstractId + 1;
+    list->ListId = *numId;
     list->FileListNumbers.push_back(*numId);
+    if (!ownLevels) sharedByDefinition.emplace(*abstractId, list.get());
     for (const auto& o : child->Children) {
       if (o->Name != "w:lvlOverride") continue;
       const auto ilvl = DocxInt(*o, "w:ilvl");
@@ -160,7 +163,9 @@ void TDocxReadState::ReadNumbering() {
 }
 
 void TDocxReadState::ReadStyles() {
+  // What a package leaves unsaid: ten-point text, and widows and orphans kept from pages.
   C.CharFmt[TCharProp::Size] = 20;
+  SetParFormatField(C.ParFmt, TParProp::WidowControl, 1);
   const TXml& root = StylesPart ? StylesPart->Tree() : TXml::Empty();
   const TXml& defaults = root.ChildByName("w:docDefaults");
   const TXml& defaultPar = defaults.Descendant({"w:pPrDefault", "w:pPr"});
@@ -241,6 +246,7 @@ void TDocxReadState::ResolveStyles(const std::vector<bool>& chainTops, const TPa
   }
   CutBasedOnCycles(basedOn);
   for (int32_t i = 0; i < styles.Count(); ++i) styles[i].BasedOn = basedOn[static_cast<size_t>(i)];
+  ResolveStyleToggles();
   for (int32_t i = 0; i < styles.Count(); ++i) {
     TStyle& style = styles[i];
     TCharFormat chr = style.CharFormat;
@@ -301,6 +307,62 @@ void TDocxReadState::ResolveStyles(const std::vector<bool>& chainTops, const TPa
       SetParFormatField(styles[i].ResolvedParFormat, TParProp::Style, i);
     }
   }
+}
+
+namespace {
+
+bool IsDocxCharToggle(int p) { return (p >= 2 && p <= 5) || (p >= 9 && p <= 14); }
+constexpr TParProp kDocxParToggles[] = {TParProp::KeepWithNext,           TParProp::KeepTogether,
+                                        TParProp::PageBreakBefore,        TParProp::NoHyphenation,
+                                        TParProp::NoSpaceBetweenSameStyle, TParProp::SuppressLineNumbers};
+
+}  // namespace
+
+void TDocxReadState::ResolveStyleToggles() {
+  TStyleList& styles = Doc.Styles;
+  std::vector<bool> resolved(static_cast<size_t>(styles.Count()), false);
+  for (int32_t i = styles.Count(); i-- > 0;) {
+    // The chain from the style up; cycles were cut, the visited check only bounds the walk.
+    std::vector<int32_t> chain;
+    std::set<int32_t> visited;
+    for (int32_t s = i; s >= 0 && s < styles.Count() && visited.insert(s).second; s = styles[s].BasedOn)
+      chain.push_back(s);
+    // Ancestors first, so each flip reads a settled value.
+    for (size_t k = chain.size(); k-- > 0;) {
+      const int32_t index = chain[k];
+      if (resolved[static_cast<size_t>(index)]) continue;
+      resolved[static_cast<size_t>(index)] = true;
+      TStyle& style = styles[index];
+      for (int p = 0; p < kCharPropCount; ++p) {
+        if (!IsDocxCharToggle(p) || style.CharFormat[p] != kCharToggleValue) continue;
+        int32_t inherited = C.CharFmt[p];
+        for (size_t a = k + 1; a < chain.size(); ++a)
+          if (const int32_t v = styles[chain[a]].CharFormat[p]; v != kUndefined32) {
+            inherited = v;
+            break;
+          }
+        style.CharFormat[p] = ResolveToggleValue(inherited == kUndefined32 ? 0 : inherited);
+      }
+      for (const TParProp prop : kDocxParToggles) {
+        if (GetParFormatField(style.ParFormat, prop) != kParToggleValue) continue;
+        int32_t inherited = GetParFormatField(C.ParFmt, prop);
+        for (size_t a = k + 1; a < chain.size(); ++a)
+          if (const int32_t v = GetParFormatField(styles[chain[a]].ParFormat, prop); v != kUndefined32) {
+            inherited = v;
+            break;
+          }
+        SetParFormatField(style.ParFormat, prop, ResolveToggleValue(inherited == kUndefined32 ? 0 : inherited));
+      }
+    }
+  }
+}
+
+void TDocxReadState::SettleCharacterStyleToggles() {
+  TStyleList& characters = *C.ImportStyles;
+  for (int32_t i = 0; i < characters.Count(); ++i)
+    for (TCharFormat* format : {&characters[i].CharFormat, &characters[i].ResolvedCharFormat})
+      for (int p = 0; p < kCharPropCount; ++p)
+        if (IsDocxCharToggle(p) && (*format)[p] == kCharToggleValue) (*format)[p] = 1;
 }
 
 }  // namespace qlx

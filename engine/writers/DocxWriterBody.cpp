@@ -223,12 +223,19 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
   const TStyle* style = Doc.Styles.At(styleIndex == kUndefined32 ? 0 : styleIndex);
   const auto reduced = [&](TParFormat format) {
     if (style) UndefineEqualParProps(format, style->ResolvedParFormat);
-    // An indent is written as the pair, so the reader never mixes one with the style's other.
-    if (DocxDefined(format, TParProp::FirstIndent) || DocxDefined(format, TParProp::LeftIndent)) {
+    // An indent is written as the pair, so the reader never mixes one with the style's other;
+    // a numbered paragraph always says its own, which readers would take from its list level.
+    const int32_t list = GetParFormatField(par.Format, TParProp::List);
+    if (DocxDefined(format, TParProp::FirstIndent) || DocxDefined(format, TParProp::LeftIndent) ||
+        (list != kUndefined32 && list != 0)) {
       CopyParFormatField(format, static_cast<int>(TParProp::FirstIndent), par.Format);
       CopyParFormatField(format, static_cast<int>(TParProp::LeftIndent), par.Format);
     }
     SetParFormatField(format, TParProp::Style, style ? styleIndex : 0);
+    // Readers of the format keep widows and orphans from pages unless told otherwise, the
+    // engine only when told to: every paragraph says which it is.
+    const int32_t widow = GetParFormatField(par.Format, TParProp::WidowControl);
+    SetParFormatField(format, TParProp::WidowControl, widow == kUndefined32 ? 0 : widow);
     return format;
   };
   TParFormat format = par.Format;

@@ -101,9 +101,12 @@ def styles():
          '<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>'
          '<w:style w:type="paragraph" w:styleId="Sub"><w:name w:val="Sub Heading"/><w:basedOn w:val="Heading1"/>'
          '<w:pPr><w:jc w:val="center"/></w:pPr><w:rPr><w:i/><w:sz w:val="28"/></w:rPr></w:style>'
+         '<w:style w:type="paragraph" w:styleId="Quiet"><w:name w:val="Quiet Heading"/><w:basedOn w:val="Heading1"/>'
+         '<w:rPr><w:b/></w:rPr></w:style>'
          '<w:style w:type="character" w:styleId="Loud"><w:name w:val="Loud"/><w:rPr><w:caps/><w:color w:val="C00000"/></w:rPr></w:style>')
     body = (para('Title text', '<w:pStyle w:val="Heading1"/>') +
             para('Centred and italic', '<w:pStyle w:val="Sub"/>') +
+            para('Bold flipped off', '<w:pStyle w:val="Quiet"/>') +
             '<w:p><w:r><w:t xml:space="preserve">Plain </w:t></w:r><w:r><w:rPr><w:rStyle w:val="Loud"/></w:rPr><w:t>loud</w:t></w:r>'
             '<w:r><w:rPr><w:b/><w:u w:val="double"/></w:rPr><w:t xml:space="preserve"> direct</w:t></w:r></w:p>')
     write_package('styles', {'word/document.xml': document(body), 'word/styles.xml': styles_xml(s)})

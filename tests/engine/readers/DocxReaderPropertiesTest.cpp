@@ -4,6 +4,10 @@
 #include "fuzz/FuzzStoredZip.h"
 #include "tests/engine/readers/DocxReaderTestSupport.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace qlx::test {
@@ -70,15 +74,31 @@ TEST(DocxNames, TogglesColoursAndHighlights) {
 
 class DocxReaderPropertiesTest : public RtfReaderTest {};
 
-// A package with that body, loaded from memory as the program opens a document.
-std::unique_ptr<TDoc> LoadDocxBody(const std::string& body) {
+constexpr const char* kWordNamespace = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+// A package with that body, and with those styles and list definitions when given, loaded
+// from memory as the program opens a document.
+std::unique_ptr<TDoc> LoadDocxBody(const std::string& body, const std::string& styles = {},
+                                   const std::string& numbering = {}) {
   const std::string document =
-      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" + body +
-      "</w:body></w:document>";
-  const std::string types =
-      "<Types><Override PartName=\"/word/document.xml\" ContentType=\"application/"
-      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-  const std::string package = fuzz::StoredZip({{"[Content_Types].xml", types}, {"word/document.xml", document}});
+      std::string("<w:document ") + kWordNamespace + "><w:body>" + body + "</w:body></w:document>";
+  const auto override = [](const char* part, const char* type) {
+    return std::string("<Override PartName=\"/word/") + part +
+           "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." + type + "+xml\"/>";
+  };
+  std::string types = "<Types>" + override("document.xml", "document.main");
+  std::vector<std::pair<std::string, std::string>> parts = {{"word/document.xml", document}};
+  if (!styles.empty()) {
+    types += override("styles.xml", "styles");
+    parts.emplace_back("word/styles.xml", std::string("<w:styles ") + kWordNamespace + ">" + styles + "</w:styles>");
+  }
+  if (!numbering.empty()) {
+    types += override("numbering.xml", "numbering");
+    parts.emplace_back("word/numbering.xml",
+                       std::string("<w:numbering ") + kWordNamespace + ">" + numbering + "</w:numbering>");
+  }
+  parts.insert(parts.begin(), {"[Content_Types].xml", types + "</Types>"});
+  const std::string package = fuzz::StoredZip({parts.begin(), parts.end()});
   auto doc = NewDoc();
   TDocOpeningOptions options;
   InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(package.data()), package.size());
@@ -110,6 +130,9 @@ TEST_F(DocxReaderPropertiesTest, ParagraphPropertiesFollowTheFormatsRules) {
       {"<w:jc w:val=\"end\"/>", TParProp::Alignment, 2},
       {"<w:keepNext/><w:keepNext w:val=\"0\"/>", TParProp::KeepWithNext, 0},
       {"<w:outlineLvl w:val=\"2\"/>", TParProp::OutlineLevel, 2},
+      // Widows and orphans are kept unless a paragraph says otherwise.
+      {"", TParProp::WidowControl, 1},
+      {"<w:widowControl w:val=\"0\"/>", TParProp::WidowControl, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.PPr);
@@ -130,6 +153,109 @@ TEST_F(DocxReaderPropertiesTest, RunSizesOutsideTheirRangeAreIgnored) {
     auto doc = LoadDocxBody(std::string("<w:p><w:r><w:rPr><w:sz w:val=\"") + c.Size +
                             "\"/></w:rPr><w:t>x</w:t></w:r></w:p>");
     EXPECT_NE(DumpModel(*doc).find(c.Expected), std::string::npos) << DumpModel(*doc);
+  }
+}
+
+// The on/off values of styles flip what the style inherits: a bold style based on a bold
+// style is not bold, and so are its runs; a run's own value is plain, so "bold off" in a bold
+// style shows not bold. The same holds for the on/off paragraph properties.
+TEST_F(DocxReaderPropertiesTest, StyleOnOffValuesFlipWhatTheyInherit) {
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:basedOn w:val=\"Normal\"/>"
+      "<w:pPr><w:keepNext/></w:pPr><w:rPr><w:b/><w:i w:val=\"0\"/></w:rPr></w:style>"
+      "<w:style w:styleId=\"Flip\"><w:name w:val=\"Flip\"/><w:basedOn w:val=\"Strong\"/>"
+      "<w:pPr><w:keepNext/><w:keepLines/></w:pPr><w:rPr><w:b/><w:i/></w:rPr></w:style>"
+      "<w:style w:styleId=\"Back\"><w:name w:val=\"Back\"/><w:basedOn w:val=\"Flip\"/><w:rPr><w:b/></w:rPr></w:style>";
+  struct Case {
+    const char* Style;
+    const char* RunProps;
+    int32_t Bold, Italic, KeepWithNext, KeepTogether;
+  };
+  const Case cases[] = {
+      {"Strong", "", 1, 0, 1, 0},
+      {"Strong", "<w:b w:val=\"0\"/>", 0, 0, 1, 0},
+      {"Flip", "", 0, 1, 0, 1},
+      {"Flip", "<w:b/>", 1, 1, 0, 1},
+      {"Back", "", 1, 1, 0, 1},
+      {"Normal", "<w:b/>", 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Style) + " " + c.RunProps);
+    auto doc = LoadDocxBody(std::string("<w:p><w:pPr><w:pStyle w:val=\"") + c.Style + "\"/></w:pPr><w:r><w:rPr>" +
+                                c.RunProps + "</w:rPr><w:t>x</w:t></w:r></w:p>",
+                            styles);
+    const TPar& par = doc->Paragraph(0);
+    const TCharFormat shown = par.CharFormatAt(0);
+    EXPECT_EQ(shown[TCharProp::Bold], c.Bold);
+    EXPECT_EQ(shown[TCharProp::Italic], c.Italic);
+    EXPECT_EQ(GetParFormatField(par.Format, TParProp::KeepWithNext), c.KeepWithNext);
+    EXPECT_EQ(GetParFormatField(par.Format, TParProp::KeepTogether), c.KeepTogether);
+    // What the styles keep is settled: no flip is left for whoever reads them later.
+    for (int32_t i = 0; i < doc->Styles.Count(); ++i) {
+      SCOPED_TRACE(platform::Utf16ToUtf8(doc->Styles[i].Name));
+      EXPECT_NE(doc->Styles[i].CharFormat[TCharProp::Bold], kDocxStyleToggle);
+      EXPECT_NE(GetParFormatField(doc->Styles[i].ParFormat, TParProp::KeepWithNext), 127);
+    }
+  }
+}
+
+// A character style's "on" is on for its runs, and the note reference format taken from such
+// a style is a plain record: notes made later show their numbers bold.
+TEST_F(DocxReaderPropertiesTest, CharacterStyleOnValuesArePlainOnAfterTheRead) {
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
+      "<w:rPr><w:b/><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
+  auto doc = LoadDocxBody(
+      "<w:p><w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:t>x</w:t></w:r></w:p>", styles);
+  EXPECT_EQ(doc->Paragraph(0).CharFormatAt(0)[TCharProp::Bold], 1);
+  EXPECT_EQ(doc->FootnoteReferenceFormat[TCharProp::Bold], 1);
+  EXPECT_EQ(doc->FootnoteReferenceFormat[TCharProp::Script], 1);
+}
+
+// Numbered paragraphs take their list level's indents under their own, also when their style
+// names the list; lists are known by the numbers the paragraphs name; a placeholder of a level
+// deeper than the one read stands for that level.
+TEST_F(DocxReaderPropertiesTest, ListLevelsIndentTheirParagraphs) {
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"3\">"
+      "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/>"
+      "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+      "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%3\"/>"
+      "<w:pPr><w:ind w:left=\"1440\" w:hanging=\"300\"/></w:pPr></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"3\"/></w:num>"
+      "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"3\"/>"
+      "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"4\"/></w:lvlOverride></w:num>";
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:styleId=\"Listed\"><w:name w:val=\"Listed\"/>"
+      "<w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"5\"/></w:numPr></w:pPr></w:style>";
+  struct Case {
+    const char* PPr;
+    int32_t First, Left;
+    int32_t ListId;  // 0: no list
+  };
+  const Case cases[] = {
+      {"<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"5\"/></w:numPr>", -360, 720, 5},
+      {"<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"7\"/></w:numPr>", -300, 1440, 7},
+      {"<w:numPr><w:numId w:val=\"5\"/></w:numPr><w:ind w:left=\"100\"/>", -360, 100, 5},
+      {"<w:pStyle w:val=\"Listed\"/>", -300, 1440, 5},
+      {"<w:pStyle w:val=\"Listed\"/><w:ind w:firstLine=\"0\"/>", 0, 1440, 5},
+      {"", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.PPr);
+    auto doc = LoadDocxBody(std::string("<w:p><w:pPr>") + c.PPr + "</w:pPr><w:r><w:t>x</w:t></w:r></w:p>", styles,
+                            numbering);
+    const TParFormat& format = doc->Paragraph(0).Format;
+    EXPECT_EQ(GetParFormatField(format, TParProp::FirstIndent), c.First);
+    EXPECT_EQ(GetParFormatField(format, TParProp::LeftIndent), c.Left);
+    const TAutoList* list = doc->List(GetParFormatField(format, TParProp::List));
+    EXPECT_EQ(list ? list->ListId : 0, c.ListId);
+    if (list) {
+      EXPECT_EQ(list->Levels[1].LevelText, String(u"\x0000.\x0001", 3));
+    }
   }
 }
 

@@ -81,7 +81,7 @@ constexpr TDocxFixtureCase kRtfFixtures[] = {
 };
 
 constexpr TDocxFixtureCase kDocxFixtures[] = {
-    {"styles", kNoChange},     {"numbering", kListNumbers},         {"fields", kNoChange},
+    {"styles", kNoChange},     {"numbering", kNoChange},            {"fields", kNoChange},
     {"hyperlinks", kNoChange}, {"bookmarks", kRangeEndBeforeMark},   {"sections", kHeaderOrder},
     {"tables", kNoChange},     {"notes", kNoteOwnMarks},             {"pictures", kNoChange},
     {"textbox", kNoChange},
