@@ -26,6 +26,7 @@ class TLangManager {
   const std::vector<int32_t>& RecentLanguages() const { return Recent; }
   // Moves the language to the front (never 1024), keeping at most eight.
   void AddRecentLanguage(int32_t language);
+  void ClearRecentLanguages() { Recent.clear(); }
   // "LangHistory": "Count" and the values "A", "B", ... most recent first; a store that never
   // had the key starts the list with the user's own language.
   void LoadHistory(TSettingsStorage& store);

@@ -168,6 +168,8 @@ std::vector<TDocRange> RangesOrCaret(TDoc& doc) {
   return out;
 }
 
+}  // namespace
+
 std::vector<TObjHandle> SelectedDropCaps(TDoc& doc) {
   UpdateRangeObjects(doc);
   const std::vector<TDocRange> ranges = RangesOrCaret(doc);
@@ -182,8 +184,6 @@ std::vector<TObjHandle> SelectedDropCaps(TDoc& doc) {
   for (TField* f : found) out.push_back(doc.HandleOf(f));
   return out;
 }
-
-}  // namespace
 
 void RemoveDropCap(TDoc& doc, TObjHandle dropCap) {
   const TField* f = doc.RangeObjectOf(dropCap);

@@ -34,6 +34,10 @@ struct TFormatDropCapsArgs final : TOperationArgs {
 };
 void FormatDropCaps(TDoc& doc, const TFormatDropCapsArgs& args);
 
+// The drop caps at the selection: those inside its ranges and those of the paragraphs its
+// ranges start in (the caret's paragraph without a selection).
+std::vector<TObjHandle> SelectedDropCaps(TDoc& doc);
+
 // Takes a drop cap away; its letters get the format of the text after them.
 void RemoveDropCap(TDoc& doc, TObjHandle dropCap);
 

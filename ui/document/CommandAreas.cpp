@@ -3,11 +3,17 @@
 #include "ui/document/ArgumentDocCommands.h"
 #include "ui/document/ArgumentWindowCommands.h"
 #include "ui/document/FormatCommands.h"
+#include "ui/document/FormattingSearchCommands.h"
+#include "ui/document/HeaderFooterCommands.h"
 #include "ui/document/HyphenationCommands.h"
 #include "ui/document/InsertCommands.h"
 #include "ui/document/MouseBrowseCommands.h"
+#include "ui/document/PictureCommands.h"
 #include "ui/document/ReferenceCommands.h"
+#include "ui/document/SectionBreakCommands.h"
+#include "ui/document/TableRowCommands.h"
 #include "ui/document/TableSectionCommands.h"
+#include "ui/document/ViewOptionCommands.h"
 #include "ui/document/ViewWindowHelpCommands.h"
 #include "ui/shell/BandDropDownCommands.h"
 
@@ -17,7 +23,13 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallInsertCommands(manager);
   InstallFormatCommands(manager);
   InstallTableSectionCommands(manager);
+  InstallTableRowCommands(manager);
   InstallViewWindowHelpCommands(manager);
+  InstallViewOptionCommands(manager);
+  InstallHeaderFooterCommands(manager);
+  InstallPictureCommands(manager);
+  InstallSectionBreakCommands(manager);
+  InstallFormattingSearchCommands(manager);
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
   InstallHyphenationCommands(manager);

@@ -1,4 +1,5 @@
 #include "ui/document/DocForm.h"
+#include "ui/document/ViewOptionCommands.h"
 
 #include "engine/layout/CaretPlacement.h"
 #include "engine/writers/SafeCopies.h"
@@ -165,7 +166,11 @@ void TDocForm::ArrangeViewControls() {
   const TSize client = ClientSize();
   TDocView& view = *View_;
   const int32_t strip = std::min(client.Height, ScaleDesignPixels(kTitleStripDesignHeight));
-  const int32_t barWidth = platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth);
+  // The view switches (scroll bars, marks, boundaries, gridlines) are read on every arrangement.
+  const uint8_t bars = ViewSwitches().ScrollBars;
+  if (Pages) ApplyViewSwitches(Pages->Options);
+  const bool verticalBar = bars & ScrollBarBit::Vertical;
+  const int32_t barWidth = verticalBar ? platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth) : 0;
   const int32_t barHeight = platform::GetSystemMetric(platform::TSystemMetric::HScrollHeight);
   const int32_t viewRight = std::max(0, client.Width - barWidth);
   // The horizontal ruler sits under the title strip across the view's width; a view that
@@ -181,7 +186,7 @@ void TDocForm::ArrangeViewControls() {
   // A fitted zoom follows the window's size.
   if (view.ZoomMode != ZoomFit::Percent) view.SetZoom(Doc.Zoom());
   view.Rearrange();
-  const bool horizontal = view.Arrangement().TotalWidth > width;
+  const bool horizontal = (bars & ScrollBarBit::Horizontal) && view.Arrangement().TotalWidth > width;
   if (horizontal) {
     view.Area.Height = std::max(0, view.Area.Height - barHeight);
     view.Rearrange();
@@ -211,7 +216,7 @@ void TDocForm::ArrangeViewControls() {
   const int32_t box = Split_ && !Split_->On() ? std::min(std::max(0, bottom - strip), ScaleDesignPixels(kSplitBoxDesignHeight)) : 0;
   if (Split_) Split_->SetSplitBox(box > 0 ? TRect{viewRight, strip, client.Width, strip + box} : TRect{});
   VScroll->SetBounds({viewRight, strip + box, client.Width, std::max(strip + box, bottom)});
-  VScroll->Show();
+  if (verticalBar) VScroll->Show(); else VScroll->Hide();
   if (horizontal) {
     HScroll->SetBounds({0, bottom, viewRight, client.Height});
     HScroll->Show();

@@ -11,6 +11,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/StyleOperations.h"
+#include "foundation/LangManager.h"
 #include "foundation/MessageDialogs.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/CommandCheckStates.h"
@@ -28,6 +29,9 @@ bool IdIn(int32_t id, std::initializer_list<int32_t> ids) { return std::find(ids
 
 // ---- paragraph commands ----
 
+// No earlier list of the story continues into the selection's one.
+constexpr uint8_t kNoListToResume = 44;
+
 // The copied paragraph and font formats (Copy/Paste Paragraph Format, Copy/Paste Font Format).
 struct TCopiedFormats {
   TParFormat Par{};
@@ -42,14 +46,15 @@ TCopiedFormats& CopiedFormats() {
 
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
-  return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9300, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
+  // 9500-9521 are the list dialog's own gallery commands.
+  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9300, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
                    9330, 9331, 9333, 9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
-                   9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350,
+                   9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
                    9370, 9371, 9372, 9373, 9380, 9381, 9535, 9536, 9562, 9563, 9564, 9565});
 }
 
@@ -153,6 +158,45 @@ void PerformOnCurrentList(TDoc& doc, uint8_t code) {
   PerformOperation(doc, code, args);
 }
 
+// The list of the nearest earlier paragraph of the story that is another list, equal to the
+// selection's one apart from its start numbers; none when there is no such paragraph.
+TObjHandle PreviousEqualList(TDoc& doc, TObjHandle current) {
+  const TAutoList* list = doc.List(current);
+  if (!list) return kNoObject;
+  const TDocRange story = GetCurrentStoryRange(doc);
+  for (int32_t par = GetSelectionStartOrCaret(doc).Par - 1; par >= story.Start.Par && par >= 0; --par) {
+    const int32_t handle = GetParFormatField(doc.Paragraph(par).Format, TParProp::List);
+    if (handle <= 0 || handle == kUndefined32 || handle == current) continue;
+    const TAutoList* other = doc.List(handle);
+    if (other && other->IsEqualTo(*list, kListCompareIgnoreStart)) return handle;
+  }
+  return kNoObject;
+}
+
+// Resume Previous List: the selection's paragraphs, or with a single paragraph every
+// paragraph of its list in the story, join the earlier list, so the numbers continue.
+void ResumePreviousList(TDoc& doc) {
+  const TObjHandle current = SelectionList(doc).Handle;
+  const TObjHandle previous = PreviousEqualList(doc, current);
+  if (previous == kNoObject) return;
+  TFormatParagraphsArgs args;
+  SetParFormatField(args.Format, TParProp::List, previous);
+  TCompoundFragment paragraphs;
+  const bool oneParagraph = !HasSelection(doc) || (doc.Selection().GetCount() == 1 &&
+                                                    doc.Selection().GetRange(0).Start.Par == doc.Selection().GetRange(0).End.Par);
+  if (!oneParagraph) {
+    args.Target.Fragment = &doc.Selection();
+  } else {
+    const TDocRange story = GetCurrentStoryRange(doc);
+    for (int32_t par = story.Start.Par; par <= story.End.Par && par < doc.ParagraphCount(); ++par)
+      if (GetParFormatField(doc.Paragraph(par).Format, TParProp::List) == current)
+        paragraphs.AppendRange({{par, 0}, {par, doc.Paragraph(par).Length}});
+    if (paragraphs.GetCount() == 0) return;
+    args.Target.Fragment = &paragraphs;
+  }
+  PerformOperation(doc, OpCode::FormatParagraphs, args);
+}
+
 void ChangeListLabelSize(TDoc& doc, bool grow) {
   TListLabelSizeArgs args;
   args.Grow = grow;
@@ -243,6 +287,7 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9341:
     case 9343: StepParagraph(doc, ParagraphStep::ListLevelDown, 0); return;
     case 9350: PerformOnCurrentList(doc, OpCode::RestartList); return;
+    case 9351: ResumePreviousList(doc); return;
     case 9370:
     case 9372: ChangeListLabelSize(doc, false); return;
     case 9371:
@@ -278,6 +323,10 @@ bool ParagraphCommandAllowed(int32_t id) {
   const bool listCommand = (id >= 9340 && id <= 9381) || (id >= 9535 && id <= 9565);
   if (listCommand && SelectionList(*doc).Handle == kNoObject) {
     RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  if (id == 9351 && PreviousEqualList(*doc, SelectionList(*doc).Handle) == kNoObject) {
+    RefuseCommand(kNoListToResume);
     return false;
   }
   return true;
@@ -450,17 +499,23 @@ void RunFontCommand(TDoc& doc, int32_t id) {
   PerformOperation(doc, OpCode::FormatFont, args);
 }
 
+constexpr int32_t kClearLanguageHistory = 12600;
+
 class TFontCommands final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return IsFontCommandBuilt(id) || IsFontDialogCommand(id); }
+  bool Claims(int32_t id) const override {
+    return IsFontCommandBuilt(id) || IsFontDialogCommand(id) || id == kClearLanguageHistory;
+  }
   bool Allowed(int32_t id) override {
     if (IsFontDialogCommand(id)) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }
+    // The recently used languages are the program's, not a document's.
+    if (id == kClearLanguageHistory) return true;
     if (!GetCommandTargetDoc()) return false;  // reason 0: no document
     if (id == 12040 && !CopiedFormats().CharFilled) {
       RefuseCommand(Reason::NoObjectAtSelection);
@@ -469,6 +524,11 @@ class TFontCommands final : public TFrontExecutor {
     return true;
   }
   void Run(int32_t id, const TVarCommandParam*) override {
+    if (id == kClearLanguageHistory) {
+      GetLangManager().ClearRecentLanguages();
+      RequestUIUpdate();
+      return;
+    }
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
     RunFontCommand(*doc, id);

@@ -24,6 +24,7 @@
 #include "ui/document/DocMouse.h"
 #include "ui/document/DocProject.h"
 #include "ui/document/SideBySideView.h"
+#include "ui/document/ViewOptionCommands.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/IdleStatistics.h"
 #include "ui/shell/IdleSteps.h"
@@ -249,7 +250,9 @@ void TMainForm::LayoutChildren() {
     // A panel at the left or right edge between the menu bar and the status bar.
     Band_->Show();
     const int32_t width = TCommandBarBand::SideWidth();
-    const int32_t bottom = size.Height - (StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0);
+    // A status bar kept to the documents' width leaves the panel the window's full height.
+    const bool statusUnder = StatusBar_ && StatusBarShown_ && ViewSwitches().StatusBarFullWidth;
+    const int32_t bottom = size.Height - (statusUnder ? StatusBar_->BarHeight() : 0);
     const int32_t left = GetToolbarPosition() == 1 ? 0 : std::max(0, size.Width - width);
     Band_->SetBounds({left, menuHeight, left + width, std::max(menuHeight, bottom)});
     Band_->Layout();
@@ -262,7 +265,12 @@ void TMainForm::LayoutChildren() {
   }
   if (StatusBar_) {
     const int32_t height = StatusBar_->BarHeight();
-    StatusBar_->SetBounds({0, std::max(0, size.Height - height), size.Width, size.Height});
+    int32_t left = 0, right = size.Width;
+    if (!ViewSwitches().StatusBarFullWidth && Band_ && Band_->IsVisible() && TCommandBarBand::AtSide()) {
+      if (GetToolbarPosition() == 1) left = Band_->Bounds().Right;
+      else right = Band_->Bounds().Left;
+    }
+    StatusBar_->SetBounds({left, std::max(0, size.Height - height), std::max(left, right), size.Height});
     if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
   }
   if (DocBar_ && DocBarShown_) DocBar_->SetBounds(DocBarRect());

@@ -133,15 +133,16 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   Key(TDisplayKey::Escape, 0, 9);
   EXPECT_FALSE(form.FullScreen());
 
-  // Ctrl+K then Z (zoom list, not in this build): refused with its reason.
+  // Ctrl+K then Z (zoom list): the band here has no zoom box, and the Zoom dialog that
+  // stands in for it is not in this version, which the user is told.
   Key(TDisplayKey::Control, Ctrl, 37);
   Key(TDisplayKey::K, Ctrl, 45, u"\x0b");
   EXPECT_TRUE(Boxes->Shown.empty());
   Key(TDisplayKey::Z, 0, 52, u"z");
   ASSERT_EQ(Boxes->Shown.size(), 1u);
   EXPECT_EQ(Boxes->Shown[0].Text,
-            "This command is currently unavailable because the part of the program that carries it out is not "
-            "available in this version.");
+            "This command is currently unavailable because the dialog or panel it works through is not available "
+            "in this version.");
   // Ctrl+K then Q is bound to nothing: swallowed without a word.
   Key(TDisplayKey::K, Ctrl, 45, u"\x0b");
   Key(TDisplayKey::Q, 0, 24, u"q");

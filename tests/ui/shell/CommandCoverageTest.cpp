@@ -1,0 +1,99 @@
+// Every view, paragraph, font, picture, table and section command the program names is
+// carried out by some area: after a real start-up with a document open (and again with a
+// picture, then a table cell, at the selection) no identifier of 6000-17999 may answer that
+// the area carrying it out is missing, except the few listed below with their reason.
+#include "engine/model/Doc.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/ShapeEditing.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/shell/CommandHints.h"
+#include "ui/shell/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+struct TJustifiedGap {
+  int32_t First, Last;
+  const char* Why;
+};
+// Identifiers that still answer "not available in this version", each with why.
+constexpr TJustifiedGap kJustifiedGaps[] = {
+    {6100, 6135, "the document bar's commands belong to the document bar's own work"},
+};
+
+bool IsJustifiedGap(int32_t id) {
+  return std::any_of(std::begin(kJustifiedGaps), std::end(kJustifiedGaps),
+                     [id](const TJustifiedGap& gap) { return id >= gap.First && id <= gap.Last; });
+}
+
+// The named identifiers of 6000-17999 that the manager refuses as carried out by no area.
+std::vector<int32_t> CommandsOfNoArea() {
+  std::vector<int32_t> missing;
+  TCommandManager& manager = *GetCommandManager();
+  for (int32_t id = 6000; id <= 17999; ++id) {
+    if (GetCommandName(id).empty()) continue;
+    if (!manager.IsEnabled(id) && manager.LastUnavailableReason() == Reason::AreaNotAvailable && !IsJustifiedGap(id))
+      missing.push_back(id);
+  }
+  return missing;
+}
+
+std::string Listed(const std::vector<int32_t>& ids) {
+  std::string text;
+  for (int32_t id : ids) text += std::to_string(id) + " " + GetCommandName(id) + "\n";
+  return text;
+}
+
+class CommandCoverageTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (Session) test::StopTestShell(std::move(Session));
+  }
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
+  struct TSelectionCase {
+    const char* Name;
+    const char* Fixture;
+    int32_t Par, From, To;  // the selection in one paragraph (From == To: the caret)
+    bool FloatingShape;     // the first floating shape selected as an object
+    bool EditHeader;        // a header is being edited
+  } cases[] = {
+      {"text document, caret", "data/rtf/command_formats.rtf", 0, 0, 0, false, false},
+      {"text document, words selected", "data/rtf/command_formats.rtf", 0, 0, 3, false, false},
+      {"inline picture selected", "data/rtf/pictures_inline.rtf", 0, 10, 11, false, false},
+      {"floating picture selected", "data/rtf/drawings_floating.rtf", 0, 0, 0, true, false},
+      {"caret in a table cell", "data/rtf/quick_table_2x2.rtf", 0, 0, 0, false, false},
+      {"a header edited", "data/rtf/headers_footers.rtf", 0, 0, 0, false, true},
+  };
+  for (const TSelectionCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(c.Fixture)});
+    TDoc* doc = GetActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    SetSelection(*doc, c.Par, c.From, 0, c.To, c.Par);
+    if (c.EditHeader) ASSERT_TRUE(ExecuteCommand(7200));
+    if (c.FloatingShape) {
+      const std::vector<TObjHandle> floating = FloatingShapesByZOrder(*doc);
+      ASSERT_FALSE(floating.empty());
+      doc->SelectedShapes = {floating.front()};
+    }
+    const std::vector<int32_t> missing = CommandsOfNoArea();
+    EXPECT_TRUE(missing.empty()) << Listed(missing);
+    test::StopTestShell(std::move(Session));
+  }
+}
+
+}  // namespace
+}  // namespace qlx
