@@ -45,6 +45,19 @@ void TDocLayout::ReleasePagesFrom(int32_t index) {
   }
 }
 
+bool TDocLayout::MayHaveTableStart(int32_t firstParagraph) const {
+  if (firstParagraph < 0) return true;  // never marked: only the walk can tell
+  const auto at = static_cast<std::size_t>(firstParagraph);
+  return at < TableStartMarks.size() && TableStartMarks[at];
+}
+
+void TDocLayout::MarkTableStart(int32_t firstParagraph) {
+  if (firstParagraph < 0) return;
+  const auto at = static_cast<std::size_t>(firstParagraph);
+  if (at >= TableStartMarks.size()) TableStartMarks.resize(at + 1, false);
+  TableStartMarks[at] = true;
+}
+
 TDocLayout& DocLayout(TDoc& doc) {
   if (!doc.Layout) doc.Layout.reset(new TDocLayout(doc));
   return *doc.Layout;

@@ -58,6 +58,14 @@ class TDocLayout {
   // Set during a shape retry: the page's body text ends here (before a shape's anchor).
   bool HasLayoutEnd = false;
   TDocPos LayoutEnd{};
+  // The first paragraphs of the tables some page part was ever made the start part of. A
+  // table whose first paragraph is not marked has no start part on any page, so laying out
+  // a new table need not walk every page looking for one. Marks are never taken back: a
+  // stale one only costs that walk.
+  std::vector<bool> TableStartMarks;
+
+  bool MayHaveTableStart(int32_t firstParagraph) const;
+  void MarkTableStart(int32_t firstParagraph);
 
   int32_t PageCount() const { return static_cast<int32_t>(Pages.size()); }
   TPage* Page(int32_t index) const;

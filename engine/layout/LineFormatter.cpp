@@ -378,63 +378,89 @@ void TLineFormatter::ApplyTag(TRun& r, const TTag& tag) {
   r.Flags |= kReselect;
 }
 
-void TLineFormatter::FormatLine(TLine& line, TTaggedTextRest& span, TWrapContext* wrap) {
-  TRun r{line, span, wrap, Par.Text.Data(), nullptr};
-  TTextBufferGuard guard;
-  r.Text = Par.GetPlainText();
-  TLine& L = line;
-  r.Flags = L.Has(LineFlag::BandStart) ? kMetricsChanged : 0;
-  L.Count = 0;
-  L.TagLength = 0;
-  L.Positions.clear();
-  L.Positions.reserve(static_cast<std::size_t>(std::clamp(Par.Length - L.Start, 0, 80)) + 2);
-  L.Positions.push_back(LineOriginX(L, wrap));
-  if (!wrap || L.Has(LineFlag::BandStart) || L.Index == 0) {
-    L.Ascent = L.TextAscent = L.Descent = 0;
-  } else {
-    const TLine& previous = *Par.Lines[static_cast<std::size_t>(L.Index - 1)];
-    L.Ascent = previous.Ascent;
-    L.TextAscent = previous.TextAscent;
-    L.Descent = previous.Descent;
-  }
-  if (L.Index == 1 && (Par.Flags & ParFlag::StartsWithDropCap)) r.Flags |= kReselect;
-  if (static_cast<uint32_t>(PropOr(Format, TCharProp::Highlight, static_cast<int32_t>(kColorAuto))) != kColorAuto)
-    L.Flags |= LineFlag::Highlight;
+namespace {
 
-  const std::size_t size = Par.Text.Size();
-  while (r.Pos + 1 < span.Left) {
-    const std::size_t at = span.Offset + r.Pos;
-    const char16_t u = ReadUnitAt(r.Data, at);
-    int step = kAdded;
-    if (u != kTagLeadUnit) {
-      step = AddLiteral(r, u);
+// The room positions are built in: a line's own list is sized once at the end, so its
+// paragraph keeps no unused room per line (a long document holds a great many lines) and
+// building a long line costs no regrowth.
+std::vector<int32_t>& PositionScratch() {
+  static std::vector<int32_t> scratch;
+  return scratch;
+}
+
+}  // namespace
+
+void TLineFormatter::FormatLine(TLine& line, TTaggedTextRest& span, TWrapContext* wrap) {
+  // Taken out while in use, so a nested call (a list label) simply works in a list of its own.
+  std::vector<int32_t> work = std::move(PositionScratch());
+  std::vector<int32_t> own = std::move(line.Positions);
+  work.clear();
+  line.Positions = std::move(work);
+  [&] {
+    TRun r{line, span, wrap, Par.Text.Data(), nullptr};
+    TTextBufferGuard guard;
+    r.Text = Par.GetPlainText();
+    TLine& L = line;
+    r.Flags = L.Has(LineFlag::BandStart) ? kMetricsChanged : 0;
+    L.Count = 0;
+    L.TagLength = 0;
+    L.Positions.clear();
+    L.Positions.push_back(LineOriginX(L, wrap));
+    if (!wrap || L.Has(LineFlag::BandStart) || L.Index == 0) {
+      L.Ascent = L.TextAscent = L.Descent = 0;
     } else {
-      if (!IsTagAt(r.Data, size, at) || r.Pos + kTagSize > span.Left) break;  // a damaged tail
-      const TTag tag = ReadTagAt(r.Data, at);
-      if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
-        step = AddInlineObject(r, tag.Value);
-      } else if (IsObjectTag(tag.Kind)) {
-        step = AddObjectChar(r, ObjectTagChar(tag));
-        if (step == kAdded && (r.Flags & kPageBreakAtEnd) && ObjectTagChar(tag) == SpecialChar::PageBreak) {
+      const TLine& previous = *Par.Lines[static_cast<std::size_t>(L.Index - 1)];
+      L.Ascent = previous.Ascent;
+      L.TextAscent = previous.TextAscent;
+      L.Descent = previous.Descent;
+    }
+    if (L.Index == 1 && (Par.Flags & ParFlag::StartsWithDropCap)) r.Flags |= kReselect;
+    if (static_cast<uint32_t>(PropOr(Format, TCharProp::Highlight, static_cast<int32_t>(kColorAuto))) != kColorAuto)
+      L.Flags |= LineFlag::Highlight;
+
+    const std::size_t size = Par.Text.Size();
+    while (r.Pos + 1 < span.Left) {
+      const std::size_t at = span.Offset + r.Pos;
+      const char16_t u = ReadUnitAt(r.Data, at);
+      int step = kAdded;
+      if (u != kTagLeadUnit) {
+        step = AddLiteral(r, u);
+      } else {
+        if (!IsTagAt(r.Data, size, at) || r.Pos + kTagSize > span.Left) break;  // a damaged tail
+        const TTag tag = ReadTagAt(r.Data, at);
+        if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
+          step = AddInlineObject(r, tag.Value);
+        } else if (IsObjectTag(tag.Kind)) {
+          step = AddObjectChar(r, ObjectTagChar(tag));
+          if (step == kAdded && (r.Flags & kPageBreakAtEnd) && ObjectTagChar(tag) == SpecialChar::PageBreak) {
+            r.Pos += kTagSize;
+          }
+        } else {
+          ApplyTag(r, tag);
           r.Pos += kTagSize;
         }
-      } else {
-        ApplyTag(r, tag);
-        r.Pos += kTagSize;
+      }
+      if (step == kFinished) return;
+      if (step == kStop) {
+        FinishPendingTab(r);
+        FinishLineMetrics(r);
+        return;
       }
     }
-    if (step == kFinished) return;
-    if (step == kStop) {
-      FinishPendingTab(r);
-      FinishLineMetrics(r);
-      return;
-    }
-  }
-  FinishPendingTab(r);
-  LineEndHyphen(r);
-  L.TagLength = static_cast<int32_t>(span.Left);
-  r.Advance(span.Left);
-  FinishLineMetrics(r);
+    FinishPendingTab(r);
+    LineEndHyphen(r);
+    L.TagLength = static_cast<int32_t>(span.Left);
+    r.Advance(span.Left);
+    FinishLineMetrics(r);
+  }();
+  const std::size_t size = line.Positions.size();
+  // A line from the pool keeps the list it had when its room is about right; else it is new.
+  if (own.capacity() >= size && own.capacity() <= size + size / 4 + 8)
+    own.assign(line.Positions.begin(), line.Positions.end());
+  else
+    own = std::vector<int32_t>(line.Positions.begin(), line.Positions.end());
+  PositionScratch() = std::move(line.Positions);
+  line.Positions = std::move(own);
 }
 
 }  // namespace qlx

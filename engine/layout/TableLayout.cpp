@@ -49,6 +49,7 @@ TTableBox* FindStartPart(TBox& box, int32_t firstPar) {
 }
 
 TTableBox* FindStartPart(TDocLayout& layout, int32_t firstPar) {
+  if (!layout.MayHaveTableStart(firstPar)) return nullptr;
   for (auto it = layout.Pages.rbegin(); it != layout.Pages.rend(); ++it)
     if (TTableBox* found = FindStartPart(**it, firstPar)) return found;
   return nullptr;
@@ -348,6 +349,7 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, TTable
     }
   } else {
     part->Flags |= BoxFlag::TableStart;
+    layout.MarkTableStart(table.FirstPar);
     for (const TTableRowInfo& row : table.Rows) {
       if (!row.RepeatAsHeader) break;
       ++part->HeaderRowCount;

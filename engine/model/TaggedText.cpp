@@ -15,7 +15,18 @@ TTag ReadTagAt(const uint8_t* data, std::size_t offset) {
 }
 
 std::size_t LiteralRunLength(const uint8_t* data, std::size_t size, std::size_t offset) {
+  // Every walk over a paragraph's text runs through here: four units are tested at a time
+  // (a unit of 0 starts a tag), and the units of the block holding one are tested singly.
+  // Tags are nine bytes long, so the units need not be aligned: the block is copied.
+  constexpr uint64_t kLow = 0x0001000100010001ull;
+  constexpr uint64_t kHigh = 0x8000800080008000ull;
   std::size_t o = offset;
+  while (o + sizeof(uint64_t) <= size) {
+    uint64_t block;
+    std::memcpy(&block, data + o, sizeof block);
+    if (((block - kLow) & ~block & kHigh) != 0) break;
+    o += sizeof block;
+  }
   while (o + 1 < size && (data[o] | data[o + 1]) != 0) o += 2;
   return (o - offset) / 2;
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace qlx {
@@ -32,12 +31,25 @@ bool DropCapFits(TDoc& doc, const TDocRange& r, int32_t par) {
 }
 
 // The objects whose marks are in the text: an object that only an undo record holds keeps
-// the range it had when its marks went, which no longer describes the text.
-std::unordered_set<TObjHandle> ObjectsInText(TDoc& doc) {
-  UpdateRangeObjects(doc);
-  const std::vector<TObjHandle>& list = RangeBook(doc).RangeList;
-  return {list.begin(), list.end()};
-}
+// the range it had when its marks went, which no longer describes the text. Handles are
+// small and dense, so a flag per handle answers faster than a hash set (every keystroke asks
+// for every note of the document).
+class TObjectsInText {
+ public:
+  explicit TObjectsInText(TDoc& doc) {
+    UpdateRangeObjects(doc);
+    for (TObjHandle h : RangeBook(doc).RangeList) {
+      if (h <= 0) continue;
+      const auto at = static_cast<std::size_t>(h);
+      if (at >= Flags_.size()) Flags_.resize(at + 1, false);
+      Flags_[at] = true;
+    }
+  }
+  bool contains(TObjHandle h) const { return h > 0 && static_cast<std::size_t>(h) < Flags_.size() && Flags_[static_cast<std::size_t>(h)]; }
+
+ private:
+  std::vector<bool> Flags_;
+};
 
 struct TNoteBlock {
   TObjHandle Container = kNoObject;
@@ -47,11 +59,12 @@ struct TNoteBlock {
 // The note containers of a story with the positions of their references.
 std::vector<TNoteBlock> NotesOfStory(TDoc& doc, TStory story) {
   std::vector<TNoteBlock> notes;
-  const std::unordered_set<TObjHandle> inText = ObjectsInText(doc);
+  if (doc.StorySize(story) == 0) return notes;
+  const TObjectsInText inText(doc);
   for (const auto& f : doc.RangeObjects()) {
     if (f->Kind != TRangeKind::NoteContainer || f->Linked() == nullptr) continue;
+    if (doc.GetStoryOfParagraph(f->Range.Start.Par) != story) continue;
     if (!inText.contains(doc.HandleOf(f.get())) || !inText.contains(doc.HandleOf(f->Linked()))) continue;
-    if (doc.GetStoryOfParagraph(f->Range.Start.Par) != story || doc.StorySize(story) == 0) continue;
     notes.push_back({doc.HandleOf(f.get()), f->Linked()->Range.Start});
   }
   std::stable_sort(notes.begin(), notes.end(), [](const TNoteBlock& a, const TNoteBlock& b) {
@@ -94,10 +107,11 @@ void ValidateDropCaps(TDoc& doc, int32_t par) {
   std::vector<TObjHandle> drop;
   bool seenOne = false;
   std::vector<const TField*> caps;
-  const std::unordered_set<TObjHandle> inText = ObjectsInText(doc);
   for (const auto& f : doc.RangeObjects())
-    if (f->Kind == TRangeKind::DropCap && f->Range.Start.Par == par && inText.contains(doc.HandleOf(f.get())))
-      caps.push_back(f.get());
+    if (f->Kind == TRangeKind::DropCap && f->Range.Start.Par == par) caps.push_back(f.get());
+  if (caps.empty()) return;
+  const TObjectsInText inText(doc);
+  std::erase_if(caps, [&](const TField* f) { return !inText.contains(doc.HandleOf(f)); });
   std::stable_sort(caps.begin(), caps.end(),
                    [](const TField* a, const TField* b) { return ComparePos(a->Range.Start, b->Range.Start) < 0; });
   for (const TField* cap : caps) {
