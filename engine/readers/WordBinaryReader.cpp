@@ -255,6 +255,9 @@ void TWordReader::WriteCharTags() {
 }
 
 bool TWordReader::IsSectionBoundary(uint32_t cp) const {
+  // Sections divide the main text only: a section table that names positions in the notes,
+  // headers or text boxes is damaged, and those characters stay what they are.
+  if (StoryRead != kStoryMain || cp >= StoryEnd) return false;
   return std::binary_search(SortedSectionCps.begin(), SortedSectionCps.end(), cp + 1);
 }
 

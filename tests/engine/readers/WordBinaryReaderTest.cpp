@@ -605,6 +605,46 @@ TEST_F(WordBinaryReaderTest, Word6HeadersAndFootersFillTheSlotsTheSectionsName) 
   EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/word6_headers.txt"));
 }
 
+// A hostile section table may name a position in the header story: the page-break character
+// there stays a page break in the header, and the document keeps its two sections.
+TEST_F(WordBinaryReaderTest, SectionTablesCannotBreakStoriesOtherThanTheMainText) {
+  std::string file = ReadFixture("data/doc/word6_headers.doc");
+  const uint64_t word = WordStreamAt(file);
+  const auto u32 = [&](uint64_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + static_cast<uint64_t>(i)]);
+    return v;
+  };
+  const uint32_t fcMin = u32(word + 0x18);
+  const uint32_t ccpText = u32(word + 0x34);
+  const size_t header = file.find("Odd header one");
+  ASSERT_NE(header, std::string::npos);
+  file[header + 3] = '\x0c';
+  const auto breakCp = static_cast<uint32_t>(header + 3 - word - fcMin);
+  ASSERT_GT(breakCp, ccpText);
+  // The section table's last position, the end of the main text, moves behind that character.
+  std::string last;
+  Put32Append(last, ccpText);
+  const uint64_t sed = u32(word + 0x88);
+  const size_t at = file.find(last, word + sed);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, word + sed + 12);
+  Put32(file, at, breakCp + 1);
+
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, file, kFormatDoc));
+  const std::vector<TSection*>& sections = doc->SectionsInOrder();
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(SlotText(*doc, *sections[0], THeaderFooterSlot::Header), "Oddheader one");
+  EXPECT_EQ(SlotText(*doc, *sections[0], THeaderFooterSlot::Footer), "Footer one");
+  EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/word6_headers.txt"));
+  const std::string dump = DumpModel(*doc);
+  const size_t headers = dump.find("story headers and footers");
+  ASSERT_NE(headers, std::string::npos);
+  EXPECT_EQ(dump.find("[sect", headers), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Odd[page]header one", headers), std::string::npos) << dump;
+}
+
 // Word 6 paragraph numbering: each numbered paragraph's ANLD gives the number's format, the
 // texts around it, its bold flag and indents; level 12 leaves a paragraph unnumbered. The
 // suite reads the same file with the same labels.
