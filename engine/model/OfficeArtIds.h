@@ -57,6 +57,11 @@ inline constexpr uint16_t kPropIsBlip = 0x4000;
 inline constexpr uint16_t kPropIsComplex = 0x8000;
 inline constexpr uint16_t kPropProtection = 0x007F;
 inline constexpr uint16_t kPropTextId = 0x0080;
+// Crops: signed 16.16 fractions of the picture cut off its top, bottom, left and right.
+inline constexpr uint16_t kPropCropFromTop = 0x0100;
+inline constexpr uint16_t kPropCropFromBottom = 0x0101;
+inline constexpr uint16_t kPropCropFromLeft = 0x0102;
+inline constexpr uint16_t kPropCropFromRight = 0x0103;
 inline constexpr uint16_t kPropPib = 0x0104;
 inline constexpr uint16_t kPropWrapPolygon = 0x0383;
 inline constexpr uint16_t kPropGroupShape = 0x03BF;

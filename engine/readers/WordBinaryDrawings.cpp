@@ -58,6 +58,7 @@ constexpr int16_t kMappingLinkedB = 99;
 constexpr uint8_t kHeaderShapeLayer = 3;
 constexpr int32_t kDefaultRuleColor = 0x808080;
 constexpr uint32_t kSpidDrawingStep = 1024;
+constexpr int64_t kMaxPictureCropTwips = 0x7FFF;  // as far as a picture header's crop reaches
 
 // The shape properties an inline picture's records set, and those a floating shape's set.
 constexpr int32_t kInlineShapeKeys[] = {120, 385, 443, 508, 915, 916, 917, 918, 946, 947, 948};
@@ -78,6 +79,8 @@ struct TWordArtShape {
   int32_t TextBox = -1;
   int32_t StoreEntry = -1;
   int32_t Ordinal = 0;
+  // The crop of a picture frame as fractions (1/65536) of the picture: left, top, right, bottom.
+  TRect CropFractions{0, 0, 0, 0};
 };
 
 void ApplyDrawingProps(const std::vector<TArtProperty>& props, std::span<const int32_t> keys, TWordArtShape& shape) {
@@ -196,6 +199,17 @@ void PlaceDrawingShape(TWordReader& r, TWordArtShape& art, std::unique_ptr<TShap
   r.CurPar->AppendTag(TTagKind::RangeEnd, range);
 }
 
+// A floating picture's crop, kept as an inline picture's: twips of the picture's size, which
+// for a floating picture is the size of its frame. Negative fractions add a margin.
+TRect FloatingDrawingCrop(const TRect& fractions, int32_t width, int32_t height) {
+  const auto twips = [](int32_t fraction, int32_t size) {
+    const int64_t v = int64_t{fraction} * std::max(0, size) / 65536;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -kMaxPictureCropTwips, kMaxPictureCropTwips));
+  };
+  return {twips(fractions.Left, width), twips(fractions.Top, height), twips(fractions.Right, width),
+          twips(fractions.Bottom, height)};
+}
+
 bool BoxParHoldsRangeTag(const TPar& par) {
   bool found = false;
   ForEachTextItem(
@@ -236,6 +250,16 @@ bool FindDrawingShape(const TWordDrawingState& drawings, uint32_t spid, const TB
       if (prop.IsBlip() && !prop.IsComplex() && prop.Value >= 1 && prop.Value <= group.StoreEntries.size())
         art.StoreEntry = static_cast<int32_t>(prop.Value) - 1;
       if (prop.Key() == OfficeArt::kPropWrapPolygon && prop.IsComplex()) art.WrapPolygon = DrawingWrapPolygon(prop.Complex);
+      if (!prop.IsComplex()) {
+        const auto fraction = static_cast<int32_t>(prop.Value);
+        switch (prop.Key()) {
+          case OfficeArt::kPropCropFromLeft: art.CropFractions.Left = fraction; break;
+          case OfficeArt::kPropCropFromTop: art.CropFractions.Top = fraction; break;
+          case OfficeArt::kPropCropFromRight: art.CropFractions.Right = fraction; break;
+          case OfficeArt::kPropCropFromBottom: art.CropFractions.Bottom = fraction; break;
+          default: break;
+        }
+      }
     }
     if (shape.Type == OfficeArt::kShapePictureFrame) {
       ApplyDrawingProps(shape.Props, kFloatingShapeKeys, art);
@@ -261,8 +285,11 @@ void TWordReader::ReadInlinePicture() {
 
   auto shape = std::make_unique<TShape>(&Doc);
   TShapeProps& props = shape->Props;
-  InlineDrawingSize(picf.S16(28), picf.U16(32), props.NaturalWidth, props.ScaleX);
-  InlineDrawingSize(picf.S16(30), picf.U16(34), props.NaturalHeight, props.ScaleY);
+  // A picture scale of the text's own replaces the header's.
+  const uint16_t scaleX = PictureScale[0] != 0 ? PictureScale[0] : picf.U16(32);
+  const uint16_t scaleY = PictureScale[1] != 0 ? PictureScale[1] : picf.U16(34);
+  InlineDrawingSize(picf.S16(28), scaleX, props.NaturalWidth, props.ScaleX);
+  InlineDrawingSize(picf.S16(30), scaleY, props.NaturalHeight, props.ScaleY);
   shape->Crop = {picf.S16(36), picf.S16(38), picf.S16(40), picf.S16(42)};
 
   TWordArtShape art;
@@ -321,6 +348,7 @@ void TWordReader::ReadFloatingShape(uint32_t cp) {
     props.NaturalWidth = fspa.Rect.Right - fspa.Rect.Left;
     props.NaturalHeight = fspa.Rect.Bottom - fspa.Rect.Top;
     props.ZOrder = art.Ordinal;
+    shape->Crop = FloatingDrawingCrop(art.CropFractions, props.NaturalWidth, props.NaturalHeight);
     const bool floating = fspa.Wrap != 0 && (StoryRead == kStoryMain || header) && !InnermostFieldIsShapeField(*this);
     if (floating) {
       props.Placement = static_cast<TPlacementKind>(fspa.Wrap <= 5 ? fspa.Wrap : 2);

@@ -1,6 +1,7 @@
 // Character and paragraph property modifiers of Word binary documents: each known sprm sets
 // one thing of a run record or a paragraph state; every other sprm is skipped by its length.
 // Word 6/95 codes are translated to their Word 97 counterparts first, so one switch serves both.
+#include "engine/model/BorderSets.h"
 #include "engine/readers/ReaderSupport.h"
 #include "engine/readers/WordBinaryReaderState.h"
 #include "foundation/GlobalManagers.h"
@@ -45,6 +46,11 @@ uint16_t Word97CodeOf(uint8_t code) {
     case 22: return 0xA414;
     case 24: return 0x2416;
     case 25: return 0x2417;
+    case 38: return 0x6424;
+    case 39: return 0x6425;
+    case 40: return 0x6426;
+    case 41: return 0x6427;
+    case 42: return 0x6428;
     case 44: return 0x242A;
     case 46: return 0x442C;
     case 49: return 0x842F;
@@ -80,6 +86,7 @@ uint16_t Word97CodeOf(uint8_t code) {
     case 190: return 0xD608;
     case 189: return 0x9407;
     case 191: return 0xD609;
+    case 193: return 0xD620;
     case 194: return 0x7621;
     case 195: return 0x5622;
     case 196: return 0x7623;
@@ -256,6 +263,16 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
       state.InTable = byte;
       break;
     case 0x2417: state.RowEnd = byte; break;
+    case 0x6424:
+    case 0x6425:
+    case 0x6426:
+    case 0x6427:
+    case 0x6428:
+    case 0xC64E:
+    case 0xC64F:
+    case 0xC650:
+    case 0xC651:
+    case 0xC652: ApplyParBorderSprm(code, op, state); break;
     case 0x442C: state.DropCap = static_cast<int32_t>(OperandUnsigned(op) & 0xFFFF); break;
     case 0x842F: state.DropCapDistance = value; break;
     case 0x6646: {
@@ -316,8 +333,34 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
   }
 }
 
+void TWordReader::ApplyParBorderSprm(uint16_t code, std::string_view operand, TWordParState& state) const {
+  // Top, left, bottom, right, between: the 4-byte forms (2 bytes in Word 6/95), then the
+  // 8-byte forms with exact colours, which writers add after the others.
+  static constexpr std::array<TBorderSide, 5> kSides = {TBorderSide::Top, TBorderSide::Left, TBorderSide::Bottom,
+                                                         TBorderSide::Right, TBorderSide::Between};
+  const bool exact = code >= 0xC64E;
+  const size_t side = exact ? code - 0xC64E : code - 0x6424;
+  const TByteView bytes(operand);
+  const uint64_t size = exact ? 8 : (W97 ? 4 : 2);
+  if (!bytes.Holds(0, size)) return;
+  TBorder border = size == 8 ? DecodeWordBrc(bytes, 0) : size == 4 ? DecodeWordBrc80(bytes.U32(0)) : DecodeWordBrc6(bytes.U16(0));
+  if (!state.BordersGiven) {
+    InitBorderSet(state.Borders);
+    state.BordersGiven = true;
+  }
+  // A zero border is no border on a paragraph.
+  if (border.Style == 0) {
+    border.Style = kBorderStyleNone;
+    border.Width = 0;
+    border.Color = static_cast<int32_t>(kColorAuto);
+  }
+  state.Borders.Sides[static_cast<size_t>(kSides[side])] = border;
+}
+
 void TWordReader::ApplyParList(std::string_view list, TWordParState& state, bool styleMode) {
   ForEachSprm(list, W97, [&](const TSprm& sprm) { ApplyParSprm(sprm, state, styleMode); });
+  // Every side the list left alone has no border; a set without any line is none at all.
+  if (state.BordersGiven && !InHugePapx) SetParFormatField(state.Format, TParProp::Borders, InternBorderSet(state.Borders));
   // The numbering takes the paragraph's indents, which sprms after it may set.
   if (!styleMode && !state.Anld.empty()) BuildAnldList(state);
 }

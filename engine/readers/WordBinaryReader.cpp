@@ -204,6 +204,16 @@ void TWordReader::ApplyPieceProperties(const TWordPiece& piece, TWordParState* p
   if (run != nullptr) ApplyChpxList(piece.Grpprl, *run);
 }
 
+void TWordReader::ApplyPiecePictureScale(const TWordPiece& piece) {
+  PictureScale = {0, 0};
+  const uint16_t pictureScaleSprm = W97 ? 0xCE01 : 120;
+  ForEachSprm(piece.Grpprl, W97, [&](const TSprm& sprm) {
+    const TByteView bytes(sprm.Operand);
+    if (sprm.Code != pictureScaleSprm || !bytes.Holds(0, 4)) return;
+    PictureScale = {bytes.U16(0), bytes.U16(2)};
+  });
+}
+
 void TWordReader::ResetParagraph(const TWordPiece& piece) {
   std::string_view data = PapxRun.Props;
   ParIstd = 0;
@@ -255,6 +265,9 @@ void TWordReader::WriteCharTags() {
 }
 
 bool TWordReader::IsSectionBoundary(uint32_t cp) const {
+  // Sections divide the main text only: a section table that names positions in the notes,
+  // headers or text boxes is damaged, and those characters stay what they are.
+  if (StoryRead != kStoryMain || cp >= StoryEnd) return false;
   return std::binary_search(SortedSectionCps.begin(), SortedSectionCps.end(), cp + 1);
 }
 
@@ -383,6 +396,7 @@ void TWordReader::ReadPiece(const TWordPiece& piece) {
   LookUpRun(ChpxFcs, ChpxPages, false, firstFc, ChpxRun);
   ResetParagraph(piece);
   ResetCharacters(piece);
+  ApplyPiecePictureScale(piece);
   const int32_t pageBreak = GetParFormatField(CurPar->Format, TParProp::PageBreakBefore);
   const bool hadText = CurPar->Length > 0;
   CurPar->Format = Par.Format;

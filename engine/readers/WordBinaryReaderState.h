@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/model/AutoList.h"
+#include "engine/model/BorderSets.h"
 #include "engine/model/CharFormat.h"
 #include "engine/model/Doc.h"
 #include "engine/model/ParFormat.h"
@@ -70,10 +71,19 @@ struct TWordParState {
   // sprm asked to leave it out.
   std::string_view Anld;
   bool SkipAnld = false;
+  // The paragraph's borders, as its border properties gave them (none given: not used).
+  TBorderSet Borders;
+  bool BordersGiven = false;
 };
 
 // A Word colour index (0 automatic, 1-16 the basic colours) as a colour; others are automatic.
 int32_t WordIcoColor(uint32_t index);
+
+// Borders as the three generations of the format store them: the 2-byte Word 6/95 form, the
+// 4-byte form with a colour index and the 8-byte form with an exact colour (at `at`).
+TBorder DecodeWordBrc6(uint16_t brc);
+TBorder DecodeWordBrc80(uint32_t brc);
+TBorder DecodeWordBrc(const TByteView& bytes, uint64_t at);
 
 struct TWordFont {
   int32_t Handle = kNoFont;
@@ -155,6 +165,7 @@ class TWordReader {
   void ApplyChpxList(std::string_view list, TWordRunRecord& record);
   void ApplyParList(std::string_view list, TWordParState& state, bool styleMode);
   void ApplyOldNumberingSprm(const TSprm& sprm, TWordParState& state);
+  void ApplyParBorderSprm(uint16_t code, std::string_view operand, TWordParState& state) const;
   // --- lists (WordBinaryLists.cpp) ---
   void ReadListTables();
   uint64_t ReadListLevel(const TByteView& data, uint64_t at, TListLevel& level, bool fromOverride);
@@ -195,6 +206,10 @@ class TWordReader {
   void SectionBreak(uint32_t cp);
   bool IsSectionBoundary(uint32_t cp) const;
   void ApplyPieceProperties(const TWordPiece& piece, TWordParState* par, TWordRunRecord* run);
+  // The picture scale a piece's own properties give its inline pictures (tenths of a per
+  // cent, horizontal and vertical; 0 leaves a picture's own scale).
+  void ApplyPiecePictureScale(const TWordPiece& piece);
+  std::array<uint16_t, 2> PictureScale{};
 
   TLoadContext& C;
   TDoc& Doc;

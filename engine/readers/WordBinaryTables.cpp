@@ -22,44 +22,6 @@ constexpr std::array<uint32_t, 17> kTableIcoPalette = {
 
 uint32_t TableIcoColor(uint32_t index) { return index < kTableIcoPalette.size() ? kTableIcoPalette[index] : kWordAutoColor; }
 
-// The border of a 4-byte BRC80: width in eighths of a point, line style, colour index, space
-// in points. All bits set is "no border", which differs from a zero border (style 0).
-TBorder DecodeBrc80(uint32_t brc) {
-  TBorder border;
-  border.Color = static_cast<int32_t>(kWordAutoColor);
-  if (brc == 0xFFFFFFFF) {
-    border.Style = kNoBorderLine;
-    return border;
-  }
-  border.Width = static_cast<int32_t>(brc & 0xFF) * 20 / 8;
-  border.Style = static_cast<int32_t>((brc >> 8) & 0xFF);
-  border.Color = static_cast<int32_t>(TableIcoColor((brc >> 16) & 0xFF));
-  border.Space = static_cast<int32_t>((brc >> 24) & 0x1F) * 20;
-  return border;
-}
-
-// The 8-byte BRC: a colour, width, line style and space.
-TBorder DecodeBrc(const TByteView& bytes, uint64_t at) {
-  TBorder border;
-  border.Color = static_cast<int32_t>(bytes.U32(at));
-  border.Width = static_cast<int32_t>(bytes.U8(at + 4)) * 20 / 8;
-  border.Style = bytes.U8(at + 5);
-  border.Space = static_cast<int32_t>(bytes.U16(at + 6) & 0x1F) * 20;
-  if (bytes.U32(at + 4) == 0xFFFFFFFF) border.Style = kNoBorderLine;
-  return border;
-}
-
-// The 2-byte border of Word 6/95: line width in 0.75 points, a line kind, a colour index and
-// a space in points.
-TBorder DecodeBrc6(uint16_t brc) {
-  TBorder border;
-  border.Width = static_cast<int32_t>(brc & 7) * 15;
-  border.Style = (brc >> 3) & 3;
-  border.Color = static_cast<int32_t>(TableIcoColor((brc >> 6) & 0x1F));
-  border.Space = static_cast<int32_t>(brc >> 11) * 20;
-  return border;
-}
-
 // A 10-byte SHD: the foreground when its pattern is solid, else the background.
 uint32_t DecodeShd(const TByteView& bytes, uint64_t at) {
   const uint32_t fore = bytes.U32(at);
@@ -87,6 +49,61 @@ constexpr std::array<TTableBorder, 6> kTableSides = {TTableBorder::Top,    TTabl
                                                      TTableBorder::Right, TTableBorder::InsideH, TTableBorder::InsideV};
 
 }  // namespace
+
+// Line styles past the known ones (the picture borders among them) read as a single line.
+int32_t WordBrcLineStyle(uint32_t type) { return type > kMaxBrcType ? 1 : static_cast<int32_t>(type); }
+
+// The border of a 4-byte BRC80: width in eighths of a point, line style, colour index, space
+// in points. All bits set is "no border", which differs from a zero border (style 0).
+TBorder DecodeWordBrc80(uint32_t brc) {
+  TBorder border;
+  if (brc == 0) return border;
+  if (brc == 0xFFFFFFFF) {
+    border.Style = kNoBorderLine;
+    border.Color = static_cast<int32_t>(kWordAutoColor);
+    return border;
+  }
+  border.Width = static_cast<int32_t>(brc & 0xFF) * 20 / 8;
+  border.Style = WordBrcLineStyle((brc >> 8) & 0xFF);
+  border.Color = static_cast<int32_t>(TableIcoColor((brc >> 16) & 0xFF));
+  border.Space = static_cast<int32_t>((brc >> 24) & 0x1F) * 20;
+  return border;
+}
+
+// The 8-byte BRC: an exact colour first, then width, line style and space as in a BRC80.
+TBorder DecodeWordBrc(const TByteView& bytes, uint64_t at) {
+  TBorder border;
+  const uint32_t rest = bytes.U32(at + 4);
+  if (rest == 0) return border;
+  if (rest == 0xFFFFFFFF) {
+    border.Style = kNoBorderLine;
+    border.Color = static_cast<int32_t>(kWordAutoColor);
+    return border;
+  }
+  border.Color = static_cast<int32_t>(bytes.U32(at));
+  border.Width = static_cast<int32_t>(bytes.U8(at + 4)) * 20 / 8;
+  border.Style = WordBrcLineStyle(bytes.U8(at + 5));
+  border.Space = static_cast<int32_t>(bytes.U8(at + 6) & 0x1F) * 20;
+  return border;
+}
+
+// The 2-byte border of Word 6/95: line width in 0.75 points, a line kind, a colour index and
+// a space in points. Widths 6 and 7 stand for the dotted and the dashed hairline.
+TBorder DecodeWordBrc6(uint16_t brc) {
+  TBorder border;
+  if (brc == 0) return border;
+  if (brc == 0xFFFF) {
+    border.Style = kNoBorderLine;
+    border.Color = static_cast<int32_t>(kWordAutoColor);
+    return border;
+  }
+  const int32_t width = brc & 7;
+  border.Width = width >= 6 ? 15 : width * 15;
+  border.Style = width == 6 ? 6 : width == 7 ? 22 : (brc >> 3) & 3;
+  border.Color = static_cast<int32_t>(TableIcoColor((brc >> 6) & 0x1F));
+  border.Space = static_cast<int32_t>(brc >> 11) * 20;
+  return border;
+}
 
 TWordRowState::TWordRowState() {
   for (TBorder& border : Format.Borders) border.Color = static_cast<int32_t>(kWordAutoColor);
@@ -134,9 +151,9 @@ bool TWordReader::ApplyTableSprm(uint16_t code, std::string_view operand, TWordR
             cell.MergeKind = (flags & 0x40) != 0 ? 1 : 0;
             cell.VerticalAlign = static_cast<uint8_t>((flags >> 7) & 3);
             cell.RelativeWidth = ((flags >> 14) & 3) == 1 ? 1 : 0;
-            for (size_t s = 0; s < kTcSides.size(); ++s) cell.Border(kTcSides[s]) = DecodeBrc80(bytes.U32(at + 4 + s * 4));
+            for (size_t s = 0; s < kTcSides.size(); ++s) cell.Border(kTcSides[s]) = DecodeWordBrc80(bytes.U32(at + 4 + s * 4));
           } else {
-            for (size_t s = 0; s < kTcSides.size(); ++s) cell.Border(kTcSides[s]) = DecodeBrc6(bytes.U16(at + 2 + s * 2));
+            for (size_t s = 0; s < kTcSides.size(); ++s) cell.Border(kTcSides[s]) = DecodeWordBrc6(bytes.U16(at + 2 + s * 2));
           }
         }
         return true;
@@ -148,7 +165,7 @@ bool TWordReader::ApplyTableSprm(uint16_t code, std::string_view operand, TWordR
           const uint64_t at = s * size;
           if (!bytes.Holds(at, size)) break;
           row.Format.Borders[static_cast<size_t>(kTableSides[s])] =
-              size == 8 ? DecodeBrc(bytes, at) : size == 4 ? DecodeBrc80(bytes.U32(at)) : DecodeBrc6(bytes.U16(at));
+              size == 8 ? DecodeWordBrc(bytes, at) : size == 4 ? DecodeWordBrc80(bytes.U32(at)) : DecodeWordBrc6(bytes.U16(at));
         }
         return true;
       }
@@ -182,8 +199,21 @@ bool TWordReader::ApplyTableSprm(uint16_t code, std::string_view operand, TWordR
         for (int32_t i = 0; i < std::min<int32_t>(static_cast<int32_t>(bytes.Size() / 4), kMaxRowCells); ++i)
           for (size_t s = 0; s < kTcSides.size(); ++s) {
             const int32_t style = bytes.U8(uint64_t(i) * 4 + s);
-            row.Format.Cell(i).Border(kTcSides[s]).Style = style > kMaxBrcType ? 1 : style;
+            row.Format.Cell(i).Border(kTcSides[s]).Style = WordBrcLineStyle(static_cast<uint32_t>(style));
           }
+        return true;
+      }
+      case 0xD620:
+      case 0xD62F: {
+        // One border for the chosen sides (bits: top, left, bottom, right) of a range of cells.
+        const uint64_t size = code == 0xD62F ? 8 : (W97 ? 4 : 2);
+        if (!bytes.Holds(3, size)) return true;
+        const TBorder border = size == 8 ? DecodeWordBrc(bytes, 3) : size == 4 ? DecodeWordBrc80(bytes.U32(3)) : DecodeWordBrc6(bytes.U16(3));
+        const auto [first, lim] = CellRange(bytes, kMaxRowCells);
+        const uint8_t sides = bytes.U8(2);
+        for (int32_t i = first; i < lim; ++i)
+          for (size_t s = 0; s < kTcSides.size(); ++s)
+            if ((sides & (1u << s)) != 0) row.Format.Cell(i).Border(kTcSides[s]) = border;
         return true;
       }
       case 0xD62B: {

@@ -8,14 +8,15 @@ set -eu
 here=tests/data/doc
 write=tests/data/write
 rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables
-  drawings_inline drawings_floating drawings_textbox"
-docx="drop_cap"
-word6="word6_basic word6_complex word6_headers word6_numbering word6_tabs"
+  drawings_inline drawings_floating drawings_textbox par_borders"
+docx="drop_cap drawings_crop"
+word6="word6_basic word6_complex word6_headers word6_numbering word6_tabs word6_picture"
 profile=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$profile" "$work"' EXIT
 suite() { soffice --headless --norestore "-env:UserInstallation=file://$profile" "$@" >/dev/null 2>&1; }
 
+python3 "$here/make_drawings_crop.py" tests/data/docx/drawings_crop.docx
 for name in $rtf; do cp "tests/data/rtf/$name.rtf" "$work/"; done
 (cd "$work" && suite --convert-to doc --outdir "$work/doc" ./*.rtf)
 for name in $rtf; do cp "$work/doc/$name.doc" "$here/$name.doc"; done

@@ -12,7 +12,8 @@ It rewrites tests/data/doc/word6_basic.doc and word6_complex.doc, the same docum
 by a piece table whose second piece carries its own property; word6_headers.doc, whose two
 sections have headers and footers of some kinds only; and word6_numbering.doc, whose
 paragraphs carry the old paragraph numbering; and word6_tabs.doc, whose paragraph changes its
-style's tab stops with tolerances. The suite's plain-text reading
+style's tab stops with tolerances; and word6_picture.doc, whose two inline pictures share a
+header and the first takes a picture scale from its piece. The suite's plain-text reading
 of each is kept beside it by make_fixtures.sh.
 """
 import struct
@@ -132,8 +133,28 @@ def fkp(runs, props, papx):
     return bytes(page)
 
 
-def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False):
+def wmf_square():
+    """A small Windows metafile: a window extent and one filled rectangle."""
+    records = struct.pack("<IHhh", 5, 0x020C, 100, 100)  # SetWindowExt
+    records += struct.pack("<IHhhhh", 7, 0x041B, 100, 100, 0, 0)  # Rectangle
+    records += struct.pack("<IH", 3, 0)  # end of file
+    size = (18 + len(records)) // 2
+    return struct.pack("<HHHIHIH", 1, 9, 0x300, size, 0, 7, 0) + records
+
+
+def word6_picf(goal_w, goal_h, scale_x, scale_y):
+    """A Word 6 picture header (58 bytes) with a metafile after it."""
+    data = wmf_square()
+    header = struct.pack("<HHHH", 8, goal_w, goal_h, 0) + bytes(14)  # anisotropic mapping
+    header += struct.pack("<hhHH", goal_w, goal_h, scale_x, scale_y) + bytes(8) + bytes(2) + bytes(8) + bytes(4)
+    cb_header = 4 + 2 + len(header)
+    assert cb_header == 58
+    return struct.pack("<IH", cb_header + len(data), cb_header) + header + data
+
+
+def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False, picture=False):
     fc_min = 0x600
+    picf_at = 0x1000
     # Paragraphs as (text bytes, paragraph sprms, style) and runs inside them as (bytes, sprms).
     paragraphs = [
         ([(b"Plain ", None), (b"bold", b(SPRM_C_BOLD, 1)), (b" and ", None), (b"italic", b(SPRM_C_ITALIC, 1)),
@@ -164,6 +185,12 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False)
         change = bytes([1]) + struct.pack("<hh", 1020, 30) + bytes([1]) + struct.pack("<h", 5000) + bytes([1])
         paragraphs = [([(b"Tabs\there\r", None)], bytes([SPRM_P_CHG_TABS, len(change)]) + change, 0),
                       ([(b"Style tabs\tonly\r", None)], b"", 0)]
+    if picture:
+        # Two inline pictures of one header at 100 per cent; the first lies in a piece whose
+        # own properties scale it to 200 by 50 per cent (picture scale, sprm 120).
+        special = b(117, 1) + bytes([68, 4]) + struct.pack("<I", picf_at)
+        paragraphs = [([(b"Scaled ", None), (b"\x01", special), (b" picture\r", None)], b"", 0),
+                      ([(b"Own ", None), (b"\x01", special), (b" scale\r", None)], b"", 0)]
     text = b""
     chp_runs, chp_props, pap_runs, pap_props = [fc_min], [], [fc_min], []
     for runs, par_sprms, style in paragraphs:
@@ -269,6 +296,16 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False)
         plc += struct.pack("<HIH", 0, fc_min, 0) + struct.pack("<HIH", 0, fc_min + split, (SPRM_C_BOLD << 1) | (1 << 8))
         clx_at = put(bytes([2]) + struct.pack("<I", len(plc)) + plc)
 
+    if picture:
+        # Three pieces over the text: the first picture's character alone in the middle one,
+        # whose property comes from the first property list of the piece table.
+        at = text.index(b"\x01")
+        scale = bytes([120, 4]) + struct.pack("<HH", 2000, 500)
+        plc = struct.pack("<IIII", 0, at, at + 1, ccp_text)
+        plc += struct.pack("<HIH", 0, fc_min, 0) + struct.pack("<HIH", 0, fc_min + at, 1)
+        plc += struct.pack("<HIH", 0, fc_min + at + 1, 0)
+        clx_at = put(bytes([1]) + struct.pack("<H", len(scale)) + scale + bytes([2]) + struct.pack("<I", len(plc)) + plc)
+
     hdd_at = put(plcf_hdd) if headers else (0, 0)
     dop = bytearray(84)
     struct.pack_into("<H", dop, 0x0A, 360)
@@ -277,10 +314,14 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False)
     dop_at = put(bytes(dop))
 
     stream = bytearray(tables_at + len(tables))
+    picf = word6_picf(1440, 720, 1000, 1000) if picture else b""
+    if picture:
+        assert len(stream) <= picf_at
+        stream = stream.ljust(picf_at, b"\0") + picf
     stream = stream.ljust(max(len(stream), 4096), b"\0")
     fib = bytearray(0x300)
     struct.pack_into("<HH", fib, 0, 0xA5DC, 101)
-    if complex_pieces:
+    if complex_pieces or picture:
         fib[0x0A] |= 0x04
     struct.pack_into("<II", fib, 0x18, fc_min, fc_min + len(text))
     struct.pack_into("<III", fib, 0x34, ccp_text, 0, ccp_hdd)
@@ -302,6 +343,7 @@ def main():
     (folder / "word6_headers.doc").write_bytes(make_word6(headers=True))
     (folder / "word6_numbering.doc").write_bytes(make_word6(numbering=True))
     (folder / "word6_tabs.doc").write_bytes(make_word6(tabs=True))
+    (folder / "word6_picture.doc").write_bytes(make_word6(picture=True))
 
 
 if __name__ == "__main__":

@@ -5,7 +5,9 @@
 #include "engine/model/Section.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/model/Shape.h"
+#include "engine/layout/ShapeLayoutSource.h"
 #include "engine/readers/WordBinaryFormat.h"
+#include "engine/readers/WordBinaryReaderState.h"
 #include "foundation/GlobalManagers.h"
 #include "foundation/TabTables.h"
 #include "platform/Files.h"
@@ -196,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
                                          "sections", "table_merged", "info", "bookmarks", "word6_basic",
                                          "word6_complex", "notes", "headers_footers", "fields", "list_tables",
                                          "word6_headers", "word6_numbering",
-                                         "drawings_inline", "drawings_floating", "drawings_textbox"));
+                                         "drawings_inline", "drawings_floating", "drawings_textbox", "par_borders",
+                                         "drawings_crop", "word6_picture"));
 
 // Notes, headers and footers and fields that our own writer saved come back as the RTF
 // reader read them: the same stories, containers, links and field codes.
@@ -402,6 +405,93 @@ TEST_F(WordBinaryReaderTest, InlinePicturesKeepTheirCrop) {
   EXPECT_EQ(doc->ShapesInOrder()[1]->Crop.Left, 0);
 }
 
+// Paragraph borders as the suite reads the same file (its ODT export): a box of single lines
+// 40 twips from the text; double red above and dotted red below; none where the suite wrote
+// no border; a blue bar of 2.25 points on the left 100 twips away. Table cells take their
+// exact colours from the per-cell border property.
+TEST_F(WordBinaryReaderTest, ParagraphBordersComeAsTheSuiteReadsThem) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/par_borders.doc"), kFormatDoc));
+  const auto side = [&](int32_t par, TBorderSide s) {
+    const int32_t set = GetParFormatField(doc->Paragraph(par).Format, TParProp::Borders);
+    const TBorder& b = GetBorderSet(set == kUndefined32 ? 0 : set)[s];
+    if (b.Style == kBorderStyleNone) return std::string("none");
+    std::ostringstream out;
+    out << b.Width << "/" << b.Style << "/" << std::hex << b.Color << std::dec << "/" << b.Space;
+    return out.str();
+  };
+  struct TCase {
+    int32_t Par;
+    TBorderSide Side;
+    const char* Expected;
+  };
+  const TCase cases[] = {{1, TBorderSide::Top, "15/1/0/40"},      {1, TBorderSide::Left, "15/1/0/40"},
+                         {1, TBorderSide::Bottom, "15/1/0/40"},   {2, TBorderSide::Top, "15/3/ff/20"},
+                         {2, TBorderSide::Bottom, "10/6/ff/0"},   {2, TBorderSide::Left, "none"},
+                         {3, TBorderSide::Top, "none"},           {4, TBorderSide::Left, "45/1/a06000/100"},
+                         {4, TBorderSide::Top, "none"},           {5, TBorderSide::Left, "none"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Par) + " side " + std::to_string(static_cast<int>(c.Side)));
+    EXPECT_EQ(side(c.Par, c.Side), c.Expected);
+  }
+  ASSERT_EQ(GetParFormatField(doc->Paragraph(3).Format, TParProp::Borders), 0);
+  const TTableRow* row = doc->TableRowOf(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Format.Cell(0).Border(TCellSide::Top).Color, 0x0080FF);
+  EXPECT_EQ(row->Format.Cell(1).Border(TCellSide::Left).Color, 0xA06000);
+  EXPECT_EQ(row->Format.Cell(1).Border(TCellSide::Left).Style, 3);
+}
+
+// A floating picture's crop comes as fractions of the picture; it is kept in twips of the
+// frame's size, as an inline picture's is, and shows the same part of the picture. The suite
+// reads the first picture of this file cropped by a fifth at the top and bottom and a tenth
+// left and right (its ODT export's clip), the second whole.
+TEST_F(WordBinaryReaderTest, FloatingPicturesKeepTheirCrop) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/drawings_crop.doc"), kFormatDoc));
+  const std::vector<TShape*>& shapes = doc->ShapesInOrder();
+  ASSERT_EQ(shapes.size(), 2u);
+  const TShape& cropped = *shapes[0];
+  ASSERT_NE(cropped.AnchorField, kNoObject);
+  // The frame of 1152 x 864 twips, which the suite keeps a twip inside on the right and bottom.
+  EXPECT_EQ(cropped.Props.NaturalWidth, 1151);
+  EXPECT_EQ(cropped.Props.NaturalHeight, 863);
+  EXPECT_EQ(cropped.Crop.Left, 115);
+  EXPECT_EQ(cropped.Crop.Top, 172);
+  EXPECT_EQ(cropped.Crop.Right, 115);
+  EXPECT_EQ(cropped.Crop.Bottom, 172);
+  const TRect shown = ShapeCropFractions(cropped);
+  EXPECT_NEAR(shown.Left, 65536 / 10, 64);
+  EXPECT_NEAR(shown.Top, 65536 / 5, 64);
+  EXPECT_NEAR(shown.Right, 65536 - 65536 / 10, 64);
+  EXPECT_NEAR(shown.Bottom, 65536 - 65536 / 5, 64);
+  EXPECT_EQ(shapes[1]->Crop.Left, 0);
+  EXPECT_EQ(shapes[1]->Crop.Bottom, 0);
+}
+
+// A piece's own picture scale replaces the picture header's for the pictures in that piece
+// only. Both pictures share one header, 1440 x 720 twips at 100 per cent, the size the suite
+// shows both at (it leaves the piece's scale alone).
+TEST_F(WordBinaryReaderTest, PiecePictureScaleAppliesToItsPicturesOnly) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_picture.doc"), kFormatDoc));
+  const std::vector<TShape*>& shapes = doc->ShapesInOrder();
+  ASSERT_EQ(shapes.size(), 2u);
+  const struct {
+    size_t Shape;
+    int32_t ScaleX, ScaleY;
+  } cases[] = {{0, 200, 50}, {1, 100, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    const TShape& shape = *shapes[c.Shape];
+    EXPECT_EQ(shape.Graphic().Kind(), TPictureKind::Metafile);
+    EXPECT_EQ(shape.Props.NaturalWidth, 1440);
+    EXPECT_EQ(shape.Props.NaturalHeight, 720);
+    EXPECT_EQ(shape.Props.ScaleX, c.ScaleX);
+    EXPECT_EQ(shape.Props.ScaleY, c.ScaleY);
+  }
+}
+
 // Floating pictures of the main text and of a header, with every kind of wrapping and
 // their wrap polygons, come back from our own save with their geometry. (The drawing order,
 // the properties the reader does not take, such as a fill colour, and the size, which the
@@ -605,6 +695,46 @@ TEST_F(WordBinaryReaderTest, Word6HeadersAndFootersFillTheSlotsTheSectionsName) 
   EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/word6_headers.txt"));
 }
 
+// A hostile section table may name a position in the header story: the page-break character
+// there stays a page break in the header, and the document keeps its two sections.
+TEST_F(WordBinaryReaderTest, SectionTablesCannotBreakStoriesOtherThanTheMainText) {
+  std::string file = ReadFixture("data/doc/word6_headers.doc");
+  const uint64_t word = WordStreamAt(file);
+  const auto u32 = [&](uint64_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + static_cast<uint64_t>(i)]);
+    return v;
+  };
+  const uint32_t fcMin = u32(word + 0x18);
+  const uint32_t ccpText = u32(word + 0x34);
+  const size_t header = file.find("Odd header one");
+  ASSERT_NE(header, std::string::npos);
+  file[header + 3] = '\x0c';
+  const auto breakCp = static_cast<uint32_t>(header + 3 - word - fcMin);
+  ASSERT_GT(breakCp, ccpText);
+  // The section table's last position, the end of the main text, moves behind that character.
+  std::string last;
+  Put32Append(last, ccpText);
+  const uint64_t sed = u32(word + 0x88);
+  const size_t at = file.find(last, word + sed);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, word + sed + 12);
+  Put32(file, at, breakCp + 1);
+
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, file, kFormatDoc));
+  const std::vector<TSection*>& sections = doc->SectionsInOrder();
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(SlotText(*doc, *sections[0], THeaderFooterSlot::Header), "Oddheader one");
+  EXPECT_EQ(SlotText(*doc, *sections[0], THeaderFooterSlot::Footer), "Footer one");
+  EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/word6_headers.txt"));
+  const std::string dump = DumpModel(*doc);
+  const size_t headers = dump.find("story headers and footers");
+  ASSERT_NE(headers, std::string::npos);
+  EXPECT_EQ(dump.find("[sect", headers), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Odd[page]header one", headers), std::string::npos) << dump;
+}
+
 // Word 6 paragraph numbering: each numbered paragraph's ANLD gives the number's format, the
 // texts around it, its bold flag and indents; level 12 leaves a paragraph unnumbered. The
 // suite reads the same file with the same labels.
@@ -660,6 +790,45 @@ TEST_F(WordBinaryReaderTest, TabChangesWithTolerancesDeleteTheStopsNearby) {
   };
   EXPECT_EQ(stopsOf(0), (std::vector<std::string>{"3000/0", "5000/1"}));
   EXPECT_EQ(stopsOf(1), (std::vector<std::string>{"1000/0", "1040/0", "3000/0"}));
+}
+
+// Borders of the three forms: width, line style, colour and space; zero and all-ones mean
+// different things, and line styles past the known ones (picture borders) are single lines.
+TEST(WordBorderTest, DecodesEveryForm) {
+  const auto text = [](const TBorder& b) {
+    std::ostringstream out;
+    out << "w" << b.Width << " s" << b.Style << " c" << std::hex << static_cast<uint32_t>(b.Color) << std::dec << " sp" << b.Space;
+    return out.str();
+  };
+  struct TCase {
+    const char* Name;
+    int Form;  // 2, 4 or 8 bytes
+    std::string Bytes;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"4-byte zero", 4, std::string(4, '\0'), "w0 s0 c0 sp0"},
+      {"4-byte none", 4, std::string(4, '\xFF'), "w0 s255 cff000000 sp0"},
+      {"4-byte double red", 4, std::string("\x06\x03\x06\x02", 4), "w15 s3 cff sp40"},
+      {"4-byte inset, the last style known", 4, std::string("\x0C\x1B\x01\x00", 4), "w30 s27 c0 sp0"},
+      {"4-byte picture border", 4, std::string("\x0C\x40\x01\x00", 4), "w30 s1 c0 sp0"},
+      {"8-byte exact colour", 8, std::string("\x00\x60\xA0\x00\x12\x01\x05\x00", 8), "w45 s1 ca06000 sp100"},
+      {"8-byte zero keeps no colour", 8, std::string("\x00\x60\xA0\x00\x00\x00\x00\x00", 8), "w0 s0 c0 sp0"},
+      {"8-byte none", 8, std::string("\x00\x60\xA0\x00\xFF\xFF\xFF\xFF", 8), "w0 s255 cff000000 sp0"},
+      {"8-byte picture border", 8, std::string("\x00\x00\x00\x00\x08\xC0\x00\x00", 8), "w20 s1 c0 sp0"},
+      {"Word 6 zero", 2, std::string(2, '\0'), "w0 s0 c0 sp0"},
+      {"Word 6 none", 2, std::string(2, '\xFF'), "w0 s255 cff000000 sp0"},
+      // Width 2 (1.5 points), kind 1, colour 6 (red), space 2 points.
+      {"Word 6 single", 2, std::string("\x8A\x11", 2), "w30 s1 cff sp40"},
+      {"Word 6 dotted hairline", 2, std::string("\x06\x00", 2), "w15 s6 cff000000 sp0"},
+      {"Word 6 dashed hairline", 2, std::string("\x07\x00", 2), "w15 s22 cff000000 sp0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TByteView bytes(c.Bytes);
+    const TBorder border = c.Form == 8 ? DecodeWordBrc(bytes, 0) : c.Form == 4 ? DecodeWordBrc80(bytes.U32(0)) : DecodeWordBrc6(bytes.U16(0));
+    EXPECT_EQ(text(border), c.Expected);
+  }
 }
 
 TEST(SprmLengthTest, MeasuresEveryOperandKind) {
