@@ -1,5 +1,9 @@
 #include "engine/operations/EnvelopeOperations.h"
 
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/Field.h"
@@ -190,6 +194,33 @@ void CreateEnvelope(TDoc& doc, const TEnvelopeArgs& args) {
   InsertAddressBlock(doc, args.Delivery, kEnvelopeAddressStyle, share(e.Width, e.DeliveryLeft),
                      std::max(0, share(e.Height, e.DeliveryTop) - returnHeight), true);
   CurrentPostActions(doc).Caret = doc.Caret;
+}
+
+namespace {
+
+bool IsEnvelopeStyleParagraph(TDoc& doc, const TPar& par) {
+  const TStyle* style = doc.Styles.At(GetParFormatField(par.Format, TParProp::Style));
+  return style != nullptr && (style->StyleId == kEnvelopeAddressStyle || style->StyleId == kEnvelopeReturnStyle);
+}
+
+bool PageHoldsEnvelopeLine(TDoc& doc, const TPage& page) {
+  for (const TLine* line : page.CollectLines())
+    if (line != nullptr && line->Par != nullptr && IsEnvelopeStyleParagraph(doc, *line->Par)) return true;
+  return false;
+}
+
+}  // namespace
+
+int32_t CountTrailingEnvelopePages(TDoc& doc) {
+  PaginateToEnd(doc);
+  const TDocLayout& layout = DocLayout(doc);
+  int32_t count = 0;
+  for (int32_t page = layout.PageCount() - 1; page >= 1; --page) {
+    const TPage* p = layout.Page(page);
+    if (p == nullptr || !PageHoldsEnvelopeLine(doc, *p)) break;
+    ++count;
+  }
+  return count;
 }
 
 void RegisterEnvelopeOperations() {

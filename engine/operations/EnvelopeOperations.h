@@ -42,6 +42,11 @@ void CreateEnvelope(TDoc& doc, const TEnvelopeArgs& args);
 // (while it is at least three characters long); a return address ends with exactly one.
 String TrimEnvelopeAddress(StringView text, bool delivery);
 
+// The envelope pages at the end of the laid-out document: the pages from the last backwards
+// that hold a line in an envelope style, up to the first that holds none. The first page is
+// never counted (a document of one page is printed whole). Lays the document out to its end.
+int32_t CountTrailingEnvelopePages(TDoc& doc);
+
 // Registers code 48 (start-up).
 void RegisterEnvelopeOperations();
 

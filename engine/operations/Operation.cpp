@@ -1,5 +1,7 @@
 #include "engine/operations/Operation.h"
 
+#include "engine/operations/LinkedSteps.h"
+
 #include "engine/model/Doc.h"
 #include "engine/model/PostActions.h"
 #include "engine/operations/InPlaceEdits.h"
@@ -78,7 +80,7 @@ TOperation::TOperation(TDoc& doc, uint8_t undoName)
       CaretBefore(doc.Caret),
       Doc(doc) {}
 
-TOperation::~TOperation() = default;
+TOperation::~TOperation() { ForgetLinkedStep(*this); }
 
 void TOperation::Undo() {
   // FIXME: field results of an open header or footer, the progress display of long steps
@@ -212,10 +214,12 @@ void UndoStep(TDoc& doc, bool applyPostActions) {
   doc.SetModeFlag(OpMode::UndoOrRedoInProgress, true);
   int n = 0, s = 0;
   const TOperation* last = nullptr;
+  std::vector<TOperation*> linked;
   while (h.Current != -1) {
     TOperation& op = *h.List[static_cast<std::size_t>(h.Current)];
     op.Undo();
     --h.Current;
+    if (TOperation* other = LinkedStepOf(op)) linked.push_back(other);
     ++n;
     if (Has(op, OpFlag::TypedSpace)) ++s;
     last = &op;
@@ -232,6 +236,9 @@ void UndoStep(TDoc& doc, bool applyPostActions) {
   doc.SetModeFlag(OpMode::ChangedSinceAutoSave, h.Current != h.AutoSaveMarker);
   doc.SetModeFlag(OpMode::UntouchedNewDocument, false);
   doc.EndGuardedOperation();
+  // The other document's half of the action goes too, while nothing was done there since.
+  for (TOperation* other : linked)
+    if (LastAppliedStep(other->Document()) == other) UndoStep(other->Document(), applyPostActions);
 }
 
 void RedoStep(TDoc& doc) {
@@ -241,10 +248,12 @@ void RedoStep(TDoc& doc) {
   int n = 0, s = 0;
   const TOperation* last = nullptr;
   const auto count = static_cast<int32_t>(h.List.size());
+  std::vector<TOperation*> linked;
   while (h.Current + 1 < count) {
     TOperation& op = *h.List[static_cast<std::size_t>(h.Current + 1)];
     op.Redo();
     ++h.Current;
+    if (TOperation* other = LinkedStepOf(op)) linked.push_back(other);
     ++n;
     if (Has(op, OpFlag::TypedSpace)) ++s;
     last = &op;
@@ -258,6 +267,11 @@ void RedoStep(TDoc& doc) {
   doc.SetModeFlag(OpMode::SingleTypingStep, false);
   SettleStateAfterUndoRedo(doc, h);
   doc.EndGuardedOperation();
+  for (TOperation* other : linked) {
+    TUndoHistory& there = History(other->Document());
+    const std::size_t next = static_cast<std::size_t>(there.Current + 1);
+    if (next < there.List.size() && there.List[next].get() == other) RedoStep(other->Document());
+  }
 }
 
 void UndoAll(TDoc& doc) {

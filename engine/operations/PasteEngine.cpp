@@ -4,6 +4,7 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/CharFormatRuns.h"
+#include "engine/operations/ColumnBlockPaste.h"
 #include "engine/operations/DocumentTransfer.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
@@ -12,6 +13,8 @@
 #include "engine/operations/TableNormalization.h"
 #include "engine/operations/TablePaste.h"
 #include "engine/operations/TableQueries.h"
+#include "engine/operations/TableRowFormats.h"
+#include "engine/operations/SmartSpacing.h"
 #include "engine/operations/TableSelection.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
@@ -245,6 +248,9 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int3
                            data.SourceKind != PasteSource::Character
                        ? InsertFlag::SmartSpacing
                        : 0;
+  // A file put into the middle of a word was meant to go there: spacing would split the word.
+  if (data.SourceKind == PasteSource::File && IsEmpty(&doc.Selection()) && IsInsideWord(doc, doc.Caret))
+    flags &= ~InsertFlag::SmartSpacing;
   if (source.PlainText) {
     if (data.SourceKind == PasteSource::Clipboard) doc.PushModeFlagOn(TypingMode::ClipboardLanguage);
     TypeText(doc, source.Text, flags);
@@ -262,7 +268,7 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int3
   // A table starts on a paragraph of its own.
   const bool startsWithTable =
       cellLevel < 0 && GetParFormatField(source.Doc->Paragraph(0).Format, TParProp::TableLevel) > 0;
-  if (startsWithTable && doc.Caret.Offset > 0 && doc.Selection().GetCount() == 0) {
+  if (startsWithTable && doc.Caret.Offset > 0 && IsEmpty(&doc.Selection())) {
     TMemory prefixed;
     AppendFormatTag(prefixed, TTagKind::Special, SpecialChar::ParagraphMark);
     AppendParagraphBreak(prefixed, doc.Paragraph(doc.Caret.Par).Format);
@@ -318,20 +324,67 @@ void PasteAsCellContents(TDoc& doc, const TPasteData& data, TPasteSource& source
   PasteOrdinary(doc, data, source, level);
 }
 
+// One piece of a range inside a table (a cell or part of one) takes the content: a whole
+// cell has its content replaced, the last pasted paragraph ending the cell; part of a cell
+// has its text replaced. The pasted paragraphs stay at the cell's table level.
+bool PasteIntoCellPiece(TDoc& doc, const TPasteData& data, bool plainText, const TDocRange& piece) {
+  std::optional<TPasteSource> source = BuildPasteSource(doc, data, plainText);
+  if (!source) return false;
+  const TDocRange cell = CellRangeOfParagraph(doc, piece.Start.Par);
+  const bool wholeCell = SamePos(piece.Start, cell.Start) && ComparePos(piece.End, cell.End) >= 0;
+  doc.Selection().Clear();
+  if (wholeCell && !source->PlainText && source->Doc &&
+      PasteIntoWholeCell(doc, *source->Doc, source->Separators, cell.Start.Par, cell.End.Par))
+    return true;
+  // The cell's end mark stays.
+  TDocPos end = piece.End;
+  const TDocPos cellTextEnd{cell.End.Par, std::max(0, doc.Paragraph(cell.End.Par).Length - 1)};
+  if (ComparePos(end, cellTextEnd) > 0) end = cellTextEnd;
+  if (ComparePos(piece.Start, end) < 0) DeleteText(doc, nullptr, piece.Start, end, 0, nullptr);
+  doc.Caret = piece.Start;
+  const int32_t level = std::max(1, GetParFormatField(doc.Paragraph(piece.Start.Par).Format, TParProp::TableLevel));
+  PasteOrdinary(doc, data, *source, level);
+  return true;
+}
+
+// A range inside a table goes in by rows and cells, the row ends and the continuations of
+// merged cells left out; last piece first. False when a source could not be built.
+bool PasteIntoTableRange(TDoc& doc, const TPasteData& data, bool plainText, const TDocRange& range) {
+  TCompoundFragment one;
+  one.SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
+  // A range inside one cell stays as it is; one over several cells goes cell by cell.
+  if (InSameCell(doc, range.Start.Par, range.End.Par)) return PasteIntoCellPiece(doc, data, plainText, range);
+  TPooledFragment pieces = SplitFragmentByRows(doc, one);
+  SplitFragmentByCells(doc, *pieces);
+  for (int32_t i = pieces->GetCount() - 1; i >= 0; --i) {
+    const TDocRange piece = pieces->GetRange(i);
+    if (IsRowEndParagraph(doc, piece.Start.Par) || IsMergedCellContinuation(doc, piece.Start.Par)) continue;
+    if (!PasteIntoCellPiece(doc, data, plainText, piece)) return false;
+  }
+  return true;
+}
+
 // The same content into each range of a multiple selection, last range first so that the
-// earlier ranges keep their positions; each range's text is replaced.
+// earlier ranges keep their positions; each range's text is replaced. A failed build stops.
 void PasteIntoEachRange(TDoc& doc, const TPasteData& data, bool plainText) {
   TCompoundFragment ranges(doc.Selection());
   ranges.Normalize();
   doc.Selection().Clear();
+  doc.PushModeFlagOn(TableMode::Normalizing);
+  doc.PushModeFlagOn(TableMode::StructureEdit);
   for (int32_t i = ranges.GetCount() - 1; i >= 0; --i) {
     const TDocRange r = ranges.GetRange(i);
+    if (IsTableParagraph(doc, r.Start.Par)) {
+      if (!PasteIntoTableRange(doc, data, plainText, r)) break;
+      continue;
+    }
+    std::optional<TPasteSource> source = BuildPasteSource(doc, data, plainText);
+    if (!source) break;
     if (ComparePos(r.Start, r.End) != 0) DeleteText(doc, nullptr, r.Start, r.End, 0, nullptr);
     doc.Caret = r.Start;
-    std::optional<TPasteSource> source = BuildPasteSource(doc, data, plainText);
-    if (!source) return;
     PasteOrdinary(doc, data, *source);
   }
+  doc.PopModeFlags(2);
 }
 
 // Runs the chosen mode. A table mode that finds no table content to place falls back to
@@ -370,6 +423,9 @@ bool RunPasteMode(TDoc& doc, const TPasteData& data, TPasteSource& source, int32
       }
       return true;
     case PasteMode::EachRange: PasteIntoEachRange(doc, data, plainText); return true;
+    case PasteMode::ColumnBlock:
+      if (!rows || !PasteColumnBlock(doc, *rows, source.Separators)) PasteOrdinary(doc, data, source);
+      return true;
     default: PasteOrdinary(doc, data, source); return true;
   }
 }
@@ -396,8 +452,8 @@ void PasteDocument(TDoc& doc, const TPasteData& data) {
     const int32_t tablePar = repairTable ? TableRangeOfParagraph(doc, doc.Caret.Par).Start.Par : -1;
     TCompoundFragment selection(doc.Selection());
     selection.Normalize();
-    const bool keepsSelection =
-        mode == PasteMode::Paste || mode == PasteMode::AsEnvironment || mode == PasteMode::EachRange;
+    const bool keepsSelection = mode == PasteMode::Paste || mode == PasteMode::AsEnvironment ||
+                                mode == PasteMode::EachRange || mode == PasteMode::ColumnBlock;
     if ((data.Flags & PasteFlag::AtCaret) || !keepsSelection) doc.Selection().Clear();
     doc.PushModeFlagOn(TypingMode::PasteInProgress);
     const bool pasted = RunPasteMode(doc, data, *source, mode, selection, plainText);
@@ -408,6 +464,11 @@ void PasteDocument(TDoc& doc, const TPasteData& data) {
 }
 
 int32_t ChoosePasteMode(TDoc& doc, const TPasteData& data, TDoc* source, bool plainText) {
+  // A copied column block keeps its shape, except in headers and footers and for callers
+  // that paste on their own terms.
+  if (data.SourceKind == PasteSource::Clipboard && gClipboard && gClipboard->HoldsColumnBlock() &&
+      !(data.Flags & PasteFlag::OwnTerms) && doc.GetStoryOfParagraph(doc.Caret.Par) != TStory::HeadersFooters)
+    return PasteMode::ColumnBlock;
   if (data.Command != PasteMode::Paste && data.Command != PasteMode::AsEnvironment) return data.Command;
   const bool atCaret = (data.Flags & PasteFlag::AtCaret) != 0;
   TCompoundFragment selection(doc.Selection());

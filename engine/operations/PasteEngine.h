@@ -41,6 +41,7 @@ inline constexpr int32_t AsCellContents = 3384;
 inline constexpr int32_t TableIntoCells = 3390;  // a copied table into a block of selected cells
 inline constexpr int32_t TextIntoCells = 3391;   // text into several selected cells
 inline constexpr int32_t EachRange = 3392;       // into each range of a multiple selection
+inline constexpr int32_t ColumnBlock = 3399;     // a copied column block, line under line
 }  // namespace PasteMode
 
 // Clipboard formats the engine asks for. Unicode text keeps its system number; the rich
@@ -80,6 +81,8 @@ class IPasteClipboard {
   virtual bool Read(int32_t format, Bytes& out) = 0;
   // The content was copied from inside words (no smart spacing).
   virtual bool NotWholeWords() = 0;
+  // The content is a copied column block: its paragraphs go line under line.
+  virtual bool HoldsColumnBlock() { return false; }
 };
 void SetPasteClipboard(IPasteClipboard* clipboard);  // not owned; nullptr removes it
 

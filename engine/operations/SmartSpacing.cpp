@@ -142,6 +142,15 @@ bool IsAfterFieldMark(const TDoc& doc, int32_t par, int32_t offset) {
   return found;
 }
 
+bool IsInsideWord(TDoc& doc, const TDocPos& pos) {
+  if (pos.Par < 0 || pos.Par >= doc.ParagraphCount()) return false;
+  const String text = doc.Paragraph(pos.Par).PlainText();
+  if (pos.Offset <= 0 || pos.Offset >= static_cast<int32_t>(text.size())) return false;
+  const TSpacingOptions& o = gProvider != nullptr ? gProvider(doc, pos) : DefaultSpacingOptions();
+  const TSpacingClasses here = ClassifySpacingAt(text, pos.Offset, o);
+  return here.Before == SpacingClass::Word && here.After == SpacingClass::Word;
+}
+
 TSpacingFix FixSpacingAt(TDoc& doc, const TDocPos& posIn) {
   TSpacingFix fix;
   if (posIn.Par < 0 || posIn.Par >= doc.ParagraphCount()) return fix;

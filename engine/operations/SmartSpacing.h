@@ -51,6 +51,9 @@ TSpacingClasses ClassifySpacingAt(StringView text, int32_t offset, const TSpacin
 // before it.
 bool IsAfterFieldMark(const TDoc& doc, int32_t par, int32_t offset);
 
+// Word characters stand on both sides of the position (by the spacing rules of its language).
+bool IsInsideWord(TDoc& doc, const TDocPos& pos);
+
 struct TSpacingFix {
   int32_t RemovedBefore = 0;  // spaces removed before the position
   int32_t RemovedAfter = 0;   // spaces removed after it

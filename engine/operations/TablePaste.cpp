@@ -491,4 +491,18 @@ bool PasteTextIntoCells(TDoc& doc, TDoc& source, int32_t separators, const TComp
   return true;
 }
 
+bool PasteIntoWholeCell(TDoc& doc, TDoc& source, int32_t separators, int32_t first, int32_t last) {
+  if (first < 0 || last < first || last >= doc.ParagraphCount()) return false;
+  const int32_t level = std::max(1, GetParFormatField(doc.Paragraph(first).Format, TParProp::TableLevel));
+  int32_t kept = separators;
+  TMemory text = TextWithoutTables(SourceParagraphsFor(doc, source, separators), source, level, kept);
+  if (text.Size() == 0) return false;
+  DropFinalMark(text);
+  AppendFormatTag(text, TTagKind::CellEnd, 0);
+  AppendParagraphBreak(text, doc.Paragraph(last).Format);
+  TTablePasteModes modes(doc);
+  ReplaceCellParagraphs(doc, first, last, std::move(text), kept + 1);
+  return true;
+}
+
 }  // namespace qlx

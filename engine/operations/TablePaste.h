@@ -48,4 +48,9 @@ bool PasteTableIntoCells(TDoc& doc, TDoc& source, int32_t separators, const TCom
 // paragraph count); the source's tabs become breaks when every paragraph has one.
 bool PasteTextIntoCells(TDoc& doc, TDoc& source, int32_t separators, const TCompoundFragment& selection);
 
+// The content of the cell whose paragraphs are first..last is replaced by the source's
+// paragraphs (tables dissolved, at the cell's table level); the last one's mark becomes the
+// cell's end mark. False when the source has nothing to insert.
+bool PasteIntoWholeCell(TDoc& doc, TDoc& source, int32_t separators, int32_t first, int32_t last);
+
 }  // namespace qlx

@@ -18,6 +18,7 @@
 #include "engine/operations/SmartSpacing.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"
+#include "engine/operations/Typing.h"
 #include "foundation/WordChars.h"
 #include "platform/Unicode.h"
 
@@ -201,6 +202,11 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
   op->Start = pos;
   op->StoryIndex = static_cast<int8_t>(story);
   op->OwnsObjects = (flags & InsertFlag::CallerOwnsObjects) == 0;
+  // Pasted paragraphs put in front of a paragraph go in before the format tags at its start:
+  // those belong to the paragraph's own text, which moves down with them. After them the
+  // tags would be overridden by the pasted text's own, dropped by the tag clean-up, and an
+  // Undo would find the edge of the pasted text one tag off.
+  if (parCount > 0 && pos.Offset == 0 && doc.ModeFlag(TypingMode::PasteInProgress)) op->InsertBeforeStartTags();
   op->Held.Append(text.Data(), text.Size());
   if (!(flags & InsertFlag::FormatRestored)) {
     // The text after the insertion point keeps the format it had: whatever the inserted text

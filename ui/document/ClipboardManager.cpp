@@ -254,6 +254,8 @@ bool TClipboardManager::Read(int32_t format, Bytes& out) {
 
 bool TClipboardManager::NotWholeWords() { return !PastingHistoryItem && SnapshotHas(ClipMime::NonWholeWords); }
 
+bool TClipboardManager::HoldsColumnBlock() { return !PastingHistoryItem && SnapshotHas(ClipMime::ColumnBlock); }
+
 TClipContentKind TClipboardManager::GetContentKind() {
   const bool wasOpen = IsOpen;
   Open(0);
@@ -376,6 +378,8 @@ bool TClipboardManager::SelectionContent(TDoc& source, std::vector<platform::TCl
     content.push_back({std::string(ClipMime::Text), Bytes(reinterpret_cast<const char*>(text.Data()), text.Size())});
   if (content.empty()) return false;
   if (cells && rtfWritten) content.push_back({std::string(ClipMime::TableSelectionType), Bytes(1, static_cast<char>(tableKind))});
+  // A column block pastes back line under line.
+  if (selection.Block && selection.GetCount() > 1) content.push_back({std::string(ClipMime::ColumnBlock), Bytes()});
   if (selection.GetCount() != 1 || !IsWholeWordFragment(source, selection))
     content.push_back({std::string(ClipMime::NonWholeWords), Bytes()});
   const int32_t language = LanguageAtCaret(source);

@@ -80,6 +80,7 @@ class TClipboardManager final : public IPasteClipboard {
   bool HasFormat(int32_t format) override;
   bool Read(int32_t format, Bytes& out) override;
   bool NotWholeWords() override;
+  bool HoldsColumnBlock() override;
 
   TClipContentKind GetContentKind();
   bool CanPaste() { return GetContentKind() != TClipContentKind::Nothing; }

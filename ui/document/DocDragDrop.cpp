@@ -3,6 +3,8 @@
 #include "engine/model/Doc.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/operations/FragmentCopyMove.h"
+#include "engine/operations/LinkedSteps.h"
+#include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/RangeObjects.h"
@@ -16,6 +18,8 @@
 #include "ui/document/DocMouse.h"
 #include "ui/shell/SoundEvents.h"
 
+#include <utility>
+
 namespace qlx {
 namespace {
 
@@ -23,6 +27,8 @@ constexpr int32_t kDropSoundEvent = 10020;
 
 // The form whose selection the desktop's drag carries now; nullptr outside such a drag.
 TDocForm* gDragSourceForm = nullptr;
+// The step the drop of that drag recorded in another document.
+TOperation* gDropStep = nullptr;
 
 constexpr const char* kNoteEndMarkRefusal =
     "This operation is not possible when the selection includes the last paragraph mark of a footnote/endnote.";
@@ -75,8 +81,11 @@ bool MoveOrCopySelection(TDoc& doc, const TDocPos& target, bool move) {
   return PerformOperation(doc, OpCode::CopyOrMoveFragment, args);
 }
 
+TOperation* TakeDropStep() { return std::exchange(gDropStep, nullptr); }
+
 platform::TDropEffect DragFromDocument(TDocForm& form, const std::vector<platform::TClipboardData>& content) {
   gDragSourceForm = &form;
+  gDropStep = nullptr;
   const platform::TDropEffect effect = platform::DragContentOut(form, content);
   gDragSourceForm = nullptr;
   return effect;
@@ -134,7 +143,9 @@ platform::TDropEffect TDocDropTarget::Drop(platform::IClipboard& data, platform:
   // The drop goes at the drop point; it never replaces what is selected there.
   ClearSelection(doc, SelectFlag::NoUiRefresh);
   manager->SetDragData(&data);
+  const uint32_t before = LastOperationId(doc);
   PasteFromClipboard(doc, ClipboardCmd::Paste);
+  if (gDragSourceForm != nullptr && LastOperationId(doc) != before) gDropStep = LastAppliedStep(doc);
   manager->SetDragData(nullptr);
   PlaySoundEvent(kDropSoundEvent);
   Form.AfterEdit();

@@ -14,6 +14,7 @@ namespace qlx {
 
 class TDoc;
 class TDocForm;
+class TOperation;
 
 inline constexpr uint8_t kDragDropUndoName = 21;
 
@@ -25,6 +26,10 @@ bool MoveOrCopySelection(TDoc& doc, const TDocPos& target, bool move);
 // Runs the desktop's drag of `content` out of the form; while it runs the form is the source
 // a drop into this program's own windows can recognise.
 platform::TDropEffect DragFromDocument(TDocForm& form, const std::vector<platform::TClipboardData>& content);
+
+// The step a drop of the running desktop drag recorded in a document of this program, for
+// the source to link its deletion to; cleared by taking it.
+TOperation* TakeDropStep();
 
 class TDocDropTarget final : public platform::IDropTarget {
  public:

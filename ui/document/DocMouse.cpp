@@ -17,6 +17,8 @@
 #include "engine/model/TableRow.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/FragmentCopyMove.h"
+#include "engine/operations/LinkedSteps.h"
+#include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
@@ -659,11 +661,21 @@ void TDocMouse::DragSelectionOut() {
   const platform::TDropEffect effect = DragFromDocument(Form, content);
   Form.FormFlags &= ~DocFormFlag::OleDragSource;
   if (!Form.IsUsable()) return;
+  if (effect != platform::TDropEffect::Move) TakeDropStep();
   if (effect == platform::TDropEffect::Move && HasSelection(doc)) {
     SetPendingUndoName(doc, kDragDropUndoName);
     TDeleteTextArgs args;
     args.Fragment = &doc.Selection();
+    const uint32_t before = LastOperationId(doc);
     PerformOperation(doc, OpCode::DeleteText, args);
+    // A move into another document of the program is one action: the deletion here and the
+    // insertion there undo and redo together.
+    TOperation* drop = TakeDropStep();
+    if (drop != nullptr && LastOperationId(doc) != before)
+      if (TOperation* deletion = LastAppliedStep(doc)) {
+        LinkSteps(*deletion, *drop);
+        drop->UndoName = kDragDropUndoName;
+      }
     CancelMode();
     Form.AfterEdit();
     return;

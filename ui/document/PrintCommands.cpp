@@ -5,6 +5,7 @@
 #include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Section.h"
+#include "engine/operations/EnvelopeOperations.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/SelectionQueries.h"
 #include "foundation/CommandLine.h"
@@ -130,6 +131,7 @@ void PrintDocument(TDoc& doc) {
   } else {
     TPrintDialogInput input;
     input.PageCount = pageCount;
+    input.EnvelopePages = CountTrailingEnvelopePages(doc);
     input.HasSelection = HasSelection(doc);
     input.Printers = platform::PrinterNames();
     input.Printer = platform::DefaultPrinterName();

@@ -3,7 +3,8 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Style.h"
 #include "platform/Unicode.h"
-#include "tests/engine/operations/EditingEngineTest.h"
+#include "engine/layout/DocLayout.h"
+#include "tests/engine/operations/LaidOutEditingTest.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,59 @@ TEST_F(EnvelopeOperationsTest, AnEmptySectionStartIsUsedWhenTheDocumentHasSectio
   EXPECT_EQ(StoryText(*doc, TStory::Main), "Letter#\nJane Roe#\n");
   EXPECT_EQ(doc->GetSectionOfParagraph(1)->PageFormat.PageWidth, 9360);
   EXPECT_EQ(doc->GetSectionOfParagraph(0)->PageFormat.PageWidth, 12240);
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+class EnvelopePagesTest : public test::TLaidOutEditingTest {
+ protected:
+  // Adds an envelope at the end of the main text.
+  void AddEnvelope(TDoc& doc, bool reuse) {
+    doc.Selection().Clear();
+    const int32_t last = doc.GetStoryEnd(TStory::Main);
+    doc.Caret = TDocPos{last, doc.Paragraph(last).Length - 1};
+    TEnvelopeArgs args;
+    args.Delivery = u"Jane Roe\r\n1 Main St";
+    args.Return = String(u"Me");
+    args.ReuseSection = reuse;
+    args.Layout = TEnvelopeLayout{};
+    ASSERT_TRUE(PerformOperation(doc, OpCode::CreateEnvelope, args));
+  }
+};
+
+// The envelope pages at the document's end are counted from the laid-out pages; the first
+// page never counts.
+TEST_F(EnvelopePagesTest, TrailingEnvelopePagesAreCountedFromTheLayout) {
+  {
+    SCOPED_TRACE("a letter");
+    TDoc& doc = Load(kLetter);
+    EXPECT_EQ(CountTrailingEnvelopePages(doc), 0);
+  }
+  {
+    SCOPED_TRACE("an envelope that is the only page");
+    TDoc& doc = Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\par}");
+    AddEnvelope(doc, true);
+    ASSERT_EQ(doc.SectionsInOrder().size(), 1u);
+    EXPECT_EQ(CountTrailingEnvelopePages(doc), 0);
+  }
+  {
+    SCOPED_TRACE("a letter with an envelope");
+    TDoc& doc = Load(kLetter);
+    AddEnvelope(doc, false);
+    EXPECT_EQ(CountTrailingEnvelopePages(doc), 1);
+    EXPECT_EQ(DocLayout(doc).PageCount(), 2);
+  }
+  {
+    SCOPED_TRACE("a letter with two envelopes");
+    TDoc& doc = Load(kLetter);
+    AddEnvelope(doc, false);
+    AddEnvelope(doc, false);
+    EXPECT_EQ(CountTrailingEnvelopePages(doc), 2);
+  }
 }
 
 }  // namespace

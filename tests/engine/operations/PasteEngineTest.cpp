@@ -142,6 +142,30 @@ TEST_F(PasteEngineTest, EachSourcePastesAsOneUndoableStep) {
   }
 }
 
+// A file's content is whole words and is spaced from the words beside it, except where it
+// goes into the middle of a word: a dropped file must not split the word it lands in.
+TEST_F(PasteEngineTest, AFileInsideAWordGetsNoSpaces) {
+  const std::string file = WriteRtfFile("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard DROPPED\\par}");
+  struct TCase {
+    int32_t Offset;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {2, "StDROPPEDart here#\n"},   // inside a word
+      {5, "Start DROPPED here#\n"},  // at a word's end
+      {6, "Start DROPPED here#\n"},  // at a word's start
+      {0, "DROPPED Start here#\n"},  // at the paragraph's start
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    Target = LoadEditable(kPasteTargetRtf);
+    Target->Selection().Clear();
+    Target->Caret = TDocPos{0, c.Offset};
+    InsertFileContent(*Target, platform::Utf8ToUtf16(file), 7);
+    EXPECT_EQ(StoryText(*Target, TStory::Main), c.Expected);
+  }
+}
+
 TEST_F(PasteEngineTest, APastedCharacterShowsInTheNamedFont) {
   TFontManager* fonts = GetFontManager();
   ASSERT_NE(fonts, nullptr);

@@ -16,6 +16,7 @@
 #include "foundation/MeasurementUnits.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Surface.h"
+#include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -453,6 +455,61 @@ TEST_F(BlockMouseOnDisplayTest, AnAltDragSelectsAColumnBlock) {
   }
   EXPECT_GT(changedInside, 3 * 20) << "the block is drawn selected";
   EXPECT_EQ(changedOutside, 0) << "the columns before it stay as they were";
+}
+
+// The column block of an Alt-drag ("def", "nop", "xyz") copied and pasted before the "s"
+// of the second line goes in line under line at that x: before "CD" on the third line and,
+// the fourth line being too short, at its end. The screen shows the pasted letters in the
+// block's column; one Undo takes the whole block back.
+TEST_F(BlockMouseOnDisplayTest, ACopiedColumnBlockPastesLineUnderLine) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TPoint from = PointOf(0, 3), to = PointOf(0, 33 + 3);
+  const TPoint end{(PointOf(0, 5).X + PointOf(0, 6).X) / 2 + 2, to.Y};
+  test::PressAt(form, {from.X + 1, from.Y}, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  test::DragMouseTo(form, {end.X, from.Y + 8}, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  test::DragMouseTo(form, end, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  test::ReleaseAt(form, end, test::TDisplayButton::Left, test::DisplayModifier::Alt);
+  ASSERT_TRUE(doc.Selection().Block);
+  ASSERT_TRUE(GetCommandManager()->Execute(3340));  // Copy
+  test::SettleEvents();
+  const TPoint at = PointOf(0, 11 + 8);
+  test::ClickAt(form, {at.X + 1, at.Y});
+  test::SettleEvents();
+  ASSERT_TRUE(IsEmpty(&doc.Selection()));
+  const std::string before = test::DumpModel(doc);
+  // The block's column on the second and third lines, taken before the paste (the font has
+  // a fixed pitch, so the columns stay where they are): from offset 8 three characters on.
+  const int32_t pitch = PointOf(0, 1).X - PointOf(0, 0).X;
+  std::vector<TPoint> columnStarts, lineStarts;
+  for (int32_t line = 1; line <= 2; ++line) {
+    columnStarts.push_back(PointOf(0, 11 * line + 8));
+    lineStarts.push_back(PointOf(0, 11 * line));
+  }
+  platform::TSurface shotBefore, shotAfter;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shotBefore));
+  ASSERT_TRUE(GetCommandManager()->Execute(3360));  // Paste
+  test::SettleEvents();
+  const std::string expected = "abcdefghij\aklmnopqrdefst\auvwxyzABnopCD\aEFGxyz\aHIJKLMNOPQ";
+  EXPECT_EQ(platform::Utf16ToUtf8(doc.Paragraph(0).PlainText()).substr(0, expected.size()), expected);
+  ASSERT_TRUE(test::CaptureFromScreen(form, shotAfter));
+  Save(shotAfter, "column_block_paste");
+  // The pasted letters stand in one column: ink changed between the x of offset 8 and 11 on
+  // the second and third lines, nothing left of it.
+  for (std::size_t line = 0; line < columnStarts.size(); ++line) {
+    SCOPED_TRACE(line);
+    const TPoint a = columnStarts[line], c = lineStarts[line];
+    const TPoint b{a.X + 3 * pitch, a.Y};
+    int changedInside = 0, changedLeft = 0;
+    for (int32_t x = a.X + 1; x < b.X - 1; ++x)
+      for (int32_t y = a.Y - 4; y <= a.Y + 4; ++y) changedInside += shotBefore.PixelAt(x, y) != shotAfter.PixelAt(x, y);
+    for (int32_t x = c.X + 1; x < a.X - 1; ++x) changedLeft += shotBefore.PixelAt(x, a.Y) != shotAfter.PixelAt(x, a.Y);
+    EXPECT_GT(changedInside, 10);
+    EXPECT_EQ(changedLeft, 0);
+  }
+  Undo();
+  test::SettleEvents();
+  EXPECT_EQ(test::DumpModel(doc), before);
 }
 
 // A click on the number of an inner item selects that item; a double click selects every

@@ -11,6 +11,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
+#include "platform/CharClass.h"
 #include "platform/Forms.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
@@ -94,7 +95,7 @@ TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
     const char* Name;
     unsigned Keys;
     String Inserted;
-    bool Spaced;  // a file's content counts as whole words: spaced from the text it lands in
+    bool Spaced;  // a file's content counts as whole words: spaced from the words it lands between
   } cases[] = {
       {"contents", Modifier::None, u"DROPPED", true},
       {"a link with Ctrl", Modifier::Ctrl, note, false},
@@ -106,7 +107,13 @@ TEST_F(FilesOnDisplayTest, FilesDroppedIntoTheTextGoInAtTheDropPoint) {
     ASSERT_TRUE(test::DropFilesAt(Form(), point, {note}, c.Keys));
     const std::vector<String> after = test::TrimmedMainTexts(doc);
     ASSERT_GE(after.size(), 2u);
-    const String space = c.Spaced ? u" " : u"";
+    // Dropped inside a word ("Sec|ond") it joins the word: spaces would split it.
+    const String& text = original[1];
+    const bool insideWord = hit.Offset > 0 && hit.Offset < static_cast<int32_t>(text.size()) &&
+                            platform::IsCharAlphaNumeric(text[static_cast<std::size_t>(hit.Offset - 1)]) &&
+                            platform::IsCharAlphaNumeric(text[static_cast<std::size_t>(hit.Offset)]);
+    EXPECT_TRUE(insideWord) << "the drop point lies inside \"Second\"";
+    const String space = c.Spaced && !insideWord ? u" " : u"";
     const String expected = original[1].substr(0, hit.Offset) + space + c.Inserted + space + original[1].substr(hit.Offset);
     EXPECT_EQ(after[1], expected);
     EXPECT_EQ(after[0], original[0]);
