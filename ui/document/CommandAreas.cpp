@@ -2,10 +2,14 @@
 
 #include "ui/document/ArgumentDocCommands.h"
 #include "ui/document/ArgumentWindowCommands.h"
+#include "ui/document/CaretPlaceCommands.h"
+#include "ui/document/FavoriteToolbarCommands.h"
 #include "ui/document/FormatCommands.h"
+#include "ui/document/HeadingHighlightCommands.h"
 #include "ui/document/HyphenationCommands.h"
 #include "ui/document/InsertCommands.h"
 #include "ui/document/MouseBrowseCommands.h"
+#include "ui/document/RangeObjectCommands.h"
 #include "ui/document/ReferenceCommands.h"
 #include "ui/document/TableSectionCommands.h"
 #include "ui/document/ViewWindowHelpCommands.h"
@@ -20,6 +24,10 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallViewWindowHelpCommands(manager);
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
+  InstallCaretPlaceCommands(manager);
+  InstallHeadingHighlightCommands(manager);
+  InstallRangeObjectCommands(manager);
+  InstallFavoriteToolbarCommands(manager);
   InstallHyphenationCommands(manager);
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);
