@@ -179,6 +179,20 @@ TEST_F(EditPlaceCommandsTest, DateTimeAndCalculationReplaceTheSelection) {
   EXPECT_EQ(test::DumpModel(Doc()), typed);
 }
 
+// An edit far from the caret is where Navigate Among Recent Locations goes.
+TEST_F(EditPlaceCommandsTest, RecentLocationGoesBackToTheLastEdit) {
+  const int32_t par = ParOf("After table.");
+  PlaceCaret({par, 5});
+  TTypeTextArgs typing;
+  typing.Text = u"X";
+  ASSERT_TRUE(PerformOperation(Doc(), OpCode::TypeText, typing));
+  PlaceCaret({0, 0});
+  ASSERT_TRUE(ExecuteCommand(3820));
+  EXPECT_EQ(Doc().Caret.Par, par);
+  EXPECT_GE(Doc().Caret.Offset, 5);
+  EXPECT_LE(Doc().Caret.Offset, 6);
+}
+
 TEST_F(EditPlaceCommandsTest, HeadingsCollapseAtTheSelectionOrAll) {
   const int32_t alpha = ParOf("Alpha"), iota = ParOf("Iota");
   struct TCase {

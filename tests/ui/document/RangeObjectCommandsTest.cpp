@@ -7,6 +7,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
+#include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/ContentsAndIndex.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
@@ -251,6 +252,14 @@ TEST_F(RangeObjectCommandsTest, RefusalsSayWhy) {
     EXPECT_FALSE(manager.IsEnabled(c.Command));
     EXPECT_EQ(manager.LastUnavailableReason(), c.Reason);
   }
+  // Closing the history leaves no link to go back to.
+  UpdateRangeObjects(Doc());
+  for (TObjHandle handle : RangeBook(Doc()).RangeList)
+    if (const TField* f = Doc().RangeObjectOf(handle); f && f->Kind == TRangeKind::Field && f->Type == kHyperlink)
+      PushLinkHistory(Doc(), handle);
+  ASSERT_TRUE(manager.IsEnabled(4546));
+  ASSERT_TRUE(ExecuteCommand(4548));
+  EXPECT_FALSE(manager.IsEnabled(4546));
   // Two footnotes selected: Go To Footnote does not know which.
   const int32_t first = At("Picture").Par, last = At("Iota").Par;
   SetSelection(Doc(), first, 0, 0, Doc().Paragraph(last).Length - 1, last);
