@@ -521,7 +521,7 @@ class TRangeObjectCommands final : public TFrontExecutor {
     if (id == 5316) return SortIndexEntriesByName() ? 0 : 1;
     if (id == 5350) {
       TDoc* doc = GetCommandTargetDoc();
-      return doc && LockedFragmentAtCaret(*doc) ? 1 : 0;
+      return doc && !ObjectsAtSelection(*doc, static_cast<int>(TRangeKind::Locked), kAnyType).empty() ? 1 : 0;
     }
     return 0;
   }

@@ -179,7 +179,12 @@ TEST_F(RangeObjectCommandsTest, CommandsActOnTheObjectsAtTheSelection) {
        false},
       {"next footnote goes to its reference", "Alpha", 0, 0, 5068,
        [&] { EXPECT_TRUE(SamePos(Doc().Caret, At("zeta", 4))); }, false},
-      {"lock the selection", "delta", 0, 5, 5350, [&] { EXPECT_EQ(CountObjects(TRangeKind::Locked), 1); }, false},
+      {"lock the selection", "delta", 0, 5, 5350,
+       [&] {
+         EXPECT_EQ(CountObjects(TRangeKind::Locked), 1);
+         EXPECT_EQ(GetCommandManager()->GetCheckState(5350), 1);
+       },
+       false},
       {"a locked fragment at the caret: unlock all", "delta", 2, 0, 5350,
        [&] { EXPECT_EQ(CountObjects(TRangeKind::Locked), 0); }, false},
   };
