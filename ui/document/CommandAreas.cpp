@@ -2,13 +2,17 @@
 
 #include "ui/document/ArgumentDocCommands.h"
 #include "ui/document/ArgumentWindowCommands.h"
+#include "ui/document/CaretPlaceCommands.h"
+#include "ui/document/FavoriteToolbarCommands.h"
 #include "ui/document/FormatCommands.h"
 #include "ui/document/FormattingSearchCommands.h"
 #include "ui/document/HeaderFooterCommands.h"
+#include "ui/document/HeadingHighlightCommands.h"
 #include "ui/document/HyphenationCommands.h"
 #include "ui/document/InsertCommands.h"
 #include "ui/document/MouseBrowseCommands.h"
 #include "ui/document/PictureCommands.h"
+#include "ui/document/RangeObjectCommands.h"
 #include "ui/document/ReferenceCommands.h"
 #include "ui/document/SectionBreakCommands.h"
 #include "ui/document/TableRowCommands.h"
@@ -32,6 +36,10 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallFormattingSearchCommands(manager);
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
+  InstallCaretPlaceCommands(manager);
+  InstallHeadingHighlightCommands(manager);
+  InstallRangeObjectCommands(manager);
+  InstallFavoriteToolbarCommands(manager);
   InstallHyphenationCommands(manager);
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);

@@ -4,6 +4,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/Section.h"
 #include "engine/operations/CaseConversion.h"
+#include "engine/operations/ExpressionCalculator.h"
 #include "engine/operations/FieldEvaluation.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
@@ -19,11 +20,15 @@
 #include "foundation/FileTypes.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/FileDialog.h"
+#include "ui/document/DateTimeInsertion.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/document/DocEditCommands.h"
 #include "ui/document/PictureFileDialog.h"
 #include "ui/document/QuickTables.h"
 #include "ui/document/SaveCopyCommands.h"
+#include "ui/shell/BandDropDownCommands.h"
+#include "ui/shell/CommandHints.h"
+#include "platform/PopupMenu.h"
 #include "ui/document/PictureSaving.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
@@ -68,7 +73,7 @@ bool IsInsertDialogCommand(int32_t id) {
 
 bool IsInsertCommandBuilt(int32_t id) {
   return (id >= 3080 && id <= 3083) || (id >= 3980 && id <= 4030 && id % 20 == 0) || id == 3940 ||
-         InsertIdIn(id, {3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680, 3700,
+         InsertIdIn(id, {3540, 3560, 3960, 4030, 4040, 4120, 3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680, 3700,
                          3720, 3745, 3760, 3785, 3800, 3810, 3880, 3900, 3920, 3925, 3930, 3931, 3935, 3936, 4025,
                          5200});
 }
@@ -205,6 +210,11 @@ void ConvertCase(TDoc& doc, int32_t id) {
       args.Mode = CaseMode::KeyboardLayouts;
       args.Layouts.Kind = LayoutRequestKind::CurrentToPrevious;
       break;
+    case 3960:
+      // Between the layout of the text's language and the current one.
+      args.Mode = CaseMode::KeyboardLayouts;
+      args.Layouts.Kind = LayoutRequestKind::FromTypingLanguage;
+      break;
     case 3980: args.Mode = CaseMode::Upper; break;
     case 4000: args.Mode = CaseMode::Lower; break;
     case 4020: args.Mode = CaseMode::Invert; break;
@@ -212,6 +222,23 @@ void ConvertCase(TDoc& doc, int32_t id) {
     default: args.Mode = CaseMode::Heading; break;
   }
   PerformOperation(doc, OpCode::ConvertSelectedText, args);
+}
+
+// The Change Case button's drop-down; without the button on a shown bar, the same choices
+// as a menu at the main window's top left.
+void OpenChangeCaseMenu() {
+  if (OpenBandDropDown(4040)) return;
+  std::vector<platform::TMenuItem> items;
+  for (int32_t command : {3980, 4000, 4020, 4025, 4030}) {
+    platform::TMenuItem item;
+    item.Command = command;
+    item.Caption = GetCommandHint(command);
+    items.push_back(std::move(item));
+  }
+  TMainForm* form = GetMainForm();
+  const TPoint at = form ? form->ClientToScreen({0, 0}) : TPoint{0, 0};
+  const int32_t chosen = platform::TrackPopupMenu(items, at, form);
+  if (chosen != 0) ExecuteCommand(chosen);
 }
 
 void RunInsertCommand(TDoc& doc, int32_t id) {
@@ -228,6 +255,10 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
       ExecuteCommand(9040);
       ExecuteCommand(12040);
       return;
+    case 3540:
+    case 3560: InsertDateOrTime(doc, id == 3560 ? TDateTimeKind::Time : TDateTimeKind::Date); return;
+    case 4040: OpenChangeCaseMenu(); return;
+    case 4120: CalculateExpression(doc, TCalcOutput::ReplaceSelection); return;
     case 3570: InsertPageField(doc, 33); return;
     case 3571: InsertPageField(doc, 26); return;
     case 3600: InsertPictureFromChooser(doc, {}); return;
@@ -276,7 +307,7 @@ bool InsertCommandAllowed(int32_t id) {
   }
   TDoc* doc = GetCommandTargetDoc();
   if (!doc) return false;  // reason 0: no document
-  const bool needsSelection = (id >= 3980 && id <= 4030) || id == 3745 || id == 3940 || id == 3680;
+  const bool needsSelection = (id >= 3980 && id <= 4030) || id == 3745 || id == 3940 || id == 3960 || id == 3680;
   if (needsSelection && !HasSelection(*doc)) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;

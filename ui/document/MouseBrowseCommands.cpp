@@ -205,9 +205,9 @@ class TMouseModeCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override { return id >= 700 && id <= 706; }
   bool Allowed(int32_t id) override {
-    // Picking a format needs the Format Palette, which the program does not have yet.
+    // A picked format goes to the Format Palette panel, which the program does not have yet.
     if (id == 706) {
-      RefuseCommand(Reason::AreaNotAvailable);
+      RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }
     return id == kNormalMode || GetCommandTargetDoc() != nullptr;

@@ -1,0 +1,13 @@
+// The commands of the file and tools range that change the program's own setup rather than
+// a document: adding the document to the favourites, the toolbar options (compact spacing,
+// names, tooltip style, previews) and the Favorites menu root; Envelopes and Organize
+// Favorites work through dialogs this version does not have and say so.
+#pragma once
+
+#include "ui/shell/CommandManager.h"
+
+namespace qlx {
+
+void InstallFavoriteToolbarCommands(TCommandManager& manager);
+
+}  // namespace qlx
