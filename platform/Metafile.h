@@ -43,5 +43,8 @@ bool PlayMetafile(std::string_view data, TBitmap& target, const TRect& destinati
 // An enhanced metafile of the bitmap's size (at 96 pixels per inch) that draws the bitmap
 // at (0, 0). A transparent bitmap is recorded with its transparent colour made white.
 Bytes RecordBitmapMetafile(const TBitmap& bitmap);
+// The same as a placeable Windows metafile (a window of the bitmap's size, one STRETCHDIB
+// record); empty when a side exceeds the format's 32767.
+Bytes RecordBitmapWindowsMetafile(const TBitmap& bitmap);
 
 }  // namespace qlx::platform

@@ -517,6 +517,22 @@ void PutU32(Bytes& out, uint32_t v) {
 void SetU32(Bytes& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
 }
+void PutU16(Bytes& out, uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+// A copy whose transparent colour is white: metafile bitmap records have no transparency.
+TBitmap OpaqueBitmapCopy(const TBitmap& source) {
+  TBitmap bitmap = source;
+  if (bitmap.Transparent) {
+    bitmap.ConvertTo(32);
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+      for (int32_t x = 0; x < bitmap.Width(); ++x)
+        if (bitmap.GetPixel(x, y) == source.TransparentColor) bitmap.SetPixel(x, y, 0xFFFFFF);
+  }
+  return bitmap;
+}
 
 }  // namespace
 
@@ -583,13 +599,7 @@ bool PlayMetafile(std::string_view data, TBitmap& target, const TRect& destinati
 }
 
 Bytes RecordBitmapMetafile(const TBitmap& source) {
-  TBitmap bitmap = source;
-  if (bitmap.Transparent) {
-    bitmap.ConvertTo(32);
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-      for (int32_t x = 0; x < bitmap.Width(); ++x)
-        if (bitmap.GetPixel(x, y) == source.TransparentColor) bitmap.SetPixel(x, y, 0xFFFFFF);
-  }
+  const TBitmap bitmap = OpaqueBitmapCopy(source);
   const Bytes dib = WritePackedDib(bitmap);
   const size_t infoSize = dib.size() - bitmap.Stride() * static_cast<size_t>(bitmap.Height());
   const int32_t w = bitmap.Width(), h = bitmap.Height();
@@ -633,6 +643,59 @@ Bytes RecordBitmapMetafile(const TBitmap& source) {
   PutU32(out, 16);
   PutU32(out, 20);
   SetU32(out, 48, static_cast<uint32_t>(out.size()));
+  return out;
+}
+
+Bytes RecordBitmapWindowsMetafile(const TBitmap& source) {
+  // Every coordinate of the format is a signed 16-bit number.
+  if (source.IsEmpty() || source.Width() > 0x7FFF || source.Height() > 0x7FFF) return {};
+  const TBitmap bitmap = OpaqueBitmapCopy(source);
+  const Bytes dib = WritePackedDib(bitmap);
+  const auto w = static_cast<uint16_t>(bitmap.Width()), h = static_cast<uint16_t>(bitmap.Height());
+  Bytes out;
+  // The placeable header: the frame in twips (1440 a inch) at 96 pixels per inch, where
+  // larger pictures are given in pixels (96 a inch) so the frame stays within 16 bits.
+  const bool twips = bitmap.Width() * 15 <= 0x7FFF && bitmap.Height() * 15 <= 0x7FFF;
+  const uint16_t unitsPerInch = twips ? 1440 : 96, scale = twips ? 15 : 1;
+  PutU32(out, 0x9AC6CDD7);
+  for (uint16_t v : {uint16_t{0}, uint16_t{0}, uint16_t{0}, static_cast<uint16_t>(w * scale),
+                     static_cast<uint16_t>(h * scale), unitsPerInch})
+    PutU16(out, v);
+  PutU32(out, 0);
+  uint16_t checksum = 0;
+  for (size_t i = 0; i < out.size(); i += 2)
+    checksum ^= static_cast<uint16_t>(static_cast<uint8_t>(out[i]) | static_cast<uint8_t>(out[i + 1]) << 8);
+  PutU16(out, checksum);
+  const size_t header = out.size();
+  // The metafile header; its total size and largest record are set below (in 16-bit words).
+  for (uint16_t v : {uint16_t{1}, uint16_t{9}, uint16_t{0x0300}}) PutU16(out, v);
+  PutU32(out, 0);
+  PutU16(out, 0);
+  PutU32(out, 0);
+  PutU16(out, 0);
+  // The window: origin (0, 0), extent the bitmap's size.
+  PutU32(out, 5);
+  PutU16(out, 0x020B);
+  PutU16(out, 0);
+  PutU16(out, 0);
+  PutU32(out, 5);
+  PutU16(out, 0x020C);
+  PutU16(out, h);
+  PutU16(out, w);
+  // STRETCHDIB of the whole bitmap onto the whole window.
+  const size_t padded = (dib.size() + 1) & ~size_t{1};
+  const size_t stretchWords = (28 + padded) / 2;
+  PutU32(out, static_cast<uint32_t>(stretchWords));
+  PutU16(out, 0x0F43);
+  PutU32(out, 0x00CC0020);  // SRCCOPY
+  PutU16(out, 0);           // DIB_RGB_COLORS
+  for (uint16_t v : {h, w, uint16_t{0}, uint16_t{0}, h, w, uint16_t{0}, uint16_t{0}}) PutU16(out, v);
+  out += dib;
+  out.resize(out.size() + padded - dib.size(), '\0');
+  PutU32(out, 3);
+  PutU16(out, 0);
+  SetU32(out, header + 6, static_cast<uint32_t>((out.size() - header) / 2));
+  SetU32(out, header + 12, static_cast<uint32_t>(stretchWords));
   return out;
 }
 

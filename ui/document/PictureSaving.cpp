@@ -7,7 +7,9 @@
 #include "engine/model/Shape.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "foundation/AppFolders.h"
+#include "foundation/ColorReduction.h"
 #include "foundation/FileTypes.h"
+#include "foundation/GifImage.h"
 #include "foundation/JpegImage.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
@@ -15,6 +17,7 @@
 #include "foundation/PngImage.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
+#include "platform/Metafile.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "ui/document/ClipLibrary.h"
@@ -63,17 +66,25 @@ std::optional<Bytes> StoredBytesOfType(const TDocGraphic& graphic, TPictureFileT
   const TPictureFormat format = DetectPictureFormat(*stored);
   const bool same = (type == TPictureFileType::Png && format == TPictureFormat::Png) ||
                     (type == TPictureFileType::Jpeg && format == TPictureFormat::Jpeg) ||
+                    (type == TPictureFileType::Gif && format == TPictureFormat::Gif) ||
                     (type == TPictureFileType::Emf && format == TPictureFormat::Emf) ||
                     (type == TPictureFileType::Wmf && format == TPictureFormat::Wmf);
   if (!same) return std::nullopt;
   return stored;
 }
 
-// The picture converted to the type; nullopt when it cannot be (metafiles are not made from
-// bitmaps, and GIF is not written).
+// A GIF of the bitmap: its own colours when it has at most 256, else reduced to 256.
+Bytes EncodePictureGif(platform::TBitmap bitmap) {
+  ReduceBitmapColorDepth(bitmap);
+  if (!bitmap.IsIndexed()) bitmap = ReduceBitmapColors(bitmap, 7);
+  TGIFImage gif;
+  gif.AddFrame(bitmap);
+  return gif.SaveToStream();
+}
+
+// The picture converted to the type from its bitmap (a metafile of the other kind is drawn
+// first, so a metafile is written as one bitmap record); nullopt when it cannot be.
 std::optional<Bytes> ConvertedPictureBytes(TShape& shape, TPictureFileType type) {
-  if (type == TPictureFileType::Emf || type == TPictureFileType::Wmf || type == TPictureFileType::Gif)
-    return std::nullopt;
   if (type == TPictureFileType::Png) {
     Bytes png = shape.Graphic().GetPngData();
     if (png.empty()) return std::nullopt;
@@ -81,7 +92,14 @@ std::optional<Bytes> ConvertedPictureBytes(TShape& shape, TPictureFileType type)
   }
   platform::TBitmap bitmap;
   if (!shape.Graphic().CreateBitmap(bitmap) || bitmap.IsEmpty()) return std::nullopt;
-  Bytes bytes = type == TPictureFileType::Jpeg ? EncodeJpeg(bitmap) : platform::WriteBmp(bitmap);
+  Bytes bytes;
+  switch (type) {
+    case TPictureFileType::Jpeg: bytes = EncodeJpeg(bitmap); break;
+    case TPictureFileType::Gif: bytes = EncodePictureGif(bitmap); break;
+    case TPictureFileType::Emf: bytes = platform::RecordBitmapMetafile(bitmap); break;
+    case TPictureFileType::Wmf: bytes = platform::RecordBitmapWindowsMetafile(bitmap); break;
+    default: bytes = platform::WriteBmp(bitmap); break;
+  }
   if (bytes.empty()) return std::nullopt;
   return bytes;
 }

@@ -313,6 +313,11 @@ bool IsViewCommandEnabled(int32_t id, const TRuleTests& t) {
              PassOrRefuse(!ZoomFitsWidth(*t.Doc), Reason::NoActiveDocument) && t.NotDraftWrapped();
     case 6081: return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::ScrollBars), Reason::HiddenInFullScreen);
     case 6100: return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::DocBar), Reason::HiddenInFullScreen);
+    case 6120: case 6121: case 6122: case 6123: case 6124: case 6125:
+    case 6131: case 6132: case 6133: case 6134: case 6135:
+      // The bar's place and options: only while it is switched on, each option where it applies.
+      return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::DocBar), Reason::HiddenInFullScreen) &&
+             ViewOptions().DocBar[0] != 0 && DocBarOptionApplies(id);
     case 6140: return PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::StatusBar), Reason::HiddenInFullScreen);
     case 6170: case 6172: case 6173: return t.Document() && t.PrintLayout();
     case 6171: return t.Document() && t.NotDraftWrapped();

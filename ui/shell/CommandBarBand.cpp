@@ -8,6 +8,7 @@
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/DocBar.h"
 #include "ui/shell/IconStrip.h"
 #include "ui/shell/ToolbarColors.h"
 #include "ui/shell/ToolbarManager.h"
@@ -118,7 +119,12 @@ void TCommandBarBand::LayoutAtSide() {
       continue;
     }
     bar.SetBounds({0, y, width, y + barHeight});
-    bar.Show();
+    if (index == kDocumentBarToolbar) {
+      DocBarSlot_ = {0, y, width, y + barHeight};
+      bar.Hide();
+    } else {
+      bar.Show();
+    }
     y += barHeight - m.LinePixels;
     Height = y;
   }
@@ -138,9 +144,13 @@ void TCommandBarBand::Layout() {
   TDoc* doc = GetCommandTargetDoc();
   context.HasTargetDocument = doc != nullptr;
   context.ContextConditions = doc ? ContextToolbarConditions(*doc) : 0;
-  // The document tabs come with the document bar, which stands outside the band.
+  // The document bar embedded in the band takes the document-bar toolbar's place; its own
+  // window stands over that place (DocumentBarSlot).
+  context.DocumentBarInBand = DocBarWanted() && DocBarPosition() == DocBarPlace::Embedded;
   const uint32_t before = Shown;
-  Shown = toolbars->ShownToolbars(context) & ~(1u << kDocumentBarToolbar);
+  Shown = toolbars->ShownToolbars(context);
+  if (!context.DocumentBarInBand) Shown &= ~(1u << kDocumentBarToolbar);
+  DocBarSlot_ = {};
   // A context toolbar that just came is scrolled into view (the highest when several came).
   constexpr uint32_t kContextToolbars = 0x3FFFFC00u;  // 10-29
   const uint32_t arrived = before != 0 ? Shown & ~before & kContextToolbars : 0;
@@ -151,7 +161,11 @@ void TCommandBarBand::Layout() {
     return;
   }
   const TCommandBarMetrics& m = CommandBarMetrics();
-  auto shown = [this](int index) { return index >= 0 && index < kToolbarCount && (Shown & (1u << index)); };
+  // The embedded document bar keeps its place at the right end while the toolbars before it
+  // scroll, so the documents stay in reach.
+  const bool docBar = Shown & (1u << kDocumentBarToolbar);
+  const int32_t docBarWidth = docBar ? std::min(ClientSize().Width, toolbars->GetToolbarWidth(kDocumentBarToolbar)) : 0;
+  auto shown = [this](int index) { return index >= 0 && index < kDocumentBarToolbar && (Shown & (1u << index)); };
   auto extent = [&](int index) { return toolbars->GetToolbarWidth(index); };
   // The width a run of shown toolbars takes, neighbours sharing their border line.
   auto runWidth = [&](int from, int to) {
@@ -162,9 +176,9 @@ void TCommandBarBand::Layout() {
   };
   int firstIndex = 0;
   while (firstIndex < kToolbarCount && !shown(firstIndex)) ++firstIndex;
-  const int shownCount = std::popcount(Shown);
+  const int shownCount = std::popcount(Shown & ~(1u << kDocumentBarToolbar));
   const int32_t total = runWidth(0, kToolbarCount - 1);
-  int32_t avail = ClientSize().Width;
+  int32_t avail = ClientSize().Width - docBarWidth;
   Scrolling_ = shownCount > 1 && avail < total;
   int32_t arrowSpace = 0;
   if (Scrolling_) {
@@ -215,11 +229,16 @@ void TCommandBarBand::Layout() {
     Height = std::max(Height, bar.LayoutHeight());
     x += width - m.LinePixels;
   }
+  // The document bar's place spans the band's rows.
+  if (docBar) {
+    Height = std::max(Height, Bars[size_t(kDocumentBarToolbar)]->LayoutHeight());
+    DocBarSlot_ = {ClientSize().Width - docBarWidth, 0, ClientSize().Width, Height};
+  }
   if (Scrolling_) {
     const int32_t side = ScaleDesignPixels(24);
     const int32_t top = std::max(0, (Height - side) / 2);
     Back->SetBounds({0, top, side, top + side});
-    Forward->SetBounds({ClientSize().Width - side, top, ClientSize().Width, top + side});
+    Forward->SetBounds({arrowSpace + avail, top, arrowSpace + avail + side, top + side});
     Back->Enabled = anyBefore;
     Forward->Enabled = stopped;
     Back->Show();

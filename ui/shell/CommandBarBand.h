@@ -51,6 +51,8 @@ class TCommandBarBand final : public platform::TWindow {
   // The next layout brings this toolbar into view.
   void SetScrollTarget(int toolbar) { ScrollTarget = toolbar; }
   platform::TWindow& ScrollButton(bool forward);
+  // Where the embedded document bar stands in the band (empty when it is not embedded).
+  TRect DocumentBarSlot() const { return DocBarSlot_; }
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -64,6 +66,7 @@ class TCommandBarBand final : public platform::TWindow {
   int FirstShown_ = 0;
   int ScrollTarget = -1;
   uint32_t LastContext = 0;
+  TRect DocBarSlot_;
   std::unique_ptr<TBandScrollButton> Back, Forward;
   void LayoutAtSide();
 };

@@ -6,6 +6,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "foundation/OptionsHolder.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/DocBar.h"
 #include "ui/shell/ToolbarManager.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ std::optional<uint8_t> SettingState(int32_t id) {
   if (id == 6078 || id == 6079) return view.Toolbars[1] == id - 6078 ? 1 : 0;
   if (id == 6100) return view.DocBar[0] ? 1 : 0;
   if (id >= 6120 && id <= 6124) return view.DocBar[1] == id - 6120 ? 1 : 0;
+  if (id >= 6131 && id <= 6135) return DocBarOptionChecked(id) ? 1 : 0;
   if (id >= 1500 && id <= 1506) {
     TToolbarManager* toolbars = GetToolbarManager();
     if (!toolbars) return 0;

@@ -5,8 +5,10 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/Locale.h"
 #include "platform/PopupMenu.h"
 #include "platform/Screens.h"
+#include "platform/Surface.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/SelectedDocuments.h"
@@ -66,7 +68,90 @@ int32_t DocBarSetting(size_t index, int32_t low, int32_t high) {
   return std::clamp(static_cast<int32_t>(ViewOptions().DocBar[index]), low, high);
 }
 
+// The name after the folder, which the bar shows and sorts by.
+StringView DocBarFileName(const TDoc& doc) {
+  const size_t slash = doc.FileName.find_last_of(u'/');
+  return slash == String::npos ? StringView(doc.FileName) : StringView(doc.FileName).substr(slash + 1);
+}
+
+// A side bar at most a third of the screen wide (headless: of a small screen).
+int32_t DocBarWidestSide() {
+  const std::vector<platform::TMonitor> monitors = platform::Monitors();
+  return (monitors.empty() ? 1024 : monitors.front().Bounds.Width()) / 3;
+}
+
+// Rows of buttons that fit in the embedded bar's height, at least one.
+int32_t EmbeddedRows(int32_t height) {
+  return std::max(1, height / ScaleDesignPixels(DocBarMetric::RowHeight));
+}
+
+TRect TransposedDocBarRect(const TRect& r, int32_t shift) {
+  if (r.Right <= r.Left) return r;
+  return {r.Top + shift, r.Left, r.Bottom + shift, r.Right};
+}
+
 }  // namespace
+
+TDocBarOptions DocBarOptions() {
+  const uint32_t flags = ViewOptions().Flags;
+  TDocBarOptions options;
+  options.Extensions = flags & DocBarFlag::Extensions;
+  options.Sorted = flags & DocBarFlag::Sorted;
+  options.VerticalButtons = !(flags & DocBarFlag::NoVerticalButtons);
+  options.Centered = flags & DocBarFlag::Centered;
+  options.MaximumWidth = flags & DocBarFlag::MaximumWidth;
+  options.HideForSingle = flags & DocBarFlag::HideForSingle;
+  return options;
+}
+
+uint32_t DocBarOptionFlag(int32_t command) {
+  switch (command) {
+    case DocBarCommand::FileExtensions: return DocBarFlag::Extensions;
+    case DocBarCommand::SortButtons: return DocBarFlag::Sorted;
+    case DocBarCommand::VerticalButtons: return DocBarFlag::NoVerticalButtons;
+    case DocBarCommand::CenteredButtons: return DocBarFlag::Centered;
+    case DocBarCommand::MaximumWidth: return DocBarFlag::MaximumWidth;
+    default: return 0;
+  }
+}
+
+bool DocBarOptionChecked(int32_t command) {
+  const uint32_t flag = DocBarOptionFlag(command);
+  const bool set = (ViewOptions().Flags & flag) != 0;
+  return command == DocBarCommand::VerticalButtons ? !set : set;
+}
+
+bool DocBarOptionApplies(int32_t command) {
+  const int32_t place = DocBarPosition();
+  const bool side = AtSideOf(place), topOrBottom = place == DocBarPlace::Top || place == DocBarPlace::Bottom;
+  switch (command) {
+    case DocBarCommand::VerticalButtons: return side;
+    // Centring needs one row: of a top or bottom bar, or one column of turned buttons.
+    case DocBarCommand::CenteredButtons:
+      return DocBarRows() == 1 && (topOrBottom || (side && DocBarOptions().VerticalButtons));
+    case DocBarCommand::MaximumWidth: return topOrBottom;
+    default: return true;
+  }
+}
+
+bool DocBarWanted() {
+  const TDocDispatcher* documents = GetDocDispatcher();
+  if (!documents || !documents->ActiveDoc() || ViewOptions().DocBar[0] == 0) return false;
+  // Embedded, the bar needs the toolbars shown.
+  if (DocBarPosition() == DocBarPlace::Embedded && ViewOptions().Toolbars[0] == 0) return false;
+  return documents->Documents().size() > 1 || !DocBarOptions().HideForSingle;
+}
+
+void SortDocumentsByFileName() {
+  TDocDispatcher* documents = GetDocDispatcher();
+  if (!documents) return;
+  std::vector<TDoc*> sorted = documents->Documents();
+  std::stable_sort(sorted.begin(), sorted.end(), [](const TDoc* a, const TDoc* b) {
+    return platform::CompareStrings(DocBarFileName(*a), DocBarFileName(*b), true) < 0;
+  });
+  if (sorted == documents->Documents()) return;
+  for (size_t i = 0; i < sorted.size(); ++i) documents->MoveDocument(*sorted[i], static_cast<int32_t>(i));
+}
 
 TDocBarLayout LayOutTopDocBar(const TDocBarLayoutInput& in) {
   using namespace DocBarMetric;
@@ -115,6 +200,21 @@ TDocBarLayout LayOutTopDocBar(const TDocBarLayoutInput& in) {
     out.Buttons[static_cast<size_t>(out.FirstVisible + k)] = {x, y, x + buttonWidth, y + rowHeight};
   }
   return out;
+}
+
+TDocBarLayout LayOutVerticalDocBar(const TDocBarLayoutInput& input, bool left) {
+  TDocBarLayout out = LayOutTopDocBar(input);
+  const int32_t shift = left ? -input.BaseLine : 0;
+  for (TRect& r : out.Buttons) r = TransposedDocBarRect(r, shift);
+  out.Back = TransposedDocBarRect(out.Back, shift);
+  out.Forward = TransposedDocBarRect(out.Forward, shift);
+  return out;
+}
+
+int32_t DocBarRowsForExtent(int32_t extent, int32_t scale) {
+  const int32_t rowHeight = DocBarPixels(DocBarMetric::RowHeight, scale);
+  const int32_t rows = (extent - DocBarPixels(DocBarMetric::Frame, scale) + rowHeight / 2) / rowHeight;
+  return std::clamp(rows, 1, 5);
 }
 
 TDocBarLayout LayOutSideDocBar(const TDocBarSideInput& in) {
@@ -213,15 +313,25 @@ int32_t TDocBar::BarHeight() const {
   return Rows * ScaleDesignPixels(DocBarMetric::RowHeight) + 2 * ScaleDesignPixels(DocBarMetric::Margin) + 1;
 }
 
-int32_t TDocBar::BarWidth() const { return SideWidth; }
+// Turned buttons make the side bar as wide as its columns, like a top bar's height.
+int32_t TDocBar::BarWidth() const { return TurnedButtons() ? BarHeight() : SideWidth; }
 
 void TDocBar::SetPlace(int32_t position, int32_t rows, int32_t sideWidth) {
+  const TDocBarOptions options = DocBarOptions();
   const int32_t place = std::clamp(position, DocBarPlace::Embedded, DocBarPlace::Right);
-  const int32_t shownRows = AtSideOf(place) || place == DocBarPlace::Embedded ? 1 : std::clamp(rows, 1, 5);
-  if (place == Place && shownRows == Rows && sideWidth == SideWidth) return;
+  const bool turned = AtSideOf(place) && options.VerticalButtons;
+  const int32_t shownRows = place == DocBarPlace::Embedded || (AtSideOf(place) && !turned) ? 1 : std::clamp(rows, 1, 5);
+  const bool same = place == Place && shownRows == Rows && sideWidth == SideWidth && turned == TurnedButtons() &&
+                    options.Centered == Centered && options.Extensions == ShowExtensions && options.Sorted == Sorted;
+  Centered = options.Centered;
+  ShowExtensions = options.Extensions;
+  Sorted = options.Sorted;
+  MaximumWidth = options.MaximumWidth;
+  if (same) return;
   Place = place;
   Rows = shownRows;
   SideWidth = sideWidth;
+  VerticalButtons = options.VerticalButtons;
   if (Place != DocBarPlace::Embedded && Overflow) Overflow->Hide();
   Relayout(true);
 }
@@ -230,7 +340,7 @@ int32_t TDocBar::OverflowHeight(int32_t width) const {
   if (Place != DocBarPlace::Embedded || MainBar) return 0;
   const int32_t scale = ScaleDesignPixels(96);
   const int32_t perRow = EmbeddedDocBarPerRow(width, scale);
-  const int32_t rest = static_cast<int32_t>(Docs.size()) - perRow;
+  const int32_t rest = static_cast<int32_t>(Docs.size()) - perRow * EmbeddedRows(EmbeddedSlot.Height());
   if (rest <= 0) return 0;
   const int32_t capacity = OverflowDocBarCapacity(perRow, DocBarScreenHeight(), scale);
   const int32_t rows = (std::min(rest, capacity) + perRow - 1) / perRow + (rest > capacity ? 1 : 0);
@@ -242,11 +352,19 @@ void TDocBar::FillOverflow(const std::vector<TDoc*>& documents, int32_t perRow) 
   Docs.assign(documents.begin(), documents.begin() + std::min<ptrdiff_t>(capacity, std::ssize(documents)));
   TDocBarEmbeddedInput input;
   input.Count = static_cast<int32_t>(Docs.size());
-  input.Width = ClientSize().Width;
+  // The overflow bar runs across the window below the band; its buttons stand right below
+  // the embedded bar's, as wide as those.
+  const int32_t shift = MainBar ? MainBar->Bounds().Left - Bounds().Left : 0;
+  input.Width = MainBar ? MainBar->ClientSize().Width : ClientSize().Width;
   input.PerRow = perRow;
   input.More = std::ssize(documents) > capacity;
   input.Scale = ScaleDesignPixels(96);
   Placed = LayOutEmbeddedDocBar(input);
+  const auto moved = [shift](TRect& r) {
+    if (r.Right > r.Left) r = {r.Left + shift, r.Top, r.Right + shift, r.Bottom};
+  };
+  for (TRect& r : Placed.Buttons) moved(r);
+  moved(Placed.More);
   Invalidate();
 }
 
@@ -289,19 +407,36 @@ void TDocBar::Relayout(bool ensureActiveVisible) {
     TDocBarEmbeddedInput input;
     input.Width = ClientSize().Width;
     input.PerRow = EmbeddedDocBarPerRow(input.Width, ScaleDesignPixels(96));
-    input.Count = std::min(n, input.PerRow);
+    // As many rows as the band's height holds; the rest go to the overflow bar.
+    const int32_t here = input.PerRow * EmbeddedRows(ClientSize().Height);
+    input.Count = std::min(n, here);
     input.Scale = ScaleDesignPixels(96);
     Placed = LayOutEmbeddedDocBar(input);
     Placed.Buttons.resize(Docs.size());
     FirstVisible = 0;
     Invalidate();
-    if (n > input.PerRow) {
+    if (n > here) {
       if (!Overflow) Overflow = std::make_unique<TDocBar>(Parent, this);
-      Overflow->FillOverflow(std::vector<TDoc*>(Docs.begin() + input.PerRow, Docs.end()), input.PerRow);
+      Overflow->FillOverflow(std::vector<TDoc*>(Docs.begin() + here, Docs.end()), input.PerRow);
     } else if (Overflow) {
       Overflow->Docs.clear();
       Overflow->Placed = {};
     }
+    return;
+  }
+  if (TurnedButtons()) {
+    TDocBarLayoutInput input;
+    input.Count = static_cast<int32_t>(Docs.size());
+    input.Rows = Rows;
+    input.Width = ClientSize().Height;
+    input.Active = activeIndex;
+    input.FirstVisible = FirstVisible;
+    input.Centered = Centered;
+    input.EnsureActiveVisible = ensureActiveVisible;
+    input.Scale = ScaleDesignPixels(96);
+    Placed = LayOutVerticalDocBar(input, Place == DocBarPlace::Left);
+    FirstVisible = Placed.FirstVisible;
+    Invalidate();
     return;
   }
   if (AtSide()) {
@@ -334,8 +469,7 @@ void TDocBar::Relayout(bool ensureActiveVisible) {
 }
 
 String TDocBar::ShownName(const TDoc& doc) const {
-  const size_t slash = doc.FileName.find_last_of(u'/');
-  String name = slash == String::npos ? doc.FileName : doc.FileName.substr(slash + 1);
+  String name(DocBarFileName(doc));
   if (!ShowExtensions)
     if (const size_t dot = name.find_last_of(u'.'); dot != String::npos && dot > 0) name.resize(dot);
   return name;
@@ -358,21 +492,18 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   for (size_t i = 0; i < Docs.size(); ++i) {
     const TRect r = Placed.Buttons[i];
     if (r.Right <= r.Left) continue;
-    const TDoc& doc = *Docs[i];
-    const std::vector<TDoc*>& chosen = SelectionList();
-    const bool selected = std::find(chosen.begin(), chosen.end(), &doc) != chosen.end();
-    canvas.FillRect(r, &doc == ActiveOfBar() ? kPressedFace : colors.Face);
-    canvas.FrameRect(r, selected ? kSelectedFrame : colors.Separator);
-    if (selected) canvas.FrameRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, kSelectedFrame);
-    // A small page stands for the document's icon.
-    const int32_t icon = ScaleDesignPixels(16), iconMargin = (r.Height() - icon) / 2;
-    const TRect page{r.Left + iconMargin + icon / 8, r.Top + iconMargin, r.Left + iconMargin + icon - icon / 8,
-                     r.Top + iconMargin + icon};
-    canvas.FillRect(page, 0xFFFFFF);
-    canvas.FrameRect(page, 0x606060);
-    const String caption = FitDocBarCaption(*Text, ShownName(doc), r.Width());
-    Text->Draw(canvas, r.Left + icon + 2 * iconMargin, r.Top + margin, caption,
-               doc.Modified() ? kModifiedCaption : kPlainCaption);
+    if (!TurnedButtons()) {
+      PaintButton(canvas, i, r, r.Top + margin);
+      continue;
+    }
+    // A turned button is drawn lying down, then turned a quarter clockwise pixel by pixel.
+    platform::TSurface lying, standing;
+    if (!lying.Allocate(r.Height(), r.Width()) || !standing.Allocate(r.Width(), r.Height())) continue;
+    PaintButton(lying.Canvas(), i, lying.Bounds(), margin);
+    lying.Flush();
+    for (int32_t y = 0; y < standing.Height(); ++y)
+      for (int32_t x = 0; x < standing.Width(); ++x) standing.Row(y)[x] = lying.Row(standing.Width() - 1 - x)[y];
+    canvas.CopyFrom(r, standing, {0, 0});
   }
   if (Placed.Arrows) {
     DrawDocBarArrow(canvas, Placed.Back, false, AtSide(), Placed.BackEnabled, colors.Face);
@@ -387,10 +518,68 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   }
 }
 
+void TDocBar::PaintButton(platform::TCanvas& canvas, size_t index, const TRect& r, int32_t textTop) {
+  const TToolbarColors& colors = ToolbarColors();
+  const TDoc& doc = *Docs[index];
+  const std::vector<TDoc*>& chosen = SelectionList();
+  const bool selected = std::find(chosen.begin(), chosen.end(), &doc) != chosen.end();
+  canvas.FillRect(r, &doc == ActiveOfBar() ? kPressedFace : colors.Face);
+  canvas.FrameRect(r, selected ? kSelectedFrame : colors.Separator);
+  if (selected) canvas.FrameRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, kSelectedFrame);
+  // A small page stands for the document's icon.
+  const int32_t icon = ScaleDesignPixels(16), iconMargin = (r.Height() - icon) / 2;
+  const TRect page{r.Left + iconMargin + icon / 8, r.Top + iconMargin, r.Left + iconMargin + icon - icon / 8,
+                   r.Top + iconMargin + icon};
+  canvas.FillRect(page, 0xFFFFFF);
+  canvas.FrameRect(page, 0x606060);
+  const String caption = FitDocBarCaption(*Text, ShownName(doc), r.Width());
+  Text->Draw(canvas, r.Left + icon + 2 * iconMargin, textTop, caption, doc.Modified() ? kModifiedCaption : kPlainCaption);
+}
+
+bool TDocBar::OnSizingEdge(TPoint at) const {
+  if (MainBar || Place == DocBarPlace::Embedded) return false;
+  const TSize size = ClientSize();
+  const int32_t e = ScaleDesignPixels(DocBarMetric::Margin);
+  switch (Place) {
+    case DocBarPlace::Top: return at.Y >= size.Height - e;
+    case DocBarPlace::Bottom: return at.Y < e;
+    case DocBarPlace::Left: return at.X >= size.Width - e;
+    default: return at.X < e;
+  }
+}
+
+// The pointer's distance from the outer edge sets the rows, the columns of turned buttons,
+// or a side bar's width; the main window lays itself out again for the new size.
+void TDocBar::ResizeTo(TPoint at) {
+  const TPoint screen = ClientToScreen(at);
+  const int32_t extent = std::abs((AtSide() ? screen.X : screen.Y) - OuterEdge);
+  TViewOptions& view = ViewOptions();
+  if (AtSide() && !TurnedButtons()) {
+    const int32_t width = std::clamp(extent, ScaleDesignPixels(60), std::max(ScaleDesignPixels(60), DocBarWidestSide()));
+    if (width == view.DocBarWidth) return;
+    view.DocBarWidth = width;
+  } else {
+    const int32_t rows = DocBarRowsForExtent(extent, ScaleDesignPixels(96));
+    if (rows == view.DocBar[2]) return;
+    view.DocBar[2] = static_cast<uint8_t>(rows);
+  }
+  if (TMainForm* main = GetMainForm()) main->RefreshDocBar();
+  RequestUIUpdate();
+}
+
 void TDocBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint at) {
   if (button != platform::TMouseButton::Left) return;
   PressedIndex = -1;
   Dragging = false;
+  if (OnSizingEdge(at)) {
+    Resizing = true;
+    const TSize size = ClientSize();
+    const TPoint outer = ClientToScreen({Place == DocBarPlace::Right ? size.Width : 0,
+                                         Place == DocBarPlace::Bottom ? size.Height : 0});
+    OuterEdge = AtSide() ? outer.X : outer.Y;
+    SetCapture();
+    return;
+  }
   for (size_t i = 0; i < Docs.size(); ++i)
     if (PointInDocBarRect(Placed.Buttons[i], at)) PressedIndex = static_cast<int32_t>(i);
   PressPoint = at;
@@ -398,11 +587,22 @@ void TDocBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, 
 }
 
 void TDocBar::OnMouseMove(platform::TShiftState, TPoint at) {
+  if (Resizing) {
+    ResizeTo(at);
+    return;
+  }
+  if (PressedIndex < 0) {
+    SetCursor(!OnSizingEdge(at) ? platform::TCursorShape::Arrow
+              : AtSide()        ? platform::TCursorShape::SizeWE
+                                : platform::TCursorShape::SizeNS);
+    return;
+  }
   // The overflow bar's buttons are clicked, not dragged.
-  if (PressedIndex < 0 || Dragging || MainBar) return;
+  if (Dragging || MainBar) return;
   if (std::abs(at.X - PressPoint.X) >= kDocBarDragDistance || std::abs(at.Y - PressPoint.Y) >= kDocBarDragDistance) {
     Dragging = true;
-    SetCursor(platform::TCursorShape::DragMove);
+    // Sorted buttons keep the order of their names: a drag can only close a document.
+    SetCursor(Sorted ? platform::TCursorShape::No : platform::TCursorShape::DragMove);
   }
 }
 
@@ -410,6 +610,7 @@ void TDocBar::OnCancelMode() {
   if (HasCapture()) ReleaseCapture();
   PressedIndex = -1;
   Dragging = false;
+  Resizing = false;
   SetCursor(platform::TCursorShape::Arrow);
   Invalidate();
 }
@@ -439,8 +640,8 @@ void TDocBar::EndButtonDrag(TPoint at) {
   TDocDispatcher* documents = GetDocDispatcher();
   if (!documents) return;
   if (slot >= 0) {
-    // Its own place (before or after itself) changes nothing.
-    if (slot == PressedIndex || slot == PressedIndex + 1) return;
+    // Its own place (before or after itself) changes nothing; sorted buttons keep their order.
+    if (Sorted || slot == PressedIndex || slot == PressedIndex + 1) return;
     documents->MoveDocument(dragged, slot > PressedIndex ? slot - 1 : slot);
     if (TMainForm* main = GetMainForm()) main->RefreshDocBar();
     RequestUIUpdate();
@@ -457,6 +658,13 @@ void TDocBar::EndButtonDrag(TPoint at) {
 }
 
 void TDocBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (Resizing) {
+    // Whichever button ends the resizing, it opens no menu.
+    Resizing = false;
+    if (HasCapture()) ReleaseCapture();
+    SetCursor(platform::TCursorShape::Arrow);
+    return;
+  }
   if (button == platform::TMouseButton::Right) {
     if (MainBar)
       MainBar->RunBarMenu(ClientToScreen(at));
@@ -533,7 +741,7 @@ void TDocBar::ClickDocument(TDoc& doc, platform::TShiftState shift) {
 void TDocBar::RunBarMenu(TPoint screenPoint) {
   const bool several = SelectedDocs.size() > 1;
   const int32_t place = DocBarPosition();
-  const std::vector<platform::TMenuItem> items = {
+  std::vector<platform::TMenuItem> items = {
       {DocBarCommand::ShowHide, "&Hide Document Bar"},
       {0, ""},
       {DocBarCommand::PlaceFirst, "&Embedded in Toolbars", place == DocBarPlace::Embedded},
@@ -542,6 +750,9 @@ void TDocBar::RunBarMenu(TPoint screenPoint) {
       {DocBarCommand::PlaceFirst + 3, "&Left", place == DocBarPlace::Left},
       {DocBarCommand::PlaceFirst + 4, "&Right", place == DocBarPlace::Right},
       {0, ""},
+      {DocBarCommand::FileExtensions, "File &Extensions", DocBarOptionChecked(DocBarCommand::FileExtensions)},
+      {DocBarCommand::SortButtons, "&Sort Buttons", DocBarOptionChecked(DocBarCommand::SortButtons)},
+      {0, ""},
       {DocBarCommand::SelectAll, "Sele&ct All Documents"},
       {DocBarCommand::DeselectAll, "&Deselect All Documents", false, several},
       {0, ""},
@@ -549,6 +760,13 @@ void TDocBar::RunBarMenu(TPoint screenPoint) {
       {DocBarCommand::Combine, "Co&mbine Into One Document", false, several},
       {DocBarCommand::WordCount, "&Word Count...", false, several},
   };
+  // The options that do not apply to the bar where it stands are left out of the menu.
+  const std::pair<int32_t, const char*> placeOptions[] = {{DocBarCommand::VerticalButtons, "&Vertical Buttons"},
+                                                          {DocBarCommand::CenteredButtons, "Ce&ntered Buttons"},
+                                                          {DocBarCommand::MaximumWidth, "&Maximum Width"}};
+  auto at = items.begin() + 10;
+  for (const auto& [command, caption] : placeOptions)
+    if (DocBarOptionApplies(command)) at = items.insert(at, {command, caption, DocBarOptionChecked(command)}) + 1;
   // Through the command manager, so the menu and the program's other callers of these
   // commands meet the same availability rules.
   ExecuteCommand(platform::TrackPopupMenu(items, screenPoint, this));
@@ -572,6 +790,8 @@ void RunDocBarViewCommand(int32_t id) {
   TViewOptions& view = ViewOptions();
   if (id == DocBarCommand::ShowHide)
     view.DocBar[0] = view.DocBar[0] ? 0 : 1;
+  else if (const uint32_t flag = DocBarOptionFlag(id))
+    view.Flags ^= flag;
   else
     view.DocBar[1] = static_cast<uint8_t>(id - DocBarCommand::PlaceFirst);
   if (TMainForm* form = GetMainForm()) form->RefreshDocBar();
@@ -579,7 +799,8 @@ void RunDocBarViewCommand(int32_t id) {
 }
 
 bool IsDocBarViewCommand(int32_t id) {
-  return id == DocBarCommand::ShowHide || (id >= DocBarCommand::PlaceFirst && id <= DocBarCommand::PlaceLast);
+  return id == DocBarCommand::ShowHide || (id >= DocBarCommand::PlaceFirst && id <= DocBarCommand::PlaceLast) ||
+         DocBarOptionFlag(id) != 0;
 }
 
 // The bar's commands on the selected documents, as the command manager runs them.

@@ -29,7 +29,38 @@ namespace DocBarCommand {
 inline constexpr int32_t SelectAll = 1420, DeselectAll = 1421, Combine = 1425, WordCount = 1426, SaveAsProject = 1428;
 // The view commands that show, hide and place the bar.
 inline constexpr int32_t ShowHide = 6100, PlaceFirst = 6120, PlaceLast = 6124;
+// The view commands that switch the bar's options.
+inline constexpr int32_t FileExtensions = 6131, SortButtons = 6132, VerticalButtons = 6133, CenteredButtons = 6134,
+                         MaximumWidth = 6135;
 }  // namespace DocBarCommand
+
+// The bar's options among the view flags. Vertical buttons are kept inverted, so a side
+// bar's buttons stand turned unless the user turned that off.
+namespace DocBarFlag {
+inline constexpr uint32_t HideForSingle = 0x100, Extensions = 0x10000, Sorted = 0x20000, NoVerticalButtons = 0x40000,
+                          Centered = 0x80000, MaximumWidth = 0x100000;
+}
+struct TDocBarOptions {
+  bool Extensions = false;
+  bool Sorted = false;
+  bool VerticalButtons = false;
+  bool Centered = false;
+  bool MaximumWidth = false;
+  bool HideForSingle = false;
+};
+TDocBarOptions DocBarOptions();
+// The option flag a command of 6131-6135 switches (inverted for vertical buttons), 0 for others.
+uint32_t DocBarOptionFlag(int32_t command);
+// Whether the option command applies to the bar as it stands (the bar's own rules; the
+// caller checks that a document is open and the bar is shown).
+bool DocBarOptionApplies(int32_t command);
+// The check state of 6131-6135.
+bool DocBarOptionChecked(int32_t command);
+// Whether the bar is to be shown: switched on, and not hidden for a single document.
+bool DocBarWanted();
+// Puts the open documents in order of their file names (without folders), compared in the
+// user's locale ignoring case; equal names keep their order.
+void SortDocumentsByFileName();
 
 // Where the buttons of a top or bottom bar go (unscaled arithmetic on the given pixels).
 struct TDocBarLayout {
@@ -54,6 +85,12 @@ struct TDocBarLayoutInput {
   int32_t Scale = 96;    // pixels per inch: the design pixels are scaled by Scale / 96
 };
 TDocBarLayout LayOutTopDocBar(const TDocBarLayoutInput& input);
+// A left or right bar with vertical buttons: the top bar's rules along the height (`Width`
+// of the input is the bar's height), columns for rows, the arrows at the top and bottom. A
+// left bar's separator line is at its right, so its columns start one base line further left.
+TDocBarLayout LayOutVerticalDocBar(const TDocBarLayoutInput& input, bool left);
+// Rows (columns of a side bar) for a bar dragged to `extent` pixels from its outer edge.
+int32_t DocBarRowsForExtent(int32_t extent, int32_t scale);
 
 // Where the buttons of a left or right bar go: one button a row, scrolled between an up and
 // a down arrow (Back and Forward) when they do not all fit in the height.
@@ -131,6 +168,14 @@ class TDocBar final : public platform::TWindow {
 
   bool Centered = false;
   bool ShowExtensions = false;
+  bool VerticalButtons = false;
+  bool Sorted = false;
+  bool MaximumWidth = false;
+  // Whether a left or right bar shows its buttons turned.
+  bool TurnedButtons() const { return AtSide() && VerticalButtons; }
+  // The rectangle the embedded bar takes in its parent (set by the main window from the
+  // command-bar band's slot for it).
+  TRect EmbeddedSlot;
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -149,6 +194,13 @@ class TDocBar final : public platform::TWindow {
   int32_t PressedIndex = -1;
   TPoint PressPoint{};
   bool Dragging = false;
+  // Dragging the inner edge: the rows of a top or bottom bar, the width or columns of a side
+  // bar. The outer edge's screen coordinate stays where it was at the press.
+  bool Resizing = false;
+  int32_t OuterEdge = 0;
+  bool OnSizingEdge(TPoint at) const;
+  void ResizeTo(TPoint at);
+  void PaintButton(platform::TCanvas& canvas, size_t index, const TRect& r, int32_t textTop);
 
   std::unique_ptr<TControlText> Text;
   int32_t Place = DocBarPlace::Top;

@@ -31,6 +31,7 @@
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/StatusBar.h"
+#include "ui/shell/ToolbarSettings.h"
 #include "ui/shell/MdiLayout.h"
 #include "ui/shell/SafeguardTimers.h"
 
@@ -166,8 +167,23 @@ TRect TMainForm::ClientWorkRect() const {
 // The document bar's rectangle at its edge of the work area (empty while it is hidden).
 TRect TMainForm::DocBarRect() const {
   if (!DocBar_ || !DocBarShown_) return {};
-  const TRect work = ClientWorkRect();
+  TRect work = ClientWorkRect();
+  // With the maximum width a top or bottom bar runs across toolbars at the side as well.
+  const int32_t place = DocBar_->Position();
+  if (DocBar_->MaximumWidth && (place == DocBarPlace::Top || place == DocBarPlace::Bottom)) {
+    work.Left = 0;
+    work.Right = ClientSize().Width;
+  }
   switch (DocBar_->Position()) {
+    case DocBarPlace::Embedded: {
+      // Inside the band, in the place of the document-bar toolbar, inset by twice the line.
+      const TRect slot = Band_ && Band_->IsVisible() ? Band_->DocumentBarSlot() : TRect{};
+      if (slot.Right <= slot.Left) return {};
+      const TRect band = Band_->Bounds();
+      const int32_t inset = 2 * CommandBarMetrics().LinePixels;
+      return {band.Left + slot.Left + inset, band.Top + slot.Top + inset, band.Left + slot.Right - inset,
+              band.Top + slot.Bottom - inset};
+    }
     case DocBarPlace::Bottom:
       return {work.Left, std::max(work.Top, work.Bottom - DocBar_->BarHeight()), work.Right, work.Bottom};
     case DocBarPlace::Left:
@@ -182,9 +198,10 @@ TRect TMainForm::DocBarRect() const {
 TRect TMainForm::DocBarOverflowRect() const {
   if (!DocBar_ || !DocBarShown_ || DocBar_->Position() != DocBarPlace::Embedded) return {};
   const TRect work = ClientWorkRect(), bar = DocBarRect();
-  const int32_t height = DocBar_->OverflowHeight(work.Width());
+  const int32_t height = DocBar_->OverflowHeight(bar.Width());
   if (height <= 0) return {};
-  return {work.Left, bar.Bottom, work.Right, std::min(work.Bottom, bar.Bottom + height)};
+  // Below the band across the window; its buttons line up under the embedded bar's.
+  return {work.Left, work.Top, work.Right, std::min(work.Bottom, work.Top + height)};
 }
 
 TRect TMainForm::DocumentAreaRect() const {
@@ -197,6 +214,7 @@ TRect TMainForm::DocumentAreaRect() const {
     return area;
   }
   switch (DocBar_->Position()) {
+    case DocBarPlace::Embedded: break;
     case DocBarPlace::Bottom: area.Bottom = bar.Top; break;
     case DocBarPlace::Left: area.Left = bar.Right; break;
     case DocBarPlace::Right: area.Right = bar.Left; break;
@@ -252,9 +270,15 @@ void TMainForm::LayoutChildren() {
     const int32_t width = TCommandBarBand::SideWidth();
     // A status bar kept to the documents' width leaves the panel the window's full height.
     const bool statusUnder = StatusBar_ && StatusBarShown_ && ViewSwitches().StatusBarFullWidth;
-    const int32_t bottom = size.Height - (statusUnder ? StatusBar_->BarHeight() : 0);
+    int32_t bottom = size.Height - (statusUnder ? StatusBar_->BarHeight() : 0);
+    int32_t top = menuHeight;
+    // A document bar of the maximum width runs above or below the side band.
+    if (DocBar_ && DocBarShown_ && DocBar_->MaximumWidth) {
+      if (DocBar_->Position() == DocBarPlace::Top) top += DocBar_->BarHeight();
+      if (DocBar_->Position() == DocBarPlace::Bottom) bottom -= DocBar_->BarHeight();
+    }
     const int32_t left = GetToolbarPosition() == 1 ? 0 : std::max(0, size.Width - width);
-    Band_->SetBounds({left, menuHeight, left + width, std::max(menuHeight, bottom)});
+    Band_->SetBounds({left, top, left + width, std::max(top, bottom)});
     Band_->Layout();
   } else if (Band_) {
     Band_->Show();
@@ -273,7 +297,12 @@ void TMainForm::LayoutChildren() {
     StatusBar_->SetBounds({left, std::max(0, size.Height - height), std::max(left, right), size.Height});
     if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
   }
-  if (DocBar_ && DocBarShown_) DocBar_->SetBounds(DocBarRect());
+  if (DocBar_ && DocBarShown_) {
+    DocBar_->EmbeddedSlot = DocBarRect();
+    DocBar_->SetBounds(DocBar_->EmbeddedSlot);
+    // Embedded, the bar stands over the band's place for it.
+    if (DocBar_->Position() == DocBarPlace::Embedded) platform::BringChildToFront(*DocBar_);
+  }
   if (TDocBar* overflow = DocBar_ ? DocBar_->OverflowBar() : nullptr) {
     const TRect place = DocBarOverflowRect();
     if (place.Bottom > place.Top) {
@@ -355,12 +384,15 @@ bool TMainForm::UpdateAutoHideBand() {
 void TMainForm::RefreshDocBar() {
   if (!DocBar_) return;
   TDocDispatcher* documents = GetDocDispatcher();
-  // One document needs no bar to switch between documents.
-  const bool wanted = ViewOptions().DocBar[0] != 0 && documents && documents->Documents().size() > 1;
+  const bool wanted = DocBarWanted();
   const TRect barBefore = DocBarRect(), overflowBefore = DocBarOverflowRect();
+  const int32_t placeBefore = DocBar_->Position();
+  const bool widthRuleBefore = DocBar_->MaximumWidth;
   DocBar_->SetPlace(DocBarPosition(), DocBarRows(), DocBarSideWidth());
+  if (wanted && DocBar_->Sorted) SortDocumentsByFileName();
   if (wanted) DocBar_->Rebuild(documents->Documents(), documents->ActiveDoc());
-  const bool shownChanged = wanted != DocBarShown_;
+  const bool shownChanged =
+      wanted != DocBarShown_ || placeBefore != DocBar_->Position() || widthRuleBefore != DocBar_->MaximumWidth;
   DocBarShown_ = wanted;
   if (shownChanged) {
     if (wanted) DocBar_->Show(); else DocBar_->Hide();

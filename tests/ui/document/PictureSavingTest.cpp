@@ -6,10 +6,13 @@
 #include "engine/readers/PlainTextReader.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/ShapeOperations.h"
+#include "foundation/GifImage.h"
+#include "foundation/GraphicsUtilities.h"
 #include "foundation/JpegImage.h"
 #include "foundation/OptionsHolder.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
+#include "platform/Metafile.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -62,48 +65,126 @@ class PictureSavingTest : public testing::Test {
   TDoc* Doc = nullptr;
 };
 
-// Each type: the picture's own PNG bytes unchanged, a BMP or JPEG converted from its pixels
-// (read back with the decoders), and the types it cannot become leave no file.
-TEST_F(PictureSavingTest, EachTypeIsWrittenAsItsOwnFileOrNotAtAll) {
+// A saved picture file read back: BMP and JPEG by their decoders, GIF by the GIF codec,
+// metafiles drawn at their frame's size.
+std::optional<platform::TBitmap> ReadSavedPicture(TPictureFileType type, const Bytes& bytes) {
+  platform::TBitmap decoded;
+  switch (type) {
+    case TPictureFileType::Bmp: return platform::ReadBmp(bytes);
+    case TPictureFileType::Jpeg:
+      if (!DecodeJpeg(bytes, decoded).Ok()) return std::nullopt;
+      return decoded;
+    case TPictureFileType::Gif: {
+      TGIFImage gif;
+      if (!gif.LoadFromStream(bytes).Ok() || !gif.CurrentBitmap()) return std::nullopt;
+      return *gif.CurrentBitmap();
+    }
+    case TPictureFileType::Emf:
+    case TPictureFileType::Wmf: {
+      const auto header = platform::ReadMetafileHeader(bytes);
+      if (!header || header->Kind != (type == TPictureFileType::Emf ? platform::TMetafileKind::Enhanced
+                                                                     : platform::TMetafileKind::Windows))
+        return std::nullopt;
+      if (!MetafileToBitmap(bytes, decoded)) return std::nullopt;
+      return decoded;
+    }
+    default: return std::nullopt;
+  }
+}
+
+// Each type: the picture's own PNG bytes unchanged, every other type converted from its
+// pixels and read back at the picture's size with its colours (only the dominant channel
+// for lossy JPEG).
+TEST_F(PictureSavingTest, EachTypeIsWrittenAsItsOwnFile) {
   TShape* picture = SoleSelectedPicture(*Doc);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(OwnPictureFileType(*picture), TPictureFileType::Png);
-  const struct {
-    TPictureFileType Type;
-    bool Written;
-  } cases[] = {{TPictureFileType::Png, true},  {TPictureFileType::Bmp, true},  {TPictureFileType::Jpeg, true},
-               {TPictureFileType::Gif, false}, {TPictureFileType::Emf, false}, {TPictureFileType::Wmf, false}};
-  for (const auto& c : cases) {
-    const String name = Folder + u"/out" + String(PictureFileExtension(c.Type));
+  for (const TPictureFileType type : {TPictureFileType::Png, TPictureFileType::Bmp, TPictureFileType::Jpeg,
+                                      TPictureFileType::Gif, TPictureFileType::Emf, TPictureFileType::Wmf}) {
+    const String name = Folder + u"/out" + String(PictureFileExtension(type));
     SCOPED_TRACE(platform::Utf16ToUtf8(name));
-    EXPECT_EQ(WritePictureFile(*picture, name, c.Type), c.Written);
+    EXPECT_TRUE(WritePictureFile(*picture, name, type));
     const std::optional<Bytes> bytes = platform::ReadWholeFile(name);
-    ASSERT_EQ(bytes.has_value(), c.Written);
-    if (!c.Written) continue;
-    if (c.Type == TPictureFileType::Png) {
+    ASSERT_TRUE(bytes.has_value());
+    if (type == TPictureFileType::Png) {
       EXPECT_EQ(*bytes, Png);
       continue;
     }
-    std::optional<platform::TBitmap> back;
-    if (c.Type == TPictureFileType::Bmp) {
-      back = platform::ReadBmp(*bytes);
-    } else {
-      platform::TBitmap decoded;
-      if (DecodeJpeg(*bytes, decoded).Ok()) back = std::move(decoded);
-    }
+    const std::optional<platform::TBitmap> back = ReadSavedPicture(type, *bytes);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->Width(), 40);
     EXPECT_EQ(back->Height(), 30);
-    // Exact for BMP; JPEG is lossy, so only which colour dominates is compared.
     for (const auto& [x, colour] : {std::pair{5, kLeftColour}, std::pair{35, kRightColour}}) {
       const platform::TRgb pixel = back->GetPixel(x, 15);
-      if (c.Type == TPictureFileType::Bmp) {
-        EXPECT_EQ(pixel, colour);
-      } else {
+      if (type == TPictureFileType::Jpeg) {
         EXPECT_EQ(platform::RedOf(pixel) > platform::BlueOf(pixel), colour == kLeftColour);
+      } else {
+        EXPECT_EQ(pixel, colour);
       }
     }
   }
+}
+
+// A metafile picture: saved as its own kind the stored bytes are copied; as the other kind
+// it is drawn and recorded as a bitmap, which reads back with the picture's colours.
+TEST_F(PictureSavingTest, MetafilePictureIsCopiedOrRedrawnAsTheOtherKind) {
+  platform::TBitmap source;
+  ASSERT_TRUE(source.Create(40, 30, 32));
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) source.SetPixel(x, y, x < 20 ? kLeftColour : kRightColour);
+  for (const bool enhanced : {true, false}) {
+    SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+    const Bytes stored =
+        enhanced ? platform::RecordBitmapMetafile(source) : platform::RecordBitmapWindowsMetafile(source);
+    Doc->SelectedShapes.clear();
+    SetSelection(*Doc, 0, 0, SelectFlag::ForgetOld, 0, 0);
+    Doc->Caret = TDocPos{0, 0};
+    ASSERT_TRUE(InsertPictureFromBytes(*Doc, stored, enhanced ? u"pic.emf" : u"pic.wmf", {}));
+    SetSelection(*Doc, 0, 0, SelectFlag::ForgetOld, 1, 0);
+    TShape* picture = SoleSelectedPicture(*Doc);
+    ASSERT_NE(picture, nullptr);
+    const TPictureFileType own = enhanced ? TPictureFileType::Emf : TPictureFileType::Wmf;
+    const TPictureFileType other = enhanced ? TPictureFileType::Wmf : TPictureFileType::Emf;
+    ASSERT_EQ(OwnPictureFileType(*picture), own);
+    const String same = Folder + u"/same" + String(PictureFileExtension(own));
+    ASSERT_TRUE(WritePictureFile(*picture, same, own));
+    EXPECT_EQ(platform::ReadWholeFile(same), stored);
+    const String converted = Folder + u"/converted" + String(PictureFileExtension(other));
+    ASSERT_TRUE(WritePictureFile(*picture, converted, other));
+    const std::optional<Bytes> bytes = platform::ReadWholeFile(converted);
+    ASSERT_TRUE(bytes.has_value());
+    const std::optional<platform::TBitmap> back = ReadSavedPicture(other, *bytes);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->GetPixel(5, 15), kLeftColour);
+    EXPECT_EQ(back->GetPixel(back->Width() - 5, 15), kRightColour);
+  }
+}
+
+// A picture of more than 256 colours becomes a GIF of at most 256 that the codec reads.
+TEST_F(PictureSavingTest, ManyColouredPictureIsReducedForGif) {
+  platform::TSurface surface;
+  ASSERT_TRUE(surface.Allocate(64, 64));
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x) surface.Row(y)[x] = 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x80;
+  const std::string source = platform::Utf16ToUtf8(Folder) + "/ramp.png";
+  ASSERT_TRUE(platform::SaveSurfaceAsPng(surface, source));
+  SetSelection(*Doc, 0, 0, SelectFlag::ForgetOld, 0, 0);
+  Doc->Caret = TDocPos{0, 0};
+  ASSERT_TRUE(InsertPictureFromBytes(*Doc, platform::ReadWholeFile(platform::Utf8ToUtf16(source)).value_or(""),
+                                     u"ramp.png", {}));
+  SetSelection(*Doc, 0, 0, SelectFlag::ForgetOld, 1, 0);
+  TShape* picture = SoleSelectedPicture(*Doc);
+  ASSERT_NE(picture, nullptr);
+  const String name = Folder + u"/ramp.gif";
+  ASSERT_TRUE(WritePictureFile(*picture, name, TPictureFileType::Gif));
+  TGIFImage gif;
+  ASSERT_TRUE(gif.LoadFromStream(platform::ReadWholeFile(name).value_or("")).Ok());
+  ASSERT_NE(gif.CurrentBitmap(), nullptr);
+  EXPECT_EQ(gif.Width(), 64);
+  EXPECT_LE(gif.Frame(0).Item->Table.Count, 256);
+  // Dithering keeps each pixel near its colour: a corner stays dark red-free, the other red.
+  EXPECT_LT(platform::RedOf(gif.CurrentBitmap()->GetPixel(0, 0)), 40);
+  EXPECT_GT(platform::RedOf(gif.CurrentBitmap()->GetPixel(63, 0)), 200);
 }
 
 // Names chosen in the dialog set the numbering of the next ones.

@@ -28,6 +28,7 @@
 #include "ui/document/DocForm.h"
 #include "ui/document/DocProject.h"
 #include "ui/document/ProjectCommands.h"
+#include "ui/shell/CommandBarBand.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBar.h"
 #include "ui/shell/MainForm.h"
@@ -58,6 +59,7 @@ class ProjectsAndPicturesOnDisplayTest : public testing::Test {
     const String start = WriteRtf(u"start.rtf", "Start document.");
     Session = test::StartTestShell({u"-dss", start}, platform::ApplicationMode::Windowed);
     SavedDocBar = ViewOptions().DocBar;
+    SavedFlags = ViewOptions().Flags;
     ViewOptions().DocBar = {1, 1, 1};  // shown, at the top, one row
     Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
@@ -65,6 +67,7 @@ class ProjectsAndPicturesOnDisplayTest : public testing::Test {
   void TearDown() override {
     test::StopTestShell(std::move(Session));
     ViewOptions().DocBar = SavedDocBar;
+    ViewOptions().Flags = SavedFlags;
   }
 
   String WriteRtf(const String& name, const std::string& body) {
@@ -121,6 +124,7 @@ class ProjectsAndPicturesOnDisplayTest : public testing::Test {
   THeadlessMessageBoxes* Boxes = nullptr;
   String Folder;
   std::array<uint8_t, 3> SavedDocBar{};
+  uint32_t SavedFlags = 0;
 };
 
 TEST_F(ProjectsAndPicturesOnDisplayTest, CombiningTwoSelectedDocumentsMakesOneNewDocument) {
@@ -211,6 +215,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, TheDocumentBarAtTheLeftScrollsItsTabs) 
   }
   documents.SetActiveDoc(documents.Documents()[0]);
   if (TDocForm* form = documents.FormOf(*documents.Documents()[0])) form->Activate();
+  ViewOptions().Flags |= DocBarFlag::NoVerticalButtons;  // a tab a row, not turned tabs
   ExecuteCommand(6123);  // Left
   EXPECT_EQ(ViewOptions().DocBar[1], 3);
   TDocBar& bar = ShownBar();
@@ -283,8 +288,9 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, TheDocumentBarAtTheLeftScrollsItsTabs) 
   EXPECT_EQ(bar.Bounds().Width(), main.DocumentArea().Bounds().Width());
 }
 
-// Embedded, the bar keeps one row of wide tabs; the documents it has no room for go to the
-// overflow bar below it, and a click on a tab there activates that document.
+// Embedded, the bar keeps one row of wide tabs inside the toolbar band; the documents it has
+// no room for go to the overflow bar below the band, and a click on a tab there activates
+// that document.
 TEST_F(ProjectsAndPicturesOnDisplayTest, EmbeddedBarSpillsTabsIntoItsOverflowBar) {
   TDocDispatcher& documents = *GetDocDispatcher();
   for (int i = 1; i <= 11; ++i) {
@@ -300,23 +306,28 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, EmbeddedBarSpillsTabsIntoItsOverflowBar
   const int32_t width = bar.Bounds().Width();
   const size_t perRow = static_cast<size_t>(EmbeddedDocBarPerRow(width, ScaleDesignPixels(96)));
   const int32_t row = DisplayPixels(26), margin = DisplayPixels(2);
-  ASSERT_LT(perRow, 12u);
-  // The bar: its first `perRow` documents in one row; the overflow bar right below it with
-  // the others in rows of the same width; the document area below both.
-  EXPECT_EQ(overflow.Bounds().Top, bar.Bounds().Bottom);
-  EXPECT_EQ(overflow.Bounds().Width(), width);
+  // As many rows as the band's height holds (the design row height, scaled as the bar does).
+  const size_t bandRows = static_cast<size_t>(std::max(1, bar.Bounds().Height() / ScaleDesignPixels(26)));
+  const size_t inBar = perRow * bandRows;
+  ASSERT_LT(inBar, 12u);
+  // The bar: its first documents in rows of `perRow`; the overflow bar right below the band,
+  // across the window, with the others in rows of the same buttons lined up under the bar's;
+  // the document area below both.
+  EXPECT_EQ(overflow.Bounds().Top, main.Band().Bounds().Bottom);
+  EXPECT_EQ(overflow.Bounds().Width(), main.DocumentArea().Bounds().Width());
+  const int32_t under = bar.Bounds().Left - overflow.Bounds().Left;
   EXPECT_EQ(main.DocumentArea().Bounds().Top, overflow.Bounds().Bottom);
   const std::vector<TDoc*>& all = documents.Documents();
   ASSERT_EQ(all.size(), 12u);
-  EXPECT_EQ(overflow.Documents(), std::vector<TDoc*>(all.begin() + static_cast<std::ptrdiff_t>(perRow), all.end()));
+  EXPECT_EQ(overflow.Documents(), std::vector<TDoc*>(all.begin() + static_cast<std::ptrdiff_t>(inBar), all.end()));
   const int32_t buttonWidth = (width - 2 * margin) / static_cast<int32_t>(perRow);
   for (size_t i = 0; i < overflow.Documents().size(); ++i) {
     SCOPED_TRACE(i);
-    const int32_t x = margin + static_cast<int32_t>(i % perRow) * buttonWidth;
+    const int32_t x = under + margin + static_cast<int32_t>(i % perRow) * buttonWidth;
     const int32_t y = margin + static_cast<int32_t>(i / perRow) * row;
     EXPECT_EQ(overflow.Layout().Buttons[i], (TRect{x, y, x + buttonWidth, y + row}));
   }
-  const size_t rows = (12 - perRow + perRow - 1) / perRow;
+  const size_t rows = (12 - inBar + perRow - 1) / perRow;
   EXPECT_EQ(overflow.Bounds().Height(), static_cast<int32_t>(rows) * row + 2 * margin);
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
@@ -325,7 +336,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, EmbeddedBarSpillsTabsIntoItsOverflowBar
   const TPoint tab = TabMiddle(overflow.Layout().Buttons[1]);
   test::ClickAt(overflow, tab.X, tab.Y);
   test::SettleEvents();
-  EXPECT_EQ(documents.ActiveDoc(), all[perRow + 1]);
+  EXPECT_EQ(documents.ActiveDoc(), all[inBar + 1]);
 }
 
 // Save Picture As on the selected picture (its hot key): the file holds exactly the bytes the

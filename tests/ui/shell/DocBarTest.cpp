@@ -1,5 +1,8 @@
 #include "ui/shell/DocBar.h"
 
+#include "foundation/OptionRecords.h"
+#include "foundation/OptionsHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -125,6 +128,87 @@ TEST(DocBarLayoutTest, EmbeddedRowsAndTheOverflowCapacity) {
                                                 {374, 2, 498, 28}, {2, 28, 126, 54}}));
   EXPECT_EQ(layout.More, (TRect{2, 54, 498, 80}));
   EXPECT_EQ(LayOutEmbeddedDocBar({4, 500, 4, false, 96}).More, TRect{});
+}
+
+// A side bar with turned buttons is the top bar on its side: the nine-document case of the
+// top bar in a 500-pixel-high bar, columns for rows. The bar is 1 + 26 + 4 = 31 wide; a right
+// bar's column starts after its separator line at x = 0 (x = 2 + 1), a left bar's one pixel
+// further left (its line is at the right).
+TEST(DocBarLayoutTest, TurnedButtonsFollowTheTopBarRulesDownTheSide) {
+  const TDocBarLayoutInput nine{9, 1, 500, 0, 0, false, true, 1};
+  const TDocBarLayout right = LayOutVerticalDocBar(nine, false);
+  EXPECT_TRUE(right.Arrows);
+  EXPECT_EQ(right.Back, (TRect{3, 2, 29, 34}));
+  EXPECT_EQ(right.Forward, (TRect{3, 466, 29, 498}));
+  std::vector<TRect> shown;
+  for (const TRect& r : right.Buttons)
+    if (r.Right > r.Left) shown.push_back(r);
+  EXPECT_EQ(shown, (std::vector<TRect>{{3, 34, 29, 120}, {3, 120, 29, 206}, {3, 206, 29, 292}, {3, 292, 29, 378},
+                                       {3, 378, 29, 464}}));
+  const TDocBarLayout left = LayOutVerticalDocBar(nine, true);
+  EXPECT_EQ(left.Buttons[0], (TRect{2, 34, 28, 120}));
+  EXPECT_EQ(left.Back, (TRect{2, 2, 28, 34}));
+  // Three centred in 1000 pixels: (996 - 480) / 2 = 258 below the margin.
+  const TDocBarLayout centred = LayOutVerticalDocBar({3, 1, 1000, 0, 0, true, true, 1}, false);
+  EXPECT_EQ(centred.Buttons, (std::vector<TRect>{{3, 260, 29, 420}, {3, 420, 29, 580}, {3, 580, 29, 740}}));
+  // Two columns of a 9-document bar 400 high: 5 x 80 = 400 is not below 396, so the rows
+  // scroll; each column 26 wide, the second starting at 3 + 26.
+  const TDocBarLayout twoColumns = LayOutVerticalDocBar({9, 2, 400, 0, 0, false, true, 1}, false);
+  EXPECT_EQ(twoColumns.Back.Right - twoColumns.Back.Left, 52);
+  for (const TRect& r : twoColumns.Buttons)
+    if (r.Right > r.Left) {
+      EXPECT_TRUE(r.Left == 3 || r.Left == 29) << r.Left;
+    }
+}
+
+// Dragging the edge: (extent - 4) / 26 rounded to the nearest row, within 1 to 5.
+TEST(DocBarLayoutTest, DraggedExtentGivesRoundedRows) {
+  const struct {
+    int32_t Extent, Scale, Rows;
+  } cases[] = {{0, 96, 1}, {31, 96, 1}, {42, 96, 1}, {43, 96, 2}, {57, 96, 2}, {83, 96, 3}, {200, 96, 5},
+               {2000, 96, 5}, {62, 192, 1}, {114, 192, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Extent);
+    EXPECT_EQ(DocBarRowsForExtent(c.Extent, c.Scale), c.Rows);
+  }
+}
+
+// Which option commands apply where the bar stands, and how they are checked (vertical
+// buttons kept inverted among the flags).
+TEST(DocBarOptionsTest, OptionsApplyByPlaceAndRowsAndCheckFromTheFlags) {
+  TViewOptions& view = ViewOptions();
+  const TViewOptions saved = view;
+  const struct {
+    int32_t Place, Rows;
+    uint32_t Flags;
+    bool Vertical, Centered, MaximumWidth;
+  } cases[] = {
+      {DocBarPlace::Top, 1, 0, false, true, true},
+      {DocBarPlace::Bottom, 2, 0, false, false, true},
+      {DocBarPlace::Left, 1, 0, true, true, false},
+      {DocBarPlace::Right, 1, DocBarFlag::NoVerticalButtons, true, false, false},
+      {DocBarPlace::Right, 2, 0, true, false, false},
+      {DocBarPlace::Embedded, 1, 0, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Place << " " << c.Rows << " " << c.Flags);
+    view.DocBar = {1, static_cast<uint8_t>(c.Place), static_cast<uint8_t>(c.Rows)};
+    view.Flags = c.Flags;
+    EXPECT_TRUE(DocBarOptionApplies(DocBarCommand::FileExtensions));
+    EXPECT_TRUE(DocBarOptionApplies(DocBarCommand::SortButtons));
+    EXPECT_EQ(DocBarOptionApplies(DocBarCommand::VerticalButtons), c.Vertical);
+    EXPECT_EQ(DocBarOptionApplies(DocBarCommand::CenteredButtons), c.Centered);
+    EXPECT_EQ(DocBarOptionApplies(DocBarCommand::MaximumWidth), c.MaximumWidth);
+  }
+  view.Flags = 0;
+  EXPECT_TRUE(DocBarOptionChecked(DocBarCommand::VerticalButtons));
+  EXPECT_FALSE(DocBarOptionChecked(DocBarCommand::SortButtons));
+  view.Flags = DocBarFlag::NoVerticalButtons | DocBarFlag::Sorted | DocBarFlag::MaximumWidth;
+  EXPECT_FALSE(DocBarOptionChecked(DocBarCommand::VerticalButtons));
+  EXPECT_TRUE(DocBarOptionChecked(DocBarCommand::SortButtons));
+  EXPECT_TRUE(DocBarOptionChecked(DocBarCommand::MaximumWidth));
+  EXPECT_FALSE(DocBarOptionChecked(DocBarCommand::CenteredButtons));
+  view = saved;
 }
 
 }  // namespace
