@@ -3,6 +3,7 @@
 #include "engine/operations/Operation.h"
 
 #include <map>
+#include <utility>
 
 namespace qlx {
 
@@ -14,7 +15,16 @@ std::map<const TOperation*, TOperation*>& StepLinks() {
   return links;
 }
 
+TDoc*& PendingDocumentToActivate() {
+  static TDoc* doc = nullptr;
+  return doc;
+}
+
 }  // namespace
+
+void NoteDocumentToActivate(TDoc& doc) { PendingDocumentToActivate() = &doc; }
+
+TDoc* TakeDocumentToActivate() { return std::exchange(PendingDocumentToActivate(), nullptr); }
 
 void LinkSteps(TOperation& a, TOperation& b) {
   if (&a == &b) return;

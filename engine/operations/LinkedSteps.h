@@ -14,6 +14,12 @@ TOperation* LinkedStepOf(const TOperation& op);
 // Drops the link of a step that goes away.
 void ForgetLinkedStep(const TOperation& op);
 
+// When Undo or Redo in one document took the linked step of another along, that other
+// document's window may have come forward: the document the user acted in is remembered so
+// that the shell can bring its window back once it is idle. Taking it clears it.
+void NoteDocumentToActivate(TDoc& doc);
+TDoc* TakeDocumentToActivate();
+
 // The document's newest applied step; nullptr when there is nothing to undo.
 TOperation* LastAppliedStep(TDoc& doc);
 

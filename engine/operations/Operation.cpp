@@ -238,7 +238,10 @@ void UndoStep(TDoc& doc, bool applyPostActions) {
   doc.EndGuardedOperation();
   // The other document's half of the action goes too, while nothing was done there since.
   for (TOperation* other : linked)
-    if (LastAppliedStep(other->Document()) == other) UndoStep(other->Document(), applyPostActions);
+    if (LastAppliedStep(other->Document()) == other) {
+      UndoStep(other->Document(), applyPostActions);
+      NoteDocumentToActivate(doc);
+    }
 }
 
 void RedoStep(TDoc& doc) {
@@ -270,7 +273,10 @@ void RedoStep(TDoc& doc) {
   for (TOperation* other : linked) {
     TUndoHistory& there = History(other->Document());
     const std::size_t next = static_cast<std::size_t>(there.Current + 1);
-    if (next < there.List.size() && there.List[next].get() == other) RedoStep(other->Document());
+    if (next < there.List.size() && there.List[next].get() == other) {
+      RedoStep(other->Document());
+      NoteDocumentToActivate(doc);
+    }
   }
 }
 

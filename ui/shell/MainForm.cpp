@@ -1,6 +1,7 @@
 #include "ui/shell/MainForm.h"
 
 #include "engine/model/Doc.h"
+#include "engine/operations/LinkedSteps.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Scaling.h"
@@ -637,6 +638,26 @@ void UpdateUI() {
 // clipboard's change signal, the refresh pass when one was requested, one message box that was deferred until no box was open, the views laid
 // out again after a palette change, a slice of counting for the status bar's count panels,
 // and the colour mode following the desktop's.
+namespace {
+
+// Undo or Redo that took another document's linked step along leaves the window the user
+// acted in to come back to the front; a synchronised side-by-side partner follows it.
+void ActivateDocumentAfterLinkedStep() {
+  TDoc* doc = TakeDocumentToActivate();
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!doc || !dispatcher) return;
+  const std::vector<TDoc*>& open = dispatcher->Documents();
+  if (std::find(open.begin(), open.end(), doc) == open.end()) return;
+  if (TDocForm* window = dispatcher->FormOf(*doc)) {
+    dispatcher->SetActiveDoc(doc);
+    window->Activate();
+    window->SetFocus();
+  }
+  SideBySideView().Scrolled(*doc);
+}
+
+}  // namespace
+
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
@@ -648,6 +669,7 @@ void RunIdlePass() {
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
+  ActivateDocumentAfterLinkedStep();
   RunSystemSettingsStep();
 }
 

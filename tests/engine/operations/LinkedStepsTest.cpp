@@ -44,14 +44,21 @@ TEST_F(LinkedStepsTest, LinkedStepsOfTwoDocumentsUndoAndRedoTogether) {
   const std::string undone = "source#\n|target#\n";
   ASSERT_EQ(texts(), done);
 
+  TakeDocumentToActivate();
   UndoStep(*source, true);
   EXPECT_EQ(texts(), undone) << "undo in the source";
+  // The window the user acted in is to come back to the front, once.
+  EXPECT_EQ(TakeDocumentToActivate(), source.get());
+  EXPECT_EQ(TakeDocumentToActivate(), nullptr);
   RedoStep(*source);
   EXPECT_EQ(texts(), done) << "redo in the source";
+  EXPECT_EQ(TakeDocumentToActivate(), source.get());
   UndoStep(*target, true);
   EXPECT_EQ(texts(), undone) << "undo in the target";
+  EXPECT_EQ(TakeDocumentToActivate(), target.get());
   RedoStep(*target);
   EXPECT_EQ(texts(), done) << "redo in the target";
+  EXPECT_EQ(TakeDocumentToActivate(), target.get());
 
   // An edit in the target since: only the source's step goes back.
   Type(*target, u"x");
@@ -60,9 +67,11 @@ TEST_F(LinkedStepsTest, LinkedStepsOfTwoDocumentsUndoAndRedoTogether) {
   RedoStep(*source);
 
   // The target closed: the source's steps go on alone.
+  TakeDocumentToActivate();
   target.reset();
   UndoStep(*source, true);
   EXPECT_EQ(StoryText(*source, TStory::Main), "source#\n");
+  EXPECT_EQ(TakeDocumentToActivate(), nullptr) << "nothing else went along";
 }
 
 }  // namespace
