@@ -9,12 +9,16 @@
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
+#include "ui/dialogs/GoToDialog.h"
 #include "ui/document/ClipLibrary.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
 
 namespace qlx {
 namespace {
+
+constexpr int32_t kGoToWindowCommand = 4500;
+constexpr int32_t kGoToWithKindCommand = 203600;
 
 bool IsReferenceCommandBuilt(int32_t id) {
   switch (id) {
@@ -29,7 +33,8 @@ bool IsReferenceCommandBuilt(int32_t id) {
     case 5052:
     case 5334:
     case 5250:
-    case 5351: return true;
+    case 5351:
+    case kGoToWindowCommand: return true;
     default: return false;
   }
 }
@@ -39,7 +44,7 @@ bool IsReferenceCommandBuilt(int32_t id) {
 // Endnote, Index and Address Book dialogs and the Clip Library panel.
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
-    case 4500: case 4530: case 4531: case 4532: case 4533: case 4534: case 4535: case 4536: case 4537: case 4538:
+    case 4530: case 4531: case 4532: case 4533: case 4534: case 4535: case 4536: case 4537: case 4538:
     case 4540: case 4541: case 4600: case 4601: case 4930: case 5050: case 5074: case 5100: case 5105: case 5205:
     case 5210: case 5212: case 5213: case 5215: case 5260: case 5295: case 5300: case 5301: case 5303:
     case 5305: case 5310: case 5320: case 5330: case 5352: case 5353: case 5354: case 5355: return true;
@@ -85,8 +90,17 @@ void DeactivateIndexes(TDoc& doc) {
   PerformOperation(doc, OpCode::RemoveFields, args);
 }
 
+// The Go To window, with the kind of object it showed last (pages the first time); the
+// window's own command leaves header or footer editing first.
+void ShowGoToWindow() {
+  TVarCommandParam kind;
+  kind.Number = GoToDialog() ? GoToDialog()->Kind() : GoToKind::Page;
+  ExecuteCommandWithParam(kGoToWithKindCommand, kind);
+}
+
 void RunReferenceCommand(TDoc& doc, int32_t id) {
   switch (id) {
+    case kGoToWindowCommand: ShowGoToWindow(); return;
     case 4510: GoToPreviousBookmark(doc); return;
     case 4511: GoToNextBookmark(doc); return;
     case 4546: LinkHistoryBack(doc); return;

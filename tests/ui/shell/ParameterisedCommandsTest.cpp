@@ -347,6 +347,13 @@ TEST_F(ParameterisedCommandsTest, GoToSectionsAndParagraphs) {
   f.SetText("NumUpDnEdt", "2");
   ASSERT_TRUE(f.Click("GoToBtn"));
   EXPECT_EQ(Doc->Caret.Par, ParagraphStarting(u"Second section"));
+  // Go To... (Ctrl+G) brings the window back with the kind it showed last.
+  f.EndModal(platform::FormResult::Cancel);
+  ASSERT_FALSE(f.IsOpen());
+  ASSERT_TRUE(GetCommandManager()->IsEnabled(4500)) << GetCommandManager()->GetUnavailableReasonText();
+  ASSERT_TRUE(ExecuteCommand(4500));
+  EXPECT_TRUE(GoToDialog()->Form().IsOpen());
+  EXPECT_EQ(GoToDialog()->Kind(), GoToKind::Paragraph);
 }
 
 // The panels name the caret's page, line and column as the fixture places them: the text of
