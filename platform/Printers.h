@@ -44,11 +44,38 @@ TRect PrinterMinMargins(StringView printer, int32_t widthTwips, int32_t heightTw
 
 enum class TDuplexMode : uint8_t { Simplex, LongEdge, ShortEdge };
 
+// The printer's own options that a job keeps (its "Properties"): where the paper comes from,
+// colour or grey, and the resolution. Paper size and two-sided printing are not among them:
+// every sheet's paper and duplex mode follow the document and the print settings.
+enum class TPrinterOptionKind : uint8_t { PaperSource, ColorMode, Resolution };
+
+// One option as the printer offers it: the values by name, the printer's own code of each
+// (a paper-source or colour code, or dots per inch), and the one chosen.
+struct TPrinterOption {
+  TPrinterOptionKind Kind = TPrinterOptionKind::PaperSource;
+  String Caption;
+  std::vector<String> Values;
+  std::vector<int32_t> Codes;
+  int32_t Chosen = 0;
+  friend bool operator==(const TPrinterOption&, const TPrinterOption&) = default;
+};
+using TPrinterOptions = std::vector<TPrinterOption>;
+
+// The options the printer offers with more than one value, set to its defaults; empty for
+// the PDF printer and for a printer the system does not know (nothing to choose).
+TPrinterOptions PrinterOptions(StringView printer);
+
+// Tests: a printer the system does not have, listed before the PDF printer and answering
+// PrinterOptions with these options; an empty name removes it. Jobs never open it.
+void SetTestPrinter(StringView name, TPrinterOptions options);
+
 struct TPrintJobSetup {
   String Printer;
   String OutputFile;  // the PDF printer's file, replaced only when the job completes
   String Title;       // the job's name in the printer's queue
   int32_t Dpi = 600;  // device pixels per inch of every sheet's canvas
+  // The printer's own options chosen for this run; empty: the printer's defaults.
+  TPrinterOptions Options;
 };
 
 class TPrintJobDevice {

@@ -74,6 +74,50 @@ class TReplacementDevice : public QIODevice {
   bool Failed_ = false;
 };
 
+struct TTestPrinter {
+  String Name;
+  TPrinterOptions Options;
+};
+
+TTestPrinter& TestPrinter() {
+  static auto* printer = new TTestPrinter;
+  return *printer;
+}
+
+bool IsTestPrinter(StringView printer) { return !TestPrinter().Name.empty() && printer == TestPrinter().Name; }
+
+String PaperSourceName(QPrinter::PaperSource source) {
+  switch (source) {
+    case QPrinter::OnlyOne: return u"Upper tray";
+    case QPrinter::Lower: return u"Lower tray";
+    case QPrinter::Middle: return u"Middle tray";
+    case QPrinter::Manual: return u"Manual feed";
+    case QPrinter::Envelope: return u"Envelope feeder";
+    case QPrinter::EnvelopeManual: return u"Envelope manual feed";
+    case QPrinter::Auto: return u"Automatic";
+    case QPrinter::Tractor: return u"Tractor feed";
+    case QPrinter::SmallFormat: return u"Small format";
+    case QPrinter::LargeFormat: return u"Large format";
+    case QPrinter::LargeCapacity: return u"Large capacity tray";
+    case QPrinter::Cassette: return u"Cassette";
+    case QPrinter::FormSource: return u"Form source";
+    default: return u"Custom source";
+  }
+}
+
+// An option worth showing only when the printer offers a choice.
+void AddOptionIfChoice(TPrinterOptions& options, TPrinterOption option) {
+  if (option.Values.size() < 2) return;
+  if (option.Chosen < 0 || option.Chosen >= int32_t(option.Values.size())) option.Chosen = 0;
+  options.push_back(std::move(option));
+}
+
+const TPrinterOption* FindOption(const TPrinterOptions& options, TPrinterOptionKind kind) {
+  for (const TPrinterOption& option : options)
+    if (option.Kind == kind && option.Chosen >= 0 && option.Chosen < int32_t(option.Codes.size())) return &option;
+  return nullptr;
+}
+
 // The common part of both devices: one painter for the whole job over a paged device.
 class TPagedJob : public TPrintJobDevice {
  public:
@@ -189,7 +233,12 @@ class TSystemPrinterJob final : public TPagedJob {
     Printer.setPrinterName(PrinterQString(setup.Printer));
     Printer.setDocName(PrinterQString(setup.Title));
     Printer.setFullPage(true);
-    Printer.setResolution(setup.Dpi);
+    const TPrinterOption* resolution = FindOption(setup.Options, TPrinterOptionKind::Resolution);
+    Printer.setResolution(resolution ? resolution->Codes[size_t(resolution->Chosen)] : setup.Dpi);
+    if (const TPrinterOption* source = FindOption(setup.Options, TPrinterOptionKind::PaperSource))
+      Printer.setPaperSource(QPrinter::PaperSource(source->Codes[size_t(source->Chosen)]));
+    if (const TPrinterOption* color = FindOption(setup.Options, TPrinterOptionKind::ColorMode))
+      Printer.setColorMode(QPrinter::ColorMode(color->Codes[size_t(color->Chosen)]));
     Dpi_ = Printer.resolution();
   }
   bool Valid() const { return Printer.isValid(); }
@@ -239,8 +288,9 @@ std::vector<String> PrinterNames() {
   std::vector<String> names;
   for (const QString& name : QPrinterInfo::availablePrinterNames()) {
     const String printer = PrinterStringOf(name);
-    if (!IsPdfPrinter(printer)) names.push_back(printer);
+    if (!IsPdfPrinter(printer) && !IsTestPrinter(printer)) names.push_back(printer);
   }
+  if (!TestPrinter().Name.empty()) names.push_back(TestPrinter().Name);
   names.push_back(kPdfPrinterName);
   return names;
 }
@@ -272,6 +322,52 @@ std::vector<TPrinterPaper> PrinterPapers(StringView printer) {
   if (info.isNull()) return papers;
   for (const QPageSize& size : info.supportedPageSizes()) add(size);
   return papers;
+}
+
+TPrinterOptions PrinterOptions(StringView printer) {
+  if (IsTestPrinter(printer)) return TestPrinter().Options;
+  TPrinterOptions options;
+  if (IsPdfPrinter(printer) || printer.empty()) return options;
+  const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterQString(printer));
+  if (info.isNull()) return options;
+  // The paper sources come from a device set to the printer (the printer's own list over CUPS).
+  QPrinter device(QPrinter::HighResolution);
+  device.setPrinterName(PrinterQString(printer));
+  if (device.isValid()) {
+    TPrinterOption sources{TPrinterOptionKind::PaperSource, u"Paper &source:", {}, {}, 0};
+    const QPrinter::PaperSource current = device.paperSource();
+    // The printer's trays as its engine lists them (empty where the engine cannot tell).
+    const QList<QVariant> offered = device.printEngine()->property(QPrintEngine::PPK_PaperSources).toList();
+    for (const QVariant& code : offered) {
+      const auto source = QPrinter::PaperSource(code.toInt());
+      if (source == current) sources.Chosen = int32_t(sources.Values.size());
+      sources.Values.push_back(PaperSourceName(source));
+      sources.Codes.push_back(int32_t(source));
+    }
+    AddOptionIfChoice(options, std::move(sources));
+  }
+  TPrinterOption colors{TPrinterOptionKind::ColorMode, u"&Colour:", {}, {}, 0};
+  for (QPrinter::ColorMode mode : info.supportedColorModes()) {
+    if (mode == info.defaultColorMode()) colors.Chosen = int32_t(colors.Values.size());
+    colors.Values.push_back(mode == QPrinter::Color ? u"Colour" : u"Greyscale");
+    colors.Codes.push_back(int32_t(mode));
+  }
+  AddOptionIfChoice(options, std::move(colors));
+  TPrinterOption resolutions{TPrinterOptionKind::Resolution, u"&Resolution:", {}, {}, 0};
+  for (int dpi : info.supportedResolutions()) {
+    if (dpi <= 0) continue;
+    if (dpi == 600) resolutions.Chosen = int32_t(resolutions.Values.size());
+    const std::string text = std::to_string(dpi) + " dpi";
+    resolutions.Values.push_back(String(text.begin(), text.end()));
+    resolutions.Codes.push_back(dpi);
+  }
+  AddOptionIfChoice(options, std::move(resolutions));
+  return options;
+}
+
+void SetTestPrinter(StringView name, TPrinterOptions options) {
+  TestPrinter().Name = String(name);
+  TestPrinter().Options = name.empty() ? TPrinterOptions{} : std::move(options);
 }
 
 TRect PrinterMinMargins(StringView printer, int32_t widthTwips, int32_t heightTwips, bool landscape) {

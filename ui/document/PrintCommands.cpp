@@ -77,6 +77,7 @@ TPrintSettings SettingsOfDialog(const TPrintDialogResult& chosen) {
   settings.Booklet = chosen.Booklet;
   settings.BookletSize = chosen.BookletSize;
   settings.CutLines = chosen.CutLines;
+  settings.PrinterOptions = chosen.PrinterOptions;
   return settings;
 }
 

@@ -135,9 +135,7 @@ TPrintDialog::TPrintDialog(const TPrintDialogInput& input, TPrintOptions& option
   const auto printer = std::find(Input.Printers.begin(), Input.Printers.end(), Input.Printer);
   f.SetValue("PrinterCmb", printer == Input.Printers.end() ? 0 : int32_t(printer - Input.Printers.begin()));
   UpdatePrinterLocation();
-  // The toolkit offers no dialog of a printer's own driver settings: the printer's options
-  // that matter here (paper, two-sided) are this dialog's own.
-  f.SetEnabled("PropertiesBtn", false);
+  UpdatePropertiesButton();
   f.SetValue("AllRad", 1);
   f.SetEnabled("SelectionRad", Input.HasSelection);
   f.SetEnabled("CurrentRad", Input.CurrentPage < Input.PageCount - Input.EnvelopePages);
@@ -227,12 +225,34 @@ void TPrintDialog::ControlClicked(const std::string& name) {
   else if (name == "TwoSidedChk") UpdatePagesPerSheetLabel();
   else if (name == "BookletChk") BookletChanged();
   else if (name == "OptionsBtn") EditPrinterTwoSidedOptions();
+  else if (name == "PropertiesBtn") EditPrinterProperties();
+}
+
+// A printer without options of its own (the PDF printer, or none at all) has no properties.
+void TPrintDialog::UpdatePropertiesButton() {
+  const String printer = platform::Utf8ToUtf16(Form_->Text("PrinterCmb"));
+  Form_->SetEnabled("PropertiesBtn", !platform::PrinterOptions(printer).empty());
+}
+
+void TPrintDialog::EditPrinterProperties() {
+  const String printer = platform::Utf8ToUtf16(Form_->Text("PrinterCmb"));
+  platform::TPrinterOptions options =
+      OptionsPrinter == printer && !ChosenOptions.empty() ? ChosenOptions : platform::PrinterOptions(printer);
+  if (options.empty()) return;
+  const bool confirmed = Input.EditPrinterOptions ? Input.EditPrinterOptions(options, printer)
+                                                  : ExecutePrinterPropertiesForm(options, printer);
+  if (!confirmed) return;
+  OptionsPrinter = printer;
+  ChosenOptions = std::move(options);
 }
 
 // Changes the dialog makes itself (refilled lists, forced check boxes) are not the user's.
 void TPrintDialog::ControlChanged(const std::string& name) {
   if (Initialising || Updating) return;
-  if (name == "PrinterCmb") UpdatePrinterLocation();
+  if (name == "PrinterCmb") {
+    UpdatePrinterLocation();
+    UpdatePropertiesButton();
+  }
   else if (name == "PagesEdt" && Form_->Value("PagesRad") != 1) Form_->SetValue("PagesRad", 1);
   else if (name == "PagesPerSheetCmb") UpdateCollateForPagesPerSheet();
 }
@@ -314,6 +334,8 @@ bool TPrintDialog::Confirm() {
   Result_.Collate = f.Value("CollateChk") == 1;
   Result_.PagesPerSheetIndex = SelectedPagesPerSheetIndex();
   Result_.PaperIndex = std::max(0, f.Value("PaperCmb"));
+  // Choices made for another printer do not carry over to this one.
+  Result_.PrinterOptions = OptionsPrinter == Result_.Printer ? ChosenOptions : platform::TPrinterOptions{};
   // The remembered choices: only the three low bits of the flags belong to this dialog.
   uint8_t flags = uint8_t(Options.Flags & ~(kCollateBit | kTwoSidedBit | kCutLinesBit));
   if (Result_.Collate) flags |= kCollateBit;
@@ -392,6 +414,44 @@ bool ExecuteTwoSidedOptionsForm(TTwoSidedPrinterInfo& info, StringView printer) 
   };
   if (form.ShowModal() != platform::FormResult::OK) return false;
   info = edited;
+  return true;
+}
+
+std::unique_ptr<platform::TForm> MakePrinterPropertiesForm(const platform::TPrinterOptions& options,
+                                                           StringView printer) {
+  platform::TFormSpec spec;
+  spec.Name = "PrinterPropertiesFrm";
+  spec.Caption = "\"" + platform::Utf16ToUtf8(printer) + "\" Properties";
+  spec.Buttons = platform::FormButtons::OK | platform::FormButtons::Cancel;
+  constexpr int32_t kRowHeight = 30;
+  spec.ClientSize = {360, 20 + kRowHeight * int32_t(options.size()) + 44};
+  for (size_t i = 0; i < options.size(); ++i) {
+    const int32_t y = 12 + kRowHeight * int32_t(i);
+    const std::string row = std::to_string(i);
+    const std::string caption = platform::Utf16ToUtf8(options[i].Caption);
+    spec.Controls.push_back(
+        FormControl(("OptionLbl" + row).c_str(), TControlKind::Label, caption.c_str(), PrintAt(12, y + 3, 110, 16)));
+    TControlSpec values =
+        FormControl(("OptionCmb" + row).c_str(), TControlKind::ComboBox, "", PrintAt(128, y, 220, 22));
+    for (const String& value : options[i].Values) values.Items.push_back(platform::Utf16ToUtf8(value));
+    spec.Controls.push_back(std::move(values));
+  }
+  auto form = std::make_unique<platform::TForm>(spec);
+  for (size_t i = 0; i < options.size(); ++i) form->SetValue("OptionCmb" + std::to_string(i), options[i].Chosen);
+  return form;
+}
+
+void TakePrinterPropertiesChoices(const platform::TForm& form, platform::TPrinterOptions& options) {
+  for (size_t i = 0; i < options.size(); ++i) {
+    const int32_t chosen = form.Value("OptionCmb" + std::to_string(i));
+    if (chosen >= 0 && chosen < int32_t(options[i].Values.size())) options[i].Chosen = chosen;
+  }
+}
+
+bool ExecutePrinterPropertiesForm(platform::TPrinterOptions& options, StringView printer) {
+  const std::unique_ptr<platform::TForm> form = MakePrinterPropertiesForm(options, printer);
+  if (form->ShowModal() != platform::FormResult::OK) return false;
+  TakePrinterPropertiesChoices(*form, options);
   return true;
 }
 

@@ -5,9 +5,11 @@
 // booklets, and check the page text and the two-sided set-up before the dialog closes.
 #pragma once
 
+#include "platform/Printers.h"
 #include "platform/Types.h"
 #include "ui/document/PrintPlan.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ struct TPrintDialogInput {
   String Printer;  // the one selected at first
   bool DocumentOnLetterOrA4 = true;  // the first section's page is a standard office paper
   bool AutoConfirm = false;  // press OK at once with these defaults
+  // Shows the printer's own options for editing (true on OK); the properties form by default.
+  std::function<bool(platform::TPrinterOptions&, StringView printer)> EditPrinterOptions;
 };
 
 enum class TPrintRangeChoice : uint8_t { AllPages, CurrentPage, Selection, Pages };
@@ -49,6 +53,8 @@ struct TPrintDialogResult {
   bool Collate = true;
   int32_t PagesPerSheetIndex = 0;
   int32_t PaperIndex = 0;
+  // The printer's own options as its Properties left them; empty: the printer's defaults.
+  platform::TPrinterOptions PrinterOptions;
 };
 
 class TPrintDialog {
@@ -76,11 +82,16 @@ class TPrintDialog {
   int32_t SelectedPagesPerSheetIndex() const;
   bool LoadPrinterTwoSidedOptions();
   bool EditPrinterTwoSidedOptions();
+  void UpdatePropertiesButton();
+  void EditPrinterProperties();
 
   TPrintDialogInput Input;
   TPrintOptions& Options;
   std::unique_ptr<platform::TForm> Form_;
   std::vector<String> TwoSidedList;
+  // The options chosen through Properties, for the printer they were chosen for.
+  String OptionsPrinter;
+  platform::TPrinterOptions ChosenOptions;
   TPrintDialogResult Result_;
   bool SavedCollate = true;
   bool SavedTwoSided = false;
@@ -93,5 +104,13 @@ class TPrintDialog {
 // The two-sided options of a printer: duplex or not, and either the binding or how the
 // printer takes and delivers sheets. True on OK, with the info changed.
 bool ExecuteTwoSidedOptionsForm(TTwoSidedPrinterInfo& info, StringView printer);
+
+// The printer's own options (paper source, colour, resolution), one list each. True on OK,
+// with the choices changed.
+bool ExecutePrinterPropertiesForm(platform::TPrinterOptions& options, StringView printer);
+// Its form, showing the options' choices, and the choices it leaves.
+std::unique_ptr<platform::TForm> MakePrinterPropertiesForm(const platform::TPrinterOptions& options,
+                                                           StringView printer);
+void TakePrinterPropertiesChoices(const platform::TForm& form, platform::TPrinterOptions& options);
 
 }  // namespace qlx

@@ -172,6 +172,7 @@ bool TPrintRun::OpenJob() {
   setup.OutputFile = Settings.OutputFile.empty() ? PdfFileBesideDocument(Doc) : Settings.OutputFile;
   const size_t slash = Doc.FileName.rfind(u'/');
   setup.Title = slash == String::npos ? Doc.FileName : Doc.FileName.substr(slash + 1);
+  setup.Options = Settings.PrinterOptions;
   Device = platform::TPrintJobDevice::Open(setup, &Result.Error);
   KeepDeviceAcrossJobs = platform::IsPdfPrinter(Settings.Printer);
   PaperSet = false;

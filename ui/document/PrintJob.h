@@ -6,6 +6,7 @@
 // vector canvas.
 #pragma once
 
+#include "platform/Printers.h"
 #include "platform/Types.h"
 #include "ui/document/PrintPlan.h"
 
@@ -30,6 +31,7 @@ struct TPrintSettings {
   bool Booklet = false;
   int32_t BookletSize = kMaxBookletSize;
   bool CutLines = false;
+  platform::TPrinterOptions PrinterOptions;  // the printer's own options; empty: its defaults
   // Told after every slot printed: slots done and slots in the whole job.
   std::function<void(int32_t done, int32_t total)> Progress;
 };

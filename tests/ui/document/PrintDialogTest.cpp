@@ -91,5 +91,73 @@ TEST(PrintDialogTest, OkChecksThePageTextAndKeepsTheChoices) {
   EXPECT_EQ(options.PrnDuplexInfoEx, "Office||013||");
 }
 
+platform::TPrinterOptions OfficeOptions() {
+  using platform::TPrinterOptionKind;
+  return {{TPrinterOptionKind::PaperSource, u"Paper &source:", {u"Upper tray", u"Lower tray"}, {0, 1}, 0},
+          {TPrinterOptionKind::Resolution, u"&Resolution:", {u"300 dpi", u"600 dpi"}, {300, 600}, 1}};
+}
+
+// A printer of the system's stands in for a real queue, so the button has options to show.
+class PrintDialogPropertiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetTestPrinter(u"Office", OfficeOptions()); }
+  void TearDown() override { platform::SetTestPrinter(u"", {}); }
+};
+
+TEST_F(PrintDialogPropertiesTest, ChoicesGoWithThePrinterTheyWereMadeFor) {
+  TPrintOptions options;
+  TPrintDialogInput input = EightPages();
+  std::vector<String> asked;
+  bool answer = true;
+  input.EditPrinterOptions = [&](platform::TPrinterOptions& edited, StringView printer) {
+    asked.emplace_back(printer);
+    EXPECT_EQ(edited, asked.size() == 1 ? OfficeOptions() : edited);
+    edited[0].Chosen = int32_t(asked.size());  // 1 on the first edit, 2 (invalid here) after
+    return answer;
+  };
+  TPrintDialog dialog(input, options);
+  platform::TForm& f = dialog.Form();
+  EXPECT_FALSE(f.Enabled("PropertiesBtn"));  // the PDF printer has no options of its own
+  EXPECT_FALSE(f.Click("PropertiesBtn"));
+
+  f.SetValue("PrinterCmb", 0);
+  f.NotifyChange("PrinterCmb");
+  ASSERT_TRUE(f.Enabled("PropertiesBtn"));
+  ASSERT_TRUE(f.Click("PropertiesBtn"));
+  ASSERT_TRUE(dialog.Confirm());
+  ASSERT_EQ(dialog.Result().PrinterOptions.size(), 2u);
+  EXPECT_EQ(dialog.Result().PrinterOptions[0].Chosen, 1);
+  EXPECT_EQ(dialog.Result().PrinterOptions[1].Chosen, 1);
+
+  // Cancelling the properties keeps the earlier choices.
+  answer = false;
+  ASSERT_TRUE(f.Click("PropertiesBtn"));
+  ASSERT_TRUE(dialog.Confirm());
+  EXPECT_EQ(dialog.Result().PrinterOptions[0].Chosen, 1);
+  EXPECT_EQ(asked, (std::vector<String>{u"Office", u"Office"}));
+
+  // Another printer prints with its own defaults.
+  f.SetValue("PrinterCmb", 1);
+  f.NotifyChange("PrinterCmb");
+  EXPECT_FALSE(f.Enabled("PropertiesBtn"));
+  ASSERT_TRUE(dialog.Confirm());
+  EXPECT_TRUE(dialog.Result().PrinterOptions.empty());
+}
+
+TEST_F(PrintDialogPropertiesTest, ThePropertiesFormShowsAndTakesEachOptionsChoice) {
+  const platform::TPrinterOptions shown = OfficeOptions();
+  const auto form = MakePrinterPropertiesForm(shown, u"Office");
+  ASSERT_EQ(form->ItemCount("OptionCmb0"), 2);
+  EXPECT_EQ(form->Text("OptionLbl1"), "&Resolution:");
+  EXPECT_EQ(form->Text("OptionCmb0"), "Upper tray");
+  EXPECT_EQ(form->Text("OptionCmb1"), "600 dpi");
+  form->SetValue("OptionCmb0", 1);
+  form->SetValue("OptionCmb1", -1);  // nothing selected: the choice stands
+  platform::TPrinterOptions taken = shown;
+  TakePrinterPropertiesChoices(*form, taken);
+  EXPECT_EQ(taken[0].Chosen, 1);
+  EXPECT_EQ(taken[1].Chosen, 1);
+}
+
 }  // namespace
 }  // namespace qlx

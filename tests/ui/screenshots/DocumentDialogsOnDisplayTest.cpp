@@ -17,6 +17,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/PrintDialog.h"
 #include "ui/document/PrintJob.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/ShellStartup.h"
@@ -103,6 +104,32 @@ TEST_F(DocumentDialogsOnDisplayTest, TheWritingTargetDialogShowsTheDocumentsTarg
   EXPECT_FALSE(dialog.Form().Enabled("Edt"));
   EXPECT_FALSE(dialog.Form().Enabled("CmbBx"));
   dialog.Form().EndModal(platform::FormResult::Cancel);
+}
+
+TEST_F(DocumentDialogsOnDisplayTest, ThePrinterPropertiesShowOneListPerOption) {
+  using platform::TPrinterOptionKind;
+  const platform::TPrinterOptions options = {
+      {TPrinterOptionKind::PaperSource, u"Paper &source:", {u"Automatic", u"Upper tray", u"Manual feed"}, {6, 0, 3}, 1},
+      {TPrinterOptionKind::ColorMode, u"&Colour:", {u"Greyscale", u"Colour"}, {0, 1}, 1},
+      {TPrinterOptionKind::Resolution, u"&Resolution:", {u"300 dpi", u"600 dpi", u"1200 dpi"}, {300, 600, 1200}, 1}};
+  const auto form = MakePrinterPropertiesForm(options, u"Office");
+  form->Open();
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(form->Grab(shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/printer_properties_dialog.png");
+  // Each list stands right of its caption, on its own row, inside the form.
+  for (size_t i = 0; i < options.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string row = std::to_string(i);
+    const TRect label = form->ControlBounds("OptionLbl" + row), list = form->ControlBounds("OptionCmb" + row);
+    EXPECT_LE(label.Right, list.Left);
+    EXPECT_LT(list.Top, label.Bottom);
+    EXPECT_LE(list.Right, form->ClientSize().Width);
+    if (i > 0) EXPECT_LE(form->ControlBounds("OptionCmb" + std::to_string(i - 1)).Bottom, list.Top);
+  }
+  EXPECT_EQ(form->Text("OptionCmb0"), "Upper tray");
+  form->EndModal(platform::FormResult::Cancel);
 }
 
 }  // namespace
