@@ -15,7 +15,9 @@
 #include "ui/shell/CommandBarBand.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
+#include "ui/shell/CursorRestore.h"
 #include "ui/shell/DocBar.h"
+#include "ui/shell/DocBarDrops.h"
 #include "ui/shell/DropDownPickers.h"
 #include "platform/Paths.h"
 #include "ui/document/ClipboardWatchdog.h"
@@ -122,7 +124,10 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
   SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
   SetTimer(MainTimer::Safeguard, MainTimer::kSafeguardInterval);
+  SetTimer(MainTimer::Slot, MainTimer::kSlotInterval);
   platform::SetIdleHook(RunIdlePass);
+  // A switch of the desktop between light and dark reaches the idle pass's settings step.
+  platform::SetColorSchemeChangeHandler(NoteSystemSettingsChanged);
   InstallApplicationErrorHandler();
   platform::SetSessionEndHandler([this](bool mayAsk) { return QueryEndSession(mayAsk); });
 }
@@ -134,6 +139,7 @@ TMainForm::~TMainForm() {
   RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
+  platform::SetColorSchemeChangeHandler({});
   Frames.clear();
   Area.reset();
   Band_.reset();
@@ -481,8 +487,12 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
   canvas.FillRect({0, area.Bottom, size.Width, size.Height}, kStatusColor);
 }
 
-void TMainForm::OnTimer(uint32_t id) {
+void TMainForm::OnTimer(uint32_t id) { HandleTimer(id); }
+
+void TMainForm::HandleTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
+  if (id == MainTimer::Slot && TimerSlotHandler) TimerSlotHandler();
+  if (id == MainTimer::DragActivate) ActivateDocumentUnderBarDrag();
   if (id == MainTimer::Refresh) UpdateAutoHideBand();
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
@@ -558,18 +568,23 @@ void UpdateUI() {
 }
 
 // The work the program does whenever it has nothing else to do: the watch over the
-// clipboard's change signal, the refresh pass when one was requested, one message box that was deferred until no box was open, the views laid
-// out again after a palette change, a slice of counting for the status bar's count panels,
-// and the colour mode following the desktop's.
+// clipboard's change signal, the refresh pass when one was requested, the proper cursor after
+// an hourglass, one message box that was deferred until no box was open, the views laid out
+// again after a palette change, a slice of counting for the status bar's count panels, the
+// document bar's close mark and its note about a drop on a button, and the colour mode
+// following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
   RunClipboardWatchdog();
   if (gUpdateRequested) UpdateUI();
+  RunCursorRestoreStep();
   SideBySideView().RunRestoreStep();
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
+  if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
+  RunDropOnDocumentButtonStep();
   RunSystemSettingsStep();
 }
 
