@@ -19,6 +19,7 @@
 #include "ui/shell/DocBar.h"
 #include "ui/shell/DocBarDrops.h"
 #include "ui/shell/DropDownPickers.h"
+#include "ui/shell/FullListPreview.h"
 #include "platform/Paths.h"
 #include "ui/document/ClipboardWatchdog.h"
 #include "ui/document/DocDispatcher.h"
@@ -136,6 +137,7 @@ TMainForm::~TMainForm() {
   if (THotKeyManager* keys = GetHotKeyManager()) keys->OnChanged = nullptr;
   // The drop-down pickers are windows of the toolkit: they go before it does.
   FreePickers();
+  FreeFullListPreview();
   RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
@@ -582,6 +584,7 @@ void RunIdlePass() {
   SideBySideView().RunRestoreStep();
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();
+  RunFullListPreviewStep();
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
