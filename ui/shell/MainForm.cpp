@@ -33,6 +33,7 @@
 #include "ui/shell/StatusBar.h"
 #include "ui/shell/MdiLayout.h"
 #include "ui/shell/SafeguardTimers.h"
+#include "ui/shell/SelectedTextCounter.h"
 
 #include <chrono>
 
@@ -363,7 +364,11 @@ void TMainForm::RefreshCommandStates() {
   // A context toolbar comes or goes with the caret: the band and the documents move.
   if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) LayoutChildren();
   if (Band_) Band_->UpdateAllStates();
-  if (StatusBar_ && StatusBarShown_) StatusBar_->UpdatePanels(GetCommandTargetDoc());
+  if (StatusBar_ && StatusBarShown_) {
+    StatusBar_->UpdatePanels(GetCommandTargetDoc());
+    // The context row came or went: the bar's height changed.
+    if (StatusBar_->TakeContextRowChange()) LayoutChildren();
+  }
   UpdateMenu(MainMenu_);
   RebuildFavoritesMenu(MainMenu_);
   RebuildRecentDocumentsMenu(MainMenu_);
@@ -588,6 +593,7 @@ void RunIdlePass() {
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
+  if (TDoc* active = GetActiveDoc()) RunSelectedTextCounterStep(*active);
   RunSystemSettingsStep();
 }
 
