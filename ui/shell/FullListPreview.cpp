@@ -29,6 +29,17 @@ std::vector<TFullListPreviewProvider> gProviders;
 
 bool PointInRect(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
+// Without the strip's image: a line of text running out of a box, in the text colour.
+void DrawWholeLineGlyph(platform::TCanvas& canvas, const TRect& cell) {
+  const int32_t unit = std::max(1, cell.Height() / 8);
+  const TColor ink = platform::SystemColor(platform::TSystemColor::WindowText);
+  canvas.FrameRect({cell.Left, cell.Top + 2 * unit, cell.Left + cell.Width() * 5 / 8, cell.Bottom - 2 * unit}, ink);
+  const int32_t middle = (cell.Top + cell.Bottom) / 2;
+  canvas.FillRect({cell.Left + unit * 2, middle - unit / 2, cell.Right, middle - unit / 2 + unit}, ink);
+  for (int32_t i = 0; i < 3; ++i)
+    canvas.FillRect({cell.Right - unit * (2 * i + 1), middle - unit * (i + 1), cell.Right - unit * (2 * i), middle + unit * (i + 1)}, ink);
+}
+
 // The button beside a cut-off item; it never takes the focus, so the list keeps it.
 class TFullListPreviewButtonForm final : public platform::TWindow {
  public:
@@ -46,7 +57,9 @@ class TFullListPreviewButtonForm final : public platform::TWindow {
     canvas.FillRect({0, 0, size.Width, size.Height}, ToolbarColors().Face);
     const int32_t cell = std::min({IconStripCellSize(), size.Width - 4, size.Height - 4});
     const int32_t left = (size.Width - cell) / 2, top = (size.Height - cell) / 2;
-    DrawCommandImage(canvas, {left, top, left + cell, top + cell}, GetCommandImageIndex(kPreviewImageCommand));
+    const int32_t image = GetCommandImageIndex(kPreviewImageCommand);
+    if (image >= 0) DrawCommandImage(canvas, {left, top, left + cell, top + cell}, image);
+    else DrawWholeLineGlyph(canvas, {left, top, left + cell, top + cell});
     canvas.FrameRect({0, 0, size.Width, size.Height}, kPreviewFrameColor);
   }
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint) override {
