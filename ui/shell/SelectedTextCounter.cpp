@@ -4,6 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Locale.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int64_t kStepIntervalMs = 100, kSliceMs = 100, kAnimationIntervalMs = 300;
 constexpr const char16_t* kMarkerPhases[] = {u"...   ", u" ...  ", u"  ... ", u" ...  "};
 constexpr const char16_t* kContextLinks = u"        [\f...\f]   [\f?\f]   [\fX\f]";
+
+constexpr uint32_t kEditFlagsNoInstanceHighlight = 0x10000;
 
 TSelectedTextCounter gCounter;
 
@@ -87,7 +90,8 @@ int64_t CountInstancesIn(StringView paragraph, StringView text) {
 }
 
 void RunSelectedTextCounterStep(TDoc& doc) {
-  const String selected = CountableSelection(doc);
+  // The option "highlight instances of the selected text" is stored inverted: set is off.
+  const String selected = EditOptions().Flags & kEditFlagsNoInstanceHighlight ? String() : CountableSelection(doc);
   // A selection the count was stopped for stays uncounted until it changes.
   if (gCounter.Doc != &doc || selected != gCounter.Text) Restart(doc, selected);
   if (gCounter.Cursor < 0) return;

@@ -1,7 +1,8 @@
 // Counts how often the selected text occurs in the active document, a slice at a time in the
 // idle pass so that typing stays quick in long documents. While it counts, the status bar's
 // context row shows the number found so far with a moving marker; once finished, the total.
-// A new selection of text within one paragraph starts the count again; no selection ends it.
+// A new selection of text within one paragraph starts the count again; no selection ends it,
+// and so does switching off the highlighting of the selected text's instances.
 #pragma once
 
 #include "platform/Types.h"

@@ -6,6 +6,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Application.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -102,6 +103,15 @@ TEST_F(SelectedTextCounterShellTest, OnlyTextWithinOneParagraphIsCounted) {
     RunIdlePass();
     EXPECT_EQ(SelectedTextCounter().Cursor != SelectedTextCount::Off, c.Counted);
   }
+  // Switching off the instances' highlighting ends it.
+  SelectIn(u"marks", 0, 5);
+  RunIdlePass();
+  ASSERT_NE(SelectedTextCounter().Cursor, SelectedTextCount::Off);
+  const uint32_t flags = EditOptions().Flags;
+  EditOptions().Flags |= 0x10000;
+  RunIdlePass();
+  EXPECT_EQ(SelectedTextCounter().Cursor, SelectedTextCount::Off);
+  EditOptions().Flags = flags;
   // The close link stops it; it stays stopped for the same selection.
   SelectIn(u"marks", 0, 5);
   RunIdlePass();
