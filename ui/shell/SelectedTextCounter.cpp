@@ -52,7 +52,7 @@ void RepaintDocument(const TDoc& doc) {
     if (TDocForm* form = dispatcher->FormOf(doc)) form->RepaintView();
 }
 
-void Restart(const TDoc& doc, String text) {
+void RestartCounting(const TDoc& doc, String text) {
   gCounter = {};
   gCounter.Doc = &doc;
   gCounter.Text = std::move(text);
@@ -61,7 +61,7 @@ void Restart(const TDoc& doc, String text) {
   RequestUIUpdate();
 }
 
-String Grouped(int64_t number) {
+String GroupedDigits(int64_t number) {
   String digits;
   for (const char c : std::to_string(number)) digits += static_cast<char16_t>(c);
   const char16_t separator = platform::ThousandSeparator();
@@ -93,7 +93,7 @@ void RunSelectedTextCounterStep(TDoc& doc) {
   // The option "highlight instances of the selected text" is stored inverted: set is off.
   const String selected = EditOptions().Flags & kEditFlagsNoInstanceHighlight ? String() : CountableSelection(doc);
   // A selection the count was stopped for stays uncounted until it changes.
-  if (gCounter.Doc != &doc || selected != gCounter.Text) Restart(doc, selected);
+  if (gCounter.Doc != &doc || selected != gCounter.Text) RestartCounting(doc, selected);
   if (gCounter.Cursor < 0) return;
   if (MillisecondsSince(gCounter.LastStep) < kStepIntervalMs) return;
   const auto sliceStart = IdleNow();
@@ -131,7 +131,7 @@ String SelectedTextCounterLabel(const TDoc& doc, String& marker) {
     label = u"The document contains \f1\f instance of the selected text.";
   } else {
     if (!finished) marker = kMarkerPhases[gCounter.Steps % 4];
-    label = u"The document contains \f" + Grouped(gCounter.Instances) + (finished ? u"" : u"\x01") +
+    label = u"The document contains \f" + GroupedDigits(gCounter.Instances) + (finished ? u"" : u"\x01") +
             u"\f instances of the selected text.";
   }
   return label + kContextLinks;
