@@ -5,10 +5,13 @@
 
 #include "platform/Application.h"
 #include "platform/Pointer.h"
+#include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/ScriptedBoxes.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/DroppedFiles.h"
 #include "ui/shell/IdleInput.h"
 #include "ui/shell/IdleSteps.h"
 #include "ui/shell/MainForm.h"
@@ -69,6 +72,20 @@ TEST_F(IdleCursorAndTimerSlotTest, TheHourglassGivesWayToTheDocumentsCursorOnceT
     if (c.OverDocument) EXPECT_FALSE(form.ShowsCursor(platform::TCursorShape::Wait));
     form.SetCursor(platform::TCursorShape::IBeam);
   }
+}
+
+// Files dropped from the file manager take a while to open: the hourglass shows meanwhile and
+// the idle pass is asked to put the pointer's shape back.
+TEST_F(IdleCursorAndTimerSlotTest, OpeningDroppedFilesShowsTheHourglassUntilTheNextPass) {
+  test::TScriptedBoxes boxes;  // the missing file's error
+  RunIdlePass();
+  ASSERT_FALSE(CursorRestorePending());
+  OpenDroppedFiles(*GetDocDispatcher(), {u"  "});
+  EXPECT_FALSE(CursorRestorePending()) << "no file, no wait";
+  OpenDroppedFiles(*GetDocDispatcher(), {platform::Utf8ToUtf16(Home.Home + "/missing.rtf")});
+  EXPECT_TRUE(CursorRestorePending());
+  RunIdlePass();
+  EXPECT_FALSE(CursorRestorePending());
 }
 
 TEST_F(IdleCursorAndTimerSlotTest, TheSlotTimerCallsTheInstalledHandlerOnly) {
