@@ -1,6 +1,7 @@
 #include "ui/shell/DocBarDrops.h"
 
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Keys.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
@@ -15,6 +16,8 @@ namespace {
 
 TDoc* gBarDragDocument = nullptr;
 bool gDropOnDocumentButton = false;
+// The editing option that lets text be dragged and dropped.
+constexpr uint32_t kEditFlagsDragAndDrop = 0x1;
 
 void StopDragActivation() {
   if (TMainForm* main = GetMainForm()) main->KillTimer(MainTimer::DragActivate);
@@ -47,10 +50,12 @@ platform::TDropEffect TDocBarDropTarget::EffectFor(platform::TShiftState keys) c
 platform::TDropEffect TDocBarDropTarget::DragEnter(platform::IClipboard&, platform::TShiftState keys, TPoint at,
                                                    bool sourceAllowsMove) {
   SourceAllowsMove = sourceAllowsMove;
+  Active = (EditOptions().Flags & kEditFlagsDragAndDrop) != 0;
   return DragOver(keys, at);
 }
 
 platform::TDropEffect TDocBarDropTarget::DragOver(platform::TShiftState keys, TPoint at) {
+  if (!Active) return platform::TDropEffect::None;
   TDoc* doc = Bar.DocumentAt(at);
   RestOnDocument(doc);
   return doc ? EffectFor(keys) : platform::TDropEffect::None;
@@ -61,6 +66,7 @@ void TDocBarDropTarget::DragLeave() { RestOnDocument(nullptr); }
 // Nothing is taken: the box would hold the drag's source waiting, so the idle pass shows it
 // once the drop is over.
 platform::TDropEffect TDocBarDropTarget::Drop(platform::IClipboard&, platform::TShiftState, TPoint) {
+  if (!Active) return platform::TDropEffect::None;
   RestOnDocument(nullptr);
   gDropOnDocumentButton = true;
   return platform::TDropEffect::None;

@@ -1,7 +1,8 @@
 // Data dragged from another window or program over the document bar: resting on a document's
 // button for about a second activates that document (the main window's one-shot timer), so the
 // drag can go on into its window. A button takes no drop; dropping on one explains this in an
-// information box, shown by the idle pass once the drop has ended.
+// information box, shown by the idle pass once the drop has ended. All of it only while the
+// drag-and-drop editing option is on.
 #pragma once
 
 #include "platform/DragDrop.h"
@@ -29,6 +30,7 @@ class TDocBarDropTarget final : public platform::IDropTarget {
   platform::TDropEffect EffectFor(platform::TShiftState keys) const;
   TDocBar& Bar;
   bool SourceAllowsMove = false;
+  bool Active = false;  // the drag-and-drop editing option was on when the drag came in
 };
 
 // The document whose button a drag rests on (null when none), and the activation timer's work:

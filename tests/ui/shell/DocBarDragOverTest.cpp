@@ -5,6 +5,7 @@
 #include "ui/shell/DocBar.h"
 
 #include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
 #include "platform/Application.h"
 #include "platform/Pointer.h"
 #include "tests/support/FakeHome.h"
@@ -90,6 +91,21 @@ TEST_F(DocBarDragOverTest, ADropOnAButtonTakesNothingAndIsExplainedOnce) {
   ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
   EXPECT_EQ(boxes.Boxes->Shown[0].Text, kDropOnDocumentButtonNote);
   EXPECT_EQ(boxes.Boxes->Shown[0].Type, TMsgDlgType::Information);
+}
+
+TEST_F(DocBarDragOverTest, WithoutDragAndDropEditingTheBarTakesNoDrag) {
+  test::TScriptedBoxes boxes;
+  test::TMemoryClipboard dragged;
+  dragged.Put({{"text/plain", "dragged text"}});
+  const uint32_t flags = EditOptions().Flags;
+  EditOptions().Flags &= ~0x1u;
+  platform::IDropTarget& drop = Bar->DataDropTarget();
+  EXPECT_EQ(drop.DragEnter(dragged, 0, ButtonMiddle(0), true), platform::TDropEffect::None);
+  EXPECT_EQ(DocumentUnderBarDrag(), nullptr);
+  EXPECT_EQ(drop.Drop(dragged, 0, ButtonMiddle(0)), platform::TDropEffect::None);
+  RunIdlePass();
+  EXPECT_TRUE(boxes.Boxes->Shown.empty());
+  EditOptions().Flags = flags;
 }
 
 TEST_F(DocBarDragOverTest, TheCloseMarkGoesWhenThePointerLeavesItsButton) {
