@@ -4,6 +4,7 @@
 // work and the Esc watch that lets the user stop such work.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -36,6 +37,18 @@ void QuitMessageLoop(int exitCode);
 void SetIdleHook(std::function<void()> hook);
 // The hook installed now, so that a temporary one can run it on and put it back.
 std::function<void()> IdleHook();
+
+// When the user last pressed a key, a mouse button or the wheel, or moved the mouse over one
+// of the program's windows (the application's start before any input). Idle work that would
+// get in the way waits until the user paused for a while.
+std::chrono::steady_clock::time_point LastInputTime();
+// Counts as user input now.
+void NoteUserInput();
+
+// Runs whenever the desktop's colour scheme or the application's palette may have changed
+// (a switch between light and dark included); an empty function removes it.
+void SetColorSchemeChangeHandler(std::function<void()> handler);
+std::function<void()> ColorSchemeChangeHandler();
 
 // Runs the task from the message loop after the events already queued.
 void PostTask(std::function<void()> task);

@@ -81,6 +81,8 @@ class TWindow {
   void ReleaseCapture();
   bool HasCapture() const;
   void SetCursor(TCursorShape shape);
+  // Whether the window now shows that shape over itself.
+  bool ShowsCursor(TCursorShape shape) const;
   // A cursor the program draws itself (the toolkit has no such shape): the image's pixels
   // with the top byte as opacity (0 clear, 0xFF opaque) and the hot spot in image pixels.
   void SetCursorImage(const TSurface& image, TPoint hotSpot);

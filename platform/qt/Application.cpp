@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QStyleHints>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,28 @@ std::unique_ptr<TApplicationFilter> gFilter;
 std::function<void()> gIdleHook;
 QMetaObject::Connection gIdleConnection;
 bool gInIdleHook = false;
+std::chrono::steady_clock::time_point gLastInput = std::chrono::steady_clock::now();
+std::function<void()> gColorSchemeHandler;
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void NotifyColorSchemeChange() {
+  if (gColorSchemeHandler) gColorSchemeHandler();
+}
 
 constexpr int kIdleMarkerEvent = 1000 + 18;
 
@@ -95,6 +118,10 @@ bool TApplicationFilter::ReachesNewModal(QObject* watched) const {
 
 bool TApplicationFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Type(kIdleMarkerEvent)) IdleDone = false;
+  if (IsUserInput(event->type())) gLastInput = std::chrono::steady_clock::now();
+  // The application object hears of a new palette once (the widgets each hear of it too).
+  if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+    NotifyColorSchemeChange();
   if (Watches == 0 || ReachesNewModal(watched)) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress:
@@ -116,6 +143,12 @@ bool TApplicationFilter::eventFilter(QObject* watched, QEvent* event) {
 
 TApplicationFilter* ApplicationFilter() { return gFilter.get(); }
 
+std::chrono::steady_clock::time_point LastInputTime() { return gLastInput; }
+void NoteUserInput() { gLastInput = std::chrono::steady_clock::now(); }
+
+void SetColorSchemeChangeHandler(std::function<void()> handler) { gColorSchemeHandler = std::move(handler); }
+std::function<void()> ColorSchemeChangeHandler() { return gColorSchemeHandler; }
+
 void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   if (gApplication) return;
   if (mode == ApplicationMode::Headless) {
@@ -128,6 +161,11 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   gIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
                                      &QAbstractEventDispatcher::aboutToBlock,
                                      gFilter.get(), &TApplicationFilter::AboutToBlock);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  // The desktop's light or dark choice; older toolkits only tell of it by a new palette.
+  QObject::connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, gFilter.get(),
+                   [](Qt::ColorScheme) { NotifyColorSchemeChange(); });
+#endif
 }
 
 bool DisplayAvailable() {
@@ -143,6 +181,7 @@ bool DisplayAvailable() {
 void StopApplication() {
   QObject::disconnect(gIdleConnection);
   gIdleHook = nullptr;
+  gColorSchemeHandler = nullptr;
   if (gApplication && gFilter) gApplication->removeEventFilter(gFilter.get());
   gFilter.reset();
   gApplication.reset();

@@ -454,6 +454,10 @@ void TWindow::SetCursor(TCursorShape shape) {
   if (Impl->Widget) Impl->Widget->setCursor(QCursor(ToolkitCursor(shape)));
 }
 
+bool TWindow::ShowsCursor(TCursorShape shape) const {
+  return Impl->Widget && Impl->Widget->cursor().shape() == ToolkitCursor(shape);
+}
+
 void TWindow::SetCursorImage(const TSurface& image, TPoint hotSpot) {
   if (!Impl->Widget || image.Width() <= 0 || image.Height() <= 0) return;
   QImage picture(image.Width(), image.Height(), QImage::Format_ARGB32);

@@ -149,6 +149,8 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // The text position nearest to a window point; false when no page holds a line.
   bool HitTest(TPoint window, TDocPos& out);
   TDocMouse& Mouse() { return *Mouse_; }
+  // A mouse move the program sends itself (the pointer stood still while the cursor changed).
+  void PointerMovedTo(platform::TShiftState shift, TPoint at) { OnMouseMove(shift, at); }
   // The split of the window into a live pane and a pictured one.
   TSplitWindow& Split() { return *Split_; }
   // Files dropped from the file manager at a window point: the caret goes there and the

@@ -15,6 +15,7 @@
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/shell/CursorRestore.h"
 
 #include <algorithm>
 #include <functional>
@@ -33,7 +34,10 @@ std::vector<String> DroppedFileNames(const std::vector<String>& dropped) {
 
 int OpenDroppedFiles(TDocDispatcher& documents, const std::vector<String>& dropped) {
   int opened = 0;
-  for (const String& name : DroppedFileNames(dropped)) {
+  const std::vector<String> names = DroppedFileNames(dropped);
+  // Reading the files takes a while; the idle pass gives the pointer its shape back.
+  if (!names.empty()) ShowHourglassCursor();
+  for (const String& name : names) {
     if (!CanOpenMoreDocuments()) break;
     if (documents.OpenDocument(name)) ++opened;
   }

@@ -4,6 +4,7 @@
 #include "foundation/RichViewer.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/Pointer.h"
 #include "platform/Process.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -11,6 +12,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
 #include "ui/shell/DropDownMenus.h"
+#include "ui/shell/FullListPreview.h"
 #include "ui/shell/ToolbarCustomizing.h"
 #include "ui/shell/IconStrip.h"
 #include "ui/shell/MainForm.h"
@@ -136,9 +138,15 @@ TCommandBar::TCommandBar(platform::TWindow* parent, int toolbar, bool isExtensio
       Text(std::make_unique<TControlText>()) {
   OnCommand = [](int32_t command) { ExecuteCommand(command); };
   SetTimer(kBarTimer, kBarTimerInterval);
+  AddFullListPreviewProvider(
+      {this, [this](TPoint screen, TFullListPreviewHit& hit) { return CutOffComboAt(screen, hit); },
+       [this](platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+         PaintWholeComboText(canvas, item, origin);
+       }});
 }
 
 TCommandBar::~TCommandBar() {
+  RemoveFullListPreviewProvider(*this);
   if (gNameWindow && gNameWindow->ShownFor == this) {
     gNameWindow->Hide();
     gNameWindow->ShownFor = nullptr;
@@ -299,12 +307,48 @@ void TCommandBar::PaintButton(platform::TCanvas& canvas, const TBarItem& item, c
   }
 }
 
+// The boxes whose names can be longer than the box: paragraph styles and fonts.
+constexpr int32_t kStyleComboCommand = 209050, kFontComboCommand = 212100;
+
+TRect TCommandBar::ComboBox(const TBarItem& item) const {
+  const int32_t height = std::min<int32_t>(item.Bounds.Bottom - item.Bounds.Top, Text->Height() + 6);
+  const int32_t top = item.Bounds.Top + (item.Bounds.Bottom - item.Bounds.Top - height) / 2;
+  return {item.Bounds.Left, top, item.Bounds.Right, top + height};
+}
+
+bool TCommandBar::CutOffComboAt(TPoint screen, TFullListPreviewHit& hit) {
+  const TRect client = platform::ClientScreenRect(*this);
+  const size_t index = HitTest({screen.X - client.Left, screen.Y - client.Top}).first;
+  if (index >= Layout.Items.size() || index >= States.size()) return false;
+  const TBarItem& item = Layout.Items[index];
+  if (!item.Combo || (item.Command != kStyleComboCommand && item.Command != kFontComboCommand)) return false;
+  const TRect box = ComboBox(item);
+  const String& text = States[index].ComboText;
+  const int32_t room = box.Width() - CommandBarMetrics().NarrowPixels - 4;
+  const int32_t needed = Text->Width(text);
+  if (text.empty() || needed <= room) return false;
+  const int32_t button = ScaleDesignPixels(26);
+  hit.Item = {static_cast<int32_t>(index), {0, 0, needed + 6, box.Height()}, 0, item.Command};
+  hit.ItemOrigin = {client.Left + box.Left, client.Top + box.Top};
+  hit.ButtonPosition = {client.Left + box.Right + 1, client.Top + box.Top + (box.Height() - button) / 2};
+  return true;
+}
+
+void TCommandBar::PaintWholeComboText(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+  if (item.Index < 0 || static_cast<size_t>(item.Index) >= States.size()) return;
+  const TToolbarColors& colors = ToolbarColors();
+  const TColor text = colors.DarkMode ? 0xF0F0F0 : 0x000000;
+  canvas.FillRect({origin.X, origin.Y, origin.X + item.Rect.Width(), origin.Y + item.Rect.Height()},
+                  colors.DarkMode ? 0x202020 : colors.Face);
+  Text->Draw(canvas, origin.X + 3, origin.Y + (item.Rect.Height() - Text->Height()) / 2,
+             States[static_cast<size_t>(item.Index)].ComboText, text);
+}
+
 void TCommandBar::PaintCombo(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state) {
   const TToolbarColors& colors = ToolbarColors();
   const TCommandBarMetrics& m = CommandBarMetrics();
-  const int32_t height = std::min<int32_t>(item.Bounds.Bottom - item.Bounds.Top, Text->Height() + 6);
-  const int32_t top = item.Bounds.Top + (item.Bounds.Bottom - item.Bounds.Top - height) / 2;
-  const TRect box{item.Bounds.Left, top, item.Bounds.Right, top + height};
+  const TRect box = ComboBox(item);
+  const int32_t height = box.Height();
   const TColor back = colors.DarkMode ? 0x202020 : colors.Face;
   const TColor text = colors.DarkMode ? 0xF0F0F0 : (state.Enabled ? 0x000000 : colors.MenuTextDisabled);
   canvas.FillRect(box, back);

@@ -16,6 +16,8 @@ namespace qlx {
 
 class TControlText;
 class TRichHintWindow;
+struct TFullListPreviewHit;
+struct TFullListPreviewItem;
 
 class TCommandBar final : public platform::TWindow {
  public:
@@ -107,6 +109,10 @@ class TCommandBar final : public platform::TWindow {
   std::pair<size_t, TPart> HitTest(TPoint point) const;
   void PaintButton(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state, size_t index);
   void PaintCombo(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state);
+  TRect ComboBox(const TBarItem& item) const;
+  // The style and font boxes offer the whole name when the box cuts it off.
+  bool CutOffComboAt(TPoint screen, TFullListPreviewHit& hit);
+  void PaintWholeComboText(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin);
   void Click(size_t item, TPart part);
   void DropDown(size_t item);
   void ShowRichHint();

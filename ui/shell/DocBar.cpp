@@ -5,7 +5,9 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/DragDrop.h"
 #include "platform/Locale.h"
+#include "platform/Pointer.h"
 #include "platform/PopupMenu.h"
 #include "platform/Screens.h"
 #include "platform/Surface.h"
@@ -13,6 +15,7 @@
 #include "ui/document/DocForm.h"
 #include "ui/document/SelectedDocuments.h"
 #include "ui/shell/CommandManager.h"
+#include "ui/shell/DocBarDrops.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ToolbarColors.h"
@@ -33,6 +36,17 @@ constexpr int32_t kDocBarDragDistance = 4;
 constexpr int32_t kCloseActiveDocumentCommand = 140;
 constexpr int32_t kActivateDocumentCommand = 90100;
 constexpr const char16_t* kMoreDocuments = u"More...";
+
+// The close mark on the button under the pointer: a small cross in the top-right corner.
+void DrawDocBarCloseMark(platform::TCanvas& canvas, const TRect& button) {
+  const int32_t side = ScaleDesignPixels(9), inset = ScaleDesignPixels(DocBarMetric::Margin + 1);
+  const TRect box{button.Right - inset - side, button.Top + inset, button.Right - inset, button.Top + inset + side};
+  canvas.FillRect(box, 0xFFFFFF);
+  canvas.FrameRect(box, 0x606060);
+  const int32_t pad = std::max(2, side / 4);
+  canvas.DrawLine({box.Left + pad, box.Top + pad}, {box.Right - pad, box.Bottom - pad}, 0x000000);
+  canvas.DrawLine({box.Right - pad - 1, box.Top + pad}, {box.Left + pad - 1, box.Bottom - pad}, 0x000000);
+}
 
 bool PointInDocBarRect(const TRect& r, TPoint at) {
   return at.X >= r.Left && at.X < r.Right && at.Y >= r.Top && at.Y < r.Bottom;
@@ -305,9 +319,11 @@ TDocBar::TDocBar(platform::TWindow& parent, TDocBar* mainBar)
       MainBar(mainBar),
       Parent(parent) {
   if (MainBar) Place = DocBarPlace::Embedded;
+  DropTarget = std::make_unique<TDocBarDropTarget>(*this);
+  platform::AcceptDataDrops(*this, DropTarget.get());
 }
 
-TDocBar::~TDocBar() = default;
+TDocBar::~TDocBar() { platform::AcceptDataDrops(*this, nullptr); }
 
 int32_t TDocBar::BarHeight() const {
   return Rows * ScaleDesignPixels(DocBarMetric::RowHeight) + 2 * ScaleDesignPixels(DocBarMetric::Margin) + 1;
@@ -494,6 +510,7 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
     if (r.Right <= r.Left) continue;
     if (!TurnedButtons()) {
       PaintButton(canvas, i, r, r.Top + margin);
+      if (static_cast<int32_t>(i) == HoverIndex) DrawDocBarCloseMark(canvas, r);
       continue;
     }
     // A turned button is drawn lying down, then turned a quarter clockwise pixel by pixel.
@@ -504,6 +521,7 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
     for (int32_t y = 0; y < standing.Height(); ++y)
       for (int32_t x = 0; x < standing.Width(); ++x) standing.Row(y)[x] = lying.Row(standing.Width() - 1 - x)[y];
     canvas.CopyFrom(r, standing, {0, 0});
+    if (static_cast<int32_t>(i) == HoverIndex) DrawDocBarCloseMark(canvas, r);
   }
   if (Placed.Arrows) {
     DrawDocBarArrow(canvas, Placed.Back, false, AtSide(), Placed.BackEnabled, colors.Face);
@@ -586,7 +604,46 @@ void TDocBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, 
   if (PressedIndex >= 0) SetCapture();
 }
 
-void TDocBar::OnMouseMove(platform::TShiftState, TPoint at) {
+int32_t TDocBar::ButtonIndexAt(TPoint at) const {
+  for (size_t i = 0; i < Docs.size() && i < Placed.Buttons.size(); ++i)
+    if (Placed.Buttons[i].Right > Placed.Buttons[i].Left && PointInDocBarRect(Placed.Buttons[i], at))
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+TDoc* TDocBar::DocumentAt(TPoint at) const {
+  const int32_t index = ButtonIndexAt(at);
+  return index < 0 ? nullptr : Docs[static_cast<size_t>(index)];
+}
+
+TDoc* TDocBar::HoveredDocument() const {
+  return HoverIndex >= 0 && HoverIndex < static_cast<int32_t>(Docs.size()) ? Docs[static_cast<size_t>(HoverIndex)]
+                                                                           : nullptr;
+}
+
+void TDocBar::SetHoverIndex(int32_t index) {
+  if (index == HoverIndex) return;
+  HoverIndex = index;
+  Invalidate();
+}
+
+void TDocBar::CheckHover() {
+  if (Overflow) Overflow->CheckHover();
+  if (HoverIndex < 0) return;
+  const std::optional<TPoint> pointer = platform::PointerScreenPosition();
+  const TRect client = platform::ClientScreenRect(*this);
+  const bool stillOver = pointer && IsVisible() &&
+                         ButtonIndexAt({pointer->X - client.Left, pointer->Y - client.Top}) == HoverIndex;
+  if (!stillOver) SetHoverIndex(-1);
+}
+
+void TDocBar::OnMouseLeave() { CheckHover(); }
+
+platform::IDropTarget& TDocBar::DataDropTarget() { return *DropTarget; }
+
+void TDocBar::OnMouseMove(platform::TShiftState shift, TPoint at) {
+  if (!(shift & (platform::ShiftState::Left | platform::ShiftState::Right)) && PressedIndex < 0 && !Resizing)
+    SetHoverIndex(ButtonIndexAt(at));
   if (Resizing) {
     ResizeTo(at);
     return;

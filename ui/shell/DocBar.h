@@ -15,8 +15,12 @@
 
 namespace qlx {
 
+namespace platform {
+class IDropTarget;
+}
 class TControlText;
 class TDoc;
+class TDocBarDropTarget;
 
 // Design pixels (96 dpi) of the bar's layout.
 namespace DocBarMetric {
@@ -165,6 +169,15 @@ class TDocBar final : public platform::TWindow {
   int32_t DropSlot(TPoint at) const { return DropSlotAt(at); }
   // Runs a command of the bar's pop-up menu.
   void RunBarCommand(int32_t command);
+  // The document whose shown button lies under the client point; null elsewhere.
+  TDoc* DocumentAt(TPoint at) const;
+  // The button the pointer rests on shows a close mark; it goes once the pointer has left
+  // that button (asked by the idle pass too, as a leave can go unreported). The overflow
+  // bar is checked with its bar.
+  TDoc* HoveredDocument() const;
+  void CheckHover();
+  // The side of the bar that drags of data from elsewhere come to.
+  platform::IDropTarget& DataDropTarget();
 
   bool Centered = false;
   bool ShowExtensions = false;
@@ -183,6 +196,7 @@ class TDocBar final : public platform::TWindow {
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
   void OnMouseMove(platform::TShiftState shift, TPoint at) override;
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnMouseLeave() override;
   void OnCancelMode() override;
 
  private:
@@ -201,6 +215,10 @@ class TDocBar final : public platform::TWindow {
   bool OnSizingEdge(TPoint at) const;
   void ResizeTo(TPoint at);
   void PaintButton(platform::TCanvas& canvas, size_t index, const TRect& r, int32_t textTop);
+  int32_t HoverIndex = -1;
+  void SetHoverIndex(int32_t index);
+  int32_t ButtonIndexAt(TPoint at) const;
+  std::unique_ptr<TDocBarDropTarget> DropTarget;
 
   std::unique_ptr<TControlText> Text;
   int32_t Place = DocBarPlace::Top;

@@ -16,8 +16,11 @@
 #include "ui/shell/CommandBarBand.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"
+#include "ui/shell/CursorRestore.h"
 #include "ui/shell/DocBar.h"
+#include "ui/shell/DocBarDrops.h"
 #include "ui/shell/DropDownPickers.h"
+#include "ui/shell/FullListPreview.h"
 #include "platform/Paths.h"
 #include "ui/document/ClipboardWatchdog.h"
 #include "ui/document/DocDispatcher.h"
@@ -35,6 +38,7 @@
 #include "ui/shell/ToolbarSettings.h"
 #include "ui/shell/MdiLayout.h"
 #include "ui/shell/SafeguardTimers.h"
+#include "ui/shell/SelectedTextCounter.h"
 
 #include <chrono>
 
@@ -127,7 +131,10 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
   SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
   SetTimer(MainTimer::Safeguard, MainTimer::kSafeguardInterval);
+  SetTimer(MainTimer::Slot, MainTimer::kSlotInterval);
   platform::SetIdleHook(RunIdlePass);
+  // A switch of the desktop between light and dark reaches the idle pass's settings step.
+  platform::SetColorSchemeChangeHandler(NoteSystemSettingsChanged);
   InstallApplicationErrorHandler();
   platform::SetSessionEndHandler([this](bool mayAsk) { return QueryEndSession(mayAsk); });
 }
@@ -136,9 +143,11 @@ TMainForm::~TMainForm() {
   if (THotKeyManager* keys = GetHotKeyManager()) keys->OnChanged = nullptr;
   // The drop-down pickers are windows of the toolkit: they go before it does.
   FreePickers();
+  FreeFullListPreview();
   RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
   platform::SetIdleHook({});
+  platform::SetColorSchemeChangeHandler({});
   Frames.clear();
   Area.reset();
   Band_.reset();
@@ -432,7 +441,11 @@ void TMainForm::RefreshCommandStates() {
   // A context toolbar comes or goes with the caret: the band and the documents move.
   if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) LayoutChildren();
   if (Band_) Band_->UpdateAllStates();
-  if (StatusBar_ && StatusBarShown_) StatusBar_->UpdatePanels(GetCommandTargetDoc());
+  if (StatusBar_ && StatusBarShown_) {
+    StatusBar_->UpdatePanels(GetCommandTargetDoc());
+    // The context row came or went: the bar's height changed.
+    if (StatusBar_->TakeContextRowChange()) LayoutChildren();
+  }
   UpdateMenu(MainMenu_);
   RebuildFavoritesMenu(MainMenu_);
   RebuildRecentDocumentsMenu(MainMenu_);
@@ -558,8 +571,12 @@ void TMainForm::OnPaint(platform::TCanvas& canvas, const TRect&) {
   canvas.FillRect({0, area.Bottom, size.Width, size.Height}, kStatusColor);
 }
 
-void TMainForm::OnTimer(uint32_t id) {
+void TMainForm::OnTimer(uint32_t id) { HandleTimer(id); }
+
+void TMainForm::HandleTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
+  if (id == MainTimer::Slot && TimerSlotHandler) TimerSlotHandler();
+  if (id == MainTimer::DragActivate) ActivateDocumentUnderBarDrag();
   if (id == MainTimer::Refresh) UpdateAutoHideBand();
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
@@ -634,10 +651,6 @@ void UpdateUI() {
   gInRefresh = false;
 }
 
-// The work the program does whenever it has nothing else to do: the watch over the
-// clipboard's change signal, the refresh pass when one was requested, one message box that was deferred until no box was open, the views laid
-// out again after a palette change, a slice of counting for the status bar's count panels,
-// and the colour mode following the desktop's.
 namespace {
 
 // Undo or Redo that took another document's linked step along leaves the window the user
@@ -658,6 +671,12 @@ void ActivateDocumentAfterLinkedStep() {
 
 }  // namespace
 
+// The work the program does whenever it has nothing else to do: the watch over the
+// clipboard's change signal, the refresh pass when one was requested, the proper cursor after
+// an hourglass, one message box that was deferred until no box was open, the views laid out
+// again after a palette change, a slice of counting for the status bar's count panels, the
+// document bar's close mark and its note about a drop on a button, and the colour mode
+// following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
@@ -665,11 +684,16 @@ void RunIdlePass() {
   // The floating band follows the pointer, a drag or the program losing the focus at once.
   form->UpdateAutoHideBand();
   if (gUpdateRequested) UpdateUI();
+  RunCursorRestoreStep();
   SideBySideView().RunRestoreStep();
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();
+  RunFullListPreviewStep();
   if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
   ActivateDocumentAfterLinkedStep();
+  if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
+  RunDropOnDocumentButtonStep();
+  if (TDoc* active = GetActiveDoc()) RunSelectedTextCounterStep(*active);
   RunSystemSettingsStep();
 }
 

@@ -31,6 +31,10 @@ inline constexpr int32_t kMainMinimumDesignSize = 370;
 namespace MainTimer {
 inline constexpr uint32_t Refresh = 1, Periodic = 2, Safeguard = 3;
 inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000, kSafeguardInterval = 1000;
+// The slot a window installs a handler in while it needs a steady tick (Slot), and the
+// one-shot that activates the document whose document-bar button a drag rests on.
+inline constexpr uint32_t Slot = 12, DragActivate = 13;
+inline constexpr uint32_t kSlotInterval = 150, kDragActivateDelay = 1000;
 }  // namespace MainTimer
 
 // A document in the document area: the base of the document window, and a framed child
@@ -108,6 +112,15 @@ class TMainForm final : public platform::TWindow {
   bool StartupFinished() const { return !StartupInProgress; }
   // Called when the after-start-up message arrives.
   std::function<void()> AfterStartup;
+  // The handler the slot timer calls while one is installed (empty: none).
+  void SetTimerSlotHandler(std::function<void()> handler) { TimerSlotHandler = std::move(handler); }
+  bool HasTimerSlotHandler() const { return bool(TimerSlotHandler); }
+  // A timer's work, as when it fires (the timers come here; tests drive them directly).
+  void HandleTimer(uint32_t id);
+  // Sends the document window under the pointer a mouse move at the pointer's place, so that
+  // it shows its proper cursor; while the user is still moving the mouse, asks the idle pass
+  // to try again.
+  void ResendMouseMove();
 
  protected:
   bool OnCloseQuery() override;
@@ -136,6 +149,7 @@ class TMainForm final : public platform::TWindow {
   TRect DocBarOverflowRect() const;
   bool StartupInProgress = true;
   bool SessionEndAgreed = false;
+  std::function<void()> TimerSlotHandler;
   TRect DocumentAreaRect() const;
   TRect AutoHideHotStrip() const;
   bool BandUnwantedNow() const;

@@ -27,6 +27,7 @@
 #include "ui/shell/DropDownMenus.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/MenuBar.h"
+#include "ui/shell/SelectedTextCounter.h"
 #include "ui/shell/ToolbarColors.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ const std::array<int32_t, kStatusPanelCount> kStatusPanelDesignWidths = {40, 40,
 namespace {
 
 constexpr int32_t kHorizontalMargin = 6, kVerticalMargin = 3;
+constexpr TColor kContextMarkerColor = 0x0000FF;  // red (BGR)
 constexpr int32_t kGoToCommand = 203600;
 constexpr TColor kTopLineColor = 0x808080;
 constexpr TColor kAlertColor = 0x0000FF;
@@ -178,11 +180,70 @@ TStatusBar::TStatusBar(platform::TWindow& parent)
 
 TStatusBar::~TStatusBar() = default;
 
-int32_t TStatusBar::BarHeight() { return Text->Height() + ScaleDesignPixels(1) + 2 * ScaleDesignPixels(kVerticalMargin); }
+int32_t TStatusBar::BarHeight() {
+  return Text->Height() + ScaleDesignPixels(1) + 2 * ScaleDesignPixels(kVerticalMargin) + ContextRowHeight();
+}
 
+int32_t TStatusBar::ContextRowHeight() {
+  return ContextLabel.empty() ? 0 : Text->Height() + 2 * ScaleDesignPixels(kVerticalMargin);
+}
+
+// The panels keep their row below the context row.
 TStatusLayout TStatusBar::Layout() {
   const TSize size = ClientSize();
-  return LayoutStatusPanels(Widths, ViewOptions().SBarPanels3, size.Width, size.Height, ScaleDesignPixels(1));
+  const int32_t context = ContextRowHeight();
+  TStatusLayout layout = LayoutStatusPanels(Widths, ViewOptions().SBarPanels3, size.Width,
+                                            std::max(0, size.Height - context), ScaleDesignPixels(1));
+  for (TRect& r : layout.Rects)
+    if (r.Right > r.Left) {
+      r.Top += context;
+      r.Bottom += context;
+    }
+  return layout;
+}
+
+bool TStatusBar::TakeContextRowChange() {
+  const bool changed = ContextRowChanged;
+  ContextRowChanged = false;
+  return changed;
+}
+
+void TStatusBar::UpdateContextRow(TDoc* doc) {
+  String marker;
+  String label = doc ? SelectedTextCounterLabel(*doc, marker) : String();
+  if (label.empty() != ContextLabel.empty()) ContextRowChanged = true;
+  if (label != ContextLabel || marker != ContextMarker) Invalidate();
+  ContextLabel = std::move(label);
+  ContextMarker = std::move(marker);
+}
+
+// "\f" switches the emphasis; U+0001 stands for the moving marker, drawn in red.
+void TStatusBar::PaintContextRow(platform::TCanvas& canvas) {
+  const int32_t margin = ScaleDesignPixels(kHorizontalMargin);
+  const int32_t top = ScaleDesignPixels(kVerticalMargin) + 1;
+  const TColor color = ToolbarColors().MenuText;
+  int32_t x = margin;
+  bool bold = false;
+  String run;
+  const auto flush = [&] {
+    if (run.empty()) return;
+    Text->Draw(canvas, x, top, run, color, 0, bold);
+    x += Text->Width(run) + (bold ? 1 : 0);
+    run.clear();
+  };
+  for (const char16_t c : ContextLabel) {
+    if (c == u'\f') {
+      flush();
+      bold = !bold;
+    } else if (c == 1) {
+      flush();
+      Text->Draw(canvas, x, top, ContextMarker, kContextMarkerColor, 0, true);
+      x += Text->Width(ContextMarker) + 1;
+    } else {
+      run += c;
+    }
+  }
+  flush();
 }
 
 TRect TStatusBar::GetPanelRect(int panel) {
@@ -200,6 +261,7 @@ uint8_t TStatusBar::PanelAt(TPoint point) {
 
 void TStatusBar::UpdatePanels(TDoc* doc) {
   HasDocument = doc != nullptr;
+  UpdateContextRow(doc);
   const int32_t viewMode = doc ? doc->ViewMode : -1;
   if (viewMode != LastViewMode) Widths[0] = Widths[1] = 0;
   LastViewMode = viewMode;
@@ -279,7 +341,9 @@ void TStatusBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   canvas.FillRect({0, 0, size.Width, size.Height}, face);
   canvas.FillRect({0, 0, size.Width, 1}, kTopLineColor);
   const int32_t margin = ScaleDesignPixels(kHorizontalMargin);
-  const int32_t textTop = (size.Height - Text->Height()) / 2;
+  const int32_t context = MessageKind == 0 && HasDocument ? ContextRowHeight() : 0;
+  const int32_t textTop = context + (size.Height - context - Text->Height()) / 2;
+  if (context > 0) PaintContextRow(canvas);
   const TColor textColor = colors.MenuText;
   if (MessageKind != 0) {
     int32_t x = margin;

@@ -52,6 +52,11 @@ class TStatusBar final : public platform::TWindow {
   ~TStatusBar() override;
 
   int32_t BarHeight();
+  // The context row above the panels (the count of the selected text's instances): its text
+  // as last refreshed, and whether the row came or went since last asked (the bar's height
+  // changed with it).
+  const String& ContextText() const { return ContextLabel; }
+  bool TakeContextRowChange();
   // The refresh pass: new texts from the active document (none: every panel empty).
   void UpdatePanels(TDoc* doc);
   const std::string& PanelText(int panel) const { return Texts[size_t(panel)]; }
@@ -86,6 +91,11 @@ class TStatusBar final : public platform::TWindow {
   std::string MessageText;
   int32_t ProgressMin = 0, ProgressMax = 100, ProgressPos = 0;
   TStatusLayout Layout();
+  String ContextLabel, ContextMarker;
+  bool ContextRowChanged = false;
+  int32_t ContextRowHeight();
+  void UpdateContextRow(TDoc* doc);
+  void PaintContextRow(platform::TCanvas& canvas);
   void ClickPanel(int panel, TPoint point);
   bool ShowBookmarkMenu(TPoint point);
   int32_t GoToKindOfClick(int panel, TPoint point);

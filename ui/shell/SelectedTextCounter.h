@@ -1,0 +1,49 @@
+// Counts how often the selected text occurs in the active document, a slice at a time in the
+// idle pass so that typing stays quick in long documents. While it counts, the status bar's
+// context row shows the number found so far with a moving marker; once finished, the total.
+// A new selection of text within one paragraph starts the count again; no selection ends it,
+// and so does switching off the highlighting of the selected text's instances.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace qlx {
+
+class TDoc;
+
+namespace SelectedTextCount {
+inline constexpr int32_t Off = -1, Finished = -2;
+// The longest selection that is counted.
+inline constexpr size_t kLongestText = 255;
+}  // namespace SelectedTextCount
+
+struct TSelectedTextCounter {
+  const TDoc* Doc = nullptr;
+  String Text;           // what is counted (the selection's text)
+  int32_t Cursor = SelectedTextCount::Off;  // next paragraph; Off or Finished
+  int64_t Instances = 0;
+  int32_t Steps = 0;     // animation steps of the status bar's marker
+  std::chrono::steady_clock::time_point LastStep{}, LastAnimation{};
+};
+
+const TSelectedTextCounter& SelectedTextCounter();
+// Ends the count (the context row's close link).
+void StopSelectedTextCount();
+
+// The idle pass's step for the active document: (re)starts the count when the selection's
+// text changed, counts for at most 100 ms every 100 ms, repaints the view once more than one
+// instance was found, and advances the marker every 300 ms while counting.
+void RunSelectedTextCounterStep(TDoc& doc);
+
+// Occurrences of `text` in `paragraph`, ignoring case; overlapping ones count once each start.
+int64_t CountInstancesIn(StringView paragraph, StringView text);
+
+// The context row's text for the document: empty while nothing is to be shown. "\f" toggles
+// emphasis; while counting, U+0001 stands where `marker` (the moving marker) is drawn.
+String SelectedTextCounterLabel(const TDoc& doc, String& marker);
+
+}  // namespace qlx
