@@ -2,6 +2,7 @@
 // format dialog, run by its command and from the Insert Page Numbers dialog's "Format...",
 // changes the numbering of the caret's section, and the Line Numbers dialog the line numbering
 // of the selected sections, each as one step that Undo takes back.
+#include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Section.h"
 #include "engine/operations/Operation.h"
@@ -16,6 +17,7 @@
 #include "ui/dialogs/LineNumbersDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/HeaderFooterEditing.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
@@ -42,7 +44,7 @@ class NumberingDialogsOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     SetCaretBlinkInterval(0);
-    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/sections.rtf")},
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(Fixture())},
                                    platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
@@ -52,6 +54,8 @@ class NumberingDialogsOnDisplayTest : public testing::Test {
     test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
+  // Three sections, the first two on one page.
+  virtual const char* Fixture() const { return "data/rtf/sections.rtf"; }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
   TDoc& Doc() { return *GetActiveDoc(); }
   TSection& FirstSection() { return *Doc().SectionsInOrder()[0]; }
@@ -266,6 +270,41 @@ TEST_F(NumberingDialogsOnDisplayTest, AnInvalidLineCountKeepsTheLineNumbersDialo
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(shown.Shown.size(), 1u);
   EXPECT_EQ(first.PageFormat.LineNumberingCountBy, 2);
+}
+
+// While the header of a page of the second section is edited, the command sets that
+// section's numbering and leaves the first section's alone.
+class NumberingDialogsInHeadersTest : public NumberingDialogsOnDisplayTest {
+ protected:
+  // Two sections, the second on a page of its own, sharing the first one's header.
+  const char* Fixture() const override { return "data/rtf/linked_headers.rtf"; }
+};
+
+TEST_F(NumberingDialogsInHeadersTest, TheFormatCommandInAHeaderSetsThatPagesSection) {
+  const std::vector<TSection*>& sections = Doc().SectionsInOrder();
+  ASSERT_GE(sections.size(), 2u);
+  for (TSection* s : sections) s->PageNumberFormat = 0, s->PageNumberStart = -1;
+  CreateMissingHeadersFooters(Form());
+  test::SettleEvents();
+  const int32_t page = 1;  // the second section's
+  TField* header = ContainerOfZone(Form().View(), page, TPageZone::Header);
+  ASSERT_NE(header, nullptr);
+  EditHeaderFooter(Form(), *header, page);
+  ASSERT_TRUE(Form().View().EditingHeaderFooter());
+  ASSERT_EQ(EditedPageSection(Form()), sections[1]);
+  bool accepted = false;
+  {
+    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
+    test::TOneShotTimer step(100, [&] {
+      if (!test::WaitForModalDialog("PgnFmtForm")) return;
+      test::ChooseModalComboItem("CmbBx", 2);
+      accepted = test::ClickModalChild(platform::kOKButton);
+    });
+    ExecuteCommand(kPageNumberFormatCommand);
+  }
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(sections[1]->PageNumberFormat, 2);
+  EXPECT_EQ(sections[0]->PageNumberFormat, 0);
 }
 
 }  // namespace
