@@ -16,9 +16,13 @@ void InsertSymbol(TDoc& doc, int32_t character, const String& fontName) {
   PasteDocument(doc, data);
 }
 
-void SetPageNumbers(TDoc& doc, uint8_t format, int32_t start) {
+void SetPageNumbers(TDoc& doc, uint8_t format, int32_t start, int32_t section) {
   std::vector<TSection*> sections;
-  if (doc.Selection().GetCount() > 0) sections = doc.GetSectionsInFragment(doc.Selection());
+  if (section != 0) {
+    TSection* given = doc.SectionOf(section);
+    if (!given) return;
+    sections.push_back(given);
+  } else if (doc.Selection().GetCount() > 0) sections = doc.GetSectionsInFragment(doc.Selection());
   if (sections.empty())
     if (TSection* s = doc.GetSectionOfParagraph(doc.Caret.Par)) sections.push_back(s);
   auto op = std::make_unique<TFormatSectOperation>(doc);
@@ -39,7 +43,7 @@ void RegisterSymbolOperations() {
     InsertSymbol(doc, a.Character, a.FontName);
   });
   RegisterOperation<TPageNumbersArgs>(OpCode::SetPageNumbers, [](TDoc& doc, const TPageNumbersArgs& a) {
-    SetPageNumbers(doc, a.Format, a.Start);
+    SetPageNumbers(doc, a.Format, a.Start, a.Section);
   });
 }
 

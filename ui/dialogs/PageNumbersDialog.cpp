@@ -8,8 +8,10 @@
 #include "foundation/OptionRecords.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
+#include "ui/dialogs/PageNumberFormatDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qlx {
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using platform::TControlKind;
 
 constexpr uint8_t kMaxPosition = 1, kMaxAlignment = 4;
+constexpr const char* kPageNumFormatButton = "FormatBtn";
 
 TPageNumFormRunner& PageNumRunner() {
   static TPageNumFormRunner runner;
@@ -40,21 +43,26 @@ platform::TFormSpec TPageNumForm::Spec() {
       position,
       platform::FormControl("AlignLbl", TControlKind::Label, "&Alignment:", {12, 60, 196, 76}),
       align,
-      platform::FormControl("FirstPageChkBx", TControlKind::CheckBox, "&Show number on first page", {12, 112, 210, 132}),
+      platform::FormControl("FirstPageChkBx", TControlKind::CheckBox, "&Show number on first page", {12, 104, 210, 124}),
+      platform::FormControl(kPageNumFormatButton, TControlKind::Button, "&Format...", {12, 128, 98, 150}),
       platform::FormControl("PreviewGrpBx", TControlKind::GroupBox, "Preview", {218, 4, 373, 132}),
       platform::FormControl("PreviewImg", TControlKind::Custom, "", {230, 22, 361, 124}),
   };
   return spec;
 }
 
-TPageNumForm::TPageNumForm(const TPageFormat& page, const TPageNumberChoice& choice)
-    : Form_(std::make_unique<platform::TForm>(Spec())), Page(page) {
+TPageNumForm::TPageNumForm(const TPageFormat& page, const TPageNumberChoice& choice, TPageNumberFormatRunner runFormat)
+    : Form_(std::make_unique<platform::TForm>(Spec())), Page(page), RunFormat(std::move(runFormat)) {
+  Form_->SetEnabled(kPageNumFormatButton, bool(RunFormat));
   Form_->AttachWindow("PreviewImg", Preview);
   Form_->SetValue("PosCmbBx", std::min(choice[0], kMaxPosition));
   Form_->SetValue("AlignCmbBx", std::min(choice[1], kMaxAlignment));
   Form_->SetValue("FirstPageChkBx", choice[2] != 0 ? 1 : 0);
   Form_->OnChange = [this](const std::string&) { PaintPreview(); };
-  Form_->OnClick = [this](const std::string&) { PaintPreview(); };
+  Form_->OnClick = [this](const std::string& name) {
+    if (name == kPageNumFormatButton) FormatClicked();
+    else PaintPreview();
+  };
   PaintPreview();
 }
 
@@ -84,10 +92,16 @@ void TPageNumForm::PaintPreview() {
   Preview.Invalidate();
 }
 
+void TPageNumForm::FormatClicked() {
+  // The format is changed in the document at once; Cancel can no longer take that back, so
+  // it says "Close".
+  if (RunFormat && RunFormat()) Form_->SetText(platform::kCancelButton, "Close");
+}
+
 void SetPageNumFormRunner(TPageNumFormRunner runner) { PageNumRunner() = std::move(runner); }
 
-bool ExecutePageNumbersDialog(const TPageFormat& page, TPageNumberChoice& choice) {
-  TPageNumForm form(page, choice);
+bool ExecutePageNumbersDialog(const TPageFormat& page, TPageNumberChoice& choice, TPageNumberFormatRunner runFormat) {
+  TPageNumForm form(page, choice, std::move(runFormat));
   const bool accepted =
       PageNumRunner() ? PageNumRunner()(form) : form.Form().ShowModal() == platform::FormResult::OK;
   if (!accepted) return false;
@@ -99,7 +113,7 @@ bool InsertPageNumbersWithDialog(TDoc& doc) {
   TPageFormat page;
   doc.GetCurrentPageFormat(page);
   TPageNumberChoice choice = GeneralOptions().InsPgNum;
-  if (!ExecutePageNumbersDialog(page, choice)) return false;
+  if (!ExecutePageNumbersDialog(page, choice, [&doc] { return RunPageNumberFormatDialog(doc); })) return false;
   GeneralOptions().InsPgNum = choice;
   TPageNumberRequest args;
   args.Bottom = choice[0] == 1;

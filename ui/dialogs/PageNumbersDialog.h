@@ -27,9 +27,12 @@ inline constexpr const char* kPageNumbersBlockedText =
 // and the first-page flag, as the options keep them.
 using TPageNumberChoice = std::array<uint8_t, 3>;
 
+// What "&Format..." runs: the page-number format of the document; true when it changed it.
+using TPageNumberFormatRunner = std::function<bool()>;
+
 class TPageNumForm {
  public:
-  TPageNumForm(const TPageFormat& page, const TPageNumberChoice& choice);
+  TPageNumForm(const TPageFormat& page, const TPageNumberChoice& choice, TPageNumberFormatRunner runFormat = {});
   platform::TForm& Form() { return *Form_; }
   static platform::TFormSpec Spec();
   TPageNumberChoice Choice() const;
@@ -39,7 +42,9 @@ class TPageNumForm {
   std::unique_ptr<platform::TForm> Form_;
   TPreviewBox Preview;
   TPageFormat Page;
+  TPageNumberFormatRunner RunFormat;
   void PaintPreview();
+  void FormatClicked();
 };
 
 // Tests answer the dialog instead of showing it: true for OK.
@@ -47,7 +52,8 @@ using TPageNumFormRunner = std::function<bool(TPageNumForm& form)>;
 void SetPageNumFormRunner(TPageNumFormRunner runner);
 
 // The dialog on the choice; true on OK, when the choice is updated.
-bool ExecutePageNumbersDialog(const TPageFormat& page, TPageNumberChoice& choice);
+bool ExecutePageNumbersDialog(const TPageFormat& page, TPageNumberChoice& choice,
+                              TPageNumberFormatRunner runFormat = {});
 
 // The Insert Page Numbers command: the dialog on the remembered choice, then the numbers as
 // one undoable step, or the reason they cannot go in. True when numbers were inserted.

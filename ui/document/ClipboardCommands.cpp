@@ -12,12 +12,15 @@
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/ScrapoBank.h"
 #include "ui/shell/ExecutorLayers.h"
+#include "ui/shell/SoundEvents.h"
 
 #include <vector>
 
 namespace qlx {
 
 namespace {
+
+constexpr int32_t kPasteSoundEvent = 2340;
 
 // A picture on the clipboard goes in as a picture file would.
 void PastePicture(TDoc& doc, TClipboardManager& manager) {
@@ -100,7 +103,10 @@ void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
     case ClipboardCmd::Copy: CopySelectionToClipboard(doc); break;
     case ClipboardCmd::Cut: CutSelectionToClipboard(doc); break;
     case ClipboardCmd::PasteSpecial:
-      if (int32_t format = 0; ExecutePasteSpecialDialog(format)) PasteFromClipboard(doc, ClipboardCmd::Paste, format);
+      if (int32_t format = 0; ExecutePasteSpecialDialog(format)) {
+        PasteFromClipboard(doc, ClipboardCmd::Paste, format);
+        PlaySoundEvent(kPasteSoundEvent);
+      }
       break;
     case ClipboardCmd::AppendToScrapoBank:
     case ClipboardCmd::CutToScrapoBank:

@@ -140,6 +140,11 @@ bool EditedHeaderFooterIsLinked(TDocForm& form) {
   return IsLinkedToPrevious(doc, *page->Section, doc.HandleOf(form.View().EditedHeaderFooter()));
 }
 
+TSection* EditedPageSection(TDocForm& form) {
+  const TPage* page = EditedPageOf(form);
+  return page ? page->Section : nullptr;
+}
+
 bool EditedPageHasPreviousSection(TDocForm& form) {
   const TPage* page = EditedPageOf(form);
   if (!page) return false;

@@ -14,6 +14,7 @@ namespace qlx {
 class TDocForm;
 class TDocView;
 class TField;
+class TSection;
 
 // The zones of a page that a double click tells apart.
 enum class TPageZone : uint8_t { None, Header, Body, Footer };
@@ -42,6 +43,8 @@ void ToggleHeaderFooterEditing(TDocForm& form);
 // Whether the edited header or footer is the previous section's, shown by the page's
 // section ("Same as previous" checked).
 bool EditedHeaderFooterIsLinked(TDocForm& form);
+// The section of the page whose header or footer is edited; nullptr when none is.
+TSection* EditedPageSection(TDocForm& form);
 // Whether the page being edited belongs to a section after the first.
 bool EditedPageHasPreviousSection(TDocForm& form);
 // "Same as previous": links the edited header or footer to the previous section's (asking

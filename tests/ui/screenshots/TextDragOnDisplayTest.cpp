@@ -19,6 +19,7 @@
 #include "ui/document/DocForm.h"
 #include "platform/Clipboard.h"
 #include "ui/document/ClipboardCommands.h"
+#include "ui/document/ClipboardManager.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"
@@ -27,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace qlx {
@@ -34,6 +38,11 @@ namespace {
 
 using test::DisplayModifier::Ctrl;
 constexpr uint32_t kXKeyCodeZ = 52;
+
+void SaveTextDragShot(const platform::TSurface& shot, const char* name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name);
+}
 constexpr uint32_t kXKeyCodeEscape = 9;
 
 class TextDragOnDisplayTest : public testing::Test {
@@ -188,6 +197,43 @@ TEST_F(TextDragOnDisplayTest, PasteSpecialPastesTheFormatChosenInItsList) {
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "paste_special_dialog", 8));
   // Whole words pasted before a word are spaced from it.
   EXPECT_EQ(FirstParagraph(), "[font=Times New Roman][i=1]slanted words[i=0] Alpha beta gamma. Delta epsilon zeta.[par]");
+}
+
+// A clipboard change while Paste Special is open refills its list: opened on a picture alone
+// ("Bitmap", selected), it then offers the text copied meanwhile, and OK pastes that text.
+// One Undo takes the paste back.
+TEST_F(TextDragOnDisplayTest, PasteSpecialFollowsTheClipboardWhileOpen) {
+  ASSERT_TRUE(test::WaitExposed(Form()));
+  Focus();
+  std::ifstream pngFile("tests/data/rtf/pictures/command_picture.png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(pngFile)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(png.empty());
+  test::TMemoryClipboard clipboard(false);
+  clipboard.Content = {{"image/png", png}};
+  platform::SetClipboard(&clipboard);
+  Doc().Caret = TDocPos{0, 0, 0, 0};
+  const std::string before = ModelAfterUndo();
+  platform::TSurface pictureOnly;
+  bool accepted = false;
+  {
+    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
+    test::TOneShotTimer step(100, [&] {
+      if (!test::WaitForModalDialog("PasteSpecialForm")) return;
+      test::CaptureModalDialog(pictureOnly);
+      clipboard.Content = {{"text/plain", "copied words"}};
+      GetClipboardManager()->ClipboardChanged();
+      test::SettleEvents();
+      accepted = test::ClickModalChild("OKBtn");
+    });
+    ExecuteCommand(ClipboardCmd::PasteSpecial);
+  }
+  ASSERT_TRUE(accepted);
+  ASSERT_TRUE(pictureOnly.IsAllocated());
+  SaveTextDragShot(pictureOnly, "paste_special_picture_only.png");
+  EXPECT_EQ(FirstParagraph(), "[font=Times New Roman]copied words Alpha beta gamma. Delta epsilon zeta.[par]");
+  test::SendKey(Form(), test::TDisplayKey::Z, Ctrl, kXKeyCodeZ);
+  test::SettleEvents();
+  EXPECT_EQ(ModelAfterUndo(), before);
 }
 
 }  // namespace
