@@ -24,6 +24,22 @@
 #include <algorithm>
 
 namespace qlx {
+
+std::vector<TField*> ObjectsAtSelection(TDoc& doc, int kind, uint8_t type) {
+  UpdateRangeObjects(doc);
+  std::vector<TField*> found;
+  std::vector<TDocRange> ranges;
+  for (const TDocRange& r : SelectedRangesOrCaret(doc))
+    if (!IsRangeEmpty(r)) ranges.push_back(r);
+  if (ranges.empty()) ranges.push_back(TDocRange{doc.Caret, doc.Caret});
+  for (const TDocRange& r : ranges) CollectFieldsInRange(doc, nullptr, r, found, type, kind);
+  return found;
+}
+
+std::vector<TField*> FieldsAtSelection(TDoc& doc, uint8_t type) {
+  return ObjectsAtSelection(doc, static_cast<int>(TRangeKind::Field), type);
+}
+
 namespace {
 
 constexpr int32_t kCopyCommand = 3340;
@@ -49,21 +65,6 @@ constexpr const char* kNoteLastMarkRefusal =
     "removed automatically.";
 
 bool gSortIndexEntriesByName = true;
-
-std::vector<TField*> ObjectsAtSelection(TDoc& doc, int kind, uint8_t type) {
-  UpdateRangeObjects(doc);
-  std::vector<TField*> found;
-  std::vector<TDocRange> ranges;
-  for (const TDocRange& r : SelectedRangesOrCaret(doc))
-    if (!IsRangeEmpty(r)) ranges.push_back(r);
-  if (ranges.empty()) ranges.push_back(TDocRange{doc.Caret, doc.Caret});
-  for (const TDocRange& r : ranges) CollectFieldsInRange(doc, nullptr, r, found, type, kind);
-  return found;
-}
-
-std::vector<TField*> FieldsAtSelection(TDoc& doc, uint8_t type) {
-  return ObjectsAtSelection(doc, static_cast<int>(TRangeKind::Field), type);
-}
 
 // Note containers of the kind (-1 both) whose reference lies in the selection or whose text
 // holds it.

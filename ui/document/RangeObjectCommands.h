@@ -7,7 +7,19 @@
 
 #include "ui/shell/CommandManager.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace qlx {
+
+class TDoc;
+class TField;
+
+// The range objects of a kind (and field type, 255 any) that meet the selection's non-empty
+// ranges, or the caret's place without a selection.
+std::vector<TField*> ObjectsAtSelection(TDoc& doc, int kind, uint8_t type);
+// The fields of a type (255 any) at the selection, as above.
+std::vector<TField*> FieldsAtSelection(TDoc& doc, uint8_t type);
 
 // Whether the index-entry list is sorted alphabetically (else by location).
 bool& SortIndexEntriesByName();

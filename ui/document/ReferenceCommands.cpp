@@ -12,6 +12,7 @@
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/document/ClipLibrary.h"
 #include "ui/document/DocCommandSupport.h"
+#include "ui/document/RangeObjectCommands.h"
 #include "ui/shell/ExecutorLayers.h"
 
 namespace qlx {
@@ -70,16 +71,8 @@ void InsertNoteOfStory(TDoc& doc, uint8_t story) {
 
 // The INDEX fields that meet the selection, or the caret's.
 std::vector<TObjHandle> IndexesAtSelection(TDoc& doc) {
-  UpdateRangeObjects(doc);
-  std::vector<TField*> found;
-  std::vector<TDocRange> ranges;
-  for (const TDocRange& r : SelectedRangesOrCaret(doc))
-    if (!IsRangeEmpty(r)) ranges.push_back(r);
-  if (ranges.empty()) ranges.push_back(TDocRange{doc.Caret, doc.Caret});
-  for (const TDocRange& r : ranges)
-    CollectFieldsInRange(doc, nullptr, r, found, static_cast<uint8_t>(TFieldType::Index), static_cast<int>(TRangeKind::Field));
   std::vector<TObjHandle> out;
-  for (TField* f : found) out.push_back(doc.HandleOf(f));
+  for (TField* f : FieldsAtSelection(doc, static_cast<uint8_t>(TFieldType::Index))) out.push_back(doc.HandleOf(f));
   return out;
 }
 
