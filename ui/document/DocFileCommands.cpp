@@ -27,6 +27,7 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/AppFolders.h"
 #include "foundation/OptionRecords.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 
@@ -163,6 +164,16 @@ class TDocFileCommands final : public ICommandExecutor {
         break;
       case FileCmd::RemoveObsoleteRecent: GetOptionsHolder().RecentDocs.RemoveMissing(); break;
       case FileCmd::ClearRecent: GetOptionsHolder().RecentDocs.Trim(0); break;
+      case FileCmd::RemoveObsoleteInserted: GetOptionsHolder().InsertDocs.RemoveMissing(); break;
+      case FileCmd::ClearInserted: GetOptionsHolder().InsertDocs.Trim(0); break;
+      case FileCmd::RemoveObsoletePictures: GetOptionsHolder().InsertPics.RemoveMissing(); break;
+      case FileCmd::ClearPictures: GetOptionsHolder().InsertPics.Trim(0); break;
+      case FileCmd::Exit:
+        // The main window closes once the command has returned: it owns what runs the command.
+        platform::PostTask([] {
+          if (TMainForm* form = GetMainForm()) form->CloseProgram();
+        });
+        break;
       case FileCmd::WordCount:
         if (doc) ShowStatistics(*doc);
         break;
@@ -188,7 +199,12 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::ViewBackups:
       case FileCmd::BackupOptions:
       case FileCmd::RemoveObsoleteRecent:
-      case FileCmd::ClearRecent: return true;
+      case FileCmd::ClearRecent:
+      case FileCmd::RemoveObsoleteInserted:
+      case FileCmd::ClearInserted:
+      case FileCmd::RemoveObsoletePictures:
+      case FileCmd::ClearPictures:
+      case FileCmd::Exit: return true;
       case FileCmd::CloseActiveDocument:
       case FileCmd::SaveAs:
       case FileCmd::SaveCopyAs:

@@ -1,10 +1,12 @@
 // Every view, paragraph, font, picture, table and section command the program names is
 // carried out by some area: after a real start-up with a document open (and again with a
 // picture, then a table cell, at the selection) no identifier of 6000-17999 may answer that
-// the area carrying it out is missing, except the few listed below with their reason.
+// the area carrying it out is missing, except any listed below with their reason.
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/ShapeEditing.h"
+#include "foundation/FileList.h"
+#include "foundation/OptionsHolder.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
@@ -27,7 +29,7 @@ struct TJustifiedGap {
 };
 // Identifiers that still answer "not available in this version", each with why.
 constexpr TJustifiedGap kJustifiedGaps[] = {
-    {6100, 6135, "the document bar's commands belong to the document bar's own work"},
+    {0, -1, "none: every named command has its area"},
 };
 
 bool IsJustifiedGap(int32_t id) {
@@ -93,6 +95,28 @@ TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
     EXPECT_TRUE(missing.empty()) << Listed(missing);
     test::StopTestShell(std::move(Session));
   }
+}
+
+// The file menu's list commands: "Remove Obsolete" keeps the inserted documents and pictures
+// that still exist, "Remove All" empties the list; Exit is offered while no dialog is open.
+TEST_F(CommandCoverageTest, TheInsertedFileListsAreTidiedAndExitIsOffered) {
+  const String kept = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
+  Session = test::StartTestShell({u"-dss", kept});
+  TOptionsHolder& options = GetOptionsHolder();
+  const struct {
+    TFileList* List;
+    int32_t RemoveObsolete, RemoveAll;
+  } lists[] = {{&options.InsertDocs, 345, 346}, {&options.InsertPics, 349, 350}};
+  for (const auto& c : lists) {
+    SCOPED_TRACE(c.RemoveObsolete);
+    c.List->Locked = false;
+    c.List->Items = {kept, u"/no/such/folder/gone.rtf"};
+    ASSERT_TRUE(ExecuteCommand(c.RemoveObsolete));
+    EXPECT_EQ(c.List->Items, std::vector<String>{kept});
+    ASSERT_TRUE(ExecuteCommand(c.RemoveAll));
+    EXPECT_TRUE(c.List->Items.empty());
+  }
+  EXPECT_TRUE(GetCommandManager()->IsEnabled(360)) << GetCommandManager()->GetUnavailableReasonText();
 }
 
 }  // namespace
