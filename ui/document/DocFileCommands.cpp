@@ -129,6 +129,26 @@ bool IsNewOfFormat(int32_t id) {
          IsSavableFormat(id - FileCmd::NewOfFormatFirst);
 }
 
+constexpr int32_t kLeaveHeaderFooterCommand = 7200;
+constexpr int32_t kPrintPreviewSound = 2100;
+
+TDocForm* PreviewWindowOf(TDoc* doc) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  return doc && dispatcher ? dispatcher->FormOf(*doc) : nullptr;
+}
+
+// Print Preview on or off; a header or footer being edited is left first, since the preview
+// shows whole pages.
+void TogglePrintPreview(TDoc& doc) {
+  TDocForm* form = PreviewWindowOf(&doc);
+  if (!form) return;
+  const bool on = !form->View().PrintPreview();
+  if (on && form->View().EditingHeaderFooter()) ExecuteCommand(kLeaveHeaderFooterCommand);
+  form->View().SetPrintPreview(on);
+  form->RepaintView();
+  PlaySoundEvent(kPrintPreviewSound);
+}
+
 class TDocFileCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam*) override {
@@ -177,6 +197,10 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::WordCount:
         if (doc) ShowStatistics(*doc);
         break;
+      case FileCmd::PrintPreview:
+      case FileCmd::ClosePrintPreview:
+        if (doc) TogglePrintPreview(*doc);
+        break;
       case FileCmd::SendByMail:
       case FileCmd::SendAllByMail:
       case FileCmd::SendByMailZipped:
@@ -190,6 +214,12 @@ class TDocFileCommands final : public ICommandExecutor {
         break;
     }
     RequestUIUpdate();
+  }
+
+  int CheckState(int32_t id) override {
+    if (id != FileCmd::PrintPreview && id != FileCmd::ClosePrintPreview) return 0;
+    TDocForm* form = PreviewWindowOf(GetCommandTargetDoc());
+    return form && form->View().PrintPreview() ? 1 : 0;
   }
 
   bool IsEnabled(int32_t id) override {
@@ -217,6 +247,11 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SendByMailZipped:
       case FileCmd::SendAllByMailZipped:
       case FileCmd::WordCount: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
+      case FileCmd::PrintPreview: return Refuse(PreviewWindowOf(GetCommandTargetDoc()) != nullptr, Reason::NoActiveDocument);
+      case FileCmd::ClosePrintPreview: {
+        TDocForm* form = PreviewWindowOf(GetCommandTargetDoc());
+        return Refuse(form && form->View().PrintPreview(), Reason::NoActiveDocument);
+      }
       case FileCmd::CloseAllDocuments:
         return Refuse(GetDocDispatcher() && !GetDocDispatcher()->Documents().empty(), Reason::NoActiveDocument);
       case FileCmd::Save: {

@@ -254,22 +254,23 @@ TEST_F(MainWindowOnDisplayTest, AToolbarButtonRunsItsCommandAndARefusedOneSaysWh
   EXPECT_FALSE(form.FullScreen());
   test::LeaveWindow(*viewBar);
 
-  // Print Preview belongs to an area not in this build: resting on the button brings the rich
+  // Page Settings belongs to an area not in this build: resting on the button brings the rich
   // tooltip that ends with the reason, and a click runs nothing.
+  constexpr int32_t kRefused = 260;
   size_t preview = SIZE_MAX;
-  TCommandBar* fileBar = form.Band().FindCommand(290, &preview);
+  TCommandBar* fileBar = form.Band().FindCommand(kRefused, &preview);
   ASSERT_NE(fileBar, nullptr);
   EXPECT_FALSE(fileBar->ItemEnabled(preview));
   test::MoveMouse(*fileBar, CentreOf(fileBar->Items()[preview].Bounds));
   ASSERT_TRUE(SettleUntil([&] { return fileBar->RichHintShown(); }));
-  EXPECT_TRUE(fileBar->RichHintText().starts_with("^bPrint Preview^d"));
+  EXPECT_TRUE(fileBar->RichHintText().starts_with("^bPage settings^d")) << fileBar->RichHintText();
   EXPECT_TRUE(fileBar->RichHintText().ends_with(
       "^p^p^DThis command is currently unavailable because the part of the program that carries it out is not "
       "available in this version.^A"));
   int32_t ran = 0;
   fileBar->OnCommand = [&ran](int32_t command) { ran = ExecuteCommand(command) ? command : -command; };
   test::ClickAt(*fileBar, CentreOf(fileBar->Items()[preview].Bounds));
-  EXPECT_EQ(ran, -290);  // handed to the command manager, which refused it
+  EXPECT_EQ(ran, -kRefused);  // handed to the command manager, which refused it
   test::LeaveWindow(*fileBar);
   EXPECT_TRUE(SettleUntil([&] { return !fileBar->RichHintShown(); }));
 }

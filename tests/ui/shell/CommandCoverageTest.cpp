@@ -10,7 +10,9 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "engine/layout/DocView.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
 #include "ui/shell/CommandHints.h"
 #include "ui/shell/CommandManager.h"
 
@@ -117,6 +119,27 @@ TEST_F(CommandCoverageTest, TheInsertedFileListsAreTidiedAndExitIsOffered) {
     EXPECT_TRUE(c.List->Items.empty());
   }
   EXPECT_TRUE(GetCommandManager()->IsEnabled(360)) << GetCommandManager()->GetUnavailableReasonText();
+}
+
+// Print Preview (290) shows whole pages in Print Layout and is checked while on; Close Print
+// Preview (291) is offered only then and puts the view back as it was.
+TEST_F(CommandCoverageTest, PrintPreviewTurnsOnAndCloses) {
+  Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/command_formats.rtf")});
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocView& view = GetDocDispatcher()->FormOf(*doc)->View();
+  ASSERT_TRUE(ExecuteCommand(8100));  // Draft view first
+  const int32_t zoom = doc->Zoom();
+  EXPECT_FALSE(GetCommandManager()->IsEnabled(291));
+  ASSERT_TRUE(ExecuteCommand(290));
+  EXPECT_TRUE(view.PrintPreview());
+  EXPECT_EQ(doc->ViewMode, 0);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(290), 1);
+  ASSERT_TRUE(ExecuteCommand(291));
+  EXPECT_FALSE(view.PrintPreview());
+  EXPECT_EQ(doc->ViewMode, 1);
+  EXPECT_EQ(doc->Zoom(), zoom);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(290), 0);
 }
 
 }  // namespace
