@@ -9,6 +9,8 @@
 #include "ui/document/ProjectCommands.h"
 #include "ui/document/SaveCommands.h"
 #include "ui/document/SaveCopyCommands.h"
+#include "ui/document/SelectedDocuments.h"
+#include "ui/shell/CommandAvailability.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SoundEvents.h"
 #include "ui/shell/StatusBar.h"
@@ -201,6 +203,13 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::ClosePrintPreview:
         if (doc) TogglePrintPreview(*doc);
         break;
+      case FileCmd::CloseAndDelete: CloseAndDeleteDocuments(GetDeletableDocuments(false)); break;
+      case FileCmd::SaveAsZip:
+        if (doc) SaveDocumentsAsZipCommand({doc});
+        break;
+      case FileCmd::SaveAllAsZip:
+        if (GetDocDispatcher()) SaveDocumentsAsZipCommand(GetDocDispatcher()->Documents());
+        break;
       case FileCmd::SendByMail:
       case FileCmd::SendAllByMail:
       case FileCmd::SendByMailZipped:
@@ -247,6 +256,10 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SendByMailZipped:
       case FileCmd::SendAllByMailZipped:
       case FileCmd::WordCount: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
+      case FileCmd::CloseAndDelete: return true;  // the program-wide rules test the documents
+      case FileCmd::SaveAsZip: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
+      case FileCmd::SaveAllAsZip:
+        return Refuse(GetDocDispatcher() && !GetDocDispatcher()->Documents().empty(), Reason::NoActiveDocument);
       case FileCmd::PrintPreview: return Refuse(PreviewWindowOf(GetCommandTargetDoc()) != nullptr, Reason::NoActiveDocument);
       case FileCmd::ClosePrintPreview: {
         TDocForm* form = PreviewWindowOf(GetCommandTargetDoc());

@@ -16,9 +16,13 @@
 #include "engine/operations/Typing.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "platform/Files.h"
+#include "platform/Locale.h"
 #include "platform/Paths.h"
+#include "platform/Trash.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
 #include "ui/document/DocProject.h"
+#include "ui/document/MailDocuments.h"
 #include "ui/document/ProjectCommands.h"
 #include "ui/document/SaveCommands.h"
 #include "ui/shell/MainForm.h"
@@ -171,6 +175,58 @@ bool SaveSelectedAsDocumentProject(const std::vector<TDoc*>& documents) {
     if (MessageDlgFmtW("Error writing file \"%s\".", *path, TMsgDlgType::Error,
                        MsgDlgButtons::Retry | MsgDlgButtons::Cancel) != ModalResult::Retry)
       return false;
+  return true;
+}
+
+bool SaveDocumentsAsZipCommand(const std::vector<TDoc*>& documents) {
+  if (documents.empty()) return false;
+  TSaveAsRequest request;
+  request.Title = "Save As Zip";
+  request.Filter = "Zip archives (*.zip)|*.zip";
+  if (documents.size() == 1) {
+    request.FileName = platform::ChangeExtension(platform::NamePart(documents.front()->FileName), u".zip");
+  } else {
+    const std::string name = std::to_string(documents.size()) + "_Documents.zip";
+    request.FileName = String(name.begin(), name.end());
+  }
+  const TSaveAsAnswer answer = RunSaveAsDialog(request);
+  if (!answer.Accepted || answer.FileName.empty()) return false;
+  String path = platform::AbsolutePath(answer.FileName);
+  if (!platform::ToLower(path).ends_with(u".zip")) path += u".zip";
+  return ZipDocuments(documents, path);
+}
+
+bool CloseSelectedDocuments(const std::vector<TDoc*>& documents) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return false;
+  for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+    TDocForm* form = dispatcher->FormOf(**it);
+    if (form && !form->CloseDocumentWindow()) return false;
+  }
+  return true;
+}
+
+bool CloseAndDeleteDocuments(const std::vector<TDoc*>& documents) {
+  std::vector<TDoc*> doomed = documents;
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (doomed.empty() || !dispatcher) return false;
+  std::sort(doomed.begin(), doomed.end(), [](const TDoc* a, const TDoc* b) { return a->FileName < b->FileName; });
+  String listed;
+  for (const TDoc* doc : doomed) listed += (listed.empty() ? u"" : u"\r") + doc->FileName;
+  if (MessageDlgFmtW("Are you sure that you want to close and delete the following document(s)?\r\r%s", listed,
+                     TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
+    return false;
+  String failed;
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    const String path = (*it)->FileName;
+    const TDoc* closing = *it;
+    dispatcher->CloseDocument(**it);
+    // A document still open (its window refused to close) keeps its file.
+    const std::vector<TDoc*>& open = dispatcher->Documents();
+    if (std::find(open.begin(), open.end(), closing) == open.end()) platform::MoveToTrash(path);
+    if (platform::FileExists(path)) failed = path + (failed.empty() ? u"" : u"\r") + failed;
+  }
+  if (!failed.empty()) ShowWarningFmtW("Cannot delete the following document(s):\r\r%s", failed);
   return true;
 }
 

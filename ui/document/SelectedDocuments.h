@@ -28,4 +28,14 @@ bool CombineSelectedDocuments(const std::vector<TDoc*>& documents);
 // writes the list. The file does not become the open project. True when written.
 bool SaveSelectedAsDocumentProject(const std::vector<TDoc*>& documents);
 
+// Asks for a zip file (one document: its name with ".zip"; several: "N_Documents.zip") and
+// writes the documents into it. True when written.
+bool SaveDocumentsAsZipCommand(const std::vector<TDoc*>& documents);
+// Closes the documents' windows, each asking about unsaved work as its close box does;
+// stops at the first that stays open. True when all closed.
+bool CloseSelectedDocuments(const std::vector<TDoc*>& documents);
+// Asks once for all the documents (the deletable ones: see GetDeletableDocuments), closes
+// each and moves its file to the trash; names the files that could not be deleted.
+bool CloseAndDeleteDocuments(const std::vector<TDoc*>& documents);
+
 }  // namespace qlx

@@ -1,5 +1,7 @@
 #include "ui/shell/DocBar.h"
 
+#include "ui/shell/CommandAvailability.h"
+
 #include "engine/model/Doc.h"
 #include "foundation/ControlTheme.h"
 #include "foundation/OptionRecords.h"
@@ -13,6 +15,7 @@
 #include "platform/Surface.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/MailDocuments.h"
 #include "ui/document/SelectedDocuments.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBarDrops.h"
@@ -836,6 +839,11 @@ void TDocBar::RunBarCommand(int32_t command) {
     case DocBarCommand::WordCount: ShowSelectedDocumentsStatistics(SelectedDocs); break;
     case DocBarCommand::Combine: CombineSelectedDocuments(std::vector<TDoc*>(SelectedDocs)); break;
     case DocBarCommand::SaveAsProject: SaveSelectedAsDocumentProject(std::vector<TDoc*>(SelectedDocs)); break;
+    case DocBarCommand::SaveAsZip: SaveDocumentsAsZipCommand(std::vector<TDoc*>(SelectedDocs)); break;
+    case DocBarCommand::SendByMail: SendDocumentsByMail(std::vector<TDoc*>(SelectedDocs)); break;
+    case DocBarCommand::SendByMailZipped: SendDocumentsByMailZipped(std::vector<TDoc*>(SelectedDocs)); break;
+    case DocBarCommand::CloseAndDelete: CloseAndDeleteDocuments(GetDeletableDocuments(true)); break;
+    case DocBarCommand::Close: CloseSelectedDocuments(std::vector<TDoc*>(SelectedDocs)); break;
     default: break;
   }
 }
@@ -867,8 +875,7 @@ class TDocBarSelectionCommands final : public TFrontExecutor {
 
  protected:
   bool Claims(int32_t id) const override {
-    return id == DocBarCommand::SelectAll || id == DocBarCommand::DeselectAll || id == DocBarCommand::WordCount ||
-           id == DocBarCommand::Combine || id == DocBarCommand::SaveAsProject || IsDocBarViewCommand(id);
+    return (id >= DocBarCommand::SelectAll && id <= DocBarCommand::CloseAndDelete) || IsDocBarViewCommand(id);
   }
   void Run(int32_t id, const TVarCommandParam*) override {
     if (IsDocBarViewCommand(id)) {

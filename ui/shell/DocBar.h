@@ -30,7 +30,8 @@ inline constexpr int32_t ArrowWidth = 32, CaptionReserve = 35, Margin = 2, Frame
 
 // The commands of the bar's pop-up menu that work on the selected documents.
 namespace DocBarCommand {
-inline constexpr int32_t SelectAll = 1420, DeselectAll = 1421, Combine = 1425, WordCount = 1426, SaveAsProject = 1428;
+inline constexpr int32_t SelectAll = 1420, DeselectAll = 1421, SaveAsZip = 1422, SendByMail = 1423, SendByMailZipped = 1424,
+                         Combine = 1425, WordCount = 1426, Close = 1427, SaveAsProject = 1428, CloseAndDelete = 1429;
 // The view commands that show, hide and place the bar.
 inline constexpr int32_t ShowHide = 6100, PlaceFirst = 6120, PlaceLast = 6124;
 // The view commands that switch the bar's options.

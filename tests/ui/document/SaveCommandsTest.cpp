@@ -251,7 +251,8 @@ TEST_F(SaveCommandsTest, CommandsNotBuiltAreRefusedWithTheirReason) {
       {FileCmd::Properties, true, 0},
       {280, true, 0},                           // print
       {300, true, 0},                           // e-mail
-      {225, false, Reason::AreaNotAvailable},   // zip
+      {225, true, 0},                           // zip
+      {233, false, Reason::AreaNotAvailable},   // batch conversion
       {800, false, Reason::NoProofingChecker},  // spelling
   };
   for (const auto& c : cases) {

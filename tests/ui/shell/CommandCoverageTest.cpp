@@ -2,17 +2,21 @@
 // carried out by some area: after a real start-up with a document open (and again with a
 // picture, then a table cell, at the selection) no identifier of 6000-17999 may answer that
 // the area carrying it out is missing, except any listed below with their reason.
+#include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/ShapeEditing.h"
 #include "foundation/FileList.h"
+#include "foundation/MessageDialogs.h"
 #include "foundation/OptionsHolder.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "engine/layout/DocView.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
+#include "ui/document/SaveCommands.h"
 #include "ui/shell/CommandHints.h"
 #include "ui/shell/CommandManager.h"
 
@@ -140,6 +144,38 @@ TEST_F(CommandCoverageTest, PrintPreviewTurnsOnAndCloses) {
   EXPECT_EQ(doc->ViewMode, 1);
   EXPECT_EQ(doc->Zoom(), zoom);
   EXPECT_EQ(GetCommandManager()->GetCheckState(290), 0);
+}
+
+// Save As Zip proposes the document's name with ".zip" and writes the archive; Close and
+// Delete asks once, closes the document and moves its file to the trash (No keeps both).
+TEST_F(CommandCoverageTest, SaveAsZipAndCloseAndDelete) {
+  const String file = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
+  Session = test::StartTestShell({u"-dss", file});
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes& answers = *boxes;
+  InstallMessageBoxBackend(std::move(boxes));
+  const String zip = platform::ChangeExtension(file, u".zip");
+  String proposed;
+  TSaveAsDialogRunner before = SetSaveAsDialogRunner([&](const TSaveAsRequest& request) {
+    proposed = request.FileName;
+    return TSaveAsAnswer{true, zip, 1, false};
+  });
+  ASSERT_TRUE(ExecuteCommand(202));
+  EXPECT_EQ(proposed, u"command_formats.zip");
+  EXPECT_TRUE(platform::FileExists(zip));
+  SetSaveAsDialogRunner(before);
+
+  ASSERT_TRUE(GetCommandManager()->IsEnabled(170)) << GetCommandManager()->GetUnavailableReasonText();
+  answers.Script = {ModalResult::No};
+  ASSERT_TRUE(ExecuteCommand(170));
+  EXPECT_EQ(GetDocDispatcher()->Documents().size(), 1u);
+  EXPECT_TRUE(platform::FileExists(file));
+  answers.Script = {ModalResult::Yes};
+  ASSERT_TRUE(ExecuteCommand(170));
+  EXPECT_TRUE(GetDocDispatcher()->Documents().empty());
+  EXPECT_FALSE(platform::FileExists(file));
+  ASSERT_FALSE(answers.Shown.empty());
+  EXPECT_NE(answers.Shown.back().Text.find("close and delete"), std::string::npos);
 }
 
 }  // namespace
