@@ -17,10 +17,14 @@
 
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Section.h"
+#include "engine/model/SectionFormatting.h"
+#include "engine/model/SectionList.h"
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/Pagination.h"
 #include "engine/operations/DocumentStatistics.h"
+#include "engine/operations/SectionOperations.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/writers/BackupCopies.h"
 #include "engine/writers/FormatLoss.h"
@@ -132,6 +136,8 @@ bool IsNewOfFormat(int32_t id) {
 }
 
 constexpr int32_t kLeaveHeaderFooterCommand = 7200;
+// The scopes page orientation prefers: the whole document, this section, selected sections.
+constexpr uint32_t kOrientationScopes = 25;
 constexpr int32_t kPrintPreviewSound = 2100;
 
 TDocForm* PreviewWindowOf(TDoc* doc) {
@@ -149,6 +155,34 @@ void TogglePrintPreview(TDoc& doc) {
   form->View().SetPrintPreview(on);
   form->RepaintView();
   PlaySoundEvent(kPrintPreviewSound);
+}
+
+// The page orientation turned for the scope a page dialog would propose: the caret's
+// section, the selected sections (each widened to the sections joined to it by continuous
+// breaks), or the whole document.
+void TogglePageOrientation(TDoc& doc) {
+  if (doc.ParagraphCount() == 0) return;
+  const TSection* governing = doc.GetPageFormatSection(std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1));
+  if (!governing) return;
+  TPageFormat request = KeepAllPageRequest();
+  request.Landscape = governing->PageFormat.Landscape ? 0 : 1;
+  const TApplyScope scope = doc.FillApplyToList(kOrientationScopes).Default;
+  const TSection* first = nullptr;
+  const TSection* last = nullptr;
+  if (scope == TApplyScope::ThisSection) {
+    first = last = doc.GetSectionOfParagraph(doc.Caret.Par);
+  } else if (scope == TApplyScope::SelectedSections && doc.Selection().GetCount() > 0) {
+    first = doc.GetSectionOfParagraph(doc.Selection().GetRange(0).Start.Par);
+    last = doc.GetSectionOfParagraph(doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Par);
+  }
+  if (!first || !last) {
+    doc.ApplySectionFormat(scope, nullptr, nullptr, &request, TSectionApplyMode::PageSettings);
+    return;
+  }
+  TDocRange sections{TDocPos{first->FirstPar, 0, 0, 0}, TDocPos{last->LastPar, 0, 0, 0}};
+  TDocRange widened = sections;
+  doc.ExpandRangeToSections(sections, widened);
+  doc.ApplySectionFormat(scope, &widened, nullptr, &request, TSectionApplyMode::PageSettings);
 }
 
 class TDocFileCommands final : public ICommandExecutor {
@@ -204,6 +238,9 @@ class TDocFileCommands final : public ICommandExecutor {
         if (doc) TogglePrintPreview(*doc);
         break;
       case FileCmd::CloseAndDelete: CloseAndDeleteDocuments(GetDeletableDocuments(false)); break;
+      case FileCmd::PageOrientation:
+        if (doc) TogglePageOrientation(*doc);
+        break;
       case FileCmd::SaveAsZip:
         if (doc) SaveDocumentsAsZipCommand({doc});
         break;
@@ -257,6 +294,7 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SendAllByMailZipped:
       case FileCmd::WordCount: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
       case FileCmd::CloseAndDelete: return true;  // the program-wide rules test the documents
+      case FileCmd::PageOrientation: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
       case FileCmd::SaveAsZip: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
       case FileCmd::SaveAllAsZip:
         return Refuse(GetDocDispatcher() && !GetDocDispatcher()->Documents().empty(), Reason::NoActiveDocument);

@@ -4,6 +4,7 @@
 // the area carrying it out is missing, except any listed below with their reason.
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Section.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/ShapeEditing.h"
 #include "foundation/FileList.h"
@@ -176,6 +177,24 @@ TEST_F(CommandCoverageTest, SaveAsZipAndCloseAndDelete) {
   EXPECT_FALSE(platform::FileExists(file));
   ASSERT_FALSE(answers.Shown.empty());
   EXPECT_NE(answers.Shown.back().Text.find("close and delete"), std::string::npos);
+}
+
+// Change Page Orientation turns the caret's page: width and height change places, one Undo
+// turns it back.
+TEST_F(CommandCoverageTest, PageOrientationTurnsThePage) {
+  Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/char_format.rtf")});
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  const TPageFormat before = doc->GetPageFormatSection(0)->PageFormat;
+  ASSERT_LT(before.PageWidth, before.PageHeight);
+  ASSERT_TRUE(ExecuteCommand(265));
+  const TPageFormat turned = doc->GetPageFormatSection(0)->PageFormat;
+  EXPECT_EQ(turned.Landscape, 1);
+  EXPECT_EQ(turned.PageWidth, before.PageHeight);
+  EXPECT_EQ(turned.PageHeight, before.PageWidth);
+  ASSERT_TRUE(ExecuteCommand(3840));
+  EXPECT_EQ(doc->GetPageFormatSection(0)->PageFormat.PageWidth, before.PageWidth);
+  EXPECT_EQ(doc->GetPageFormatSection(0)->PageFormat.Landscape, before.Landscape);
 }
 
 }  // namespace
