@@ -210,17 +210,6 @@ TRect FloatingDrawingCrop(const TRect& fractions, int32_t width, int32_t height)
           twips(fractions.Bottom, height)};
 }
 
-bool BoxParHoldsRangeTag(const TPar& par) {
-  bool found = false;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
-      [&](size_t, const TTag& tag, int32_t) {
-        found = tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin) || tag.Kind == static_cast<uint8_t>(TTagKind::RangeEnd);
-        return !found;
-      });
-  return found;
-}
-
 TWordFspa ReadFspa(const TByteView& plc, uint64_t at) {
   TWordFspa fspa;
   fspa.Spid = plc.U32(at);
@@ -419,7 +408,7 @@ void TWordReader::HandleTextBoxEnd(uint32_t cp) {
   const int32_t current = CurPar->GetIndex();
   for (int32_t i = d.FirstBoxPar; i < current; ++i) lists[box].push_back(Doc.RemoveParagraph(d.FirstBoxPar));
   // A box's text ends with a mark of its own after its last paragraph, as header texts do.
-  if (lists[box].size() > 1 && lists[box].back()->Length == 1 && !BoxParHoldsRangeTag(*lists[box].back()))
+  if (lists[box].size() > 1 && lists[box].back()->Length == 1 && !WordParHoldsRangeTag(*lists[box].back()))
     lists[box].pop_back();
 }
 

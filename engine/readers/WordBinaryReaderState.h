@@ -340,4 +340,8 @@ class TWordReader {
   uint64_t CharactersRead = 0;
 };
 
+// Whether a paragraph's text holds a begin or end tag of any range object: such a paragraph
+// is kept even when it looks like a surplus empty one.
+bool WordParHoldsRangeTag(const TPar& par);
+
 }  // namespace qlx

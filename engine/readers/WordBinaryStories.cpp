@@ -35,18 +35,6 @@ bool HasCpAt(const std::vector<uint32_t>& cps, uint32_t base, uint32_t cp) {
   return cp >= base && std::find(cps.begin(), cps.end(), cp - base) != cps.end();
 }
 
-// Whether a paragraph's text holds a begin or end tag of any range object.
-bool WordParHoldsRangeTag(const TPar& par) {
-  bool found = false;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
-      [&](size_t, const TTag& tag, int32_t) {
-        found = tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin) || tag.Kind == static_cast<uint8_t>(TTagKind::RangeEnd);
-        return !found;
-      });
-  return found;
-}
-
 // Whether the begin tag of `handle` stands in the paragraph with no character after it.
 bool WordRangeBeganAtParEnd(const TPar& par, TObjHandle handle) {
   bool began = false;
@@ -501,6 +489,17 @@ void TWordReader::AppendSymbolField(uint32_t character) {
   CurPar->AppendTag(TTagKind::RangeBegin, handle);
   CurPar->AppendText(String(1, static_cast<char16_t>(character)));
   CurPar->AppendTag(TTagKind::RangeEnd, handle);
+}
+
+bool WordParHoldsRangeTag(const TPar& par) {
+  bool found = false;
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
+      [&](size_t, const TTag& tag, int32_t) {
+        found = tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin) || tag.Kind == static_cast<uint8_t>(TTagKind::RangeEnd);
+        return !found;
+      });
+  return found;
 }
 
 }  // namespace qlx
