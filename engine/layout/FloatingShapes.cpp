@@ -187,6 +187,27 @@ TPlacement CalcPlacedRect(const TRect& storedRect, const TPlacementFrame& f, con
   return out;
 }
 
+int32_t NearestDraftAlignment(const TRect& placedRect, int32_t columnLeft, int32_t columnWidth) {
+  const TRect placed = ClampRect(placedRect);
+  const int64_t left = int64_t{placed.Left} - columnLeft;
+  const int64_t width = placed.Width();
+  const int64_t column = std::clamp(columnWidth, 0, kMaxTwips);
+  const int64_t distances[3] = {std::llabs(left), std::llabs(2 * left + width - column) / 2,
+                                std::llabs(left + width - column)};
+  int32_t best = 0;
+  for (int32_t i = 1; i < 3; ++i)
+    if (distances[i] < distances[best]) best = i;
+  return best + 1;
+}
+
+int32_t DraftAlignedX(int32_t alignment, int32_t placedLeft, int32_t columnLeft, int32_t columnWidth) {
+  const int32_t left = std::clamp(placedLeft, -kMaxTwips, kMaxTwips) - std::clamp(columnLeft, -kMaxTwips, kMaxTwips);
+  const int32_t column = std::clamp(columnWidth, 0, kMaxTwips);
+  if (alignment == 3) return left - column;
+  if (alignment == 2) return left - column / 2;
+  return left;
+}
+
 TRelativePlacement CalcRelativeRect(const TRect& placedRect, const TPlacementFrame& f, TShapeProps& props) {
   const TRect placed = ClampRect(placedRect);
   TFrames frames{props.GetProp(ShapeProp::PosRelH), props.GetProp(ShapeProp::PosRelV)};

@@ -79,6 +79,16 @@ struct TPlacement {
 // frames) and its properties.
 TPlacement CalcPlacedRect(const TRect& stored, const TPlacementFrame& frame, const TShapeProps& props);
 
+// Draft views show a floating shape at the left, the centre or the right of its anchor
+// line's column (content edges, page twips). A shape dropped at `placed` takes the nearest:
+// 1 when its left edge is nearest the column's left, 2 its middle the column's middle, 3 its
+// right edge the column's right; a tie goes to the earlier.
+int32_t NearestDraftAlignment(const TRect& placed, int32_t columnLeft, int32_t columnWidth);
+// The x kept with that alignment: the dropped left edge measured from the column's left
+// edge, from its middle (half its width; a negative width counts as none) or from its
+// right edge.
+int32_t DraftAlignedX(int32_t alignment, int32_t placedLeft, int32_t columnLeft, int32_t columnWidth);
+
 struct TRelativePlacement {
   TRect Stored;           // the floating rectangle to keep
   int32_t VerticalOffset = 0;  // what was subtracted from the top

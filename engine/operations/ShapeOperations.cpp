@@ -172,6 +172,24 @@ void MoveInPrintLayout(TShapeProps& next, const TShapeMove& move) {
   next.FloatRect = CalcRelativeRect(move.Placed, move.Frame, next).Stored;
 }
 
+// A Draft view shows the shape at the top of its anchor paragraph, aligned in the anchor
+// line's column; it stores what it shows, so that Print Layout places the shape alike: the
+// alignment, the column and paragraph as frames, and the dropped x measured from the edge
+// (or middle) it is aligned to. Without a dropped rectangle only the alignment changes.
+void MoveInDraftView(TShapeProps& next, const TShapeMove& move) {
+  const int32_t alignment = std::clamp(move.HorizontalRef, 1, 3);
+  next.SetProp(ShapeProp::PosH, alignment);
+  if (move.Placed.IsEmpty()) {
+    if (IsDefined(next.FloatRect)) next.FloatRect = MovedToTop(next.FloatRect);
+    return;
+  }
+  next.SetProp(ShapeProp::PosRelH, RefFrame::Column);
+  next.SetProp(ShapeProp::PosRelV, RefFrame::Column);
+  const int32_t columnLeft = move.Frame.BoxOffset.X + move.Frame.InsetLeft;
+  const int32_t x = DraftAlignedX(alignment, move.Placed.Left, columnLeft, move.Frame.ColumnWidth);
+  next.FloatRect = {x, 0, x + move.Placed.Width(), move.Placed.Height()};
+}
+
 // Print Layout: an aligned side keeps its alignment and takes the new size; an absolute
 // side takes its offsets from the new rectangle.
 void ResizeInPrintLayout(TShapeProps& next, const TShapeMove& move) {
@@ -209,12 +227,10 @@ void FormatShapePlace(TDoc& doc, TObjHandle h, const TShapeMove& move, uint8_t m
   TShapeProps next = shape->Props;
   const bool draft = IsDraftView(doc);
   if (mode == ShapeFormatMode::Move) {
-    if (draft) {
-      next.SetProp(ShapeProp::PosH, std::clamp(move.HorizontalRef, 1, 3));
-      if (IsDefined(next.FloatRect)) next.FloatRect = MovedToTop(next.FloatRect);
-    } else {
+    if (draft)
+      MoveInDraftView(next, move);
+    else
       MoveInPrintLayout(next, move);
-    }
   } else if (mode == ShapeFormatMode::ResizeInPlace) {
     if (draft) {
       next.FloatRect = MovedToTop(move.Placed);

@@ -112,6 +112,46 @@ TEST(FloatingShapes, DraftViewsShowTheNearestAlignment) {
   }
 }
 
+// A shape 2000 wide dropped in a Draft view takes the alignment whose edge (or middle) is
+// nearest in the column 1800..10440; the x kept is measured from that edge. Stored with the
+// column frame, layout then shows it at that alignment in Draft and in Print Layout (where
+// the paragraph's right indent of 360 still counts).
+TEST(FloatingShapes, ADraftDropTakesTheNearestAlignmentOfTheColumn) {
+  const struct {
+    const char* Name;
+    int32_t Left;
+    int32_t Alignment;
+    int32_t X;
+    int32_t DraftLeft;
+    int32_t PrintLeft;
+  } cases[] = {
+      {"near the column's left", 2000, 1, 200, 1800, 1800},
+      {"in the left margin", 500, 1, -1300, 1800, 1800},
+      {"near the middle", 5000, 2, -1120, 1800 + 3320, 1800 + 3320},
+      {"near the right", 8300, 3, -2140, 1800 + 6640, 1800 + 6640 - 360},
+      {"past the right edge", 9000, 3, -1440, 1800 + 6640, 1800 + 6640 - 360},
+      {"as near the left as the middle", 1800 + 1660, 1, 1660, 1800, 1800},
+      {"as near the middle as the right", 1800 + 4980, 2, 660, 1800 + 3320, 1800 + 3320},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect dropped{c.Left, 4000, c.Left + 2000, 5000};
+    const int32_t alignment = NearestDraftAlignment(dropped, 1800, 8640);
+    EXPECT_EQ(alignment, c.Alignment);
+    const int32_t x = DraftAlignedX(alignment, c.Left, 1800, 8640);
+    EXPECT_EQ(x, c.X);
+    TShapeProps props = Positioned(alignment, RefFrame::Column, 0, RefFrame::Column);
+    TPlacementFrame f = LetterPage(0, false);
+    f.View = TLayoutView::Draft;
+    EXPECT_EQ(CalcPlacedRect({x, 0, x + 2000, 1000}, f, props).Rect.Left, c.DraftLeft);
+    f.View = TLayoutView::PrintLayout;
+    EXPECT_EQ(CalcPlacedRect({x, 0, x + 2000, 1000}, f, props).Rect.Left, c.PrintLeft);
+  }
+  // A frame layout could not measure (no width) still gives an alignment and an x.
+  EXPECT_EQ(NearestDraftAlignment({0, 0, 100, 100}, 0, 0), 1);
+  EXPECT_EQ(DraftAlignedX(3, 500, 0, -20), 500) << "a negative width counts as none";
+}
+
 TEST(FloatingShapes, TheInverseGivesBackTheStoredOffsets) {
   for (int32_t relh : {0, 1, 2, 3, 4, 5, 6, 7})
     for (int32_t relv : {0, 1, 2, 3, 4, 5, 6, 7})

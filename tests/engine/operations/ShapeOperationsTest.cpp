@@ -559,6 +559,41 @@ TEST_F(ShapeOperationsTest, DraftViewMovesChooseAnAlignment) {
   EXPECT_EQ(shape.Props.FloatRect, (TRect{300, 0, 2300, 1300}));
 }
 
+// A drop in a Draft view with the rectangle where the shape was let go (column content
+// 1150..10390 in PageFrame) keeps what the view shows: the alignment, the column and the
+// paragraph as frames, the shape at the paragraph's top, and its x measured from the edge
+// or middle it is aligned to. One Undo gives back the page-relative offsets.
+TEST_F(ShapeOperationsTest, ADraftDropStoresItsAlignmentFramesAndX) {
+  const struct {
+    int32_t Alignment;
+    int32_t X;
+  } cases[] = {{1, 8000 - 1150}, {2, 8000 - 1150 - 4620}, {3, 8000 - 1150 - 9240}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Alignment);
+    TFixture f = MakeFixture();
+    TDoc& doc = *f.Doc;
+    doc.ViewMode = 1;
+    TShape& shape = *doc.ShapeOf(f.B);
+    shape.Props.SetProp(ShapeProp::PosRelH, RefFrame::Page);
+    shape.Props.SetProp(ShapeProp::PosRelV, RefFrame::Page);
+    shape.Props.FloatRect = {3000, 4000, 4500, 4990};
+    const TShapeProps propsBefore = shape.Props;
+    const std::string before = DumpDocState(doc);
+    TFormatShapeArgs move;
+    move.Shapes = {f.B};
+    move.Mode = ShapeFormatMode::Move;
+    move.Moves = {TShapeMove{{1, 0}, c.Alignment, {8000, 6000, 9500, 6990}, PageFrame(0)}};
+    ASSERT_TRUE(PerformOperation(doc, OpCode::FormatShape, move));
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosH), c.Alignment);
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosRelH), RefFrame::Column);
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosRelV), RefFrame::Column);
+    EXPECT_EQ(shape.Props.FloatRect, (TRect{c.X, 0, c.X + 1500, 990}));
+    UndoStep(doc, true);
+    EXPECT_EQ(shape.Props, propsBefore);
+    EXPECT_EQ(DumpDocState(doc), before);
+  }
+}
+
 // Notes hold no floating shapes: a picture there neither becomes floating nor, when a file
 // brought one floating, changes its properties by switching to inline.
 TEST_F(ShapeOperationsTest, PicturesInNotesKeepTheirPlacement) {
