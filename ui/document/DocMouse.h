@@ -230,6 +230,7 @@ class TDocMouse {
   // Auto-scroll moved the view by (dx, dy) pixels under a shape drag.
   void ShiftShapeDrag(int32_t dx, int32_t dy);
   void SnapShapeMove(TPage& page, const TRect& pageInWindow, int32_t& dx, int32_t& dy);
+  int32_t DraftAlignmentOfMove();
 
   // Floating shapes and their wrap outlines (DocMouseShapes.cpp).
   void InstallWrapOutline();
@@ -268,6 +269,7 @@ class TDocMouse {
   TPoint ShapeGrab{};
   bool ShapeFeedbackShown = false;
   TPoint ShapeMovedTwips{};  // how far a moved shape goes on its page (snapped)
+  int32_t ShapeAlignment = 0;  // Draft views: 1 left, 2 centre, 3 right where it would land
   TDocPos AnchorNow{};     // where a dragged anchor goes
   bool AnchorFound = false;
   int32_t WrapIndex = 0;     // the vertex dragged; negative: a new vertex inserted at -WrapIndex

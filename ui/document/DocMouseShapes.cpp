@@ -277,6 +277,7 @@ bool TDocMouse::StartShapeAction(platform::TShiftState shift, TPoint at) {
   if (HandleMovesBottom(spot.Handle)) ShapeGrab.Y = spot.Rect.Bottom - at.Y;
   DragOrigin = at;
   ShapeMovedTwips = {0, 0};
+  ShapeAlignment = 0;
   Form.HideTextCaret();
   Form.FormFlags |= spot.Handle ? DocFormFlag::ShapeResizing : DocFormFlag::ShapeMoving;
   Form.FormFlags &= ~DocFormFlag::DragSoundPlayed;
@@ -372,6 +373,7 @@ void TDocMouse::TrackShapeAction(TPoint at) {
       dy = std::clamp(dy, page.Top - ShapeStart.Top, std::max(page.Top - ShapeStart.Top, page.Bottom - ShapeStart.Bottom));
     }
     if (onPage && !page.IsEmpty()) SnapShapeMove(*onPage, page, dx, dy);
+    ShapeAlignment = DraftAlignmentOfMove();
     next = {ShapeStart.Left + dx, ShapeStart.Top + dy, ShapeStart.Right + dx, ShapeStart.Bottom + dy};
     ApplyDocCursor(Form, DocCursor::MovePicture);
   } else {
@@ -418,6 +420,20 @@ void TDocMouse::SnapShapeMove(TPage& page, const TRect& pageInWindow, int32_t& d
   dy = int32_t(std::lround(ShapeMovedTwips.Y / perPixelY));
 }
 
+// A Draft view cannot show a shape's offsets: it shows the shape at the left, the centre or
+// the right of its anchor line's column, and a moved shape takes the one nearest to where
+// it is dragged. 0 in Print Layout, or while the shape has no place in the layout.
+int32_t TDocMouse::DraftAlignmentOfMove() {
+  TDoc& doc = Form.Document();
+  if (doc.ViewMode != ViewMode::Draft && doc.ViewMode != ViewMode::DraftWrapped) return 0;
+  const TPlacedShape* placed = PlacementOn(doc, DragShapePage, DragShape);
+  if (!placed) return 0;
+  const TRect& r = placed->Rect;
+  const TRect moved{r.Left + ShapeMovedTwips.X, r.Top + ShapeMovedTwips.Y, r.Right + ShapeMovedTwips.X,
+                    r.Bottom + ShapeMovedTwips.Y};
+  return NearestDraftAlignment(moved, placed->Frame.ColumnLeft, placed->Frame.ColumnWidth);
+}
+
 // --- release ---
 
 void TDocMouse::FinishShapeAction(uint32_t flags) {
@@ -431,7 +447,8 @@ void TDocMouse::FinishShapeAction(uint32_t flags) {
 }
 
 // Every selected shape on the page moves by the distance the pointer dragged the pressed
-// one, keeping its anchor; the page's twips per pixel convert the distance.
+// one, keeping its anchor; the page's twips per pixel convert the distance. In a Draft view
+// they all take the alignment the pressed one was dragged to.
 void TDocMouse::FinishShapeMove() {
   TDoc& doc = Form.Document();
   TPage* page = PageOfIndex(doc, DragShapePage);
@@ -448,6 +465,7 @@ void TDocMouse::FinishShapeMove() {
     if (!shape || !placed || !shape->AnchorPar) continue;
     TShapeMove move;
     move.Anchor = {shape->AnchorPar->GetIndex(), shape->AnchorOffset, 0, 0};
+    if (ShapeAlignment) move.HorizontalRef = ShapeAlignment;
     move.Placed = {placed->Rect.Left + dx, placed->Rect.Top + dy, placed->Rect.Right + dx, placed->Rect.Bottom + dy};
     move.Frame = PlacementFrameOf(doc, *shape, *page, placed->Frame);
     args.Shapes.push_back(h);

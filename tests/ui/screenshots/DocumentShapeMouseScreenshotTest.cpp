@@ -3,6 +3,8 @@
 // vertex dragged, the magnifier zooming at the pointer and the hand dragging the page. Each
 // result is read from the model and checked again on the screen.
 #include "engine/layout/CaretPlacement.h"
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
 #include "engine/layout/Line.h"
 #include "engine/model/CompoundFragment.h"
@@ -33,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,20 @@ std::pair<int32_t, int32_t> InkRunDown(const platform::TSurface& shot, int32_t x
     }
   }
   return best;
+}
+
+// The picture of the shape fixture is a colour gradient; text and paper are grey. The first
+// and last strongly coloured pixels of a row between two columns (-1, -1 for none).
+std::pair<int32_t, int32_t> ColouredSpan(const platform::TSurface& shot, int32_t y, int32_t from, int32_t to) {
+  std::pair<int32_t, int32_t> span{-1, -1};
+  for (int32_t x = std::max(0, from); x < std::min(to, shot.Width()); ++x) {
+    const uint32_t p = shot.PixelAt(x, y);
+    const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (std::max({r, g, b}) - std::min({r, g, b}) < 96) continue;
+    if (span.first < 0) span.first = x;
+    span.second = x + 1;
+  }
+  return span;
 }
 
 class ShapeMouseOnDisplayTest : public testing::Test {
@@ -304,6 +322,117 @@ TEST_F(ShapeMouseOnDisplayTest, AMovedShapeSnapsToTheGridUnlessAltIsHeld) {
     EXPECT_EQ(row.Left, start.Left - c.pixels);
     Undo();
     EXPECT_EQ(doc.ShapeOf(handle)->PlacedRect, placed);
+  }
+}
+
+// In Draft view (menu command) a shape dragged with the mouse goes to the left, the middle
+// or the right of its column, whichever is nearest to where it is let go. The 1440-twip
+// picture is shown at the right of the 5040-twip column (96 and 336 pixels at 100 %), as
+// its stored offsets are nearest the right: its left edge 3600 twips from the column's.
+// Alt keeps the drop exactly at the pointer, so the x stored (from the edge or the middle
+// it is aligned to) follows from the pixels dragged. The model, the layout and the screen
+// are checked, then one Undo restores the old values; the middle case is also shown in
+// Print Layout, where the stored column frame puts the shape in the column's middle too.
+TEST_F(ShapeMouseOnDisplayTest, InDraftViewADraggedShapeTakesTheNearestAlignment) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  ASSERT_NE(handle, 0);
+  ExecuteCommand(8100);
+  test::SettleEvents();
+  ASSERT_EQ(doc.ViewMode, 1);
+  const TShape& shape = *doc.ShapeOf(handle);
+  const TShapeProps before = shape.Props;
+  const TRect placedBefore = shape.PlacedRect;
+  // The column as layout measured it for the anchor, checked against where the first line
+  // starts on the screen (nothing stands left of it yet).
+  TPage* page = DocLayout(doc).Pages.front();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Shapes.size(), 1u);
+  const TShapeAnchorFrame column = page->Shapes.front().Frame;
+  ASSERT_EQ(column.ColumnWidth, 5040);
+  TCaretPoint lineStart;
+  TDocPos first{0, 0, 0, 0};
+  ASSERT_TRUE(PosToPoint(form.View(), first, lineStart));
+  const TRect pageRect = form.View().PageRect(0);
+  const int32_t columnLeftPixels = form.DocToWindowPoint({lineStart.X, lineStart.Top}).X;
+  const auto toWindowX = [&](int32_t twips) {
+    return form.DocToWindowPoint({pageRect.Left + int32_t(int64_t(twips) * pageRect.Width() / page->Width()), 0}).X;
+  };
+  EXPECT_NEAR(toWindowX(column.ColumnLeft), columnLeftPixels, 1) << "the first line starts at the column's edge";
+  ASSERT_EQ(placedBefore.Left, column.ColumnLeft + 3600) << "shown at the right, the nearest to its offsets";
+  const TRect start = ShapeRect();
+  ASSERT_EQ(start.Width(), 96);
+  const double twipsPerPixel = double(page->Width()) / pageRect.Width();
+
+  struct Case {
+    const char* Name;
+    int32_t DragPixels;  // to the left
+    int32_t Alignment;
+    int32_t EdgeFromColumnLeft;  // the edge or middle the x is kept from
+    int32_t ShownLeft;           // twips from the column's left edge
+  };
+  const Case cases[] = {
+      {"near the left", 230, 1, 0, 0},
+      {"near the middle", 110, 2, 2520, 1800},
+      {"near the right", 20, 3, 5040, 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect from = ShapeRect();
+    ASSERT_EQ(from, start);
+    const TPoint middle{(from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2};
+    const unsigned alt = test::DisplayModifier::Alt;
+    test::PressAt(form, middle, test::TDisplayButton::Left, alt);
+    ASSERT_TRUE(form.Flags() & DocFormFlag::ShapeMoving);
+    test::DragMouseTo(form, {middle.X - 10, middle.Y}, test::TDisplayButton::Left, alt);
+    test::DragMouseTo(form, {middle.X - c.DragPixels, middle.Y}, test::TDisplayButton::Left, alt);
+    EXPECT_EQ(form.Mouse().ShapeFeedback().Left, from.Left - c.DragPixels) << "the outline follows the pointer";
+    test::ReleaseAt(form, {middle.X - c.DragPixels, middle.Y}, test::TDisplayButton::Left, alt);
+    const int32_t dropped = 3600 - int32_t(std::lround(c.DragPixels * twipsPerPixel));
+    const int32_t x = dropped - c.EdgeFromColumnLeft;
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosH), c.Alignment) << Dump();
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosRelH), 2) << Dump();
+    EXPECT_EQ(shape.Props.GetProp(ShapeProp::PosRelV), 2) << Dump();
+    EXPECT_EQ(shape.Props.FloatRect, (TRect{x, 0, x + 1440, 1440})) << Dump();
+    EXPECT_EQ(shape.PlacedRect.Left, column.ColumnLeft + c.ShownLeft) << "layout places it at its alignment";
+    EXPECT_EQ(shape.PlacedRect.Top, placedBefore.Top) << "at the top of its paragraph";
+    const TRect shown = ShapeRect();
+    EXPECT_NEAR(shown.Left, columnLeftPixels + c.ShownLeft / 15, 1);
+
+    platform::TSurface shot;
+    test::ClickAt(form, {columnLeftPixels + 2, start.Bottom + 40});  // away, in the text: no handles
+    ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+    Save(shot, std::string("draft_shape_") + std::to_string(c.Alignment));
+    // Along the picture's second row (red to green) its colours span its rectangle, give or
+    // take the pixel the painter rounds differently; the text beside it is grey.
+    const auto colours = ColouredSpan(shot, shown.Top + 1, start.Left - 300, start.Right + 100);
+    EXPECT_NEAR(colours.first, shown.Left, 1) << "drawn there";
+    EXPECT_NEAR(colours.second, shown.Right, 1);
+
+    if (c.Alignment == 2) {
+      ExecuteCommand(8101);
+      test::SettleEvents();
+      ASSERT_EQ(doc.ViewMode, 0);
+      // Print Layout: the column is the page's text area, 360 twips from the page's edge.
+      EXPECT_EQ(shape.PlacedRect.Left, 360 + (5040 - 1440) / 2) << Dump();
+      platform::TSurface print;
+      ASSERT_TRUE(test::CaptureFromScreen(form, print));
+      Save(print, "draft_shape_2_print_layout");
+      const TRect inPrint = ShapeRect();
+      const auto printed = ColouredSpan(print, inPrint.Top + 1, 0, print.Width());
+      EXPECT_NEAR(printed.first, inPrint.Left, 1);
+      EXPECT_NEAR(printed.second, inPrint.Right, 1);
+      Undo();
+      EXPECT_EQ(shape.Props, before) << Dump();
+      ExecuteCommand(8100);
+      test::SettleEvents();
+      ASSERT_EQ(doc.ViewMode, 1);
+    } else {
+      Undo();
+      EXPECT_EQ(shape.Props, before) << Dump();
+    }
+    EXPECT_EQ(shape.PlacedRect, placedBefore) << "back at the right";
   }
 }
 
