@@ -39,6 +39,7 @@
 #include "ui/shell/MdiLayout.h"
 #include "ui/shell/SafeguardTimers.h"
 #include "ui/shell/SelectedTextCounter.h"
+#include "ui/shell/SpotlightSteps.h"
 
 #include <chrono>
 
@@ -675,7 +676,8 @@ void ActivateDocumentAfterLinkedStep() {
 // clipboard's change signal, the refresh pass when one was requested, the proper cursor after
 // an hourglass, one message box that was deferred until no box was open, the views laid out
 // again after a palette change, a slice of counting for the status bar's count panels, the
-// document bar's close mark and its note about a drop on a button, and the colour mode
+// document bar's close mark and its note about a drop on a button, the count of the selected
+// text and, under the Spotlight, its instances marked after a pause, and the colour mode
 // following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
@@ -693,7 +695,10 @@ void RunIdlePass() {
   ActivateDocumentAfterLinkedStep();
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
-  if (TDoc* active = GetActiveDoc()) RunSelectedTextCounterStep(*active);
+  if (TDoc* active = GetActiveDoc()) {
+    RunSelectedTextCounterStep(*active);
+    RunSpotlightReevaluationStep(*active);
+  }
   RunSystemSettingsStep();
 }
 

@@ -1,0 +1,133 @@
+// The main window's share of the Spotlight, through the real idle pass on the eight-page
+// fixture (each page's paragraph says "... marks page n of the printing fixture."): the other
+// instances of the selected text are marked for drawing only once the selection has rested
+// for half a second.
+#include "ui/shell/SpotlightSteps.h"
+
+#include "engine/model/CompoundFragment.h"
+#include "engine/model/Doc.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/ViewStates.h"
+#include "foundation/OptionRecords.h"
+#include "platform/Application.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/HeadingHighlightCommands.h"
+#include "ui/shell/IdleInput.h"
+#include "ui/shell/MainForm.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+// The clock stands still between the moves the tests make.
+std::chrono::steady_clock::time_point gSpotlightNow;
+
+class SpotlightStepsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")});
+    platform::ProcessPendingEvents();
+    Doc = GetActiveDoc();
+    ASSERT_NE(Doc, nullptr);
+    gSpotlightNow = std::chrono::steady_clock::now();
+    SetIdleClock([] { return gSpotlightNow; });
+    EditFlags = EditOptions().Flags;
+  }
+  void TearDown() override {
+    SpotlightOn() = false;
+    EditOptions().Flags = EditFlags;
+    SetIdleClock(nullptr);
+    test::StopTestShell(std::move(Session));
+  }
+  void Wait(int ms) { gSpotlightNow += std::chrono::milliseconds(ms); }
+  // Selects characters [from, to) of the first paragraph that contains `word`.
+  void SelectIn(const char16_t* word, int32_t from, int32_t to) {
+    for (int32_t par = 0; par < Doc->ParagraphCount(); ++par) {
+      const size_t at = Doc->Paragraph(par).PlainText().find(word);
+      if (at == String::npos) continue;
+      SetSelection(*Doc, par, static_cast<int32_t>(at) + from, SelectFlag::NoUiRefresh, static_cast<int32_t>(at) + to, par);
+      return;
+    }
+    FAIL() << "no such word";
+  }
+  // The marked instances, each checked to hold the wanted word.
+  int32_t MarkedInstancesOf(const String& word) {
+    const TCompoundFragment& marked = MatchHighlightMatches(*Doc);
+    for (int32_t i = 0; i < marked.GetCount(); ++i) {
+      const TDocRange& r = marked.GetRange(i);
+      EXPECT_EQ(Doc->Paragraph(r.Start.Par).PlainText().substr(static_cast<size_t>(r.Start.Offset),
+                                                             static_cast<size_t>(r.End.Offset - r.Start.Offset)),
+                word);
+    }
+    return IsMatchHighlightShown(*Doc) ? marked.GetCount() : 0;
+  }
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  TDoc* Doc = nullptr;
+  uint32_t EditFlags = 0;
+};
+
+TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithTheOptionOn) {
+  const struct {
+    const char* Name;
+    bool Spotlight, HighlightInstances;
+    int Rest;
+    int32_t Marked;
+  } cases[] = {
+      {"resting 500 ms is not yet enough", true, true, 500, 0},
+      {"resting longer marks all eight", true, true, 501, 8},
+      {"the instances' highlighting is off", true, false, 2000, 0},
+      {"no Spotlight", false, true, 2000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SpotlightOn() = c.Spotlight;
+    EditOptions().Flags = c.HighlightInstances ? EditFlags & ~kHighlightInstancesOffBit : EditFlags | kHighlightInstancesOffBit;
+    StopMatchHighlight(*Doc);
+    SelectIn(u"marks", 0, 5);
+    RunIdlePass();
+    EXPECT_EQ(MarkedInstancesOf(u"marks"), 0) << "nothing is marked at the move itself";
+    Wait(c.Rest);
+    RunIdlePass();
+    EXPECT_EQ(MarkedInstancesOf(u"marks"), c.Marked);
+    // The cases start apart: the next one's move is a change again.
+    SpotlightOn() = false;
+    RunIdlePass();
+  }
+}
+
+TEST_F(SpotlightStepsTest, ANewSelectionTakesTheInstancesDownAndWaitsAgain) {
+  SpotlightOn() = true;
+  EditOptions().Flags = EditFlags & ~kHighlightInstancesOffBit;
+  SelectIn(u"marks", 0, 5);
+  RunIdlePass();
+  Wait(600);
+  RunIdlePass();
+  ASSERT_EQ(MarkedInstancesOf(u"marks"), 8);
+  SelectIn(u"printing", 0, 8);
+  RunIdlePass();
+  EXPECT_EQ(MarkedInstancesOf(u"printing"), 0) << "the former instances went at the change";
+  Wait(300);
+  RunIdlePass();
+  SelectIn(u"fixture", 0, 7);  // moving again before the pause restarts the wait
+  RunIdlePass();
+  Wait(300);
+  RunIdlePass();
+  EXPECT_EQ(MarkedInstancesOf(u"fixture"), 0);
+  Wait(300);
+  RunIdlePass();
+  EXPECT_EQ(MarkedInstancesOf(u"fixture"), 8);
+  // A selection inside a word has no instances to show.
+  SelectIn(u"marks", 1, 5);
+  RunIdlePass();
+  Wait(600);
+  RunIdlePass();
+  EXPECT_EQ(MatchHighlightMatches(*Doc).GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace qlx
