@@ -579,6 +579,8 @@ void TMainForm::HandleTimer(uint32_t id) {
   if (id == MainTimer::Slot && TimerSlotHandler) TimerSlotHandler();
   if (id == MainTimer::DragActivate) ActivateDocumentUnderBarDrag();
   if (id == MainTimer::Refresh) UpdateAutoHideBand();
+  if (id == MainTimer::Refresh)
+    if (TDoc* doc = GetActiveDoc()) RunSpotlightScrollRequestStep(*doc);
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
   if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());

@@ -1,6 +1,7 @@
 #include "ui/shell/SpotlightSteps.h"
 
 #include "engine/model/CompoundFragment.h"
+#include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/ViewStates.h"
 #include "foundation/OptionRecords.h"
@@ -57,6 +58,13 @@ void RunSpotlightReevaluationStep(TDoc& doc) {
   // The option is stored inverted: set means the instances are not highlighted.
   if (EditOptions().Flags & kHighlightInstancesOffBit) return;
   MarkSelectionInstances(doc);
+  RepaintSpotlitView(doc);
+}
+
+void RunSpotlightScrollRequestStep(TDoc& doc) {
+  if (!doc.ModeFlag(ViewFlag::SpotlightScrollRequest)) return;
+  doc.SetModeFlag(ViewFlag::SpotlightScrollRequest, false);
+  doc.SetModeFlag(ViewFlag::SpotlightCentreRequest, true);
   RepaintSpotlitView(doc);
 }
 

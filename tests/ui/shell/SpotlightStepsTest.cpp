@@ -1,9 +1,13 @@
-// The main window's share of the Spotlight, through the real idle pass on the eight-page
-// fixture (each page's paragraph says "... marks page n of the printing fixture."): the other
-// instances of the selected text are marked for drawing only once the selection has rested
-// for half a second.
+// The main window's share of the Spotlight, through the real idle pass and timer on the
+// eight-page fixture (each page's paragraph says "... marks page n of the printing fixture."):
+// the other instances of the selected text are marked for drawing only once the selection has
+// rested for half a second, and a centring spotlight's scroll request is carried out by the
+// timer.
 #include "ui/shell/SpotlightSteps.h"
 
+#include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocView.h"
+#include "engine/layout/ViewPainter.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
@@ -14,6 +18,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
 #include "ui/document/HeadingHighlightCommands.h"
 #include "ui/shell/IdleInput.h"
 #include "ui/shell/MainForm.h"
@@ -127,6 +132,38 @@ TEST_F(SpotlightStepsTest, ANewSelectionTakesTheInstancesDownAndWaitsAgain) {
   Wait(600);
   RunIdlePass();
   EXPECT_EQ(MatchHighlightMatches(*Doc).GetCount(), 0);
+}
+
+TEST_F(SpotlightStepsTest, TheTimerTurnsAScrollRequestIntoACentredSpotlight) {
+  TDocForm* form = GetDocDispatcher()->FormOf(*Doc);
+  ASSERT_NE(form, nullptr);
+  // The word after the page break that starts the fourth page's paragraph.
+  int32_t line = -1, word = 0;
+  for (int32_t par = 0; par < Doc->ParagraphCount(); ++par)
+    if (const size_t at = Doc->Paragraph(par).PlainText().find(u"Delta"); at != String::npos) {
+      line = par;
+      word = static_cast<int32_t>(at);
+    }
+  ASSERT_GE(line, 0);
+  TViewPainter& painter = form->Painter();
+  painter.SpotlightOn = true;
+  painter.Spotlight.Level = 1;
+  painter.Spotlight.Centre = true;
+  painter.SpotlightRange = {{line, word}, {line, word + 5}};
+  TDocView& view = form->View();
+  // The line is laid out, as the caret's line is when it asks.
+  TCaretPoint at;
+  TDocPos pos{line, word + 2};  // inside the word: its start also ends the page break's line
+  ASSERT_TRUE(PosToPoint(view, pos, at));
+  const int32_t top = view.Scroll.Y;
+  GetMainForm()->HandleTimer(MainTimer::Refresh);
+  EXPECT_EQ(view.Scroll.Y, top) << "no request, no move";
+  Doc->SetModeFlag(ViewFlag::SpotlightScrollRequest, true);
+  GetMainForm()->HandleTimer(MainTimer::Refresh);
+  EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightScrollRequest));
+  EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightCentreRequest)) << "the repaint carried the centre request out";
+  EXPECT_NEAR((at.Top + at.Bottom) / 2 - view.Scroll.Y, view.Area.Height / 2, 2) << "the fourth page's line stands in the middle";
+  painter.SpotlightOn = false;
 }
 
 }  // namespace
