@@ -35,6 +35,10 @@ inline constexpr uint8_t Painted = 74;
 inline constexpr uint8_t RepaintPending = 119;
 inline constexpr uint8_t PaintingSuspended = 120;
 inline constexpr uint8_t NoScrollClamp = 121;
+// A centring Spotlight does not scroll to the caret itself: it asks (scroll request), the main
+// window's timer turns that into a centre request, and the next paint centres the spotlight.
+inline constexpr uint8_t SpotlightCentreRequest = 158;
+inline constexpr uint8_t SpotlightScrollRequest = 159;
 }  // namespace ViewFlag
 
 // What the view asks of its window. Every member has a do-nothing default.

@@ -238,6 +238,11 @@ bool TViewPainter::Paint(TSurface* window, const TCompoundFragment* fragment) {
   InPaint = true;
   Painted = {};
   View.EnsureVisiblePages();
+  if (CentreSpotlightIfAsked()) {
+    // The view moved: all of it is painted at its new place.
+    fragment = nullptr;
+    View.EnsureVisiblePages();
+  }
   if (EnsureSurface()) {
     const TRect whole = Offscreen.Bounds();
     if (fragment) {
@@ -269,6 +274,24 @@ bool TViewPainter::Paint(TSurface* window, const TCompoundFragment* fragment) {
   View.Doc.SetModeFlag(ViewFlag::Painted, true);
   InPaint = false;
   return true;
+}
+
+// The centre request is taken even when nothing can be centred, so that it does not linger;
+// true when the view scrolled.
+bool TViewPainter::CentreSpotlightIfAsked() {
+  TDoc& doc = View.Doc;
+  if (!doc.ModeFlag(ViewFlag::SpotlightCentreRequest)) return false;
+  doc.SetModeFlag(ViewFlag::SpotlightCentreRequest, false);
+  TRect spot;
+  if (!SpotlightOn || View.PrintPreview() || !Spotlight.Centre || IsRangeEmpty(SpotlightRange) ||
+      !SpotlightRect(View, SpotlightRange, Spotlight, spot))
+    return false;
+  const int32_t wanted = spot.Top - (View.Area.Height - spot.Height()) / 2;
+  // Only the origin moves here; the paint that follows draws the view at its new place.
+  doc.PushModeFlagOn(ViewFlag::NoViewUpdates);
+  const bool moved = View.ScrollToY(wanted);
+  doc.PopModeFlag();
+  return moved;
 }
 
 bool TViewPainter::PaintDirect(platform::TCanvas& target, TPoint at) {

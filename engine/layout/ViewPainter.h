@@ -97,7 +97,8 @@ class TViewPainter {
   int32_t BlinkPhase = 0;
 
   // The Spotlight: while on (and not in print preview), everything outside the rectangle of
-  // its range turns grey after the pages are painted, before the highlight layers.
+  // its range turns grey after the pages are painted, before the highlight layers. With its
+  // centre option, a centre request (mode flag) first scrolls the spotlight to the middle.
   bool SpotlightOn = false;
   TDocRange SpotlightRange{};
   TSpotlightOptions Spotlight;
@@ -142,6 +143,7 @@ class TViewPainter {
   void PaintRegion(const platform::TRegion& region, const TCompoundFragment* fragment);
   const TCompoundFragment* LayerFragment(int32_t layer);
   void PaintShapeOutline();
+  bool CentreSpotlightIfAsked();
   void CopyToWindow(platform::TSurface* window, const platform::TRegion& region);
   bool EnsureSurface();
 

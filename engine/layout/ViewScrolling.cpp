@@ -54,7 +54,11 @@ TPoint ComputeScrollToShow(const TDocView& view, TRect r, int32_t mode, int32_t 
 }
 
 bool ScrollToCaret(TDocView& view, const TCaretPoint& caret, int32_t mode, const TCaretScrollExtras& extras) {
-  if (view.Doc.ModeFlag(ViewFlag::NoScrollToCaret) || extras.SpotlightCentres) return false;
+  if (view.Doc.ModeFlag(ViewFlag::NoScrollToCaret)) return false;
+  if (extras.SpotlightCentres) {
+    view.Doc.SetModeFlag(ViewFlag::SpotlightScrollRequest, true);
+    return false;
+  }
   const TRect given = CaretRectOf(caret);
   TRect r = given;
   const int32_t h = view.Area.Height;

@@ -37,7 +37,7 @@ struct TCaretScrollExtras {
   int32_t ListLabelWidth = 0;    // at offset 0 of a labelled line: the label's zoomed width
   int32_t PaddedBorder = 0;      // the theme's padded border width
   int32_t CommandBarCover = 0;
-  bool SpotlightCentres = false;  // the Spotlight centres itself: no scrolling here
+  bool SpotlightCentres = false;  // the Spotlight centres itself: only a scroll request here
 };
 
 // Brings the caret into view as the mode asks; true when the origin changed.

@@ -34,6 +34,9 @@ class TDocViewState {
   TCompoundFragment SavedSelection;
   // Split view.
   TSplitView Split;
+  // Spotlight: a re-evaluation asked for and when (ms).
+  bool SpotlightPending = false;
+  int64_t SpotlightInvalidatedAt = 0;
 };
 
 namespace {
@@ -196,20 +199,23 @@ bool& SpotlightOn() {
   return on;
 }
 
-void StartMatchHighlight(TDoc& doc) {
-  TDocViewState& v = ViewState(doc);
-  v.MatchState = kMatchHighlightOff;
-  v.MatchArmedAt = NowMs();
-  v.Matches.SetCount(0);
-  v.MatchText.clear();
-  if (MatchHighlightDisabled() || SpotlightOn() || doc.Selection().GetCount() != 1) return;
+namespace {
+
+// The selection's text whose other instances light up: one word-bounded range of at most 1024
+// characters inside one paragraph, holding a letter or digit ("^" and the character after it
+// count as one code), not a single object character; a final cell or row mark is left out.
+// Empty when the selection does not qualify.
+String InstanceSearchText(TDoc& doc) {
+  if (doc.Selection().GetCount() != 1) return {};
   const TDocRange r = doc.Selection().GetRange(0);
-  if (r.Start.Par != r.End.Par || IsRangeEmpty(r) || r.End.Offset - r.Start.Offset > 1024) return;
+  if (r.Start.Par != r.End.Par || IsRangeEmpty(r) || r.End.Offset - r.Start.Offset > 1024) return {};
+  if (r.Start.Par < 0 || r.Start.Par >= doc.ParagraphCount()) return {};
   const String text = doc.Paragraph(r.Start.Par).PlainText();
-  if (!AtWordBoundary(text, r.Start.Offset) || !AtWordBoundary(text, r.End.Offset)) return;
+  if (r.Start.Offset < 0 || r.Start.Offset >= static_cast<int32_t>(text.size())) return {};
+  if (!AtWordBoundary(text, r.Start.Offset) || !AtWordBoundary(text, r.End.Offset)) return {};
   String selected = text.substr(static_cast<std::size_t>(r.Start.Offset),
                                 static_cast<std::size_t>(std::min<int32_t>(r.End.Offset, static_cast<int32_t>(text.size())) - r.Start.Offset));
-  if (selected.size() == 1 && selected[0] < 0x20) return;  // a single object character
+  if (selected.size() == 1 && selected[0] < 0x20) return {};  // a single object character
   if (!selected.empty() && (selected.back() == SpecialChar::CellEnd || selected.back() == SpecialChar::RowEnd)) selected.pop_back();
   bool hasWord = false;
   for (std::size_t i = 0; i < selected.size(); ++i) {
@@ -219,12 +225,26 @@ void StartMatchHighlight(TDoc& doc) {
     }
     hasWord = hasWord || IsWordUnit(selected[i]);
   }
-  if (!hasWord) return;
-  v.MatchText = selected;
+  return hasWord ? selected : String();
+}
+
+}  // namespace
+
+void StartMatchHighlight(TDoc& doc) {
+  TDocViewState& v = ViewState(doc);
+  v.MatchState = kMatchHighlightOff;
+  v.MatchArmedAt = NowMs();
+  v.Matches.SetCount(0);
+  v.MatchText.clear();
+  if (MatchHighlightDisabled() || SpotlightOn()) return;
+  String selected = InstanceSearchText(doc);
+  if (selected.empty()) return;
+  v.MatchText = std::move(selected);
   v.MatchState = doc.GetStoryStart(TStory::Main);
 }
 
 int32_t MatchHighlightState(TDoc& doc) { return ViewState(doc).MatchState; }
+const TCompoundFragment& MatchHighlightMatches(TDoc& doc) { return ViewState(doc).Matches; }
 const String& MatchHighlightText(TDoc& doc) { return ViewState(doc).MatchText; }
 
 void SetMatchHighlightResults(TDoc& doc, const TCompoundFragment& matches) {
@@ -374,6 +394,55 @@ TDocRange SpotlightRange(TDoc& doc) {
     if (endInTable) r.End = RowRangeOfParagraph(doc, r.End.Par).End;
   }
   return r;
+}
+
+void InvalidateSpotlight(TDoc& doc, int64_t now) {
+  if (!SpotlightOn()) return;
+  TDocViewState& v = ViewState(doc);
+  v.SpotlightPending = true;
+  v.SpotlightInvalidatedAt = now;
+}
+
+bool TakeDueSpotlightReevaluation(TDoc& doc, int64_t now, int64_t delay) {
+  TDocViewState& v = ViewState(doc);
+  if (!v.SpotlightPending || now - v.SpotlightInvalidatedAt <= delay) return false;
+  v.SpotlightPending = false;
+  return true;
+}
+
+namespace {
+
+bool SameLetters(const String& text, std::size_t at, const String& wanted) {
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    if (std::towlower(static_cast<wint_t>(text[at + i])) != std::towlower(static_cast<wint_t>(wanted[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool MarkSelectionInstances(TDoc& doc) {
+  TDocViewState& v = ViewState(doc);
+  v.Matches.SetCount(0);
+  v.MatchState = kMatchHighlightOff;
+  v.MatchText = InstanceSearchText(doc);
+  const String& wanted = v.MatchText;
+  if (wanted.empty()) return false;
+  // The text the reader sees: headers and footers and text under collapsed headings are left out.
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
+    if (doc.GetStoryOfParagraph(par) == TStory::HeadersFooters || IsParagraphHidden(doc, par)) continue;
+    const String text = doc.Paragraph(par).PlainText();
+    for (std::size_t at = 0; at + wanted.size() <= text.size();) {
+      if (!SameLetters(text, at, wanted)) {
+        ++at;
+        continue;
+      }
+      const int32_t start = static_cast<int32_t>(at);
+      v.Matches.AppendRange(TDocRange{TDocPos{par, start}, TDocPos{par, start + static_cast<int32_t>(wanted.size())}});
+      at += wanted.size();
+    }
+  }
+  v.MatchState = kMatchHighlightDone;
+  return v.Matches.GetCount() > 1;
 }
 
 }  // namespace qlx

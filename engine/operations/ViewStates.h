@@ -52,6 +52,8 @@ bool& SpotlightOn();
 void StartMatchHighlight(TDoc& doc);
 int32_t MatchHighlightState(TDoc& doc);
 const String& MatchHighlightText(TDoc& doc);
+// The instances found (the fragment the instances layer draws while the highlight is shown).
+const TCompoundFragment& MatchHighlightMatches(TDoc& doc);
 // The background search reports its matches and that it is done.
 void SetMatchHighlightResults(TDoc& doc, const TCompoundFragment& matches);
 void SelectHighlightedMatches(TDoc& doc);
@@ -90,5 +92,17 @@ bool& SpotlightWholeParagraphs();
 // The span the selection covers (ends in different cells widen to whole rows); without a
 // selection the caret's paragraph.
 TDocRange SpotlightRange(TDoc& doc);
+// While the Spotlight is on, the other instances of the selected text are not looked for at
+// every move of the caret; a move only asks for a re-evaluation (time in ms), which is due
+// once the user has paused.
+void InvalidateSpotlight(TDoc& doc, int64_t now);
+// True, and the request consumed, when a re-evaluation has been pending for more than `delay`
+// ms.
+bool TakeDueSpotlightReevaluation(TDoc& doc, int64_t now, int64_t delay);
+// Marks every instance of the selected text (the selection the instances highlight takes, see
+// StartMatchHighlight) in the text the reader sees, headers and footers left out, ignoring
+// case, as the instances to draw; the highlight is done then. True when the view shows them
+// (more than one found); a selection that does not qualify marks nothing.
+bool MarkSelectionInstances(TDoc& doc);
 
 }  // namespace qlx

@@ -39,6 +39,7 @@
 #include "ui/shell/MdiLayout.h"
 #include "ui/shell/SafeguardTimers.h"
 #include "ui/shell/SelectedTextCounter.h"
+#include "ui/shell/SpotlightSteps.h"
 
 #include <chrono>
 
@@ -578,6 +579,8 @@ void TMainForm::HandleTimer(uint32_t id) {
   if (id == MainTimer::Slot && TimerSlotHandler) TimerSlotHandler();
   if (id == MainTimer::DragActivate) ActivateDocumentUnderBarDrag();
   if (id == MainTimer::Refresh) UpdateAutoHideBand();
+  if (id == MainTimer::Refresh)
+    if (TDoc* doc = GetActiveDoc()) RunSpotlightScrollRequestStep(*doc);
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
   if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());
@@ -675,7 +678,8 @@ void ActivateDocumentAfterLinkedStep() {
 // clipboard's change signal, the refresh pass when one was requested, the proper cursor after
 // an hourglass, one message box that was deferred until no box was open, the views laid out
 // again after a palette change, a slice of counting for the status bar's count panels, the
-// document bar's close mark and its note about a drop on a button, and the colour mode
+// document bar's close mark and its note about a drop on a button, the count of the selected
+// text and, under the Spotlight, its instances marked after a pause, and the colour mode
 // following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
@@ -693,7 +697,10 @@ void RunIdlePass() {
   ActivateDocumentAfterLinkedStep();
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
-  if (TDoc* active = GetActiveDoc()) RunSelectedTextCounterStep(*active);
+  if (TDoc* active = GetActiveDoc()) {
+    RunSelectedTextCounterStep(*active);
+    RunSpotlightReevaluationStep(*active);
+  }
   RunSystemSettingsStep();
 }
 

@@ -3,7 +3,9 @@
 #include "engine/layout/Spotlight.h"
 
 #include "engine/layout/CaretPlacement.h"
+#include "engine/layout/DocView.h"
 #include "engine/layout/ViewPainter.h"
+#include "engine/layout/ViewScrolling.h"
 #include "tests/engine/layout/CaretTestDocument.h"
 #include "tests/support/StandInPagePainter.h"
 
@@ -126,6 +128,40 @@ TEST_F(CaretTestDocument, ThePainterGreysAllButTheSpotlight) {
   EXPECT_EQ(0xFFFFFFu, s.PixelAt(200, caret.Top + 1));
   EXPECT_EQ(0x7F7F7Fu, s.PixelAt(200, caret.Top - 20));
   EXPECT_EQ(0x7F7F7Fu, s.PixelAt(200, caret.Bottom + 20));
+}
+
+TEST_F(CaretTestDocument, ACentringSpotlightAsksAndTheCentreRequestCentresItOnce) {
+  Build();
+  TStandInPagePainter pages(Fonts);
+  TViewPainter painter(*View, pages);
+  painter.SpotlightOn = true;
+  painter.Spotlight.Level = 1;
+  painter.Spotlight.Centre = true;
+  painter.SpotlightRange = {{OnPage2, 0}, {OnPage2, 3}};
+  TCaretPoint caret;
+  TDocPos pos{OnPage2, 0};
+  ASSERT_TRUE(PosToPoint(*View, pos, caret));
+  const TPoint start = View->Scroll;
+  // Bringing the caret into view only asks.
+  TCaretScrollExtras extras;
+  extras.SpotlightCentres = true;
+  EXPECT_FALSE(ScrollToCaret(*View, caret, ShowMode::Plain, extras));
+  EXPECT_TRUE(Doc->ModeFlag(ViewFlag::SpotlightScrollRequest));
+  ASSERT_TRUE(painter.Paint(nullptr));
+  EXPECT_EQ(start, View->Scroll) << "a scroll request alone moves nothing";
+  // The centre request: the paint scrolls the spotlight's line to the middle of the area.
+  Doc->SetModeFlag(ViewFlag::SpotlightCentreRequest, true);
+  ASSERT_TRUE(painter.Paint(nullptr));
+  EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightCentreRequest));
+  EXPECT_NEAR((caret.Top + caret.Bottom) / 2 - View->Scroll.Y, View->Area.Height / 2, 2);
+  // Without the centre option the request is only taken.
+  const TPoint centred = View->Scroll;
+  painter.Spotlight.Centre = false;
+  painter.SpotlightRange = {{First, 0}, {First, 3}};
+  Doc->SetModeFlag(ViewFlag::SpotlightCentreRequest, true);
+  ASSERT_TRUE(painter.Paint(nullptr));
+  EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightCentreRequest));
+  EXPECT_EQ(centred, View->Scroll);
 }
 
 }  // namespace

@@ -163,5 +163,45 @@ TEST_F(ViewStatesTest, SpotlightWidensEndsInDifferentCellsToWholeRows) {
   EXPECT_EQ(caret.End.Offset, doc->Paragraph(7).Length);
 }
 
+TEST_F(ViewStatesTest, TheSpotlightMarksTheSelectedTextsInstancesIgnoringCase) {
+  auto doc = MakeViewDoc({u"Cat dog", u"a cat and CAT", u"concatenate", u"dog"});
+  const struct {
+    const char* Name;
+    int32_t Par, From, To;
+    std::vector<TDocRange> Expected;
+  } cases[] = {
+      {"a word", 0, 0, 3, {{{0, 0}, {0, 3}}, {{1, 2}, {1, 5}}, {{1, 10}, {1, 13}}, {{2, 3}, {2, 6}}}},
+      {"a word in another paragraph", 3, 0, 3, {{{0, 4}, {0, 7}}, {{3, 0}, {3, 3}}}},
+      {"one instance only: nothing to show", 1, 6, 9, {{{1, 6}, {1, 9}}}},
+      {"inside a word", 0, 1, 3, {}},
+      {"nothing selected", 1, 2, 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    doc->Selection().SetSingleRange(c.Par, c.From, c.Par, c.To);
+    EXPECT_EQ(MarkSelectionInstances(*doc), c.Expected.size() > 1);
+    const TCompoundFragment& marked = MatchHighlightMatches(*doc);
+    ASSERT_EQ(marked.GetCount(), static_cast<int32_t>(c.Expected.size()));
+    for (int32_t i = 0; i < marked.GetCount(); ++i) {
+      EXPECT_TRUE(SamePos(marked.GetRange(i).Start, c.Expected[i].Start)) << i;
+      EXPECT_TRUE(SamePos(marked.GetRange(i).End, c.Expected[i].End)) << i;
+    }
+    EXPECT_EQ(IsMatchHighlightShown(*doc), c.Expected.size() > 1);
+  }
+}
+
+TEST_F(ViewStatesTest, ASpotlightReevaluationFallsDueOnceAfterItsDelay) {
+  auto doc = MakeViewDoc({u"one"});
+  InvalidateSpotlight(*doc, 1000);
+  EXPECT_FALSE(TakeDueSpotlightReevaluation(*doc, 5000, 500)) << "nothing is asked while the Spotlight is off";
+  SpotlightOn() = true;
+  InvalidateSpotlight(*doc, 1000);
+  EXPECT_FALSE(TakeDueSpotlightReevaluation(*doc, 1500, 500));
+  InvalidateSpotlight(*doc, 1400);  // another move starts the wait again
+  EXPECT_FALSE(TakeDueSpotlightReevaluation(*doc, 1501, 500));
+  EXPECT_TRUE(TakeDueSpotlightReevaluation(*doc, 1901, 500));
+  EXPECT_FALSE(TakeDueSpotlightReevaluation(*doc, 3000, 500)) << "consumed";
+}
+
 }  // namespace
 }  // namespace qlx
