@@ -15,10 +15,13 @@
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
 #include "engine/model/SectionList.h"
+#include "engine/model/TaggedText.h"
 #include "engine/operations/RangeObjects.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace qlx {
 
@@ -120,6 +123,50 @@ uint32_t PlacePendingNotes(TDocLayout& layout, TPage& page, TBox& column, uint8_
   return result;
 }
 
+// The endnotes whose reference lies in text hidden under a collapsed heading are hidden with
+// it: the paragraph spans of their containers, in no particular order. Only the hidden blocks'
+// own tags are read.
+std::vector<std::pair<int32_t, int32_t>> EndnotesOfCollapsedText(TDoc& doc) {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  const int32_t end = doc.MainParagraphCount();
+  int32_t first = 0, last = 0;
+  for (int32_t p = 0; p < end; ++p) {
+    if (!HiddenUnderHeading(doc, p, first, last)) continue;
+    for (int32_t q = first; q <= last; ++q) {
+      const TPar& par = doc.Paragraph(q);
+      ForEachTextItem(
+          par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+          [&](std::size_t, const TTag& tag, int32_t) {
+            if (tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return true;
+            const TField* mark = doc.RangeObjectOf(tag.Value);
+            const TField* note = mark && mark->Kind == TRangeKind::NoteReference ? mark->Linked() : nullptr;
+            if (note && note->NoteKind == kEndnote) spans.emplace_back(note->Range.Start.Par, note->Range.End.Par);
+            return true;
+          });
+    }
+    p = last;  // collapsed headings inside the block add nothing
+  }
+  return spans;
+}
+
+// The endnote paragraphs first..last as runs of ranges, without the notes of collapsed text;
+// empty (one empty range) when every note is hidden.
+void ShownEndnoteParagraphs(TDoc& doc, int32_t first, int32_t last, TCompoundFragment& out) {
+  const std::vector<std::pair<int32_t, int32_t>> hidden = EndnotesOfCollapsedText(doc);
+  out.SetCount(0);
+  for (int32_t p = first; p <= last; ++p) {
+    const bool inHiddenNote =
+        std::any_of(hidden.begin(), hidden.end(), [p](const auto& span) { return span.first <= p && p <= span.second; });
+    if (inHiddenNote) continue;
+    const int32_t length = doc.Paragraph(p).Length;
+    if (out.GetCount() > 0 && out.LastRange().End.Par == p - 1)
+      out.LastRange().End = TDocPos{p, length};
+    else
+      out.AppendRange(TDocRange{TDocPos{p, 0}, TDocPos{p, length}});
+  }
+  if (out.GetCount() == 0) out.Clear();
+}
+
 // The whole endnote story as the pending endnotes.
 void CollectAllEndnotes(TDoc& doc, TPage& page) {
   const int32_t n = doc.StorySize(TStory::Endnotes);
@@ -127,21 +174,33 @@ void CollectAllEndnotes(TDoc& doc, TPage& page) {
   const int32_t first = doc.GetStoryStart(TStory::Endnotes);
   const int32_t last = first + n - 1;
   if (!page.PendingEndnotes) page.PendingEndnotes = AcquireFragment();
-  page.PendingEndnotes->SetSingleRange(first, 0, last, doc.Paragraph(last).Length);
+  if (MayHaveCollapsedText(doc))
+    ShownEndnoteParagraphs(doc, first, last, *page.PendingEndnotes);
+  else
+    page.PendingEndnotes->SetSingleRange(first, 0, last, doc.Paragraph(last).Length);
 }
 
 // The endnotes referenced in a section (and in the directly preceding sections that pass
-// theirs on) join the page's pending endnotes.
+// theirs on) join the page's pending endnotes. Text hidden under a collapsed heading is
+// skipped: its paragraphs may still hold lines from before the heading was collapsed.
 void CollectSectionEndnotes(TDoc& doc, TPage& page, const TSection& section) {
   const auto& lookup = doc.SectionsInOrder();
   if (lookup.empty()) return;
   if (section.PageFormat.EndnotesNotAtSectionEnd && &section != lookup.back()) return;
   std::size_t index = static_cast<std::size_t>(std::clamp<int32_t>(section.Index, 0, static_cast<int32_t>(lookup.size()) - 1));
   while (index > 0 && lookup[index - 1]->PageFormat.EndnotesNotAtSectionEnd) --index;
-  const int32_t first = lookup[index]->FirstPar;
+  const int32_t first = std::max(lookup[index]->FirstPar, 0);
   const int32_t last = std::min(section.LastPar, doc.MainParagraphCount() - 1);
-  for (int32_t p = std::max(first, 0); p <= last; ++p)
+  const bool mayHide = MayHaveCollapsedText(doc);
+  int32_t hiddenFirst = 0, hiddenLast = 0;
+  for (int32_t p = first; p <= last; ++p) {
+    if (mayHide && p == first && CollapsedBlockOf(doc, p, hiddenFirst, hiddenLast)) {
+      p = hiddenLast;
+      continue;
+    }
     for (const TLine* line : doc.Paragraph(p).Lines) page.PendingEndnotes = line->CollectNoteRefs(kEndnote, page.PendingEndnotes);
+    if (mayHide && HiddenUnderHeading(doc, p, hiddenFirst, hiddenLast)) p = hiddenLast;
+  }
 }
 
 bool EndnotesAtDocumentEnd(TDoc& doc) {

@@ -11,6 +11,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/operations/SelectionQueries.h"
+#include "engine/operations/ViewStates.h"
 #include "foundation/IntMath.h"
 #include "platform/Canvas.h"
 
@@ -30,6 +31,19 @@ TColor LayerTint(TColor selection, int32_t layer) {
 }
 
 namespace {
+
+// The other instances of the selected text that the document's instance highlight found,
+// while the document shows them, copied into `out`; nullptr when none is shown. The
+// document's swap puts them in the selection's place, less the one that holds the selection
+// (painted as the selection); it is taken back at once, so the paint leaves the selection as
+// it found it.
+const TCompoundFragment* PaintedSelectionInstances(TDoc& doc, TCompoundFragment& out) {
+  if (!IsMatchHighlightShown(doc)) return nullptr;
+  SwapMatchHighlightIn(doc);
+  out = doc.Selection();
+  SwapMatchHighlightIn(doc);
+  return out.GetCount() > 0 ? &out : nullptr;
+}
 
 bool PatternTakes(int32_t layer, int64_t s) {
   if (layer == HighlightLayer::Selection) return true;
@@ -81,12 +95,16 @@ bool TViewPainter::EnsureSurface() {
   return Offscreen.Allocate(w, h);
 }
 
-const TCompoundFragment* TViewPainter::LayerFragment(int32_t layer) {
+const TCompoundFragment* TViewPainter::LayerFragment(int32_t layer, TCompoundFragment& scratch) {
   if (layer == HighlightLayer::Selection) return HasSelection(View.Doc) ? &View.Doc.Selection() : nullptr;
   // The other layers are working aids of the editing view, not of the preview.
-  if (!Highlights || View.PrintPreview()) return nullptr;
-  return Highlights->Layer(layer);
+  if (View.PrintPreview()) return nullptr;
+  if (Highlights)
+    if (const TCompoundFragment* installed = Highlights->Layer(layer)) return installed;
+  if (layer == HighlightLayer::SelectionInstances) return PaintedSelectionInstances(View.Doc, scratch);
+  return nullptr;
 }
+
 
 std::vector<TRect> TViewPainter::HighlightRects(const TCompoundFragment& fragment) {
   std::vector<TRect> out;
@@ -144,8 +162,9 @@ void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* f
     spot = {spot.Left - View.Scroll.X, spot.Top - View.Scroll.Y, spot.Right - View.Scroll.X, spot.Bottom - View.Scroll.Y};
     for (const TRect& r : region.Rects()) ApplySpotlight(Offscreen, r, spot, Spotlight, r.Top, r.Bottom - 1);
   }
+  TCompoundFragment layerScratch;
   for (int32_t layer = 0; layer < HighlightLayer::Count; ++layer) {
-    const TCompoundFragment* f = LayerFragment(layer);
+    const TCompoundFragment* f = LayerFragment(layer, layerScratch);
     if (!f) continue;
     std::vector<TRect> rects = HighlightRects(*f);
     const bool blinking = layer == HighlightLayer::Selection && (BlinkPhase == 3 || BlinkPhase == 5);

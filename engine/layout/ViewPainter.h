@@ -4,7 +4,8 @@
 // selected text and the find results in a checkerboard). A repaint of one fragment redraws
 // and copies only the rows of its lines; a scroll moves the pixels already painted and
 // paints only the strip that came into view. Pages are drawn by a page painter behind
-// IPagePainting; layers 1 to 3 come from IViewHighlights.
+// IPagePainting; layers 1 to 3 come from IViewHighlights, and layer 2, when that gives
+// none, from the document's own highlight of the selected text's instances.
 #pragma once
 
 #include "engine/layout/Spotlight.h"
@@ -141,7 +142,9 @@ class TViewPainter {
 
  private:
   void PaintRegion(const platform::TRegion& region, const TCompoundFragment* fragment);
-  const TCompoundFragment* LayerFragment(int32_t layer);
+  // The fragment a layer paints, or nullptr; `scratch` holds one the painter builds itself
+  // (layer 2 from the document's instances when IViewHighlights gives none).
+  const TCompoundFragment* LayerFragment(int32_t layer, TCompoundFragment& scratch);
   void PaintShapeOutline();
   bool CentreSpotlightIfAsked();
   void CopyToWindow(platform::TSurface* window, const platform::TRegion& region);

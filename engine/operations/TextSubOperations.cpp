@@ -110,10 +110,13 @@ TCharFormat FormatBefore(const TMemory& text, std::size_t byte) {
 }
 
 // The format with the property tags that stand at a byte offset, before the next character.
+// An object tag (a note number, a picture, a special character) is that character: the tags
+// after it format the text that follows it, not it.
 TCharFormat WithLeadingTags(TCharFormat format, const TMemory& text, std::size_t byte) {
   const uint8_t* d = text.Data();
   for (std::size_t o = byte; IsTagAt(d, text.Size(), o); o += kTagSize) {
     const TTag tag = ReadTagAt(d, o);
+    if (IsObjectTag(tag.Kind)) break;
     if (IsPropertyTag(tag.Kind)) format[tag.Kind] = tag.Value;
   }
   return format;

@@ -98,5 +98,46 @@ TEST_F(PageLayoutTest, CollapsedFlagsHideNothingWhileTheDocumentHoldsNoCollapsed
   EXPECT_TRUE(Placed(*Doc, body));
 }
 
+// A note whose reference lies in collapsed text is hidden with it, wherever its kind and the
+// view put notes: footnotes at the page end, endnotes at the document end, at each section's
+// end, or after the text of a draft view. The notes of shown text stay. The heading is
+// collapsed after a first layout, as the collapse commands do, so the hidden paragraph has
+// been laid out once.
+TEST_F(PageLayoutTest, NotesOfCollapsedTextAreHiddenWithIt) {
+  struct TCase {
+    const char* Name;
+    bool Endnote;
+    uint8_t EndnotePosition;  // 3 document end, 0 section end
+    int32_t ViewMode;         // 0 print layout, 1 draft
+  };
+  for (const TCase& c : {TCase{"footnote", false, 3, 0}, TCase{"endnote at the document end", true, 3, 0},
+                         TCase{"endnote at the section end", true, 0, 0}, TCase{"endnote in draft view", true, 3, 1}}) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    Doc->ViewMode = c.ViewMode;
+    FirstSection().Endnotes.Position = c.EndnotePosition;
+    const TParOptions withNote = c.Endnote ? TParOptions{.EndnoteLines = 1} : TParOptions{.FootnoteLines = 1};
+    const int32_t heading = AddParagraph(1, {.OutlineLevel = 0});
+    const int32_t hidden = AddParagraph(1, withNote);
+    AddParagraph(1, {.OutlineLevel = 0});
+    const int32_t shown = AddParagraph(1, withNote);
+    Paginate();
+    const TStory story = c.Endnote ? TStory::Endnotes : TStory::Footnotes;
+    const int32_t hiddenNote = Doc->GetStoryStart(story);
+    const int32_t shownNote = hiddenNote + 1;
+    ASSERT_TRUE(Placed(*Doc, hiddenNote));
+    ASSERT_TRUE(Placed(*Doc, shownNote));
+
+    SetParFormatField(Doc->Paragraph(heading).Format, TParProp::Collapsed, 1);
+    Doc->SetModeFlag(DocMode::HasCollapsedHeadings, true);
+    Paginate();
+    EXPECT_FALSE(Placed(*Doc, hidden));
+    EXPECT_TRUE(Placed(*Doc, shown));
+    EXPECT_FALSE(Placed(*Doc, hiddenNote)) << "the note of hidden text";
+    EXPECT_TRUE(Placed(*Doc, shownNote)) << "the note of shown text";
+  }
+}
+
 }  // namespace
 }  // namespace qlx::test

@@ -9,6 +9,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/CompoundFragment.h"
 #include "engine/operations/SelectionModel.h"
+#include "engine/operations/ViewStates.h"
 #include "platform/Canvas.h"
 #include "tests/engine/layout/CaretTestDocument.h"
 #include "tests/support/RenderToPng.h"
@@ -141,6 +142,51 @@ TEST_F(ViewPainterTest, TintsFollowTheLayerPatternFromTheDocumentOrigin) {
     TintRegion(s, platform::TRegion(s.Bounds()), HighlightLayer::Selection, t.Selection, {0, 0});
     EXPECT_EQ(t.Expected, s.PixelAt(0, 0));
   }
+}
+
+// The document window installs no layer source: layer 2 then shows the instances of the
+// selected text the document's highlight found, checkered, all but the selected one (which
+// is painted as the selection only); a single instance shows nothing more. Painting leaves
+// the selection as it was.
+TEST_F(ViewPainterTest, TheDocumentsInstancesOfTheSelectedTextArePaintedAsLayerTwo) {
+  Build();
+  TViewPainter painter(*View, *Pages, nullptr);
+  SetSelection(*Doc, First, 6, SelectFlag::Silent, 11, First);  // "bbbbb"
+  const TDocRange selected{{First, 6}, {First, 11}};
+  const TDocRange others[] = {{{Short, 0}, {Short, 5}}, {{Second, 6}, {Second, 11}}};
+  const auto paintWith = [&](std::vector<TDocRange> matches, TSurface& out) {
+    StartMatchHighlight(*Doc);
+    ASSERT_GE(MatchHighlightState(*Doc), 0) << "the selection arms the highlight";
+    TCompoundFragment found;
+    found.SetCount(0);
+    for (const TDocRange& m : matches) found.AppendRange(m);
+    SetMatchHighlightResults(*Doc, found);
+    ASSERT_TRUE(painter.Paint(nullptr));
+    out.Allocate(View->Area.Width, View->Area.Height);
+    out.Canvas().CopyFrom(out.Bounds(), painter.Surface(), {0, 0});
+    out.Flush();
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    EXPECT_TRUE(SamePos(Doc->Selection().GetRange(0).Start, selected.Start));
+    EXPECT_TRUE(SamePos(Doc->Selection().GetRange(0).End, selected.End));
+    EXPECT_EQ(Doc->ModeFlag(156), 0) << "the swap is taken back";
+  };
+  const auto changedIn = [&](TSurface& a, TSurface& b, const TDocRange& r) {
+    TCompoundFragment one;
+    one.SetSingleRange(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset);
+    int64_t changed = 0, area = 0;
+    for (const TRect& rect : painter.HighlightRects(one))
+      for (int32_t y = rect.Top; y < rect.Bottom; ++y)
+        for (int32_t x = rect.Left; x < rect.Right; ++x, ++area) changed += a.PixelAt(x, y) != b.PixelAt(x, y);
+    EXPECT_GT(area, 0);
+    return area == 0 ? 0.0 : static_cast<double>(changed) / static_cast<double>(area);
+  };
+  TSurface plain, shown, single;
+  paintWith({}, plain);
+  paintWith({selected, others[0], others[1]}, shown);
+  paintWith({selected}, single);
+  for (const TDocRange& other : others) EXPECT_GT(changedIn(plain, shown, other), 0.3) << "an instance is tinted";
+  EXPECT_EQ(changedIn(plain, shown, selected), 0.0) << "the selected instance is the selection only";
+  EXPECT_EQ(0, DifferentPixels(plain, single)) << "one instance: nothing more to show";
 }
 
 TEST_F(ViewPainterTest, ScrollingByLinesPaintsOnlyTheNewStripAndMatchesAFullPaint) {

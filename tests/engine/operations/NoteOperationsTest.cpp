@@ -2,6 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/TextEditing.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,12 @@ class NoteOperationsTest : public test::TEditingEngineTest {
     a.CustomMark = String(custom);
     ASSERT_TRUE(PerformOperation(*Doc, OpCode::InsertNote, a));
   }
-  // The note containers in the order of their stories' text.
+  // The note containers in the text, in the order of their stories' text.
   std::vector<TObjHandle> Containers() {
     UpdateRangeObjects(*Doc);
     std::vector<TObjHandle> out;
-    for (const auto& f : Doc->RangeObjects())
-      if (f->Kind == TRangeKind::NoteContainer) out.push_back(Doc->HandleOf(f.get()));
+    for (TObjHandle h : RangeBook(*Doc).RangeList)
+      if (const TField* f = Doc->RangeObjectOf(h); f && f->Kind == TRangeKind::NoteContainer) out.push_back(h);
     std::sort(out.begin(), out.end(), [&](TObjHandle a, TObjHandle b) {
       return ComparePos(FieldRange(*Doc, a).Start, FieldRange(*Doc, b).Start) < 0;
     });
@@ -91,6 +92,46 @@ TEST_F(NoteOperationsTest, ConvertingMovesTheNoteToTheOtherStoryWithItsStyleAndO
             endnoteStyle);
   EXPECT_EQ(UndoNameText(History(*Doc).List.back()->UndoName), "footnotes/endnotes");
   test::ExpectUndoRedoTwice(*Doc, before, test::TDumpScope::Shown);
+}
+
+// Deleting a note's reference takes its note text along; undoing and redoing that leave every
+// other note as it was: its reference and the number opening its text superscript in the
+// reference format, the text after the number not. In either story, whichever note goes.
+TEST_F(NoteOperationsTest, UndoingTheDeletionOfANoteRestoresItsNeighboursReferences) {
+  struct TCase {
+    const char* Name;
+    uint8_t Story;
+    int Deleted;  // which note in reference order
+  };
+  for (const TCase& c : {TCase{"first footnote", 1, 0}, TCase{"second footnote", 1, 1}, TCase{"first endnote", 2, 0}}) {
+    SCOPED_TRACE(c.Name);
+    Doc = LoadEditable(kTwoParagraphs);
+    Insert(TDocPos{0, 5}, c.Story);
+    Insert(TDocPos{0, 12}, c.Story);  // after "world" and the first reference
+    Insert(TDocPos{1, 6}, c.Story);
+    const std::vector<TObjHandle> notes = Containers();
+    ASSERT_EQ(notes.size(), 3u);
+    std::vector<TObjHandle> references;
+    for (TObjHandle h : notes) references.push_back(Doc->HandleOf(Doc->RangeObjectOf(h)->Linked()));
+    for (TObjHandle r : references) {
+      const TDocPos at = FieldRange(*Doc, r).Start;
+      ASSERT_EQ(Doc->Paragraph(at.Par).CharFormatAt(at.Offset)[TCharProp::Script], 1);
+    }
+    const std::string before = test::DumpDocContent(*Doc);
+    const TDocRange gone = FieldRange(*Doc, references[static_cast<std::size_t>(c.Deleted)]);
+    TDeleteTextArgs del;
+    del.Start = gone.Start;
+    del.End = gone.End;
+    ASSERT_TRUE(PerformOperation(*Doc, OpCode::DeleteText, del));
+    EXPECT_EQ(Containers().size(), 2u);
+    test::ExpectContentUndoRedoTwice(*Doc, before);
+    UndoStep(*Doc, true);
+    for (std::size_t i = 0; i < references.size(); ++i) {
+      SCOPED_TRACE(i);
+      const TDocPos at = FieldRange(*Doc, references[i]).Start;
+      EXPECT_EQ(Doc->Paragraph(at.Par).CharFormatAt(at.Offset)[TCharProp::Script], 1);
+    }
+  }
 }
 
 }  // namespace

@@ -146,16 +146,12 @@ TEST_F(RangeObjectCommandsTest, CommandsActOnTheObjectsAtTheSelection) {
          EXPECT_EQ(CountNotes(kEndnote), 2);
        },
        true},
-      // FIXME: undoing the deletion brings the note back but leaves the following note's text
-      // in the number's superscript run, so only the notes are compared after Undo here.
       {"delete footnote", "zeta", 4, 1, 5063,
        [&] {
          EXPECT_EQ(CountNotes(kFootnote), 1);
          EXPECT_EQ(CountObjects(TRangeKind::NoteReference), 2);
-         UndoStep(Doc(), true);
-         EXPECT_EQ(CountNotes(kFootnote), 2);
        },
-       false},
+       true},
       {"select footnote reference", "Iota", 0, 40, 5080,
        [&] {
          const TDocPos ref = At("kappa", 5);
@@ -197,6 +193,26 @@ TEST_F(RangeObjectCommandsTest, CommandsActOnTheObjectsAtTheSelection) {
     UndoStep(Doc(), true);
     EXPECT_EQ(test::DumpModel(Doc()), Loaded) << "one step";
   }
+}
+
+// Locking and unlocking are steps of the history: Undo and Redo take them back and forth, and
+// the lock command's check state follows.
+TEST_F(RangeObjectCommandsTest, UndoAndRedoTakeBackLockingAndUnlocking) {
+  SelectFrom(At("delta"), 5);
+  ASSERT_TRUE(ExecuteCommand(5350)) << GetCommandManager()->GetUnavailableReasonText();
+  ASSERT_EQ(CountObjects(TRangeKind::Locked), 1);
+  ASSERT_TRUE(ExecuteCommand(3840));
+  EXPECT_EQ(CountObjects(TRangeKind::Locked), 0);
+  SelectFrom(At("delta", 2), 0);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(5350), 0);
+  ASSERT_TRUE(ExecuteCommand(3860));
+  EXPECT_EQ(CountObjects(TRangeKind::Locked), 1);
+  SelectFrom(At("delta", 2), 0);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(5350), 1);
+  ASSERT_TRUE(ExecuteCommand(5350));  // the caret in a locked fragment: unlock
+  EXPECT_EQ(CountObjects(TRangeKind::Locked), 0);
+  ASSERT_TRUE(ExecuteCommand(3840));
+  EXPECT_EQ(CountObjects(TRangeKind::Locked), 1);
 }
 
 TEST_F(RangeObjectCommandsTest, TableOfContentsCommands) {
