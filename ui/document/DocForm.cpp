@@ -513,6 +513,8 @@ void TDocForm::ViewScrolled() {
 void TDocForm::ViewModeChanged() {
   ArrangeViewControls();
   RepaintView();
+  // The text moved with the view area (a ruler or scroll bar came or went): so does the caret.
+  RebuildCaret();
   RequestUIUpdate();
 }
 

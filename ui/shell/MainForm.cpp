@@ -532,8 +532,7 @@ void TMainForm::ApplyFullScreenElements() {
   BandRevealed_ = false;
   RefreshDocBar();
   ApplyToolbarLayout();
-  for (const auto& frame : Frames)
-    if (auto* window = dynamic_cast<TDocForm*>(frame.get())) window->ArrangeViewControls();
+  RearrangeAllDocumentViews();
   Invalidate();
 }
 
