@@ -24,6 +24,7 @@
 #include "ui/shell/MenuBar.h"
 #include "ui/shell/ShellCommands.h"
 #include "ui/shell/StatusBar.h"
+#include "ui/shell/ToolbarSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,30 @@ TEST_F(FullScreenElementsOnDisplayTest, KeepsOnlyTheChosenElementsAndLeavingRest
     EXPECT_TRUE(WaitFor([&] { return Shown() == all; })) << Shown();
     EXPECT_EQ(Form->Band().Bar(0).BorderSides(), BarBorder::Left | BarBorder::Right);
     EXPECT_EQ(Form->DocumentArea().Bounds().Bottom, Form->StatusBar().Bounds().Top);
+  }
+}
+
+// Moving the band gives each bar the lines of its new place; the line above a bar at a side
+// moves its items down by the line's width, so the bar is built again there.
+TEST_F(FullScreenElementsOnDisplayTest, ToolbarLinesFollowTheBandsPlace) {
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  const struct {
+    int32_t Command;
+    uint8_t Sides;
+    int32_t FirstItemTop;
+  } places[] = {
+      {6076, BarBorder::Right | BarBorder::Top | BarBorder::Bottom, m.LinePixels + m.GapPixels},
+      {6077, BarBorder::Left | BarBorder::Top | BarBorder::Bottom, m.LinePixels + m.GapPixels},
+      {6075, BarBorder::Left | BarBorder::Right, m.GapPixels},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.Command);
+    ASSERT_TRUE(ExecuteCommand(place.Command));
+    Refresh();
+    TCommandBar& file = Form->Band().Bar(0);
+    EXPECT_EQ(file.BorderSides(), place.Sides);
+    ASSERT_FALSE(file.Items().empty());
+    EXPECT_EQ(file.Items().front().Bounds.Top, place.FirstItemTop);
   }
 }
 
