@@ -35,7 +35,7 @@
 namespace qlx {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000) {
+bool WaitWithIdlePasses(const std::function<bool()>& done, int milliseconds = 3000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done() && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -56,7 +56,7 @@ std::ostream& operator<<(std::ostream& out, const TElementsShown& e) {
              << e.ScrollBars << ", document bar " << e.DocBar << ", status bar " << e.StatusBar;
 }
 
-TElementsShown Expected(uint8_t kept) {
+TElementsShown ExpectedShown(uint8_t kept) {
   return {(kept & FullScreenKeeps::MainMenu) != 0,   (kept & FullScreenKeeps::Toolbars) != 0,
           (kept & FullScreenKeeps::Rulers) != 0,     (kept & FullScreenKeeps::ScrollBars) != 0,
           (kept & FullScreenKeeps::DocBar) != 0,     (kept & FullScreenKeeps::StatusBar) != 0};
@@ -148,7 +148,7 @@ TEST_F(FullScreenElementsOnDisplayTest, KeepsOnlyTheChosenElementsAndLeavingRest
     Refresh();
     ASSERT_TRUE(Form->FullScreen());
     EXPECT_EQ(Form->IsCommandBandAutoHide(), !(c.Kept & FullScreenKeeps::Toolbars));
-    EXPECT_TRUE(WaitFor([&] { return Shown() == Expected(c.Kept); })) << Shown();
+    EXPECT_TRUE(WaitWithIdlePasses([&] { return Shown() == ExpectedShown(c.Kept); })) << Shown();
     if (!(c.Kept & FullScreenKeeps::Toolbars)) {
       EXPECT_FALSE(Form->Band().IsVisible()) << "the floating band waits for the pointer";
       // A floating band closes with a line below its bars.
@@ -175,7 +175,7 @@ TEST_F(FullScreenElementsOnDisplayTest, KeepsOnlyTheChosenElementsAndLeavingRest
     ASSERT_TRUE(ExecuteCommand(Cmd::FullScreen));
     Refresh();
     ASSERT_FALSE(Form->FullScreen());
-    EXPECT_TRUE(WaitFor([&] { return Shown() == all; })) << Shown();
+    EXPECT_TRUE(WaitWithIdlePasses([&] { return Shown() == all; })) << Shown();
     EXPECT_EQ(Form->Band().Bar(0).BorderSides(), BarBorder::Left | BarBorder::Right);
     EXPECT_EQ(Form->DocumentArea().Bounds().Bottom, Form->StatusBar().Bounds().Top);
   }
@@ -213,15 +213,15 @@ TEST_F(FullScreenElementsOnDisplayTest, HiddenToolbarsComeUpAtTheTopEdge) {
   ASSERT_TRUE(ExecuteCommand(Cmd::FullScreen));
   Refresh();
   TCommandBarBand& band = Form->Band();
-  ASSERT_TRUE(WaitFor([&] { return !band.IsVisible(); }));
+  ASSERT_TRUE(WaitWithIdlePasses([&] { return !band.IsVisible(); }));
   const TSize client = Form->ClientSize();
   platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, 0}));
-  ASSERT_TRUE(WaitFor([&] { return band.IsVisible(); }));
+  ASSERT_TRUE(WaitWithIdlePasses([&] { return band.IsVisible(); }));
   EXPECT_EQ(band.Bounds().Top, 0);
   EXPECT_GT(band.Bounds().Bottom, 10);
   EXPECT_EQ(Form->DocumentArea().Bounds().Top, 0) << "the band floats over the documents";
   PointerAway();
-  EXPECT_TRUE(WaitFor([&] { return !band.IsVisible(); }));
+  EXPECT_TRUE(WaitWithIdlePasses([&] { return !band.IsVisible(); }));
 }
 
 }  // namespace

@@ -6,9 +6,7 @@
 namespace qlx {
 namespace {
 
-using namespace BarBorder;
-
-constexpr int kTop = 0, kLeft = 1, kRight = 2;
+constexpr int kBandAtTop = 0, kBandAtLeft = 1, kBandAtRight = 2;
 constexpr uint32_t kWithDocumentBarToolbar = 1u << kDocumentBarToolbar;
 
 // Each place gives its own lines: shared left and right lines side by side at the top, a
@@ -16,25 +14,26 @@ constexpr uint32_t kWithDocumentBarToolbar = 1u << kDocumentBarToolbar;
 // on the inner edge; the Help toolbar ends a side column without a line below unless the
 // document-bar toolbar follows it.
 TEST(CommandBarBordersTest, LinesFollowTheBandsPlace) {
+  using namespace BarBorder;
   const struct {
     int Toolbar, Position;
     bool AutoHide;
     uint32_t Shown;
     uint8_t Sides;
   } cases[] = {
-      {0, kTop, false, 0, Left | Right},
-      {0, kTop, true, 0, Left | Right | Bottom},
-      {kHelpToolbar, kTop, false, 0, Left | Right},
-      {kHelpToolbar, kTop, true, 0, Left | Right | Bottom},
-      {0, kLeft, false, 0, Right | Top | Bottom},
-      {0, kLeft, true, 0, Right | Top | Bottom},
-      {0, kRight, false, 0, Left | Top | Bottom},
-      {5, kRight, true, kWithDocumentBarToolbar, Left | Top | Bottom},
-      {kHelpToolbar, kLeft, false, 0, Right | Top},
-      {kHelpToolbar, kRight, true, 0xFFFFu, Left | Top},
-      {kHelpToolbar, kLeft, false, kWithDocumentBarToolbar, Right | Top | Bottom},
-      {kHelpToolbar, kRight, false, kWithDocumentBarToolbar, Left | Top | Bottom},
-      {kDocumentBarToolbar, kLeft, false, 0, Right | Top | Bottom},
+      {0, kBandAtTop, false, 0, Left | Right},
+      {0, kBandAtTop, true, 0, Left | Right | Bottom},
+      {kHelpToolbar, kBandAtTop, false, 0, Left | Right},
+      {kHelpToolbar, kBandAtTop, true, 0, Left | Right | Bottom},
+      {0, kBandAtLeft, false, 0, Right | Top | Bottom},
+      {0, kBandAtLeft, true, 0, Right | Top | Bottom},
+      {0, kBandAtRight, false, 0, Left | Top | Bottom},
+      {5, kBandAtRight, true, kWithDocumentBarToolbar, Left | Top | Bottom},
+      {kHelpToolbar, kBandAtLeft, false, 0, Right | Top},
+      {kHelpToolbar, kBandAtRight, true, 0xFFFFu, Left | Top},
+      {kHelpToolbar, kBandAtLeft, false, kWithDocumentBarToolbar, Right | Top | Bottom},
+      {kHelpToolbar, kBandAtRight, false, kWithDocumentBarToolbar, Left | Top | Bottom},
+      {kDocumentBarToolbar, kBandAtLeft, false, 0, Right | Top | Bottom},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "toolbar " << c.Toolbar << " at " << c.Position << " auto-hide " << c.AutoHide
@@ -45,6 +44,7 @@ TEST(CommandBarBordersTest, LinesFollowTheBandsPlace) {
 
 // Only a change of the left, right or top line moves the items; the line below alone does not.
 TEST(CommandBarBordersTest, OnlyLinesBesideOrAboveTheItemsMoveThem) {
+  using namespace BarBorder;
   const struct {
     uint8_t Before, After;
     bool Moves;
