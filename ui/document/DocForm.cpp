@@ -37,6 +37,7 @@
 #include "ui/document/Ruler.h"
 #include "ui/document/SideBySideView.h"
 #include "ui/document/WhiteSpaceView.h"
+#include "ui/shell/FullScreenElements.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/HotKeyManager.h"
 #include "ui/shell/SoundEvents.h"
@@ -167,7 +168,9 @@ void TDocForm::ArrangeViewControls() {
   TDocView& view = *View_;
   const int32_t strip = std::min(client.Height, ScaleDesignPixels(kTitleStripDesignHeight));
   // The view switches (scroll bars, marks, boundaries, gridlines) are read on every arrangement.
-  const uint8_t bars = ViewSwitches().ScrollBars;
+  // Full Screen mode may hide the scroll bars and the rulers of every document window.
+  const uint8_t bars = FullScreenShows(FullScreenKeeps::ScrollBars) ? ViewSwitches().ScrollBars : 0;
+  const bool rulers = FullScreenShows(FullScreenKeeps::Rulers);
   if (Pages) ApplyViewSwitches(Pages->Options);
   const bool verticalBar = bars & ScrollBarBit::Vertical;
   const int32_t barWidth = verticalBar ? platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth) : 0;
@@ -175,11 +178,11 @@ void TDocForm::ArrangeViewControls() {
   const int32_t viewRight = std::max(0, client.Width - barWidth);
   // The horizontal ruler sits under the title strip across the view's width; a view that
   // wraps its text to the window has no page edges to show.
-  const bool ruler = HorizontalRulerShown() && Doc.ViewMode != 2;
+  const bool ruler = rulers && HorizontalRulerShown() && Doc.ViewMode != 2;
   const int32_t rulerHeight = ruler ? std::min(client.Height - strip, ScaleDesignPixels(RulerMetric::Height)) : 0;
   const int32_t top = strip + rulerHeight;
   // The vertical ruler runs down the left under the horizontal one, in Print Layout only.
-  const bool verRuler = VerticalRulerShown() && Doc.ViewMode == 0;
+  const bool verRuler = rulers && VerticalRulerShown() && Doc.ViewMode == 0;
   const int32_t left = verRuler ? std::min(viewRight, ScaleDesignPixels(RulerMetric::Height)) : 0;
   const int32_t width = viewRight - left;
   view.Area = {left, top, width, std::max(0, client.Height - top)};
@@ -510,6 +513,8 @@ void TDocForm::ViewScrolled() {
 void TDocForm::ViewModeChanged() {
   ArrangeViewControls();
   RepaintView();
+  // The text moved with the view area (a ruler or scroll bar came or went): so does the caret.
+  RebuildCaret();
   RequestUIUpdate();
 }
 

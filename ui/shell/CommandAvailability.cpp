@@ -28,6 +28,7 @@
 #include "ui/document/ScrapoBank.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBar.h"
+#include "ui/shell/FullScreenElements.h"
 #include "ui/shell/MainForm.h"
 
 #include <algorithm>
@@ -35,12 +36,6 @@
 
 namespace qlx {
 namespace {
-
-// The elements Full Screen mode keeps, one bit each in the view option "FS_GUI".
-namespace FullScreenKeeps {
-inline constexpr uint8_t Toolbars = 0x02, Rulers = 0x04, ScrollBars = 0x08, ControlBoard = 0x10, DocBar = 0x20,
-                         StatusBar = 0x40;
-}
 
 // Plain-text codes of the break characters.
 constexpr char16_t kPageBreakChar = 3, kColumnBreakChar = 6, kSectionBreakChar = 8;
@@ -84,11 +79,6 @@ bool CanPasteIntoTableAtCaret(int32_t id, TDoc& doc) {
   const bool columns = kind == static_cast<uint8_t>(TTableSelectionKind::ColumnBlock) ||
                        kind == static_cast<uint8_t>(TTableSelectionKind::WholeTable);
   return id != 3382 || PassOrRefuse(columns, Reason::NoClipboardData);
-}
-
-bool FullScreenKeepsElement(uint8_t bit) {
-  TMainForm* form = GetMainForm();
-  return !form || !form->FullScreen() || (ViewOptions().FS_GUI & bit) != 0;
 }
 
 // The common tests on the command target document; each records its reason when it fails.
@@ -304,26 +294,26 @@ bool IsViewCommandEnabled(int32_t id, const TRuleTests& t) {
     case 6020: return t.Document() && t.NotPrintPreview() && t.PrintLayout();
     case 6060: case 6065:
       return t.Document() && t.NotDraftWrapped() &&
-             PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::Rulers), Reason::HiddenInFullScreen) &&
+             PassOrRefuse(FullScreenShows(FullScreenKeeps::Rulers), Reason::HiddenInFullScreen) &&
              (id != 6065 || t.PrintLayout());
     case 6070: case 6071: case 6072:
-      return PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::Toolbars), Reason::HiddenInFullScreen);
+      return PassOrRefuse(FullScreenShows(FullScreenKeeps::Toolbars), Reason::HiddenInFullScreen);
     case 6080:
-      return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::ScrollBars), Reason::HiddenInFullScreen) &&
+      return t.Document() && PassOrRefuse(FullScreenShows(FullScreenKeeps::ScrollBars), Reason::HiddenInFullScreen) &&
              PassOrRefuse(!ZoomFitsWidth(*t.Doc), Reason::NoActiveDocument) && t.NotDraftWrapped();
-    case 6081: return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::ScrollBars), Reason::HiddenInFullScreen);
-    case 6100: return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::DocBar), Reason::HiddenInFullScreen);
+    case 6081: return t.Document() && PassOrRefuse(FullScreenShows(FullScreenKeeps::ScrollBars), Reason::HiddenInFullScreen);
+    case 6100: return t.Document() && PassOrRefuse(FullScreenShows(FullScreenKeeps::DocBar), Reason::HiddenInFullScreen);
     case 6120: case 6121: case 6122: case 6123: case 6124: case 6125:
     case 6131: case 6132: case 6133: case 6134: case 6135:
       // The bar's place and options: only while it is switched on, each option where it applies.
-      return t.Document() && PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::DocBar), Reason::HiddenInFullScreen) &&
+      return t.Document() && PassOrRefuse(FullScreenShows(FullScreenKeeps::DocBar), Reason::HiddenInFullScreen) &&
              ViewOptions().DocBar[0] != 0 && DocBarOptionApplies(id);
-    case 6140: return PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::StatusBar), Reason::HiddenInFullScreen);
+    case 6140: return PassOrRefuse(FullScreenShows(FullScreenKeeps::StatusBar), Reason::HiddenInFullScreen);
     case 6170: case 6172: case 6173: return t.Document() && t.PrintLayout();
     case 6171: return t.Document() && t.NotDraftWrapped();
     case 6500:
       return t.Document() && t.NotPrintPreview() &&
-             PassOrRefuse(FullScreenKeepsElement(FullScreenKeeps::ControlBoard), Reason::HiddenInFullScreen);
+             PassOrRefuse(FullScreenShows(FullScreenKeeps::ControlBoard), Reason::HiddenInFullScreen);
     case 8100: case 8101: case 8102: case 8120: return t.Document() && t.NotPrintPreview();
     case 8110: return t.Document() && t.NotPrintPreview() && t.PrintLayout();
     case 8122: return t.Document() && PassOrRefuse(SpotlightOn(), Reason::SpotlightOff);

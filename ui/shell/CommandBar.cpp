@@ -169,6 +169,10 @@ void TCommandBar::BuildButtons(const std::vector<int32_t>& list, size_t start, u
   params.CanOverflow = CanOverflow;
   params.IsExtension = IsExtension;
   params.InBand = InBand;
+  // An overflow window's bar takes the place of its owner's.
+  const uint8_t sides = OwnerBar ? OwnerBar->BorderSides() : BorderSides_;
+  params.AtSide = (sides & BarBorder::Top) != 0;
+  params.AutoHideBand = !params.AtSide && (sides & BarBorder::Bottom) != 0;
   const int toolbar = ToolbarIndex;
   params.ComboWidth = [toolbars, toolbar](int32_t id) {
     return toolbars ? toolbars->GetCurrentSettings().GetComboWidth(toolbar, id) : DefaultComboWidth(id, 1, true);
@@ -246,9 +250,15 @@ void TCommandBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TToolbarColors& colors = ToolbarColors();
   const TCommandBarMetrics& m = CommandBarMetrics();
   canvas.FillRect({0, 0, size.Width, size.Height}, colors.Face);
-  // Neighbours share the line on the right; the bottom joins an open overflow window.
-  canvas.FillRect({size.Width - m.LinePixels, 0, size.Width, size.Height}, colors.Separator);
-  if (!Expanded_) canvas.FillRect({0, size.Height - m.LinePixels, size.Width, size.Height}, colors.Separator);
+  // Neighbours share the line on the right (at a side: the one below); the bottom joins an
+  // open overflow window. At a side the line on the window's edge is left out.
+  const bool atSide = (BorderSides_ & BarBorder::Top) != 0;
+  if (!atSide || (BorderSides_ & BarBorder::Right))
+    canvas.FillRect({size.Width - m.LinePixels, 0, size.Width, size.Height}, colors.Separator);
+  if (atSide && (BorderSides_ & BarBorder::Left)) canvas.FillRect({0, 0, m.LinePixels, size.Height}, colors.Separator);
+  if (atSide) canvas.FillRect({0, 0, size.Width, m.LinePixels}, colors.Separator);
+  if (!Expanded_ && (!atSide || (BorderSides_ & BarBorder::Bottom)))
+    canvas.FillRect({0, size.Height - m.LinePixels, size.Width, size.Height}, colors.Separator);
   if (IsExtension) {
     canvas.FillRect({0, 0, m.LinePixels, size.Height}, colors.Separator);
     canvas.FillRect({0, size.Height - m.LinePixels, size.Width, size.Height}, colors.Separator);

@@ -30,6 +30,11 @@ class TCommandBar final : public platform::TWindow {
   bool InBand = true;
   uint8_t TooltipMode = 1;
   TCommandBar* OwnerBar = nullptr;
+  // The edges that carry a border line (BarBorder), given by the band for the bar's place:
+  // the line at the top of a bar at a side and the one below a floating band take room in
+  // the layout, so the band builds the bar again when its lines move the items.
+  uint8_t BorderSides() const { return BorderSides_; }
+  void SetBorderSides(uint8_t sides) { BorderSides_ = sides; }
   // Runs a clicked item's command; by default through the command manager.
   std::function<void(int32_t command)> OnCommand;
 
@@ -88,6 +93,7 @@ class TCommandBar final : public platform::TWindow {
 
   int ToolbarIndex;
   bool IsExtension;
+  uint8_t BorderSides_ = BarBorder::Left | BarBorder::Right;
   bool Expanded_ = false;
   bool MouseInside = false;
   uint32_t EnterTime = 0;

@@ -10,6 +10,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBar.h"
 #include "ui/shell/IconStrip.h"
+#include "ui/shell/MainForm.h"
 #include "ui/shell/ToolbarColors.h"
 #include "ui/shell/ToolbarManager.h"
 
@@ -82,17 +83,41 @@ void TCommandBarBand::BuildBars() {
   TToolbarSettings& settings = toolbars->GetCurrentSettings();
   SetupCommandBarMetrics(settings.CompactSpacing, settings.ButtonSize);
   SetupIconStrip(CommandBarMetrics().IconPixels);
+  ApplyBorderSides(false);
   for (int index = 0; index < kToolbarCount; ++index) {
-    TCommandBar& bar = *Bars[size_t(index)];
-    bar.TooltipMode = index == kHelpToolbar ? 0 : settings.TooltipMode;
-    // At the side every toolbar takes the panel's width and its own number of rows.
-    if (AtSide())
-      bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, toolbars->GetToolbarSideRows(index),
-                       toolbars->GetSidePanelWidth());
-    else
-      bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, settings.CommandRows, toolbars->GetToolbarWidth(index));
+    Bars[size_t(index)]->TooltipMode = index == kHelpToolbar ? 0 : settings.TooltipMode;
+    BuildBar(index);
   }
   Layout();
+}
+
+void TCommandBarBand::BuildBar(int index) {
+  TToolbarManager* toolbars = GetToolbarManager();
+  if (!toolbars) return;
+  TCommandBar& bar = *Bars[size_t(index)];
+  // At the side every toolbar takes the panel's width and its own number of rows.
+  if (AtSide())
+    bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, toolbars->GetToolbarSideRows(index),
+                     toolbars->GetSidePanelWidth());
+  else
+    bar.BuildButtons(toolbars->ToolbarCommands(index), 0, 0, toolbars->GetCurrentSettings().CommandRows,
+                     toolbars->GetToolbarWidth(index));
+}
+
+void TCommandBarBand::ApplyBorderSides(bool rebuildMoved) {
+  const TMainForm* form = GetMainForm();
+  const bool autoHide = form && form->IsCommandBandAutoHide();
+  for (int index = 0; index < kToolbarCount; ++index) {
+    TCommandBar& bar = *Bars[size_t(index)];
+    const uint8_t before = bar.BorderSides();
+    const uint8_t after = ToolbarBorderSides(index, GetToolbarPosition(), autoHide, Shown);
+    if (before == after) continue;
+    bar.SetBorderSides(after);
+    if (rebuildMoved && BorderChangeMovesItems(before, after))
+      BuildBar(index);
+    else
+      bar.Invalidate();
+  }
 }
 
 bool TCommandBarBand::AtSide() { return GetToolbarPosition() != 0; }
@@ -156,6 +181,7 @@ void TCommandBarBand::Layout() {
   const uint32_t arrived = before != 0 ? Shown & ~before & kContextToolbars : 0;
   if (arrived && !context.Customizing) ScrollTarget = 31 - std::countl_zero(arrived);
   LastContext = context.ContextConditions;
+  ApplyBorderSides(true);
   if (AtSide()) {
     LayoutAtSide();
     return;

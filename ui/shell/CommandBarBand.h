@@ -69,6 +69,9 @@ class TCommandBarBand final : public platform::TWindow {
   TRect DocBarSlot_;
   std::unique_ptr<TBandScrollButton> Back, Forward;
   void LayoutAtSide();
+  void BuildBar(int index);
+  // Gives every bar the border lines of its place; a bar whose items they move is built again.
+  void ApplyBorderSides(bool rebuildMoved);
 };
 
 }  // namespace qlx

@@ -4,6 +4,16 @@
 
 namespace qlx {
 
+uint8_t ToolbarBorderSides(int toolbar, int bandPosition, bool autoHide, uint32_t shownToolbars) {
+  using namespace BarBorder;
+  if (bandPosition == 0) return Left | Right | (autoHide ? Bottom : 0);
+  // At a side the outer edge is the window's: the line is on the inner one.
+  uint8_t sides = Top | Bottom | (bandPosition == 1 ? Right : Left);
+  // The Help toolbar ends the column unless the document-bar toolbar shows below it.
+  if (toolbar == kHelpToolbar && !(shownToolbars & (1u << kDocumentBarToolbar))) sides &= uint8_t(~Bottom);
+  return sides;
+}
+
 TBarLayout LayoutCommandBar(const std::vector<int32_t>& list, size_t start, const TBarLayoutParams& p,
                             const TCommandBarMetrics& m) {
   TBarLayout layout;

@@ -19,6 +19,22 @@ inline constexpr uint32_t NoTopMargin = 4;
 }  // namespace BarBuildFlag
 inline constexpr int kUnlimitedRows = 0x7FFFFFFF;
 
+// The edges of a toolbar that carry a border line. The band gives each bar the lines of its
+// place: side by side at the top the bars share their left and right lines; one below
+// another at a side they share their top and bottom lines; a band floating in auto-hide mode
+// closes with a line below.
+namespace BarBorder {
+inline constexpr uint8_t Left = 1, Right = 2, Top = 4, Bottom = 8;
+}
+// Where the band stands: as GetToolbarPosition counts (0 top, 1 left, 2 right).
+uint8_t ToolbarBorderSides(int toolbar, int bandPosition, bool autoHide, uint32_t shownToolbars);
+// The left, right and top lines move the items; a bar whose change leaves them alone keeps
+// its items and is only placed and painted again.
+inline bool BorderChangeMovesItems(uint8_t before, uint8_t after) {
+  constexpr uint8_t kItemLines = BarBorder::Left | BarBorder::Right | BarBorder::Top;
+  return ((before ^ after) & kItemLines) != 0;
+}
+
 struct TBarItem {
   int32_t Command = 0;
   size_t ListIndex = 0;

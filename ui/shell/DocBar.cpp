@@ -20,6 +20,7 @@
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBarDrops.h"
 #include "ui/shell/ExecutorLayers.h"
+#include "ui/shell/FullScreenElements.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ToolbarColors.h"
 
@@ -156,6 +157,8 @@ bool DocBarWanted() {
   if (!documents || !documents->ActiveDoc() || ViewOptions().DocBar[0] == 0) return false;
   // Embedded, the bar needs the toolbars shown.
   if (DocBarPosition() == DocBarPlace::Embedded && ViewOptions().Toolbars[0] == 0) return false;
+  // At an edge of its own, Full Screen mode may hide it; in the band it goes with the band.
+  if (DocBarPosition() != DocBarPlace::Embedded && !FullScreenShows(FullScreenKeeps::DocBar)) return false;
   return documents->Documents().size() > 1 || !DocBarOptions().HideForSingle;
 }
 

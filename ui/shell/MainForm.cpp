@@ -21,6 +21,7 @@
 #include "ui/shell/DocBarDrops.h"
 #include "ui/shell/DropDownPickers.h"
 #include "ui/shell/FullListPreview.h"
+#include "ui/shell/FullScreenElements.h"
 #include "platform/Paths.h"
 #include "ui/document/ClipboardWatchdog.h"
 #include "ui/document/DocDispatcher.h"
@@ -168,7 +169,7 @@ TRect TMainForm::ClientWorkRect() const {
   const bool side = Band_ && Band_->IsVisible() && TCommandBarBand::AtSide() && !IsCommandBandAutoHide();
   const bool docked = Band_ && !side && !IsCommandBandAutoHide();
   const int32_t top = docked ? Band_->Bounds().Bottom : MenuBar_ ? MenuBar_->Bounds().Bottom : 0;
-  const int32_t status = StatusBar_ && StatusBarShown_ ? StatusBar_->BarHeight() : 0;
+  const int32_t status = StatusBar_ && StatusBarVisible() ? StatusBar_->BarHeight() : 0;
   int32_t left = 0, right = size.Width;
   if (side && GetToolbarPosition() == 1) left = Band_->Bounds().Right;
   if (side && GetToolbarPosition() == 2) right = Band_->Bounds().Left;
@@ -250,8 +251,12 @@ void TMainForm::BuildMenus() {
 
 void TMainForm::LayoutChildren() {
   const TSize size = ClientSize();
-  const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
-  if (MenuBar_) MenuBar_->SetBounds({0, 0, size.Width, menuHeight});
+  const bool menuShown = FullScreenShows(FullScreenKeeps::MainMenu);
+  const int32_t menuHeight = MenuBar_ && menuShown ? MenuBar_->BarHeight() : 0;
+  if (MenuBar_) {
+    MenuBar_->SetBounds({0, 0, size.Width, menuHeight});
+    if (menuShown) MenuBar_->Show(); else MenuBar_->Hide();
+  }
   if (Band_ && IsCommandBandAutoHide()) {
     // Laid out where it shows, also while hidden, so the pointer finds its place.
     if (TCommandBarBand::AtSide()) {
@@ -280,7 +285,7 @@ void TMainForm::LayoutChildren() {
     Band_->Show();
     const int32_t width = TCommandBarBand::SideWidth();
     // A status bar kept to the documents' width leaves the panel the window's full height.
-    const bool statusUnder = StatusBar_ && StatusBarShown_ && ViewSwitches().StatusBarFullWidth;
+    const bool statusUnder = StatusBar_ && StatusBarVisible() && ViewSwitches().StatusBarFullWidth;
     int32_t bottom = size.Height - (statusUnder ? StatusBar_->BarHeight() : 0);
     int32_t top = menuHeight;
     // A document bar of the maximum width runs above or below the side band.
@@ -306,7 +311,7 @@ void TMainForm::LayoutChildren() {
       else right = Band_->Bounds().Left;
     }
     StatusBar_->SetBounds({left, std::max(0, size.Height - height), std::max(left, right), size.Height});
-    if (StatusBarShown_) StatusBar_->Show(); else StatusBar_->Hide();
+    if (StatusBarVisible()) StatusBar_->Show(); else StatusBar_->Hide();
   }
   if (DocBar_ && DocBarShown_) {
     DocBar_->EmbeddedSlot = DocBarRect();
@@ -326,9 +331,13 @@ void TMainForm::LayoutChildren() {
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
 
+// Full Screen mode that does not keep the toolbars lets shown toolbars float as in auto-hide
+// mode, so they are still at hand at the screen's edge.
 bool TMainForm::IsCommandBandAutoHide() const {
   const TCommandManager* manager = GetCommandManager();
-  return ViewOptions().Toolbars[0] == 2 && !(manager && manager->IsCustomizing());
+  if (manager && manager->IsCustomizing()) return false;
+  const uint8_t toolbars = ViewOptions().Toolbars[0];
+  return toolbars == 2 || (toolbars == 1 && !FullScreenShows(FullScreenKeeps::Toolbars));
 }
 
 // The strip of the screen in which the band comes up: above it (the caption and the menu bar,
@@ -338,7 +347,8 @@ TRect TMainForm::AutoHideHotStrip() const {
   const TRect client = platform::ClientScreenRect(*this);
   const TRect outer = platform::WindowScreenBounds(*this);
   if (!TCommandBarBand::AtSide()) {
-    const int32_t menuHeight = MenuBar_ ? MenuBar_->BarHeight() : 0;
+    // With the menu bar hidden (Full Screen) the strip is the screen's top edge.
+    const int32_t menuHeight = MenuBar_ ? std::max(MenuBar_->Bounds().Bottom, BandFrameWidth()) : BandFrameWidth();
     return {client.Left, std::min(outer.Top, client.Top), client.Right, client.Top + menuHeight};
   }
   const int32_t reach = (Band_ ? Band_->Bounds().Right - Band_->Bounds().Left : 0) + BandFrameWidth();
@@ -426,6 +436,8 @@ void TMainForm::RepaintInterface() {
   Invalidate();
 }
 
+bool TMainForm::StatusBarVisible() const { return StatusBarShown_ && FullScreenShows(FullScreenKeeps::StatusBar); }
+
 void TMainForm::ShowStatusBar(bool shown) {
   if (shown == StatusBarShown_) return;
   StatusBarShown_ = shown;
@@ -442,7 +454,7 @@ void TMainForm::RefreshCommandStates() {
   // A context toolbar comes or goes with the caret: the band and the documents move.
   if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) LayoutChildren();
   if (Band_) Band_->UpdateAllStates();
-  if (StatusBar_ && StatusBarShown_) {
+  if (StatusBar_ && StatusBarVisible()) {
     StatusBar_->UpdatePanels(GetCommandTargetDoc());
     // The context row came or went: the bar's height changed.
     if (StatusBar_->TakeContextRowChange()) LayoutChildren();
@@ -511,7 +523,18 @@ void TMainForm::SetFullScreen(bool on) {
   if (on) SideBySideView().SuspendForFullScreen();
   platform::SetFrameState(*this, on ? platform::TFrameState::FullScreen : platform::TFrameState::Normal);
   if (!on) SideBySideView().ResumeAfterFullScreen();
+  ApplyFullScreenElements();
   RequestUIUpdate();
+}
+
+// The bars are built again (a floating band is a line taller), the frame's children placed,
+// and every document window arranges its rulers and scroll bars anew.
+void TMainForm::ApplyFullScreenElements() {
+  BandRevealed_ = false;
+  RefreshDocBar();
+  ApplyToolbarLayout();
+  RearrangeAllDocumentViews();
+  Invalidate();
 }
 
 bool TMainForm::CloseProgram() { return Close(); }
@@ -693,7 +716,7 @@ void RunIdlePass() {
   ShowNextQueuedMessageDlg();
   RunRelayoutAllStep();
   RunFullListPreviewStep();
-  if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarShown());
+  if (TDoc* doc = GetCommandTargetDoc()) CountStatisticsWhenIdle(*doc, form->StatusBarVisible());
   ActivateDocumentAfterLinkedStep();
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();

@@ -73,6 +73,8 @@ class TMainForm final : public platform::TWindow {
   // names and states (the refresh pass calls it).
   void RefreshDocBar();
   bool StatusBarShown() const { return StatusBarShown_; }
+  // Shown and not hidden by Full Screen mode.
+  bool StatusBarVisible() const;
   void ShowStatusBar(bool shown);
   // Paints the menu bar, the toolbars and the status bar again in new colours.
   void RepaintInterface();
@@ -102,6 +104,8 @@ class TMainForm final : public platform::TWindow {
   void RestoreAll();
   void SetFullScreen(bool on);
   bool FullScreen() { return platform::FrameState(*this) == platform::TFrameState::FullScreen; }
+  // Shows and hides the elements Full Screen mode keeps or hides, and places what is left.
+  void ApplyFullScreenElements();
 
   // Closes the window, which ends the program, unless the close query refuses.
   bool CloseProgram();

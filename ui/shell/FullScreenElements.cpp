@@ -1,0 +1,13 @@
+#include "ui/shell/FullScreenElements.h"
+
+#include "foundation/OptionRecords.h"
+#include "ui/shell/MainForm.h"
+
+namespace qlx {
+
+bool FullScreenShows(uint8_t element) {
+  TMainForm* form = GetMainForm();
+  return !form || !form->FullScreen() || (ViewOptions().FS_GUI & element) != 0;
+}
+
+}  // namespace qlx
