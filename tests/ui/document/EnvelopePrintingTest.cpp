@@ -14,7 +14,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/EnvelopeDialog.h"
+#include "engine/model/Doc.h"
+#include "foundation/MessageDialogs.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/PrintCommands.h"
+#include "ui/document/PrintJob.h"
 #include "ui/shell/CommandManager.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +132,56 @@ TEST_F(EnvelopePrintToPdfTest, APrintedEnvelopeIsALandscapePageWithTheAddressAtI
   EXPECT_NEAR(x, 468.0 * 0.10, 2.0);
   EXPECT_GE(y, 261.0 * 0.10 - 2.0);
   EXPECT_LE(y, 261.0 * 0.10 + 8.0);
+}
+
+// After a print job, the envelopes attached to the document are offered; Yes opens the
+// Envelopes dialog on them (the third choice), and they print on envelope pages of their own.
+TEST_F(EnvelopePrintToPdfTest, APrintJobOffersTheAttachedEnvelopes) {
+  const String file = test::PrivateFixtureCopy("data/rtf/small_text.rtf");
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(file));
+  TDoc& doc = *GetActiveDoc();
+  TEnvelopeContent content;
+  content.Deliveries = {u"Jane Roe", u"John Doe"};
+  doc.Selection().Clear();
+  const int32_t last = doc.GetStoryEnd(TStory::Main);
+  doc.Caret = TDocPos{last, doc.Paragraph(last).Length - 1};
+  ASSERT_TRUE(AddEnvelopesToDocument(doc, content, false));
+  doc.Caret = TDocPos{0, 0};
+
+  bool offered = false;
+  SetEnvelopeFormRunner([&](TEnvelopeForm& form) {
+    offered = true;
+    EXPECT_EQ(form.Addressee(), TEnvelopeAddressee::SelectedInDocument);
+    EXPECT_TRUE(form.Form().Click("PrintBtn"));
+    return form.ModalResult();
+  });
+  SetEnvelopePrintFormRunner([](TEnvelopePrintForm& form) {
+    const std::vector<String> printers = platform::PrinterNames();
+    const auto pdfPrinter = std::find(printers.begin(), printers.end(), String(platform::kPdfPrinterName));
+    form.Form().SetValue("PrinterCmb", int32_t(pdfPrinter - printers.begin()));
+    return true;
+  });
+  Boxes->Script.push_back(ModalResult::Yes);
+  PrintDocument(doc);  // no display: the Print dialog takes its defaults, the PDF printer
+  ASSERT_TRUE(offered);
+  ASSERT_FALSE(Boxes->Shown.empty());
+  EXPECT_EQ(Boxes->Shown[0].OptionalMsgId, 13);
+  EXPECT_NE(Boxes->Shown[0].Text.find("envelope(s) attached"), std::string::npos);
+  // The document's own pages, then both envelopes.
+  const std::string documentPdf = platform::Utf16ToUtf8(PdfFileBesideDocument(doc));
+  const std::string envelopesPdf = documentPdf.substr(0, documentPdf.size() - 4) + " - Envelopes.pdf";
+  std::smatch m;
+  const std::string printed = EnvelopeToolOutput("pdfinfo '" + documentPdf + "'");
+  ASSERT_TRUE(std::regex_search(printed, m, std::regex(R"(Pages:\s+([0-9]+))"))) << printed;
+  EXPECT_EQ(m[1], "1");
+  const std::string envelopes = EnvelopeToolOutput("pdfinfo '" + envelopesPdf + "'");
+  ASSERT_TRUE(std::regex_search(envelopes, m, std::regex(R"(Pages:\s+([0-9]+))"))) << envelopes;
+  EXPECT_EQ(m[1], "2");
+  ASSERT_TRUE(std::regex_search(envelopes, m, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)")));
+  EXPECT_NEAR(std::stod(m[1]), 468.0, 1.0);
+  const std::string text = EnvelopeToolOutput("pdftotext '" + envelopesPdf + "' -");
+  EXPECT_LT(text.find("Jane Roe"), text.find("John Doe")) << text;
+  EXPECT_EQ(doc.Caret.Par, doc.GetStoryEnd(TStory::Main));
 }
 
 }  // namespace
