@@ -5,9 +5,12 @@
 #include "engine/layout/DocView.h"
 #include "engine/layout/Line.h"
 #include "engine/layout/PageList.h"
+#include "engine/layout/PagePainter.h"
+#include "engine/layout/PageShapeHook.h"
 #include "engine/layout/PageSample.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
+#include "engine/model/FontRegistry.h"
 #include "engine/model/Par.h"
 #include "engine/model/Style.h"
 #include "engine/operations/EnvelopeOperations.h"
@@ -23,6 +26,7 @@
 #include "foundation/UiTables.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
+#include "platform/PreviewWindow.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/EnvelopeAddressFonts.h"
 #include "ui/document/DocDispatcher.h"
@@ -43,6 +47,8 @@ using platform::TControlKind;
 
 constexpr int32_t kEnvelopeHelp = 37000;
 constexpr int32_t kMaxReturnAddressLength = 512;
+constexpr TColor kEnvelopePreviewGrey = 0x808080;
+constexpr int32_t kEnvelopePreviewGap = 16;
 constexpr int32_t kEnvelopeMinSize = 1440, kEnvelopeMaxSize = 31680;
 constexpr const char* kEnvelopeFeedNames[] = {"Feed1LstBx", "Feed2LstBx", "Feed3LstBx",
                                              "Feed4LstBx", "Feed5LstBx", "Feed6LstBx"};
@@ -117,6 +123,7 @@ platform::TFormSpec EnvelopeFormSpec() {
       c("RetTopOfLbl", TControlKind::Label, "", {156, 226, 284, 242}, "OptionsGrp"),
       c("PreviewLbl", TControlKind::Label, "Preview:", {10, 254, 100, 270}, "OptionsGrp"),
       c("PreviewPaintBx", TControlKind::Custom, "", {10, 272, 214, 376}, "OptionsGrp"),
+      c("PreviewBtn", TControlKind::Button, "Preview", {220, 352, 280, 376}, "OptionsGrp"),
       c("PrintBtn", TControlKind::Button, "Print", {352, 402, 428, 426}),
       c("AddToDocBtn", TControlKind::Button, "&Add to Document", {434, 402, 540, 426}),
       c("CloseBtn", TControlKind::Button, "Close", {546, 402, 600, 426}),
@@ -259,6 +266,30 @@ std::vector<int32_t> SelectedEnvelopePages(TDoc& doc) {
   return pages;
 }
 
+bool PaintEnvelopePreview(const TEnvelopeContent& content, platform::TSurface& out) {
+  if (content.Deliveries.empty()) return false;
+  TEnvelopeContent first = content;
+  first.Deliveries.resize(1);
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->InitAsNewDocument();
+  if (!AddEnvelopesToDocument(*doc, first, true)) return false;
+  PaginateToEnd(*doc);
+  const TPage* page = DocLayout(*doc).Page(0);
+  if (!page) return false;
+  TPageTarget target;
+  target.Screen = true;
+  const TSize size = PagePixelSize(*page, target);
+  if (!out.Allocate(size.Width + 2 * kEnvelopePreviewGap, size.Height + 2 * kEnvelopePreviewGap)) return false;
+  platform::TCanvas& canvas = out.Canvas();
+  canvas.FillRect(out.Bounds(), kEnvelopePreviewGrey);
+  target.Canvas = &canvas;
+  TPagePaintOptions paint;
+  paint.Shapes = &DocPageShapePainter();
+  PaintPage(*DocLayout(*doc).Page(0), *GetFontManager(), target, kEnvelopePreviewGap, kEnvelopePreviewGap, paint);
+  out.Flush();
+  return true;
+}
+
 TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
     : TFormEx(EnvelopeFormSpec()), Options(options), Doc(doc), Bound(Form()) {
   platform::TForm& f = Form();
@@ -269,7 +300,7 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
     f.AttachWindow(kEnvelopeFeedNames[i], Feeds[i]);
     Feeds[i].OnPress = [this, i](platform::TMouseButton, TPoint) { ChooseFeed(uint8_t(i)); };
   }
-  Preview.OnPress = [](platform::TMouseButton, TPoint) {};
+  Preview.OnPress = [this](platform::TMouseButton, TPoint) { ShowPreview(); };
   SetupEdits();
   // Address books are not part of this program yet: their buttons stay disabled.
   for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetEnabled(name, false);
@@ -424,6 +455,9 @@ void TEnvelopeForm::ControlClick(const std::string& name) {
   } else if (name == "DelivAddrFntBtn" || name == "RetAddrFntBtn") {
     EditAddressFont(name == "DelivAddrFntBtn" ? kEnvelopeAddressStyleId : kEnvelopeReturnStyleId);
     return;
+  } else if (name == "PreviewBtn") {
+    ShowPreview();
+    return;
   } else if (name == "CloseBtn") {
     StoreReturnAddress();
     return;
@@ -440,6 +474,12 @@ void TEnvelopeForm::ControlClick(const std::string& name) {
 
 void TEnvelopeForm::StoreReturnAddress() {
   Options.RetAddr = ReturnAddressToSetting(BoxTextToAddress(Form().Text("RetAddrMemo")));
+}
+
+void TEnvelopeForm::ShowPreview() {
+  if (Choice == TEnvelopeAddressee::SelectedInDocument || !ValidateInput()) return;
+  platform::TSurface picture;
+  if (PaintEnvelopePreview(Content(), picture)) platform::ShowPreviewWindow(picture, "Preview", kEnvelopePreviewGrey);
 }
 
 void TEnvelopeForm::ChooseFeed(uint8_t method) {

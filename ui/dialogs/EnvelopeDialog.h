@@ -50,6 +50,11 @@ bool DocumentHasSelectedEnvelope(TDoc& doc);
 // paragraph to that of its last, else the caret's page.
 std::vector<int32_t> SelectedEnvelopePages(TDoc& doc);
 
+// The full preview: the first envelope of the content made in a document of its own and
+// painted at the screen's size onto `out` (a grey border around the page). False when
+// nothing could be made.
+bool PaintEnvelopePreview(const TEnvelopeContent& content, platform::TSurface& out);
+
 // Return addresses are stored with their line breaks as "||".
 String ReturnAddressFromSetting(const String& stored);
 String ReturnAddressToSetting(const String& text);
@@ -87,6 +92,7 @@ class TEnvelopeForm : public TFormEx {
   void PaintFeedPicture(uint8_t method);
   void ArrangeForAddressee();
   void StoreReturnAddress();
+  void ShowPreview();
   void SetupEdits();
 
   TEnvelopeOptions& Options;

@@ -15,6 +15,7 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/PaperSizes.h"
+#include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -202,6 +203,30 @@ TEST_F(EnvelopeDialogTest, ADocumentEndingWithEnvelopesOpensOnThem) {
   // The three envelopes go with one Undo.
   UndoStep(*Doc, true);
   EXPECT_EQ(Doc->SectionsInOrder().size(), sectionsBefore);
+}
+
+// The full preview is the envelope's page painted at the screen's size: the delivery address's
+// ink starts at its share of the width and below its share of the height.
+TEST_F(EnvelopeDialogTest, TheFullPreviewPaintsTheEnvelopePage) {
+  TEnvelopeContent content;
+  content.Deliveries = {u"Jane Roe\r\n1 Main St", u"Never Shown"};
+  platform::TSurface picture;
+  ASSERT_TRUE(PaintEnvelopePreview(content, picture));
+  const int32_t gap = 16, width = 9360 / 15, height = 5220 / 15;  // twips at 96 dots per inch
+  EXPECT_NEAR(picture.Width(), width + 2 * gap, 2);
+  EXPECT_NEAR(picture.Height(), height + 2 * gap, 2);
+  int32_t left = picture.Width(), top = picture.Height();
+  for (int32_t y = gap; y < gap + height; ++y)
+    for (int32_t x = gap; x < gap + width; ++x) {
+      const uint32_t p = picture.PixelAt(x, y);
+      if ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 3 * 128) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+      }
+    }
+  EXPECT_NEAR(left, gap + width * 0.40, 4);
+  EXPECT_GE(top, gap + height / 2);
+  EXPECT_LE(top, gap + height / 2 + 12);
 }
 
 }  // namespace
