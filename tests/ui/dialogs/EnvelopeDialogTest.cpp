@@ -11,6 +11,7 @@
 #include "engine/model/Style.h"
 #include "engine/operations/EnvelopeOperations.h"
 #include "engine/operations/Operation.h"
+#include "foundation/FormBase.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/OptionsHolder.h"
@@ -203,6 +204,34 @@ TEST_F(EnvelopeDialogTest, ADocumentEndingWithEnvelopesOpensOnThem) {
   // The three envelopes go with one Undo.
   UndoStep(*Doc, true);
   EXPECT_EQ(Doc->SectionsInOrder().size(), sectionsBefore);
+}
+
+// The delivery font button opens the Font dialog on the "envelope address" style; OK keeps
+// the address-font document in the options as one line of RTF, and the next envelope's
+// delivery address takes the new size while the return address keeps its own.
+TEST_F(EnvelopeDialogTest, TheAddressFontGoesIntoTheOptionsAndTheNextEnvelope) {
+  int32_t fontDialogs = 0;
+  SetModalFormObserver([&](TFormEx& form) {
+    ++fontDialogs;
+    form.Form().SetText("FontSizeEdt", "20");
+    form.Form().Click(platform::kOKButton);
+  });
+  RunDialog([&](TEnvelopeForm& form) {
+    form.Form().Click("DelivAddrFntBtn");
+    form.Form().SetText("DelivAddrMemo", "Jane Roe");
+    form.Form().SetText("RetAddrMemo", "Me");
+    return "AddToDocBtn";
+  });
+  SetModalFormObserver(nullptr);
+  EXPECT_EQ(fontDialogs, 1);
+  const Bytes& text = GetOptionsHolder().Envelope.AddrFont;
+  EXPECT_EQ(text.find_first_of("\r\n"), Bytes::npos);
+  EXPECT_EQ(text.rfind("{\\rtf", 0), 0u) << text.substr(0, 40);
+  const TSection* envelope = Doc->SectionsInOrder().back();
+  const int32_t ret = envelope->FirstPar;
+  ASSERT_EQ(StyleName(ret + 1), "Envelope Address");
+  EXPECT_EQ(Doc->Paragraph(ret + 1).CharFormatAt(0)[TCharProp::Size], 40);
+  EXPECT_EQ(Doc->Paragraph(ret).CharFormatAt(0)[TCharProp::Size], 20);
 }
 
 // The full preview is the envelope's page painted at the screen's size: the delivery address's
