@@ -100,5 +100,55 @@ TEST(EnvelopeDialogOnDisplayTest, TheDialogShowsItsChoicesAndAPreviewOfTheEnvelo
   test::StopTestShell(std::move(session));
 }
 
+// On a document ending with an envelope the dialog opens on it in its compact form: the feed
+// panel under the choices, Print and Close under it, all inside the smaller dialog.
+TEST(EnvelopeDialogOnDisplayTest, TheCompactFormPrintsTheEnvelopesOfTheDocument) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/small_text.rtf")},
+                                      platform::ApplicationMode::Windowed);
+  InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  GetOptionsHolder().Envelope = TEnvelopeOptions{};
+  test::SettleEvents();
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  TEnvelopeContent content;
+  content.Deliveries = {u"Jane Roe"};
+  doc->Selection().Clear();
+  const int32_t last = doc->GetStoryEnd(TStory::Main);
+  doc->Caret = TDocPos{last, doc->Paragraph(last).Length - 1};
+  ASSERT_TRUE(AddEnvelopesToDocument(*doc, content, false));
+
+  bool seen = false;
+  SetModalFormObserver([&](TFormEx& formEx) {
+    if (seen) return;
+    seen = true;
+    auto& form = dynamic_cast<TEnvelopeForm&>(formEx);
+    platform::TForm& f = form.Form();
+    test::SettleEvents();
+    EXPECT_EQ(form.Addressee(), TEnvelopeAddressee::SelectedInDocument);
+    const TSize client = f.ClientSize();
+    const TRect feed = f.ControlBounds("FeedGrp");
+    const TRect choices = f.ControlBounds("AddresseeRadBtn3");
+    for (const char* name : {"FeedGrp", "PrintBtn", "CloseBtn"}) {
+      SCOPED_TRACE(name);
+      const TRect r = f.ControlBounds(name);
+      EXPECT_TRUE(f.Visible(name));
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= client.Width && r.Bottom <= client.Height);
+    }
+    EXPECT_GE(feed.Top, choices.Bottom);
+    EXPECT_GE(f.ControlBounds("PrintBtn").Top, feed.Bottom);
+    EXPECT_FALSE(f.Visible("OptionsGrp"));
+    EXPECT_FALSE(f.Visible("AddToDocBtn"));
+    TSurface shot;
+    ASSERT_TRUE(f.Grab(shot));
+    EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "envelope_dialog_selected", 16));
+    f.Click("CloseBtn");
+  });
+  ExecuteCommand(1200);
+  SetModalFormObserver(nullptr);
+  EXPECT_TRUE(seen);
+  test::StopTestShell(std::move(session));
+}
+
 }  // namespace
 }  // namespace qlx
