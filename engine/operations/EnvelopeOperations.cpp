@@ -112,7 +112,9 @@ int32_t InsertAddressBlock(TDoc& doc, const String& address, int32_t styleId, in
     FormatFontInRanges(doc, {target.Range}, chars, 0);
   }
   const int32_t lineHeight = std::max(chars[TCharProp::Size], 2) * 12;  // half-points to twips, times 1.2
-  int32_t height = (last - first + 1) * lineHeight;
+  // A return address ends with a line end, so the caret's paragraph after it belongs to the
+  // delivery address and is no line of this block.
+  int32_t height = (last - first + (delivery ? 1 : 0)) * lineHeight;
   if (left != 0) {
     TParFormat request = UndefinedParRequest();
     SetParFormatField(request, TParProp::LeftIndent, left);

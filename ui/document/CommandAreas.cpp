@@ -3,6 +3,7 @@
 #include "ui/document/ArgumentDocCommands.h"
 #include "ui/document/ArgumentWindowCommands.h"
 #include "ui/document/CaretPlaceCommands.h"
+#include "ui/document/EnvelopeCommands.h"
 #include "ui/document/FavoriteToolbarCommands.h"
 #include "ui/document/FormatCommands.h"
 #include "ui/document/FormattingSearchCommands.h"
@@ -40,6 +41,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallHeadingHighlightCommands(manager);
   InstallRangeObjectCommands(manager);
   InstallFavoriteToolbarCommands(manager);
+  InstallEnvelopeCommands(manager);
   InstallHyphenationCommands(manager);
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);

@@ -16,7 +16,7 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kEnvelopes = 1200, kFavoritesMenu = 1245, kAddToFavorites = 1260, kOrganizeFavorites = 1270;
+constexpr int32_t kFavoritesMenu = 1245, kAddToFavorites = 1260, kOrganizeFavorites = 1270;
 constexpr int32_t kAddFavoriteArgument = 200600;
 constexpr int32_t kCompactSpacing = 1500, kToolbarNames = 1501, kBriefTooltips = 1502, kShowPreviews = 1506;
 
@@ -90,12 +90,12 @@ class TFavoriteToolbarCommands final : public TFrontExecutor {
 
  protected:
   bool Claims(int32_t id) const override {
-    return id == kEnvelopes || id == kFavoritesMenu || id == kAddToFavorites || id == kOrganizeFavorites ||
+    return id == kFavoritesMenu || id == kAddToFavorites || id == kOrganizeFavorites ||
            IsToolbarOption(id);
   }
   bool Allowed(int32_t id) override {
     // Choosing a favourites sub-folder needs the Add to Favorites dialog.
-    if (id == kEnvelopes || id == kOrganizeFavorites || (id == kAddToFavorites && FavoritesHaveSubfolders())) {
+    if (id == kOrganizeFavorites || (id == kAddToFavorites && FavoritesHaveSubfolders())) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }

@@ -1,9 +1,12 @@
 #include "ui/document/PrintCommands.h"
 
+#include "engine/layout/Box.h"
 #include "engine/layout/DocLayout.h"
+#include "engine/layout/Line.h"
 #include "engine/layout/LayoutFieldPages.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
 #include "engine/model/Section.h"
 #include "engine/operations/EnvelopeOperations.h"
 #include "engine/operations/FieldEvaluation.h"
@@ -17,6 +20,8 @@
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/EnvelopeCommands.h"
 #include "ui/document/PrintDialog.h"
 #include "ui/document/PrintJob.h"
 #include "ui/document/ScrapoBank.h"
@@ -116,7 +121,8 @@ class TPrintCommands final : public ICommandExecutor {
   std::unique_ptr<ICommandExecutor> FileCommands;
 };
 
-void RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName);
+bool RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName);
+void OfferToPrintAttachedEnvelopes(TDoc& doc, int32_t envelopePages);
 
 }  // namespace
 
@@ -127,6 +133,7 @@ void PrintDocument(TDoc& doc) {
   if (pageCount <= 0) return;
   TPrintOptions& options = GetOptionsHolder().Print;
   TPrintSettings settings;
+  int32_t envelopePages = 0;
   if (HasCmdLineSwitch(TCmdLineSwitch::PrintTo)) {
     settings = PrintToSettings(pageCount);
   } else {
@@ -141,6 +148,7 @@ void PrintDocument(TDoc& doc) {
     // no display there is no user to wait for.
     input.AutoConfirm = (PrintingFromCommandLine() && HasCmdLineSwitch(TCmdLineSwitch::NoPrintDialog)) ||
                         !platform::DisplayAvailable();
+    envelopePages = input.EnvelopePages;
     TPrintDialog dialog(input, options);
     const std::optional<TPrintDialogResult> chosen = dialog.Execute();
     if (!chosen) return;
@@ -157,18 +165,19 @@ void PrintDocument(TDoc& doc) {
       settings.Pages = ExpandPageRanges({{0, copyPages - 1}}, chosen->Filter, chosen->Reverse);
       // A file printer writes beside the document the selection came from.
       if (settings.OutputFile.empty()) settings.OutputFile = PdfFileBesideDocument(doc);
-      RunPrintAndReport(copy, settings, doc.FileName);
+      if (RunPrintAndReport(copy, settings, doc.FileName) && envelopePages > 0)
+        OfferToPrintAttachedEnvelopes(doc, envelopePages);
       return;
     }
   }
   if (settings.Pages.empty()) return;
   if (UpdateFieldsOnPrint()) UpdateMainTextFields(doc);
-  RunPrintAndReport(doc, settings, doc.FileName);
+  if (RunPrintAndReport(doc, settings, doc.FileName) && envelopePages > 0) OfferToPrintAttachedEnvelopes(doc, envelopePages);
 }
 
 namespace {
 
-void RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName) {
+bool RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName) {
   TStatusBar* status = GetMainForm() ? &GetMainForm()->StatusBar() : nullptr;
   if (status) {
     status->SetStatusText(1, "Printing...");
@@ -178,11 +187,39 @@ void RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& source
   if (status) status->SetStatusText(0, "");
   if (result.Outcome == TPrintOutcome::Failed) {
     ShowError(result.Error.empty() ? std::string("Cannot initialize printer.") : platform::Utf16ToUtf8(result.Error));
-    return;
+    return false;
   }
-  if (result.Outcome == TPrintOutcome::Printed)
-    std::printf("Quillora: printed %s to %s, %d sheet side(s)\n", platform::Utf16ToUtf8(sourceName).c_str(),
-                platform::Utf16ToUtf8(settings.Printer).c_str(), static_cast<int>(result.Sheets));
+  if (result.Outcome != TPrintOutcome::Printed) return false;
+  std::printf("Quillora: printed %s to %s, %d sheet side(s)\n", platform::Utf16ToUtf8(sourceName).c_str(),
+              platform::Utf16ToUtf8(settings.Printer).c_str(), static_cast<int>(result.Sheets));
+  return true;
+}
+
+constexpr uint8_t kAttachedEnvelopesMessage = 13;
+
+// After a job, the envelopes at the document's end may follow: they are selected, from the
+// first line of the first envelope page to the end of the last one's paragraph, and the
+// Envelopes dialog opens on them; the caret then goes back to the end of the main text.
+void OfferToPrintAttachedEnvelopes(TDoc& doc, int32_t envelopePages) {
+  if (OptionalMessageDlg("The active document has envelope(s) attached. Would you like to print the attached "
+                         "envelope(s) too?",
+                         TMsgDlgType::Confirm, kAttachedEnvelopesMessage) != ModalResult::Yes)
+    return;
+  PaginateToEnd(doc);
+  const TDocLayout& layout = DocLayout(doc);
+  const TPage* firstPage = layout.Page(layout.PageCount() - envelopePages);
+  const TPage* lastPage = layout.Page(layout.PageCount() - 1);
+  const TLine* first = firstPage ? firstPage->FindFirstLine() : nullptr;
+  const TLine* last = lastPage ? lastPage->FindLastLine() : nullptr;
+  if (!first || !last || !first->Par || !last->Par) return;
+  const int32_t firstPar = first->Par->GetIndex(), lastPar = last->Par->GetIndex();
+  doc.Selection().SetSingleRange(firstPar, first->Start, lastPar, std::max(0, doc.Paragraph(lastPar).Length - 1));
+  doc.Caret = TDocPos{lastPar, std::max(0, doc.Paragraph(lastPar).Length - 1)};
+  ExecuteCommand(kEnvelopesCommand);
+  doc.Selection().Clear();
+  const int32_t end = doc.GetStoryEnd(TStory::Main);
+  doc.Caret = TDocPos{end, std::max(0, doc.Paragraph(end).Length - 1)};
+  if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr) form->RepaintView();
 }
 
 }  // namespace

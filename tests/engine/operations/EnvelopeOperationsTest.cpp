@@ -72,12 +72,12 @@ TEST_F(EnvelopeOperationsTest, AnEnvelopeIsASectionOfItsOwnWithBothAddresses) {
     EXPECT_EQ(StyleOf(*doc, 3), "Envelope Address");
     // Places: a tenth of the width and the height for the return address; the delivery
     // address at 40 % of the width and half the height, less the return block's height
-    // (two 10-point lines at 1.2 and its space before).
+    // (its one 10-point line at 1.2 and its space before).
     EXPECT_EQ(GetParFormatField(doc->Paragraph(1).Format, TParProp::LeftIndent), 936);
     EXPECT_EQ(GetParFormatField(doc->Paragraph(1).Format, TParProp::SpaceBefore), 522);
     EXPECT_EQ(GetParFormatField(doc->Paragraph(2).Format, TParProp::LeftIndent), 3744);
     EXPECT_EQ(GetParFormatField(doc->Paragraph(3).Format, TParProp::LeftIndent), 3744);
-    EXPECT_EQ(GetParFormatField(doc->Paragraph(2).Format, TParProp::SpaceBefore), 2610 - (2 * 240 + 522));
+    EXPECT_EQ(GetParFormatField(doc->Paragraph(2).Format, TParProp::SpaceBefore), 2610 - (240 + 522));
     EXPECT_EQ(doc->Paragraph(2).CharFormatAt(0)[TCharProp::Size], 28);
     test::ExpectContentUndoRedoTwice(*doc, before);
   }

@@ -62,10 +62,10 @@ TEST_F(FavoriteToolbarCommandsTest, AddToFavoritesLinksTheDocument) {
   TCommandManager& manager = *GetCommandManager();
   EXPECT_FALSE(manager.IsEnabled(1260));
   EXPECT_EQ(manager.LastUnavailableReason(), Reason::DialogNotAvailable);
-  for (int32_t id : {1200, 1270}) {
-    EXPECT_FALSE(manager.IsEnabled(id)) << id;
-    EXPECT_EQ(manager.LastUnavailableReason(), Reason::DialogNotAvailable) << id;
-  }
+  EXPECT_FALSE(manager.IsEnabled(1270));
+  EXPECT_EQ(manager.LastUnavailableReason(), Reason::DialogNotAvailable);
+  // Envelopes has its dialog.
+  EXPECT_TRUE(manager.IsEnabled(1200));
 }
 
 }  // namespace

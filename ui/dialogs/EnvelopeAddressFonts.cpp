@@ -1,0 +1,70 @@
+#include "ui/dialogs/EnvelopeAddressFonts.h"
+
+#include "engine/model/Doc.h"
+#include "engine/model/DocumentLoading.h"
+#include "engine/model/Style.h"
+#include "engine/operations/StyleOperations.h"
+#include "engine/writers/PlainTextDocSource.h"
+#include "engine/writers/SaveDispatcher.h"
+#include "foundation/FormatCodes.h"
+#include "foundation/Memory.h"
+#include "foundation/OptionRecords.h"
+#include "foundation/Resources.h"
+#include "ui/dialogs/EnvelopeDialog.h"
+#include "ui/dialogs/FontFormatDialog.h"
+
+namespace qlx {
+
+namespace {
+
+constexpr uint32_t kEnvelopeFontHelp = 9000;
+
+std::unique_ptr<TDoc> ReadEnvelopeFontText(const Bytes& text) {
+  if (text.empty()) return nullptr;
+  auto doc = NewDoc();
+  TDocOpeningOptions opening;
+  InitMemoryOpeningOptions(opening, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  opening.Format = kFormatRtf;
+  if (!doc->LoadDocument(opening)) return nullptr;
+  if (StyleIndexOfId(doc->Styles, kEnvelopeAddressStyleId) < 0 || StyleIndexOfId(doc->Styles, kEnvelopeReturnStyleId) < 0)
+    return nullptr;
+  return doc;
+}
+
+}  // namespace
+
+std::unique_ptr<TDoc> LoadEnvelopeFontDocument(TEnvelopeOptions& options) {
+  if (auto doc = ReadEnvelopeFontText(options.AddrFont)) return doc;
+  const std::optional<std::string_view> own = FindResource("DOCTEMPLATE", "ENVADDRFNT");
+  if (!own) return nullptr;
+  options.AddrFont.assign(own->data(), own->size());
+  return ReadEnvelopeFontText(options.AddrFont);
+}
+
+bool EditEnvelopeAddressFont(TEnvelopeOptions& options, int32_t styleId) {
+  std::unique_ptr<TDoc> doc = LoadEnvelopeFontDocument(options);
+  if (!doc) return false;
+  const int32_t index = StyleIndexOfId(doc->Styles, styleId);
+  if (index < 0) return false;
+  TStyle& style = doc->Styles[index];
+  TCharFormat format{};
+  ResolveStyleFormats(style, &format, nullptr, 0);
+  if (!ExecuteFontFormatDialog(format, 0, kEnvelopeFontHelp)) return false;
+  style.CharFormat = format;
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatRtf;
+  save.Range = WholeMainStoryRange(*doc);
+  if (WriteDocument(*doc, save) != 0) return false;
+  Bytes text;
+  for (size_t i = 0; i < memory.Size(); ++i) {
+    const char c = static_cast<char>(memory.Data()[i]);
+    if (c != '\r' && c != '\n') text += c;
+  }
+  options.AddrFont = std::move(text);
+  return true;
+}
+
+}  // namespace qlx

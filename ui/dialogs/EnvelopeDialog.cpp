@@ -1,0 +1,655 @@
+#include "ui/dialogs/EnvelopeDialog.h"
+
+#include "engine/layout/Box.h"
+#include "engine/layout/DocLayout.h"
+#include "engine/layout/DocView.h"
+#include "engine/layout/Line.h"
+#include "engine/layout/PageList.h"
+#include "engine/layout/PagePainter.h"
+#include "engine/layout/PageShapeHook.h"
+#include "engine/layout/PageSample.h"
+#include "engine/layout/Pagination.h"
+#include "engine/model/Doc.h"
+#include "engine/model/FontRegistry.h"
+#include "engine/model/Par.h"
+#include "engine/model/Style.h"
+#include "engine/operations/EnvelopeOperations.h"
+#include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/SelectionQueries.h"
+#include "foundation/ControlTheme.h"
+#include "foundation/MeasurementUnits.h"
+#include "foundation/MessageDialogs.h"
+#include "foundation/OptionRecords.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/PaperSizes.h"
+#include "foundation/Scaling.h"
+#include "foundation/UiTables.h"
+#include "platform/Canvas.h"
+#include "platform/FormControls.h"
+#include "platform/PreviewWindow.h"
+#include "platform/Unicode.h"
+#include "ui/dialogs/EnvelopeAddressFonts.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocFileCommands.h"
+#include "ui/document/DocForm.h"
+#include "ui/document/EnvelopePrinting.h"
+#include "ui/document/HeaderFooterEditing.h"
+#include "ui/document/PrintJob.h"
+#include "ui/shell/CommandManager.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+
+using platform::TControlKind;
+
+constexpr int32_t kEnvelopeHelp = 37000;
+constexpr int32_t kMaxReturnAddressLength = 512;
+constexpr TColor kEnvelopePreviewGrey = 0x808080;
+constexpr int32_t kEnvelopePreviewGap = 16;
+constexpr int32_t kEnvelopeMinSize = 1440, kEnvelopeMaxSize = 31680;
+constexpr const char* kEnvelopeFeedNames[] = {"Feed1LstBx", "Feed2LstBx", "Feed3LstBx",
+                                             "Feed4LstBx", "Feed5LstBx", "Feed6LstBx"};
+constexpr const char* kAddresseeButtons[] = {"AddresseeRadBtn1", "AddresseeRadBtn2", "AddresseeRadBtn3"};
+// The controls of the single addressee, of several addressees, and those the third choice hides.
+constexpr const char* kSingleAddresseeControls[] = {"DelivAddrLbl", "DelivAddrMemo", "DelivAddrBtn"};
+constexpr const char* kMultipleAddresseeControls[] = {"DelivAddr2Lbl", "MailListEdt", "DelivAddr3Lbl", "MailListBtn"};
+constexpr const char* kEnvelopeMakingControls[] = {"RetAddrLbl", "RetAddrMemo", "RetAddrBtn", "OmitChkBx",
+                                                   "RetAddrFntBtn", "DelivAddrFntBtn", "OptionsGrp", "AddToDocBtn"};
+
+TEnvelopeFormRunner& EnvelopeRunner() {
+  static TEnvelopeFormRunner runner;
+  return runner;
+}
+
+platform::TFormSpec EnvelopeFormSpec() {
+  platform::TFormSpec spec;
+  spec.Name = "EnvelopeForm";
+  spec.Caption = "Envelopes";
+  spec.ClientSize = {608, 436};
+  spec.Buttons = 0;
+  spec.HelpContext = kEnvelopeHelp;
+  const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds, const char* parent = "") {
+    return platform::FormControl(name, kind, caption, bounds, parent);
+  };
+  spec.Controls = {
+      c(kAddresseeButtons[0], TControlKind::RadioButton, "Create envelope for a &single addressee", {8, 8, 300, 26}),
+      c(kAddresseeButtons[1], TControlKind::RadioButton, "Create envelopes for &multiple addressees", {8, 28, 300, 46}),
+      c(kAddresseeButtons[2], TControlKind::RadioButton, "Print envelope(s) selected in the document", {8, 48, 300, 66}),
+      c("DelivAddrLbl", TControlKind::Label, "&Delivery address:", {8, 78, 150, 94}),
+      c("DelivAddrFntBtn", TControlKind::Button, "&Font...", {196, 74, 266, 96}),
+      c("DelivAddrBtn", TControlKind::Button, "...", {272, 74, 300, 96}),
+      c("DelivAddrMemo", TControlKind::Edit, "", {8, 100, 300, 186}),
+      c("DelivAddr2Lbl", TControlKind::Label, "&Delivery addresses:", {8, 78, 190, 94}),
+      c("MailListEdt", TControlKind::Edit, "", {8, 100, 266, 122}),
+      c("MailListBtn", TControlKind::Button, "...", {272, 100, 300, 122}),
+      c("DelivAddr3Lbl", TControlKind::Label, "Envelopes will be printed for all selected addresses.", {8, 128, 300, 160}),
+      c("RetAddrLbl", TControlKind::Label, "&Return address:", {8, 198, 110, 214}),
+      c("OmitChkBx", TControlKind::CheckBox, "&Omit", {114, 196, 190, 214}),
+      c("RetAddrFntBtn", TControlKind::Button, "Fo&nt...", {196, 194, 266, 216}),
+      c("RetAddrBtn", TControlKind::Button, "...", {272, 194, 300, 216}),
+      c("RetAddrMemo", TControlKind::Edit, "", {8, 220, 300, 300}),
+      c("FeedGrp", TControlKind::GroupBox, "Feed method:", {8, 306, 300, 394}),
+      c("Feed1LstBx", TControlKind::Custom, "", {10, 18, 50, 56}, "FeedGrp"),
+      c("Feed2LstBx", TControlKind::Custom, "", {56, 18, 96, 56}, "FeedGrp"),
+      c("Feed3LstBx", TControlKind::Custom, "", {102, 18, 142, 56}, "FeedGrp"),
+      c("Feed4LstBx", TControlKind::Custom, "", {148, 18, 188, 56}, "FeedGrp"),
+      c("Feed5LstBx", TControlKind::Custom, "", {194, 18, 234, 56}, "FeedGrp"),
+      c("Feed6LstBx", TControlKind::Custom, "", {240, 18, 280, 56}, "FeedGrp"),
+      c("FaceUpRadBtn", TControlKind::RadioButton, "Face &up", {10, 62, 120, 80}, "FeedGrp"),
+      c("FaceDnRadBtn", TControlKind::RadioButton, "Fa&ce down", {130, 62, 250, 80}, "FeedGrp"),
+      c("OptionsGrp", TControlKind::GroupBox, "Options", {310, 8, 600, 394}),
+      c("SizeLbl", TControlKind::Label, "Envelope si&ze:", {10, 20, 200, 36}, "OptionsGrp"),
+      c("SizeCmbBx", TControlKind::ComboBox, "", {10, 38, 280, 60}, "OptionsGrp"),
+      c("WidthLbl", TControlKind::Label, "&Width:", {10, 70, 60, 86}, "OptionsGrp"),
+      c("WidthUpDnEdt", TControlKind::Edit, "", {62, 66, 138, 88}, "OptionsGrp"),
+      c("HeightLbl", TControlKind::Label, "&Height:", {146, 70, 198, 86}, "OptionsGrp"),
+      c("HeightUpDnEdt", TControlKind::Edit, "", {200, 66, 280, 88}, "OptionsGrp"),
+      c("DelivPosLbl", TControlKind::Label, "Delivery address", {10, 98, 280, 114}, "OptionsGrp"),
+      c("DelivLeftLbl", TControlKind::Label, "From &left:", {10, 122, 78, 138}, "OptionsGrp"),
+      c("DelivAddrLeftUpDnEdt", TControlKind::Edit, "", {80, 118, 150, 140}, "OptionsGrp"),
+      c("DelivLeftOfLbl", TControlKind::Label, "", {156, 122, 284, 138}, "OptionsGrp"),
+      c("DelivTopLbl", TControlKind::Label, "From &top:", {10, 148, 78, 164}, "OptionsGrp"),
+      c("DelivAddrTopUpDnEdt", TControlKind::Edit, "", {80, 144, 150, 166}, "OptionsGrp"),
+      c("DelivTopOfLbl", TControlKind::Label, "", {156, 148, 284, 164}, "OptionsGrp"),
+      c("RetPosLbl", TControlKind::Label, "Return address", {10, 176, 280, 192}, "OptionsGrp"),
+      c("RetLeftLbl", TControlKind::Label, "From l&eft:", {10, 200, 78, 216}, "OptionsGrp"),
+      c("RetAddrLeftUpDnEdt", TControlKind::Edit, "", {80, 196, 150, 218}, "OptionsGrp"),
+      c("RetLeftOfLbl", TControlKind::Label, "", {156, 200, 284, 216}, "OptionsGrp"),
+      c("RetTopLbl", TControlKind::Label, "From to&p:", {10, 226, 78, 242}, "OptionsGrp"),
+      c("RetAddrTopUpDnEdt", TControlKind::Edit, "", {80, 222, 150, 244}, "OptionsGrp"),
+      c("RetTopOfLbl", TControlKind::Label, "", {156, 226, 284, 242}, "OptionsGrp"),
+      c("PreviewLbl", TControlKind::Label, "Preview:", {10, 254, 100, 270}, "OptionsGrp"),
+      c("PreviewPaintBx", TControlKind::Custom, "", {10, 272, 214, 376}, "OptionsGrp"),
+      c("PreviewBtn", TControlKind::Button, "Preview", {220, 352, 280, 376}, "OptionsGrp"),
+      c("PrintBtn", TControlKind::Button, "Print", {352, 402, 428, 426}),
+      c("AddToDocBtn", TControlKind::Button, "&Add to Document", {434, 402, 540, 426}),
+      c("CloseBtn", TControlKind::Button, "Close", {546, 402, 600, 426}),
+  };
+  for (platform::TControlSpec& control : spec.Controls) {
+    if (control.Name == "DelivAddrMemo" || control.Name == "RetAddrMemo") control.MultiLine = true;
+    if (control.Name == "RetAddrMemo") control.MaxLength = kMaxReturnAddressLength;
+    if (control.Name == "PrintBtn") control.Default = true;
+    if (control.Name == "CloseBtn") control.ModalResult = platform::FormResult::Cancel;
+  }
+  return spec;
+}
+
+// Lines typed in a box come as LF or CR LF; the document and the settings take CR LF.
+String BoxTextToAddress(const std::string& text) {
+  const String raw = platform::Utf8ToUtf16(text);
+  String out;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == u'\r') {
+      out += u"\r\n";
+      if (i + 1 < raw.size() && raw[i + 1] == u'\n') ++i;
+    } else if (raw[i] == u'\n') {
+      out += u"\r\n";
+    } else {
+      out += raw[i];
+    }
+  }
+  return out;
+}
+
+std::string AddressToBoxText(const String& address) {
+  String out;
+  for (char16_t c : address)
+    if (c != u'\r') out += c;
+  return platform::Utf16ToUtf8(out);
+}
+
+bool IsEnvelopeStyle(TDoc& doc, const TPar& par) {
+  const TStyle* style = doc.Styles.At(GetParFormatField(par.Format, TParProp::Style));
+  return style != nullptr && (style->StyleId == kEnvelopeAddressStyleId || style->StyleId == kEnvelopeReturnStyleId);
+}
+
+bool SingleSelection(TDoc& doc) { return doc.Selection().GetCount() == 1 && HasSelection(doc); }
+
+bool CaretPageHoldsEnvelope(TDoc& doc) {
+  PaginateToEnd(doc);
+  const TPage* page = DocLayout(doc).Page(PageOfParagraph(doc, doc.Caret.Par));
+  if (!page) return false;
+  for (const TLine* line : page->CollectLines())
+    if (line && line->Par && IsEnvelopeStyle(doc, *line->Par)) return true;
+  return false;
+}
+
+bool SelectionHoldsEnvelope(TDoc& doc) {
+  TDocRange range;
+  doc.Selection().GetBoundingRange(range);
+  const int32_t last = std::min(range.End.Par, doc.ParagraphCount() - 1);
+  for (int32_t par = std::max(0, range.Start.Par); par <= last; ++par)
+    if (IsEnvelopeStyle(doc, doc.Paragraph(par))) return true;
+  return false;
+}
+
+void PutCaretAtEndOfMainText(TDoc& doc) {
+  doc.Selection().Clear();
+  const int32_t last = doc.GetStoryEnd(TStory::Main);
+  doc.Caret = TDocPos{last, std::max(0, doc.Paragraph(last).Length - 1)};
+}
+
+int32_t PercentUnits(int32_t extent, int32_t hundredthsOfPercent) {
+  return int32_t(int64_t(extent) * hundredthsOfPercent / 10000);
+}
+
+}  // namespace
+
+String ReturnAddressFromSetting(const String& stored) {
+  String out;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] == u'|' && i + 1 < stored.size() && stored[i + 1] == u'|') {
+      out += u"\r\n";
+      ++i;
+    } else {
+      out += stored[i];
+    }
+  }
+  return out;
+}
+
+String ReturnAddressToSetting(const String& text) {
+  String out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      out += u"||";
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool AddEnvelopesToDocument(TDoc& doc, const TEnvelopeContent& content, bool fresh) {
+  bool added = false;
+  for (size_t i = 0; i < content.Deliveries.size(); ++i) {
+    TEnvelopeArgs args;
+    args.Delivery = content.Deliveries[i];
+    if (content.HasReturn) args.Return = content.Return;
+    args.ReuseSection = fresh && i == 0;
+    const bool done = i == 0 || !added ? PerformOperation(doc, OpCode::CreateEnvelope, args)
+                                       : PerformChained(doc, OpCode::CreateEnvelope, args,
+                                                        DefaultUndoNameOfCode(OpCode::CreateEnvelope));
+    added = added || done;
+  }
+  return added;
+}
+
+bool DocumentHasSelectedEnvelope(TDoc& doc) {
+  if (doc.GetStoryOfParagraph(doc.Caret.Par) != TStory::Main) return false;
+  if (SingleSelection(doc)) return SelectionHoldsEnvelope(doc);
+  if (CaretPageHoldsEnvelope(doc)) return true;
+  // Nothing selected in a document that ends with envelopes: the last one is meant.
+  if (!HasSelection(doc) && CountTrailingEnvelopePages(doc) > 0) {
+    PutCaretAtEndOfMainText(doc);
+    return CaretPageHoldsEnvelope(doc);
+  }
+  return false;
+}
+
+std::vector<int32_t> SelectedEnvelopePages(TDoc& doc) {
+  PaginateToEnd(doc);
+  int32_t first = PageOfParagraph(doc, doc.Caret.Par), last = first;
+  if (SingleSelection(doc)) {
+    TDocRange range;
+    doc.Selection().GetBoundingRange(range);
+    first = PageOfParagraph(doc, range.Start.Par);
+    last = PageOfParagraph(doc, range.End.Par);
+  }
+  std::vector<int32_t> pages;
+  if (first < 0 || last < first) return pages;
+  for (int32_t page = first; page <= last; ++page) pages.push_back(page);
+  return pages;
+}
+
+bool PaintEnvelopePreview(const TEnvelopeContent& content, platform::TSurface& out) {
+  if (content.Deliveries.empty()) return false;
+  TEnvelopeContent first = content;
+  first.Deliveries.resize(1);
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->InitAsNewDocument();
+  if (!AddEnvelopesToDocument(*doc, first, true)) return false;
+  PaginateToEnd(*doc);
+  const TPage* page = DocLayout(*doc).Page(0);
+  if (!page) return false;
+  TPageTarget target;
+  target.Screen = true;
+  const TSize size = PagePixelSize(*page, target);
+  if (!out.Allocate(size.Width + 2 * kEnvelopePreviewGap, size.Height + 2 * kEnvelopePreviewGap)) return false;
+  platform::TCanvas& canvas = out.Canvas();
+  canvas.FillRect(out.Bounds(), kEnvelopePreviewGrey);
+  target.Canvas = &canvas;
+  TPagePaintOptions paint;
+  paint.Shapes = &DocPageShapePainter();
+  PaintPage(*DocLayout(*doc).Page(0), *GetFontManager(), target, kEnvelopePreviewGap, kEnvelopePreviewGap, paint);
+  out.Flush();
+  return true;
+}
+
+TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
+    : TFormEx(EnvelopeFormSpec()), Options(options), Doc(doc), Bound(Form()) {
+  platform::TForm& f = Form();
+  // The toolkit reports the program's own filling of the controls as changes.
+  Updating = true;
+  f.AttachWindow("PreviewPaintBx", Preview);
+  for (size_t i = 0; i < Feeds.size(); ++i) {
+    f.AttachWindow(kEnvelopeFeedNames[i], Feeds[i]);
+    Feeds[i].OnPress = [this, i](platform::TMouseButton, TPoint) { ChooseFeed(uint8_t(i)); };
+  }
+  Preview.OnPress = [this](platform::TMouseButton, TPoint) { ShowPreview(); };
+  SetupEdits();
+  // Address books are not part of this program yet: their buttons stay disabled.
+  for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetEnabled(name, false);
+  f.SetHint("DelivAddrBtn", "Select delivery address");
+  f.SetHint("MailListBtn", "Select delivery addresses");
+  f.SetHint("RetAddrBtn", "Select return address");
+  f.SetText("RetAddrMemo", AddressToBoxText(ReturnAddressFromSetting(Options.RetAddr)));
+  std::vector<std::string> sizes;
+  for (int32_t i = kFirstEnvelopeSize; i < kCustomPaperSize; ++i) sizes.push_back(GetPaperSizeName(i, true));
+  f.SetItems("SizeCmbBx", sizes);
+  const bool selected = Doc && DocumentHasSelectedEnvelope(*Doc);
+  Choice = selected ? TEnvelopeAddressee::SelectedInDocument : TEnvelopeAddressee::Single;
+  f.SetEnabled(kAddresseeButtons[2], selected);
+  f.OnChange = [this](const std::string& name) { ControlChange(name); };
+  f.OnValidate = [this] { return true; };
+  Updating = false;
+  ArrangeForAddressee();
+  UpdateControls();
+  if (!selected) f.FocusControl("DelivAddrMemo");
+}
+
+TEnvelopeForm::~TEnvelopeForm() = default;
+
+void TEnvelopeForm::SetupEdits() {
+  for (TValEdit* e : {&WidthEdit, &HeightEdit}) {
+    e->UseMeasurementUnitTail();
+    e->Min = TwipsToUnitHundredths(kEnvelopeMinSize);
+    e->Max = TwipsToUnitHundredths(kEnvelopeMaxSize);
+  }
+  const std::pair<TValEdit*, std::pair<int32_t, int32_t>> percents[] = {
+      {&DeliveryLeftEdit, {0, 8000}}, {&DeliveryTopEdit, {4000, 8000}},
+      {&ReturnLeftEdit, {0, 8000}},   {&ReturnTopEdit, {0, 2000}}};
+  for (const auto& [edit, range] : percents) {
+    edit->SetSepDigits(2);
+    edit->SetTailString("%");
+    edit->Min = range.first;
+    edit->Max = range.second;
+  }
+  Bound.Bind("WidthUpDnEdt", WidthEdit);
+  Bound.Bind("HeightUpDnEdt", HeightEdit);
+  Bound.Bind("DelivAddrLeftUpDnEdt", DeliveryLeftEdit);
+  Bound.Bind("DelivAddrTopUpDnEdt", DeliveryTopEdit);
+  Bound.Bind("RetAddrLeftUpDnEdt", ReturnLeftEdit);
+  Bound.Bind("RetAddrTopUpDnEdt", ReturnTopEdit);
+}
+
+TEnvelopeAddressee TEnvelopeForm::Addressee() const { return Choice; }
+
+void TEnvelopeForm::ArrangeForAddressee() {
+  platform::TForm& f = Form();
+  const bool selected = Choice == TEnvelopeAddressee::SelectedInDocument;
+  for (const char* name : kSingleAddresseeControls) f.SetVisible(name, Choice == TEnvelopeAddressee::Single);
+  for (const char* name : kMultipleAddresseeControls) f.SetVisible(name, Choice == TEnvelopeAddressee::Multiple);
+  for (const char* name : kEnvelopeMakingControls) f.SetVisible(name, !selected);
+  // The compact form: the feed panel under the choices, Print and Close under it.
+  const auto scaled = [](TRect r) {
+    return TRect{ScaleDesignPixels(r.Left), ScaleDesignPixels(r.Top), ScaleDesignPixels(r.Right),
+                 ScaleDesignPixels(r.Bottom)};
+  };
+  if (selected) {
+    f.SetControlBounds("FeedGrp", scaled({8, 76, 300, 164}));
+    f.SetControlBounds("PrintBtn", scaled({164, 172, 240, 196}));
+    f.SetControlBounds("CloseBtn", scaled({246, 172, 300, 196}));
+    f.SetClientSize({ScaleDesignPixels(308), ScaleDesignPixels(204)});
+  } else {
+    f.SetControlBounds("FeedGrp", scaled({8, 306, 300, 394}));
+    f.SetControlBounds("PrintBtn", scaled({352, 402, 428, 426}));
+    f.SetControlBounds("CloseBtn", scaled({546, 402, 600, 426}));
+    f.SetClientSize({ScaleDesignPixels(608), ScaleDesignPixels(436)});
+  }
+  CenterOnWorkArea();
+}
+
+void TEnvelopeForm::UpdateControls() {
+  platform::TForm& f = Form();
+  Updating = true;
+  for (int i = 0; i < 3; ++i) f.SetValue(kAddresseeButtons[i], int(Choice) == i ? 1 : 0);
+  f.SetText("MailListEdt", std::to_string(Chosen.size()) + " address(es) selected");
+  f.SetValue("OmitChkBx", Options.OmitReturnAddress ? 1 : 0);
+  // An omitted return address is kept but cannot be edited.
+  f.SetEnabled("RetAddrMemo", !Options.OmitReturnAddress);
+  const int32_t size = FindEnvelopeSize(Options.Width, Options.Height);
+  if (size < 0 && !CustomSizeShown) {
+    std::vector<std::string> sizes;
+    for (int32_t i = kFirstEnvelopeSize; i < kCustomPaperSize; ++i) sizes.push_back(GetPaperSizeName(i, true));
+    sizes.push_back("custom");
+    f.SetItems("SizeCmbBx", sizes);
+    CustomSizeShown = true;
+  }
+  f.SetValue("SizeCmbBx", size >= 0 ? size - kFirstEnvelopeSize : kCustomPaperSize - kFirstEnvelopeSize);
+  const std::pair<TValEdit*, int32_t> percents[] = {{&DeliveryLeftEdit, Options.DA_Left},
+                                                    {&DeliveryTopEdit, Options.DA_Top},
+                                                    {&ReturnLeftEdit, Options.RA_Left},
+                                                    {&ReturnTopEdit, Options.RA_Top}};
+  // A field that holds what the options hold is left alone, so typing is not rewritten.
+  if (!WidthEdit.IsValid() || WidthEdit.GetValueTwips() != Options.Width) WidthEdit.SetValueTwips(Options.Width);
+  if (!HeightEdit.IsValid() || HeightEdit.GetValueTwips() != Options.Height) HeightEdit.SetValueTwips(Options.Height);
+  for (const auto& [edit, value] : percents)
+    if (!edit->IsValid() || edit->Value() != value) edit->SetValue(value);
+  f.SetText("DelivLeftOfLbl", "of width (" + FormatMeasurement(PercentUnits(Options.Width, Options.DA_Left)) + ")");
+  f.SetText("DelivTopOfLbl", "of height (" + FormatMeasurement(PercentUnits(Options.Height, Options.DA_Top)) + ")");
+  f.SetText("RetLeftOfLbl", "of width (" + FormatMeasurement(PercentUnits(Options.Width, Options.RA_Left)) + ")");
+  f.SetText("RetTopOfLbl", "of height (" + FormatMeasurement(PercentUnits(Options.Height, Options.RA_Top)) + ")");
+  f.SetValue("FaceUpRadBtn", Options.FaceUp ? 1 : 0);
+  f.SetValue("FaceDnRadBtn", Options.FaceUp ? 0 : 1);
+  for (uint8_t method = 0; method < kEnvelopeFeedMethods; ++method) PaintFeedPicture(method);
+  PaintPreview();
+  Updating = false;
+}
+
+void TEnvelopeForm::ControlChange(const std::string& name) {
+  if (Updating) return;
+  if (Bound.Changed(name)) {
+    // A value that cannot be read yet changes nothing until it is corrected.
+    const auto take = [&](TValEdit& edit, int32_t& field, bool twips) {
+      if (edit.IsValid()) field = twips ? edit.GetValueTwips() : edit.Value();
+    };
+    if (name == "WidthUpDnEdt") take(WidthEdit, Options.Width, true);
+    if (name == "HeightUpDnEdt") take(HeightEdit, Options.Height, true);
+    if (name == "DelivAddrLeftUpDnEdt") take(DeliveryLeftEdit, Options.DA_Left, false);
+    if (name == "DelivAddrTopUpDnEdt") take(DeliveryTopEdit, Options.DA_Top, false);
+    if (name == "RetAddrLeftUpDnEdt") take(ReturnLeftEdit, Options.RA_Left, false);
+    if (name == "RetAddrTopUpDnEdt") take(ReturnTopEdit, Options.RA_Top, false);
+  } else if (name == "SizeCmbBx") {
+    const int32_t row = Form().Value("SizeCmbBx") + kFirstEnvelopeSize;
+    if (row >= kFirstEnvelopeSize && row < kCustomPaperSize) {
+      const TPaperSize& paper = PaperSizes[size_t(row)];
+      Options.Width = std::max(paper.Width, paper.Height);
+      Options.Height = std::min(paper.Width, paper.Height);
+    }
+  } else {
+    // The boxes are stored when the dialog closes or acts; buttons act on their click.
+    return;
+  }
+  UpdateControls();
+}
+
+void TEnvelopeForm::ControlClick(const std::string& name) {
+  if (Updating) return;
+  for (int i = 0; i < 3; ++i) {
+    if (name == kAddresseeButtons[i] && int(Choice) != i) {
+      Choice = TEnvelopeAddressee(i);
+      ArrangeForAddressee();
+      UpdateControls();
+      return;
+    }
+  }
+  if (name == "OmitChkBx") {
+    Options.OmitReturnAddress = Form().Value("OmitChkBx") == 1 ? 1 : 0;
+  } else if (name == "FaceUpRadBtn" || name == "FaceDnRadBtn") {
+    Options.FaceUp = name == "FaceUpRadBtn" ? 1 : 0;
+  } else if (name == "DelivAddrFntBtn" || name == "RetAddrFntBtn") {
+    EditAddressFont(name == "DelivAddrFntBtn" ? kEnvelopeAddressStyleId : kEnvelopeReturnStyleId);
+    return;
+  } else if (name == "PreviewBtn") {
+    ShowPreview();
+    return;
+  } else if (name == "CloseBtn") {
+    StoreReturnAddress();
+    return;
+  } else if (name == "PrintBtn" || name == "AddToDocBtn") {
+    StoreReturnAddress();
+    const bool valid = Choice == TEnvelopeAddressee::SelectedInDocument || ValidateInput();
+    SetModalResult(valid ? (name == "PrintBtn" ? kPrintResult : kAddResult) : platform::FormResult::None);
+    return;
+  } else {
+    return;
+  }
+  UpdateControls();
+}
+
+void TEnvelopeForm::StoreReturnAddress() {
+  Options.RetAddr = ReturnAddressToSetting(BoxTextToAddress(Form().Text("RetAddrMemo")));
+}
+
+void TEnvelopeForm::ShowPreview() {
+  if (Choice == TEnvelopeAddressee::SelectedInDocument || !ValidateInput()) return;
+  platform::TSurface picture;
+  if (PaintEnvelopePreview(Content(), picture)) platform::ShowPreviewWindow(picture, "Preview", kEnvelopePreviewGrey);
+}
+
+void TEnvelopeForm::ChooseFeed(uint8_t method) {
+  if (method >= kEnvelopeFeedMethods) return;
+  Options.FeedMethod = method;
+  UpdateControls();
+}
+
+bool TEnvelopeForm::ValidateInput() {
+  platform::TForm& f = Form();
+  if (Choice == TEnvelopeAddressee::Single && BoxTextToAddress(f.Text("DelivAddrMemo")).empty()) {
+    ShowInformation("This value cannot be blank.");
+    f.FocusControl("DelivAddrMemo");
+    return false;
+  }
+  if (Choice == TEnvelopeAddressee::Multiple && Chosen.empty()) {
+    ShowInformation("No addresses are currently selected. Please select addresses and try again.");
+    f.FocusControl("MailListEdt");
+    return false;
+  }
+  if (!Options.OmitReturnAddress && BoxTextToAddress(f.Text("RetAddrMemo")).empty()) {
+    ShowInformation("Please specify return address, or check the \"Omit\" box.");
+    f.FocusControl("RetAddrMemo");
+    return false;
+  }
+  return Bound.ValidateValEdits();
+}
+
+TEnvelopeContent TEnvelopeForm::Content() const {
+  TEnvelopeContent content;
+  const platform::TForm& f = Form();
+  if (Choice == TEnvelopeAddressee::Multiple) content.Deliveries = Chosen;
+  else content.Deliveries.push_back(BoxTextToAddress(f.Text("DelivAddrMemo")));
+  content.HasReturn = !Options.OmitReturnAddress;
+  if (content.HasReturn) content.Return = BoxTextToAddress(f.Text("RetAddrMemo"));
+  return content;
+}
+
+void TEnvelopeForm::EditAddressFont(int32_t styleId) {
+  if (EditEnvelopeAddressFont(Options, styleId)) UpdateControls();
+}
+
+void TEnvelopeForm::PaintPreview() {
+  Preview.FitBitmap();
+  platform::TSurface& bitmap = Preview.Bitmap();
+  if (!bitmap.IsAllocated()) return;
+  const TColor face = ControlTheme().ButtonFace;
+  bitmap.Canvas().FillRect(bitmap.Bounds(), face);
+  TPageFormat page;
+  SetDefaultPageFormat(page);
+  page.PageWidth = Options.Width;
+  page.PageHeight = Options.Height;
+  page.Landscape = 1;
+  page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
+  TPageSampleStyle style;
+  style.Background = face;
+  style.Envelope = &Options;
+  DrawPageSample(bitmap.Canvas(), bitmap.Bounds(), page, PageSampleKind::Frame | PageSampleKind::Envelope, 0, nullptr,
+                 nullptr, style);
+  bitmap.Flush();
+  Preview.Invalidate();
+}
+
+// The picture of a feed method: the printer's feed slot seen from above, the envelope lying
+// in it where the method puts it, its front (with the stamp) or its back showing.
+void TEnvelopeForm::PaintFeedPicture(uint8_t method) {
+  TPreviewBox& box = Feeds[method];
+  box.FitBitmap();
+  platform::TSurface& bitmap = box.Bitmap();
+  if (!bitmap.IsAllocated()) return;
+  platform::TCanvas& canvas = bitmap.Canvas();
+  const TControlThemeColors& theme = ControlTheme();
+  const TRect all = bitmap.Bounds();
+  canvas.FillRect(all, theme.Window);
+  const int32_t w = all.Width(), h = all.Height();
+  // The slot: a tray as wide as the picture less a margin, open at the top.
+  const TRect slot{4, 6, w - 4, h - 4};
+  canvas.FrameRect(slot, theme.Frame);
+  canvas.DrawLine({w / 2 - 4, 2}, {w / 2, 5}, theme.Text);
+  canvas.DrawLine({w / 2 + 4, 2}, {w / 2, 5}, theme.Text);
+  // The envelope lies narrow side first; where across the slot depends on the method: the
+  // sheet's x for portrait feeds, its y for landscape ones (the page turned a quarter).
+  const bool landscape = EnvelopeFeedIsLandscape(method);
+  const int32_t sw = slot.Width(), sh = slot.Height();
+  const int32_t ew = sw * 2 / 5, eh = sh * 3 / 4;
+  const TEnvelopeSheetPlace place = landscape ? PlaceEnvelopeOnSheet(method, Options.FaceUp != 0, {eh, ew}, {sh, sw})
+                                              : PlaceEnvelopeOnSheet(method, Options.FaceUp != 0, {ew, eh}, {sw, sh});
+  const int32_t across = std::clamp(landscape ? place.Y : place.X, 0, sw - ew);
+  const TRect body{slot.Left + across, slot.Top + 2, slot.Left + across + ew, slot.Top + 2 + eh};
+  canvas.FillRect(body, theme.ButtonFace);
+  canvas.FrameRect(body, theme.Text);
+  if (Options.FaceUp) {
+    // The stamp's corner: top right upright, bottom right when the page is turned.
+    const int32_t top = landscape ? body.Bottom - 6 : body.Top + 2;
+    canvas.FillRect({body.Right - 6, top, body.Right - 2, top + 4}, theme.Text);
+  } else {
+    const TPoint middle{(body.Left + body.Right) / 2, (body.Top + body.Bottom) / 2};
+    canvas.DrawLine({body.Left, body.Top}, middle, theme.Text);
+    canvas.DrawLine({body.Right - 1, body.Top}, middle, theme.Text);
+  }
+  if (Options.FeedMethod == method) {
+    canvas.FrameRect(all, theme.Selection);
+    canvas.FrameRect({1, 1, w - 1, h - 1}, theme.Selection);
+  }
+  bitmap.Flush();
+  box.Invalidate();
+}
+
+void SetEnvelopeFormRunner(TEnvelopeFormRunner runner) { EnvelopeRunner() = std::move(runner); }
+
+namespace {
+
+// The envelopes built in a document of their own and printed; false when nothing printed.
+void PrintNewEnvelopes(const TEnvelopeContent& content, const TEnvelopePrintSettings& settings) {
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->InitAsNewDocument();
+  if (!AddEnvelopesToDocument(*doc, content, true)) return;
+  PaginateToEnd(*doc);
+  std::vector<int32_t> pages;
+  for (int32_t page = 0; page < DocLayout(*doc).PageCount(); ++page) pages.push_back(page);
+  const TPrintResult result = PrintEnvelopePages(*doc, pages, settings);
+  if (result.Outcome == TPrintOutcome::Failed)
+    ShowError(result.Error.empty() ? std::string("Cannot initialize printer.") : platform::Utf16ToUtf8(result.Error));
+}
+
+void PrintSelectedEnvelopes(TDoc& doc, const TEnvelopePrintSettings& settings) {
+  const std::vector<int32_t> pages = SelectedEnvelopePages(doc);
+  if (pages.empty()) return;
+  const TPrintResult result = PrintEnvelopePages(doc, pages, settings);
+  if (result.Outcome == TPrintOutcome::Failed)
+    ShowError(result.Error.empty() ? std::string("Cannot initialize printer.") : platform::Utf16ToUtf8(result.Error));
+}
+
+// The PDF printer writes the envelopes beside the active document, under a name of their own.
+String EnvelopePdfFile(TDoc* doc) {
+  String beside = doc ? PdfFileBesideDocument(*doc) : String(u"Untitled.pdf");
+  beside.resize(beside.size() - 4);
+  return beside + u" - Envelopes.pdf";
+}
+
+void AddToActiveDocument(const TEnvelopeContent& content) {
+  if (!GetActiveDoc()) ExecuteCommand(FileCmd::NewDocument);
+  TDoc* doc = GetActiveDoc();
+  if (!doc) return;
+  if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr) LeaveHeaderFooterEditing(*form);
+  PutCaretAtEndOfMainText(*doc);
+  AddEnvelopesToDocument(*doc, content, false);
+}
+
+}  // namespace
+
+void ExecuteEnvelopesDialog() {
+  TDoc* active = GetActiveDoc();
+  TEnvelopeOptions& options = GetOptionsHolder().Envelope;
+  TEnvelopeForm form(options, active);
+  const int result = EnvelopeRunner() ? EnvelopeRunner()(form) : form.ShowModal();
+  if (result == TEnvelopeForm::kAddResult) {
+    AddToActiveDocument(form.Content());
+    return;
+  }
+  if (result != TEnvelopeForm::kPrintResult) return;
+  std::optional<TEnvelopePrintSettings> settings = ExecuteEnvelopePrintDialog();
+  if (!settings) return;
+  settings->FeedMethod = options.FeedMethod;
+  settings->FaceUp = options.FaceUp != 0;
+  settings->OutputFile = EnvelopePdfFile(active);
+  if (form.Addressee() == TEnvelopeAddressee::SelectedInDocument && active)
+    PrintSelectedEnvelopes(*active, *settings);
+  else
+    PrintNewEnvelopes(form.Content(), *settings);
+}
+
+}  // namespace qlx
