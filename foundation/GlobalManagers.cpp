@@ -39,10 +39,12 @@ void FreeHooked(TGlobalManager which) {
   if (const auto& free = gHooks[static_cast<size_t>(which)].Free) free();
 }
 
+// The pixels come with the first drawing: fonts measure on the canvas without them, and a
+// run that only prints never draws here. Without memory then, the surface stays empty and
+// draws nothing; the program still runs.
 void CreateSurface() {
   auto bitmap = std::make_unique<TServiceBitmap>(gMonitorSize);
-  // Without memory the surface stays empty and draws nothing; the program still runs.
-  bitmap->AllocateSurface();
+  bitmap->AllocateOnFirstUse();
   InstallServiceBitmap(std::move(bitmap));
 }
 

@@ -41,23 +41,44 @@ bool TServiceBitmap::AllocateSurface() {
   return allocated;
 }
 
+void TServiceBitmap::AllocateOnFirstUse() {
+  PixelsWanted = true;
+  if (!Surface_.IsAllocated()) Clip = PlannedBounds();
+}
+
+void TServiceBitmap::AllocateLeftPixels() {
+  const TRect kept = Clip;
+  if (AllocateSurface()) Clip = platform::IntersectRects(kept, Surface_.Bounds());
+}
+
+TRect TServiceBitmap::PlannedBounds() const {
+  if (PixelsWanted && !Surface_.IsAllocated()) return TRect{0, 0, Width_, Height_};
+  return Surface_.Bounds();
+}
+
 bool TServiceBitmap::GrowToCover(TSize windowSize) {
   const int32_t width = std::max(windowSize.Width + 32, Width_);
   const int32_t height = std::max(windowSize.Height + 32, Height_);
   if (width == Width_ && height == Height_ && Surface_.IsAllocated()) return true;
   Width_ = width;
   Height_ = height;
+  // Pixels still waiting for their first use are simply made at the new size then.
+  if (PixelsWanted && !Surface_.IsAllocated()) {
+    Clip = PlannedBounds();
+    return true;
+  }
   return AllocateSurface();
 }
 
 void TServiceBitmap::SetClipRect(const TRect& rect) {
   // The painters may name any rectangle; direct writes must still stay inside the memory.
-  Clip = platform::IntersectRects(rect, Surface_.Bounds());
+  Clip = platform::IntersectRects(rect, PlannedBounds());
 }
 
 void TServiceBitmap::ClipToBounds(TRect& rect) const { rect = platform::IntersectRects(rect, Clip); }
 
 void TServiceBitmap::FillArea(int32_t left, int32_t top, TColor color, int32_t bottom, int32_t right) {
+  EnsurePixels();
   if (!Surface_.IsAllocated()) return;
   left = std::max(left, Clip.Left);
   right = std::min(right, Clip.Right);
@@ -103,6 +124,7 @@ void TServiceBitmap::FrameRectThick(const TRect& rect, TColor color) {
 }
 
 void TServiceBitmap::SetPixel(int32_t x, int32_t y, TColor color) {
+  EnsurePixels();
   if (!Surface_.IsAllocated() || x < 0 || y < 0 || x >= Surface_.Width() || y >= Surface_.Height()) {
     return;
   }
@@ -121,6 +143,7 @@ void TServiceBitmap::DrawPatternLineV(int32_t x, int32_t y1, int kind, TColor co
 
 void TServiceBitmap::DrawPatternLine(TLineAxis axis, int32_t start, int32_t end, int32_t across, int kind,
                                      TColor color) {
+  EnsurePixels();
   if (!Surface_.IsAllocated() || kind < 0 || kind > 4 || UILineThickness <= 0) return;
   const bool horizontal = axis == TLineAxis::Horizontal;
   // The clip rectangle's limits along the line and across it.

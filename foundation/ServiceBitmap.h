@@ -1,7 +1,9 @@
 // The shared off-screen surface a little larger than the monitor: document views paint into
 // it and copy the result to the window in one step, and the interface draws frames, guides
 // and dashed lines straight into its memory. Its canvas is also where fonts are selected
-// for measuring, so the font registry is told whenever the surface is made anew.
+// for measuring, so the font registry is told whenever the surface is made anew. The
+// program's surface gets its pixels (several megabytes) only when something first draws:
+// a run that only prints from the command line never needs them.
 #pragma once
 
 #include "platform/Canvas.h"
@@ -27,6 +29,10 @@ class TServiceBitmap {
   // Pixels of the stored size, the clip rectangle reset to the whole surface. False when the
   // memory cannot be had: the surface stays empty and every drawing call does nothing.
   bool AllocateSurface();
+  // Keeps the size and leaves the pixels for the first use that needs them: Surface(),
+  // Canvas() and the drawing calls allocate them then. Measuring needs no pixels.
+  void AllocateOnFirstUse();
+  bool HasPixels() const { return Surface_.IsAllocated(); }
   // Raises the size to cover a window (its size plus 32) and allocates again when it grew.
   bool GrowToCover(TSize windowSize);
   // A new surface of the same size, after the desktop's colours changed.
@@ -36,8 +42,16 @@ class TServiceBitmap {
 
   int32_t Width() const { return Width_; }
   int32_t Height() const { return Height_; }
-  platform::TSurface& Surface() { return Surface_; }
-  platform::TCanvas& Canvas() { return Surface_.Canvas(); }
+  platform::TSurface& Surface() {
+    EnsurePixels();
+    return Surface_;
+  }
+  platform::TCanvas& Canvas() {
+    EnsurePixels();
+    return Surface_.Canvas();
+  }
+  // The same canvas for selecting fonts and measuring text, without making the pixels.
+  platform::TCanvas& MeasuringCanvas() { return Surface_.Canvas(); }
 
   // The rectangle every fill and line is limited to (right and bottom exclusive). It never
   // reaches outside the surface.
@@ -67,12 +81,21 @@ class TServiceBitmap {
   // One dashed line from `start` to `end` along the axis, UILineThickness pixels wide from
   // `across` on.
   void DrawPatternLine(TLineAxis axis, int32_t start, int32_t end, int32_t across, int kind, TColor color);
+  // Allocates the pixels when they were left for the first use and are not there yet,
+  // keeping the clip rectangle set meanwhile.
+  void EnsurePixels() {
+    if (PixelsWanted && !Surface_.IsAllocated()) AllocateLeftPixels();
+  }
+  void AllocateLeftPixels();
+  // The surface's rectangle, also while its pixels wait for their first use.
+  TRect PlannedBounds() const;
 
   int32_t Width_;
   int32_t Height_;
   platform::TSurface Surface_;
   TRect Clip;
   TMeasuringContextHook MeasuringHook;
+  bool PixelsWanted = false;
 };
 
 // Trims a rendered preview's margins of the background colour: rect starts as the whole

@@ -33,7 +33,7 @@ void CreateFontManager() {
   const String portableFolder = ProgramPaths.Portable ? ProgramPaths.ProgramFolder : String();
   InstallFontManager(std::make_unique<TFontManager>(TFontRegistryOptions{}, portableFolder));
   // The surface was allocated before the registry existed, so it is told once here.
-  if (TServiceBitmap* bitmap = GetServiceBitmap()) GetFontManager()->SetMeasuringCanvas(&bitmap->Canvas());
+  if (TServiceBitmap* bitmap = GetServiceBitmap()) GetFontManager()->SetMeasuringCanvas(&bitmap->MeasuringCanvas());
 }
 
 void FreeFontManager() { InstallFontManager(nullptr); }

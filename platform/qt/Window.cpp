@@ -29,6 +29,18 @@ constexpr uint32_t kShortestTimer = 10;
 // The window that holds the mouse capture; it loses it to another window's SetCapture.
 TWindow* gCaptureOwner = nullptr;
 
+// A window's backing gets its pixels at the widget's size when it is first used after a
+// resize (painted, drawn into directly or scrolled), all black and all to be painted. A
+// window resized several times while it is built (start-up does that to every bar) then
+// allocates once, not once per step.
+void FitWindowBacking(TWindowPrivate& d) {
+  if (!d.Widget) return;
+  const int32_t width = std::max(d.Widget->width(), 1);
+  const int32_t height = std::max(d.Widget->height(), 1);
+  if (d.Surface.Width() == width && d.Surface.Height() == height && d.Surface.IsAllocated()) return;
+  if (d.Surface.Allocate(width, height)) d.Dirty = TRegion(d.Surface.Bounds());
+}
+
 class TPrivateMessageEvent : public QEvent {
  public:
   TPrivateMessageEvent(uint32_t message, int64_t wParam, int64_t lParam)
@@ -154,10 +166,8 @@ bool TWindowWidget::event(QEvent* event) {
 
 void TWindowWidget::PaintInvalid(const TRect& area) {
   TWindowPrivate& d = Owner.Private();
-  if (d.Surface.Width() != std::max(width(), 1) || d.Surface.Height() != std::max(height(), 1)) {
-    if (!d.Surface.Allocate(std::max(width(), 1), std::max(height(), 1))) return;
-    d.Dirty = TRegion(d.Surface.Bounds());
-  }
+  FitWindowBacking(d);
+  if (!d.Surface.IsAllocated()) return;
   const TRegion toPaint = d.Dirty.Intersect(TRegion(area));
   if (toPaint.IsEmpty()) return;
   TCanvas& canvas = d.Surface.Canvas();
@@ -180,8 +190,9 @@ void TWindowWidget::paintEvent(QPaintEvent* event) {
 
 void TWindowWidget::resizeEvent(QResizeEvent*) {
   TWindowPrivate& d = Owner.Private();
-  if (d.Surface.Allocate(std::max(width(), 1), std::max(height(), 1)))
-    d.Dirty = TRegion(d.Surface.Bounds());
+  // The old pixels go now; the new ones come with the first use (FitWindowBacking).
+  d.Surface.Free();
+  d.Dirty = TRegion(TRect{0, 0, std::max(width(), 1), std::max(height(), 1)});
   Owner.OnResize({width(), height()});
 }
 
@@ -396,6 +407,7 @@ void TWindow::Update() {
 void TWindow::ScrollContents(int32_t dx, int32_t dy, const TRect& area) {
   QWidget* w = Impl->Widget;
   if (!w) return;
+  FitWindowBacking(*Impl);
   TSurface& s = Impl->Surface;
   const TRect client{0, 0, s.Width(), s.Height()};
   const TRect scrolled = area.IsEmpty() ? client : Intersect(area, client);
@@ -424,7 +436,10 @@ void TWindow::ScrollContents(int32_t dx, int32_t dy, const TRect& area) {
   w->update(ToQRect(scrolled));
 }
 
-TSurface& TWindow::Backing() { return Impl->Surface; }
+TSurface& TWindow::Backing() {
+  FitWindowBacking(*Impl);
+  return Impl->Surface;
+}
 
 void TWindow::ShowBackingChanges(const TRect& rect) {
   if (!Impl->Widget) return;

@@ -74,7 +74,10 @@ TEST_F(GlobalManagersTest, TheSharedObjectsAreReady) {
   ASSERT_NE(GetServiceBitmap(), nullptr);
   EXPECT_EQ(GetServiceBitmap()->Width(), 832);
   EXPECT_EQ(GetServiceBitmap()->Height(), 632);
+  // Its pixels (megabytes) wait until something draws; a run that only prints never does.
+  EXPECT_FALSE(GetServiceBitmap()->HasPixels());
   EXPECT_EQ(GetServiceBitmap()->Surface().Width(), 832);
+  EXPECT_TRUE(GetServiceBitmap()->HasPixels());
   ASSERT_NE(GetSharedBitmap32(), nullptr);
   EXPECT_EQ(GetSharedBitmap32()->BitsPerPixel(), 32);
   ASSERT_NE(GetColorManager(), nullptr);

@@ -50,6 +50,47 @@ TEST(ServiceBitmap, SizedFromTheMonitorAndGrown) {
   EXPECT_EQ(measuringCalls, 3);
 }
 
+TEST(ServiceBitmap, PixelsLeftForTheFirstUseComeWithTheFirstDrawing) {
+  int measuringCalls = 0;
+  TServiceBitmap b(TSize{-20, -26});  // 12 x 6 pixels
+  b.SetMeasuringContextHook([&](platform::TCanvas&) { ++measuringCalls; });
+  b.AllocateOnFirstUse();
+  // Measuring and growing leave the pixels for later; the size and the clip are known.
+  platform::TCanvas* measuring = &b.MeasuringCanvas();
+  EXPECT_TRUE(b.GrowToCover(TSize{-20, -26}));
+  EXPECT_FALSE(b.HasPixels());
+  EXPECT_EQ(b.ClipRect(), (TRect{0, 0, 12, 6}));
+  // A clip set before the pixels exist still limits the first drawing.
+  b.SetClipRect(TRect{1, 1, 5, 3});
+  EXPECT_FALSE(b.HasPixels());
+  b.FillArea(0, 0, kRed, 6, 12);
+  ASSERT_TRUE(b.HasPixels());
+  EXPECT_EQ(measuringCalls, 1);  // the canvas was announced with the new pixels
+  EXPECT_EQ(&b.Canvas(), measuring);  // fonts selected before stay on the same canvas
+  EXPECT_EQ(b.ClipRect(), (TRect{1, 1, 5, 3}));
+  const std::map<char, platform::TPixel> legend = {{'.', 0x000000}, {'r', 0xFF0000}};
+  EXPECT_TRUE(SurfaceMatches(b.Surface(), {0, 0},
+                             {"............",
+                              ".rrrr.......",
+                              ".rrrr.......",
+                              "............",
+                              "............",
+                              "............"},
+                             legend));
+
+  // Asking for the surface or its canvas to draw on makes the pixels too, at the grown size.
+  TServiceBitmap grown(TSize{-20, -26});
+  grown.AllocateOnFirstUse();
+  EXPECT_TRUE(grown.GrowToCover(TSize{0, 0}));
+  EXPECT_FALSE(grown.HasPixels());
+  EXPECT_EQ(grown.Surface().Width(), 32);
+  EXPECT_EQ(grown.Surface().Height(), 32);
+  TServiceBitmap viaCanvas(TSize{-20, -26});
+  viaCanvas.AllocateOnFirstUse();
+  viaCanvas.Canvas();
+  EXPECT_TRUE(viaCanvas.HasPixels());
+}
+
 TEST(ServiceBitmap, FailedAllocationDrawsNothing) {
   TServiceBitmap bitmap(TSize{platform::TSurface::kMaxSide, platform::TSurface::kMaxSide});
   EXPECT_FALSE(bitmap.AllocateSurface());

@@ -67,16 +67,23 @@ int32_t GetCommandImageIndex(int32_t id) {
   return found == cells.end() ? -1 : int32_t(found - cells.begin());
 }
 
-void SetupIconStrip(int32_t iconPixels) {
+namespace {
+
+// The size the toolbar settings ask for; the strip is decoded and resampled for it when an
+// icon is first drawn, so start-up (and a run that never shows the bars) skips the work.
+int32_t gWantedCell = 0;
+bool gStripBuilt = false;  // for gWantedCell, successfully or not: a failure is not retried
+
+void BuildIconStrip(int32_t iconPixels) {
   if (iconPixels == gCellSize && gStrip.IsAllocated()) return;
+  // At the design size the decoded strip is the strip: no second copy.
+  if (iconPixels == kDesignCell) {
+    gCellSize = DecodeStrip(gStrip) ? iconPixels : gCellSize;
+    return;
+  }
   platform::TSurface design;
   if (!DecodeStrip(design)) return;
   gCellSize = iconPixels;
-  if (iconPixels == kDesignCell) {
-    gStrip.Allocate(design.Width(), design.Height());
-    gStrip.Canvas().CopyFrom(gStrip.Bounds(), design, {0, 0});
-    return;
-  }
   // Each cell is resampled on its own, so neighbours never bleed into each other.
   const int32_t count = design.Width() / kDesignCell;
   gStrip.Allocate(count * iconPixels, std::max(kDesignCell, iconPixels));
@@ -87,10 +94,32 @@ void SetupIconStrip(int32_t iconPixels) {
                        {i * kDesignCell, 0, (i + 1) * kDesignCell, kDesignCell}, platform::TStretchMode::Smooth);
 }
 
-const platform::TSurface& IconStripSurface() { return gStrip; }
-int32_t IconStripCellSize() { return gCellSize; }
+void EnsureIconStrip() {
+  if (gStripBuilt) return;
+  gStripBuilt = true;
+  BuildIconStrip(gWantedCell);
+}
+
+}  // namespace
+
+void SetupIconStrip(int32_t iconPixels) {
+  if (iconPixels == gWantedCell) return;
+  gWantedCell = iconPixels;
+  gStripBuilt = false;
+}
+
+const platform::TSurface& IconStripSurface() {
+  EnsureIconStrip();
+  return gStrip;
+}
+
+int32_t IconStripCellSize() {
+  EnsureIconStrip();
+  return gCellSize;
+}
 
 void DrawCommandImage(platform::TCanvas& canvas, const TRect& rect, int32_t imageIndex) {
+  if (imageIndex > 0) EnsureIconStrip();
   if (imageIndex <= 0 || !gStrip.IsAllocated() || gCellSize <= 0) return;
   if ((imageIndex + 1) * gCellSize > gStrip.Width()) return;
   const int32_t x = rect.Left + (rect.Right - rect.Left - gCellSize) / 2;

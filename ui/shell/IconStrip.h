@@ -12,7 +12,8 @@ namespace qlx {
 
 // The cell of the command (after its alias); -1 when it has none.
 int32_t GetCommandImageIndex(int32_t id);
-// Builds the strip for the icon size (the metrics' IconPixels); done again when it changes.
+// Sets the icon size (the metrics' IconPixels) the strip is built for; the building waits
+// for the first icon drawn (or the strip asked for) and is done again when the size changes.
 void SetupIconStrip(int32_t iconPixels);
 // The strip at the current icon size (cell i at x = i × icon size); empty before set-up.
 const platform::TSurface& IconStripSurface();

@@ -127,6 +127,28 @@ TEST(WindowTest, PaintsOnlyWhatWasInvalidated) {
   EXPECT_TRUE(window.Painted.empty());
 }
 
+TEST(WindowTest, AResizedWindowIsPaintedWholeAtItsNewSize) {
+  TLoggingWindow window;
+  window.SetClientSize({40, 30});
+  window.Show();
+  (void)window.Widget().grab();
+  window.Painted.clear();
+  window.SetClientSize({50, 20});
+  window.SetClientSize({60, 35});
+  // Drawing straight into the backing before the next paint finds it at the new size, black.
+  EXPECT_EQ(window.Backing().Width(), 60);
+  EXPECT_EQ(window.Backing().Height(), 35);
+  EXPECT_EQ(window.Backing().PixelAt(59, 34), 0u);
+  EXPECT_EQ(window.Backing().PixelAt(0, 0), 0u);
+  window.Fill = 0x00FF00;  // green
+  window.Update();
+  ASSERT_EQ(window.Painted.size(), 1u);
+  EXPECT_EQ(window.Painted[0], (TRect{0, 0, 60, 35}));
+  const QImage image = window.Widget().grab().toImage();
+  EXPECT_EQ(PixelOf(image, 59, 34), 0x00FF00u);
+  EXPECT_EQ(PixelOf(image, 3, 2), 0x0000FFu);  // the frame, painted again
+}
+
 TEST(WindowTest, ScrollingMovesPixelsAndPaintsTheUncoveredStrip) {
   class TStripes : public TLoggingWindow {
    protected:
