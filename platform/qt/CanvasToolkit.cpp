@@ -257,7 +257,9 @@ static QPainter* CanvasVectorPainter(TCanvas::TVectorPainter* vector, const TReg
                                      uint32_t generation, uint32_t& applied) {
   QPainter* p = vector->Painter;
   if (!p || !p->isActive()) return nullptr;
-  p->resetTransform();
+  // Resetting counts as a change even when nothing changes, and a PDF device answers every
+  // change by writing its whole graphics state out again before the next shape or text.
+  if (!p->transform().isIdentity()) p->resetTransform();
   if (applied != generation) {
     ApplyCanvasClip(*p, clip, bounds);
     applied = generation;
@@ -480,7 +482,6 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     tk.Painter = std::make_unique<QPainter>(&tk.Image);
   }
   QPainter& p = vectorPainter ? *vectorPainter : *tk.Painter;
-  p.resetTransform();
   if (!vectorPainter && tk.PainterClip != ClipGeneration) {
     std::vector<QRect> rects;
     for (const TRect& r : Clip.Rects()) rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
@@ -496,10 +497,21 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   if (TextAlign_ == TTextAlign::Top) t.translate(0, ascent);
   if (Font_.Italic) t.shear(-kItalicSlant, 0);
   t.scale(scaleX, 1);
-  p.setTransform(t);
+  // Upright, unslanted, unscaled text on a vector device is placed by its glyph positions
+  // under the painter's identity transform: a transform per run would make a PDF device
+  // write the graphics state out again for every run of text.
+  const bool placedOnDevice = vectorPainter && t.type() <= QTransform::TxTranslate;
+  const QPointF origin = placedOnDevice ? QPointF(t.dx(), t.dy()) : QPointF(0, 0);
+  if (placedOnDevice) {
+    if (!p.transform().isIdentity()) p.resetTransform();
+  } else {
+    p.resetTransform();
+    p.setTransform(t);
+  }
 
-  p.setRenderHint(QPainter::Antialiasing, smooth);
-  p.setRenderHint(QPainter::TextAntialiasing, smooth);
+  // Setting a hint counts as a change even when it is already so.
+  if (p.testRenderHint(QPainter::Antialiasing) != smooth) p.setRenderHint(QPainter::Antialiasing, smooth);
+  if (p.testRenderHint(QPainter::TextAntialiasing) != smooth) p.setRenderHint(QPainter::TextAntialiasing, smooth);
   const QColor qcolor = ToQColor(color);
   if (glyphsDrawn) {
     // Only the decorations are left.
@@ -513,7 +525,7 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     p.setPen(qcolor);
-    for (int step = 0; step <= boldSteps; ++step) p.drawGlyphRun(QPointF(step / scaleX, 0), run);
+    for (int step = 0; step <= boldSteps; ++step) p.drawGlyphRun(origin + QPointF(step / scaleX, 0), run);
   } else {
     // Without smoothing, the outlines are filled with pixel-centre sampling: no half tones.
     if (!tk.Paths) tk.Paths = GlyphPathsOf(Font_);
@@ -533,11 +545,12 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   if (Font_.Underline) {
     const double top = std::round(tk.Raw.underlinePosition());
     const double height = std::max(1.0, std::round(tk.Raw.lineThickness()));
-    p.fillRect(QRectF(0, top, runWidth, height), qcolor);
+    p.fillRect(QRectF(origin.x(), origin.y() + top, runWidth, height), qcolor);
   }
   if (Font_.StrikeOut) {
     const auto [position, size] = StrikeOutMetrics(tk.Raw);
-    p.fillRect(QRectF(0, -std::round(position), runWidth, std::max(1.0, std::round(size))), qcolor);
+    p.fillRect(QRectF(origin.x(), origin.y() - std::round(position), runWidth, std::max(1.0, std::round(size))),
+               qcolor);
   }
 
   if (vectorPainter) return true;
