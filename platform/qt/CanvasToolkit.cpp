@@ -441,6 +441,7 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     // The code points of the run (symbol codes mapped) in one text, looked up in one call.
     QString chars;
     chars.reserve(qsizetype(text.size()));
+    positions.reserve(qsizetype(text.size()));
     for (size_t i = 0; i < text.size();) {
       auto [code, units] = CodeAt(text, i);
       if (Font_.SymbolCodes) code = SymbolStandInCode(code);
