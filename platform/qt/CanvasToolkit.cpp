@@ -30,6 +30,7 @@
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace qlx::platform {
 
@@ -211,6 +212,39 @@ struct TCanvas::TToolkit {
   std::shared_ptr<glyphcache::TGlyphSet> Glyphs;
   glyphcache::TGlyphMode GlyphsMode = glyphcache::TGlyphMode::Mono;
   bool FontLoaded = false;
+  // The fonts this canvas drew with last: text alternates between a few fonts (body, bold,
+  // italic, a heading face), and finding a font again in the shared caches builds keys
+  // with copies of its file name every time the font changes.
+  struct TRecentFont {
+    TCanvasFont Font;
+    QRawFont Raw;
+    QRawFont VectorRaw;
+    bool VectorRawLoaded = false;
+  };
+  static constexpr size_t kRecentFonts = 8;
+  std::vector<TRecentFont> Recent;
+  size_t NextRecent = 0;  // the entry a new font replaces once the list is full
+  TRecentFont* Current = nullptr;
+
+  void LoadFont(const TCanvasFont& font) {
+    Current = nullptr;
+    Recent.reserve(kRecentFonts);  // entries never move while one is current
+    for (TRecentFont& recent : Recent)
+      if (recent.Font == font) Current = &recent;
+    if (!Current) {
+      if (Recent.size() < kRecentFonts) {
+        Recent.push_back({font, LoadRawFont(font), QRawFont(), false});
+        Current = &Recent.back();
+      } else {
+        Current = &Recent[NextRecent];
+        *Current = {font, LoadRawFont(font), QRawFont(), false};
+        NextRecent = (NextRecent + 1) % kRecentFonts;
+      }
+    }
+    Raw = Current->Raw;
+    VectorRaw = Current->VectorRaw;
+    VectorRawLoaded = Current->VectorRawLoaded;
+  }
 };
 
 TCanvas::TCanvas(TSurface& target) : Target_(target), Toolkit(std::make_unique<TToolkit>()) {
@@ -382,7 +416,7 @@ void BlitMask(TSurface& target, const TRegion& clip, const glyphcache::TGlyphMas
 bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidthIn) {
   TToolkit& tk = *Toolkit;
   if (!tk.FontLoaded) {
-    tk.Raw = LoadRawFont(Font_);
+    tk.LoadFont(Font_);
     tk.Paths.reset();
     tk.Glyphs.reset();
     tk.FontLoaded = true;
@@ -521,6 +555,10 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     if (vectorPainter && !tk.VectorRawLoaded) {
       tk.VectorRaw = EmbeddableRawFont(Font_, tk.Raw);
       tk.VectorRawLoaded = true;
+      if (tk.Current) {
+        tk.Current->VectorRaw = tk.VectorRaw;
+        tk.Current->VectorRawLoaded = true;
+      }
     }
     run.setRawFont(vectorPainter ? tk.VectorRaw : tk.Raw);
     run.setGlyphIndexes(glyphs);
