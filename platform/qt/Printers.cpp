@@ -73,8 +73,14 @@ class TReplacementDevice : public QIODevice {
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
     if (Failed_) return -1;
-    Pending.append(data, size_t(size));
-    if (Pending.size() >= kBlock) Flush();
+    // The block never grows past its size: what does not fit goes after what is pending.
+    if (Pending.size() + size_t(size) > kBlock) Flush();
+    if (size_t(size) >= kBlock) {
+      if (!Failed_ && !File.Handle().WriteAt(Offset, std::string_view(data, size_t(size)))) Failed_ = true;
+      Offset += uint64_t(size);
+    } else {
+      Pending.append(data, size_t(size));
+    }
     return Failed_ ? -1 : size;
   }
 
