@@ -517,6 +517,9 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     tk.Painter = std::make_unique<QPainter>(&tk.Image);
   }
   QPainter& p = vectorPainter ? *vectorPainter : *tk.Painter;
+  // The clip is given in surface pixels, so it is set without the last run's transform (the
+  // vector painter comes without one already).
+  if (!vectorPainter) p.resetTransform();
   if (!vectorPainter && tk.PainterClip != ClipGeneration) {
     std::vector<QRect> rects;
     for (const TRect& r : Clip.Rects()) rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
