@@ -30,6 +30,7 @@
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace qlx::platform {
 
@@ -211,6 +212,39 @@ struct TCanvas::TToolkit {
   std::shared_ptr<glyphcache::TGlyphSet> Glyphs;
   glyphcache::TGlyphMode GlyphsMode = glyphcache::TGlyphMode::Mono;
   bool FontLoaded = false;
+  // The fonts this canvas drew with last: text alternates between a few fonts (body, bold,
+  // italic, a heading face), and finding a font again in the shared caches builds keys
+  // with copies of its file name every time the font changes.
+  struct TRecentFont {
+    TCanvasFont Font;
+    QRawFont Raw;
+    QRawFont VectorRaw;
+    bool VectorRawLoaded = false;
+  };
+  static constexpr size_t kRecentFonts = 8;
+  std::vector<TRecentFont> Recent;
+  size_t NextRecent = 0;  // the entry a new font replaces once the list is full
+  TRecentFont* Current = nullptr;
+
+  void LoadFont(const TCanvasFont& font) {
+    Current = nullptr;
+    Recent.reserve(kRecentFonts);  // entries never move while one is current
+    for (TRecentFont& recent : Recent)
+      if (recent.Font == font) Current = &recent;
+    if (!Current) {
+      if (Recent.size() < kRecentFonts) {
+        Recent.push_back({font, LoadRawFont(font), QRawFont(), false});
+        Current = &Recent.back();
+      } else {
+        Current = &Recent[NextRecent];
+        *Current = {font, LoadRawFont(font), QRawFont(), false};
+        NextRecent = (NextRecent + 1) % kRecentFonts;
+      }
+    }
+    Raw = Current->Raw;
+    VectorRaw = Current->VectorRaw;
+    VectorRawLoaded = Current->VectorRawLoaded;
+  }
 };
 
 TCanvas::TCanvas(TSurface& target) : Target_(target), Toolkit(std::make_unique<TToolkit>()) {
@@ -257,7 +291,9 @@ static QPainter* CanvasVectorPainter(TCanvas::TVectorPainter* vector, const TReg
                                      uint32_t generation, uint32_t& applied) {
   QPainter* p = vector->Painter;
   if (!p || !p->isActive()) return nullptr;
-  p->resetTransform();
+  // Resetting counts as a change even when nothing changes, and a PDF device answers every
+  // change by writing its whole graphics state out again before the next shape or text.
+  if (!p->transform().isIdentity()) p->resetTransform();
   if (applied != generation) {
     ApplyCanvasClip(*p, clip, bounds);
     applied = generation;
@@ -380,7 +416,7 @@ void BlitMask(TSurface& target, const TRegion& clip, const glyphcache::TGlyphMas
 bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidthIn) {
   TToolkit& tk = *Toolkit;
   if (!tk.FontLoaded) {
-    tk.Raw = LoadRawFont(Font_);
+    tk.LoadFont(Font_);
     tk.Paths.reset();
     tk.Glyphs.reset();
     tk.FontLoaded = true;
@@ -439,6 +475,7 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     // The code points of the run (symbol codes mapped) in one text, looked up in one call.
     QString chars;
     chars.reserve(qsizetype(text.size()));
+    positions.reserve(qsizetype(text.size()));
     for (size_t i = 0; i < text.size();) {
       auto [code, units] = CodeAt(text, i);
       if (Font_.SymbolCodes) code = SymbolStandInCode(code);
@@ -480,7 +517,9 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     tk.Painter = std::make_unique<QPainter>(&tk.Image);
   }
   QPainter& p = vectorPainter ? *vectorPainter : *tk.Painter;
-  p.resetTransform();
+  // The clip is given in surface pixels, so it is set without the last run's transform (the
+  // vector painter comes without one already).
+  if (!vectorPainter) p.resetTransform();
   if (!vectorPainter && tk.PainterClip != ClipGeneration) {
     std::vector<QRect> rects;
     for (const TRect& r : Clip.Rects()) rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
@@ -496,10 +535,21 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   if (TextAlign_ == TTextAlign::Top) t.translate(0, ascent);
   if (Font_.Italic) t.shear(-kItalicSlant, 0);
   t.scale(scaleX, 1);
-  p.setTransform(t);
+  // Upright, unslanted, unscaled text on a vector device is placed by its glyph positions
+  // under the painter's identity transform: a transform per run would make a PDF device
+  // write the graphics state out again for every run of text.
+  const bool placedOnDevice = vectorPainter && t.type() <= QTransform::TxTranslate;
+  const QPointF origin = placedOnDevice ? QPointF(t.dx(), t.dy()) : QPointF(0, 0);
+  if (placedOnDevice) {
+    if (!p.transform().isIdentity()) p.resetTransform();
+  } else {
+    p.resetTransform();
+    p.setTransform(t);
+  }
 
-  p.setRenderHint(QPainter::Antialiasing, smooth);
-  p.setRenderHint(QPainter::TextAntialiasing, smooth);
+  // Setting a hint counts as a change even when it is already so.
+  if (p.testRenderHint(QPainter::Antialiasing) != smooth) p.setRenderHint(QPainter::Antialiasing, smooth);
+  if (p.testRenderHint(QPainter::TextAntialiasing) != smooth) p.setRenderHint(QPainter::TextAntialiasing, smooth);
   const QColor qcolor = ToQColor(color);
   if (glyphsDrawn) {
     // Only the decorations are left.
@@ -508,12 +558,16 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     if (vectorPainter && !tk.VectorRawLoaded) {
       tk.VectorRaw = EmbeddableRawFont(Font_, tk.Raw);
       tk.VectorRawLoaded = true;
+      if (tk.Current) {
+        tk.Current->VectorRaw = tk.VectorRaw;
+        tk.Current->VectorRawLoaded = true;
+      }
     }
     run.setRawFont(vectorPainter ? tk.VectorRaw : tk.Raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     p.setPen(qcolor);
-    for (int step = 0; step <= boldSteps; ++step) p.drawGlyphRun(QPointF(step / scaleX, 0), run);
+    for (int step = 0; step <= boldSteps; ++step) p.drawGlyphRun(origin + QPointF(step / scaleX, 0), run);
   } else {
     // Without smoothing, the outlines are filled with pixel-centre sampling: no half tones.
     if (!tk.Paths) tk.Paths = GlyphPathsOf(Font_);
@@ -533,11 +587,12 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
   if (Font_.Underline) {
     const double top = std::round(tk.Raw.underlinePosition());
     const double height = std::max(1.0, std::round(tk.Raw.lineThickness()));
-    p.fillRect(QRectF(0, top, runWidth, height), qcolor);
+    p.fillRect(QRectF(origin.x(), origin.y() + top, runWidth, height), qcolor);
   }
   if (Font_.StrikeOut) {
     const auto [position, size] = StrikeOutMetrics(tk.Raw);
-    p.fillRect(QRectF(0, -std::round(position), runWidth, std::max(1.0, std::round(size))), qcolor);
+    p.fillRect(QRectF(origin.x(), origin.y() - std::round(position), runWidth, std::max(1.0, std::round(size))),
+               qcolor);
   }
 
   if (vectorPainter) return true;

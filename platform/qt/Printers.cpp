@@ -25,6 +25,7 @@
 #include <malloc.h>
 #include <map>
 #include <mutex>
+#include <string>
 #include <tuple>
 
 namespace qlx::platform {
@@ -51,25 +52,42 @@ QPageLayout PageLayoutOfTwips(int32_t widthTwips, int32_t heightTwips, bool land
                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-// Writes what the toolkit's PDF writer produces straight into the replacement file.
+// Writes what the toolkit's PDF writer produces into the replacement file. The writer hands
+// over every object, number and keyword on its own, a great many small pieces per page, so
+// they are gathered and written in large blocks; Flush writes what is left.
 class TReplacementDevice : public QIODevice {
  public:
-  explicit TReplacementDevice(TReplacementFile& file) : File(file) { open(QIODevice::WriteOnly); }
+  explicit TReplacementDevice(TReplacementFile& file) : File(file) {
+    Pending.reserve(kBlock);
+    open(QIODevice::WriteOnly);
+  }
   bool Failed() const { return Failed_; }
+  void Flush() {
+    if (Pending.empty() || Failed_) return;
+    if (!File.Handle().WriteAt(Offset, Pending)) Failed_ = true;
+    Offset += Pending.size();
+    Pending.clear();
+  }
 
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
-    if (Failed_ || !File.Handle().WriteAt(Offset, std::string_view(data, size_t(size)))) {
-      Failed_ = true;
-      return -1;
+    if (Failed_) return -1;
+    // The block never grows past its size: what does not fit goes after what is pending.
+    if (Pending.size() + size_t(size) > kBlock) Flush();
+    if (size_t(size) >= kBlock) {
+      if (!Failed_ && !File.Handle().WriteAt(Offset, std::string_view(data, size_t(size)))) Failed_ = true;
+      Offset += uint64_t(size);
+    } else {
+      Pending.append(data, size_t(size));
     }
-    Offset += uint64_t(size);
-    return size;
+    return Failed_ ? -1 : size;
   }
 
  private:
+  static constexpr size_t kBlock = 256 * 1024;
   TReplacementFile& File;
+  std::string Pending;
   uint64_t Offset = 0;
   bool Failed_ = false;
 };
@@ -202,6 +220,7 @@ class TPdfJob final : public TPagedJob {
 
   bool Finish(String* error) override {
     const bool painted = EndPainting();
+    Stream.Flush();
     if (!painted || Stream.Failed()) {
       if (error) *error = u"The PDF file could not be written.";
       File.Abandon();

@@ -245,6 +245,21 @@ TEST_F(CanvasText, UnderlineAndStrikeOutSpanTheAdvances) {
   EXPECT_EQ(InkBox().Right, 42);
 }
 
+// Decorations are drawn by the toolkit painter, which keeps the last run's placement; a clip
+// set after one run must still be taken in surface pixels for the next.
+TEST_F(CanvasText, ANewClipAfterADecoratedRunStaysInSurfacePixels) {
+  TCanvasFont font = Font;
+  font.Underline = true;
+  Use(font);
+  const int32_t advances[] = {16, 16};
+  ASSERT_TRUE(Canvas().DrawText(60, 40, u"ii", advances));
+  Canvas().SetClipRect(TRect{0, 0, 60, 40});
+  ASSERT_TRUE(Canvas().DrawText(10, 10, u"ii", advances));
+  const TRect under = InkBox(TRect{0, 28, 60, 40});
+  EXPECT_EQ(under.Left, 10);
+  EXPECT_EQ(under.Right, 42);
+}
+
 TEST_F(CanvasText, SyntheticStylesEscapementAndWidth) {
   const int32_t advances[] = {20, 20, 20};
   ASSERT_TRUE(Canvas().DrawText(10, 10, u"lll", advances));
