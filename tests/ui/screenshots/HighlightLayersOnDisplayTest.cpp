@@ -104,6 +104,7 @@ class HighlightLayersOnDisplayTest : public testing::Test {
   }
   // The idle pass runs to the end of the count, as the program's own loop would run it.
   void CountToTheEnd() {
+    RunIdlePass();  // sees the new selection: a count that ended before may still stand
     for (int pass = 0; pass < 200 && SelectedTextCounter().Cursor != SelectedTextCount::Finished; ++pass) {
       RunIdlePass();
       test::RunEventsFor(20);
