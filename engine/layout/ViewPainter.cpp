@@ -10,6 +10,7 @@
 #include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
+#include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/ViewStates.h"
 #include "foundation/IntMath.h"
@@ -43,6 +44,15 @@ const TCompoundFragment* PaintedSelectionInstances(TDoc& doc, TCompoundFragment&
   out = doc.Selection();
   SwapMatchHighlightIn(doc);
   return out.GetCount() > 0 ? &out : nullptr;
+}
+
+// The document's locked ranges while at least one holds text, else nullptr. A fragment with
+// nothing in it still holds one empty range, so its count alone does not tell.
+const TCompoundFragment* PaintedLockedRanges(TDoc& doc) {
+  const TCompoundFragment& locked = LockedRanges(doc);
+  for (int32_t i = 0; i < locked.GetCount(); ++i)
+    if (!IsRangeEmpty(locked.GetRange(i))) return &locked;
+  return nullptr;
 }
 
 bool PatternTakes(int32_t layer, int64_t s) {
@@ -101,6 +111,7 @@ const TCompoundFragment* TViewPainter::LayerFragment(int32_t layer, TCompoundFra
   if (View.PrintPreview()) return nullptr;
   if (Highlights)
     if (const TCompoundFragment* installed = Highlights->Layer(layer)) return installed;
+  if (layer == HighlightLayer::LockedSelection) return PaintedLockedRanges(View.Doc);
   if (layer == HighlightLayer::SelectionInstances) return PaintedSelectionInstances(View.Doc, scratch);
   return nullptr;
 }

@@ -4,8 +4,9 @@
 // selected text and the find results in a checkerboard). A repaint of one fragment redraws
 // and copies only the rows of its lines; a scroll moves the pixels already painted and
 // paints only the strip that came into view. Pages are drawn by a page painter behind
-// IPagePainting; layers 1 to 3 come from IViewHighlights, and layer 2, when that gives
-// none, from the document's own highlight of the selected text's instances.
+// IPagePainting; layers 1 to 3 come from IViewHighlights, and, when that gives none, layer 1
+// from the document's locked ranges and layer 2 from its highlight of the selected text's
+// instances.
 #pragma once
 
 #include "engine/layout/Spotlight.h"
@@ -143,7 +144,8 @@ class TViewPainter {
  private:
   void PaintRegion(const platform::TRegion& region, const TCompoundFragment* fragment);
   // The fragment a layer paints, or nullptr; `scratch` holds one the painter builds itself
-  // (layer 2 from the document's instances when IViewHighlights gives none).
+  // (layer 1 from the document's locked ranges and layer 2 from its instances when
+  // IViewHighlights gives none).
   const TCompoundFragment* LayerFragment(int32_t layer, TCompoundFragment& scratch);
   void PaintShapeOutline();
   bool CentreSpotlightIfAsked();

@@ -13,6 +13,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
+#include "engine/operations/ViewStates.h"
 #include "engine/writers/BackupCopies.h"
 #include "engine/writers/SafeCopies.h"
 #include "engine/writers/SaveDispatcher.h"
@@ -156,6 +157,14 @@ TDocDispatcher::TDocDispatcher(TMainForm* mainForm) : MainForm(mainForm) {
   SelectionServices().RepaintAll = [this](TDoc& doc) {
     if (TDocForm* form = FormOf(doc)) form->RepaintView();
   };
+  // The instances of the former selection stop lighting up at every change; the next count
+  // of the selected text brings them back.
+  SelectionServices().StopInstanceHighlight = [this](TDoc& doc) {
+    const bool shown = MatchHighlightState(doc) == kMatchHighlightDone && MatchHighlightMatches(doc).GetCount() > 1;
+    StopMatchHighlight(doc);
+    if (shown && MatchHighlightState(doc) != kMatchHighlightDone)
+      if (TDocForm* form = FormOf(doc)) form->RepaintView();
+  };
   // The header or footer the document's window is editing: the commands that work on it
   // and the current story ask for its range.
   SelectionServices().EditedHeaderFooter = [this](TDoc& doc, TDocRange& out) {
@@ -171,6 +180,7 @@ TDocDispatcher::~TDocDispatcher() {
   while (!Order.empty()) CloseDocument(*Order.back());
   SelectionVisibility() = TSelectionVisibility{};
   SelectionServices().RepaintAll = nullptr;
+  SelectionServices().StopInstanceHighlight = nullptr;
   SetTemplateStyleSource(nullptr);
   SelectionServices().EditedHeaderFooter = nullptr;
   if (gDispatcher == this) gDispatcher = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
+#include "engine/operations/ViewStates.h"
 #include "foundation/OptionRecords.h"
 #include "platform/Locale.h"
 #include "ui/document/DocDispatcher.h"
@@ -23,6 +24,13 @@ constexpr const char16_t* kContextLinks = u"        [\f...\f]   [\f?\f]   [\fX\f
 constexpr uint32_t kEditFlagsNoInstanceHighlight = 0x10000;
 
 TSelectedTextCounter gCounter;
+// The selection the count is for, and the instances found so far while the document's
+// highlight of them waits for this count (the view tints them once it is handed over).
+TDocRange gCountedRange{};
+TCompoundFragment gFound;
+// True when the count's start armed the document's highlight: a change that stops it (even
+// one that ends on the same selection again) calls for a new count.
+bool gHighlightArmed = false;
 
 char16_t FoldCase(char16_t c) {
   if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
@@ -52,8 +60,21 @@ void RepaintDocument(const TDoc& doc) {
     if (TDocForm* form = dispatcher->FormOf(doc)) form->RepaintView();
 }
 
-void RestartCounting(const TDoc& doc, String text) {
+TDocRange SelectedRange(TDoc& doc) {
+  const TCompoundFragment& selection = doc.Selection();
+  return selection.GetCount() == 1 ? selection.GetRange(0) : TDocRange{};
+}
+
+bool SameSpan(const TDocRange& a, const TDocRange& b) { return SamePos(a.Start, b.Start) && SamePos(a.End, b.End); }
+
+void RestartCounting(TDoc& doc, String text) {
   gCounter = {};
+  gCountedRange = SelectedRange(doc);
+  gFound.SetCount(0);
+  // Every selection change stopped the highlight of the former instances; this count brings
+  // it back for the new selection when it qualifies.
+  if (!text.empty()) StartMatchHighlight(doc);
+  gHighlightArmed = MatchHighlightState(doc) != kMatchHighlightOff;
   gCounter.Doc = &doc;
   gCounter.Text = std::move(text);
   gCounter.Cursor = gCounter.Text.empty() ? SelectedTextCount::Off : 0;
@@ -78,14 +99,39 @@ void StopSelectedTextCount() {
   RequestUIUpdate();
 }
 
-int64_t CountInstancesIn(StringView paragraph, StringView text) {
-  if (text.empty() || text.size() > paragraph.size()) return 0;
-  int64_t found = 0;
+namespace {
+
+// Calls `found` with the start of every instance, overlapping ones included.
+template <typename Found>
+void ForEachInstanceIn(StringView paragraph, StringView text, Found&& found) {
+  if (text.empty() || text.size() > paragraph.size()) return;
   for (size_t at = 0; at + text.size() <= paragraph.size(); ++at) {
     size_t i = 0;
     while (i < text.size() && FoldCase(paragraph[at + i]) == FoldCase(text[i])) ++i;
-    if (i == text.size()) ++found;
+    if (i == text.size()) found(at);
   }
+}
+
+// Counts one paragraph's instances and, while the document's highlight waits for them,
+// collects their ranges (overlapping ones left out: they would tint the same text twice).
+void CountParagraph(TDoc& doc, int32_t par, bool collect) {
+  const String text = doc.Paragraph(par).PlainText();
+  const auto length = static_cast<int32_t>(gCounter.Text.size());
+  int32_t lastEnd = 0;
+  ForEachInstanceIn(text, gCounter.Text, [&](size_t at) {
+    ++gCounter.Instances;
+    const auto start = static_cast<int32_t>(at);
+    if (!collect || start < lastEnd) return;
+    gFound.AppendRange(TDocRange{TDocPos{par, start}, TDocPos{par, start + length}});
+    lastEnd = start + length;
+  });
+}
+
+}  // namespace
+
+int64_t CountInstancesIn(StringView paragraph, StringView text) {
+  int64_t found = 0;
+  ForEachInstanceIn(paragraph, text, [&found](size_t) { ++found; });
   return found;
 }
 
@@ -93,22 +139,27 @@ void RunSelectedTextCounterStep(TDoc& doc) {
   // The option "highlight instances of the selected text" is stored inverted: set is off.
   const String selected = EditOptions().Flags & kEditFlagsNoInstanceHighlight ? String() : CountableSelection(doc);
   // A selection the count was stopped for stays uncounted until it changes.
-  if (gCounter.Doc != &doc || selected != gCounter.Text) RestartCounting(doc, selected);
+  const bool highlightStopped = gHighlightArmed && MatchHighlightState(doc) == kMatchHighlightOff;
+  if (gCounter.Doc != &doc || selected != gCounter.Text || !SameSpan(SelectedRange(doc), gCountedRange) || highlightStopped)
+    RestartCounting(doc, selected);
   if (gCounter.Cursor < 0) return;
   if (MillisecondsSince(gCounter.LastStep) < kStepIntervalMs) return;
   const auto sliceStart = IdleNow();
+  // Positions are collected only while the highlight waits: any change since stopped it.
+  const bool collect = MatchHighlightState(doc) >= 0;
   const int32_t last = doc.ParagraphCount() - 1;
   // At least one paragraph a slice, so that the count always gets on; the document may have
   // lost paragraphs since the last slice.
   while (gCounter.Cursor <= last) {
-    if (CountedStory(doc, gCounter.Cursor))
-      gCounter.Instances += CountInstancesIn(doc.Paragraph(gCounter.Cursor).PlainText(), gCounter.Text);
+    if (CountedStory(doc, gCounter.Cursor)) CountParagraph(doc, gCounter.Cursor, collect);
     ++gCounter.Cursor;
     if (MillisecondsSince(sliceStart) >= kSliceMs) break;
   }
   gCounter.LastStep = IdleNow();
   if (gCounter.Cursor > last) {
     gCounter.Cursor = SelectedTextCount::Finished;
+    if (collect) SetMatchHighlightResults(doc, gFound);
+    gFound.SetCount(0);
     if (gCounter.Instances > 1) RepaintDocument(doc);
     RequestUIUpdate();
     return;

@@ -2,7 +2,8 @@
 // idle pass so that typing stays quick in long documents. While it counts, the status bar's
 // context row shows the number found so far with a moving marker; once finished, the total.
 // A new selection of text within one paragraph starts the count again; no selection ends it,
-// and so does switching off the highlighting of the selected text's instances.
+// and so does switching off the highlighting of the selected text's instances. The instances a
+// finished count found go to the document, whose view tints them until the selection changes.
 #pragma once
 
 #include "platform/Types.h"
@@ -36,7 +37,7 @@ void StopSelectedTextCount();
 
 // The idle pass's step for the active document: (re)starts the count when the selection's
 // text changed, counts for at most 100 ms every 100 ms, repaints the view once more than one
-// instance was found, and advances the marker every 300 ms while counting.
+// instance was found (the document then shows the instances), and advances the marker every 300 ms while counting.
 void RunSelectedTextCounterStep(TDoc& doc);
 
 // Occurrences of `text` in `paragraph`, ignoring case; overlapping ones count once each start.

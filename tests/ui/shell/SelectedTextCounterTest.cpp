@@ -4,8 +4,11 @@
 // in the status bar's context row while it runs and the total once it has finished.
 #include "ui/shell/SelectedTextCounter.h"
 
+#include "engine/model/CompoundFragment.h"
 #include "engine/model/Doc.h"
+#include "engine/model/Par.h"
 #include "engine/operations/SelectionModel.h"
+#include "engine/operations/ViewStates.h"
 #include "foundation/OptionRecords.h"
 #include "platform/Application.h"
 #include "tests/support/FakeHome.h"
@@ -84,6 +87,36 @@ TEST_F(SelectedTextCounterShellTest, TheCountRunsInSlicesWithAMarkerAndEndsWithT
   EXPECT_EQ(shown.substr(0, shown.find(u"        ")), u"The document contains \f8\f instances of the selected text.");
   // The row takes room above the panels.
   EXPECT_GT(GetMainForm()->StatusBar().BarHeight(), 0);
+}
+
+// The finished count hands the places it found to the document, which shows them until the
+// selection changes; the count for the next selection brings them back.
+TEST_F(SelectedTextCounterShellTest, TheFinishedCountHandsItsInstancesToTheDocument) {
+  auto countToTheEnd = [] {
+    // The first pass sees the new selection (a count that ended before may still stand).
+    RunIdlePass();
+    for (int pass = 0; pass < 200 && SelectedTextCounter().Cursor != SelectedTextCount::Finished; ++pass) RunIdlePass();
+    ASSERT_EQ(SelectedTextCounter().Cursor, SelectedTextCount::Finished);
+  };
+  SelectIn(u"marks", 0, 5);
+  countToTheEnd();
+  ASSERT_TRUE(IsMatchHighlightShown(*Doc));
+  const TCompoundFragment& found = MatchHighlightMatches(*Doc);
+  ASSERT_EQ(found.GetCount(), 8);
+  for (int32_t i = 0; i < found.GetCount(); ++i) {
+    const TDocRange& r = found.GetRange(i);
+    ASSERT_EQ(r.Start.Par, r.End.Par);
+    EXPECT_EQ(Doc->Paragraph(r.Start.Par).PlainText().substr(r.Start.Offset, r.End.Offset - r.Start.Offset), u"marks");
+    if (i > 0) EXPECT_GT(r.Start.Par, found.GetRange(i - 1).Start.Par) << "one a page, in order";
+  }
+  // Another place of the same word: the change stops the highlight, the next count restores it.
+  SelectIn(u"page", 0, 4);
+  EXPECT_FALSE(IsMatchHighlightShown(*Doc));
+  SelectIn(u"marks", 0, 5);
+  EXPECT_FALSE(IsMatchHighlightShown(*Doc));
+  countToTheEnd();
+  EXPECT_TRUE(IsMatchHighlightShown(*Doc));
+  EXPECT_EQ(MatchHighlightMatches(*Doc).GetCount(), 8);
 }
 
 TEST_F(SelectedTextCounterShellTest, OnlyTextWithinOneParagraphIsCounted) {

@@ -81,12 +81,13 @@ TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithT
     const char* Name;
     bool Spotlight, HighlightInstances;
     int Rest;
-    int32_t Marked;
+    int32_t MarkedAtMove, Marked;
   } cases[] = {
-      {"resting 500 ms is not yet enough", true, true, 500, 0},
-      {"resting longer marks all eight", true, true, 501, 8},
-      {"the instances' highlighting is off", true, false, 2000, 0},
-      {"no Spotlight", false, true, 2000, 0},
+      {"resting 500 ms is not yet enough", true, true, 500, 0, 0},
+      {"resting longer marks all eight", true, true, 501, 0, 8},
+      {"the instances' highlighting is off", true, false, 2000, 0, 0},
+      // Without the Spotlight the count of the selected text shows them as soon as it ends.
+      {"no Spotlight", false, true, 2000, 8, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -95,7 +96,7 @@ TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithT
     StopMatchHighlight(*Doc);
     SelectIn(u"marks", 0, 5);
     RunIdlePass();
-    EXPECT_EQ(MarkedInstancesOf(u"marks"), 0) << "nothing is marked at the move itself";
+    EXPECT_EQ(MarkedInstancesOf(u"marks"), c.MarkedAtMove) << "under the Spotlight nothing is marked at the move itself";
     Wait(c.Rest);
     RunIdlePass();
     EXPECT_EQ(MarkedInstancesOf(u"marks"), c.Marked);
