@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -474,9 +475,21 @@ TRect ModalChildBounds(const std::string& childName) {
   return {origin.x(), origin.y(), origin.x() + child->width(), origin.y() + child->height()};
 }
 
+// A file name's completion list can come back after typing, once the folder model has loaded
+// in the background; a capture of the dialog must not show it.
+namespace {
+void HideCompletionLists() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->windowType() == Qt::Popup && qobject_cast<QAbstractItemView*>(window))
+      window->hide();
+}
+}  // namespace
+
 bool CaptureModalDialog(platform::TSurface& out) {
   QWidget* dialog = QApplication::activeModalWidget();
   if (!dialog) return false;
+  SettleEvents();
+  HideCompletionLists();
   SettleEvents();
   const QPoint origin = dialog->mapToGlobal(QPoint(0, 0));
   const QImage image = dialog->screen()
