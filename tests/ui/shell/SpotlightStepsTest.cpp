@@ -43,7 +43,7 @@ class SpotlightStepsTest : public testing::Test {
     EditFlags = EditOptions().Flags;
   }
   void TearDown() override {
-    SpotlightOn() = false;
+    SpotlightOn(*Doc) = false;
     EditOptions().Flags = EditFlags;
     SetIdleClock(nullptr);
     test::StopTestShell(std::move(Session));
@@ -90,7 +90,7 @@ TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithT
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    SpotlightOn() = c.Spotlight;
+    SpotlightOn(*Doc) = c.Spotlight;
     EditOptions().Flags = c.HighlightInstances ? EditFlags & ~kHighlightInstancesOffBit : EditFlags | kHighlightInstancesOffBit;
     StopMatchHighlight(*Doc);
     SelectIn(u"marks", 0, 5);
@@ -100,13 +100,13 @@ TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithT
     RunIdlePass();
     EXPECT_EQ(MarkedInstancesOf(u"marks"), c.Marked);
     // The cases start apart: the next one's move is a change again.
-    SpotlightOn() = false;
+    SpotlightOn(*Doc) = false;
     RunIdlePass();
   }
 }
 
 TEST_F(SpotlightStepsTest, ANewSelectionTakesTheInstancesDownAndWaitsAgain) {
-  SpotlightOn() = true;
+  SpotlightOn(*Doc) = true;
   EditOptions().Flags = EditFlags & ~kHighlightInstancesOffBit;
   SelectIn(u"marks", 0, 5);
   RunIdlePass();
