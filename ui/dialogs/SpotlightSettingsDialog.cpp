@@ -224,12 +224,14 @@ void SetSpotlightFormRunner(TSpotlightFormRunner runner) { SpotlightRunner() = s
 
 bool SpotlightSettingsOpen() { return gSpotlightSettingsOpen; }
 
-bool ExecuteSpotlightSettingsDialog(uint16_t& flags, int32_t& height, int32_t maxHeight) {
+bool ExecuteSpotlightSettingsDialog(uint16_t& flags, int32_t& height, int32_t maxHeight,
+                                   const std::function<void()>& onOpen) {
   const bool firstUse = (flags & SpotlightBit::NotSetUp) != 0;
   // Asked once: cancelling the first dialog still counts as having seen it.
   flags = static_cast<uint16_t>(flags & ~SpotlightBit::NotSetUp);
   TSpotlightForm form(flags, height, maxHeight);
   gSpotlightSettingsOpen = true;
+  if (onOpen) onOpen();
   if (firstUse) ShowInformation("Before using it for the first time, please choose your desired settings for the Spotlight mode.");
   const bool accepted = SpotlightRunner() ? SpotlightRunner()(form) && form.Validate()
                                           : form.Form().ShowModal() == platform::FormResult::OK;

@@ -62,8 +62,10 @@ void SetSpotlightFormRunner(TSpotlightFormRunner runner);
 bool SpotlightSettingsOpen();
 
 // Runs the dialog on the flags and height. When the settings were never chosen it first says
-// so; the not-set-up bit is cleared whether the user confirms or not. True on OK, when the
+// so; the not-set-up bit is cleared whether the user confirms or not. `onOpen` runs once the
+// dialog counts as open (the windows paint again without the effect). True on OK, when the
 // choice is written back.
-bool ExecuteSpotlightSettingsDialog(uint16_t& flags, int32_t& height, int32_t maxHeight);
+bool ExecuteSpotlightSettingsDialog(uint16_t& flags, int32_t& height, int32_t maxHeight,
+                                   const std::function<void()>& onOpen = {});
 
 }  // namespace qlx

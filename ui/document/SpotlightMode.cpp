@@ -108,7 +108,8 @@ bool RunSpotlightSettings() {
   uint16_t flags = ViewOptions().Spotlight;
   int32_t height = ViewOptions().SpotlightH;
   const int32_t screenHeight = OptionsServices().ScreenSize().Height;
-  const bool accepted = ExecuteSpotlightSettingsDialog(flags, height, screenHeight);
+  const bool accepted =
+      ExecuteSpotlightSettingsDialog(flags, height, screenHeight, [] { ForEachSpotlitWindow(RearrangeAndRepaint); });
   // The dialog clears the first-use bit even when cancelled.
   ViewOptions().Spotlight = accepted ? flags : static_cast<uint16_t>(ViewOptions().Spotlight & ~SpotlightBit::NotSetUp);
   if (accepted) ViewOptions().SpotlightH = height;

@@ -76,6 +76,20 @@ TEST_F(SpotlightCommandsTest, TheFirstUseAsksForTheSettingsOnceAndTheCommandTogg
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(SpotlightOn(*Doc));
   EXPECT_EQ(ViewOptions().Spotlight & SpotlightBit::NotSetUp, 0);
+  // The settings while it is on: the window paints without the effect during the dialog, and
+  // OK arranges it anew (no centring, no padding).
+  ASSERT_GT(Form().View().SpotlightPadding, 0);
+  bool effectWhileOpen = true;
+  SetSpotlightFormRunner([&](TSpotlightForm& form) {
+    effectWhileOpen = Form().Painter().SpotlightOn;
+    form.Form().Click("CenterChkBx");
+    return true;
+  });
+  ASSERT_TRUE(ExecuteCommand(8121));
+  EXPECT_FALSE(effectWhileOpen);
+  EXPECT_EQ(ViewOptions().Spotlight & SpotlightBit::Centre, 0);
+  EXPECT_EQ(Form().View().SpotlightPadding, 0);
+  EXPECT_TRUE(Form().Painter().SpotlightOn);
 }
 
 // Mean brightness (R + G + B) of the darkest pixels along a row band: text pixels.
