@@ -92,19 +92,27 @@ TEST_F(SpotlightCommandsTest, TheFirstUseAsksForTheSettingsOnceAndTheCommandTogg
   EXPECT_TRUE(Form().Painter().SpotlightOn);
 }
 
-// Mean brightness (R + G + B) of the darkest pixels along a row band: text pixels.
-int32_t DarkestInBand(const platform::TSurface& s, int32_t top, int32_t bottom) {
-  int32_t darkest = 3 * 255;
+// The darkest and brightest R + G + B of the surface's rows: the ink of the text there and
+// its paper.
+struct TRowsInk {
+  int32_t Ink = 3 * 255;
+  int32_t Paper = 0;
+};
+TRowsInk InkOfRows(const platform::TSurface& s, int32_t top, int32_t bottom) {
+  TRowsInk out;
   for (int32_t y = std::max(top, 0); y < std::min(bottom, s.Height()); ++y)
     for (int32_t x = 0; x < s.Width(); ++x) {
       const platform::TPixel p = s.PixelAt(x, y);
-      darkest = std::min<int32_t>(darkest, int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF));
+      const int32_t sum = int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF);
+      out.Ink = std::min(out.Ink, sum);
+      out.Paper = std::max(out.Paper, sum);
     }
-  return darkest;
+  return out;
 }
 
 TEST_F(SpotlightCommandsTest, TextOutsideTheLitParagraphIsPaintedDimmer) {
   ViewOptions().Spotlight = 0x0028;  // strong dimming, the whole paragraph, no centring
+  ExecuteCommand(8100);              // Draft: the paragraphs of every page follow each other
   ExecuteCommand(8120);
   ASSERT_TRUE(SpotlightOn(*Doc));
   TDocForm& form = Form();
@@ -116,10 +124,12 @@ TEST_F(SpotlightCommandsTest, TextOutsideTheLitParagraphIsPaintedDimmer) {
   ASSERT_TRUE(SpotlightRect(form.View(), painter.SpotlightRange, options, spot));
   const int32_t top = spot.Top - form.View().Scroll.Y, bottom = spot.Bottom - form.View().Scroll.Y;
   const platform::TSurface& surface = form.Painter().Surface();
-  const int32_t inside = DarkestInBand(surface, top, bottom);
-  const int32_t outside = DarkestInBand(surface, bottom + 2, surface.Height());
-  EXPECT_LT(inside, 200) << "the lit text is dark";
-  EXPECT_GT(outside, inside + 150) << "the text outside is greyed";
+  const TRowsInk inside = InkOfRows(surface, top, bottom);
+  const TRowsInk outside = InkOfRows(surface, bottom + 2, surface.Height());
+  EXPECT_LT(inside.Ink, 200) << "the lit text is dark";
+  EXPECT_EQ(inside.Paper, 3 * 255) << "on white";
+  EXPECT_LT(outside.Ink, 200) << "there is text outside";
+  EXPECT_LE(outside.Paper, 3 * 255 * 3 / 6) << "and it is dimmed: its paper is grey";
 }
 
 }  // namespace
