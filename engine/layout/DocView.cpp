@@ -25,6 +25,7 @@ void TDocView::Rearrange() {
   in.PrintPreview = Preview;
   in.Options = Options;
   in.Origin = Scroll;
+  in.SpotlightPadding = SpotlightPadding;
   TDocLayout& layout = DocLayout(Doc);
   in.PaginationComplete = layout.Complete;
   in.PreviousTotalHeight = Arranged.TotalHeight;

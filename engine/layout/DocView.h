@@ -70,6 +70,11 @@ class TDocView {
   TPoint Scroll;       // the document pixel shown at the area's top-left
   int32_t ZoomMode = ZoomFit::Percent;
   TArrangeOptions Options;
+  // Set by the window while its Spotlight is on: the room added above the first page and
+  // below the last (so that the first and last lines can be centred), and whether the
+  // spotlight centres itself instead of the caret being scrolled into view.
+  int32_t SpotlightPadding = 0;
+  bool SpotlightCentres = false;
 
   // --- pages in document pixels ---
   // Arranges the laid-out pages again (after pagination, zoom or area changes).

@@ -55,7 +55,7 @@ TPoint ComputeScrollToShow(const TDocView& view, TRect r, int32_t mode, int32_t 
 
 bool ScrollToCaret(TDocView& view, const TCaretPoint& caret, int32_t mode, const TCaretScrollExtras& extras) {
   if (view.Doc.ModeFlag(ViewFlag::NoScrollToCaret)) return false;
-  if (extras.SpotlightCentres) {
+  if (extras.SpotlightCentres || view.SpotlightCentres) {
     view.Doc.SetModeFlag(ViewFlag::SpotlightScrollRequest, true);
     return false;
   }

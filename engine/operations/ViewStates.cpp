@@ -4,6 +4,7 @@
 #include "engine/operations/CollapsedHeadings.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/TableQueries.h"
+#include "engine/layout/Line.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -35,6 +36,7 @@ class TDocViewState {
   // Split view.
   TSplitView Split;
   // Spotlight: a re-evaluation asked for and when (ms).
+  bool SpotlightOn = false;
   bool SpotlightPending = false;
   int64_t SpotlightInvalidatedAt = 0;
 };
@@ -194,10 +196,7 @@ bool& MatchHighlightDisabled() {
   return disabled;
 }
 
-bool& SpotlightOn() {
-  static bool on = false;
-  return on;
-}
+bool& SpotlightOn(TDoc& doc) { return ViewState(doc).SpotlightOn; }
 
 namespace {
 
@@ -236,7 +235,7 @@ void StartMatchHighlight(TDoc& doc) {
   v.MatchArmedAt = NowMs();
   v.Matches.SetCount(0);
   v.MatchText.clear();
-  if (MatchHighlightDisabled() || SpotlightOn()) return;
+  if (MatchHighlightDisabled() || SpotlightOn(doc)) return;
   String selected = InstanceSearchText(doc);
   if (selected.empty()) return;
   v.MatchText = std::move(selected);
@@ -380,7 +379,14 @@ TDocRange SpotlightRange(TDoc& doc) {
   if (doc.Selection().GetCount() > 0) doc.Selection().GetBoundingRange(bounds);
   if (IsRangeEmpty(bounds)) {
     const int32_t p = std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1);
-    return TDocRange{TDocPos{p, 0}, TDocPos{p, doc.Paragraph(p).Length}};
+    const TPar& par = doc.Paragraph(p);
+    // In line mode the caret's line, while the caret stands in the laid-out lines.
+    const int32_t line = doc.Caret.Line;
+    if (!SpotlightWholeParagraphs() && p == doc.Caret.Par && line >= 0 && line < static_cast<int32_t>(par.Lines.size())) {
+      const TLine& l = *par.Lines[static_cast<std::size_t>(line)];
+      return TDocRange{TDocPos{p, l.Start}, TDocPos{p, l.Start + l.Count}};
+    }
+    return TDocRange{TDocPos{p, 0}, TDocPos{p, par.Length}};
   }
   TDocRange r = bounds;
   if (SpotlightWholeParagraphs()) {
@@ -397,7 +403,7 @@ TDocRange SpotlightRange(TDoc& doc) {
 }
 
 void InvalidateSpotlight(TDoc& doc, int64_t now) {
-  if (!SpotlightOn()) return;
+  if (!SpotlightOn(doc)) return;
   TDocViewState& v = ViewState(doc);
   v.SpotlightPending = true;
   v.SpotlightInvalidatedAt = now;

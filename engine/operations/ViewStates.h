@@ -46,7 +46,8 @@ inline constexpr int32_t kMatchHighlightOff = -1;
 inline constexpr int32_t kMatchHighlightDone = -2;
 // The option bit that switches the highlight off (set = off).
 bool& MatchHighlightDisabled();
-bool& SpotlightOn();
+// The document's Spotlight switch (its view state; off for a new document).
+bool& SpotlightOn(TDoc& doc);
 // After every selection change: arms the background search when one word-bounded range of at
 // most 1024 characters inside one paragraph is selected.
 void StartMatchHighlight(TDoc& doc);
@@ -90,7 +91,8 @@ void MirrorSplitPanes(TDoc& doc);
 // --- spotlight ---
 bool& SpotlightWholeParagraphs();
 // The span the selection covers (ends in different cells widen to whole rows); without a
-// selection the caret's paragraph.
+// selection the caret's line (its whole paragraph in paragraph mode or when the caret's line
+// is not laid out).
 TDocRange SpotlightRange(TDoc& doc);
 // While the Spotlight is on, the other instances of the selected text are not looked for at
 // every move of the caret; a move only asks for a re-evaluation (time in ms), which is due

@@ -34,6 +34,7 @@
 #include "ui/document/DocMouse.h"
 #include "ui/document/DroppedFiles.h"
 #include "ui/document/SplitWindow.h"
+#include "ui/document/SpotlightMode.h"
 #include "ui/document/Ruler.h"
 #include "ui/document/SideBySideView.h"
 #include "ui/document/WhiteSpaceView.h"
@@ -332,6 +333,7 @@ TPoint TDocForm::DocToWindowPoint(TPoint document) const {
 bool TDocForm::CaretShouldShow() const {
   // While text is dragged over the window the caret shows the drop point, beside the selection.
   if (FormFlags & DocFormFlag::DropCaretShown) return true;
+  if (SpotlightHidesCaret(const_cast<TDocForm&>(*this))) return false;
   return HasFocus() && !HasSelection(Doc) && !(FormFlags & DocFormFlag::DragSelecting);
 }
 
@@ -409,6 +411,7 @@ void TDocForm::RepaintView() {
     Doc.SetModeFlag(ViewFlag::RepaintPending, true);
     return;
   }
+  SyncSpotlight(*this);
   View_->EnsureVisiblePages();
   Painter_->Paint(nullptr);
   PaintedScroll = View_->Scroll;
@@ -426,6 +429,7 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   }
   platform::TSurface& offscreen = Painter_->Surface();
   if (!PaintedOnce || offscreen.Width() != View_->Area.Width || offscreen.Height() != View_->Area.Height) {
+    SyncSpotlight(*this);
     View_->EnsureVisiblePages();
     Painter_->Paint(nullptr);
     PaintedScroll = View_->Scroll;
@@ -546,6 +550,7 @@ void TDocForm::AfterEdit() {
   // The caret's line and page changed with the text: locate it again and bring it into view.
   const TDocPos caret = Doc.Caret;
   SetCaretAtParChar(*View_, caret.Par, caret.Offset, CaretSet::NoLineEndAdjust, caret.Line);
+  SpotlightCaretMoved(*this);
   RepaintView();
   RebuildCaret();
   UpdateTitle();
@@ -555,6 +560,7 @@ void TDocForm::AfterEdit() {
 
 void TDocForm::AfterCaretMove() {
   if (!IsUsable()) return;
+  SpotlightCaretMoved(*this);
   RepaintView();
   RebuildCaret();
   RequestUIUpdate();

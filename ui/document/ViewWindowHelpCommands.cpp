@@ -2,6 +2,7 @@
 
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
+#include "engine/operations/ViewStates.h"
 #include "foundation/MessageDialogs.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
@@ -15,6 +16,7 @@
 #include "ui/document/SideBySideView.h"
 #include "ui/document/ScrapoBank.h"
 #include "ui/document/SplitWindow.h"
+#include "ui/document/SpotlightMode.h"
 #include "ui/shell/CommandAvailability.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"
@@ -81,10 +83,24 @@ constexpr int32_t kHeaderFooterCommand = 7200;
 constexpr int32_t kSameAsPreviousCommand = 7340;
 constexpr int32_t kHideWhiteSpaceCommand = 8110;
 
+constexpr int32_t kSpotlightCommand = 8120, kSpotlightSettingsCommand = 8121, kCloseSpotlightCommand = 8122;
+bool IsSpotlightCommand(int32_t id) { return id >= kSpotlightCommand && id <= kCloseSpotlightCommand; }
+
+void RunSpotlightCommandOf(int32_t id) {
+  if (id == kSpotlightSettingsCommand) {
+    RunSpotlightSettings();
+    return;
+  }
+  TDocForm* form = FormOfTarget();
+  if (!form) return;
+  if (id == kSpotlightCommand) RunSpotlightCommand(*form);
+  else if (SpotlightOn(form->Document())) ToggleSpotlight(*form);
+}
+
 bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
 bool IsViewCommandBuilt(int32_t id) {
   return id == kHeaderFooterCommand || id == kSameAsPreviousCommand || id == kHideWhiteSpaceCommand || (id >= 6170 && id <= 6174) ||
-         id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id);
+         id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id) || IsSpotlightCommand(id);
 }
 
 // The split orientation the next split takes: panes side by side or one above the other.
@@ -130,7 +146,7 @@ void ToggleScrapoBankWindow() {
 }
 
 bool IsViewDialogCommand(int32_t id) {
-  return id == 6200 || (id >= 6420 && id <= 6591) || (id >= 8120 && id <= 8122) || id == 8143;
+  return id == 6200 || (id >= 6420 && id <= 6591) || id == 8143;
 }
 
 class TViewModeCommands final : public TFrontExecutor {
@@ -147,6 +163,7 @@ class TViewModeCommands final : public TFrontExecutor {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }
+    if (id == kSpotlightSettingsCommand) return true;
     if (id == 8126 || id == 8128 || id == 8133) {
       // Only a split window has panes to swap or a split to close.
       TDocForm* form = FormOfTarget();
@@ -157,6 +174,11 @@ class TViewModeCommands final : public TFrontExecutor {
   void Run(int32_t id, const TVarCommandParam*) override {
     if (id == kScrapoBankWindowCommand) {
       ToggleScrapoBankWindow();
+      return;
+    }
+    if (id == kSpotlightSettingsCommand) {
+      RunSpotlightCommandOf(id);
+      UpdateUI();
       return;
     }
     TDoc* doc = GetCommandTargetDoc();
@@ -195,6 +217,7 @@ class TViewModeCommands final : public TFrontExecutor {
       case kHideWhiteSpaceCommand: ToggleWhiteSpace(); break;
       default:
         if (IsSplitCommand(id)) RunSplitCommand(id);
+        if (IsSpotlightCommand(id)) RunSpotlightCommandOf(id);
         break;
     }
     UpdateUI();
@@ -211,6 +234,7 @@ class TViewModeCommands final : public TFrontExecutor {
       return form && EditedHeaderFooterIsLinked(*form) ? 1 : 0;
     }
     if (id == kHideWhiteSpaceCommand) return WhiteSpaceHiddenOption() ? 1 : 0;
+    if (id == kSpotlightCommand) return doc && SpotlightOn(*doc) ? 1 : 0;
     if (doc && (id == 8125 || id == 8129 || id == 8130)) {
       TDocForm* form = FormOfTarget();
       if (id == 8125) return form && form->Split().On() ? 1 : 0;

@@ -316,7 +316,7 @@ bool IsViewCommandEnabled(int32_t id, const TRuleTests& t) {
              PassOrRefuse(FullScreenShows(FullScreenKeeps::ControlBoard), Reason::HiddenInFullScreen);
     case 8100: case 8101: case 8102: case 8120: return t.Document() && t.NotPrintPreview();
     case 8110: return t.Document() && t.NotPrintPreview() && t.PrintLayout();
-    case 8122: return t.Document() && PassOrRefuse(SpotlightOn(), Reason::SpotlightOff);
+    case 8122: return t.Document() && PassOrRefuse(SpotlightOn(*t.Doc), Reason::SpotlightOff);
     // Following the desktop needs a desktop that tells its light or dark choice.
     case 8139: return platform::SystemDarkMode().has_value();
     default:

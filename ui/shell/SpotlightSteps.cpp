@@ -39,7 +39,7 @@ void RepaintSpotlitView(const TDoc& doc) {
 }  // namespace
 
 void RunSpotlightReevaluationStep(TDoc& doc) {
-  if (!SpotlightOn()) {
+  if (!SpotlightOn(doc)) {
     gSpotlit = {};
     return;
   }

@@ -6,6 +6,10 @@
 #include "engine/layout/DocView.h"
 #include "engine/layout/ViewPainter.h"
 #include "engine/layout/ViewScrolling.h"
+#include "engine/layout/Line.h"
+#include "engine/model/Par.h"
+#include "engine/operations/SelectionModel.h"
+#include "engine/operations/ViewStates.h"
 #include "tests/engine/layout/CaretTestDocument.h"
 #include "tests/support/StandInPagePainter.h"
 
@@ -162,6 +166,34 @@ TEST_F(CaretTestDocument, ACentringSpotlightAsksAndTheCentreRequestCentresItOnce
   ASSERT_TRUE(painter.Paint(nullptr));
   EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightCentreRequest));
   EXPECT_EQ(centred, View->Scroll);
+}
+
+TEST_F(CaretTestDocument, WithoutASelectionTheSpotlightTakesTheCaretsLineOrItsParagraph) {
+  Build();
+  const TPar& par = Doc->Paragraph(First);
+  ASSERT_GT(par.Lines.size(), 1u) << "the fixture's first paragraph wraps";
+  const TLine& second = *par.Lines[1];
+  const struct {
+    const char* Name;
+    bool WholeParagraph;
+    bool LaidOut;
+    TDocRange Expected;
+  } cases[] = {
+      {"line mode: the caret's line", false, true, {{First, second.Start}, {First, second.Start + second.Count}}},
+      {"paragraph mode: the whole paragraph", true, true, {{First, 0}, {First, par.Length}}},
+      {"a caret outside the laid-out lines: the paragraph", false, false, {{First, 0}, {First, par.Length}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SpotlightWholeParagraphs() = c.WholeParagraph;
+    Doc->Selection().Clear();
+    Doc->Caret = TDocPos{First, second.Start + 1};
+    Doc->Caret.Line = c.LaidOut ? 1 : static_cast<int32_t>(par.Lines.size());
+    const TDocRange r = SpotlightRange(*Doc);
+    EXPECT_TRUE(SamePos(r.Start, c.Expected.Start) && SamePos(r.End, c.Expected.End))
+        << r.Start.Offset << ".." << r.End.Offset;
+  }
+  SpotlightWholeParagraphs() = false;
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ class ViewStatesTest : public testing::Test {
   void TearDown() override {
     ViewStateServices() = TViewStateServices{};
     MatchHighlightDisabled() = false;
-    SpotlightOn() = false;
   }
   bool Symbols = false;
   int32_t X = 0, Y = 0;
@@ -194,7 +193,7 @@ TEST_F(ViewStatesTest, ASpotlightReevaluationFallsDueOnceAfterItsDelay) {
   auto doc = MakeViewDoc({u"one"});
   InvalidateSpotlight(*doc, 1000);
   EXPECT_FALSE(TakeDueSpotlightReevaluation(*doc, 5000, 500)) << "nothing is asked while the Spotlight is off";
-  SpotlightOn() = true;
+  SpotlightOn(*doc) = true;
   InvalidateSpotlight(*doc, 1000);
   EXPECT_FALSE(TakeDueSpotlightReevaluation(*doc, 1500, 500));
   InvalidateSpotlight(*doc, 1400);  // another move starts the wait again

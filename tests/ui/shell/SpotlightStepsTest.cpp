@@ -41,10 +41,12 @@ class SpotlightStepsTest : public testing::Test {
     gSpotlightNow = std::chrono::steady_clock::now();
     SetIdleClock([] { return gSpotlightNow; });
     EditFlags = EditOptions().Flags;
+    SpotlightFlags = ViewOptions().Spotlight;
   }
   void TearDown() override {
-    SpotlightOn() = false;
+    SpotlightOn(*Doc) = false;
     EditOptions().Flags = EditFlags;
+    ViewOptions().Spotlight = SpotlightFlags;
     SetIdleClock(nullptr);
     test::StopTestShell(std::move(Session));
   }
@@ -74,6 +76,7 @@ class SpotlightStepsTest : public testing::Test {
   std::unique_ptr<TShellSession> Session;
   TDoc* Doc = nullptr;
   uint32_t EditFlags = 0;
+  uint16_t SpotlightFlags = 0;
 };
 
 TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithTheOptionOn) {
@@ -91,7 +94,7 @@ TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithT
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    SpotlightOn() = c.Spotlight;
+    SpotlightOn(*Doc) = c.Spotlight;
     EditOptions().Flags = c.HighlightInstances ? EditFlags & ~kHighlightInstancesOffBit : EditFlags | kHighlightInstancesOffBit;
     StopMatchHighlight(*Doc);
     SelectIn(u"marks", 0, 5);
@@ -101,13 +104,13 @@ TEST_F(SpotlightStepsTest, TheInstancesAreMarkedOnlyAfterTheSelectionRestedWithT
     RunIdlePass();
     EXPECT_EQ(MarkedInstancesOf(u"marks"), c.Marked);
     // The cases start apart: the next one's move is a change again.
-    SpotlightOn() = false;
+    SpotlightOn(*Doc) = false;
     RunIdlePass();
   }
 }
 
 TEST_F(SpotlightStepsTest, ANewSelectionTakesTheInstancesDownAndWaitsAgain) {
-  SpotlightOn() = true;
+  SpotlightOn(*Doc) = true;
   EditOptions().Flags = EditFlags & ~kHighlightInstancesOffBit;
   SelectIn(u"marks", 0, 5);
   RunIdlePass();
@@ -146,12 +149,12 @@ TEST_F(SpotlightStepsTest, TheTimerTurnsAScrollRequestIntoACentredSpotlight) {
       word = static_cast<int32_t>(at);
     }
   ASSERT_GE(line, 0);
-  TViewPainter& painter = form->Painter();
-  painter.SpotlightOn = true;
-  painter.Spotlight.Level = 1;
-  painter.Spotlight.Centre = true;
-  painter.SpotlightRange = {{line, word}, {line, word + 5}};
+  // A light, centring Spotlight on the word: the window hands the painter its range.
+  ViewOptions().Spotlight = 0x0042;
+  SpotlightOn(*Doc) = true;
+  Doc->Selection().SetSingleRange(line, word, line, word + 5);
   TDocView& view = form->View();
+  form->RepaintView();
   // The line is laid out, as the caret's line is when it asks.
   TCaretPoint at;
   TDocPos pos{line, word + 2};  // inside the word: its start also ends the page break's line
@@ -164,7 +167,6 @@ TEST_F(SpotlightStepsTest, TheTimerTurnsAScrollRequestIntoACentredSpotlight) {
   EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightScrollRequest));
   EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightCentreRequest)) << "the repaint carried the centre request out";
   EXPECT_NEAR((at.Top + at.Bottom) / 2 - view.Scroll.Y, view.Area.Height / 2, 2) << "the fourth page's line stands in the middle";
-  painter.SpotlightOn = false;
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// The Spotlight on a real display (Xvfb): the settings dialog with its sample, and a document
+// window with the Spotlight on, captured from the screen, where the text outside the caret's
+// line is greyed while the line itself keeps its black.
+#include "engine/layout/DocView.h"
+#include "engine/layout/Spotlight.h"
+#include "engine/layout/ViewPainter.h"
+#include "engine/model/Doc.h"
+#include "engine/operations/ViewStates.h"
+#include "foundation/OptionRecords.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/SpotlightSettingsDialog.h"
+#include "ui/document/DocDispatcher.h"
+#include "ui/document/DocForm.h"
+#include "ui/shell/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qlx {
+namespace {
+
+// The darkest and brightest R + G + B within the rectangle (clipped to the surface): the ink of
+// the text there and its paper.
+struct TInkAndPaper {
+  int32_t Ink = 3 * 255;
+  int32_t Paper = 0;
+};
+TInkAndPaper InkAndPaper(const platform::TSurface& s, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+  TInkAndPaper out;
+  for (int32_t y = std::max(top, 0); y < std::min(bottom, s.Height()); ++y)
+    for (int32_t x = std::max(left, 0); x < std::min(right, s.Width()); ++x) {
+      const platform::TPixel p = s.PixelAt(x, y);
+      const int32_t sum = int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF);
+      out.Ink = std::min(out.Ink, sum);
+      out.Paper = std::max(out.Paper, sum);
+    }
+  return out;
+}
+
+class SpotlightOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")},
+                                   platform::ApplicationMode::Windowed);
+    Boxes = test::InstallHeadlessBoxes();
+    Saved = ViewOptions();
+    std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+    test::SettleEvents();
+  }
+  void TearDown() override {
+    ViewOptions() = Saved;
+    test::StopTestShell(std::move(Session));
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  TViewOptions Saved;
+};
+
+TEST_F(SpotlightOnDisplayTest, TheSettingsDialogShowsItsChoiceOnTheSample) {
+  TSpotlightForm dialog(0x0009, 0, 768);  // blurring, strong dimming, the current line
+  dialog.Form().Open();
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(dialog.Form().Grab(shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/spotlight_settings_dialog.png");
+  EXPECT_EQ(dialog.Form().Value("BlurChkBx"), 1);
+  EXPECT_EQ(dialog.Form().Text("DimCmbBx"), "strong");
+  EXPECT_FALSE(dialog.Form().Enabled("HeightEdt"));
+  const platform::TSurface& sample = dialog.PreviewBitmap();
+  ASSERT_TRUE(sample.IsAllocated());
+  // Only the lit line keeps white paper; the blurred lines around it have neither white
+  // nor black left.
+  int32_t litRow = -1;
+  for (int32_t y = 2; y < sample.Height() - 2 && litRow < 0; ++y)
+    if (InkAndPaper(sample, 2, sample.Width() - 2, y, y + 1).Paper == 3 * 255) litRow = y;
+  ASSERT_GE(litRow, 0);
+  const TInkAndPaper lit = InkAndPaper(sample, 2, sample.Width() - 2, litRow, litRow + 12);
+  const TInkAndPaper above = InkAndPaper(sample, 2, sample.Width() - 2, 2, litRow - 2);
+  EXPECT_LT(lit.Ink, 150);
+  EXPECT_LT(above.Paper, 3 * 255 / 2) << "the paper around is dimmed";
+  EXPECT_GT(above.Ink, lit.Ink + 30) << "the text around is blurred lighter";
+  dialog.Form().EndModal(platform::FormResult::Cancel);
+}
+
+TEST_F(SpotlightOnDisplayTest, TheWindowGreysTheTextOutsideTheCaretsLine) {
+  ViewOptions().Spotlight = 0x0008;  // strong dimming around the caret's line
+  TDoc& doc = *GetActiveDoc();
+  ASSERT_TRUE(ExecuteCommand(8100));  // Draft: the paragraphs of every page follow each other
+  ASSERT_TRUE(ExecuteCommand(8120));
+  ASSERT_TRUE(SpotlightOn(doc));
+  TDocForm& form = *GetDocDispatcher()->FormOf(doc);
+  form.RepaintView();
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/spotlight_document_window.png");
+  TRect spot;
+  ASSERT_TRUE(SpotlightRect(form.View(), form.Painter().SpotlightRange, form.Painter().Spotlight, spot));
+  const TViewArea& area = form.View().Area;
+  const int32_t top = spot.Top - form.View().Scroll.Y + area.Top, bottom = spot.Bottom - form.View().Scroll.Y + area.Top;
+  const int32_t left = area.Left, right = area.Left + area.Width;
+  const TInkAndPaper lit = InkAndPaper(shot, left, right, top, bottom);
+  const TInkAndPaper below = InkAndPaper(shot, left, right, bottom + 2, area.Top + area.Height);
+  EXPECT_LT(lit.Ink, 200) << "the caret's line keeps its ink";
+  EXPECT_EQ(lit.Paper, 3 * 255) << "and its white paper";
+  EXPECT_LT(below.Ink, 200) << "there is text below the line";
+  EXPECT_LE(below.Paper, 3 * 255 * 3 / 6) << "and it is dimmed: its paper is grey";
+}
+
+}  // namespace
+}  // namespace qlx
