@@ -372,6 +372,9 @@ void TInsDelFieldOperation::Undo() {
     par.Text.Delete(where, kTagSize);
   }
   par.TextChanged();
+  // The lines hold byte ranges of the text, which the mark has just shifted: they are built
+  // again, or the text after the mark would fall off the end of its line.
+  par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
   Insert = !Insert;
   if (!EndMark)
     if (const TField* f = Doc.RangeObjectOf(Field); f && f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)

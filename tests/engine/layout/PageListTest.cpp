@@ -5,6 +5,8 @@
 #include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/Par.h"
+#include "engine/model/TaggedText.h"
+#include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/TextEditing.h"
@@ -144,6 +146,69 @@ TEST_F(TypingRelayout, TextThatAddsALineRepaginatesFromThePageBefore) {
   EXPECT_EQ(Doc->Paragraph(1).Lines.size(), 5u);
   for (const TLine* line : Doc->Paragraph(1).Lines) EXPECT_NE(line->Box, nullptr) << "placed again by pagination";
   EXPECT_FALSE(layout.Complete) << "pagination ran again, to a few pages past the view";
+}
+
+// Marks of range objects sit in the paragraph text between its characters, so the lines
+// laid out before them hold stale byte ranges: the edited paragraph is laid out again and
+// its lines still cover all of its text.
+class RangeMarkRelayout : public PageLayoutTest {
+ protected:
+  void SetUp() override {
+    PageLayoutTest::SetUp();
+    UseRealLines();
+    RegisterBookmarkOperations();
+    SetPostActionsHandler(&LayoutPostActionsHandler());
+    for (int i = 0; i < 3; ++i) AddParagraph(2);
+    Paginate();
+    SetDocumentHasWindow(*Doc, true);
+  }
+  void TearDown() override {
+    SetPostActionsHandler(nullptr);
+    for (uint8_t code : {OpCode::InsertBookmark, OpCode::RemoveBookmark, OpCode::LockSelection}) UnregisterOperation(code);
+    PageLayoutTest::TearDown();
+  }
+  static void ExpectLinesCoverAllText(const TPar& par) {
+    int32_t chars = 0;
+    int32_t bytes = 0;
+    for (const TLine* line : par.Lines) {
+      EXPECT_EQ(line->Start, chars);
+      EXPECT_EQ(line->TagStart, bytes);
+      EXPECT_NE(line->Box, nullptr) << "placed on a page";
+      chars += line->Count;
+      bytes += line->TagLength;
+    }
+    EXPECT_EQ(chars, par.Length) << "every character, the last word and the mark too, is on a line";
+    EXPECT_EQ(bytes, static_cast<int32_t>(par.Text.Size())) << "the lines' text runs reach the end";
+  }
+};
+
+TEST_F(RangeMarkRelayout, TheLinesOfAParagraphGivenMarksStillCoverAllOfItsText) {
+  const struct {
+    const char* Name;
+    uint8_t Code;
+    int32_t Start, End;  // the selection in paragraph 1
+  } cases[] = {
+      {"lock from the paragraph start", OpCode::LockSelection, 0, 11},
+      {"lock inside the second line", OpCode::LockSelection, 30, 35},
+      {"bookmark", OpCode::InsertBookmark, 6, 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPar& par = Doc->Paragraph(1);
+    const std::size_t bytesBefore = par.Text.Size();
+    Doc->Selection().SetSingleRange(1, c.Start, 1, c.End);
+    TBookmarkNameArgs name;
+    name.Name = u"kept";
+    TLockSelectionArgs lock;
+    const TOperationArgs& args = c.Code == OpCode::InsertBookmark ? static_cast<const TOperationArgs&>(name) : lock;
+    ASSERT_TRUE(PerformOperation(*Doc, c.Code, args));
+    ASSERT_EQ(par.Text.Size(), bytesBefore + 2 * kTagSize) << "both marks are in the text";
+
+    ExpectLinesCoverAllText(par);
+    UndoStep(*Doc, true);
+    ASSERT_EQ(par.Text.Size(), bytesBefore);
+    ExpectLinesCoverAllText(par);
+  }
 }
 
 TEST_F(PageLayoutTest, RestartPageMovesBackOverKeepChainsAndContinuedNotes) {

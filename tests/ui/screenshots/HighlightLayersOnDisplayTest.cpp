@@ -204,6 +204,8 @@ TEST_F(HighlightLayersOnDisplayTest, ALockedSelectionIsStripedUntilUndone) {
     const double share = ChangedShare(Form(), guarded, before, locked);
     EXPECT_GT(share, 0.2);
     EXPECT_LT(share, 0.5) << "stripes, not the selection's full tint";
+    EXPECT_EQ(ChangedShare(Form(), NthPlaceOf(doc, u"line.", 0), before, locked), 0.0)
+        << "the text after the lock stays drawn where it was";
 
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
     SelectAndShow(away);
