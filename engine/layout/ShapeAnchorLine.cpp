@@ -57,14 +57,44 @@ void RankLinesOf(const TBox& box, const TDoc& doc, TStory story, TPoint at, TAnc
   }
 }
 
-// The leaf box whose rectangle holds the point and that holds lines of the story.
+TRect PageRectOf(const TBox& box) {
+  const TPoint origin = box.OffsetToAncestor(nullptr);
+  return {origin.X, origin.Y, origin.X + box.Width(), origin.Y + box.Height()};
+}
+
+int64_t DistanceToRect(const TRect& r, TPoint p) {
+  const int64_t dx = p.X < r.Left ? int64_t{r.Left} - p.X : p.X >= r.Right ? int64_t{p.X} - r.Right + 1 : 0;
+  const int64_t dy = p.Y < r.Top ? int64_t{r.Top} - p.Y : p.Y >= r.Bottom ? int64_t{p.Y} - r.Bottom + 1 : 0;
+  return dx + dy;
+}
+
+// How many of the box and its ancestors below the page hold the point.
+int32_t EnclosingDepth(const TBox& box, TPoint at) {
+  int32_t depth = 0;
+  for (const TBox* b = &box; b && b->Parent; b = b->Parent)
+    if (PageRectOf(*b).Contains(at)) ++depth;
+  return depth;
+}
+
+// The box of lines of the story under the point: one that holds it, else the nearest of those
+// whose column (or another enclosing box) holds it, since a flow box ends at its last line
+// and a point below that is still in its column. nullptr when no box below the page holds
+// the point.
 const TBox* LineBoxUnder(const std::vector<const TBox*>& boxes, const TDoc& doc, TStory story, TPoint at) {
+  const TBox* best = nullptr;
+  int32_t bestDepth = 0;
+  int64_t bestDistance = 0;
   for (const TBox* box : boxes) {
-    const TPoint origin = box->OffsetToAncestor(nullptr);
-    const TRect r{origin.X, origin.Y, origin.X + box->Width(), origin.Y + box->Height()};
-    if (r.Contains(at) && BoxHoldsStory(*box, doc, story)) return box;
+    if (!BoxHoldsStory(*box, doc, story)) continue;
+    const int32_t depth = EnclosingDepth(*box, at);
+    const int64_t distance = DistanceToRect(PageRectOf(*box), at);
+    if (depth > bestDepth || (depth == bestDepth && best && distance < bestDistance)) {
+      best = box;
+      bestDepth = depth;
+      bestDistance = distance;
+    }
   }
-  return nullptr;
+  return best;
 }
 
 // Layout places a shape anchored in a line from the top of its paragraph's first line in that

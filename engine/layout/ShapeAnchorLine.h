@@ -26,7 +26,8 @@ struct TShapeAnchorLine {
   TShapeAnchorFrame Frame{};    // the anchor box as layout hands it to placement
 };
 
-// The line nearest to the point in the flow box under it (row-end marks never count): the
+// The line nearest to the point in the flow box under it, or in the nearest box of the column
+// under it (row-end marks never count): the
 // smallest vertical distance, a line at or above the point before one below it, then the
 // smallest horizontal distance. When the box under the point holds no line of the story the
 // whole page is searched. The anchor character is the line's first when the line stands in
