@@ -20,7 +20,6 @@
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/ShapeEditing.h"
 #include "engine/operations/SelectionModel.h"
-#include "engine/operations/TableQueries.h"
 #include "engine/operations/ShapeOperations.h"
 #include "foundation/Scaling.h"
 #include "platform/Surface.h"
@@ -457,8 +456,8 @@ bool TDocMouse::MovedShapeAnchorLine(TShapeAnchorLine& out) {
   return FindShapeAnchorLine(*page, query, out);
 }
 
-// The anchor mark follows the anchor the dragged shape would take; the window repaints only
-// when that changes (the dragged outline lives in the backing and stays).
+// The anchor mark follows the anchor a dragged shape (or a dragged anchor) would take; the
+// window repaints only when that changes (a dragged outline lives in the backing and stays).
 void TDocMouse::FollowMovedShapeAnchor(const TShapeAnchorLine* line) {
   if (!line) return;
   if (AnchorFound && AnchorNow.Par == line->Anchor.Par && AnchorNow.Offset == line->Anchor.Offset) return;
@@ -596,21 +595,31 @@ bool TDocMouse::StartAnchorMove(TPoint at) {
   return true;
 }
 
-// The anchor goes to the paragraph of the line nearest the pointer in the shape's story
-// (never a row's end mark); the mark follows it.
+// The anchor goes to the line nearest the pointer in the shape's story on the page under
+// the pointer (never a row's end mark), by the rule a moved shape's anchor follows; the mark
+// follows it.
 void TDocMouse::TrackAnchorMove(TPoint at) {
   ApplyDocCursor(Form, DocCursor::MoveAnchor);
   if (!AnchorFound && !platform::IsBeyondDragDistance(DragOrigin, at)) return;
   TDoc& doc = Form.Document();
+  TDocView& view = Form.View();
   TShapeAnchor anchor;
   if (doc.SelectedShapes.empty() || !FindShapeAnchor(doc, doc.SelectedShapes.front(), anchor)) return;
-  const TMouseHit hit = HitAt(at);
-  if (!hit.HasPos || IsRowEndParagraph(doc, hit.Pos.Par)) return;
-  if (doc.GetStoryOfParagraph(hit.Pos.Par) != doc.GetStoryOfParagraph(anchor.Pos.Par)) return;
-  if (AnchorFound && AnchorNow.Par == hit.Pos.Par) return;
-  AnchorNow = {hit.Pos.Par, 0, 0, 0};
-  AnchorFound = true;
-  Form.Invalidate();
+  for (int32_t index = view.FirstVisiblePage(); index >= 0 && index <= view.LastVisiblePage(); ++index) {
+    const TPage* page = PageOfIndex(doc, index);
+    if (!page) continue;
+    const TRect inWindow = ShapeWindowRect(index, {0, 0, page->Width(), page->Height()});
+    if (!inWindow.Contains(at) || inWindow.Width() <= 0 || inWindow.Height() <= 0) continue;
+    TAnchorLineQuery query;
+    query.At = {int32_t(int64_t(at.X - inWindow.Left) * page->Width() / inWindow.Width()),
+                int32_t(int64_t(at.Y - inWindow.Top) * page->Height() / inWindow.Height())};
+    query.Story = doc.GetStoryOfParagraph(anchor.Pos.Par);
+    query.DraftView = doc.ViewMode == ViewMode::Draft || doc.ViewMode == ViewMode::DraftWrapped;
+    query.OwnAnchor = anchor.Pos;
+    TShapeAnchorLine line;
+    if (FindShapeAnchorLine(*page, query, line)) FollowMovedShapeAnchor(&line);
+    return;
+  }
 }
 
 // The selected shapes take the new anchor and keep their places on the page: one operation.
@@ -621,7 +630,7 @@ void TDocMouse::FinishAnchorMove() {
   Form.Invalidate();
   TShapeAnchor anchor;
   if (!found || doc.SelectedShapes.empty() || !FindShapeAnchor(doc, doc.SelectedShapes.front(), anchor) ||
-      AnchorNow.Par == anchor.Pos.Par)
+      (AnchorNow.Par == anchor.Pos.Par && AnchorNow.Offset == anchor.Pos.Offset))
     return;
   if (doc.SelectedShapes.size() == 1 && anchor.Field == kNoObject) {
     // A shape read from a file may still stand on an object character of its paragraph:
