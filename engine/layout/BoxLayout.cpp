@@ -378,6 +378,9 @@ bool PlaceAnchoredShapes(TDocLayout& layout, TBox& flow, const TLine& line, int3
   if (!layout.Shapes || layout.ShapesFrozen || !line.Par) return false;
   TPage& page = PageOf(flow);
   bool placed = false;
+  // A shape's anchor mark moved into or out of the paragraph without its lines being built
+  // again: the paragraph's list of anchored shapes is brought up to date first.
+  line.Par->NormalizeTags();
   for (int32_t shape : layout.Shapes->AnchoredIn(*line.Par, line.Start, line.Count)) {
     if (OnPage(page, shape)) continue;
     const TPoint origin = flow.OffsetToAncestor(&page);

@@ -30,6 +30,7 @@ enum class TDragSource : uint8_t;
 class TField;
 class TLine;
 class TPage;
+struct TShapeAnchorLine;
 class TTableRow;
 struct TRowFormatRequest;
 
@@ -230,7 +231,9 @@ class TDocMouse {
   // Auto-scroll moved the view by (dx, dy) pixels under a shape drag.
   void ShiftShapeDrag(int32_t dx, int32_t dy);
   void SnapShapeMove(TPage& page, const TRect& pageInWindow, int32_t& dx, int32_t& dy);
-  int32_t DraftAlignmentOfMove();
+  int32_t DraftAlignmentOfMove(const TShapeAnchorLine* line);
+  bool MovedShapeAnchorLine(TShapeAnchorLine& out);
+  void FollowMovedShapeAnchor(const TShapeAnchorLine* line);
 
   // Floating shapes and their wrap outlines (DocMouseShapes.cpp).
   void InstallWrapOutline();
@@ -270,7 +273,7 @@ class TDocMouse {
   bool ShapeFeedbackShown = false;
   TPoint ShapeMovedTwips{};  // how far a moved shape goes on its page (snapped)
   int32_t ShapeAlignment = 0;  // Draft views: 1 left, 2 centre, 3 right where it would land
-  TDocPos AnchorNow{};     // where a dragged anchor goes
+  TDocPos AnchorNow{};     // where a dragged anchor (or a moved shape's anchor) goes
   bool AnchorFound = false;
   int32_t WrapIndex = 0;     // the vertex dragged; negative: a new vertex inserted at -WrapIndex
   TPoint WrapPointNow{};     // in the polygon's units

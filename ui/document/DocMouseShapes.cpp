@@ -7,6 +7,7 @@
 #include "engine/layout/DocLayout.h"
 #include "engine/layout/DocView.h"
 #include "engine/layout/FloatingShapes.h"
+#include "engine/layout/ShapeAnchorLine.h"
 #include "engine/layout/ShapeLayoutSource.h"
 #include "engine/layout/ViewPainter.h"
 #include "engine/model/Doc.h"
@@ -19,7 +20,6 @@
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/ShapeEditing.h"
 #include "engine/operations/SelectionModel.h"
-#include "engine/operations/TableQueries.h"
 #include "engine/operations/ShapeOperations.h"
 #include "foundation/Scaling.h"
 #include "platform/Surface.h"
@@ -278,6 +278,7 @@ bool TDocMouse::StartShapeAction(platform::TShiftState shift, TPoint at) {
   DragOrigin = at;
   ShapeMovedTwips = {0, 0};
   ShapeAlignment = 0;
+  AnchorFound = false;
   Form.HideTextCaret();
   Form.FormFlags |= spot.Handle ? DocFormFlag::ShapeResizing : DocFormFlag::ShapeMoving;
   Form.FormFlags &= ~DocFormFlag::DragSoundPlayed;
@@ -373,7 +374,10 @@ void TDocMouse::TrackShapeAction(TPoint at) {
       dy = std::clamp(dy, page.Top - ShapeStart.Top, std::max(page.Top - ShapeStart.Top, page.Bottom - ShapeStart.Bottom));
     }
     if (onPage && !page.IsEmpty()) SnapShapeMove(*onPage, page, dx, dy);
-    ShapeAlignment = DraftAlignmentOfMove();
+    TShapeAnchorLine line;
+    const bool lineFound = MovedShapeAnchorLine(line);
+    FollowMovedShapeAnchor(lineFound ? &line : nullptr);
+    ShapeAlignment = DraftAlignmentOfMove(lineFound ? &line : nullptr);
     next = {ShapeStart.Left + dx, ShapeStart.Top + dy, ShapeStart.Right + dx, ShapeStart.Bottom + dy};
     ApplyDocCursor(Form, DocCursor::MovePicture);
   } else {
@@ -422,8 +426,9 @@ void TDocMouse::SnapShapeMove(TPage& page, const TRect& pageInWindow, int32_t& d
 
 // A Draft view cannot show a shape's offsets: it shows the shape at the left, the centre or
 // the right of its anchor line's column, and a moved shape takes the one nearest to where
-// it is dragged. 0 in Print Layout, or while the shape has no place in the layout.
-int32_t TDocMouse::DraftAlignmentOfMove() {
+// it is dragged, in the column of the line it would be anchored in. 0 in Print Layout, or
+// while the shape has no place in the layout.
+int32_t TDocMouse::DraftAlignmentOfMove(const TShapeAnchorLine* line) {
   TDoc& doc = Form.Document();
   if (doc.ViewMode != ViewMode::Draft && doc.ViewMode != ViewMode::DraftWrapped) return 0;
   const TPlacedShape* placed = PlacementOn(doc, DragShapePage, DragShape);
@@ -431,7 +436,34 @@ int32_t TDocMouse::DraftAlignmentOfMove() {
   const TRect& r = placed->Rect;
   const TRect moved{r.Left + ShapeMovedTwips.X, r.Top + ShapeMovedTwips.Y, r.Right + ShapeMovedTwips.X,
                     r.Bottom + ShapeMovedTwips.Y};
-  return NearestDraftAlignment(moved, placed->Frame.ColumnLeft, placed->Frame.ColumnWidth);
+  const TShapeAnchorFrame& column = line ? line->Frame : placed->Frame;
+  return NearestDraftAlignment(moved, column.ColumnLeft, column.ColumnWidth);
+}
+
+// The line the dragged shape would be anchored in where its top-left corner stands now, in
+// the story of its anchor, on the page it is dragged on.
+bool TDocMouse::MovedShapeAnchorLine(TShapeAnchorLine& out) {
+  TDoc& doc = Form.Document();
+  const TPage* page = PageOfIndex(doc, DragShapePage);
+  const TPlacedShape* placed = PlacementOn(doc, DragShapePage, DragShape);
+  TShapeAnchor anchor;
+  if (!page || !placed || !FindShapeAnchor(doc, DragShape, anchor)) return false;
+  TAnchorLineQuery query;
+  query.At = {placed->Rect.Left + ShapeMovedTwips.X, placed->Rect.Top + ShapeMovedTwips.Y};
+  query.Story = doc.GetStoryOfParagraph(anchor.Pos.Par);
+  query.DraftView = doc.ViewMode == ViewMode::Draft || doc.ViewMode == ViewMode::DraftWrapped;
+  query.OwnAnchor = anchor.Pos;
+  return FindShapeAnchorLine(*page, query, out);
+}
+
+// The anchor mark follows the anchor a dragged shape (or a dragged anchor) would take; the
+// window repaints only when that changes (a dragged outline lives in the backing and stays).
+void TDocMouse::FollowMovedShapeAnchor(const TShapeAnchorLine* line) {
+  if (!line) return;
+  if (AnchorFound && AnchorNow.Par == line->Anchor.Par && AnchorNow.Offset == line->Anchor.Offset) return;
+  AnchorNow = line->Anchor;
+  AnchorFound = true;
+  Form.Invalidate();
 }
 
 // --- release ---
@@ -447,16 +479,31 @@ void TDocMouse::FinishShapeAction(uint32_t flags) {
 }
 
 // Every selected shape on the page moves by the distance the pointer dragged the pressed
-// one, keeping its anchor; the page's twips per pixel convert the distance. In a Draft view
-// they all take the alignment the pressed one was dragged to.
+// one and takes the anchor line found under the pressed one's new place, measured from that
+// line's box (a table cell's offset included), so that layout places it where it was
+// dropped. In a Draft view they all take the alignment the pressed one was dragged to.
 void TDocMouse::FinishShapeMove() {
   TDoc& doc = Form.Document();
   TPage* page = PageOfIndex(doc, DragShapePage);
   const TRect pageRect = Form.View().PageRect(DragShapePage);
-  if (!page || pageRect.IsEmpty() || ShapeNow == ShapeStart) return;
+  const bool anchorFound = AnchorFound;
+  AnchorFound = false;
+  // The outline is erased before the release comes here: a shape that never left its place
+  // found no anchor line either.
+  if (!page || pageRect.IsEmpty() || (ShapeNow == ShapeStart && !anchorFound)) {
+    if (anchorFound) Form.Invalidate();
+    return;
+  }
   const int32_t dx = ShapeMovedTwips.X;
   const int32_t dy = ShapeMovedTwips.Y;
-  if (dx == 0 && dy == 0) return;
+  TShapeAnchorLine line;
+  TShapeAnchor pressed;
+  const bool reanchor = anchorFound && FindShapeAnchor(doc, DragShape, pressed) && MovedShapeAnchorLine(line) &&
+                        !SamePos(line.Anchor, {pressed.Pos.Par, pressed.Pos.Offset, 0, 0});
+  if (dx == 0 && dy == 0 && !reanchor) {
+    Form.Invalidate();
+    return;
+  }
   TFormatShapeArgs args;
   args.Mode = ShapeFormatMode::Move;
   for (TObjHandle h : doc.SelectedShapes) {
@@ -464,10 +511,10 @@ void TDocMouse::FinishShapeMove() {
     const TPlacedShape* placed = PlacementOn(doc, DragShapePage, h);
     if (!shape || !placed || !shape->AnchorPar) continue;
     TShapeMove move;
-    move.Anchor = {shape->AnchorPar->GetIndex(), shape->AnchorOffset, 0, 0};
+    move.Anchor = reanchor ? line.Anchor : TDocPos{shape->AnchorPar->GetIndex(), shape->AnchorOffset, 0, 0};
     if (ShapeAlignment) move.HorizontalRef = ShapeAlignment;
     move.Placed = {placed->Rect.Left + dx, placed->Rect.Top + dy, placed->Rect.Right + dx, placed->Rect.Bottom + dy};
-    move.Frame = PlacementFrameOf(doc, *shape, *page, placed->Frame);
+    move.Frame = PlacementFrameOf(doc, *shape, *page, reanchor ? line.Frame : placed->Frame);
     args.Shapes.push_back(h);
     args.Moves.push_back(move);
   }
@@ -527,7 +574,8 @@ TRect TDocMouse::AnchorMarkRectAt(const TDocPos& anchor) {
 TRect TDocMouse::AnchorMarkRect() {
   TDoc& doc = Form.Document();
   if (Form.View().PrintPreview() || doc.SelectedShapes.empty()) return {};
-  if ((Form.FormFlags & DocFormFlag::AnchorMoving) && AnchorFound) return AnchorMarkRectAt(AnchorNow);
+  if ((Form.FormFlags & (DocFormFlag::AnchorMoving | DocFormFlag::ShapeMoving)) && AnchorFound)
+    return AnchorMarkRectAt(AnchorNow);
   const TShape* shape = doc.ShapeOf(doc.SelectedShapes.front());
   // The anchor as the text holds it now (the shape's own record of it may lag behind an edit).
   TShapeAnchor anchor;
@@ -547,21 +595,31 @@ bool TDocMouse::StartAnchorMove(TPoint at) {
   return true;
 }
 
-// The anchor goes to the paragraph of the line nearest the pointer in the shape's story
-// (never a row's end mark); the mark follows it.
+// The anchor goes to the line nearest the pointer in the shape's story on the page under
+// the pointer (never a row's end mark), by the rule a moved shape's anchor follows; the mark
+// follows it.
 void TDocMouse::TrackAnchorMove(TPoint at) {
   ApplyDocCursor(Form, DocCursor::MoveAnchor);
   if (!AnchorFound && !platform::IsBeyondDragDistance(DragOrigin, at)) return;
   TDoc& doc = Form.Document();
+  TDocView& view = Form.View();
   TShapeAnchor anchor;
   if (doc.SelectedShapes.empty() || !FindShapeAnchor(doc, doc.SelectedShapes.front(), anchor)) return;
-  const TMouseHit hit = HitAt(at);
-  if (!hit.HasPos || IsRowEndParagraph(doc, hit.Pos.Par)) return;
-  if (doc.GetStoryOfParagraph(hit.Pos.Par) != doc.GetStoryOfParagraph(anchor.Pos.Par)) return;
-  if (AnchorFound && AnchorNow.Par == hit.Pos.Par) return;
-  AnchorNow = {hit.Pos.Par, 0, 0, 0};
-  AnchorFound = true;
-  Form.Invalidate();
+  for (int32_t index = view.FirstVisiblePage(); index >= 0 && index <= view.LastVisiblePage(); ++index) {
+    const TPage* page = PageOfIndex(doc, index);
+    if (!page) continue;
+    const TRect inWindow = ShapeWindowRect(index, {0, 0, page->Width(), page->Height()});
+    if (!inWindow.Contains(at) || inWindow.Width() <= 0 || inWindow.Height() <= 0) continue;
+    TAnchorLineQuery query;
+    query.At = {int32_t(int64_t(at.X - inWindow.Left) * page->Width() / inWindow.Width()),
+                int32_t(int64_t(at.Y - inWindow.Top) * page->Height() / inWindow.Height())};
+    query.Story = doc.GetStoryOfParagraph(anchor.Pos.Par);
+    query.DraftView = doc.ViewMode == ViewMode::Draft || doc.ViewMode == ViewMode::DraftWrapped;
+    query.OwnAnchor = anchor.Pos;
+    TShapeAnchorLine line;
+    if (FindShapeAnchorLine(*page, query, line)) FollowMovedShapeAnchor(&line);
+    return;
+  }
 }
 
 // The selected shapes take the new anchor and keep their places on the page: one operation.
@@ -572,7 +630,7 @@ void TDocMouse::FinishAnchorMove() {
   Form.Invalidate();
   TShapeAnchor anchor;
   if (!found || doc.SelectedShapes.empty() || !FindShapeAnchor(doc, doc.SelectedShapes.front(), anchor) ||
-      AnchorNow.Par == anchor.Pos.Par)
+      (AnchorNow.Par == anchor.Pos.Par && AnchorNow.Offset == anchor.Pos.Offset))
     return;
   if (doc.SelectedShapes.size() == 1 && anchor.Field == kNoObject) {
     // A shape read from a file may still stand on an object character of its paragraph:

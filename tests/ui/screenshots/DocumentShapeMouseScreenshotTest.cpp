@@ -535,6 +535,82 @@ TEST_F(ShapeMouseOnDisplayTest, TheMagnifierZoomsAtThePointerAndTheHandDragsTheP
 
 // Five lines of ten letters (the fourth only three) in a fixed-pitch font, then a list of
 // two levels.
+// Four paragraphs; a 720-twip picture in front of the text, placed from its column and its
+// anchor paragraph, anchored in the first.
+class ShapeParagraphsOnDisplayTest : public ShapeMouseOnDisplayTest {
+ protected:
+  const char* FixtureName() const override { return "data/rtf/mouse_shape_paragraphs.rtf"; }
+  // The window y of the top of the line holding the position.
+  int32_t LineTop(int32_t par, int32_t offset) {
+    TDocPos pos{par, offset, 0, 0};
+    TCaretPoint p;
+    EXPECT_TRUE(PosToPoint(Form().View(), pos, p));
+    return Form().DocToWindowPoint({p.X, p.Top}).Y;
+  }
+};
+
+// The shape dragged from the first paragraph down beside the third: while it moves the
+// anchor mark goes to the third paragraph's line; at the release the anchor is there, and
+// the shape, measured now from that paragraph, is laid out and drawn where it was dropped.
+// One Undo puts back both the anchor and the place.
+TEST_F(ShapeParagraphsOnDisplayTest, AShapeDraggedBesideAnotherParagraphIsAnchoredThere) {
+  TDocForm& form = Form();
+  TDoc& doc = Doc();
+  const TObjHandle handle = TheShape();
+  ASSERT_NE(handle, 0);
+  TShapeAnchor before;
+  ASSERT_TRUE(FindShapeAnchor(doc, handle, before));
+  ASSERT_EQ(before.Pos.Par, 0);
+  const TRect placed = doc.ShapeOf(handle)->PlacedRect;
+  const TRect start = ShapeRect();
+  ASSERT_EQ(start.Width(), 48);
+  const int32_t third = LineTop(2, 0);
+  ASSERT_GT(third, start.Bottom) << "the third paragraph starts below the shape";
+  const TPoint middle{(start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2};
+  // The shape's top edge goes a few pixels into the third paragraph's first line.
+  const TPoint drop{middle.X - 30, middle.Y + (third - start.Top) + 5};
+  test::PressAt(form, middle);
+  ASSERT_TRUE(form.Flags() & DocFormFlag::ShapeMoving);
+  test::DragMouseTo(form, {middle.X, middle.Y + 12});
+  test::DragMouseTo(form, drop);
+  const TRect outline = form.Mouse().ShapeFeedback();
+  ASSERT_FALSE(outline.IsEmpty());
+  EXPECT_EQ(form.Mouse().AnchorMarkRect().Top, third) << "the anchor mark follows to the third paragraph";
+  test::ReleaseAt(form, drop);
+  EXPECT_FALSE(form.Flags() & DocFormFlag::ShapeMoving);
+
+  const TObjHandle after = TheShape();
+  ASSERT_NE(after, 0);
+  TShapeAnchor now;
+  ASSERT_TRUE(FindShapeAnchor(doc, after, now));
+  EXPECT_EQ(now.Pos.Par, 2) << Dump();
+  EXPECT_EQ(now.Pos.Offset, 0);
+  const TRect landed = ShapeRect();
+  EXPECT_NEAR(landed.Left, outline.Left, 1) << Dump();
+  EXPECT_NEAR(landed.Top, outline.Top, 1) << Dump();
+  EXPECT_EQ(landed.Width(), 48);
+
+  platform::TSurface shot;
+  test::ClickAt(form, {20, 20});  // away from the shape: no handles, no anchor mark
+  ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+  Save(shot, "shape_moved_to_other_paragraph");
+  const auto span = ColouredSpan(shot, outline.Top + 24, outline.Left - 20, outline.Right + 20);
+  EXPECT_NEAR(span.first, outline.Left, 1) << "the picture is drawn where it was dropped";
+  EXPECT_NEAR(span.second, outline.Right, 1);
+  const auto down = InkRunDown(shot, (outline.Left + outline.Right) / 2, outline.Top - 4, outline.Bottom + 4);
+  EXPECT_NEAR(down.first, outline.Top, 1);
+  EXPECT_EQ(ColouredSpan(shot, start.Top + 24, start.Left, start.Right).first, -1) << "and no longer where it was";
+
+  Undo();
+  const TObjHandle undone = TheShape();
+  ASSERT_NE(undone, 0);
+  TShapeAnchor back;
+  ASSERT_TRUE(FindShapeAnchor(doc, undone, back));
+  EXPECT_EQ(back.Pos.Par, 0);
+  EXPECT_EQ(back.Pos.Offset, before.Pos.Offset);
+  EXPECT_EQ(doc.ShapeOf(undone)->PlacedRect, placed) << Dump();
+}
+
 class BlockMouseOnDisplayTest : public ShapeMouseOnDisplayTest {
  protected:
   const char* FixtureName() const override { return "data/rtf/mouse_lists.rtf"; }
