@@ -30,7 +30,11 @@ void TMemory::Grow(std::size_t needed) {
   if (needed <= Capacity_) return;
   std::size_t capacity = std::max<std::size_t>(Capacity_ * 2, 64);
   capacity = std::max(capacity, needed);
-  auto data = std::make_unique<uint8_t[]>(capacity);
+  Reallocate(capacity);
+}
+
+void TMemory::Reallocate(std::size_t capacity) {
+  auto data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
   if (Size_ != 0) std::memcpy(data.get(), Data_.get(), Size_);
   Data_ = std::move(data);
   Capacity_ = capacity;
@@ -73,6 +77,11 @@ void TMemory::FreeBuffer() {
   Data_.reset();
   Size_ = 0;
   Capacity_ = 0;
+}
+
+void TMemory::ShrinkToFit() {
+  if (Size_ == 0) FreeBuffer();
+  else if (Size_ < Capacity_) Reallocate(Size_);
 }
 
 void TMemory::Assign(const TMemory& other) {

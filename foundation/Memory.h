@@ -1,6 +1,7 @@
 // TMemory: the growable byte buffer that paragraph text, text fragments, scratch text and
 // range lists are kept in. Growing doubles the capacity, so appending item by item stays
-// linear; a failed allocation raises std::bad_alloc like any other allocation.
+// linear. Only the used bytes are ever written: capacity beyond them is not zero-filled, so
+// untouched slack costs no resident memory. A failed allocation raises std::bad_alloc like any other allocation.
 #pragma once
 
 #include <cstddef>
@@ -36,12 +37,15 @@ class TMemory {
   void Clear() { Size_ = 0; }
   // Empties the buffer and gives its memory back.
   void FreeBuffer();
+  // Gives back the capacity beyond the used bytes, once a buffer is done growing.
+  void ShrinkToFit();
 
   // Copies the other buffer's bytes; derived buffers copy their own fields too.
   virtual void Assign(const TMemory& other);
 
  private:
   void Grow(std::size_t needed);
+  void Reallocate(std::size_t capacity);
 
   std::unique_ptr<uint8_t[]> Data_;
   std::size_t Size_ = 0;

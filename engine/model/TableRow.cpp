@@ -29,6 +29,21 @@ bool RowFormatsIdentical(const TTableRowFormat& a, const TTableRowFormat& b) {
   return true;
 }
 
+TRowCells::TRowCells(const TRowCells& other) {
+  for (std::size_t b = 0; b < Blocks.size(); ++b)
+    if (other.Blocks[b]) Blocks[b] = std::make_unique<TBlock>(*other.Blocks[b]);
+}
+
+TRowCells& TRowCells::operator=(const TRowCells& other) {
+  if (this != &other) *this = TRowCells(other);
+  return *this;
+}
+
+const TTableCell& TRowCells::DefaultCell() {
+  static const TTableCell cell{};
+  return cell;
+}
+
 TTableRowFormat TemplateRowFormat(int32_t cells) {
   TTableRowFormat f;
   f.PreferredWidth = 5000;

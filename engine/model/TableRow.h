@@ -7,7 +7,10 @@
 #include "engine/model/ModelConstants.h"
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace qlx {
 
@@ -39,6 +42,55 @@ struct TTableCell {
   const TBorder& Border(TCellSide s) const { return Borders[static_cast<std::size_t>(s)]; }
 };
 
+// The cells of a row, kept only as far as they are written: a row may hold 63 cells but
+// most have a handful, and a document keeps every row for its lifetime. A cell never
+// written reads as a default cell, exactly as in a fully stored record. Storage grows in
+// blocks that never move, so a reference to one cell stays valid while later cells are added.
+class TRowCells {
+ public:
+  TRowCells() = default;
+  TRowCells(const TRowCells& other);
+  TRowCells& operator=(const TRowCells& other);
+  TRowCells(TRowCells&&) noexcept = default;
+  TRowCells& operator=(TRowCells&&) noexcept = default;
+
+  static constexpr std::size_t size() { return kMaxRowCells; }
+  TTableCell& operator[](std::size_t i) {
+    assert(i < size());
+    std::unique_ptr<TBlock>& block = Blocks[i / kBlockCells];
+    if (!block) block = std::make_unique<TBlock>();
+    return (*block)[i % kBlockCells];
+  }
+  const TTableCell& operator[](std::size_t i) const {
+    assert(i < size());
+    const std::unique_ptr<TBlock>& block = Blocks[i / kBlockCells];
+    return block ? (*block)[i % kBlockCells] : DefaultCell();
+  }
+
+  // Index iterators over all 63 cells; iterating a non-const row stores every cell.
+  template <typename Cells, typename Cell>
+  class TIterator {
+   public:
+    TIterator(Cells* cells, std::size_t index) : Owner(cells), Index(index) {}
+    Cell& operator*() const { return (*Owner)[Index]; }
+    TIterator& operator++() { ++Index; return *this; }
+    bool operator==(const TIterator& other) const { return Index == other.Index; }
+   private:
+    Cells* Owner;
+    std::size_t Index;
+  };
+  TIterator<TRowCells, TTableCell> begin() { return {this, 0}; }
+  TIterator<TRowCells, TTableCell> end() { return {this, size()}; }
+  TIterator<const TRowCells, const TTableCell> begin() const { return {this, 0}; }
+  TIterator<const TRowCells, const TTableCell> end() const { return {this, size()}; }
+
+ private:
+  static constexpr std::size_t kBlockCells = 4;
+  using TBlock = std::array<TTableCell, kBlockCells>;
+  static const TTableCell& DefaultCell();
+  std::array<std::unique_ptr<TBlock>, (kMaxRowCells + kBlockCells - 1) / kBlockCells> Blocks;
+};
+
 struct TTableRowFormat {
   int32_t Alignment = 0;       // table alignment: 0 left, 1 centre, 2 right
   int32_t LeftEdge = 0;        // left boundary of the first cell
@@ -53,7 +105,7 @@ struct TTableRowFormat {
   uint8_t CannotSplit = 0;
   uint8_t HeaderRow = 0;       // repeated at the top of each page
   int32_t ReferenceWidth = 0;  // twips the percentage refers to
-  std::array<TTableCell, kMaxRowCells> Cells{};
+  TRowCells Cells;
 
   // The count clamped to the cells the record can hold, so a damaged count never reads past them.
   int32_t Count() const { return CellCount < 0 ? 0 : (CellCount > kMaxRowCells ? kMaxRowCells : CellCount); }

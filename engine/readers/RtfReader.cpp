@@ -470,6 +470,9 @@ bool TRtfReader::IsTablePar(const TPar& par) const {
 bool TRtfReader::InTable() const { return IsTablePar(*CurPar); }
 
 void TRtfReader::StartNewParagraph() {
+  // The finished paragraph's text is complete: drop the slack its doubling growth left,
+  // which a long document would otherwise carry for its whole life.
+  CurPar->Text.ShrinkToFit();
   const TParFormat previous = CurPar->Format;
   CurPar = &AppendPar(Doc.CreatePar());
   CurPar->Format = previous;

@@ -40,6 +40,22 @@ TEST(Memory, GrowingKeepsContentAndZeroFills) {
   EXPECT_EQ(m.Data(), nullptr);
 }
 
+TEST(Memory, ShrinkToFitKeepsTheBytesAndDropsTheSlack) {
+  TMemory m;
+  for (int i = 0; i < 50; ++i) m.Append("xyz", 3);
+  ASSERT_GT(m.Capacity(), m.Size());
+  m.ShrinkToFit();
+  EXPECT_EQ(m.Capacity(), 150u);
+  EXPECT_EQ(ContentOf(m).substr(0, 6), "xyzxyz");
+  m.Append("!", 1);
+  m.SetSize(153);
+  EXPECT_EQ(ContentOf(m).substr(147), std::string("xyz!\0\0", 6)) << "growing after a shrink still zero-fills";
+  m.Clear();
+  m.ShrinkToFit();
+  EXPECT_EQ(m.Capacity(), 0u);
+  EXPECT_EQ(m.Data(), nullptr);
+}
+
 TEST(Memory, CopiesAreIndependent) {
   TMemory a;
   a.Append("one", 3);
