@@ -4,11 +4,16 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
+#include "engine/layout/ShapeLayoutSource.h"
+#include "engine/model/Field.h"
 #include "engine/model/Par.h"
+#include "engine/model/Shape.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/BookmarkOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
+#include "engine/operations/ShapeEditing.h"
+#include "engine/operations/ShapeOperations.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -164,7 +169,10 @@ class RangeMarkRelayout : public PageLayoutTest {
   }
   void TearDown() override {
     SetPostActionsHandler(nullptr);
-    for (uint8_t code : {OpCode::InsertBookmark, OpCode::RemoveBookmark, OpCode::LockSelection}) UnregisterOperation(code);
+    for (uint8_t code : {OpCode::InsertBookmark, OpCode::RemoveBookmark, OpCode::LockSelection, OpCode::FormatShape,
+                         OpCode::ReducePictureColors})
+      UnregisterOperation(code);
+    SetShapeEditing(nullptr);
     PageLayoutTest::TearDown();
   }
   static void ExpectLinesCoverAllText(const TPar& par) {
@@ -208,6 +216,51 @@ TEST_F(RangeMarkRelayout, TheLinesOfAParagraphGivenMarksStillCoverAllOfItsText) 
     UndoStep(*Doc, true);
     ASSERT_EQ(par.Text.Size(), bytesBefore);
     ExpectLinesCoverAllText(par);
+  }
+}
+
+// A shape the text runs under: moving it wraps no line differently, so only the anchor's
+// marks leaving one paragraph and entering another call for new lines there.
+TEST_F(RangeMarkRelayout, LinesCoverTheTextWhenAShapesAnchorMovesToAnotherParagraph) {
+  RegisterShapeOperations();
+  TDocLayout& layout = DocLayout(*Doc);
+  layout.OwnShapes = MakeDocFloatingShapes(*Doc);
+  layout.Shapes = layout.OwnShapes.get();
+  auto shape = std::make_unique<TShape>(Doc.get());
+  shape->Props.NaturalWidth = 720;
+  shape->Props.NaturalHeight = 300;
+  shape->Props.Placement = TPlacementKind::None;
+  shape->Props.FloatRect = {1440, 0, 2160, 300};
+  const TObjHandle h = Doc->AddShape(std::move(shape));
+  // The anchor stands after the first word of paragraph 1, on its first line.
+  auto anchor = NewField(TRangeKind::ShapeAnchor);
+  anchor->Shape = h;
+  const TObjHandle field = Doc->AddRangeObject(std::move(anchor));
+  TPar& from = Doc->Paragraph(1);
+  const std::size_t at = from.BufferOffsetOfChar(6);
+  InsertFormatTag(from.Text, at, static_cast<uint8_t>(TTagKind::RangeEnd), field);
+  InsertFormatTag(from.Text, at, static_cast<uint8_t>(TTagKind::RangeBegin), field);
+  from.TextChanged();
+  from.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
+  Paginate();
+  TPar& to = Doc->Paragraph(2);
+  ASSERT_GT(from.Lines.size(), 1u);
+  ExpectLinesCoverAllText(from);
+
+  TShapeAnchor now;
+  ASSERT_TRUE(MoveFloatingShape(*Doc, h, {2, 0}, {1440, 3000, 2160, 3300}, TPlacementFrame{}));
+  ASSERT_TRUE(FindShapeAnchor(*Doc, h, now));
+  ASSERT_EQ(now.Pos.Par, 2);
+  for (const TPar* par : {&from, &to}) {
+    SCOPED_TRACE(testing::Message() << "moved, paragraph " << par->GetIndex());
+    ExpectLinesCoverAllText(*par);
+  }
+  UndoStep(*Doc, true);
+  ASSERT_TRUE(FindShapeAnchor(*Doc, h, now));
+  ASSERT_EQ(now.Pos.Par, 1);
+  for (const TPar* par : {&from, &to}) {
+    SCOPED_TRACE(testing::Message() << "undone, paragraph " << par->GetIndex());
+    ExpectLinesCoverAllText(*par);
   }
 }
 
