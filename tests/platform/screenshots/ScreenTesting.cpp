@@ -103,12 +103,13 @@ bool WaitExposed(platform::TWindow& window) {
   return widget.windowHandle() && widget.windowHandle()->isExposed();
 }
 
-bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out) {
-  if (!WaitExposed(window)) return false;
-  QWidget& widget = WidgetOf(window);
-  const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
-  const QImage image = widget.screen()
-                           ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+namespace {
+
+// The screen's pixels under a top-level window, as the user sees them (popups on top included).
+bool GrabWindowArea(QWidget& window, platform::TSurface& out) {
+  const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+  const QImage image = window.screen()
+                           ->grabWindow(0, origin.x(), origin.y(), window.width(), window.height())
                            .toImage()
                            .convertToFormat(QImage::Format_RGB32);
   if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
@@ -117,6 +118,12 @@ bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out) {
     for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
   }
   return true;
+}
+}  // namespace
+
+bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out) {
+  if (!WaitExposed(window)) return false;
+  return GrabWindowArea(WidgetOf(window), out);
 }
 
 void ResizeFromOutside(platform::TWindow& window, int32_t width, int32_t height) {
@@ -306,16 +313,7 @@ bool CapturePopupMenu(platform::TSurface& out) {
   while (!(menu->windowHandle() && menu->windowHandle()->isExposed()) && waited.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const QImage image = menu->screen()
-                           ->grabWindow(0, menu->x(), menu->y(), menu->width(), menu->height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
-  }
-  return true;
+  return GrabWindowArea(*menu, out);
 }
 
 bool ClickPopupMenuItem(const std::string& caption) {
@@ -475,14 +473,16 @@ TRect ModalChildBounds(const std::string& childName) {
   return {origin.x(), origin.y(), origin.x() + child->width(), origin.y() + child->height()};
 }
 
+namespace {
+
 // A file name's completion list can come back after typing, once the folder model has loaded
 // in the background; a capture of the dialog must not show it.
-namespace {
 void HideCompletionLists() {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->isVisible() && window->windowType() == Qt::Popup && qobject_cast<QAbstractItemView*>(window))
       window->hide();
 }
+
 }  // namespace
 
 bool CaptureModalDialog(platform::TSurface& out) {
@@ -491,34 +491,14 @@ bool CaptureModalDialog(platform::TSurface& out) {
   SettleEvents();
   HideCompletionLists();
   SettleEvents();
-  const QPoint origin = dialog->mapToGlobal(QPoint(0, 0));
-  const QImage image = dialog->screen()
-                           ->grabWindow(0, origin.x(), origin.y(), dialog->width(), dialog->height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-  if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
-  }
-  return true;
+  return GrabWindowArea(*dialog, out);
 }
 
 bool CaptureShownWindow(const std::string& objectName, platform::TSurface& out) {
   SettleEvents();
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || window->objectName() != QString::fromStdString(objectName)) continue;
-    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-    const QImage image = window->screen()
-                             ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
-    for (int y = 0; y < image.height(); ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
-    }
-    return true;
+    return GrabWindowArea(*window, out);
   }
   return false;
 }
