@@ -11,8 +11,8 @@
 #include "engine/model/StyleManager.h"
 #include "engine/operations/ListNumbering.h"
 #include "engine/readers/DocumentLoader.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 #include "engine/writers/DocxWriter.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/Memory.h"
-#include "foundation/UnpackedZip.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
+#include "foundation/packages/UnpackedZip.h"
 #include "platform/HeapUsage.h"
 
 #include <benchmark/benchmark.h>

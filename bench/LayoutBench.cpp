@@ -21,7 +21,7 @@
 #include "engine/model/PostActions.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/Operation.h"
-#include "foundation/TabTables.h"
+#include "foundation/text/TabTables.h"
 #include "platform/HeapUsage.h"
 
 #include <benchmark/benchmark.h>

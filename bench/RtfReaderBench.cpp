@@ -13,8 +13,8 @@
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/Memory.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/Memory.h"
 #include "bench/ThousandPageRtf.h"
 
 #include <benchmark/benchmark.h>

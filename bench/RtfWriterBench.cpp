@@ -10,7 +10,7 @@
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <benchmark/benchmark.h>
 

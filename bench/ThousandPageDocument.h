@@ -8,7 +8,7 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/Par.h"
 #include "engine/model/TableRow.h"
-#include "foundation/TabTables.h"
+#include "foundation/text/TabTables.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 #include "engine/model/FieldCodes.h"
 #include "engine/model/FieldResults.h"
 #include "engine/model/ParFormat.h"
-#include "foundation/DateTimeFormatting.h"
+#include "foundation/text/DateTimeFormatting.h"
 #include "platform/Unicode.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
-#include "foundation/GlobalManagers.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "platform/Application.h"
 
 #include <cstdlib>

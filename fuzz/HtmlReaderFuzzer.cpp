@@ -7,7 +7,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/HtmlReader.h"
-#include "foundation/FormatCodes.h"
+#include "foundation/environment/FormatCodes.h"
 #include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 

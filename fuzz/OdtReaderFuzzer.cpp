@@ -8,7 +8,7 @@
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/DocumentLoader.h"
-#include "foundation/FormatCodes.h"
+#include "foundation/environment/FormatCodes.h"
 #include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 #include "fuzz/FuzzStoredZip.h"

@@ -10,7 +10,7 @@
 #include "engine/writers/HtmlWriter.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <cctype>
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
 #include "engine/readers/DocumentLoader.h"
-#include "foundation/GlobalManagers.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "fuzz/FuzzEngineStartup.h"
 #include "platform/Application.h"
 #include "platform/Surface.h"

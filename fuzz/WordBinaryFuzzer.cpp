@@ -10,8 +10,8 @@
 #include "engine/model/StyleManager.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/DocumentLoader.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/GlobalManagers.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "fuzz/FuzzEngineStartup.h"
 #include "platform/Application.h"
 

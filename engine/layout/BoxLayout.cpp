@@ -14,8 +14,8 @@
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
-#include "foundation/LayoutUnits.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/LayoutUnits.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -14,7 +14,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextBoundaries.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 #include <climits>

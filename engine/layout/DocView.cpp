@@ -7,8 +7,8 @@
 #include "engine/layout/Pagination.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Field.h"
-#include "foundation/IntMath.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 

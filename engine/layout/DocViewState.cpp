@@ -1,7 +1,7 @@
 #include "engine/layout/DocViewState.h"
 
 #include "engine/layout/ViewGeometry.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 

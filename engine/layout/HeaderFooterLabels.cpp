@@ -1,6 +1,6 @@
 #include "engine/layout/HeaderFooterLabels.h"
 
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/Shape.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "engine/model/EnginePools.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

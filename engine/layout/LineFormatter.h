@@ -7,7 +7,7 @@
 
 #include "engine/model/CharFormat.h"
 #include "engine/model/DocObjectTable.h"
-#include "foundation/LayoutUnits.h"
+#include "foundation/units/LayoutUnits.h"
 #include "platform/Types.h"
 
 #include <cstddef>

@@ -8,9 +8,9 @@
 #include "engine/model/SharedFont.h"
 #include "engine/model/TaggedText.h"
 #include "engine/model/TextBufferStack.h"
-#include "foundation/IntMath.h"
-#include "foundation/Scaling.h"
-#include "foundation/TabTables.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/units/Scaling.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,8 +8,8 @@
 #include "engine/model/SharedFont.h"
 #include "engine/model/TaggedText.h"
 #include "engine/model/TextBufferStack.h"
-#include "foundation/IntMath.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 #include <climits>

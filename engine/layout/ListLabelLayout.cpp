@@ -7,7 +7,7 @@
 #include "engine/model/Shape.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/LayoutUnits.h"
+#include "foundation/units/LayoutUnits.h"
 
 #include <algorithm>
 

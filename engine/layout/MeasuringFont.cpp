@@ -3,8 +3,8 @@
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/SharedFont.h"
-#include "foundation/IntMath.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/units/Scaling.h"
 
 namespace qlx {
 

@@ -22,7 +22,7 @@
 #include "engine/model/ParFormat.h"
 #include "engine/model/Section.h"
 #include "engine/model/SharedFont.h"
-#include "foundation/GraphicsUtilities.h"
+#include "foundation/pictures/GraphicsUtilities.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>

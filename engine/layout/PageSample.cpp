@@ -2,8 +2,8 @@
 
 #include "engine/layout/SectionColumns.h"
 #include "engine/model/ModelConstants.h"
-#include "foundation/IntMath.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "engine/model/PageFormat.h"
 #include "engine/model/Section.h"
-#include "foundation/ColorManager.h"
+#include "foundation/colors/ColorManager.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
 #include "engine/model/TextBufferStack.h"
-#include "foundation/IntMath.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/layout/LineFormatter.h"
-#include "foundation/LayoutUnits.h"
+#include "foundation/units/LayoutUnits.h"
 #include "platform/Types.h"
 
 #include <cstdint>

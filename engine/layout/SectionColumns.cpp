@@ -1,6 +1,6 @@
 #include "engine/layout/SectionColumns.h"
 
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 

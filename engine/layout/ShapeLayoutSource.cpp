@@ -6,7 +6,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/ParFormat.h"
 #include "engine/model/Shape.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 

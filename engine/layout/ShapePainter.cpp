@@ -7,7 +7,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/Shape.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Metafile.h"

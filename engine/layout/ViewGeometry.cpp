@@ -1,6 +1,6 @@
 #include "engine/layout/ViewGeometry.h"
 
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/layout/Line.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "engine/model/TextBufferStack.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 #include <cmath>

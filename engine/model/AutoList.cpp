@@ -1,6 +1,6 @@
 #include "engine/model/AutoList.h"
 
-#include "foundation/NumberTexts.h"
+#include "foundation/text/NumberTexts.h"
 
 #include <climits>
 

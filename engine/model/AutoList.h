@@ -6,7 +6,7 @@
 
 #include "engine/model/CharFormat.h"
 #include "engine/model/ParFormat.h"
-#include "foundation/NumberStyles.h"
+#include "foundation/text/NumberStyles.h"
 #include "platform/Types.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "engine/model/BookmarkNames.h"
 
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 
 namespace qlx {
 

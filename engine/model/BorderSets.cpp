@@ -1,7 +1,7 @@
 #include "engine/model/BorderSets.h"
 
 #include "engine/model/ModelConstants.h"
-#include "foundation/ColorContrast.h"
+#include "foundation/colors/ColorContrast.h"
 
 #include <algorithm>
 

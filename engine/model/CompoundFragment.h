@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/model/DocPos.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
-#include "foundation/DataFile.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/Scaling.h"
+#include "foundation/settings/DataFile.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 

@@ -3,10 +3,10 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
-#include "foundation/AppEnvironment.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/ServiceBitmap.h"
-#include "foundation/StartupTable.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/pictures/ServiceBitmap.h"
+#include "foundation/startup/StartupTable.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "engine/model/Field.h"
 
 #include "engine/model/FieldTypes.h"
-#include "foundation/DateTimeFormatting.h"
+#include "foundation/text/DateTimeFormatting.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 

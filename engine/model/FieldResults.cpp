@@ -1,9 +1,9 @@
 #include "engine/model/FieldResults.h"
 
 #include "engine/model/FieldCodes.h"
-#include "foundation/DateTimeFormats.h"
-#include "foundation/NumberTexts.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/text/DateTimeFormats.h"
+#include "foundation/text/NumberTexts.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"

@@ -1,7 +1,7 @@
 #include "engine/model/FontCodePoints.h"
 
 #include "engine/model/ModelConstants.h"
-#include "foundation/UiPanelTexts.h"
+#include "foundation/interface/UiPanelTexts.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "engine/model/FontRegistry.h"
 
 #include "engine/model/FontCodePoints.h"
-#include "foundation/LayoutUnits.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/LayoutUnits.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/units/Scaling.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/Locale.h"
 

@@ -3,7 +3,7 @@
 #include "engine/model/LanguageCodePages.h"
 #include "engine/model/ParOwner.h"
 #include "engine/model/TextBufferStack.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 
 #include <algorithm>
 #include <bit>

@@ -10,7 +10,7 @@
 #include "engine/model/ParFormat.h"
 #include "engine/model/ParProofing.h"
 #include "engine/model/TaggedText.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Types.h"
 
 #include <cstdint>

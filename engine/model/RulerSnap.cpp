@@ -1,7 +1,7 @@
 #include "engine/model/RulerSnap.h"
 
 #include "engine/model/ModelConstants.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 #include <cmath>

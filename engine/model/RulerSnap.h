@@ -3,7 +3,7 @@
 // close enough to catch it.
 #pragma once
 
-#include "foundation/MeasurementUnits.h"
+#include "foundation/units/MeasurementUnits.h"
 
 #include <cstdint>
 #include <span>

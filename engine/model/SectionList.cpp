@@ -1,6 +1,6 @@
 #include "engine/model/SectionList.h"
 
-#include "foundation/UiCommandTexts.h"
+#include "foundation/interface/UiCommandTexts.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "engine/model/Doc.h"
 
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/model/SharedFont.h"
 
 #include "engine/model/FontRegistry.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "engine/model/AutoList.h"
 #include "engine/model/StyleManager.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/NameTables.h"
-#include "foundation/UiTables.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/text/NameTables.h"
+#include "foundation/interface/UiTables.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 

@@ -7,7 +7,7 @@
 #include "engine/model/CharFormat.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Types.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "engine/model/TemplateLoading.h"
 
-#include "foundation/DocTemplates.h"
+#include "foundation/environment/DocTemplates.h"
 
 namespace qlx {
 

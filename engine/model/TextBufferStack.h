@@ -5,7 +5,7 @@
 // the layout or a painter reads it character by character.
 #pragma once
 
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <cstddef>
 

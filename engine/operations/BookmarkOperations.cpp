@@ -5,7 +5,7 @@
 #include "engine/model/Field.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 
 #include <algorithm>
 #include <string>

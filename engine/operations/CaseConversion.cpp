@@ -5,9 +5,9 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextBoundaries.h"
-#include "foundation/KeyboardLayouts.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/KeyboardLayouts.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

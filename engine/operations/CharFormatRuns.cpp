@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 
 #include <algorithm>
 

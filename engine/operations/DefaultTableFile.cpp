@@ -5,7 +5,7 @@
 #include "engine/model/Par.h"
 #include "engine/model/TableRow.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
 
 namespace qlx {

@@ -10,7 +10,7 @@
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <cstdint>
 #include <span>

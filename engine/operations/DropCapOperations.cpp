@@ -13,7 +13,7 @@
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 #include "platform/Fonts.h"
 #include "platform/GlyphExtents.h"
 

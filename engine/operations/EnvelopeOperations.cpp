@@ -17,8 +17,8 @@
 #include "engine/operations/SectionOperations.h"
 #include "engine/operations/StyleOperations.h"
 #include "engine/operations/TextEditing.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/Resources.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/interface/Resources.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/operations/OperationDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Types.h"
 
 #include <cstdint>

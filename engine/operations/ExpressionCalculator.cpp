@@ -4,7 +4,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/Typing.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
 #include <array>

@@ -16,8 +16,8 @@
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"
-#include "foundation/DateTimeFormatting.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/DateTimeFormatting.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 

@@ -5,9 +5,9 @@
 #include "engine/operations/CharFormatRuns.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/SubOperation.h"
-#include "foundation/IntMath.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <algorithm>
 #include <optional>

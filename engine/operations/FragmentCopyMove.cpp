@@ -12,7 +12,7 @@
 #include "engine/operations/TableSelection.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,7 +9,7 @@
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
 

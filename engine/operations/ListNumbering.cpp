@@ -8,8 +8,8 @@
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
-#include "foundation/NumberTexts.h"
-#include "foundation/NumberWords.h"
+#include "foundation/text/NumberTexts.h"
+#include "foundation/text/NumberWords.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/CharClass.h"
 
 #include <algorithm>

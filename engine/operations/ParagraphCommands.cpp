@@ -9,7 +9,7 @@
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/TextSubOperations.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

@@ -19,8 +19,8 @@
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
 #include "engine/readers/HtmlReader.h"
-#include "foundation/FileTypes.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/environment/FileTypes.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
 #include <set>

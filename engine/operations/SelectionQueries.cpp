@@ -10,7 +10,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableSelection.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include "engine/operations/ShapeEditing.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/Typing.h"
-#include "foundation/ColorReduction.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/ColorReduction.h"
+#include "foundation/pictures/PngImage.h"
 
 #include <algorithm>
 #include <cstdio>

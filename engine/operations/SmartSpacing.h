@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/model/DocPos.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Types.h"
 
 #include <cstdint>

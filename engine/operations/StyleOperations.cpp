@@ -7,8 +7,8 @@
 #include "engine/operations/CharFormatRuns.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
-#include "foundation/NameTables.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/NameTables.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

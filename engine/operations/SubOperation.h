@@ -8,7 +8,7 @@
 #include "engine/model/AutoList.h"
 #include "engine/model/CharFormat.h"
 #include "engine/model/DocPos.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "engine/model/DocObjectTable.h"
 #include "engine/model/PageFormat.h"
 #include "engine/model/CompoundFragment.h"

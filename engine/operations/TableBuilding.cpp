@@ -13,9 +13,9 @@
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/TextSubOperations.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/IntMath.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/units/IntMath.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <memory>

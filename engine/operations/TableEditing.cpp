@@ -14,7 +14,7 @@
 #include "engine/operations/TableSelection.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/TextSubOperations.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
 #include <map>

@@ -8,7 +8,7 @@
 
 #include "engine/model/DocObjectTable.h"
 #include "engine/operations/OperationDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TextSubOperations.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "engine/operations/TableRowFormats.h"
 #include "engine/operations/TableSelection.h"
 #include "engine/operations/TextEditing.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
 #include <map>

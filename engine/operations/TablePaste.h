@@ -5,7 +5,7 @@
 // row-format changes into the running step and leaves the table's repair to the engine.
 #pragma once
 
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <cstdint>
 #include <vector>

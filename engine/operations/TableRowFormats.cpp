@@ -10,7 +10,7 @@
 #include "engine/operations/TableNormalization.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableSelection.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <cmath>
 

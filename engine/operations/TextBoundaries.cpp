@@ -6,8 +6,8 @@
 #include "engine/model/Par.h"
 #include "engine/model/TextBufferStack.h"
 #include "engine/operations/InsertionFormat.h"
-#include "foundation/NumberTexts.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/NumberTexts.h"
+#include "foundation/text/WordChars.h"
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
 

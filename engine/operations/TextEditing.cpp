@@ -19,7 +19,7 @@
 #include "engine/operations/SubOperation.h"
 #include "engine/operations/TextSubOperations.h"
 #include "engine/operations/Typing.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "engine/operations/FontFallback.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Types.h"
 
 #include <cstdint>

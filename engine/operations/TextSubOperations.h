@@ -7,7 +7,7 @@
 #include "engine/model/DocPos.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/SubOperation.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <cstddef>
 #include <cstdint>

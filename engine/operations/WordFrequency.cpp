@@ -6,7 +6,7 @@
 #include "engine/operations/EditingTime.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/ParWordList.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/model/FieldCodes.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/TaggedText.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "engine/readers/DocxNames.h"
 
-#include "foundation/Xml.h"
+#include "foundation/packages/Xml.h"
 
 #include <algorithm>
 #include <charconv>

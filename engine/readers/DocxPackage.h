@@ -5,8 +5,8 @@
 // broken (TDocxBroken), so the read stops before anything reaches the document.
 #pragma once
 
-#include "foundation/UnpackedZip.h"
-#include "foundation/Xml.h"
+#include "foundation/packages/UnpackedZip.h"
+#include "foundation/packages/Xml.h"
 #include "platform/Types.h"
 
 #include <map>

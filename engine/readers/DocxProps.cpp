@@ -3,9 +3,9 @@
 
 #include "engine/model/BorderSets.h"
 #include "engine/model/FontRegistry.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/LanguageTags.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/LanguageTags.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <string_view>

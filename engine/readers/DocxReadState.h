@@ -17,7 +17,7 @@
 #include "engine/readers/DocxNames.h"
 #include "engine/readers/DocxPackage.h"
 #include "engine/readers/LoadContext.h"
-#include "foundation/Xml.h"
+#include "foundation/packages/Xml.h"
 #include "platform/Types.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 #include "engine/readers/ReaderSupport.h"
 
 #include "engine/model/StyleManager.h"
-#include "foundation/GlobalManagers.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

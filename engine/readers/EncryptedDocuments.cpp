@@ -4,8 +4,8 @@
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/LoadOptions.h"
-#include "foundation/EncryptedDocumentFile.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/packages/EncryptedDocumentFile.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <limits>
 #include <memory>

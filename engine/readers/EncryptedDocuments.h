@@ -4,7 +4,7 @@
 // scrambled in memory and are descrambled only for the key set-up.
 #pragma once
 
-#include "foundation/EncryptionManager.h"
+#include "foundation/packages/EncryptionManager.h"
 #include "platform/Types.h"
 
 #include <optional>

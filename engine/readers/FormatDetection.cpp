@@ -1,9 +1,9 @@
 #include "engine/readers/FormatDetection.h"
 
-#include "foundation/UiTexts.h"
+#include "foundation/interface/UiTexts.h"
 
 #include "engine/readers/InputBuffer.h"
-#include "foundation/EncryptedDocumentFile.h"
+#include "foundation/packages/EncryptedDocumentFile.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

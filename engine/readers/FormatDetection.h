@@ -6,8 +6,8 @@
 
 #include "engine/readers/CompoundFile.h"
 #include "engine/readers/ProbeInput.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/UnpackedZip.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/packages/UnpackedZip.h"
 
 #include <cstdint>
 #include <memory>

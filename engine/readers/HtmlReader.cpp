@@ -18,10 +18,10 @@
 #include "engine/readers/HtmlTree.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/ReaderSupport.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/NumberStyles.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/WordChars.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/NumberStyles.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // and node count; nothing is fetched and no script is run.
 #pragma once
 
-#include "foundation/Xml.h"
+#include "foundation/packages/Xml.h"
 #include "platform/Types.h"
 
 #include <cstdint>

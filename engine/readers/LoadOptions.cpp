@@ -1,7 +1,7 @@
 #include "engine/readers/LoadOptions.h"
 
-#include "foundation/DocTemplates.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/environment/DocTemplates.h"
+#include "foundation/settings/OptionRecords.h"
 
 namespace qlx {
 

@@ -2,7 +2,7 @@
 // format codes and the records' format names never meet in one unit.
 #pragma once
 
-#include "foundation/DocTemplates.h"
+#include "foundation/environment/DocTemplates.h"
 #include "platform/Types.h"
 
 #include <cstdint>

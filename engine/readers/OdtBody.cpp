@@ -10,8 +10,8 @@
 #include "engine/readers/OdtReaderState.h"
 #include "engine/readers/OdtUnits.h"
 #include "engine/readers/ReaderSupport.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/WordChars.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

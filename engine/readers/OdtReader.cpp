@@ -10,7 +10,7 @@
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/OdtReaderState.h"
 #include "engine/readers/OdtUnits.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

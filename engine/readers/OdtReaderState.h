@@ -12,9 +12,9 @@
 #include "engine/model/Section.h"
 #include "engine/model/Style.h"
 #include "engine/readers/LoadContext.h"
-#include "foundation/Memory.h"
-#include "foundation/UnpackedZip.h"
-#include "foundation/Xml.h"
+#include "foundation/text/Memory.h"
+#include "foundation/packages/UnpackedZip.h"
+#include "foundation/packages/Xml.h"
 #include "platform/Types.h"
 
 #include <cstdint>

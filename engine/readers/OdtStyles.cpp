@@ -5,9 +5,9 @@
 #include "engine/model/StyleManager.h"
 #include "engine/readers/OdtReaderState.h"
 #include "engine/readers/OdtUnits.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/LanguageTags.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/LanguageTags.h"
+#include "foundation/text/TabTables.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/readers/OdtUnits.h"
 
 #include "engine/model/ModelConstants.h"
-#include "foundation/DateTimeFormatting.h"
+#include "foundation/text/DateTimeFormatting.h"
 #include "platform/DateTime.h"
 
 #include <algorithm>

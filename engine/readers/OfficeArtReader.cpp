@@ -1,7 +1,7 @@
 #include "engine/readers/OfficeArtReader.h"
 
 #include "engine/model/OfficeArtIds.h"
-#include "foundation/ZlibInflate.h"
+#include "foundation/packages/ZlibInflate.h"
 
 #include <algorithm>
 

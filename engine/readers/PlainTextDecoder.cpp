@@ -1,6 +1,6 @@
 #include "engine/readers/PlainTextDecoder.h"
 
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>

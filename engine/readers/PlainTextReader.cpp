@@ -6,8 +6,8 @@
 #include "engine/model/ParFormat.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/InputSource.h"
-#include "foundation/Memory.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/Memory.h"
+#include "foundation/text/WordChars.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "engine/readers/ReaderSupport.h"
 
-#include "foundation/UnpackedZip.h"
+#include "foundation/packages/UnpackedZip.h"
 
 #include "engine/readers/ProbeInput.h"
 
@@ -9,7 +9,7 @@
 #include "engine/model/FieldTypes.h"
 #include "engine/model/Par.h"
 #include "engine/model/TaggedText.h"
-#include "foundation/NameTables.h"
+#include "foundation/text/NameTables.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "engine/model/TaggedText.h"
 #include "engine/readers/InputSource.h"
 #include "engine/readers/RtfReaderState.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/WordChars.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/WordChars.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
 #include "engine/readers/RtfReaderState.h"
-#include "foundation/FileTypes.h"
-#include "foundation/NumberStyles.h"
+#include "foundation/environment/FileTypes.h"
+#include "foundation/text/NumberStyles.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "engine/model/ShapeProps.h"
 #include "engine/model/TaggedText.h"
 #include "engine/readers/RtfReaderState.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DateTime.h"
 

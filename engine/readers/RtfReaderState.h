@@ -14,7 +14,7 @@
 #include "engine/readers/ReaderSupport.h"
 #include "engine/readers/RtfLexer.h"
 #include "engine/readers/RtfReader.h"
-#include "foundation/TabTables.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <array>

@@ -8,8 +8,8 @@
 #include "engine/model/TaggedText.h"
 #include "engine/readers/LoadContext.h"
 #include "engine/readers/ProbeInput.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // share one document list per definition; the others get a copy with the overrides applied.
 #include "engine/model/AutoList.h"
 #include "engine/readers/WordBinaryReaderState.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "engine/model/BorderSets.h"
 #include "engine/readers/ReaderSupport.h"
 #include "engine/readers/WordBinaryReaderState.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 #include "engine/model/FontRegistry.h"
 
 #include <algorithm>

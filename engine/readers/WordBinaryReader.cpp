@@ -6,7 +6,7 @@
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/ReaderSupport.h"
 #include "engine/readers/WordBinaryReaderState.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>

@@ -15,10 +15,10 @@
 #include "engine/model/TaggedText.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/LanguageTags.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/LanguageTags.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/TabTables.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

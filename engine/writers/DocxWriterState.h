@@ -9,7 +9,7 @@
 #include "engine/model/DocPos.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
-#include "foundation/Xml.h"
+#include "foundation/packages/Xml.h"
 #include "platform/Types.h"
 
 #include <array>

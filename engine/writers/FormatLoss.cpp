@@ -5,10 +5,10 @@
 #include "engine/model/TaggedText.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/writers/PlainTextDocSource.h"
-#include "foundation/FileTypes.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionalMessages.h"
-#include "foundation/UiTexts.h"
+#include "foundation/environment/FileTypes.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionalMessages.h"
+#include "foundation/interface/UiTexts.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

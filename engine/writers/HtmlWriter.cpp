@@ -2,7 +2,7 @@
 
 #include "engine/writers/HtmlWriterState.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "engine/writers/WriterOutput.h"
 #include "platform/Unicode.h"
 

@@ -13,8 +13,8 @@
 #include "engine/model/TaggedText.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/ColorContrast.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/colors/ColorContrast.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

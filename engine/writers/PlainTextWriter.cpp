@@ -5,7 +5,7 @@
 
 #include "engine/writers/TextEncodings.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/CodePages.h"
 #include "platform/Unicode.h"
 

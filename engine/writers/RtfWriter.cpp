@@ -7,9 +7,9 @@
 #include "engine/writers/RtfWriterState.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/EncryptionManager.h"
-#include "foundation/FileTypes.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/packages/EncryptionManager.h"
+#include "foundation/environment/FileTypes.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <array>
 

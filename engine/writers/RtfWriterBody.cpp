@@ -11,8 +11,8 @@
 #include "engine/model/TaggedText.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <array>

@@ -7,9 +7,9 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/Style.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <utility>

@@ -11,7 +11,7 @@
 #include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/CodePageGroups.h"
+#include "foundation/text/CodePageGroups.h"
 
 #include <algorithm>
 

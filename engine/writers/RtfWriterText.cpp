@@ -4,7 +4,7 @@
 
 #include "engine/writers/WriterOutput.h"
 #include "engine/model/TaggedText.h"
-#include "foundation/CodePageGroups.h"
+#include "foundation/text/CodePageGroups.h"
 #include "platform/CodePages.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "engine/writers/SafeFileSave.h"
 
 #include "engine/writers/WriteFaults.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 

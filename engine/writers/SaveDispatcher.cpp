@@ -14,11 +14,11 @@
 #include "engine/writers/PlainTextWriter.h"
 #include "engine/writers/SafeCopies.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/DataFile.h"
-#include "foundation/FileTypes.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/Memory.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/DataFile.h"
+#include "foundation/environment/FileTypes.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/text/Memory.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Unicode.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/model/DocPos.h"
-#include "foundation/DocTemplates.h"
+#include "foundation/environment/DocTemplates.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -104,7 +104,7 @@ ISaveHost& CurrentSaveHost();
 
 // The document mode set while a write runs.
 inline constexpr uint8_t kWritingDocumentMode = 77;
-// The file the Scrapo Bank keeps itself in is kScrapoBankFileName (foundation/DocTemplates.h),
+// The file the Scrapo Bank keeps itself in is kScrapoBankFileName (foundation/environment/DocTemplates.h),
 // one name for the writers and the templates folder alike.
 // Shown when the writer of a format is not available; no file is touched.
 inline constexpr const char* kNoWriterForFormat = "Documents cannot be saved as \"%s\" by this version.";

@@ -1,6 +1,6 @@
 #include "engine/writers/TextEncodings.h"
 
-#include "foundation/UiTexts.h"
+#include "foundation/interface/UiTexts.h"
 
 namespace qlx {
 

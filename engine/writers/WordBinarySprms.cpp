@@ -2,8 +2,8 @@
 
 #include "engine/model/BorderSets.h"
 #include "engine/model/TableRow.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <array>

@@ -17,9 +17,9 @@
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WordBinaryWriterState.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 
 #include <algorithm>
 #include <new>

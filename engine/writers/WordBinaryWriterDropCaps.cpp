@@ -7,7 +7,7 @@
 #include "engine/model/Par.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/writers/WordBinaryWriterState.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Unicode.h"
 
 #include <string>

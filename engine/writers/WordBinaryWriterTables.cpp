@@ -12,10 +12,10 @@
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WordBinaryWriterState.h"
-#include "foundation/DateTimeFormatting.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/TabTables.h"
+#include "foundation/text/DateTimeFormatting.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/TabTables.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

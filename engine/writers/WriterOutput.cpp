@@ -1,7 +1,7 @@
 #include "engine/writers/WriterOutput.h"
 
 #include "engine/writers/SafeFileSave.h"
-#include "foundation/EncryptionManager.h"
+#include "foundation/packages/EncryptionManager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // the save leaves the old file as it was.
 #pragma once
 
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Types.h"
 
 #include <cstddef>

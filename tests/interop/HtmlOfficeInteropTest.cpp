@@ -9,7 +9,7 @@
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/TextEncodings.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Files.h"
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"

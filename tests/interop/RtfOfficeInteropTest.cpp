@@ -10,7 +10,7 @@
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/TextEncodings.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Files.h"
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"

@@ -14,7 +14,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/operations/FieldEvaluation.h"
-#include "foundation/GlobalManagers.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 

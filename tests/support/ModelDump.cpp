@@ -6,8 +6,8 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/TableRow.h"
 #include "engine/model/TaggedText.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/layout/Line.h"
 #include "engine/model/Par.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Canvas.h"
 #include "tests/support/TestEnvironment.h"
 

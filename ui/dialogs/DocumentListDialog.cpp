@@ -1,7 +1,7 @@
 #include "ui/dialogs/DocumentListDialog.h"
 
-#include "foundation/AppEnvironment.h"
-#include "foundation/Scaling.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Fonts.h"
 #include "platform/FormControls.h"
 #include "platform/Screens.h"

@@ -6,7 +6,7 @@
 
 #include "engine/model/BorderSets.h"
 #include "engine/model/CharFormat.h"
-#include "foundation/ColorManager.h"
+#include "foundation/colors/ColorManager.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 #include "platform/Window.h"

@@ -11,7 +11,7 @@
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/TableQueries.h"
 #include "platform/Unicode.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/FormControls.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"

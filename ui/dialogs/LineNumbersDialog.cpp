@@ -4,7 +4,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Section.h"
 #include "engine/operations/SectionOperations.h"
-#include "foundation/MeasurementUnits.h"
+#include "foundation/units/MeasurementUnits.h"
 #include "platform/FormControls.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/writers/PlainTextDocSource.h"
-#include "foundation/MeasurementUnits.h"
+#include "foundation/units/MeasurementUnits.h"
 #include "platform/PopupMenu.h"
 #include "ui/dialogs/BorderDialog.h"
 #include "ui/dialogs/TabsDialog.h"

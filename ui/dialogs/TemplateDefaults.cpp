@@ -5,9 +5,9 @@
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SafeFileSave.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/DocTemplates.h"
-#include "foundation/Memory.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/environment/DocTemplates.h"
+#include "foundation/text/Memory.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "ui/document/DocDispatcher.h"
 

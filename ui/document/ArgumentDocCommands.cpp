@@ -6,7 +6,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableRowFormats.h"
-#include "foundation/LinkLaunching.h"
+#include "foundation/environment/LinkLaunching.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/MainForm.h"

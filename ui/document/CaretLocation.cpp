@@ -5,8 +5,8 @@
 #include "engine/layout/DocView.h"
 #include "engine/layout/Line.h"
 #include "engine/model/Doc.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 #include <cstdio>

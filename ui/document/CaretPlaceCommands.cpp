@@ -13,7 +13,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextEditing.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"

@@ -5,7 +5,7 @@
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextEditing.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "ui/dialogs/PasteSpecialDialog.h"

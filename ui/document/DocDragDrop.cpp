@@ -11,7 +11,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextBoundaries.h"
 #include "engine/operations/TextEditing.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/document/ClipboardCommands.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/DocForm.h"

@@ -6,7 +6,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "engine/operations/RangeObjects.h"
-#include "foundation/UiTexts.h"
+#include "foundation/interface/UiTexts.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/DocMouseGeometry.h"

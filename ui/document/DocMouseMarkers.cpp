@@ -15,7 +15,7 @@
 #include "engine/operations/TableEditing.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/model/TableRow.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"

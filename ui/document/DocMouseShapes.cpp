@@ -21,7 +21,7 @@
 #include "engine/operations/ShapeEditing.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/ShapeOperations.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Surface.h"
 #include "platform/SystemMetrics.h"
 #include "ui/document/DocCursors.h"

@@ -1,10 +1,10 @@
 #include "ui/document/DragFeedback.h"
 
-#include "foundation/UiTexts.h"
+#include "foundation/interface/UiTexts.h"
 
 #include "engine/model/ModelConstants.h"
 #include "engine/model/RulerSnap.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 #include "platform/Surface.h"
 
 #include <cstdio>

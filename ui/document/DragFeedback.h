@@ -4,7 +4,7 @@
 // resized picture in per cent, and where a dragged table border comes to rest.
 #pragma once
 
-#include "foundation/MeasurementUnits.h"
+#include "foundation/units/MeasurementUnits.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/Section.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
 #include "platform/Forms.h"

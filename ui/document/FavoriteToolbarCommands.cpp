@@ -1,8 +1,8 @@
 #include "ui/document/FavoriteToolbarCommands.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"

@@ -14,8 +14,8 @@
 #include "engine/operations/OperationModes.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionalMessages.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionalMessages.h"
 #include "ui/document/DocForm.h"
 
 #include <algorithm>

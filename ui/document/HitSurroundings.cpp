@@ -7,7 +7,7 @@
 #include "engine/model/TableRow.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"
 #include "ui/document/HeaderFooterEditing.h"

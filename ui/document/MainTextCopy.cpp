@@ -4,7 +4,7 @@
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/Par.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 namespace qlx {
 

@@ -1,8 +1,8 @@
 #include "ui/document/PrintDialog.h"
 
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/PaperSizes.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/units/PaperSizes.h"
 #include "platform/FormControls.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"

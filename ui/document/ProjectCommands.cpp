@@ -1,8 +1,8 @@
 #include "ui/document/ProjectCommands.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/FileDialog.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"

@@ -1,8 +1,8 @@
 #include "ui/document/QuickTables.h"
 
-#include "foundation/AppFolders.h"
-#include "foundation/FileTypes.h"
-#include "foundation/MenuResources.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/environment/FileTypes.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/Unicode.h"
 #include "ui/document/InsertCommands.h"
 #include "engine/operations/PasteEngine.h"

@@ -2,7 +2,7 @@
 
 #include "engine/model/ModelConstants.h"
 #include "engine/model/TableRow.h"
-#include "foundation/MenuResources.h"
+#include "foundation/interface/MenuResources.h"
 
 #include <algorithm>
 

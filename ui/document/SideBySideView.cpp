@@ -2,7 +2,7 @@
 
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/shell/CommandManager.h"

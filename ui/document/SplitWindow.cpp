@@ -9,7 +9,7 @@
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/document/DocCursors.h"
 #include "ui/document/DocForm.h"

@@ -1,7 +1,7 @@
 #include "ui/document/StartupDocuments.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/RelocatablePaths.h"
+#include "foundation/settings/RelocatablePaths.h"
 #include "platform/Paths.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"

@@ -4,7 +4,7 @@
 // to open.
 #pragma once
 
-#include "foundation/OptionsServices.h"
+#include "foundation/settings/OptionsServices.h"
 
 namespace qlx {
 

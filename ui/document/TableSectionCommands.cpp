@@ -18,7 +18,7 @@
 #include "engine/operations/TableEditing.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableSelection.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
 #include "ui/shell/SoundEvents.h"

@@ -9,7 +9,7 @@
 #include "engine/model/Shape.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/HeaderFooterCommands.h"

@@ -3,7 +3,7 @@
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/DocumentListDialog.h"

@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/writers/SafeCopies.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/EventErrors.h"
 #include "platform/Unicode.h"
 #include "ui/document/DocDispatcher.h"

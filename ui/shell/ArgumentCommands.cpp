@@ -4,7 +4,7 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/shell/CommandCheckStates.h"
 #include "ui/shell/MainForm.h"
 

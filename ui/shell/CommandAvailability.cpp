@@ -10,7 +10,7 @@
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextBoundaries.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "engine/operations/TableQueries.h"
 #include "engine/operations/TableSelection.h"
 #include "engine/model/DocGraphic.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/CommandBar.h"
 
-#include "foundation/ControlTheme.h"
-#include "foundation/RichViewer.h"
-#include "foundation/Scaling.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/controls/RichViewer.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Pointer.h"
 #include "platform/Process.h"

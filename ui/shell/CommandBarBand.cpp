@@ -3,9 +3,9 @@
 #include "engine/model/AutoList.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBar.h"

@@ -4,7 +4,7 @@
 #include "engine/model/ParFormat.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/SelectionQueries.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBar.h"
 #include "ui/shell/ToolbarManager.h"

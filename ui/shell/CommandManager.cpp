@@ -1,6 +1,6 @@
 #include "ui/shell/CommandManager.h"
 
-#include "foundation/UiCommandTexts.h"
+#include "foundation/interface/UiCommandTexts.h"
 #include "ui/shell/CommandCheckStates.h"
 
 #include <algorithm>

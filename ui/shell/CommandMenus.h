@@ -5,7 +5,7 @@
 // items when their sources changed; access keys that clash are repaired.
 #pragma once
 
-#include "foundation/MenuResources.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/Types.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // scaled metrics of the start-up environment are the user's and not the defaults.
 #pragma once
 
-#include "foundation/StartupEnvironment.h"
+#include "foundation/startup/StartupEnvironment.h"
 
 namespace qlx {
 

@@ -3,9 +3,9 @@
 #include "ui/shell/CommandAvailability.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/ControlTheme.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/Scaling.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
 #include "platform/Locale.h"

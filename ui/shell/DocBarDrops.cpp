@@ -1,7 +1,7 @@
 #include "ui/shell/DocBarDrops.h"
 
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Keys.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"

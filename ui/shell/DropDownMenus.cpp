@@ -2,7 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/operations/FormattingOperations.h"
-#include "foundation/LangManager.h"
+#include "foundation/text/LangManager.h"
 #include "ui/document/QuickTables.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/CommandMenus.h"

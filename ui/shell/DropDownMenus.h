@@ -3,7 +3,7 @@
 // favourite lists where the command has them), bound to the command manager and refreshed.
 #pragma once
 
-#include "foundation/MenuResources.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ui/shell/FullListPreview.h"
 
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Keys.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/FullScreenElements.h"
 
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/shell/MainForm.h"
 
 namespace qlx {

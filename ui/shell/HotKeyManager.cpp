@@ -1,6 +1,6 @@
 #include "ui/shell/HotKeyManager.h"
 
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/shell/CommandManager.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@ constexpr THotKeyCode MakeHotKey(uint8_t modifiers, platform::TVirtualKey key, p
   return modifiers | (THotKeyCode(key & 0xFF) << 8) | (THotKeyCode(second & 0xFF) << 16);
 }
 // The modifier bits of a code from the shift state of a key event (the same layout as the
-// hot-key boxes use, foundation/HotKeyEdit.h, which also names codes for menus).
+// hot-key boxes use, foundation/controls/HotKeyEdit.h, which also names codes for menus).
 uint8_t HotKeyModifiers(platform::TShiftState shift);
 
 // Keys the system and the document windows keep for themselves.

@@ -1,7 +1,7 @@
 #include "ui/shell/IconStrip.h"
 
-#include "foundation/PngImage.h"
-#include "foundation/Resources.h"
+#include "foundation/pictures/PngImage.h"
+#include "foundation/interface/Resources.h"
 #include "platform/Bitmap.h"
 
 #include <algorithm>

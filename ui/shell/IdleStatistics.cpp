@@ -1,7 +1,7 @@
 #include "ui/shell/IdleStatistics.h"
 
 #include "engine/operations/BackgroundStatistics.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Process.h"
 #include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/shell/MainForm.h"

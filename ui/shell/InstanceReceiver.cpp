@@ -1,8 +1,8 @@
 #include "ui/shell/InstanceReceiver.h"
 
-#include "foundation/CommandLine.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/RunningInstance.h"
+#include "foundation/environment/CommandLine.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/environment/RunningInstance.h"
 #include "platform/Application.h"
 #include "platform/FrameWindow.h"
 #include "platform/InstanceChannel.h"

@@ -2,9 +2,9 @@
 
 #include "engine/model/Doc.h"
 #include "engine/operations/LinkedSteps.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/Scaling.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Pointer.h"

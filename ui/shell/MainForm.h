@@ -3,7 +3,7 @@
 // the refresh pass, and the close query that never lets unsaved work go without asking.
 #pragma once
 
-#include "foundation/MenuResources.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/FrameWindow.h"
 #include "platform/Window.h"
 

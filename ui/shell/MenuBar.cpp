@@ -1,7 +1,7 @@
 #include "ui/shell/MenuBar.h"
 
-#include "foundation/ControlTheme.h"
-#include "foundation/Scaling.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"

@@ -4,7 +4,7 @@
 // tree as a pop-up.
 #pragma once
 
-#include "foundation/MenuResources.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/Window.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "ui/shell/OptionsApplication.h"
 
 #include "engine/operations/InsertionFormat.h"
-#include "foundation/ColorManager.h"
-#include "foundation/ColorModes.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/colors/ColorManager.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 

@@ -3,7 +3,7 @@
 // a document is painted with, and applying everything after the options dialog.
 #pragma once
 
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/writers/BackupCopies.h"
 #include "engine/writers/SafeCopies.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Files.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/AppErrorHandler.h"

@@ -5,7 +5,7 @@
 #include "engine/model/ModelConstants.h"
 #include "engine/model/Par.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Locale.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/ShellCommands.h"
 
-#include "foundation/ColorModes.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Screens.h"
 #include "ui/shell/ArgumentCommands.h"
 #include "ui/shell/MainForm.h"

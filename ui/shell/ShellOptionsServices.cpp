@@ -1,6 +1,6 @@
 #include "ui/shell/ShellOptionsServices.h"
 
-#include "foundation/CommandLine.h"
+#include "foundation/environment/CommandLine.h"
 #include "platform/FrameWindow.h"
 #include "platform/Screens.h"
 #include "ui/document/ClipboardManager.h"

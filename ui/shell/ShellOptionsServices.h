@@ -3,7 +3,7 @@
 // load and take back at save.
 #pragma once
 
-#include "foundation/OptionsServices.h"
+#include "foundation/settings/OptionsServices.h"
 
 namespace qlx {
 

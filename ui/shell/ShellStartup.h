@@ -4,7 +4,7 @@
 // table run backwards. The program and the start-up tests call the same functions.
 #pragma once
 
-#include "foundation/FoundationStartup.h"
+#include "foundation/startup/FoundationStartup.h"
 #include "platform/Application.h"
 
 #include <memory>

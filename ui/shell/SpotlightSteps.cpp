@@ -4,7 +4,7 @@
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/HeadingHighlightCommands.h"

@@ -6,7 +6,7 @@
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/InsertionFormat.h"
 #include "engine/operations/SelectionQueries.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "ui/document/ArgumentDocCommands.h"

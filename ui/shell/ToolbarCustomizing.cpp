@@ -1,6 +1,6 @@
 #include "ui/shell/ToolbarCustomizing.h"
 
-#include "foundation/MenuResources.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/Application.h"
 #include "platform/Unicode.h"
 #include "ui/shell/CommandHints.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/ToolbarManager.h"
 
-#include "foundation/Scaling.h"
-#include "foundation/UiCommandTexts.h"
+#include "foundation/units/Scaling.h"
+#include "foundation/interface/UiCommandTexts.h"
 
 #include <algorithm>
 

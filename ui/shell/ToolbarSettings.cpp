@@ -1,7 +1,7 @@
 #include "ui/shell/ToolbarSettings.h"
 
-#include "foundation/HexBytes.h"
-#include "foundation/Scaling.h"
+#include "foundation/text/HexBytes.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/Par.h"
 #include "engine/model/SharedFont.h"
-#include "foundation/LayoutUnits.h"
+#include "foundation/units/LayoutUnits.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"

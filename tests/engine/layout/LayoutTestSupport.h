@@ -12,7 +12,7 @@
 #include "engine/layout/TableSource.h"
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
-#include "foundation/TabTables.h"
+#include "foundation/text/TabTables.h"
 
 #include <gtest/gtest.h>
 

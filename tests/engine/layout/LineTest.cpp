@@ -8,7 +8,7 @@
 #include "engine/model/EnginePools.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/TextBufferStack.h"
-#include "foundation/IntMath.h"
+#include "foundation/units/IntMath.h"
 
 #include <gtest/gtest.h>
 

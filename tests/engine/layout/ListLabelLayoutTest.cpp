@@ -4,7 +4,7 @@
 #include "engine/layout/ParagraphLineBuilder.h"
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
-#include "foundation/LayoutUnits.h"
+#include "foundation/units/LayoutUnits.h"
 #include "platform/Unicode.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/SharedFont.h"
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 
 #include <gtest/gtest.h>
 

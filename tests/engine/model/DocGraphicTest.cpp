@@ -1,8 +1,8 @@
 #include "engine/model/DocGraphic.h"
 
-#include "foundation/GifImage.h"
-#include "foundation/JpegImage.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/GifImage.h"
+#include "foundation/pictures/JpegImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 #include "platform/Metafile.h"

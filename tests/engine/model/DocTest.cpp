@@ -3,7 +3,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/model/StyleManager.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
 

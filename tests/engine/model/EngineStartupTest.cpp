@@ -5,11 +5,11 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/SharedFont.h"
 #include "engine/model/StyleManager.h"
-#include "foundation/FoundationStartup.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/ServiceBitmap.h"
-#include "foundation/StartupTable.h"
+#include "foundation/startup/FoundationStartup.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/pictures/ServiceBitmap.h"
+#include "foundation/startup/StartupTable.h"
 #include "tests/support/FakeHome.h"
 
 #include <gtest/gtest.h>

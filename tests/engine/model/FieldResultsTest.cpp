@@ -1,7 +1,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/FieldResults.h"
-#include "foundation/DateTimeFormatting.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/text/DateTimeFormatting.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 

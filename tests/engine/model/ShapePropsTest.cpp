@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/Shape.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"

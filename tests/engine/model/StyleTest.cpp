@@ -3,7 +3,7 @@
 #include "engine/model/AutoList.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/StyleManager.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "tests/support/ScriptedBoxes.h"
 

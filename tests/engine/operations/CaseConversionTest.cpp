@@ -1,7 +1,7 @@
 #include "engine/operations/CaseConversion.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/KeyboardLayouts.h"
+#include "foundation/text/KeyboardLayouts.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 
 #include <gtest/gtest.h>

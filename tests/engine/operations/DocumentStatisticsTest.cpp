@@ -6,7 +6,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/ModelConstants.h"
 #include "engine/model/ParFormat.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "engine/model/TaggedText.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/RangeObjects.h"
-#include "foundation/DateTimeFormatting.h"
+#include "foundation/text/DateTimeFormatting.h"
 #include "platform/Unicode.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 

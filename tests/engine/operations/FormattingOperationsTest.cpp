@@ -5,8 +5,8 @@
 #include "engine/operations/FormatStepOperations.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/NumberStyles.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/text/NumberStyles.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include <gtest/gtest.h>

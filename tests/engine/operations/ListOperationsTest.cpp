@@ -6,7 +6,7 @@
 #include "engine/operations/EditingStartup.h"
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
-#include "foundation/NumberStyles.h"
+#include "foundation/text/NumberStyles.h"
 #include "platform/Unicode.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/ParFormat.h"
 #include "engine/operations/Operation.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "tests/engine/operations/LaidOutEditingTest.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 

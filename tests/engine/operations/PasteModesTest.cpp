@@ -2,7 +2,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 
 

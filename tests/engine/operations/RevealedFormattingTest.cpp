@@ -5,7 +5,7 @@
 #include "engine/model/Field.h"
 #include "engine/operations/FormattingOperations.h"
 #include "engine/operations/RangeObjects.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "tests/engine/operations/TableTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
 

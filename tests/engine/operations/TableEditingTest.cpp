@@ -6,7 +6,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationModes.h"
 #include "engine/operations/TableQueries.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
 

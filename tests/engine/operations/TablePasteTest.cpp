@@ -2,7 +2,7 @@
 #include "engine/model/Par.h"
 #include "engine/operations/PasteEngine.h"
 #include "engine/operations/TableEditing.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 #include "tests/engine/operations/TableTestSupport.h"
 #include "tests/support/ScriptedBoxes.h"

@@ -4,7 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/model/ModelConstants.h"
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
 
 #include <gtest/gtest.h>

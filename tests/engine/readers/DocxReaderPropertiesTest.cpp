@@ -1,6 +1,6 @@
 #include "engine/model/ParFormat.h"
 #include "engine/readers/DocxNames.h"
-#include "foundation/Xml.h"
+#include "foundation/packages/Xml.h"
 #include "fuzz/FuzzStoredZip.h"
 #include "tests/engine/readers/DocxReaderTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "engine/model/EngineGlobals.h"
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/LoadOptions.h"
-#include "foundation/EncryptedDocumentFile.h"
+#include "foundation/packages/EncryptedDocumentFile.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/ScriptedBoxes.h"

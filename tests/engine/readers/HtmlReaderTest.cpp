@@ -8,9 +8,9 @@
 #include "engine/model/Shape.h"
 #include "engine/model/ShapeProps.h"
 #include "engine/model/Style.h"
-#include "foundation/NumberStyles.h"
+#include "foundation/text/NumberStyles.h"
 #include "engine/readers/HtmlTree.h"
-#include "foundation/FormatCodes.h"
+#include "foundation/environment/FormatCodes.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "engine/readers/OdtUnits.h"
 #include "tests/engine/readers/OdtReaderTestSupport.h"
 #include "engine/model/Field.h"
-#include "foundation/TabTables.h"
+#include "foundation/text/TabTables.h"
 #include "fuzz/FuzzStoredZip.h"
 #include "tests/support/ScriptedBoxes.h"
 

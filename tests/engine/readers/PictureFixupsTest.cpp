@@ -4,8 +4,8 @@
 #include "engine/readers/PictureFixups.h"
 
 #include "engine/model/Shape.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/PngImage.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"

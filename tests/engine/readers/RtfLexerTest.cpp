@@ -1,6 +1,6 @@
 #include "engine/readers/RtfLexer.h"
 
-#include "foundation/HexBytes.h"
+#include "foundation/text/HexBytes.h"
 
 #include <gtest/gtest.h>
 

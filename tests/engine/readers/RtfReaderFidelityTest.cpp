@@ -6,7 +6,7 @@
 #include "engine/model/Field.h"
 #include "engine/model/Shape.h"
 #include "engine/readers/RtfLexer.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/writers/RtfSaveSupport.h"

@@ -2,7 +2,7 @@
 #include "engine/model/FontRegistry.h"
 #include "engine/model/TaggedText.h"
 #include "engine/operations/ListNumbering.h"
-#include "foundation/NumberStyles.h"
+#include "foundation/text/NumberStyles.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 
 namespace qlx::test {

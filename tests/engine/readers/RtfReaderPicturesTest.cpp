@@ -3,7 +3,7 @@
 // bounds kept against hostile files.
 #include "engine/model/DocGraphic.h"
 #include "engine/model/Shape.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/support/HexText.h"

@@ -13,7 +13,7 @@
 #include "engine/readers/DocumentLoader.h"
 #include "engine/readers/InputSource.h"
 #include "engine/readers/RtfReader.h"
-#include "foundation/GlobalManagers.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 

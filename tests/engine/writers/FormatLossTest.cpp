@@ -8,8 +8,8 @@
 #include "engine/model/DocumentLoading.h"
 #include "engine/model/EngineGlobals.h"
 #include "engine/readers/DocumentLoader.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"

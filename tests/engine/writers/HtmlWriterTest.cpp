@@ -5,7 +5,7 @@
 #include "engine/operations/ListNumbering.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"

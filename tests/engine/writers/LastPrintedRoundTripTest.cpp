@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/readers/DocumentLoader.h"
 #include "fuzz/FuzzStoredZip.h"
-#include "foundation/UnpackedZip.h"
+#include "foundation/packages/UnpackedZip.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/writers/RtfSaveSupport.h"

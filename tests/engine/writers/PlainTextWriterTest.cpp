@@ -4,7 +4,7 @@
 #include "engine/writers/SafeFileSave.h"
 #include "engine/writers/TextEncodings.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"

@@ -8,7 +8,7 @@
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/RtfWriter.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/ModelDump.h"

@@ -9,7 +9,7 @@
 #include "engine/readers/LoadContext.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "foundation/text/Memory.h"
 
 #include <gtest/gtest.h>
 

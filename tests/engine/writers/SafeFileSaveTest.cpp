@@ -2,7 +2,7 @@
 
 #include "engine/writers/WriteFaults.h"
 #include "engine/writers/WriterOutput.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"

@@ -11,8 +11,8 @@
 #include "engine/readers/DocumentLoader.h"
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/RtfWriter.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/Memory.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
 
 #include <gtest/gtest.h>
 

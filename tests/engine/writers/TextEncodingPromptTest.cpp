@@ -2,7 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/readers/PlainTextReader.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
 

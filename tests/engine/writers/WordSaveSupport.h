@@ -8,8 +8,8 @@
 #include "engine/writers/PlainTextDocSource.h"
 #include "engine/writers/SaveDispatcher.h"
 #include "engine/writers/WordBinaryWriter.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/Memory.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "engine/writers/WriterOutput.h"
 
 #include "engine/writers/SafeFileSave.h"
-#include "foundation/EncryptedDocumentFile.h"
-#include "foundation/EncryptionManager.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/packages/EncryptedDocumentFile.h"
+#include "foundation/packages/EncryptionManager.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"

@@ -6,8 +6,8 @@
 #include "ui/dialogs/SaveAsWebDialog.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"

@@ -5,9 +5,9 @@
 
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/StartupTable.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/startup/StartupTable.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"

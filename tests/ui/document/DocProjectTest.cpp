@@ -1,7 +1,7 @@
 #include "ui/document/DocProject.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"

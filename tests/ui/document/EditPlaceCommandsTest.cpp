@@ -11,7 +11,7 @@
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/Typing.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/DateTime.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"

@@ -4,8 +4,8 @@
 // percentage of the width and the height (pdftotext -bbox).
 #include "ui/document/EnvelopePrinting.h"
 
-#include "foundation/OptionRecords.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
@@ -15,7 +15,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/EnvelopeDialog.h"
 #include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/PrintCommands.h"
 #include "ui/document/PrintJob.h"

@@ -2,8 +2,8 @@
 // real start-up: the options toggle (the tooltip styles as one choice of three), the active
 // document lands in the favourites folder, and the commands whose dialogs are missing say so.
 #include "engine/model/Doc.h"
-#include "foundation/AppFolders.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/DirectoryWalk.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"

@@ -1,6 +1,6 @@
 #include "ui/document/PrintDialog.h"
 
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "tests/support/ScriptedBoxes.h"

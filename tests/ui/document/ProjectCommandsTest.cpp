@@ -9,7 +9,7 @@
 #include "engine/operations/Operation.h"
 #include "engine/operations/OperationDispatcher.h"
 #include "engine/operations/Typing.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"

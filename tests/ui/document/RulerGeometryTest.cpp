@@ -1,7 +1,7 @@
 // The horizontal ruler's geometry from a snapshot: page band, margins, indent markers, tab
 // marks and default tab marks at the pixels their twips give at the zoom, and the scale's
 // choice of number interval and subdivisions. Expected values are worked out by hand.
-#include "foundation/TabTables.h"
+#include "foundation/text/TabTables.h"
 #include "ui/document/Ruler.h"
 
 #include <gtest/gtest.h>

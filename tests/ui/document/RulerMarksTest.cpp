@@ -3,7 +3,7 @@
 // is edited. Expected values are worked out by hand from the twips.
 #include "engine/model/ModelConstants.h"
 #include "engine/model/TableRow.h"
-#include "foundation/MenuResources.h"
+#include "foundation/interface/MenuResources.h"
 #include "ui/document/Ruler.h"
 #include "ui/document/RulerMarks.h"
 

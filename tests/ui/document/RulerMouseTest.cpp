@@ -1,6 +1,6 @@
 #include "ui/document/RulerMouse.h"
 
-#include "foundation/TabTables.h"
+#include "foundation/text/TabTables.h"
 #include "ui/document/Ruler.h"
 
 #include <gtest/gtest.h>

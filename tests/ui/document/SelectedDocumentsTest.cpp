@@ -2,7 +2,7 @@
 
 #include "engine/model/Doc.h"
 #include "engine/readers/PlainTextReader.h"
-#include "foundation/FormatCodes.h"
+#include "foundation/environment/FormatCodes.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"

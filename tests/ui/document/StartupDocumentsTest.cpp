@@ -5,8 +5,8 @@
 #include "ui/document/StartupDocuments.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/RelocatablePaths.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/RelocatablePaths.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"

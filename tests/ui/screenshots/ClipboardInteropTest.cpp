@@ -5,7 +5,7 @@
 // while xclip reads it, so xclip runs in the background and the test pumps events meanwhile.
 #include "engine/model/Doc.h"
 #include "engine/model/FontRegistry.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/ProgramRun.h"

@@ -4,9 +4,9 @@
 // buttons sorted by name. Geometry is checked against figures worked out from the bar's
 // rules; each picture is compared with its reviewed image.
 #include "engine/model/Doc.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/Scaling.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"

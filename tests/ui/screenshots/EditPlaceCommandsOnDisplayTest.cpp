@@ -2,7 +2,7 @@
 // only the headings stay, as the captured window shows.
 #include "engine/model/Doc.h"
 #include "engine/operations/CollapsedHeadings.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"

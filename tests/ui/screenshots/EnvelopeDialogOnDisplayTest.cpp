@@ -3,12 +3,12 @@
 // the dialog; the preview shows the delivery block right of and below the return block, and
 // the chosen feed method's picture is framed in the highlight colour.
 #include "engine/model/Doc.h"
-#include "foundation/ControlTheme.h"
-#include "foundation/FormBase.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"

@@ -2,8 +2,8 @@
 // option keeps (menu, toolbars, rulers, scroll bars, document bar, status bar), the hidden
 // toolbars float at the screen's top edge and come up under the pointer there, and leaving
 // the mode brings every element back.
-#include "foundation/OptionRecords.h"
-#include "foundation/ScrollBarEx.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "platform/Files.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"

@@ -10,7 +10,7 @@
 #include "engine/model/Par.h"
 #include "engine/operations/RangeObjects.h"
 #include "engine/operations/SelectionModel.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"

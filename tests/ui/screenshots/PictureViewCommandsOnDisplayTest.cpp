@@ -4,7 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/model/Shape.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"

@@ -4,7 +4,7 @@
 // the window open shows it again at the next start, the other document staying active.
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"

@@ -5,7 +5,7 @@
 #include "engine/layout/CaretPlacement.h"
 #include "engine/layout/DocView.h"
 #include "engine/model/Doc.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"

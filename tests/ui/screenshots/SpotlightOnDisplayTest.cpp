@@ -6,7 +6,7 @@
 #include "engine/layout/ViewPainter.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"

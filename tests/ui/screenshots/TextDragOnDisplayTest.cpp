@@ -8,7 +8,7 @@
 #include "engine/model/Par.h"
 #include "engine/operations/SelectionQueries.h"
 #include "engine/operations/TextBoundaries.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"

@@ -2,7 +2,7 @@
 // path, the main window closed through the toolkit's close path, and the document bar
 // captured from the screen.
 #include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Application.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"

@@ -3,7 +3,7 @@
 #include "engine/model/Doc.h"
 #include "engine/model/Par.h"
 #include "engine/writers/SafeCopies.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"

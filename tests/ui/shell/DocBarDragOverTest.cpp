@@ -4,8 +4,8 @@
 // button under the pointer goes once the pointer has left it.
 #include "ui/shell/DocBar.h"
 
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "platform/Pointer.h"
 #include "tests/support/FakeHome.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/DocBar.h"
 
-#include "foundation/OptionRecords.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 
 #include <gtest/gtest.h>
 

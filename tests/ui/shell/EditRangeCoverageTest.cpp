@@ -1,8 +1,8 @@
 // Every command the program names between 700 and 5999 (its hint and menu-caption tables)
 // asked of the real command manager with one document open: none may be refused as belonging
 // to an area this build lacks, except the few listed below with the reason they stay so.
-#include "foundation/PackedStrings.h"
-#include "foundation/Resources.h"
+#include "foundation/interface/PackedStrings.h"
+#include "foundation/interface/Resources.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/HotKeyManager.h"
 
-#include "foundation/HotKeyEdit.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/controls/HotKeyEdit.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "ui/shell/CommandManager.h"
 
 #include <gtest/gtest.h>

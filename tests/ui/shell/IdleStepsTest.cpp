@@ -4,14 +4,14 @@
 // program taking the clipboard without the change signal telling of it is noticed.
 #include "ui/shell/IdleSteps.h"
 
-#include "foundation/ColorModes.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Application.h"
 #include "platform/Screens.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/shell/MainForm.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "tests/ui/support/MemoryClipboard.h"
 #include "ui/document/ClipboardManager.h"
 #include "ui/document/ClipboardWatchdog.h"

@@ -3,7 +3,7 @@
 // while the copy's message loop serves the socket.
 #include "ui/shell/InstanceReceiver.h"
 
-#include "foundation/RunningInstance.h"
+#include "foundation/environment/RunningInstance.h"
 #include "platform/Application.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Unicode.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/OptionsApplication.h"
 
 #include "engine/model/Doc.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/CommandManager.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "engine/model/Doc.h"
 #include "engine/writers/SafeCopies.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"

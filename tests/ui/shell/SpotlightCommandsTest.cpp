@@ -8,7 +8,7 @@
 #include "engine/layout/ViewPainter.h"
 #include "engine/model/Doc.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"

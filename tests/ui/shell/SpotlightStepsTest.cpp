@@ -12,7 +12,7 @@
 #include "engine/model/Doc.h"
 #include "engine/operations/SelectionModel.h"
 #include "engine/operations/ViewStates.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"

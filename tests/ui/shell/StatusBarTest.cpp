@@ -1,6 +1,6 @@
 #include "ui/shell/StatusBar.h"
 
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 
 #include <gtest/gtest.h>
 
