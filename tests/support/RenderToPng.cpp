@@ -1,7 +1,7 @@
 #include "tests/support/RenderToPng.h"
 
-#include "engine/layout/Line.h"
-#include "engine/model/Par.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/model/paragraphs/Par.h"
 #include "foundation/pictures/PngImage.h"
 #include "platform/Canvas.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/BackupDialogs.h"
 
-#include "engine/writers/BackupCopies.h"
+#include "engine/writers/saving/BackupCopies.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/BorderDialog.h"
 
-#include "engine/model/ModelConstants.h"
+#include "engine/model/document/ModelConstants.h"
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/units/Scaling.h"

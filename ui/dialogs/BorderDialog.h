@@ -4,7 +4,7 @@
 // colour, and a right click copies and pastes borders through a clipboard kept for the run.
 #pragma once
 
-#include "engine/model/BorderSets.h"
+#include "engine/model/formats/BorderSets.h"
 #include "foundation/colors/ColorPalComboBox.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/FormValEdits.h"

@@ -5,7 +5,7 @@
 // own that the Copy and Paste Font Format commands share.
 #pragma once
 
-#include "engine/model/CharFormat.h"
+#include "engine/model/formats/CharFormat.h"
 #include "foundation/controls/AdvComboBox.h"
 #include "foundation/colors/ColorPalComboBox.h"
 #include "foundation/forms/FormBase.h"

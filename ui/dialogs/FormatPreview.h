@@ -4,8 +4,8 @@
 // reports mouse input over it.
 #pragma once
 
-#include "engine/model/BorderSets.h"
-#include "engine/model/CharFormat.h"
+#include "engine/model/formats/BorderSets.h"
+#include "engine/model/formats/CharFormat.h"
 #include "foundation/colors/ColorManager.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"

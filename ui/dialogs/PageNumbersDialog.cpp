@@ -1,8 +1,8 @@
 #include "ui/dialogs/PageNumbersDialog.h"
 
-#include "engine/layout/PageSample.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/HeaderFooterOperations.h"
+#include "engine/layout/painting/PageSample.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/HeaderFooterOperations.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"

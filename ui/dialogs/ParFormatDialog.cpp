@@ -1,9 +1,9 @@
 #include "ui/dialogs/ParFormatDialog.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/FormattingOperations.h"
-#include "engine/operations/OperationDispatcher.h"
-#include "engine/writers/PlainTextDocSource.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "platform/PopupMenu.h"
 #include "ui/dialogs/BorderDialog.h"

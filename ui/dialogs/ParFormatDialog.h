@@ -5,7 +5,7 @@
 // of their own.
 #pragma once
 
-#include "engine/model/ParFormat.h"
+#include "engine/model/formats/ParFormat.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/FormValEdits.h"
 #include "foundation/controls/ValEdit.h"

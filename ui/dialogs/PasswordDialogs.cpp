@@ -1,6 +1,6 @@
 #include "ui/dialogs/PasswordDialogs.h"
 
-#include "engine/readers/EncryptedDocuments.h"
+#include "engine/readers/loader/EncryptedDocuments.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/FormControls.h"

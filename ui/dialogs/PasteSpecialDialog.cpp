@@ -1,6 +1,6 @@
 #include "ui/dialogs/PasteSpecialDialog.h"
 
-#include "engine/operations/PasteEngine.h"
+#include "engine/operations/text/PasteEngine.h"
 #include "platform/FormControls.h"
 #include "ui/document/ClipboardManager.h"
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/SpotlightSettingsDialog.h"
 
-#include "engine/layout/Spotlight.h"
+#include "engine/layout/painting/Spotlight.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/WritingTargetDialog.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/text/NumberTexts.h"
 #include "foundation/settings/OptionRecords.h"

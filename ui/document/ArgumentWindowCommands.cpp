@@ -1,8 +1,8 @@
 #include "ui/document/ArgumentWindowCommands.h"
 
-#include "engine/layout/DocView.h"
-#include "engine/layout/ViewGeometry.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/view/ViewGeometry.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"

@@ -1,12 +1,12 @@
 #include "ui/document/BrowseTargets.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/model/Par.h"
-#include "engine/model/TaggedText.h"
-#include "engine/operations/CollapsedHeadings.h"
-#include "engine/operations/RangeObjects.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionQueries.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,8 +3,8 @@
 // text) and graphics. Each finder reads the document only; the caller moves the caret.
 #pragma once
 
-#include "engine/model/DocPos.h"
-#include "engine/model/DocObjectTable.h"
+#include "engine/model/document/DocPos.h"
+#include "engine/model/document/DocObjectTable.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "ui/document/CaretLocation.h"
 
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocLayout.h"
-#include "engine/layout/DocView.h"
-#include "engine/layout/Line.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/units/Scaling.h"
 

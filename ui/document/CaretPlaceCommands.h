@@ -4,7 +4,7 @@
 // positions, in this document or another open one.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "ui/shell/CommandManager.h"
 
 #include <cstdint>

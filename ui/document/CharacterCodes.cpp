@@ -1,8 +1,8 @@
 #include "ui/document/CharacterCodes.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "platform/CodePages.h"
 
 #include <array>

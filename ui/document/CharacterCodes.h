@@ -3,7 +3,7 @@
 // Alt+X conversion at the caret between hexadecimal digits and the character they name.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/Types.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "ui/document/ClipLibrary.h"
 
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/TextBoundaries.h"
-#include "engine/writers/SaveDispatcher.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/text/TextBoundaries.h"
+#include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/environment/FileTypes.h"
 #include "foundation/forms/MessageDialogs.h"

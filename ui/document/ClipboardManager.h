@@ -5,7 +5,7 @@
 // The program's format numbers map to MIME types here and nowhere else.
 #pragma once
 
-#include "engine/operations/PasteEngine.h"
+#include "engine/operations/text/PasteEngine.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "ui/document/DocContextKeys.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/CellNavigation.h"
-#include "engine/operations/ListOperations.h"
-#include "engine/operations/OperationDispatcher.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/TableEditing.h"
-#include "engine/operations/TableQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/tables/CellNavigation.h"
+#include "engine/operations/formatting/ListOperations.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableEditing.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "ui/document/DocForm.h"
 
 namespace qlx {

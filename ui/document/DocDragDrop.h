@@ -4,7 +4,7 @@
 // step for Undo, and the desktop drag of a window's selection.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/DragDrop.h"
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 // the wheel, and closing with the question about unsaved changes.
 #pragma once
 
-#include "engine/layout/CaretPainter.h"
-#include "engine/layout/DocView.h"
-#include "engine/model/DocPos.h"
+#include "engine/layout/painting/CaretPainter.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/Surface.h"
 #include "ui/shell/MainForm.h"
 

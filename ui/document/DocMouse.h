@@ -6,8 +6,8 @@
 // context menu, and the one place where every mouse action ends (the cancel mode).
 #pragma once
 
-#include "engine/model/DocObjectTable.h"
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocObjectTable.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/Keys.h"
 #include "platform/Types.h"
 #include "platform/Window.h"

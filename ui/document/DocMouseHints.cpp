@@ -1,11 +1,11 @@
 // What the window hints while the pointer rests over a note reference (the note's text) and
 // over the gap between pages (what a double click there does).
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/model/ModelConstants.h"
-#include "engine/model/Par.h"
-#include "engine/operations/RangeObjects.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "foundation/interface/UiTexts.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"

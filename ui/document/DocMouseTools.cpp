@@ -1,8 +1,8 @@
 // The mouse tools of the document window: the hand, which holds the page so that a drag
 // scrolls it, and the magnifier, which zooms in at a left click and out at a right click.
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/InsertionFormat.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "ui/document/DocCursors.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/DocMouse.h"

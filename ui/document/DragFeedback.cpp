@@ -2,8 +2,8 @@
 
 #include "foundation/interface/UiTexts.h"
 
-#include "engine/model/ModelConstants.h"
-#include "engine/model/RulerSnap.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/sections/RulerSnap.h"
 #include "foundation/units/IntMath.h"
 #include "platform/Surface.h"
 

@@ -1,6 +1,6 @@
 #include "ui/document/FavoriteToolbarCommands.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/DirectoryWalk.h"

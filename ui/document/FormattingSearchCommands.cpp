@@ -1,7 +1,7 @@
 #include "ui/document/FormattingSearchCommands.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/RevealedFormatting.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/RevealedFormatting.h"
 #include "ui/document/DocCommandSupport.h"
 #include "ui/shell/ExecutorLayers.h"
 

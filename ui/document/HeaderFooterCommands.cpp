@@ -1,9 +1,9 @@
 #include "ui/document/HeaderFooterCommands.h"
 
-#include "engine/layout/DocLayout.h"
-#include "engine/layout/DocView.h"
-#include "engine/layout/Pagination.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/model/document/Doc.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"
 #include "ui/document/HeaderFooterEditing.h"

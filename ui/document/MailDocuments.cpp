@@ -1,8 +1,8 @@
 #include "ui/document/MailDocuments.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/writers/SaveDispatcher.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/FileTypes.h"
 #include "foundation/environment/MailFiles.h"

@@ -1,9 +1,9 @@
 #include "ui/document/MainTextCopy.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/Par.h"
-#include "engine/writers/SaveDispatcher.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/text/Memory.h"
 
 namespace qlx {

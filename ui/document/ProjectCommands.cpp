@@ -1,6 +1,6 @@
 #include "ui/document/ProjectCommands.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/FileDialog.h"

@@ -5,7 +5,7 @@
 #include "foundation/interface/MenuResources.h"
 #include "platform/Unicode.h"
 #include "ui/document/InsertCommands.h"
-#include "engine/operations/PasteEngine.h"
+#include "engine/operations/text/PasteEngine.h"
 #include "ui/shell/CommandManager.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // paints it off-screen and repaints only when a fresh snapshot differs from the one on screen.
 #pragma once
 
-#include "engine/model/Section.h"
+#include "engine/model/sections/Section.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 #include "platform/Window.h"

@@ -1,7 +1,7 @@
 #include "ui/document/RulerMarks.h"
 
-#include "engine/model/ModelConstants.h"
-#include "engine/model/TableRow.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/tables/TableRow.h"
 #include "foundation/interface/MenuResources.h"
 
 #include <algorithm>

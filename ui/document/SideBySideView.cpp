@@ -1,7 +1,7 @@
 #include "ui/document/SideBySideView.h"
 
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"

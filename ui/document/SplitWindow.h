@@ -7,7 +7,7 @@
 // splits the window where it is let go. Each pane keeps its own zoom.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 #include "ui/document/DocMouseGeometry.h"

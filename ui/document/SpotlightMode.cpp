@@ -1,9 +1,9 @@
 #include "ui/document/SpotlightMode.h"
 
-#include "engine/layout/DocView.h"
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/ViewStates.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsServices.h"
 #include "ui/dialogs/SpotlightSettingsDialog.h"

@@ -4,7 +4,7 @@
 // windows.
 #pragma once
 
-#include "engine/layout/Spotlight.h"
+#include "engine/layout/painting/Spotlight.h"
 
 namespace qlx {
 

@@ -1,6 +1,6 @@
 #include "ui/document/StartupDocuments.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/settings/RelocatablePaths.h"
 #include "platform/Paths.h"
 #include "ui/document/DocDispatcher.h"

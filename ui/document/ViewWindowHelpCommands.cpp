@@ -1,8 +1,8 @@
 #include "ui/document/ViewWindowHelpCommands.h"
 
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/ViewStates.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/AppErrorHandler.h"
 
-#include "engine/model/Doc.h"
-#include "engine/writers/SafeCopies.h"
-#include "engine/writers/SaveDispatcher.h"
+#include "engine/model/document/Doc.h"
+#include "engine/writers/saving/SafeCopies.h"
+#include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/EventErrors.h"
 #include "platform/Unicode.h"

@@ -1,9 +1,9 @@
 #include "ui/shell/ArgumentCommands.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/operations/FormattingOperations.h"
-#include "engine/operations/InsertionFormat.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/shell/CommandCheckStates.h"
 #include "ui/shell/MainForm.h"

@@ -1,9 +1,9 @@
 #include "ui/shell/BandDropDownCommands.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/FormatStepOperations.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/TableQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/FormatStepOperations.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Forms.h"

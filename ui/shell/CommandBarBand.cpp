@@ -1,8 +1,8 @@
 #include "ui/shell/CommandBarBand.h"
 
-#include "engine/model/AutoList.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/TableQueries.h"
+#include "engine/model/formats/AutoList.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "foundation/settings/OptionsHolder.h"
 
 #include "foundation/units/Scaling.h"

@@ -1,9 +1,9 @@
 #include "ui/shell/CommandCheckStates.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/ParFormat.h"
-#include "engine/operations/InsertionFormat.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/ParFormat.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/DocBar.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/CommandHints.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/InsertionFormat.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/controls/HotKeyEdit.h"
 #include "foundation/interface/PackedStrings.h"
 #include "foundation/interface/Resources.h"

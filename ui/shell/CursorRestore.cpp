@@ -1,6 +1,6 @@
 #include "ui/shell/CursorRestore.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "platform/Keys.h"
 #include "platform/Pointer.h"
 #include "ui/document/DocDispatcher.h"

@@ -2,7 +2,7 @@
 
 #include "ui/shell/CommandAvailability.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/DropDownMenus.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/FormattingOperations.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/FormattingOperations.h"
 #include "foundation/text/LangManager.h"
 #include "ui/document/QuickTables.h"
 #include "ui/shell/CommandManager.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/IdleStatistics.h"
 
-#include "engine/operations/BackgroundStatistics.h"
+#include "engine/operations/statistics/BackgroundStatistics.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Process.h"
 #include "ui/dialogs/WritingTargetDialog.h"

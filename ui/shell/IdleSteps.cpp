@@ -1,7 +1,7 @@
 #include "ui/shell/IdleSteps.h"
 
-#include "engine/layout/DocView.h"
-#include "engine/model/FontRegistry.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/fonts/FontRegistry.h"
 #include "foundation/colors/ColorContrast.h"
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/MainForm.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/LinkedSteps.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/LinkedSteps.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/OptionsApplication.h"
 
-#include "engine/operations/InsertionFormat.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/settings/OptionsHolder.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/SafeguardTimers.h"
 
-#include "engine/model/Doc.h"
-#include "engine/writers/BackupCopies.h"
-#include "engine/writers/SafeCopies.h"
+#include "engine/model/document/Doc.h"
+#include "engine/writers/saving/BackupCopies.h"
+#include "engine/writers/saving/SafeCopies.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Files.h"
 #include "ui/document/DocDispatcher.h"

@@ -1,9 +1,9 @@
 #include "ui/shell/SpotlightSteps.h"
 
-#include "engine/model/CompoundFragment.h"
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/ViewStates.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/DocForm.h"

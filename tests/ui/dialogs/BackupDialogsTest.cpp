@@ -6,11 +6,11 @@
 // ticked documents' backups. "Save to Backups" stores the document as it is now.
 #include "ui/dialogs/BackupDialogs.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/Operation.h"
-#include "engine/operations/OperationDispatcher.h"
-#include "engine/operations/Typing.h"
-#include "engine/writers/BackupCopies.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/writers/saving/BackupCopies.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"

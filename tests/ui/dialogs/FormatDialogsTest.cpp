@@ -3,12 +3,12 @@
 // while its modal loop runs, and OK applies the change as one step that Undo takes back and
 // Redo puts again (the model dump before and after tells). A selection with several formats
 // opens with the differing properties shown as mixed.
-#include "engine/model/BorderSets.h"
-#include "engine/model/Doc.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/Par.h"
-#include "engine/operations/InsertionFormat.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/model/formats/BorderSets.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/environment/DocTemplates.h"

@@ -5,7 +5,7 @@
 // the options and the document's web info as they were.
 #include "ui/dialogs/SaveAsWebDialog.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"

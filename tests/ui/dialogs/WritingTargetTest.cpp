@@ -4,9 +4,9 @@
 // target stays reached, and the dialog starts from the target or the last choice.
 #include "ui/dialogs/WritingTargetDialog.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/OperationDispatcher.h"
-#include "engine/operations/Typing.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/text/Typing.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "tests/support/FakeHome.h"

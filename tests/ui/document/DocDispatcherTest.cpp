@@ -3,8 +3,8 @@
 // document takes its template's text, and closing gives the document and its window back.
 #include "ui/document/DocDispatcher.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/startup/StartupTable.h"
@@ -13,9 +13,9 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/DocForm.h"
-#include "engine/layout/DocView.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "ui/shell/CommandManager.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ShellStartup.h"

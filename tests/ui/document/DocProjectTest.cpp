@@ -1,6 +1,6 @@
 #include "ui/document/DocProject.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"

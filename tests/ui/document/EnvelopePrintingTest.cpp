@@ -14,7 +14,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/EnvelopeDialog.h"
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/document/PrintCommands.h"

@@ -1,7 +1,7 @@
 // The toolbar options and Add to Favorites through the program's own command manager after a
 // real start-up: the options toggle (the tooltip styles as one choice of three), the active
 // document lands in the favourites folder, and the commands whose dialogs are missing say so.
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/DirectoryWalk.h"

@@ -3,10 +3,10 @@
 // each page's text lies on the sheets of 2-up and booklet prints (pdftotext -bbox).
 #include "ui/document/PrintJob.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/Operation.h"
-#include "engine/operations/DocumentStatistics.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/statistics/DocumentStatistics.h"
 #include "foundation/settings/DataFile.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/forms/MessageDialogs.h"

@@ -5,10 +5,10 @@
 // documents without saving them, and the variant that leaves them open keeps them.
 #include "ui/document/ProjectCommands.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/Operation.h"
-#include "engine/operations/OperationDispatcher.h"
-#include "engine/operations/Typing.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/text/Typing.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"

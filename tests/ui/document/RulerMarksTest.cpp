@@ -1,8 +1,8 @@
 // The table and zone marks of the rulers: the cell boundary strips of a row, the indents
 // counted from the caret cell's text, and the vertical ruler's band while a header or footer
 // is edited. Expected values are worked out by hand from the twips.
-#include "engine/model/ModelConstants.h"
-#include "engine/model/TableRow.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/tables/TableRow.h"
 #include "foundation/interface/MenuResources.h"
 #include "ui/document/Ruler.h"
 #include "ui/document/RulerMarks.h"

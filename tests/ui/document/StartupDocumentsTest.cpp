@@ -4,7 +4,7 @@
 // are passed over) and activates the one that was active.
 #include "ui/document/StartupDocuments.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/RelocatablePaths.h"
 #include "platform/Files.h"

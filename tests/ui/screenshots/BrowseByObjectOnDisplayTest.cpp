@@ -1,12 +1,12 @@
 // Browsing by object in a document window on the display: Ctrl+PgDn and Ctrl+PgUp, delivered
 // as the toolkit's key events, step the caret through every kind of object of a document that
 // holds them all, and the browse palette under the window's corner chooses the kind.
-#include "engine/layout/DocLayout.h"
-#include "engine/layout/LayoutFieldPages.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/TextBoundaries.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/LayoutFieldPages.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"

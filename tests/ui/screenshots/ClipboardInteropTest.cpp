@@ -3,8 +3,8 @@
 // and HTML as the text that was copied; what xclip offers (a browser's HTML, plain text) is
 // pasted by the program's own commands. The program serves the selection from its event loop
 // while xclip reads it, so xclip runs in the background and the test pumps events meanwhile.
-#include "engine/model/Doc.h"
-#include "engine/model/FontRegistry.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fonts/FontRegistry.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Process.h"

@@ -3,7 +3,7 @@
 // the bar embedded in the toolbar band, its edge dragged to change rows and width, and the
 // buttons sorted by name. Geometry is checked against figures worked out from the bar's
 // rules; each picture is compared with its reviewed image.
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"

@@ -3,13 +3,13 @@
 // bar, toolbar combo boxes and drop-downs clicked. After each group the model is compared with
 // an expected dump and the window with an expected image, and undoing the group gives back
 // exactly the document that was loaded.
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/InsertionFormat.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Clipboard.h"

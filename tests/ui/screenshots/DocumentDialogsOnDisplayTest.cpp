@@ -1,10 +1,10 @@
 // The print and writing-target dialogs of the running program on a real display (Xvfb): a
 // selection chosen in the Print dialog prints to the PDF printer on pages of its own (read
 // back with pdfinfo and pdftotext), and the Writing Target dialog shows its choices.
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"

@@ -4,13 +4,13 @@
 // the window split by dragging the split box (each pane keeping its zoom), and the white space
 // between pages hidden and shown again by a double click in the gap. Every result
 // is read from the model and checked again in the pixels on the screen.
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/model/Section.h"
-#include "engine/operations/CollapsedHeadings.h"
-#include "engine/operations/TableQueries.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"

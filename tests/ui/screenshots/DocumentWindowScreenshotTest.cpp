@@ -3,12 +3,12 @@
 // selected with Shift and undone and redone. The document is compared with an expected
 // model dump and the window with an expected image, backed by pixel checks of their own
 // (where the caret stands, where the selection tint lies).
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocView.h"
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/startup/StartupTable.h"

@@ -1,7 +1,7 @@
 // Collapse All on the display (Xvfb): the text under the headings goes from the window and
 // only the headings stay, as the captured window shows.
-#include "engine/model/Doc.h"
-#include "engine/operations/CollapsedHeadings.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"

@@ -2,7 +2,7 @@
 // running program: its picture is compared with an expected image; every control lies inside
 // the dialog; the preview shows the delivery block right of and below the return block, and
 // the chosen feed method's picture is framed in the highlight colour.
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/units/MeasurementUnits.h"

@@ -5,10 +5,10 @@
 // compared with the document (an office suite reads the DOCX and DOC files too). Save As into
 // a folder the user may not write shows the system's reason and leaves the old file as it was.
 // The Document Properties dialog is captured as well.
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/Par.h"
-#include "engine/operations/ObjectSubOperations.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/undo/ObjectSubOperations.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"

@@ -3,11 +3,11 @@
 // point (their contents, or with Ctrl links to them) and one Undo takes the drop back; the
 // Save Selection As key opens the save dialog, and the file it writes reads back as exactly
 // the selected text while the document keeps its own file.
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/Operation.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/undo/Operation.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"

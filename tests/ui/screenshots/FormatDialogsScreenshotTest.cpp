@@ -2,8 +2,8 @@
 // of the running program: each picture is compared with an expected image, and the samples
 // are checked on their own: the font sample grows with the size it shows and is drawn in
 // the colour it shows, and the border sample has ink exactly where a border is set.
-#include "engine/model/Doc.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/forms/MessageDialogs.h"

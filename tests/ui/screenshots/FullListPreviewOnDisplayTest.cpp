@@ -2,8 +2,8 @@
 // (Xvfb): the pointer resting on the box brings the "Full preview" button beside it, and a
 // click on the button opens the whole name over the box. Dark text pixels beyond the box's
 // right edge show that the window holds more than the box could.
-#include "engine/model/Doc.h"
-#include "engine/model/Style.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/Style.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"

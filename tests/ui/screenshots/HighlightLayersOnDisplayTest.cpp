@@ -4,12 +4,12 @@
 // is on; a new selection takes the tint away. A locked selection shows in diagonal stripes
 // in Print Layout and Draft, in a table cell too, and Undo takes the stripes away. Every
 // check compares the pixels on the screen before and after.
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/RangeObjects.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"

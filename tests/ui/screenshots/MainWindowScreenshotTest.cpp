@@ -1,9 +1,9 @@
 // The program's main window on a real display (Xvfb): captured from the screen and compared
 // with an expected image plus a geometry and colour check of its own, and driven by key
 // events that go through the toolkit's key path to the hot keys.
-#include "engine/layout/Pagination.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"

@@ -2,10 +2,10 @@
 // format dialog, run by its command and from the Insert Page Numbers dialog's "Format...",
 // changes the numbering of the caret's section, and the Line Numbers dialog the line numbering
 // of the selected sections, each as one step that Undo takes back.
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Section.h"
-#include "engine/operations/Operation.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/undo/Operation.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"

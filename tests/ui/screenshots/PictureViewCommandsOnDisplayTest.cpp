@@ -1,9 +1,9 @@
 // The view switches and a picture's wrap as a person sees them on a real display (Xvfb):
 // table gridlines where the cells have no borders, and text that stops flowing beside a
 // picture once it wraps top and bottom. Each window is compared with an expected image.
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/model/Shape.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/Shape.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"

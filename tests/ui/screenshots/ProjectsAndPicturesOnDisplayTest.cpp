@@ -3,13 +3,13 @@
 // with Ctrl-clicks on their tabs are combined into a new document or written as a project
 // that opens them again; the bar at the left edge stacks its tabs and scrolls the ones that
 // do not fit; closing a project asks first; Save Picture As writes the picture's own bytes.
-#include "engine/model/Doc.h"
-#include "engine/model/DocGraphic.h"
-#include "engine/model/Par.h"
-#include "engine/model/Shape.h"
-#include "engine/operations/Operation.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/ShapeOperations.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/shapes/DocGraphic.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/Shape.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/objects/ShapeOperations.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/RelocatablePaths.h"

@@ -4,8 +4,8 @@
 // and the margin band stand at the pixels the twips of the file give at the zoom, and the
 // ruler follows the caret into a paragraph without stops; the vertical ruler shows the
 // page's top margin where the page's text begins.
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/forms/MessageDialogs.h"

@@ -2,8 +2,8 @@
 // document window, text typed there with the toolkit's key events is the bank's content, and
 // the same command closes the window while the bank keeps everything. A run that ends with
 // the window open shows it again at the next start, the other document staying active.
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"

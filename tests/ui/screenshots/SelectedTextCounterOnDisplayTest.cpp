@@ -2,8 +2,8 @@
 // the eight-page fixture (one "marks" a page) makes the status bar grow a context row above
 // its panels that reports eight instances, and the row holds text (dark pixels) where the
 // bar without it had none.
-#include "engine/model/Doc.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"

@@ -2,9 +2,9 @@
 // bookmark, note and table on a real display (Xvfb): the desktop's pointer moved as a user
 // moves it, a selection dragged with the toolkit's mouse events, the program put in the
 // background by another client taking the keyboard focus, and the menu clicked as shown.
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"

@@ -1,11 +1,11 @@
 // The Spotlight on a real display (Xvfb): the settings dialog with its sample, and a document
 // window with the Spotlight on, captured from the screen, where the text outside the caret's
 // line is greyed while the line itself keeps its black.
-#include "engine/layout/DocView.h"
-#include "engine/layout/Spotlight.h"
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/ViewStates.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/painting/Spotlight.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"

@@ -2,9 +2,9 @@
 // the panels' texts checked against where the fixture puts the caret and clicked with the
 // toolkit's own mouse events to open Go To; the band hidden and shown by moving the desktop's
 // pointer itself, as a user does.
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/Pagination.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Pointer.h"

@@ -2,12 +2,12 @@
 // drag events: a drag moves the selected word to the drop caret and one Undo puts it back,
 // Ctrl at the press copies it, and data dropped by another program goes in with its format.
 // Paste Special lists what the clipboard holds and pastes the format chosen there.
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/TextBoundaries.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"

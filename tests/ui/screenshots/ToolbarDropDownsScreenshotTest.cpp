@@ -1,11 +1,11 @@
 // The toolbars' drop-downs, side placement and the status bar's panels on a real display
 // (Xvfb): opened and chosen with mouse clicks and key strokes that take the toolkit's own
 // path, captured from the screen and checked against the document they change.
-#include "engine/model/Doc.h"
-#include "engine/model/Style.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/TableQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/text/NumberTexts.h"

@@ -1,7 +1,7 @@
 // Unsaved work on a real display (Xvfb): documents typed into through the toolkit's key
 // path, the main window closed through the toolkit's close path, and the document bar
 // captured from the screen.
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Application.h"
 #include "platform/Surface.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/AppErrorHandler.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/writers/SafeCopies.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/writers/saving/SafeCopies.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Application.h"
 #include "platform/Files.h"

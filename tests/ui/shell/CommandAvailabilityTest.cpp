@@ -4,9 +4,9 @@
 // modes), each with the reason the unavailability message shows.
 #include "ui/shell/CommandAvailability.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/InsertionFormat.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -18,7 +18,7 @@
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/DocDispatcher.h"
 #include "ui/shell/CommandManager.h"
-#include "engine/operations/EditingTime.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "foundation/pictures/PngImage.h"
 #include "platform/Application.h"
 #include "platform/Files.h"

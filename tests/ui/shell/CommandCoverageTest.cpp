@@ -2,11 +2,11 @@
 // carried out by some area: after a real start-up with a document open (and again with a
 // picture, then a table cell, at the selection) no identifier of 6000-17999 may answer that
 // the area carrying it out is missing, except any listed below with their reason.
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Section.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/ShapeEditing.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/objects/ShapeEditing.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"

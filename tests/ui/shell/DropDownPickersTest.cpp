@@ -3,12 +3,12 @@
 // choice that changes nothing must record no step.
 #include "ui/shell/DropDownPickers.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Section.h"
-#include "engine/operations/Operation.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/TableQueries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "foundation/environment/LinkLaunching.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"

@@ -4,8 +4,8 @@
 // for a name that fits.
 #include "ui/shell/FullListPreview.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Style.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/Style.h"
 #include "platform/Application.h"
 #include "platform/Pointer.h"
 #include "tests/support/FakeHome.h"

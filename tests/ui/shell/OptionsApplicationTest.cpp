@@ -1,6 +1,6 @@
 #include "ui/shell/OptionsApplication.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/CommandManager.h"
 

@@ -1,7 +1,7 @@
 #include "ui/shell/SafeguardTimers.h"
 
-#include "engine/model/Doc.h"
-#include "engine/writers/SafeCopies.h"
+#include "engine/model/document/Doc.h"
+#include "engine/writers/saving/SafeCopies.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"

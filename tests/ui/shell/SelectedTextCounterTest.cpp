@@ -4,11 +4,11 @@
 // in the status bar's context row while it runs and the total once it has finished.
 #include "ui/shell/SelectedTextCounter.h"
 
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/ViewStates.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "tests/support/FakeHome.h"

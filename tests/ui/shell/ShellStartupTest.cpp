@@ -1,6 +1,6 @@
 #include "ui/shell/ShellStartup.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"

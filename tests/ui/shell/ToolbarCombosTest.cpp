@@ -1,8 +1,8 @@
 #include "ui/shell/ToolbarCombos.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/startup/StartupTable.h"
