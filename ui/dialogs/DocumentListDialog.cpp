@@ -7,8 +7,8 @@
 #include "platform/Screens.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 
 #include <algorithm>
 

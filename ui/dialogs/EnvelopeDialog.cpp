@@ -29,13 +29,13 @@
 #include "platform/PreviewWindow.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/EnvelopeAddressFonts.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocFileCommands.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/EnvelopePrinting.h"
-#include "ui/document/HeaderFooterEditing.h"
-#include "ui/document/PrintJob.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/DocFileCommands.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/printing/EnvelopePrinting.h"
+#include "ui/document/mouse/HeaderFooterEditing.h"
+#include "ui/document/printing/PrintJob.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/TemplateDefaults.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <algorithm>
 #include <array>

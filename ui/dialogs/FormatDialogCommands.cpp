@@ -10,7 +10,7 @@
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
-#include "ui/shell/MainForm.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 

@@ -13,10 +13,10 @@
 #include "platform/Unicode.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/FormControls.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 #include <array>

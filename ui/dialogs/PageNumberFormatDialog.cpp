@@ -7,8 +7,8 @@
 #include "engine/operations/text/SymbolOperations.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/HeaderFooterEditing.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/mouse/HeaderFooterEditing.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "ui/dialogs/BorderDialog.h"
 #include "ui/dialogs/TabsDialog.h"
 #include "ui/dialogs/TemplateDefaults.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <array>
 #include <cmath>

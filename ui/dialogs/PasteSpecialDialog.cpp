@@ -2,7 +2,7 @@
 
 #include "engine/operations/text/PasteEngine.h"
 #include "platform/FormControls.h"
-#include "ui/document/ClipboardManager.h"
+#include "ui/document/clipboard/ClipboardManager.h"
 
 #include <utility>
 

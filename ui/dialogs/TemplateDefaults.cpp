@@ -9,7 +9,7 @@
 #include "foundation/text/Memory.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
-#include "ui/document/DocDispatcher.h"
+#include "ui/document/files/DocDispatcher.h"
 
 #include <memory>
 #include <string_view>

@@ -22,8 +22,8 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

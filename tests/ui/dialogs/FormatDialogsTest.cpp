@@ -30,10 +30,10 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocEditCommands.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>

@@ -16,11 +16,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/ClipboardCommands.h"
-#include "ui/document/ClipboardManager.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/clipboard/ClipboardCommands.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -16,11 +16,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/WritingTargetDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/PrintDialog.h"
-#include "ui/document/PrintJob.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/printing/PrintDialog.h"
+#include "ui/document/printing/PrintJob.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>

@@ -20,13 +20,13 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/DocMouse.h"
-#include "ui/document/HeaderFooterEditing.h"
-#include "ui/document/Ruler.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/mouse/DocMouse.h"
+#include "ui/document/mouse/HeaderFooterEditing.h"
+#include "ui/document/window/Ruler.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -19,11 +19,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "foundation/controls/ScrollBarEx.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

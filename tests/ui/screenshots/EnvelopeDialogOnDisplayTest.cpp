@@ -15,8 +15,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/EnvelopeDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -19,9 +19,9 @@
 #include "ui/dialogs/FormatPreview.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandBar.h"
-#include "ui/shell/CommandBarBand.h"
-#include "ui/shell/FullListPreview.h"
-#include "ui/shell/MainForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/window/FullListPreview.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 

@@ -17,12 +17,12 @@
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocEditCommands.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/SelectedTextCounter.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/idle/SelectedTextCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/ViewOptionCommands.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/commands/ViewOptionCommands.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 

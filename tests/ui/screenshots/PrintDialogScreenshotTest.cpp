@@ -7,7 +7,7 @@
 #include "platform/Region.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
-#include "ui/document/PrintDialog.h"
+#include "ui/document/printing/PrintDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -26,14 +26,14 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/DocumentListDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/DocMouse.h"
-#include "ui/document/HeaderFooterEditing.h"
-#include "ui/document/SideBySideView.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/mouse/DocMouse.h"
+#include "ui/document/mouse/HeaderFooterEditing.h"
+#include "ui/document/window/SideBySideView.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/SelectedTextCounter.h"
-#include "ui/shell/StatusBar.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/idle/SelectedTextCounter.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 

@@ -15,14 +15,14 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/GoToDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/DocMouse.h"
-#include "ui/shell/CommandBarBand.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
-#include "ui/shell/StatusBar.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/mouse/DocMouse.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 #include <sys/uio.h>

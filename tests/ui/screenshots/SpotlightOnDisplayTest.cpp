@@ -16,9 +16,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/SpotlightSettingsDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

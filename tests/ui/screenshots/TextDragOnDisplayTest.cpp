@@ -15,15 +15,15 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/MemoryClipboard.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "platform/Clipboard.h"
-#include "ui/document/ClipboardCommands.h"
-#include "ui/document/ClipboardManager.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
-#include "ui/shell/StatusBar.h"
+#include "ui/document/clipboard/ClipboardCommands.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 

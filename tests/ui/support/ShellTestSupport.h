@@ -7,7 +7,7 @@
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/startup/StartupTable.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <memory>
 #include <utility>
