@@ -28,6 +28,7 @@ inline constexpr uint32_t kFlagsDOffDropMissingEntries = 0x100;
 inline constexpr uint32_t kFlagsDOffClearFileHistories = 0x200;
 inline constexpr uint32_t kFlagsDOffClearFolderHistories = 0x400;
 inline constexpr uint32_t kFlagsDOffClearSearchHistory = 0x800;
+inline constexpr uint32_t kGeneralFlagsNewDocumentAtStart = 0x01000000;
 inline constexpr uint32_t kGeneralFlagsContinueNewDocNumbers = 0x04000000;
 inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;

@@ -80,7 +80,10 @@ bool PopupMenuNode(TMenuNode& menu, TPoint screenPoint, platform::TWindow* owner
 }
 
 TMenuBar::TMenuBar(platform::TWindow& parent, TMenuNode& menu)
-    : TWindow(&parent, platform::TWindowKind::Child), Menu(menu), Text(std::make_unique<TControlText>()) {}
+    : TWindow(&parent, platform::TWindowKind::Child), Menu(menu), Text(std::make_unique<TControlText>()) {
+  // A menu opened and closed leaves the keyboard where it was.
+  SetTakesFocus(false);
+}
 
 TMenuBar::~TMenuBar() = default;
 

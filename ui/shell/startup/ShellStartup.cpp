@@ -118,6 +118,11 @@ void OpenStartupDocuments(TShellSession& session) {
                 static_cast<int>(loaded->ParagraphCount()));
     if (printing) GetCommandManager()->Execute(FileCmd::PrintDocument);
   }
+  // A start with nothing to open gives the user an empty document to type into, through the
+  // New command as a click on it would (the sounds are muted around the start-up).
+  if (!printing && session.Documents->Documents().empty() && (GeneralOptions().Flags & kGeneralFlagsNewDocumentAtStart) &&
+      !HasCmdLineSwitch(TCmdLineSwitch::DontCreateNewDoc))
+    GetCommandManager()->Execute(FileCmd::NewDocument);
   DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
 }
 

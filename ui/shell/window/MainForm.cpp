@@ -71,7 +71,7 @@ constexpr const char* kCannotSaveYet =
 // The application workspace behind the document windows.
 class TWorkspace final : public platform::TWindow {
  public:
-  explicit TWorkspace(platform::TWindow& frame) : TWindow(&frame, platform::TWindowKind::Child) {}
+  explicit TWorkspace(platform::TWindow& frame) : TWindow(&frame, platform::TWindowKind::Child) { SetTakesFocus(false); }
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect&) override {
