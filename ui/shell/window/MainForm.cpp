@@ -217,6 +217,10 @@ void TDocumentFrame::OnPaint(platform::TCanvas& canvas, const TRect& updateRect)
 
 TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   gMainForm = this;
+  // A click on the frame's bars would give the frame the keyboard (the toolkit gives it to the
+  // first window up the parents that takes it): the frame takes keys only while no document
+  // window has them, which the toolkit does by itself.
+  SetTakesFocus(false);
   SetCaption(kApplicationTitle);
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   platform::SetMinimumClientSize(*this, {minimum, minimum});
