@@ -31,6 +31,8 @@ void StopApplication();
 // Runs the message loop until QuitMessageLoop; returns the exit code.
 int RunMessageLoop();
 void QuitMessageLoop(int exitCode);
+// The loop was told to end (a quit, the last window closed) and has not run again since.
+bool MessageLoopQuitting();
 
 // The hook runs each time the event queue has emptied and the loop is about to wait, in
 // the main loop and in modal loops alike. An empty function removes it.

@@ -34,6 +34,7 @@ inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;
 inline constexpr uint32_t kViewFlagsSplitOrientation = 0x1000;
 inline constexpr uint32_t kEditFlagsKeepClipboardHistory = 0x800;
+inline constexpr uint32_t kEditFlagsAddressesAsWords = 0x100;
 inline constexpr int kOptionalMessageCount = 46;
 
 const std::vector<int32_t>& DefaultFontSizes();

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/HookRegistry.h"
 
 #include "platform/EventErrors.h"
 #include "platform/qt/ApplicationFilter.h"
@@ -20,7 +21,7 @@
 namespace qlx::platform {
 
 namespace {
-std::function<void(const std::string&)> gEventErrorHandler;
+THook<std::function<void(const std::string&)>> gEventErrorHandler{"application: the handler of errors escaping an event (safe copies, then the report)", THookFiller::Program};
 bool gInEventErrorHandler = false;
 
 void ReportEventError(const std::string& message) {
@@ -58,11 +59,11 @@ class TGuardedApplication final : public QApplication {
 
 std::unique_ptr<QApplication> gApplication;
 std::unique_ptr<TApplicationFilter> gFilter;
-std::function<void()> gIdleHook;
+THook<std::function<void()>> gIdleHook{"application: the idle pass", THookFiller::Program};
 QMetaObject::Connection gIdleConnection;
 bool gInIdleHook = false;
 std::chrono::steady_clock::time_point gLastInput = std::chrono::steady_clock::now();
-std::function<void()> gColorSchemeHandler;
+THook<std::function<void()>> gColorSchemeHandler{"application: the desktop's light and dark switch", THookFiller::Program};
 
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
@@ -187,7 +188,19 @@ void StopApplication() {
   gApplication.reset();
 }
 
-int RunMessageLoop() { return gApplication ? QApplication::exec() : 0; }
+bool gLoopQuitting = false;
+
+int RunMessageLoop() {
+  if (!gApplication) return 0;
+  gLoopQuitting = false;
+  QMetaObject::Connection quitting =
+      QObject::connect(gApplication.get(), &QCoreApplication::aboutToQuit, [] { gLoopQuitting = true; });
+  const int result = QApplication::exec();
+  QObject::disconnect(quitting);
+  return result;
+}
+
+bool MessageLoopQuitting() { return gLoopQuitting; }
 
 void SetEventErrorHandler(std::function<void(const std::string& message)> handler) {
   gEventErrorHandler = std::move(handler);
@@ -203,7 +216,10 @@ void RunGuardedAgainstErrors(const std::function<void()>& work) {
   }
 }
 
-void QuitMessageLoop(int exitCode) { QCoreApplication::exit(exitCode); }
+void QuitMessageLoop(int exitCode) {
+  gLoopQuitting = true;
+  QCoreApplication::exit(exitCode);
+}
 
 void SetIdleHook(std::function<void()> hook) {
   gIdleHook = std::move(hook);

@@ -1,4 +1,5 @@
 #include "platform/Clipboard.h"
+#include "platform/HookRegistry.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -12,8 +13,9 @@ namespace qlx::platform {
 
 namespace {
 
-IClipboard* gInstalledClipboard = nullptr;
-std::function<void()> gChangedHandler;
+// Tests put a clipboard of their own here; the program uses the desktop's.
+THook<IClipboard*> gInstalledClipboard{"clipboard: a stand-in for the desktop's", THookFiller::Optional};
+THook<std::function<void()>> gChangedHandler{"clipboard: changes (the clipboard history)", THookFiller::Program};
 QMetaObject::Connection gChangedConnection;
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

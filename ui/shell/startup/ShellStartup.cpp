@@ -40,6 +40,7 @@
 #include "ui/shell/startup/InstanceReceiver.h"
 #include "ui/shell/commands/ShellCommands.h"
 #include "ui/shell/startup/OptionsApplication.h"
+#include "ui/shell/startup/ProgramSeams.h"
 #include "ui/shell/startup/ShellOptionsServices.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
@@ -290,6 +291,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // opened, and the availability rules ask for it.
   SetActiveDocSource(GetActiveDoc);
   InstallLinkServices(*session->Documents);
+  InstallProgramSeams(*session->MainForm, *session->Documents);
   platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
     OpenDroppedFiles(*documents, paths);
   });
@@ -339,6 +341,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
+    RemoveProgramSeams();
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
       OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
