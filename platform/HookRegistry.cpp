@@ -16,10 +16,6 @@ std::vector<const THookBase*>& HookList() {
 
 THookBase::THookBase(const char* name, THookFiller filler) : Name_(name), Filler_(filler) { HookList().push_back(this); }
 
-THookBase::THookBase(const THookBase& other) : Name_(other.Name_), Filler_(other.Filler_) {
-  HookList().push_back(this);
-}
-
 THookBase::~THookBase() {
   std::vector<const THookBase*>& hooks = HookList();
   hooks.erase(std::remove(hooks.begin(), hooks.end(), this), hooks.end());

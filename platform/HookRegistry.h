@@ -25,7 +25,7 @@ enum class THookFiller : uint8_t {
 class THookBase {
  public:
   THookBase(const char* name, THookFiller filler);
-  THookBase(const THookBase& other);
+  THookBase(const THookBase&) = delete;
   THookBase& operator=(const THookBase&) { return *this; }  // the name stays this seam's own
   virtual ~THookBase();
   const char* Name() const { return Name_; }
@@ -41,12 +41,14 @@ class THookBase {
 std::vector<const THookBase*> RegisteredHooks();
 
 // A seam holding a callback (a std::function) or a service (an interface pointer): assigned,
-// tested and called as the value it holds.
+// tested and called as the value it holds. It cannot be copied: a copy would be a second seam,
+// and a std::function made from it would wrap the seam itself (never empty) instead of taking
+// its callback, so code that wants the callback says Get().
 template <typename T>
 class THook final : public THookBase {
  public:
   THook(const char* name, THookFiller filler) : THookBase(name, filler) {}
-  THook(const THook& other) = default;
+  THook(const THook&) = delete;
   THook& operator=(const THook& other) {
     Value = other.Value;
     return *this;

@@ -148,7 +148,7 @@ std::chrono::steady_clock::time_point LastInputTime() { return gLastInput; }
 void NoteUserInput() { gLastInput = std::chrono::steady_clock::now(); }
 
 void SetColorSchemeChangeHandler(std::function<void()> handler) { gColorSchemeHandler = std::move(handler); }
-std::function<void()> ColorSchemeChangeHandler() { return gColorSchemeHandler; }
+std::function<void()> ColorSchemeChangeHandler() { return gColorSchemeHandler.Get(); }
 
 void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   if (gApplication) return;
@@ -189,16 +189,59 @@ void StopApplication() {
 }
 
 bool gLoopQuitting = false;
+bool gInMessageLoop = false;
+THook<std::function<void()>> gDisplayLostHandler{"application: the display lost (safe copies, then the end)",
+                                                 THookFiller::Program};
+
+// The toolkit's answer to a broken display connection is a warning and then exit() from
+// inside the loop. The warning comes first, while everything still lives: the handler runs
+// there and the process ends at once.
+void EndAfterDisplayLost() {
+  if (!gInMessageLoop) return;
+  gInMessageLoop = false;
+  std::fprintf(stderr, "Quillora: the display connection was lost; the modified documents' safe copies are kept\n");
+  if (gDisplayLostHandler) {
+    try {
+      gDisplayLostHandler();
+    } catch (...) {
+    }
+  }
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+QtMessageHandler gToolkitMessages = nullptr;
+
+void WatchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("connection broke"))) EndAfterDisplayLost();
+  if (gToolkitMessages) gToolkitMessages(type, context, message);
+}
+
+// Any other exit() from inside the loop (another library's fatal end) ends the process before
+// static objects are torn down under windows that still exist.
+void EndExitFromInsideTheLoop() {
+  if (!gInMessageLoop || gLoopQuitting) return;
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
 
 int RunMessageLoop() {
   if (!gApplication) return 0;
   gLoopQuitting = false;
+  static const bool registered = std::atexit(EndExitFromInsideTheLoop) == 0;
+  (void)registered;
+  static const QtMessageHandler previous = gToolkitMessages = qInstallMessageHandler(WatchToolkitMessages);
+  (void)previous;
   QMetaObject::Connection quitting =
       QObject::connect(gApplication.get(), &QCoreApplication::aboutToQuit, [] { gLoopQuitting = true; });
+  gInMessageLoop = true;
   const int result = QApplication::exec();
+  gInMessageLoop = false;
   QObject::disconnect(quitting);
   return result;
 }
+
+void SetDisplayLostHandler(std::function<void()> handler) { gDisplayLostHandler = std::move(handler); }
 
 bool MessageLoopQuitting() { return gLoopQuitting; }
 
@@ -226,7 +269,7 @@ void SetIdleHook(std::function<void()> hook) {
   if (gFilter) gFilter->IdleDone = false;
 }
 
-std::function<void()> IdleHook() { return gIdleHook; }
+std::function<void()> IdleHook() { return gIdleHook.Get(); }
 
 void PostTask(std::function<void()> task) {
   if (!gApplication) return;

@@ -96,7 +96,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // One connection to the X server: atoms, the keyboard's map, windows, input and pixels.
 class TProgramOnDisplay::TServer {
  public:
-  TServer() : Connection(xcb_connect(nullptr, nullptr)) {
+  explicit TServer(const std::string& display) : Connection(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr)) {
     if (!Ok()) return;
     Screen = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
     NetWmName = Atom("_NET_WM_NAME");
@@ -325,8 +325,8 @@ bool EnsureWindowManager() {
   return runs;
 }
 
-TProgramOnDisplay::TProgramOnDisplay(TProgramStart start) : Server(std::make_unique<TServer>()) {
-  if (!Server->Ok() || !EnsureWindowManager()) return;
+TProgramOnDisplay::TProgramOnDisplay(TProgramStart start) : Server(std::make_unique<TServer>(start.Display)) {
+  if (!Server->Ok() || (start.WindowManager && !EnsureWindowManager())) return;
   HomeFolder = start.Home.empty() ? MakeHomeFolder() : start.Home;
   if (HomeFolder.empty()) return;
   OutputFile = HomeFolder + "/program-output.txt";
@@ -339,7 +339,7 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start) : Server(std::make_uni
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
     if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "QT_QPA_PLATFORM" || name == "FONTCONFIG_FILE" ||
-        name == "LC_ALL")
+        name == "LC_ALL" || (name == "DISPLAY" && !start.Display.empty()))
       continue;
     environment.push_back(entry);
   }
@@ -349,12 +349,15 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start) : Server(std::make_uni
         std::string("QT_QPA_PLATFORM=xcb"), std::string("LC_ALL=C.UTF-8")})
     environment.push_back(entry);
   if (start.PinnedFonts) environment.push_back("FONTCONFIG_FILE=" + PinnedFontsConfig());
+  if (!start.Display.empty()) environment.push_back("DISPLAY=" + start.Display);
   std::vector<std::string> argv = {QLX_QUILLORA_PROGRAM};
   argv.insert(argv.end(), start.Arguments.begin(), start.Arguments.end());
   Pid = SpawnProgram(argv, environment, OutputFile);
 }
 
 TProgramOnDisplay::~TProgramOnDisplay() { Kill(); }
+
+bool TProgramOnDisplay::Connected() const { return Server->Ok(); }
 
 std::string TProgramOnDisplay::Output() const { return ReadWholeFile(OutputFile); }
 

@@ -50,11 +50,17 @@ struct TProgramStart {
   // The tests' pinned fonts (tests/fonts), so that pixels and wrapping do not depend on the
   // machine; the benchmark turns this off to start as a user's program does.
   bool PinnedFonts = true;
+  // The X display (":99"); empty: the one of the environment.
+  std::string Display;
+  // A window manager on the display (started when none runs).
+  bool WindowManager = true;
 };
 
 class TProgramOnDisplay {
  public:
   explicit TProgramOnDisplay(TProgramStart start);
+  // Whether the display could be reached.
+  bool Connected() const;
   ~TProgramOnDisplay();  // kills the program if it still runs
   TProgramOnDisplay(const TProgramOnDisplay&) = delete;
   TProgramOnDisplay& operator=(const TProgramOnDisplay&) = delete;

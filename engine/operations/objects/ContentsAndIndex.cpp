@@ -487,7 +487,7 @@ void EnsureTocStyles(TDoc& doc, const String& formatsTemplate, int32_t levels, b
   levels = std::clamp(levels, 1, 9);
   std::vector<int32_t> ids{kTocTitleStyleId};
   for (int32_t n = 1; n <= levels; ++n) ids.push_back(kTocStyleId + n);
-  if (const TTemplateStyleSource& source = TemplateStyleSource()) {
+  if (const TTemplateStyleSource& source = TemplateStyleSource().Get()) {
     if (!regenerate && !formatsTemplate.empty())
       source(doc, formatsTemplate, [&](const TDoc& t) { ImportStylesById(doc, t, ids, true); });
     source(doc, String(), [&](const TDoc& t) { ImportStylesById(doc, t, ids, false); });

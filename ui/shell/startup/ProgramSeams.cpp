@@ -116,11 +116,15 @@ void InstallProgramSeams(TMainForm& mainForm, TDocDispatcher& documents) {
   TMessageBoxHooks& boxes = MessageBoxHooks();
   boxes.ApplicationTerminating = [] { return platform::MessageLoopQuitting(); };
   boxes.AfterBox = [] { RequestUIUpdate(); };
+  // Without a display the windows cannot go on: what the user typed is in the safe copies,
+  // offered at the next start.
+  platform::SetDisplayLostHandler([] { WriteEmergencySafeCopies(); });
   // New or removed fonts reach the font lists and the menus at the next refresh.
   if (TFontManager* fonts = GetFontManager()) fonts->SetFontsChangedHook([] { RequestUIUpdate(); });
 }
 
 void RemoveProgramSeams() {
+  platform::SetDisplayLostHandler({});
   if (TFontManager* fonts = GetFontManager()) fonts->SetFontsChangedHook({});
   TMessageBoxHooks& boxes = MessageBoxHooks();
   boxes.ApplicationTerminating = nullptr;
