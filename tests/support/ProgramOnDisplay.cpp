@@ -306,9 +306,10 @@ bool WindowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
 
 }  // namespace
 
-bool EnsureWindowManager() {
-  static TWindowManagerRun run;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+bool EnsureWindowManager(const std::string& display) {
+  static std::map<std::string, TWindowManagerRun> runs;
+  TWindowManagerRun& run = runs[display];
+  xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
   if (xcb_connection_has_error(connection)) {
     xcb_disconnect(connection);
     return false;
@@ -317,7 +318,9 @@ bool EnsureWindowManager() {
   bool runs = WindowManagerRuns(connection, root);
   if (!runs && run.Pid <= 0) {
     std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+      if (display.empty() || std::string(*e).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*e);
+    if (!display.empty()) environment.push_back("DISPLAY=" + display);
     run.Pid = SpawnProgram({"openbox", "--sm-disable"}, environment, "/dev/null");
     runs = WaitUntil([&] { return WindowManagerRuns(connection, root); }, 10s);
   }
@@ -326,8 +329,9 @@ bool EnsureWindowManager() {
 }
 
 TProgramOnDisplay::TProgramOnDisplay(TProgramStart start) : Server(std::make_unique<TServer>(start.Display)) {
-  if (!Server->Ok() || (start.WindowManager && !EnsureWindowManager())) return;
-  HomeFolder = start.Home.empty() ? MakeHomeFolder() : start.Home;
+  if (!Server->Ok() || (start.WindowManager && !EnsureWindowManager(start.Display))) return;
+  OwnsHome = start.Home.empty();
+  HomeFolder = OwnsHome ? MakeHomeFolder() : start.Home;
   if (HomeFolder.empty()) return;
   OutputFile = HomeFolder + "/program-output.txt";
   fs::create_directories(HomeFolder + "/Documents/Quillora");
@@ -355,7 +359,32 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start) : Server(std::make_uni
   Pid = SpawnProgram(argv, environment, OutputFile);
 }
 
-TProgramOnDisplay::~TProgramOnDisplay() { Kill(); }
+TProgramOnDisplay::~TProgramOnDisplay() {
+  Kill();
+  std::error_code ignored;
+  if (OwnsHome && !HomeFolder.empty()) fs::remove_all(HomeFolder, ignored);
+}
+
+TPrivateDisplay::TPrivateDisplay() {
+  for (int number = 90; number < 160 && Pid <= 0; ++number) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+    Name_ = ":" + std::to_string(number);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    Pid = SpawnProgram({"Xvfb", Name_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, environment, "/dev/null");
+    if (Pid > 0 && !WaitUntil([&] { return fs::exists(socket); }, 10s)) End();
+  }
+}
+
+TPrivateDisplay::~TPrivateDisplay() { End(); }
+
+void TPrivateDisplay::End() {
+  if (Pid <= 0) return;
+  ::kill(Pid, SIGTERM);
+  ::waitpid(Pid, nullptr, 0);
+  Pid = -1;
+}
 
 bool TProgramOnDisplay::Connected() const { return Server->Ok(); }
 

@@ -43,7 +43,8 @@ struct TProgramWindow {
 struct TProgramStart {
   // After the program's name; none is a start from the desktop's menu.
   std::vector<std::string> Arguments;
-  // The scratch home the program sees (HOME and the XDG folders below it); made when empty.
+  // The scratch home the program sees (HOME and the XDG folders below it); made when empty,
+  // and then removed with the run.
   std::string Home;
   // Written as the settings file before the start (the "Documents/Quillora/Quillora.ini").
   std::string Settings;
@@ -117,14 +118,33 @@ class TProgramOnDisplay {
   class TServer;
   std::unique_ptr<TServer> Server;
   std::string HomeFolder;
+  bool OwnsHome = false;
   std::string OutputFile;
   pid_t Pid = -1;
   int ExitStatus = -1;
 };
 
-// Keeps a window manager running on the display until the process exits: started on first
-// use when none runs. Windows then get frames and focus as in a desktop session.
-bool EnsureWindowManager();
+// Keeps a window manager running on the display (empty: the environment's) until the process
+// exits: started on first use when none runs. Windows then get frames and focus as in a
+// desktop session.
+bool EnsureWindowManager(const std::string& display = {});
+
+// An X server of its own (Xvfb on a free display number), for a test that ends the server
+// under the program or a benchmark run without a display; ended with the object.
+class TPrivateDisplay {
+ public:
+  TPrivateDisplay();
+  ~TPrivateDisplay();
+  TPrivateDisplay(const TPrivateDisplay&) = delete;
+  TPrivateDisplay& operator=(const TPrivateDisplay&) = delete;
+  bool Running() const { return Pid > 0; }
+  const std::string& Name() const { return Name_; }  // ":93"
+  void End();
+
+ private:
+  std::string Name_;
+  pid_t Pid = -1;
+};
 
 // Waits until the condition holds, polling every 50 ms; false after the limit.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);

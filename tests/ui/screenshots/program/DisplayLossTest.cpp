@@ -5,51 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace qlx {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// An X server of the test's own, so that ending it leaves the other tests' display alone.
-class TPrivateDisplay {
- public:
-  TPrivateDisplay() {
-    for (int number = 90; number < 140 && Pid <= 0; ++number) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-        continue;
-      Name = ":" + std::to_string(number);
-      std::vector<std::string> args = {"Xvfb", Name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      if (posix_spawnp(&Pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) Pid = -1;
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (Pid > 0 && !test::WaitUntil([&] { return fs::exists(socket); }, 10s)) End();
-    }
-  }
-  ~TPrivateDisplay() { End(); }
-  void End() {
-    if (Pid <= 0) return;
-    ::kill(Pid, SIGTERM);
-    ::waitpid(Pid, nullptr, 0);
-    Pid = -1;
-  }
-  bool Running() const { return Pid > 0; }
-  std::string Name;
-
- private:
-  pid_t Pid = -1;
-};
 
 std::string SafeCopyText(const fs::path& folder) {
   std::error_code error;
@@ -64,9 +28,10 @@ std::string SafeCopyText(const fs::path& folder) {
 }
 
 TEST(DisplayLossTest, TheSafeCopiesAreKeptAndTheProgramEndsWithoutACrash) {
-  TPrivateDisplay display;
+  // A server of the test's own: ending it leaves the other tests' display alone.
+  test::TPrivateDisplay display;
   ASSERT_TRUE(display.Running());
-  test::TProgramOnDisplay program({.Display = display.Name, .WindowManager = false});
+  test::TProgramOnDisplay program({.Display = display.Name(), .WindowManager = false});
   ASSERT_TRUE(program.Connected());
   ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
