@@ -307,8 +307,8 @@ bool WindowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
 }  // namespace
 
 bool EnsureWindowManager(const std::string& display) {
-  static std::map<std::string, TWindowManagerRun> runs;
-  TWindowManagerRun& run = runs[display];
+  static std::map<std::string, TWindowManagerRun> managers;
+  TWindowManagerRun& run = managers[display];
   xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
   if (xcb_connection_has_error(connection)) {
     xcb_disconnect(connection);
