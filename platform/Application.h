@@ -31,7 +31,7 @@ void StopApplication();
 // Runs the message loop until QuitMessageLoop; returns the exit code.
 int RunMessageLoop();
 void QuitMessageLoop(int exitCode);
-// The loop was told to end (a quit, the last window closed) and has not run again since.
+// The running loop was told to end (a quit, the last window closed); false outside the loop.
 bool MessageLoopQuitting();
 // The display went away under the running loop (the X server ended): the toolkit ends the
 // process from inside the loop. The handler runs first, on the GUI thread with every window

@@ -243,7 +243,7 @@ int RunMessageLoop() {
 
 void SetDisplayLostHandler(std::function<void()> handler) { gDisplayLostHandler = std::move(handler); }
 
-bool MessageLoopQuitting() { return gLoopQuitting; }
+bool MessageLoopQuitting() { return gInMessageLoop && gLoopQuitting; }
 
 void SetEventErrorHandler(std::function<void(const std::string& message)> handler) {
   gEventErrorHandler = std::move(handler);

@@ -33,9 +33,16 @@ inline TShellOptions TestShellOptions(platform::ApplicationMode mode = platform:
   return options;
 }
 
-// Starts the shell as "quillora" with `arguments` after the program name. The tests size and
-// capture document windows themselves: the windows stand framed in the document area, as
-// after the user restored them, rather than maximised (as a user's first start shows them).
+// The tests size and capture document windows themselves: the windows stand framed and
+// cascaded in the document area, as after the user restored them, rather than maximised (as
+// a user's first start shows them); later ones open framed too.
+inline void FrameDocumentWindows() {
+  GetOptionsHolder().Live.Maximize = 0;
+  if (TMainForm* main = GetMainForm()) main->Cascade();
+}
+
+// Starts the shell as "quillora" with `arguments` after the program name, its document
+// windows framed.
 inline std::unique_ptr<TShellSession> StartTestShell(
     std::vector<String> arguments, platform::ApplicationMode mode = platform::ApplicationMode::Headless) {
   // The toolkit may keep the command line for as long as the binary runs.
@@ -43,9 +50,7 @@ inline std::unique_ptr<TShellSession> StartTestShell(
   static char program[] = "quillora";
   static char* argv[] = {program, nullptr};
   std::unique_ptr<TShellSession> session = StartShell(argc, argv, std::move(arguments), TestShellOptions(mode));
-  GetOptionsHolder().Live.Maximize = 0;
-  if (TMainForm* main = GetMainForm())
-    for (const auto& frame : main->DocumentFrames()) frame->SetMaximized(false);
+  FrameDocumentWindows();
   return session;
 }
 

@@ -123,6 +123,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   VScroll->Bar().OnScrollEnd = [this] { HideScrollHint(); };
   HasUnsavedChanges = [this] { return Doc.Modified(); };
   OnCloseButton = [this] { CloseDocumentWindow(); };
+  FileName = [this] { return Doc.FileName; };
   SetWantTabs(true);
   SetCursor(platform::TCursorShape::IBeam);
   platform::AcceptFileDropsAt(*this, [this](const platform::TFileDrop& drop) { DropFiles(drop.Paths, drop.At, drop.Ctrl); });

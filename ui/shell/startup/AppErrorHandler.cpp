@@ -105,6 +105,7 @@ void HandleApplicationError(const std::string& message) {
 // document is known here rather than from the guard. The safe copies are written at once; the
 // document closes once the command that ran the operation has returned, as the command may
 // still touch it.
+namespace {
 void HandleOperationError(TDoc& doc, std::exception_ptr error) {
   std::string message = "Unknown error";
   try {
@@ -129,6 +130,7 @@ void HandleOperationError(TDoc& doc, std::exception_ptr error) {
     RequestUIUpdate();
   });
 }
+}  // namespace
 
 bool EmergencyInProgress() { return gEmergency; }
 

@@ -775,11 +775,12 @@ bool TMainForm::AskAboutUnsavedWork() {
   for (auto it = Frames.rbegin(); it != Frames.rend(); ++it) {
     TDocumentFrame& frame = **it;
     if (!frame.HasUnsavedChanges || !frame.HasUnsavedChanges()) continue;
-    const int answer = MessageDlgFmtW(kSaveChangesQuestion, frame.Title(), TMsgDlgType::Confirm,
+    const int answer = MessageDlgFmtW(kSaveChangesQuestion, frame.FileName ? frame.FileName() : frame.Title(), TMsgDlgType::Confirm,
                                       MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel);
     if (answer == ModalResult::No) continue;
     if (answer == ModalResult::Yes)
-      MessageDlgFmtW(kCannotSaveYet, frame.Title(), TMsgDlgType::Warning, MsgDlgButtons::OK);
+      MessageDlgFmtW(kCannotSaveYet, frame.FileName ? frame.FileName() : frame.Title(), TMsgDlgType::Warning,
+                     MsgDlgButtons::OK);
     return false;
   }
   return true;

@@ -56,6 +56,8 @@ class TDocumentFrame : public platform::TWindow {
   // Fills the document area (the normal bounds are kept for the restore), or goes back.
   void SetMaximized(bool maximized);
   std::function<bool()> HasUnsavedChanges;  // empty: nothing to lose
+  // The document's file as the close question names it (empty: the caption).
+  std::function<String()> FileName;
   // The close button: the document window asks to save and closes its document.
   std::function<void()> OnCloseButton;
   TRect RestoredBounds;
