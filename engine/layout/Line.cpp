@@ -121,6 +121,10 @@ bool TLine::IsOnlyPageBreak() const { return Count == 1 && EndsWithPageBreak(); 
 
 namespace {
 
+bool NoteRangeInsideDocument(const TDoc& doc, const TDocRange& note) {
+  return note.Start.Par >= 0 && note.Start.Par <= note.End.Par && note.End.Par < doc.ParagraphCount();
+}
+
 void AddNoteRange(TCompoundFragment& fragment, const TDocRange& note) {
   if (IsEmpty(&fragment)) {
     fragment.SetSingleRange(note.Start.Par, note.Start.Offset, note.End.Par, note.End.Offset);
@@ -152,7 +156,8 @@ TCompoundFragment* TLine::CollectNoteRefs(uint8_t noteKind, TCompoundFragment* f
         const TField* mark = doc->RangeObjectOf(tag.Value);
         if (!mark || mark->Kind != TRangeKind::NoteReference) return true;
         const TField* note = mark->Linked();
-        if (note && note->NoteKind == noteKind) AddNoteRange(*fragment, note->Range);
+        // A range outside the text (its marks not yet rescanned) is never laid out.
+        if (note && note->NoteKind == noteKind && NoteRangeInsideDocument(*doc, note->Range)) AddNoteRange(*fragment, note->Range);
         return true;
       });
   return fragment;

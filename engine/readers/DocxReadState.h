@@ -233,6 +233,9 @@ class TDocxReadState {
   // conditional formats by kind, and the conditional formats the current cell selects.
   int TableDepth = 0;
   std::vector<int32_t> Grid;
+  // Right boundaries of the previous row's vertically merged cells: a continuation needs one
+  // of them above it.
+  std::vector<int32_t> MergedRightsAbove;
   std::vector<const TXml*> TableStyleNodes;
   std::array<std::vector<const TXml*>, 12> ConditionalNodes;
   std::string CellCnf;

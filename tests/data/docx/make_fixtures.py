@@ -401,7 +401,32 @@ def damaged():
                   [('rOut', 'image', '../../secret.png', False)])
 
 
+def merge_continuation_first_row():
+    """After a paragraph with a footnote, a table whose first row holds only vertical-merge
+    continuations (they have nothing above them to merge with), and a table with a row of
+    continuations alone."""
+    def cell(text, tcpr=''):
+        return f'<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/>{tcpr}</w:tcPr>{para(text)}</w:tc>'
+    notes = (f'{DECL}<w:footnotes {W}><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p>'
+             '</w:footnote><w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> Note.</w:t>'
+             '</w:r></w:p></w:footnote></w:footnotes>')
+    cont = '<w:vMerge/>'
+    table = ('<w:tbl><w:tblPr><w:tblW w:w="6000" w:type="dxa"/></w:tblPr>'
+             '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+             f'<w:tr>{cell("First", cont)}{cell("Second", cont)}</w:tr>'
+             f'<w:tr>{cell("A2", cont)}{cell("B2")}</w:tr></w:tbl>')
+    # A row made only of continuations under merged cells is taken out after loading, which
+    # moves the note's paragraphs.
+    restart = '<w:vMerge w:val="restart"/>'
+    merged = ('<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+              f'<w:tr>{cell("Tall", restart)}{cell("Taller", restart)}</w:tr>'
+              f'<w:tr>{cell("", cont)}{cell("", cont)}</w:tr></w:tbl>')
+    body = ('<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r></w:p>' + table + para('Between')
+            + merged + para('After'))
+    write_package('merge_continuation_first_row', {'word/document.xml': document(body), 'word/footnotes.xml': notes})
+
+
 if __name__ == '__main__':
     for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
-                 picture_bullets, drop_cap, nested_tables, table_styles, damaged):
+                 picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row):
         make()

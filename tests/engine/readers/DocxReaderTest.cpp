@@ -13,7 +13,8 @@
 namespace qlx::test {
 namespace {
 
-// Each generated fixture shows one feature; its whole model is compared with the expected dump.
+// Each generated fixture shows one feature; its whole model is compared with the expected dump,
+// and it lays out.
 class DocxFixtureDump : public RtfReaderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(DocxFixtureDump, MatchesExpectedDump) {
@@ -24,11 +25,27 @@ TEST_P(DocxFixtureDump, MatchesExpectedDump) {
   ASSERT_TRUE(ok);
   EXPECT_TRUE(boxes.Boxes->Shown.empty());
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/docx_" + name + ".txt");
+  EXPECT_GE(LaidOutPages(*doc), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureDump, testing::ValuesIn(kDocxFeatureFixtures));
 
 class DocxReaderTest : public RtfReaderTest {};
+
+// After a paragraph with a footnote: a first row of vertical-merge continuations has nothing
+// above it to continue, so its cells stay cells with their text; and a row of continuations
+// alone, taken out after loading, leaves the note where the layout finds it.
+TEST_F(DocxReaderTest, MergeContinuationsWithNothingAboveKeepTheirTextAndLayOut) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("merge_continuation_first_row", &ok);
+  ASSERT_TRUE(ok);
+  const std::vector<String> texts = Texts(*doc);
+  for (const char16_t* kept : {u"First", u"Second", u"A2", u"B2", u"Tall", u"Taller", u"After"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(kept));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const String& t) { return t.find(kept) != String::npos; }));
+  }
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
 
 // A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
 // message; nothing of the package reaches the document.

@@ -191,6 +191,7 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
     }
   EXPECT_EQ(MainLines(*doc), suite);
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/doc_" + name + ".txt");
+  EXPECT_GE(LaidOutPages(*doc), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
