@@ -191,6 +191,8 @@ class TRtfReader {
   void ReadFieldInstruction(int depth);
   // The result of an INCLUDEPICTURE field whose file stored none.
   void AppendPlaceholderPicture();
+  // \chpgn: the current page number, written as a control word in headers and footers.
+  void AppendPageNumberField();
   // A HYPERLINK field with an empty result spans the inline object just before it, unless
   // another link spans that object already; false when there is no such object.
   bool SpanObjectBeforeLink(TObjHandle link);
