@@ -426,7 +426,20 @@ def merge_continuation_first_row():
     write_package('merge_continuation_first_row', {'word/document.xml': document(body), 'word/footnotes.xml': notes})
 
 
+def other_prefix():
+    """The main namespace bound to another prefix than w: (as some XML tools write it), and a
+    paragraph holding an equation."""
+    ns0 = 'xmlns:ns0="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    body = ('<ns0:p><ns0:r><ns0:rPr><ns0:b/></ns0:rPr><ns0:t>Bound to another prefix</ns0:t></ns0:r></ns0:p>'
+            '<ns0:p><ns0:r><ns0:t xml:space="preserve">Energy: </ns0:t></ns0:r>'
+            '<m:oMath xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math"><m:r><m:t>E=m</m:t></m:r>'
+            '<m:sSup><m:e><m:r><m:t>c</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath></ns0:p>'
+            '<ns0:sectPr><ns0:pgSz ns0:w="12240" ns0:h="15840"/></ns0:sectPr>')
+    write_package('other_prefix', {'word/document.xml': f'{DECL}<ns0:document {ns0}><ns0:body>{body}</ns0:body></ns0:document>'})
+
+
 if __name__ == '__main__':
     for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
-                 picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row):
+                 picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row,
+                 other_prefix):
         make()

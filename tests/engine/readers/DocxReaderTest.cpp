@@ -47,6 +47,20 @@ TEST_F(DocxReaderTest, MergeContinuationsWithNothingAboveKeepTheirTextAndLayOut)
   EXPECT_EQ(LaidOutPages(*doc), 1);
 }
 
+// Names match by namespace, whatever prefix the package binds to it; an equation keeps its
+// text (as the suite's text export shows it).
+TEST_F(DocxReaderTest, NamespacesMatchByUriAndEquationsKeepTheirText) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("other_prefix", &ok);
+  ASSERT_TRUE(ok);
+  const std::vector<String> texts = Texts(*doc);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], u"Bound to another prefix" + Mark());
+  EXPECT_EQ(texts[1], u"Energy: E=mc2" + Mark());
+  EXPECT_NE(DumpModel(*doc).find("[b=1]Bound"), std::string::npos);
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
 // A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
 // message; nothing of the package reaches the document.
 TEST_F(DocxReaderTest, ABrokenPartFailsTheLoadWithNothingHalfLoaded) {
