@@ -63,6 +63,11 @@ struct TWordParState {
   TParFormat Format;
   int32_t InTable = 0;
   int32_t RowEnd = 0;
+  // Nested tables: the nesting depth, and whether the paragraph mark ends an inner cell or an
+  // inner row.
+  int32_t Depth = 0;
+  int32_t InnerCellEnd = 0;
+  int32_t InnerRowEnd = 0;
   TWordRowState Row;
   // The drop-cap word (kind in bits 0-2, lines in bits 3-7) and the distance from the text.
   int32_t DropCap = kUndefined32;
