@@ -60,7 +60,7 @@ def rels(entries):
     return f'{DECL}<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{items}</Relationships>'
 
 
-def write_package(name, parts, doc_rels=(), extra_types=None):
+def write_package(name, parts, doc_rels=(), extra_types=None, level=None):
     """parts: package path -> bytes or str. Relationship parts of the document are given apart."""
     types = dict(TYPES)
     types.update(extra_types or {})
@@ -85,7 +85,7 @@ def write_package(name, parts, doc_rels=(), extra_types=None):
             info = zipfile.ZipInfo(part, date_time=(2024, 1, 1, 0, 0, 0))
             info.compress_type = zipfile.ZIP_DEFLATED
             data = files[part]
-            z.writestr(info, data.encode('utf-8') if isinstance(data, str) else data)
+            z.writestr(info, data.encode('utf-8') if isinstance(data, str) else data, compresslevel=level)
     return path
 
 
@@ -438,8 +438,14 @@ def other_prefix():
     write_package('other_prefix', {'word/document.xml': f'{DECL}<ns0:document {ns0}><ns0:body>{body}</ns0:body></ns0:document>'})
 
 
+def zip_bomb():
+    """A quarter-megabyte package whose main part inflates to 200 MB."""
+    body = '<w:p><w:r><w:t>' + ' ' * (200 << 20) + 'bomb</w:t></w:r></w:p>'
+    write_package('zip_bomb', {'word/document.xml': document(body)}, level=9)
+
+
 if __name__ == '__main__':
     for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
                  picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row,
-                 other_prefix):
+                 other_prefix, zip_bomb):
         make()
