@@ -4,8 +4,8 @@
 // reader get most of the mutations. A load may fail, but must leave every paragraph
 // well-formed tagged text, and a failed load must leave the document as it was; what loads
 // is laid out.
-#include "engine/model/Doc.h"
-#include "engine/readers/DocumentLoader.h"
+#include "engine/model/document/Doc.h"
+#include "engine/readers/loader/DocumentLoader.h"
 #include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 #include "fuzz/FuzzStoredZip.h"

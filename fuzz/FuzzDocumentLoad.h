@@ -5,14 +5,14 @@
 // fuzz::StartFuzzEngine first.
 #pragma once
 
-#include "engine/layout/Box.h"
-#include "engine/layout/DocLayout.h"
-#include "engine/layout/Line.h"
-#include "engine/layout/LineFormatter.h"
-#include "engine/layout/Pagination.h"
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/TaggedText.h"
+#include "engine/layout/pagination/Box.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/lines/LineFormatter.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/paragraphs/TaggedText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // the piece table, the property pages, the style sheet or the font table say; a document that
 // loads has only well-formed paragraph text, and lays out. The engine is set up once as the
 // program does.
-#include "foundation/FormatCodes.h"
+#include "foundation/environment/FormatCodes.h"
 #include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 
