@@ -16,6 +16,7 @@
 #include "engine/model/tables/TableRow.h"
 #include "engine/readers/docx/DocxNames.h"
 #include "engine/readers/docx/DocxPackage.h"
+#include "engine/readers/loader/ListOverrides.h"
 #include "engine/readers/loader/LoadContext.h"
 #include "foundation/packages/Xml.h"
 #include "platform/Types.h"
@@ -246,6 +247,7 @@ class TDocxReadState {
   size_t TotalCells = 0;
 
   std::vector<TObjHandle> DocLists;
+  TListOverrideBook ListOverrides;
   std::vector<TSection*> Sections;
   size_t SectionsMade = 0;
   // The body's section properties in order; each applies from the start of its section, so

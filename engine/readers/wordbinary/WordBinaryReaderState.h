@@ -9,6 +9,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/tables/TableRow.h"
+#include "engine/readers/loader/ListOverrides.h"
 #include "engine/readers/loader/LoadContext.h"
 #include "engine/readers/wordbinary/WordBinaryFormat.h"
 #include "platform/Types.h"
@@ -179,6 +180,7 @@ class TWordReader {
   // Word 6/95: the paragraph's own numbering, a list definition of its own.
   void BuildAnldList(TWordParState& state);
   std::vector<TObjHandle> DocLists;  // the lists this document was given, in order
+  TListOverrideBook ListOverrides;
   // --- tables (WordBinaryTables.cpp) ---
   // True when the sprm is a table property (applied to the row state).
   bool ApplyTableSprm(uint16_t code, std::string_view operand, TWordRowState& row);

@@ -444,8 +444,22 @@ def zip_bomb():
     write_package('zip_bomb', {'word/document.xml': document(body)}, level=9)
 
 
+def list_format_override():
+    """A second number of one list definition whose override changes only the format of level
+    0 (letters): its items count on from the first number's, as "B." and "C." after "1."."""
+    numbering_xml = (f'{DECL}<w:numbering {W}><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>'
+                     '<w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl></w:abstractNum>'
+                     '<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>'
+                     '<w:num w:numId="2"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0"><w:lvl w:ilvl="0">'
+                     '<w:numFmt w:val="upperLetter"/><w:lvlText w:val="%1."/></w:lvl></w:lvlOverride></w:num></w:numbering>')
+    def item(text, num):
+        return para(text, f'<w:numPr><w:ilvl w:val="0"/><w:numId w:val="{num}"/></w:numPr>')
+    body = item('One', 1) + item('Two', 2) + item('Three', 2)
+    write_package('list_format_override', {'word/document.xml': document(body), 'word/numbering.xml': numbering_xml})
+
+
 if __name__ == '__main__':
     for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
                  picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row,
-                 other_prefix, zip_bomb):
+                 other_prefix, zip_bomb, list_format_override):
         make()

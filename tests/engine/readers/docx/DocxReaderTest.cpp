@@ -1,3 +1,4 @@
+#include "engine/operations/formatting/ListNumbering.h"
 #include "engine/readers/docx/DocxPackage.h"
 #include "fuzz/FuzzStoredZip.h"
 #include "engine/model/shapes/DocGraphic.h"
@@ -44,6 +45,31 @@ TEST_F(DocxReaderTest, MergeContinuationsWithNothingAboveKeepTheirTextAndLayOut)
     SCOPED_TRACE(platform::Utf16ToUtf8(kept));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const String& t) { return t.find(kept) != String::npos; }));
   }
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
+// The labels of the items, as the numbering gives them.
+std::vector<String> ListLabels(TDoc& doc) {
+  RenumberLists(doc);
+  std::vector<String> labels;
+  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
+    const TPar& par = doc.Paragraph(i);
+    if (par.Label()) labels.push_back(par.Label()->PlainText());
+  }
+  return labels;
+}
+
+// A list override that changes only the format of a level keeps that format, and its items
+// count on with the definition's other items.
+TEST_F(DocxReaderTest, AFormatOnlyListOverrideKeepsItsFormatAndCountsOn) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("list_format_override", &ok);
+  ASSERT_TRUE(ok);
+  const std::vector<String> labels = ListLabels(*doc);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_TRUE(labels[0].starts_with(u"1.")) << platform::Utf16ToUtf8(labels[0]);
+  EXPECT_TRUE(labels[1].starts_with(u"B.")) << platform::Utf16ToUtf8(labels[1]);
+  EXPECT_TRUE(labels[2].starts_with(u"C.")) << platform::Utf16ToUtf8(labels[2]);
   EXPECT_EQ(LaidOutPages(*doc), 1);
 }
 
