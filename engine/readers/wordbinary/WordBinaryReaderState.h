@@ -148,6 +148,7 @@ class TWordReader {
   void ReadDop();
   void ReadFontTable();
   void ReadStyleSheet();
+  void ReadStyleEntry(const TByteView& std, uint16_t baseSize, TWordStyle& style);
   void ReadDocSummary();  // WordBinaryDocInfo.cpp
 
   // --- bookmarks (WordBinaryBookmarks.cpp) ---

@@ -458,8 +458,18 @@ def list_format_override():
     write_package('list_format_override', {'word/document.xml': document(body), 'word/numbering.xml': numbering_xml})
 
 
+def ruby():
+    """Text with a phonetic guide (ruby); the suite's Word binary conversion of it holds the
+    guide as an equation field without a result."""
+    guide = ('<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val="center"/><w:hps w:val="10"/><w:hpsRaise w:val="18"/>'
+             '<w:hpsBaseText w:val="20"/><w:lid w:val="ja-JP"/></w:rubyPr><w:rt><w:r><w:t>kan</w:t></w:r></w:rt>'
+             '<w:rubyBase><w:r><w:t>Base</w:t></w:r></w:rubyBase></w:ruby></w:r>')
+    body = f'<w:p><w:r><w:t xml:space="preserve">Before </w:t></w:r>{guide}<w:r><w:t xml:space="preserve"> after</w:t></w:r></w:p>'
+    write_package('ruby', {'word/document.xml': document(body)})
+
+
 if __name__ == '__main__':
     for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
                  picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row,
-                 other_prefix, zip_bomb, list_format_override):
+                 other_prefix, zip_bomb, list_format_override, ruby):
         make()

@@ -609,6 +609,26 @@ TEST_F(WordBinaryReaderTest, TruncatedFilesFailTheLoad) {
   }
 }
 
+// A style sheet whose last style runs past the sheet's stated end gives up that style, not the
+// file; a phonetic guide (an equation field without a result) shows its base text, as the
+// suite shows it.
+TEST_F(WordBinaryReaderTest, AStyleSheetPastItsEndAndAPhoneticGuideStillRead) {
+  std::string file = ReadFixture("data/doc/style_tables.doc");
+  const size_t fib = WordStreamAt(file);
+  const auto lcbStshf = static_cast<uint32_t>(static_cast<uint8_t>(file[fib + 0xA6]) | static_cast<uint8_t>(file[fib + 0xA7]) << 8);
+  ASSERT_GT(lcbStshf, 30u);
+  Put32(file, fib + 0xA6, lcbStshf - 30);
+  auto cut = NewDoc();
+  ASSERT_TRUE(LoadAs(*cut, file, kFormatDoc));
+  EXPECT_EQ(MainLines(*cut), SuiteLines("data/doc/style_tables.txt"));
+  EXPECT_GT(cut->Styles.Count(), 1);
+  EXPECT_GE(LaidOutPages(*cut), 1);
+
+  auto guided = NewDoc();
+  ASSERT_TRUE(LoadAs(*guided, ReadFixture("data/doc/ruby.doc"), kFormatDoc));
+  EXPECT_EQ(MainLines(*guided), SuiteLines("data/doc/ruby.txt"));
+}
+
 TEST_F(WordBinaryReaderTest, OpenedFilesAreDetectedAndRead) {
   for (const char* name : {"char_format", "word6_basic"}) {
     SCOPED_TRACE(name);
