@@ -11,6 +11,7 @@
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/operations/formatting/ListNumbering.h"
+#include "engine/operations/objects/ContentsAndIndex.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/plaintext/TextEncodings.h"
 #include "platform/Files.h"
@@ -45,7 +46,8 @@ constexpr const char* kDocFixtures[] = {"bookmarks",      "char_format",  "codep
 // The suite counts page fields again when it lays the document out, where our text keeps the
 // result the file holds; and it writes note numbers into the text, which ours leaves out.
 constexpr std::pair<const char*, const char*> kDocFieldResults[] = {
-    {"Page 3 of ?", "Page 1 of 1"}, {"Text more.", "Text1 morei."}, {"Custom*", "Custom*2"}};
+    {"Page 3 of ?", "Page 1 of 1"}, {"Text more.", "Text1 morei."}, {"Custom*", "Custom*2"},
+    {"Body with a note.", "Body with a note1."}};
 
 // Documents whose pictures the suite must read back.
 constexpr const char* kPictureFixtures[] = {"pictures_inline", "shapes_wrap"};
@@ -109,6 +111,18 @@ std::string ManyTablesRtf() {
     }
   }
   return rtf + R"(\pard Last paragraph.\par})";
+}
+
+// A table of contents whose entries link to their headings and end in page references after
+// a tab, and a note whose reference a bookmark surrounds.
+std::string ContentsAndNotesRtf() {
+  return R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}{\stylesheet{\s0 Normal;}{\s1 heading 1;}}\f0\fs24 )"
+         R"({\field{\*\fldinst TOC \\o "1-3" \\h}{\fldrslt {\field{\*\fldinst HYPERLINK \\l "_Toc1"}{\fldrslt First heading\tab )"
+         R"({\field{\*\fldinst PAGEREF _Toc1 \\h}{\fldrslt 1}}}}\par {\field{\*\fldinst HYPERLINK \\l "_Toc2"}{\fldrslt )"
+         R"(Second heading\tab {\field{\*\fldinst PAGEREF _Toc2 \\h}{\fldrslt 1}}}}\par }})"
+         R"(\pard\s1 {\*\bkmkstart _Toc1}First heading{\*\bkmkend _Toc1}\par\pard Body with a note)"
+         R"({\*\bkmkstart _Ref1}{\super\chftn}{\footnote\pard{\super\chftn} The note.}{\*\bkmkend _Ref1}.\par )"
+         R"(\pard\s1 {\*\bkmkstart _Toc2}Second heading{\*\bkmkend _Toc2}\par})";
 }
 
 // A list paragraph's label: our writer puts "* " for a bullet and the number text otherwise,
@@ -196,6 +210,17 @@ class DocOfficeInterop : public RtfReaderTest {
       TLoaded loaded = LoadFixture(name);
       EXPECT_TRUE(loaded.Result.Ok) << name;
       cases.push_back({name, std::move(loaded.Doc), false});
+    }
+    {
+      // A table of contents as the program builds it, over the headings of the same text.
+      TLoaded loaded = Load(ContentsAndNotesRtf());
+      EXPECT_TRUE(loaded.Result.Ok);
+      loaded.Doc->Caret = TDocPos{0, 0};
+      GenerateTableOfContents(*loaded.Doc, u"TOC \\o \"1-3\" \\h");
+      cases.push_back({"generated_contents", std::move(loaded.Doc), false});
+      TLoaded written = Load(ContentsAndNotesRtf());
+      EXPECT_TRUE(written.Result.Ok);
+      cases.push_back({"contents_notes", std::move(written.Doc), false});
     }
     for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()},
                                      std::pair{"many_tables", ManyTablesRtf()}}) {
