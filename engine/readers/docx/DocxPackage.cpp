@@ -79,18 +79,17 @@ void RebindDocxPrefixes(TXml& node, std::vector<TDocxPrefixBinding>& scope) {
   scope.resize(scopeSize);
 }
 
-// Whether any binding in the tree differs from the reader's prefixes; most packages use them,
-// and are then left untouched.
-bool DocxPrefixesDiffer(const TXml& node) {
-  for (const TXmlAttribute& attribute : node.Attributes) {
+// Whether the part's root binds a namespace the reader reads to another prefix than the
+// reader's. Packages declare their namespaces on the root; most use the reader's prefixes and
+// are then left untouched, without a walk over the whole tree.
+bool DocxPrefixesDiffer(const TXml& root) {
+  for (const TXmlAttribute& attribute : root.Attributes) {
     if (!attribute.Name.starts_with("xmlns")) continue;
     const std::string_view ours = OurPrefixFor(platform::Utf16ToUtf8(attribute.Value));
     if (ours.empty()) continue;
     const std::string_view written = attribute.Name.size() > 6 ? std::string_view(attribute.Name).substr(6) : std::string_view();
     if (written != ours) return true;
   }
-  for (const auto& child : node.Children)
-    if (DocxPrefixesDiffer(*child)) return true;
   return false;
 }
 
@@ -173,7 +172,7 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
   auto part = std::make_unique<TDocxPart>();
   part->Path = path;
   part->Root = std::move(parsed.Root);
-  part->Rels = std::make_unique<TXml>();
+  part->Rels = NewXmlNode();
   if (std::optional<Bytes> rels = Unpack(RelsPathOf(path), kMaxDocxXmlPartSize, false)) {
     TXmlParseResult parsedRels = ParseXml(*rels);
     if (parsedRels.Status == TXmlParseStatus::Ok)
