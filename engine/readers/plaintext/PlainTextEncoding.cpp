@@ -121,14 +121,18 @@ TByteWeights BuildByteWeights(int index) {
   return weights;
 }
 
-const TByteWeights& ByteWeights(int index) {
-  static std::array<TByteWeights, 8> tables;
+// One table per code page, each built once on first use.
+template <typename TTable, TTable (*Build)(int)>
+const TTable& CodePageTable(int index) {
+  static std::array<TTable, 8> tables;
   static std::once_flag built;
   std::call_once(built, [] {
-    for (int i = 0; i < 8; ++i) tables[static_cast<size_t>(i)] = BuildByteWeights(i);
+    for (int i = 0; i < 8; ++i) tables[static_cast<size_t>(i)] = Build(i);
   });
   return tables[static_cast<size_t>(index)];
 }
+
+const TByteWeights& ByteWeights(int index) { return CodePageTable<TByteWeights, BuildByteWeights>(index); }
 
 // The natural logarithm of each byte's share of the letters of a page: its weight over the
 // page's total weight. Latin letters below a non-Latin page's threshold occur in its texts
@@ -156,14 +160,7 @@ TByteLogShares BuildByteLogShares(int index) {
   return shares;
 }
 
-const TByteLogShares& ByteLogShares(int index) {
-  static std::array<TByteLogShares, 8> tables;
-  static std::once_flag built;
-  std::call_once(built, [] {
-    for (int i = 0; i < 8; ++i) tables[static_cast<size_t>(i)] = BuildByteLogShares(i);
-  });
-  return tables[static_cast<size_t>(index)];
-}
+const TByteLogShares& ByteLogShares(int index) { return CodePageTable<TByteLogShares, BuildByteLogShares>(index); }
 
 // The log-likelihood of the bytes from 65 up under the page's letter shares.
 double CodePageLikelihood(int index, std::string_view bytes) {
