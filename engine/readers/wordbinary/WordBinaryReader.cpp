@@ -515,8 +515,27 @@ bool ReadWordBinaryForLoad(TLoadContext& c) {
     reader.ReadDocument();
     return true;
   } catch (const TWordFileFault&) {
+    DiscardPartialWordRead(c.Doc);
     return false;
   }
+}
+
+void DiscardPartialWordRead(TDoc& doc) {
+  while (doc.ParagraphCount() > 1) doc.RemoveParagraph(doc.ParagraphCount() - 1);
+  if (doc.ParagraphCount() == 1) {
+    TPar& first = doc.Paragraph(0);
+    first.Text.Clear();
+    first.TextChanged();
+    first.RecountLength();
+  }
+  std::vector<TObjHandle> objects;
+  for (const auto& object : doc.RangeObjects()) objects.push_back(doc.HandleOf(object.get()));
+  for (const TObjHandle handle : objects) doc.DeleteRangeObject(handle);
+  std::vector<TObjHandle> shapes;
+  for (const TShape* shape : doc.ShapesInOrder()) shapes.push_back(doc.HandleOf(shape));
+  for (const TObjHandle handle : shapes) doc.DeleteShape(handle);
+  for (TObjHandle handle = 1; handle <= doc.ListHandleCount(); ++handle)
+    if (doc.List(handle)) doc.DeleteList(handle);
 }
 
 void RegisterWordBinaryFormatReader() {
