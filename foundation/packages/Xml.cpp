@@ -105,8 +105,17 @@ class TParser {
         if (c == '\t') out.push_back(u'\t');  // other controls, CR and LF included, never reach a text
         ++Pos;
       } else if (c < 0x80) {
-        out.push_back(static_cast<char16_t>(c));
-        ++Pos;
+        // A run of plain ASCII, the bulk of most documents' text, is widened at once.
+        size_t end = Pos + 1;
+        while (end < In.size()) {
+          const auto d = static_cast<unsigned char>(In[end]);
+          if (d < 0x20 || d >= 0x80 || d == '&' || d == static_cast<unsigned char>(terminator)) break;
+          ++end;
+        }
+        const size_t at = out.size();
+        out.resize(at + (end - Pos));
+        for (size_t k = at; Pos < end; ++k, ++Pos) out[k] = static_cast<char16_t>(static_cast<unsigned char>(In[Pos]));
+        TextUnits += out.size() - at - 1;  // the last one is counted below
       } else {
         ReadUtf8Sequence(out, c);
       }
