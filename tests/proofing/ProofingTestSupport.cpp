@@ -1,0 +1,42 @@
+#include "tests/proofing/ProofingTestSupport.h"
+
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace qlx::test {
+
+std::vector<std::string> ReadUtf8Lines(const std::string& path, const TSpellingCharset& charset) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "missing " << path;
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(charset.ToAnsi(platform::Utf8ToUtf16(line)));
+  }
+  return lines;
+}
+
+std::string ConvertWordList(const std::string& folder, const std::string& name, const std::vector<std::string>& words,
+                            int language, int codePage, bool tabData) {
+  const std::string input = folder + "/" + name + ".txt";
+  {
+    std::ofstream out(input, std::ios::binary);
+    for (const std::string& w : words) out << w << "\n";
+  }
+  const std::string output = folder + "/" + name + ".zlx";
+  std::ostringstream command;
+  command << QLX_DEBIAN_PYTHON << " '" << QLX_LEXICON_SCRIPT << "' list '" << input << "' '" << output << "' "
+          << language << " " << codePage << (tabData ? " --tab-data" : "");
+  std::string log;
+  EXPECT_EQ(RunTool(command.str(), &log), 0) << log;
+  return output;
+}
+
+}  // namespace qlx::test

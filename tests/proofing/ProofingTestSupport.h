@@ -1,0 +1,20 @@
+// Shared by the proofing tests: small lexicons made with the program's own converter, a
+// proofing folder of their own, and the checkers the program ships.
+#pragma once
+
+#include "proofing/SpellingCharset.h"
+
+#include <string>
+#include <vector>
+
+namespace qlx::test {
+
+// The lines of a UTF-8 file in the checker's text.
+std::vector<std::string> ReadUtf8Lines(const std::string& path, const TSpellingCharset& charset);
+
+// Runs the lexicon converter on the words (UTF-8) and returns the path of "<name>.zlx" in
+// the folder; fails the test when the converter fails.
+std::string ConvertWordList(const std::string& folder, const std::string& name, const std::vector<std::string>& words,
+                            int language, int codePage, bool tabData = false);
+
+}  // namespace qlx::test
