@@ -150,6 +150,8 @@ String ProgramLexiconFolder();
 void SetProgramLexiconFolder(const String& folder);
 // The proofing folder (user folder + "Spellcheck/"); tests may point it elsewhere.
 String ProofingFolder();
+// The first "My Dictionary N.tlx" of the proofing folder that does not exist yet.
+String NewUserDictionaryFileName();
 void SetProofingFolder(const String& folder);
 
 // Text helpers of the lookup (language = Windows language identifier).

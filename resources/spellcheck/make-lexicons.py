@@ -123,8 +123,24 @@ def usable_word(word, codec, tab_data):
     return True
 
 
+def expand_ligatures(word):
+    """The ligatures written out, as the checker writes them out in every word it checks
+    (English and French): a lexicon holds the expanded form, the suggestions get them back."""
+    rest_lower = not any(c.isupper() for c in word[1:])
+    out = []
+    for i, c in enumerate(word):
+        if c in "\u0152\u00c6":
+            pair = "OE" if c == "\u0152" else "AE"
+            out.append(pair[0] + pair[1].lower() if i == 0 and rest_lower else pair)
+        else:
+            out.append({"\u0153": "oe", "\u00e6": "ae"}.get(c, c))
+    return "".join(out)
+
+
 def write_lexicon(path, words, language, code_page, tab_data=False):
     codec = python_codec(code_page)
+    if language & 0x3FF in (9, 12):
+        words = [expand_ligatures(w) for w in words]
     kept = [w for w in words if usable_word(w, codec, tab_data)]
     ordered = sort_words(kept, language)
     with open(path, "wb") as out:
@@ -190,6 +206,21 @@ def french_words(hunspell_folder):
     return [w for w in checked.splitlines() if w]
 
 
+def known_misspellings(affix_file, known):
+    """Whole-word replacements of a hunspell affix file ("REP alot a_lot"): a misspelling that
+    is no word itself, whose correction is made of known words. They become entries with tab
+    data, which the checker never accepts and whose pieces it suggests first."""
+    entries = []
+    for line in open(affix_file, encoding="utf-8", errors="replace"):
+        parts = line.split()
+        if len(parts) != 3 or parts[0] != "REP":
+            continue
+        wrong, right = parts[1], parts[2].replace("_", " ")
+        if len(wrong) >= 4 and wrong not in known and all(w in known for w in right.split()):
+            entries.append(wrong + "\t" + right)
+    return entries
+
+
 def front_coded_priority_list(words):
     """One word per line, each sharing up to 18 leading characters with the line before
     through a first character of code 14-31; the whole zlib-packed."""
@@ -217,8 +248,11 @@ def build_standard(args):
     american = scowl_words(args.scowl, "american")
     british = scowl_words(args.scowl, "british")
     report = []
+    known = common_set | set(american) | set(british)
+    misspellings = known_misspellings(os.path.join(args.hunspell, "en_US.aff"), known)
     report.append(("english.zlx",) + write_lexicon(os.path.join(args.out, "english.zlx"),
-                                                   without_possessives(common, set()), 1033, 1252))
+                                                   without_possessives(common, set()) + misspellings, 1033, 1252,
+                                                   tab_data=True))
     report.append(("us.zlx",) + write_lexicon(os.path.join(args.out, "us.zlx"),
                                               without_possessives(american, common_set), 1033, 1252))
     report.append(("uk.zlx",) + write_lexicon(os.path.join(args.out, "uk.zlx"),

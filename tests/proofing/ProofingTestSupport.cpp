@@ -40,3 +40,31 @@ std::string ConvertWordList(const std::string& folder, const std::string& name, 
 }
 
 }  // namespace qlx::test
+
+#include "proofing/SpellcheckManager.h"
+
+namespace qlx::test {
+
+TShippedCheckers::TShippedCheckers() : Folder_(MakeScratchFolder()) {
+  SetProofingFolder(platform::Utf8ToUtf16(Folder_));
+  DoneSpellcheckLists();
+  InitSpellcheckLists();
+}
+
+TShippedCheckers::~TShippedCheckers() { DoneSpellcheckLists(); }
+
+TSpellchecker& TShippedCheckers::Checker(int language) {
+  TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(language, true);
+  EXPECT_NE(checker, nullptr) << "no checker for language " << language;
+  if (!checker) std::abort();
+  return *checker;
+}
+
+std::vector<std::string> Suggest(TSpellchecker& checker, const std::string& word, int* result) {
+  TCandidateList list;
+  const int verdict = checker.CheckWord(word, nullptr, false, &list, checker.Language);
+  if (result) *result = verdict;
+  return list.Words;
+}
+
+}  // namespace qlx::test

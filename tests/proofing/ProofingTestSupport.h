@@ -18,3 +18,28 @@ std::string ConvertWordList(const std::string& folder, const std::string& name, 
                             int language, int codePage, bool tabData = false);
 
 }  // namespace qlx::test
+
+namespace qlx {
+class TSpellchecker;
+}
+
+namespace qlx::test {
+
+// A spellcheck manager over the shipped checkers with a scratch proofing folder of its own;
+// the manager and folder are made afresh for each fixture and removed after it.
+class TShippedCheckers {
+ public:
+  TShippedCheckers();
+  ~TShippedCheckers();
+  // The open checker of the language.
+  TSpellchecker& Checker(int language);
+  const std::string& Folder() const { return Folder_; }
+
+ private:
+  std::string Folder_;
+};
+
+// The suggestions for a word, in the checker's text; the verdict goes to `result`.
+std::vector<std::string> Suggest(TSpellchecker& checker, const std::string& word, int* result = nullptr);
+
+}  // namespace qlx::test

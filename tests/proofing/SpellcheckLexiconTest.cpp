@@ -40,9 +40,14 @@ uint32_t TextSizeOf(const std::vector<std::string>& words) {
   return n;
 }
 
+// Every entry, its tab pieces joined to it again as the word list holds them.
 std::vector<std::string> AllWords(const TSpellcheckLexicon& lexicon) {
   std::vector<std::string> out;
-  for (int32_t i = 0; i < lexicon.WordCount(); ++i) out.emplace_back(lexicon.Word(i));
+  for (int32_t i = 0; i < lexicon.WordCount(); ++i) {
+    std::string entry(lexicon.Word(i));
+    for (const std::string_view piece : lexicon.Pieces(i)) entry += "\t" + std::string(piece);
+    out.push_back(std::move(entry));
+  }
   return out;
 }
 
