@@ -165,5 +165,8 @@ bool ExpandLigatures(std::string& text, const TSpellingCharset& charset);
 std::string ApplyLigatures(std::string_view text, const TSpellingCharset& charset);
 bool IsElisionLanguage(int32_t language);
 bool IsNumberLike(std::string_view word, uint16_t options);
+// The word is an ending written in parentheses right after a word: English "s" or "es", French
+// "e" or "s", as in word(s).
+bool IsParenthesisedEnding(TDoc& doc, const TDocRange& range, std::string_view word, int32_t language);
 
 }  // namespace qlx

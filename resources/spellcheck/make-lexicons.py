@@ -243,7 +243,9 @@ def write_settings(path, language, lexicons):
 
 def build_standard(args):
     os.makedirs(args.out, exist_ok=True)
-    common = scowl_words(args.scowl, "english")
+    # The computing words of SCOWL's "hacker" list belong to every spelling, as in the system's
+    # own English dictionaries.
+    common = scowl_words(args.scowl, "english") + read_word_file(os.path.join(args.scowl, "special-hacker.50"))
     common_set = set(common)
     american = scowl_words(args.scowl, "american")
     british = scowl_words(args.scowl, "british")

@@ -68,3 +68,20 @@ std::vector<std::string> Suggest(TSpellchecker& checker, const std::string& word
 }
 
 }  // namespace qlx::test
+
+#include <filesystem>
+
+namespace qlx::test {
+
+void WriteTextFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace qlx::test

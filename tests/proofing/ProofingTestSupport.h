@@ -43,3 +43,11 @@ class TShippedCheckers {
 std::vector<std::string> Suggest(TSpellchecker& checker, const std::string& word, int* result = nullptr);
 
 }  // namespace qlx::test
+
+namespace qlx::test {
+
+// Writes a text file (bytes as given) below the folder, making its folders.
+void WriteTextFile(const std::string& path, const std::string& bytes);
+std::string ReadTextFile(const std::string& path);
+
+}  // namespace qlx::test
