@@ -3,6 +3,7 @@
 // suggest corrections for one misspelt word (p50 and p95 over many), and the time and heap
 // to load the English (United States) lexicons. The words are every 10th word of the system
 // word list and one generated misspelling of each (tests/tools/Misspellings.h).
+#include "platform/Files.h"
 #include "platform/HeapUsage.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"

@@ -2,8 +2,8 @@
 // see it: its text, its checker, whether it is misspelt or doubled, and its suggestions.
 #include "proofing/SpellcheckManager.h"
 
-#include "engine/model/Doc.h"
-#include "foundation/WordChars.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/text/WordChars.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // after a word ("word(s)").
 #include "proofing/Spellchecker.h"
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "proofing/ScopedWordChars.h"
 #include "proofing/SpellcheckManager.h"
 

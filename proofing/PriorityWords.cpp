@@ -1,7 +1,7 @@
 #include "proofing/PriorityWords.h"
 
-#include "foundation/FrontCodedList.h"
-#include "foundation/ZlibInflate.h"
+#include "foundation/text/FrontCodedList.h"
+#include "foundation/packages/ZlibInflate.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "proofing/Spellchecker.h"

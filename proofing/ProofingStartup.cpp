@@ -1,6 +1,6 @@
 #include "proofing/ProofingStartup.h"
 
-#include "foundation/StartupTable.h"
+#include "foundation/startup/StartupTable.h"
 #include "proofing/SpellcheckManager.h"
 
 namespace qlx {

@@ -3,7 +3,7 @@
 // words with "-", "." or the non-breaking hyphen inside them this way.
 #pragma once
 
-#include "foundation/WordChars.h"
+#include "foundation/text/WordChars.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "proofing/SpellcheckLexicon.h"
 
-#include "foundation/ZlibInflate.h"
+#include "foundation/packages/ZlibInflate.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

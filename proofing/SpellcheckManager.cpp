@@ -1,17 +1,16 @@
 #include "proofing/SpellcheckManager.h"
 
-#include "engine/model/ParProofing.h"
-#include "foundation/AppFolders.h"
-#include "foundation/IniFile.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "engine/model/paragraphs/ParProofing.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Files.h"
+#include "proofing/ProofingServices.h"
 
 #include <algorithm>
 
 namespace qlx {
-
-bool SingleWordRun = false;
 
 namespace {
 
@@ -158,6 +157,7 @@ void TSpellcheckManager::ReloadSpellcheckers() {
     if (checker->IsOpen) checker->Reopen();
   }
   InvalidateSpelling();
+  if (ProofingServices().RepaintSpellingMarks) ProofingServices().RepaintSpellingMarks();
 }
 
 }  // namespace qlx

@@ -5,7 +5,7 @@
 // verdict and suggestions. Reached through GetSpellcheckManager only.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "proofing/Spellchecker.h"
 
 #include <cstdint>
@@ -91,8 +91,6 @@ TCandidateList& SuggestionScratch();
 
 // The spelling options word of the general options.
 uint16_t SpellingOptions();
-// A run started from the spelling pop-up menu that checks only the caret word.
-extern bool SingleWordRun;
 
 // The spelling-language key: dialects that share one spelling map to one checker language.
 int32_t SpellingLanguageKey(int32_t language);

@@ -1,9 +1,9 @@
 #include "proofing/Spellchecker.h"
 
-#include "foundation/AppEnvironment.h"
-#include "foundation/AppFolders.h"
-#include "foundation/IniFile.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
@@ -26,8 +26,9 @@ String& ProofingFolderOverride() {
   return folder;
 }
 
-String WithTrailingSlash(String path) {
-  if (!path.empty() && path.back() != u'/') path += u'/';
+// The folder path ending in "/".
+String FolderWithSlash(String path) {
+  IncludeTrailingBackslash(path);
   return path;
 }
 
@@ -130,7 +131,7 @@ String ProgramLexiconFolder() {
   if (!ProgramLexiconFolderOverride().empty()) return ProgramLexiconFolderOverride();
   // Beside the program, in the build tree's data folder one level up, or in an installed
   // tree's share folder: all places only the installation writes to.
-  const String program = WithTrailingSlash(ProgramPaths.ProgramFolder);
+  const String program = FolderWithSlash(ProgramPaths.ProgramFolder);
   for (const String& candidate : {program + u"spellcheck/", program + u"../spellcheck/",
                                   program + u"../share/quillora/spellcheck/"}) {
     if (platform::DirectoryExists(candidate)) return candidate;
@@ -138,14 +139,14 @@ String ProgramLexiconFolder() {
   return program + u"spellcheck/";
 }
 
-void SetProgramLexiconFolder(const String& folder) { ProgramLexiconFolderOverride() = WithTrailingSlash(folder); }
+void SetProgramLexiconFolder(const String& folder) { ProgramLexiconFolderOverride() = FolderWithSlash(folder); }
 
 String ProofingFolder() {
   if (!ProofingFolderOverride().empty()) return ProofingFolderOverride();
   return GetAppFolder(TAppFolder::Spellcheck);
 }
 
-void SetProofingFolder(const String& folder) { ProofingFolderOverride() = WithTrailingSlash(folder); }
+void SetProofingFolder(const String& folder) { ProofingFolderOverride() = FolderWithSlash(folder); }
 
 String ResolveLexiconPath(const String& fileName) {
   const String name = LexiconFileNamePart(fileName);

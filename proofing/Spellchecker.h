@@ -4,7 +4,7 @@
 // text in the language's code page (TSpellingCharset), or UTF-8 where the language has none.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "proofing/SpellcheckLexicon.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "proofing/SpellingCharset.h"
 
-#include "engine/model/LanguageCodePages.h"
+#include "engine/model/paragraphs/LanguageCodePages.h"
 #include "platform/CodePages.h"
 #include "platform/Unicode.h"
 #include "platform/WordCollation.h"

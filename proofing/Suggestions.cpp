@@ -1,8 +1,8 @@
 // The suggestion generators of the word lookup and the ranking of what they found.
 #include "proofing/WordLookup.h"
 
-#include "engine/model/Doc.h"
-#include "foundation/NumberTexts.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/text/NumberTexts.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
 #include "proofing/AutocorrectSource.h"

@@ -1,6 +1,6 @@
 #include "proofing/WordLookup.h"
 
-#include "foundation/NumberTexts.h"
+#include "foundation/text/NumberTexts.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
 #include "proofing/AutocorrectSource.h"

@@ -5,13 +5,13 @@
 // words inside fields, note marks and web or file addresses excluded.
 #include "proofing/SpellcheckManager.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/operations/InsertionFormat.h"
-#include "engine/operations/RangeObjects.h"
-#include "engine/operations/TextBoundaries.h"
-#include "foundation/NumberTexts.h"
-#include "foundation/OptionRecords.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/text/TextBoundaries.h"
+#include "foundation/text/NumberTexts.h"
+#include "foundation/settings/OptionRecords.h"
 #include "proofing/ScopedWordChars.h"
 
 #include <algorithm>

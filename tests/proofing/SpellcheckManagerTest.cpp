@@ -1,8 +1,8 @@
 #include "proofing/SpellcheckManager.h"
 
-#include "engine/model/EngineGlobals.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/WordChars.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Unicode.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
 #include "tests/proofing/ProofingTestSupport.h"
@@ -137,6 +137,43 @@ TEST_F(SpellcheckManagerTest, InvalidatingMakesEveryStoredSpellingStateStale) {
   const uint32_t before = manager.Generation();
   manager.InvalidateSpelling();
   EXPECT_EQ(manager.Generation(), before + 1);
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A settings file names lexicons by file name: whatever folder it spells is dropped, so no
+// settings file can make a checker read or write outside the proofing folder.
+TEST_F(SpellcheckManagerTest, LexiconNamesNeverLeaveTheProofingFolder) {
+  const String folder = ProofingFolder();
+  EXPECT_EQ(ResolveLexiconPath(u"../../etc/evil.tlx"), folder + u"evil.tlx");
+  EXPECT_EQ(ResolveLexiconPath(u"C:\\Users\\x\\mine.tlx"), folder + u"mine.tlx");
+  EXPECT_EQ(ResolveLexiconPath(u"/tmp/x:other.tlx"), folder + u"other.tlx");
+  test::WriteTextFile(Path("Escape.qsc"), Settings(1033, "[Editable Lexicons]\r\nCount=1\r\nLexicon1=../../escape.tlx\r\n"));
+  TSpellchecker* checker = Rescan().GetSpellchecker(1033, true);
+  ASSERT_NE(checker, nullptr);
+  ASSERT_EQ(checker->EditableLexiconFiles.size(), 1u);
+  EXPECT_EQ(checker->EditableLexiconFiles[0], folder + u"escape.tlx");
+  EXPECT_TRUE(std::filesystem::exists(Path("escape.tlx")));
+}
+
+// Entries that differ only in case stand side by side; whichever the bisection meets first,
+// the word is accepted when any of them suits its case.
+TEST_F(SpellcheckManagerTest, AnyEntryOfTheWordsCaseNeighboursMayAcceptIt) {
+  const std::string lexicon = test::ConvertWordList(Checkers.Folder(), "cases", {"Bill", "bill", "Bob", "bob", "Rose",
+                                                                                 "rose", "Ann", "annual", "zeta"},
+                                                    1031, 1252);
+  test::WriteTextFile(Path("German.qsc"), Settings(1031, "[Fixed Lexicons]\r\nCount=1\r\nLexicon1=cases.zlx\r\n"));
+  TSpellchecker* checker = Rescan().GetSpellchecker(1031, true);
+  ASSERT_NE(checker, nullptr);
+  for (const char* word : {"bill", "Bill", "BILL", "bob", "Bob", "rose", "ROSE", "Ann", "ANN"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(checker->CheckWord(word, nullptr, false, nullptr, 1031), SpellResult::Correct);
+  }
+  EXPECT_EQ(checker->CheckWord("ann", nullptr, false, nullptr, 1031), SpellResult::Misspelt);
 }
 
 }  // namespace

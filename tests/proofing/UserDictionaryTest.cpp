@@ -1,7 +1,7 @@
 #include "proofing/SpellcheckManager.h"
 
-#include "engine/model/EngineGlobals.h"
-#include "foundation/WordChars.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "foundation/text/WordChars.h"
 #include "platform/Unicode.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
 #include "tests/proofing/ProofingTestSupport.h"

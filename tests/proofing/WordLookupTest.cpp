@@ -1,6 +1,6 @@
 #include "proofing/Spellchecker.h"
 
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "proofing/SpellcheckManager.h"
 #include "tests/proofing/ProofingTestSupport.h"
 

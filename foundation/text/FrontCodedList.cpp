@@ -1,4 +1,4 @@
-#include "foundation/FrontCodedList.h"
+#include "foundation/text/FrontCodedList.h"
 
 #include <algorithm>
 
