@@ -102,7 +102,7 @@ void BM_HunspellSpell(benchmark::State& state) {
 template <typename F>
 void SuggestionPercentiles(benchmark::State& state, F suggest) {
   const auto& words = BenchWords();
-  const std::size_t sample = std::min<std::size_t>(words.SlipsAnsi.size(), 1000);
+  const std::size_t sample = std::min<std::size_t>(words.SlipsAnsi.size(), 400);
   const std::size_t step = std::max<std::size_t>(1, words.SlipsAnsi.size() / sample);
   std::vector<double> millis;
   for (auto _ : state) {

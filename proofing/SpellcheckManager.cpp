@@ -76,15 +76,18 @@ void InitSpellcheckLists() {
   GetSpellcheckManager();
 }
 
-void DoneSpellcheckLists() { ManagerSlot().reset(); }
+void DoneSpellcheckLists() {
+  auto& slot = ManagerSlot();
+  if (!slot) return;
+  // The checkers hand their lexicons back to the manager as they close, so they go while
+  // the manager is still the program's one.
+  slot->Spellcheckers.clear();
+  slot.reset();
+}
 
 TSpellcheckManager::TSpellcheckManager() = default;
 
-TSpellcheckManager::~TSpellcheckManager() {
-  // Checkers release their lexicons into the cache, so they go first.
-  Spellcheckers.clear();
-  LexiconCache.clear();
-}
+TSpellcheckManager::~TSpellcheckManager() = default;
 
 uint32_t TSpellcheckManager::Generation() const { return SpellingGeneration(); }
 

@@ -5,6 +5,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
 #include "proofing/PriorityWords.h"
@@ -131,7 +132,9 @@ String ProgramLexiconFolder() {
   if (!ProgramLexiconFolderOverride().empty()) return ProgramLexiconFolderOverride();
   // Beside the program, in the build tree's data folder one level up, or in an installed
   // tree's share folder: all places only the installation writes to.
-  const String program = FolderWithSlash(ProgramPaths.ProgramFolder);
+  const String program = FolderWithSlash(ProgramPaths.ProgramFolder.empty()
+                                             ? platform::GetSpecialFolder(platform::SpecialFolder::ProgramFolder)
+                                             : ProgramPaths.ProgramFolder);
   for (const String& candidate : {program + u"spellcheck/", program + u"../spellcheck/",
                                   program + u"../share/quillora/spellcheck/"}) {
     if (platform::DirectoryExists(candidate)) return candidate;
