@@ -105,3 +105,35 @@ TEST(FrenchLookup, AccentsAndLigaturesComeBackInSuggestions) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Armenian has no single-byte code page: its checker keeps UTF-8, and case tests, edits and
+// suggestions work on whole characters.
+TEST(Utf8Lookup, ALanguageWithoutACodePageChecksAndSuggestsByCharacter) {
+  test::TShippedCheckers checkers;
+  const std::string mother = "\xD5\xB4\xD5\xA1\xD5\xB5\xD6\x80";  // մայր
+  test::ConvertWordList(checkers.Folder(), "armenian", {mother, "\xD5\xA5\xD6\x80\xD5\xA3"}, 1067, 65001);
+  test::WriteTextFile(checkers.Folder() + "/Armenian.qsc",
+                      "[General]\r\nLanguage=1067\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=armenian.zlx\r\n");
+  DoneSpellcheckLists();
+  InitSpellcheckLists();
+  TSpellchecker& hy = checkers.Checker(1067);
+  ASSERT_TRUE(hy.Charset().IsUtf8());
+  for (const std::string& word : {mother, std::string("\xD5\x84\xD5\xA1\xD5\xB5\xD6\x80"),   // Մայր
+                                  std::string("\xD5\x84\xD4\xB1\xD5\x85\xD5\x90")}) {       // ՄԱՅՐ
+    EXPECT_EQ(hy.CheckWord(word, nullptr, false, nullptr, 1067), SpellResult::Correct) << word;
+  }
+  int result = -1;
+  const std::vector<std::string> suggestions = test::Suggest(hy, "\xD5\xB4\xD5\xB5\xD5\xA1\xD6\x80", &result);  // մյար
+  EXPECT_EQ(result, SpellResult::Misspelt);
+  ASSERT_FALSE(suggestions.empty());
+  EXPECT_EQ(suggestions.front(), mother);
+  const std::vector<std::string> capital = test::Suggest(hy, "\xD5\x84\xD5\xB5\xD5\xA1\xD6\x80");  // Մյար
+  ASSERT_FALSE(capital.empty());
+  EXPECT_EQ(capital.front(), "\xD5\x84\xD5\xA1\xD5\xB5\xD6\x80");
+}
+
+}  // namespace
+}  // namespace qlx
