@@ -36,6 +36,12 @@ struct TTally {
   }
 };
 
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +105,7 @@ int main(int argc, char** argv) {
       ours->CheckWord(ours->ToAnsi(platform::Utf8ToUtf16(slip)), nullptr, false, &list, 1033);
       const std::string wanted = ours->ToAnsi(platform::Utf8ToUtf16(word));
       if (std::find(list.Words.begin(), list.Words.end(), wanted) != list.Words.end()) ++suggestedOurs;
+      else if (showDifferences) std::printf("missed %s -> %s: %s\n", slip.c_str(), word.c_str(), Joined(list.Words).c_str());
       const std::vector<std::string> theirs = hunspell->Suggest(slip);
       if (std::find(theirs.begin(), theirs.end(), word) != theirs.end()) ++suggestedHunspell;
     }
