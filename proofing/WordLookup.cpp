@@ -324,9 +324,27 @@ void TWordLookup::AddReplacement(std::string word) {
 }
 
 bool TWordLookup::AddIfFound(const std::string& word) {
-  if (!LookupWord(word)) return false;
+  if (!LookupWord(word) && !FoundWithClitic(word)) return false;
   AddCandidate(word);
   return true;
+}
+
+bool TWordLookup::FoundWithClitic(const std::string& word) {
+  const int32_t primary = Checker.Language & 0x3FF;
+  if (PatternMode || CollectMode || (primary != 9 && primary != 19)) return false;
+  for (const std::string_view ending : CliticEndings(primary)) {
+    if (ending.size() < word.size() && EndsWithIgnoringCase(word, ending, Charset)) {
+      const std::string letters(ending.substr(1));
+      // John'S is no form of John: the ending's capitals must suit the stem.
+      const std::string_view written = std::string_view(word).substr(word.size() - letters.size());
+      if (!letters.empty() && Charset.IsAllUpper(written) && Charset.HasUpper(written) &&
+          !Charset.IsAllUpper(std::string_view(word).substr(0, word.size() - ending.size()))) {
+        return false;
+      }
+      return LookupWord(std::string_view(word).substr(0, word.size() - ending.size()));
+    }
+  }
+  return false;
 }
 
 bool TWordLookup::LookupWord(std::string_view word) {

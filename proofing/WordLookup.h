@@ -43,6 +43,9 @@ class TWordLookup {
   void AddDirect(std::string word);
   void AddReplacement(std::string word);
   bool AddIfFound(const std::string& word);
+  // Found as the check itself would find it: a word with a clitic ending ("'s", "'ll" ...)
+  // whose stem is found, for languages that strip such endings.
+  bool FoundWithClitic(const std::string& word);
 
   // Suggestions.cpp
   void SuggestNegativePrefixes(std::string_view word, const std::vector<std::string_view>& chars);

@@ -175,6 +175,12 @@ def scowl_words(folder, spelling):
     return words
 
 
+def without_possessives(words, stems):
+    """Drops "word's" when "word" is known: the checker strips that ending and checks the stem."""
+    known = set(words) | stems
+    return [w for w in words if not (w.endswith("'s") and w[:-2] in known)]
+
+
 # Elided articles and pronouns that French writes in front of a word: the word scanner checks
 # the word after the apostrophe on its own, so forms with them attached are never looked up.
 FRENCH_ELISIONS = ("l'", "d'", "m'", "t'", "s'", "n'", "j'", "c'", "ç'", "qu'", "jusqu'", "lorsqu'", "puisqu'",
@@ -247,12 +253,12 @@ def build_standard(args):
     known = common_set | set(american) | set(british)
     misspellings = known_misspellings(os.path.join(args.hunspell, "en_US.aff"), known)
     report.append(("english.zlx",) + write_lexicon(os.path.join(args.out, "english.zlx"),
-                                                   common + misspellings, 1033, 1252,
+                                                   without_possessives(common, set()) + misspellings, 1033, 1252,
                                                    tab_data=True))
     report.append(("us.zlx",) + write_lexicon(os.path.join(args.out, "us.zlx"),
-                                              american, 1033, 1252))
+                                              without_possessives(american, common_set), 1033, 1252))
     report.append(("uk.zlx",) + write_lexicon(os.path.join(args.out, "uk.zlx"),
-                                              british, 2057, 1252))
+                                              without_possessives(british, common_set), 2057, 1252))
     report.append(("français.zlx",) + write_lexicon(os.path.join(args.out, "français.zlx"),
                                                     french_words(args.hunspell), 1036, 1252))
     write_settings(os.path.join(args.out, "English (United States).qsc"), 1033, ["english.zlx", "us.zlx"])

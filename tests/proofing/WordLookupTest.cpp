@@ -49,6 +49,7 @@ TEST_F(EnglishLookup, SuggestsTheUsualCorrectionsFirst) {
       {"teh", "the"},          {"recieve", "receive"}, {"fone", "phone"},       {"basicly", "basically"},
       {"familys", "families"}, {"alot", "a lot"},      {"mcmxcix", "MCMXCIX"},  {"TEH", "THE"},
       {"Teh", "The"},          {"Recieve", "Receive"}, {"paris", "Paris"},      {"acheive", "achieve"},
+      {"zombie'ws", "zombie's"},
   };
   for (const auto& [word, expected] : cases) {
     SCOPED_TRACE(word);
