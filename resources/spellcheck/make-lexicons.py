@@ -268,6 +268,12 @@ def build_standard(args):
     priority = sorted(set(w for w in read_word_file(os.path.join(args.scowl, "english-words.10")) if "'" not in w))
     with open(os.path.join(args.out, "PRIORITYWORDS_9.txt"), "wb") as out:
         out.write(front_coded_priority_list(priority))
+    # The notices of the lists the files are made from travel with them (LICENSES.md).
+    for package, name in (("scowl", "scowl"), ("hunspell-en-us", "english-replacements"), ("hunspell-fr", "french")):
+        notice = os.path.join("/usr/share/doc", package, "copyright")
+        if os.path.exists(notice):
+            with open(notice, "rb") as source, open(os.path.join(args.out, "LICENSE-%s.txt" % name), "wb") as out:
+                out.write(source.read())
     for name, count, skipped in report:
         print("make-lexicons: %s: %d words (%d not in the code page)" % (name, count, skipped))
 
