@@ -1,5 +1,6 @@
 #include "proofing/WordCase.h"
 
+#include <span>
 #include <vector>
 
 namespace qlx {

@@ -4,6 +4,7 @@
 #include "platform/Unicode.h"
 #include "proofing/Spellchecker.h"
 #include "tests/proofing/ProofingTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
