@@ -20,8 +20,6 @@ std::unique_ptr<TSpellcheckManager>& ManagerSlot() {
 }
 
 struct TSpellcheckLists {
-  std::vector<int32_t> Missing;
-  std::vector<int32_t> Reported;
   TCandidateList Scratch{{}, true};
 };
 
@@ -38,8 +36,6 @@ void FindCheckerSettings(const String& folder, std::vector<String>& out) {
 
 }  // namespace
 
-std::vector<int32_t>& MissingLanguages() { return SpellcheckLists().Missing; }
-std::vector<int32_t>& ReportedLanguages() { return SpellcheckLists().Reported; }
 TCandidateList& SuggestionScratch() { return SpellcheckLists().Scratch; }
 
 uint16_t SpellingOptions() { return GeneralOptions().SCFlags; }

@@ -80,13 +80,11 @@ class TSpellcheckManager {
 TSpellcheckManager& GetSpellcheckManager();
 bool SpellcheckManagerExists();
 
-// The start-up procedure and its finalization: the program-wide lists below, and the manager.
+// The start-up procedure and its finalization: the suggestion scratch list and the manager.
 void InitSpellcheckLists();
 void DoneSpellcheckLists();
 
-// The program-wide lists beside the manager.
-std::vector<int32_t>& MissingLanguages();
-std::vector<int32_t>& ReportedLanguages();
+// The program-wide list for suggestions that live only during one call.
 TCandidateList& SuggestionScratch();
 
 // The spelling options word of the general options.

@@ -150,13 +150,12 @@ String ProgramLexiconFolder();
 void SetProgramLexiconFolder(const String& folder);
 // The proofing folder (user folder + "Spellcheck/"); tests may point it elsewhere.
 String ProofingFolder();
+void SetProofingFolder(const String& folder);
 // The first "My Dictionary N.tlx" of the proofing folder that does not exist yet.
 String NewUserDictionaryFileName();
-void SetProofingFolder(const String& folder);
 
 // Text helpers of the lookup (language = Windows language identifier).
 bool IsApostropheInLanguage(uint8_t b, int32_t language);
-bool IsApostropheByte(uint8_t b);
 void NormalizeQuotes(std::string& text, int32_t language);
 std::string NormalizeWordAnsi(std::string_view text, int32_t language, bool stripClitics);
 // The ligatures of 8-bit English and French text written out ("œ" -> "oe"); true when changed.

@@ -43,8 +43,6 @@ bool IsRomanNumeralWord(std::string_view word) {
 
 // --- text helpers ---
 
-bool IsApostropheByte(uint8_t b) { return b == 39 || b == 96 || b == 145 || b == 146 || b == 180; }
-
 bool IsApostropheInLanguage(uint8_t b, int32_t language) {
   if (b == 39 || b == 96 || b == 145 || b == 146) return true;
   if (b != 180) return false;
