@@ -629,6 +629,17 @@ TEST_F(WordBinaryReaderTest, AStyleSheetPastItsEndAndAPhoneticGuideStillRead) {
   EXPECT_EQ(MainLines(*guided), SuiteLines("data/doc/ruby.txt"));
 }
 
+// A continuous break before a section of another orientation starts a new page: the Word 6
+// fixtures whose second section turns landscape page as the suite pages them.
+TEST_F(WordBinaryReaderTest, ASectionOfAnotherOrientationStartsItsOwnPage) {
+  for (const char* name : {"word6_basic", "word6_complex", "word6_headers"}) {
+    SCOPED_TRACE(name);
+    auto doc = NewDoc();
+    ASSERT_TRUE(LoadAs(*doc, ReadFixture(std::string("data/doc/") + name + ".doc"), kFormatDoc));
+    EXPECT_EQ(LaidOutPages(*doc), 2);
+  }
+}
+
 TEST_F(WordBinaryReaderTest, OpenedFilesAreDetectedAndRead) {
   for (const char* name : {"char_format", "word6_basic"}) {
     SCOPED_TRACE(name);
