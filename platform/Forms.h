@@ -146,6 +146,8 @@ class TForm {
   // choosing items makes the first of them current and scrolls it into view.
   std::vector<int32_t> SelectedItems(const std::string& name) const;
   void SetSelectedItems(const std::string& name, const std::vector<int32_t>& items);
+  // Scroll bars and numeric edits: the range of the value.
+  void SetRange(const std::string& name, int32_t min, int32_t max);
   // Scroll bar: the part of the range one view shows (the thumb's proportion); 0 elsewhere.
   int32_t ScrollPage(const std::string& name) const;
   void SetScrollPage(const std::string& name, int32_t page);
@@ -223,6 +225,9 @@ class TForm {
   // A combo box's list is about to open, and has closed.
   std::function<void(const std::string& name)> OnDropDown;
   std::function<void(const std::string& name)> OnCloseUp;
+  // The form became the active window: when it is shown, and whenever the user comes back to
+  // it from another window or program.
+  std::function<void()> OnActivate;
   // Asked before the form closes with Cancel by close box or Esc; false keeps it open.
   std::function<bool()> OnCloseQuery;
 

@@ -479,6 +479,11 @@ void TFormDialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+bool TFormDialog::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && Form.OnActivate) Form.OnActivate();
+  return QDialog::event(event);
+}
+
 void TFormDialog::closeEvent(QCloseEvent* event) {
   if (!Running) {
     event->accept();
@@ -753,6 +758,13 @@ TSize TForm::PreferredSize(const std::string& name) const {
   if (!c) return {};
   const QSize hint = c->Widget->sizeHint();
   return {hint.width(), hint.height()};
+}
+
+void TForm::SetRange(const std::string& name, int32_t min, int32_t max) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  if (auto* s = qobject_cast<QScrollBar*>(c->Widget)) s->setRange(min, std::max(min, max));
+  else if (auto* e = qobject_cast<QSpinBox*>(c->Widget)) e->setRange(min, std::max(min, max));
 }
 
 int32_t TForm::ScrollPage(const std::string& name) const {
