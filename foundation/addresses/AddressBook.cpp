@@ -72,7 +72,8 @@ String CutAddressField(StringView text, size_t limit) {
   return String(text.substr(0, length));
 }
 
-void NormaliseAddressList(TAddressList& list) {
+void NormaliseAddressList(TAddressList& list, std::vector<size_t>* origins) {
+  std::vector<size_t> from;
   size_t kept = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     TEnvAddress address = std::move(list[i]);
@@ -85,11 +86,22 @@ void NormaliseAddressList(TAddressList& list) {
     if (duplicate) continue;
     if (titleSeen) address.Title = NumberedAddressTitle(list, kept, address.Title);
     list[kept++] = std::move(address);
+    from.push_back(i);
   }
   list.resize(kept);
-  std::stable_sort(list.begin(), list.end(), [](const TEnvAddress& a, const TEnvAddress& b) {
-    return platform::CompareStrings(a.Title, b.Title, true) < 0;
+  std::vector<size_t> order(kept);
+  for (size_t i = 0; i < kept; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&list](size_t a, size_t b) {
+    return platform::CompareStrings(list[a].Title, list[b].Title, true) < 0;
   });
+  TAddressList sorted;
+  sorted.reserve(kept);
+  for (const size_t i : order) sorted.push_back(std::move(list[i]));
+  list = std::move(sorted);
+  if (origins) {
+    origins->clear();
+    for (const size_t i : order) origins->push_back(from[i]);
+  }
 }
 
 String KeepEmptyAddressLines(StringView text) {

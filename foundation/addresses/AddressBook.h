@@ -31,8 +31,10 @@ String CutAddressField(StringView text, size_t limit);
 
 // Drops addresses whose title and text equal an earlier one's, numbers the titles that repeat
 // an earlier title with other text ("Home (2)"), and sorts the list by title; titles and
-// texts compare without regard to case in the user's collation.
-void NormaliseAddressList(TAddressList& list);
+// texts compare without regard to case in the user's collation. `origins`, when given, gets
+// for each address of the result the index it had before, so a caller can find an address
+// it added again.
+void NormaliseAddressList(TAddressList& list, std::vector<size_t>* origins = nullptr);
 
 // What the address dialog stores for a typed text: each empty line between two lines becomes
 // a line holding one space, so the record reads back whole.

@@ -1,9 +1,9 @@
 #include "ui/dialogs/AddressBookEditor.h"
 
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/Scaling.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
 #include "platform/FileDialog.h"
 #include "platform/Keys.h"
 #include "platform/Locale.h"

@@ -4,7 +4,7 @@
 // list and returns the addresses picked from one of them, one or several.
 #pragma once
 
-#include "foundation/FormBase.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/addresses/AddressBook.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // user is offered this dialog.
 #pragma once
 
-#include "foundation/FormBase.h"
+#include "foundation/forms/FormBase.h"
 #include "platform/Types.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/AddressDialog.h"
 
-#include "foundation/MessageDialogs.h"
-#include "foundation/Scaling.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/units/Scaling.h"
 #include "foundation/addresses/AddressBook.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"

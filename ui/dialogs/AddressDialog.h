@@ -4,7 +4,7 @@
 // yet may be stored in one.
 #pragma once
 
-#include "foundation/FormBase.h"
+#include "foundation/forms/FormBase.h"
 #include "platform/Types.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // record that is not skipped into an address and remembers the choice for the next import.
 #pragma once
 
-#include "foundation/FormBase.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/addresses/CsvAddresses.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/MeasuredLayout.h"
 
-#include "foundation/Scaling.h"
+#include "foundation/units/Scaling.h"
 
 #include <algorithm>
 

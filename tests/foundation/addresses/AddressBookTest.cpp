@@ -49,6 +49,12 @@ TEST(AddressBookTest, NormalisingDropsDuplicatesNumbersRepeatedTitlesAndSortsByT
     NormaliseAddressList(list);
     EXPECT_EQ(list, c.Expected);
   }
+  // Where each address came from, so an address just added can be found again.
+  TAddressList added = Addresses({{"Zoo", "z"}, {"Home", "h"}, {"home", "H"}, {"Home", "other"}});
+  std::vector<size_t> origins;
+  NormaliseAddressList(added, &origins);
+  EXPECT_EQ(added, Addresses({{"Home", "h"}, {"Home (2)", "other"}, {"Zoo", "z"}}));
+  EXPECT_EQ(origins, (std::vector<size_t>{1, 3, 0}));
   // A numbered title never grows past the title's length.
   TAddressList longTitles{{String(kMaxAddressTitleLength, u'x'), u"A"}, {String(kMaxAddressTitleLength, u'x'), u"B"}};
   NormaliseAddressList(longTitles);
