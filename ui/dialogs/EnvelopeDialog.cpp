@@ -28,6 +28,9 @@
 #include "platform/FormControls.h"
 #include "platform/PreviewWindow.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/AddressBookEditor.h"
+#include "ui/dialogs/AddressBooksDialog.h"
+#include "ui/dialogs/AddressDialog.h"
 #include "ui/dialogs/EnvelopeAddressFonts.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileCommands.h"
@@ -35,6 +38,7 @@
 #include "ui/document/printing/EnvelopePrinting.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/printing/PrintJob.h"
+#include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <algorithm>
@@ -46,6 +50,7 @@ namespace {
 using platform::TControlKind;
 
 constexpr int32_t kEnvelopeHelp = 37000;
+constexpr int32_t kAddressBookImageCommand = 1000000017;
 constexpr int32_t kMaxReturnAddressLength = 512;
 constexpr TColor kEnvelopePreviewGrey = 0x808080;
 constexpr int32_t kEnvelopePreviewGap = 16;
@@ -131,6 +136,7 @@ platform::TFormSpec EnvelopeFormSpec() {
   for (platform::TControlSpec& control : spec.Controls) {
     if (control.Name == "DelivAddrMemo" || control.Name == "RetAddrMemo") control.MultiLine = true;
     if (control.Name == "RetAddrMemo") control.MaxLength = kMaxReturnAddressLength;
+    if (control.Name == "MailListEdt") control.ReadOnly = true;
     if (control.Name == "PrintBtn") control.Default = true;
     if (control.Name == "CloseBtn") control.ModalResult = platform::FormResult::Cancel;
   }
@@ -190,6 +196,17 @@ void PutCaretAtEndOfMainText(TDoc& doc) {
   doc.Selection().Clear();
   const int32_t last = doc.GetStoryEnd(TStory::Main);
   doc.Caret = TDocPos{last, std::max(0, doc.Paragraph(last).Length - 1)};
+}
+
+// The address books' command picture, at the size the toolbars show it.
+bool PaintEnvelopeAddressBookPicture(platform::TSurface& picture) {
+  const int32_t image = GetCommandImageIndex(kAddressBookImageCommand);
+  const int32_t cell = IconStripCellSize();
+  if (image < 0 || cell <= 0 || !picture.Allocate(cell, cell)) return false;
+  picture.Canvas().FillRect(picture.Bounds(), ControlTheme().ButtonFace);
+  DrawCommandImage(picture.Canvas(), picture.Bounds(), image);
+  picture.Flush();
+  return true;
 }
 
 int32_t PercentUnits(int32_t extent, int32_t hundredthsOfPercent) {
@@ -302,8 +319,10 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
   }
   Preview.OnPress = [this](platform::TMouseButton, TPoint) { ShowPreview(); };
   SetupEdits();
-  // Address books are not part of this program yet: their buttons stay disabled.
-  for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetEnabled(name, false);
+  // The three buttons that choose from address books show the books' picture.
+  platform::TSurface book;
+  if (PaintEnvelopeAddressBookPicture(book))
+    for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetButtonPicture(name, book);
   f.SetHint("DelivAddrBtn", "Select delivery address");
   f.SetHint("MailListBtn", "Select delivery addresses");
   f.SetHint("RetAddrBtn", "Select return address");
@@ -381,7 +400,7 @@ void TEnvelopeForm::UpdateControls() {
   f.SetText("MailListEdt", std::to_string(Chosen.size()) + " address(es) selected");
   f.SetValue("OmitChkBx", Options.OmitReturnAddress ? 1 : 0);
   // An omitted return address is kept but cannot be edited.
-  f.SetEnabled("RetAddrMemo", !Options.OmitReturnAddress);
+  f.SetReadOnly("RetAddrMemo", Options.OmitReturnAddress != 0);
   const int32_t size = FindEnvelopeSize(Options.Width, Options.Height);
   if (size < 0 && !CustomSizeShown) {
     std::vector<std::string> sizes;
@@ -458,6 +477,8 @@ void TEnvelopeForm::ControlClick(const std::string& name) {
   } else if (name == "PreviewBtn") {
     ShowPreview();
     return;
+  } else if (name == "DelivAddrBtn" || name == "MailListBtn" || name == "RetAddrBtn") {
+    ChooseFromAddressBook(name);
   } else if (name == "CloseBtn") {
     StoreReturnAddress();
     return;
@@ -470,6 +491,21 @@ void TEnvelopeForm::ControlClick(const std::string& name) {
     return;
   }
   UpdateControls();
+}
+
+void TEnvelopeForm::ChooseFromAddressBook(const std::string& button) {
+  if (!EnsureAddressBooksExist()) return;
+  const bool several = button == "MailListBtn";
+  TAddressList chosen;
+  if (!ChooseAddressesFromBook({}, chosen, several)) return;
+  platform::TForm& f = Form();
+  if (several) {
+    Chosen.clear();
+    for (const TEnvAddress& address : chosen) Chosen.push_back(address.Text);
+    return;
+  }
+  f.SetText(button == "RetAddrBtn" ? "RetAddrMemo" : "DelivAddrMemo", AddressToBoxText(chosen.front().Text));
+  f.FocusControl(button == "RetAddrBtn" ? "RetAddrMemo" : "DelivAddrMemo");
 }
 
 void TEnvelopeForm::StoreReturnAddress() {
@@ -636,8 +672,10 @@ void ExecuteEnvelopesDialog() {
   TEnvelopeOptions& options = GetOptionsHolder().Envelope;
   TEnvelopeForm form(options, active);
   const int result = EnvelopeRunner() ? EnvelopeRunner()(form) : form.ShowModal();
+  const bool single = form.Addressee() == TEnvelopeAddressee::Single;
   if (result == TEnvelopeForm::kAddResult) {
     AddToActiveDocument(form.Content());
+    if (single) OfferToStoreDeliveryAddress(form.Content().Deliveries.front());
     return;
   }
   if (result != TEnvelopeForm::kPrintResult) return;
@@ -650,6 +688,7 @@ void ExecuteEnvelopesDialog() {
     PrintSelectedEnvelopes(*active, *settings);
   else
     PrintNewEnvelopes(form.Content(), *settings);
+  if (single) OfferToStoreDeliveryAddress(form.Content().Deliveries.front());
 }
 
 }  // namespace qlx

@@ -147,7 +147,9 @@ TEST_F(EnvelopeDialogTest, TheChecksKeepTheDialogOpenUntilTheEnvelopeCanBeMade) 
       EXPECT_EQ(Doc->SectionsInOrder().size(), sectionsBefore);
     } else {
       EXPECT_EQ(result, TEnvelopeForm::kAddResult);
-      EXPECT_TRUE(Boxes->Shown.empty()) << Boxes->Shown[0].Text;
+      // The one box is the offer to keep the new delivery address in a book.
+      ASSERT_EQ(Boxes->Shown.size(), 1u);
+      EXPECT_EQ(Boxes->Shown[0].OptionalMsgId, 9);
       ASSERT_EQ(Doc->SectionsInOrder().size(), sectionsBefore + 1);
       // Only the delivery address: no paragraph in the return style.
       const TSection* envelope = Doc->SectionsInOrder().back();

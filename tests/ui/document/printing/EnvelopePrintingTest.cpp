@@ -101,7 +101,9 @@ TEST_F(EnvelopePrintToPdfTest, APrintedEnvelopeIsALandscapePageWithTheAddressAtI
   });
   ASSERT_TRUE(ExecuteCommand(1200));
   ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
-  EXPECT_TRUE(Boxes->Shown.empty());
+  // After the job, the offer to keep the delivery address in a book (no book has it).
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Shown[0].OptionalMsgId, 9);
 
   // The default envelope, 9360 x 5220 twips, is 468 x 261 points, wider than high.
   const std::string info = EnvelopeToolOutput("pdfinfo '" + pdf + "'");
