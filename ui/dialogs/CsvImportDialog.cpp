@@ -263,6 +263,15 @@ void TImportCSVForm::UpdateLayout() {
   if (const TDlgButton* ok = DlgButtons().Button(TDlgButtonKind::OK)) f.SetEnabled(ok->Name, !FSelection.Columns.empty());
 }
 
+std::vector<TRect> TImportCSVForm::ItemBoxes() const {
+  std::vector<TRect> shown = Area->ItemBoxes();
+  for (TRect& box : shown) {
+    box.Left -= Area->Scrolled();
+    box.Right -= Area->Scrolled();
+  }
+  return shown;
+}
+
 void TImportCSVForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {
   TStdDlgForm::ButtonClick(button, kind);
   if (ModalResult() != platform::FormResult::OK) return;

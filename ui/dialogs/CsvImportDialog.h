@@ -27,7 +27,8 @@ class TImportCSVForm : public TStdDlgForm {
   const TCsvSelection& Selection() const { return FSelection; }
   // The addresses of OK, in file order.
   const TAddressList& Imported() const { return FImported; }
-  TCsvLayoutArea& LayoutArea() { return *Area; }
+  // The boxes of the chosen columns as the arrangement area shows them (its pixels).
+  std::vector<TRect> ItemBoxes() const;
 
   void ButtonClick(const TDlgButton* button, TDlgButtonKind kind) override;
 

@@ -1,5 +1,8 @@
 #include "tests/platform/screenshots/XServerInput.h"
 
+#include "platform/Window.h"
+#include "platform/qt/WindowWidget.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -133,6 +136,16 @@ TPoint TXServerInput::ToScreen(uint32_t window, TPoint point) {
   const TPoint screen{at->dst_x, at->dst_y};
   std::free(at);
   return screen;
+}
+
+uint32_t TopLevelWindowOf(platform::TWindow& window) {
+  return uint32_t(window.Private().Widget->window()->winId());
+}
+
+TRect ScreenRectOf(platform::TWindow& window) {
+  QWidget& widget = *window.Private().Widget;
+  const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0));
+  return {topLeft.x(), topLeft.y(), topLeft.x() + widget.width(), topLeft.y() + widget.height()};
 }
 
 uint32_t ModalDialogWindow() {

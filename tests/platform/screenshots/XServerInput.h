@@ -14,6 +14,10 @@
 
 struct xcb_connection_t;
 
+namespace qlx::platform {
+class TWindow;
+}
+
 namespace qlx::test {
 
 // Key symbols of the keys tests press that are not characters.
@@ -75,7 +79,11 @@ class TXServerInput {
   std::vector<uint32_t> Symbols;
 };
 
-// The X window of the modal dialog this process shows now (0 without one).
+// The X window of the modal dialog this process shows now (0 without one), and the
+// top-level X window of one of this process's windows.
 uint32_t ModalDialogWindow();
+uint32_t TopLevelWindowOf(platform::TWindow& window);
+// Where a window of this process lies on the screen.
+TRect ScreenRectOf(platform::TWindow& window);
 
 }  // namespace qlx::test

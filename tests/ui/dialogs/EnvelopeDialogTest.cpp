@@ -10,7 +10,11 @@
 #include "engine/model/sections/Section.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/EnvelopeOperations.h"
+#include "engine/layout/pagination/Pagination.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -31,6 +35,16 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kEnvelopes = 1200;
+
+Bytes EnvelopeTestRtf(TDoc& doc) {
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatRtf;
+  EXPECT_EQ(WriteDocument(doc, save), 0);
+  return Bytes(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
 
 class EnvelopeDialogTest : public testing::Test {
  protected:
@@ -258,6 +272,31 @@ TEST_F(EnvelopeDialogTest, TheFullPreviewPaintsTheEnvelopePage) {
   EXPECT_NEAR(left, gap + width * 0.40, 4);
   EXPECT_GE(top, gap + height / 2);
   EXPECT_LE(top, gap + height / 2 + 12);
+}
+
+// Three envelopes added to a document with a note, a table and a list are one step: a single
+// Undo gives back the document's RTF byte for byte.
+TEST_F(EnvelopeDialogTest, SeveralAddresseesAreAddedAsOneStepThatUndoTakesBackWhole) {
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(test::PrivateFixtureCopy("data/rtf/envelope_base.rtf")));
+  TDoc& doc = *GetActiveDoc();
+  PaginateToEnd(doc);
+  const Bytes before = EnvelopeTestRtf(doc);
+  const size_t sectionsBefore = doc.SectionsInOrder().size();
+  TEnvelopeContent content;
+  content.Deliveries = {u"Ann Able\r\n1 First Road", u"Bob Baker\r\n2 Second Road", u"Cy Cole\r\n3 Third Road"};
+  content.HasReturn = true;
+  content.Return = u"Sender";
+  doc.Selection().Clear();
+  const int32_t last = doc.GetStoryEnd(TStory::Main);
+  doc.Caret = TDocPos{last, doc.Paragraph(last).Length - 1};
+  ASSERT_TRUE(AddEnvelopesToDocument(doc, content, false));
+  PaginateToEnd(doc);
+  EXPECT_EQ(doc.SectionsInOrder().size(), sectionsBefore + 3);
+  EXPECT_EQ(CountTrailingEnvelopePages(doc), 3);
+  UndoStep(doc, true);
+  PaginateToEnd(doc);
+  EXPECT_EQ(doc.SectionsInOrder().size(), sectionsBefore);
+  EXPECT_EQ(EnvelopeTestRtf(doc), before);
 }
 
 }  // namespace
