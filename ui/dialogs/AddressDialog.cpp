@@ -79,6 +79,16 @@ std::string AddressDialogShownText(const String& text) {
   return platform::Utf16ToUtf8(shown);
 }
 
+// Message boxes break their lines at CR alone.
+String MessageLinesOf(const String& text) {
+  String lines;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n' && i > 0 && text[i - 1] == u'\r') continue;
+    lines += text[i] == u'\n' ? u'\r' : text[i];
+  }
+  return lines;
+}
+
 bool AddressTextIsBlank(const String& text) { return text.find_first_not_of(u"\r\n") == String::npos; }
 
 }  // namespace
@@ -187,7 +197,7 @@ void OfferToStoreDeliveryAddress(const String& text) {
   if (OptionalMessageDlgFmtW("You have just created an envelope with the following delivery address:\r\r%s\r\rThis "
                              "address is absent from your Quillora Address Book(s).\rWould you like to add it to one "
                              "of your Address Books?",
-                             text, TMsgDlgType::Confirm, kStoreDeliveryAddressMessage) != ModalResult::Yes)
+                             MessageLinesOf(text), TMsgDlgType::Confirm, kStoreDeliveryAddressMessage) != ModalResult::Yes)
     return;
   if (!EnsureAddressBooksExist()) return;
   String title = CutAddressField(FirstAddressLine(stored), kMaxAddressTitleLength), address = stored, book;
