@@ -196,6 +196,27 @@ String AddressBookDisplayName(const String& file) {
   return name;
 }
 
+std::string AddressTextForBox(StringView text) {
+  String shown;
+  for (const char16_t c : text)
+    if (c != u'\r') shown += c;
+  return platform::Utf16ToUtf8(shown);
+}
+
+String AddressTextFromBox(std::string_view boxText) {
+  const String raw = platform::Utf8ToUtf16(boxText);
+  String text;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == u'\r' || raw[i] == u'\n') {
+      text += u"\r\n";
+      if (raw[i] == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n') ++i;
+    } else {
+      text += raw[i];
+    }
+  }
+  return text;
+}
+
 String FirstAddressLine(StringView text) {
   const size_t end = text.find_first_of(u"\r\n");
   return String(end == StringView::npos ? text : text.substr(0, end));

@@ -66,6 +66,11 @@ bool SaveAddressBook(const String& file, const TAddressList& list, String* reaso
 std::vector<String> ListAddressBooks(const String& folder);
 String AddressBookDisplayName(const String& file);
 
+// An address's text as a multi-line box shows it (UTF-8, lines apart by LF), and a box's
+// text as an address (lines apart by CR LF, whether the box gave LF, CR or CR LF).
+std::string AddressTextForBox(StringView text);
+String AddressTextFromBox(std::string_view boxText);
+
 // The first line of an address text, for a title made from it.
 String FirstAddressLine(StringView text);
 

@@ -5,6 +5,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FileDialog.h"
+#include "platform/FormControls.h"
 #include "platform/Keys.h"
 #include "platform/Locale.h"
 #include "platform/PopupMenu.h"
@@ -27,14 +28,6 @@ constexpr int32_t kImportFromBook = 1, kImportFromCsv = 2;
 constexpr const char* kNoAddressesInBook = "(No Addresses in this Address Book)";
 constexpr const char* kNoBooksToChoose = "(No Address Books available)";
 
-platform::TControlSpec AddressEditorControl(const char* name, TControlKind kind, const char* caption) {
-  platform::TControlSpec control;
-  control.Name = name;
-  control.Kind = kind;
-  control.Caption = caption;
-  return control;
-}
-
 platform::TFormSpec AddressEditorSpec(TAddressBookUse use, bool several, const String& book) {
   platform::TFormSpec spec;
   spec.Name = "EditAddrBookFrm";
@@ -45,34 +38,27 @@ platform::TFormSpec AddressEditorSpec(TAddressBookUse use, bool several, const S
   }
   spec.ClientSize = {480, 320};
   spec.Controls = {
-      AddressEditorControl("BookLbl", TControlKind::Label, "Address &Book:"),
-      AddressEditorControl("BookCmbBx", TControlKind::ComboBox, ""),
-      AddressEditorControl("AddrLbl", TControlKind::Label, "&Addresses:"),
-      AddressEditorControl("AddrLstBx", TControlKind::ListBox, ""),
-      AddressEditorControl("HintLbl", TControlKind::Label,
-                           "Hold Ctrl then click addresses to make multiple selections. Press Ctrl+A to select all "
-                           "addresses."),
-      AddressEditorControl("MemoLbl", TControlKind::Label, "&Selected Address:"),
-      AddressEditorControl("AddrMemo", TControlKind::Edit, ""),
-      AddressEditorControl("NewBtn", TControlKind::Button, "&New..."),
-      AddressEditorControl("EditBtn", TControlKind::Button, "&Modify..."),
-      AddressEditorControl("DelBtn", TControlKind::Button, "&Delete"),
-      AddressEditorControl("AddBtn", TControlKind::Button, "Import Addresses"),
-      AddressEditorControl("EditMailListBtn", TControlKind::Button, "&Manage Address Books..."),
+      platform::FormControl("BookLbl", TControlKind::Label, "Address &Book:", {}),
+      platform::FormControl("BookCmbBx", TControlKind::ComboBox, "", {}),
+      platform::FormControl("AddrLbl", TControlKind::Label, "&Addresses:", {}),
+      platform::FormControl("AddrLstBx", TControlKind::ListBox, "", {}),
+      platform::FormControl("HintLbl", TControlKind::Label,
+                            "Hold Ctrl then click addresses to make multiple selections. Press Ctrl+A to select all "
+                            "addresses.",
+                            {}),
+      platform::FormControl("MemoLbl", TControlKind::Label, "&Selected Address:", {}),
+      platform::FormControl("AddrMemo", TControlKind::Edit, "", {}),
+      platform::FormControl("NewBtn", TControlKind::Button, "&New...", {}),
+      platform::FormControl("EditBtn", TControlKind::Button, "&Modify...", {}),
+      platform::FormControl("DelBtn", TControlKind::Button, "&Delete", {}),
+      platform::FormControl("AddBtn", TControlKind::Button, "Import Addresses", {}),
+      platform::FormControl("EditMailListBtn", TControlKind::Button, "&Manage Address Books...", {}),
   };
   for (platform::TControlSpec& control : spec.Controls) {
     if (control.Name == "AddrLstBx") control.MultiSelect = several;
     if (control.Name == "AddrMemo") control.MultiLine = control.ReadOnly = true;
   }
   return spec;
-}
-
-// The box shows lines apart by LF alone.
-std::string AddressEditorBoxText(const String& text) {
-  String shown;
-  for (const char16_t c : text)
-    if (c != u'\r') shown += c;
-  return platform::Utf16ToUtf8(shown);
 }
 
 }  // namespace
@@ -237,7 +223,7 @@ void TEditAddrBookFrm::UpdateControls() {
   const bool one = chosen.size() == 1;
   f.SetEnabled("AddrLstBx", any);
   f.SetEnabled("AddrMemo", any && one);
-  f.SetText("AddrMemo", one ? AddressEditorBoxText(FAddresses[chosen.front()].Text) : std::string());
+  f.SetText("AddrMemo", one ? AddressTextForBox(FAddresses[chosen.front()].Text) : std::string());
   f.SetEnabled("EditBtn", any && one);
   f.SetEnabled("DelBtn", any);
   if (const TDlgButton* ok = DlgButtons().Button(TDlgButtonKind::OK))

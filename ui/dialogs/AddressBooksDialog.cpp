@@ -7,6 +7,7 @@
 #include "foundation/units/Scaling.h"
 #include "foundation/addresses/AddressBook.h"
 #include "platform/FileDialog.h"
+#include "platform/FormControls.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
@@ -28,14 +29,6 @@ constexpr const char* kNoAddressBooks = "(No Address Books available)";
 
 bool gManageAddressBooksOpen = false;
 
-platform::TControlSpec AddressBooksControl(const char* name, TControlKind kind, const char* caption) {
-  platform::TControlSpec control;
-  control.Name = name;
-  control.Kind = kind;
-  control.Caption = caption;
-  return control;
-}
-
 platform::TFormSpec ManageAddressBooksSpec() {
   platform::TFormSpec spec;
   spec.Name = "ManageAddrBookFrm";
@@ -43,15 +36,15 @@ platform::TFormSpec ManageAddressBooksSpec() {
   spec.Buttons = 0;
   spec.HelpContext = kAddressBooksHelp;
   spec.Controls = {
-      AddressBooksControl("FldrLbl", TControlKind::Label, "Address Book &folder:"),
-      AddressBooksControl("FldrEdt", TControlKind::Edit, ""),
-      AddressBooksControl("ViewFldrBtn", TControlKind::Button, "&View..."),
-      AddressBooksControl("AvailLbl", TControlKind::Label, "Available Address &Books:"),
-      AddressBooksControl("AvailLstBx", TControlKind::ListBox, ""),
-      AddressBooksControl("NewBtn", TControlKind::Button, "&New..."),
-      AddressBooksControl("EditBtn", TControlKind::Button, "&Edit..."),
-      AddressBooksControl("DelBtn", TControlKind::Button, "&Delete"),
-      AddressBooksControl("CloseBtn", TControlKind::Button, "Close"),
+      platform::FormControl("FldrLbl", TControlKind::Label, "Address Book &folder:", {}),
+      platform::FormControl("FldrEdt", TControlKind::Edit, "", {}),
+      platform::FormControl("ViewFldrBtn", TControlKind::Button, "&View...", {}),
+      platform::FormControl("AvailLbl", TControlKind::Label, "Available Address &Books:", {}),
+      platform::FormControl("AvailLstBx", TControlKind::ListBox, "", {}),
+      platform::FormControl("NewBtn", TControlKind::Button, "&New...", {}),
+      platform::FormControl("EditBtn", TControlKind::Button, "&Edit...", {}),
+      platform::FormControl("DelBtn", TControlKind::Button, "&Delete", {}),
+      platform::FormControl("CloseBtn", TControlKind::Button, "Close", {}),
   };
   spec.Controls[1].ReadOnly = true;
   spec.Controls.back().ModalResult = platform::FormResult::Cancel;

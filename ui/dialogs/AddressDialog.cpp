@@ -3,6 +3,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
 #include "foundation/addresses/AddressBook.h"
+#include "platform/FormControls.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/AddressBookEditor.h"
@@ -26,30 +27,22 @@ String& LastBookForNewAddress() {
   return book;
 }
 
-platform::TControlSpec AddressDialogControl(const char* name, TControlKind kind, const char* caption) {
-  platform::TControlSpec control;
-  control.Name = name;
-  control.Kind = kind;
-  control.Caption = caption;
-  return control;
-}
-
 platform::TFormSpec AddressDialogSpec(const String& title) {
   platform::TFormSpec spec;
   spec.Name = "EditAddrForm";
   spec.Caption = title.empty() ? "New Address" : "Modify Address";
   spec.ClientSize = {420, 260};
   spec.Controls = {
-      AddressDialogControl("AddrNameLbl", TControlKind::Label, "Address &Title"),
-      AddressDialogControl("AddrNameHintLbl", TControlKind::Label, "(e.g., \"Milky Way Co.\" or \"My Home Address\"):"),
-      AddressDialogControl("AddrNameEdt", TControlKind::Edit, ""),
-      AddressDialogControl("AddrMemoLbl", TControlKind::Label, "&Address:"),
-      AddressDialogControl("AddrMemo", TControlKind::Edit, ""),
-      AddressDialogControl("ExampleLbl", TControlKind::Label, "Example:"),
-      AddressDialogControl("ExampleTxtLbl", TControlKind::Label,
-                           "Jane Doe\n1234 Elm Street, Apt. 5\nSpringfield, IL 62704\nUSA"),
-      AddressDialogControl("BookLbl", TControlKind::Label, "Address &Book:"),
-      AddressDialogControl("BookCmbBx", TControlKind::ComboBox, ""),
+      platform::FormControl("AddrNameLbl", TControlKind::Label, "Address &Title", {}),
+      platform::FormControl("AddrNameHintLbl", TControlKind::Label, "(e.g., \"Milky Way Co.\" or \"My Home Address\"):", {}),
+      platform::FormControl("AddrNameEdt", TControlKind::Edit, "", {}),
+      platform::FormControl("AddrMemoLbl", TControlKind::Label, "&Address:", {}),
+      platform::FormControl("AddrMemo", TControlKind::Edit, "", {}),
+      platform::FormControl("ExampleLbl", TControlKind::Label, "Example:", {}),
+      platform::FormControl("ExampleTxtLbl", TControlKind::Label,
+                            "Jane Doe\n1234 Elm Street, Apt. 5\nSpringfield, IL 62704\nUSA", {}),
+      platform::FormControl("BookLbl", TControlKind::Label, "Address &Book:", {}),
+      platform::FormControl("BookCmbBx", TControlKind::ComboBox, "", {}),
   };
   for (platform::TControlSpec& control : spec.Controls) {
     if (control.Name == "AddrNameEdt") control.MaxLength = int32_t(kMaxAddressTitleLength);
@@ -59,24 +52,6 @@ platform::TFormSpec AddressDialogSpec(const String& title) {
     }
   }
   return spec;
-}
-
-// Lines typed in the box come apart by LF; addresses keep CR LF.
-String AddressDialogBoxText(const std::string& utf8) {
-  String text;
-  for (const char16_t c : platform::Utf8ToUtf16(utf8)) {
-    if (c == u'\r') continue;
-    if (c == u'\n') text += u'\r';
-    text += c;
-  }
-  return text;
-}
-
-std::string AddressDialogShownText(const String& text) {
-  String shown;
-  for (const char16_t c : text)
-    if (c != u'\r') shown += c;
-  return platform::Utf16ToUtf8(shown);
 }
 
 // Message boxes break their lines at CR alone.
@@ -97,7 +72,7 @@ TEditAddrForm::TEditAddrForm(const String& title, const String& text, bool choos
     : TStdDlgForm(AddressDialogSpec(title)), ChooseBook(chooseBook), Chosen(book) {
   platform::TForm& f = Form();
   f.SetText("AddrNameEdt", platform::Utf16ToUtf8(title));
-  f.SetText("AddrMemo", AddressDialogShownText(text));
+  f.SetText("AddrMemo", AddressTextForBox(text));
   for (const char* name : {"BookLbl", "BookCmbBx"}) f.SetVisible(name, ChooseBook);
   if (ChooseBook) {
     if (Chosen.empty()) Chosen = LastBookForNewAddress();
@@ -161,7 +136,7 @@ void TEditAddrForm::ListBooks() {
 
 String TEditAddrForm::Title() const { return platform::Utf8ToUtf16(Form().Text("AddrNameEdt")); }
 
-String TEditAddrForm::Text() const { return KeepEmptyAddressLines(AddressDialogBoxText(Form().Text("AddrMemo"))); }
+String TEditAddrForm::Text() const { return KeepEmptyAddressLines(AddressTextFromBox(Form().Text("AddrMemo"))); }
 
 String TEditAddrForm::Book() const { return ChooseBook ? Chosen : String(); }
 
@@ -169,7 +144,7 @@ void TEditAddrForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {
   TStdDlgForm::ButtonClick(button, kind);
   if (ModalResult() != platform::FormResult::OK) return;
   const char* blank = Title().empty() ? "AddrNameEdt"
-                      : AddressTextIsBlank(AddressDialogBoxText(Form().Text("AddrMemo"))) ? "AddrMemo"
+                      : AddressTextIsBlank(AddressTextFromBox(Form().Text("AddrMemo"))) ? "AddrMemo"
                                                                                           : nullptr;
   if (!blank) return;
   ShowInformation("This value cannot be blank.");

@@ -8,6 +8,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/FormControls.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
@@ -121,39 +122,24 @@ namespace {
 
 using platform::TControlKind;
 
-platform::TControlSpec CsvImportControl(const char* name, TControlKind kind, const char* caption) {
-  platform::TControlSpec control;
-  control.Name = name;
-  control.Kind = kind;
-  control.Caption = caption;
-  return control;
-}
-
 platform::TFormSpec CsvImportSpec() {
   platform::TFormSpec spec;
   spec.Name = "ImportCSVForm";
   spec.Caption = "Import Addresses from CSV File";
   spec.ClientSize = {560, 330};
   spec.Controls = {
-      CsvImportControl("ValNameLbl", TControlKind::Label, "&Select items to import:"),
-      CsvImportControl("ValNameLstBx", TControlKind::Custom, ""),
-      CsvImportControl("PaintLbl", TControlKind::Label, "Specify import order:"),
-      CsvImportControl("PaintBx", TControlKind::Custom, ""),
-      CsvImportControl("PaintScrl", TControlKind::ScrollBar, ""),
-      CsvImportControl("NoteLbl", TControlKind::Label, "Note: use Drag && Drop to reorder items above."),
-      CsvImportControl("SampleLbl", TControlKind::Label, "Sa&mple imported address:"),
-      CsvImportControl("SampleMemo", TControlKind::Edit, ""),
+      platform::FormControl("ValNameLbl", TControlKind::Label, "&Select items to import:", {}),
+      platform::FormControl("ValNameLstBx", TControlKind::Custom, "", {}),
+      platform::FormControl("PaintLbl", TControlKind::Label, "Specify import order:", {}),
+      platform::FormControl("PaintBx", TControlKind::Custom, "", {}),
+      platform::FormControl("PaintScrl", TControlKind::ScrollBar, "", {}),
+      platform::FormControl("NoteLbl", TControlKind::Label, "Note: use Drag && Drop to reorder items above.", {}),
+      platform::FormControl("SampleLbl", TControlKind::Label, "Sa&mple imported address:", {}),
+      platform::FormControl("SampleMemo", TControlKind::Edit, "", {}),
   };
   spec.Controls[4].Bounds = {0, 0, 100, 17};  // a horizontal bar
   spec.Controls.back().MultiLine = spec.Controls.back().ReadOnly = true;
   return spec;
-}
-
-std::string CsvSampleBoxText(const String& text) {
-  String shown;
-  for (const char16_t c : text)
-    if (c != u'\r') shown += c;
-  return platform::Utf16ToUtf8(shown);
 }
 
 }  // namespace
@@ -259,7 +245,7 @@ void TImportCSVForm::UpdateLayout() {
   Area->SetScroll(0);
   f.SetText("SampleMemo", FTable.Records.empty() || FSelection.Columns.empty()
                               ? std::string()
-                              : CsvSampleBoxText(FormatCsvRecord(FTable, CsvSampleRecord(FTable, FSelection), FSelection)));
+                              : AddressTextForBox(FormatCsvRecord(FTable, CsvSampleRecord(FTable, FSelection), FSelection)));
   if (const TDlgButton* ok = DlgButtons().Button(TDlgButtonKind::OK)) f.SetEnabled(ok->Name, !FSelection.Columns.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "engine/operations/formatting/EnvelopeOperations.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "foundation/addresses/AddressBook.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -141,30 +142,6 @@ platform::TFormSpec EnvelopeFormSpec() {
     if (control.Name == "CloseBtn") control.ModalResult = platform::FormResult::Cancel;
   }
   return spec;
-}
-
-// Lines typed in a box come as LF or CR LF; the document and the settings take CR LF.
-String BoxTextToAddress(const std::string& text) {
-  const String raw = platform::Utf8ToUtf16(text);
-  String out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == u'\r') {
-      out += u"\r\n";
-      if (i + 1 < raw.size() && raw[i + 1] == u'\n') ++i;
-    } else if (raw[i] == u'\n') {
-      out += u"\r\n";
-    } else {
-      out += raw[i];
-    }
-  }
-  return out;
-}
-
-std::string AddressToBoxText(const String& address) {
-  String out;
-  for (char16_t c : address)
-    if (c != u'\r') out += c;
-  return platform::Utf16ToUtf8(out);
 }
 
 bool IsEnvelopeStyle(TDoc& doc, const TPar& par) {
@@ -326,7 +303,7 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
   f.SetHint("DelivAddrBtn", "Select delivery address");
   f.SetHint("MailListBtn", "Select delivery addresses");
   f.SetHint("RetAddrBtn", "Select return address");
-  f.SetText("RetAddrMemo", AddressToBoxText(ReturnAddressFromSetting(Options.RetAddr)));
+  f.SetText("RetAddrMemo", AddressTextForBox(ReturnAddressFromSetting(Options.RetAddr)));
   std::vector<std::string> sizes;
   for (int32_t i = kFirstEnvelopeSize; i < kCustomPaperSize; ++i) sizes.push_back(GetPaperSizeName(i, true));
   f.SetItems("SizeCmbBx", sizes);
@@ -504,12 +481,12 @@ void TEnvelopeForm::ChooseFromAddressBook(const std::string& button) {
     for (const TEnvAddress& address : chosen) Chosen.push_back(address.Text);
     return;
   }
-  f.SetText(button == "RetAddrBtn" ? "RetAddrMemo" : "DelivAddrMemo", AddressToBoxText(chosen.front().Text));
+  f.SetText(button == "RetAddrBtn" ? "RetAddrMemo" : "DelivAddrMemo", AddressTextForBox(chosen.front().Text));
   f.FocusControl(button == "RetAddrBtn" ? "RetAddrMemo" : "DelivAddrMemo");
 }
 
 void TEnvelopeForm::StoreReturnAddress() {
-  Options.RetAddr = ReturnAddressToSetting(BoxTextToAddress(Form().Text("RetAddrMemo")));
+  Options.RetAddr = ReturnAddressToSetting(AddressTextFromBox(Form().Text("RetAddrMemo")));
 }
 
 void TEnvelopeForm::ShowPreview() {
@@ -526,7 +503,7 @@ void TEnvelopeForm::ChooseFeed(uint8_t method) {
 
 bool TEnvelopeForm::ValidateInput() {
   platform::TForm& f = Form();
-  if (Choice == TEnvelopeAddressee::Single && BoxTextToAddress(f.Text("DelivAddrMemo")).empty()) {
+  if (Choice == TEnvelopeAddressee::Single && AddressTextFromBox(f.Text("DelivAddrMemo")).empty()) {
     ShowInformation("This value cannot be blank.");
     f.FocusControl("DelivAddrMemo");
     return false;
@@ -536,7 +513,7 @@ bool TEnvelopeForm::ValidateInput() {
     f.FocusControl("MailListEdt");
     return false;
   }
-  if (!Options.OmitReturnAddress && BoxTextToAddress(f.Text("RetAddrMemo")).empty()) {
+  if (!Options.OmitReturnAddress && AddressTextFromBox(f.Text("RetAddrMemo")).empty()) {
     ShowInformation("Please specify return address, or check the \"Omit\" box.");
     f.FocusControl("RetAddrMemo");
     return false;
@@ -548,9 +525,9 @@ TEnvelopeContent TEnvelopeForm::Content() const {
   TEnvelopeContent content;
   const platform::TForm& f = Form();
   if (Choice == TEnvelopeAddressee::Multiple) content.Deliveries = Chosen;
-  else content.Deliveries.push_back(BoxTextToAddress(f.Text("DelivAddrMemo")));
+  else content.Deliveries.push_back(AddressTextFromBox(f.Text("DelivAddrMemo")));
   content.HasReturn = !Options.OmitReturnAddress;
-  if (content.HasReturn) content.Return = BoxTextToAddress(f.Text("RetAddrMemo"));
+  if (content.HasReturn) content.Return = AddressTextFromBox(f.Text("RetAddrMemo"));
   return content;
 }
 

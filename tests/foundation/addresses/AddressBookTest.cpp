@@ -93,6 +93,11 @@ TEST(AddressBookTest, AnAddressWithAnEmptyLineIsStoredWithASpaceAndReadsBackUnch
   EXPECT_EQ(ParseAddressBook(lines.Lines), list);
 }
 
+TEST(AddressBookTest, BoxesShowLinesApartByLineFeedsAndGiveThemBackAsCrLf) {
+  EXPECT_EQ(AddressTextForBox(u"J\u00FCrgen\r\nK\u00F6ln"), "J\xC3\xBCrgen\nK\xC3\xB6ln");
+  for (const char* typed : {"a\nb", "a\r\nb", "a\rb"}) EXPECT_EQ(AddressTextFromBox(typed), u"a\r\nb") << typed;
+}
+
 TEST(AddressBookTest, ABookIsMarkedAsUtf8OnlyWhenItHoldsMoreThanAscii) {
   const TAddressList ascii = Addresses({{"Home", "1 Main Street\r\nSpringfield"}, {"Office", "2 Side Road"}});
   EXPECT_EQ(FormatAddressBook(ascii), "Home\r\n1 Main Street\r\nSpringfield\r\n\r\nOffice\r\n2 Side Road\r\n");

@@ -12,9 +12,6 @@
 #include "engine/operations/formatting/EnvelopeOperations.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/operations/undo/Operation.h"
-#include "engine/writers/saving/SaveDispatcher.h"
-#include "foundation/environment/FormatCodes.h"
-#include "foundation/text/Memory.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -25,6 +22,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -36,15 +34,6 @@ namespace {
 
 constexpr int32_t kEnvelopes = 1200;
 
-Bytes EnvelopeTestRtf(TDoc& doc) {
-  TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatRtf;
-  EXPECT_EQ(WriteDocument(doc, save), 0);
-  return Bytes(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-}
 
 class EnvelopeDialogTest : public testing::Test {
  protected:
@@ -280,7 +269,7 @@ TEST_F(EnvelopeDialogTest, SeveralAddresseesAreAddedAsOneStepThatUndoTakesBackWh
   ASSERT_TRUE(GetDocDispatcher()->OpenDocument(test::PrivateFixtureCopy("data/rtf/envelope_base.rtf")));
   TDoc& doc = *GetActiveDoc();
   PaginateToEnd(doc);
-  const Bytes before = EnvelopeTestRtf(doc);
+  const Bytes before = test::SavedRtfOf(doc);
   const size_t sectionsBefore = doc.SectionsInOrder().size();
   TEnvelopeContent content;
   content.Deliveries = {u"Ann Able\r\n1 First Road", u"Bob Baker\r\n2 Second Road", u"Cy Cole\r\n3 Third Road"};
@@ -296,7 +285,7 @@ TEST_F(EnvelopeDialogTest, SeveralAddresseesAreAddedAsOneStepThatUndoTakesBackWh
   UndoStep(doc, true);
   PaginateToEnd(doc);
   EXPECT_EQ(doc.SectionsInOrder().size(), sectionsBefore);
-  EXPECT_EQ(EnvelopeTestRtf(doc), before);
+  EXPECT_EQ(test::SavedRtfOf(doc), before);
 }
 
 }  // namespace

@@ -6,14 +6,11 @@
 // the middle of the sheet, and pdftotext finds every address where the feed puts it.
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
-#include "engine/writers/saving/SaveDispatcher.h"
-#include "foundation/environment/FormatCodes.h"
 #include "foundation/addresses/AddressBook.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "foundation/text/Memory.h"
 #include "platform/Printers.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -21,6 +18,7 @@
 #include "tests/platform/screenshots/XServerInput.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/AddressBookEditor.h"
 #include "ui/dialogs/EnvelopeDialog.h"
@@ -42,15 +40,6 @@ using test::XModifier::Ctrl;
 
 TPoint EnvelopeTestCentre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
-Bytes SavedRtfOf(TDoc& doc) {
-  TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatRtf;
-  EXPECT_EQ(WriteDocument(doc, save), 0);
-  return Bytes(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-}
 
 // The page sizes and the first word's place of each page of a PDF, in points.
 struct TEnvelopePdfPage {
@@ -93,7 +82,7 @@ TEST(EnvelopeAddresseesOnDisplayTest, ThreeChosenAddresseesAreAddedAsOneStepAndP
   test::SettleEvents();
   TDoc* doc = GetActiveDoc();
   ASSERT_NE(doc, nullptr);
-  const Bytes before = SavedRtfOf(*doc);
+  const Bytes before = test::SavedRtfOf(*doc);
   const size_t sectionsBefore = doc->SectionsInOrder().size();
 
   test::TXServerInput x;
@@ -166,7 +155,7 @@ TEST(EnvelopeAddresseesOnDisplayTest, ThreeChosenAddresseesAreAddedAsOneStepAndP
   x.Click({page.Left + page.Width() / 2, page.Top + page.Height() / 2});
   x.Key('z', Ctrl);
   EXPECT_EQ(doc->SectionsInOrder().size(), sectionsBefore);
-  EXPECT_EQ(SavedRtfOf(*doc), before);
+  EXPECT_EQ(test::SavedRtfOf(*doc), before);
 
   // Printed on the PDF printer (the only one here): a portrait sheet per envelope, each with
   // the envelope across its top, in the middle; the address at 40 % and 50 % of the envelope.
