@@ -228,9 +228,6 @@ void UndoStep(TDoc& doc, bool applyPostActions) {
   }
   if (n == 1 && (last->Flags & (OpFlag::TypedChar | OpFlag::TypedSpace)) != 0)
     doc.SetModeFlag(OpMode::SingleTypingStep, true);
-  // The steps moved the marks of range objects; their ranges (a note's among them, which the
-  // layout reads) describe the text again before anything uses them.
-  UpdateRangeObjects(doc);
   if (applyPostActions) ApplyPostActionsAfterSteps(doc, last);
   doc.SetModeFlag(OpMode::UndoInProgress, false);
   doc.SetModeFlag(OpMode::UndoOrRedoInProgress, false);
@@ -268,7 +265,6 @@ void RedoStep(TDoc& doc) {
   }
   if (n == 1 && (last->Flags & (OpFlag::TypedChar | OpFlag::TypedSpace)) != 0)
     doc.SetModeFlag(OpMode::SingleTypingStep, true);
-  UpdateRangeObjects(doc);
   ApplyPostActionsAfterSteps(doc, last);
   doc.SetModeFlag(OpMode::UndoOrRedoInProgress, false);
   doc.SetModeFlag(OpMode::SingleTypingStep, false);

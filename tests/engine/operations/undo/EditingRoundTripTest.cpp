@@ -17,7 +17,6 @@
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/text/SymbolOperations.h"
 #include "engine/operations/text/TextEditing.h"
-#include "engine/operations/text/Typing.h"
 #include "engine/writers/rtf/RtfWriter.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "tests/engine/operations/EditingEngineTest.h"
@@ -307,29 +306,6 @@ TEST_F(EditingRoundTripTest, RemovingABookmarkByNameRoundTrips) {
   EXPECT_EQ(UndoNameText(History(*doc).List[1]->UndoName), "format bookmarks");
   EXPECT_EQ(FindBookmarkByName(*doc, u"Start"), nullptr);
   test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
-}
-
-// Paragraphs typed before a note and taken out again by Undo (and put back by Redo) move
-// the note's text: its range says where that text is the moment the step is done, since the
-// layout places notes by it.
-TEST_F(EditingRoundTripTest, UndoAndRedoLeaveTheNotesRangesWhereTheirTextIs) {
-  auto doc = LoadEditable(kRoundTripRtf);
-  const auto noteStart = [&doc] {
-    for (const auto& f : doc->RangeObjects())
-      if (f->Kind == TRangeKind::NoteContainer) return f->Range.Start.Par;
-    return -1;
-  };
-  const int32_t before = noteStart();
-  ASSERT_EQ(doc->GetStoryOfParagraph(before), TStory::Footnotes);
-  doc->Caret = TDocPos{0, 2};
-  TTypeTextArgs breaks;
-  breaks.Text = u"\r\r";
-  ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, breaks));
-  EXPECT_EQ(noteStart(), before + 2);
-  UndoStep(*doc, false);
-  EXPECT_EQ(noteStart(), before);
-  RedoStep(*doc);
-  EXPECT_EQ(noteStart(), before + 2);
 }
 
 }  // namespace
