@@ -5,6 +5,7 @@
 #include "engine/layout/Line.h"
 #include "engine/layout/LinePainter.h"
 #include "engine/layout/MeasuringFont.h"
+#include "engine/layout/PageList.h"
 #include "engine/layout/Pagination.h"
 #include "engine/model/CharFormat.h"
 #include "engine/model/Doc.h"
@@ -66,6 +67,8 @@ class THtmlPageLayout final : public IHtmlLayoutSource {
     if (!layout.LineBuilder) return;  // no line builder: nothing can be laid out
     PaginateToEnd(doc);
   }
+
+  void DropLayout(TDoc& doc) override { FreeLayout(doc); }
 
   int32_t AutomaticSpacing(TDoc& doc, int32_t index, bool before) override {
     return AutomaticParagraphSpacing(doc, index, before);

@@ -355,6 +355,7 @@ void TEbookChapterWriter::WriteContent(int32_t index, bool listItem) {
   OpenLink = nullptr;
   SymbolField = nullptr;
   InDropCap = false;
+  InNoteMark = false;
   // A manual list shows its label as text in front of the paragraph.
   if (!listItem && par.Label()) {
     Doc.RefreshListNumbering();
@@ -396,7 +397,12 @@ void TEbookChapterWriter::WriteContent(int32_t index, bool listItem) {
                                     ? static_cast<int32_t>(autoColor)
                                     : tag.Value;
     } else if (tag.Kind == static_cast<uint8_t>(TTagKind::Special)) {
-      AddSpecial(static_cast<char16_t>(tag.Value & 0xFF), FirstCharOf(items, i + 1));
+      const char16_t code = static_cast<char16_t>(tag.Value & 0xFF);
+      // A note's own automatic number (no mark of its own around it) links back to its reference.
+      if (code == SpecialChar::AutoNoteNumber && !OpenLink && CurrentNote && CurrentNote->Linked() && !InNoteMark)
+        WriteNoteBackLink(*CurrentNote->Linked(), nullptr, par, item.Offset);
+      else
+        AddSpecial(code, FirstCharOf(items, i + 1));
     } else if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
       if (TShape* shape = Doc.ShapeOf(tag.Value)) WritePicture(*shape);
       LineStart = true;
@@ -568,6 +574,7 @@ void TEbookChapterWriter::WriteRangeBegin(const TField& field, const TPar& par, 
     }
     case TRangeKind::Bookmark:
     case TRangeKind::NoteContainer: {
+      if (field.Kind == TRangeKind::NoteContainer) CurrentNote = &field;
       if (field.Flags & (FieldFlag::TypingMark | FieldFlag::NavigationMark)) return;
       FlushTextRun();
       const std::string id = "a" + std::to_string(handle);
@@ -575,6 +582,7 @@ void TEbookChapterWriter::WriteRangeBegin(const TField& field, const TPar& par, 
       return;
     }
     case TRangeKind::NoteReference: {
+      InNoteMark = true;
       FlushTextRun();
       const std::string id = "a" + std::to_string(handle);
       if (OpenLink) {
@@ -602,28 +610,9 @@ void TEbookChapterWriter::WriteRangeBegin(const TField& field, const TPar& par, 
       return;
     }
     case TRangeKind::NoteOwnMark: {
-      if (!NotesFile) return;
-      FlushTextRun();
       const TField* container = field.Parent;
       while (container && container->Kind != TRangeKind::NoteContainer) container = container->Parent;
-      const TField* reference = container ? container->Linked() : nullptr;
-      if (!reference) return;
-      const bool wasOpen = OpenLink != nullptr;
-      if (!wasOpen) {
-        const std::string file = Build.FileOfParagraph(reference->Range.Start.Par);
-        Line += "<a href=\"" + EbookXmlEscape(platform::Utf8ToUtf16(file)) + "#a" + std::to_string(Doc.HandleOf(reference)) + "\">";
-      }
-      if (reference->Flags & FieldFlag::AutoNumbered) {
-        ApplyMarkFormat(par, offset);
-        AddMarkup(EbookXmlEscape(platform::Utf8ToUtf16(Brackets(true))));
-        PendingRun += NoteNumberText(*reference);
-        AddMarkup(EbookXmlEscape(platform::Utf8ToUtf16(Brackets(false))));
-        FlushTextRun();
-        if (!wasOpen) Line += "</a>";
-      } else {
-        PendingRun += platform::Utf8ToUtf16(Brackets(true));
-        if (!wasOpen) OpenLink = &field;
-      }
+      if (container && container->Linked()) WriteNoteBackLink(*container->Linked(), &field, par, offset);
       return;
     }
     case TRangeKind::DropCap:
@@ -638,8 +627,35 @@ void TEbookChapterWriter::WriteRangeBegin(const TField& field, const TPar& par, 
   }
 }
 
+void TEbookChapterWriter::WriteNoteBackLink(const TField& reference, const TField* ownMark, const TPar& par,
+                                            size_t offset) {
+  // A note starts with its number, linked back to where the text refers to it.
+  if (!NotesFile) return;
+  FlushTextRun();
+  const bool wasOpen = OpenLink != nullptr;
+  if (!wasOpen) {
+    const std::string file = Build.FileOfParagraph(reference.Range.Start.Par);
+    Line += "<a href=\"" + EbookXmlEscape(platform::Utf8ToUtf16(file)) + "#a" + std::to_string(Doc.HandleOf(&reference)) +
+            "\">";
+  }
+  if ((reference.Flags & FieldFlag::AutoNumbered) || !ownMark) {
+    ApplyMarkFormat(par, offset);
+    AddMarkup(EbookXmlEscape(platform::Utf8ToUtf16(Brackets(true))));
+    PendingRun += NoteNumberText(reference);
+    AddMarkup(EbookXmlEscape(platform::Utf8ToUtf16(Brackets(false))));
+    FlushTextRun();
+    if (!wasOpen) Line += "</a>";
+  } else {
+    PendingRun += platform::Utf8ToUtf16(Brackets(true));
+    if (!wasOpen) OpenLink = ownMark;
+  }
+}
+
 void TEbookChapterWriter::WriteRangeEnd(const TField& field) {
   switch (field.Kind) {
+    case TRangeKind::NoteContainer:
+      if (CurrentNote == &field) CurrentNote = nullptr;
+      return;
     case TRangeKind::Field: {
       const TFieldType type = field.FieldType();
       if (type == TFieldType::Symbol && SymbolField == &field) {
@@ -664,6 +680,7 @@ void TEbookChapterWriter::WriteRangeEnd(const TField& field) {
     }
     case TRangeKind::NoteReference:
     case TRangeKind::NoteOwnMark:
+      if (field.Kind == TRangeKind::NoteReference) InNoteMark = false;
       if (OpenLink != &field) return;
       FlushTextRun();
       PendingRun += platform::Utf8ToUtf16(Brackets(false));

@@ -49,6 +49,8 @@ class TEbookChapterWriter {
   std::vector<std::string> PendingAnchors;
   const TField* OpenLink = nullptr;
   const TField* SymbolField = nullptr;
+  const TField* CurrentNote = nullptr;  // the note container whose text is being written
+  bool InNoteMark = false;              // inside a note reference mark
   int32_t SymbolFont = 0;
   bool CoverFile = false;
   bool CoverEntry = false;
@@ -73,6 +75,7 @@ class TEbookChapterWriter {
   void WriteRangeEnd(const TField& field);
   void OpenLinkOfField(const TField& field, const TPar& par, size_t offset);
   void ApplyMarkFormat(const TPar& par, size_t offset);
+  void WriteNoteBackLink(const TField& reference, const TField* ownMark, const TPar& par, size_t offset);
   String NoteNumberText(const TField& reference) const;
   void CloseLists(size_t depth);
   void OpenListItem(int32_t index);

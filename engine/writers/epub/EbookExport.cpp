@@ -148,6 +148,8 @@ class TEbookPreparation {
   void Begin() {
     if (Open) return;
     Open = true;
+    // The pages laid out for the document as it is would not fit the changed text.
+    if (IHtmlLayoutSource* layout = HtmlLayoutSource()) layout->DropLayout(Doc);
     Doc.BeginGuardedOperation();
     BeginOperation(Doc, 0);
   }
@@ -155,6 +157,12 @@ class TEbookPreparation {
     if (!Open || Op) return;
     Op = EndOperation(Doc);
     Doc.EndGuardedOperation();
+    // The layout follows every structural change before the next one, as after any step,
+    // without moving the view; it reads the notes' ranges, so those are brought up to date first.
+    UpdateRangeObjects(Doc);
+    Doc.PushModeFlagOn(OpMode::KeepView);
+    ApplyPostActions(Doc);
+    Doc.PopModeFlag();
   }
   void Undo() {
     End();
@@ -167,10 +175,12 @@ class TEbookPreparation {
     Doc.SetModeFlag(OpMode::UndoOrRedoInProgress, false);
     Doc.EndGuardedOperation();
     Op.reset();
-    // The layout of the changed paragraphs and the caret are brought back by the post-actions.
-    if (History(Doc).HasWindow) ApplyPostActions(Doc);
-    else Doc.OuterPostActions.Clear();
+    if (IHtmlLayoutSource* layout = HtmlLayoutSource()) layout->DropLayout(Doc);
+    // The caret, the list numbers and the first pages are brought back by the post-actions.
     UpdateRangeObjects(Doc);
+    Doc.PushModeFlagOn(OpMode::KeepView);
+    ApplyPostActions(Doc);
+    Doc.PopModeFlag();
   }
 
  private:
