@@ -358,10 +358,9 @@ bool TZipFile::CloseArchive() {
   return ok;
 }
 
-namespace {
-
-// Adds the mimetype entry, then every regular file below the folder in sorted path order.
-bool AddFolderEntries(TZipFile& zip, const String& folder) {
+bool ZipFolder(const String& folder, const String& archivePath) {
+  TZipFile zip;
+  if (!zip.CreateArchive(archivePath)) return false;
   bool ok = true;
   if (!ZipMimetypeText.empty()) {
     zip.Store = true;
@@ -393,26 +392,9 @@ bool AddFolderEntries(TZipFile& zip, const String& folder) {
     ok = zip.AddFile(source, entryName);
     zip.Store = false;
   }
-  return ok;
-}
-
-}  // namespace
-
-bool ZipFolder(const String& folder, const String& archivePath) {
-  TZipFile zip;
-  if (!zip.CreateArchive(archivePath)) return false;
-  const bool ok = AddFolderEntries(zip, folder);
   const bool closed = zip.CloseArchive();
   if (closed && !ok) platform::DeleteFileAt(archivePath);
   return closed && ok;
-}
-
-std::optional<Bytes> ZipFolderToMemory(const String& folder) {
-  TZipFile zip;
-  zip.CreateInMemory();
-  const bool ok = AddFolderEntries(zip, folder);
-  if (!zip.CloseArchive() || !ok) return std::nullopt;
-  return zip.TakeArchive();
 }
 
 }  // namespace qlx

@@ -92,8 +92,5 @@ class TZipFile {
 // Zips every file below `folder` (links are not followed) into a new archive at
 // `archivePath`, in sorted order, with '/' separators. On failure the archive is deleted.
 bool ZipFolder(const String& folder, const String& archivePath);
-// The same archive built in memory, for writers that replace their target atomically;
-// nullopt when an entry failed.
-std::optional<Bytes> ZipFolderToMemory(const String& folder);
 
 }  // namespace qlx

@@ -1,7 +1,7 @@
 // The state of one eBook package pass, shared by the exporter's units: the chapter plan
 // (EbookChapterPlan), the style sheet (EbookStyleSheet), the chapter files (EbookChapterFiles,
 // EbookChapterTables, EbookPictures), the fonts (EbookFontEmbedding) and the package files
-// (EbookPackageFiles). A pass lives for one build of the package in its temporary folder.
+// (EbookPackageFiles). A pass builds the whole package in memory, entry by entry.
 #pragma once
 
 #include "engine/model/CharFormat.h"
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,11 +51,12 @@ struct TEbookManifestItem {
 class TEbookBuild {
  public:
   TEbookBuild(TDoc& doc, const TSaveDocAsEbook_Options& options, const TEbookSettings& settings,
-              const TEbookPrepared& prepared, const std::string& folder, int32_t limit);
+              const TEbookPrepared& prepared, int32_t limit);
 
-  // The whole pass: plan, style sheet, chapter files, package files. False when a file
-  // could not be written.
-  bool Build();
+  // The whole pass: plan, style sheet, chapter files, package files.
+  void Build();
+  // The package as a zip: the stored "mimetype" first, then every entry in path order.
+  std::optional<Bytes> Zip() const;
 
   // --- paragraph predicates and the plan (EbookChapterPlan.cpp) ---
   int32_t HeadingStyleLevel(int32_t par) const;
@@ -91,13 +93,16 @@ class TEbookBuild {
   int64_t WriteChapterFile(size_t entry);
 
   // --- package (EbookPackageFiles.cpp) ---
-  bool WritePackageFiles();
+  void WritePackageFiles();
 
   TDoc& Doc;
   const TSaveDocAsEbook_Options& Options;
   const TEbookSettings& Settings;
   const TEbookPrepared& Prepared;
-  std::string Folder;  // UTF-8, with a trailing '/'
+  // The package's entries by path ("Ops/001.html"); font files are copied from their source
+  // when the package is zipped.
+  std::map<std::string, Bytes> Files;
+  std::map<std::string, String> FontSources;
   int32_t Limit;
 
   int32_t TopHeadingLevel = 0;

@@ -793,10 +793,10 @@ void TEbookChapterWriter::WriteRun(StringView text, const TCharFormat& format) {
 
 int64_t TEbookBuild::WriteChapterFile(size_t entry) {
   TEbookChapterWriter writer(*this, entry);
-  const std::string text = writer.Write();
-  const String path = platform::Utf8ToUtf16(Folder + "Ops/" + Entries[entry].Name);
-  if (!platform::ReplaceFileAtomically(path, text)) return -1;
-  return static_cast<int64_t>(text.size());
+  std::string text = writer.Write();
+  const int64_t size = static_cast<int64_t>(text.size());
+  Files["Ops/" + Entries[entry].Name] = std::move(text);
+  return size;
 }
 
 }  // namespace qlx

@@ -20,11 +20,8 @@
 #include "foundation/AppEnvironment.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/PipeLineBreaks.h"
-#include "foundation/ZipFile.h"
-#include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
-#include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -131,13 +128,6 @@ bool IsValidPublicationDate(StringView date) {
 
 namespace {
 
-bool EbookIsPictureChar(TDoc& doc, const TPar& par, int32_t n, bool rule, TObjHandle cover) {
-  if (par.GetChar(n) != SpecialChar::InlineObject) return false;
-  const TShape* shape = InlineShapeAt(doc, par, n);
-  if (!shape) return false;
-  return rule ? shape->IsHorizontalRule() : (cover != 0 && doc.HandleOf(shape) == cover);
-}
-
 // The export's change of the document: one operation, opened at the first change and undone
 // when the export ends, so the document, its undo list and its saved state are as before.
 class TEbookPreparation {
@@ -203,6 +193,32 @@ void SplitParagraphAt(TDoc& doc, TEbookPreparation& prep, int32_t par, int32_t o
   }
 }
 
+// What a paragraph holds that the splits look at: page breaks, and pictures that are
+// horizontal rules or the flagged cover, by character position.
+struct TSplitMarks {
+  enum Kind : uint8_t { PageBreak, Rule, Cover, OtherPicture };
+  std::vector<std::pair<int32_t, Kind>> Marks;  // in text order
+};
+
+TSplitMarks FindSplitMarks(TDoc& doc, const TPar& par, TObjHandle flaggedCover) {
+  TSplitMarks found;
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return true; },
+      [&](size_t, const TTag& tag, int32_t position) {
+        if (tag.Kind == static_cast<uint8_t>(TTagKind::Special) && (tag.Value & 0xFF) == SpecialChar::PageBreak) {
+          found.Marks.emplace_back(position, TSplitMarks::PageBreak);
+        } else if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) {
+          const TShape* shape = doc.ShapeOf(tag.Value);
+          const TSplitMarks::Kind kind = shape && shape->IsHorizontalRule() ? TSplitMarks::Rule
+                                         : flaggedCover != 0 && tag.Value == flaggedCover ? TSplitMarks::Cover
+                                                                                           : TSplitMarks::OtherPicture;
+          found.Marks.emplace_back(position, kind);
+        }
+        return true;
+      });
+  return found;
+}
+
 // Page breaks begin their paragraphs, and horizontal rules and the flagged cover picture stand
 // alone in theirs; from the end backwards, so earlier positions stay where they are.
 void SplitForChapters(TDoc& doc, TEbookPreparation& prep) {
@@ -213,24 +229,23 @@ void SplitForChapters(TDoc& doc, TEbookPreparation& prep) {
   for (int32_t p = last; p >= 0; --p) {
     const TStory story = doc.GetStoryOfParagraph(p);
     if (story == TStory::HeadersFooters) continue;
-    const bool mainOutsideTables =
-        story == TStory::Main && GetParFormatField(doc.Paragraph(p).Format, TParProp::TableLevel) <= 0;
-    for (int32_t n = doc.Paragraph(p).Length - 2; n >= 0; --n) {
-      const TPar& par = doc.Paragraph(p);
-      const int32_t chars = par.Length - 1;
-      const char16_t c = par.GetChar(n);
-      if (c == SpecialChar::PageBreak) {
+    const TPar& par = doc.Paragraph(p);
+    const TSplitMarks marks = FindSplitMarks(doc, par, flaggedCover);
+    if (marks.Marks.empty()) continue;
+    const int32_t chars = par.Length - 1;
+    const bool mainOutsideTables = story == TStory::Main && GetParFormatField(par.Format, TParProp::TableLevel) <= 0;
+    for (size_t m = marks.Marks.size(); m-- > 0;) {
+      const auto [n, kind] = marks.Marks[m];
+      if (n >= chars) continue;
+      if (kind == TSplitMarks::PageBreak) {
         if (n > 0 || p == doc.GetStoryStart(story)) SplitParagraphAt(doc, prep, p, n);
         continue;
       }
       if (chars <= 1) continue;
-      const bool rule = EbookIsPictureChar(doc, par, n, true, 0);
-      const bool cover = mainOutsideTables && EbookIsPictureChar(doc, par, n, false, flaggedCover);
-      if (rule || cover) {
+      if (kind == TSplitMarks::Rule || (kind == TSplitMarks::Cover && mainOutsideTables)) {
+        // After the picture (a character right after a rule starts a paragraph too), then before it.
         if (n < chars - 1) SplitParagraphAt(doc, prep, p, n + 1);
         if (n > 0) SplitParagraphAt(doc, prep, p, n);
-      } else if (n > 0 && EbookIsPictureChar(doc, par, n - 1, true, 0)) {
-        SplitParagraphAt(doc, prep, p, n);
       }
     }
   }
@@ -342,9 +357,8 @@ TEbookExportResult ExportEbook(TDoc& doc, const String& target, const TSaveDocAs
 
   TEbookPreparation prep(doc);
   SplitForChapters(doc, prep);
-  const std::string noFolder;
   {
-    const TEbookBuild probe(doc, options, settings, prepared, noFolder, INT32_MAX);
+    const TEbookBuild probe(doc, options, settings, prepared, INT32_MAX);
     FlagCover(doc, prep, probe);
   }
   FindGuideTargets(doc, prep, prepared);
@@ -362,44 +376,32 @@ TEbookExportResult ExportEbook(TDoc& doc, const String& target, const TSaveDocAs
     prepared.Identifier = guid.empty() ? IsoDateTimeNow() : u"QLX-" + guid;
   }
 
-  const std::optional<String> temp = platform::CreateTempSubfolder();
-  if (!temp) return result;
-  const std::string root = platform::Utf16ToUtf8(*temp) + "/";
-  std::string lastFolder;
   std::unique_ptr<TEbookBuild> build;
-  // One pass builds the package in a folder of its own; the last pass is zipped.
+  // Each pass builds the whole package anew; the last one is written.
   const auto pass = [&](int32_t limit) {
-    if (!lastFolder.empty()) platform::DeleteTree(platform::Utf8ToUtf16(lastFolder));
-    lastFolder = root + "pass" + std::to_string(++result.Passes) + "/";
-    build = std::make_unique<TEbookBuild>(doc, options, settings, prepared, lastFolder, limit);
-    return build->Build();
+    ++result.Passes;
+    build = std::make_unique<TEbookBuild>(doc, options, settings, prepared, limit);
+    build->Build();
   };
-  bool ok = true;
   if (!settings.LimitSize) {
-    ok = pass(INT32_MAX);
+    pass(INT32_MAX);
   } else {
     constexpr int64_t kMaxFile = 250000;
     int32_t limit = 245000;
-    ok = pass(limit);
-    if (ok && build->TotalSize <= kMaxFile && build->SoftChapterStarts >= 2) {
-      ok = pass(INT32_MAX);
+    pass(limit);
+    if (build->TotalSize <= kMaxFile && build->SoftChapterStarts >= 2) {
+      pass(INT32_MAX);
     } else {
-      while (ok && build->LargestSize > kMaxFile) {
+      while (build->LargestSize > kMaxFile) {
         const int64_t largest = build->LargestSize;
         limit = static_cast<int32_t>(std::max<int64_t>(1, int64_t{limit} * 249000 / largest));
-        ok = pass(limit);
+        pass(limit);
         if (build->LargestSize == largest) break;
       }
     }
   }
-  if (ok) {
-    ZipMimetypeText = "application/epub+zip";
-    std::optional<Bytes> zipped = ZipFolderToMemory(platform::Utf8ToUtf16(lastFolder));
-    ZipMimetypeText.clear();
-    ok = zipped && platform::ReplaceFileAtomically(target, *zipped);
-  }
-  platform::DeleteTree(*temp);
-  result.Written = ok;
+  const std::optional<Bytes> zipped = build->Zip();
+  result.Written = zipped && platform::ReplaceFileAtomically(target, *zipped);
   if (build) {
     for (size_t e = 0; e + 1 < build->Entries.size(); ++e)
       if (!build->IsAnchorEntry(e)) ++result.ChapterFiles;
@@ -409,8 +411,8 @@ TEbookExportResult ExportEbook(TDoc& doc, const String& target, const TSaveDocAs
 }
 
 TEbookBuild::TEbookBuild(TDoc& doc, const TSaveDocAsEbook_Options& options, const TEbookSettings& settings,
-                         const TEbookPrepared& prepared, const std::string& folder, int32_t limit)
-    : Doc(doc), Options(options), Settings(settings), Prepared(prepared), Folder(folder), Limit(limit) {
+                         const TEbookPrepared& prepared, int32_t limit)
+    : Doc(doc), Options(options), Settings(settings), Prepared(prepared), Limit(limit) {
   LastMainPar = doc.GetStoryEnd(TStory::Main);
   LastNotePar = doc.GetStoryEnd(TStory::Endnotes);
   HasNotes = doc.StorySize(TStory::Footnotes) > 0 || doc.StorySize(TStory::Endnotes) > 0;

@@ -4,7 +4,6 @@
 #include "engine/model/FontFileScan.h"
 #include "engine/model/FontRegistry.h"
 #include "engine/writers/epub/EbookBuild.h"
-#include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
@@ -24,7 +23,6 @@ void TEbookBuild::EmbedFonts() {
   std::vector<String> exceptions;
   for (const String& name : Settings.EmbedExceptions) exceptions.push_back(platform::ToLower(name));
   std::vector<bool> used(files.size(), false);
-  const std::string fontFolder = Folder + "Ops/fonts/";
   for (const TEbookGroup& group : Styles.Groups) {
     for (int32_t r = 0; r < group.Runs.Size(); ++r) {
       const TEbookRunRecord& record = group.Runs.At(r);
@@ -58,9 +56,7 @@ void TEbookBuild::EmbedFonts() {
       for (const char c : path.filename().string())
         if (c != ' ') copied += c;
       if (std::find(FontFiles.begin(), FontFiles.end(), copied) == FontFiles.end()) {
-        platform::CreateDirectories(platform::Utf8ToUtf16(fontFolder));
-        // A font that cannot be copied is still referenced; the reader falls back.
-        platform::CopyFileTo(file.Path, platform::Utf8ToUtf16(fontFolder + copied), platform::ExistingTarget::Replace);
+        FontSources["Ops/fonts/" + copied] = file.Path;
         FontFiles.push_back(copied);
       }
       std::string name;

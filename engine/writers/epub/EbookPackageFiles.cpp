@@ -4,7 +4,7 @@
 #include "engine/model/Doc.h"
 #include "engine/writers/epub/EbookBuild.h"
 #include "foundation/Xml.h"
-#include "platform/Files.h"
+#include "foundation/ZipFile.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -15,22 +15,16 @@ namespace {
 
 constexpr std::string_view kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-bool WritePackageText(const std::string& path, std::string_view text) {
-  return platform::ReplaceFileAtomically(platform::Utf8ToUtf16(path), text);
-}
-
 std::string ManifestIdOf(const std::string& file) { return "id" + file.substr(0, file.rfind('.')); }
 
 }  // namespace
 
-bool TEbookBuild::WritePackageFiles() {
-  const std::string ops = Folder + "Ops/";
+void TEbookBuild::WritePackageFiles() {
   // container.xml names the package document.
-  bool ok = WritePackageText(Folder + "META-INF/container.xml",
-                             "<?xml version=\"1.0\"?><container version=\"1.0\" "
+  Files["META-INF/container.xml"] = "<?xml version=\"1.0\"?><container version=\"1.0\" "
                              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
                              "full-path=\"Ops/content.opf\" media-type=\"application/oebps-package+xml\"/>"
-                             "</rootfiles></container>");
+                             "</rootfiles></container>";
 
   const String& identifier = Prepared.Identifier;
   TXml opf;
@@ -113,7 +107,7 @@ bool TEbookBuild::WritePackageFiles() {
   }
   TXmlWriteOptions lines;
   lines.NewlinePerNode = true;
-  ok = WritePackageText(ops + "content.opf", WriteXml(opf, kXmlHeader, lines)) && ok;
+  Files["Ops/content.opf"] = WriteXml(opf, kXmlHeader, lines);
 
   // The NCX: one navigation point per labelled entry, nested by relative heading level.
   TXml ncx;
@@ -156,41 +150,47 @@ bool TEbookBuild::WritePackageFiles() {
   const std::string ncxHeader = std::string(kXmlHeader) +
                                 "\r\n<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
                                 "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">";
-  ok = WritePackageText(ops + "toc.ncx", WriteXml(ncx, ncxHeader, lines)) && ok;
-  return ok;
+  Files["Ops/toc.ncx"] = WriteXml(ncx, ncxHeader, lines);
 }
 
-bool TEbookBuild::Build() {
-  const std::string ops = Folder + "Ops/";
-  if (!platform::CreateDirectories(platform::Utf8ToUtf16(ops + "images")) ||
-      !platform::CreateDirectories(platform::Utf8ToUtf16(Folder + "META-INF")))
-    return false;
+void TEbookBuild::Build() {
   PlanChapters();
   CollectFormats();
   PrepareBaseRuns();
   if (Settings.Fonts == 2) EmbedFonts();
-  bool ok = true;
   SoftChapterStarts = 0;
   TotalSize = LargestSize = 0;
   for (size_t e = 0; e + 1 < Entries.size(); ++e) {
     if (e > 0 && !IsCoverEntry(e) && !IsForcedChapterBreak(Entries[e].First)) ++SoftChapterStarts;
     if (IsAnchorEntry(e)) continue;
     const int64_t size = WriteChapterFile(e);
-    if (size < 0) {
-      ok = false;
-      continue;
-    }
     TotalSize += size;
     LargestSize = std::max(LargestSize, size);
   }
   // The style sheet last: writing the chapters adds the cell and rule classes.
-  ok = WritePackageText(ops + "style.css", StyleSheetText()) && ok;
+  Files["Ops/style.css"] = StyleSheetText();
   if (Prepared.CoverFlagged && !CoverFile.empty())
-    ok = WritePackageText(ops + "cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n") && ok;
-  ok = WritePackageFiles() && ok;
-  // An empty images folder would only be an empty entry.
-  platform::RemoveEmptyDirectory(platform::Utf8ToUtf16(ops + "images"));
-  return ok;
+    Files["Ops/cover.css"] = "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n";
+  WritePackageFiles();
+}
+
+std::optional<Bytes> TEbookBuild::Zip() const {
+  TZipFile zip;
+  zip.CreateInMemory();
+  zip.Store = true;
+  bool ok = zip.AddData("application/epub+zip", u"mimetype");
+  zip.Store = false;
+  // Every entry in path order, as a packed folder would be; a font comes from its own file
+  // (one that cannot be read fails the package rather than leave a dangling reference).
+  std::map<std::string, const Bytes*> data;
+  for (const auto& [name, bytes] : Files) data[name] = &bytes;
+  for (const auto& [name, source] : FontSources) data[name] = nullptr;
+  for (const auto& [name, bytes] : data) {
+    if (!ok) break;
+    ok = bytes ? zip.AddData(*bytes, platform::Utf8ToUtf16(name)) : zip.AddFile(FontSources.at(name), platform::Utf8ToUtf16(name));
+  }
+  if (!zip.CloseArchive() || !ok) return std::nullopt;
+  return zip.TakeArchive();
 }
 
 }  // namespace qlx

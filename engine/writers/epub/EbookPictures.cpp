@@ -11,7 +11,6 @@
 #include "foundation/ColorReduction.h"
 #include "foundation/JpegImage.h"
 #include "foundation/PngImage.h"
-#include "platform/Files.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -81,8 +80,8 @@ void TEbookChapterWriter::WritePicture(TShape& shape) {
     if (!CoverEntry && !data.empty()) {
       // The same picture again: the earlier file serves, its number is given back.
       for (const std::string& earlier : Build.PictureFiles) {
-        const std::optional<Bytes> bytes = platform::ReadWholeFile(platform::Utf8ToUtf16(Build.Folder + "Ops/images/" + earlier));
-        if (bytes && *bytes == data) {
+        const auto bytes = Build.Files.find("Ops/images/" + earlier);
+        if (bytes != Build.Files.end() && bytes->second == data) {
           if (!isCover) --Build.ImageCounter;
           name = earlier;
           duplicate = true;
@@ -92,13 +91,13 @@ void TEbookChapterWriter::WritePicture(TShape& shape) {
     }
     if (!duplicate) {
       // A picture that cannot be converted keeps its tag and planned name; the pass goes on.
-      if (!data.empty()) platform::ReplaceFileAtomically(platform::Utf8ToUtf16(Build.Folder + "Ops/images/" + name), data);
+      if (!data.empty()) Build.Files["Ops/images/" + name] = data;
       Build.PictureFiles.push_back(name);
       Build.Pictures.push_back({id, "images/" + name, jpeg ? "image/jpeg" : "image/png"});
     }
   } else {
-    if (auto data = platform::ReadWholeFile(platform::Utf8ToUtf16(Build.Folder + "Ops/images/" + name)))
-      pixels = EbookImagePixelSize(*data);
+    if (const auto data = Build.Files.find("Ops/images/" + name); data != Build.Files.end())
+      pixels = EbookImagePixelSize(data->second);
   }
   if (CoverEntry && isCover) Build.CoverFile = Build.Entries[Entry].Name;
 
@@ -167,7 +166,7 @@ std::string TEbookChapterWriter::SymbolGlyphImage(const TCharFormat& format, cha
   if (!png.empty()) {
     const std::string id = "img" + std::to_string(++Build.ImageCounter);
     name = id + ".png";
-    platform::ReplaceFileAtomically(platform::Utf8ToUtf16(Build.Folder + "Ops/images/" + name), png);
+    Build.Files["Ops/images/" + name] = png;
     Build.Pictures.push_back({id, "images/" + name, "image/png"});
   }
   Build.Glyphs.emplace(std::make_pair(code, key), name);
