@@ -4,9 +4,9 @@
 // (EbookPackageFiles). A pass builds the whole package in memory, entry by entry.
 #pragma once
 
-#include "engine/model/CharFormat.h"
-#include "engine/model/DocObjectTable.h"
-#include "engine/model/ParFormat.h"
+#include "engine/model/formats/CharFormat.h"
+#include "engine/model/document/DocObjectTable.h"
+#include "engine/model/formats/ParFormat.h"
 #include "engine/writers/epub/EbookExport.h"
 #include "engine/writers/epub/EbookStyleSheet.h"
 #include "platform/Types.h"

@@ -1,14 +1,14 @@
 // The chapter plan of an eBook: which paragraphs are headings, covers, skipped or forced
 // breaks, how the main text is cut into package entries (one per heading, cover and forced
 // break), how entries merge into chapter files within the size limit, and the notes files.
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/model/Section.h"
-#include "engine/model/Shape.h"
-#include "engine/model/Style.h"
-#include "engine/model/TaggedText.h"
-#include "engine/operations/RangeObjects.h"
-#include "engine/operations/TextBoundaries.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/sections/Section.h"
+#include "engine/model/shapes/Shape.h"
+#include "engine/model/formats/Style.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "engine/writers/epub/EbookBuild.h"
 #include "platform/Unicode.h"
 

@@ -4,10 +4,10 @@
 // a spacer row when no row covers every column. Cell styles are interned as classes.
 #include "engine/writers/epub/EbookChapterWriter.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/TableRow.h"
-#include "engine/model/TaggedText.h"
-#include "engine/writers/HtmlWriter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/writers/html/HtmlWriter.h"
 #include "engine/writers/epub/EbookBuild.h"
 
 #include <algorithm>

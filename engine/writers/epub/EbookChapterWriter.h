@@ -4,7 +4,7 @@
 // lists, tables, pictures, symbol characters and horizontal rules their XHTML forms.
 #pragma once
 
-#include "engine/model/CharFormat.h"
+#include "engine/model/formats/CharFormat.h"
 #include "platform/Types.h"
 
 #include <cstdint>

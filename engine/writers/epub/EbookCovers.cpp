@@ -1,10 +1,10 @@
 #include "engine/writers/epub/EbookCovers.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/model/Shape.h"
-#include "engine/model/TaggedText.h"
-#include "engine/operations/RangeObjects.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/shapes/Shape.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/objects/RangeObjects.h"
 
 namespace qlx {
 

@@ -3,7 +3,7 @@
 // document names as its cover, through the "_ebook_cover" bookmark or by its place.
 #pragma once
 
-#include "engine/model/DocObjectTable.h"
+#include "engine/model/document/DocObjectTable.h"
 #include "platform/Types.h"
 
 #include <cstdint>

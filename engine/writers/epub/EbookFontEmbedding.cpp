@@ -1,8 +1,8 @@
 // Embedded fonts of an eBook: for every run format of the style sheet, the installed font
 // file of exactly that family and style is copied into "Ops/fonts/" once, unless the user
 // excepted the family or the font's licence forbids embedding, and gets its @font-face rule.
-#include "engine/model/FontFileScan.h"
-#include "engine/model/FontRegistry.h"
+#include "engine/model/fonts/FontFileScan.h"
+#include "engine/model/fonts/FontRegistry.h"
 #include "engine/writers/epub/EbookBuild.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"

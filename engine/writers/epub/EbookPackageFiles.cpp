@@ -1,10 +1,10 @@
 // The package files of an eBook and one build pass: the container, the OPF package
 // document (metadata, manifest, spine, guide), the NCX table of contents with its nested
 // navigation points, and the order in which a pass writes everything into its folder.
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "engine/writers/epub/EbookBuild.h"
-#include "foundation/Xml.h"
-#include "foundation/ZipFile.h"
+#include "foundation/packages/Xml.h"
+#include "foundation/packages/ZipFile.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

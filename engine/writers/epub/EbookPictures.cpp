@@ -3,14 +3,14 @@
 // written in the pass is stored once. Symbol-font characters become small glyph pictures.
 #include "engine/writers/epub/EbookChapterWriter.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/DocGraphic.h"
-#include "engine/model/Shape.h"
-#include "engine/writers/HtmlWriter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/shapes/DocGraphic.h"
+#include "engine/model/shapes/Shape.h"
+#include "engine/writers/html/HtmlWriter.h"
 #include "engine/writers/epub/EbookBuild.h"
-#include "foundation/ColorReduction.h"
-#include "foundation/JpegImage.h"
-#include "foundation/PngImage.h"
+#include "foundation/pictures/ColorReduction.h"
+#include "foundation/pictures/JpegImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

@@ -2,16 +2,16 @@
 // heading group, the base run of each group, and the CSS text of "style.css".
 #include "engine/writers/epub/EbookStyleSheet.h"
 
-#include "engine/model/AutoList.h"
-#include "engine/model/BorderSets.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/TableRow.h"
-#include "engine/model/TaggedText.h"
-#include "engine/writers/HtmlWriter.h"
+#include "engine/model/formats/AutoList.h"
+#include "engine/model/formats/BorderSets.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/writers/html/HtmlWriter.h"
 #include "engine/writers/epub/EbookBuild.h"
-#include "foundation/ColorContrast.h"
+#include "foundation/colors/ColorContrast.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // the group's base size, so the reader's font size setting scales the book.
 #pragma once
 
-#include "engine/model/CharFormat.h"
-#include "engine/model/ParFormat.h"
+#include "engine/model/formats/CharFormat.h"
+#include "engine/model/formats/ParFormat.h"
 #include "platform/Types.h"
 
 #include <array>
