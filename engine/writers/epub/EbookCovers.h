@@ -30,4 +30,11 @@ bool IsCoverCandidate(const TShape& shape);
 // bookmarked picture, else the first candidate, is Selected; an empty bookmark selects none.
 std::vector<TAvailableCover> GetAvailableCovers(TDoc& doc);
 
+// Writes the user's cover choice into the document as one undoable step ("Book cover"):
+// a document's picture gets the "_ebook_cover" bookmark, a picture file goes into a new
+// centred first paragraph (flagged as the cover and shrunk to the text area), and "none"
+// is an empty bookmark at the start. Nothing happens, and false comes back, when the choice
+// is the current cover; false too when a picture file cannot be read.
+bool ApplyEbookCoverChoice(TDoc& doc, const TAvailableCover& choice);
+
 }  // namespace qlx
