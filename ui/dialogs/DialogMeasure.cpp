@@ -1,6 +1,7 @@
 #include "ui/dialogs/DialogMeasure.h"
 
 #include "foundation/units/Scaling.h"
+#include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -15,10 +16,10 @@ int32_t TDialogMeasure::Width(std::string_view caption) {
     if (caption[i] == '&' && i + 1 < caption.size()) ++i;
     shown += caption[i];
   }
-  return (Text.Width(platform::Utf8ToUtf16(shown)) * 100 + Scale - 1) / Scale;
+  return (platform::MeasureUITextWidth(platform::Utf8ToUtf16(shown)) * 100 + Scale - 1) / Scale;
 }
 
-int32_t TDialogMeasure::LineHeight() { return (Text.Height() * 100 + Scale - 1) / Scale; }
+int32_t TDialogMeasure::LineHeight() { return (platform::MeasureUIFontHeight() * 100 + Scale - 1) / Scale; }
 
 int32_t TDialogMeasure::Widest(std::initializer_list<std::string_view> captions) {
   int32_t widest = 0;

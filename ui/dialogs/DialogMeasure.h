@@ -1,11 +1,10 @@
 // Dialog layout from measured texts: the width a caption needs and the height of a line of
-// text in the interface font, in design pixels (the units of a form's control table), so a
+// text in the font of the forms' controls, in design pixels (the units of a form's control table), so a
 // form's columns and rows follow its texts in every language and at every font size.
 #pragma once
 
-#include "foundation/colors/ControlTheme.h"
-
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace qlx {
@@ -26,7 +25,6 @@ class TDialogMeasure {
   int32_t RowHeight();
 
  private:
-  TControlText Text;
   int32_t Scale;  // pixels of 100 design pixels
 };
 
