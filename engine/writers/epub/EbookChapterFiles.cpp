@@ -82,20 +82,11 @@ bool IsBulletNumberStyle(int32_t style) { return style >= 23 && style != 255; }
 }  // namespace
 
 std::string EbookXmlEscape(StringView text) {
-  std::string out;
-  for (const char c : platform::Utf16ToUtf8(text)) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default:
-        // Control characters are not allowed in XML 1.0.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-        break;
-    }
-  }
-  return out;
+  // XML 1.0 allows no control characters but the blanks.
+  String allowed;
+  for (const char16_t c : text)
+    if (c >= 0x20 || c == u'\t') allowed += c;
+  return HtmlAttrText(allowed);
 }
 
 TEbookChapterWriter::TEbookChapterWriter(TEbookBuild& build, size_t entry) : Build(build), Doc(build.Doc), Entry(entry) {
