@@ -17,6 +17,7 @@
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/writers/RtfSaveSupport.h"
+#include "tests/engine/writers/epub/EbookTestSupport.h"
 #include "tests/support/DocumentRendering.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -70,55 +71,12 @@ class EbookExportTest : public test::RtfReaderTest {
     return TUnpackedZip::Unpack(*entry).value_or("");
   }
 
-  // The document's text as a reader shows it: every paragraph of the main text and the notes
-  // but the row ends; breaks and tabs as blanks; note marks, symbol-font characters (they
-  // become pictures) and objects left out; list labels only when every list is written as text.
   static std::string DocumentText(TDoc& doc, bool manualLists = false) {
-    String text;
-    doc.RefreshListNumbering();
-    const auto add = [&](const TPar& par, bool withObjects) {
-      // A label runs into its paragraph's text; paragraphs are separated.
-      int32_t skipped = 0;
-      int32_t font = kNoFont;
-      const uint8_t* data = par.Text.Data();
-      ForEachTextItem(
-          data, par.Text.Size(),
-          [&](size_t offset, size_t units, int32_t) {
-            if (skipped > 0 || (font != kNoFont && font != kUndefined32 && doc.IsSymbolFont(font))) return true;
-            for (size_t k = 0; k < units; ++k) text += ReadUnitAt(data, offset + 2 * k);
-            return true;
-          },
-          [&](size_t, const TTag& tag, int32_t) {
-            if (tag.Kind == static_cast<uint8_t>(TCharProp::Font)) font = tag.Value;
-            if (withObjects && IsRangeTag(tag.Kind)) {
-              const TField* field = doc.RangeObjectOf(tag.Value);
-              const bool hidden = field && (field->Kind == TRangeKind::NoteReference || field->Kind == TRangeKind::NoteOwnMark ||
-                                            (field->Kind == TRangeKind::Field && field->FieldType() == TFieldType::Symbol));
-              if (hidden) skipped += tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin) ? 1 : -1;
-            }
-            if (tag.Kind == static_cast<uint8_t>(TTagKind::Special) && skipped == 0) {
-              const char16_t c = static_cast<char16_t>(tag.Value & 0xFF);
-              if (c == SpecialChar::Tab || c == SpecialChar::NonBreakingSpace || c == SpecialChar::PageBreak ||
-                  c == SpecialChar::LineBreak || c == SpecialChar::ColumnBreak)
-                text += u' ';
-              else if (c == SpecialChar::NonBreakingHyphen)
-                text += u'\u2011';
-            }
-            return true;
-          });
-      if (withObjects) text += u' ';
-    };
-    for (int32_t p = 0; p <= doc.GetStoryEnd(TStory::Endnotes); ++p) {
-      const TPar& par = doc.Paragraph(p);
-      if (par.Length == 1 && par.GetLastChar() == SpecialChar::RowEnd) continue;
-      if (manualLists && par.Label()) add(*par.Label(), false);
-      add(par, true);
-    }
-    return Collapse(platform::Utf16ToUtf8(text));
+    std::string joined;
+    for (const std::string& text : test::EbookParagraphTexts(doc, manualLists)) joined += text + " ";
+    return test::CollapseBlanks(joined);
   }
-  static std::string Collapse(const std::string& text) {
-    return std::regex_replace(std::regex_replace(text, std::regex("\\s+"), " "), std::regex("^ | $"), "");
-  }
+  static std::string Collapse(const std::string& text) { return test::CollapseBlanks(text); }
   // What the independent reader finds in the book, blocks joined by blanks.
   static std::string ReaderText(const std::string& epub) {
     std::string output;
