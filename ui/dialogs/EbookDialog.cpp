@@ -18,6 +18,7 @@
 #include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/EbookFontExceptionsDialog.h"
 #include "ui/dialogs/EbookMarginsDialog.h"
+#include "ui/document/files/EbookCommands.h"
 #include "ui/document/files/PictureFileDialog.h"
 
 #include <algorithm>
@@ -350,7 +351,7 @@ void TEbookForm::Preview() {
   const std::optional<String> file = platform::CreateTempFile(u".epub");
   if (!file) return;
   const bool changed = ApplyCoverChoice();
-  const TEbookExportResult result = ExportEbook(Doc, *file, GetOptions());
+  const TEbookExportResult result = ExportShownEbook(Doc, *file, GetOptions());
   if (changed) {
     // The preview leaves the document's cover as it was.
     UndoStep(Doc, true);

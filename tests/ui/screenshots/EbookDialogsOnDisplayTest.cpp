@@ -20,6 +20,7 @@
 #include "ui/dialogs/EbookFontExceptionsDialog.h"
 #include "ui/dialogs/EbookMarginsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/MainForm.h"
@@ -53,6 +54,15 @@ class EbookDialogsOnDisplayTest : public testing::Test {
     std::filesystem::current_path(PreviousDirectory);
   }
   TDoc& Doc() { return *GetActiveDoc(); }
+  TDocForm& Window() { return *GetDocDispatcher()->FormOf(Doc()); }
+  // Pixels that differ between two captures of one size; the caret may blink between them.
+  static int32_t DifferingPixels(const TSurface& a, const TSurface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
+    int32_t differing = 0;
+    for (int32_t y = 0; y < a.Height(); ++y)
+      for (int32_t x = 0; x < a.Width(); ++x) differing += a.PixelAt(x, y) != b.PixelAt(x, y);
+    return differing;
+  }
 
   // Opens the File menu with the mouse and picks "Save as eBook..."; `script` then answers
   // the dialogs that follow from the toolkit's loop.
@@ -85,6 +95,9 @@ class EbookDialogsOnDisplayTest : public testing::Test {
 
 TEST_F(EbookDialogsOnDisplayTest, TheMenuItemWritesTheBookThroughItsDialogs) {
   const std::string before = test::SaveRtfToMemory(Doc());
+  ASSERT_TRUE(test::WaitExposed(Window()));
+  TSurface windowBefore, windowAfter;
+  ASSERT_TRUE(test::CaptureFromScreen(Window(), windowBefore));
   TSurface dialogShot, embedShot;
   bool saved = false, typed = false;
   std::unique_ptr<test::TOneShotTimer> ebook;
@@ -124,9 +137,14 @@ TEST_F(EbookDialogsOnDisplayTest, TheMenuItemWritesTheBookThroughItsDialogs) {
   EXPECT_EQ(LoadSaveOptions().EbookFntSave, 2);
   std::string check;
   EXPECT_EQ(test::RunTool("java -jar /usr/share/java/epubcheck.jar '" + book + "' 2>&1", &check), 0) << check;
-  // The export changed the document only for itself: the same bytes, not modified.
+  // The export changed the document only for itself: the same bytes, not modified, and the
+  // window shows what it showed before (its pages laid out afresh).
   EXPECT_EQ(test::SaveRtfToMemory(Doc()), before);
   EXPECT_FALSE(Doc().Modified());
+  test::RunEventsFor(300);
+  ASSERT_TRUE(test::CaptureFromScreen(Window(), windowAfter));
+  test::WriteSurfacePng(windowAfter, std::string(QLX_SCREENSHOT_OUTPUT) + "/ebook_document_after_export.png");
+  EXPECT_LT(DifferingPixels(windowBefore, windowAfter), 200);
 }
 
 TEST_F(EbookDialogsOnDisplayTest, EscapeInTheEbookDialogPutsBackTheSwitches) {

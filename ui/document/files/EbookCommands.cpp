@@ -1,6 +1,8 @@
 #include "ui/document/files/EbookCommands.h"
 
+#include "engine/layout/pagination/DocLayout.h"
 #include "engine/model/document/Doc.h"
+#include "engine/writers/html/HtmlWriter.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -10,7 +12,9 @@
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/EbookDialog.h"
+#include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
+#include "ui/document/window/DocForm.h"
 
 #include <array>
 #include <cstring>
@@ -115,6 +119,22 @@ TSaveDocAsEbook_Options InitialEbookTexts(TDoc& doc, const String& targetFile) {
   return texts;
 }
 
+TEbookExportResult ExportShownEbook(TDoc& doc, const String& target, const TSaveDocAsEbook_Options& texts) {
+  TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr;
+  // A document laid out to its end is again afterwards: its page count is what a save
+  // writes into the file's statistics.
+  const bool wasComplete = doc.Layout && DocLayout(doc).Complete;
+  if (form) form->View().BeginTemporaryViewMode(doc.ViewMode);
+  const TEbookExportResult result = ExportEbook(doc, target, texts);
+  if (form) {
+    form->View().EndTemporaryViewMode(true);
+    if (wasComplete)
+      if (IHtmlLayoutSource* layout = HtmlLayoutSource()) layout->LayOutToEnd(doc);
+    form->RepaintView();
+  }
+  return result;
+}
+
 bool SaveAsEbook(TDoc& doc) {
   TSaveAsRequest request;
   request.Title = "Save Document As eBook...";
@@ -133,7 +153,7 @@ bool SaveAsEbook(TDoc& doc) {
     LoadSaveOptions() = optionsBefore;
     return false;
   }
-  const TEbookExportResult result = ExportEbook(doc, target, texts);
+  const TEbookExportResult result = ExportShownEbook(doc, target, texts);
   if (!result.Written) {
     ShowErrorFmtW("Cannot create file \"%s\".", target);
     return false;

@@ -24,6 +24,11 @@ TSaveDocAsEbook_Options UnpackEbookRecords(std::string_view bytes, bool* anyReco
 // the file name and today's date, with the publisher and rights of the book saved last.
 TSaveDocAsEbook_Options InitialEbookTexts(TDoc& doc, const String& targetFile);
 
+// The export of a document that may be shown in a window: the window's view is held in a
+// temporary mode while the export changes the document and undoes the change, then laid out
+// and painted afresh.
+TEbookExportResult ExportShownEbook(TDoc& doc, const String& target, const TSaveDocAsEbook_Options& texts);
+
 // The command: false when cancelled or when the book could not be written (the user is told).
 bool SaveAsEbook(TDoc& doc);
 
