@@ -67,6 +67,7 @@ class EbookDialogsOnDisplayTest : public testing::Test {
   // Opens the File menu with the mouse and picks "Save as eBook..."; `script` then answers
   // the dialogs that follow from the toolkit's loop.
   bool SaveAsEbookFromTheMenu(const std::function<void()>& script) {
+
     TMainForm& form = *GetMainForm();
     if (!test::WaitExposed(form)) return false;
     TMenuBar& bar = form.MenuBar();
