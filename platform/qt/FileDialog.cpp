@@ -182,8 +182,8 @@ class TExtendedFileDialog {
       const int32_t index = std::clamp<int32_t>(spec.FilterIndex, 1, int32_t(filters.size()));
       Dialog.selectNameFilter(filters[index - 1]);
     }
-    // Without a folder the dialog starts in the current one, as promised, and not where the
-    // toolkit's last dialog of the run ended.
+    // Without a folder the dialog starts in the current one, not in the folder a dialog of
+    // this run visited last (the toolkit's own choice).
     Dialog.setDirectory(spec.Folder.empty() ? QDir::currentPath() : QFromUtf16(spec.Folder));
     if (!spec.FileName.empty()) Dialog.selectFile(QFromUtf16(spec.FileName));
     AddControls();
