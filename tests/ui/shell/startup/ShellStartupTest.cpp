@@ -10,7 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
-#include "proofing/SpellcheckManager.h"
+#include "proofing/spelling/SpellcheckManager.h"
 #include "tests/support/DemoForm.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
