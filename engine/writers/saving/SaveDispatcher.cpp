@@ -8,7 +8,6 @@
 #include "engine/model/tables/TableRow.h"
 #include "engine/model/tables/TableWidths.h"
 #include "engine/model/paragraphs/TaggedText.h"
-#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
@@ -252,9 +251,6 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
 
   ISaveHost& host = Host();
   TWritingMode writing(doc);
-  // Writers take notes, fields and bookmarks from the range objects' positions, which an undo
-  // leaves to be brought up to date: stale ones would write a note's mark without its text.
-  UpdateRangeObjects(doc);
   doc.LastSavedBy = GeneralOptions().UsrName;
 
   const bool tablesResolved = !(options.Flags & SaveFlag::ShapesOnly) && HasTableParagraph(doc) &&

@@ -155,7 +155,7 @@ TEST_F(EbookCommandsTest, TheCoverChoiceIsOneUndoableStep) {
   const std::string saved = test::SaveRtfToMemory(Doc());
   const std::string picture = Folder + "/cover.png";
   platform::ReplaceFileAtomically(platform::Utf8ToUtf16(picture),
-                                  platform::ReadWholeFile(u"tests/data/rtf/pictures/command_picture.png").value_or(""));
+                                  test::ReadFixture("data/rtf/pictures/command_picture.png"));
   struct TCase {
     const char* Name;
     bool FromFile;
