@@ -61,9 +61,6 @@ void SettleStateAfterUndoRedo(TDoc& doc, TUndoHistory& h) {
 
 // The view stays where it is unless the last step processed followed the caret.
 void ApplyPostActionsAfterSteps(TDoc& doc, const TOperation* last) {
-  // Undone and redone steps move text without the range objects following: their places are
-  // brought up to date before the layout (which places notes by them) or a save reads them.
-  UpdateRangeObjects(doc);
   const bool keep = last == nullptr || !Has(*last, OpFlag::FollowedCaret);
   if (keep) doc.PushModeFlagOn(OpMode::KeepView);
   ApplyPostActions(doc);
