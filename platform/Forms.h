@@ -74,6 +74,7 @@ struct TControlSpec {
   bool Editable = false;           // combo box: the user may type
   bool Password = false;           // edit
   bool MultiLine = false;          // edit: several lines with a vertical scroll bar
+  bool ReadOnly = false;           // edit: text to read and select, on the button face
   int ModalResult = FormResult::None;  // button: ends the modal form with this result
   bool Default = false;            // button: Enter presses it
   bool WordWrap = false;           // label: long lines wrap at the control's width

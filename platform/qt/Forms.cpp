@@ -145,6 +145,13 @@ class TFormComboBox : public QComboBox {
   int32_t DroppedWidth = 0;
 };
 
+// A read-only edit has the button face behind its text, so it does not look typed into.
+void ShowOnButtonFace(QWidget& edit) {
+  QPalette palette = edit.palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+  edit.setPalette(palette);
+}
+
 int32_t DefaultHeight(TControlKind kind) {
   switch (kind) {
     case TControlKind::Label: return 13;
@@ -211,6 +218,8 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
         auto* m = new QPlainTextEdit(Q(c.Caption), parent);
         m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m->setTabChangesFocus(true);
+        m->setReadOnly(c.ReadOnly);
+        if (c.ReadOnly) ShowOnButtonFace(*m);
         if (c.MaxLength > 0) {
           const int limit = c.MaxLength;
           connect(m, &QPlainTextEdit::textChanged, m, [m, limit] {
@@ -223,6 +232,10 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       auto* e = new QLineEdit(Q(c.Caption), parent);
       if (c.MaxLength > 0) e->setMaxLength(c.MaxLength);
       if (c.Password) e->setEchoMode(QLineEdit::Password);
+      if (c.ReadOnly) {
+        e->setReadOnly(true);
+        ShowOnButtonFace(*e);
+      }
       if (c.ListKeys) e->installEventFilter(new TListKeyFilter(Form, c.Name, e));
       w = e;
       break;
