@@ -1,16 +1,16 @@
 #include "ui/dialogs/DateTimeDialog.h"
 
-#include "engine/model/FieldResults.h"
-#include "engine/operations/Typing.h"
-#include "foundation/ControlTheme.h"
-#include "foundation/DateTimeFormatting.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/Scaling.h"
+#include "engine/model/fields/FieldResults.h"
+#include "engine/operations/text/Typing.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/text/DateTimeFormatting.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
-#include "ui/document/DateTimeInsertion.h"
+#include "ui/document/commands/DateTimeInsertion.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 // copy of the program's choices, which OK puts in place.
 #pragma once
 
-#include "foundation/DateTimeFormats.h"
+#include "foundation/text/DateTimeFormats.h"
 #include "platform/DateTime.h"
 #include "platform/Forms.h"
 #include "ui/dialogs/LanguageChoices.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/FieldCatalogue.h"
 
-#include "engine/model/FieldTypes.h"
-#include "engine/model/ModelConstants.h"
+#include "engine/model/fields/FieldTypes.h"
+#include "engine/model/document/ModelConstants.h"
 
 #include <array>
 

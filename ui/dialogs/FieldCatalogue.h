@@ -4,7 +4,7 @@
 // of fields being edited.
 #pragma once
 
-#include "engine/model/FieldCodes.h"
+#include "engine/model/fields/FieldCodes.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // painters with the options chosen.
 #pragma once
 
-#include "foundation/FormValEdits.h"
-#include "foundation/ValEdit.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/controls/ValEdit.h"
 #include "platform/Forms.h"
 #include "platform/Types.h"
 #include "ui/dialogs/FormatPreview.h"

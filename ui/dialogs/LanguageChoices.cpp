@@ -1,7 +1,7 @@
 #include "ui/dialogs/LanguageChoices.h"
 
-#include "foundation/LangManager.h"
-#include "foundation/LanguageTags.h"
+#include "foundation/text/LangManager.h"
+#include "foundation/text/LanguageTags.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 
