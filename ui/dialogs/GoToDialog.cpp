@@ -12,6 +12,7 @@
 #include "engine/operations/tables/TableQueries.h"
 #include "platform/Unicode.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FormControls.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -33,8 +34,7 @@ constexpr std::array<const char*, 8> kGoToPrompts = {
     "&Enter page number:", "&Enter section number:",  "&Enter paragraph number:", "&Enter line number:",
     "&Choose bookmark:",   "&Enter footnote number:", "&Enter endnote number:",   "&Enter table number:"};
 
-// Bookmarks listed by name instead of by place, for the rest of the run.
-bool gGoToBookmarksByName = false;
+bool BookmarksSortedByName() { return (LoadSaveOptions().Flags & kLoadSaveSortBookmarksByName) != 0; }
 
 std::unique_ptr<TGoToForm>& GoToWindow() {
   static std::unique_ptr<TGoToForm> window;
@@ -80,10 +80,6 @@ std::vector<int32_t> TableStarts(TDoc& doc) {
     par = std::max(par, table.End.Par);
   }
   return starts;
-}
-
-std::vector<String> BookmarkNameList(TDoc& doc) {
-  return gGoToBookmarksByName ? BookmarkNamesSorted(doc) : BookmarkNamesInOrder(doc);
 }
 
 TDocView* TargetView() {
@@ -307,7 +303,7 @@ void TGoToForm::UpdateControls() {
     Form_->SetVisible(name, bookmarks);
   Form_->SetVisible("NumUpDnEdt", !bookmarks);
   Updating = true;
-  Form_->SetValue(gGoToBookmarksByName ? "SortByNameRadBtn" : "SortByLocatRadBtn", 1);
+  Form_->SetValue(BookmarksSortedByName() ? "SortByNameRadBtn" : "SortByLocatRadBtn", 1);
   Updating = false;
   if (bookmarks) {
     RefillBookmarkNames(view);
@@ -342,8 +338,9 @@ void TGoToForm::RefillBookmarkNames(TDocView* view) {
 
 void TGoToForm::SortChanged() {
   const bool byName = Form_->Value("SortByNameRadBtn") != 0;
-  if (byName == gGoToBookmarksByName) return;
-  gGoToBookmarksByName = byName;
+  if (byName == BookmarksSortedByName()) return;
+  if (byName) LoadSaveOptions().Flags |= kLoadSaveSortBookmarksByName;
+  else LoadSaveOptions().Flags &= ~kLoadSaveSortBookmarksByName;
   RequestUIUpdate();
   UpdateControls();
 }

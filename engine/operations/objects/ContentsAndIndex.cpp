@@ -504,7 +504,9 @@ void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTe
     if (!IsRangeEmpty(bounds)) pos = doc.Selection().LastRange().End;
   }
   const TGenerationPlace place = PrepareGenerationPlace(doc, pos, static_cast<uint8_t>(TFieldType::Toc));
-  const String fieldCode = place.Replaced ? place.OldCode : (code.empty() ? String(kDefaultTocCode) : String(code));
+  // A table regenerated in place keeps its own code unless new options were given.
+  const String fieldCode =
+      !code.empty() ? String(code) : place.Replaced ? place.OldCode : String(kDefaultTocCode);
   const TTOC_Options options = ParseTOCFieldCode(fieldCode);
   // Levels: from the named styles, else the outline levels below N.
   std::vector<int32_t> styleLevels;
