@@ -99,15 +99,15 @@ platform::TFormSpec TDateTimeForm::Spec() {
   spec.Controls = {
       c("FmtLbl", TControlKind::Label, "Available &formats:", {8, 8, 300, 22}),
       c("FmtLstBx", TControlKind::ListBox, "", {8, 24, 300, 309}),
-      c("DefDateFmtBtn", TControlKind::Button, "Default &Date", {310, 24, 449, 46}),
-      c("DefTimeFmtBtn", TControlKind::Button, "Default &Time", {310, 52, 449, 74}),
-      c("EditBtn", TControlKind::Button, "&Edit...", {310, 80, 449, 102}),
-      c("RestoreBtn", TControlKind::Button, "&Restore...", {310, 108, 449, 130}),
-      c("LangLbl", TControlKind::Label, "&Language:", {310, 140, 449, 154}),
-      c("LangCmbBx", TControlKind::ComboBox, "", {310, 156, 449, 177}),
-      c("CaseLbl", TControlKind::Label, "F&ormatting:", {310, 184, 449, 198}),
-      c("CaseLstBx", TControlKind::ListBox, "", {310, 200, 449, 258}),
-      c("AutoUpdateChkBx", TControlKind::CheckBox, "&Update automatically", {310, 262, 449, 280}),
+      c("DefDateFmtBtn", TControlKind::Button, "Default &Date", {310, 24, 449, 45}),
+      c("DefTimeFmtBtn", TControlKind::Button, "Default &Time", {310, 49, 449, 70}),
+      c("EditBtn", TControlKind::Button, "&Edit...", {310, 74, 449, 95}),
+      c("RestoreBtn", TControlKind::Button, "&Restore...", {310, 99, 449, 120}),
+      c("LangLbl", TControlKind::Label, "&Language:", {310, 126, 449, 140}),
+      c("LangCmbBx", TControlKind::ComboBox, "", {310, 142, 449, 163}),
+      c("CaseLbl", TControlKind::Label, "F&ormatting:", {310, 168, 449, 182}),
+      c("CaseLstBx", TControlKind::ListBox, "", {310, 184, 449, 262}),
+      c("AutoUpdateChkBx", TControlKind::CheckBox, "&Update automatically", {310, 264, 449, 282}),
   };
   return spec;
 }
@@ -125,6 +125,7 @@ TDateTimeForm::TDateTimeForm(const TDateTimeFormatInfo& choices, int32_t languag
   const int32_t row = Languages.EnsureRow(language > 0 ? language : choices.UserLanguage());
   f.SetItems("LangCmbBx", Languages.Names);
   f.SetValue("LangCmbBx", row);
+  f.SetDroppedWidth("LangCmbBx", ScaleDesignPixels(240));
   f.SetItems("CaseLstBx", {kDateTimeCaseItems.begin(), kDateTimeCaseItems.end()});
   f.SetValue("CaseLstBx", static_cast<int32_t>(choices.LetterCase()));
   f.SetValue("AutoUpdateChkBx", choices.AutoUpdate() ? 1 : 0);

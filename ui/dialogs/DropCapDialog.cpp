@@ -5,6 +5,7 @@
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/operations/formatting/DropCapOperations.h"
 #include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/colors/ControlTheme.h"
 #include "foundation/controls/RichTextFonts.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/startup/GlobalManagers.h"
@@ -126,15 +127,22 @@ platform::TFormSpec TDropCapForm::Spec() {
   // Three squares a quarter of the width wide, with equal gaps around them.
   const int32_t side = kDropCapClientWidth / 4;
   const int32_t gap = (kDropCapClientWidth - 3 * side) / 4;
-  spec.ClientSize = {kDropCapClientWidth, kDropCapBoxTop + side + 130};
+  spec.ClientSize = {kDropCapClientWidth, kDropCapBoxTop + side + 150};
   spec.Controls.push_back(platform::FormControl("PositionLbl", TControlKind::Label, "Position", {gap, 12, 200, 26}));
+  // Each caption is centred under its box by its measured width (in design pixels).
+  TControlText text;
+  const int32_t designPercent = std::max(1, ScaleDesignPixels(100));
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t left = gap + i * (side + gap);
+    const char* caption = kPositionCaptions[static_cast<size_t>(i)];
+    String shown = platform::Utf8ToUtf16(caption);
+    std::erase(shown, u'&');
+    const int32_t width = text.Width(shown) * 100 / designPercent + 16;
+    const int32_t captionLeft = left + (side - width) / 2;
     spec.Controls.push_back(platform::FormControl(kPositionBoxes[static_cast<size_t>(i)], TControlKind::Custom, "",
                                                   {left, kDropCapBoxTop, left + side, kDropCapBoxTop + side}));
-    spec.Controls.push_back(platform::FormControl(kPositionLabels[static_cast<size_t>(i)], TControlKind::Label,
-                                                  kPositionCaptions[static_cast<size_t>(i)],
-                                                  {left - gap / 2, kDropCapBoxTop + side + 4, left + side + gap / 2,
+    spec.Controls.push_back(platform::FormControl(kPositionLabels[static_cast<size_t>(i)], TControlKind::Label, caption,
+                                                  {captionLeft, kDropCapBoxTop + side + 4, captionLeft + width,
                                                    kDropCapBoxTop + side + 18}));
   }
   const int32_t y = kDropCapBoxTop + side + 28;
@@ -147,10 +155,6 @@ platform::TFormSpec TDropCapForm::Spec() {
   spec.Controls.push_back(c("DistEdt", TControlKind::Edit, "", {154, y + 28, 230, y + 49}));
   spec.Controls.push_back(c("FntLbl", TControlKind::Label, "&Font:", {gap, y + 60, 150, y + 74}));
   spec.Controls.push_back(c("FntBx", TControlKind::ComboBox, "", {154, y + 56, kDropCapClientWidth - gap, y + 77}));
-  for (platform::TControlSpec& control : spec.Controls)
-    if (control.Kind == TControlKind::Label && control.Name != "LineLbl" && control.Name != "DistLbl" &&
-        control.Name != "FntLbl" && control.Name != "PositionLbl")
-      control.WordWrap = false;
   return spec;
 }
 

@@ -125,33 +125,33 @@ platform::TFormSpec TFieldForm::Spec() {
     return platform::FormControl(name, kind, caption, bounds);
   };
   spec.Controls = {
-      c("FieldLbl", TControlKind::Label, "&Fields:", {8, 8, 220, 22}),
-      c("FieldLstBx", TControlKind::ListBox, "", {8, 24, 220, 286}),
-      c("Desc2Lbl", TControlKind::Label, "", {232, 8, 465, 58}),
-      c("FmtLbl", TControlKind::Label, "Formatting", {232, 62, 344, 76}),
-      c("CaseLstBx", TControlKind::ListBox, "", {232, 78, 344, 158}),
-      c("NumFmtLbl", TControlKind::Label, "&Number format:", {352, 62, 465, 76}),
-      c("NumFmtLstBx", TControlKind::ListBox, "", {352, 78, 465, 158}),
-      c("TimeFmtLbl", TControlKind::Label, "&Time format:", {352, 62, 465, 76}),
-      c("TimeFmtLstBx", TControlKind::ListBox, "", {352, 78, 465, 158}),
-      c("DateFmtLbl", TControlKind::Label, "&Date format:", {232, 164, 465, 178}),
-      c("DateFmtLstBx", TControlKind::ListBox, "", {232, 180, 465, 256}),
-      c("StyleLbl", TControlKind::Label, "&Style:", {232, 164, 465, 178}),
-      c("StyleLstBx", TControlKind::ListBox, "", {232, 180, 465, 232}),
-      c("SearchPageLbl", TControlKind::Label, "Search the page from", {232, 240, 352, 254}),
-      c("SearchFromTopRadBtn", TControlKind::RadioButton, "&top", {354, 238, 404, 256}),
-      c("SearchFromBottomRadBtn", TControlKind::RadioButton, "&bottom", {406, 238, 465, 256}),
-      c("BookmarkLbl", TControlKind::Label, "&Bookmarks:", {232, 164, 465, 178}),
-      c("BookmarkLstBx", TControlKind::ListBox, "", {232, 180, 465, 216}),
-      c("HyperlinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {232, 220, 465, 238}),
-      c("RelPosChkBx", TControlKind::CheckBox, "Display &relative position", {232, 240, 465, 258}),
-      c("NoteRefLbl", TControlKind::Label, "&Reference to:", {232, 62, 344, 76}),
-      c("NoteRefCmbBx", TControlKind::ComboBox, "", {232, 78, 344, 99}),
-      c("WhichNoteLbl", TControlKind::Label, "Select foot&note:", {232, 106, 465, 120}),
-      c("FootnoteLstBx", TControlKind::ListBox, "", {232, 122, 465, 214}),
-      c("EndnoteLstBx", TControlKind::ListBox, "", {232, 122, 465, 214}),
-      c("NoteRefInsFormattedChkBx", TControlKind::CheckBox, "Insert for&matted", {232, 220, 465, 238}),
-      c("NoteRefInsHLinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {232, 240, 465, 258}),
+      c("FieldLbl", TControlKind::Label, "&Fields:", {8, 8, 228, 22}),
+      c("FieldLstBx", TControlKind::ListBox, "", {8, 24, 228, 286}),
+      c("Desc2Lbl", TControlKind::Label, "", {236, 8, 465, 58}),
+      c("FmtLbl", TControlKind::Label, "Formatting", {236, 62, 324, 76}),
+      c("CaseLstBx", TControlKind::ListBox, "", {236, 78, 324, 174}),
+      c("NumFmtLbl", TControlKind::Label, "&Number format:", {330, 62, 465, 76}),
+      c("NumFmtLstBx", TControlKind::ListBox, "", {330, 78, 465, 174}),
+      c("TimeFmtLbl", TControlKind::Label, "&Time format:", {330, 62, 465, 76}),
+      c("TimeFmtLstBx", TControlKind::ListBox, "", {330, 78, 465, 174}),
+      c("DateFmtLbl", TControlKind::Label, "&Date format:", {236, 180, 465, 194}),
+      c("DateFmtLstBx", TControlKind::ListBox, "", {236, 196, 465, 258}),
+      c("StyleLbl", TControlKind::Label, "&Style:", {236, 180, 465, 194}),
+      c("StyleLstBx", TControlKind::ListBox, "", {236, 196, 465, 236}),
+      c("SearchPageLbl", TControlKind::Label, "Search the page from", {236, 242, 366, 256}),
+      c("SearchFromTopRadBtn", TControlKind::RadioButton, "&top", {368, 240, 412, 258}),
+      c("SearchFromBottomRadBtn", TControlKind::RadioButton, "&bottom", {414, 240, 465, 258}),
+      c("BookmarkLbl", TControlKind::Label, "&Bookmarks:", {236, 180, 465, 194}),
+      c("BookmarkLstBx", TControlKind::ListBox, "", {236, 196, 465, 218}),
+      c("HyperlinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {236, 222, 465, 240}),
+      c("RelPosChkBx", TControlKind::CheckBox, "Display &relative position", {236, 242, 465, 260}),
+      c("NoteRefLbl", TControlKind::Label, "&Reference to:", {236, 62, 338, 76}),
+      c("NoteRefCmbBx", TControlKind::ComboBox, "", {236, 78, 338, 99}),
+      c("WhichNoteLbl", TControlKind::Label, "Select foot&note:", {236, 106, 465, 120}),
+      c("FootnoteLstBx", TControlKind::ListBox, "", {236, 122, 465, 214}),
+      c("EndnoteLstBx", TControlKind::ListBox, "", {236, 122, 465, 214}),
+      c("NoteRefInsFormattedChkBx", TControlKind::CheckBox, "Insert for&matted", {236, 220, 465, 238}),
+      c("NoteRefInsHLinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {236, 240, 465, 258}),
   };
   for (platform::TControlSpec& control : spec.Controls)
     if (control.Name == "Desc2Lbl") control.WordWrap = true;
@@ -477,20 +477,9 @@ bool IsDateOrTimeType(uint8_t type) {
 // Every step of the command is an "insert field" step, and the field's follows the bookmark a
 // note reference may have needed, so one Undo takes both.
 bool PerformFieldStep(TDoc& doc, uint32_t before, uint8_t code, const TOperationArgs& args) {
-  const bool follows = CountOperationsAfter(doc, before) > 0;
-  SetPendingUndoName(doc, kInsertFieldUndoName);
   const bool done = PerformOperation(doc, code, args);
-  SetPendingUndoName(doc, kNoPendingUndoName);
-  if (follows && CountOperationsAfter(doc, before) > 1) ChainLastOperation(doc);
+  NameAndChainStepsAfter(doc, before, kInsertFieldUndoName);
   return done;
-}
-
-// The dialog with the bookmark step it may make named for the command.
-bool RunFieldDialogForCommand(TDoc& doc, uint8_t& type, std::vector<String>& codes) {
-  SetPendingUndoName(doc, kInsertFieldUndoName);
-  const bool accepted = ExecuteFieldDialog(doc, type, codes);
-  SetPendingUndoName(doc, kNoPendingUndoName);
-  return accepted;
 }
 
 }  // namespace
@@ -499,7 +488,7 @@ bool InsertFieldWithDialog(TDoc& doc) {
   uint8_t type = 0;
   std::vector<String> codes{String()};
   const uint32_t before = LastOperationId(doc);
-  if (!RunFieldDialogForCommand(doc, type, codes)) return false;
+  if (!ExecuteFieldDialog(doc, type, codes)) return false;
   TLayoutFieldContext fields(doc);
   TInsertFieldArgs args;
   args.Type = type;
@@ -525,7 +514,7 @@ bool EditFieldsWithDialog(TDoc& doc) {
       codes.push_back(field->Code);
     }
   const uint32_t before = LastOperationId(doc);
-  if (!RunFieldDialogForCommand(doc, type, codes)) return false;
+  if (!ExecuteFieldDialog(doc, type, codes)) return false;
   TLayoutFieldContext context(doc);
   TChangeFieldTypesArgs args;
   for (TField* field : fields) args.Fields.push_back(doc.HandleOf(field));

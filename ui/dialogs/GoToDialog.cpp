@@ -10,6 +10,7 @@
 #include "engine/operations/objects/BookmarkOperations.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "platform/Unicode.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -18,6 +19,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +29,8 @@ namespace qlx {
 namespace {
 
 using platform::TControlKind;
+
+constexpr uint8_t kGoToMovingCaretMode = 39;  // the caret moves on the user's behalf
 
 constexpr std::array<const char*, 8> kGoToItems = {"Page",     "Section",  "Paragraph", "Line",
                                                    "Bookmark", "Footnote", "Endnote",   "Table"};
@@ -44,8 +48,23 @@ std::unique_ptr<TGoToForm>& GoToWindow() {
 std::vector<TLinePlace> BodyLinesOfPage(TDocView& view, int32_t page) { return PageLines(view, page, {BoxArea::Body}); }
 
 // Paragraphs with text of their own count; empty ones (only their mark) do not.
+// Paragraphs hidden from the view (under a collapsed heading) are not counted either.
 bool IsCountedParagraph(TDoc& doc, int32_t par) {
-  return doc.GetStoryOfParagraph(par) != TStory::HeadersFooters && doc.Paragraph(par).Length > 1;
+  if (doc.GetStoryOfParagraph(par) == TStory::HeadersFooters || doc.Paragraph(par).Length <= 1) return false;
+  const auto& hidden = TextBoundaryServices().IsParagraphHidden;
+  return !hidden || !hidden(doc, par);
+}
+
+// The window's first place: centred over the main window, its bottom edge one status-bar
+// height above the main window's.
+void PlaceGoToWindow(platform::TForm& form) {
+  TMainForm* main = GetMainForm();
+  if (!main) return;
+  const TSize client = main->ClientSize();
+  const TPoint origin = main->ClientToScreen({0, 0});
+  const TSize size = form.ClientSize();
+  const int32_t statusBar = main->StatusBarVisible() ? main->StatusBar().ClientSize().Height : 0;
+  form.MoveTo({origin.X + (client.Width - size.Width) / 2, origin.Y + client.Height - size.Height - 2 * statusBar});
 }
 
 int32_t SectionIndexOfCaret(TDoc& doc) {
@@ -213,7 +232,8 @@ std::optional<int32_t> GoToTargetIndex(const std::string& text, const TGoToCount
     error = "The specified number is invalid.";
     return std::nullopt;
   }
-  if (n < 1 || n > std::max(1, count.Maximum)) {
+  // A relative number past the last object is held there rather than refused.
+  if (n < 1 || (!sign && n > std::max(1, count.Maximum))) {
     error = "The number must be between 1 and " + std::to_string(std::max(1, count.Maximum)) + ".";
     return std::nullopt;
   }
@@ -361,7 +381,9 @@ void TGoToForm::MoveCaret(const TDocPos& pos) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   TDocForm* form = doc && dispatcher ? dispatcher->FormOf(*doc) : nullptr;
   if (!form) return;
+  doc->PushModeFlagOn(kGoToMovingCaretMode);
   SetCaretAtParChar(form->View(), pos.Par, pos.Offset, CaretSet::ClearSelection);
+  doc->PopModeFlag();
   form->AfterCaretMove();
 }
 
@@ -399,9 +421,11 @@ void TGoToForm::PreviousClick() {
 
 void ShowGoToDialog(int32_t kind) {
   std::unique_ptr<TGoToForm>& window = GoToWindow();
-  if (!window) window = std::make_unique<TGoToForm>();
+  const bool made = !window;
+  if (made) window = std::make_unique<TGoToForm>();
   window->SelectKind(kind);
   if (!window->Form().IsOpen()) window->Form().Open();
+  if (made) PlaceGoToWindow(window->Form());
   window->Form().FocusControl(window->Kind() == GoToKind::Bookmark ? "NameCmbBx" : "NumUpDnEdt");
 }
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/IndexDialog.h"
 
 #include "engine/layout/pagination/LayoutFieldPages.h"
+#include "engine/layout/pagination/PageList.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
@@ -70,7 +71,7 @@ TField* FirstIndexOf(TDoc& doc) {
   return nullptr;
 }
 
-void PutCaretBackAfterIndexQuestion(TDoc& doc, const TDocPos& pos) {
+void PlaceIndexCaret(TDoc& doc, const TDocPos& pos) {
   ClearSelection(doc, SelectFlag::NoUiRefresh);
   doc.Caret = pos;
 }
@@ -172,6 +173,7 @@ void TIndexForm::ShowOptions(const String& code) {
   const int32_t row = Languages.EnsureRow(options.Language);
   f.SetItems("LangCmbBx", Languages.Names);
   f.SetValue("LangCmbBx", row);
+  f.SetDroppedWidth("LangCmbBx", ScaleDesignPixels(240));
   f.SetValue("HChkBx", options.Headings ? 1 : 0);
   f.SetText("IDCmbBx", platform::Utf16ToUtf8(options.EntryType));
   f.SetText("BookmarkCmbBx", platform::Utf16ToUtf8(options.Bookmark));
@@ -265,8 +267,7 @@ void TIndexForm::RenderPreview() {
   PerformOperation(*sample, OpCode::ChangePageSettings,
                    PreviewPageRequest(*sample, pageWidth, kIndexPreviewHeight,
                                       TRect{kIndexPreviewMargin, 0, kIndexPreviewMargin, kIndexPreviewMargin}));
-  const int32_t last = sample->ParagraphCount() - 1;
-  SetSelection(*sample, last, 0, 0, 0, last);
+  PlaceIndexCaret(*sample, TDocPos{sample->ParagraphCount() - 1, 0});
   TLayoutFieldContext fields(*sample);
   TIndexArgs index;
   index.Code = BuildIndexCode(true, false);
@@ -295,6 +296,8 @@ void TIndexForm::RenderPreview() {
       PerformOperation(*sample, OpCode::FormatSections, columns);
     }
   }
+  // A document without a window keeps the pages it had before the edits: they are made anew.
+  FreeLayout(*sample);
   PaginateToEnd(*sample);
   PaintPreviewPage(*sample, image, kIndexPreviewInset, 0);
   Form_->SetScrollPage("PreviewScrl", box.Height);
@@ -322,7 +325,7 @@ bool EditIndexWithDialog(TDoc& doc, bool modify) {
       if (answer == ModalResult::Yes) {
         index = existing;
       } else {
-        PutCaretBackAfterIndexQuestion(doc, caret);
+        PlaceIndexCaret(doc, caret);
         if (answer != ModalResult::No) return false;
       }
     }
@@ -334,7 +337,7 @@ bool EditIndexWithDialog(TDoc& doc, bool modify) {
   // The index is generated where it stands when the caret is inside it.
   if (index) {
     const TDocRange range = FieldRange(doc, doc.HandleOf(index));
-    PutCaretBackAfterIndexQuestion(doc, TDocPos{range.Start.Par, range.Start.Offset + 1});
+    PlaceIndexCaret(doc, TDocPos{range.Start.Par, range.Start.Offset + 1});
   }
   TLayoutFieldContext fields(doc);
   TIndexArgs args;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/TocDialog.h"
 
 #include "engine/layout/pagination/LayoutFieldPages.h"
+#include "engine/layout/pagination/PageList.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
@@ -11,6 +12,7 @@
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/objects/BookmarkOperations.h"
 #include "engine/operations/objects/ContentsAndIndex.h"
+#include "engine/operations/objects/FieldEvaluation.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/text/Typing.h"
@@ -94,6 +96,13 @@ std::vector<String> TemplatesWithTocStyles() {
 std::string FileNameOnly(const String& path) {
   const size_t slash = path.find_last_of(u'/');
   return TocUtf8(slash == String::npos ? path : path.substr(slash + 1));
+}
+
+// The caret alone at the start of a paragraph of the preview document: styles and the table
+// go where it stands.
+void PutPreviewCaret(TDoc& doc, int32_t par) {
+  ClearSelection(doc, SelectFlag::NoUiRefresh);
+  doc.Caret = TDocPos{par, 0};
 }
 
 }  // namespace
@@ -308,7 +317,7 @@ void TTOCForm::RenderPreview() {
   }
   for (size_t i = 0; i < headings.size(); ++i) {
     const int32_t par = static_cast<int32_t>(i);
-    SetSelection(*sample, par, 0, 0, 0, par);
+    PutPreviewCaret(*sample, par);
     TApplyStyleArgs style;
     style.StyleIndex = headings[i].Style;
     style.Reset = true;
@@ -317,7 +326,7 @@ void TTOCForm::RenderPreview() {
   const int32_t pageWidth = (box.Width - 2 * kTocPreviewInset) * 1440 / ScreenPixelsPerInch();
   PerformOperation(*sample, OpCode::ChangePageSettings,
                    PreviewPageRequest(*sample, pageWidth, 2 * box.Height * 1440 / ScreenPixelsPerInch(), TRect{}));
-  SetSelection(*sample, 0, 0, 0, 0, 0);
+  PutPreviewCaret(*sample, 0);
   TTOC_Options shown = Options;
   shown.Bookmark.clear();
   if (shown.Leader > 3) shown.Leader = 0;
@@ -327,6 +336,15 @@ void TTOCForm::RenderPreview() {
   toc.Context = &fields.Context;
   toc.FormatsTemplate = shown.FormatsTemplate;
   PerformOperation(*sample, OpCode::GenerateTableOfContents, toc);
+  // A document without a window takes no follow-up steps, nor lays itself out again after an
+  // edit: the page numbers are asked for, and the pages made anew.
+  PaginateToEnd(*sample);
+  TUpdateFieldsArgs pages;
+  pages.Types = TFieldTypeSet::Of({static_cast<uint8_t>(TFieldType::PageRef)});
+  pages.Range = TDocRange{{0, 0}, {sample->ParagraphCount() - 1, 0}};
+  pages.Context = &fields.Context;
+  PerformOperation(*sample, OpCode::UpdateFields, pages);
+  FreeLayout(*sample);
   PaginateToEnd(*sample);
   image.Canvas().FillRect({kTocPreviewInset, kTocPreviewInset, image.Width() - kTocPreviewInset, image.Height()},
                           DialogSchemeColor(TPaletteEntry::PageBackground));

@@ -200,6 +200,9 @@ void ApplyPostActions(TDoc& doc) {
   }
   const bool keepView = doc.ModeFlag(OpMode::KeepView) != 0;
   const bool single = doc.ModeFlag(OpMode::SingleTypingStep) != 0;
+  // Layout reads the ranges of notes (which page a footnote goes to); an Undo that took
+  // paragraphs out before the note story leaves them stale until they are brought up to date.
+  UpdateRangeObjects(doc);
   if (gPostActionsHandler != nullptr)
     gPostActionsHandler->ApplyPostActions(doc, pa, keepView, single);
   else
@@ -362,6 +365,17 @@ int32_t CountOperationsAfter(TDoc& doc, uint32_t id) {
   for (int32_t i = 0; i < count; ++i)
     if (h.List[static_cast<std::size_t>(i)]->Id == id) return count - i - 1;
   return count;
+}
+
+void NameAndChainStepsAfter(TDoc& doc, uint32_t id, uint8_t undoName) {
+  TUndoHistory& h = History(doc);
+  size_t first = 0;
+  for (size_t i = 0; i < h.List.size(); ++i)
+    if (id != 0 && h.List[i]->Id == id) first = i + 1;
+  for (size_t i = first; i < h.List.size(); ++i) {
+    h.List[i]->UndoName = undoName;
+    if (i > first) h.List[i]->Flags |= OpFlag::Chained;
+  }
 }
 
 void ChainLastOperation(TDoc& doc) {
