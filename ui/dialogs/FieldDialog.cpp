@@ -119,39 +119,39 @@ platform::TFormSpec TFieldForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "FieldForm";
   spec.Caption = "Field";
-  spec.ClientSize = {473, 294};
+  spec.ClientSize = {513, 294};
   spec.HelpContext = 8050;
   const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds) {
     return platform::FormControl(name, kind, caption, bounds);
   };
   spec.Controls = {
-      c("FieldLbl", TControlKind::Label, "&Fields:", {8, 8, 228, 22}),
-      c("FieldLstBx", TControlKind::ListBox, "", {8, 24, 228, 286}),
-      c("Desc2Lbl", TControlKind::Label, "", {236, 8, 465, 58}),
-      c("FmtLbl", TControlKind::Label, "Formatting", {236, 62, 324, 76}),
-      c("CaseLstBx", TControlKind::ListBox, "", {236, 78, 324, 174}),
-      c("NumFmtLbl", TControlKind::Label, "&Number format:", {330, 62, 465, 76}),
-      c("NumFmtLstBx", TControlKind::ListBox, "", {330, 78, 465, 174}),
-      c("TimeFmtLbl", TControlKind::Label, "&Time format:", {330, 62, 465, 76}),
-      c("TimeFmtLstBx", TControlKind::ListBox, "", {330, 78, 465, 174}),
-      c("DateFmtLbl", TControlKind::Label, "&Date format:", {236, 180, 465, 194}),
-      c("DateFmtLstBx", TControlKind::ListBox, "", {236, 196, 465, 258}),
-      c("StyleLbl", TControlKind::Label, "&Style:", {236, 180, 465, 194}),
-      c("StyleLstBx", TControlKind::ListBox, "", {236, 196, 465, 236}),
-      c("SearchPageLbl", TControlKind::Label, "Search the page from", {236, 242, 366, 256}),
-      c("SearchFromTopRadBtn", TControlKind::RadioButton, "&top", {368, 240, 412, 258}),
-      c("SearchFromBottomRadBtn", TControlKind::RadioButton, "&bottom", {414, 240, 465, 258}),
-      c("BookmarkLbl", TControlKind::Label, "&Bookmarks:", {236, 180, 465, 194}),
-      c("BookmarkLstBx", TControlKind::ListBox, "", {236, 196, 465, 218}),
-      c("HyperlinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {236, 222, 465, 240}),
-      c("RelPosChkBx", TControlKind::CheckBox, "Display &relative position", {236, 242, 465, 260}),
-      c("NoteRefLbl", TControlKind::Label, "&Reference to:", {236, 62, 338, 76}),
-      c("NoteRefCmbBx", TControlKind::ComboBox, "", {236, 78, 338, 99}),
-      c("WhichNoteLbl", TControlKind::Label, "Select foot&note:", {236, 106, 465, 120}),
-      c("FootnoteLstBx", TControlKind::ListBox, "", {236, 122, 465, 214}),
-      c("EndnoteLstBx", TControlKind::ListBox, "", {236, 122, 465, 214}),
-      c("NoteRefInsFormattedChkBx", TControlKind::CheckBox, "Insert for&matted", {236, 220, 465, 238}),
-      c("NoteRefInsHLinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {236, 240, 465, 258}),
+      c("FieldLbl", TControlKind::Label, "&Fields:", {8, 8, 248, 22}),
+      c("FieldLstBx", TControlKind::ListBox, "", {8, 24, 248, 286}),
+      c("Desc2Lbl", TControlKind::Label, "", {256, 8, 505, 58}),
+      c("FmtLbl", TControlKind::Label, "Formatting", {256, 62, 344, 76}),
+      c("CaseLstBx", TControlKind::ListBox, "", {256, 78, 344, 174}),
+      c("NumFmtLbl", TControlKind::Label, "&Number format:", {350, 62, 505, 76}),
+      c("NumFmtLstBx", TControlKind::ListBox, "", {350, 78, 505, 174}),
+      c("TimeFmtLbl", TControlKind::Label, "&Time format:", {350, 62, 505, 76}),
+      c("TimeFmtLstBx", TControlKind::ListBox, "", {350, 78, 505, 174}),
+      c("DateFmtLbl", TControlKind::Label, "&Date format:", {256, 180, 505, 194}),
+      c("DateFmtLstBx", TControlKind::ListBox, "", {256, 196, 505, 258}),
+      c("StyleLbl", TControlKind::Label, "&Style:", {256, 180, 505, 194}),
+      c("StyleLstBx", TControlKind::ListBox, "", {256, 196, 505, 236}),
+      c("SearchPageLbl", TControlKind::Label, "Search the page from", {256, 242, 386, 256}),
+      c("SearchFromTopRadBtn", TControlKind::RadioButton, "&top", {388, 240, 432, 258}),
+      c("SearchFromBottomRadBtn", TControlKind::RadioButton, "&bottom", {434, 240, 505, 258}),
+      c("BookmarkLbl", TControlKind::Label, "&Bookmarks:", {256, 180, 505, 194}),
+      c("BookmarkLstBx", TControlKind::ListBox, "", {256, 196, 505, 218}),
+      c("HyperlinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {256, 222, 505, 240}),
+      c("RelPosChkBx", TControlKind::CheckBox, "Display &relative position", {256, 242, 505, 260}),
+      c("NoteRefLbl", TControlKind::Label, "&Reference to:", {256, 62, 358, 76}),
+      c("NoteRefCmbBx", TControlKind::ComboBox, "", {256, 78, 358, 99}),
+      c("WhichNoteLbl", TControlKind::Label, "Select foot&note:", {256, 106, 505, 120}),
+      c("FootnoteLstBx", TControlKind::ListBox, "", {256, 122, 505, 214}),
+      c("EndnoteLstBx", TControlKind::ListBox, "", {256, 122, 505, 214}),
+      c("NoteRefInsFormattedChkBx", TControlKind::CheckBox, "Insert for&matted", {256, 220, 505, 238}),
+      c("NoteRefInsHLinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {256, 240, 505, 258}),
   };
   for (platform::TControlSpec& control : spec.Controls)
     if (control.Name == "Desc2Lbl") control.WordWrap = true;
