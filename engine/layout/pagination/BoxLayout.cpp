@@ -88,7 +88,9 @@ void ComputeSpacing(TDoc& doc, TBox& flow, int32_t p, bool atPageTop, int32_t& b
     // Spacing between paragraphs is the larger of the two, not their sum.
     if (const TLine* lastLine = flow.FindLastLine(); lastLine && lastLine->Par)
       before = std::max(0, before - ComputedSpaceAfter(*lastLine->Par));
-    const bool followsBreak = previous && previous->EndsWithBreak(false);
+    // A paragraph that a hard break put at the page top keeps its space; a section that
+    // starts a new page is such a break (an envelope's addresses stand where it puts them).
+    const bool followsBreak = previous && previous->EndsWithBreak(true);
     if (atPageTop && p != first && flow.Area == BoxArea::Body && !ParProp(par, static_cast<int>(TParProp::PageBreakBefore)) &&
         !followsBreak)
       before = 0;

@@ -763,6 +763,9 @@ void Paginate(TDoc& doc, int32_t from, int32_t to) {
   const TEditedHeaderFooterGuard edited(layout);
   doc.BeginGuardedOperation();
   doc.UpdateSectionBounds();
+  // Notes and header/footer containers are placed by their ranges: after an edit that moved
+  // their marks (an Undo among them) the ranges are read again first.
+  if (RangeBook(doc).Dirty) UpdateRangeObjects(doc);
   from = std::clamp(from, 0, layout.PageCount());
   layout.ReleasePagesFrom(from);
   layout.Complete = false;

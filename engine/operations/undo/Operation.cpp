@@ -200,9 +200,6 @@ void ApplyPostActions(TDoc& doc) {
   }
   const bool keepView = doc.ModeFlag(OpMode::KeepView) != 0;
   const bool single = doc.ModeFlag(OpMode::SingleTypingStep) != 0;
-  // Layout reads the ranges of notes (which page a footnote goes to); an Undo that took
-  // paragraphs out before the note story leaves them stale until they are brought up to date.
-  UpdateRangeObjects(doc);
   if (gPostActionsHandler != nullptr)
     gPostActionsHandler->ApplyPostActions(doc, pa, keepView, single);
   else

@@ -20,7 +20,7 @@
 #include "platform/Unicode.h"
 #include "tests/interop/OfficeInteropSupport.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
-#include "tests/platform/screenshots/XTestInput.h"
+#include "tests/platform/screenshots/DialogInput.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -158,7 +158,7 @@ class ReferenceDialogsOnDisplayTest : public testing::Test {
   std::unique_ptr<TShellSession> Session;
   // A message a dialog shows unasked is recorded, not left waiting for a user.
   std::unique_ptr<test::TScriptedBoxes> Boxes;
-  test::TXTestInput Input;
+  test::TDialogInput Input;
   std::string Loaded;
 };
 
