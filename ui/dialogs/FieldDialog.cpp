@@ -3,6 +3,7 @@
 #include "engine/layout/pagination/DocLayout.h"
 #include "engine/layout/pagination/LayoutFieldPages.h"
 #include "engine/layout/pagination/Pagination.h"
+#include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/model/fields/FieldCodes.h"
@@ -37,7 +38,6 @@ constexpr uint8_t kPageType = 33, kPageRefType = 37, kNoteRefType = 72, kCreateD
                   kPrintDateType = 23, kDateFieldType = 31, kTimeFieldType = 32;
 constexpr uint8_t kInsertFieldUndoName = 46;
 constexpr uint8_t kInsertingDateMode = 46;
-constexpr uint8_t kMovingCaretMode = 39;
 constexpr size_t kNoteTextLength = 24;
 constexpr int32_t kHeadingOneStyleId = 1;
 
@@ -458,7 +458,7 @@ String GetNoteRefBookmark(TDoc& doc, TField& noteReference) {
   }
   const TDocRange range = noteReference.Range;
   const TDocPos caret = doc.Caret;
-  doc.PushModeFlagOn(kMovingCaretMode);
+  doc.PushModeFlagOn(ViewFlag::NoScrollToCaret);  // the passing selection is not scrolled to
   SetSelection(doc, range.Start.Par, range.Start.Offset, 0, range.End.Offset, range.End.Par);
   TBookmarkNameArgs args;
   args.Name = name;

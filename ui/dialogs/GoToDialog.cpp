@@ -30,8 +30,6 @@ namespace {
 
 using platform::TControlKind;
 
-constexpr uint8_t kGoToMovingCaretMode = 39;  // the caret moves on the user's behalf
-
 constexpr std::array<const char*, 8> kGoToItems = {"Page",     "Section",  "Paragraph", "Line",
                                                    "Bookmark", "Footnote", "Endnote",   "Table"};
 constexpr std::array<const char*, 8> kGoToPrompts = {
@@ -232,8 +230,7 @@ std::optional<int32_t> GoToTargetIndex(const std::string& text, const TGoToCount
     error = "The specified number is invalid.";
     return std::nullopt;
   }
-  // A relative number past the last object is held there rather than refused.
-  if (n < 1 || (!sign && n > std::max(1, count.Maximum))) {
+  if (n < 1 || n > std::max(1, count.Maximum)) {
     error = "The number must be between 1 and " + std::to_string(std::max(1, count.Maximum)) + ".";
     return std::nullopt;
   }
@@ -381,9 +378,7 @@ void TGoToForm::MoveCaret(const TDocPos& pos) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   TDocForm* form = doc && dispatcher ? dispatcher->FormOf(*doc) : nullptr;
   if (!form) return;
-  doc->PushModeFlagOn(kGoToMovingCaretMode);
   SetCaretAtParChar(form->View(), pos.Par, pos.Offset, CaretSet::ClearSelection);
-  doc->PopModeFlag();
   form->AfterCaretMove();
 }
 

@@ -373,7 +373,7 @@ TEST_F(ReferenceDialogsOnDisplayTest, ADropCapTakesThePositionAndLines) {
   ExpectOneUndoRestores();
 }
 
-// Go To by its hot key: a paragraph by number, then "+9", held at the last paragraph.
+// Go To by its hot key: a paragraph by number, then "+7", held at the last paragraph.
 TEST_F(ReferenceDialogsOnDisplayTest, GoToMovesTheCaretByNumberAndRelativeNumber) {
   PutCaret(0, 0);
   Input.Key('g', XModifier::Ctrl);
@@ -382,7 +382,7 @@ TEST_F(ReferenceDialogsOnDisplayTest, GoToMovesTheCaretByNumberAndRelativeNumber
   Input.TypeIntoChild("NumUpDnEdt", "3");
   Input.ClickChild("GoToBtn");
   EXPECT_EQ(Doc().Caret.Par, 2) << "the third paragraph with text";
-  Input.TypeIntoChild("NumUpDnEdt", "+9");
+  Input.TypeIntoChild("NumUpDnEdt", "+7");
   Input.ClickChild("GoToBtn");
   EXPECT_EQ(Doc().Caret.Par, 7) << "held at the last paragraph, the footnote's";
   platform::TSurface shot;
@@ -434,11 +434,20 @@ TEST_F(ReferenceDialogsOnDisplayTest, PasteSpecialFollowsTheClipboardOfOtherProg
       },
       [&] { Input.ClickChild(platform::kOKButton); });
   ASSERT_TRUE(run.Scripted);
-  SaveReferenceShot(run.Shot, "paste_special_dialog");
+  SaveReferenceShot(run.Shot, "paste_special_from_other_program");
   EXPECT_EQ(before, (std::vector<std::string>{"Plain Text"}));
   EXPECT_EQ(after, (std::vector<std::string>{"HTML"}));
   EXPECT_NE(test::DumpModel(Doc()).find("Bold words"), std::string::npos);
   ExpectOneUndoRestores();
+  // The dialog preselects the format chosen last for the rest of the run: plain text is
+  // chosen once more, so later tests find the first item preselected, as a new run has it.
+  offer("UTF8_STRING", "plain.txt", "plain words");
+  TRun again;
+  RunDialog(
+      again, "PasteSpecialForm", [&] { Input.Keys({{'e', XModifier::Alt}, {'i'}}); },
+      [&] { waitFor({"Plain Text"}); }, [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(again.Scripted);
+  EXPECT_NE(test::DumpModel(Doc()).find("plain words"), std::string::npos);
 }
 
 }  // namespace
