@@ -156,4 +156,12 @@ bool ExecuteBookmarkDialog(TDoc& doc, String& name) {
   return !name.empty();
 }
 
+String NameOfControlText(const std::string& text) {
+  const String wide = platform::Utf8ToUtf16(text);
+  const auto blank = [](char16_t c) { return c <= u' '; };
+  const auto first = std::find_if_not(wide.begin(), wide.end(), blank);
+  const auto last = std::find_if_not(wide.rbegin(), wide.rend(), blank).base();
+  return first < last ? String(first, last) : String();
+}
+
 }  // namespace qlx

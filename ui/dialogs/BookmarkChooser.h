@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -34,5 +35,9 @@ class TBookmarkForm {
 
 // Runs the chooser; true on OK with the chosen name.
 bool ExecuteBookmarkDialog(TDoc& doc, String& name);
+
+// The name a dialog's text control gives (a bookmark, an entry identifier): its UTF-8 text
+// as UTF-16 without the blanks around it.
+String NameOfControlText(const std::string& text);
 
 }  // namespace qlx

@@ -48,11 +48,9 @@ std::span<const std::string_view> FieldNumberCaptions();
 inline constexpr int kDefaultNumbering = 5;  // "Use Default Numbering", offered for PAGE and PAGEREF
 inline constexpr std::string_view kDefaultNumberingCaption = "Use Default Numbering";
 
-// What the dialog's controls say. An unset optional keeps what each edited code names.
-struct TFieldChoices {
-  int Row = 0;
-  int Case = 0;
-  int Number = 0;
+// The choices of the options that only some fields have. An unset optional keeps what
+// each edited code names (in a preset: the codes differ, or name nothing).
+struct TFieldSwitchChoices {
   String DatePicture;  // expanded to plain letters; empty: none
   std::optional<String> Style;
   bool FromBottom = false;
@@ -64,27 +62,25 @@ struct TFieldChoices {
   bool NoteHyperlink = false;
 };
 
+// What the dialog's controls say.
+struct TFieldChoices : TFieldSwitchChoices {
+  int Row = 0;
+  int Case = 0;
+  int Number = 0;
+};
+
 // The arguments that follow the keyword for one field: leading switch, style, "\l", bookmark,
 // "\h" and "\p" of PAGEREF, date picture, case, number format, note bookmark with "\f" and
 // "\h", then "\* MERGEFORMAT". `existingCode` is the whole code of the field being edited
 // (empty when inserting), read for what an unset choice keeps.
 String BuildFieldArguments(const TFieldChoices& choices, StringView existingCode, const TStyleNameLookup& styles);
 
-// The choices the codes of the edited fields (whole codes, all of one type) show. Unset
-// optionals: the codes differ (or name nothing), so no item is chosen.
-struct TFieldPreset {
+// The choices the codes of the edited fields (whole codes, all of one type) show; a date
+// picture is the first code's last "\@" one.
+struct TFieldPreset : TFieldSwitchChoices {
   int Row = -1;
   int Case = 0;
-  std::optional<int> Number;   // none: the row's default item
-  String DatePicture;          // the first code's last "\@" picture; empty: none
-  std::optional<String> Style;
-  bool FromBottom = false;
-  std::optional<String> Bookmark;
-  bool PageRefHyperlink = false;
-  bool PageRefRelative = false;
-  std::optional<String> NoteBookmark;
-  bool NoteFormatted = false;
-  bool NoteHyperlink = false;
+  std::optional<int> Number;  // none: the row's default item
 };
 TFieldPreset PresetFromFieldCodes(uint8_t type, const std::vector<String>& codes, const TStyleNameLookup& styles);
 

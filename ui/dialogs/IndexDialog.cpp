@@ -25,6 +25,7 @@
 #include "platform/FormControls.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/BookmarkChooser.h"
 #include "ui/document/commands/RangeObjectCommands.h"
 
 #include <algorithm>
@@ -47,14 +48,6 @@ constexpr const char* kMissingBookmark = "The \"%s\" bookmark could not be found
 constexpr const char* kExistingIndexQuestion =
     "This document already contains an index.\r\rClick \"Yes\" to modify the selected index.\r\rClick \"No\" to "
     "create a new index.";
-
-String TrimmedIndexText(const std::string& text) {
-  const String wide = platform::Utf8ToUtf16(text);
-  const auto blank = [](char16_t c) { return c <= u' '; };
-  const auto first = std::find_if_not(wide.begin(), wide.end(), blank);
-  const auto last = std::find_if_not(wide.rbegin(), wide.rend(), blank).base();
-  return first < last ? String(first, last) : String();
-}
 
 String DecimalText(int32_t n) { return platform::Utf8ToUtf16(std::to_string(n)); }
 
@@ -203,9 +196,9 @@ String TIndexForm::BuildIndexCode(bool forPreview, bool forDefault) const {
     code += u" \\e \"\t\" \\y" + DecimalText(std::clamp(f.Value("TabLeaderCmbBx"), 0, 3) + 1);
   }
   if (!forPreview && !forDefault) {
-    if (const String id = TrimmedIndexText(f.Text("IDCmbBx")); !id.empty())
+    if (const String id = NameOfControlText(f.Text("IDCmbBx")); !id.empty())
       code += u" \\f \"" + EscapeFieldCodeText(id) + u"\"";
-    if (const String bookmark = TrimmedIndexText(f.Text("BookmarkCmbBx")); !bookmark.empty())
+    if (const String bookmark = NameOfControlText(f.Text("BookmarkCmbBx")); !bookmark.empty())
       code += u" \\b " + EscapeFieldCodeText(bookmark);
   }
   code += u" \\z \"" + DecimalText(ChosenLanguage()) + u"\"";
@@ -231,7 +224,7 @@ void TIndexForm::ControlChange(const std::string& name) {
 
 bool TIndexForm::OkAllowed() {
   if (ColumnsAllowed && !ColumnsEdit.ValidateAndFocus()) return false;
-  const String bookmark = TrimmedIndexText(Form_->Text("BookmarkCmbBx"));
+  const String bookmark = NameOfControlText(Form_->Text("BookmarkCmbBx"));
   if (!bookmark.empty() && !FindBookmarkByName(Doc, bookmark)) {
     ShowWarningFmtW(kMissingBookmark, bookmark);
     Form_->FocusControl("BookmarkCmbBx");

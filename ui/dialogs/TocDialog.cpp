@@ -27,6 +27,7 @@
 #include "platform/FormControls.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/BookmarkChooser.h"
 #include "ui/document/files/DocDispatcher.h"
 
 #include <algorithm>
@@ -48,14 +49,6 @@ constexpr const char* kMissingTocBookmark = "The \"%s\" bookmark could not be fo
 constexpr uint8_t kTocType = static_cast<uint8_t>(TFieldType::Toc);
 
 std::string TocUtf8(const String& text) { return platform::Utf16ToUtf8(text); }
-
-String TrimmedTocText(const std::string& text) {
-  const String wide = platform::Utf8ToUtf16(text);
-  const auto blank = [](char16_t c) { return c <= u' '; };
-  const auto first = std::find_if_not(wide.begin(), wide.end(), blank);
-  const auto last = std::find_if_not(wide.rbegin(), wide.rend(), blank).base();
-  return first < last ? String(first, last) : String();
-}
 
 bool IsTocStyle(const TStyle& style) {
   return (style.StyleId >= kTocOneStyleId && style.StyleId < kTocOneStyleId + 9) || style.StyleId == kTocTitleStyleId;
@@ -482,7 +475,7 @@ bool TTOCEntryForm::OkAllowed() {
     f.FocusControl("LevelCmbBx");
     return false;
   }
-  const String bookmark = TrimmedTocText(f.Text("BookmarkCmbBx"));
+  const String bookmark = NameOfControlText(f.Text("BookmarkCmbBx"));
   if (!bookmark.empty() && !FindBookmarkByName(Doc, bookmark)) {
     ShowWarningFmtW(kMissingTocBookmark, bookmark);
     f.FocusControl("BookmarkCmbBx");
@@ -501,7 +494,7 @@ void TTOCEntryForm::Commit(TTOC_Options& options) const {
     options.Levels = static_cast<uint8_t>(std::clamp(f.Value("CollectLevCmbBx") + 1, 1, 9));
     options.UseOutlineLevels = f.Value("DirChkBx") == 1;
   }
-  options.Bookmark = TrimmedTocText(f.Text("BookmarkCmbBx"));
+  options.Bookmark = NameOfControlText(f.Text("BookmarkCmbBx"));
 }
 
 bool ExecuteTOCEntriesDialog(TDoc& doc, TTOC_Options& options) {
