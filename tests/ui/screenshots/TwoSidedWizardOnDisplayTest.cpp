@@ -2,6 +2,7 @@
 // Options button and driven by the X server's own input: Enter takes the default Next, clicks
 // pick the choices and go back; what it settles is what the Print dialog keeps for the printer.
 #include "foundation/settings/OptionRecords.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Surface.h"
@@ -22,7 +23,10 @@ namespace {
 namespace XKey = test::XKey;
 
 TEST(TwoSidedWizardOnDisplayTest, TheOptionsButtonRunsTheWizardPageByPage) {
+  // Design sizes as they stand: a shell started by an earlier test may have left its scaling.
   platform::SetFormDesignScale(nullptr);
+  const int32_t fontHeight = UIFontHeight();
+  SetUIFontHeight(kDesignFontHeight);
   test::TScriptedBoxes boxes;
   test::TDialogInput input;
   ASSERT_TRUE(input.Ok()) << "the X server's test extension";
@@ -76,6 +80,7 @@ TEST(TwoSidedWizardOnDisplayTest, TheOptionsButtonRunsTheWizardPageByPage) {
   EXPECT_TRUE(test::MatchesExpectedImage(trays, "ui/screenshots/expected", "two_sided_wizard_input_tray", 16));
   EXPECT_TRUE(test::MatchesExpectedImage(binding, "ui/screenshots/expected", "two_sided_wizard_binding", 16));
   f.EndModal(platform::FormResult::Cancel);
+  SetUIFontHeight(fontHeight);
 }
 
 }  // namespace
