@@ -26,25 +26,27 @@ void ExpectPage(TTwoSidedOptionsWizard& wizard, TPage page) {
   EXPECT_EQ(f.Text("IntroLbl").starts_with("Duplex printers allow"), page == TPage::Duplex);
 }
 
+// Presses one of the wizard's buttons and checks the page it leads to.
+void PressFor(TTwoSidedOptionsWizard& wizard, const char* button, TPage page) {
+  ASSERT_TRUE(wizard.Form().Click(button));
+  ExpectPage(wizard, page);
+}
+
 TEST(TwoSidedOptionsWizardTest, PrinterWithoutDuplexAsksForTheTraysPageByPage) {
   TTwoSidedOptionsWizard wizard({}, u"Office");
   platform::TForm& f = wizard.Form();
   ExpectPage(wizard, TPage::Main);
   EXPECT_EQ(f.Value("NonDuplexRadBtn"), 1);
 
-  ASSERT_TRUE(f.Click("NextBtn"));
-  ExpectPage(wizard, TPage::NonDuplexInput);
+  PressFor(wizard, "NextBtn", TPage::NonDuplexInput);
   ASSERT_TRUE(f.Click("PrintsToTopRadBtn"));
-  ASSERT_TRUE(f.Click("NextBtn"));
-  ExpectPage(wizard, TPage::NonDuplexOutput);
+  PressFor(wizard, "NextBtn", TPage::NonDuplexOutput);
   ASSERT_TRUE(f.Click("OutputTopPrintedRadBtn"));
 
   // Back retraces the pages and keeps the answers.
-  ASSERT_TRUE(f.Click("BackBtn"));
-  ExpectPage(wizard, TPage::NonDuplexInput);
+  PressFor(wizard, "BackBtn", TPage::NonDuplexInput);
   EXPECT_EQ(f.Value("PrintsToTopRadBtn"), 1);
-  ASSERT_TRUE(f.Click("BackBtn"));
-  ExpectPage(wizard, TPage::Main);
+  PressFor(wizard, "BackBtn", TPage::Main);
 
   ASSERT_TRUE(f.Click("NextBtn"));
   ASSERT_TRUE(f.Click("NextBtn"));
@@ -57,12 +59,10 @@ TEST(TwoSidedOptionsWizardTest, DuplexPrinterAsksForTheBindingAndKeepsTheTrayAns
   TTwoSidedOptionsWizard wizard({0, 0, 1}, u"Office");
   platform::TForm& f = wizard.Form();
   ASSERT_TRUE(f.Click("DuplexRadBtn"));
-  ASSERT_TRUE(f.Click("NextBtn"));
-  ExpectPage(wizard, TPage::Duplex);
+  PressFor(wizard, "NextBtn", TPage::Duplex);
   EXPECT_EQ(f.Value("BookRadBtn"), 1);
   ASSERT_TRUE(f.Click("TabletRadBtn"));
-  ASSERT_TRUE(f.Click("BackBtn"));  // from the binding straight back to the first page
-  ExpectPage(wizard, TPage::Main);
+  PressFor(wizard, "BackBtn", TPage::Main);  // from the binding straight back to the first page
   ASSERT_TRUE(f.Click("NextBtn"));
   ASSERT_TRUE(f.Click("NextBtn"));
   EXPECT_EQ(f.Result(), platform::FormResult::OK);
