@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -137,6 +139,14 @@ bool TDialogInput::ChooseItem(const std::string& name, int row) {
   // A click opens a combo box's list; Enter takes the item.
   if (qobject_cast<QComboBox*>(child)) strokes.push_back({XKey::Return});
   Keys(strokes);
+  return true;
+}
+
+bool TDialogInput::ClickTab(const std::string& pageControl, int index) {
+  auto* tabs = qobject_cast<QTabWidget*>(ActiveDialogChild(pageControl));
+  if (!tabs || index < 0 || index >= tabs->count()) return false;
+  QTabBar* bar = tabs->tabBar();
+  Click(ScreenPointOf(*bar, bar->tabRect(index).center()));
   return true;
 }
 

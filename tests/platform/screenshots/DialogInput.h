@@ -49,6 +49,8 @@ class TDialogInput {
   // A list's or combo box's item by keys: the control is focused with a click, then Home
   // and Down as often as the row says (and Enter in a combo box's open list).
   bool ChooseItem(const std::string& name, int row);
+  // A page of a page control, by a click on its tab.
+  bool ClickTab(const std::string& pageControl, int index);
 
  private:
   TXServerInput X;

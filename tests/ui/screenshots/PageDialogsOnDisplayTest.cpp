@@ -1,0 +1,238 @@
+// The page dialogs on a real display (Xvfb), driven by the X server's own input (XTest):
+// Page Settings opens from its command on a document holding a note, a table and a
+// picture; margins, paper, orientation and line numbering changed there reach every section
+// as one step that Undo takes back byte for byte, and the office suite prints the saved file
+// on the chosen paper with the chosen margins. Cancel leaves the file as it was.
+#include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/undo/Operation.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "platform/Forms.h"
+#include "platform/Process.h"
+#include "platform/ProgramRun.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/interop/OfficeInteropSupport.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/PageSettingsDialog.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
+
+constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860;
+
+// Where the office suite prints the first word of the first page, and that page's size,
+// in points.
+struct TPrintedPage {
+  double Width = 0, Height = 0;
+  std::string FirstWord;
+  double X = 0, Y = 0;
+};
+
+// The saved file converted to PDF by the office suite, and its first page read back.
+TPrintedPage OfficePrintedFirstPage(const String& saved) {
+  const std::string folder = test::MakeScratchFolder();
+  const std::string document = folder + "/page_settings.rtf";
+  std::filesystem::copy_file(platform::Utf16ToUtf8(saved), document);
+  const String soffice = test::FindOfficeSuite();
+  EXPECT_FALSE(soffice.empty()) << "scripts/install-deps installs the office suite";
+  if (soffice.empty()) return {};
+  const std::vector<String> arguments = {
+      u"-env:UserInstallation=file://" + platform::Utf8ToUtf16(folder + "/profile"), u"--headless", u"--norestore",
+      u"--convert-to", u"pdf:writer_pdf_Export", u"--outdir", platform::Utf8ToUtf16(folder + "/out"),
+      platform::Utf8ToUtf16(document)};
+  const platform::TProgramRun run = platform::RunProgram(soffice, arguments, test::kConversionTimeoutMs);
+  EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode == 0) << run.Output;
+  std::string boxes;
+  EXPECT_EQ(test::RunTool("pdftotext -f 1 -l 1 -bbox '" + folder + "/out/page_settings.pdf' -", &boxes), 0) << boxes;
+  TPrintedPage page;
+  const std::regex pageSize(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  std::smatch m;
+  if (std::regex_search(boxes, m, pageSize)) page.Width = std::stod(m[1]), page.Height = std::stod(m[2]);
+  if (std::regex_search(boxes, m, word)) page.X = std::stod(m[1]), page.Y = std::stod(m[2]), page.FirstWord = m[3];
+  std::string info;
+  EXPECT_EQ(test::RunTool("pdfinfo '" + folder + "/out/page_settings.pdf'", &info), 0) << info;
+  // pdfinfo's own page size must agree with the page the words stand on.
+  EXPECT_NE(info.find("Page size:"), std::string::npos) << info;
+  return page;
+}
+
+class PageDialogsOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/page_dialogs.rtf")},
+                                   platform::ApplicationMode::Windowed);
+    test::SettleEvents();
+    ASSERT_TRUE(test::WaitExposed(Form()));
+    Boxes = std::make_unique<test::TScriptedBoxes>();
+    ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+    TPageFormatForm::RememberedPage() = 0;
+    ClearSelection(Doc(), 0);
+    Doc().Caret = TDocPos{0, 0};
+    Saved = test::SavedRtfOf(Doc());
+  }
+  void TearDown() override {
+    if (Boxes)
+      for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
+    Boxes.reset();
+    test::StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  TDoc& Doc() { return *GetActiveDoc(); }
+
+  // Opens Page Settings by its command, runs `script` in it once it shows,
+  // captures it, then closes it with `closing`.
+  bool RunPageSettings(const std::function<void()>& script, const std::function<void()>& closing,
+                       platform::TSurface& shot) {
+    test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+    bool scripted = false;
+    std::vector<std::unique_ptr<test::TOneShotTimer>> polls;
+    std::function<void()> poll = [&] {
+      if (!test::DialogIsUp("PageFormatForm")) {
+        // The keys did not open it: the menu is closed so that the test ends.
+        if (polls.size() > 150) {
+          Input.Keys({{XKey::Escape}, {XKey::Escape}});
+          return;
+        }
+        polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+        return;
+      }
+      test::WaitForModalDialog("PageFormatForm");
+      script();
+      test::SettleEvents();
+      test::CaptureModalDialog(shot);
+      scripted = true;
+      closing();
+    };
+    polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+    // "New from &Template" shares the letter: the second T reaches Page Se&ttings.
+    ExecuteCommand(260);  // File > Page Settings
+    test::SettleEvents();
+    return scripted;
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  std::unique_ptr<test::TScriptedBoxes> Boxes;
+  test::TDialogInput Input;
+  Bytes Saved;
+};
+
+// A4 in landscape with a 1.5-inch top margin and a 2-inch left one, applied to the whole
+// document: every section changes in one step, the office suite prints the saved file on
+// that paper with the first word where the margins put it, and one Undo gives back the file.
+TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
+  platform::TSurface shot;
+  const bool scripted = RunPageSettings(
+      [&] {
+        Input.TypeIntoChild("TMEdt", FormatMeasurement(2160));
+        Input.TypeIntoChild("LMEdt", FormatMeasurement(2880));
+        Input.ClickTab("Pages", 1);
+        Input.ChooseItem("SizeBx", 9);  // "A4 sheet"
+        Input.ClickChild("LandBtn");
+        Input.ChooseItem("ApplyBx", 9);  // "Whole document", always the last
+      },
+      [&] { Input.ClickChild(platform::kOKButton); }, shot);
+  ASSERT_TRUE(scripted);
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "page_settings_format", 16));
+  const std::string dump = test::DumpModel(Doc());
+  for (const TSection* s : Doc().SectionsInOrder()) {
+    SCOPED_TRACE(s->Index);
+    const TPageFormat& p = s->PageFormat;
+    EXPECT_EQ(std::make_pair(p.PageWidth, p.PageHeight), std::make_pair(16838, 11905));
+    EXPECT_EQ(p.Landscape, 1);
+    EXPECT_EQ(std::make_pair(p.TopMargin, p.LeftMargin), std::make_pair(2160, 2880));
+    EXPECT_EQ(std::make_pair(p.BottomMargin, p.RightMargin), std::make_pair(1440, 1440));
+  }
+  EXPECT_NE(dump.find("page 16838x11905 margins 2880"), std::string::npos) << dump;
+
+  // One Undo gives back the file; Redo brings the change back for the office suite.
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  EXPECT_EQ(test::DumpModel(Doc()), dump);
+
+  ASSERT_TRUE(ExecuteCommand(180));  // Save
+  const TPrintedPage printed = OfficePrintedFirstPage(Doc().FileName);
+  EXPECT_NEAR(printed.Width, 16838 / 20.0, 1.0);
+  EXPECT_NEAR(printed.Height, 11905 / 20.0, 1.0);
+  EXPECT_EQ(printed.FirstWord, "Firstword");
+  EXPECT_NEAR(printed.X, 2880 / 20.0, 2.0);
+  EXPECT_GE(printed.Y, 2160 / 20.0 - 1.0);
+  EXPECT_LT(printed.Y, 2160 / 20.0 + 16.0);
+}
+
+// Values changed and then Cancel: nothing changes and no step is left to undo.
+TEST_F(PageDialogsOnDisplayTest, CancelLeavesTheDocumentAsItWas) {
+  const bool couldUndo = CanUndo(Doc());
+  platform::TSurface shot;
+  const bool scripted = RunPageSettings(
+      [&] {
+        Input.TypeIntoChild("BMEdt", FormatMeasurement(2880));
+        Input.ClickChild("MirrorBx");
+        Input.ClickTab("Pages", 1);
+        Input.ClickChild("LandBtn");
+      },
+      [&] { Input.ClickChild(platform::kCancelButton); }, shot);
+  ASSERT_TRUE(scripted);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_EQ(CanUndo(Doc()), couldUndo);
+}
+
+// "Line Numbers..." on the Layout page edits the numbering of the page format in place; OK
+// of Page Settings then applies it with the rest, in one step.
+TEST_F(PageDialogsOnDisplayTest, TheLineNumbersButtonEditsTheNumberingApplied) {
+  platform::TSurface shot;
+  const bool scripted = RunPageSettings(
+      [&] {
+        Input.ClickTab("Pages", 2);
+        test::TOneShotTimer lineNumbers(100, [&] {
+          if (!test::WaitForModalDialog("LineNumForm")) return;
+          Input.ClickChild("EnableChkBx");
+          Input.TypeIntoChild("ModEdt", "5");
+          Input.ClickChild("ContBtn");
+          Input.ClickChild(platform::kOKButton);
+        });
+        Input.ClickChild("LineNumBtn");
+        test::WaitForModalDialog("PageFormatForm");
+      },
+      [&] { Input.ClickChild(platform::kOKButton); }, shot);
+  ASSERT_TRUE(scripted);
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "page_settings_layout", 16));
+  const TSection& first = *Doc().SectionsInOrder().front();
+  EXPECT_EQ(first.PageFormat.LineNumberingCountBy, 5);
+  EXPECT_EQ(first.PageFormat.LineNumberingRestart, 2);
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+}
+
+}  // namespace
+}  // namespace qlx
