@@ -2,6 +2,7 @@
 
 #include "foundation/startup/StartupTable.h"
 #include "proofing/hyphenation/HyphManager.h"
+#include "proofing/overused/OverusedWordsData.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "proofing/thesaurus/ThesData.h"
 
@@ -10,6 +11,8 @@ namespace qlx {
 void RegisterProofingStartupSteps() {
   GetStartupTable().Register({TStartupSlot::SpellCheckers, kSpellcheckListsStep, InitSpellcheckLists,
                               DoneSpellcheckLists});
+  GetStartupTable().Register({TStartupSlot::SpellCheckers, kOverusedWordsStep, InitOverusedWordsData,
+                              DoneOverusedWordsData});
   GetStartupTable().Register({TStartupSlot::Thesauri, kThesaurusStep, InitThesaurusCache, DoneThesaurusCache});
   GetStartupTable().Register({TStartupSlot::Hyphenation, kHyphenationStep, InitHyphenation, DoneHyphenation});
 }

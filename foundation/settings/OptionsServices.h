@@ -36,6 +36,7 @@ enum class TComponentSection {
   Autocorrect,       // its per-language sections, after section "Autocorrect"
   Hyphenation,       // after "DateTime"
   Sounds,            // after "Hyphenation"
+  OverusedWords,     // packs its custom data again just before section "OverusedWords" is written
 };
 
 class TOptionsServices {

@@ -172,7 +172,9 @@ TEST(PatternHyphenation, TheOptionsSaveWritesEveryLanguagesUserPatterns) {
   GetHyphManager().Clear();
   GetHyphManager().GetLangData(1033).SetUserPatterns({u"com-bi-na-tion", u"draught"});
   GetHyphManager().GetLangData(1036).SetUserPatterns({u"ex-em-ple"});
-  TIniFile out(u"", false, TIniFile::Mode::Write);
+  // A real file: a store without one would leave its temporary file in the working folder.
+  const String path = platform::Utf8ToUtf16(test::MakeScratchFolder() + "/user.ini");
+  TIniFile out(path, false, TIniFile::Mode::Write);
   GetHyphManager().LoadAndSaveUserPatterns(out);
   EXPECT_NE(out.Text().find("[Hyphenation]"), std::string::npos);
   EXPECT_NE(out.Text().find("1033=com-bi-na-tion||draught"), std::string::npos) << out.Text();

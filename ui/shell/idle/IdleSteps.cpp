@@ -7,6 +7,9 @@
 #include "foundation/colors/ColorModes.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Screens.h"
+#include "proofing/overused/OverusedWordsData.h"
+#include "proofing/spelling/SpellcheckManager.h"
+#include "ui/shell/idle/IdleInput.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -60,6 +63,15 @@ void RunSystemSettingsStep() {
   if (values.SelectedMode == wanted) return;
   values.SelectedMode = wanted;
   ApplyColorModeToUI();
+}
+
+// The overused-words lists take a moment to read: word completion groups its candidates by
+// them, so once it is on they are loaded in the first pause of five seconds.
+void RunOverusedWordsLoadStep() {
+  constexpr uint16_t kWordCompletionEnabled = 0x1000;
+  if (OverusedWordsDataLoaded() || !(SpellingOptions() & kWordCompletionEnabled) || MillisecondsWithoutInput() < 5000)
+    return;
+  GetOverusedWordsData(9);
 }
 
 void TrimFontCacheWhenIdle() {

@@ -22,5 +22,6 @@ void TrimFontCacheWhenIdle();
 
 // Connects the colour registry to the relayout request (start-up).
 void InstallIdleStepHooks();
+void RunOverusedWordsLoadStep();
 
 }  // namespace qlx

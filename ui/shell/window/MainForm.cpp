@@ -705,7 +705,8 @@ void ActivateDocumentAfterLinkedStep() {
 // an hourglass, one message box that was deferred until no box was open, the views laid out
 // again after a palette change, a slice of counting for the status bar's count panels, the
 // document bar's close mark and its note about a drop on a button, the count of the selected
-// text and, under the Spotlight, its instances marked after a pause, and the colour mode
+// text and, under the Spotlight, its instances marked after a pause, the overused-words lists
+// after a longer pause, and the colour mode
 // following the desktop's.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
@@ -723,6 +724,7 @@ void RunIdlePass() {
   ActivateDocumentAfterLinkedStep();
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
+  RunOverusedWordsLoadStep();
   if (TDoc* active = GetActiveDoc()) {
     RunSelectedTextCounterStep(*active);
     RunSpotlightReevaluationStep(*active);
