@@ -760,6 +760,12 @@ TSize TForm::PreferredSize(const std::string& name) const {
   return {hint.width(), hint.height()};
 }
 
+int32_t TForm::PreferredHeight(const std::string& name, int32_t width) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return 0;
+  return c->Widget->hasHeightForWidth() ? c->Widget->heightForWidth(width) : c->Widget->sizeHint().height();
+}
+
 void TForm::SetRange(const std::string& name, int32_t min, int32_t max) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return;

@@ -32,6 +32,10 @@ TRect TMeasuredLayout::Place(const std::string& name, int32_t left, int32_t top,
   return bounds;
 }
 
+int32_t TMeasuredLayout::PlaceWrapped(const std::string& name, int32_t left, int32_t top, int32_t width) {
+  return Place(name, left, top, width, Form.PreferredHeight(name, width)).Bottom;
+}
+
 int32_t TMeasuredLayout::PlaceLabel(const std::string& name, int32_t left, int32_t top, int32_t width) {
   return Place(name, left, top, width).Bottom + FLabelGap;
 }
