@@ -1,11 +1,12 @@
 // Developer tool: how often the program's pattern engine, reading a shipped ".hyph" file,
 // finds exactly the breaks the system's hyphenation library finds with the Debian dictionary
 // the file was converted from, on every word of a word list (asked as the line formatter asks:
-// runs of letters, so "dog's" is asked as "dog"). With --sample it also writes an
-// evenly spread sample of the list, the fixture of the agreement test.
+// runs of letters, so "dog's" is asked as "dog"; with --whole the engine gets the whole word,
+// as the library does). With --sample it also writes an evenly spread sample of the list, the
+// fixture of the agreement test.
 //
 //   quillora_hyphenation_agreement PATTERNS.hyph DICTIONARY.dic [--words LIST] [--limit N]
-//                                  [--sample OUT N] [--show]
+//                                  [--sample OUT N] [--show] [--whole]
 #include "platform/Unicode.h"
 #include "proofing/hyphenation/LangHyphData.h"
 #include "tests/proofing/hyphenation/LibhyphenReference.h"
@@ -18,18 +19,19 @@
 int main(int argc, char** argv) {
   using namespace qlx;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PATTERNS.hyph DICTIONARY.dic [--words LIST] [--limit N] [--sample OUT N] [--show]\n",
+    std::fprintf(stderr, "usage: %s PATTERNS.hyph DICTIONARY.dic [--words LIST] [--limit N] [--sample OUT N] [--show] [--whole]\n",
                  argv[0]);
     return 2;
   }
   std::string wordsPath = "/usr/share/dict/american-english";
   std::string samplePath;
   std::size_t sampleSize = 0, limit = 0;
-  bool show = false;
+  bool show = false, whole = false;
   for (int i = 3; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--words") && i + 1 < argc) wordsPath = argv[++i];
     else if (!std::strcmp(argv[i], "--limit") && i + 1 < argc) limit = std::stoul(argv[++i]);
     else if (!std::strcmp(argv[i], "--show")) show = true;
+    else if (!std::strcmp(argv[i], "--whole")) whole = true;
     else if (!std::strcmp(argv[i], "--sample") && i + 2 < argc) {
       samplePath = argv[++i];
       sampleSize = std::stoul(argv[++i]);
@@ -53,7 +55,10 @@ int main(int argc, char** argv) {
   std::vector<int32_t> points;
   for (const String& word : words) {
     const String lower = HyphenationLowerCase(word);
-    points = test::BreaksAsLayoutAsks(ours, word);
+    if (whole)
+      ours.GetHyphenationPoints(word, points);
+    else
+      points = test::BreaksAsLayoutAsks(ours, word);
     const std::vector<int32_t> theirs = reference.Breaks(lower);
     if (!theirs.empty()) ++broken;
     if (points == theirs) {

@@ -10,6 +10,7 @@
 #include "platform/ProgramRun.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "proofing/hyphenation/HyphManager.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -170,6 +171,40 @@ TEST_F(ProofingDialogsOnDisplayTest, TheHyphenationDialogsSetOptionsAndPlaceAHyp
   EXPECT_EQ(Doc().AutoHyphenation & 1, 1);
   ExpectOneUndoRestores();
   EXPECT_EQ(Doc().AutoHyphenation & 1, 0);
+}
+
+// "Customize..." in the Hyphenation dialog: a typed pattern is cleaned ("hy--phen-" becomes
+// "hy-phen") and added; cancelling the Hyphenation dialog afterwards takes the confirmed
+// custom patterns back too.
+TEST_F(ProofingDialogsOnDisplayTest, CancellingTheOptionsTakesBackTheCustomPatterns) {
+  TLangHyphData& english = GetHyphManager().GetLangData(1033);
+  english.SetUserPatterns({});
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  platform::TSurface customize;
+  std::vector<std::string> patternsWhileOpen;
+  WhenDialogUp("HyphOptForm", [] {}, nullptr, [&] {
+    WhenDialogUp("CustomizeHyphForm",
+                 [&] {
+                   Input.TypeIntoChild("PatternEdt", "hy--phen-");
+                   Input.ClickChild("AddBtn");
+                 },
+                 &customize, [&] {
+                   WhenDialogUp("HyphOptForm", [] {}, nullptr, [&] {
+                     for (const TUserPattern& p : english.UserPatterns)
+                       patternsWhileOpen.push_back(platform::Utf16ToUtf8(p.Pattern));
+                     Input.ClickChild(platform::kCancelButton);
+                   });
+                   Input.ClickChild(platform::kOKButton);
+                 });
+    Input.ClickChild("CustomizeBtn");
+  });
+  ASSERT_TRUE(ExecuteCommand(kHyphenationCommand));
+  test::SettleEvents();
+  SaveProofingShot(customize, "customize_hyphenation_dialog");
+  ASSERT_EQ(Seen, (std::vector<std::string>{"HyphOptForm", "CustomizeHyphForm", "HyphOptForm"}));
+  EXPECT_EQ(patternsWhileOpen, std::vector<std::string>{"hy-phen"});
+  EXPECT_TRUE(english.UserPatterns.empty());
+  EXPECT_EQ(test::DumpModel(Doc()), Loaded);
 }
 
 }  // namespace

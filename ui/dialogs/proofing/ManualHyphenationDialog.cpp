@@ -125,11 +125,14 @@ void THyphenationBox::SelectBreak(int32_t position) {
 }
 
 int32_t THyphenationBox::BreakAtX(int32_t x) const {
+  // The boundaries are drawn kBoxPadding pixels into the control: the one at or left of the
+  // click, or the next when the click is nearer to that.
+  const int32_t at = x - kBoxPadding;
   const int32_t count = static_cast<int32_t>(Positions.size());
-  int32_t i = std::max(0, count - 3);
-  while (i > 0 && Positions[i] > x - kBoxPadding) --i;
-  if (i + 2 < count && x - kBoxPadding - Positions[i + 1] > Positions[i + 2] - (x - kBoxPadding)) return i + 2;
-  return i + 1;
+  int32_t i = count - 1;
+  while (i > 0 && Positions[i] > at) --i;
+  if (i + 1 < count && at - Positions[i] > Positions[i + 1] - at) return i + 1;
+  return i;
 }
 
 TSize THyphenationBox::NeededSize() {
