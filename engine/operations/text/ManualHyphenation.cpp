@@ -22,8 +22,7 @@ namespace qlx {
 
 namespace {
 
-// FIXME: the Manual Hyphenation dialog is not built yet.
-THook<IManualHyphenationDialog*> gHyphenationDialog{"hyphenation: the Manual Hyphenation dialog", THookFiller::NotYetBuilt};
+THook<IManualHyphenationDialog*> gHyphenationDialog{"hyphenation: the Manual Hyphenation dialog", THookFiller::Program};
 // Where the run takes the words' hyphenation points: the hyphenator layout had before the
 // run switched automatic hyphenation off.
 IHyphenator* gRunHyphenator = nullptr;
