@@ -32,8 +32,10 @@ TRect TMeasuredLayout::Place(const std::string& name, int32_t left, int32_t top,
   return bounds;
 }
 
-int32_t TMeasuredLayout::PlaceWrapped(const std::string& name, int32_t left, int32_t top, int32_t width) {
-  return Place(name, left, top, width, Form.PreferredHeight(name, width)).Bottom;
+TRect TMeasuredLayout::PlaceWrapped(const std::string& name, int32_t left, int32_t top, int32_t width) {
+  // The width comes first: the lines, and so the height, follow from it.
+  Place(name, left, top, width, 1);
+  return Place(name, left, top, width, Height(name));
 }
 
 int32_t TMeasuredLayout::PlaceLabel(const std::string& name, int32_t left, int32_t top, int32_t width) {

@@ -111,7 +111,7 @@ void TCustomizeHyphForm::Arrange() {
   const int32_t buttonWidth = layout.ButtonWidth({"AddBtn", "DelBtn", "LoadBtn", "SaveBtn"}) + 2 * gap;
   const int32_t listWidth = ScaleDesignPixels(220);
   const int32_t width = listWidth + gap + buttonWidth;
-  int32_t y = layout.PlaceWrapped("InfoLbl", m, m, width) + gap;
+  int32_t y = layout.PlaceWrapped("InfoLbl", m, m, width).Bottom + gap;
   y = layout.Place("ExampleLbl", m, y, width).Bottom + 2 * gap;
   y = layout.PlaceLabel("PatternLbl", m, y, listWidth);
   y = layout.Place("PatternEdt", m, y, listWidth, layout.EditHeight()).Bottom + gap;
