@@ -7,7 +7,7 @@
 #include "platform/HeapUsage.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
-#include "proofing/SpellcheckManager.h"
+#include "proofing/spelling/SpellcheckManager.h"
 #include "tests/tools/Misspellings.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a compressed spelling lexicon, as a checker does when it opens one,
 // and walks every word, its tab pieces and the first-letter ranges; then reads the same bytes
 // as a user dictionary. Nothing may crash, hang or read outside what was loaded.
-#include "proofing/SpellcheckLexicon.h"
+#include "proofing/spelling/SpellcheckLexicon.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "proofing/ProofingStartup.h"
 
 #include "foundation/startup/StartupTable.h"
-#include "proofing/SpellcheckManager.h"
+#include "proofing/spelling/SpellcheckManager.h"
 
 namespace qlx {
 

@@ -41,7 +41,7 @@ std::string ConvertWordList(const std::string& folder, const std::string& name, 
 
 }  // namespace qlx::test
 
-#include "proofing/SpellcheckManager.h"
+#include "proofing/spelling/SpellcheckManager.h"
 
 namespace qlx::test {
 

@@ -2,7 +2,7 @@
 // proofing folder of their own, and the checkers the program ships.
 #pragma once
 
-#include "proofing/SpellingCharset.h"
+#include "proofing/spelling/SpellingCharset.h"
 
 #include <string>
 #include <vector>

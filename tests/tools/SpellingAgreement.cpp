@@ -8,7 +8,7 @@
 //                            [--suggest-every N] [--sample OUT N] [--show]
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
-#include "proofing/SpellcheckManager.h"
+#include "proofing/spelling/SpellcheckManager.h"
 #include "tests/tools/Misspellings.h"
 
 #include <algorithm>
