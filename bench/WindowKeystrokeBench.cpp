@@ -1,29 +1,24 @@
 // Typing on page 900 of the thousand-page RTF document in the real program's window, timed
 // from the key press the X server hands over to the pixels the program draws for it. The real
-// binary runs on a real display (the one DISPLAY names, else an Xvfb the benchmark starts),
-// opens the document from its command line and is left to finish its pagination; the caret
-// goes to page 900 as a user puts it there (Ctrl+G, "900", Enter, Esc), after the window got
-// the keyboard focus (with no window manager on the display, the driver hands it over). Each letter then
-// goes in through XTest and the X server's damage reports tell when the program drew: the
-// first report is the typed letter on the screen, the last one ends the burst (the status
-// bar and the rulers follow the caret). Reports the first two keystrokes after the caret was
+// binary runs on a real display (the one DISPLAY names, else an Xvfb the benchmark starts)
+// with a window manager, as in a desktop session, opens the document from its command line
+// and is left to finish its pagination; the caret goes to page 900 as a user puts it there
+// (Ctrl+G, "900", Enter, Esc). Each letter then goes in through XTest and the X server's
+// damage reports tell when the program drew: the first report is the typed letter on the
+// screen, the last one ends the burst (the status bar and the rulers follow the caret). Reports the first two keystrokes after the caret was
 // placed, the median and worst of the steady ones after them, and the window pixels a
 // keystroke drew.
 #include "tests/support/DisplayDriver.h"
-#include "bench/ScratchHomeEnvironment.h"
+#include "tests/support/ProgramOnDisplay.h"
 #include "bench/ThousandPageRtf.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -32,41 +27,7 @@ using namespace std::chrono_literals;
 using qlx::test::TDisplayDriver;
 using qlx::test::TDrawBurst;
 
-constexpr uint32_t kReturn = 0xFF0D, kEscape = 0xFF1B;
 constexpr int kSteadyKeys = 60;
-
-// The program on the driver's display, with a scratch home; it is killed at the end (it
-// would ask about the typed text).
-class TProgramOnDisplay {
- public:
-  TProgramOnDisplay(const std::filesystem::path& home, const std::filesystem::path& file, const std::string& display) {
-    std::vector<std::string> environment;
-    for (std::string& value : qlx::bench::ScratchHomeEnvironment(home.string()))
-      if (value.rfind("QT_QPA_PLATFORM=", 0) != 0 && value.rfind("DISPLAY=", 0) != 0) environment.push_back(value);
-    environment.push_back("QT_QPA_PLATFORM=xcb");
-    environment.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (std::string& value : environment) envp.push_back(value.data());
-    envp.push_back(nullptr);
-    std::string program = QLX_PROGRAM_PATH, dss = "-dss", path = file.string();
-    char* argv[] = {program.data(), dss.data(), path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&Pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) Pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~TProgramOnDisplay() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGKILL);
-    waitpid(Pid, nullptr, 0);
-  }
-  bool Running() const { return Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0; }
-
- private:
-  pid_t Pid = -1;
-};
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -86,21 +47,20 @@ void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
   std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
   std::vector<double> first, second, steadyFirst, steadyLast, pixels;
   for (auto _ : state) {
-    TProgramOnDisplay program(home, rtf, display.DisplayName());
+    qlx::test::TProgramOnDisplay program(
+        {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false, .Display = display.DisplayName()});
     // Start-up, the first pages and then the pagination of the rest, which redraws the
     // scroll bars as pages come; quiet for two seconds means it has ended.
-    if (!display.WaitForDrawing(30s) || !display.WaitForQuiet(2s, 120s) || !program.Running() ||
-        !display.FocusLargestWindow()) {
+    if (!program.WaitForMainWindow(60s) || !display.WaitForQuiet(2s, 120s)) {
       state.SkipWithError("the program did not open the document and settle");
       break;
     }
+    program.Keys("ctrl+g");
     display.WaitForQuiet(300ms, 10s);
-    display.Tap('g', true);
-    display.WaitForQuiet(300ms, 10s);
-    for (const char digit : std::string("900")) display.Tap(static_cast<uint32_t>(digit));
-    display.Tap(kReturn);
+    program.Type("900");
+    program.Keys("Return");
     display.WaitForQuiet(300ms, 30s);
-    display.Tap(kEscape);
+    program.Keys("Escape");
     display.WaitForQuiet(500ms, 30s);
     // The first two keystrokes after the caret was placed, then the steady ones.
     const TDrawBurst one = display.TapAndWatch('x', 100ms, 5s);
@@ -114,6 +74,8 @@ void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
       steadyLast.push_back(key.LastMs);
       pixels.push_back(static_cast<double>(key.Pixels));
     }
+    // It would ask about the typed text.
+    program.Kill();
     if (steadyFirst.empty()) {
       state.SkipWithError("the window drew nothing for the typed keys");
       break;
