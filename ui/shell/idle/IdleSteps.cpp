@@ -6,12 +6,17 @@
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/Application.h"
 #include "platform/Screens.h"
+#include "proofing/overused/OverusedWordsData.h"
+#include "proofing/spelling/SpellcheckManager.h"
+#include "ui/shell/idle/IdleInput.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
+#include <chrono>
 #include <vector>
 
 namespace qlx {
@@ -62,8 +67,36 @@ void RunSystemSettingsStep() {
   ApplyColorModeToUI();
 }
 
+// The overused-words lists take a moment to read: word completion groups its candidates by
+// them, so once it is on they are loaded in the first pause of five seconds (the pass asks for
+// its own turn when the pause will be over).
+void RunOverusedWordsLoadStep() {
+  constexpr uint16_t kWordCompletionEnabled = 0x1000;
+  constexpr int64_t kPause = 5000;
+  if (OverusedWordsDataLoaded() || !(SpellingOptions() & kWordCompletionEnabled)) return;
+  const int64_t quiet = MillisecondsWithoutInput();
+  if (quiet < kPause) {
+    platform::RequestIdlePassIn(std::chrono::milliseconds(kPause - quiet));
+    return;
+  }
+  GetOverusedWordsData(9);
+}
+
 void TrimFontCacheWhenIdle() {
-  if (TFontManager* fonts = GetFontManager()) fonts->TrimSharedFonts();
+  // At most once in ten seconds, and only while the cache holds more fonts than it keeps:
+  // a cache within its size has nothing to give back, so nothing waits for a turn.
+  constexpr size_t kKeptFonts = 128;
+  constexpr std::chrono::seconds kTrimPause{10};
+  static std::chrono::steady_clock::time_point lastTrim = std::chrono::steady_clock::now();
+  TFontManager* fonts = GetFontManager();
+  if (!fonts || fonts->SharedFontCount() <= kKeptFonts) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastTrim < kTrimPause) {
+    platform::RequestIdlePassIn(std::chrono::duration_cast<std::chrono::milliseconds>(lastTrim + kTrimPause - now));
+    return;
+  }
+  lastTrim = now;
+  fonts->TrimSharedFonts(kKeptFonts);
 }
 
 void InstallIdleStepHooks() {
