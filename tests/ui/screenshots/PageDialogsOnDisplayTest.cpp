@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/PageSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -81,68 +82,24 @@ TPrintedPage OfficePrintedFirstPage(const String& saved) {
   return page;
 }
 
-class PageDialogsOnDisplayTest : public testing::Test {
+class PageDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
+  PageDialogsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/page_dialogs.rtf") {}
   void SetUp() override {
-    SetCaretBlinkInterval(0);
-    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/page_dialogs.rtf")},
-                                   platform::ApplicationMode::Windowed);
-    test::SettleEvents();
-    ASSERT_TRUE(test::WaitExposed(Form()));
-    Boxes = std::make_unique<test::TScriptedBoxes>();
-    ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
-    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-    Input.FocusUnderPointer();
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
     TPageFormatForm::RememberedPage() = 0;
     ClearSelection(Doc(), 0);
     Doc().Caret = TDocPos{0, 0};
     Saved = test::SavedRtfOf(Doc());
   }
-  void TearDown() override {
-    if (Boxes)
-      for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
-    Boxes.reset();
-    test::StopTestShell(std::move(Session));
-    SetCaretBlinkInterval(530);
-  }
-  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
-  TDoc& Doc() { return *GetActiveDoc(); }
 
-  // Opens Page Settings by its command, runs `script` in it once it shows,
-  // captures it, then closes it with `closing`.
-  bool RunPageSettings(const std::function<void()>& script, const std::function<void()>& closing,
-                       platform::TSurface& shot) {
-    test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
-    bool scripted = false;
-    std::vector<std::unique_ptr<test::TOneShotTimer>> polls;
-    std::function<void()> poll = [&] {
-      if (!test::DialogIsUp("PageFormatForm")) {
-        // The keys did not open it: the menu is closed so that the test ends.
-        if (polls.size() > 150) {
-          Input.Keys({{XKey::Escape}, {XKey::Escape}});
-          return;
-        }
-        polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
-        return;
-      }
-      test::WaitForModalDialog("PageFormatForm");
-      script();
-      test::SettleEvents();
-      test::CaptureModalDialog(shot);
-      scripted = true;
-      closing();
-    };
-    polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
-    // "New from &Template" shares the letter: the second T reaches Page Se&ttings.
-    ExecuteCommand(260);  // File > Page Settings
-    test::SettleEvents();
-    return scripted;
+  // Page Settings from its command: the script runs in it, then `closing` ends it.
+  bool RunPageSettings(const std::function<void()>& script, const std::function<void()>& closing, TRun& run) {
+    RunDialog(run, "PageFormatForm", [] { ExecuteCommand(260); }, script, closing);
+    return run.Scripted;
   }
 
-  test::TFakeHome Home;
-  std::unique_ptr<TShellSession> Session;
-  std::unique_ptr<test::TScriptedBoxes> Boxes;
-  test::TDialogInput Input;
   Bytes Saved;
 };
 
@@ -150,7 +107,7 @@ class PageDialogsOnDisplayTest : public testing::Test {
 // document: every section changes in one step, the office suite prints the saved file on
 // that paper with the first word where the margins put it, and one Undo gives back the file.
 TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
-  platform::TSurface shot;
+  TRun run;
   const bool scripted = RunPageSettings(
       [&] {
         Input.TypeIntoChild("TMEdt", FormatMeasurement(2160));
@@ -160,9 +117,9 @@ TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
         Input.ClickChild("LandBtn");
         Input.ChooseItem("ApplyBx", 9);  // "Whole document", always the last
       },
-      [&] { Input.ClickChild(platform::kOKButton); }, shot);
+      [&] { Input.ClickChild(platform::kOKButton); }, run);
   ASSERT_TRUE(scripted);
-  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "page_settings_format", 16));
+  EXPECT_TRUE(test::MatchesExpectedImage(run.Shot, "ui/screenshots/expected", "page_settings_format", 16));
   const std::string dump = test::DumpModel(Doc());
   for (const TSection* s : Doc().SectionsInOrder()) {
     SCOPED_TRACE(s->Index);
@@ -193,7 +150,7 @@ TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
 // Values changed and then Cancel: nothing changes and no step is left to undo.
 TEST_F(PageDialogsOnDisplayTest, CancelLeavesTheDocumentAsItWas) {
   const bool couldUndo = CanUndo(Doc());
-  platform::TSurface shot;
+  TRun run;
   const bool scripted = RunPageSettings(
       [&] {
         Input.TypeIntoChild("BMEdt", FormatMeasurement(2880));
@@ -201,7 +158,7 @@ TEST_F(PageDialogsOnDisplayTest, CancelLeavesTheDocumentAsItWas) {
         Input.ClickTab("Pages", 1);
         Input.ClickChild("LandBtn");
       },
-      [&] { Input.ClickChild(platform::kCancelButton); }, shot);
+      [&] { Input.ClickChild(platform::kCancelButton); }, run);
   ASSERT_TRUE(scripted);
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
   EXPECT_EQ(CanUndo(Doc()), couldUndo);
@@ -210,7 +167,7 @@ TEST_F(PageDialogsOnDisplayTest, CancelLeavesTheDocumentAsItWas) {
 // "Line Numbers..." on the Layout page edits the numbering of the page format in place; OK
 // of Page Settings then applies it with the rest, in one step.
 TEST_F(PageDialogsOnDisplayTest, TheLineNumbersButtonEditsTheNumberingApplied) {
-  platform::TSurface shot;
+  TRun run;
   const bool scripted = RunPageSettings(
       [&] {
         Input.ClickTab("Pages", 2);
@@ -224,9 +181,9 @@ TEST_F(PageDialogsOnDisplayTest, TheLineNumbersButtonEditsTheNumberingApplied) {
         Input.ClickChild("LineNumBtn");
         test::WaitForModalDialog("PageFormatForm");
       },
-      [&] { Input.ClickChild(platform::kOKButton); }, shot);
+      [&] { Input.ClickChild(platform::kOKButton); }, run);
   ASSERT_TRUE(scripted);
-  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "page_settings_layout", 16));
+  EXPECT_TRUE(test::MatchesExpectedImage(run.Shot, "ui/screenshots/expected", "page_settings_layout", 16));
   const TSection& first = *Doc().SectionsInOrder().front();
   EXPECT_EQ(first.PageFormat.LineNumberingCountBy, 5);
   EXPECT_EQ(first.PageFormat.LineNumberingRestart, 2);
