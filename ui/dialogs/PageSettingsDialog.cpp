@@ -163,7 +163,8 @@ bool DocumentShowsHeadersOrFooters(TDoc& doc) {
   return false;
 }
 
-// The bits of the margins to raise: left, top, right, bottom, header, footer.
+// Visits each defined margin below the printer's least, with that least; the header and
+// footer distances too when pages show headers or footers, since those print at them.
 template <class TVisit>
 void ForEachUnprintable(const TPageFormat& f, const TPrintableArea& area, TVisit visit) {
   const std::pair<int32_t TPageFormat::*, int32_t> limits[] = {
