@@ -1,5 +1,7 @@
 #include "platform/Forms.h"
 
+#include "platform/Application.h"
+
 #include "platform/qt/FormDialog.h"
 
 #include "platform/Surface.h"
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -492,9 +495,22 @@ TForm::TForm(const TFormSpec& spec, TWindow* owner) {
 
 TForm::~TForm() = default;
 
+namespace {
+TModalFormHook& InstalledModalFormHook() {
+  static TModalFormHook hook;
+  return hook;
+}
+}  // namespace
+
+void SetModalFormHook(TModalFormHook hook) { InstalledModalFormHook() = std::move(hook); }
+
 int TForm::ShowModal() {
   Dialog->ResultCode = FormResult::None;
   Dialog->Running = true;
+  if (InstalledModalFormHook())
+    PostTask([this, dialog = QPointer<TFormDialog>(Dialog.get())] {
+      if (dialog && dialog->Running && InstalledModalFormHook()) InstalledModalFormHook()(*this);
+    });
   Dialog->exec();
   Dialog->Running = false;
   return Dialog->ResultCode;
