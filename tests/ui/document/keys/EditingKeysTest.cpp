@@ -1,7 +1,10 @@
-// The edit keys after the program's real start-up, with the layout attached and a fixture
-// that holds a note: Delete and Backspace over a selection leave a plain caret where the
-// text was, whatever stands after it (more text, the paragraph mark, a table cell).
+// The edit and navigation keys after the program's real start-up, with the layout attached:
+// Delete and Backspace over a selection leave a plain caret where the text was, whatever
+// stands after it (more text, the paragraph mark, a note's reference); Home on a later line
+// of a wrapped paragraph goes to that line's start, not to the end of the line above.
 #include "engine/model/document/Doc.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/view/CaretPlacement.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
@@ -11,6 +14,8 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/window/CaretLocation.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +23,7 @@
 namespace qlx {
 namespace {
 
-class DocEditCommandsTest : public testing::Test {
+class EditingKeysTest : public testing::Test {
  protected:
   void Start(const char* fixture) {
     Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(fixture)});
@@ -36,7 +41,7 @@ class DocEditCommandsTest : public testing::Test {
 };
 
 // "Text with a note[1] here." (the note reference reads as the unit 0x10) / "Then an endnote[2] and more." / "Last paragraph."
-TEST_F(DocEditCommandsTest, DeletingASelectionLeavesAPlainCaretAtTheDeletionPoint) {
+TEST_F(EditingKeysTest, DeletingASelectionLeavesAPlainCaretAtTheDeletionPoint) {
   Start("data/rtf/sweep/notes.rtf");
   struct TCase {
     const char* Name;
@@ -64,6 +69,38 @@ TEST_F(DocEditCommandsTest, DeletingASelectionLeavesAPlainCaretAtTheDeletionPoin
     EXPECT_EQ(Doc().ParagraphCount(), pars) << "typing joined two paragraphs";
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+  }
+}
+
+// The third paragraph of the fixture wraps over several lines on its narrow page.
+TEST_F(EditingKeysTest, HomeOnALaterLineOfAWrappedParagraphGoesToThatLinesStart) {
+  Start("data/rtf/sweep/fonts.rtf");
+  TDocForm* form = GetDocDispatcher()->FormOf(Doc());
+  ASSERT_NE(form, nullptr);
+  const TPar& par = Doc().Paragraph(2);
+  ASSERT_GE(par.Lines.size(), 2u) << "the paragraph must wrap";
+  const int32_t secondStart = par.Lines[1]->Start;
+  struct TCase {
+    const char* Name;
+    TCaretMove Move;
+    int32_t From;      // the caret's offset on the second line
+    int32_t Offset;    // where the key leaves it
+  } cases[] = {
+      {"Home from inside the line", TCaretMove::LineStart, secondStart + 4, secondStart},
+      {"Home at the line's start stays", TCaretMove::LineStart, secondStart, secondStart},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetSelection(Doc(), 2, c.From, 0, c.From, 2);
+    Doc().Caret = TDocPos{2, c.From, 0, 1};
+    // The key's own path: the window hands Home to its caret navigator.
+    TCaretNavigator navigator(form->View());
+    navigator.Move(c.Move);
+    EXPECT_EQ(Doc().Caret.Offset, c.Offset);
+    EXPECT_EQ(Doc().Caret.Line, 1) << "the caret went to the line above";
+    const TCaretLocation at = LocateCaret(form->View());
+    ASSERT_TRUE(at.Located);
+    EXPECT_EQ(at.Column, 1) << "the status bar shows another line's column";
   }
 }
 
