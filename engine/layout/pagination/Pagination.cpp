@@ -760,6 +760,10 @@ void LayoutPageHeaderFooter(TDocLayout& layout, TPage& page) {
 
 void Paginate(TDoc& doc, int32_t from, int32_t to) {
   TDocLayout& layout = DocLayout(doc);
+  // Notes, headers and footers are found through their objects' ranges: an edit that added
+  // or removed paragraphs (or its undo) leaves them naming old paragraph numbers until the
+  // marks are read again.
+  UpdateRangeObjects(doc);
   const TEditedHeaderFooterGuard edited(layout);
   doc.BeginGuardedOperation();
   doc.UpdateSectionBounds();

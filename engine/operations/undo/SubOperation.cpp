@@ -272,6 +272,17 @@ void TFormatAutoListOperation::Undo() {
   MarkRelayoutFrom(Doc, 0);
 }
 
+TAddedListsOperation::~TAddedListsOperation() {
+  if (Held)
+    for (const TObjHandle list : Lists) Doc.DeleteList(list);
+}
+
+void TAddedListsOperation::Undo() {
+  Held = !Held;
+  for (const TObjHandle list : Lists) Doc.SetListHeld(list, Held);
+  RequestListRenumbering(Doc);
+}
+
 void TExchangeSectFormattingOperation::Undo() {
   TSection* s = Doc.SectionOf(Section);
   if (s == nullptr) return;

@@ -10,8 +10,11 @@
 #include "platform/Unicode.h"
 #include "ui/shell/commands/CommandHints.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #if defined(__has_include)
@@ -37,6 +40,14 @@ struct TSkippedRange {
 
 // Commands left out, each with why. A command that merely shows something (a view or a
 // window) still runs: the sweep sees whether it changed the document.
+// Commands whose change is by design no undo step, each with why: the sweep takes their
+// change as it is and starts the next command from the fixture again.
+constexpr TSkippedRange kSweepNoUndoByDesign[] = {
+    {5810, 5813, "collapsing and expanding headings is a view of the outline kept in the file, not an edit"},
+    {6550, 6551, "collapsing and expanding headings is a view of the outline kept in the file, not an edit"},
+    {6590, 6591, "collapsing and expanding headings is a view of the outline kept in the file, not an edit"},
+};
+
 constexpr TSkippedRange kSweepSkips[] = {
     {100, 105, "makes a new document: the swept one is not touched"},
     {120, 125, "opens another document, the backups or the templates folder"},
@@ -137,6 +148,12 @@ const char* SweepSkipReason(int32_t id) {
   return nullptr;
 }
 
+const char* SweepNoUndoReason(int32_t id) {
+  for (const TSkippedRange& range : kSweepNoUndoByDesign)
+    if (id >= range.First && id <= range.Last) return range.Why;
+  return nullptr;
+}
+
 std::string SavedRtf(TDoc& doc) {
   TMemory memory;
   TDocSavingOptions options;
@@ -147,6 +164,38 @@ std::string SavedRtf(TDoc& doc) {
   options.Range = WholeMainStoryRange(doc);
   if (WriteDocument(doc, options) != 0) return "<not written>";
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+namespace {
+
+// Calls f(start, length) for each view-setting control word with its number.
+template <class F>
+void ForEachViewSettingWord(const std::string& rtf, F&& f) {
+  for (const char* word : {"\\viewscale", "\\viewzk", "\\viewkind", "{\\nofpages"}) {
+    for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+      size_t end = at + std::strlen(word);
+      while (end < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[end])) || rtf[end] == '-')) ++end;
+      if (word[0] == '{' && end < rtf.size() && rtf[end] == '}') ++end;
+      f(at, end - at);
+    }
+  }
+}
+
+}  // namespace
+
+std::string ViewSettingsOf(const std::string& rtf) {
+  std::string words;
+  ForEachViewSettingWord(rtf, [&](size_t at, size_t length) { words += rtf.substr(at, length); });
+  return words;
+}
+
+std::string WithoutViewSettings(const std::string& rtf) {
+  std::vector<std::pair<size_t, size_t>> cuts;
+  ForEachViewSettingWord(rtf, [&](size_t at, size_t length) { cuts.emplace_back(at, length); });
+  std::sort(cuts.rbegin(), cuts.rend());
+  std::string out = rtf;
+  for (const auto& [at, length] : cuts) out.erase(at, length);
+  return out;
 }
 
 namespace {
@@ -176,6 +225,10 @@ void OnSweepCrash(int signal) {
 void OnSanitizerDeath() { WriteRunName("crash"); }
 #endif
 
+}  // namespace
+
+namespace {
+
 unsigned gLimitSeconds = 0;
 
 }  // namespace
@@ -187,6 +240,11 @@ TSweepWatch::TSweepWatch(unsigned limitSeconds) {
   std::signal(SIGABRT, OnSweepCrash);
 #ifdef QLX_SWEEP_SANITIZER_CALLBACK
   __sanitizer_set_death_callback(OnSanitizerDeath);
+  // The undefined-behaviour checks have a runtime library of their own, with its own death
+  // callback, which the address checker's symbol of the same name hides.
+  if (void* ubsan = ::dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD))
+    if (void* set = ::dlsym(ubsan, "__sanitizer_set_death_callback"))
+      reinterpret_cast<void (*)(void (*)())>(set)(OnSanitizerDeath);
 #endif
 }
 

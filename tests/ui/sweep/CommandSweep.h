@@ -47,8 +47,16 @@ std::vector<int32_t> SweepCommands();
 // the program instead of the document, or is the sweep's own instrument); null when it runs.
 const char* SweepSkipReason(int32_t id);
 
+// Why a command's change is no undo step by design; null for the commands that must record one.
+const char* SweepNoUndoReason(int32_t id);
+
 // The document saved as RTF into memory, whole, as a save to its file writes it.
 std::string SavedRtf(TDoc& doc);
+// The view's settings a saved file keeps (zoom, zoom kind, view kind, and the page count,
+// which the draft views do not count), and the file without them: commands that change the
+// view change these without an undo step, as they should.
+std::string ViewSettingsOf(const std::string& rtf);
+std::string WithoutViewSettings(const std::string& rtf);
 
 // Names the run in progress: a crash or a run that takes longer than the limit prints the
 // name and ends the process with a failure.

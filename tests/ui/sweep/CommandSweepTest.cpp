@@ -5,6 +5,8 @@
 // hang or an inexact step fails and names the command and the state. Dialogs a command opens
 // are answered with their OK button and their defaults.
 #include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
 #include "platform/Application.h"
 #include "platform/FileDialog.h"
@@ -82,6 +84,11 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
   void SetUp() override {
     TSweepShell::Get();
     OpenFixture();
+    // Paste pastes the fixture's first paragraph (notes, fields and pictures included) until a
+    // command of the state copies something else: the same in every run of the state.
+    const TDocRange first = GetParagraphRange(*Doc, 0);
+    SetSelection(*Doc, first.Start.Par, first.Start.Offset, 0, first.End.Offset, first.End.Par);
+    ExecuteCommand(3340);
   }
   void TearDown() override {
     platform::SetModalFormHook(nullptr);
@@ -94,8 +101,9 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
   }
   void OpenFixture() {
     CloseAll();
-    const String file = test::PrivateFixtureCopy(GetParam().Fixture->File);
-    ASSERT_TRUE(GetDocDispatcher()->OpenDocument(file));
+    // One private copy per state: a step that went wrong is opened afresh from it.
+    if (FixtureFile.empty()) FixtureFile = test::PrivateFixtureCopy(GetParam().Fixture->File);
+    ASSERT_TRUE(GetDocDispatcher()->OpenDocument(FixtureFile));
     Doc = GetActiveDoc();
     ASSERT_NE(Doc, nullptr);
     test::ApplySweepState(*Doc, GetParam().State);
@@ -126,8 +134,10 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
       if (spec.Save || spec.ChooseFolder) return result;
       const bool pictures = spec.Filter.find("*.png") != std::string::npos;
       result.Accepted = true;
-      result.Files = {test::PrivateFixtureCopy(pictures ? "data/rtf/pictures/command_picture.png"
-                                                        : "data/rtf/sweep/inserted.rtf")};
+      String& chosen = pictures ? PictureFile : InsertedFile;
+      if (chosen.empty())
+        chosen = test::PrivateFixtureCopy(pictures ? "data/rtf/pictures/command_picture.png" : "data/rtf/sweep/inserted.rtf");
+      result.Files = {chosen};
       return result;
     });
     // A menu's items are commands of their own, swept in their turn: menus choose nothing.
@@ -138,11 +148,14 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
     platform::SetFileDialogAnswerer(nullptr);
   }
 
-  // True when the document is where the step should have left it.
-  bool Matches(const std::string& rtf, const std::string& dump, std::string& what) {
+  // True when the document is where the step should have left it: the saved bytes, and the
+  // model dump (only its document part when `documentOnly`: what the history holds for
+  // undo or redo is no part of the document).
+  bool Matches(const std::string& rtf, const std::string& dump, bool documentOnly, std::string& what) {
     const std::string nowRtf = test::SavedRtf(*Doc);
     const std::string nowDump = test::DumpModel(*Doc);
-    if (nowRtf == rtf && nowDump == dump) return true;
+    const auto part = [&](const std::string& d) { return documentOnly ? DocumentPart(d) : d; };
+    if (nowRtf == rtf && part(nowDump) == part(dump)) return true;
     what = nowRtf != rtf ? "saved file differs" : "model differs";
     if (Verbose) {
       // The two sides go to files for a diff.
@@ -151,6 +164,36 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
       std::ofstream(stem + "-actual.txt") << nowRtf << "\n" << nowDump;
       what += ", see " + stem + "-*.txt";
     }
+    return false;
+  }
+  static std::string DocumentPart(const std::string& dump) {
+    return dump.substr(0, dump.find(test::kHeldObjectsHeading));
+  }
+
+  // Undo, Redo, Undo: each must land exactly where it should. False after the first that
+  // does not, which is counted and reported.
+  bool UndoRedoUndo(const std::string& name, const std::string& afterRtf, const std::string& afterDump) {
+    struct TStep {
+      int32_t Command;
+      const char* Name;
+      bool Redo;
+    } steps[] = {{EditCmd::Undo, "Undo", false}, {EditCmd::Redo, "Redo", true}, {EditCmd::Undo, "the second Undo", false}};
+    for (const TStep& step : steps) {
+      ExecuteCommand(step.Command);
+      std::string what;
+      const bool exact = step.Redo ? Matches(afterRtf, afterDump, false, what) : Matches(StartRtf, StartDump, true, what);
+      if (exact) continue;
+      ++(step.Redo ? Counts.InexactRedo : Counts.InexactUndo);
+      ADD_FAILURE() << name << ": " << step.Name << " is inexact (" << what << ")";
+      return false;
+    }
+    // With the history gone, nothing is held any more: what a redo kept goes with it.
+    ClearRedoHistory(*Doc);
+    ClearUndoHistory(*Doc);
+    std::string what;
+    if (Matches(StartRtf, StartDump, false, what)) return true;
+    ++Counts.InexactUndo;
+    ADD_FAILURE() << name << ": objects outlive the history that held them (" << what << ")";
     return false;
   }
 
@@ -175,47 +218,33 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
     const bool recorded = History(*Doc).Current != before || LastOperationId(*Doc) != lastId;
     const std::string afterRtf = test::SavedRtf(*Doc);
     const std::string afterDump = test::DumpModel(*Doc);
-    if (!recorded && afterRtf == StartRtf && afterDump == StartDump) {
+    const bool viewChanged = test::ViewSettingsOf(afterRtf) != test::ViewSettingsOf(StartRtf);
+    if (!recorded && test::WithoutViewSettings(afterRtf) == test::WithoutViewSettings(StartRtf) && afterDump == StartDump) {
       watch.End();
+      // The zoom and the view kind are no edit; the next command starts from the fixture's.
+      if (viewChanged) OpenFixture();
       return;
     }
     ++Counts.Changed;
-    std::string what;
-    bool exact = true;
-    if (!recorded) {
+    bool exact = false;
+    if (!recorded && test::SweepNoUndoReason(id)) {
+      watch.End();
+      OpenFixture();
+      return;
+    }
+    if (!recorded)
       ADD_FAILURE() << name << ": changed the document without an undo step"
                     << (Verbose ? "\n--- before\n" + StartRtf + "\n--- after\n" + afterRtf + "\n" + StartDump + "\n" + afterDump : "");
-      exact = false;
-    } else {
-      ExecuteCommand(EditCmd::Undo);
-      if (!Matches(StartRtf, StartDump, what)) {
-        ++Counts.InexactUndo;
-        ADD_FAILURE() << name << ": Undo is inexact (" << what << ")";
-        exact = false;
-      } else {
-        ExecuteCommand(EditCmd::Redo);
-        if (!Matches(afterRtf, afterDump, what)) {
-          ++Counts.InexactRedo;
-          ADD_FAILURE() << name << ": Redo is inexact (" << what << ")";
-          exact = false;
-        } else {
-          ExecuteCommand(EditCmd::Undo);
-          if (!Matches(StartRtf, StartDump, what)) {
-            ++Counts.InexactUndo;
-            ADD_FAILURE() << name << ": the second Undo is inexact (" << what << ")";
-            exact = false;
-          }
-        }
-      }
-    }
+    else
+      exact = UndoRedoUndo(name, afterRtf, afterDump);
     watch.End();
     // A step that did not come back exactly leaves a document the next command cannot be
     // judged on: the fixture is opened afresh.
-    if (!exact) OpenFixture();
-    else ClearUndoHistory(*Doc);
+    if (!exact || viewChanged) OpenFixture();
   }
 
   TDoc* Doc = nullptr;
+  String FixtureFile, PictureFile, InsertedFile;
   std::string StartRtf, StartDump;
   TSweepCounts Counts;
   bool Verbose = std::getenv("QLX_SWEEP_VERBOSE") != nullptr;
@@ -251,14 +280,12 @@ TEST(CommandSweepList, SkippedCommandsAreListedWithTheirReasons) {
       std::printf("skipped %d \"%s\": %s\n", id, GetCommandName(id).c_str(), why);
       ++skipped;
     }
+  for (const int32_t id : test::SweepCommands())
+    if (const char* why = test::SweepNoUndoReason(id))
+      std::printf("no undo step by design %d \"%s\": %s\n", id, GetCommandName(id).c_str(), why);
   std::printf("%zu named commands, %d skipped\n", test::SweepCommands().size(), skipped);
   EXPECT_GT(test::SweepCommands().size(), 500u);
 }
 
 }  // namespace
 }  // namespace qlx
-namespace qlx { namespace {
-TEST(CommandSweepList, DISABLED_PrintAll) {
-  for (const int32_t id : test::SweepCommands()) std::printf("%d %s\n", id, GetCommandName(id).c_str());
-}
-}}

@@ -118,7 +118,7 @@ TSelectionList SelectionList(TDoc& doc) {
 // A list of the document equal to the definition, else a new copy of it.
 TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
   for (int32_t handle = 1; handle <= doc.ListHandleCount(); ++handle)
-    if (const TAutoList* list = doc.List(handle))
+    if (const TAutoList* list = doc.ListInDocument(handle))
       if (list->IsEqualTo(definition, 0)) return handle;
   return doc.AddList(CloneAutoList(definition));
 }

@@ -1,4 +1,6 @@
 #include "ui/document/window/DocForm.h"
+
+#include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/commands/ViewOptionCommands.h"
 
 #include "engine/layout/view/CaretPlacement.h"
@@ -546,6 +548,9 @@ void TDocForm::UpdateTitle() {
 
 void TDocForm::AfterEdit() {
   if (!IsUsable()) return;
+  // An undo that took the edited header or footer away ends its editing before anything
+  // is laid out around it.
+  EndHeaderFooterEditingLeftBehind(*this);
   View_->SyncArrangement();
   // The caret's line and page changed with the text: locate it again and bring it into view.
   const TDocPos caret = Doc.Caret;
