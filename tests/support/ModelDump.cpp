@@ -5,6 +5,9 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/tables/TableRow.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/text/Memory.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/text/TabTables.h"
@@ -350,6 +353,18 @@ std::string DumpModel(TDoc& doc) {
   }
   out << DumpHeldObjects(doc, rangeName);
   return out.str();
+}
+
+std::string SavedRtf(TDoc& doc) {
+  TMemory memory;
+  TDocSavingOptions options;
+  options.ToMemory = true;
+  options.Target = &memory;
+  options.Format = 0;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(doc);
+  if (WriteDocument(doc, options) != 0) return "<not written>";
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
 void ExpectMatchesDumpFile(const std::string& actual, const std::string& expectedPath) {

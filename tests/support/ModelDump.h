@@ -33,6 +33,10 @@ std::string DumpShape(const TDoc& doc, const TShape& shape);
 std::string DumpModel(TDoc& doc);
 inline constexpr const char* kHeldObjectsHeading = "held by the history for undo or redo\n";
 
+// The document saved as RTF into memory, whole, as a save to its file writes it: Undo must
+// give these bytes back exactly.
+std::string SavedRtf(TDoc& doc);
+
 // Compares `actual` with tests/<expectedPath>; with QLX_REBASELINE=1 in the environment the
 // file is written instead. A missing file fails.
 void ExpectMatchesDumpFile(const std::string& actual, const std::string& expectedPath);

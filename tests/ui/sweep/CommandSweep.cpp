@@ -4,9 +4,6 @@
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
-#include "engine/writers/plaintext/PlainTextDocSource.h"
-#include "engine/writers/saving/SaveDispatcher.h"
-#include "foundation/text/Memory.h"
 #include "platform/Unicode.h"
 #include "ui/shell/commands/CommandHints.h"
 
@@ -152,18 +149,6 @@ const char* SweepNoUndoReason(int32_t id) {
   for (const TSkippedRange& range : kSweepNoUndoByDesign)
     if (id >= range.First && id <= range.Last) return range.Why;
   return nullptr;
-}
-
-std::string SavedRtf(TDoc& doc) {
-  TMemory memory;
-  TDocSavingOptions options;
-  options.ToMemory = true;
-  options.Target = &memory;
-  options.Format = 0;
-  options.Flags = SaveFlag::SaveCopy;
-  options.Range = WholeMainStoryRange(doc);
-  if (WriteDocument(doc, options) != 0) return "<not written>";
-  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
 namespace {

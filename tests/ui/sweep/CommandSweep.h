@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/document/DocPos.h"
+#include "tests/support/ModelDump.h"
 
 #include <cstdint>
 #include <string>
@@ -50,8 +51,6 @@ const char* SweepSkipReason(int32_t id);
 // Why a command's change is no undo step by design; null for the commands that must record one.
 const char* SweepNoUndoReason(int32_t id);
 
-// The document saved as RTF into memory, whole, as a save to its file writes it.
-std::string SavedRtf(TDoc& doc);
 // The view's settings a saved file keeps (zoom, zoom kind, view kind, and the page count,
 // which the draft views do not count), and the file without them: commands that change the
 // view change these without an undo step, as they should.

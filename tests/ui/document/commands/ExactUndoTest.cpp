@@ -1,0 +1,136 @@
+// Steps that went wrong for a user trying the program, after its real start-up with the
+// layout attached, on fixtures with notes, tables, lists and fields: each comes back through
+// Undo to the saved bytes and the model it started from, through Redo to its first result,
+// and what the history keeps for a redo is held apart from the document and goes with it.
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/undo/Operation.h"
+#include "platform/FileDialog.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+constexpr int32_t kWholeParagraph = -1;
+
+std::string DocumentPart(const std::string& dump) { return dump.substr(0, dump.find(test::kHeldObjectsHeading)); }
+bool HoldsObjects(const std::string& dump) { return dump.find(test::kHeldObjectsHeading) != std::string::npos; }
+
+class ExactUndoTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    platform::SetFileDialogAnswerer(nullptr);
+    if (Session) test::StopTestShell(std::move(Session));
+  }
+  void Open(const char* fixture) {
+    if (Session) test::StopTestShell(std::move(Session));
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(fixture)});
+    test::InstallHeadlessBoxes();
+    ASSERT_NE(GetActiveDoc(), nullptr);
+  }
+  TDoc& Doc() { return *GetActiveDoc(); }
+  // The caret (to == from), a span of one paragraph, or the paragraph whole as a triple
+  // click selects it (to == kWholeParagraph).
+  void Select(int32_t par, int32_t from, int32_t to) {
+    if (to == kWholeParagraph) {
+      const TDocRange whole = GetParagraphRange(Doc(), par);
+      SetSelection(Doc(), whole.Start.Par, whole.Start.Offset, 0, whole.End.Offset, whole.End.Par);
+      return;
+    }
+    SetSelection(Doc(), par, from, 0, to, par);
+    if (from == to) Doc().Caret = TDocPos{par, from};
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+TEST_F(ExactUndoTest, StepsComeBackExactlyAndWhatTheHistoryHoldsIsNoPartOfTheDocument) {
+  struct TCase {
+    const char* Name;
+    const char* Fixture;
+    int32_t Par, From, To;
+    int32_t Command;
+    bool HeldAfterUndo;  // the undone step keeps objects for its redo
+  } cases[] = {
+      // Undo after an edit that adds paragraphs in a document holding a footnote crashed in
+      // pagination, which read the note by a paragraph number the undo had taken away.
+      {"Enter beside a footnote", "data/rtf/sweep/notes.rtf", 1, 5, 5, EditCmd::ParagraphEnd, false},
+      {"page break beside a footnote", "data/rtf/sweep/notes.rtf", 1, 5, 5, EditCmd::PageBreak, false},
+      {"section break beside a footnote", "data/rtf/sweep/notes.rtf", 1, 5, 5, 3081, false},
+      {"Insert File beside a footnote", "data/rtf/sweep/notes.rtf", 1, 5, 5, 3620, false},
+      {"rows below in a table above a footnote", "data/rtf/sweep/table.rtf", 6, 1, 1, 15911, false},
+      {"columns to the right in a table above a footnote", "data/rtf/sweep/table.rtf", 6, 1, 1, 15921, false},
+      // Undo of the first note left the note separators and the endnote flag in the saved
+      // file: they came from the note held for the redo.
+      {"the first footnote", "data/rtf/sweep/fonts.rtf", 0, 5, 5, 5051, true},
+      {"the first endnote", "data/rtf/sweep/fonts.rtf", 0, 5, 5, 5052, true},
+      // The list, the field and the headers a step made stayed in the model after its undo.
+      {"Bullets", "data/rtf/sweep/fonts.rtf", 0, 5, 5, 9320, true},
+      {"Outline list", "data/rtf/sweep/fonts.rtf", 0, 5, 5, 9322, true},
+      {"a page number", "data/rtf/sweep/fonts.rtf", 0, 5, 5, 3570, true},
+      {"Header & Footer", "data/rtf/sweep/fonts.rtf", 0, 5, 5, 7200, true},
+      // Redone with a whole paragraph selected, the new text took the default font instead of
+      // the paragraph's.
+      {"a tab over a whole paragraph", "data/rtf/sweep/fonts.rtf", 1, 0, kWholeParagraph, EditCmd::Tab, false},
+      {"a page break over a whole paragraph", "data/rtf/sweep/fonts.rtf", 1, 0, kWholeParagraph, EditCmd::PageBreak,
+       false},
+      {"a section break over a whole paragraph", "data/rtf/sweep/objects.rtf", 1, 0, kWholeParagraph, 3081, false},
+      // Pasting a paragraph that holds a note over itself left the pasted note's objects in
+      // the document after the undo.
+      {"paste of a paragraph holding a footnote", "data/rtf/sweep/notes.rtf", 0, 0, kWholeParagraph, 3360, true},
+  };
+  platform::SetFileDialogAnswerer([](const platform::TFileDialogSpec&) {
+    platform::TFileDialogResult result;
+    result.Accepted = true;
+    result.Files = {test::PrivateFixtureCopy("data/rtf/sweep/inserted.rtf")};
+    return result;
+  });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(c.Fixture);
+    if (c.Command == 3360) {
+      Select(c.Par, c.From, c.To);
+      ASSERT_TRUE(ExecuteCommand(3340));
+    }
+    Select(c.Par, c.From, c.To);
+    const std::string startRtf = test::SavedRtf(Doc());
+    const std::string startDump = test::DumpModel(Doc());
+    ASSERT_TRUE(ExecuteCommand(c.Command));
+    const std::string afterRtf = test::SavedRtf(Doc());
+    const std::string afterDump = test::DumpModel(Doc());
+    ASSERT_NE(afterDump, startDump) << "the command changed nothing";
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+    EXPECT_EQ(test::SavedRtf(Doc()), startRtf);
+    const std::string undone = test::DumpModel(Doc());
+    EXPECT_EQ(DocumentPart(undone), startDump);
+    EXPECT_EQ(HoldsObjects(undone), c.HeldAfterUndo) << undone;
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Redo));
+    EXPECT_EQ(test::SavedRtf(Doc()), afterRtf);
+    EXPECT_EQ(test::DumpModel(Doc()), afterDump);
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+    EXPECT_EQ(test::SavedRtf(Doc()), startRtf);
+    EXPECT_FALSE(GetDocDispatcher()->FormOf(Doc())->View().EditingHeaderFooter())
+        << "the header undone is still being edited";
+    // A new step drops the redo, and with it what the redo held.
+    Select(Doc().MainParagraphCount() - 1, 0, 0);
+    ASSERT_TRUE(ExecuteCommand(3004));
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+    EXPECT_EQ(test::DumpModel(Doc()), startDump);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
