@@ -137,6 +137,9 @@ void TFastReplaceTextOperation::Undo() {
         return next < Text.size();
       });
   par.TextChanged();
+  // New letters have new widths: the paragraph's lines are laid out again, or the text would
+  // be drawn at the old glyph positions.
+  par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
   MarkRelayoutFrom(Doc, Par);
 }
 
@@ -169,6 +172,9 @@ void TFastReplaceTextOperation2::Undo() {
   Kind = cur.Kind;
   Value = cur.Value;
   par.TextChanged();
+  // New letters have new widths: the paragraph's lines are laid out again, or the text would
+  // be drawn at the old glyph positions.
+  par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
   MarkRelayoutFrom(Doc, Par);
 }
 

@@ -218,6 +218,7 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
     const bool recorded = History(*Doc).Current != before || LastOperationId(*Doc) != lastId;
     const std::string afterRtf = test::SavedRtf(*Doc);
     const std::string afterDump = test::DumpModel(*Doc);
+    if (Verbose) std::ofstream("/tmp/sweep-after-" + std::to_string(id) + ".rtf") << afterRtf;
     const bool viewChanged = test::ViewSettingsOf(afterRtf) != test::ViewSettingsOf(StartRtf);
     if (!recorded && test::WithoutViewSettings(afterRtf) == test::WithoutViewSettings(StartRtf) && afterDump == StartDump) {
       watch.End();
