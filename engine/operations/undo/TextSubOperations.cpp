@@ -496,6 +496,7 @@ void TSortParsOperation::Undo() {
   if (Exchanges.empty()) return;
   std::reverse(Exchanges.begin(), Exchanges.end());
   MarkRelayoutFrom(Doc, First);
+  if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   Doc.MarkSectionBoundsStale();
   TRangeObjectBook& book = RangeBook(Doc);
   book.Dirty = true;
@@ -524,6 +525,8 @@ void TMoveParsOperation::Undo() {
   Dest = Dest < Start ? Start + Length : Start;
   Start = at;
   MarkRelayoutFrom(Doc, std::min(oldStart, Start));
+  // List items that changed places change their numbers.
+  if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   Doc.MarkSectionBoundsStale();
   TRangeObjectBook& book = RangeBook(Doc);
   book.Dirty = true;
@@ -552,6 +555,8 @@ void TMoveParsOperation::MoveAcrossStories() {
   Start = at;
   std::swap(FromStory, ToStory);
   MarkRelayoutFrom(Doc, std::min(oldStart, Start));
+  // List items that changed places change their numbers.
+  if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   Doc.MarkSectionBoundsStale();
   RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
 }

@@ -47,7 +47,13 @@ constexpr TSize kClientSize{560, 380};
 // paragraphs and lists, fonts, pictures, tables and sections.
 constexpr std::pair<int32_t, int32_t> kScreenRanges[] = {{3000, 5999}, {9000, 9999}, {12000, 12999}, {15000, 16999}};
 
+// Commands whose change is kept for the session only, by design: the saved file, and so a
+// fresh open, does not show it.
+constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{5350, 5355}};
+
 bool ChangesTextOrFormatting(int32_t id) {
+  for (const auto& [first, last] : kSessionOnly)
+    if (id >= first && id <= last) return false;
   for (const auto& [first, last] : kScreenRanges)
     if (id >= first && id <= last) return true;
   return false;
@@ -191,7 +197,8 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
     platform::SetModalFormHook(nullptr);
     platform::SetFileDialogAnswerer(nullptr);
     platform::SetPopupMenuChooser(nullptr);
-    test::SettleEvents();
+    // Tool windows the command opened (Go To, Find) would stand over the document window.
+    test::CloseOtherWindows(*GetMainForm());
   }
 
   // True when the command changed the document (it was checked then).
