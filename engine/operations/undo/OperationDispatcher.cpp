@@ -5,6 +5,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationModes.h"
 #include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/tables/TableQueries.h"
 
 #include <array>
 #include <optional>
@@ -145,6 +146,10 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
     open.UndoName = entry.UndoName ? entry.UndoName(args) : DefaultUndoNameOfCode(code);
     if (CodeChangesText(code)) doc.SetModeFlag(OpMode::TextBeingChanged, true);
     entry.Run(doc, args);
+    // Steps also change paragraphs between their records (a split paragraph takes its cell's
+    // format, a normalisation rewrites rows): what the table queries cached while the step
+    // ran describes a table that is gone. The layout that follows must locate cells afresh.
+    ClearTableCaches(doc);
     RecordAddedLists(doc);
     op = EndOperation(doc);
     doc.SetModeFlag(OpMode::TextBeingChanged, false);

@@ -2,8 +2,10 @@
 // layout attached, on fixtures with notes, tables, lists and fields: each comes back through
 // Undo to the saved bytes and the model it started from, through Redo to its first result,
 // and what the history keeps for a redo is held apart from the document and goes with it.
+#include "engine/layout/pagination/PageList.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
@@ -129,6 +131,22 @@ TEST_F(ExactUndoTest, StepsComeBackExactlyAndWhatTheHistoryHoldsIsNoPartOfTheDoc
     ASSERT_TRUE(ExecuteCommand(3004));
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
     EXPECT_EQ(test::DumpModel(Doc()), startDump);
+  }
+}
+
+// Breaking a table cell's paragraph left the table queries' caches describing the table as
+// it stood while the step ran: pagination then ended the page after the edited row, and
+// the rows and text after it were never laid out or drawn.
+TEST_F(ExactUndoTest, AfterABreakInATableCellEverythingAfterItIsLaidOut) {
+  for (const int32_t command : {EditCmd::ParagraphEnd, EditCmd::PageBreak, EditCmd::ColumnBreak, 3080}) {
+    SCOPED_TRACE(command);
+    Open("data/rtf/sweep/table.rtf");
+    Select(6, 1, 1);
+    ASSERT_TRUE(ExecuteCommand(command));
+    const int32_t last = Doc().MainParagraphCount() - 1;
+    EnsureParagraphPaginated(Doc(), last);
+    for (int32_t par = 0; par <= last; ++par)
+      EXPECT_TRUE(IsParagraphHidden(Doc(), par) || IsPaginated(Doc().Paragraph(par))) << "paragraph " << par;
   }
 }
 
