@@ -10,6 +10,7 @@
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
+#include "ui/document/commands/DocCommandSupport.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
@@ -119,6 +120,8 @@ class TFormatDialogCommands final : public ICommandExecutor {
       case FormatDialogCmd::PasteParagraphFormat: PasteParagraphFormat(*doc); break;
       default: break;
     }
+    // What a dialog applied shows at once, not at the next click into the text.
+    RefreshFormAfterCommand(*doc);
   }
 
  private:

@@ -184,6 +184,10 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
 
   void RunCommand(int32_t id) {
     platform::SetModalFormHook([](platform::TForm& form) {
+      // The formatting dialogs change something before OK, so that what they apply shows:
+      // every border (Borders and Shading), a left indent (Paragraph).
+      if (form.HasControl("AllBordersBtn")) form.Click("AllBordersBtn");
+      if (form.HasControl("LIEdt")) form.SetText("LIEdt", "1");
       for (const char* ok : {"OKBtn", "OK", "OkBtn"})
         if (form.HasControl(ok) && form.Enabled(ok)) {
           form.Click(ok);
@@ -202,7 +206,7 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
   }
 
   // True when the command changed the document (it was checked then).
-  bool CheckOne(int32_t id, test::TSweepWatch& watch) {
+  bool CheckOne(int32_t id, test::TSweepWatch& watch, const TVarCommandParam* param = nullptr) {
     test::ApplySweepState(*Doc, State);
     Form(*Doc).AfterCaretMove();
     test::SettleEvents();
@@ -211,7 +215,12 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
                              test::SweepStateName(State.Kind);
     watch.Begin(name);
     const uint32_t lastId = LastOperationId(*Doc);
-    RunCommand(id);
+    if (param) {
+      ExecuteCommandWithParam(id, *param);
+      test::SettleEvents();
+    } else {
+      RunCommand(id);
+    }
     const bool changed = GetActiveDoc() == Doc && LastOperationId(*Doc) != lastId;
     if (changed) {
       const std::string stem = "screen-" + std::string(Fixture->Name) + "-" + std::to_string(GetParam().State) + "-" +
@@ -246,6 +255,15 @@ TEST_P(ScreenSweepOnDisplay, TheWindowShowsWhatTheDocumentHolds) {
     if (!ChangesTextOrFormatting(id) || test::SweepSkipReason(id)) continue;
     if (only && std::to_string(id) != only) continue;
     CheckOne(id, watch);
+  }
+  // The toolbar's boxes commit a value as their argument commands: a size, a font.
+  if (!only) {
+    TVarCommandParam size;
+    size.Number = 28;
+    CheckOne(212200, watch, &size);
+    TVarCommandParam font;
+    font.Value = u"Arial";
+    CheckOne(212100, watch, &font);
   }
   std::string list;
   for (const int32_t id : Covered) list += " " + std::to_string(id);

@@ -8,7 +8,9 @@
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableBuilding.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/FileDialog.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -131,6 +133,36 @@ TEST_F(ExactUndoTest, StepsComeBackExactlyAndWhatTheHistoryHoldsIsNoPartOfTheDoc
     ASSERT_TRUE(ExecuteCommand(3004));
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
     EXPECT_EQ(test::DumpModel(Doc()), startDump);
+  }
+}
+
+// The toolbar's table grid inserts its table through the table operation, as the grid cell
+// clicked gives rows and columns. Its undo changed the text around the insertion point (a
+// bold word lost its bold, a paragraph its font) and its redo was not the first result.
+TEST_F(ExactUndoTest, ATableFromTheToolbarGridUndoesAndRedoesExactly) {
+  struct TCase {
+    const char* Name;
+    int32_t Par, Offset;
+  } cases[] = {{"at a paragraph's start", 0, 0}, {"before a bold word", 0, 12}, {"inside a bold word", 0, 13},
+               {"in an Arial paragraph", 1, 4}, {"at a paragraph's end", 0, 32}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open("data/rtf/sweep/fonts.rtf");
+    Select(c.Par, c.Offset, c.Offset);
+    const std::string startRtf = test::SavedRtf(Doc());
+    const std::string startDump = test::DumpModel(Doc());
+    TInsertTableArgs args;
+    args.Rows = 2;
+    args.Columns = 3;
+    ASSERT_TRUE(PerformOperation(Doc(), OpCode::InsertTable, args));
+    const std::string afterRtf = test::SavedRtf(Doc());
+    const std::string afterDump = test::DumpModel(Doc());
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+    EXPECT_EQ(test::SavedRtf(Doc()), startRtf);
+    EXPECT_EQ(DocumentPart(test::DumpModel(Doc())), startDump);
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Redo));
+    EXPECT_EQ(test::SavedRtf(Doc()), afterRtf);
+    EXPECT_EQ(test::DumpModel(Doc()), afterDump);
   }
 }
 
