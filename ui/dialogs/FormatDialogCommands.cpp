@@ -43,12 +43,6 @@ TCharFormat SelectionCharFormat(TDoc& doc) {
   return format;
 }
 
-// The paragraph format the dialogs show: common to the selected paragraphs, or the caret's.
-TParFormat SelectionParFormat(TDoc& doc) {
-  if (SelectionHasText(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
-  const TDocRange caret{doc.Caret, doc.Caret};
-  return GetCommonParagraphFormat(doc, nullptr, &caret);
-}
 
 // A heading style fixes the outline level of its paragraphs: the dialog then only shows it.
 bool SelectionHasHeadingStyle(TDoc& doc) {

@@ -58,7 +58,6 @@ bool IsParagraphCommandBuilt(int32_t id) {
                    9370, 9371, 9372, 9373, 9380, 9381, 9535, 9536, 9562, 9563, 9564, 9565});
 }
 
-TParFormat SelectionParFormat(TDoc& doc) { return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr); }
 
 // Runs a paragraph request on the selection, without the properties it already has, so an
 // unchanged value records no step.
