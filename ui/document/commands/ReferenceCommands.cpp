@@ -42,11 +42,11 @@ bool IsReferenceCommandBuilt(int32_t id) {
 
 // Everything else of the reference range goes through a dialog, window or side panel: Go To,
 // the bookmark name editor and panel, the Hyperlink, Table Of Contents, Field, Footnote &
-// Endnote, Index and Address Book dialogs and the Clip Library panel.
+// Endnote and Index dialogs and the Clip Library panel.
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
     case 4530: case 4531: case 4532: case 4533: case 4534: case 4535: case 4536: case 4537: case 4538:
-    case 4540: case 4541: case 4600: case 4601: case 4930: case 5050: case 5074: case 5100: case 5105: case 5205:
+    case 4540: case 4541: case 4600: case 4601: case 4930: case 5050: case 5074: case 5205:
     case 5210: case 5212: case 5213: case 5215: case 5260: case 5295: case 5300: case 5301: case 5303:
     case 5305: case 5310: case 5320: case 5330: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;
