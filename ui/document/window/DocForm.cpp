@@ -3,6 +3,7 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/commands/ViewOptionCommands.h"
 
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/layout/view/CaretPlacement.h"
 #include "engine/writers/saving/SafeCopies.h"
 #include "engine/layout/pagination/DocLayout.h"
@@ -23,6 +24,7 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
+#include "platform/Process.h"
 #include "platform/Canvas.h"
 #include "platform/CharClass.h"
 #include "platform/FileDrop.h"
@@ -548,6 +550,8 @@ void TDocForm::UpdateTitle() {
 
 void TDocForm::AfterEdit() {
   if (!IsUsable()) return;
+  // Every edit, its undo and its redo count as editing time.
+  AddEditingTime(Doc, platform::TickCount());
   // An undo that took the edited header or footer away ends its editing before anything
   // is laid out around it.
   EndHeaderFooterEditingLeftBehind(*this);
@@ -784,6 +788,7 @@ void TDocForm::OnChar(char16_t unit) {
   THotKeyManager* hotKeys = GetHotKeyManager();
   if (hotKeys && hotKeys->LastKeyConsumed()) return;
   TypeChar(unit);
+  ++EditingTimeOf(Doc).TypedCharacters;
 }
 
 // Committed input-method text arrives one UTF-16 unit at a time, each as a Unicode code.

@@ -8,6 +8,7 @@
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
@@ -102,6 +103,21 @@ TEST_F(EditingKeysTest, HomeOnALaterLineOfAWrappedParagraphGoesToThatLinesStart)
     ASSERT_TRUE(at.Located);
     EXPECT_EQ(at.Column, 1) << "the status bar shows another line's column";
   }
+}
+
+// Editing time is counted: every edit (its undo too) counts, and a save remembers the time
+// under the file's name for the next session.
+TEST_F(EditingKeysTest, EditsCountAsEditingTimeAndASaveRemembersIt) {
+  Start("data/rtf/sweep/fonts.rtf");
+  EXPECT_EQ(EditingTimeOf(Doc()).Milliseconds, 0);
+  SetSelection(Doc(), 0, 5, 0, 5, 0);
+  ASSERT_TRUE(ExecuteCommand(3004));
+  EXPECT_GE(EditingTimeOf(Doc()).Milliseconds, 1000) << "an edit counts at least a second";
+  ASSERT_TRUE(ExecuteCommand(180));
+  const auto remembered = EditingTimeMemory().find(Doc().FileName);
+  ASSERT_NE(remembered, EditingTimeMemory().end());
+  EXPECT_GE(remembered->second.Seconds, 1);
+  EditingTimeMemory().clear();  // the program's memory outlives the shell
 }
 
 }  // namespace
