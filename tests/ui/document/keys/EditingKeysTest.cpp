@@ -105,8 +105,8 @@ TEST_F(EditingKeysTest, HomeOnALaterLineOfAWrappedParagraphGoesToThatLinesStart)
   }
 }
 
-// Editing time is counted: every edit (its undo too) counts, and a save remembers the time
-// under the file's name for the next session.
+// Editing time is counted: every edit (its undo too) counts, a save remembers the time under
+// the file's name for the next session, and the reset commands start it again.
 TEST_F(EditingKeysTest, EditsCountAsEditingTimeAndASaveRemembersIt) {
   Start("data/rtf/sweep/fonts.rtf");
   EXPECT_EQ(EditingTimeOf(Doc()).Milliseconds, 0);
@@ -117,7 +117,14 @@ TEST_F(EditingKeysTest, EditsCountAsEditingTimeAndASaveRemembersIt) {
   const auto remembered = EditingTimeMemory().find(Doc().FileName);
   ASSERT_NE(remembered, EditingTimeMemory().end());
   EXPECT_GE(remembered->second.Seconds, 1);
-  EditingTimeMemory().clear();  // the program's memory outlives the shell
+  // The reset commands start the counting again: the document's, then everyone's.
+  ASSERT_TRUE(ExecuteCommand(1400));
+  EXPECT_EQ(EditingTimeOf(Doc()).Milliseconds, 0);
+  EXPECT_EQ(EditingTimeMemory().count(Doc().FileName), 0u);
+  ASSERT_TRUE(ExecuteCommand(3004));
+  ASSERT_TRUE(ExecuteCommand(1401));
+  EXPECT_EQ(EditingTimeOf(Doc()).Milliseconds, 0);
+  EXPECT_TRUE(EditingTimeMemory().empty());
 }
 
 }  // namespace
