@@ -31,6 +31,12 @@ inline constexpr uint32_t kFlagsDOffClearSearchHistory = 0x800;
 inline constexpr uint32_t kGeneralFlagsContinueNewDocNumbers = 0x04000000;
 inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;
+// The eBook export's switches (load and save flags).
+inline constexpr uint32_t kLoadSaveEbookSaveMargins = 0x10000;
+inline constexpr uint32_t kLoadSaveEbookContinuousNotes = 0x20000;
+inline constexpr uint32_t kLoadSaveEbookNoteBrackets = 0x40000;
+inline constexpr uint32_t kLoadSaveEbookManualLists = 0x80000;
+inline constexpr uint32_t kLoadSaveEbookLimitSize = 0x100000;
 inline constexpr uint32_t kViewFlagsSplitOrientation = 0x1000;
 inline constexpr uint32_t kEditFlagsKeepClipboardHistory = 0x800;
 inline constexpr int kOptionalMessageCount = 46;

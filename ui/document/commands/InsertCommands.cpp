@@ -41,7 +41,6 @@ namespace qlx {
 namespace {
 
 constexpr uint8_t kTypingBreakMode = 47;
-constexpr const char* kPictureFilter = "Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.wmf;*.emf|All files|*";
 constexpr const char* kDocumentFilter = "Documents|*.rtf;*.doc;*.docx;*.odt;*.txt;*.htm;*.html|All files|*";
 
 TFileToInsertChooser& FileChooserHook() {
@@ -112,8 +111,8 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
 }  // namespace
 
 void InsertPictureFromChooser(TDoc& doc, const String& folder) {
-  const std::optional<String> path = FileChooserHook() ? FileChooserHook()("Insert Picture", folder, kPictureFilter)
-                                                       : RunOpenPictureDialog("Insert Picture", folder, kPictureFilter);
+  const std::optional<String> path = FileChooserHook() ? FileChooserHook()("Insert Picture", folder, kPictureFileFilter)
+                                                       : RunOpenPictureDialog("Insert Picture", folder, kPictureFileFilter);
   if (path) InsertPictureFile(doc, *path);
 }
 
