@@ -32,6 +32,8 @@ std::string DumpShape(const TDoc& doc, const TShape& shape);
 // heading: no part of the document.
 std::string DumpModel(TDoc& doc);
 inline constexpr const char* kHeldObjectsHeading = "held by the history for undo or redo\n";
+// The dump's document part: what the history holds for undo or redo left out.
+inline std::string DocumentPartOfDump(const std::string& dump) { return dump.substr(0, dump.find(kHeldObjectsHeading)); }
 
 // The document saved as RTF into memory, whole, as a save to its file writes it: Undo must
 // give these bytes back exactly.

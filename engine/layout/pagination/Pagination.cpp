@@ -760,10 +760,6 @@ void LayoutPageHeaderFooter(TDocLayout& layout, TPage& page) {
 
 void Paginate(TDoc& doc, int32_t from, int32_t to) {
   TDocLayout& layout = DocLayout(doc);
-  // Notes, headers and footers are found through their objects' ranges: an edit that added
-  // or removed paragraphs (or its undo) leaves them naming old paragraph numbers until the
-  // marks are read again.
-  UpdateRangeObjects(doc);
   const TEditedHeaderFooterGuard edited(layout);
   // Notes are laid out from their objects' ranges, which follow the marks lazily: an edit
   // that moved paragraphs (a table repair after loading, say) leaves them stale until now.

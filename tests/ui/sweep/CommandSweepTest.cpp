@@ -154,7 +154,7 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
   bool Matches(const std::string& rtf, const std::string& dump, bool documentOnly, std::string& what) {
     const std::string nowRtf = test::SavedRtf(*Doc);
     const std::string nowDump = test::DumpModel(*Doc);
-    const auto part = [&](const std::string& d) { return documentOnly ? DocumentPart(d) : d; };
+    const auto part = [&](const std::string& d) { return documentOnly ? test::DocumentPartOfDump(d) : d; };
     if (nowRtf == rtf && part(nowDump) == part(dump)) return true;
     what = nowRtf != rtf ? "saved file differs" : "model differs";
     if (Verbose) {
@@ -165,9 +165,6 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
       what += ", see " + stem + "-*.txt";
     }
     return false;
-  }
-  static std::string DocumentPart(const std::string& dump) {
-    return dump.substr(0, dump.find(test::kHeldObjectsHeading));
   }
 
   // Undo, Redo, Undo: each must land exactly where it should. False after the first that

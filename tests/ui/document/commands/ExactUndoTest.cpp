@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t kWholeParagraph = -1;
 
-std::string DocumentPart(const std::string& dump) { return dump.substr(0, dump.find(test::kHeldObjectsHeading)); }
 bool HoldsObjects(const std::string& dump) { return dump.find(test::kHeldObjectsHeading) != std::string::npos; }
 
 class ExactUndoTest : public testing::Test {
@@ -119,7 +118,7 @@ TEST_F(ExactUndoTest, StepsComeBackExactlyAndWhatTheHistoryHoldsIsNoPartOfTheDoc
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
     EXPECT_EQ(test::SavedRtf(Doc()), startRtf);
     const std::string undone = test::DumpModel(Doc());
-    EXPECT_EQ(DocumentPart(undone), startDump);
+    EXPECT_EQ(test::DocumentPartOfDump(undone), startDump);
     EXPECT_EQ(HoldsObjects(undone), c.HeldAfterUndo) << undone;
     ASSERT_TRUE(ExecuteCommand(EditCmd::Redo));
     EXPECT_EQ(test::SavedRtf(Doc()), afterRtf);
@@ -159,7 +158,7 @@ TEST_F(ExactUndoTest, ATableFromTheToolbarGridUndoesAndRedoesExactly) {
     const std::string afterDump = test::DumpModel(Doc());
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
     EXPECT_EQ(test::SavedRtf(Doc()), startRtf);
-    EXPECT_EQ(DocumentPart(test::DumpModel(Doc())), startDump);
+    EXPECT_EQ(test::DocumentPartOfDump(test::DumpModel(Doc())), startDump);
     ASSERT_TRUE(ExecuteCommand(EditCmd::Redo));
     EXPECT_EQ(test::SavedRtf(Doc()), afterRtf);
     EXPECT_EQ(test::DumpModel(Doc()), afterDump);
