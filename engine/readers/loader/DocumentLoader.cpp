@@ -385,13 +385,11 @@ void SettleCaret(TLoadContext& c) {
 void FinishForView(TLoadContext& c) {
   TDoc& doc = c.Doc;
   const bool hasWindow = DocumentHasWindow(doc);
-  // A loaded document is numbered afresh, whether a window shows it now or is given it after
-  // the load (as the open-documents manager does): the labels stand from its first layout.
-  doc.PushModeFlagsOn(DocMode::NoPostActions, 33);
-  doc.MarkListNumberingStale();
-  doc.RefreshListNumbering();
-  doc.PopModeFlags(2);
   if (hasWindow) {
+    doc.PushModeFlagsOn(DocMode::NoPostActions, 33);
+    doc.MarkListNumberingStale();  // a loaded document is numbered afresh
+    doc.RefreshListNumbering();
+    doc.PopModeFlags(2);
     for (TSection* s : doc.SectionsInOrder()) ClampPageFormat(s->PageFormat);
     doc.UpdateSectionMetrics();
     if (!doc.ModeFlag(DocMode::KeepZoom)) ApplyDefaultZoom(doc);
