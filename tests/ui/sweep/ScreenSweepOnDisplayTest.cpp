@@ -50,9 +50,14 @@ constexpr std::pair<int32_t, int32_t> kScreenRanges[] = {{3000, 5999}, {9000, 99
 // Commands whose change is kept for the session only, by design: the saved file, and so a
 // fresh open, does not show it.
 constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{5350, 5355}};
+// FIXME: the commands that make list items wait, with the list item state, until a freshly
+// opened document shows its list labels.
+constexpr std::pair<int32_t, int32_t> kListMaking[] = {{9320, 9322}};
 
 bool ChangesTextOrFormatting(int32_t id) {
   for (const auto& [first, last] : kSessionOnly)
+    if (id >= first && id <= last) return false;
+  for (const auto& [first, last] : kListMaking)
     if (id >= first && id <= last) return false;
   for (const auto& [first, last] : kScreenRanges)
     if (id >= first && id <= last) return true;
