@@ -12,17 +12,21 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/FileDialog.h"
+#include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/DocFileCommands.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace qlx {
 namespace {
@@ -132,6 +136,88 @@ TEST_F(ExactUndoTest, StepsComeBackExactlyAndWhatTheHistoryHoldsIsNoPartOfTheDoc
     ASSERT_TRUE(ExecuteCommand(3004));
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
     EXPECT_EQ(test::DumpModel(Doc()), startDump);
+  }
+}
+
+// Saved by the Save command straight after an Undo and opened again, a document keeps every
+// note: the writer finds a note's text through its object's range, which an edit that moved
+// paragraphs (and its undo) leaves naming old paragraph numbers until the marks are read
+// again.
+TEST_F(ExactUndoTest, SaveRightAfterAnUndoKeepsEveryNote) {
+  struct TCase {
+    const char* Name;
+    int32_t Par, From, To;
+    int32_t Command;
+  } cases[] = {
+      {"Enter before a footnote", 0, 16, 16, EditCmd::ParagraphEnd},
+      {"Enter at the start", 0, 0, 0, EditCmd::ParagraphEnd},
+      {"a page break before the endnote", 1, 5, 5, EditCmd::PageBreak},
+      {"a section break", 0, 5, 5, 3081},
+      {"Insert File", 0, 5, 5, 3620},
+      {"deleting the paragraph holding the footnote", 0, 0, kWholeParagraph, EditCmd::Delete},
+      {"deleting across both notes", 0, 5, kWholeParagraph, EditCmd::Backspace},
+      {"a new footnote", 2, 4, 4, 5051},
+      {"a new endnote", 0, 4, 4, 5052},
+      {"moving the paragraph with the footnote down", 0, 3, 3, 3936},
+      {"moving the last paragraph up", 2, 3, 3, 3935},
+      {"the footnote made an endnote", 0, 16, 16, 5058},
+      {"notes swapped", 0, 0, kWholeParagraph, 5059},
+      {"every note deleted", 0, 0, kWholeParagraph, 5062},
+      {"the footnote deleted", 0, 16, 16, 5063},
+      {"Enter in the footnote", 3, 3, 3, EditCmd::ParagraphEnd},
+      {"the footnote's text deleted", 3, 0, kWholeParagraph, EditCmd::Delete},
+      {"a paragraph with a note pasted over another", 2, 0, kWholeParagraph, 3360},
+  };
+  platform::SetFileDialogAnswerer([](const platform::TFileDialogSpec&) {
+    platform::TFileDialogResult result;
+    result.Accepted = true;
+    result.Files = {test::PrivateFixtureCopy("data/rtf/sweep/inserted.rtf")};
+    return result;
+  });
+  const auto countOf = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  // The document as a fresh open of the file shows it, without the information group (a
+  // save counts its versions and keeps its time).
+  const auto reopened = [](const String& path) {
+    TDocDispatcher& dispatcher = *GetDocDispatcher();
+    EXPECT_TRUE(dispatcher.OpenDocument(path));
+    std::string rtf = test::SavedRtf(*GetActiveDoc());
+    dispatcher.CloseDocument(*GetActiveDoc());
+    if (const size_t info = rtf.find("{\\info"); info != std::string::npos) {
+      size_t end = info + 1;
+      for (int depth = 1; end < rtf.size() && depth > 0; ++end) depth += rtf[end] == '{' ? 1 : rtf[end] == '}' ? -1 : 0;
+      rtf.erase(info, end - info);
+    }
+    return rtf;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open("data/rtf/sweep/notes.rtf");
+    TDoc& doc = Doc();
+    const String file = doc.FileName;
+    // An earlier edit leaves the document to be saved after the undo.
+    Select(doc.MainParagraphCount() - 1, 0, 0);
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Tab));
+    const String expectedFile = file + u".expected.rtf";
+    std::ofstream(platform::Utf16ToUtf8(expectedFile), std::ios::binary) << test::SavedRtf(doc);
+    const std::string expected = reopened(expectedFile);
+    ASSERT_EQ(countOf(expected, "{\\footnote"), 2);
+    GetDocDispatcher()->SetActiveDoc(&doc);
+    if (c.Command == 3360) {
+      Select(0, 0, kWholeParagraph);
+      ASSERT_TRUE(ExecuteCommand(3340));
+    }
+    Select(c.Par, c.From, c.To);
+    const std::string beforeDump = test::DumpModel(doc);
+    ASSERT_TRUE(ExecuteCommand(c.Command));
+    ASSERT_NE(test::DumpModel(doc), beforeDump) << "the command changed nothing";
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+    ASSERT_TRUE(ExecuteCommand(FileCmd::Save));
+    GetDocDispatcher()->CloseDocument(doc);
+    EXPECT_EQ(reopened(file), expected);
   }
 }
 
