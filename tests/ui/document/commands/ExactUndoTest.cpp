@@ -22,6 +22,7 @@
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,21 @@ TEST_F(ExactUndoTest, AfterABreakInATableCellEverythingAfterItIsLaidOut) {
     EnsureParagraphPaginated(Doc(), last);
     for (int32_t par = 0; par <= last; ++par)
       EXPECT_TRUE(IsParagraphHidden(Doc(), par) || IsPaginated(Doc().Paragraph(par))) << "paragraph " << par;
+  }
+}
+
+// A table of contents or an index generated in a table cell split the row it stood in: the
+// text after the row was never laid out. Both are refused there, with their reason, and
+// offered again below the table.
+TEST_F(ExactUndoTest, ContentsAndIndexAreRefusedInATableCell) {
+  Open("data/rtf/sweep/table.rtf");
+  for (const int32_t command : {4600, 5295}) {
+    SCOPED_TRACE(command);
+    Select(6, 1, 1);
+    EXPECT_FALSE(GetCommandManager()->IsEnabled(command));
+    EXPECT_EQ(GetCommandManager()->LastUnavailableReason(), Reason::SelectionHasTables);
+    Select(Doc().MainParagraphCount() - 1, 0, 0);
+    EXPECT_TRUE(GetCommandManager()->IsEnabled(command));
   }
 }
 
