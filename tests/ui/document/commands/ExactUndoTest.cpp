@@ -49,6 +49,15 @@ class ExactUndoTest : public testing::Test {
     ASSERT_NE(GetActiveDoc(), nullptr);
   }
   TDoc& Doc() { return *GetActiveDoc(); }
+  // Insert File's dialog chooses a small document.
+  static void AnswerInsertFileWithASmallDocument() {
+    platform::SetFileDialogAnswerer([](const platform::TFileDialogSpec&) {
+      platform::TFileDialogResult result;
+      result.Accepted = true;
+      result.Files = {test::PrivateFixtureCopy("data/rtf/sweep/inserted.rtf")};
+      return result;
+    });
+  }
   // The caret (to == from), a span of one paragraph, or the paragraph whole as a triple
   // click selects it (to == kWholeParagraph).
   void Select(int32_t par, int32_t from, int32_t to) {
@@ -100,12 +109,7 @@ TEST_F(ExactUndoTest, StepsComeBackExactlyAndWhatTheHistoryHoldsIsNoPartOfTheDoc
       // the document after the undo.
       {"paste of a paragraph holding a footnote", "data/rtf/sweep/notes.rtf", 0, 0, kWholeParagraph, 3360, true},
   };
-  platform::SetFileDialogAnswerer([](const platform::TFileDialogSpec&) {
-    platform::TFileDialogResult result;
-    result.Accepted = true;
-    result.Files = {test::PrivateFixtureCopy("data/rtf/sweep/inserted.rtf")};
-    return result;
-  });
+  AnswerInsertFileWithASmallDocument();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Open(c.Fixture);
@@ -169,12 +173,7 @@ TEST_F(ExactUndoTest, SaveRightAfterAnUndoKeepsEveryNote) {
       {"the footnote's text deleted", 3, 0, kWholeParagraph, EditCmd::Delete},
       {"a paragraph with a note pasted over another", 2, 0, kWholeParagraph, 3360},
   };
-  platform::SetFileDialogAnswerer([](const platform::TFileDialogSpec&) {
-    platform::TFileDialogResult result;
-    result.Accepted = true;
-    result.Files = {test::PrivateFixtureCopy("data/rtf/sweep/inserted.rtf")};
-    return result;
-  });
+  AnswerInsertFileWithASmallDocument();
   const auto countOf = [](const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
