@@ -10,6 +10,7 @@
 #include "ui/document/commands/HeaderFooterCommands.h"
 #include "ui/document/commands/HeadingHighlightCommands.h"
 #include "ui/document/commands/HyphenationCommands.h"
+#include "ui/document/commands/ThesaurusCommand.h"
 #include "ui/document/commands/WritingTimeCommands.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
@@ -44,6 +45,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallFavoriteToolbarCommands(manager);
   InstallEnvelopeCommands(manager);
   InstallHyphenationCommands(manager);
+  InstallThesaurusCommand(manager);
   InstallWritingTimeCommands(manager);
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);
