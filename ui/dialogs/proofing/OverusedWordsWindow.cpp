@@ -278,15 +278,15 @@ void TOverusedWordsForm::Arrange() {
   const int32_t occurButtons = layout.ButtonWidth({"PrevOccurBtn", "NextOccurBtn", "SelAllBtn", "UnwantedBtn"});
   const int32_t listWidth = ScaleDesignPixels(230);
   const int32_t listHeight = ScaleDesignPixels(190);
+  // The label stands on its own row; the toggles end at the list's right edge on the next.
+  const int32_t toggleTop = layout.Place("WordsLbl", m, m, layout.Width("WordsLbl")).Bottom + layout.LabelGap();
   int32_t toggleRight = m + listWidth;
-  const int32_t toggleTop = m;
   int32_t toggleBottom = toggleTop;
   for (auto it = std::rbegin(kBarToggles); it != std::rend(kBarToggles); ++it) {
     const int32_t width = layout.Width(it->Name);
     toggleBottom = std::max(toggleBottom, layout.Place(it->Name, toggleRight - width, toggleTop, width).Bottom);
     toggleRight -= width + gap;
   }
-  layout.Place("WordsLbl", m, toggleBottom - layout.Height("WordsLbl"), layout.Width("WordsLbl"));
   const int32_t listTop = toggleBottom + layout.LabelGap();
   layout.Place("WordLstBx", m, listTop, listWidth, listHeight);
   layout.Place("AbortedLbl", m + gap, listTop + gap, listWidth - 2 * gap);
