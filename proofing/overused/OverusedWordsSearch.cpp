@@ -86,8 +86,8 @@ class TPhraseGrower {
   // number or ignored pairs at the outer end is given back, so a phrase never ends in one.
   bool Grow(TPairSpan& span) {
     const TPairSpan start = span;
-    GrowBackward(span);
-    GrowForward(span);
+    GrowOneWay(span, true);
+    GrowOneWay(span, false);
     return span.FirstLo != start.FirstLo || span.FirstHi != start.FirstHi;
   }
 
@@ -100,36 +100,24 @@ class TPhraseGrower {
     return IsNumberWord(Words[a].Text) || IsIgnoredPair(Words[a].Text, Words[b].Text, Language);
   }
 
-  void GrowBackward(TPairSpan& span) {
+  // One direction: backward takes the words before both occurrences (the second may not
+  // reach the first), forward the words after them (the first may not reach the second).
+  void GrowOneWay(TPairSpan& span, bool backward) {
     TPairSpan kept = span;
     bool open = false;
-    while (span.FirstLo > 0 && span.SecondLo > 0) {
-      const std::size_t a = span.FirstLo - 1, b = span.SecondLo - 1;
-      if (b <= span.FirstHi || !IsPhraseGlue(Doc, Words[a], Words[span.FirstLo]) ||
-          !IsPhraseGlue(Doc, Words[b], Words[span.SecondLo]) || !Pairable(a, b))
+    while (backward ? span.FirstLo > 0 && span.SecondLo > 0 : span.SecondHi + 1 < Words.size()) {
+      const std::size_t a = backward ? span.FirstLo - 1 : span.FirstHi + 1;
+      const std::size_t b = backward ? span.SecondLo - 1 : span.SecondHi + 1;
+      const std::size_t edgeA = backward ? span.FirstLo : span.FirstHi, edgeB = backward ? span.SecondLo : span.SecondHi;
+      const bool crosses = backward ? b <= span.FirstHi : a >= span.SecondLo;
+      if (crosses || !IsPhraseGlue(Doc, Words[std::min(a, edgeA)], Words[std::max(a, edgeA)]) ||
+          !IsPhraseGlue(Doc, Words[std::min(b, edgeB)], Words[std::max(b, edgeB)]) || !Pairable(a, b))
         break;
       const bool provisional = Provisional(a, b);
       if (provisional && !open) kept = span;
       open = provisional;
-      span.FirstLo = a;
-      span.SecondLo = b;
-    }
-    if (open) span = kept;
-  }
-
-  void GrowForward(TPairSpan& span) {
-    TPairSpan kept = span;
-    bool open = false;
-    while (span.SecondHi + 1 < Words.size()) {
-      const std::size_t a = span.FirstHi + 1, b = span.SecondHi + 1;
-      if (a >= span.SecondLo || !IsPhraseGlue(Doc, Words[span.FirstHi], Words[a]) ||
-          !IsPhraseGlue(Doc, Words[span.SecondHi], Words[b]) || !Pairable(a, b))
-        break;
-      const bool provisional = Provisional(a, b);
-      if (provisional && !open) kept = span;
-      open = provisional;
-      span.FirstHi = a;
-      span.SecondHi = b;
+      (backward ? span.FirstLo : span.FirstHi) = a;
+      (backward ? span.SecondLo : span.SecondHi) = b;
     }
     if (open) span = kept;
   }

@@ -18,6 +18,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
+#include "proofing/overused/OverusedWordsData.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -29,6 +30,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <sstream>
 #include <string>
@@ -95,6 +98,9 @@ class OverusedWordsOnDisplayTest : public testing::Test {
     if (Boxes)
       for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
     Boxes.reset();
+    Polls.clear();
+    PollSteps.clear();
+    ResetOverusedWordsData();
     ExecuteCommand(kBrowseHeadings);  // the browse kind lives for the run
     test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
@@ -142,10 +148,33 @@ class OverusedWordsOnDisplayTest : public testing::Test {
     for (int attempt = 0; attempt < 50 && !test::DialogIsUp("OverusedWordsForm"); ++attempt) test::SettleEvents();
   }
 
+  // Once the modal dialog of the name is up (polling, as the click that opens it returns only
+  // once it closes), runs the script on it, captures it and runs `closing`.
+  void WhenDialogUp(const std::string& formName, std::function<void()> script, platform::TSurface* shot,
+                    std::function<void()> closing) {
+    PollSteps.push_back(std::make_unique<std::function<void()>>());
+    std::function<void()>* poll = PollSteps.back().get();
+    *poll = [this, formName, script, shot, closing, poll] {
+      if (!test::DialogIsUp(formName)) {
+        Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
+        return;
+      }
+      test::WaitForModalDialog(formName);
+      script();
+      if (shot) test::CaptureModalDialog(*shot);
+      Seen.push_back(formName);
+      closing();
+    };
+    Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
+  }
+
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
   std::unique_ptr<test::TScriptedBoxes> Boxes;
   test::TDialogInput Input;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> Polls;
+  std::vector<std::unique_ptr<std::function<void()>>> PollSteps;
+  std::vector<std::string> Seen;
 };
 
 TEST_F(OverusedWordsOnDisplayTest, TheWindowFindsRepetitionsCountsWordsAndFindsOverlongSentences) {
@@ -240,6 +269,33 @@ TEST_F(OverusedWordsOnDisplayTest, TheWindowFindsRepetitionsCountsWordsAndFindsO
   ASSERT_TRUE(Input.ClickChild("L"));
   test::SettleEvents();
   EXPECT_FALSE(test::DialogIsUp("OverusedWordsForm"));
+}
+
+// "Words to Ignore...": a pair typed into the list editor is no longer reported; the phrase it
+// started shrinks to the words after it.
+TEST_F(OverusedWordsOnDisplayTest, APairAddedToTheWordsToIgnoreIsNoLongerReported) {
+  PutCaret(0, 0);
+  OpenFromToolsMenu();
+  ASSERT_TRUE(test::DialogIsUp("OverusedWordsForm"));
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  platform::TSurface editor;
+  WhenDialogUp("StrLstEditForm",
+               [&] {
+                 Input.TypeIntoChild("StrEdt", "garden,garden");
+                 Input.ClickChild("AddBtn");
+                 test::SettleEvents();
+               },
+               &editor, [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(Input.ClickChild("IgnoredBtn"));
+  test::SettleEvents();
+  ASSERT_EQ(Seen, std::vector<std::string>{"StrLstEditForm"});
+  SaveOverusedShot(editor, "overused_words_ignore_list");
+  const std::vector<std::string>& pairs = GetOverusedWordsData(1033).IgnoredPairs;
+  EXPECT_NE(std::find(pairs.begin(), pairs.end(), "garden,garden"), pairs.end());
+  PutCaret(0, 0);
+  ASSERT_TRUE(Input.ClickChild("NextBtn"));
+  test::SettleEvents();
+  EXPECT_EQ(Selected(), (std::vector<std::string>{Place(0, "path", 0), Place(0, "path", 1)}));
 }
 
 // Browsing by repetition and by overlong sentence with Ctrl+PgDn, the window closed: the same

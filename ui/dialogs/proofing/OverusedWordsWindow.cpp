@@ -26,6 +26,8 @@
 #include "proofing/overused/OverusedWordsData.h"
 #include "proofing/overused/OverusedWordsSearch.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/StrListEditDialog.h"
+#include "foundation/text/LangManager.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
@@ -44,9 +46,23 @@ using platform::TControlKind;
 constexpr int32_t kOverusedWordsHelp = 20020;
 constexpr int32_t kSendToClipboardCommand = 1;
 constexpr TColor kUnwantedColor = 0x0000FF;  // red, as 0x00BBGGRR
-// The word-list editors the Custom and list buttons open are not part of the program yet.
-constexpr const char* kNoListEditorHint = "The word list editor is not available in this version.";
-constexpr const char* kListEditorButtons[] = {"InflectBtn", "HomophoneBtn", "IgnoredBtn", "UnwantedBtn"};
+
+// The lists the Custom... and Words to Ignore... buttons edit, with their editor's texts.
+struct TWordListEditor {
+  const char* Button;
+  const char* Caption;
+  const char* Label;
+  const char* HelpText;
+  bool Pairs;  // exactly two words a line, else at least two
+};
+constexpr TWordListEditor kWordListEditors[] = {
+    {"IgnoredBtn", "Words to ignore: %s", "Word to &ignore:",
+     "Enter word pairs.\nSeparate words with a comma.\n\nExample: problem,problematic", true},
+    {"InflectBtn", "Inflected forms: %s", "&Inflected forms:",
+     "Enter sets of two or more words.\nSeparate words with a comma.\n\nExamples:\nclose,closing\nbad,worse,worst", false},
+    {"HomophoneBtn", "Homophones: %s", "&Homophones:",
+     "Enter sets of two or more words.\nSeparate words with a comma.\n\nExamples:\nI,eye\nallusion,elusion,illusion", false},
+};
 
 // The toggles over the list: the name, its caption, its hint and the flag it stands for.
 struct TBarToggle {
@@ -157,6 +173,66 @@ void DrawFrequencyLine(TListBoxEx& list, const std::vector<TFrequencyEntry>& ent
   (void)list;
 }
 
+
+// A custom list's line: no comma at its end, no empty word, two words for a pair to ignore
+// and at least two for a group.
+bool IsWordListLineValid(const String& line, bool pairs) {
+  if (line.empty() || line.back() == u',') return false;
+  std::size_t items = 0, start = 0;
+  while (true) {
+    const std::size_t comma = line.find(u',', start);
+    const String item = line.substr(start, comma == String::npos ? String::npos : comma - start);
+    if (item.find_first_not_of(u' ') == String::npos) return false;
+    ++items;
+    if (comma == String::npos) break;
+    start = comma + 1;
+  }
+  return pairs ? items == 2 : items >= 2;
+}
+
+// The line as stored: trimmed, no blanks around its commas, no empty words; empty when fewer
+// than two words remain.
+std::string NormalizedWordListLine(const String& line, int codePage) {
+  std::vector<String> words;
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t comma = line.find(u',', start);
+    if (comma == String::npos) comma = line.size();
+    String word = line.substr(start, comma - start);
+    const std::size_t first = word.find_first_not_of(u' '), last = word.find_last_not_of(u' ');
+    if (first != String::npos) words.push_back(word.substr(first, last - first + 1));
+    start = comma + 1;
+  }
+  if (words.size() < 2) return {};
+  std::string out;
+  for (const String& word : words) {
+    const Bytes bytes = platform::EncodeCodePage(codePage, word);
+    if (!out.empty()) out += ',';
+    out.append(bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+// The language of the selected repetition, else the one typing would use.
+int32_t OverusedListLanguage(TDoc& doc) {
+  if (SelectionStateOf(doc).FoundOccurrence && !IsEmpty(&doc.Selection()))
+    return static_cast<int32_t>(GetCharFormatAtPos(doc, doc.Selection().GetRange(0).Start)[TCharProp::Language]);
+  return static_cast<int32_t>(SelectionStateOf(doc).Insertion.Format[TCharProp::Language]);
+}
+
+std::string WithLanguageName(const char* caption, int32_t language) {
+  std::string text = caption;
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, platform::Utf16ToUtf8(GetLanguageName(language)));
+  return text;
+}
+
+std::vector<String> DecodedLines(const std::vector<std::string>& lines, int codePage) {
+  std::vector<String> out;
+  for (const std::string& line : lines) out.push_back(platform::DecodeCodePage(codePage, line));
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------- the window
@@ -229,7 +305,6 @@ TOverusedWordsForm::TOverusedWordsForm() {
   for (const TBarToggle& toggle : kBarToggles) f.SetHint(toggle.Name, toggle.Hint);
   f.SetHint("AddToUnwantedBtn", "Add highlighted item to Unwanted Words & Phrases");
   f.SetHint("RmvFromUnwantedBtn", "Remove highlighted item from Unwanted Words & Phrases");
-  for (const char* name : kListEditorButtons) f.SetHint(name, kNoListEditorHint);
   f.SetValue("MinDistUpDnEdt", std::clamp(OverusedOptions().MinDistance, 1, 500));
   f.SetValue("SentSizeEdt", std::clamp(OverusedOptions().SentSize, 2, 500));
   f.OnClick = [this](const std::string& name) { Clicked(name); };
@@ -336,7 +411,8 @@ void TOverusedWordsForm::RefreshControls() {
   for (const TBarToggle& toggle : kBarToggles)
     if (toggle.Flag != OverusedFlag::Alphabetical) f.SetValue(toggle.Name, (flags & toggle.Flag) ? 1 : 0);
   Updating = false;
-  for (const char* name : kListEditorButtons) f.SetEnabled(name, false);
+  f.SetEnabled("InflectBtn", (flags & OverusedFlag::InflectedForms) != 0);
+  f.SetEnabled("HomophoneBtn", (flags & OverusedFlag::Homophones) != 0);
   for (const char* name : {"PrevBtn", "NextBtn", "SentPrevBtn", "SentNextBtn"}) f.SetEnabled(name, doc != nullptr);
   f.SetEnabled("IgnoreBtn", doc && SelectionStateOf(*doc).FoundOccurrence && doc->Selection().GetCount() == 2);
   f.SetVisible("AbortedLbl", Aborted_);
@@ -522,6 +598,59 @@ void TOverusedWordsForm::AddRemoveUnwanted(bool add) {
   RefreshFrequencies(true);
 }
 
+void TOverusedWordsForm::EditWordList(const std::string& button) {
+  TDoc* doc = GetCommandTargetDoc();
+  if (!doc) return;
+  const int32_t language = OverusedListLanguage(*doc);
+  const int codePage = AnsiCodePageOfLanguage(static_cast<uint16_t>(language));
+  TOverusedWords_LangData& data = GetOverusedWordsData(language);
+  for (const TWordListEditor& editor : kWordListEditors) {
+    if (button != editor.Button) continue;
+    std::vector<std::string>& lines = editor.Pairs ? data.IgnoredPairs
+                                      : button == "InflectBtn" ? data.CustomInflectionLines
+                                                               : data.CustomHomophoneLines;
+    std::vector<String> edited = DecodedLines(lines, codePage);
+    TStrListEditRequest request;
+    request.Caption = WithLanguageName(editor.Caption, language);
+    request.Label = editor.Label;
+    request.HelpText = editor.HelpText;
+    request.HelpContext = kOverusedWordsHelp;
+    const bool pairs = editor.Pairs;
+    request.Accepts = [pairs](const String& line) { return IsWordListLineValid(line, pairs); };
+    if (!ExecuteStrListEditDialog(edited, request)) return;
+    lines.clear();
+    for (const String& line : edited)
+      if (std::string stored = NormalizedWordListLine(line, codePage); !stored.empty()) lines.push_back(std::move(stored));
+    if (editor.Pairs) std::sort(lines.begin(), lines.end());
+    data.RebuildCustomIndexes();
+    data.PublishWordForms();
+  }
+  RefreshControls();
+}
+
+void TOverusedWordsForm::EditUnwantedWords() {
+  TDoc* doc = GetCommandTargetDoc();
+  if (!doc) return;
+  const int32_t language = GetPredominantLanguage(*doc);
+  const int codePage = AnsiCodePageOfLanguage(static_cast<uint16_t>(language));
+  TOverusedWords_LangData& data = GetOverusedWordsData(language);
+  std::vector<String> edited = DecodedLines(data.UnwantedWords, codePage);
+  TStrListEditRequest request;
+  request.Caption = WithLanguageName("Unwanted words: %s", language);
+  request.Label = "&Unwanted words && phrases:";
+  request.HelpContext = kOverusedWordsHelp;
+  if (!ExecuteStrListEditDialog(edited, request)) return;
+  data.UnwantedWords.clear();
+  for (const String& word : edited) {
+    const Bytes bytes = platform::EncodeCodePage(codePage, word);
+    data.UnwantedWords.emplace_back(bytes.begin(), bytes.end());
+  }
+  std::sort(data.UnwantedWords.begin(), data.UnwantedWords.end());
+  // The unwanted marks are the list's own: it is built again from the document's counts.
+  CachedTable = nullptr;
+  RefreshFrequencies();
+}
+
 void TOverusedWordsForm::SendListToClipboard() {
   const String text = FrequencyListClipboardText(Entries_);
   platform::Clipboard().Write({{"text/plain;charset=utf-8", platform::Utf16ToUtf8(text)}});
@@ -547,6 +676,8 @@ void TOverusedWordsForm::Clicked(const std::string& name) {
   else if (name == "PrevOccurBtn" || name == "NextOccurBtn") WalkOccurrence(name == "NextOccurBtn");
   else if (name == "SelAllBtn") SelectAllOccurrences();
   else if (name == "IgnoreBtn") IgnoreSelectedPair();
+  else if (name == "InflectBtn" || name == "HomophoneBtn" || name == "IgnoredBtn") EditWordList(name);
+  else if (name == "UnwantedBtn") EditUnwantedWords();
   else if (name == "AddToUnwantedBtn" || name == "RmvFromUnwantedBtn") AddRemoveUnwanted(name == "AddToUnwantedBtn");
   else if (name == "ResumeBtn") {
     Aborted_ = false;

@@ -47,6 +47,9 @@ class TOverusedWordsForm {
   void IgnoreSelectedPair();
   void AddRemoveUnwanted(bool add);
   void SendListToClipboard();
+  // The list editors of the Custom... and Words to Ignore... buttons, and of the unwanted words.
+  void EditWordList(const std::string& button);
+  void EditUnwantedWords();
   void FillList(const String& keepText);
   bool ReadDistance(const char* edit, int32_t low, int32_t high, int32_t& value);
   const TFrequencyEntry* SelectedEntry() const;
