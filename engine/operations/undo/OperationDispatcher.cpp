@@ -6,6 +6,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationModes.h"
 #include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/tables/TableQueries.h"
 
 #include <array>
 #include <optional>
@@ -103,6 +104,22 @@ void RefuseOperation(TDoc& doc) { History(doc).Refused = true; }
 
 void SetOperationErrorHandler(TOperationErrorHandler handler) { ErrorHandler() = std::move(handler); }
 
+namespace {
+
+// Lists added for a step (by the step itself or by its command just before it) go with the
+// step: its undo holds them. A step that recorded nothing leaves them as they are.
+void RecordAddedLists(TDoc& doc) {
+  TOperation* open = History(doc).OpenOperation();
+  if (open == nullptr || open->IsEmpty()) return;
+  std::vector<TObjHandle> added = doc.TakeAddedLists();
+  if (added.empty()) return;
+  auto sub = std::make_unique<TAddedListsOperation>(doc);
+  sub->Lists = std::move(added);
+  open->Add(std::move(sub));
+}
+
+}  // namespace
+
 bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
   // A code not built yet (or a record of the wrong type) refuses before anything is touched:
   // no flags change, nothing is recorded, the history stays as it was.
@@ -128,6 +145,11 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
     open.UndoName = entry.UndoName ? entry.UndoName(args) : DefaultUndoNameOfCode(code);
     if (CodeChangesText(code)) doc.SetModeFlag(OpMode::TextBeingChanged, true);
     entry.Run(doc, args);
+    // Steps also change paragraphs between their records (a split paragraph takes its cell's
+    // format, a normalisation rewrites rows): what the table queries cached while the step
+    // ran describes a table that is gone. The layout that follows must locate cells afresh.
+    ClearTableCaches(doc);
+    RecordAddedLists(doc);
     op = EndOperation(doc);
     doc.SetModeFlag(OpMode::TextBeingChanged, false);
     const bool recorded = op && !op->IsEmpty();
