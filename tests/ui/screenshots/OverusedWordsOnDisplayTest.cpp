@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/DialogPoller.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "proofing/overused/OverusedWordsData.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -98,8 +99,7 @@ class OverusedWordsOnDisplayTest : public testing::Test {
     if (Boxes)
       for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
     Boxes.reset();
-    Polls.clear();
-    PollSteps.clear();
+    Dialogs.Clear();
     ResetOverusedWordsData();
     ExecuteCommand(kBrowseHeadings);  // the browse kind lives for the run
     test::StopTestShell(std::move(Session));
@@ -152,29 +152,14 @@ class OverusedWordsOnDisplayTest : public testing::Test {
   // once it closes), runs the script on it, captures it and runs `closing`.
   void WhenDialogUp(const std::string& formName, std::function<void()> script, platform::TSurface* shot,
                     std::function<void()> closing) {
-    PollSteps.push_back(std::make_unique<std::function<void()>>());
-    std::function<void()>* poll = PollSteps.back().get();
-    *poll = [this, formName, script, shot, closing, poll] {
-      if (!test::DialogIsUp(formName)) {
-        Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
-        return;
-      }
-      test::WaitForModalDialog(formName);
-      script();
-      if (shot) test::CaptureModalDialog(*shot);
-      Seen.push_back(formName);
-      closing();
-    };
-    Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
+    Dialogs.WhenUp(formName, std::move(script), shot, std::move(closing));
   }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
   std::unique_ptr<test::TScriptedBoxes> Boxes;
   test::TDialogInput Input;
-  std::vector<std::unique_ptr<test::TOneShotTimer>> Polls;
-  std::vector<std::unique_ptr<std::function<void()>>> PollSteps;
-  std::vector<std::string> Seen;
+  test::TDialogPoller Dialogs;
 };
 
 TEST_F(OverusedWordsOnDisplayTest, TheWindowFindsRepetitionsCountsWordsAndFindsOverlongSentences) {
@@ -288,7 +273,7 @@ TEST_F(OverusedWordsOnDisplayTest, APairAddedToTheWordsToIgnoreIsNoLongerReporte
                &editor, [&] { Input.ClickChild(platform::kOKButton); });
   ASSERT_TRUE(Input.ClickChild("IgnoredBtn"));
   test::SettleEvents();
-  ASSERT_EQ(Seen, std::vector<std::string>{"StrLstEditForm"});
+  ASSERT_EQ(Dialogs.Seen, std::vector<std::string>{"StrLstEditForm"});
   SaveOverusedShot(editor, "overused_words_ignore_list");
   const std::vector<std::string>& pairs = GetOverusedWordsData(1033).IgnoredPairs;
   EXPECT_NE(std::find(pairs.begin(), pairs.end(), "garden,garden"), pairs.end());
