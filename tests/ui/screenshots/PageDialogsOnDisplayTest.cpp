@@ -10,10 +10,8 @@
 #include "foundation/units/MeasurementUnits.h"
 #include "platform/Forms.h"
 #include "platform/Process.h"
-#include "platform/ProgramRun.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
-#include "tests/interop/OfficeInteropSupport.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -22,6 +20,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/PageSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -31,9 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,30 +52,13 @@ struct TPrintedPage {
 
 // The saved file converted to PDF by the office suite, and its first page read back.
 TPrintedPage OfficePrintedFirstPage(const String& saved) {
-  const std::string folder = test::MakeScratchFolder();
-  const std::string document = folder + "/page_settings.rtf";
-  std::filesystem::copy_file(platform::Utf16ToUtf8(saved), document);
-  const String soffice = test::FindOfficeSuite();
-  EXPECT_FALSE(soffice.empty()) << "scripts/install-deps installs the office suite";
-  if (soffice.empty()) return {};
-  const std::vector<String> arguments = {
-      u"-env:UserInstallation=file://" + platform::Utf8ToUtf16(folder + "/profile"), u"--headless", u"--norestore",
-      u"--convert-to", u"pdf:writer_pdf_Export", u"--outdir", platform::Utf8ToUtf16(folder + "/out"),
-      platform::Utf8ToUtf16(document)};
-  const platform::TProgramRun run = platform::RunProgram(soffice, arguments, test::kConversionTimeoutMs);
-  EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode == 0) << run.Output;
-  std::string boxes;
-  EXPECT_EQ(test::RunTool("pdftotext -f 1 -l 1 -bbox '" + folder + "/out/page_settings.pdf' -", &boxes), 0) << boxes;
-  TPrintedPage page;
-  const std::regex pageSize(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  std::smatch m;
-  if (std::regex_search(boxes, m, pageSize)) page.Width = std::stod(m[1]), page.Height = std::stod(m[2]);
-  if (std::regex_search(boxes, m, word)) page.X = std::stod(m[1]), page.Y = std::stod(m[2]), page.FirstWord = m[3];
-  std::string info;
-  EXPECT_EQ(test::RunTool("pdfinfo '" + folder + "/out/page_settings.pdf'", &info), 0) << info;
-  // pdfinfo's own page size must agree with the page the words stand on.
-  EXPECT_NE(info.find("Page size:"), std::string::npos) << info;
+  const test::TPdfPage pdf = test::OfficePdfFirstPage(saved);
+  TPrintedPage page{pdf.Width, pdf.Height};
+  if (!pdf.Words.empty()) {
+    page.FirstWord = pdf.Words.front().Text;
+    page.X = pdf.Words.front().XMin;
+    page.Y = pdf.Words.front().YMin;
+  }
   return page;
 }
 

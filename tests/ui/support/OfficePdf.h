@@ -1,6 +1,7 @@
 // What the office suite prints of a saved document: the file converted to PDF headless, with
-// a private profile, and the first page's size and words read back by pdftotext -bbox, so a
-// test judges where a writer's output puts things by another program's layout.
+// a private profile, and the first page's size and words read back by pdftotext -bbox (pdfinfo
+// must read the file too), so a test judges where a writer's output puts things by another
+// program's layout.
 #pragma once
 
 #include "platform/ProgramRun.h"
@@ -55,6 +56,9 @@ inline TPdfPage OfficePdfFirstPage(const String& saved) {
   if (std::regex_search(boxes, m, pageSize)) page.Width = std::stod(m[1]), page.Height = std::stod(m[2]);
   for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
     page.Words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  std::string info;
+  EXPECT_EQ(RunTool("pdfinfo '" + folder + "/out/saved.pdf'", &info), 0) << info;
+  EXPECT_NE(info.find("Page size:"), std::string::npos) << info;
   return page;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/ModelConstants.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/tables/DefaultTableFile.h"
 #include "engine/operations/tables/TableBuilding.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/undo/OperationDispatcher.h"
@@ -45,13 +46,11 @@ TDoc* OpenDefaultTableDocument(TDocDispatcher& dispatcher, const String& path) {
   return doc;
 }
 
-int32_t FirstTableParagraphOfMainText(const TDoc& doc) {
-  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i)
-    if (IsTableParagraph(doc, i)) return i;
-  return -1;
-}
-
 }  // namespace
+
+void InstallDefaultTableProperties() {
+  SetDefaultTableOpenCopyFinder([](const String& path) { return FindOpenDocument(path, false); });
+}
 
 bool DefaultTableFileExists() { return platform::FileExists(GetDefaultTableFilePath()); }
 
@@ -62,7 +61,7 @@ void EditDefaultTableProperties() {
   if (!dispatcher) return;
   TDoc* doc = OpenDefaultTableDocument(*dispatcher, GetDefaultTableFilePath());
   if (!doc) return;
-  if (FirstTableParagraphOfMainText(*doc) < 0) {
+  if (FirstMainTableParagraph(*doc) < 0) {
     ClearSelection(*doc, 0);
     doc->Caret = TDocPos{doc->GetStoryStart(TStory::Main), 0};
     TInsertTableArgs args;
@@ -70,7 +69,7 @@ void EditDefaultTableProperties() {
     args.Columns = kDefaultTableSize;
     PerformOperation(*doc, OpCode::InsertTable, args);
   }
-  const int32_t first = FirstTableParagraphOfMainText(*doc);
+  const int32_t first = FirstMainTableParagraph(*doc);
   if (first >= 0) {
     const TDocRange table = TableRangeOfParagraph(*doc, first);
     SetSelection(*doc, table.Start.Par, table.Start.Offset, 0, table.End.Offset, table.End.Par);

@@ -7,6 +7,9 @@ namespace qlx {
 
 class TDoc;
 
+// New tables ask the open default-table document first (start-up).
+void InstallDefaultTableProperties();
+
 bool DefaultTableFileExists();
 // Whether the document is the default-table document itself.
 bool IsDefaultTableDocument(const TDoc& doc);

@@ -26,7 +26,6 @@ namespace {
 
 using platform::TControlKind;
 
-constexpr int32_t kInsertTableHelp = 37600;
 constexpr int32_t kInsertTableMaxColumns = 63;
 constexpr int32_t kInsertTableMaxRows = 16384;
 // Converted text makes as many rows as it has paragraphs: the edit shows them, unbounded.
@@ -45,7 +44,6 @@ platform::TFormSpec InsertTableSpec(TInsertTableMode mode) {
   platform::TFormSpec spec;
   spec.Name = "InsTableForm";
   spec.Caption = mode == TInsertTableMode::InsertTable ? "Insert Table" : "Convert Text to Table";
-  spec.HelpContext = kInsertTableHelp;
   auto& c = spec.Controls;
   c.push_back(platform::FormControl("SizeGrpBx", TControlKind::GroupBox, "Table size", {0, 0, 1, 1}));
   c.push_back(platform::FormControl("ColLbl", TControlKind::Label, "Number of &columns:", {0, 0, 1, 1}, "SizeGrpBx"));
@@ -132,7 +130,6 @@ TInsTableForm::TInsTableForm(TInsertTableMode mode, int32_t columns, int32_t row
       FBound(Form()),
       FSeparator(Form(), {std::begin(kInsertTableSeparatorOrder), std::end(kInsertTableSeparatorOrder)}),
       FDefaultsEnabled(defaultsEnabled) {
-  SetHelpTopic(kInsertTableHelp);
   platform::TForm& f = Form();
   const bool converting = mode == TInsertTableMode::ConvertText;
   for (TValEdit* edit : {&FColumns, &FRows}) {
@@ -160,15 +157,12 @@ void TInsTableForm::Arrange() {
   platform::TForm& f = Form();
   TMeasuredLayout layout(f);
   TDialogMeasure measure;
-  const int32_t m = layout.Margin(), gap = layout.Gap(), row = layout.EditHeight();
+  const int32_t m = layout.Margin(), gap = layout.Gap();
   const int32_t groupTop = measure.LineHeight() + gap;  // below a group box's caption
   const int32_t labelWidth = layout.WidestOf({"ColLbl", "RowLbl"});
   const int32_t editWidth = measure.Width("000000") + 3 * gap;
-  int32_t y = groupTop;
-  for (auto [label, edit] : {std::pair{"ColLbl", "ColEdt"}, std::pair{"RowLbl", "RowEdt"}}) {
-    layout.Place(label, m, y + (row - layout.Height(label)) / 2, labelWidth);
-    y = layout.Place(edit, m + labelWidth + gap, y, editWidth, row).Bottom + gap;
-  }
+  int32_t y = layout.PlaceLabelled("ColLbl", "ColEdt", m, groupTop, labelWidth, editWidth);
+  y = layout.PlaceLabelled("RowLbl", "RowEdt", m, y, labelWidth, editWidth);
   const int32_t sizeWidth = std::max(labelWidth + gap + editWidth, layout.Width("SizeGrpBx")) + 2 * m;
   const int32_t sizeHeight = y - gap + m;
   const bool converting = FMode == TInsertTableMode::ConvertText;

@@ -14,7 +14,6 @@ namespace qlx {
 
 namespace {
 
-constexpr int32_t kShiftCellsHelp = 37620;
 constexpr uint8_t kInsertCellsRight = 0, kInsertCellsDown = 1;
 constexpr uint8_t kDeleteCellsUp = 0, kDeleteCellsLeft = 1;
 
@@ -29,7 +28,6 @@ platform::TFormSpec ShiftCellsSpec(const TShiftCellsChoice& choice) {
   platform::TFormSpec spec;
   spec.Name = choice.FormName;
   spec.Caption = choice.Caption;
-  spec.HelpContext = kShiftCellsHelp;
   spec.Controls = {
       platform::FormControl(choice.FirstButton, platform::TControlKind::RadioButton, choice.FirstCaption, {0, 0, 1, 1}),
       platform::FormControl(choice.SecondButton, platform::TControlKind::RadioButton, choice.SecondCaption, {0, 0, 1, 1}),
@@ -53,7 +51,6 @@ bool AskShiftCellsWay(const TShiftCellsChoice& choice, bool& first) {
 
 TShiftCellsForm::TShiftCellsForm(const TShiftCellsChoice& choice, bool firstChosen)
     : TStdDlgForm(ShiftCellsSpec(choice)), Choice(choice) {
-  SetHelpTopic(kShiftCellsHelp);
   Form().SetValue(choice.FirstButton, firstChosen ? 1 : 0);
   Form().SetValue(choice.SecondButton, firstChosen ? 0 : 1);
   Arrange();

@@ -19,14 +19,12 @@ namespace {
 
 using platform::TControlKind;
 
-constexpr int32_t kSplitCellsHelp = 37640;
 constexpr int32_t kSplitCellsMaxCount = 63;
 
 platform::TFormSpec SplitCellsSpec() {
   platform::TFormSpec spec;
   spec.Name = "SplitCellsForm";
   spec.Caption = "Split Cells";
-  spec.HelpContext = kSplitCellsHelp;
   spec.Controls = {
       platform::FormControl("ColLbl", TControlKind::Label, "Number of &columns:", {0, 0, 1, 1}),
       platform::FormControl("ColEdt", TControlKind::Edit, "", {0, 0, 1, 1}),
@@ -40,7 +38,6 @@ platform::TFormSpec SplitCellsSpec() {
 
 TSplitCellsForm::TSplitCellsForm(TDoc& doc, int32_t columns, int32_t rows)
     : TStdDlgForm(SplitCellsSpec()), FDoc(doc), FBound(Form()) {
-  SetHelpTopic(kSplitCellsHelp);
   for (auto [edit, value, name] : {std::tuple{&FColumns, columns, "ColEdt"}, std::tuple{&FRows, rows, "RowEdt"}}) {
     edit->SetSepDigits(0);
     edit->Min = 1;
@@ -57,15 +54,11 @@ void TSplitCellsForm::Arrange() {
   platform::TForm& f = Form();
   TMeasuredLayout layout(f);
   TDialogMeasure measure;
-  const int32_t m = layout.Margin(), gap = layout.Gap(), row = layout.EditHeight();
+  const int32_t m = layout.Margin(), gap = layout.Gap();
   const int32_t labelWidth = layout.WidestOf({"ColLbl", "RowLbl"});
   const int32_t editWidth = measure.Width("0000") + 3 * gap;
-  int32_t y = m;
-  for (auto [label, edit] : {std::pair{"ColLbl", "ColEdt"}, std::pair{"RowLbl", "RowEdt"}}) {
-    layout.Place(label, m, y + (row - layout.Height(label)) / 2, labelWidth);
-    y = layout.Place(edit, m + labelWidth + gap, y, editWidth, row).Bottom + gap;
-  }
-  y += 2 * gap;
+  int32_t y = layout.PlaceLabelled("ColLbl", "ColEdt", m, m, labelWidth, editWidth);
+  y = layout.PlaceLabelled("RowLbl", "RowEdt", m, y, labelWidth, editWidth) + 2 * gap;
   const int32_t rowButtons = 2 * ScaleDesignPixels(DlgButtons().ButtonWidth) + ScaleDesignPixels(DlgButtons().Gap);
   f.SetClientSize({std::max(labelWidth + gap + editWidth, rowButtons) + 2 * m, y + layout.ButtonHeight() + m});
   DlgButtons().CreateButtons();

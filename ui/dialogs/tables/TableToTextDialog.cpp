@@ -15,7 +15,6 @@ namespace qlx {
 
 namespace {
 
-constexpr int32_t kTableToTextHelp = 37650;
 constexpr const char* kTableToTextSeparatorOrder[] = {kSeparatorParagraphsButton, kSeparatorCommaButton,
                                                       kSeparatorTabButton, kSeparatorOtherButton};
 
@@ -23,7 +22,6 @@ platform::TFormSpec TableToTextSpec() {
   platform::TFormSpec spec;
   spec.Name = "TableToTextForm";
   spec.Caption = "Convert Table to Text";
-  spec.HelpContext = kTableToTextHelp;
   spec.Controls.push_back(
       platform::FormControl("SepGrpBx", platform::TControlKind::GroupBox, "Separate text with", {0, 0, 1, 1}));
   AddSeparatorControls(spec.Controls, "SepGrpBx",
@@ -42,7 +40,6 @@ int32_t ShownTableToTextSeparator(int32_t stored) {
 TTableToTextForm::TTableToTextForm(int32_t separator)
     : TStdDlgForm(TableToTextSpec()),
       FSeparator(Form(), {std::begin(kTableToTextSeparatorOrder), std::end(kTableToTextSeparatorOrder)}) {
-  SetHelpTopic(kTableToTextHelp);
   FSeparator.Show(ShownTableToTextSeparator(separator));
   Arrange();
 }
