@@ -128,8 +128,7 @@ TInsTableForm::TInsTableForm(TInsertTableMode mode, int32_t columns, int32_t row
       FMode(mode),
       FTexts(std::move(texts)),
       FBound(Form()),
-      FSeparator(Form(), {std::begin(kInsertTableSeparatorOrder), std::end(kInsertTableSeparatorOrder)}),
-      FDefaultsEnabled(defaultsEnabled) {
+      FSeparator(Form(), {std::begin(kInsertTableSeparatorOrder), std::end(kInsertTableSeparatorOrder)}) {
   platform::TForm& f = Form();
   const bool converting = mode == TInsertTableMode::ConvertText;
   for (TValEdit* edit : {&FColumns, &FRows}) {

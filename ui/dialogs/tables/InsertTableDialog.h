@@ -60,7 +60,6 @@ class TInsTableForm : public TStdDlgForm {
   TValEdit FColumns, FRows;
   TFormValEdits FBound;
   TSeparatorChoice FSeparator;
-  bool FDefaultsEnabled;
   bool FEditDefaults = false;
   bool FUpdating = false;
 };
