@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <thread>
 
@@ -172,23 +173,37 @@ TEST(SafeguardTimersTest, ABackupWrittenWhileTypingGoesOnHoldsTheDocumentOfItsMo
   test::StopTestShell(std::move(session));
 }
 
+// The program started on a document with notes, a table, a list, fields and a picture, with
+// "XQJ" typed into it and its first safe copy due.
+struct TEditedDocument {
+  TEditedDocument() { Type(u"XQJ"); }
+  ~TEditedDocument() { test::StopTestShell(std::move(Session)); }
+  void Type(std::u16string_view text) {
+    for (const char16_t c : text) Form.TypeChar(c);
+  }
+
+  test::TFakeHome Home;
+  const String File = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
+  std::unique_ptr<TShellSession> Session = test::StartTestShell({u"-dss", File});
+  TDoc& Doc = *Session->Documents->Documents().at(0);
+  TDocForm& Form = *Session->Documents->FormOf(Doc);
+  const std::chrono::steady_clock::time_point Start = [] {
+    const auto now = std::chrono::steady_clock::now();
+    RestartSafeCopyInterval(now);
+    return now;
+  }();
+};
+
 // A safe copy is written beside the typing too, from the document as it stood when the
 // round began: keys typed meanwhile are not in it, and the document still needs its next
 // copy, even when an undo and as many new steps bring the history back to the same length.
 TEST(SafeguardTimersTest, ASafeCopyWrittenWhileTypingGoesOnHoldsItsMomentAndTheNextIsStillDue) {
-  test::TFakeHome home;
-  const String file = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
-  auto session = test::StartTestShell({u"-dss", file});
-  TDoc& doc = *session->Documents->Documents().at(0);
-  TDocForm& form = *session->Documents->FormOf(doc);
-  for (const char16_t c : std::u16string(u"XQJ")) form.TypeChar(c);
-
-  const auto start = std::chrono::steady_clock::now();
-  RestartSafeCopyInterval(start);
-  RunSafeguardTick(start + std::chrono::minutes(3));
+  TEditedDocument edited;
+  TDoc& doc = edited.Doc;
+  RunSafeguardTick(edited.Start + std::chrono::minutes(3));
   ASSERT_TRUE(SafeCopyRunning(doc));
   ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
-  for (const char16_t c : std::u16string(u"KLM")) form.TypeChar(c);
+  edited.Type(u"KLM");
   FinishRunningWrites(doc);
 
   ASSERT_TRUE(HasSafeCopy(doc));
@@ -198,35 +213,28 @@ TEST(SafeguardTimersTest, ASafeCopyWrittenWhileTypingGoesOnHoldsItsMomentAndTheN
   EXPECT_EQ(bytes.find("KLM"), std::string::npos);
   EXPECT_TRUE(SafeCopyDue(doc));
   // The next start offers it under the document's name.
-  EXPECT_EQ(SafeCopyOriginalName(copy), file);
-  test::StopTestShell(std::move(session));
+  EXPECT_EQ(SafeCopyOriginalName(copy), edited.File);
 }
 
 // A copy of the program that dies while writing the safe copy (here: the file-size limit
 // kills it at its first large write) leaves the last safe copy as it was, still held by the
 // program, and nothing of its own write in the folder; the document is still due.
 TEST(SafeguardTimersTest, ASafeCopyWhoseWriterDiesLeavesTheOldCopy) {
-  test::TFakeHome home;
-  const String file = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
-  auto session = test::StartTestShell({u"-dss", file});
-  TDoc& doc = *session->Documents->Documents().at(0);
-  TDocForm& form = *session->Documents->FormOf(doc);
-  for (const char16_t c : std::u16string(u"XQJ")) form.TypeChar(c);
-  const auto start = std::chrono::steady_clock::now();
-  RestartSafeCopyInterval(start);
-  RunSafeguardTick(start + std::chrono::minutes(3));
+  TEditedDocument edited;
+  TDoc& doc = edited.Doc;
+  RunSafeguardTick(edited.Start + std::chrono::minutes(3));
   FinishRunningWrites(doc);
   ASSERT_TRUE(HasSafeCopy(doc));
   const String copy = SafeCopyFileOf(doc);
   const std::string before = platform::ReadWholeFile(copy).value_or("");
   ASSERT_NE(before.find("XQJ"), std::string::npos);
 
-  for (const char16_t c : std::u16string(u"KLM")) form.TypeChar(c);
+  edited.Type(u"KLM");
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
   const rlimit small{512, limit.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  RunSafeguardTick(start + std::chrono::minutes(6));
+  RunSafeguardTick(edited.Start + std::chrono::minutes(6));
   const bool started = SafeCopyRunning(doc);
   FinishRunningWrites(doc);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -240,7 +248,6 @@ TEST(SafeguardTimersTest, ASafeCopyWhoseWriterDiesLeavesTheOldCopy) {
   // Still ours: another instance would not offer it.
   EXPECT_TRUE(FindSafeCopies(SafeCopyFolder()).empty());
   EXPECT_TRUE(SafeCopyDue(doc));
-  test::StopTestShell(std::move(session));
 }
 
 }  // namespace
