@@ -167,10 +167,10 @@ void SetSafeCopyFolderForTesting(const String& folder) { SafeCopyFolderOverride(
 bool SafeCopyDue(TDoc& doc) { return SafeCopyIsDue(doc, FindSafeCopyState(doc), TSafeCopyWhen::WhenDue); }
 
 TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when) {
-  // A copy written beside the program holds an older moment than this write: given up.
-  AbandonSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy);
   TSafeCopyState* existing = FindSafeCopyState(doc);
   if (!SafeCopyIsDue(doc, existing, when)) return TSafeCopyResult::NotDue;
+  // A copy being written beside the program holds an older moment than this write: given up.
+  AbandonSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy);
   TSafeCopyState& state = SafeCopyStateOf(doc);
   const bool hadOne = state.Has;
   if (!state.File.Handle.IsOpen() && !CreateSafeCopyFile(state)) return TSafeCopyResult::Failed;
