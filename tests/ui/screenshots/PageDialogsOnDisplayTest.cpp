@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -45,12 +47,19 @@ namespace XModifier = test::XModifier;
 
 constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860;
 
-// Where the office suite prints the first word of the first page, and that page's size,
-// in points.
+// A word the office suite prints, with its left and right edges and its top, in points.
+struct TPrintedWord {
+  std::string Text;
+  double Left = 0, Right = 0, Top = 0;
+};
+
+// Where the office suite prints the first word of the first page, and that page's size and
+// words, in points.
 struct TPrintedPage {
   double Width = 0, Height = 0;
   std::string FirstWord;
   double X = 0, Y = 0;
+  std::vector<TPrintedWord> Words;
 };
 
 // The saved file converted to PDF by the office suite, and its first page read back.
@@ -71,10 +80,13 @@ TPrintedPage OfficePrintedFirstPage(const String& saved) {
   EXPECT_EQ(test::RunTool("pdftotext -f 1 -l 1 -bbox '" + folder + "/out/page_settings.pdf' -", &boxes), 0) << boxes;
   TPrintedPage page;
   const std::regex pageSize(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
   std::smatch m;
   if (std::regex_search(boxes, m, pageSize)) page.Width = std::stod(m[1]), page.Height = std::stod(m[2]);
-  if (std::regex_search(boxes, m, word)) page.X = std::stod(m[1]), page.Y = std::stod(m[2]), page.FirstWord = m[3];
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+    page.Words.push_back({(*it)[4], std::stod((*it)[1]), std::stod((*it)[3]), std::stod((*it)[2])});
+  if (!page.Words.empty())
+    page.X = page.Words.front().Left, page.Y = page.Words.front().Top, page.FirstWord = page.Words.front().Text;
   std::string info;
   EXPECT_EQ(test::RunTool("pdfinfo '" + folder + "/out/page_settings.pdf'", &info), 0) << info;
   // pdfinfo's own page size must agree with the page the words stand on.
@@ -147,21 +159,89 @@ TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
   EXPECT_LT(printed.Y, 2160 / 20.0 + 16.0);
 }
 
-// Values changed and then Cancel: nothing changes and no step is left to undo.
+// Values changed in each dialog and then Cancel: nothing changes and no step is left to undo.
 TEST_F(PageDialogsOnDisplayTest, CancelLeavesTheDocumentAsItWas) {
+  struct TCase {
+    const char* Form;
+    std::function<void()> Open;
+    std::function<void()> Script;
+  };
+  const TCase cases[] = {
+      {"PageFormatForm", [] { ExecuteCommand(260); },
+       [&] {
+         Input.TypeIntoChild("BMEdt", FormatMeasurement(2880));
+         Input.ClickChild("MirrorBx");
+         Input.ClickTab("Pages", 1);
+         Input.ClickChild("LandBtn");
+       }},
+      {"ColumnEditForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'c'}}); },  // Insert > Columns
+       [&] {
+         Input.TypeIntoChild("ColCountEdt", "2");
+         Input.ClickChild("LineBetweenChkBx");
+         Input.ClickChild("PresetRBx");
+       }},
+  };
   const bool couldUndo = CanUndo(Doc());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Form);
+    // The keys go to the document again, as after the user clicks into it.
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+    TRun run;
+    RunDialog(run, c.Form, c.Open, c.Script,
+              [&] { Input.ClickChild(platform::kCancelButton); });
+    ASSERT_TRUE(run.Scripted);
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+    EXPECT_EQ(CanUndo(Doc()), couldUndo);
+  }
+}
+
+// Three columns with a line between them over the whole document: every section changes in
+// one step that Undo takes back byte for byte, and the office suite prints the saved file's
+// first page in three columns: no word stands in a gap between them, and the first paragraph
+// wraps at the first column's right edge.
+TEST_F(PageDialogsOnDisplayTest, ColumnsSetsThreeColumnsAsOneStep) {
   TRun run;
-  const bool scripted = RunPageSettings(
-      [&] {
-        Input.TypeIntoChild("BMEdt", FormatMeasurement(2880));
-        Input.ClickChild("MirrorBx");
-        Input.ClickTab("Pages", 1);
-        Input.ClickChild("LandBtn");
-      },
-      [&] { Input.ClickChild(platform::kCancelButton); }, run);
-  ASSERT_TRUE(scripted);
+  RunDialog(run, "ColumnEditForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'c'}}); },
+            [&] {
+              Input.TypeIntoChild("ColCountEdt", "3");
+              Input.ClickChild("LineBetweenChkBx");
+              Input.ChooseItem("ApplyToCmbBx", 9);  // "Whole document", always the last
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_TRUE(test::MatchesExpectedImage(run.Shot, "ui/screenshots/expected", "columns_three", 16));
+  for (const TSection* s : Doc().SectionsInOrder()) {
+    SCOPED_TRACE(s->Index);
+    EXPECT_EQ(s->Columns.ColumnCount, 3);
+    EXPECT_EQ(s->Columns.EqualColumns, 1);
+    EXPECT_EQ(s->Columns.ColumnSpacing, 720);
+    EXPECT_EQ(s->Columns.SeparatorLine, 1);
+  }
+  const std::string dump = test::DumpModel(Doc());
+  EXPECT_NE(dump.find("columns 3 equal 1 spacing 720"), std::string::npos) << dump;
+
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
-  EXPECT_EQ(CanUndo(Doc()), couldUndo);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  EXPECT_EQ(test::DumpModel(Doc()), dump);
+
+  ASSERT_TRUE(ExecuteCommand(180));  // Save
+  const TPrintedPage printed = OfficePrintedFirstPage(Doc().FileName);
+  // Letter paper with 1-inch margins: 468 points of text, three columns of 132 points with
+  // 36 between them.
+  constexpr double kLeft = 72, kColumn = 132, kGap = 36, kSlack = 2;
+  ASSERT_FALSE(printed.Words.empty());
+  std::array<int, 3> wordsInColumn{};
+  for (const TPrintedWord& w : printed.Words) {
+    if (w.Top > printed.Height - 72) continue;  // the page's foot: the note
+    const int column = std::clamp(int((w.Left - kLeft) / (kColumn + kGap)), 0, 2);
+    const double columnLeft = kLeft + column * (kColumn + kGap);
+    EXPECT_GE(w.Left, columnLeft - kSlack) << w.Text;
+    EXPECT_LE(w.Right, columnLeft + kColumn + kSlack) << w.Text;
+    ++wordsInColumn[size_t(column)];
+  }
+  EXPECT_GT(wordsInColumn[0], 10);
 }
 
 // "Line Numbers..." on the Layout page edits the numbering of the page format in place; OK
