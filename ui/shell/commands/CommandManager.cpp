@@ -18,10 +18,11 @@ constexpr const char* kDialogNotAvailableText =
 constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
 
 // The commands of the proofing tools: until they are part of the program each answers that
-// there is no checker. The hyphenation commands (870, 875) and the thesaurus (880) work through
-// the shipped patterns and thesauri and are not among them.
+// there is no checker. The hyphenation commands (870, 875), the thesaurus (880) and the
+// overused-words window (890) work through the shipped patterns, thesauri and word groups and
+// are not among them.
 constexpr int32_t kProofingCommands[] = {800, 811, 813, 814, 816, 817, 819, 822, 825, 828, 831, 840,
-                                         845, 850, 860, 863, 864, 890};
+                                         845, 850, 860, 863, 864};
 
 bool IsProofingCommand(int32_t id) {
   return std::find(std::begin(kProofingCommands), std::end(kProofingCommands), id) != std::end(kProofingCommands);
