@@ -7,6 +7,7 @@
 #include "engine/model/sections/Section.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "platform/Forms.h"
 #include "platform/Process.h"
@@ -174,6 +175,11 @@ TEST_F(PageDialogsOnDisplayTest, CancelLeavesTheDocumentAsItWas) {
          Input.ClickTab("Pages", 1);
          Input.ClickChild("LandBtn");
        }},
+      {"PageNumForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'u'}}); },  // Insert > Page Numbers
+       [&] {
+         Input.ChooseItem("PosCmbBx", 0);
+         Input.ClickChild("FirstPageChkBx");
+       }},
       {"ColumnEditForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'c'}}); },  // Insert > Columns
        [&] {
          Input.TypeIntoChild("ColCountEdt", "2");
@@ -242,6 +248,35 @@ TEST_F(PageDialogsOnDisplayTest, ColumnsSetsThreeColumnsAsOneStep) {
     ++wordsInColumn[size_t(column)];
   }
   EXPECT_GT(wordsInColumn[0], 10);
+}
+
+// Page numbers centred in the footers: one step that Undo takes back byte for byte, and the
+// office suite prints the number at the foot of the saved file's first page, in the middle.
+TEST_F(PageDialogsOnDisplayTest, PageNumbersGoCentredIntoTheFooters) {
+  GeneralOptions().InsPgNum = {1, 2, 1};
+  TRun run;
+  RunDialog(run, "PageNumForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'u'}}); },
+            [&] { Input.ChooseItem("AlignCmbBx", 1); },  // "Center"
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_EQ(GeneralOptions().InsPgNum[1], 1);
+  const TSection& first = *Doc().SectionsInOrder().front();
+  EXPECT_NE(first.Slot(THeaderFooterSlot::Footer), 0);
+  const std::string dump = test::DumpModel(Doc());
+
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  EXPECT_EQ(test::DumpModel(Doc()), dump);
+
+  ASSERT_TRUE(ExecuteCommand(180));  // Save
+  const TPrintedPage printed = OfficePrintedFirstPage(Doc().FileName);
+  const auto number = std::find_if(printed.Words.begin(), printed.Words.end(), [&](const TPrintedWord& w) {
+    return w.Text == "1" && w.Top > printed.Height - 72;
+  });
+  ASSERT_NE(number, printed.Words.end()) << "no page number at the foot of the page";
+  // Not the note's number, which stands at the left margin above the footer.
+  EXPECT_NEAR((number->Left + number->Right) / 2, printed.Width / 2, 4.0);
 }
 
 // "Line Numbers..." on the Layout page edits the numbering of the page format in place; OK
