@@ -1,7 +1,6 @@
 #include "ui/dialogs/ColumnsDialog.h"
 
 #include "engine/layout/pagination/SectionColumns.h"
-#include "engine/layout/painting/PageSample.h"
 #include "engine/layout/view/DocView.h"
 #include "engine/layout/view/ViewGeometry.h"
 #include "engine/model/document/Doc.h"
@@ -13,6 +12,7 @@
 #include "platform/Canvas.h"
 #include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/PageSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/DropDownPickers.h"
@@ -209,15 +209,7 @@ TColumnEditForm::TColumnEditForm(const TSectColumns& block, const TPageFormat& p
     FPatternBoxes[i]->OnConfirm = [this](int) { Confirm(); };
     f.AttachWindow(kColumnsPatternBoxes[i], *FPatternBoxes[i]);
   }
-  std::vector<std::string> scopeNames;
-  int32_t chosen = 0;
-  for (size_t i = 0; i < FScopes.size(); ++i) {
-    scopeNames.emplace_back(ApplyScopeName(FScopes[i]));
-    if (FScopes[i] == scopes.Default) chosen = int32_t(i);
-  }
-  f.SetItems(kColumnsApply, scopeNames);
-  f.SetValue(kColumnsApply, chosen);
-  f.SetEnabled(kColumnsApply, FScopes.size() > 1);
+  FillApplyToBox(f, kColumnsApply, scopes);
   f.AttachWindow("PreviewImg", FPreview);
   Arrange();
   f.OnChange = [this](const std::string& name) { ControlChange(name); };
@@ -301,11 +293,7 @@ void TColumnEditForm::Arrange() {
   DlgButtons().CreateButtons();
 }
 
-TApplyScope TColumnEditForm::Scope() const {
-  const int32_t index = Form().Value(kColumnsApply);
-  if (index < 0 || size_t(index) >= FScopes.size()) return FScopes.empty() ? TApplyScope::WholeDocument : FScopes.front();
-  return FScopes[size_t(index)];
-}
+TApplyScope TColumnEditForm::Scope() const { return ChosenApplyScope(Form(), kColumnsApply, FScopes); }
 
 void TColumnEditForm::LoadPattern(int pattern) {
   const int32_t line = FWorking.SeparatorLine;
@@ -447,21 +435,12 @@ void TColumnEditForm::RefreshRows(const std::string& typing) {
 }
 
 void TColumnEditForm::PaintPreview() {
-  FPreview.FitBitmap();
-  platform::TSurface& bitmap = FPreview.Bitmap();
-  if (!bitmap.IsAllocated()) return;
-  const TColor face = ControlTheme().ButtonFace;
-  bitmap.Canvas().FillRect(bitmap.Bounds(), face);
-  TPageSampleStyle style;
-  style.Background = face;
   TSectColumns drawn = FWorking;
   // Sections that differ draw as one column: the miniature cannot show them all.
   if (drawn.ColumnCount == kUndefined32) drawn = FPatterns[0];
   if (drawn.EqualColumns != 1) drawn.EqualColumns = 0;
   drawn.SeparatorLine = drawn.SeparatorLine == 1 ? 1 : 0;
-  DrawPageSample(bitmap.Canvas(), bitmap.Bounds(), FPage, PageSampleKind::Frame, int(Scope()), nullptr, &drawn, style);
-  bitmap.Flush();
-  FPreview.Invalidate();
+  PaintPageMiniature(FPreview, FPage, int(Scope()), &drawn);
 }
 
 bool TColumnEditForm::ValidateValEdits() {

@@ -113,6 +113,17 @@ class PageDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
     return run.Scripted;
   }
 
+  // One Undo gives back the file byte for byte; Redo brings the change back (the model as
+  // `dump` shows it), which is saved and printed by the office suite.
+  TPrintedPage UndoRedoSaveAndPrint(const std::string& dump) {
+    EXPECT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+    EXPECT_TRUE(ExecuteCommand(kRedoCommand));
+    EXPECT_EQ(test::DumpModel(Doc()), dump);
+    EXPECT_TRUE(ExecuteCommand(180));  // Save
+    return OfficePrintedFirstPage(Doc().FileName);
+  }
+
   Bytes Saved;
 };
 
@@ -144,14 +155,7 @@ TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
   }
   EXPECT_NE(dump.find("page 16838x11905 margins 2880"), std::string::npos) << dump;
 
-  // One Undo gives back the file; Redo brings the change back for the office suite.
-  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
-  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
-  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
-  EXPECT_EQ(test::DumpModel(Doc()), dump);
-
-  ASSERT_TRUE(ExecuteCommand(180));  // Save
-  const TPrintedPage printed = OfficePrintedFirstPage(Doc().FileName);
+  const TPrintedPage printed = UndoRedoSaveAndPrint(dump);
   EXPECT_NEAR(printed.Width, 16838 / 20.0, 1.0);
   EXPECT_NEAR(printed.Height, 11905 / 20.0, 1.0);
   EXPECT_EQ(printed.FirstWord, "Firstword");
@@ -227,13 +231,7 @@ TEST_F(PageDialogsOnDisplayTest, ColumnsSetsThreeColumnsAsOneStep) {
   const std::string dump = test::DumpModel(Doc());
   EXPECT_NE(dump.find("columns 3 equal 1 spacing 720"), std::string::npos) << dump;
 
-  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
-  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
-  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
-  EXPECT_EQ(test::DumpModel(Doc()), dump);
-
-  ASSERT_TRUE(ExecuteCommand(180));  // Save
-  const TPrintedPage printed = OfficePrintedFirstPage(Doc().FileName);
+  const TPrintedPage printed = UndoRedoSaveAndPrint(dump);
   // Letter paper with 1-inch margins: 468 points of text, three columns of 132 points with
   // 36 between them.
   constexpr double kLeft = 72, kColumn = 132, kGap = 36, kSlack = 2;
@@ -264,13 +262,7 @@ TEST_F(PageDialogsOnDisplayTest, PageNumbersGoCentredIntoTheFooters) {
   EXPECT_NE(first.Slot(THeaderFooterSlot::Footer), 0);
   const std::string dump = test::DumpModel(Doc());
 
-  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
-  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
-  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
-  EXPECT_EQ(test::DumpModel(Doc()), dump);
-
-  ASSERT_TRUE(ExecuteCommand(180));  // Save
-  const TPrintedPage printed = OfficePrintedFirstPage(Doc().FileName);
+  const TPrintedPage printed = UndoRedoSaveAndPrint(dump);
   const auto number = std::find_if(printed.Words.begin(), printed.Words.end(), [&](const TPrintedWord& w) {
     return w.Text == "1" && w.Top > printed.Height - 72;
   });
