@@ -248,6 +248,22 @@ TEST_F(PageDialogsOnDisplayTest, ColumnsSetsThreeColumnsAsOneStep) {
   EXPECT_GT(wordsInColumn[0], 10);
 }
 
+// A double click on the "Left" pattern closes Columns with it: a narrow column and a wide one,
+// a third and two thirds of what the spacing leaves of the text width.
+TEST_F(PageDialogsOnDisplayTest, DoubleClickingAPatternClosesColumnsWithIt) {
+  TRun run;
+  RunDialog(run, "ColumnEditForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'c'}}); }, [] {},
+            [&] { Input.DoubleClickChild("PresetLBx"); });
+  ASSERT_TRUE(run.Scripted);
+  const TSectColumns& c = Doc().SectionsInOrder().front()->Columns;
+  constexpr int32_t kRoom = 9360 - 720;
+  EXPECT_EQ(c.ColumnCount, 2);
+  EXPECT_EQ(c.EqualColumns, 0);
+  EXPECT_EQ(c.Columns[0].Width, kRoom / 3);
+  EXPECT_EQ(c.Columns[0].Gap, 720);
+  EXPECT_EQ(c.Columns[1].Width, kRoom - kRoom / 3);
+}
+
 // Page numbers centred in the footers: one step that Undo takes back byte for byte, and the
 // office suite prints the number at the foot of the saved file's first page, in the middle.
 TEST_F(PageDialogsOnDisplayTest, PageNumbersGoCentredIntoTheFooters) {
