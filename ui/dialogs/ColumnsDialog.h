@@ -62,7 +62,6 @@ class TColumnEditForm : public TStdDlgForm {
 
   const TSectColumns& Working() const { return FWorking; }
   TApplyScope Scope() const;
-  int32_t FirstShownColumn() const { return FFirst; }
 
   void ButtonClick(const TDlgButton* button, TDlgButtonKind kind) override;
   bool ValidateValEdits() override;
