@@ -181,6 +181,37 @@ void ForEachUnprintable(const TPageFormat& f, const TPrintableArea& area, TVisit
 
 }  // namespace
 
+void FillApplyToBox(platform::TForm& form, const std::string& name, const TApplyScopeChoice& scopes) {
+  std::vector<std::string> names;
+  int32_t chosen = 0;
+  for (size_t i = 0; i < scopes.Scopes.size(); ++i) {
+    names.emplace_back(ApplyScopeName(scopes.Scopes[i]));
+    if (scopes.Scopes[i] == scopes.Default) chosen = int32_t(i);
+  }
+  form.SetItems(name, names);
+  form.SetValue(name, chosen);
+  form.SetEnabled(name, scopes.Scopes.size() > 1);
+}
+
+TApplyScope ChosenApplyScope(const platform::TForm& form, const std::string& name, const std::vector<TApplyScope>& scopes) {
+  const int32_t index = form.Value(name);
+  if (index < 0 || size_t(index) >= scopes.size()) return scopes.empty() ? TApplyScope::WholeDocument : scopes.front();
+  return scopes[size_t(index)];
+}
+
+void PaintPageMiniature(TPreviewBox& box, const TPageFormat& page, int scope, const TSectColumns* columns) {
+  box.FitBitmap();
+  platform::TSurface& bitmap = box.Bitmap();
+  if (!bitmap.IsAllocated()) return;
+  const TColor face = ControlTheme().ButtonFace;
+  bitmap.Canvas().FillRect(bitmap.Bounds(), face);
+  TPageSampleStyle style;
+  style.Background = face;
+  DrawPageSample(bitmap.Canvas(), bitmap.Bounds(), page, PageSampleKind::Frame, scope, nullptr, columns, style);
+  bitmap.Flush();
+  box.Invalidate();
+}
+
 bool MarginsPrintable(const TPageFormat& format, const TPrintableArea& area) {
   bool printable = true;
   ForEachUnprintable(format, area, [&](auto, int32_t) { printable = false; });
@@ -221,15 +252,7 @@ TPageFormatForm::TPageFormatForm(const TPageFormat& format, const TPageFormat& p
   }
   // Grey ("as each section has it") is offered only where the sections differ at opening.
   for (const TPageSettingsCheck& c : kPageSettingsChecks) f.SetAllowGrey(c.Name, FWorking.*c.Field == kUndefined8);
-  std::vector<std::string> scopeNames;
-  int32_t chosen = 0;
-  for (size_t i = 0; i < FScopes.size(); ++i) {
-    scopeNames.emplace_back(ApplyScopeName(FScopes[i]));
-    if (FScopes[i] == scopes.Default) chosen = int32_t(i);
-  }
-  f.SetItems("ApplyBx", scopeNames);
-  f.SetValue("ApplyBx", chosen);
-  f.SetEnabled("ApplyBx", FScopes.size() > 1);
+  FillApplyToBox(f, "ApplyBx", scopes);
   f.AttachWindow("PreviewImg", FPreview);
   f.AttachWindow("PImg", FPortraitImage);
   f.AttachWindow("LImg", FLandscapeImage);
@@ -326,11 +349,7 @@ void TPageFormatForm::Arrange() {
   DlgButtons().CreateButtons();
 }
 
-TApplyScope TPageFormatForm::Scope() const {
-  const int32_t index = Form().Value("ApplyBx");
-  if (index < 0 || size_t(index) >= FScopes.size()) return FScopes.empty() ? TApplyScope::WholeDocument : FScopes.front();
-  return FScopes[size_t(index)];
-}
+TApplyScope TPageFormatForm::Scope() const { return ChosenApplyScope(Form(), "ApplyBx", FScopes); }
 
 void TPageFormatForm::ControlChange(const std::string& name) {
   if (FUpdating) return;
@@ -446,17 +465,7 @@ void TPageFormatForm::RefreshPaperBox() {
 }
 
 void TPageFormatForm::PaintPreview() {
-  FPreview.FitBitmap();
-  platform::TSurface& bitmap = FPreview.Bitmap();
-  if (!bitmap.IsAllocated()) return;
-  const TColor face = ControlTheme().ButtonFace;
-  bitmap.Canvas().FillRect(bitmap.Bounds(), face);
-  TPageSampleStyle style;
-  style.Background = face;
-  DrawPageSample(bitmap.Canvas(), bitmap.Bounds(), DrawablePageFormat(FWorking, FPreviewBase), PageSampleKind::Frame, 0,
-                 nullptr, nullptr, style);
-  bitmap.Flush();
-  FPreview.Invalidate();
+  PaintPageMiniature(FPreview, DrawablePageFormat(FWorking, FPreviewBase), 0, nullptr);
 }
 
 // A sheet in each orientation with a bold "A" on it, in a grey frame.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/sections/PageFormat.h"
+#include "engine/model/sections/Section.h"
 #include "engine/model/sections/SectionList.h"
 #include "foundation/controls/ValEdit.h"
 #include "foundation/forms/FormBase.h"
@@ -23,6 +24,15 @@ class TDoc;
 
 // The scopes the page dialog prefers: the whole document, this section, selected sections.
 inline constexpr uint32_t kPageSettingsScopes = (1u << 0) | (1u << 3) | (1u << 4);
+
+// The "Apply to:" box of the page and section dialogs: the scopes' names with the default
+// chosen, disabled when there is nothing to choose; and the scope it names now (the first
+// one when none is chosen).
+void FillApplyToBox(platform::TForm& form, const std::string& name, const TApplyScopeChoice& scopes);
+TApplyScope ChosenApplyScope(const platform::TForm& form, const std::string& name, const std::vector<TApplyScope>& scopes);
+// The miniature of a page in a preview box, on the button face: the page format, and the
+// columns (none: one) drawn in the place the scope gives them.
+void PaintPageMiniature(TPreviewBox& box, const TPageFormat& page, int scope, const TSectColumns* columns);
 
 // The smallest margins a printer can print (left, top, right, bottom in twips) and whether
 // pages show headers or footers, which then need their distances inside the printable area.

@@ -120,6 +120,13 @@ bool TDialogInput::ClickChild(const std::string& name) {
   return true;
 }
 
+bool TDialogInput::DoubleClickChild(const std::string& name) {
+  QWidget* child = ActiveDialogChild(name);
+  if (!child) return false;
+  DoubleClick(ScreenPointOf(*child, QPoint(child->width() / 2, child->height() / 2)));
+  return true;
+}
+
 bool TDialogInput::DoubleClickChildItem(const std::string& name, int row) {
   auto* list = qobject_cast<QListWidget*>(ActiveDialogChild(name));
   if (!list || row < 0 || row >= list->count()) return false;

@@ -48,6 +48,7 @@ class TDialogInput {
   // click at the middle (a check box's or radio button's at its box), and typing after
   // selecting what an edit holds. False when there is no such visible control.
   bool ClickChild(const std::string& name);
+  bool DoubleClickChild(const std::string& name);
   bool DoubleClickChildItem(const std::string& name, int row);
   bool TypeIntoChild(const std::string& name, const std::string& text);
   // A list's or combo box's item by keys: the control is focused with a click, then Home

@@ -7,6 +7,7 @@
 #include "engine/model/sections/Section.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "platform/Forms.h"
 #include "platform/Process.h"
@@ -30,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,23 +45,28 @@ namespace XModifier = test::XModifier;
 
 constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860;
 
-// Where the office suite prints the first word of the first page, and that page's size,
-// in points.
+// A word the office suite prints, with its left and right edges and its top, in points.
+struct TPrintedWord {
+  std::string Text;
+  double Left = 0, Right = 0, Top = 0;
+};
+
+// Where the office suite prints the first word of the first page, and that page's size and
+// words, in points.
 struct TPrintedPage {
   double Width = 0, Height = 0;
   std::string FirstWord;
   double X = 0, Y = 0;
+  std::vector<TPrintedWord> Words;
 };
 
 // The saved file converted to PDF by the office suite, and its first page read back.
 TPrintedPage OfficePrintedFirstPage(const String& saved) {
   const test::TPdfPage pdf = test::OfficePdfFirstPage(saved);
   TPrintedPage page{pdf.Width, pdf.Height};
-  if (!pdf.Words.empty()) {
-    page.FirstWord = pdf.Words.front().Text;
-    page.X = pdf.Words.front().XMin;
-    page.Y = pdf.Words.front().YMin;
-  }
+  for (const test::TPdfWord& word : pdf.Words) page.Words.push_back({word.Text, word.XMin, word.XMax, word.YMin});
+  if (!page.Words.empty())
+    page.X = page.Words.front().Left, page.Y = page.Words.front().Top, page.FirstWord = page.Words.front().Text;
   return page;
 }
 
@@ -78,6 +86,17 @@ class PageDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
   bool RunPageSettings(const std::function<void()>& script, const std::function<void()>& closing, TRun& run) {
     RunDialog(run, "PageFormatForm", [] { ExecuteCommand(260); }, script, closing);
     return run.Scripted;
+  }
+
+  // One Undo gives back the file byte for byte; Redo brings the change back (the model as
+  // `dump` shows it), which is saved and printed by the office suite.
+  TPrintedPage UndoRedoSaveAndPrint(const std::string& dump) {
+    EXPECT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+    EXPECT_TRUE(ExecuteCommand(kRedoCommand));
+    EXPECT_EQ(test::DumpModel(Doc()), dump);
+    EXPECT_TRUE(ExecuteCommand(180));  // Save
+    return OfficePrintedFirstPage(Doc().FileName);
   }
 
   Bytes Saved;
@@ -111,14 +130,7 @@ TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
   }
   EXPECT_NE(dump.find("page 16838x11905 margins 2880"), std::string::npos) << dump;
 
-  // One Undo gives back the file; Redo brings the change back for the office suite.
-  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
-  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
-  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
-  EXPECT_EQ(test::DumpModel(Doc()), dump);
-
-  ASSERT_TRUE(ExecuteCommand(180));  // Save
-  const TPrintedPage printed = OfficePrintedFirstPage(Doc().FileName);
+  const TPrintedPage printed = UndoRedoSaveAndPrint(dump);
   EXPECT_NEAR(printed.Width, 16838 / 20.0, 1.0);
   EXPECT_NEAR(printed.Height, 11905 / 20.0, 1.0);
   EXPECT_EQ(printed.FirstWord, "Firstword");
@@ -127,21 +139,127 @@ TEST_F(PageDialogsOnDisplayTest, PageSettingsChangePaperAndMarginsAsOneStep) {
   EXPECT_LT(printed.Y, 2160 / 20.0 + 16.0);
 }
 
-// Values changed and then Cancel: nothing changes and no step is left to undo.
+// Values changed in each dialog and then Cancel: nothing changes and no step is left to undo.
 TEST_F(PageDialogsOnDisplayTest, CancelLeavesTheDocumentAsItWas) {
+  struct TCase {
+    const char* Form;
+    std::function<void()> Open;
+    std::function<void()> Script;
+  };
+  const TCase cases[] = {
+      {"PageFormatForm", [] { ExecuteCommand(260); },
+       [&] {
+         Input.TypeIntoChild("BMEdt", FormatMeasurement(2880));
+         Input.ClickChild("MirrorBx");
+         Input.ClickTab("Pages", 1);
+         Input.ClickChild("LandBtn");
+       }},
+      {"PageNumForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'u'}}); },  // Insert > Page Numbers
+       [&] {
+         Input.ChooseItem("PosCmbBx", 0);
+         Input.ClickChild("FirstPageChkBx");
+       }},
+      {"ColumnEditForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'c'}}); },  // Insert > Columns
+       [&] {
+         Input.TypeIntoChild("ColCountEdt", "2");
+         Input.ClickChild("LineBetweenChkBx");
+         Input.ClickChild("PresetRBx");
+       }},
+  };
   const bool couldUndo = CanUndo(Doc());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Form);
+    // The keys go to the document again, as after the user clicks into it.
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+    TRun run;
+    RunDialog(run, c.Form, c.Open, c.Script,
+              [&] { Input.ClickChild(platform::kCancelButton); });
+    ASSERT_TRUE(run.Scripted);
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+    EXPECT_EQ(CanUndo(Doc()), couldUndo);
+  }
+}
+
+// Three columns with a line between them over the whole document: every section changes in
+// one step that Undo takes back byte for byte, and the office suite prints the saved file's
+// first page in three columns: no word stands in a gap between them, and the first paragraph
+// wraps at the first column's right edge.
+TEST_F(PageDialogsOnDisplayTest, ColumnsSetsThreeColumnsAsOneStep) {
   TRun run;
-  const bool scripted = RunPageSettings(
-      [&] {
-        Input.TypeIntoChild("BMEdt", FormatMeasurement(2880));
-        Input.ClickChild("MirrorBx");
-        Input.ClickTab("Pages", 1);
-        Input.ClickChild("LandBtn");
-      },
-      [&] { Input.ClickChild(platform::kCancelButton); }, run);
-  ASSERT_TRUE(scripted);
-  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
-  EXPECT_EQ(CanUndo(Doc()), couldUndo);
+  RunDialog(run, "ColumnEditForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'c'}}); },
+            [&] {
+              Input.TypeIntoChild("ColCountEdt", "3");
+              Input.ClickChild("LineBetweenChkBx");
+              Input.ChooseItem("ApplyToCmbBx", 9);  // "Whole document", always the last
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_TRUE(test::MatchesExpectedImage(run.Shot, "ui/screenshots/expected", "columns_three", 16));
+  for (const TSection* s : Doc().SectionsInOrder()) {
+    SCOPED_TRACE(s->Index);
+    EXPECT_EQ(s->Columns.ColumnCount, 3);
+    EXPECT_EQ(s->Columns.EqualColumns, 1);
+    EXPECT_EQ(s->Columns.ColumnSpacing, 720);
+    EXPECT_EQ(s->Columns.SeparatorLine, 1);
+  }
+  const std::string dump = test::DumpModel(Doc());
+  EXPECT_NE(dump.find("columns 3 equal 1 spacing 720"), std::string::npos) << dump;
+
+  const TPrintedPage printed = UndoRedoSaveAndPrint(dump);
+  // Letter paper with 1-inch margins: 468 points of text, three columns of 132 points with
+  // 36 between them.
+  constexpr double kLeft = 72, kColumn = 132, kGap = 36, kSlack = 2;
+  ASSERT_FALSE(printed.Words.empty());
+  std::array<int, 3> wordsInColumn{};
+  for (const TPrintedWord& w : printed.Words) {
+    if (w.Top > printed.Height - 72) continue;  // the page's foot: the note
+    const int column = std::clamp(int((w.Left - kLeft) / (kColumn + kGap)), 0, 2);
+    const double columnLeft = kLeft + column * (kColumn + kGap);
+    EXPECT_GE(w.Left, columnLeft - kSlack) << w.Text;
+    EXPECT_LE(w.Right, columnLeft + kColumn + kSlack) << w.Text;
+    ++wordsInColumn[size_t(column)];
+  }
+  EXPECT_GT(wordsInColumn[0], 10);
+}
+
+// A double click on the "Left" pattern closes Columns with it: a narrow column and a wide one,
+// a third and two thirds of what the spacing leaves of the text width.
+TEST_F(PageDialogsOnDisplayTest, DoubleClickingAPatternClosesColumnsWithIt) {
+  TRun run;
+  RunDialog(run, "ColumnEditForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'c'}}); }, [] {},
+            [&] { Input.DoubleClickChild("PresetLBx"); });
+  ASSERT_TRUE(run.Scripted);
+  const TSectColumns& c = Doc().SectionsInOrder().front()->Columns;
+  constexpr int32_t kRoom = 9360 - 720;
+  EXPECT_EQ(c.ColumnCount, 2);
+  EXPECT_EQ(c.EqualColumns, 0);
+  EXPECT_EQ(c.Columns[0].Width, kRoom / 3);
+  EXPECT_EQ(c.Columns[0].Gap, 720);
+  EXPECT_EQ(c.Columns[1].Width, kRoom - kRoom / 3);
+}
+
+// Page numbers centred in the footers: one step that Undo takes back byte for byte, and the
+// office suite prints the number at the foot of the saved file's first page, in the middle.
+TEST_F(PageDialogsOnDisplayTest, PageNumbersGoCentredIntoTheFooters) {
+  GeneralOptions().InsPgNum = {1, 2, 1};
+  TRun run;
+  RunDialog(run, "PageNumForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'u'}}); },
+            [&] { Input.ChooseItem("AlignCmbBx", 1); },  // "Center"
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_EQ(GeneralOptions().InsPgNum[1], 1);
+  const TSection& first = *Doc().SectionsInOrder().front();
+  EXPECT_NE(first.Slot(THeaderFooterSlot::Footer), 0);
+  const std::string dump = test::DumpModel(Doc());
+
+  const TPrintedPage printed = UndoRedoSaveAndPrint(dump);
+  const auto number = std::find_if(printed.Words.begin(), printed.Words.end(), [&](const TPrintedWord& w) {
+    return w.Text == "1" && w.Top > printed.Height - 72;
+  });
+  ASSERT_NE(number, printed.Words.end()) << "no page number at the foot of the page";
+  // Not the note's number, which stands at the left margin above the footer.
+  EXPECT_NEAR((number->Left + number->Right) / 2, printed.Width / 2, 4.0);
 }
 
 // "Line Numbers..." on the Layout page edits the numbering of the page format in place; OK

@@ -1,3 +1,4 @@
+#include "ui/dialogs/ColumnsDialog.h"
 #include "ui/dialogs/PageNumberFormatDialog.h"
 #include "ui/dialogs/PageNumbersDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
@@ -42,13 +43,13 @@ bool ObjectIdIn(int32_t id, std::initializer_list<int32_t> ids) {
 // Commands working through a dialog, panel or drop-down not in this version.
 bool IsObjectDialogCommand(int32_t id) {
   return (id >= 15800 && id <= 15835) || (id >= 15660 && id <= 15664) ||
-         ObjectIdIn(id, {15000, 15500, 15600, 15643, 15675});
+         ObjectIdIn(id, {15000, 15500, 15643, 15675});
 }
 
 bool IsObjectCommandBuilt(int32_t id) {
   return (id >= 15650 && id <= 15653) ||
-         ObjectIdIn(id, {15110, 15130, 15132, 15550, 15700, 15750, 15900, 15910, 15911, 15920, 15921, 15930, 15951, 15952,
-                         15953, 15954, 16000, 16110, 16111, 16112, 16150, 16155, 16156, 16160});
+         ObjectIdIn(id, {15110, 15130, 15132, 15550, 15600, 15700, 15750, 15900, 15910, 15911, 15920, 15921, 15930, 15951,
+                         15952, 15953, 15954, 16000, 16110, 16111, 16112, 16150, 16155, 16156, 16160});
 }
 
 bool IsTableCommand(int32_t id) { return id >= 15910 && id <= 16190 && id != 16100; }
@@ -104,6 +105,7 @@ void RunObjectCommand(TDoc& doc, int32_t id) {
     case 15130: FormatDropCapsWithDialog(doc); return;
     case 15132: PerformOperation(doc, OpCode::FormatDropCaps, TFormatDropCapsArgs{}); return;  // no settings: remove
     case 15550: ApplyFormatBrushToSelection(doc); return;
+    case 15600: ExecuteColumnsDialog(doc); return;
     case 15700: RunPageNumberFormatDialog(doc); return;
     case 15750: InsertPageNumbersWithDialog(doc); return;
     case 15650:
