@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/model/document/Doc.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/environment/FormatCodes.h"
 #include "foundation/text/Memory.h"
@@ -17,6 +18,8 @@ inline Bytes SavedRtfOf(TDoc& doc) {
   save.ToMemory = true;
   save.Target = &memory;
   save.Format = kFormatRtf;
+  // The whole main story: without a range the writer would write only an empty fragment.
+  save.Range = WholeMainStoryRange(doc);
   EXPECT_EQ(WriteDocument(doc, save), 0);
   return Bytes(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
