@@ -92,6 +92,14 @@ void SettleEvents() {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+bool SettleUntil(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!condition() && waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  SettleEvents();
+  return condition();
+}
+
 bool WaitExposed(platform::TWindow& window) {
   // A child window is shown when its top-level window is.
   QWidget& widget = *WidgetOf(window).window();
