@@ -54,6 +54,11 @@ class TSelectionState;
 struct TSelectionStateDeleter {
   void operator()(TSelectionState* state) const;
 };
+// Find and replace: the search scope, the last match and the find panel's results.
+class TDocSearchState;
+struct TDocSearchStateDeleter {
+  void operator()(TDocSearchState* state) const;
+};
 // The laid-out pages and pagination state; defined by the layout code.
 class TDocLayout;
 struct TDocLayoutDeleter {
@@ -319,6 +324,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::unique_ptr<TUndoHistory, TUndoHistoryDeleter> UndoHistory;
   // Range-object bookkeeping: made by the editing layer on first use.
   std::unique_ptr<TRangeObjectBook, TRangeObjectBookDeleter> RangeObjectBook;
+  // The find engine's state of the document (engine/find): made on first use.
+  std::unique_ptr<TDocSearchState, TDocSearchStateDeleter> SearchState;
   // Pages and pagination state: made by the layout code on first use. The destructor frees
   // the paragraphs first; their lines leave the boxes as they go.
   std::unique_ptr<TDocLayout, TDocLayoutDeleter> Layout;

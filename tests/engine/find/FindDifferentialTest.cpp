@@ -85,7 +85,7 @@ const TDiffCase kCases[] = {
 
 // Prose of a few thousand words from a fixed generator: sentences of vocabulary words with
 // capitals, numbers, punctuation, tabs, doubled spaces and empty lines.
-std::vector<std::string> GeneratedLines() {
+std::vector<std::string> GeneratedDiffLines() {
   static const char* kWords[] = {"the",  "quick", "brown", "fox",  "jumps", "over",   "lazy",  "dog",   "cat",   "cot",
                                  "cut",  "bag",   "big",   "bog",  "ant",   "anand",  "banana", "need",  "seen",  "tree",
                                  "book", "moon",  "ring",  "sing", "singing", "bring", "kings", "ale",  "ere",   "roof",
@@ -126,24 +126,24 @@ std::vector<std::string> GeneratedLines() {
   return lines;
 }
 
-std::vector<std::string> FixtureLines(const std::string& path) {
+std::vector<std::string> DiffFixtureLines(const std::string& path) {
   std::istringstream in(test::ReadFixture(path));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
-bool IsAscii(const std::vector<std::string>& lines) {
+bool IsAsciiText(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     for (const char c : line)
       if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
 
-using TSpans = std::vector<std::pair<int64_t, int64_t>>;
+using TDiffSpans = std::vector<std::pair<int64_t, int64_t>>;
 
 // The engine's matches as UTF-16 offsets of the text with one newline after every line.
-TSpans EngineMatches(const std::vector<std::string>& lines, const TDiffCase& c) {
+TDiffSpans EngineDiffMatches(const std::vector<std::string>& lines, const TDiffCase& c) {
   std::vector<std::u16string> paragraphs;
   std::vector<int64_t> lineStart;
   int64_t at = 0;
@@ -168,7 +168,7 @@ TSpans EngineMatches(const std::vector<std::string>& lines, const TDiffCase& c) 
   TPatternMatcher matcher(root, context);
   TSearchRequest request;
   request.Fragment = &whole;
-  TSpans spans;
+  TDiffSpans spans;
   while (true) {
     const TFindResult result = SearchFrom(matcher, root, request);
     if (!result.Found) break;
@@ -181,7 +181,7 @@ TSpans EngineMatches(const std::vector<std::string>& lines, const TDiffCase& c) 
 }
 
 // grep's matches (-z -o -b) as UTF-16 offsets of the same text.
-TSpans GrepMatches(const std::vector<std::string>& lines, const std::string& mode, const char* pattern, bool ignoreCase) {
+TDiffSpans GrepDiffMatches(const std::vector<std::string>& lines, const std::string& mode, const char* pattern, bool ignoreCase) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   const std::string file = test::MakeScratchFolder() + "/text.txt";
@@ -200,7 +200,7 @@ TSpans GrepMatches(const std::vector<std::string>& lines, const std::string& mod
   args.insert(args.end(), {u"-e", platform::Utf8ToUtf16(pattern), platform::Utf8ToUtf16(file)});
   const platform::TProgramRun run = platform::RunProgram(u"env", args, 20000);
   EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode <= 1) << run.Output;
-  TSpans spans;
+  TDiffSpans spans;
   std::size_t pos = 0;
   while (pos < run.Output.size()) {
     const std::size_t end = run.Output.find('\0', pos);
@@ -216,27 +216,27 @@ TSpans GrepMatches(const std::vector<std::string>& lines, const std::string& mod
   return spans;
 }
 
-std::string Describe(const TSpans& spans) {
+std::string DescribeSpans(const TDiffSpans& spans) {
   std::string out = std::to_string(spans.size()) + " matches:";
   for (std::size_t i = 0; i < spans.size() && i < 12; ++i)
     out += " [" + std::to_string(spans[i].first) + "," + std::to_string(spans[i].second) + ")";
   return out;
 }
 
-void CompareWithGrep(const std::string& textName, const std::vector<std::string>& lines) {
-  const bool ascii = IsAscii(lines);
+void CompareDiffWithGrep(const std::string& textName, const std::vector<std::string>& lines) {
+  const bool ascii = IsAsciiText(lines);
   for (const TDiffCase& c : kCases) {
     if (c.AsciiOnly && !ascii) continue;
     SCOPED_TRACE(textName + ": " + platform::Utf16ToUtf8(c.Find));
-    const TSpans ours = EngineMatches(lines, c);
+    const TDiffSpans ours = EngineDiffMatches(lines, c);
     if (c.Fixed) {
-      EXPECT_EQ(Describe(ours), Describe(GrepMatches(lines, "-F", c.Fixed, !c.Exact))) << "grep -F " << c.Fixed;
+      EXPECT_EQ(DescribeSpans(ours), DescribeSpans(GrepDiffMatches(lines, "-F", c.Fixed, !c.Exact))) << "grep -F " << c.Fixed;
     }
     if (c.Ere) {
-      EXPECT_EQ(Describe(ours), Describe(GrepMatches(lines, "-E", c.Ere, !c.Exact))) << "grep -E " << c.Ere;
+      EXPECT_EQ(DescribeSpans(ours), DescribeSpans(GrepDiffMatches(lines, "-E", c.Ere, !c.Exact))) << "grep -E " << c.Ere;
     }
     if (c.Pcre) {
-      EXPECT_EQ(Describe(ours), Describe(GrepMatches(lines, "-P", c.Pcre, !c.Exact))) << "grep -P " << c.Pcre;
+      EXPECT_EQ(DescribeSpans(ours), DescribeSpans(GrepDiffMatches(lines, "-P", c.Pcre, !c.Exact))) << "grep -P " << c.Pcre;
     }
   }
 }
@@ -246,11 +246,11 @@ class FindDifferentialTest : public testing::Test {
   void SetUp() override { InitEngineGlobals(0x0409); }
 };
 
-TEST_F(FindDifferentialTest, GeneratedTextMatchesAsGrepFinds) { CompareWithGrep("generated", GeneratedLines()); }
+TEST_F(FindDifferentialTest, GeneratedTextMatchesAsGrepFinds) { CompareDiffWithGrep("generated", GeneratedDiffLines()); }
 
 TEST_F(FindDifferentialTest, PlainTextFixturesMatchAsGrepFinds) {
-  CompareWithGrep("prose", FixtureLines("data/txt/prose.txt"));
-  CompareWithGrep("accents", FixtureLines("data/txt/accents.txt"));
+  CompareDiffWithGrep("prose", DiffFixtureLines("data/txt/prose.txt"));
+  CompareDiffWithGrep("accents", DiffFixtureLines("data/txt/accents.txt"));
 }
 
 }  // namespace

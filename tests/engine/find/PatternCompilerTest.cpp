@@ -10,15 +10,15 @@
 namespace qlx {
 namespace {
 
-std::string U8(const String& s) { return platform::Utf16ToUtf8(s); }
+std::string CompilerTestUtf8(const String& s) { return platform::Utf16ToUtf8(s); }
 
-struct TCompiled {
+struct TCompiledPattern {
   TToken Root;
   bool Ok = false;
   String Error;
 };
 
-void CompileFind(TCompiled& out, StringView text, bool wildcards, bool wholeWords = false) {
+void CompileFindForTest(TCompiledPattern& out, StringView text, bool wildcards, bool wholeWords = false) {
   TPatternSettings settings;
   settings.Wildcards = wildcards;
   settings.WholeWords = wholeWords;
@@ -85,11 +85,11 @@ TEST(PatternCompilerTest, RefusalsSayWhatIsWrong) {
       {u"\\\x01", true, ""},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(U8(c.Pattern));
-    TCompiled compiled;
-    CompileFind(compiled, c.Pattern, c.Wildcards);
+    SCOPED_TRACE(CompilerTestUtf8(c.Pattern));
+    TCompiledPattern compiled;
+    CompileFindForTest(compiled, c.Pattern, c.Wildcards);
     EXPECT_FALSE(compiled.Ok);
-    EXPECT_EQ(U8(compiled.Error), c.Error);
+    EXPECT_EQ(CompilerTestUtf8(compiled.Error), c.Error);
   }
 }
 
@@ -120,10 +120,10 @@ TEST(PatternCompilerTest, AcceptedPatternsCompileToTheirElements) {
       {u"a*b", false, "1:97{1,1} 1:42{1,1} 1:98{1,1}"},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(U8(c.Pattern));
-    TCompiled compiled;
-    CompileFind(compiled, c.Pattern, c.Wildcards);
-    ASSERT_TRUE(compiled.Ok) << U8(compiled.Error);
+    SCOPED_TRACE(CompilerTestUtf8(c.Pattern));
+    TCompiledPattern compiled;
+    CompileFindForTest(compiled, c.Pattern, c.Wildcards);
+    ASSERT_TRUE(compiled.Ok) << CompilerTestUtf8(compiled.Error);
     std::string elements;
     for (const auto& item : compiled.Root.Items) {
       if (!elements.empty()) elements += ' ';
@@ -137,8 +137,8 @@ TEST(PatternCompilerTest, AcceptedPatternsCompileToTheirElements) {
 }
 
 TEST(PatternCompilerTest, SetsPipesGroupsAndFlags) {
-  TCompiled set;
-  CompileFind(set, u"[a-z]", true);
+  TCompiledPattern set;
+  CompileFindForTest(set, u"[a-z]", true);
   ASSERT_TRUE(set.Ok);
   const TToken& s = *set.Root.Items[0];
   ASSERT_EQ(s.Ranges.size(), 3u);  // a-z, æ, œ
@@ -147,31 +147,31 @@ TEST(PatternCompilerTest, SetsPipesGroupsAndFlags) {
   EXPECT_EQ(TToken::RangeFirst(s.Ranges[1]), 0x00E6);
   EXPECT_EQ(TToken::RangeFirst(s.Ranges[2]), 0x0153);
 
-  TCompiled pipes;
-  CompileFind(pipes, u"Mr. |Smith|,", true);
+  TCompiledPattern pipes;
+  CompileFindForTest(pipes, u"Mr. |Smith|,", true);
   ASSERT_TRUE(pipes.Ok);
   EXPECT_EQ(pipes.Root.FoundFirst, 4);
   EXPECT_EQ(pipes.Root.FoundAfter, 9);
 
-  TCompiled groups;
-  CompileFind(groups, u"(ab)(cd)\\2\\1", true);
+  TCompiledPattern groups;
+  CompileFindForTest(groups, u"(ab)(cd)\\2\\1", true);
   ASSERT_TRUE(groups.Ok);
   ASSERT_EQ(groups.Root.Groups.size(), 2u);
   EXPECT_EQ(groups.Root.Items[2]->Kind, TTokenKind::BackReference);
   EXPECT_EQ(groups.Root.Items[2]->GroupIndex, 1);
 
   // "^-" makes optional hyphens count; any other pattern passes over them.
-  TCompiled hyphen;
-  CompileFind(hyphen, u"a^-b", false);
+  TCompiledPattern hyphen;
+  CompileFindForTest(hyphen, u"a^-b", false);
   EXPECT_FALSE(hyphen.Root.SkipOptionalHyphens);
-  CompileFind(hyphen, u"ab", false);
+  CompileFindForTest(hyphen, u"ab", false);
   EXPECT_TRUE(hyphen.Root.SkipOptionalHyphens);
 
   // Whole words put anchors only beside word characters.
-  TCompiled words;
-  CompileFind(words, u"-ab-", false, true);
+  TCompiledPattern words;
+  CompileFindForTest(words, u"-ab-", false, true);
   EXPECT_EQ(words.Root.Items.size(), 4u);
-  CompileFind(words, u"ab", false, true);
+  CompileFindForTest(words, u"ab", false, true);
   ASSERT_EQ(words.Root.Items.size(), 4u);
   EXPECT_EQ(words.Root.Items.front()->Kind, TTokenKind::WordStart);
   EXPECT_EQ(words.Root.Items.back()->Kind, TTokenKind::WordEnd);
@@ -217,12 +217,12 @@ TEST(PatternCompilerTest, ReplacePatterns) {
       {u"^?", false, "\"^?\" is not allowed."},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(U8(c.Pattern));
+    SCOPED_TRACE(CompilerTestUtf8(c.Pattern));
     settings.Wildcards = c.Wildcards;
     const bool ok = CompileReplacePattern(replace, c.Pattern, settings, error);
     EXPECT_EQ(ok, c.Error == nullptr);
     if (c.Error) {
-      EXPECT_EQ(U8(error), c.Error);
+      EXPECT_EQ(CompilerTestUtf8(error), c.Error);
     }
   }
   settings.Wildcards = true;
@@ -239,7 +239,7 @@ TEST(PatternCompilerTest, ReplacePatterns) {
   settings.FindRoot = &find;
   ASSERT_TRUE(CompileFindPattern(find, u"(Mr) |(Smith)", settings, error));
   EXPECT_FALSE(CompileReplacePattern(replace, u"\\1", settings, error));
-  EXPECT_EQ(U8(error), "\"\\1\" is not allowed.");
+  EXPECT_EQ(CompilerTestUtf8(error), "\"\\1\" is not allowed.");
   EXPECT_TRUE(CompileReplacePattern(replace, u"\\2", settings, error));
 }
 
@@ -248,7 +248,7 @@ TEST(PatternCompilerTest, CaretCodeTableKeepsTheMenuOrder) {
   EXPECT_EQ(table.front().Letter, u'p');
   EXPECT_EQ(table[4].Caption, "Section &Break");
   EXPECT_EQ(table.back().Code, PatternCode::Clipboard);
-  EXPECT_EQ(U8(EscapeWildcards(u"f(x) = [a]*2?")), "f\\(x\\) = \\[a\\]\\*2\\?");
+  EXPECT_EQ(CompilerTestUtf8(EscapeWildcards(u"f(x) = [a]*2?")), "f\\(x\\) = \\[a\\]\\*2\\?");
 }
 
 }  // namespace
