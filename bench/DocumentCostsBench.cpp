@@ -3,16 +3,16 @@
 // paragraph (as the plain-text writer does), the effective tab stops of a tiny default tab
 // width, and reading a file with many bookmarks. Run each at two sizes: the time per item
 // should stay flat.
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/EngineStartup.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/StyleManager.h"
-#include "engine/operations/ListNumbering.h"
-#include "engine/readers/DocumentLoader.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/TabTables.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/document/EngineStartup.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/formats/StyleManager.h"
+#include "engine/operations/formatting/ListNumbering.h"
+#include "engine/readers/loader/DocumentLoader.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,13 +4,13 @@
 // above what the document itself holds, sampled while the write runs.
 #include "bench/ThousandPageDocument.h"
 #include "engine/EngineServices.h"
-#include "engine/model/Doc.h"
-#include "engine/writers/DocxWriter.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/SaveDispatcher.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/Memory.h"
-#include "foundation/UnpackedZip.h"
+#include "engine/model/document/Doc.h"
+#include "engine/writers/docx/DocxWriter.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
+#include "foundation/packages/UnpackedZip.h"
 #include "platform/HeapUsage.h"
 
 #include <benchmark/benchmark.h>

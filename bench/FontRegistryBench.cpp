@@ -2,7 +2,7 @@
 // the run's format (usually already current), then read each width from its cache. These
 // measure a long mixed string once the cache is warm, the first pass over a new font, and
 // the selection path on its own.
-#include "engine/model/FontRegistry.h"
+#include "engine/model/fonts/FontRegistry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // once that takes minutes, so the teardown keeps them pooled and frees the pools in one go.
 #pragma once
 
-#include "engine/layout/Box.h"
-#include "engine/layout/Line.h"
-#include "engine/layout/LineFormatter.h"
-#include "engine/model/Doc.h"
-#include "engine/model/EnginePools.h"
+#include "engine/layout/pagination/Box.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/lines/LineFormatter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/EnginePools.h"
 
 #include <cstddef>
 #include <memory>

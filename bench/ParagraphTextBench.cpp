@@ -1,7 +1,7 @@
 // Paragraph text is normalised after every edit and its plain text read by layout, painting
 // and proofing: both on a long paragraph with many formatting changes.
-#include "engine/model/Par.h"
-#include "engine/model/TextBufferStack.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/paragraphs/TextBufferStack.h"
 
 #include <benchmark/benchmark.h>
 

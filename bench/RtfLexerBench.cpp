@@ -1,6 +1,6 @@
 // Tokenising speed of the RTF lexer on a generated document of several megabytes, read in
 // place from memory and through the buffered source path that files take.
-#include "engine/readers/RtfLexer.h"
+#include "engine/readers/rtf/RtfLexer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,15 +2,15 @@
 // paragraphs with formatted runs, accented and Cyrillic letters, list paragraphs and a
 // two-cell table every 50 paragraphs.
 #include "engine/EngineServices.h"
-#include "engine/model/AutoList.h"
-#include "engine/model/Doc.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/TableRow.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/RtfWriter.h"
-#include "engine/writers/SaveDispatcher.h"
-#include "engine/writers/WriterOutput.h"
-#include "foundation/Memory.h"
+#include "engine/model/formats/AutoList.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/rtf/RtfWriter.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "engine/writers/saving/WriterOutput.h"
+#include "foundation/text/Memory.h"
 
 #include <benchmark/benchmark.h>
 

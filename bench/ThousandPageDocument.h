@@ -3,12 +3,12 @@
 // footnotes, in Liberation Serif and Sans.
 #pragma once
 
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/Par.h"
-#include "engine/model/TableRow.h"
-#include "foundation/TabTables.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/tables/TableRow.h"
+#include "foundation/text/TabTables.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an encrypted document (header, body, check block) with a fixed
 // password: nothing may crash, a refused file hands back no text, and an opened one hands
 // back exactly its body. The input is also enciphered as a body and must come back intact.
-#include "foundation/EncryptedDocumentFile.h"
+#include "foundation/packages/EncryptedDocumentFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and by their first bytes. Nothing may crash, hang or allocate more than the input could
 // hold, whatever the header, the allocation tables, the directory or the sizes say; a
 // prefix that is read must match the start of the whole stream.
-#include "engine/readers/CompoundFile.h"
+#include "engine/readers/wordbinary/CompoundFile.h"
 
 #include <cstdint>
 #include <cstdlib>

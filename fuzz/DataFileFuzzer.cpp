@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the data-file reader as the contents of "qlx.dat", then looks up
 // and rewrites records: nothing may crash, hang, or allocate what a record only claims.
-#include "foundation/DataFile.h"
+#include "foundation/settings/DataFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the data-plugin reader as a sound-scheme container, then walks
 // every element and its nested elements and reads their data: nothing may crash, hang, or
 // read outside an element.
-#include "foundation/DataPlugin.h"
+#include "foundation/packages/DataPlugin.h"
 
 #include <cstddef>
 #include <cstdint>

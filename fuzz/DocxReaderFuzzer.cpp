@@ -3,10 +3,10 @@
 // stored package (with a styles part made of the same bytes), so the XML parser and the body
 // reader get most of the mutations. A load may fail, but must leave every paragraph
 // well-formed tagged text, and a failed load must leave the document as it was.
-#include "engine/model/Doc.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/TaggedText.h"
-#include "engine/readers/DocumentLoader.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/readers/loader/DocumentLoader.h"
 #include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzStoredZip.h"
 

@@ -1,11 +1,11 @@
 // Field codes come from documents: every parser, builder and result formatter must take any
 // code without crashing or hanging. The input is the code in UTF-8; its first bytes also serve
 // as the number and the date value that are formatted with it.
-#include "engine/model/Field.h"
-#include "engine/model/FieldCodes.h"
-#include "engine/model/FieldResults.h"
-#include "engine/model/ParFormat.h"
-#include "foundation/DateTimeFormatting.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/fields/FieldCodes.h"
+#include "engine/model/fields/FieldResults.h"
+#include "engine/model/formats/ParFormat.h"
+#include "foundation/text/DateTimeFormatting.h"
 #include "platform/Unicode.h"
 
 #include <cstdint>

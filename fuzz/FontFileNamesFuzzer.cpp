@@ -1,8 +1,8 @@
 // The font-file reader of the embedding scan and the registry's cmap reader on arbitrary
 // bytes: the input is read as a font or collection file and as a 'cmap' table. Nothing may
 // crash or read outside the input.
-#include "engine/model/FontCodePoints.h"
-#include "engine/model/FontFileScan.h"
+#include "engine/model/fonts/FontCodePoints.h"
+#include "engine/model/fonts/FontFileScan.h"
 
 #include <cstddef>
 #include <cstdint>

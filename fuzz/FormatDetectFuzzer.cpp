@@ -2,7 +2,7 @@
 // looping chains and damaged directories, and give a format code that exists. The named
 // checks run too, in an order that differs from detection, so the cached results of the
 // Word and package tests are exercised from either side.
-#include "engine/readers/FormatDetection.h"
+#include "engine/readers/loader/FormatDetection.h"
 
 #include <cstdint>
 #include <cstdlib>

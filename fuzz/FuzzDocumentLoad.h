@@ -3,9 +3,9 @@
 // load must keep, failed or not.
 #pragma once
 
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/TaggedText.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/paragraphs/TaggedText.h"
 
 #include <cstdint>
 #include <cstdlib>

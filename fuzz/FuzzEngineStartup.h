@@ -5,10 +5,10 @@
 #pragma once
 
 #include "engine/EngineServices.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/StyleManager.h"
-#include "foundation/GlobalManagers.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/formats/StyleManager.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "platform/Application.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // mutations.
 #pragma once
 
-#include "foundation/Crc32.h"
+#include "foundation/packages/Crc32.h"
 
 #include <cstdint>
 #include <string>

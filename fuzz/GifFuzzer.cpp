@@ -1,5 +1,5 @@
 // Reads a hostile GIF, decodes every frame and saves the picture again.
-#include "foundation/GifImage.h"
+#include "foundation/pictures/GifImage.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,12 +2,12 @@
 // with the engine started as the program starts it. Input without a StartHTML header gets
 // one, so the markup parser, the style sheets and the element walk get the mutations. A load
 // must succeed or fail cleanly and leave every paragraph well-formed tagged text.
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/TaggedText.h"
-#include "engine/readers/DocumentLoader.h"
-#include "engine/readers/HtmlReader.h"
-#include "foundation/FormatCodes.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/readers/loader/DocumentLoader.h"
+#include "engine/readers/html/HtmlReader.h"
+#include "foundation/environment/FormatCodes.h"
 #include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 

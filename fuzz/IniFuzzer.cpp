@@ -1,10 +1,10 @@
 // Parses arbitrary bytes as a settings file and reads every option from it, as the program
 // does at start-up: the first byte picks the settings version, so that the old chunked long
 // values and renamed sections are read too. Nothing may crash or hang.
-#include "foundation/IniFile.h"
-#include "foundation/OptionSections.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/SettingsVersion.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/OptionSections.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/settings/SettingsVersion.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Decodes a hostile JPEG through libjpeg with our size cap and scan limit.
-#include "foundation/JpegImage.h"
+#include "foundation/pictures/JpegImage.h"
 
 #include <cstdint>
 #include <string_view>

@@ -4,11 +4,11 @@
 // the XML parser and the reader's styles, lists, master pages and body get most of the
 // mutations. A load may fail, but must leave every paragraph well-formed tagged text, and a
 // failed load must leave the document as it was.
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/TaggedText.h"
-#include "engine/readers/DocumentLoader.h"
-#include "foundation/FormatCodes.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/readers/loader/DocumentLoader.h"
+#include "foundation/environment/FormatCodes.h"
 #include "fuzz/FuzzDocumentLoad.h"
 #include "fuzz/FuzzEngineStartup.h"
 #include "fuzz/FuzzStoredZip.h"

@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as a picture file the way Insert Picture does, with the type taken
 // from the bytes and, by the first byte, a PNG left undecoded: a shape is made only for a
 // picture that reads, and its natural size is always a positive number of twips.
-#include "engine/model/Doc.h"
-#include "engine/model/Shape.h"
-#include "engine/operations/PictureFiles.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/shapes/Shape.h"
+#include "engine/operations/objects/PictureFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

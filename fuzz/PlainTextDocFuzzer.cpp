@@ -3,12 +3,12 @@
 // ending with its mark. The document is then written as UTF-16 and read back, which must
 // give the same paragraphs (plus the empty one after the last line end) unless line or
 // column breaks, which the writer turns into line ends, split them differently.
-#include "engine/model/Doc.h"
-#include "engine/model/TaggedText.h"
-#include "engine/readers/InputSource.h"
-#include "engine/readers/PlainTextReader.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/WriterOutput.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/readers/loader/InputSource.h"
+#include "engine/readers/plaintext/PlainTextReader.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/WriterOutput.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Decodes arbitrary bytes as plain text in every encoding the dialog can choose, from memory
 // at once and through a source that hands out small pieces: the paragraphs must be the same,
 // so refills never split a character or a line end differently.
-#include "engine/readers/PlainTextDecoder.h"
+#include "engine/readers/plaintext/PlainTextDecoder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Decodes a hostile PNG; a decoded picture is encoded again so the writer sees odd shapes too.
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 
 #include <cstdint>
 #include <string_view>

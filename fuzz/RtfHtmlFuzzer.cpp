@@ -2,15 +2,15 @@
 // HTML page into memory: whatever the file says about tables, merged cells, notes, links and
 // borders, the write must finish, and the page must not carry a raw '<' from the document's
 // text (every '<' of the page starts one of the writer's own tags or comments).
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/EngineStartup.h"
-#include "engine/readers/DocumentLoader.h"
-#include "engine/writers/HtmlWriter.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/SaveDispatcher.h"
-#include "foundation/Memory.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/document/EngineStartup.h"
+#include "engine/readers/loader/DocumentLoader.h"
+#include "engine/writers/html/HtmlWriter.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/text/Memory.h"
 
 #include <cctype>
 #include <cstdint>

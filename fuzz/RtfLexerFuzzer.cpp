@@ -3,7 +3,7 @@
 // Groups that open with "{\*" are skipped, as the reader does with unknown destinations. Each
 // input is lexed once as it is and once behind a \bin prefix that ends just before the first
 // block boundary, so that tokens straddle a refill.
-#include "engine/readers/RtfLexer.h"
+#include "engine/readers/rtf/RtfLexer.h"
 
 #include <cstdint>
 #include <cstdlib>

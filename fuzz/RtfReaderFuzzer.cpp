@@ -1,12 +1,12 @@
 // Reads arbitrary bytes as RTF, at once and in small pieces: both reads must succeed, give
 // the same paragraphs, leave every paragraph well-formed tagged text and keep every table row
 // within 1 to 63 cells.
-#include "engine/model/Doc.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/TableRow.h"
-#include "engine/model/TaggedText.h"
-#include "engine/readers/InputSource.h"
-#include "engine/readers/RtfReader.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/readers/loader/InputSource.h"
+#include "engine/readers/rtf/RtfReader.h"
 
 #include <cstdint>
 #include <cstdlib>

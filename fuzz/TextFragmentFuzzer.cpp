@@ -1,8 +1,8 @@
 // Text fragments arrive from the clipboard, possibly from another program's copy: splitting
 // one and reading its paragraphs must never go out of bounds, whatever the bytes.
-#include "engine/model/Par.h"
-#include "engine/model/TaggedText.h"
-#include "engine/model/TextBufferStack.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/model/paragraphs/TextBufferStack.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,16 +2,16 @@
 // post-load fix-ups. Nothing may crash, hang or leak, whatever the file information block,
 // the piece table, the property pages, the style sheet or the font table say; a document that
 // loads has only well-formed paragraph text. The engine is set up once as the program does.
-#include "engine/model/Doc.h"
-#include "engine/model/DocumentLoading.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/EngineStartup.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/StyleManager.h"
-#include "engine/model/TaggedText.h"
-#include "engine/readers/DocumentLoader.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/GlobalManagers.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/document/EngineStartup.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/formats/StyleManager.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/readers/loader/DocumentLoader.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "fuzz/FuzzEngineStartup.h"
 #include "platform/Application.h"
 

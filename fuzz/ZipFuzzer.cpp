@@ -1,5 +1,5 @@
 // Lists a hostile zip package and reads every entry it lists, as the document readers do.
-#include "foundation/UnpackedZip.h"
+#include "foundation/packages/UnpackedZip.h"
 
 #include <cstdint>
 #include <string_view>

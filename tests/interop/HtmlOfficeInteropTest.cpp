@@ -2,14 +2,14 @@
 // converted to plain text by the suite's HTML import (one headless run for all of them) and
 // compared with what our plain-text writer makes of the main text; the notes' text must
 // follow it. Skipped only where the suite is not installed.
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/operations/ListNumbering.h"
-#include "engine/writers/HtmlWriter.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/SaveDispatcher.h"
-#include "engine/writers/TextEncodings.h"
-#include "foundation/Memory.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/operations/formatting/ListNumbering.h"
+#include "engine/writers/html/HtmlWriter.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "engine/writers/plaintext/TextEncodings.h"
+#include "foundation/text/Memory.h"
 #include "platform/Files.h"
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"

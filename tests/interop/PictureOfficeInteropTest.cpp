@@ -2,8 +2,8 @@
 // enhanced and as a placeable Windows metafile, and reduced to a GIF, each shown on a page
 // the suite turns into a PDF; the picture the PDF holds, taken out by the PDF tools, keeps
 // the size and the colours left and right of the middle.
-#include "foundation/ColorReduction.h"
-#include "foundation/GifImage.h"
+#include "foundation/pictures/ColorReduction.h"
+#include "foundation/pictures/GifImage.h"
 #include "platform/Bitmap.h"
 #include "platform/Metafile.h"
 #include "platform/ProgramRun.h"

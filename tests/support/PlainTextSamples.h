@@ -2,7 +2,7 @@
 // that encoding reads right, UTF-16 bytes in either order, and a document's main story as text.
 #pragma once
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 #include "platform/Types.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "tests/support/RenderToPng.h"
 
-#include "engine/layout/Line.h"
-#include "engine/model/Par.h"
-#include "foundation/PngImage.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/model/paragraphs/Par.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Canvas.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -5,8 +5,8 @@
 
 #include "tests/support/SurfacePng.h"
 
-#include "engine/layout/LinePainter.h"
-#include "engine/layout/PagePainter.h"
+#include "engine/layout/painting/LinePainter.h"
+#include "engine/layout/painting/PagePainter.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>

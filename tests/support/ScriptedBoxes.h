@@ -2,7 +2,7 @@
 // test scripts the answers and reads what was shown.
 #pragma once
 
-#include "foundation/MessageDialogs.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <memory>
 

@@ -3,11 +3,11 @@
 // thin grey frame around each table cell, and nothing else (no borders, shading, pictures).
 #pragma once
 
-#include "engine/layout/Box.h"
-#include "engine/layout/Line.h"
-#include "engine/layout/LinePainter.h"
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/Doc.h"
+#include "engine/layout/pagination/Box.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/painting/LinePainter.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/Doc.h"
 #include "platform/Canvas.h"
 
 namespace qlx::test {

@@ -1,6 +1,6 @@
 #include "tests/support/SurfacePng.h"
 
-#include "foundation/PngImage.h"
+#include "foundation/pictures/PngImage.h"
 #include "platform/Bitmap.h"
 
 #include <fstream>

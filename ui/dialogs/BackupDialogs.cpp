@@ -1,9 +1,9 @@
 #include "ui/dialogs/BackupDialogs.h"
 
-#include "engine/writers/BackupCopies.h"
-#include "foundation/AppFolders.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionsHolder.h"
+#include "engine/writers/saving/BackupCopies.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
 #include "platform/FolderDialog.h"

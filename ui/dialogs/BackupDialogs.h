@@ -4,7 +4,7 @@
 // documents the user ticks. The backup folder belongs to backups alone.
 #pragma once
 
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Types.h"
 
 #include <cstdint>

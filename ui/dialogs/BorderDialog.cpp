@@ -1,9 +1,9 @@
 #include "ui/dialogs/BorderDialog.h"
 
-#include "engine/model/ModelConstants.h"
-#include "foundation/ColorManager.h"
-#include "foundation/ControlTheme.h"
-#include "foundation/Scaling.h"
+#include "engine/model/document/ModelConstants.h"
+#include "foundation/colors/ColorManager.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"

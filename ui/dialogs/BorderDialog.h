@@ -4,12 +4,12 @@
 // colour, and a right click copies and pastes borders through a clipboard kept for the run.
 #pragma once
 
-#include "engine/model/BorderSets.h"
-#include "foundation/ColorPalComboBox.h"
-#include "foundation/FormBase.h"
-#include "foundation/FormValEdits.h"
-#include "foundation/ListBoxControl.h"
-#include "foundation/ValEdit.h"
+#include "engine/model/formats/BorderSets.h"
+#include "foundation/colors/ColorPalComboBox.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/ValEdit.h"
 #include "platform/PopupMenu.h"
 #include "ui/dialogs/FormatPreview.h"
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/DocPropertiesDialog.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/DocumentSettingsOperations.h"
-#include "engine/operations/OperationDispatcher.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/DocumentSettingsOperations.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 

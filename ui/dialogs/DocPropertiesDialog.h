@@ -4,7 +4,7 @@
 // document's own texts before a first save.
 #pragma once
 
-#include "engine/operations/ObjectSubOperations.h"
+#include "engine/operations/undo/ObjectSubOperations.h"
 #include "platform/Forms.h"
 
 #include <functional>

@@ -1,14 +1,14 @@
 #include "ui/dialogs/DocumentListDialog.h"
 
-#include "foundation/AppEnvironment.h"
-#include "foundation/Scaling.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Fonts.h"
 #include "platform/FormControls.h"
 #include "platform/Screens.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 // to the program's envelope options as it changes.
 #pragma once
 
-#include "foundation/FormBase.h"
-#include "foundation/FormValEdits.h"
-#include "foundation/ValEdit.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/controls/ValEdit.h"
 #include "platform/Types.h"
 #include "ui/dialogs/FormatPreview.h"
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/FolderHistoryDialog.h"
 
-#include "foundation/FileList.h"
+#include "foundation/settings/FileList.h"
 #include "platform/FileDialog.h"
 #include "platform/FormControls.h"
 #include "platform/Paths.h"

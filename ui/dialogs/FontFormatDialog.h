@@ -5,12 +5,12 @@
 // own that the Copy and Paste Font Format commands share.
 #pragma once
 
-#include "engine/model/CharFormat.h"
-#include "foundation/AdvComboBox.h"
-#include "foundation/ColorPalComboBox.h"
-#include "foundation/FormBase.h"
-#include "foundation/FormValEdits.h"
-#include "foundation/ValEdit.h"
+#include "engine/model/formats/CharFormat.h"
+#include "foundation/controls/AdvComboBox.h"
+#include "foundation/colors/ColorPalComboBox.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/controls/ValEdit.h"
 #include "platform/Types.h"
 #include "ui/dialogs/FormatPreview.h"
 

@@ -1,16 +1,16 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/model/Style.h"
-#include "engine/operations/FormattingOperations.h"
-#include "engine/operations/InsertionFormat.h"
-#include "engine/operations/OperationDispatcher.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "ui/dialogs/BorderDialog.h"
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
-#include "ui/shell/MainForm.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 

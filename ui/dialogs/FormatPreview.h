@@ -4,9 +4,9 @@
 // reports mouse input over it.
 #pragma once
 
-#include "engine/model/BorderSets.h"
-#include "engine/model/CharFormat.h"
-#include "foundation/ColorManager.h"
+#include "engine/model/formats/BorderSets.h"
+#include "engine/model/formats/CharFormat.h"
+#include "foundation/colors/ColorManager.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 #include "platform/Window.h"

@@ -5,7 +5,7 @@
 // separate from the window so that the status bar and tests use the same numbers.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/Forms.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "ui/dialogs/LineNumbersDialog.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/ModelConstants.h"
-#include "engine/model/Section.h"
-#include "engine/operations/SectionOperations.h"
-#include "foundation/MeasurementUnits.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/formatting/SectionOperations.h"
+#include "foundation/units/MeasurementUnits.h"
 #include "platform/FormControls.h"
 
 #include <algorithm>

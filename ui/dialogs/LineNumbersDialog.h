@@ -4,8 +4,8 @@
 // each section has it.
 #pragma once
 
-#include "foundation/FormValEdits.h"
-#include "foundation/ValEdit.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/controls/ValEdit.h"
 #include "platform/Forms.h"
 
 #include <cstdint>

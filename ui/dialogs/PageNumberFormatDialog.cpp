@@ -1,14 +1,14 @@
 #include "ui/dialogs/PageNumberFormatDialog.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/FieldResults.h"
-#include "engine/model/Section.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/SymbolOperations.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/FieldResults.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/text/SymbolOperations.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/HeaderFooterEditing.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/mouse/HeaderFooterEditing.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // edited, for the section of that page) and applies the answer as one undoable step.
 #pragma once
 
-#include "foundation/FormValEdits.h"
-#include "foundation/ValEdit.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/controls/ValEdit.h"
 #include "platform/Forms.h"
 
 #include <cstdint>

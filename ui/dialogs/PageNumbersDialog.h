@@ -3,7 +3,7 @@
 // The Insert Page Numbers command runs it on the remembered choice and inserts the numbers.
 #pragma once
 
-#include "engine/model/PageFormat.h"
+#include "engine/model/sections/PageFormat.h"
 #include "platform/Forms.h"
 #include "ui/dialogs/FormatPreview.h"
 

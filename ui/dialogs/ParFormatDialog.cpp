@@ -1,15 +1,15 @@
 #include "ui/dialogs/ParFormatDialog.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/FormattingOperations.h"
-#include "engine/operations/OperationDispatcher.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "foundation/MeasurementUnits.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "foundation/units/MeasurementUnits.h"
 #include "platform/PopupMenu.h"
 #include "ui/dialogs/BorderDialog.h"
 #include "ui/dialogs/TabsDialog.h"
 #include "ui/dialogs/TemplateDefaults.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <array>
 #include <cmath>

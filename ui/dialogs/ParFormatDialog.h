@@ -5,10 +5,10 @@
 // of their own.
 #pragma once
 
-#include "engine/model/ParFormat.h"
-#include "foundation/FormBase.h"
-#include "foundation/FormValEdits.h"
-#include "foundation/ValEdit.h"
+#include "engine/model/formats/ParFormat.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/controls/ValEdit.h"
 #include "platform/Types.h"
 
 #include <cstdint>

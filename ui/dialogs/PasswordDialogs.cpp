@@ -1,8 +1,8 @@
 #include "ui/dialogs/PasswordDialogs.h"
 
-#include "engine/readers/EncryptedDocuments.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "engine/readers/loader/EncryptedDocuments.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 

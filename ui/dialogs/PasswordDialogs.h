@@ -5,7 +5,7 @@
 // run's session key; the two choices are bits of "ReuseEncPass".
 #pragma once
 
-#include "foundation/EncryptionManager.h"
+#include "foundation/packages/EncryptionManager.h"
 #include "platform/Forms.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "ui/dialogs/PasteSpecialDialog.h"
 
-#include "engine/operations/PasteEngine.h"
+#include "engine/operations/text/PasteEngine.h"
 #include "platform/FormControls.h"
-#include "ui/document/ClipboardManager.h"
+#include "ui/document/clipboard/ClipboardManager.h"
 
 #include <utility>
 

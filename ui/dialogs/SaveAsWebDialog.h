@@ -3,7 +3,7 @@
 // program's web-page options and the document's web info; Cancel leaves both as they were.
 #pragma once
 
-#include "engine/writers/HtmlWriter.h"
+#include "engine/writers/html/HtmlWriter.h"
 #include "platform/Forms.h"
 #include "ui/dialogs/FormatPreview.h"
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/SpotlightSettingsDialog.h"
 
-#include "engine/layout/Spotlight.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/Scaling.h"
+#include "engine/layout/painting/Spotlight.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
 

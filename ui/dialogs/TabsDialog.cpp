@@ -1,8 +1,8 @@
 #include "ui/dialogs/TabsDialog.h"
 
-#include "foundation/GlobalManagers.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/MessageDialogs.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
 #include <array>

@@ -3,10 +3,10 @@
 // asks for the position of one stop. The result is an interned tab-table index.
 #pragma once
 
-#include "foundation/FormBase.h"
-#include "foundation/FormValEdits.h"
-#include "foundation/TabTables.h"
-#include "foundation/ValEdit.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/text/TabTables.h"
+#include "foundation/controls/ValEdit.h"
 
 #include <cstdint>
 #include <string>

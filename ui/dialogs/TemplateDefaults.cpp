@@ -1,15 +1,15 @@
 #include "ui/dialogs/TemplateDefaults.h"
 
-#include "engine/model/Doc.h"
-#include "engine/model/ModelConstants.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/SafeFileSave.h"
-#include "engine/writers/SaveDispatcher.h"
-#include "foundation/DocTemplates.h"
-#include "foundation/Memory.h"
-#include "foundation/MessageDialogs.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SafeFileSave.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/DocTemplates.h"
+#include "foundation/text/Memory.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
-#include "ui/document/DocDispatcher.h"
+#include "ui/document/files/DocDispatcher.h"
 
 #include <memory>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "ui/dialogs/WritingTargetDialog.h"
 
-#include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/NumberTexts.h"
-#include "foundation/OptionRecords.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/text/NumberTexts.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FormControls.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // document's counts are complete, and the status bar panel's text.
 #pragma once
 
-#include "engine/operations/BackgroundStatistics.h"
+#include "engine/operations/statistics/BackgroundStatistics.h"
 #include "platform/Forms.h"
 
 #include <cstdint>

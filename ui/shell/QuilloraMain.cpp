@@ -1,5 +1,5 @@
 // The main block: the program's start-up, message loop and shutdown.
-#include "ui/shell/ShellStartup.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 namespace {
 int gArgc = 0;  // the toolkit keeps a reference to the argument count

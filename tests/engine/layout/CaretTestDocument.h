@@ -5,13 +5,13 @@
 // 320 by 200 pixel area.
 #pragma once
 
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocLayout.h"
-#include "engine/layout/DocView.h"
-#include "engine/layout/Line.h"
-#include "engine/layout/Pagination.h"
-#include "engine/model/Par.h"
-#include "engine/model/Section.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/sections/Section.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 #include <memory>

@@ -6,13 +6,13 @@
 // tests/engine/layout/expected/ (QLX_REBASELINE=1 rewrites them).
 #pragma once
 
-#include "engine/layout/FloatingShapeSource.h"
-#include "engine/layout/LineFormatter.h"
-#include "engine/layout/ParagraphLineSource.h"
-#include "engine/layout/TableSource.h"
-#include "engine/model/Doc.h"
-#include "engine/model/FontRegistry.h"
-#include "foundation/TabTables.h"
+#include "engine/layout/shapes/FloatingShapeSource.h"
+#include "engine/layout/lines/LineFormatter.h"
+#include "engine/layout/lines/ParagraphLineSource.h"
+#include "engine/layout/pagination/TableSource.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "foundation/text/TabTables.h"
 
 #include <gtest/gtest.h>
 

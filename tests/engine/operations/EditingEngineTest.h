@@ -3,10 +3,10 @@
 // operation registered, and everything installed taken out again after each test.
 #pragma once
 
-#include "engine/model/Doc.h"
-#include "engine/operations/EditingStartup.h"
-#include "engine/operations/Operation.h"
-#include "engine/operations/OperationDispatcher.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/EditingStartup.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 

@@ -3,10 +3,10 @@
 // installs it and its pools emptied after each test.
 #pragma once
 
-#include "engine/layout/Box.h"
-#include "engine/layout/LayoutStartup.h"
-#include "engine/layout/Line.h"
-#include "engine/layout/LineFormatter.h"
+#include "engine/layout/pagination/Box.h"
+#include "engine/layout/pagination/LayoutStartup.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/lines/LineFormatter.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 #include "tests/engine/operations/OperationTestSupport.h"
 
-#include "engine/model/ModelConstants.h"
-#include "engine/model/TableRow.h"
-#include "engine/model/TaggedText.h"
-#include "engine/operations/RangeObjects.h"
-#include "engine/operations/TableQueries.h"
-#include "engine/operations/Operation.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/undo/Operation.h"
 
 #include <gtest/gtest.h>
 

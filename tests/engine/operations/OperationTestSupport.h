@@ -3,8 +3,8 @@
 // document states byte for byte.
 #pragma once
 
-#include "engine/model/Doc.h"
-#include "engine/operations/ObjectSubOperations.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/ObjectSubOperations.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "tests/engine/operations/SelectionTestSupport.h"
 
-#include "engine/model/ModelConstants.h"
-#include "engine/model/ParFormat.h"
-#include "engine/operations/TextBoundaries.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/formats/ParFormat.h"
+#include "engine/operations/text/TextBoundaries.h"
 
 namespace qlx::test {
 

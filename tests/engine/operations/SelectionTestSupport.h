@@ -2,7 +2,7 @@
 // installation of stand-ins for the services those units ask of other parts of the program.
 #pragma once
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "tests/engine/operations/TableTestSupport.h"
 
-#include "engine/model/ModelConstants.h"
-#include "engine/model/ParFormat.h"
-#include "engine/operations/TableQueries.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/formats/ParFormat.h"
+#include "engine/operations/tables/TableQueries.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // dump of every table row (edges, header flag, cells with their merge marks and texts).
 #pragma once
 
-#include "engine/model/Doc.h"
+#include "engine/model/document/Doc.h"
 
 #include <memory>
 #include <string>

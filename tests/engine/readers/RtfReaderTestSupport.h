@@ -3,17 +3,17 @@
 // tests/data/rtf or from inline RTF, and a story's plain texts.
 #pragma once
 
-#include "engine/model/Doc.h"
-#include "engine/model/EngineGlobals.h"
-#include "engine/model/EngineStartup.h"
-#include "engine/model/FontRegistry.h"
-#include "engine/model/StyleManager.h"
-#include "engine/model/TableRow.h"
-#include "engine/model/TaggedText.h"
-#include "engine/readers/DocumentLoader.h"
-#include "engine/readers/InputSource.h"
-#include "engine/readers/RtfReader.h"
-#include "foundation/GlobalManagers.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/document/EngineStartup.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/formats/StyleManager.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/readers/loader/DocumentLoader.h"
+#include "engine/readers/loader/InputSource.h"
+#include "engine/readers/rtf/RtfReader.h"
+#include "foundation/startup/GlobalManagers.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,14 +2,14 @@
 // through the save dispatcher, as the program saves it, the writer registered only for the call.
 #pragma once
 
-#include "engine/model/Doc.h"
-#include "engine/writers/DocxWriter.h"
-#include "engine/writers/HtmlWriter.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/RtfWriter.h"
-#include "engine/writers/SaveDispatcher.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/Memory.h"
+#include "engine/model/document/Doc.h"
+#include "engine/writers/docx/DocxWriter.h"
+#include "engine/writers/html/HtmlWriter.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/rtf/RtfWriter.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // dispatcher, as the program saves it, and such bytes loaded back through the loader.
 #pragma once
 
-#include "engine/model/Doc.h"
-#include "engine/readers/DocumentLoader.h"
-#include "engine/readers/InputSource.h"
-#include "engine/writers/PlainTextDocSource.h"
-#include "engine/writers/SaveDispatcher.h"
-#include "engine/writers/WordBinaryWriter.h"
-#include "foundation/FormatCodes.h"
-#include "foundation/Memory.h"
+#include "engine/model/document/Doc.h"
+#include "engine/readers/loader/DocumentLoader.h"
+#include "engine/readers/loader/InputSource.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "engine/writers/wordbinary/WordBinaryWriter.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Forms shown on a real display (Xvfb), captured from the screen and compared with expected
 // images. The captures are written as PNG next to the build for a look; an expected image is
 // rewritten only when QLX_REBASELINE is set, and a missing one fails.
-#include "foundation/WindowMessageBoxes.h"
-#include "foundation/ColorManager.h"
-#include "foundation/EditColPal.h"
-#include "foundation/HotKeyControl.h"
-#include "foundation/ListBoxControl.h"
-#include "foundation/TreeViewEx.h"
+#include "foundation/forms/WindowMessageBoxes.h"
+#include "foundation/colors/ColorManager.h"
+#include "foundation/colors/EditColPal.h"
+#include "foundation/controls/HotKeyControl.h"
+#include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/TreeViewEx.h"
 #include "platform/Forms.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "platform/MessageBoxForm.h"

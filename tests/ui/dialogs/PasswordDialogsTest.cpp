@@ -3,8 +3,8 @@
 // next saving dialog, and only while it is on.
 #include "ui/dialogs/PasswordDialogs.h"
 
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the edit holds nothing valid), and the first-use bit that is cleared however it ends.
 #include "ui/dialogs/SpotlightSettingsDialog.h"
 
-#include "foundation/MessageDialogs.h"
-#include "foundation/Scaling.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/units/Scaling.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/ui/support/ShellTestSupport.h"
 

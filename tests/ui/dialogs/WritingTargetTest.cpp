@@ -4,18 +4,18 @@
 // target stays reached, and the dialog starts from the target or the last choice.
 #include "ui/dialogs/WritingTargetDialog.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/OperationDispatcher.h"
-#include "engine/operations/Typing.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/text/Typing.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "platform/Files.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/SaveCommands.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/SaveCommands.h"
+#include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // and HTML as the text that was copied; what xclip offers (a browser's HTML, plain text) is
 // pasted by the program's own commands. The program serves the selection from its event loop
 // while xclip reads it, so xclip runs in the background and the test pumps events meanwhile.
-#include "engine/model/Doc.h"
-#include "engine/model/FontRegistry.h"
-#include "foundation/MessageDialogs.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/ProgramRun.h"
@@ -16,11 +16,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/ClipboardCommands.h"
-#include "ui/document/ClipboardManager.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/clipboard/ClipboardCommands.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // the bar embedded in the toolbar band, its edge dragged to change rows and width, and the
 // buttons sorted by name. Geometry is checked against figures worked out from the bar's
 // rules; each picture is compared with its reviewed image.
-#include "engine/model/Doc.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/Scaling.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -15,14 +15,14 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandBarBand.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/DocBar.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/MenuBar.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/DocBar.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/bars/MenuBar.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The print and writing-target dialogs of the running program on a real display (Xvfb): a
 // selection chosen in the Print dialog prints to the PDF printer on pages of its own (read
 // back with pdfinfo and pdftotext), and the Writing Target dialog shows its choices.
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -16,11 +16,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/WritingTargetDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/PrintDialog.h"
-#include "ui/document/PrintJob.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/printing/PrintDialog.h"
+#include "ui/document/printing/PrintJob.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // selected with Shift and undone and redone. The document is compared with an expected
 // model dump and the window with an expected image, backed by pixel checks of their own
 // (where the caret stands, where the selection tint lies).
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocView.h"
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/SelectionQueries.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/StartupTable.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/startup/StartupTable.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -19,11 +19,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "foundation/ScrollBarEx.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "foundation/controls/ScrollBarEx.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Collapse All on the display (Xvfb): the text under the headings goes from the window and
 // only the headings stay, as the captured window shows.
-#include "engine/model/Doc.h"
-#include "engine/operations/CollapsedHeadings.h"
-#include "foundation/MessageDialogs.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,21 +2,21 @@
 // running program: its picture is compared with an expected image; every control lies inside
 // the dialog; the preview shows the delivery block right of and below the return block, and
 // the chosen feed method's picture is framed in the highlight colour.
-#include "engine/model/Doc.h"
-#include "foundation/ControlTheme.h"
-#include "foundation/FormBase.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
-#include "foundation/OptionsHolder.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/EnvelopeDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // of the running program: each picture is compared with an expected image, and the samples
 // are checked on their own: the font sample grows with the size it shows and is drawn in
 // the colour it shows, and the border sample has ink exactly where a border is set.
-#include "engine/model/Doc.h"
-#include "engine/operations/SelectionModel.h"
-#include "foundation/FormBase.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/Scaling.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -19,9 +19,9 @@
 #include "ui/dialogs/FormatPreview.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,19 +2,19 @@
 // (Xvfb): the pointer resting on the box brings the "Full preview" button beside it, and a
 // click on the button opens the whole name over the box. Dark text pixels beyond the box's
 // right edge show that the window holds more than the box could.
-#include "engine/model/Doc.h"
-#include "engine/model/Style.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/Style.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/CommandBar.h"
-#include "ui/shell/CommandBarBand.h"
-#include "ui/shell/FullListPreview.h"
-#include "ui/shell/MainForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/window/FullListPreview.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // option keeps (menu, toolbars, rulers, scroll bars, document bar, status bar), the hidden
 // toolbars float at the screen's top edge and come up under the pointer there, and leaving
 // the mode brings every element back.
-#include "foundation/OptionRecords.h"
-#include "foundation/ScrollBarEx.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "platform/Files.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
@@ -13,18 +13,18 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/Ruler.h"
-#include "ui/shell/CommandBarBand.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/DocBar.h"
-#include "ui/shell/FullScreenElements.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/MenuBar.h"
-#include "ui/shell/ShellCommands.h"
-#include "ui/shell/StatusBar.h"
-#include "ui/shell/ToolbarSettings.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/window/Ruler.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/DocBar.h"
+#include "ui/shell/window/FullScreenElements.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/bars/MenuBar.h"
+#include "ui/shell/commands/ShellCommands.h"
+#include "ui/shell/window/StatusBar.h"
+#include "ui/shell/bars/ToolbarSettings.h"
 
 #include <gtest/gtest.h>
 

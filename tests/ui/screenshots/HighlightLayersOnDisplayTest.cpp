@@ -4,25 +4,25 @@
 // is on; a new selection takes the tint away. A locked selection shows in diagonal stripes
 // in Print Layout and Draft, in a table cell too, and Undo takes the stripes away. Every
 // check compares the pixels on the screen before and after.
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/RangeObjects.h"
-#include "engine/operations/SelectionModel.h"
-#include "foundation/OptionRecords.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocEditCommands.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/SelectedTextCounter.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/idle/SelectedTextCounter.h"
 
 #include <gtest/gtest.h>
 

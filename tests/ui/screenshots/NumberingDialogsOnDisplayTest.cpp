@@ -2,12 +2,12 @@
 // format dialog, run by its command and from the Insert Page Numbers dialog's "Format...",
 // changes the numbering of the caret's section, and the Line Numbers dialog the line numbering
 // of the selected sections, each as one step that Undo takes back.
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Section.h"
-#include "engine/operations/Operation.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/OptionRecords.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/undo/Operation.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -15,12 +15,12 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/LineNumbersDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/HeaderFooterEditing.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/mouse/HeaderFooterEditing.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The view switches and a picture's wrap as a person sees them on a real display (Xvfb):
 // table gridlines where the cells have no borders, and text that stops flowing beside a
 // picture once it wraps top and bottom. Each window is compared with an expected image.
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/model/Shape.h"
-#include "foundation/MessageDialogs.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/Shape.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -12,11 +12,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/ViewOptionCommands.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/commands/ViewOptionCommands.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The Print dialog on a real display (Xvfb): its picture is compared with an expected image,
 // and its layout is checked on its own: every control lies inside the dialog, the group
 // boxes do not overlap, and every control sits inside its group box.
-#include "foundation/OptionRecords.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Region.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
-#include "ui/document/PrintDialog.h"
+#include "ui/document/printing/PrintDialog.h"
 
 #include <gtest/gtest.h>
 

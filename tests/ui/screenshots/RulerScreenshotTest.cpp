@@ -4,22 +4,22 @@
 // and the margin band stand at the pixels the twips of the file give at the zoom, and the
 // ruler follows the caret into a paragraph without stops; the vertical ruler shows the
 // page's top margin where the page's text begins.
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "foundation/GlobalManagers.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/StartupTable.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/startup/StartupTable.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/Ruler.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/window/Ruler.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,18 @@
 // the eight-page fixture (one "marks" a page) makes the status bar grow a context row above
 // its panels that reports eight instances, and the row holds text (dark pixels) where the
 // bar without it had none.
-#include "engine/model/Doc.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/SelectedTextCounter.h"
-#include "ui/shell/StatusBar.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/idle/SelectedTextCounter.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 

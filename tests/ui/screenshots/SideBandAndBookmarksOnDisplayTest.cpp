@@ -2,10 +2,10 @@
 // bookmark, note and table on a real display (Xvfb): the desktop's pointer moved as a user
 // moves it, a selection dragged with the toolkit's mouse events, the program put in the
 // background by another client taking the keyboard focus, and the menu clicked as shown.
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/DocView.h"
-#include "engine/model/Doc.h"
-#include "foundation/OptionRecords.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -15,14 +15,14 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/GoToDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/document/DocMouse.h"
-#include "ui/shell/CommandBarBand.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
-#include "ui/shell/StatusBar.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/mouse/DocMouse.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 #include <sys/uio.h>

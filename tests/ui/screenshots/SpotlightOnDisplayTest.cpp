@@ -1,12 +1,12 @@
 // The Spotlight on a real display (Xvfb): the settings dialog with its sample, and a document
 // window with the Spotlight on, captured from the screen, where the text outside the caret's
 // line is greyed while the line itself keeps its black.
-#include "engine/layout/DocView.h"
-#include "engine/layout/Spotlight.h"
-#include "engine/layout/ViewPainter.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/ViewStates.h"
-#include "foundation/OptionRecords.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/layout/painting/Spotlight.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/ViewStates.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -16,9 +16,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/SpotlightSettingsDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

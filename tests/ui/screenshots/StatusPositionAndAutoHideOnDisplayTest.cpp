@@ -2,11 +2,11 @@
 // the panels' texts checked against where the fixture puts the caret and clicked with the
 // toolkit's own mouse events to open Go To; the band hidden and shown by moving the desktop's
 // pointer itself, as a user does.
-#include "engine/layout/CaretPlacement.h"
-#include "engine/layout/Pagination.h"
-#include "engine/model/Doc.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/OptionRecords.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -16,14 +16,14 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/GoToDialog.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/CommandBarBand.h"
-#include "ui/shell/CommandManager.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/MenuBar.h"
-#include "ui/shell/ShellStartup.h"
-#include "ui/shell/StatusBar.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/bars/MenuBar.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 

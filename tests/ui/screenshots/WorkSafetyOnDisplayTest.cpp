@@ -1,8 +1,8 @@
 // Unsaved work on a real display (Xvfb): documents typed into through the toolkit's key
 // path, the main window closed through the toolkit's close path, and the document bar
 // captured from the screen.
-#include "engine/model/Doc.h"
-#include "foundation/MessageDialogs.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Application.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -10,11 +10,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/document/DocDispatcher.h"
-#include "ui/document/DocForm.h"
-#include "ui/shell/DocBar.h"
-#include "ui/shell/MainForm.h"
-#include "ui/shell/ShellStartup.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/window/DocBar.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // back, so the next test of the binary starts as the first did.
 #pragma once
 
-#include "foundation/GlobalManagers.h"
-#include "foundation/MessageDialogs.h"
-#include "foundation/StartupTable.h"
-#include "ui/shell/ShellStartup.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/startup/StartupTable.h"
+#include "ui/shell/startup/ShellStartup.h"
 
 #include <memory>
 #include <utility>

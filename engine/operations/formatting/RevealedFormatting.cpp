@@ -1,0 +1,327 @@
+#include "engine/operations/formatting/RevealedFormatting.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/fields/FieldCodes.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/formatting/CharFormatRuns.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "foundation/forms/MessageDialogs.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace qlx {
+
+namespace {
+
+constexpr uint8_t kIndexingFormatting = 88;  // mode flag held while the index is built
+
+bool SameStory(const TDoc& doc, int32_t a, int32_t b) { return doc.GetStoryOfParagraph(a) == doc.GetStoryOfParagraph(b); }
+
+class TRevealBuilder {
+ public:
+  TRevealBuilder(TDoc& doc, TRevealedFormatting& out, bool relative, bool runFormat, bool hasSelection)
+      : Doc(doc), Out(out), Relative(relative), RunFormat(runFormat), HasSelection(hasSelection) {}
+
+  void IndexPart(int32_t par, int32_t from, int32_t to) {
+    if (IsRowEndParagraph(Doc, par)) {
+      ExtendOverRowEnd(par);
+      return;
+    }
+    if (IsTableParagraph(Doc, par) && IsMergedCellContinuation(Doc, par)) return;
+    const TPar& p = Doc.Paragraph(par);
+    const int32_t style = GetParFormatField(p.Format, TParProp::Style);
+    IndexParagraphFormat(par, from, to, style);
+    IndexCharacters(par, from, to, style);
+  }
+
+ private:
+  void Enter(int index, int32_t property, int32_t value, int32_t second, int32_t style, int32_t par, int32_t from,
+             int32_t to) {
+    std::vector<TRevealedEntry>& list = Out.Index[static_cast<std::size_t>(index)];
+    TRevealedEntry* entry = nullptr;
+    if (index != RevealIndex::Specials)
+      for (TRevealedEntry& e : list)
+        if (e.Property == property && e.Value == value && e.Second == second && (!Relative || e.Style == style)) {
+          entry = &e;
+          break;
+        }
+    if (entry == nullptr) {
+      list.push_back(TRevealedEntry{property, value, second, Relative ? style : -1, {}});
+      entry = &list.back();
+      entry->Ranges.SetCount(0);
+    }
+    const TDocRange run{TDocPos{par, from}, TDocPos{par, to}};
+    if (entry->Ranges.GetCount() > 0 && Continues(entry->Ranges.LastRange(), run)) {
+      TDocRange& last = entry->Ranges.LastRange();
+      if (ComparePos(run.End, last.End) > 0) last.End = run.End;
+      return;
+    }
+    entry->Ranges.AppendRange(run);
+  }
+
+  bool Continues(const TDocRange& last, const TDocRange& run) const {
+    if (!SameStory(Doc, last.End.Par, run.Start.Par)) return false;
+    if (last.End.Par == run.Start.Par) return last.End.Offset >= run.Start.Offset;
+    if (run.Start.Offset != 0) return false;
+    const int32_t before = run.Start.Par - 1;
+    if (last.End.Par == before && last.End.Offset >= Doc.Paragraph(before).Length) return true;
+    // Across a row end: the last range reached the paragraph before it.
+    return before >= 1 && IsRowEndParagraph(Doc, before) && last.End.Par >= before - 1 &&
+           last.End.Offset >= Doc.Paragraph(last.End.Par).Length;
+  }
+
+  void ExtendOverRowEnd(int32_t par) {
+    if (par == 0) return;
+    const int32_t before = par - 1;
+    const int32_t beforeEnd = Doc.Paragraph(before).Length;
+    for (int index : {RevealIndex::Chars, RevealIndex::Paragraphs})
+      for (TRevealedEntry& e : Out.Index[static_cast<std::size_t>(index)])
+        if (e.Ranges.GetCount() > 0 && e.Ranges.LastRange().End.Par == before && e.Ranges.LastRange().End.Offset == beforeEnd)
+          e.Ranges.LastRange().End = TDocPos{par, 1};
+  }
+
+  void IndexParagraphFormat(int32_t par, int32_t from, int32_t to, int32_t style) {
+    TParFormat f = Doc.Paragraph(par).Format;
+    if (Relative)
+      if (const TStyle* s = Doc.Styles.At(style)) {
+        TParFormat resolved{};
+        ResolveStyleFormats(*s, nullptr, &resolved, 0);
+        UndefineEqualParProps(f, resolved);
+      }
+    const int32_t end = std::max(to, from);
+    const int32_t left = GetParFormatField(f, TParProp::LeftIndent);
+    if (left != kUndefined32) Enter(RevealIndex::Paragraphs, 1, left, GetParFormatField(f, TParProp::FirstIndent), style, par, from, end);
+    const int32_t spacing = GetParFormatField(f, TParProp::LineSpacing);
+    if (spacing != kUndefined32)
+      Enter(RevealIndex::Paragraphs, 2, spacing, GetParFormatField(f, TParProp::LineSpacingMultiple), style, par, from, end);
+    for (int n = 4; n < kParPropCount; ++n) {
+      if (n >= 18 && n <= 21) continue;
+      const int32_t v = GetParFormatField(f, n);
+      if (v != kUndefined32) Enter(RevealIndex::Paragraphs, n, v, 0, style, par, from, end);
+    }
+  }
+
+  void IndexCharacters(int32_t par, int32_t from, int32_t to, int32_t style) {
+    const TPar& p = Doc.Paragraph(par);
+    TCharFormat styleChars{};
+    const TStyle* s = Relative ? Doc.Styles.At(style) : nullptr;
+    if (s != nullptr) ResolveStyleFormats(*s, &styleChars, nullptr, 0);
+    auto enterRun = [&](int32_t a, int32_t b, const TCharFormat& format) {
+      for (int n = 0; n < kCharPropCount; ++n) {
+        if (n == static_cast<int>(TCharProp::CharStyle) || format[n] == kUndefined32) continue;
+        if (s != nullptr && styleChars[n] == format[n]) continue;
+        Enter(RevealIndex::Chars, n, format[n], 0, style, par, a, b);
+      }
+    };
+    if (from == to && !HasSelection && !RunFormat) {
+      enterRun(from, to, TypingFormatAt(Doc));
+    } else if (from == to) {
+      enterRun(from, to, p.CharFormatAt(from));
+    } else {
+      ForEachFormatRun(p, from, to, enterRun);
+    }
+    const String plain = p.PlainText();
+    for (int32_t i = from; i < to && i < static_cast<int32_t>(plain.size()); ++i) {
+      const char16_t c = plain[static_cast<std::size_t>(i)];
+      int32_t code = -1;
+      switch (c) {
+        case SpecialChar::SectionBreak: case SpecialChar::ColumnBreak: case SpecialChar::LineBreak:
+        case SpecialChar::PageBreak: case SpecialChar::Tab: case SpecialChar::NonBreakingSpace:
+        case SpecialChar::NonBreakingHyphen: case SpecialChar::OptionalHyphen: case 0x2002: case 0x2003: case 0x2005:
+        case 0x2013: case 0x2014:
+          code = c;
+          break;
+        case SpecialChar::InlineObject:
+          code = 10;
+          break;
+        default:
+          break;
+      }
+      if (code >= 0) Enter(RevealIndex::Specials, code, code, 0, style, par, i, i + 1);
+    }
+  }
+
+  TDoc& Doc;
+  TRevealedFormatting& Out;
+  bool Relative;
+  bool RunFormat;
+  bool HasSelection;
+};
+
+// The ranges of a that also lie in b (both in document order, normalised).
+TCompoundFragment IntersectFragments(const TCompoundFragment& a, const TCompoundFragment& b) {
+  TCompoundFragment out;
+  out.SetCount(0);
+  for (int32_t i = 0; i < a.GetCount(); ++i)
+    for (int32_t j = 0; j < b.GetCount(); ++j) {
+      const TDocRange& x = a.GetRange(i);
+      const TDocRange& y = b.GetRange(j);
+      const TDocPos start = ComparePos(x.Start, y.Start) > 0 ? x.Start : y.Start;
+      const TDocPos end = ComparePos(x.End, y.End) < 0 ? x.End : y.End;
+      if (ComparePos(start, end) < 0) out.AppendRange(TDocRange{start, end});
+    }
+  return out;
+}
+
+// Range ends at offset 0 go back to the previous paragraph's end; starts after a final mark
+// go to the next paragraph; empty ranges go.
+void CleanSimilarResult(TDoc& doc, TCompoundFragment& f) {
+  TCompoundFragment out;
+  out.SetCount(0);
+  for (int32_t i = 0; i < f.GetCount(); ++i) {
+    TDocRange r = f.GetRange(i);
+    if (r.End.Offset == 0 && r.End.Par > r.Start.Par) r.End = TDocPos{r.End.Par - 1, doc.Paragraph(r.End.Par - 1).Length};
+    if (r.Start.Offset >= doc.Paragraph(r.Start.Par).Length && r.Start.Par + 1 < doc.ParagraphCount())
+      r.Start = TDocPos{r.Start.Par + 1, 0};
+    if (ComparePos(r.Start, r.End) < 0) out.AppendRange(r);
+  }
+  f = out;
+}
+
+}  // namespace
+
+const TRevealedEntry* TRevealedFormatting::Find(int index, int32_t property, int32_t value) const {
+  for (const TRevealedEntry& e : Index[static_cast<std::size_t>(index)])
+    if (e.Property == property && e.Value == value) return &e;
+  return nullptr;
+}
+
+TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment& fragment, bool relativeToStyle,
+                                              bool runFormat) {
+  TRevealedFormatting out;
+  doc.PushModeFlagOn(kIndexingFormatting);
+  TDocRange bounds{};
+  if (fragment.GetCount() > 0) fragment.GetBoundingRange(bounds);
+  TRevealBuilder builder(doc, out, relativeToStyle, runFormat, !IsRangeEmpty(bounds));
+  for (int32_t i = 0; i < fragment.GetCount(); ++i) {
+    const TDocRange& r = fragment.GetRange(i);
+    for (int32_t p = std::max(0, r.Start.Par); p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
+      const int32_t from = p == r.Start.Par ? r.Start.Offset : 0;
+      const int32_t to = p == r.End.Par ? r.End.Offset : doc.Paragraph(p).Length;
+      builder.IndexPart(p, std::min(from, doc.Paragraph(p).Length), std::min(to, doc.Paragraph(p).Length));
+    }
+  }
+  doc.PopModeFlag();
+  // The tables, objects and shapes of the fragment, and references to missing bookmarks.
+  std::set<int32_t> tableStarts;
+  for (int32_t i = 0; i < fragment.GetCount(); ++i) {
+    const TDocRange& r = fragment.GetRange(i);
+    for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
+      if (IsTableParagraph(doc, p)) {
+        const TDocRange t = TableRangeOfParagraph(doc, p);
+        if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
+      }
+      for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
+        if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
+    }
+    std::vector<TField*> objects;
+    CollectFieldsInRange(doc, nullptr, r, objects, 255, -1);
+    for (TField* f : objects) {
+      const TObjHandle h = doc.HandleOf(f);
+      if (std::find(out.RangeObjects.begin(), out.RangeObjects.end(), h) != out.RangeObjects.end()) continue;
+      out.RangeObjects.push_back(h);
+      if (f->Kind != TRangeKind::Field) continue;
+      String bookmark;
+      if (f->Type == 37 || f->Type == 72) {
+        // The bookmark name is the first word after the keyword.
+        const std::size_t space = f->Code.find(u' ');
+        if (space != String::npos) {
+          String rest = f->Code.substr(space + 1);
+          while (!rest.empty() && rest.front() == u' ') rest.erase(rest.begin());
+          bookmark = rest.substr(0, rest.find(u' '));
+        }
+      } else if (f->Type == 88) {
+        const THyperlink link = ParseHyperlinkFieldCode(f->Code);
+        if (link.Target.empty()) bookmark = link.Bookmark;
+      }
+      if (!bookmark.empty() && FindBookmarkByName(doc, bookmark) == nullptr) out.BrokenReferences.push_back(h);
+    }
+  }
+  return out;
+}
+
+int32_t FindSimilarFormatting(TDoc& doc, bool font, bool paragraph) {
+  // The whole main text and the notes.
+  const int32_t last = doc.GetStoryEnd(TStory::Endnotes) >= doc.GetStoryStart(TStory::Main)
+                           ? std::max(doc.GetStoryEnd(TStory::Main), doc.GetStoryEnd(TStory::Endnotes))
+                           : doc.GetStoryEnd(TStory::Main);
+  TCompoundFragment all;
+  all.SetSingleRange(0, 0, last, doc.Paragraph(last).Length);
+  const TRevealedFormatting index = CollectRevealedFormatting(doc, all, false, true);
+  TDocRange bounds{};
+  const bool hasSelection = doc.Selection().GetCount() > 0 && (doc.Selection().GetBoundingRange(bounds), !IsRangeEmpty(bounds));
+  std::vector<TDocRange> selected;
+  if (hasSelection)
+    for (int32_t i = 0; i < doc.Selection().GetCount(); ++i) selected.push_back(doc.Selection().GetRange(i));
+  bool started = false, failed = false;
+  TCompoundFragment result;
+  auto narrow = [&](const TRevealedEntry* entry) {
+    if (failed) return;
+    if (entry == nullptr) {
+      failed = true;
+      return;
+    }
+    result = started ? IntersectFragments(result, entry->Ranges) : entry->Ranges;
+    started = true;
+    if (result.GetCount() == 0) failed = true;
+  };
+  if (font) {
+    const TCharFormat common = hasSelection ? CommonCharFormat(doc, selected).value_or(TCharFormat{}) : TypingFormatAt(doc);
+    for (int n = 21; n >= 0; --n) {
+      if (n == static_cast<int>(TCharProp::CharStyle) || common[n] == kUndefined32) continue;
+      narrow(index.Find(RevealIndex::Chars, n, common[n]));
+    }
+  }
+  if (paragraph && !failed) {
+    TParFormat common = doc.Paragraph(hasSelection ? bounds.Start.Par : doc.Caret.Par).Format;
+    if (hasSelection)
+      for (int32_t p = bounds.Start.Par + 1; p <= bounds.End.Par; ++p) UndefineDifferingParProps(common, doc.Paragraph(p).Format);
+    for (int n = 23; n >= 1; --n) {
+      if (n == 3 || n == 15 || (n >= 18 && n <= 21)) continue;
+      const int32_t v = GetParFormatField(common, n);
+      if (v == kUndefined32) continue;
+      if (n == 1 || n == 2) {
+        const int32_t second = GetParFormatField(common, n == 1 ? TParProp::FirstIndent : TParProp::LineSpacingMultiple);
+        const TRevealedEntry* match = nullptr;
+        for (const TRevealedEntry& e : index.Index[RevealIndex::Paragraphs])
+          if (e.Property == n && e.Value == v && e.Second == second) match = &e;
+        narrow(match);
+        continue;
+      }
+      if (n == 0) continue;
+      narrow(index.Find(RevealIndex::Paragraphs, n, v));
+    }
+  }
+  if (started && !failed) CleanSimilarResult(doc, result);
+  TCompoundFragment comparison;
+  if (hasSelection) comparison = doc.Selection();
+  else if (!font && paragraph) comparison.SetSingleRange(doc.Caret.Par, 0, doc.Caret.Par, doc.Paragraph(doc.Caret.Par).Length);
+  else comparison.SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+  if (!started || failed || result.GetCount() == 0 || result.Equals(comparison)) {
+    ShowInformation("The document contains no fragments formatted similarly to the current selection.");
+    return 0;
+  }
+  doc.Selection() = result;
+  doc.Caret = result.GetRange(0).Start;
+  NotifySelectionChanged(doc);
+  ShowInformationFmtInt("%d similarly formatted fragment(s) found.", result.GetCount());
+  return result.GetCount();
+}
+
+TDocRange FindStartPosition(TDoc& doc) { return SelectionStateOf(doc).FindStart; }
+
+void ResetFindStartPosition(TDoc& doc) {
+  SelectionStateOf(doc).FindStart = TDocRange{{kUndefined32, 0}, {kUndefined32, 0}};
+}
+
+void RememberFindStartPosition(TDoc& doc) {
+  TDocRange& start = SelectionStateOf(doc).FindStart;
+  if (start.Start.Par == kUndefined32) start = TDocRange{doc.Caret, doc.Caret};
+}
+
+}  // namespace qlx

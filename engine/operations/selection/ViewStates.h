@@ -1,0 +1,110 @@
+// View state of a document that is not an undoable edit: the hover preview (a side panel
+// shows a fragment while the pointer rests on an item, then gives the document back as it
+// was), the highlight of the other occurrences of the selected word, the second pane of a
+// split window, and the range Spotlight leaves undimmed. What only the window can do
+// (scrolling, repainting, the formatting-marks command, the time) arrives through
+// TViewStateServices; without them the states still move as they should.
+#pragma once
+
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/DocPos.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace qlx {
+
+class TDoc;
+
+struct TViewStateServices {
+  std::function<int64_t()> Now;                                   // milliseconds
+  std::function<bool(TDoc&)> SpecialSymbolsShown;                 // the formatting-marks option
+  std::function<void(TDoc&)> ToggleSpecialSymbols;                // the formatting-marks command
+  std::function<void(TDoc&, int32_t& x, int32_t& y)> ViewOrigin;  // twips
+  std::function<void(TDoc&, int32_t x, int32_t y)> ScrollTo;
+  std::function<void(TDoc&, const TCompoundFragment&)> ScrollToFragment;
+  std::function<void(TDoc&)> Repaint;
+  std::function<void(TDoc&)> PaintInactivePane;
+  std::function<bool(TDoc&)> FindPanelShowsResults;               // of this document
+};
+TViewStateServices& ViewStateServices();
+
+// --- hover preview ---
+enum class THoverState : uint8_t { Idle = 0, Armed = 1 };  // 2-6: shown, counting ticks
+void BeginHoverPreview(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range, bool showSpecialSymbols);
+// Called by the window's timer more than 500 ms after the last change while not idle.
+void HoverPreviewTick(TDoc& doc);
+void EndHoverPreview(TDoc& doc);
+void CommitHoverPreview(TDoc& doc, bool caretToStart);
+uint8_t HoverPreviewState(TDoc& doc);
+const TCompoundFragment& HoverPreviewFragment(TDoc& doc);
+int64_t HoverPreviewChangedAt(TDoc& doc);
+
+// --- match highlight ---
+inline constexpr int32_t kMatchHighlightOff = -1;
+inline constexpr int32_t kMatchHighlightDone = -2;
+// The option bit that switches the highlight off (set = off).
+bool& MatchHighlightDisabled();
+// The document's Spotlight switch (its view state; off for a new document).
+bool& SpotlightOn(TDoc& doc);
+// After every selection change: arms the background search when one word-bounded range of at
+// most 1024 characters inside one paragraph is selected.
+void StartMatchHighlight(TDoc& doc);
+int32_t MatchHighlightState(TDoc& doc);
+const String& MatchHighlightText(TDoc& doc);
+// The instances found (the fragment the instances layer draws while the highlight is shown).
+const TCompoundFragment& MatchHighlightMatches(TDoc& doc);
+// The background search reports its matches and that it is done.
+void SetMatchHighlightResults(TDoc& doc, const TCompoundFragment& matches);
+void SelectHighlightedMatches(TDoc& doc);
+void StopMatchHighlight(TDoc& doc);
+bool IsMatchHighlightShown(TDoc& doc);
+// The painters call it before and after drawing: the matches stand in for the selection.
+void SwapMatchHighlightIn(TDoc& doc);
+
+// --- split view ---
+struct TSplitPaneData {
+  TCompoundFragment Selection;
+  TDocPos Caret{};
+  int32_t OriginX = 0;
+  int32_t OriginY = 0;
+  int32_t Zoom = 100;
+  uint8_t ZoomKind = 0;
+  uint8_t ViewMode = 0;
+};
+struct TSplitView {
+  bool Split = false;
+  uint8_t Orientation = 0;
+  int32_t Position = 5000;  // hundredths of a percent of the window
+  bool SecondActive = false;
+  TSplitPaneData Inactive;
+};
+const TSplitView& SplitViewOf(TDoc& doc);
+uint8_t& SplitOrientationOption();
+bool& ShowJumpsInOtherPane();
+void ToggleSplitView(TDoc& doc);
+void SwapSplitPanes(TDoc& doc, bool keepSelection);
+void SwapPanesBeforeJump(TDoc& doc);
+void MirrorSplitPanes(TDoc& doc);
+
+// --- spotlight ---
+bool& SpotlightWholeParagraphs();
+// The span the selection covers (ends in different cells widen to whole rows); without a
+// selection the caret's line (its whole paragraph in paragraph mode or when the caret's line
+// is not laid out).
+TDocRange SpotlightRange(TDoc& doc);
+// While the Spotlight is on, the other instances of the selected text are not looked for at
+// every move of the caret; a move only asks for a re-evaluation (time in ms), which is due
+// once the user has paused.
+void InvalidateSpotlight(TDoc& doc, int64_t now);
+// True, and the request consumed, when a re-evaluation has been pending for more than `delay`
+// ms.
+bool TakeDueSpotlightReevaluation(TDoc& doc, int64_t now, int64_t delay);
+// Marks every instance of the selected text (the selection the instances highlight takes, see
+// StartMatchHighlight) in the text the reader sees, headers and footers left out, ignoring
+// case, as the instances to draw; the highlight is done then. True when the view shows them
+// (more than one found); a selection that does not qualify marks nothing.
+bool MarkSelectionInstances(TDoc& doc);
+
+}  // namespace qlx

@@ -1,0 +1,129 @@
+#include "engine/operations/statistics/BackgroundStatistics.h"
+
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/statistics/DocumentStatistics.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+
+#include <algorithm>
+
+#include <string_view>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+std::size_t TextFingerprint(const TPar& par) {
+  const String text = par.PlainText();
+  return std::hash<std::u16string_view>{}(std::u16string_view(text));
+}
+
+}  // namespace
+
+const TCountTotals& TBackgroundStatistics::CountsOf(TDoc& doc, TDocCounting& state, int32_t par) {
+  const TPar& paragraph = doc.Paragraph(par);
+  const std::size_t fingerprint = TextFingerprint(paragraph);
+  TParCounts& entry = state.Cache[&paragraph];
+  if (entry.Sweep == 0 || entry.Fingerprint != fingerprint) {
+    const TDocRange range{{par, 0}, {par, paragraph.Length}};
+    const TDocStatistics stats = ComputeStatistics(doc, {range}, TStatisticsMode::WordsAndCharacters);
+    entry.Fingerprint = fingerprint;
+    entry.Counts = {stats.CharsWithoutSpaces, stats.CharsWithSpaces, stats.Words};
+  }
+  entry.Sweep = state.Sweep;
+  return entry.Counts;
+}
+
+// The totals add every paragraph's counts afresh: one edited while the sweep went past it is
+// counted again here, so the published totals always match the text as it stands.
+void TBackgroundStatistics::Publish(TDoc& doc, TDocCounting& state) {
+  TCountTotals totals;
+  const int32_t last = doc.GetStoryEnd(TStory::Endnotes);
+  for (int32_t par = 0; par <= last; ++par) {
+    const TCountTotals& counts = CountsOf(doc, state, par);
+    totals.CharsWithoutSpaces += counts.CharsWithoutSpaces;
+    totals.CharsWithSpaces += counts.CharsWithSpaces;
+    totals.Words += counts.Words;
+  }
+  // Paragraphs gone since the last sweep are not visited any more.
+  std::erase_if(state.Cache, [&](const auto& item) { return item.second.Sweep != state.Sweep; });
+  state.Totals = HasSelection(doc) ? SelectionTotals(doc, state) : totals;
+}
+
+// With a selection the status bar shows what is selected: whole paragraphs with their kept
+// counts, a partly selected one with the counts of its selected part. A selection in a header
+// or footer being edited lies outside the counted stories and is counted directly.
+TCountTotals TBackgroundStatistics::SelectionTotals(TDoc& doc, TDocCounting& state) {
+  TDocRange edited;
+  if (GetEditedHeaderFooterRange(doc, edited)) {
+    const TDocStatistics stats = ComputeStatistics(doc, StatisticsRanges(doc), TStatisticsMode::WordsAndCharacters);
+    return {stats.CharsWithoutSpaces, stats.CharsWithSpaces, stats.Words};
+  }
+  TCompoundFragment selection(doc.Selection());
+  NormalizeFragment(doc, selection);
+  const int32_t last = doc.GetStoryEnd(TStory::Endnotes);
+  TCountTotals totals;
+  auto add = [&totals](const TCountTotals& counts) {
+    totals.CharsWithoutSpaces += counts.CharsWithoutSpaces;
+    totals.CharsWithSpaces += counts.CharsWithSpaces;
+    totals.Words += counts.Words;
+  };
+  for (int32_t i = 0; i < selection.GetCount(); ++i) {
+    const TDocRange range = selection.GetRange(i);
+    for (int32_t par = std::max(0, range.Start.Par); par <= range.End.Par && par < doc.ParagraphCount(); ++par) {
+      const int32_t length = doc.Paragraph(par).Length;
+      const int32_t from = par == range.Start.Par ? range.Start.Offset : 0;
+      const int32_t to = par == range.End.Par ? range.End.Offset : length;
+      if (from <= 0 && to >= length - 1 && par <= last) {
+        add(CountsOf(doc, state, par));
+        continue;
+      }
+      const TDocStatistics part =
+          ComputeStatistics(doc, {TDocRange{{par, from}, {par, to}}}, TStatisticsMode::WordsAndCharacters);
+      add({part.CharsWithoutSpaces, part.CharsWithSpaces, part.Words});
+    }
+  }
+  return totals;
+}
+
+bool TBackgroundStatistics::Step(TDoc& doc, const TClock& clock, uint32_t budgetMs) {
+  TDocCounting& state = Documents[&doc];
+  if (state.Cursor < 0) return false;
+  if (state.Cursor == kStartOver) {
+    ++state.Sweep;
+    state.Cursor = doc.GetStoryEnd(TStory::Endnotes);
+  }
+  const uint32_t started = clock();
+  do {
+    if (state.Cursor < 0) break;
+    if (state.Cursor < doc.ParagraphCount()) CountsOf(doc, state, state.Cursor);
+    --state.Cursor;
+  } while (clock() - started < budgetMs);
+  if (state.Cursor >= 0) return false;
+  Publish(doc, state);
+  return true;
+}
+
+void TBackgroundStatistics::Restart(const TDoc& doc) { Documents[&doc].Cursor = kStartOver; }
+
+bool TBackgroundStatistics::SweepDone(const TDoc& doc) const {
+  const auto found = Documents.find(&doc);
+  return found != Documents.end() && found->second.Cursor < 0;
+}
+
+std::optional<TCountTotals> TBackgroundStatistics::Totals(const TDoc& doc) const {
+  const auto found = Documents.find(&doc);
+  return found == Documents.end() ? std::nullopt : found->second.Totals;
+}
+
+void TBackgroundStatistics::Forget(const TDoc& doc) { Documents.erase(&doc); }
+
+TBackgroundStatistics& BackgroundStatistics() {
+  static TBackgroundStatistics counter;
+  return counter;
+}
+
+}  // namespace qlx

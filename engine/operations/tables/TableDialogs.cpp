@@ -1,0 +1,67 @@
+#include "engine/operations/tables/TableDialogs.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/tables/TableRowFormats.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+ITablePropertiesDialog* gTablePropertiesDialog = nullptr;
+IInsertTableDialog* gInsertTableDialog = nullptr;
+}  // namespace
+
+void SetTablePropertiesDialog(ITablePropertiesDialog* dialog) { gTablePropertiesDialog = dialog; }
+ITablePropertiesDialog* TablePropertiesDialog() { return gTablePropertiesDialog; }
+void SetInsertTableDialog(IInsertTableDialog* dialog) { gInsertTableDialog = dialog; }
+IInsertTableDialog* InsertTableDialog() { return gInsertTableDialog; }
+
+bool ExecuteTablePropertiesDialog(TDoc& doc) {
+  ITablePropertiesDialog* dialog = TablePropertiesDialog();
+  const TCompoundFragment& sel = doc.Selection();
+  const bool selected = !IsEmpty(&sel);
+  const int32_t at = selected ? sel.GetRange(0).Start.Par : doc.Caret.Par;
+  if (dialog == nullptr || !IsTableParagraph(doc, at)) return false;
+  TTablePropsEdit edit;
+  edit.TablePar = TableRangeOfParagraph(doc, at).Start.Par;
+  for (const TRowSpan& s : TableRowSpans(doc, at)) {
+    if (s.Row == nullptr) continue;
+    bool chosen = !selected && doc.Caret.Par >= s.First && doc.Caret.Par <= s.RowEnd;
+    for (int32_t i = 0; selected && i < sel.GetCount() && !chosen; ++i)
+      chosen = sel.GetRange(i).Start.Par <= s.RowEnd && sel.GetRange(i).End.Par >= s.First;
+    if (!chosen) continue;
+    edit.Rows.push_back(doc.HandleOf(s.Row));
+    edit.Formats.push_back(s.Row->Format);
+  }
+  if (edit.Rows.empty() || !dialog->Run(doc, edit)) return false;
+  TRowFormatRequest request;
+  request.Rows = edit.Rows;
+  request.Formats = edit.Formats;
+  request.Alignment = edit.Alignment;
+  request.TablePar = edit.TablePar;
+  // The changed rows may break the grid or the merges, so the operation normalises the
+  // table once the formats are in.
+  doc.PushModeFlagOn(TableMode::NormalizeAfterRowFormat);
+  const bool ran = PerformOperation(doc, OpCode::FormatTableRows, request);
+  doc.PopModeFlag();
+  return ran;
+}
+
+bool THeadlessTablePropertiesDialog::Run(TDoc&, TTablePropsEdit& edit) {
+  ++Calls;
+  return Script ? Script(edit) : true;
+}
+
+bool THeadlessInsertTableDialog::Run(TDoc&, bool convertText, TInsertTableAnswer& answer) {
+  ++Calls;
+  const bool ok = Script ? Script(convertText, answer) : true;
+  // Both counts are at least 1 whatever the script answers, as the dialog's checks ensure.
+  answer.Rows = std::max(answer.Rows, 1);
+  answer.Columns = std::clamp(answer.Columns, 1, kMaxRowCells);
+  return ok;
+}
+
+}  // namespace qlx

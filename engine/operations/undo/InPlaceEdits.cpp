@@ -1,0 +1,49 @@
+#include "engine/operations/undo/InPlaceEdits.h"
+
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/document/PostActions.h"
+#include "engine/operations/undo/Operation.h"
+
+#include <unordered_map>
+
+namespace qlx {
+
+namespace {
+
+struct TInPlaceNote {
+  int32_t Par = kUndefined32;
+  bool Other = false;
+};
+
+// One note per post-actions record that has requests pending; taken when they are applied.
+std::unordered_map<const TPostActions*, TInPlaceNote>& Notes() {
+  static std::unordered_map<const TPostActions*, TInPlaceNote> notes;
+  return notes;
+}
+
+}  // namespace
+
+void MarkTextChangedInPlace(TDoc& doc, int32_t par) {
+  TPostActions& actions = CurrentPostActions(doc);
+  // The request itself, without counting as another kind.
+  const bool other = Notes()[&actions].Other;
+  MarkRelayoutFrom(doc, par);
+  TInPlaceNote& note = Notes()[&actions];
+  note.Other = other;
+  if (note.Par == kUndefined32)
+    note.Par = par;
+  else if (note.Par != par)
+    note.Other = true;
+}
+
+void NoteOtherRelayout(const TPostActions& actions) { Notes()[&actions].Other = true; }
+
+int32_t TakeInPlaceEdit(const TPostActions& actions) {
+  const auto it = Notes().find(&actions);
+  if (it == Notes().end()) return kUndefined32;
+  const TInPlaceNote note = it->second;
+  Notes().erase(it);
+  return note.Other ? kUndefined32 : note.Par;
+}
+
+}  // namespace qlx

@@ -1,0 +1,77 @@
+// The parts of a DOCX package: found by content type or by relationship, unpacked from the
+// zip reader with its caps, parsed into XML trees and kept for the read. Relationship targets
+// are resolved inside the package only: a target that climbs out of it, or an external one,
+// is never opened. A part that is listed but cannot be unpacked or parsed makes the package
+// broken (TDocxBroken), so the read stops before anything reaches the document.
+#pragma once
+
+#include "foundation/packages/UnpackedZip.h"
+#include "foundation/packages/Xml.h"
+#include "platform/Types.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qlx {
+
+// Thrown when a part the package names is damaged or refused by the parser's caps.
+struct TDocxBroken {};
+
+// XML parts larger than this are not parsed; pictures larger than this are dropped.
+inline constexpr uint32_t kMaxDocxXmlPartSize = 256u << 20;
+inline constexpr uint32_t kMaxDocxPictureSize = 128u << 20;
+// All parts and pictures unpacked in one read together: a package cannot make the reader
+// unpack more than this, however often its parts refer to the same large entry.
+inline constexpr uint64_t kMaxDocxUnpackedTotal = 1024ull << 20;
+
+struct TDocxPart {
+  std::string Path;  // the part's name in the package, '/' separated, without a leading '/'
+  std::unique_ptr<TXml> Root;
+  std::unique_ptr<TXml> Rels;  // its relationships; an empty tree when it has none
+
+  const TXml& Tree() const { return Root ? *Root : TXml::Empty(); }
+};
+
+struct TDocxRelationship {
+  String Target;
+  bool External = false;
+  std::string Type;
+};
+
+class TDocxPackage {
+ public:
+  explicit TDocxPackage(TUnpackedZip& zip);
+
+  // The content-type list; false when the package has none or it is empty.
+  bool ReadContentTypes();
+  // The part of that content type (the whole string), parsed; nullptr when not declared.
+  const TDocxPart* PartByType(std::string_view contentType, bool trim);
+  // The part at a fixed path; nullptr when absent.
+  const TDocxPart* PartByPath(const std::string& path, bool trim);
+  // The relationship `id` of `from`; nullopt when there is none.
+  std::optional<TDocxRelationship> Relationship(const TDocxPart& from, StringView id) const;
+  // The part a relationship of `from` points to, parsed; nullptr when missing or external.
+  const TDocxPart* PartByRelationship(const TDocxPart& from, StringView id, bool trim);
+  // The raw bytes of the part a relationship points to (pictures); nullopt when missing,
+  // external, outside the package, too large or damaged.
+  std::optional<Bytes> BytesByRelationship(const TDocxPart& from, StringView id);
+
+  // A target relative to the folder of `fromPath` as a package path; nullopt when it leaves
+  // the package.
+  static std::optional<std::string> ResolveTarget(const std::string& fromPath, StringView target);
+
+ private:
+  const TDocxPart* Load(const std::string& path, bool trim);
+  std::optional<Bytes> Unpack(const std::string& path, uint32_t maxSize, bool mustExist);
+  // Counts an entry against the read's total; false when it would exceed it.
+  bool Spend(const TZipEntry& entry);
+
+  TUnpackedZip& Zip;
+  uint64_t Unpacked = 0;
+  std::unique_ptr<TXml> ContentTypes;
+  std::map<std::string, std::unique_ptr<TDocxPart>> Parts;
+};
+
+}  // namespace qlx

@@ -1,0 +1,191 @@
+#include "engine/readers/docx/DocxReadState.h"
+
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/readers/odt/OdtUnits.h"
+#include "engine/readers/loader/ReaderSupport.h"
+#include "platform/Unicode.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+
+constexpr std::string_view kDocxOfficeTypes = "application/vnd.openxmlformats-officedocument.";
+constexpr std::string_view kDocxPackageTypes = "application/vnd.openxmlformats-package.";
+constexpr int32_t kMinDocxZoom = 10;
+constexpr int32_t kMaxDocxZoom = 500;
+
+bool IsDocxRelationshipOfType(const TXml& relationship, std::string_view suffix) {
+  return relationship.AttributeBytes("Type").ends_with(suffix);
+}
+
+}  // namespace
+
+TDocxReadState::TDocxReadState(TLoadContext& context, TDocxPackage& package)
+    : C(context), Doc(context.Doc), Package(package) {}
+
+const TDocxPart* TDocxReadState::PartByType(std::string_view type, bool trim) {
+  return Package.PartByType(std::string(kDocxOfficeTypes) + std::string(type), trim);
+}
+
+bool TDocxReadState::OpenParts() {
+  if (!Package.ReadContentTypes()) return false;
+  Main = PartByType("wordprocessingml.document.main+xml", true);
+  if (!Main) Main = PartByType("wordprocessingml.template.main+xml", true);
+  if (!Main) Main = Package.PartByPath("word/document.xml", true);
+  if (!Main || Main->Tree().Children.empty()) return false;
+  SettingsPart = PartByType("wordprocessingml.settings+xml", false);
+  ThemePart = PartByType("theme+xml", false);
+  CorePart = Package.PartByType(std::string(kDocxPackageTypes) + "core-properties+xml", false);
+  AppPart = PartByType("extended-properties+xml", false);
+  NumberingPart = PartByType("wordprocessingml.numbering+xml", false);
+  StylesPart = PartByType("wordprocessingml.styles+xml", false);
+  Footnotes = PartByType("wordprocessingml.footnotes+xml", true);
+  Endnotes = PartByType("wordprocessingml.endnotes+xml", true);
+  // Headers and footers are opened now too: one that is damaged fails the read before the
+  // document is touched.
+  const TXml& relationships = Main->Rels ? *Main->Rels : TXml::Empty();
+  for (const auto& relationship : relationships.Children)
+    if (IsDocxRelationshipOfType(*relationship, "/header") || IsDocxRelationshipOfType(*relationship, "/footer"))
+      if (const String* id = relationship->FindAttribute("Id")) Package.PartByRelationship(*Main, *id, true);
+  return true;
+}
+
+int32_t TDocxReadState::FontOfName(StringView name) {
+  TFontManager* fonts = GetFontManager();
+  if (!fonts || name.empty()) return kUndefined32;
+  return fonts->FindOrAddFont(name, 1);
+}
+
+void TDocxReadState::ReadSettings() {
+  if (!SettingsPart) return;
+  TPageFormat& first = Sections.front()->PageFormat;
+  for (const auto& child : SettingsPart->Tree().Children) {
+    const TXml& node = *child;
+    switch (FindDocxElement(node.Name)) {
+      case TDocxElement::AutoHyphenation: Doc.AutoHyphenation = DocxToggle(node, false); break;
+      case TDocxElement::DefaultTabStop:
+        Doc.DefaultTabInterval = std::clamp(DocxInt(node, "w:val").value_or(720), 15, 31680);
+        break;
+      case TDocxElement::DoNotHyphenateCaps: Doc.HyphenationCapitals = DocxToggle(node, false) ? 0 : 1; break;
+      case TDocxElement::EndnotePr: ReadNoteProps(EndnoteProps, node); break;
+      case TDocxElement::FootnotePr: ReadNoteProps(FootnoteProps, node); break;
+      case TDocxElement::EvenAndOddHeaders: first.FacingPages = static_cast<int8_t>(DocxToggle(node, false)); break;
+      case TDocxElement::HyphenationZone:
+        Doc.HyphenationZone = std::clamp(DocxInt(node, "w:val").value_or(360), 0, 31680);
+        break;
+      case TDocxElement::MirrorMargins: first.MirrorMargins = static_cast<int8_t>(DocxToggle(node, false)); break;
+      case TDocxElement::Zoom: {
+        const Bytes kind = node.AttributeBytes("w:val");
+        Doc.ZoomKind = kind == "bestFit" ? 1 : kind == "textFit" ? 2 : kind == "fullPage" ? 3 : 0;
+        if (node.FindAttribute("w:percent"))
+          Doc.SetZoom(std::clamp(DocxInt(node, "w:percent").value_or(100), kMinDocxZoom, kMaxDocxZoom));
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void TDocxReadState::ReadTheme() {
+  if (!ThemePart) return;
+  const TXml& scheme = ThemePart->Tree().Descendant({"a:themeElements", "a:fontScheme"});
+  MinorFont = scheme.Descendant({"a:minorFont", "a:latin"}).Attribute("typeface").value_or(String());
+  MajorFont = scheme.Descendant({"a:majorFont", "a:latin"}).Attribute("typeface").value_or(String());
+}
+
+void TDocxReadState::ReadDocProps() {
+  if (CorePart) {
+    const TXml& root = CorePart->Tree();
+    const auto text = [&](std::string_view name, String& field) {
+      if (const TXml& node = root.ChildByName(name); !node.IsEmpty() && !node.Text.empty()) field = node.Text;
+    };
+    text("dc:title", Doc.Title);
+    text("dc:subject", Doc.Subject);
+    text("dc:creator", Doc.Author);
+    text("cp:keywords", Doc.Keywords);
+    text("dc:description", Doc.Comments);
+    text("cp:lastModifiedBy", Doc.LastSavedBy);
+    text("cp:category", Doc.Category);
+    if (const auto when = OdtDateTime(root.ChildByName("dcterms:created").Text)) {
+      Doc.CreationTime = *when;
+      C.ReadCreationTime = *when;
+    }
+    if (const auto when = OdtDateTime(root.ChildByName("dcterms:modified").Text)) Doc.ModificationTime = *when;
+    if (const auto when = OdtDateTime(root.ChildByName("cp:lastPrinted").Text)) Doc.PrintTime = *when;
+  }
+  if (AppPart) {
+    const TXml& root = AppPart->Tree();
+    if (const TXml& node = root.ChildByName("Company"); !node.Text.empty()) Doc.Company = node.Text;
+    if (const TXml& node = root.ChildByName("Manager"); !node.Text.empty()) Doc.Manager = node.Text;
+    // The program's own files keep the caret and a few settings among their properties.
+    if (const auto par = ParseXmlInteger(root.ChildByName("qlx:caretPosPar").Text)) C.CaretPar = std::max(*par, 0);
+    if (const auto offset = ParseXmlInteger(root.ChildByName("qlx:caretPosChar").Text))
+      C.CaretOffset = std::max(*offset, 0);
+    if (const auto kind = ParseXmlInteger(root.ChildByName("qlx:wrtTargType").Text)) Doc.WritingTarget[0] = *kind;
+    if (const auto target = ParseXmlInteger(root.ChildByName("qlx:wrtTarg").Text)) Doc.WritingTarget[1] = *target;
+    if (const auto relative = ParseXmlInteger(root.ChildByName("qlx:wrtTargRelTo").Text))
+      Doc.WritingTarget[2] = *relative;
+    if (const auto selection = ParseXmlInteger(root.ChildByName("qlx:tblSelType").Text))
+      Doc.TableSelectionKind = *selection;
+  }
+}
+
+// A separator note with no separator in it turns the separator line off for its kind of
+// note; a notes part without a separator note leaves the document's choice alone.
+void TDocxReadState::ReadNoteSeparators() {
+  const auto drawn = [](const TXml& note) {
+    for (const auto& par : note.Children) {
+      if (par->Name != "w:p") continue;
+      for (const auto& run : par->Children)
+        if (run->Name == "w:r" && !run->ChildByName("w:separator").IsEmpty()) return true;
+    }
+    return false;
+  };
+  const std::pair<const TDocxPart*, uint8_t> kinds[] = {{Footnotes, 1}, {Endnotes, 2}};
+  for (const auto& [part, bit] : kinds) {
+    if (!part) continue;
+    const char* element = bit == 1 ? "w:footnote" : "w:endnote";
+    for (const auto& note : part->Tree().Children) {
+      if (note->Name != element || note->AttributeBytes("w:type") != "separator") continue;
+      if (!drawn(*note)) Doc.NoteSeparator = static_cast<uint8_t>(Doc.NoteSeparator & ~bit);
+      break;
+    }
+  }
+}
+
+void TDocxReadState::Read() {
+  Sections = Doc.SectionsInOrder();
+  if (Sections.empty()) AppendSection();
+  SectionsMade = Sections.size();
+  FootnoteProps = Sections.front()->Footnotes;
+  EndnoteProps = Sections.front()->Endnotes;
+  ReadNoteSeparators();
+  ReadSettings();
+  ReadTheme();
+  // Text without a font of its own is in the theme's body font.
+  C.CharFmt[TCharProp::Font] = FontOfName(MinorFont.empty() ? StringView(u"Times New Roman") : StringView(MinorFont));
+  ReadDocProps();
+  ReadNumbering();
+  ReadStyles();
+
+  Current = Main;
+  CurPar = C.CurPar;
+  CurPar->Format = C.ParFmt;
+  const TXml& body = Main->Tree().ChildByName("w:body");
+  CollectSectionProps(body, 0);
+  SectionProps.push_back(&body.ChildByName("w:sectPr"));
+  StartNextSection();
+  ReadContainer(body);
+  // A bookmark that never ended ends with the text.
+  for (auto it = OpenBookmarks.rbegin(); it != OpenBookmarks.rend(); ++it) CurPar->AppendTag(TTagKind::RangeEnd, it->second);
+  OpenBookmarks.clear();
+  for (int32_t i = 0; i < Doc.Styles.Count(); ++i) DropClearTabStops(Doc.Styles[i].ParFormat);
+  SettleCharacterStyleToggles();
+  for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeTags();
+  Doc.MarkSectionBoundsStale();
+  C.CurPar = &Doc.Paragraph(Doc.GetStoryEnd(TStory::Main));
+}
+
+}  // namespace qlx

@@ -1,0 +1,257 @@
+// The DOCX reader's own state and its parts, shared by the units that read the package and
+// its settings (DocxReadState.cpp), the property elements (DocxProps.cpp), the styles and
+// numbering (DocxStyles.cpp), the body text with its fields, hyperlinks and bookmarks
+// (DocxBody.cpp), the sections (DocxSections.cpp), notes, headers and footers
+// (DocxStories.cpp), tables (DocxTables.cpp) and pictures and text boxes (DocxPictures.cpp).
+// Internal to the reader. Every part the read needs is opened and parsed before the document
+// is touched, so a damaged part fails the load with nothing half-loaded.
+#pragma once
+
+#include "engine/model/formats/AutoList.h"
+#include "engine/model/formats/CharFormat.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/ParFormat.h"
+#include "engine/model/sections/Section.h"
+#include "engine/model/formats/Style.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/readers/docx/DocxNames.h"
+#include "engine/readers/docx/DocxPackage.h"
+#include "engine/readers/loader/LoadContext.h"
+#include "foundation/packages/Xml.h"
+#include "platform/Types.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qlx {
+
+class TShape;
+
+// Bounds on what one package can make the reader produce, however its elements repeat.
+inline constexpr size_t kMaxDocxStyles = 16384;
+inline constexpr size_t kMaxDocxLists = 4096;
+inline constexpr size_t kMaxDocxSections = 4096;
+inline constexpr int kMaxDocxFieldDepth = 16;
+// Elements inside each other that the body follows (smart tags, content controls, fields in
+// hyperlinks...); deeper content is not read.
+inline constexpr int kMaxDocxNesting = 64;
+// Every section may read its headers and footers again and every reference its note: their
+// text is counted, and once this much is read the later ones are left out, so a small
+// package that names one large part many times cannot grow the document without end.
+inline constexpr uint64_t kMaxDocxSideStoryUnits = 16u << 20;
+// Property elements read from one properties element: real ones hold a few dozen.
+inline constexpr size_t kMaxDocxPropertyElements = 128;
+
+// The drop cap the current paragraph asks for.
+struct TDocxDropCap {
+  uint8_t Kind = 0;  // 0 none, 1 drop, 2 in the margin
+  uint8_t Lines = 0;
+  int16_t Distance = 0;
+};
+
+// One open complex field: no field object while its instruction is read, or when none was made.
+struct TDocxOpenField {
+  TObjHandle Field = kNoObject;
+  bool InCode = true;
+  String Instruction;
+  TPar* ResultPar = nullptr;  // where its result began
+  int32_t ResultLength = 0;
+};
+
+class TDocxReadState {
+ public:
+  TDocxReadState(TLoadContext& context, TDocxPackage& package);
+
+  // Opens and parses every part the read uses; throws TDocxBroken for a damaged one. False
+  // when the package has no main document.
+  bool OpenParts();
+  // Fills the document from the parts opened.
+  void Read();
+
+  // --- package and settings (DocxReadState.cpp) ---
+  const TDocxPart* PartByType(std::string_view type, bool trim);
+  void ReadNoteSeparators();
+  void ReadSettings();
+  void ReadTheme();
+  void ReadDocProps();
+  int32_t FontOfName(StringView name);
+
+  // --- properties (DocxProps.cpp) ---
+  void ReadParProps(TParFormat& format, const TXml& pPr, bool applyList);
+  void ReadRunProps(TCharFormat& format, const TXml& rPr);
+  void ReadBorder(const TXml& node, TBorder& border) const;
+  void ReadTabs(const TXml& tabs, TParFormat& format);
+  static void ReadNoteProps(TNoteOptions& props, const TXml& node);
+  static void MergeParFormat(TParFormat& target, const TParFormat& source);
+  static void DropClearTabStops(TParFormat& format);
+  // An on/off value. Inside a style "on" flips what the style inherits (129; 127 once it
+  // lands in a paragraph byte) and is settled once the based-on chains are known; paragraphs
+  // and runs state plain values.
+  int32_t Toggle(const TXml& node) const { return DocxToggle(node, ReadingStyle); }
+
+  // --- styles and numbering (DocxStyles.cpp) ---
+  static int32_t FindStyleById(const TStyleList& list, StringView id);
+  TObjHandle FindList(int32_t numId) const;
+  void ReadNumbering();
+  void ReadListLevel(TAutoList& list, const TXml& lvl);
+  void ReadStyles();
+  void ResolveStyles(const std::vector<bool>& chainTops, const TParFormat& defaultsPar, const TCharFormat& defaultsChar);
+  // Settles the flipping on/off values of the paragraph styles along their based-on chains.
+  void ResolveStyleToggles();
+  // Character styles leave the read as plain records: a flipping "on" counts as on, as the
+  // runs that named them took it.
+  void SettleCharacterStyleToggles();
+
+  // --- body (DocxBody.cpp) ---
+  void ReadContainer(const TXml& container);
+  void ReadBody(const TXml& element);
+  void ReadChildren(const TXml& element);
+  void ReadParagraph(const TXml& p);
+  // Makes the paragraph's format; `restart` also starts its text's formatting afresh.
+  void StartParagraphFormat(const TXml& pPr, bool restart = true);
+  void MergeStyleListLevel(TParFormat& format, const TStyle& style);
+  void EndParagraph(const TXml& pPr);
+  void EndDropCapParagraph();
+  void ReadRun(const TXml& r);
+  void ReadRunChild(const TXml& child);
+  void ReadText(StringView text);
+  void ReadBreak(const TXml& br);
+  void ReadSymbol(const TXml& sym);
+  void ReadHyperlink(const TXml& link);
+  void ReadSimpleField(const TXml& field);
+  void ReadFieldChar(const TXml& fldChar);
+  TObjHandle StartField(StringView instruction);
+  void EndField(TObjHandle handle, TPar* startPar, int32_t startLength);
+  bool IsInFieldCode() const;
+  bool IsInTocField() const;
+  void ReadBookmarkStart(const TXml& node);
+  void ReadBookmarkEnd(const TXml& node);
+  void EmitRunFormat();
+  void AppendSpecial(char16_t code);
+  TPar& NewParagraph();
+  TPar* PreviousPar();
+
+  // --- notes, headers and footers (DocxStories.cpp) ---
+  void ReadNoteReference(const TXml& reference, bool endnote);
+  void MakeNote(const TXml& reference, bool endnote, bool customMark);
+  void SettlePendingNote();
+  void ReadHeaderFooter(const TXml& reference, bool footer);
+  // Reads a story's container into paragraphs of its own; the trailing empty paragraph the
+  // last paragraph end opened is dropped.
+  std::vector<std::unique_ptr<TPar>> ReadSideStory(const TXml& container, const TDocxPart* part);
+
+  // --- tables (DocxTables.cpp) ---
+  void ReadTable(const TXml& tbl);
+  void ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowIndex, size_t rowCount);
+  void ReadCellContent(const TXml& tc);
+  void FlattenTable(const TXml& tbl);
+  std::vector<const TXml*> TableStyleChain(const TXml& tblPr);
+  void GatherConditionalNodes();
+  // The table styles and the conditional formats a cnfStyle selects, lowest precedence first.
+  std::vector<const TXml*> StyleSources(const std::string& cnf) const;
+  std::string MergeCnfStyle(std::string inForce, const TXml& props) const;
+  void ReadTableRowWords(const TXml& props, TTableRowFormat& row);
+
+  // --- pictures and text boxes (DocxPictures.cpp) ---
+  // A picture shape of the image a relationship names; nullptr when there is none. An
+  // external image becomes a linked-picture field instead, unless `forShape`.
+  std::unique_ptr<TShape> PictureShape(const TXml& node, int32_t widthTwips, int32_t heightTwips, bool forShape);
+  void AppendInlineShape(std::unique_ptr<TShape> shape);
+  void ExternalPicture(const String& target);
+  void ReadDrawing(const TXml& drawing);
+  std::unique_ptr<TShape> VmlPicture(const TXml& pict, bool asBullet);
+  void ReadPictureBullets();
+  void ReadAlternateContent(const TXml& node);
+  void ReadTextBox(const TXml& txbxContent);
+
+  // --- sections (DocxSections.cpp) ---
+  void ReadSectPr(const TXml& sectPr);
+  void CollectSectionProps(const TXml& container, int depth);
+  void StartNextSection();
+  TSection& LastSection();
+  TSection* AppendSection();
+
+  TLoadContext& C;
+  TDoc& Doc;
+  TDocxPackage& Package;
+
+  const TDocxPart* Main = nullptr;
+  const TDocxPart* Current = nullptr;
+  const TDocxPart* StylesPart = nullptr;
+  const TDocxPart* NumberingPart = nullptr;
+  const TDocxPart* SettingsPart = nullptr;
+  const TDocxPart* ThemePart = nullptr;
+  const TDocxPart* CorePart = nullptr;
+  const TDocxPart* AppPart = nullptr;
+
+  // Styles of type "numbering": they only link lists to each other.
+  TStyleList NumberingStyles;
+  String MinorFont, MajorFont, EastAsianFont;
+  TNoteOptions FootnoteProps, EndnoteProps;
+
+  bool ReadingStyle = false;
+  bool ReadingBodyParProps = false;
+  bool InParagraph = false;
+  bool InHeaderFooter = false;
+  bool InNote = false;
+  bool InTextBox = false;
+  size_t PicturesMade = 0;
+  uint64_t SideStoryUnits = 0;
+  // Picture bullets by their id in the numbering part.
+  std::map<String, TObjHandle> PictureBullets;
+  int Nesting = 0;
+  TDocxDropCap DropCap;
+  // A note reference whose custom mark follows: the note is made once the mark's text is read.
+  const TXml* PendingNote = nullptr;
+  bool PendingNoteIsEndnote = false;
+
+  // The paragraph being filled and its formats; Side holds the paragraphs of a note, header
+  // or footer while one is read (null: the main story).
+  TPar* CurPar = nullptr;
+  std::vector<std::unique_ptr<TPar>>* Side = nullptr;
+  const TDocxPart* Footnotes = nullptr;
+  const TDocxPart* Endnotes = nullptr;
+  TCharFormat RunFmt{};
+  TCharFormat BaseFmt{};
+  TCharFormat EmittedFmt{};
+  std::vector<TDocxOpenField> Fields;
+  // Fields nested deeper than the reader follows: their separators and ends are skipped.
+  int IgnoredFieldDepth = 0;
+
+  // Each paragraph style's formats along its based-on chain, without the document defaults:
+  // in a table the table style lies between the two.
+  std::vector<TParFormat> StyleChainPar;
+  std::vector<TCharFormat> StyleChainChar;
+
+  // The table being read: its grid, its styles (lowest precedence first) with their
+  // conditional formats by kind, and the conditional formats the current cell selects.
+  int TableDepth = 0;
+  std::vector<int32_t> Grid;
+  std::vector<const TXml*> TableStyleNodes;
+  std::array<std::vector<const TXml*>, 12> ConditionalNodes;
+  std::string CellCnf;
+  std::optional<const TXml*> DefaultTableStyle;
+  // The paragraph that ends the cell being read, with a cell end instead of a paragraph mark.
+  const TXml* CellLastParagraph = nullptr;
+  const TXml* CurrentParagraph = nullptr;
+  size_t TotalCells = 0;
+
+  std::vector<TObjHandle> DocLists;
+  std::vector<TSection*> Sections;
+  size_t SectionsMade = 0;
+  // The body's section properties in order; each applies from the start of its section, so
+  // its headers and footers are read before its text.
+  std::vector<const TXml*> SectionProps;
+  size_t NextSectionProps = 0;
+  std::vector<String> BookmarkNames;
+  // Bookmarks begun and not yet ended, by their id in the package.
+  std::vector<std::pair<String, TObjHandle>> OpenBookmarks;
+};
+
+}  // namespace qlx

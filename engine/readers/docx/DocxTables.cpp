@@ -1,0 +1,320 @@
+#include "engine/readers/docx/DocxReadState.h"
+
+#include "platform/Unicode.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace qlx {
+
+namespace {
+
+constexpr size_t kMaxDocxGridColumns = 1000;
+// Cells of all rows together, however a package repeats them.
+constexpr size_t kMaxDocxTotalCells = 4u << 20;
+
+// The conditional formats a cnfStyle string selects, by the position of its '1' digits.
+constexpr std::string_view kDocxConditionalFormats[] = {"firstRow",  "lastRow",   "firstCol",  "lastCol",
+                                                        "band1Vert", "band2Vert", "band1Horz", "band2Horz",
+                                                        "neCell",    "nwCell",    "seCell",    "swCell"};
+// The order they apply in, each over the ones before: banding lies under the first and last
+// columns, those under the heading and total rows, and the corner cells go over all.
+constexpr size_t kDocxConditionalOrder[] = {4, 5, 6, 7, 2, 3, 0, 1, 8, 9, 10, 11};
+
+bool IsDocxOnAttr(const TXml& node, std::string_view name) {
+  const String* value = node.FindAttribute(name);
+  return value && (*value == u"1" || *value == u"true" || *value == u"on");
+}
+
+// Rows of a table and cells of a row, also those inside content controls.
+std::vector<const TXml*> DocxTableChildren(const TXml& parent, std::string_view name) {
+  std::vector<const TXml*> items;
+  for (const auto& child : parent.Children) {
+    if (child->Name == name) items.push_back(child.get());
+    else if (child->Name == "w:sdt")
+      for (const auto& inner : child->ChildByName("w:sdtContent").Children)
+        if (inner->Name == name) items.push_back(inner.get());
+  }
+  return items;
+}
+
+// A border of a table or cell, as the table model keeps it.
+void ReadDocxTableBorder(const TXml& border, TBorder& out) {
+  static constexpr std::pair<std::string_view, int32_t> kStyles[] = {
+      {"single", 1}, {"thick", 2}, {"double", 3}, {"dotted", 6}, {"dashed", 7}, {"triple", 10}, {"wave", 20}};
+  const Bytes kind = DocxVal(border);
+  out.Style = 1;
+  for (const auto& [name, style] : kStyles)
+    if (name == kind) out.Style = style;
+  // Sizes are in eighths of a point, spaces in points.
+  out.Width = std::clamp(DocxInt(border, "w:sz").value_or(4), 0, 800) * 5 / 2;
+  if (const auto space = DocxInt(border, "w:space")) out.Space = std::clamp(*space, 0, 1584) * 20;
+  if (const int32_t color = DocxColor(border.AttributeBytes("w:color")); color != kDocxNoColor) out.Color = color;
+}
+
+int32_t ClampDocxTableTwips(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -126720, 126720)); }
+
+}  // namespace
+
+std::string TDocxReadState::MergeCnfStyle(std::string inForce, const TXml& props) const {
+  const Bytes value = DocxVal(props.ChildByName("w:cnfStyle"));
+  if (inForce.empty()) return value;
+  for (size_t i = 0; i < std::min(inForce.size(), value.size()); ++i)
+    if (value[i] == '1') inForce[i] = '1';
+  return inForce;
+}
+
+// The default table style, then the named style's based-on chain from its top, then the style.
+std::vector<const TXml*> TDocxReadState::TableStyleChain(const TXml& tblPr) {
+  std::vector<const TXml*> chain;
+  if (!StylesPart) return chain;
+  const TXml& root = StylesPart->Tree();
+  if (!DefaultTableStyle) {
+    DefaultTableStyle = nullptr;
+    for (const auto& child : root.Children)
+      if (child->Name == "w:style" && child->AttributeBytes("w:type") == "table" && IsDocxOnAttr(*child, "w:default")) {
+        DefaultTableStyle = child.get();
+        break;
+      }
+  }
+  if (*DefaultTableStyle) chain.push_back(*DefaultTableStyle);
+  std::vector<const TXml*> named;
+  String id = DocxValW(tblPr.ChildByName("w:tblStyle"));
+  // A chain that comes back to a style already met ends there.
+  while (!id.empty() && named.size() < 32) {
+    const TXml& style = root.ChildWithAttribute("w:style", "w:styleId", id);
+    if (style.IsEmpty() || std::find(named.begin(), named.end(), &style) != named.end()) break;
+    named.push_back(&style);
+    id = DocxValW(style.ChildByName("w:basedOn"));
+  }
+  for (auto it = named.rbegin(); it != named.rend(); ++it)
+    if (std::find(chain.begin(), chain.end(), *it) == chain.end()) chain.push_back(*it);
+  return chain;
+}
+
+void TDocxReadState::GatherConditionalNodes() {
+  for (auto& nodes : ConditionalNodes) nodes.clear();
+  for (const TXml* style : TableStyleNodes)
+    for (const auto& child : style->Children) {
+      if (child->Name != "w:tblStylePr") continue;
+      const Bytes type = child->AttributeBytes("w:type");
+      for (size_t kind = 0; kind < std::size(kDocxConditionalFormats); ++kind)
+        if (type == kDocxConditionalFormats[kind] && ConditionalNodes[kind].size() < kMaxDocxPropertyElements)
+          ConditionalNodes[kind].push_back(child.get());
+    }
+}
+
+std::vector<const TXml*> TDocxReadState::StyleSources(const std::string& cnf) const {
+  std::vector<const TXml*> sources = TableStyleNodes;
+  for (const size_t kind : kDocxConditionalOrder)
+    if (kind < cnf.size() && cnf[kind] == '1')
+      sources.insert(sources.end(), ConditionalNodes[kind].begin(), ConditionalNodes[kind].end());
+  return sources;
+}
+
+// The cell margins, width and shading of a table's properties.
+void TDocxReadState::ReadTableRowWords(const TXml& props, TTableRowFormat& row) {
+  static constexpr std::pair<std::string_view, size_t> kMargins[] = {
+      {"w:left", 0}, {"w:top", 1}, {"w:right", 2}, {"w:bottom", 3}};
+  const TXml& margins = props.ChildByName("w:tblCellMar");
+  for (const auto& [side, index] : kMargins)
+    if (const auto w = DocxInt(margins.ChildByName(side), "w:w")) row.DefaultMargins[index] = std::clamp(*w, 0, 31680);
+  const TXml& width = props.ChildByName("w:tblW");
+  if (width.AttributeBytes("w:type") == "pct") {
+    if (const auto w = DocxInt(width, "w:w"); w && *w > 0) row.PreferredWidth = std::clamp(*w, 0, 5000);
+  } else if (!width.IsEmpty()) {
+    row.PreferredWidth = 0;  // automatic: no width of its own
+  }
+  if (const int32_t fill = DocxColor(props.ChildByName("w:shd").AttributeBytes("w:fill")); fill != kDocxNoColor)
+    row.Shading = static_cast<uint32_t>(fill);
+}
+
+// A table inside a cell keeps its text as paragraphs of the outer cell, however deep it is
+// nested.
+void TDocxReadState::FlattenTable(const TXml& tbl) {
+  for (const TXml* row : DocxTableChildren(tbl, "w:tr"))
+    for (const TXml* cell : DocxTableChildren(*row, "w:tc")) {
+      const TXml* savedLast = CellLastParagraph;
+      CellLastParagraph = nullptr;
+      ReadChildren(*cell);
+      CellLastParagraph = savedLast;
+    }
+}
+
+void TDocxReadState::ReadTable(const TXml& tbl) {
+  if (TableDepth > 0 || InParagraph || Side) {
+    FlattenTable(tbl);
+    return;
+  }
+  ++TableDepth;
+  Grid.clear();
+  for (const auto& col : tbl.ChildByName("w:tblGrid").Children)
+    if (col->Name == "w:gridCol" && Grid.size() < kMaxDocxGridColumns)
+      Grid.push_back(std::clamp(DocxInt(*col, "w:w").value_or(0), 0, 31680));
+  const TXml& tblPr = tbl.ChildByName("w:tblPr");
+  TableStyleNodes = TableStyleChain(tblPr);
+  GatherConditionalNodes();
+  const std::vector<const TXml*> rows = DocxTableChildren(tbl, "w:tr");
+  for (size_t r = 0; r < rows.size(); ++r) ReadTableRow(*rows[r], tblPr, r, rows.size());
+  TableStyleNodes.clear();
+  GatherConditionalNodes();
+  CellCnf.clear();
+  Grid.clear();
+  --TableDepth;
+}
+
+void TDocxReadState::ReadCellContent(const TXml& tc) {
+  // The cell's last paragraph ends it; a cell that ends otherwise gets an empty paragraph.
+  const TXml* last = nullptr;
+  for (const auto& child : tc.Children)
+    if (child->Name == "w:p") last = child.get();
+    else if (child->Name == "w:tbl") last = nullptr;
+  const TXml* savedLast = CellLastParagraph;
+  CellLastParagraph = last;
+  ReadChildren(tc);
+  if (!last) {
+    TXml empty;
+    empty.Name = "w:p";
+    CellLastParagraph = &empty;
+    ReadParagraph(empty);
+  }
+  CellLastParagraph = savedLast;
+}
+
+void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowIndex, size_t rowCount) {
+  const std::vector<const TXml*> cells = DocxTableChildren(tr, "w:tc");
+  if (cells.empty()) return;
+  const TXml& trPr = tr.ChildByName("w:trPr");
+  auto row = std::make_unique<TTableRow>();
+  TTableRowFormat& format = row->Format;
+  for (TBorder& border : format.Borders) border.Color = static_cast<int32_t>(kColorAuto);
+  format.Shading = kColorAuto;
+  format.PatternColor = static_cast<uint32_t>(kUndefined32);
+  format.ShadingPercent = kUndefined32;
+  format.DefaultMargins[0] = format.DefaultMargins[2] = 108;
+  const int32_t left = ClampDocxTableTwips(DocxInt(tblPr.ChildByName("w:tblInd"), "w:w").value_or(0));
+  format.LeftEdge = left;
+  const TXml& rowProps = tr.ChildByName("w:tblPrEx");
+  Bytes jc = DocxVal(rowProps.ChildByName("w:jc"));
+  if (jc.empty()) jc = DocxVal(tblPr.ChildByName("w:jc"));
+  for (const TXml* style : TableStyleNodes) ReadTableRowWords(style->ChildByName("w:tblPr"), format);
+  ReadTableRowWords(tblPr, format);
+  ReadTableRowWords(rowProps, format);
+  if (jc == "center") format.Alignment = 1;
+  else if (jc == "right" || jc == "end") format.Alignment = 2;
+  if (const auto height = DocxInt(trPr.ChildByName("w:trHeight"), "w:val")) {
+    const int32_t h = std::clamp(*height, 0, 31680);
+    format.Height = trPr.ChildByName("w:trHeight").AttributeBytes("w:hRule") == "exact" ? -h : h;
+  }
+  if (const TXml& header = trPr.ChildByName("w:tblHeader"); !header.IsEmpty() && DocxToggle(header, false))
+    format.HeaderRow = 1;
+  if (const TXml& keep = trPr.ChildByName("w:cantSplit"); !keep.IsEmpty() && DocxToggle(keep, false))
+    format.CannotSplit = 1;
+
+  const TXml* tableBorders = &tblPr.ChildByName("w:tblBorders");
+  for (auto it = TableStyleNodes.rbegin(); it != TableStyleNodes.rend() && tableBorders->IsEmpty(); ++it)
+    tableBorders = &(*it)->Descendant({"w:tblPr", "w:tblBorders"});
+
+  size_t gridIndex = static_cast<size_t>(std::clamp(DocxInt(trPr.ChildByName("w:gridBefore"), "w:val").value_or(0), 0, 1000));
+  int64_t edge = left;
+  for (size_t g = 0; g < gridIndex && g < Grid.size(); ++g) edge += Grid[g];
+  const size_t used = std::min(cells.size(), static_cast<size_t>(kMaxRowCells));
+  const std::string rowCnf = MergeCnfStyle(std::string(), trPr);
+  std::vector<std::string> cellCnfs;
+  for (size_t c = 0; c < used; ++c) {
+    const TXml& tcPr = cells[c]->ChildByName("w:tcPr");
+    cellCnfs.push_back(MergeCnfStyle(rowCnf, tcPr));
+    // The cell's own properties, over the conditional formats it selects, over the styles.
+    std::vector<const TXml*> cellProps;
+    for (const TXml* source : StyleSources(cellCnfs.back())) cellProps.push_back(&source->ChildByName("w:tcPr"));
+    cellProps.push_back(&tcPr);
+    const auto lastOf = [&](std::string_view name) -> const TXml& {
+      for (auto it = cellProps.rbegin(); it != cellProps.rend(); ++it)
+        if (const TXml& found = (*it)->ChildByName(name); !found.IsEmpty()) return found;
+      return TXml::Empty();
+    };
+    TTableCell& cell = format.Cell(static_cast<int32_t>(c));
+    cell = TTableCell();
+    for (TBorder& border : cell.Borders) border.Color = static_cast<int32_t>(kColorAuto);
+    cell.Shading = kColorAuto;
+    cell.PatternColor = static_cast<uint32_t>(kUndefined32);
+    cell.ShadingPercent = -1;
+    const TXml& vMerge = tcPr.ChildByName("w:vMerge");
+    if (!vMerge.IsEmpty()) {
+      cell.Merged = 1;
+      if (DocxVal(vMerge) == "restart") cell.MergeKind = 1;
+    }
+    const Bytes valign = DocxVal(lastOf("w:vAlign"));
+    if (valign == "center") cell.VerticalAlign = 1;
+    else if (valign == "bottom") cell.VerticalAlign = 2;
+    const auto side = [&](TCellSide target, std::initializer_list<std::string_view> own, std::string_view outer,
+                          std::string_view inner, bool atEdge) {
+      const TXml* border = &TXml::Empty();
+      for (auto it = cellProps.rbegin(); it != cellProps.rend() && border->IsEmpty(); ++it)
+        for (std::string_view name : own)
+          if (border->IsEmpty()) border = &(*it)->ChildByName("w:tcBorders").ChildByName(name);
+      if (border->IsEmpty()) border = &tableBorders->ChildByName(atEdge ? outer : inner);
+      if (border->IsEmpty() && atEdge && outer == "w:left") border = &tableBorders->ChildByName("w:start");
+      if (border->IsEmpty() && atEdge && outer == "w:right") border = &tableBorders->ChildByName("w:end");
+      if (border->IsEmpty()) return;
+      const Bytes kind = DocxVal(*border);
+      if (kind == "nil" || kind == "none") return;
+      ReadDocxTableBorder(*border, cell.Border(target));
+    };
+    side(TCellSide::Top, {"w:top"}, "w:top", "w:insideH", rowIndex == 0);
+    side(TCellSide::Left, {"w:left", "w:start"}, "w:left", "w:insideV", c == 0);
+    side(TCellSide::Bottom, {"w:bottom"}, "w:bottom", "w:insideH", rowIndex + 1 == rowCount);
+    side(TCellSide::Right, {"w:right", "w:end"}, "w:right", "w:insideV", c + 1 == used);
+    if (const int32_t fill = DocxColor(lastOf("w:shd").AttributeBytes("w:fill")); fill != kDocxNoColor)
+      cell.Shading = static_cast<uint32_t>(fill);
+    static constexpr std::pair<std::string_view, size_t> kPads[] = {
+        {"w:left", 0}, {"w:top", 1}, {"w:right", 2}, {"w:bottom", 3}};
+    for (const auto& [name, index] : kPads)
+      if (const auto w = DocxInt(tcPr.ChildByName("w:tcMar").ChildByName(name), "w:w"))
+        cell.Margins[index] = std::clamp(*w, 0, 31680);
+    if (!tcPr.ChildByName("qlx:tcRelativeWidth").IsEmpty()) cell.RelativeWidth = 1;
+    const int32_t span = std::clamp(DocxInt(tcPr.ChildByName("w:gridSpan"), "w:val").value_or(1), 1, 1000);
+    int64_t width = 0;
+    for (int32_t k = 0; k < span; ++k, ++gridIndex) width += gridIndex < Grid.size() ? Grid[gridIndex] : 0;
+    if (width == 0) width = std::clamp(DocxInt(tcPr.ChildByName("w:tcW"), "w:w").value_or(0), 0, 31680);
+    if (width == 0) width = 1440;
+    edge = ClampDocxTableTwips(edge + width);
+    cell.Right = static_cast<int32_t>(edge);
+  }
+  format.CellCount = static_cast<int32_t>(used);
+
+  for (size_t c = 0; c < used; ++c) {
+    CellCnf = cellCnfs[c];
+    const size_t firstPar = static_cast<size_t>(Doc.MainParagraphCount());
+    if (c + 1 == used && cells.size() > used) {
+      // Cells past the most a row holds keep their text in the row's last cell.
+      const TXml* savedLast = CellLastParagraph;
+      CellLastParagraph = nullptr;
+      for (size_t extra = c; extra < cells.size(); ++extra) ReadChildren(*cells[extra]);
+      TXml empty;
+      empty.Name = "w:p";
+      CellLastParagraph = &empty;
+      ReadParagraph(empty);
+      CellLastParagraph = savedLast;
+    } else {
+      ReadCellContent(*cells[c]);
+    }
+    (void)firstPar;
+  }
+  CellCnf.clear();
+  if (TotalCells + used > kMaxDocxTotalCells) return;
+  TotalCells += used;
+  // The row's end: a paragraph that holds only the row's mark, with the format of the last.
+  if (TPar* previous = PreviousPar()) CurPar->Format = previous->Format;
+  SetParFormatField(CurPar->Format, TParProp::TableLevel, 1);
+  CurPar->Text.Clear();
+  CurPar->TextChanged();
+  CurPar->RecountLength();
+  CurPar->AppendTag(TTagKind::RowEnd, static_cast<int32_t>(Doc.AddTableRow(std::move(row))));
+  Doc.SetModeFlag(DocMode::ReaderMetTable, true);
+  const TParFormat rowFormat = CurPar->Format;
+  NewParagraph();
+  CurPar->Format = rowFormat;
+}
+
+}  // namespace qlx

@@ -1,0 +1,212 @@
+#include "engine/readers/plaintext/PlainTextEncoding.h"
+
+#include "platform/CodePages.h"
+
+#include <array>
+#include <mutex>
+#include <span>
+
+namespace qlx {
+
+namespace {
+
+constexpr int kFirstCodePage = 1250;
+
+struct TLetterWeight {
+  std::u16string_view Letters;  // the forms that share the weight, usually upper and lower case
+  uint16_t Weight;
+};
+
+// Weights follow letter frequencies of the languages written in each code page (a more
+// frequent letter never weighs less), the most frequent letter weighing 10,000-20,000. The
+// Latin pages (1250, 1252, 1254, 1257) share most letters, and weights merely proportional to
+// frequency let 1252, whose E weighs most, win for Polish, Czech or Estonian text; so within
+// that order their weights are set from sample texts of each page's languages until the
+// average weight tells the pages apart.
+constexpr TLetterWeight kWeights1250[] = {
+    {u"Aa", 11270}, {u"Ii", 10040}, {u"Oo", 9010}, {u"Ee", 9010}, {u"Nn", 9010}, {u"Zz", 9010}, {u"Rr", 6500},
+    {u"Ss", 6500}, {u"Tt", 4751}, {u"Cc", 4719}, {u"Kk", 4719}, {u"Dd", 3223}, {u"Yy", 3223}, {u"Ww", 3223},
+    {u"Pp", 3223}, {u"Mm", 3223}, {u"Ll", 3223}, {u"Uu", 3223}, {u"Áá", 3223}, {u"Vv", 3223}, {u"Íí", 3223},
+    {u"Jj", 3223}, {u"Łł", 3223}, {u"Bb", 3223}, {u"Gg", 2423}, {u"Éé", 2423}, {u"Ěě", 1237}, {u"Řř", 1237},
+    {u"Hh", 1237}, {u"Ęę", 1237}, {u"Žž", 1237}, {u"Ýý", 1237}, {u"Ąą", 1237}, {u"Čč", 1237}, {u"Óó", 1237},
+    {u"Šš", 1237}, {u"Żż", 1237}, {u"Śś", 1237}, {u"Ff", 1237}, {u"Ůů", 1237}, {u"Ăă", 1237}, {u"Öö", 1237},
+    {u"Őő", 1237}, {u"Üü", 1237}, {u"Ćć", 268}, {u"Şş", 268}, {u"Ţţ", 206}, {u"Ńń", 206}, {u"Ââ", 206}, {u"Îî", 206},
+    {u"Űű", 122}, {u"Źź", 122}, {u"Ľľ", 122}, {u"Đđ", 74}, {u"Ďď", 74}, {u"Ťť", 74}, {u"Ňň", 5}, {u"Ôô", 5},
+    {u"Ää", 5}, {u"Xx", 5}, {u"Ĺĺ", 5}, {u"Ŕŕ", 5}, {u"Qq", 5}};
+
+constexpr TLetterWeight kWeights1251[] = {
+    {u"Аа", 16380}, {u"Оо", 11180}, {u"Ее", 9800}, {u"Ии", 9000}, {u"Нн", 8200}, {u"Тт", 7600}, {u"Сс", 6800},
+    {u"Рр", 6000}, {u"Вв", 5800}, {u"Лл", 5500}, {u"Кк", 4400}, {u"Мм", 4000}, {u"Дд", 3800}, {u"Пп", 3400},
+    {u"Уу", 3300}, {u"Яя", 2500}, {u"Ыы", 2300}, {u"Ьь", 2200}, {u"Гг", 2100}, {u"Зз", 2000}, {u"Бб", 2000},
+    {u"Чч", 1800}, {u"Йй", 1500}, {u"Іі", 1500}, {u"Хх", 1200}, {u"Жж", 1100}, {u"Шш", 900}, {u"Юю", 800},
+    {u"Цц", 600}, {u"Щщ", 450}, {u"Ээ", 400}, {u"Фф", 300}, {u"Її", 300}, {u"Єє", 300}, {u"Јј", 200},
+    {u"Њњ", 150}, {u"Ъъ", 100}, {u"Ёё", 100}, {u"Љљ", 100}, {u"Ћћ", 100}, {u"Ўў", 100}, {u"Ґґ", 50},
+    {u"Ђђ", 50}, {u"Џџ", 50}};
+
+constexpr TLetterWeight kWeights1252[] = {
+    {u"Ee", 19310}, {u"Aa", 12210}, {u"Nn", 10530}, {u"Ii", 6864}, {u"Ss", 5407}, {u"Tt", 5407}, {u"Rr", 5046},
+    {u"Oo", 5046}, {u"Ll", 3043}, {u"Dd", 3043}, {u"Uu", 2999}, {u"Cc", 2999}, {u"Hh", 2999}, {u"Mm", 1530},
+    {u"Gg", 1530}, {u"Pp", 1530}, {u"Bb", 820}, {u"Éé", 820}, {u"Ff", 820}, {u"Vv", 820}, {u"Kk", 818}, {u"Ww", 818},
+    {u"Yy", 300}, {u"Zz", 300}, {u"Ää", 300}, {u"Àà", 300}, {u"Üü", 289}, {u"Jj", 289}, {u"Qq", 289}, {u"Èè", 289},
+    {u"Öö", 250}, {u"Áá", 250}, {u"Óó", 250}, {u"Åå", 250}, {u"Xx", 250}, {u"Íí", 173}, {u"Ññ", 173}, {u"Ãã", 173},
+    {u"Øø", 173}, {u"Çç", 173}, {u"Êê", 173}, {u"ß", 101}, {u"Úú", 43}, {u"Ææ", 43}, {u"Õõ", 43}, {u"Ââ", 43},
+    {u"Ôô", 43}, {u"Îî", 5}, {u"Ùù", 5}, {u"Ïï", 5}, {u"Ëë", 5}, {u"Ÿÿ", 5}};
+
+constexpr TLetterWeight kWeights1253[] = {
+    {u"Αα", 10750}, {u"Οο", 9200}, {u"Ιι", 8500}, {u"Εε", 8000}, {u"Ττ", 7890}, {u"Νν", 6800}, {u"Ρρ", 4500},
+    {u"Σσ", 4300}, {u"Υυ", 4200}, {u"Ηη", 4000}, {u"Ππ", 4000}, {u"Κκ", 4000}, {u"Μμ", 3300}, {u"ς", 2800},
+    {u"Λλ", 2800}, {u"Άά", 2000}, {u"Ωω", 1800}, {u"Όό", 1800}, {u"Δδ", 1700}, {u"Ίί", 1700}, {u"Γγ", 1600},
+    {u"Έέ", 1600}, {u"Χχ", 1200}, {u"Θθ", 1200}, {u"Ήή", 1200}, {u"Ύύ", 1000}, {u"Φφ", 800}, {u"Ώώ", 600},
+    {u"Ξξ", 500}, {u"Ββ", 500}, {u"Ζζ", 400}, {u"Ψψ", 150}, {u"Ϊϊ", 50}, {u"Ϋϋ", 20}, {u"ΐ", 10}, {u"ΰ", 5}};
+
+// Turkish: the dotted capital I and the dotless small i are letters of their own.
+constexpr TLetterWeight kWeights1254[] = {
+    {u"Aa", 11560}, {u"Ee", 9390}, {u"İi", 8610}, {u"Nn", 7200}, {u"Rr", 6900}, {u"Ll", 5900}, {u"Iı", 5100},
+    {u"Kk", 4700}, {u"Dd", 4700}, {u"Mm", 3700}, {u"Yy", 3300}, {u"Uu", 3200}, {u"Tt", 3100}, {u"Ss", 3000},
+    {u"Bb", 2800}, {u"Oo", 2500}, {u"Üü", 1900}, {u"Şş", 1800}, {u"Zz", 1500}, {u"Gg", 1300}, {u"Çç", 1150},
+    {u"Ğğ", 1100}, {u"Hh", 1100}, {u"Vv", 1000}, {u"Cc", 1000}, {u"Öö", 800}, {u"Pp", 800}, {u"Ff", 450},
+    {u"Ââ", 50}, {u"Jj", 30}, {u"Îî", 20}, {u"Ûû", 20}, {u"Ww", 10}, {u"Xx", 10}, {u"Qq", 5}};
+
+constexpr TLetterWeight kWeights1255[] = {
+    {u"י", 11060}, {u"ה", 10870}, {u"ו", 10380}, {u"ל", 7400}, {u"א", 6300}, {u"ר", 5600}, {u"ת", 5300},
+    {u"מ", 5000}, {u"ב", 4800}, {u"ש", 4300}, {u"ע", 3100}, {u"נ", 3000}, {u"ד", 2600}, {u"ם", 2500},
+    {u"ח", 2300}, {u"ק", 1900}, {u"כ", 1500}, {u"פ", 1300}, {u"ן", 1200}, {u"ס", 1100}, {u"ג", 1000},
+    {u"ט", 900}, {u"צ", 700}, {u"ז", 700}, {u"ך", 300}, {u"ף", 200}, {u"ץ", 150}};
+
+constexpr TLetterWeight kWeights1256[] = {
+    {u"ا", 12500}, {u"ل", 12000}, {u"ي", 9000}, {u"ن", 6400}, {u"م", 6200}, {u"و", 6000}, {u"ر", 4800},
+    {u"ب", 4200}, {u"ه", 4000}, {u"ع", 3900}, {u"ت", 3600}, {u"د", 3400}, {u"ة", 3000}, {u"ف", 3000},
+    {u"ك", 2800}, {u"ق", 2600}, {u"أ", 2500}, {u"س", 2400}, {u"ح", 2100}, {u"ج", 1500}, {u"إ", 1500},
+    {u"ى", 1300}, {u"ص", 1200}, {u"ش", 1000}, {u"ذ", 900}, {u"خ", 900}, {u"ط", 800}, {u"ض", 600},
+    {u"ز", 600}, {u"ث", 600}, {u"غ", 400}, {u"ء", 400}, {u"آ", 300}, {u"ئ", 300}, {u"ؤ", 200}, {u"ظ", 200}};
+
+constexpr TLetterWeight kWeights1257[] = {
+    {u"Aa", 12770}, {u"Ee", 10820}, {u"Ii", 9530}, {u"Ss", 9525}, {u"Tt", 7004}, {u"Rr", 5163}, {u"Nn", 5163},
+    {u"Uu", 5163}, {u"Oo", 5163}, {u"Ll", 5163}, {u"Kk", 5163}, {u"Mm", 5110}, {u"Dd", 2800}, {u"Pp", 2800},
+    {u"Vv", 2800}, {u"Jj", 2800}, {u"Āā", 2800}, {u"Gg", 2800}, {u"Bb", 1898}, {u"Īī", 1898}, {u"Zz", 1280},
+    {u"Šš", 1280}, {u"Ėė", 1280}, {u"Ēē", 1280}, {u"Ää", 1280}, {u"Žž", 1280}, {u"Yy", 1280}, {u"Įį", 944},
+    {u"Ąą", 944}, {u"Cc", 568}, {u"Hh", 568}, {u"Ūū", 568}, {u"Ųų", 568}, {u"Čč", 500}, {u"Õõ", 500}, {u"Ņņ", 500},
+    {u"Ļļ", 305}, {u"Üü", 305}, {u"Ff", 109}, {u"Ęę", 109}, {u"Ķķ", 109}, {u"Ģģ", 109}, {u"Öö", 109}};
+
+struct TCodePageWeights {
+  int Threshold;
+  std::span<const TLetterWeight> Letters;
+};
+
+constexpr std::array<TCodePageWeights, 8> kCodePageWeights = {{
+    {65, kWeights1250}, {129, kWeights1251}, {65, kWeights1252}, {162, kWeights1253},
+    {65, kWeights1254}, {224, kWeights1255}, {193, kWeights1256}, {65, kWeights1257},
+}};
+
+using TByteWeights = std::array<uint16_t, 256>;
+
+// The weight of every byte value at or above the threshold, found by decoding the byte in
+// the code page and looking its character up among the letters.
+TByteWeights BuildByteWeights(int index) {
+  TByteWeights weights{};
+  const TCodePageWeights& page = kCodePageWeights[static_cast<size_t>(index)];
+  for (int b = page.Threshold; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    const String decoded = platform::DecodeCodePage(kFirstCodePage + index, std::string_view(&byte, 1));
+    if (decoded.size() != 1) continue;
+    for (const TLetterWeight& letter : page.Letters) {
+      if (letter.Letters.find(decoded[0]) != std::u16string_view::npos) {
+        weights[static_cast<size_t>(b)] = letter.Weight;
+        break;
+      }
+    }
+  }
+  return weights;
+}
+
+const TByteWeights& ByteWeights(int index) {
+  static std::array<TByteWeights, 8> tables;
+  static std::once_flag built;
+  std::call_once(built, [] {
+    for (int i = 0; i < 8; ++i) tables[static_cast<size_t>(i)] = BuildByteWeights(i);
+  });
+  return tables[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+int CodePageOfTextEncoding(int encoding) {
+  if (encoding < kTextEncodingFirstCodePage || encoding > kTextEncodingLastCodePage) return 0;
+  return encoding + (kFirstCodePage - kTextEncodingFirstCodePage);
+}
+
+int TextEncodingOfCodePage(int codePage) {
+  if (codePage < kFirstCodePage || codePage > kFirstCodePage + 7) return -1;
+  return codePage - (kFirstCodePage - kTextEncodingFirstCodePage);
+}
+
+TUtf8Check IsPlausibleUtf8(std::string_view bytes) {
+  TUtf8Check check;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    check.HighBytes = true;
+    const size_t length = Utf8SequenceLength(b);
+    // Letters of 8-bit code pages (KOI8-R, Windows-1256...) are lead bytes too, but are
+    // seldom followed by continuation bytes, so these decide. A sequence cut off by the end
+    // of the bytes looked at still counts: the bytes may be only the file's first block.
+    bool continued = length > 0;
+    for (size_t k = 1; continued && k < length && i + k < bytes.size(); ++k)
+      continued = IsUtf8Continuation(static_cast<uint8_t>(bytes[i + k]));
+    if (!continued) {
+      check.Plausible = false;
+      break;
+    }
+    i += length;
+  }
+  return check;
+}
+
+int GuessCodePage(int encoding, std::string_view bytes) {
+  if (encoding < kTextEncodingFirstCodePage || encoding > kTextEncodingLastCodePage) return 0;
+  const int index = encoding - kTextEncodingFirstCodePage;
+  const int threshold = kCodePageWeights[static_cast<size_t>(index)].Threshold;
+  const TByteWeights& weights = ByteWeights(index);
+  uint64_t sum = 0;
+  uint64_t count = 0;
+  for (const char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 65) continue;
+    ++count;
+    if (b >= threshold) sum += weights[b];
+  }
+  return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+int GuessTextEncoding(std::string_view bytes, int defaultEncoding) {
+  std::array<int, 8> scores{};
+  int best = -1;
+  int bestEncoding = kTextEncodingLastCodePage;
+  for (int encoding = kTextEncodingLastCodePage; encoding >= kTextEncodingFirstCodePage; --encoding) {
+    const int score = GuessCodePage(encoding, bytes);
+    scores[static_cast<size_t>(encoding - kTextEncodingFirstCodePage)] = score;
+    if (score > best) {
+      best = score;
+      bestEncoding = encoding;
+    }
+  }
+  auto scoreOf = [&](int encoding) { return scores[static_cast<size_t>(encoding - kTextEncodingFirstCodePage)]; };
+  if (defaultEncoding >= kTextEncodingFirstCodePage && defaultEncoding <= kTextEncodingLastCodePage &&
+      scoreOf(defaultEncoding) == best) {
+    return defaultEncoding;
+  }
+  const int ansi = TextEncodingOfCodePage(1252);
+  if (scoreOf(ansi) == best) return ansi;
+  return bestEncoding;
+}
+
+int DefaultTextEncoding() {
+  const int encoding = TextEncodingOfCodePage(platform::SystemAnsiCodePage());
+  return encoding >= 0 ? encoding : TextEncodingOfCodePage(1252);
+}
+
+}  // namespace qlx

@@ -1,0 +1,230 @@
+#include "engine/writers/saving/SafeCopies.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationModes.h"
+#include "engine/readers/rtf/RtfReader.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SafeFileSave.h"
+#include "engine/writers/saving/SaveHostOverlay.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "platform/DirectoryWalk.h"
+#include "platform/FileHandle.h"
+#include "platform/Files.h"
+#include "platform/TempFiles.h"
+
+#include <map>
+#include <memory>
+
+namespace qlx {
+namespace {
+
+struct TSafeCopyState {
+  String FileName;
+  TKeptOpenFile File;
+  bool Has = false;
+  bool Writing = false;
+  bool Restored = false;
+};
+
+std::map<const TDoc*, std::unique_ptr<TSafeCopyState>>& SafeCopyStates() {
+  static std::map<const TDoc*, std::unique_ptr<TSafeCopyState>> states;
+  return states;
+}
+
+TSafeCopyState* FindSafeCopyState(const TDoc& doc) {
+  const auto found = SafeCopyStates().find(&doc);
+  return found == SafeCopyStates().end() ? nullptr : found->second.get();
+}
+
+TSafeCopyState& SafeCopyStateOf(const TDoc& doc) {
+  auto& slot = SafeCopyStates()[&doc];
+  if (!slot) slot = std::make_unique<TSafeCopyState>();
+  return *slot;
+}
+
+String& SafeCopyFolderOverride() {
+  static String folder;
+  return folder;
+}
+
+// Swaps the document's name for the safe copy's and lays the writing host over the
+// installed one for one write, putting both back on every path.
+class TSafeCopyWriteScope {
+ public:
+  TSafeCopyWriteScope(TDoc& doc, TSafeCopyState& state)
+      : Doc(doc), State(state), Overlay(doc, TOverlayWrite::SafeCopy, &state.File), OwnName(doc.FileName) {
+    State.Writing = true;
+    Doc.FileName = State.FileName;
+  }
+  ~TSafeCopyWriteScope() {
+    Doc.FileName = OwnName;
+    State.Writing = false;
+  }
+  TSafeCopyWriteScope(const TSafeCopyWriteScope&) = delete;
+  TSafeCopyWriteScope& operator=(const TSafeCopyWriteScope&) = delete;
+  const String& OwnFileName() const { return OwnName; }
+
+ private:
+  TDoc& Doc;
+  TSafeCopyState& State;
+  TSaveHostOverlayScope Overlay;
+  String OwnName;
+};
+
+// A new, empty ".qad" file of our own, open and locked from the start so that no other
+// instance takes it for a crashed one's.
+bool CreateSafeCopyFile(TSafeCopyState& state) {
+  const String folder = SafeCopyFolder();
+  for (;;) {
+    const auto path = folder.empty() ? std::nullopt : platform::CreateTempFileIn(folder, u"~Qor", kSafeCopyExtension);
+    if (path) {
+      state.File.Handle = platform::TFileHandle::Open(*path, platform::FileAccess::ReadWrite,
+                                                      platform::FileShare::DenyWriters);
+      if (state.File.Handle.IsOpen()) {
+        state.FileName = *path;
+        return true;
+      }
+      platform::DeleteFileAt(*path);
+    }
+    const String shown = path ? *path : folder + u"/~Qor" + kSafeCopyExtension;
+    if (MessageDlgFmtW(kCannotCreateFile, shown, TMsgDlgType::Error, MsgDlgButtons::Retry | MsgDlgButtons::Cancel) !=
+        ModalResult::Retry)
+      return false;
+  }
+}
+
+void DropSafeCopyFile(TSafeCopyState& state) {
+  state.File.Handle.Close();
+  if (!state.FileName.empty()) platform::DeleteFileAt(state.FileName);
+  state.FileName.clear();
+  state.Has = false;
+}
+
+bool SafeCopyIsDue(TDoc& doc, const TSafeCopyState* state, TSafeCopyWhen when) {
+  if (state && state->Writing) return false;
+  if (CurrentSaveHost().IsScrapoBank(doc)) return false;
+  const bool has = state && state->Has;
+  if (when == TSafeCopyWhen::Emergency) return doc.Modified();
+  return doc.ModeFlag(OpMode::ChangedSinceAutoSave) && (doc.Modified() || has);
+}
+
+}  // namespace
+
+String SafeCopyFolder() {
+  if (!SafeCopyFolderOverride().empty()) return SafeCopyFolderOverride();
+  const String data = GetAppFolder(TAppFolder::UserData);
+  if (data.empty()) return {};
+  const String folder = data + u"SafeCopies";
+  return platform::MakePrivateFolder(folder) ? folder : String();
+}
+
+void SetSafeCopyFolderForTesting(const String& folder) { SafeCopyFolderOverride() = folder; }
+
+TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when) {
+  TSafeCopyState* existing = FindSafeCopyState(doc);
+  if (!SafeCopyIsDue(doc, existing, when)) return TSafeCopyResult::NotDue;
+  TSafeCopyState& state = SafeCopyStateOf(doc);
+  const bool hadOne = state.Has;
+  if (!state.File.Handle.IsOpen() && !CreateSafeCopyFile(state)) return TSafeCopyResult::Failed;
+
+  TDocSavingOptions options;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(doc);
+  options.Format = doc.ScrambledPassword.empty() || doc.Format != kFormatEncrypted ? kFormatRtf : kFormatEncrypted;
+  options.DisplayName = doc.FileName;
+  uint8_t result = 2;
+  {
+    TSafeCopyWriteScope writing(doc, state);
+    result = WriteDocument(doc, options);
+  }
+  if (result != 0) {
+    if (!hadOne) DropSafeCopyFile(state);
+    return TSafeCopyResult::Failed;
+  }
+  state.Has = true;
+  TUndoHistory& history = History(doc);
+  history.AutoSaveMarker = history.Current;
+  doc.SetModeFlag(OpMode::ChangedSinceAutoSave, false);
+  return TSafeCopyResult::Written;
+}
+
+bool HasSafeCopy(const TDoc& doc) {
+  const TSafeCopyState* state = FindSafeCopyState(doc);
+  return state && state->Has;
+}
+
+String SafeCopyFileOf(const TDoc& doc) {
+  const TSafeCopyState* state = FindSafeCopyState(doc);
+  return state ? state->FileName : String();
+}
+
+bool IsRestoredDocument(const TDoc& doc) {
+  const TSafeCopyState* state = FindSafeCopyState(doc);
+  return state && state->Restored;
+}
+
+void ClearRestoredMark(const TDoc& doc) {
+  if (TSafeCopyState* state = FindSafeCopyState(doc)) state->Restored = false;
+}
+
+void AdoptRestoredSafeCopy(TDoc& doc, const String& safeCopyPath) {
+  TSafeCopyState& state = SafeCopyStateOf(doc);
+  // The loader's own handle holds the file's lock; a second handle of ours would conflict
+  // with it, so the lock changes hands by moving the handle.
+  if (doc.File.Handle.IsOpen() && platform::IsSameFileOrFolder(doc.File.Handle.Path(), safeCopyPath)) {
+    state.File.Handle = std::move(doc.File.Handle);
+    doc.File.Handle = {};
+  } else {
+    state.File.Handle = platform::TFileHandle::Open(safeCopyPath, platform::FileAccess::ReadWrite,
+                                                    platform::FileShare::DenyWriters);
+  }
+  doc.File.RecordedSize = 0;
+  state.FileName = safeCopyPath;
+  state.Has = true;
+  state.Restored = true;
+}
+
+void ReleaseSafeCopy(const TDoc& doc, TSafeCopyDisposal disposal) {
+  const auto found = SafeCopyStates().find(&doc);
+  if (found == SafeCopyStates().end()) return;
+  TSafeCopyState& state = *found->second;
+  if (disposal == TSafeCopyDisposal::Delete) DropSafeCopyFile(state);
+  // Kept: the handle closes and its lock goes with it, so the next start may offer the file.
+  state.File.Handle.Close();
+  SafeCopyStates().erase(found);
+}
+
+std::vector<String> FindSafeCopies(const String& folder) {
+  std::vector<String> found;
+  if (folder.empty()) return found;
+  for (const platform::TDirEntry& entry : platform::ListFolder(folder, u"*.qad")) {
+    if (entry.Kind != platform::EntryKind::File) continue;
+    const String path = folder + u"/" + entry.Name;
+    // A copy another running instance holds stays its own: neither offered nor deleted.
+    platform::TFileHandle probe = platform::TFileHandle::Open(path, platform::FileAccess::ReadWrite,
+                                                              platform::FileShare::DenyWriters);
+    if (!probe.IsOpen()) continue;
+    const auto size = probe.Size();
+    probe.Close();
+    if (size && *size == 0) {
+      platform::DeleteFileAt(path);
+      continue;
+    }
+    found.push_back(path);
+  }
+  return found;
+}
+
+String SafeCopyOriginalName(const String& safeCopyPath) {
+  const auto bytes = platform::ReadWholeFile(safeCopyPath);
+  if (!bytes) return {};
+  TDoc scratch;
+  const TRtfReadResult read = ReadRtfFromMemory(scratch, std::string_view(bytes->data(), bytes->size()));
+  return read.Info.HasAutosavedOriginalName ? read.Info.AutosavedOriginalName : String();
+}
+
+}  // namespace qlx

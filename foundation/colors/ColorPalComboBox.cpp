@@ -1,0 +1,156 @@
+#include "foundation/colors/ColorPalComboBox.h"
+
+#include "platform/Unicode.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+TColorPalForm::TColorPalForm() : TWindow(nullptr, platform::TWindowKind::Popup) {
+  FPalette.OnPaletteResize = [this] { SetClientSize(FPalette.Size()); };
+  FPalette.OnInvalidate = [this] { Invalidate(); };
+  FPalette.OnRestoreFocus = [this] {
+    if (OnRestoreFocus) OnRestoreFocus();
+  };
+}
+
+void TColorPalForm::OnPaint(platform::TCanvas& canvas, const TRect&) { FPalette.Paint(canvas); }
+
+void TColorPalForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Left) FPalette.MouseDown(point);
+}
+
+void TColorPalForm::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Left) FPalette.MouseUp(point);
+}
+
+void TColorPalForm::OnMouseMove(platform::TShiftState, TPoint point) {
+  FPalette.MouseMove(point);
+  const int32_t hot = FPalette.HotButton();
+  SetHint(hot >= 0 ? StringView(FPalette.Buttons()[size_t(hot)].Hint) : StringView());
+}
+
+void TColorPalForm::OnMouseLeave() { FPalette.MouseMove({-1, -1}); }
+
+bool TColorPalForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState, bool) {
+  if (key.Key != platform::Vk::Escape) return false;
+  Hide();
+  return true;
+}
+
+// ---- the combo box ----
+
+TColorPalComboBox::TColorPalComboBox()
+    : TWindow(nullptr, platform::TWindowKind::Child), FForm(std::make_unique<TColorPalForm>()) {
+  SetWantTabs(false);
+  FForm->OnRestoreFocus = [this] { SetFocus(); };
+  FForm->Palette().OnColorSelected = [this] {
+    CloseUp();
+    Invalidate();
+    if (OnChange) OnChange();
+    if (Form) Form->NotifyChange(Name);
+  };
+}
+
+TColorPalComboBox::~TColorPalComboBox() = default;
+
+void TColorPalComboBox::Attach(platform::TForm& form, const std::string& name) {
+  Form = &form;
+  Name = name;
+  form.AttachWindow(name, *this, this);
+}
+
+void TColorPalComboBox::SetColor(TColor color) {
+  FForm->Palette().CurrentColor = color;
+  Invalidate();
+}
+
+std::string TColorPalComboBox::ControlText() const {
+  return platform::Utf16ToUtf8(TColorManager::GetColorName(Color()));
+}
+
+void TColorPalComboBox::DropDown() {
+  const TPoint corner = ClientToScreen({0, ClientSize().Height});
+  FForm->Palette().BuildButtons();
+  FForm->SetBounds({corner.X, corner.Y, corner.X + FForm->Palette().Size().Width,
+                    corner.Y + FForm->Palette().Size().Height});
+  FForm->Show();
+  Invalidate();
+}
+
+bool TColorPalComboBox::DroppedDown() const { return FForm->IsVisible(); }
+
+void TColorPalComboBox::CloseUp() {
+  FForm->Hide();
+  Invalidate();
+}
+
+void TColorPalComboBox::PaintBox(platform::TCanvas& canvas, TSize size, bool focused) {
+  const TControlThemeColors& theme = ControlTheme();
+  const TColorPal& pal = FForm->Palette();
+  const TRect all{0, 0, size.Width, size.Height};
+  canvas.FillRect(all, theme.Window);
+  canvas.FrameRect(all, theme.Frame);
+  // The drop button at the right: a down triangle.
+  const int32_t button = std::min(size.Height, 17);
+  const TRect drop{size.Width - button - 1, 1, size.Width - 1, size.Height - 1};
+  canvas.FillRect(drop, theme.ButtonFace);
+  const int32_t cx = (drop.Left + drop.Right) / 2;
+  const int32_t cy = (drop.Top + drop.Bottom) / 2;
+  for (int32_t i = 0; i < 4; ++i) canvas.FillRect({cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, theme.Text);
+  const TRect edit{3, 3, drop.Left - 2, size.Height - 3};
+  const TColor color = pal.CurrentColor;
+  int special = -1;
+  for (int i = 0; i < 2; ++i)
+    if (pal.Specials[i].Shown && pal.Specials[i].Value == color) special = i;
+  if (special >= 0) {
+    const TColorPalSpecial& s = pal.Specials[special];
+    int32_t textLeft = edit.Left;
+    if (s.Swatch != kNoSwatch) {
+      const TRect sw{edit.Left, edit.Top, edit.Left + edit.Height(), edit.Bottom};
+      canvas.FillRect(sw, s.Swatch & 0xFFFFFF);
+      canvas.FrameRect(sw, theme.ButtonShadow);
+      textLeft = sw.Right;
+    }
+    FText.Draw(canvas, textLeft + 7, edit.Top + (edit.Height() - FText.Height()) / 2, s.Caption, theme.Text,
+               edit.Right - textLeft - 7);
+  } else if (color != kNoColor) {
+    canvas.FillRect(edit, color == kAutoColor ? theme.Text : color & 0xFFFFFF);
+  }
+  if (focused || DroppedDown()) {
+    const TRect f{edit.Left - 1, edit.Top - 1, edit.Right + 1, edit.Bottom + 1};
+    const TPoint corners[] = {{f.Left, f.Top}, {f.Right - 1, f.Top}, {f.Right - 1, f.Bottom - 1}, {f.Left, f.Bottom - 1},
+                              {f.Left, f.Top}};
+    canvas.Polyline(corners, theme.Text, platform::TPenStyle::Dotted);
+  }
+}
+
+void TColorPalComboBox::OnPaint(platform::TCanvas& canvas, const TRect&) { PaintBox(canvas, ClientSize(), HasFocus()); }
+
+void TColorPalComboBox::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint) {
+  if (button != platform::TMouseButton::Left) return;
+  SetFocus();
+  if (DroppedDown()) CloseUp();
+  else DropDown();
+}
+
+bool TColorPalComboBox::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool) {
+  const bool opens = key.Key == platform::Vk::F1 + 3 || (key.Key == platform::Vk::Down && (shift & platform::ShiftState::Alt));
+  if (opens && !DroppedDown()) {
+    DropDown();
+    return true;
+  }
+  if (key.Key == platform::Vk::Escape && DroppedDown()) {
+    CloseUp();
+    return true;
+  }
+  return false;
+}
+
+void TColorPalComboBox::OnFocus(bool focused) {
+  // The palette never holds the focus itself: it goes when its box loses it.
+  if (!focused) CloseUp();
+  Invalidate();
+}
+
+}  // namespace qlx

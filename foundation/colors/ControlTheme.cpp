@@ -1,0 +1,73 @@
+#include "foundation/colors/ControlTheme.h"
+
+#include "platform/SystemColors.h"
+
+namespace qlx {
+
+namespace {
+
+TControlThemeColors DefaultTheme() {
+  TControlThemeColors c;
+  c.Window = platform::SystemColor(platform::TSystemColor::Window);
+  c.Text = platform::SystemColor(platform::TSystemColor::WindowText);
+  c.ButtonShadow = platform::SystemColor(platform::TSystemColor::ButtonShadow);
+  return c;
+}
+
+TControlThemeColors& Theme() {
+  static TControlThemeColors theme = DefaultTheme();
+  return theme;
+}
+
+}  // namespace
+
+const TControlThemeColors& ControlTheme() { return Theme(); }
+void SetControlTheme(const TControlThemeColors& colors) { Theme() = colors; }
+
+TColor BlendColor(TColor from, TColor to, int32_t percent) {
+  TColor out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int32_t a = int32_t((from >> shift) & 0xFF);
+    const int32_t b = int32_t((to >> shift) & 0xFF);
+    out |= TColor(a + (b - a) * percent / 100) << shift;
+  }
+  return out;
+}
+
+TControlServices& ControlServices() {
+  static TControlServices services;
+  return services;
+}
+
+TControlText::TControlText() : Fonts(DefaultRichTextFont()) {}
+
+String TControlText::Ellipsised(StringView text, int32_t maxWidth) {
+  if (maxWidth <= 0 || Width(text) <= maxWidth) return String(text);
+  const String dots = u"...";
+  const int32_t room = maxWidth - Width(dots);
+  int32_t used = 0;
+  size_t n = 0;
+  while (n < text.size()) {
+    const int32_t w = Fonts.UnitWidth(text, n, {});
+    if (used + w > room) break;
+    used += w;
+    ++n;
+  }
+  // Never leave half a surrogate pair before the dots.
+  if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;
+  return String(text.substr(0, n)) + dots;
+}
+
+void TControlText::Draw(platform::TCanvas& canvas, int32_t x, int32_t y, StringView text, TColor color,
+                        int32_t maxWidth, bool bold) {
+  const String shown = maxWidth > 0 ? Ellipsised(text, maxWidth) : String(text);
+  const TRichFontStyle style{bold, false, false};
+  std::vector<int32_t> advances(shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) advances[i] = Fonts.UnitWidth(shown, i, style);
+  canvas.SetFont(Fonts.CanvasFont(style));
+  canvas.SetTextColor(color);
+  canvas.SetTextAlign(platform::TTextAlign::Top);
+  canvas.DrawText(x, y, shown, advances);
+}
+
+}  // namespace qlx

@@ -1,0 +1,210 @@
+#include "foundation/environment/DesktopIntegration.h"
+
+#include "foundation/environment/AppFolders.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/environment/RunningInstance.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/Unicode.h"
+
+#include <sstream>
+
+namespace qlx {
+namespace {
+
+constexpr const char* kEncryptedDocumentType = "application/x-quillora-encrypted-document";
+constexpr const char* kDocumentProjectType = "application/x-quillora-document-project";
+constexpr const char* kFileCopyPrefix = "File Copy: ";
+constexpr const char* kMadeDirPrefix = "Made Dir: ";
+
+// One word of an Exec line: quoted, with the characters the desktop entry format reserves
+// inside quotes escaped, "%" doubled (field codes), and every backslash doubled once more
+// for the string escapes that the key's value goes through first.
+std::string QuotedExecArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$') quoted += "\\\\";  // an escaping backslash, string-escaped
+    if (c == '\\') quoted += "\\\\\\";  // the backslash itself, escaped twice
+    quoted += c == '%' ? std::string("%%") : std::string(1, c);
+  }
+  return quoted + "\"";
+}
+
+bool HasControlCharacter(const std::string& text) {
+  for (const unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+String DataHome() { return platform::GetSpecialFolder(platform::SpecialFolder::UserData); }
+
+// True when the folder exists and is reached without any link: its canonical path is itself.
+bool IsFolderWithoutLinks(const String& folder) {
+  const std::optional<platform::TFileInfo> info = platform::GetFileInfo(folder, platform::LinkRule::DontFollow);
+  return info && info->IsDirectory && !info->IsLink && platform::ResolvedPath(folder) == folder;
+}
+
+// The recorded path when it may be touched: absolute, already normal, and below folders that
+// contain no link. Otherwise empty.
+String SafeRecordedPath(const std::string& text) {
+  const String path = platform::Utf8ToUtf16(text);
+  if (!platform::IsAbsolutePath(path) || platform::AbsolutePath(path) != path || path == u"/") return {};
+  const String folder = platform::ExcludeTrailingSeparator(platform::FolderPart(path));
+  return folder.empty() || IsFolderWithoutLinks(folder) ? path : String();
+}
+
+bool RemoveRecordedFile(const String& path) {
+  const std::optional<platform::TFileInfo> info = platform::GetFileInfo(path, platform::LinkRule::DontFollow);
+  // A link in the file's place is removed itself; what it points to is never touched.
+  if (!info || (info->IsDirectory && !info->IsLink)) return false;
+  return platform::DeleteFileAt(path);
+}
+
+bool RemoveRecordedFolder(const String& path) {
+  const std::optional<platform::TFileInfo> info = platform::GetFileInfo(path, platform::LinkRule::DontFollow);
+  if (!info || info->IsLink || !info->IsDirectory) return false;
+  return platform::RemoveEmptyDirectory(path);
+}
+
+String DesktopEntryPath() { return DataHome() + u"/applications/quillora.desktop"; }
+String MimePackagePath() { return DataHome() + u"/mime/packages/quillora.xml"; }
+
+// Adds "File Copy: " lines for the files to an existing install log, once each.
+void RecordInInstallLog(const std::vector<String>& files) {
+  const String logPath = InstallLogPath();
+  std::optional<Bytes> log = platform::ReadWholeFile(logPath);
+  if (!log) return;
+  for (const String& file : files) {
+    const std::string line = kFileCopyPrefix + platform::Utf16ToUtf8(file);
+    if (log->find(line + "\n") != std::string::npos || log->find(line + "\r\n") != std::string::npos) continue;
+    if (!log->empty() && log->back() != '\n') *log += '\n';
+    *log += line + "\n";
+  }
+  platform::ReplaceFileAtomically(logPath, *log);
+}
+
+void RunIfPresent(const String& tool, const String& folder) { platform::LaunchProgram(tool, {folder}); }
+
+}  // namespace
+
+const std::vector<std::string> kAssociatedMimeTypes = {
+    "application/rtf",
+    "text/rtf",
+    "application/msword",
+    "application/msword-template",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+    "application/vnd.oasis.opendocument.text",
+    "application/x-mswrite",
+    "text/plain",
+    kEncryptedDocumentType,
+    kDocumentProjectType,
+};
+
+std::string DesktopEntryText(const String& programPath) {
+  const std::string program = platform::Utf16ToUtf8(programPath);
+  if (program.empty() || program[0] != '/' || HasControlCharacter(program)) return {};
+  const std::string exec = QuotedExecArgument(program);
+  std::ostringstream entry;
+  entry << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Name=Quillora Word Processor\n"
+        << "GenericName=Word Processor\n"
+        << "Comment=Write and edit documents\n"
+        << "Exec=" << exec << " %F\n"
+        << "Terminal=false\n"
+        << "Categories=Office;WordProcessor;\n"
+        << "MimeType=";
+  for (const std::string& type : kAssociatedMimeTypes) entry << type << ';';
+  entry << "\nActions=Print;\n\n"
+        << "[Desktop Action Print]\n"
+        << "Name=Print\n"
+        << "Exec=" << exec << " -p %F\n";
+  return entry.str();
+}
+
+std::string MimePackageText() {
+  std::ostringstream package;
+  package << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          << "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+          << "  <mime-type type=\"" << kEncryptedDocumentType << "\">\n"
+          << "    <comment>Quillora Encrypted Document</comment>\n"
+          << "    <glob pattern=\"*.cod\"/>\n"
+          << "  </mime-type>\n"
+          << "  <mime-type type=\"" << kDocumentProjectType << "\">\n"
+          << "    <comment>Quillora Document Project</comment>\n"
+          << "    <glob pattern=\"*.qdpr\"/>\n"
+          << "  </mime-type>\n"
+          << "</mime-info>\n";
+  return package.str();
+}
+
+bool RegisterFileAssociations(const String& programPath) {
+  const std::string entry = DesktopEntryText(programPath);
+  if (entry.empty()) return false;
+  const String applications = DataHome() + u"/applications";
+  const String mimeRoot = DataHome() + u"/mime";
+  const String packages = mimeRoot + u"/packages";
+  if (!platform::CreateDirectories(applications) || !platform::CreateDirectories(packages)) return false;
+  if (!platform::ReplaceFileAtomically(DesktopEntryPath(), entry) ||
+      !platform::ReplaceFileAtomically(MimePackagePath(), MimePackageText()))
+    return false;
+  RunIfPresent(u"update-mime-database", mimeRoot);
+  RunIfPresent(u"update-desktop-database", applications);
+  return true;
+}
+
+bool RefreshFileAssociations(const String& programPath) {
+  const std::optional<Bytes> current = platform::ReadWholeFile(DesktopEntryPath());
+  if (current && *current == DesktopEntryText(programPath)) return false;
+  if (!RegisterFileAssociations(programPath)) return false;
+  RecordInInstallLog({DesktopEntryPath(), MimePackagePath()});
+  return true;
+}
+
+TUninstallReport RemoveRecordedFiles(const std::string& logText) {
+  std::vector<std::string> lines;
+  std::istringstream in(logText);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  TUninstallReport report;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    const bool file = line->starts_with(kFileCopyPrefix);
+    const bool folder = line->starts_with(kMadeDirPrefix);
+    if (!file && !folder) continue;
+    const std::string recorded = line->substr(file ? std::string_view(kFileCopyPrefix).size()
+                                                   : std::string_view(kMadeDirPrefix).size());
+    const String path = SafeRecordedPath(recorded);
+    const bool removed = !path.empty() && (file ? RemoveRecordedFile(path) : RemoveRecordedFolder(path));
+    (removed ? report.Removed : report.Kept).push_back(platform::Utf8ToUtf16(recorded));
+  }
+  return report;
+}
+
+String InstallLogPath() { return GetAppFolder(TAppFolder::UserData) + u"Install.log"; }
+
+bool UninstallProgram() {
+  if (CountRunningInstances(*MakeLocalInstanceDirectory()) != 0) {
+    ShowInformation("There are running instances of Quillora Word Processor on your computer.\rPlease close them first.");
+    return false;
+  }
+  if (MessageDlg("Are you sure that you want to completely remove Quillora Word Processor from your computer?",
+                 TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
+    return false;
+  const String logPath = InstallLogPath();
+  const std::optional<Bytes> log = platform::ReadWholeFile(logPath);
+  if (!log) {
+    ShowErrorFmtW("Cannot open install log file (\"%s\").\rUnable to uninstall.", logPath);
+    return false;
+  }
+  RemoveRecordedFiles(*log);
+  platform::DeleteFileAt(logPath);
+  ShowInformationFmtW("Uninstallation complete.\rYou might need to remove the following folder manually:\r\r%s",
+                      GetAppFolder(TAppFolder::UserFolder));
+  return true;
+}
+
+}  // namespace qlx

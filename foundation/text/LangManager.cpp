@@ -1,0 +1,56 @@
+#include "foundation/text/LangManager.h"
+
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/SettingsStorage.h"
+#include "platform/Locale.h"
+#include "platform/Unicode.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qlx {
+
+String GetLanguageName(int32_t language) {
+  if (language == kNoLanguage || language == int32_t(0x80000000)) return u"<none>";
+  if (language == 1142) return u"Latin";
+  if (language > 0 && language <= 0xFFFF)
+    if (String name = platform::LanguageDisplayName(uint16_t(language)); !name.empty()) return name;
+  char text[64];
+  std::snprintf(text, sizeof text, "<Unknown language (ID: %d)>", language);
+  return platform::Utf8ToUtf16(text);
+}
+
+void TLangManager::AddRecentLanguage(int32_t language) {
+  Recent.erase(std::remove(Recent.begin(), Recent.end(), language), Recent.end());
+  if (language == kNoLanguage) return;
+  Recent.insert(Recent.begin(), language);
+  if (Recent.size() > kRecentLanguageCount) Recent.resize(kRecentLanguageCount);
+}
+
+void TLangManager::LoadHistory(TSettingsStorage& store) {
+  Recent.clear();
+  store.OpenKey("LangHistory");
+  const int32_t count = std::clamp(store.ReadIntegerDef("Count", -1), -1, int32_t(kRecentLanguageCount));
+  if (count < 0) {
+    Recent.push_back(platform::UserDefaultLanguageId());
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t language = store.ReadIntegerDef(std::string(1, char('A' + i)), kNoLanguage);
+    if (language != kNoLanguage && std::find(Recent.begin(), Recent.end(), language) == Recent.end())
+      Recent.push_back(language);
+  }
+}
+
+void TLangManager::SaveHistory(TIniFile& ini) const {
+  ini.OpenKey("LangHistory");
+  ini.WriteInteger("Count", int32_t(Recent.size()));
+  for (size_t i = 0; i < Recent.size(); ++i) ini.WriteInteger(std::string(1, char('A' + i)), Recent[i]);
+}
+
+TLangManager& GetLangManager() {
+  static TLangManager manager;
+  return manager;
+}
+
+}  // namespace qlx

@@ -1,0 +1,194 @@
+#include "engine/readers/docx/DocxPackage.h"
+#include "fuzz/FuzzStoredZip.h"
+#include "engine/model/shapes/DocGraphic.h"
+#include "engine/model/shapes/Shape.h"
+#include "platform/Bitmap.h"
+#include "tests/engine/readers/docx/DocxReaderTestSupport.h"
+#include "tests/support/ScriptedBoxes.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace qlx::test {
+namespace {
+
+// Each generated fixture shows one feature; its whole model is compared with the expected dump.
+class DocxFixtureDump : public RtfReaderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DocxFixtureDump, MatchesExpectedDump) {
+  const std::string name = GetParam();
+  TScriptedBoxes boxes;
+  bool ok = false;
+  auto doc = LoadDocxFixture(name, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(boxes.Boxes->Shown.empty());
+  ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/docx_" + name + ".txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureDump, testing::ValuesIn(kDocxFeatureFixtures));
+
+class DocxReaderTest : public RtfReaderTest {};
+
+// A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
+// message; nothing of the package reaches the document.
+TEST_F(DocxReaderTest, ABrokenPartFailsTheLoadWithNothingHalfLoaded) {
+  for (const char* name : {"broken_styles", "broken_deep"}) {
+    SCOPED_TRACE(name);
+    TScriptedBoxes boxes;
+    bool ok = true;
+    auto doc = LoadDocxFixture(name, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
+    EXPECT_NE(boxes.Boxes->Shown[0].Text.find("Error opening document"), std::string::npos);
+    EXPECT_EQ(doc->ParagraphCount(), 1);
+    EXPECT_EQ(doc->Paragraph(0).Length, 0);
+    EXPECT_TRUE(doc->RangeObjects().empty());
+
+    // The same bytes from memory: no message, the document untouched.
+    const std::string bytes = ReadFixture("data/docx/" + std::string(name) + ".docx");
+    auto fresh = NewDoc();
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    EXPECT_FALSE(LoadDocument(*fresh, options));
+    EXPECT_EQ(fresh->ParagraphCount(), 1);
+    EXPECT_EQ(fresh->Paragraph(0).Length, 0);
+  }
+}
+
+// Entities are never expanded (the document type is skipped whole), and a relationship whose
+// target climbs out of the package opens nothing.
+TEST_F(DocxReaderTest, HostileEntitiesAndTargetsReachNothing) {
+  TScriptedBoxes boxes;
+  bool ok = false;
+  auto doc = LoadDocxFixture("escapes", &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(doc->Paragraph(0).PlainText().substr(0, 9), u"Safe text");
+  EXPECT_EQ(doc->ShapeCount(), 0) << "the picture outside the package is not read";
+}
+
+// GIF and BMP pictures are kept as PNG: the pixels the generator wrote come back, a GIF with
+// its palette in order, a BMP from its bottom-up rows; a GIF that does not decode is dropped.
+TEST_F(DocxReaderTest, GifAndBmpPicturesKeepTheirPixels) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("bitmaps", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(doc->ShapeCount(), 2);
+  struct Case {
+    TObjHandle Shape;  // the object in the paragraph of that picture
+    int32_t Width, Height;
+    std::vector<platform::TRgb> Pixels;  // row by row, top first
+  };
+  const platform::TRgb red = 0xFF0000, green = 0x008000, blue = 0x0000FF, white = 0xFFFFFF, lime = 0x00FF00;
+  const Case cases[] = {{1, 3, 2, {red, green, blue, white, blue, green}},
+                        {2, 5, 3, std::vector<platform::TRgb>(15, lime)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    TShape* shape = doc->ShapeOf(c.Shape);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Graphic().Kind(), TPictureKind::Png);
+    platform::TBitmap bitmap;
+    ASSERT_TRUE(shape->Graphic().CreateBitmap(bitmap));
+    ASSERT_EQ(bitmap.Width(), c.Width);
+    ASSERT_EQ(bitmap.Height(), c.Height);
+    for (int32_t y = 0; y < c.Height; ++y)
+      for (int32_t x = 0; x < c.Width; ++x)
+        EXPECT_EQ(bitmap.GetPixel(x, y) & 0xFFFFFF, c.Pixels[static_cast<size_t>(y * c.Width + x)]) << x << "," << y;
+  }
+}
+
+TEST(DocxPackage, TargetsStayInsideThePackage) {
+  struct Case {
+    const char* From;
+    const char16_t* Target;
+    std::optional<std::string> Expected;
+  };
+  const Case cases[] = {
+      {"word/document.xml", u"media/image1.png", "word/media/image1.png"},
+      {"word/document.xml", u"../customXml/item1.xml", "customXml/item1.xml"},
+      {"word/document.xml", u"/word/media/a%20b.png", "word/media/a b.png"},
+      {"word/document.xml", u"./media\\x.png", "word/media/x.png"},
+      {"word/document.xml", u"../../etc/passwd", std::nullopt},
+      {"word/document.xml", u"/../secret", std::nullopt},
+      {"word/document.xml", u"file:///etc/passwd", std::nullopt},
+      {"word/document.xml", u"C:/Windows/win.ini", std::nullopt},
+      {"word/document.xml", u"", std::nullopt},
+      {"word/document.xml", u"..", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Target));
+    EXPECT_EQ(TDocxPackage::ResolveTarget(c.From, c.Target), c.Expected);
+  }
+}
+
+// Input that is no package, or a package without a main document, loads nothing and leaves
+// the document as it was.
+TEST_F(DocxReaderTest, NoMainDocumentLoadsNothing) {
+  const std::string types = "<Types><Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+                            "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/></Types>";
+  const std::string styles = ReadFixture("data/docx/styles.docx");
+  const std::string inputs[] = {std::string(), std::string("PK\x03\x04 not really a zip"),
+                                fuzz::StoredZip({{"[Content_Types].xml", types}, {"word/styles.xml", "<w:styles/>"}}),
+                                fuzz::StoredZip({{"[Content_Types].xml", types}, {"word/document.xml", "<w:document/>"}})};
+  for (const std::string& bytes : inputs) {
+    auto fresh = NewDoc();
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    EXPECT_FALSE(LoadDocument(*fresh, options));
+    EXPECT_EQ(fresh->ParagraphCount(), 1);
+    EXPECT_EQ(fresh->Paragraph(0).Length, 0);
+  }
+  // The same way in, a real package loads.
+  auto doc = NewDoc();
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(styles.data()), styles.size());
+  options.Format = kFormatDocx;
+  EXPECT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(doc->Paragraph(0).PlainText().substr(0, 10), u"Title text");
+}
+
+
+// A VML rule without a picture becomes a horizontal rule; the settings' zoom kind and empty
+// separator notes reach the document.
+TEST_F(DocxReaderTest, RulesZoomKindAndSeparatorNotes) {
+  const std::string prefix = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+  const std::string types =
+      "<Types><Override PartName=\"/word/document.xml\" ContentType=\"" + prefix + "document.main+xml\"/>" +
+      "<Override PartName=\"/word/settings.xml\" ContentType=\"" + prefix + "settings+xml\"/>" +
+      "<Override PartName=\"/word/footnotes.xml\" ContentType=\"" + prefix + "footnotes+xml\"/>" +
+      "<Override PartName=\"/word/endnotes.xml\" ContentType=\"" + prefix + "endnotes+xml\"/></Types>";
+  const std::string document =
+      "<w:document><w:body><w:p><w:r><w:t>Above</w:t></w:r><w:r><w:pict><v:rect style=\"width:0;height:3pt\" "
+      "o:hr=\"t\" o:hrpct=\"500\" o:hralign=\"center\" fillcolor=\"#FF0000\"/></w:pict></w:r></w:p>"
+      "<w:p><w:r><w:t>Below</w:t></w:r></w:p></w:body></w:document>";
+  const std::string settings = "<w:settings><w:zoom w:val=\"bestFit\" w:percent=\"120\"/></w:settings>";
+  const std::string footnotes =
+      "<w:footnotes><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:footnote></w:footnotes>";
+  const std::string endnotes = "<w:endnotes><w:endnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/>"
+                               "</w:r></w:p></w:endnote></w:endnotes>";
+  const std::string bytes = fuzz::StoredZip({{"[Content_Types].xml", types},
+                                             {"word/document.xml", document},
+                                             {"word/settings.xml", settings},
+                                             {"word/footnotes.xml", footnotes},
+                                             {"word/endnotes.xml", endnotes}});
+  auto doc = NewDoc();
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  options.Format = kFormatDocx;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  ASSERT_EQ(doc->ShapeCount(), 1);
+  const TShape& rule = *doc->ShapesInOrder()[0];
+  EXPECT_TRUE(rule.IsHorizontalRule());
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::PctHR), 500);
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::HeightHR), 60);
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::AlignHR), 1);
+  EXPECT_EQ(rule.Props.GetProp(ShapeProp::FillColor), 0x0000FF) << "#FF0000 is red";
+  EXPECT_EQ(doc->ZoomKind, 1);
+  EXPECT_EQ(doc->Zoom(), 120);
+  EXPECT_EQ(doc->NoteSeparator, 2) << "the footnotes' separator is off, the endnotes' stays";
+}
+
+}  // namespace
+}  // namespace qlx::test

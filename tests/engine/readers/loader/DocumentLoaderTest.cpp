@@ -1,0 +1,324 @@
+#include "engine/readers/loader/DocumentLoader.h"
+
+#include "engine/model/formats/AutoList.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/document/EngineStartup.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/sections/Section.h"
+#include "engine/readers/plaintext/TextConversionDialog.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/FileHandle.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qlx {
+namespace {
+
+using platform::Utf8ToUtf16;
+using test::TScriptedBoxes;
+
+class DocumentLoaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitEngineGlobals(0x0409);
+    InstallDocumentLoader();
+    Folder = test::MakeScratchFolder();
+  }
+  void TearDown() override { LoadActionFlags() = {}; }
+
+  String WriteFile(const std::string& name, const std::string& bytes) {
+    const String path = Utf8ToUtf16(Folder + "/" + name);
+    EXPECT_TRUE(platform::ReplaceFileAtomically(path, bytes));
+    return path;
+  }
+
+  static TDocOpeningOptions FileOptions(const String& path, int32_t format = kFormatDetect) {
+    TDocOpeningOptions options;
+    options.FileName = path;
+    options.Format = format;
+    return options;
+  }
+
+  static std::string MainText(TDoc& doc) {
+    std::string text;
+    for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
+      for (char16_t c : doc.Paragraph(i).PlainText()) text += c == SpecialChar::ParagraphMark ? '|' : static_cast<char>(c);
+    }
+    return text;
+  }
+
+  std::string Folder;
+  TScriptedBoxes Boxes;
+};
+
+TEST_F(DocumentLoaderTest, AFileIsReadAndStaysLockedWithTheDocument) {
+  const String path = WriteFile("letter.txt", "Dear Sir\nYours\n");
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options = FileOptions(path);
+  ASSERT_TRUE(doc->LoadDocument(options)) << "loads through the installed loader";
+
+  EXPECT_EQ(options.Format, kFormatPlainText);
+  EXPECT_EQ(doc->Format, kFormatPlainText);
+  EXPECT_EQ(doc->FileName, path);
+  EXPECT_EQ(MainText(*doc), "Dear Sir|Yours|");
+  EXPECT_EQ(options.ParagraphCount, 2);
+  EXPECT_EQ(doc->File.RecordedSize, 15u);
+  EXPECT_FALSE(doc->ModeFlag(DocMode::Loading));
+
+  platform::FileError error = platform::FileError::None;
+  platform::TFileHandle other = platform::TFileHandle::Open(path, platform::FileAccess::ReadWrite,
+                                                            platform::FileShare::DenyWriters,
+                                                            platform::FileCreation::OpenExisting, &error);
+  EXPECT_FALSE(other.IsOpen()) << "nobody else may write the file while the document is open";
+  EXPECT_EQ(error, platform::FileError::InUse);
+  doc.reset();
+  EXPECT_TRUE(platform::TFileHandle::Open(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyWriters)
+                  .IsOpen())
+      << "closing the document frees the file";
+  EXPECT_TRUE(Boxes.Boxes->Shown.empty());
+}
+
+TEST_F(DocumentLoaderTest, AFailedFormatCheckAsksOnceOrAbandonsQuietly) {
+  const String path = WriteFile("short.rtf", "{\\rt");
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::No};
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    EXPECT_FALSE(LoadDocument(*doc, options));
+    EXPECT_EQ(options.Format, kFormatAbandoned);
+    ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u) << "no \"Error opening document\" after the answer No";
+    EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("is not a valid file in format"), std::string::npos);
+    EXPECT_FALSE(doc->File.IsKept());
+  }
+  {
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::QuietLoad, true);
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    EXPECT_FALSE(LoadDocument(*doc, options));
+    EXPECT_EQ(Boxes.Boxes->Shown.size(), 1u) << "a quiet load asks nothing";
+  }
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::Yes};
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    EXPECT_TRUE(LoadDocument(*doc, options)) << "Yes detects the real format";
+    EXPECT_EQ(options.Format, kFormatPlainText);
+  }
+}
+
+TEST_F(DocumentLoaderTest, AnEmptyFileIsDetectedAsPlainText) {
+  const String path = WriteFile("empty.rtf", "");
+  auto doc = NewDoc();
+  TDocOpeningOptions options = FileOptions(path);
+  EXPECT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(options.Format, kFormatPlainText);
+}
+
+TEST_F(DocumentLoaderTest, AFileLockedByAnotherProgramIsOpenedThroughACopyOnlyWhenTheUserAgrees) {
+  const String path = WriteFile("locked.txt", "text\n");
+  platform::TFileHandle holder =
+      platform::TFileHandle::Open(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyWriters);
+  ASSERT_TRUE(holder.IsOpen());
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::No};
+    TDocOpeningOptions options = FileOptions(path);
+    EXPECT_FALSE(LoadDocument(*doc, options));
+    ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u) << "No refuses without a further message";
+    EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("is used by another program"), std::string::npos);
+  }
+  {
+    auto doc = NewDoc();
+    Boxes.Boxes->Script = {ModalResult::Yes};
+    TDocOpeningOptions options = FileOptions(path);
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    EXPECT_TRUE(doc->ModeFlag(DocMode::FromTempCopy));
+    EXPECT_FALSE(doc->File.IsKept()) << "a document read from a copy keeps no lock";
+    EXPECT_EQ(doc->File.RecordedSize, 0u);
+    EXPECT_EQ(doc->FileName, path);
+    EXPECT_EQ(MainText(*doc), "text|");
+  }
+}
+
+TEST_F(DocumentLoaderTest, TheReadOnlyChoiceOpensWithoutALock) {
+  const String path = WriteFile("readonly.txt", "a\n");
+  LoadActionFlags().OpenReadOnly = true;
+  auto doc = NewDoc();
+  TDocOpeningOptions options = FileOptions(path);
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_TRUE(doc->ModeFlag(DocMode::OpenedReadOnly));
+  EXPECT_FALSE(doc->File.IsKept());
+}
+
+TEST_F(DocumentLoaderTest, AMissingFileOffersRetryAndFailsOnCancel) {
+  auto doc = NewDoc();
+  Boxes.Boxes->Script = {ModalResult::Cancel};
+  TDocOpeningOptions options = FileOptions(Utf8ToUtf16(Folder + "/missing.txt"));
+  EXPECT_FALSE(LoadDocument(*doc, options));
+  ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u);
+  EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("Cannot open file"), std::string::npos);
+}
+
+TEST_F(DocumentLoaderTest, MemorySourcesFailSilentlyAndUseTheGivenFormat) {
+  static const char text[] = "one\ntwo";
+  auto doc = NewDoc();
+  TDocOpeningOptions options;
+  options.FromMemory = 1;
+  options.Format = kFormatPlainText;
+  options.Data = reinterpret_cast<const uint8_t*>(text);
+  options.Size = sizeof text - 1;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(MainText(*doc), "one|two");
+  EXPECT_EQ(options.ParagraphCount, 1) << "a fragment counts only its terminated paragraphs";
+
+  SetFormatReader(kFormatDocx, nullptr);
+  auto other = NewDoc();
+  options.Format = kFormatDocx;
+  EXPECT_FALSE(LoadDocument(*other, options)) << "no reader for the format";
+  EXPECT_TRUE(Boxes.Boxes->Shown.empty()) << "memory sources fail silently";
+}
+
+// ---- the trailing paragraph ----
+
+struct TTrailCase {
+  const char* Name;
+  bool Complete;
+  bool SectionBreakBefore;  // the paragraph before the empty last one ends with a break
+  int32_t ExpectedPars;
+  int32_t ExpectedCount;
+};
+
+TEST_F(DocumentLoaderTest, TheLastParagraphIsSettledByItsEnd) {
+  const TTrailCase cases[] = {
+      {"empty paragraph after text is merged and gets a mark", true, false, 1, 1},
+      {"empty paragraph after a section break stays", true, true, 2, 2},
+      {"a fragment counts one paragraph fewer", false, false, 1, 0},
+  };
+  for (const TTrailCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, tc.Complete);
+    TPar& first = doc->Paragraph(0);
+    first.AppendText(u"text");
+    if (tc.SectionBreakBefore)
+      first.AppendTag(TTagKind::SectionBreak, static_cast<int32_t>(doc->HandleOf(doc->SectionsInOrder().front())));
+    doc->AppendParagraph(TStory::Main, doc->CreatePar());
+    TDocOpeningOptions options;
+    TLoadContext context(*doc, options);
+    const int32_t count = SettleLastParagraph(context);
+    EXPECT_EQ(doc->MainParagraphCount(), tc.ExpectedPars);
+    EXPECT_EQ(count, tc.ExpectedCount);
+    const TPar& last = doc->Paragraph(doc->MainParagraphCount() - 1);
+    if (tc.Complete) EXPECT_EQ(last.GetLastChar(), SpecialChar::ParagraphMark);
+  }
+}
+
+// "Always show the "File conversion" dialog" reaches the plain-text reader: with it even a
+// file of ASCII bytes is shown to the dialog.
+TEST_F(DocumentLoaderTest, TheFileConversionOptionDecidesForASCIIFiles) {
+  const String path = WriteFile("ascii.txt", "plain words\n");
+  const uint32_t kept = GeneralOptions().FlagsDOff;
+  THeadlessTextConversionDialog dialog;
+  SetTextConversionDialog(&dialog);
+  for (const bool always : {false, true}) {
+    SCOPED_TRACE(always);
+    dialog.Proposals.clear();
+    GeneralOptions().FlagsDOff = always ? kept | kFlagsDOffAlwaysShowFileConversion
+                                        : kept & ~kFlagsDOffAlwaysShowFileConversion;
+    auto doc = NewDoc();
+    TDocOpeningOptions options = FileOptions(path);
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    EXPECT_EQ(dialog.Proposals.size(), always ? 1u : 0u);
+  }
+  SetTextConversionDialog(nullptr);
+  GeneralOptions().FlagsDOff = kept;
+}
+
+// A plain-text file takes its formats from the text template of the templates folder; when
+// that file is missing, from the built-in one.
+TEST_F(DocumentLoaderTest, PlainTextTakesTheTemplateFromTheTemplatesFolder) {
+  // The template's font names are read back through the font registry.
+  RegisterEngineStartupSteps();
+  if (GlobalManagersExist() && !GetFontManager()) FreeGlobalManagers();
+  if (!GlobalManagersExist()) CreateGlobalManagers();
+  ASSERT_NE(GetFontManager(), nullptr);
+  const String keptFolder = UserFolderPath;
+  UserFolderPath = Utf8ToUtf16(Folder + "/user");
+  ClearAppFolderCache();
+  ASSERT_TRUE(ForceFolders(UserFolderPath + u"/Templates"));
+  const String text = WriteFile("notes.txt", "notes\n");
+  struct TCase {
+    const char* Name;
+    const char* Template;  // the templates folder's "Plain.rtf"; null: none
+    int32_t Size;          // of the loaded text, half-points
+    const char16_t* Font;
+  } cases[] = {
+      {"the folder's template", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs40 x\\par}", 40, u"Arial"},
+      {"the built-in one", nullptr, 20, u"Courier New"},
+  };
+  const String plain = UserFolderPath + u"/Templates/Plain.rtf";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Template) ASSERT_TRUE(platform::ReplaceFileAtomically(plain, c.Template));
+    else platform::DeleteFileAt(plain);
+    auto doc = NewDoc();
+    TDocOpeningOptions options = FileOptions(text);
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    const TCharFormat format = doc->Paragraph(0).CharFormatAt(0);
+    EXPECT_EQ(format[TCharProp::Size], c.Size);
+    EXPECT_EQ(GetFontManager()->FontOrDefault(format[TCharProp::Font]).Name, c.Font);
+  }
+  UserFolderPath = keptFolder;
+  ClearAppFolderCache();
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// An override the file numbers 0 keeps its list through the post-load fix-ups, and the
+// paragraphs of the next override keep theirs. The styles the program starts with say "no
+// list" as 0, which must not be taken for override 0.
+TEST_F(DocumentLoaderTest, AnOverrideNumberedZeroKeepsItsListThroughLoading) {
+  RegisterEngineStartupSteps();
+  if (GlobalManagersExist() && !GetFontManager()) FreeGlobalManagers();
+  if (!GlobalManagersExist()) CreateGlobalManagers();
+  const std::string rtf =
+      "{\\rtf1{\\*\\listtable{\\list\\listid10{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}}"
+      "{\\list\\listid20{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid10\\ls0}{\\listoverride\\listid20\\ls1}}"
+      "";
+  // With and without a paragraph reset between them, in a paragraph of its own or after one
+  // outside any list.
+  for (const std::string body : {"\\ls0 a\\par\\pard\\ls1 b\\par}", "\\ls0 a\\par\\ls1 b\\par}",
+                                 "\\pard\\ls0 a\\par\\pard\\ls1 b\\par\\pard c\\par}"}) {
+    SCOPED_TRACE(body);
+    const String path = WriteFile("lists.rtf", rtf + body);
+    auto doc = NewDoc();
+    TDocOpeningOptions options = FileOptions(path, kFormatRtf);
+    ASSERT_TRUE(doc->LoadDocument(options));
+    const auto listIdOf = [&](int32_t par) {
+      const TAutoList* list = doc->List(GetParFormatField(doc->Paragraph(par).Format, TParProp::List));
+      return list ? list->ListId : 0;
+    };
+    EXPECT_EQ(listIdOf(0), 10);
+    EXPECT_EQ(listIdOf(1), 20);
+    if (doc->ParagraphCount() > 3) EXPECT_EQ(listIdOf(2), 0);
+  }
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,134 @@
+#include "foundation/packages/Xml.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+String Text(std::string_view xml, TXmlParseOptions options = {}) {
+  TXmlParseResult result = ParseXml(xml, options);
+  return result.Root ? result.Root->Text : u"<none>";
+}
+
+TEST(Xml, TextReadingRules) {
+  struct Case {
+    const char* Xml;
+    const char16_t* Expected;
+  };
+  const Case cases[] = {
+      {"<a>&lt;&gt;&amp;&#x263A;</a>", u"<>&\u263A"},
+      {"<a>x&#10;&#9;&nbsp;y</a>", u"xy"},             // line breaks, tabs and unknown names read as nothing
+      {"<a>one\r\ntwo\tthree</a>", u"onetwo\tthree"},  // CR and LF dropped, a literal tab kept
+      {"<a>\xF0\x9F\x98\x80&#x1F600;</a>", u"\U0001F600\U0001F600"},
+      {"<a>\xC3\xA9\xE2\x82\xAC</a>", u"\u00E9\u20AC"},
+      {"<a>\xFF\x80z\xE2\x82</a>", u"z"},  // stray and cut-off sequences add nothing
+      {"<a>&#xD800;&#0;&amp</a>", u"amp"},  // an ampersand never closed by a semicolon stands for nothing
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"boom\">]><a>&e;x</a>", u"x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Xml);
+    EXPECT_EQ(Text(c.Xml), c.Expected);
+  }
+}
+
+TEST(Xml, TrimmingFollowsXmlSpace) {
+  TXmlParseOptions trim;
+  trim.TrimTexts = true;
+  EXPECT_EQ(Text("<a>  word  </a>", trim), u"word");
+  EXPECT_EQ(Text("<a>  word  </a>"), u"  word  ");
+  EXPECT_EQ(ParseXml("<r xml:space=\"preserve\"><t>  word  </t></r>", trim).Root->ChildByName("t").Text, u"  word  ");
+  EXPECT_EQ(ParseXml("<r xml:space=\"default\"><t>  word  </t></r>", trim).Root->ChildByName("t").Text, u"word");
+  TXmlParseOptions odt;
+  odt.OdtMode = true;
+  EXPECT_EQ(ParseXml("<o><text:span> a </text:span><x> b </x></o>", odt).Root->Children[1]->Text, u"b");
+  EXPECT_EQ(ParseXml("<o><text:span> a </text:span><x> b </x></o>", odt).Root->Children[0]->Text, u" a ");
+}
+
+TEST(Xml, AttributesAndStructure) {
+  TXmlParseResult result = ParseXml(
+      "<w:p a=\"1\" b='2' c=\"x&quot;y\"><w:r/><!-- qlx:caretPosPar=12 --><!--qlx:no=1--><w:t>hi</w:t></w:p>trail");
+  ASSERT_TRUE(result.Root);
+  const TXml& p = *result.Root;
+  EXPECT_EQ(p.Attribute("a"), u"1");
+  EXPECT_FALSE(p.Attribute("b"));  // single-quoted values are not recognised
+  EXPECT_EQ(p.Attribute("c"), u"x\"y");
+  ASSERT_EQ(p.Children.size(), 3u);
+  EXPECT_EQ(p.Children[0]->Name, "w:r");
+  EXPECT_TRUE(p.Children[0]->Children.empty());
+  EXPECT_EQ(p.ChildByName("qlx:caretPosPar").Text, u"12");
+  EXPECT_EQ(p.ChildByName("w:t").Text, u"hi");
+  EXPECT_TRUE(p.ChildByName("nothing").IsEmpty());
+  EXPECT_TRUE(p.ChildByName("nothing").ChildByName("w:t").IsEmpty());
+  // The same key=value comment outside any element adds nothing.
+  EXPECT_TRUE(ParseXml("<!-- qlx:k=1 --><a/>").Root->Children.empty());
+}
+
+TEST(Xml, MixedContentKeepsOrder) {
+  TXmlParseOptions mixed;
+  mixed.MixedContent = true;
+  TXmlParseResult result = ParseXml("<p>one<b/>two</p>", mixed);
+  ASSERT_EQ(result.Root->Children.size(), 3u);
+  EXPECT_EQ(result.Root->Children[0]->Text, u"one");
+  EXPECT_EQ(result.Root->Children[1]->Name, "b");
+  EXPECT_EQ(result.Root->Children[2]->Text, u"two");
+}
+
+TEST(Xml, CapsRefuseHostileInput) {
+  TXmlParseOptions caps;
+  caps.MaxDepth = 8;
+  caps.MaxNodes = 20;
+  caps.MaxTextUnits = 100;
+  struct Case {
+    std::string Xml;
+    TXmlParseStatus Expected;
+  };
+  const Case cases[] = {
+      {Repeat("<a>", 9), TXmlParseStatus::TooDeep},
+      {"<a>" + Repeat("<b/>", 30) + "</a>", TXmlParseStatus::TooManyNodes},
+      {"<a" + Repeat(" x=\"1\"", 30) + "/>", TXmlParseStatus::TooManyNodes},
+      {"<a>" + std::string(200, 'x') + "</a>", TXmlParseStatus::TooMuchText},
+      {"no markup at all", TXmlParseStatus::NoElement},
+      {"<a><a><a>unclosed", TXmlParseStatus::Ok},
+      {std::string("<a>x\0<b/></a>", 13), TXmlParseStatus::Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Xml);
+    TXmlParseResult result = ParseXml(c.Xml, caps);
+    EXPECT_EQ(result.Status, c.Expected);
+    EXPECT_EQ(result.Root != nullptr, c.Expected == TXmlParseStatus::Ok);
+  }
+}
+
+TEST(Xml, WriterEscapesAndReadsBack) {
+  TXml root;
+  root.Name = "w:document";
+  root.AddAttribute("v", u"\"'<>&");
+  TXml& t = root.AddWChild("t");
+  t.Text = u" \"'<>& \u00E9\U0001F600";
+  root.AddWChild("empty");
+  TXml& own = root.AddChild("qlx:appVersion");
+  own.Text = u"1.2";
+  own.Tag = 1;
+  TXmlWriteOptions options;
+  options.MarkPreservedSpaces = true;
+  const Bytes written = WriteXml(root, "<?xml version=\"1.0\"?>\r\n", options);
+  EXPECT_NE(written.find("v=\"&quot;&apos;&lt;&gt;&amp;\""), Bytes::npos);
+  EXPECT_NE(written.find("<w:t xml:space=\"preserve\"> \"'&lt;&gt;&amp; "), Bytes::npos);
+  EXPECT_NE(written.find("<w:empty/>"), Bytes::npos);
+  EXPECT_NE(written.find("<!-- qlx:appVersion=1.2 -->"), Bytes::npos);
+
+  TXmlParseResult back = ParseXml(written);
+  ASSERT_TRUE(back.Root);
+  EXPECT_EQ(back.Root->Attribute("v"), u"\"'<>&");
+  EXPECT_EQ(back.Root->ChildByName("w:t").Text, t.Text);
+  EXPECT_EQ(back.Root->ChildByName("qlx:appVersion").Text, u"1.2");
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,355 @@
+// The pictured drop-downs of the toolbar buttons and the argument commands behind them, run
+// on a real document: each choice must change the model as the button promises, and a
+// choice that changes nothing must record no step.
+#include "ui/shell/bars/DropDownPickers.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "foundation/environment/LinkLaunching.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/commands/ArgumentDocCommands.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "foundation/interface/MenuResources.h"
+#include "ui/shell/commands/CommandHints.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/commands/HotKeyManager.h"
+#include "platform/Application.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/bars/ToolbarCustomizing.h"
+#include "ui/shell/bars/ToolbarManager.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/bars/ToolbarCombos.h"
+#include "tests/support/ScriptedBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+int gPickersArgc = 1;
+char gPickersProgram[] = "quillora";
+char* gPickersArgv[] = {gPickersProgram, nullptr};
+
+constexpr int32_t kRedStored = 0x0000FF;  // RGB(255, 0, 0) with blue in the high byte
+
+// The program started headless on a document whose first paragraph reads
+// "Plain bold plain italic underlined", the last two words underlined.
+class DropDownPickersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TShellOptions options;
+    options.Mode = platform::ApplicationMode::Headless;
+    options.OwnsToolkit = false;
+    const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
+    Session = StartShell(gPickersArgc, gPickersArgv, {u"-dss", file}, options);
+    Boxes = test::InstallHeadlessBoxes();
+    ASSERT_EQ(Session->Documents->Documents().size(), 1u);
+    Doc = Session->Documents->Documents().front();
+  }
+  void TearDown() override {
+    FreePickers();
+    TShellOptions options;
+    options.OwnsToolkit = false;
+    StopShell(std::move(Session), options);
+    test::ForgetShellStartup();
+  }
+  // Opens the command's picker and chooses the cell whose value is given.
+  void Pick(int32_t command, int32_t value) {
+    ASSERT_TRUE(OpenPicker(command, {0, 0}));
+    TPickerWindow* picker = OpenPickerWindow();
+    ASSERT_NE(picker, nullptr);
+    for (size_t i = 0; i < picker->Cells().size(); ++i)
+      if (picker->Cells()[i].Value == value && !picker->Cells()[i].IsFile) {
+        picker->Choose(i);
+        EXPECT_EQ(OpenPickerWindow(), nullptr);
+        return;
+      }
+    FAIL() << "no cell of value " << value;
+  }
+  int32_t Steps() { return History(*Doc).Current; }
+  int32_t CharProp(int32_t par, int32_t offset, TCharProp prop) { return Doc->Paragraph(par).CharFormatAt(offset)[prop]; }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  TDoc* Doc = nullptr;
+};
+
+TEST_F(DropDownPickersTest, UnderlinePickerAppliesTheKindAndMarksTheCurrentOne) {
+  SetSelection(*Doc, 0, 0, 0, 5, 0);  // "Plain"
+  const struct {
+    int32_t Kind;
+  } kinds[] = {{3}, {11}, {0}};
+  for (const auto& c : kinds) {
+    SCOPED_TRACE(c.Kind);
+    Pick(12160, c.Kind);
+    EXPECT_EQ(CharProp(0, 2, TCharProp::Underline), c.Kind);
+    EXPECT_EQ(CharProp(0, 7, TCharProp::Underline), 0);  // "bold" is outside the selection
+    // Opened again, the picker marks the kind the selection has now, and only that one.
+    ASSERT_TRUE(OpenPicker(12160, {0, 0}));
+    int checked = 0;
+    for (const TPickerCell& cell : OpenPickerWindow()->Cells())
+      if (cell.Checked) {
+        ++checked;
+        EXPECT_EQ(cell.Value, c.Kind);
+      }
+    EXPECT_EQ(checked, 1);
+    OpenPickerWindow()->Dismiss();
+  }
+  EXPECT_EQ(OpenPickerWindow(), nullptr);
+}
+
+TEST_F(DropDownPickersTest, UnderlineColourBringsASingleUnderlineToPlainText) {
+  SetSelection(*Doc, 0, 0, 0, 5, 0);  // "Plain": no underline
+  Pick(12150, kRedStored);
+  EXPECT_EQ(CharProp(0, 2, TCharProp::UnderlineColor), kRedStored);
+  EXPECT_EQ(CharProp(0, 2, TCharProp::Underline), 1);
+  // Text that has an underline keeps its kind and only takes the colour.
+  SetSelection(*Doc, 0, 17, 0, 34, 0);  // "italic underlined"
+  ASSERT_EQ(CharProp(0, 20, TCharProp::Underline), 1);
+  Pick(12150, kRedStored);
+  EXPECT_EQ(CharProp(0, 20, TCharProp::UnderlineColor), kRedStored);
+  EXPECT_EQ(CharProp(0, 20, TCharProp::Underline), 1);
+  // The "Auto" swatch comes first.
+  ASSERT_TRUE(OpenPicker(12150, {0, 0}));
+  EXPECT_EQ(OpenPickerWindow()->Cells().front().Caption, "Auto");
+  EXPECT_EQ(uint32_t(OpenPickerWindow()->Cells().front().Value), kPaletteNoColour);
+  OpenPickerWindow()->Dismiss();
+  ASSERT_TRUE(OpenPicker(704, {0, 0}));
+  EXPECT_EQ(OpenPickerWindow()->Cells().front().Caption, "(None)");
+}
+
+TEST_F(DropDownPickersTest, OutlineBoxSetsTheLevelOnceForEverySelectedParagraph) {
+  SetSelection(*Doc, 0, 0, 0, 3, 1);  // paragraphs 0 and 1
+  const std::vector<String> entries = ComboEntries(209150);
+  ASSERT_EQ(entries.size(), 10u);
+  EXPECT_EQ(platform::Utf16ToUtf8(entries.front()), "Body text");
+  EXPECT_EQ(platform::Utf16ToUtf8(entries.back()), "Level 9");
+  EXPECT_EQ(platform::Utf16ToUtf8(ComboCurrentText(209150)), "Body text");
+
+  const int32_t before = Steps();
+  ASSERT_EQ(CommitComboValue(209150, u"Level 2"), TComboCommit::Ran);
+  for (int32_t par : {0, 1}) EXPECT_EQ(GetParFormatField(Doc->Paragraph(par).Format, TParProp::OutlineLevel), 1);
+  EXPECT_EQ(GetParFormatField(Doc->Paragraph(2).Format, TParProp::OutlineLevel), 9);  // body text, untouched
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_EQ(platform::Utf16ToUtf8(ComboCurrentText(209150)), "Level 2");
+  // The same level again changes nothing and records nothing; a text that is no entry of
+  // the list commits nothing.
+  EXPECT_EQ(CommitComboValue(209150, u"Level 2"), TComboCommit::Ran);
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_EQ(CommitComboValue(209150, u"Level 12"), TComboCommit::Nothing);
+  // Paragraphs of different levels show no level.
+  SetSelection(*Doc, 0, 0, 0, 3, 2);
+  EXPECT_TRUE(ComboCurrentText(209150).empty());
+}
+
+TEST_F(DropDownPickersTest, TableGridInsertsTheTableItShowsAndShadingColoursItsCell) {
+  const int32_t last = Doc->MainParagraphCount() - 1;
+  SetSelection(*Doc, last, 0, 0, 0, last);
+  TVarCommandParam red;
+  red.Number = kRedStored;
+  // Outside a table there is no cell to shade: refused, nothing recorded.
+  const int32_t before = Steps();
+  EXPECT_FALSE(ExecuteCommandWithParam(215100, red));
+  EXPECT_EQ(Steps(), before);
+
+  ASSERT_TRUE(OpenPicker(15900, {0, 0}));
+  TPickerWindow& picker = *OpenPickerWindow();
+  picker.Dismiss();
+  Pick(15900, 3 * 100 + 4);  // three rows of four cells
+  const int32_t tablePar = GetSelectionStartOrCaret(*Doc).Par;
+  ASSERT_TRUE(IsTableParagraph(*Doc, tablePar));
+  std::vector<TTableRow*> rows;
+  TableRowsOfParagraph(*Doc, tablePar, &rows);
+  EXPECT_EQ(rows.size(), 3u);
+  TTableRow* row = TableRowOfParagraph(*Doc, tablePar);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Format.CellCount, 4);
+
+  const int32_t cell = CellIndexOfParagraph(*Doc, tablePar);
+  EXPECT_TRUE(ExecuteCommandWithParam(215100, red));
+  EXPECT_EQ(row->Format.Cells[size_t(cell)].Shading, uint32_t(kRedStored));
+  EXPECT_EQ(row->Format.Cells[size_t(cell + 1)].Shading, kPaletteNoColour);
+}
+
+TEST_F(DropDownPickersTest, ColumnPresetsSplitTheTextWidth) {
+  const struct {
+    int Index;
+    int32_t Count;
+    int32_t First, Second;  // widths of the first two columns
+  } presets[] = {
+      {0, 1, 9360, 0},     {4, 2, 4320, 4320},  // equal: (9360 - 720) / 2
+      {3, 2, 2880, 5760},  // "Left": a third, then two thirds of 9360 - 720
+      {7, 2, 5760, 2880},  // "Right"
+      {6, 6, 960, 960},
+  };
+  for (const auto& c : presets) {
+    SCOPED_TRACE(c.Index);
+    const TSectColumns columns = ColumnPreset(c.Index, 9360);
+    EXPECT_EQ(columns.ColumnCount, c.Count);
+    EXPECT_EQ(columns.Columns[0].Width, c.First);
+    EXPECT_EQ(columns.Columns[1].Width, c.Second);
+  }
+  SetSelection(*Doc, 0, 0, 0, 0, 0);
+  const int32_t before = Steps();
+  Pick(15600, 4);
+  EXPECT_EQ(Doc->GetSectionOfParagraph(0)->Columns.ColumnCount, 2);
+  EXPECT_EQ(Steps(), before + 1);
+}
+
+TEST_F(DropDownPickersTest, ZoomStepsStayWithinTheRange) {
+  const struct {
+    int32_t Zoom, Step, Expected;
+  } steps[] = {{100, 10, 110}, {100, -25, 75}, {500, 10, 500}, {15, -25, 10}, {10, -10, 10}};
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.Zoom);
+    Doc->SetZoom(c.Zoom);
+    TVarCommandParam step;
+    step.Number = c.Step;
+    ExecuteCommandWithParam(206200, step);
+    EXPECT_EQ(Doc->Zoom(), c.Expected);
+  }
+}
+
+// A menu item shows its command's first key; changing the keys binds the menus again, so
+// the item follows at once.
+TEST_F(DropDownPickersTest, MenusFollowAChangedHotKey) {
+  TMainForm* form = GetMainForm();
+  ASSERT_NE(form, nullptr);
+  TMenuNode* save = FindMenuItemByCommand(form->MainMenu(), 180);
+  ASSERT_NE(save, nullptr);
+  const std::string before = save->Caption;
+  ASSERT_NE(before.find('\t'), std::string::npos);
+  const struct {
+    std::vector<THotKeyCode> Keys;
+  } cases[] = {{{}}, {{0x7B05}}, {GetHotKeyManager()->GetDefaultHotKeys(180)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keys.size());
+    GetHotKeyManager()->SetCommandHotKeys(180, c.Keys);
+    save = FindMenuItemByCommand(form->MainMenu(), 180);
+    ASSERT_NE(save, nullptr);
+    const std::string expected = c.Keys.empty() ? std::string() : "\t" + GetHotKeyText(180);
+    EXPECT_EQ(save->Caption.substr(std::min(save->Caption.find('\t'), save->Caption.size())), expected);
+  }
+  EXPECT_EQ(save->Caption, before);
+}
+
+// A style name the document lacks is offered as a new style made from the selection; No
+// leaves the document alone, an empty name is refused with its message.
+TEST_F(DropDownPickersTest, StyleBoxOffersAnUnknownNameAsANewStyle) {
+  SetSelection(*Doc, 0, 0, 0, 5, 0);
+  const int32_t styles = Doc->Styles.Count();
+  const int32_t before = Steps();
+  const struct {
+    const char16_t* Name;
+    int Answer;          // 0: no question expected
+    const char* Shown;   // the box's text (start)
+    bool Added;
+  } cases[] = {
+      {u"", 0, "This value cannot be blank.", false},
+      {u"Quote Block", ModalResult::No, "Style with name \"Quote Block\" is absent", false},
+      {u"Quote Block", ModalResult::Yes, "Style with name \"Quote Block\" is absent", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Name));
+    Boxes->Shown.clear();
+    if (c.Answer) Boxes->Script.push_back(c.Answer);
+    CommitComboValue(209050, c.Name);
+    ASSERT_EQ(Boxes->Shown.size(), 1u);
+    EXPECT_EQ(Boxes->Shown[0].Text.rfind(c.Shown, 0), 0u) << Boxes->Shown[0].Text;
+    EXPECT_EQ(Doc->Styles.Count(), c.Added ? styles + 1 : styles);
+  }
+  const int32_t added = Doc->Styles.IndexOfName(u"Quote Block");
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(GetParFormatField(Doc->Paragraph(0).Format, TParProp::Style), added);
+  EXPECT_EQ(Steps(), before + 1);
+  // Known now: the name applies without a question.
+  Boxes->Shown.clear();
+  SetSelection(*Doc, 1, 0, 0, 3, 1);
+  EXPECT_EQ(CommitComboValue(209050, u"Quote Block"), TComboCommit::Ran);
+  EXPECT_TRUE(Boxes->Shown.empty());
+  EXPECT_EQ(GetParFormatField(Doc->Paragraph(1).Format, TParProp::Style), added);
+}
+
+// A clicked link goes through the argument command to the desktop's browser, never by way
+// of a shell; a program named by a link is refused.
+TEST_F(DropDownPickersTest, LinkCommandHandsWebPagesToTheBrowserOnly) {
+  std::vector<std::vector<String>> launched;
+  TLinkServices& services = LinkServices();
+  const auto keptLaunch = services.Launch;
+  services.Launch = [&launched](const String& program, const std::vector<String>& arguments) {
+    std::vector<String> call{program};
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    launched.push_back(call);
+    return true;
+  };
+  TVarCommandParam link;
+  link.Value = u"https://example.org/page";
+  EXPECT_TRUE(ExecuteCommandWithParam(202500, link));
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(platform::Utf16ToUtf8(launched[0].back()), "https://example.org/page");
+  launched.clear();
+  link.Value = u"/bin/sh";
+  ExecuteCommandWithParam(202500, link);
+  EXPECT_TRUE(launched.empty());
+  services.Launch = keptLaunch;
+}
+
+// The toolbar's own menu changes the current settings and the band shows the change.
+TEST_F(DropDownPickersTest, ToolbarMenuRemovesAddsResetsAndHides) {
+  TToolbarManager& toolbars = *GetToolbarManager();
+  TToolbarSettings& settings = toolbars.GetCurrentSettings();
+  TCommandBarBand& band = GetMainForm()->Band();
+  const auto has = [&](int toolbar, int32_t id) {
+    const auto& list = toolbars.ToolbarCommands(toolbar);
+    return std::find(list.begin(), list.end(), id) != list.end();
+  };
+  // Clicks the item whose caption starts with the text (in the menu or its submenu).
+  const auto click = [](int toolbar, int32_t command, const std::string& caption, const std::string& sub = {}) {
+    TMenuNode menu;
+    BuildToolbarCustomizeMenu(menu, toolbar, command);
+    TMenuNode* owner = &menu;
+    if (!sub.empty())
+      for (auto& item : menu.Items)
+        if (item->Caption == sub) owner = item.get();
+    for (auto& item : owner->Items)
+      if (item->Caption.rfind(caption, 0) == 0 && item->OnClick && item->Enabled) {
+        item->OnClick(*item);
+        platform::ProcessPendingEvents();
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(has(2, 12160));
+  ASSERT_TRUE(click(2, 12160, "&Remove \""));
+  EXPECT_FALSE(has(2, 12160));
+  EXPECT_TRUE(settings.Modified);
+  EXPECT_EQ(band.Bar(2).FindItem(12160), SIZE_MAX);
+  // Only what the built-in contents lack is offered, and it comes back at the end.
+  ASSERT_TRUE(click(2, 0, "Underline", "&Add Command"));
+  ASSERT_TRUE(has(2, 12160));
+  EXPECT_EQ(toolbars.ToolbarCommands(2).back(), 12160);
+  EXPECT_FALSE(click(2, 0, "Bold", "&Add Command"));
+  ASSERT_TRUE(click(2, 0, "Re&set Toolbar"));
+  EXPECT_FALSE(settings.ToolbarCommands[2].has_value());
+  EXPECT_EQ(toolbars.ToolbarCommands(2), DefaultToolbarCommands(2));
+  EXPECT_FALSE(click(2, 0, "Re&set Toolbar"));  // nothing custom to reset
+  // The Edit toolbar switched off and on again.
+  ASSERT_TRUE(band.ShownToolbars() & (1u << 1));
+  ASSERT_TRUE(click(2, 0, "Edit"));
+  EXPECT_FALSE(band.ShownToolbars() & (1u << 1));
+  ASSERT_TRUE(click(2, 0, "Edit"));
+  EXPECT_TRUE(band.ShownToolbars() & (1u << 1));
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,201 @@
+// Every view, paragraph, font, picture, table and section command the program names is
+// carried out by some area: after a real start-up with a document open (and again with a
+// picture, then a table cell, at the selection) no identifier of 6000-17999 may answer that
+// the area carrying it out is missing, except any listed below with their reason.
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/objects/ShapeEditing.h"
+#include "foundation/settings/FileList.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/files/SaveCommands.h"
+#include "ui/shell/commands/CommandHints.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+struct TJustifiedGap {
+  int32_t First, Last;
+  const char* Why;
+};
+// Identifiers that still answer "not available in this version", each with why.
+constexpr TJustifiedGap kJustifiedGaps[] = {
+    {0, -1, "none: every named command has its area"},
+};
+
+bool IsJustifiedGap(int32_t id) {
+  return std::any_of(std::begin(kJustifiedGaps), std::end(kJustifiedGaps),
+                     [id](const TJustifiedGap& gap) { return id >= gap.First && id <= gap.Last; });
+}
+
+// The named identifiers of 6000-17999 that the manager refuses as carried out by no area.
+std::vector<int32_t> CommandsOfNoArea() {
+  std::vector<int32_t> missing;
+  TCommandManager& manager = *GetCommandManager();
+  for (int32_t id = 6000; id <= 17999; ++id) {
+    if (GetCommandName(id).empty()) continue;
+    if (!manager.IsEnabled(id) && manager.LastUnavailableReason() == Reason::AreaNotAvailable && !IsJustifiedGap(id))
+      missing.push_back(id);
+  }
+  return missing;
+}
+
+std::string Listed(const std::vector<int32_t>& ids) {
+  std::string text;
+  for (int32_t id : ids) text += std::to_string(id) + " " + GetCommandName(id) + "\n";
+  return text;
+}
+
+class CommandCoverageTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (Session) test::StopTestShell(std::move(Session));
+  }
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
+  struct TSelectionCase {
+    const char* Name;
+    const char* Fixture;
+    int32_t Par, From, To;  // the selection in one paragraph (From == To: the caret)
+    bool FloatingShape;     // the first floating shape selected as an object
+    bool EditHeader;        // a header is being edited
+  } cases[] = {
+      {"text document, caret", "data/rtf/command_formats.rtf", 0, 0, 0, false, false},
+      {"text document, words selected", "data/rtf/command_formats.rtf", 0, 0, 3, false, false},
+      {"inline picture selected", "data/rtf/pictures_inline.rtf", 0, 10, 11, false, false},
+      {"floating picture selected", "data/rtf/drawings_floating.rtf", 0, 0, 0, true, false},
+      {"caret in a table cell", "data/rtf/quick_table_2x2.rtf", 0, 0, 0, false, false},
+      {"a header edited", "data/rtf/headers_footers.rtf", 0, 0, 0, false, true},
+  };
+  for (const TSelectionCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(c.Fixture)});
+    TDoc* doc = GetActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    SetSelection(*doc, c.Par, c.From, 0, c.To, c.Par);
+    if (c.EditHeader) ASSERT_TRUE(ExecuteCommand(7200));
+    if (c.FloatingShape) {
+      const std::vector<TObjHandle> floating = FloatingShapesByZOrder(*doc);
+      ASSERT_FALSE(floating.empty());
+      doc->SelectedShapes = {floating.front()};
+    }
+    const std::vector<int32_t> missing = CommandsOfNoArea();
+    EXPECT_TRUE(missing.empty()) << Listed(missing);
+    test::StopTestShell(std::move(Session));
+  }
+}
+
+// The file menu's list commands: "Remove Obsolete" keeps the inserted documents and pictures
+// that still exist, "Remove All" empties the list; Exit is offered while no dialog is open.
+TEST_F(CommandCoverageTest, TheInsertedFileListsAreTidiedAndExitIsOffered) {
+  const String kept = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
+  Session = test::StartTestShell({u"-dss", kept});
+  TOptionsHolder& options = GetOptionsHolder();
+  const struct {
+    TFileList* List;
+    int32_t RemoveObsolete, RemoveAll;
+  } lists[] = {{&options.InsertDocs, 345, 346}, {&options.InsertPics, 349, 350}};
+  for (const auto& c : lists) {
+    SCOPED_TRACE(c.RemoveObsolete);
+    c.List->Locked = false;
+    c.List->Items = {kept, u"/no/such/folder/gone.rtf"};
+    ASSERT_TRUE(ExecuteCommand(c.RemoveObsolete));
+    EXPECT_EQ(c.List->Items, std::vector<String>{kept});
+    ASSERT_TRUE(ExecuteCommand(c.RemoveAll));
+    EXPECT_TRUE(c.List->Items.empty());
+  }
+  EXPECT_TRUE(GetCommandManager()->IsEnabled(360)) << GetCommandManager()->GetUnavailableReasonText();
+}
+
+// Print Preview (290) shows whole pages in Print Layout and is checked while on; Close Print
+// Preview (291) is offered only then and puts the view back as it was.
+TEST_F(CommandCoverageTest, PrintPreviewTurnsOnAndCloses) {
+  Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/command_formats.rtf")});
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocView& view = GetDocDispatcher()->FormOf(*doc)->View();
+  ASSERT_TRUE(ExecuteCommand(8100));  // Draft view first
+  const int32_t zoom = doc->Zoom();
+  EXPECT_FALSE(GetCommandManager()->IsEnabled(291));
+  ASSERT_TRUE(ExecuteCommand(290));
+  EXPECT_TRUE(view.PrintPreview());
+  EXPECT_EQ(doc->ViewMode, 0);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(290), 1);
+  ASSERT_TRUE(ExecuteCommand(291));
+  EXPECT_FALSE(view.PrintPreview());
+  EXPECT_EQ(doc->ViewMode, 1);
+  EXPECT_EQ(doc->Zoom(), zoom);
+  EXPECT_EQ(GetCommandManager()->GetCheckState(290), 0);
+}
+
+// Save As Zip proposes the document's name with ".zip" and writes the archive; Close and
+// Delete asks once, closes the document and moves its file to the trash (No keeps both).
+TEST_F(CommandCoverageTest, SaveAsZipAndCloseAndDelete) {
+  const String file = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
+  Session = test::StartTestShell({u"-dss", file});
+  auto boxes = std::make_unique<THeadlessMessageBoxes>();
+  THeadlessMessageBoxes& answers = *boxes;
+  InstallMessageBoxBackend(std::move(boxes));
+  const String zip = platform::ChangeExtension(file, u".zip");
+  String proposed;
+  TSaveAsDialogRunner before = SetSaveAsDialogRunner([&](const TSaveAsRequest& request) {
+    proposed = request.FileName;
+    return TSaveAsAnswer{true, zip, 1, false};
+  });
+  ASSERT_TRUE(ExecuteCommand(202));
+  EXPECT_EQ(proposed, u"command_formats.zip");
+  EXPECT_TRUE(platform::FileExists(zip));
+  SetSaveAsDialogRunner(before);
+
+  ASSERT_TRUE(GetCommandManager()->IsEnabled(170)) << GetCommandManager()->GetUnavailableReasonText();
+  answers.Script = {ModalResult::No};
+  ASSERT_TRUE(ExecuteCommand(170));
+  EXPECT_EQ(GetDocDispatcher()->Documents().size(), 1u);
+  EXPECT_TRUE(platform::FileExists(file));
+  answers.Script = {ModalResult::Yes};
+  ASSERT_TRUE(ExecuteCommand(170));
+  EXPECT_TRUE(GetDocDispatcher()->Documents().empty());
+  EXPECT_FALSE(platform::FileExists(file));
+  ASSERT_FALSE(answers.Shown.empty());
+  EXPECT_NE(answers.Shown.back().Text.find("close and delete"), std::string::npos);
+}
+
+// Change Page Orientation turns the caret's page: width and height change places, one Undo
+// turns it back.
+TEST_F(CommandCoverageTest, PageOrientationTurnsThePage) {
+  Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/char_format.rtf")});
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  const TPageFormat before = doc->GetPageFormatSection(0)->PageFormat;
+  ASSERT_LT(before.PageWidth, before.PageHeight);
+  ASSERT_TRUE(ExecuteCommand(265));
+  const TPageFormat turned = doc->GetPageFormatSection(0)->PageFormat;
+  EXPECT_EQ(turned.Landscape, 1);
+  EXPECT_EQ(turned.PageWidth, before.PageHeight);
+  EXPECT_EQ(turned.PageHeight, before.PageWidth);
+  ASSERT_TRUE(ExecuteCommand(3840));
+  EXPECT_EQ(doc->GetPageFormatSection(0)->PageFormat.PageWidth, before.PageWidth);
+  EXPECT_EQ(doc->GetPageFormatSection(0)->PageFormat.Landscape, before.Landscape);
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,146 @@
+#include "ui/shell/commands/HotKeyManager.h"
+
+#include "foundation/controls/HotKeyEdit.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+using platform::TMappedKey;
+namespace Vk = platform::Vk;
+namespace SS = platform::ShiftState;
+
+class TRecorder final : public ICommandExecutor {
+ public:
+  std::vector<int32_t>* Log = nullptr;
+  bool Enabled = true;
+  void Execute(int32_t id, const TVarCommandParam*) override { Log->push_back(id); }
+  bool IsEnabled(int32_t) override {
+    if (!Enabled) GetCommandManager()->SetUnavailableReason(7);
+    return Enabled;
+  }
+};
+
+class HotKeyManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CreateCommandManager();
+    for (TCommandRange range : {TCommandRange::FileTools, TCommandRange::EditInsert, TCommandRange::View,
+                                TCommandRange::Paragraph, TCommandRange::Font}) {
+      auto recorder = std::make_unique<TRecorder>();
+      recorder->Log = &Executed;
+      Recorders.push_back(recorder.get());
+      GetCommandManager()->SetExecutor(range, std::move(recorder));
+    }
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    OldBoxes = InstallMessageBoxBackend(std::move(boxes));
+  }
+  void TearDown() override {
+    InstallMessageBoxBackend(std::move(OldBoxes));
+    FreeCommandManager();
+  }
+  bool Press(platform::TShiftState shift, platform::TVirtualKey key, bool keypad = false) {
+    return Keys.HandleKey(shift, TMappedKey{key, key, keypad});
+  }
+
+  THotKeyManager Keys;
+  std::vector<int32_t> Executed;
+  std::vector<TRecorder*> Recorders;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  std::unique_ptr<IMessageBoxBackend> OldBoxes;
+};
+
+TEST_F(HotKeyManagerTest, KeysAndChordsRunTheirCommands) {
+  EXPECT_TRUE(Press(SS::Ctrl, 'N'));                  // 100
+  EXPECT_TRUE(Press(SS::Ctrl, 'K'));                  // chord prefix: waits
+  EXPECT_TRUE(Keys.ChordPending());
+  EXPECT_TRUE(Press(SS::Ctrl, 'Y'));                  // Ctrl held on the second stroke: Ctrl+K, Y
+  EXPECT_FALSE(Keys.ChordPending());
+  EXPECT_TRUE(Press(SS::Ctrl, 'K'));
+  EXPECT_TRUE(Press(0, 'Q'));                         // bound to nothing, but consumed
+  EXPECT_TRUE(Press(SS::Ctrl, 'K'));
+  EXPECT_TRUE(Press(SS::Ctrl, 'K'));                  // Ctrl+K, K: nothing, and the chord ends
+  EXPECT_FALSE(Keys.ChordPending());
+  EXPECT_TRUE(Press(SS::Ctrl | SS::Shift, 'K'));
+  EXPECT_TRUE(Press(0, '1'));                         // Ctrl+Shift+K, 1: 6172
+  EXPECT_TRUE(Press(SS::Ctrl, Vk::Numpad0 + 5, true)); // Ctrl+5 on the keypad: select all
+  EXPECT_TRUE(Press(SS::Ctrl, Vk::Clear, true));      // the same key without Num Lock
+  EXPECT_TRUE(Press(SS::Ctrl, '5'));                  // the main 5: 1.5 line spacing
+  EXPECT_FALSE(Press(0, 'Q'));                        // plain typing is not a hot key
+  EXPECT_FALSE(Press(SS::Ctrl, Vk::Control));         // a modifier alone
+  EXPECT_EQ(Executed, (std::vector<int32_t>{100, 3280, 6172, 3740, 3740, 9200}));
+  EXPECT_TRUE(Boxes->Shown.empty());
+}
+
+TEST_F(HotKeyManagerTest, OverridesReplaceACommandsKeysAsAWhole) {
+  Keys.RemoveCommandHotKey(180, 0x5304);  // Save loses Ctrl+S, keeps F2
+  EXPECT_EQ(Keys.GetCommandHotKeys(180), std::vector<THotKeyCode>{0x7100});
+  EXPECT_EQ(Keys.FindCommand(0x5304), -1);
+  EXPECT_EQ(Keys.FindCommand(0x7100), 180);
+  Keys.SetCommandHotKeys(3340, {});       // a record without keys silences every default
+  EXPECT_EQ(Keys.FindCommand(0x4304), -1);
+  Keys.AddCommandHotKey(3340, 0x5304);    // Ctrl+S now copies
+  EXPECT_EQ(Keys.FindCommand(0x5304), 3340);
+  // The stored buffer: the latest record first, then the terminator.
+  const std::vector<uint8_t> expected = {0x0C, 0x0D, 0, 0, 1, 0, 0, 0, 0x04, 0x53, 0, 0,
+                                         0xB4, 0, 0, 0, 1, 0, 0, 0, 0x00, 0x71, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Keys.Overrides(), expected);
+  Keys.DeleteOverride(180);
+  Keys.DeleteOverride(3340);
+  EXPECT_EQ(Keys.FindCommand(0x5304), 180);
+  EXPECT_EQ(Keys.Overrides(), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(HotKeyManagerTest, DamagedStoredOverridesAreDropped) {
+  const std::vector<std::vector<uint8_t>> damaged = {
+      {},                                                  // empty
+      {0xB4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0},  // a count far beyond the bytes
+      {0xB4, 0, 0, 0, 1, 0, 0, 0, 0x00, 0x71, 0, 0},        // no terminator
+      {0xB4, 0, 0, 0, 1, 0, 0, 0, 0x00, 0x71, 0, 0, 0, 0},  // a cut terminator
+  };
+  for (const auto& bytes : damaged) {
+    SCOPED_TRACE(bytes.size());
+    EXPECT_FALSE(Keys.SetOverrides(bytes));
+    EXPECT_EQ(Keys.Overrides(), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Keys.FindCommand(0x5304), 180);
+  }
+  EXPECT_TRUE(Keys.SetOverrides({0xB4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Keys.FindCommand(0x7100), -1);
+}
+
+TEST_F(HotKeyManagerTest, ARefusedCommandSaysWhyUnlessItStaysSilent) {
+  for (TRecorder* recorder : Recorders) recorder->Enabled = false;
+  EXPECT_TRUE(Press(SS::Ctrl, 'B'));  // Bold
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Shown[0].Text,
+            "This command is currently unavailable because nothing is selected in the active document.");
+  EXPECT_TRUE(Press(SS::Ctrl, 'S'));  // Save stays silent
+  EXPECT_TRUE(Press(SS::Ctrl, 'Z'));  // so does Undo
+  EXPECT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_TRUE(Executed.empty());
+}
+
+TEST(HotKeyCodesTest, ReservedKeysAndNames) {
+  const struct {
+    THotKeyCode Code;
+    bool Reserved;
+  } cases[] = {{0x734B04, true}, {0x1B01, true}, {0x214B04, false}, {0x2102, false}, {0x7302, true}, {0x4E04, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    EXPECT_EQ(IsReservedHotKey(c.Code), c.Reserved);
+  }
+  // The codes are the ones the hot-key boxes make and name.
+  EXPECT_EQ(MakeHotKey(HotKeyModifiers(SS::Ctrl), 'K', 'Y'), 0x594B04u);
+  EXPECT_EQ(MakeHotKeyValue(SS::Ctrl, 'K', 'Y'), 0x594B04u);
+  EXPECT_EQ(HotKeyToText(0x594B04), "Ctrl+K, Y");
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,148 @@
+#include "ui/document/clipboard/ClipboardCommands.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/text/PasteEngine.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/text/TextEditing.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "platform/Files.h"
+#include "platform/TempFiles.h"
+#include "ui/dialogs/PasteSpecialDialog.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/clipboard/ScrapoBank.h"
+#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/shell/startup/SoundEvents.h"
+
+#include <vector>
+
+namespace qlx {
+
+namespace {
+
+constexpr int32_t kPasteSoundEvent = 2340;
+
+// A picture on the clipboard goes in as a picture file would.
+void PastePicture(TDoc& doc, TClipboardManager& manager) {
+  Bytes png;
+  manager.Open(0);
+  const bool read = manager.Read(ClipboardFormat::Picture, png);
+  manager.Close();
+  if (!read || png.empty()) return;
+  const std::optional<String> file = platform::CreateTempFile(u".png");
+  if (!file) return;
+  if (platform::ReplaceFileAtomically(*file, png)) InsertFileContent(doc, *file, 7);
+  platform::DeleteFileAt(*file);
+}
+
+}  // namespace
+
+bool IsClipboardCommand(int32_t id) {
+  switch (id) {
+    case ClipboardCmd::Copy: case ClipboardCmd::Cut: case ClipboardCmd::Paste: case ClipboardCmd::PasteAsEnvironment:
+    case ClipboardCmd::PasteAsNewRows: case ClipboardCmd::PasteAsNewColumns: case ClipboardCmd::PasteCells:
+    case ClipboardCmd::PasteAsCellContents: case ClipboardCmd::PasteSpecial: case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank: case ClipboardCmd::EmptyScrapoBank: case ClipboardCmd::PasteFromScrapoBank:
+    case ClipboardCmd::ScrapoBankCollects: case ClipboardCmd::CollectPlainText:
+      return true;
+    default: return false;
+  }
+}
+
+bool IsClipboardCommandEnabled(TDoc& doc, int32_t id) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return false;
+  switch (id) {
+    case ClipboardCmd::Copy:
+    case ClipboardCmd::Cut:
+    case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank:
+      if (HasSelection(doc) && !IsSelectionOnlyRowEndMarks(doc)) return true;
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    case ClipboardCmd::EmptyScrapoBank:
+    case ClipboardCmd::PasteFromScrapoBank: return !manager->GetScrapoBank().IsEmpty();
+    case ClipboardCmd::ScrapoBankCollects: return true;
+    case ClipboardCmd::CollectPlainText: return manager->BankCollects;
+    default: return manager->CanPaste();
+  }
+}
+
+bool CopySelectionToClipboard(TDoc& doc) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager || !HasSelection(doc)) return false;
+  if (manager->CopySelection(doc)) return true;
+  ShowError(kClipboardCopyError);
+  return false;
+}
+
+bool CutSelectionToClipboard(TDoc& doc) {
+  if (!CopySelectionToClipboard(doc)) return false;
+  TDeleteTextArgs args;
+  args.Fragment = &doc.Selection();
+  PerformOperation(doc, OpCode::DeleteText, args);
+  return true;
+}
+
+void PasteFromClipboard(TDoc& doc, int32_t command, int32_t format) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return;
+  const int32_t chosen = format != 0 ? format : manager->GetBestFormat();
+  if (chosen == ClipboardFormat::Picture) {
+    PastePicture(doc, *manager);
+    return;
+  }
+  TPasteArgs args;
+  args.Data.Command = command;
+  args.Data.ClipboardFormat = format;
+  PerformOperation(doc, OpCode::PasteDocument, args);
+}
+
+void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
+  switch (id) {
+    case ClipboardCmd::Copy: CopySelectionToClipboard(doc); break;
+    case ClipboardCmd::Cut: CutSelectionToClipboard(doc); break;
+    case ClipboardCmd::PasteSpecial:
+      if (int32_t format = 0; ExecutePasteSpecialDialog(format)) {
+        PasteFromClipboard(doc, ClipboardCmd::Paste, format);
+        PlaySoundEvent(kPasteSoundEvent);
+      }
+      break;
+    case ClipboardCmd::AppendToScrapoBank:
+    case ClipboardCmd::CutToScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager())
+        if (manager->GetScrapoBank().AppendSelection(doc) && id == ClipboardCmd::CutToScrapoBank) {
+          TDeleteTextArgs args;
+          args.Fragment = &doc.Selection();
+          PerformOperation(doc, OpCode::DeleteText, args);
+        }
+      break;
+    case ClipboardCmd::EmptyScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().Clear();
+      break;
+    case ClipboardCmd::ScrapoBankCollects:
+      if (TClipboardManager* manager = GetClipboardManager()) {
+        manager->BankCollects = !manager->BankCollects;
+        // What is on the clipboard now is not collected; only what is copied from now on.
+        if (manager->BankCollects) manager->HasContentChanged();
+      }
+      break;
+    case ClipboardCmd::CollectPlainText:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->BankCollectsPlainText = !manager->BankCollectsPlainText;
+      break;
+    case ClipboardCmd::PasteFromScrapoBank:
+      if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().PasteInto(doc);
+      break;
+    default: PasteFromClipboard(doc, id); break;
+  }
+}
+
+int ClipboardCommandCheckState(int32_t id) {
+  const TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return 0;
+  if (id == ClipboardCmd::ScrapoBankCollects) return manager->BankCollects ? 1 : 0;
+  if (id == ClipboardCmd::CollectPlainText) return manager->BankCollectsPlainText ? 1 : 0;
+  return 0;
+}
+
+}  // namespace qlx

@@ -1,0 +1,51 @@
+#include "ui/document/commands/CommandAreas.h"
+
+#include "ui/document/commands/ArgumentDocCommands.h"
+#include "ui/document/commands/ArgumentWindowCommands.h"
+#include "ui/document/keys/CaretPlaceCommands.h"
+#include "ui/document/printing/EnvelopeCommands.h"
+#include "ui/document/commands/FavoriteToolbarCommands.h"
+#include "ui/document/commands/FormatCommands.h"
+#include "ui/document/commands/FormattingSearchCommands.h"
+#include "ui/document/commands/HeaderFooterCommands.h"
+#include "ui/document/commands/HeadingHighlightCommands.h"
+#include "ui/document/commands/HyphenationCommands.h"
+#include "ui/document/commands/InsertCommands.h"
+#include "ui/document/mouse/MouseBrowseCommands.h"
+#include "ui/document/commands/PictureCommands.h"
+#include "ui/document/commands/RangeObjectCommands.h"
+#include "ui/document/commands/ReferenceCommands.h"
+#include "ui/document/commands/SectionBreakCommands.h"
+#include "ui/document/commands/TableRowCommands.h"
+#include "ui/document/commands/TableSectionCommands.h"
+#include "ui/document/commands/ViewOptionCommands.h"
+#include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/commands/BandDropDownCommands.h"
+
+namespace qlx {
+
+void InstallDocumentCommandAreas(TCommandManager& manager) {
+  InstallInsertCommands(manager);
+  InstallFormatCommands(manager);
+  InstallTableSectionCommands(manager);
+  InstallTableRowCommands(manager);
+  InstallViewWindowHelpCommands(manager);
+  InstallViewOptionCommands(manager);
+  InstallHeaderFooterCommands(manager);
+  InstallPictureCommands(manager);
+  InstallSectionBreakCommands(manager);
+  InstallFormattingSearchCommands(manager);
+  InstallMouseBrowseCommands(manager);
+  InstallReferenceCommands(manager);
+  InstallCaretPlaceCommands(manager);
+  InstallHeadingHighlightCommands(manager);
+  InstallRangeObjectCommands(manager);
+  InstallFavoriteToolbarCommands(manager);
+  InstallEnvelopeCommands(manager);
+  InstallHyphenationCommands(manager);
+  InstallArgumentDocCommands(manager);
+  InstallArgumentWindowCommands(manager);
+  InstallBandDropDownCommands(manager);
+}
+
+}  // namespace qlx

@@ -1,0 +1,159 @@
+#include "ui/document/commands/ReferenceCommands.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/fields/FieldTypes.h"
+#include "engine/operations/objects/BookmarkOperations.h"
+#include "engine/operations/objects/FieldEvaluation.h"
+#include "engine/operations/objects/NoteOperations.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "ui/dialogs/GoToDialog.h"
+#include "ui/document/clipboard/ClipLibrary.h"
+#include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/commands/RangeObjectCommands.h"
+#include "ui/shell/commands/ExecutorLayers.h"
+
+namespace qlx {
+namespace {
+
+constexpr int32_t kGoToWindowCommand = 4500;
+constexpr int32_t kGoToWithKindCommand = 203600;
+
+bool IsReferenceCommandBuilt(int32_t id) {
+  switch (id) {
+    case 4510:
+    case 4511:
+    case 4546:
+    case 4560:
+    case 4561:
+    case 4650:
+    case 5000:
+    case 5051:
+    case 5052:
+    case 5334:
+    case 5250:
+    case 5351:
+    case kGoToWindowCommand: return true;
+    default: return false;
+  }
+}
+
+// Everything else of the reference range goes through a dialog, window or side panel: Go To,
+// the bookmark name editor and panel, the Hyperlink, Table Of Contents, Field, Footnote &
+// Endnote, Index and Address Book dialogs and the Clip Library panel.
+bool IsReferenceDialogCommand(int32_t id) {
+  switch (id) {
+    case 4530: case 4531: case 4532: case 4533: case 4534: case 4535: case 4536: case 4537: case 4538:
+    case 4540: case 4541: case 4600: case 4601: case 4930: case 5050: case 5074: case 5100: case 5105: case 5205:
+    case 5210: case 5212: case 5213: case 5215: case 5260: case 5295: case 5300: case 5301: case 5303:
+    case 5305: case 5310: case 5320: case 5330: case 5352: case 5353: case 5354: case 5355: return true;
+    default: return false;
+  }
+}
+
+void UpdateAllFields(TDoc& doc) {
+  TFieldContext context;
+  if (HasSelection(doc)) {
+    UpdateFieldsAsOperation(doc, &doc.Selection(), nullptr, context);
+    return;
+  }
+  const TDocRange body = GetBodyAndNotesRange(doc);
+  UpdateFieldsAsOperation(doc, nullptr, &body, context);
+}
+
+void InsertNoteOfStory(TDoc& doc, uint8_t story) {
+  TInsertNoteArgs args;
+  args.Story = story;
+  PerformOperation(doc, OpCode::InsertNote, args);
+}
+
+// The INDEX fields that meet the selection, or the caret's.
+std::vector<TObjHandle> IndexesAtSelection(TDoc& doc) {
+  std::vector<TObjHandle> out;
+  for (TField* f : FieldsAtSelection(doc, static_cast<uint8_t>(TFieldType::Index))) out.push_back(doc.HandleOf(f));
+  return out;
+}
+
+// Deactivate index: the indexes lose their fields and stay as text.
+void DeactivateIndexes(TDoc& doc) {
+  TRemoveFieldsArgs args;
+  args.Objects = IndexesAtSelection(doc);
+  PerformOperation(doc, OpCode::RemoveFields, args);
+}
+
+// The Go To window, with the kind of object it showed last (pages the first time); the
+// window's own command leaves header or footer editing first.
+void ShowGoToWindow() {
+  TVarCommandParam kind;
+  kind.Number = GoToDialog() ? GoToDialog()->Kind() : GoToKind::Page;
+  ExecuteCommandWithParam(kGoToWithKindCommand, kind);
+}
+
+void RunReferenceCommand(TDoc& doc, int32_t id) {
+  switch (id) {
+    case kGoToWindowCommand: ShowGoToWindow(); return;
+    case 4510: GoToPreviousBookmark(doc); return;
+    case 4511: GoToNextBookmark(doc); return;
+    case 4546: LinkHistoryBack(doc); return;
+    case 4560: PerformOperation(doc, OpCode::DeactivateSelectedHyperlinks); return;
+    case 4561: PerformOperation(doc, OpCode::ShowHyperlinkAddresses); return;
+    case 4650: PerformOperation(doc, OpCode::DeactivateTableOfContents); return;
+    case 5000: UpdateAllFields(doc); return;
+    case 5051: InsertNoteOfStory(doc, 1); return;
+    case 5052: InsertNoteOfStory(doc, 2); return;
+    case 5334: DeactivateIndexes(doc); return;
+    case 5351: PerformOperation(doc, OpCode::LockSelection, TLockSelectionArgs{}); return;
+    case 5250: AddToClipLibrary(doc); return;
+    default: return;
+  }
+}
+
+class TReferenceCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return IsReferenceCommandBuilt(id) || IsReferenceDialogCommand(id); }
+  bool Allowed(int32_t id) override {
+    if (IsReferenceDialogCommand(id)) {
+      RefuseCommand(Reason::DialogNotAvailable);
+      return false;
+    }
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return false;  // reason 0: no document
+    if (id == 4546 && !CanGoBackInLinkHistory(*doc)) {
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    }
+    // Notes are inserted in the main text, never inside another note.
+    if ((id == 5051 || id == 5052) && IsSelectionInNotes(*doc)) {
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    }
+    if (id == 5334 && IndexesAtSelection(*doc).empty()) {
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    }
+    if ((id == 5351 || id == 5250) && !HasSelection(*doc)) {
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    }
+    return true;
+  }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return;
+    RunReferenceCommand(*doc, id);
+    RefreshFormAfterCommand(*doc);
+  }
+};
+
+}  // namespace
+
+void InstallReferenceCommands(TCommandManager& manager) {
+  PutExecutorInFront<TReferenceCommands>(manager, TCommandRange::EditInsert);
+}
+
+}  // namespace qlx

@@ -1,0 +1,226 @@
+#include "ui/dialogs/PageNumberFormatDialog.h"
+#include "ui/dialogs/PageNumbersDialog.h"
+#include "ui/dialogs/ParFormatDialog.h"
+#include "ui/document/commands/TableSectionCommands.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/sections/Section.h"
+#include "engine/operations/formatting/DocumentSettingsOperations.h"
+#include "engine/operations/formatting/DropCapOperations.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableBuilding.h"
+#include "engine/operations/tables/TableDialogs.h"
+#include "engine/operations/tables/TableEditing.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/tables/TableSelection.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "ui/document/commands/DocCommandSupport.h"
+#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/shell/startup/SoundEvents.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace qlx {
+namespace {
+
+constexpr const char* kMultipleSelectionText =
+    "Currently, a number of non-contiguous fragments are selected in this document. This operation cannot be "
+    "applied to such a multiple selection.\r\rPlease, select a single fragment and try again.";
+
+bool ObjectIdIn(int32_t id, std::initializer_list<int32_t> ids) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The remembered counts of Insert Table.
+struct TInsertTableMemory {
+  int32_t Rows = 2;
+  int32_t Columns = 2;
+};
+TInsertTableMemory& InsertTableMemory() {
+  static TInsertTableMemory memory;
+  return memory;
+}
+
+// Commands working through a dialog, panel or drop-down not in this version.
+bool IsObjectDialogCommand(int32_t id) {
+  return (id >= 15800 && id <= 15835) || (id >= 15660 && id <= 15664) ||
+         ObjectIdIn(id, {15000, 15110, 15130, 15500, 15600, 15643, 15675, 15930, 16111, 16160});
+}
+
+bool IsObjectCommandBuilt(int32_t id) {
+  return (id >= 15650 && id <= 15653) ||
+         ObjectIdIn(id, {15132, 15550, 15700, 15750, 15900, 15910, 15911, 15920, 15921, 15951, 15952, 15953, 15954, 16000, 16110,
+                         16112, 16150, 16155, 16156});
+}
+
+bool IsTableCommand(int32_t id) { return id >= 15910 && id <= 16190 && id != 16100; }
+
+bool CaretInTable(TDoc& doc) { return IsTableParagraph(doc, GetSelectionStartOrCaret(doc).Par); }
+
+void InsertTable(TDoc& doc) {
+  if (HasSelection(doc) && doc.Selection().GetCount() > 1) {
+    ShowInformation(kMultipleSelectionText);
+    return;
+  }
+  IInsertTableDialog* dialog = InsertTableDialog();
+  if (!dialog) return;
+  const bool convert = HasSelection(doc);
+  TInsertTableAnswer answer;
+  answer.Rows = InsertTableMemory().Rows;
+  answer.Columns = InsertTableMemory().Columns;
+  if (!dialog->Run(doc, convert, answer)) return;
+  answer.Columns = std::clamp(answer.Columns, 1, 63);
+  if (convert) {
+    TConvertTextToTableArgs args;
+    args.Columns = answer.Columns;
+    args.Rows = answer.Rows;
+    args.Separator = answer.Separator;
+    PerformOperation(doc, OpCode::ConvertTextToTable, args);
+    return;
+  }
+  answer.Rows = std::clamp(answer.Rows, 1, 16384);
+  InsertTableMemory() = {answer.Rows, answer.Columns};
+  TInsertTableArgs args;
+  args.Rows = answer.Rows;
+  args.Columns = answer.Columns;
+  PerformOperation(doc, OpCode::InsertTable, args);
+}
+
+// The caret's cell, column, row or whole table becomes the selection.
+void SelectTablePart(TDoc& doc, int32_t id) {
+  const int32_t par = GetSelectionStartOrCaret(doc).Par;
+  TDocRange range;
+  switch (id) {
+    case 15951: range = CellRangeOfParagraph(doc, par); break;
+    case 15953: range = RowRangeOfParagraph(doc, par); break;
+    case 15954: range = TableRangeOfParagraph(doc, par); break;
+    default: {
+      // A column is a multiple selection: one range per cell.
+      const TDocRange table = TableRangeOfParagraph(doc, par);
+      const auto [left, right] = CellBoundsOfParagraph(doc, par);
+      const TPooledFragment column = ColumnCellsFragment(doc, table, kUndefined32, left, right, 0);
+      if (!column || column->GetCount() == 0) return;
+      doc.Selection() = *column;
+      NotifySelectionChanged(doc);
+      return;
+    }
+  }
+  if (IsRangeEmpty(range)) return;
+  SetSelection(doc, range.Start.Par, range.Start.Offset, 0, range.End.Offset, range.End.Par);
+}
+
+void DeleteCells(TDoc& doc) {
+  TDeleteCellsArgs args;
+  switch (TableSelectionType(doc)) {
+    case TTableSelectionKind::WholeTable: args.Mode = 3; break;
+    case TTableSelectionKind::WholeRows: args.Mode = 2; break;
+    default: args.Mode = 0; break;  // the cells below move up, as the dialog proposes first
+  }
+  PerformOperation(doc, OpCode::DeleteCells, args);
+}
+
+void SetSectionBreakKind(TDoc& doc, int32_t kind) {
+  const int32_t par = std::min(GetSelectionStartOrCaret(doc).Par, doc.MainParagraphCount() - 1);
+  const TSection* section = doc.GetSectionOfParagraph(par);
+  if (!section) return;
+  TSectionBreakArgs args;
+  args.Par = section->LastPar;
+  args.Kind = static_cast<uint8_t>(kind);
+  PerformOperation(doc, OpCode::ChangeSectionBreak, args);
+}
+
+void ApplyFormatBrushToSelection(TDoc& doc) {
+  TFormatBrushArgs args;
+  args.Brush.Chars = MouseToolState().Brush;
+  // The paragraph half: what the brush took when it was switched on (all undefined when it
+  // was taken from inside one paragraph).
+  if (ParFormatClipboard().Filled) args.Brush.Pars = ParFormatClipboard().Format;
+  PerformOperation(doc, OpCode::ApplyFormatBrush, args);
+  PlaySoundEvent(10080);
+}
+
+void RunObjectCommand(TDoc& doc, int32_t id) {
+  switch (id) {
+    case 15132: PerformOperation(doc, OpCode::FormatDropCaps, TFormatDropCapsArgs{}); return;  // no settings: remove
+    case 15550: ApplyFormatBrushToSelection(doc); return;
+    case 15700: RunPageNumberFormatDialog(doc); return;
+    case 15750: InsertPageNumbersWithDialog(doc); return;
+    case 15650:
+    case 15651:
+    case 15652:
+    case 15653: SetSectionBreakKind(doc, id - 15650); return;
+    case 15900: InsertTable(doc); return;
+    case 15910: PerformOperation(doc, OpCode::InsertRowsAbove); return;
+    case 15911: PerformOperation(doc, OpCode::InsertRowsBelow); return;
+    case 15920: PerformOperation(doc, OpCode::InsertColumnsLeft); return;
+    case 15921: PerformOperation(doc, OpCode::InsertColumnsRight); return;
+    case 15951:
+    case 15952:
+    case 15953:
+    case 15954: SelectTablePart(doc, id); return;
+    case 16000: ExecuteTablePropertiesDialog(doc); return;
+    case 16110: PerformOperation(doc, OpCode::MergeCells); return;
+    case 16112: PerformOperation(doc, OpCode::SplitTable); return;
+    case 16150: DeleteCells(doc); return;
+    case 16155: PerformOperation(doc, OpCode::DistributeRowsEvenly); return;
+    case 16156: PerformOperation(doc, OpCode::DistributeColumnsEvenly); return;
+    default: return;
+  }
+}
+
+bool ObjectCommandAllowed(int32_t id) {
+  if (IsObjectDialogCommand(id) || (id == 15900 && !InsertTableDialog()) ||
+      (id == 16000 && !TablePropertiesDialog())) {
+    RefuseCommand(Reason::DialogNotAvailable);
+    return false;
+  }
+  TDoc* doc = GetCommandTargetDoc();
+  if (!doc) return false;  // reason 0: no document
+  // A table goes where there is none; the table commands need one.
+  if ((id == 15900 && CaretInTable(*doc)) || (IsTableCommand(id) && !CaretInTable(*doc))) {
+    RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  if (id == 15550 && MouseToolState().Tool != TMouseTool::FormatBrush) {
+    RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  return true;
+}
+
+class TTableSectionCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override { return IsObjectCommandBuilt(id) || IsObjectDialogCommand(id); }
+  bool Allowed(int32_t id) override { return ObjectCommandAllowed(id); }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc) return;
+    doc->OvertypeMulSelection = false;
+    RunObjectCommand(*doc, id);
+    RefreshFormAfterCommand(*doc);
+  }
+  int State(int32_t id) override {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc || id < 15650 || id > 15653) return 0;
+    const int32_t par = std::min(GetSelectionStartOrCaret(*doc).Par, doc->MainParagraphCount() - 1);
+    const TSection* section = doc->GetSectionOfParagraph(par);
+    return section && section->Columns.BreakKind == id - 15650 ? 1 : 0;
+  }
+};
+
+}  // namespace
+
+void InstallTableSectionCommands(TCommandManager& manager) {
+  PutExecutorInFront<TTableSectionCommands>(manager, TCommandRange::Object);
+}
+
+}  // namespace qlx

@@ -1,0 +1,21 @@
+// The view, window and help commands beyond what the main window carries out itself: the
+// view modes, zoom steps and 100 %, activating an open document by its number, and the help
+// pages, which open in the desktop's browser from a local file or an https address only.
+#pragma once
+
+#include "platform/Types.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <functional>
+
+namespace qlx {
+
+// The address a help command opens; empty for identifiers without a page.
+String HelpAddressOfCommand(int32_t id);
+// How an address reaches the browser: the desktop's opener unless a test installs another.
+using TAddressOpener = std::function<bool(const String& address)>;
+void SetAddressOpener(TAddressOpener opener);
+
+void InstallViewWindowHelpCommands(TCommandManager& manager);
+
+}  // namespace qlx

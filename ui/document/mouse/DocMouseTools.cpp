@@ -1,0 +1,104 @@
+// The mouse tools of the document window: the hand, which holds the page so that a drag
+// scrolls it, and the magnifier, which zooms in at a left click and out at a right click.
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "ui/document/window/DocCursors.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/mouse/DocMouse.h"
+#include "ui/shell/startup/SoundEvents.h"
+
+#include <algorithm>
+
+namespace qlx {
+namespace {
+
+constexpr int32_t kHandGrabSound = 10040;
+constexpr int32_t kHandReleaseSound = 10060;
+constexpr int32_t kZoomOutSound = 10100;
+constexpr int32_t kZoomInSound = 10120;
+constexpr int32_t kMagnifierStep = 25;
+constexpr int32_t kLeastZoom = 10, kMostZoom = 500;
+
+TMouseTool ActiveMouseTool() { return MouseToolState().Tool; }
+
+}  // namespace
+
+bool TDocMouse::ToolPress(TPoint at) {
+  switch (ActiveMouseTool()) {
+    case TMouseTool::Hand:
+      // The page follows the pointer from the scroll position at the grab.
+      HandScrollStart = Form.View().Scroll;
+      HandPressPoint = at;
+      Form.FormFlags |= DocFormFlag::HandDragging;
+      ApplyDocCursor(Form, DocCursor::Fist);
+      Form.SetCapture();
+      PlaySoundEvent(kHandGrabSound);
+      return true;
+    case TMouseTool::Magnifier:
+      ZoomAt(at, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TDocMouse::ToolDoubleClick(TPoint at) {
+  switch (ActiveMouseTool()) {
+    case TMouseTool::Magnifier:
+      ZoomAt(at, true);
+      return true;
+    case TMouseTool::Hand:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The view scrolls by what the pointer moved since the grab; the view's own clamping keeps
+// it inside the document, so dragging past an edge stops there.
+void TDocMouse::TrackHand(TPoint at) {
+  if (!(Form.FormFlags & DocFormFlag::HandDragging)) return;
+  TDocView& view = Form.View();
+  const TPoint to{HandScrollStart.X + HandPressPoint.X - at.X, HandScrollStart.Y + HandPressPoint.Y - at.Y};
+  Form.ScrollViewTo(view.ClampScroll(to));
+  ApplyDocCursor(Form, DocCursor::Fist);
+}
+
+void TDocMouse::ReleaseHand() {
+  PlaySoundEvent(kHandReleaseSound);
+  ApplyDocCursor(Form, DocCursor::Hand);
+}
+
+bool TDocMouse::ToolCursor(int32_t& cursor) const {
+  switch (ActiveMouseTool()) {
+    case TMouseTool::Hand:
+      cursor = (Form.FormFlags & DocFormFlag::HandDragging) ? DocCursor::Fist : DocCursor::Hand;
+      return true;
+    case TMouseTool::Magnifier:
+      cursor = DocCursor::MagnGlass;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TDocMouse::ZoomAt(TPoint at, bool zoomIn) {
+  TDoc& doc = Form.Document();
+  const int32_t now = doc.Zoom() > 0 ? doc.Zoom() : 100;
+  const int32_t next = std::clamp(now + (zoomIn ? kMagnifierStep : -kMagnifierStep), kLeastZoom, kMostZoom);
+  if (next == now) return;
+  TDocView& view = Form.View();
+  view.ZoomMode = ZoomFit::Percent;
+  doc.ZoomKind = 0;
+  const TPoint anchor = Form.WindowToDocPoint(at);
+  view.SetZoomAnchored(next, &anchor);
+  PlaySoundEvent(zoomIn ? kZoomInSound : kZoomOutSound);
+  Form.RepaintView();
+  Form.RebuildCaret();
+  Form.SyncScrollBars();
+  Form.RefreshRulers();
+  UpdateUI();
+}
+
+}  // namespace qlx

@@ -1,0 +1,597 @@
+#include "ui/shell/bars/CommandBar.h"
+
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/controls/RichViewer.h"
+#include "foundation/units/Scaling.h"
+#include "platform/Canvas.h"
+#include "platform/Pointer.h"
+#include "platform/Process.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "ui/shell/commands/CommandHints.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/commands/CommandMenus.h"
+#include "ui/shell/bars/DropDownMenus.h"
+#include "ui/shell/window/FullListPreview.h"
+#include "ui/shell/bars/ToolbarCustomizing.h"
+#include "ui/shell/bars/IconStrip.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/bars/MenuBar.h"
+#include "ui/shell/bars/ToolbarColors.h"
+#include "ui/shell/bars/ToolbarCombos.h"
+#include "ui/shell/bars/ToolbarManager.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+// The rich tooltip: a bordered pop-up with the hint's rich text, never taking the focus.
+class TRichHintWindow final : public platform::TWindow {
+ public:
+  TRichHintWindow() : TWindow(nullptr, platform::TWindowKind::Popup) {}
+  TCommandBar* ShownFor = nullptr;
+
+  void ShowText(TCommandBar& bar, const std::string& text, TPoint screenAt) {
+    ShownFor = &bar;
+    Viewer.SetWidth(ScaleDesignPixels(300));
+    Viewer.SetText(platform::Utf8ToUtf16(text));
+    // Narrowed while that costs no line, so short hints get a small window.
+    const size_t lines = Viewer.Lines().size();
+    int32_t width = Viewer.Width();
+    while (width >= ScaleDesignPixels(4) + ScaleDesignPixels(100)) {
+      Viewer.SetWidth(width - ScaleDesignPixels(4));
+      if (Viewer.Lines().size() > lines) {
+        Viewer.SetWidth(width);
+        break;
+      }
+      width -= ScaleDesignPixels(4);
+    }
+    SetBounds({screenAt.X, screenAt.Y, screenAt.X + Viewer.Width() + 2, screenAt.Y + Viewer.ContentHeight() + 2});
+    Show();
+    Invalidate();
+  }
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, Viewer.BackColor);
+    canvas.FrameRect({0, 0, size.Width, size.Height}, 0x808080);
+    Viewer.Paint(canvas, {1, 1});
+  }
+
+ private:
+  TRichViewer Viewer;
+};
+
+// The toolbar's name under its open overflow window.
+class TToolbarNameWindow final : public platform::TWindow {
+ public:
+  TToolbarNameWindow() : TWindow(nullptr, platform::TWindowKind::Popup) {}
+  const TCommandBar* ShownFor = nullptr;
+
+  void PlaceBelow(const TCommandBar& bar, const TRect& screenRect) {
+    ShownFor = &bar;
+    Lines.clear();
+    const String name = platform::Utf8ToUtf16(ToolbarName(bar.Toolbar()));
+    size_t from = 0;
+    for (size_t cr = name.find(u'\r'); cr != String::npos; cr = name.find(u'\r', from)) {
+      Lines.push_back(name.substr(from, cr - from));
+      from = cr + 1;
+    }
+    Lines.push_back(name.substr(from));
+    const int32_t pad = ScaleDesignPixels(4);
+    int32_t width = 0;
+    for (const String& line : Lines) width = std::max(width, Text.Width(line));
+    width = std::max(width + 2 * pad, screenRect.Right - screenRect.Left);
+    const int32_t height = int32_t(Lines.size()) * Text.Height() + 2 * pad;
+    SetBounds({screenRect.Left, screenRect.Bottom, screenRect.Left + width, screenRect.Bottom + height});
+    Show();
+    Invalidate();
+  }
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, 0xF0F0F0);
+    canvas.FillRect({0, 0, 1, size.Height}, 0x808080);
+    canvas.FillRect({size.Width - 1, 0, size.Width, size.Height}, 0x808080);
+    canvas.FillRect({0, size.Height - 1, size.Width, size.Height}, 0x808080);
+    int32_t y = ScaleDesignPixels(4);
+    for (const String& line : Lines) {
+      Text.Draw(canvas, (size.Width - Text.Width(line)) / 2, y, line, 0x000000);
+      y += Text.Height();
+    }
+  }
+
+ private:
+  TControlText Text;
+  std::vector<String> Lines;
+};
+
+namespace {
+
+constexpr uint32_t kBarTimer = 1;
+constexpr uint32_t kBarTimerInterval = 50;
+constexpr uint32_t kOverflowCloseDelay = 201;
+constexpr uint32_t kAdvancedHintDelay = 500;
+constexpr uint32_t kDelayedHintDelay = 3000;
+constexpr TColor kContextStripColor = 0x9080FF;  // RGB(255, 128, 144)
+
+std::unique_ptr<TRichHintWindow> gRichHint;
+std::unique_ptr<TToolbarNameWindow> gNameWindow;
+
+bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+
+void DrawArrowGlyph(platform::TCanvas& canvas, const TRect& rect, TColor color) {
+  const int32_t cx = (rect.Left + rect.Right) / 2, cy = (rect.Top + rect.Bottom) / 2;
+  for (int32_t d = 0; d < 3; ++d) canvas.DrawLine({cx - 2 + d, cy - 1 + d}, {cx + 3 - d, cy - 1 + d}, color);
+}
+
+}  // namespace
+
+std::function<uint32_t()> TCommandBar::Clock = [] { return platform::TickCount() & 0x7FFFFFFF; };
+
+TCommandBar::TCommandBar(platform::TWindow* parent, int toolbar, bool isExtension)
+    : TWindow(parent, isExtension ? platform::TWindowKind::Popup : platform::TWindowKind::Child),
+      ToolbarIndex(toolbar),
+      IsExtension(isExtension),
+      Text(std::make_unique<TControlText>()) {
+  OnCommand = [](int32_t command) { ExecuteCommand(command); };
+  SetTimer(kBarTimer, kBarTimerInterval);
+  AddFullListPreviewProvider(
+      {this, [this](TPoint screen, TFullListPreviewHit& hit) { return CutOffComboAt(screen, hit); },
+       [this](platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+         PaintWholeComboText(canvas, item, origin);
+       }});
+}
+
+TCommandBar::~TCommandBar() {
+  RemoveFullListPreviewProvider(*this);
+  if (gNameWindow && gNameWindow->ShownFor == this) {
+    gNameWindow->Hide();
+    gNameWindow->ShownFor = nullptr;
+  }
+  if (gRichHint && gRichHint->ShownFor == this) {
+    gRichHint->Hide();
+    gRichHint->ShownFor = nullptr;
+  }
+}
+
+void TCommandBar::BuildButtons(const std::vector<int32_t>& list, size_t start, uint32_t flags, int rowLimit,
+                               int32_t width) {
+  CancelHint();
+  List = list;
+  TToolbarManager* toolbars = GetToolbarManager();
+  TBarLayoutParams params;
+  params.RowLimit = rowLimit;
+  params.Width = width;
+  params.Flags = flags;
+  params.CanOverflow = CanOverflow;
+  params.IsExtension = IsExtension;
+  params.InBand = InBand;
+  // An overflow window's bar takes the place of its owner's.
+  const uint8_t sides = OwnerBar ? OwnerBar->BorderSides() : BorderSides_;
+  params.AtSide = (sides & BarBorder::Top) != 0;
+  params.AutoHideBand = !params.AtSide && (sides & BarBorder::Bottom) != 0;
+  const int toolbar = ToolbarIndex;
+  params.ComboWidth = [toolbars, toolbar](int32_t id) {
+    return toolbars ? toolbars->GetCurrentSettings().GetComboWidth(toolbar, id) : DefaultComboWidth(id, 1, true);
+  };
+  Layout = LayoutCommandBar(List, start, params, CommandBarMetrics());
+  States.assign(Layout.Items.size(), {});
+  HotItem = PressedItem = HoverItem = SIZE_MAX;
+  if (CanOverflow && !IsExtension) {
+    if (!Overflow) {
+      Overflow = std::make_unique<TCommandBar>(this, ToolbarIndex, true);
+      Overflow->OwnerBar = this;
+      Overflow->InBand = InBand;
+      Overflow->OnCommand = [this](int32_t command) { OnCommand(command); };
+    }
+    Overflow->TooltipMode = TooltipMode;
+    // The rest of the list, or nothing, so an emptied overflow never shows old items.
+    Overflow->BuildButtons(List, Layout.Next, 0, kUnlimitedRows, width);
+    if (Layout.Next >= List.size() && Expanded_) HideOverflow();
+  }
+  if (!(flags & BarBuildFlag::NoResize)) {
+    const TRect bounds = Bounds();
+    SetBounds({bounds.Left, bounds.Top, bounds.Left + width, bounds.Top + Layout.Height});
+  }
+  UpdateButtonStates();
+}
+
+bool TCommandBar::ItemEnabled(size_t item) const { return item < States.size() && States[item].Enabled; }
+uint8_t TCommandBar::ItemCheckState(size_t item) const { return item < States.size() ? States[item].Check : 0; }
+const std::string& TCommandBar::ItemHint(size_t item) const {
+  static const std::string none;
+  return item < States.size() ? States[item].Hint : none;
+}
+const String& TCommandBar::ComboText(size_t item) const {
+  static const String none;
+  return item < States.size() ? States[item].ComboText : none;
+}
+
+size_t TCommandBar::FindItem(int32_t command) const {
+  for (size_t i = 0; i < Layout.Items.size(); ++i)
+    if (Layout.Items[i].Command == command) return i;
+  return SIZE_MAX;
+}
+
+void TCommandBar::UpdateButtonStates() {
+  TCommandManager* manager = GetCommandManager();
+  const bool customizing = manager && manager->IsCustomizing();
+  bool changed = false;
+  for (size_t i = 0; i < Layout.Items.size(); ++i) {
+    const TBarItem& item = Layout.Items[i];
+    TItemState next;
+    next.Enabled = customizing || (manager && manager->IsEnabled(item.Command));
+    if (!item.Combo && !customizing && manager) next.Check = uint8_t(manager->GetCheckState(item.Command));
+    if (item.Command != kToolbarSeparator || customizing)
+      next.Hint = GetCommandHint(item.Command, TooltipMode == 0 ? HintFlag::AppendHotKey : 0);
+    if (item.Combo && !customizing) next.ComboText = ComboCurrentText(item.Command);
+    TItemState& state = States[i];
+    if (state.Enabled != next.Enabled || state.Check != next.Check || state.ComboText != next.ComboText) changed = true;
+    state = std::move(next);
+  }
+  if (changed) Invalidate();
+  if (Overflow) Overflow->UpdateButtonStates();
+}
+
+std::pair<size_t, TCommandBar::TPart> TCommandBar::HitTest(TPoint point) const {
+  for (size_t i = 0; i < Layout.Items.size(); ++i) {
+    const TBarItem& item = Layout.Items[i];
+    if (Contains(item.Bounds, point)) return {i, TPart::Main};
+    if (Contains(item.Arrow, point)) return {i, TPart::Arrow};
+  }
+  return {SIZE_MAX, TPart::None};
+}
+
+void TCommandBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
+  const TSize size = ClientSize();
+  const TToolbarColors& colors = ToolbarColors();
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  canvas.FillRect({0, 0, size.Width, size.Height}, colors.Face);
+  // Neighbours share the line on the right (at a side: the one below); the bottom joins an
+  // open overflow window. At a side the line on the window's edge is left out.
+  const bool atSide = (BorderSides_ & BarBorder::Top) != 0;
+  if (!atSide || (BorderSides_ & BarBorder::Right))
+    canvas.FillRect({size.Width - m.LinePixels, 0, size.Width, size.Height}, colors.Separator);
+  if (atSide && (BorderSides_ & BarBorder::Left)) canvas.FillRect({0, 0, m.LinePixels, size.Height}, colors.Separator);
+  if (atSide) canvas.FillRect({0, 0, size.Width, m.LinePixels}, colors.Separator);
+  if (!Expanded_ && (!atSide || (BorderSides_ & BarBorder::Bottom)))
+    canvas.FillRect({0, size.Height - m.LinePixels, size.Width, size.Height}, colors.Separator);
+  if (IsExtension) {
+    canvas.FillRect({0, 0, m.LinePixels, size.Height}, colors.Separator);
+    canvas.FillRect({0, size.Height - m.LinePixels, size.Width, size.Height}, colors.Separator);
+  }
+  if (IsContext) canvas.FillRect({0, 0, size.Width, m.GapPixels}, kContextStripColor);
+  for (size_t i = 0; i < Layout.Items.size(); ++i) {
+    const TBarItem& item = Layout.Items[i];
+    if (item.Command == kToolbarRowBreak) continue;  // shown only while customising
+    if (item.Command == kToolbarSeparator) {
+      const int32_t x = (item.Bounds.Left + item.Bounds.Right) / 2;
+      canvas.FillRect({x, item.Bounds.Top + m.GapPixels, x + m.LinePixels, item.Bounds.Bottom - m.GapPixels},
+                      colors.Separator);
+      continue;
+    }
+    if (item.Combo)
+      PaintCombo(canvas, item, States[i]);
+    else
+      PaintButton(canvas, item, States[i], i);
+  }
+}
+
+void TCommandBar::PaintButton(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state, size_t index) {
+  const TToolbarColors& colors = ToolbarColors();
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  TToolbarManager* toolbars = GetToolbarManager();
+  const uint8_t brightness = toolbars ? toolbars->GetCurrentSettings().IconBrightness : 1;
+  for (const TPart part : {TPart::Main, TPart::Arrow}) {
+    const TRect rect = part == TPart::Main ? item.Bounds : item.Arrow;
+    if (rect.Right <= rect.Left) continue;
+    const bool hot = HotItem == index && HotPart == part && MouseInside;
+    const bool pressed = PressedItem == index && PressedPart == part;
+    // The face is drawn on white and tinted, as the strip's cells are.
+    platform::TSurface scratch(rect.Right - rect.Left, rect.Bottom - rect.Top);
+    platform::TCanvas& face = scratch.Canvas();
+    face.FillRect(scratch.Bounds(), 0xFFFFFF);
+    if (part == TPart::Main)
+      DrawCommandImage(face, scratch.Bounds(), std::max(0, GetCommandImageIndex(item.Command)));
+    else
+      DrawArrowGlyph(face, scratch.Bounds(), 0x404040);
+    scratch.Flush();
+    TButtonTint tint;
+    tint.Enabled = state.Enabled;
+    tint.CheckState = part == TPart::Main ? state.Check : 0;
+    tint.IconBrightness = brightness;
+    tint.LinePixels = m.LinePixels;
+    TintButtonPixels(scratch, scratch.Bounds(), tint, colors);
+    canvas.CopyFrom(rect, scratch, {0, 0});
+    if (pressed && hot) {
+      canvas.FrameRect(rect, 0x8B0000);  // RGB(0, 0, 139)
+      canvas.FrameRect({rect.Left + m.LinePixels, rect.Top + m.LinePixels, rect.Right - m.LinePixels,
+                        rect.Bottom - m.LinePixels},
+                       colors.UiColors[7]);
+    } else if (hot && state.Enabled) {
+      canvas.FrameRect(rect, colors.HoverFrame);
+    }
+  }
+}
+
+// The boxes whose names can be longer than the box: paragraph styles and fonts.
+constexpr int32_t kStyleComboCommand = 209050, kFontComboCommand = 212100;
+
+TRect TCommandBar::ComboBox(const TBarItem& item) const {
+  const int32_t height = std::min<int32_t>(item.Bounds.Bottom - item.Bounds.Top, Text->Height() + 6);
+  const int32_t top = item.Bounds.Top + (item.Bounds.Bottom - item.Bounds.Top - height) / 2;
+  return {item.Bounds.Left, top, item.Bounds.Right, top + height};
+}
+
+bool TCommandBar::CutOffComboAt(TPoint screen, TFullListPreviewHit& hit) {
+  const TRect client = platform::ClientScreenRect(*this);
+  const size_t index = HitTest({screen.X - client.Left, screen.Y - client.Top}).first;
+  if (index >= Layout.Items.size() || index >= States.size()) return false;
+  const TBarItem& item = Layout.Items[index];
+  if (!item.Combo || (item.Command != kStyleComboCommand && item.Command != kFontComboCommand)) return false;
+  const TRect box = ComboBox(item);
+  const String& text = States[index].ComboText;
+  const int32_t room = box.Width() - CommandBarMetrics().NarrowPixels - 4;
+  const int32_t needed = Text->Width(text);
+  if (text.empty() || needed <= room) return false;
+  const int32_t button = ScaleDesignPixels(26);
+  hit.Item = {static_cast<int32_t>(index), {0, 0, needed + 6, box.Height()}, 0, item.Command};
+  hit.ItemOrigin = {client.Left + box.Left, client.Top + box.Top};
+  hit.ButtonPosition = {client.Left + box.Right + 1, client.Top + box.Top + (box.Height() - button) / 2};
+  return true;
+}
+
+void TCommandBar::PaintWholeComboText(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+  if (item.Index < 0 || static_cast<size_t>(item.Index) >= States.size()) return;
+  const TToolbarColors& colors = ToolbarColors();
+  const TColor text = colors.DarkMode ? 0xF0F0F0 : 0x000000;
+  canvas.FillRect({origin.X, origin.Y, origin.X + item.Rect.Width(), origin.Y + item.Rect.Height()},
+                  colors.DarkMode ? 0x202020 : colors.Face);
+  Text->Draw(canvas, origin.X + 3, origin.Y + (item.Rect.Height() - Text->Height()) / 2,
+             States[static_cast<size_t>(item.Index)].ComboText, text);
+}
+
+void TCommandBar::PaintCombo(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state) {
+  const TToolbarColors& colors = ToolbarColors();
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  const TRect box = ComboBox(item);
+  const int32_t height = box.Height();
+  const TColor back = colors.DarkMode ? 0x202020 : colors.Face;
+  const TColor text = colors.DarkMode ? 0xF0F0F0 : (state.Enabled ? 0x000000 : colors.MenuTextDisabled);
+  canvas.FillRect(box, back);
+  canvas.FrameRect(box, colors.Separator);
+  const int32_t arrowWidth = m.NarrowPixels;
+  DrawArrowGlyph(canvas, {box.Right - arrowWidth, box.Top, box.Right, box.Bottom}, text);
+  Text->Draw(canvas, box.Left + 3, box.Top + (height - Text->Height()) / 2, state.ComboText, text,
+             box.Right - box.Left - arrowWidth - 4);
+}
+
+void TCommandBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button != platform::TMouseButton::Left) return;
+  HoverOwner().CancelHint();
+  const auto [item, part] = HitTest(point);
+  if (item == SIZE_MAX) return;
+  PressedItem = item;
+  PressedPart = part;
+  SetCapture();
+  Invalidate();
+}
+
+void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button == platform::TMouseButton::Right) {
+    HoverOwner().CancelHint();
+    const size_t item = HitTest(point).first;
+    ShowToolbarCustomizeMenu(ToolbarIndex, item < Layout.Items.size() ? Layout.Items[item].Command : 0,
+                             ClientToScreen(point));
+    return;
+  }
+  if (button != platform::TMouseButton::Left || PressedItem == SIZE_MAX) return;
+  const size_t pressed = PressedItem;
+  const TPart part = PressedPart;
+  PressedItem = SIZE_MAX;
+  PressedPart = TPart::None;
+  ReleaseCapture();
+  Invalidate();
+  const auto [item, overPart] = HitTest(point);
+  if (item == pressed && overPart == part) Click(item, part);
+  // Still over the button: its tooltip may come again.
+  if (item != SIZE_MAX && overPart == TPart::Main && MouseInside) StartHover(item);
+}
+
+// A button (from its left edge, the split part's right edge included) on the screen: the
+// drop-downs open below it, or above it near the bottom of the screen.
+TRect TCommandBar::ButtonScreenRect(int32_t left, const TRect& part) const {
+  const TPoint topLeft = ClientToScreen({left, part.Top});
+  const TPoint bottomRight = ClientToScreen({part.Right, part.Bottom});
+  return {topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+}
+
+void TCommandBar::Click(size_t index, TPart part) {
+  if (index >= Layout.Items.size()) return;
+  const TBarItem item = Layout.Items[index];
+  if (item.Command == kToolbarSeparator || item.Command == kToolbarRowBreak) return;
+  if (item.Combo) {
+    if (States[index].Enabled) DropDown(index);
+    return;
+  }
+  if (part == TPart::Arrow || IsMenuButton(item.Command)) {
+    const TRect rect = part == TPart::Arrow ? item.Arrow : item.Bounds;
+    OpenToolbarDropDown(item.Command, ButtonScreenRect(item.Bounds.Left, rect));
+    RequestUIUpdate();
+    return;
+  }
+  // A refused command is run anyway: the command manager tells why it did nothing.
+  if (OnCommand) OnCommand(item.Command);
+  RequestUIUpdate();
+}
+
+bool TCommandBar::OpenDropDownOf(int32_t command) {
+  const size_t index = FindItem(command);
+  if (index == SIZE_MAX || !IsVisible()) return false;
+  const TBarItem& item = Layout.Items[index];
+  if (item.Combo) {
+    DropDown(index);
+  } else {
+    const TRect rect = item.Arrow.Bottom > item.Arrow.Top ? item.Arrow : item.Bounds;
+    OpenToolbarDropDown(command, ButtonScreenRect(item.Bounds.Left, rect));
+  }
+  return true;
+}
+
+// A combo box's list drops as a menu of its entries; the chosen one is committed.
+void TCommandBar::DropDown(size_t index) {
+  const TBarItem& item = Layout.Items[index];
+  const std::vector<String> entries = ComboEntries(item.Command);
+  TMenuNode menu;
+  menu.IsPopupRoot = true;
+  String chosen;
+  bool picked = false;
+  for (const String& entry : entries) {
+    TMenuNode& node = menu.Add(MenuSafeCaption(entry), 0);
+    node.Checked = entry == States[index].ComboText;
+    node.OnClick = [&chosen, &picked, entry](TMenuNode&) {
+      chosen = entry;
+      picked = true;
+    };
+  }
+  if (menu.Items.empty()) menu.Add("(Empty)", 0).Enabled = false;
+  PopupMenuNode(menu, ClientToScreen({item.Bounds.Left, item.Bounds.Bottom}), this);
+  if (picked) CommitComboValue(item.Command, chosen);
+}
+
+void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
+  MouseInside = true;
+  const auto [item, part] = HitTest(point);
+  if (item == HotItem && part == HotPart) return;
+  if (HotItem != SIZE_MAX) HoverOwner().CancelHint();
+  HotItem = item;
+  HotPart = part;
+  // With advanced tooltips the brief one gives way to the rich one.
+  SetHint(item != SIZE_MAX && TooltipMode != 1 ? platform::Utf8ToUtf16(States[item].Hint) : String());
+  if (item != SIZE_MAX && part == TPart::Main) StartHover(item);
+  Invalidate();
+}
+
+void TCommandBar::OnMouseLeave() {
+  MouseInside = false;
+  if (HotItem != SIZE_MAX) HoverOwner().CancelHint();
+  HotItem = SIZE_MAX;
+  HotPart = TPart::None;
+  Invalidate();
+}
+
+TCommandBar& TCommandBar::HoverOwner() { return OwnerBar ? *OwnerBar : *this; }
+
+void TCommandBar::StartHover(size_t index) {
+  if (index >= Layout.Items.size()) return;
+  const int32_t command = Layout.Items[index].Command;
+  TCommandBar& owner = HoverOwner();
+  if (owner.TooltipMode == 0 || command == kToolbarSeparator) return;
+  owner.HoverItem = index;
+  owner.HoverCommand = command;
+  owner.HoverStart = std::max<uint32_t>(1, Clock());
+}
+
+void TCommandBar::CancelHint() {
+  HoverStart = 0;
+  HoverItem = SIZE_MAX;
+  if (gRichHint && gRichHint->ShownFor == this) {
+    gRichHint->Hide();
+    gRichHint->ShownFor = nullptr;
+  }
+}
+
+bool TCommandBar::RichHintShown() const { return gRichHint && gRichHint->ShownFor == this && gRichHint->IsVisible(); }
+
+void TCommandBar::ShowRichHint() {
+  int32_t help = 0;
+  ShownRichHint = GetRichHint(HoverCommand, help);
+  if (!gRichHint) gRichHint = std::make_unique<TRichHintWindow>();
+  if (gRichHint->ShownFor && gRichHint->ShownFor != this) gRichHint->ShownFor->CancelHint();
+  const TRect bounds = Bounds();
+  const TPoint below = ClientToScreen({0, bounds.Bottom - bounds.Top + 2 * CommandBarMetrics().GripPixels});
+  gRichHint->ShowText(*this, ShownRichHint, below);
+  SetHint(String());
+}
+
+bool TCommandBar::MouseOverBarOrOverflow() const {
+  return MouseInside || (Overflow && Expanded_ && Overflow->MouseInside);
+}
+
+void TCommandBar::UpdateOverflowState() {
+  if (IsExtension || !CanOverflow) return;
+  const uint32_t now = Clock();
+  const bool hasOverflow = Overflow && !Overflow->Items().empty();
+  if (!IsVisible() || !hasOverflow) {
+    if (Expanded_) HideOverflow();
+    return;
+  }
+  if (!MouseOverBarOrOverflow()) {
+    if (Expanded_) {
+      if (LeaveTime == 0) LeaveTime = std::max<uint32_t>(1, now);
+      else if (now - LeaveTime >= kOverflowCloseDelay) HideOverflow();
+    } else {
+      EnterTime = 0;
+    }
+    return;
+  }
+  LeaveTime = 0;
+  if (Expanded_) return;
+  // The first tick inside notes the time; a later one opens the window.
+  if (EnterTime == 0) EnterTime = std::max<uint32_t>(1, now);
+  else ShowOverflow();
+}
+
+void TCommandBar::ShowOverflow() {
+  if (!Overflow || Overflow->Items().empty()) return;
+  Expanded_ = true;
+  const TRect bounds = Bounds();
+  const TPoint at = ClientToScreen({0, bounds.Bottom - bounds.Top});
+  Overflow->SetBounds({at.X, at.Y, at.X + (bounds.Right - bounds.Left), at.Y + Overflow->LayoutHeight()});
+  Overflow->Show();
+  Overflow->Invalidate();
+  TToolbarManager* toolbars = GetToolbarManager();
+  if (toolbars && toolbars->GetCurrentSettings().ToolbarNames) {
+    if (!gNameWindow) gNameWindow = std::make_unique<TToolbarNameWindow>();
+    const TRect shown{at.X, at.Y, at.X + (bounds.Right - bounds.Left), at.Y + Overflow->LayoutHeight()};
+    gNameWindow->PlaceBelow(*this, shown);
+  }
+  EnterTime = LeaveTime = 0;
+  Invalidate();
+}
+
+void TCommandBar::HideOverflow() {
+  if (gNameWindow && gNameWindow->ShownFor == this) {
+    gNameWindow->Hide();
+    gNameWindow->ShownFor = nullptr;
+  }
+  if (Overflow) Overflow->Hide();
+  Expanded_ = false;
+  EnterTime = LeaveTime = 0;
+  CancelHint();
+  Invalidate();
+}
+
+void TCommandBar::OnTimer(uint32_t id) {
+  if (id != kBarTimer) return;
+  UpdateOverflowState();
+  if (HoverStart == 0) return;
+  const uint32_t delay = TooltipMode == 2 ? kDelayedHintDelay : kAdvancedHintDelay;
+  if (!RichHintShown() && Clock() - HoverStart >= delay) ShowRichHint();
+  // The tooltip goes once the mouse has left the item it belongs to.
+  const bool stillOver = (HotItem == HoverItem && MouseInside) ||
+                         (Overflow && Overflow->MouseInside && Overflow->HotItem == HoverItem);
+  if (RichHintShown() && !stillOver) CancelHint();
+}
+
+void FreeCommandBarHintWindows() {
+  gRichHint.reset();
+  gNameWindow.reset();
+}
+
+const platform::TWindow* ToolbarNameWindow() { return gNameWindow && gNameWindow->ShownFor ? gNameWindow.get() : nullptr; }
+
+}  // namespace qlx

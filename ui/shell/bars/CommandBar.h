@@ -1,0 +1,135 @@
+// One toolbar: the program's own control that lays its command list out as buttons, split
+// buttons, separators and combo boxes in rows, hands what does not fit to an overflow window
+// that opens while the mouse rests on the bar, keeps enabled and checked states in step with
+// the command manager, and times the hover that leads from the brief tooltip to the rich one.
+#pragma once
+
+#include "platform/Window.h"
+#include "ui/shell/bars/CommandBarLayout.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+class TControlText;
+class TRichHintWindow;
+struct TFullListPreviewHit;
+struct TFullListPreviewItem;
+
+class TCommandBar final : public platform::TWindow {
+ public:
+  TCommandBar(platform::TWindow* parent, int toolbar, bool isExtension = false);
+  ~TCommandBar() override;
+
+  int Toolbar() const { return ToolbarIndex; }
+  bool CanOverflow = true;
+  bool IsContext = false;
+  bool InBand = true;
+  uint8_t TooltipMode = 1;
+  TCommandBar* OwnerBar = nullptr;
+  // The edges that carry a border line (BarBorder), given by the band for the bar's place:
+  // the line at the top of a bar at a side and the one below a floating band take room in
+  // the layout, so the band builds the bar again when its lines move the items.
+  uint8_t BorderSides() const { return BorderSides_; }
+  void SetBorderSides(uint8_t sides) { BorderSides_ = sides; }
+  // Runs a clicked item's command; by default through the command manager.
+  std::function<void(int32_t command)> OnCommand;
+
+  void BuildButtons(const std::vector<int32_t>& list, size_t start, uint32_t flags, int rowLimit, int32_t width);
+  void UpdateButtonStates();
+  // Each timer tick: opens the overflow window while the mouse rests on the bar, closes it
+  // once the mouse has been away long enough, and shows the rich tooltip when its time came.
+  void UpdateOverflowState();
+  void ShowOverflow();
+  void HideOverflow();
+  bool Expanded() const { return Expanded_; }
+  TCommandBar* OverflowBar() const { return Overflow.get(); }
+  int RowsUsed() const { return Layout.RowsUsed; }
+  int32_t LayoutHeight() const { return Layout.Height; }
+  const std::vector<TBarItem>& Items() const { return Layout.Items; }
+
+  // The item's state as last refreshed.
+  bool ItemEnabled(size_t item) const;
+  uint8_t ItemCheckState(size_t item) const;
+  const std::string& ItemHint(size_t item) const;
+  const String& ComboText(size_t item) const;
+  // The index of the item (in Items) that shows the command; SIZE_MAX when none here.
+  size_t FindItem(int32_t command) const;
+
+  // Drops down the list of the command's combo box, or the drop-down of its button, as a
+  // click would; false when the bar shows no such item.
+  bool OpenDropDownOf(int32_t command);
+
+  // The item under the mouse whose rich tooltip is pending or shown.
+  void StartHover(size_t item);
+  void CancelHint();
+  bool RichHintShown() const;
+  // The rich tooltip text of the hovered command as last shown (markup included).
+  const std::string& RichHintText() const { return ShownRichHint; }
+
+  // Ticks of the program's clock; tests may set their own.
+  static std::function<uint32_t()> Clock;
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint point) override;
+  void OnMouseLeave() override;
+  void OnTimer(uint32_t id) override;
+
+ private:
+  struct TItemState {
+    bool Enabled = true;
+    uint8_t Check = 0;
+    std::string Hint;
+    String ComboText;
+  };
+  enum class TPart : uint8_t { None, Main, Arrow };
+  TRect ButtonScreenRect(int32_t left, const TRect& part) const;
+
+  int ToolbarIndex;
+  bool IsExtension;
+  uint8_t BorderSides_ = BarBorder::Left | BarBorder::Right;
+  bool Expanded_ = false;
+  bool MouseInside = false;
+  uint32_t EnterTime = 0;
+  uint32_t LeaveTime = 0;
+  uint32_t HoverStart = 0;
+  int32_t HoverCommand = 0;
+  size_t HoverItem = SIZE_MAX;
+  size_t HotItem = SIZE_MAX;
+  TPart HotPart = TPart::None;
+  size_t PressedItem = SIZE_MAX;
+  TPart PressedPart = TPart::None;
+  std::vector<int32_t> List;
+  TBarLayout Layout;
+  std::vector<TItemState> States;
+  std::unique_ptr<TCommandBar> Overflow;
+  std::unique_ptr<TControlText> Text;
+  std::string ShownRichHint;
+
+  std::pair<size_t, TPart> HitTest(TPoint point) const;
+  void PaintButton(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state, size_t index);
+  void PaintCombo(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state);
+  TRect ComboBox(const TBarItem& item) const;
+  // The style and font boxes offer the whole name when the box cuts it off.
+  bool CutOffComboAt(TPoint screen, TFullListPreviewHit& hit);
+  void PaintWholeComboText(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin);
+  void Click(size_t item, TPart part);
+  void DropDown(size_t item);
+  void ShowRichHint();
+  TCommandBar& HoverOwner();
+  bool MouseOverBarOrOverflow() const;
+};
+
+// The rich tooltip and the name window are shared by all bars and made on first use; the
+// band frees them with its bars.
+void FreeCommandBarHintWindows();
+// The window that names the toolbar under its open overflow window; null when none shows.
+const platform::TWindow* ToolbarNameWindow();
+
+}  // namespace qlx

@@ -1,0 +1,25 @@
+// The menus that split buttons and menu buttons of the toolbars drop down: built, each time
+// they open, from the program's menu resource of the button's command (with the recent and
+// favourite lists where the command has them), bound to the command manager and refreshed.
+#pragma once
+
+#include "foundation/interface/MenuResources.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace qlx {
+
+// The menu resource a button's drop-down is built from; empty when it has none here.
+std::string_view DropDownResourceOf(int32_t command);
+// Fills the menu for the button's command; an empty result gets one disabled "(Empty)" item
+// ("(No history)" for inserted files).
+void BuildDropDownMenu(TMenuNode& menu, int32_t command);
+// Opens the drop-down of a button below it: a picker for the buttons that show pictures
+// (underline, colours, columns, tables), else the menu.
+void OpenToolbarDropDown(int32_t command, const TRect& buttonScreen);
+// Builds and shows the drop-down below a button; true when an item was chosen.
+bool ShowDropDownMenu(int32_t command, TPoint screenPoint);
+
+}  // namespace qlx

@@ -1,0 +1,130 @@
+#include "ui/shell/bars/IconStrip.h"
+
+#include "foundation/pictures/PngImage.h"
+#include "foundation/interface/Resources.h"
+#include "platform/Bitmap.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+constexpr int32_t kDesignCell = 24;
+
+struct TAlias {
+  int32_t Command, Shows;
+};
+constexpr TAlias kImageAliases[] = {
+    {291, 7410},     {4230, 3640},   {4231, 150200}, {4232, 150230}, {4233, 150233}, {4234, 100},
+    {4235, 3630},    {4236, 4540},   {4237, 4531},   {4238, 5051},   {4239, 5052},   {4242, 15900},
+    {4548, 7410},    {5315, 4534},   {8122, 7410},   {8128, 7410},   {9001, 9000},   {9002, 9000},
+    {9301, 9300},    {9302, 9300},   {9502, 9332},   {9503, 9334},   {9504, 9335},   {9505, 6582},
+    {9506, 6583},    {9535, 9335},   {9560, 9334},   {9562, 9330},   {9609, 9310},   {12001, 12000},
+    {12002, 12000},  {12441, 12440}, {12442, 12440}, {15641, 15662}, {15642, 15663}, {15825, 9508},
+    {90402, 90020},  {90403, 90040}, {150232, 5295}, {150234, 9300}, {150235, 9315}, {150238, 3640},
+};
+static_assert(std::size(kImageAliases) == 42);
+
+const std::vector<int32_t>& CellCommands() {
+  static const std::vector<int32_t> commands = [] {
+    std::vector<int32_t> list;
+    const auto data = FindResource("TOOLBARIMAGES", "TOOLBARIMAGECOMMANDS");
+    if (!data) return list;
+    for (size_t at = 0; at + 4 <= data->size(); at += 4) {
+      const auto* p = reinterpret_cast<const unsigned char*>(data->data() + at);
+      list.push_back(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24));
+    }
+    return list;
+  }();
+  return commands;
+}
+
+platform::TSurface gStrip;
+int32_t gCellSize = 0;
+
+bool DecodeStrip(platform::TSurface& out) {
+  const auto data = FindResource("TOOLBARIMAGES", "TOOLBARIMAGES");
+  TPNGImage png;
+  if (!data || !png.LoadFromStream(*data).Ok()) return false;
+  const platform::TBitmap& bitmap = png;
+  if (!out.Allocate(bitmap.Width(), bitmap.Height())) return false;
+  for (int32_t y = 0; y < bitmap.Height(); ++y)
+    for (int32_t x = 0; x < bitmap.Width(); ++x) out.Row(y)[x] = bitmap.GetPixel(x, y) & 0xFFFFFF;
+  return true;
+}
+
+}  // namespace
+
+int32_t GetCommandImageIndex(int32_t id) {
+  for (const TAlias& alias : kImageAliases)
+    if (alias.Command == id) {
+      id = alias.Shows;
+      break;
+    }
+  const std::vector<int32_t>& cells = CellCommands();
+  const auto found = std::find(cells.begin(), cells.end(), id);
+  return found == cells.end() ? -1 : int32_t(found - cells.begin());
+}
+
+namespace {
+
+// The size the toolbar settings ask for; the strip is decoded and resampled for it when an
+// icon is first drawn, so start-up (and a run that never shows the bars) skips the work.
+int32_t gWantedCell = 0;
+bool gStripBuilt = false;  // for gWantedCell, successfully or not: a failure is not retried
+
+void BuildIconStrip(int32_t iconPixels) {
+  if (iconPixels == gCellSize && gStrip.IsAllocated()) return;
+  // At the design size the decoded strip is the strip: no second copy.
+  if (iconPixels == kDesignCell) {
+    gCellSize = DecodeStrip(gStrip) ? iconPixels : gCellSize;
+    return;
+  }
+  platform::TSurface design;
+  if (!DecodeStrip(design)) return;
+  gCellSize = iconPixels;
+  // Each cell is resampled on its own, so neighbours never bleed into each other.
+  const int32_t count = design.Width() / kDesignCell;
+  gStrip.Allocate(count * iconPixels, std::max(kDesignCell, iconPixels));
+  platform::TCanvas& canvas = gStrip.Canvas();
+  canvas.FillRect(gStrip.Bounds(), 0xFFFFFF);
+  for (int32_t i = 0; i < count; ++i)
+    canvas.StretchFrom({i * iconPixels, 0, (i + 1) * iconPixels, iconPixels}, design,
+                       {i * kDesignCell, 0, (i + 1) * kDesignCell, kDesignCell}, platform::TStretchMode::Smooth);
+}
+
+void EnsureIconStrip() {
+  if (gStripBuilt) return;
+  gStripBuilt = true;
+  BuildIconStrip(gWantedCell);
+}
+
+}  // namespace
+
+void SetupIconStrip(int32_t iconPixels) {
+  if (iconPixels == gWantedCell) return;
+  gWantedCell = iconPixels;
+  gStripBuilt = false;
+}
+
+const platform::TSurface& IconStripSurface() {
+  EnsureIconStrip();
+  return gStrip;
+}
+
+int32_t IconStripCellSize() {
+  EnsureIconStrip();
+  return gCellSize;
+}
+
+void DrawCommandImage(platform::TCanvas& canvas, const TRect& rect, int32_t imageIndex) {
+  if (imageIndex > 0) EnsureIconStrip();
+  if (imageIndex <= 0 || !gStrip.IsAllocated() || gCellSize <= 0) return;
+  if ((imageIndex + 1) * gCellSize > gStrip.Width()) return;
+  const int32_t x = rect.Left + (rect.Right - rect.Left - gCellSize) / 2;
+  const int32_t y = rect.Top + (rect.Bottom - rect.Top - gCellSize) / 2;
+  canvas.CopyFrom({x, y, x + gCellSize, y + gCellSize}, gStrip, {imageIndex * gCellSize, 0});
+}
+
+}  // namespace qlx

@@ -1,0 +1,84 @@
+// Turns key strokes into commands. A hot key is a code: the modifier bits in byte 0 (1 Shift,
+// 2 Alt, 4 Ctrl), the virtual key in byte 1 and, for a two-stroke chord (Ctrl+K then a key),
+// the second key in byte 2. The built-in table binds codes to commands; the user's changes
+// are override records that replace a command's keys as a whole.
+#pragma once
+
+#include "platform/Keys.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+using THotKeyCode = uint32_t;
+
+constexpr THotKeyCode MakeHotKey(uint8_t modifiers, platform::TVirtualKey key, platform::TVirtualKey second = 0) {
+  return modifiers | (THotKeyCode(key & 0xFF) << 8) | (THotKeyCode(second & 0xFF) << 16);
+}
+// The modifier bits of a code from the shift state of a key event (the same layout as the
+// hot-key boxes use, foundation/controls/HotKeyEdit.h, which also names codes for menus).
+uint8_t HotKeyModifiers(platform::TShiftState shift);
+
+// Keys the system and the document windows keep for themselves.
+bool IsReservedHotKey(THotKeyCode code);
+
+class THotKeyManager {
+ public:
+  THotKeyManager();
+
+  // The entry for every key the windows do not handle themselves; true when consumed.
+  bool HandleKey(platform::TShiftState shift, const platform::TMappedKey& key);
+  bool ExecuteHotKey(THotKeyCode code);
+  // Forgets a chord prefix typed last (the application was deactivated).
+  void ForgetPendingChord() { CurrentCode = 0; }
+  bool ChordPending() const { return IsChordPrefix(CurrentCode); }
+
+  bool IsChordPrefix(THotKeyCode code) const;
+  // The command bound to the code, or -1.
+  int32_t FindCommand(THotKeyCode code) const;
+  // The command's keys now in force (its override record, else its defaults), first the one
+  // menus show.
+  std::vector<THotKeyCode> GetCommandHotKeys(int32_t command) const;
+  std::vector<THotKeyCode> GetDefaultHotKeys(int32_t command) const;
+  void SetCommandHotKeys(int32_t command, const std::vector<THotKeyCode>& codes);
+  void AddCommandHotKey(int32_t command, THotKeyCode code);
+  void RemoveCommandHotKey(int32_t command, THotKeyCode code);
+  void DeleteOverride(int32_t command);
+
+  // The override records as stored: {command, count, codes...}* then a 0 terminator, all
+  // little-endian 32-bit. Taking a buffer checks every record; a damaged buffer is dropped.
+  const std::vector<uint8_t>& Overrides() const { return OverrideBytes; }
+  bool SetOverrides(std::vector<uint8_t> bytes);
+
+  // Runs after every change of the keys, so that menus and tooltips show the new ones.
+  std::function<void()> OnChanged;
+
+  // What the last key did, for the character handlers that follow the key-down.
+  bool LastKeyConsumed() const { return KeyConsumed; }
+
+ private:
+  struct TRecord {
+    int32_t Command;
+    std::vector<THotKeyCode> Codes;
+  };
+  std::vector<TRecord> Records;  // most recently changed first
+  std::vector<uint8_t> OverrideBytes;
+  THotKeyCode CurrentCode = 0;
+  bool KeyConsumed = false;
+  const TRecord* FindRecord(int32_t command) const;
+  void StoreRecords();
+};
+
+void CreateHotKeyManager();
+void FreeHotKeyManager();
+THotKeyManager* GetHotKeyManager();
+
+// Commands whose refusal by a hot key stays silent.
+bool IsSilentWhenUnavailable(int32_t command);
+// The optional message that says why a hot key did nothing.
+inline constexpr uint8_t kUnavailableMessageId = 43;
+
+}  // namespace qlx

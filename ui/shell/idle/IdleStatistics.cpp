@@ -1,0 +1,67 @@
+#include "ui/shell/idle/IdleStatistics.h"
+
+#include "engine/operations/statistics/BackgroundStatistics.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/Process.h"
+#include "ui/dialogs/WritingTargetDialog.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/startup/SoundEvents.h"
+#include "ui/shell/window/StatusBar.h"
+
+namespace qlx {
+namespace {
+
+// Slices of at most 10 ms, at most one every 50 ms, keep typing responsive in a long text.
+constexpr uint32_t kCountingSliceMs = 10;
+constexpr uint32_t kCountingPauseMs = 50;
+// A finished sweep is run again after this pause: nothing tells the counter which text
+// changed, and the per-paragraph fingerprints make a sweep over unchanged text cheap.
+constexpr uint32_t kRecountPauseMs = 1000;
+
+constexpr int32_t kWritingTargetReachedSound = 15000;
+
+uint32_t gLastCountingTick = 0;
+const TDoc* gCountedDoc = nullptr;
+
+}  // namespace
+
+bool CountPanelsShown() {
+  const uint32_t panels = ViewOptions().SBarPanels3;
+  const uint32_t counts = (1u << StatusPanel::CharsNoSpaces) | (1u << StatusPanel::CharsWithSpaces) |
+                          (1u << StatusPanel::Words);
+  return (panels & counts) != 0;
+}
+
+void CountStatisticsWhenIdle(TDoc& doc, bool statusBarShown) {
+  // A target being measured needs the counts even while no count panel shows them.
+  const bool measuring = WritingTargetOf(doc).Amount != 0 && WritingTargetProgress(doc) != kWritingTargetReached;
+  if (!measuring && (!statusBarShown || !CountPanelsShown())) return;
+  TBackgroundStatistics& counter = BackgroundStatistics();
+  // Only the active document's counts are kept: another one is counted afresh when it
+  // becomes active, so a closed document leaves nothing behind.
+  if (gCountedDoc != &doc) {
+    if (gCountedDoc) counter.Forget(*gCountedDoc);
+    gCountedDoc = &doc;
+    counter.Restart(doc);
+  }
+  const uint32_t now = platform::TickCount();
+  if (counter.SweepDone(doc)) {
+    if (now - gLastCountingTick < kRecountPauseMs) return;
+    counter.Restart(doc);
+  } else if (now - gLastCountingTick <= kCountingPauseMs) {
+    return;
+  }
+  const std::optional<TCountTotals> before = counter.Totals(doc);
+  const bool published = counter.Step(doc, [] { return platform::TickCount(); }, kCountingSliceMs);
+  gLastCountingTick = platform::TickCount();
+  if (!published) return;
+  const std::optional<TCountTotals> totals = counter.Totals(doc);
+  if (totals && measuring) {
+    const int32_t progressBefore = WritingTargetProgress(doc);
+    if (MeasureWritingTarget(doc, *totals)) PlaySoundEvent(kWritingTargetReachedSound);
+    if (WritingTargetProgress(doc) != progressBefore) RequestUIUpdate();
+  }
+  if (totals != before) RequestUIUpdate();
+}
+
+}  // namespace qlx

@@ -1,0 +1,75 @@
+#include "ui/shell/idle/IdleSteps.h"
+
+#include "engine/layout/view/DocView.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "foundation/colors/ColorContrast.h"
+#include "foundation/colors/ColorManager.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/Screens.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <vector>
+
+namespace qlx {
+namespace {
+
+bool gRelayoutAllPending = false;
+bool gSystemSettingsChanged = false;
+
+constexpr uint8_t kLightMode = 0, kDarkMode = 1;
+
+}  // namespace
+
+void RequestRelayoutAllDocumentViews() { gRelayoutAllPending = true; }
+bool RelayoutAllPending() { return gRelayoutAllPending; }
+void NoteSystemSettingsChanged() { gSystemSettingsChanged = true; }
+bool SystemSettingsChangePending() { return gSystemSettingsChanged; }
+
+// The palette can change colours the layout measured nothing of, but the page backgrounds and
+// the mapped text colours follow it: every view is arranged and painted again.
+void RunRelayoutAllStep() {
+  if (!gRelayoutAllPending) return;
+  gRelayoutAllPending = false;
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return;
+  const std::vector<TDoc*> documents = dispatcher->Documents();
+  for (TDoc* doc : documents)
+    if (TDocForm* form = dispatcher->FormOf(*doc)) {
+      form->View().Rearrange();
+      form->RepaintView();
+    }
+}
+
+// While the colour mode follows the desktop, a change of the desktop's light or dark choice
+// switches the program's mode and repaints the whole interface in it.
+void RunSystemSettingsStep() {
+  if (!gSystemSettingsChanged) return;
+  const TCommandManager* manager = GetCommandManager();
+  if (manager && manager->IsCustomizing()) return;
+  if (!GetMainForm()) return;
+  gSystemSettingsChanged = false;
+  TColorSchemeValues& values = GetOptionsHolder().ColorScheme;
+  if (!values.FollowSystem) return;
+  const std::optional<bool> dark = platform::SystemDarkMode();
+  if (!dark) return;
+  const uint8_t wanted = *dark ? kDarkMode : kLightMode;
+  if (values.SelectedMode == wanted) return;
+  values.SelectedMode = wanted;
+  ApplyColorModeToUI();
+}
+
+void TrimFontCacheWhenIdle() {
+  if (TFontManager* fonts = GetFontManager()) fonts->TrimSharedFonts();
+}
+
+void InstallIdleStepHooks() {
+  if (TColorManager* colors = GetColorManager())
+    colors->SetHooks({.RelayoutAllDocumentViews = RequestRelayoutAllDocumentViews,
+                      .MapColorToBackground = MapColorToBackground});
+}
+
+}  // namespace qlx

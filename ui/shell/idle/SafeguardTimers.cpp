@@ -1,0 +1,57 @@
+#include "ui/shell/idle/SafeguardTimers.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/writers/saving/BackupCopies.h"
+#include "engine/writers/saving/SafeCopies.h"
+#include "foundation/settings/OptionRecords.h"
+#include "platform/Files.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/startup/AppErrorHandler.h"
+
+#include <vector>
+
+namespace qlx {
+namespace {
+
+std::chrono::steady_clock::time_point gSafeCopyRoundStart = std::chrono::steady_clock::now();
+bool gSafeguardRunning = false;
+
+// Clears the running mark on every path, an error escaping a write included.
+class TSafeguardRound {
+ public:
+  TSafeguardRound() { gSafeguardRunning = true; }
+  ~TSafeguardRound() { gSafeguardRunning = false; }
+  TSafeguardRound(const TSafeguardRound&) = delete;
+  TSafeguardRound& operator=(const TSafeguardRound&) = delete;
+};
+
+void WriteDueSafeCopies(const std::vector<TDoc*>& documents) {
+  for (TDoc* doc : documents) WriteSafeCopy(*doc);
+}
+
+void MakeDueTimedBackups(const std::vector<TDoc*>& documents) {
+  const platform::FileTime now = platform::CurrentFileTime();
+  for (TDoc* doc : documents)
+    if (MakeTimedBackup(*doc, now) == TTimedBackupResult::Failed) break;
+}
+
+}  // namespace
+
+void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now) { gSafeCopyRoundStart = now; }
+
+void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  // A box shown by a write pumps the timer again: one round at a time.
+  if (!dispatcher || gSafeguardRunning || EmergencyInProgress()) return;
+  TSafeguardRound round;
+  // A copy, as a write may close or open documents through its boxes.
+  const std::vector<TDoc*> documents = dispatcher->Documents();
+  const int32_t minutes = LoadSaveOptions().AutoSave;
+  if (minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes)) {
+    WriteDueSafeCopies(documents);
+    gSafeCopyRoundStart = std::chrono::steady_clock::now();
+  }
+  MakeDueTimedBackups(documents);
+}
+
+}  // namespace qlx

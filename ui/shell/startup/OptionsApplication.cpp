@@ -1,0 +1,58 @@
+#include "ui/shell/startup/OptionsApplication.h"
+
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "foundation/colors/ColorManager.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+
+namespace qlx {
+namespace {
+
+bool (*gPreviewQuery)(const TDoc*) = nullptr;
+std::array<uint8_t, 4> gViewControls{};
+
+}  // namespace
+
+bool IsInPrintPreview(const TDoc* doc) { return doc && gPreviewQuery && gPreviewQuery(doc); }
+void SetPrintPreviewQuery(bool (*query)(const TDoc*)) { gPreviewQuery = query; }
+
+TViewBlock& GetViewBlockForDoc(const TDoc* doc) {
+  TOptionsHolder& options = GetOptionsHolder();
+  return IsInPrintPreview(doc) ? options.PreviewViewBlock : options.NormalViewBlock;
+}
+
+const std::array<uint8_t, 4>& ViewControls() { return gViewControls; }
+
+void ApplyViewBlock(const TViewBlock& block) {
+  gViewControls = block.Ctrls;
+  // The mouse modes are commands 700-706; switching runs the command of the block's mode.
+  if (block.MouseMode != uint8_t(MouseToolState().Tool)) ExecuteCommand(700 + block.MouseMode);
+}
+
+void ApplyDocumentViewOptions(const TDoc* doc) {
+  SelectColorPaletteForDocument(doc);
+  ApplyViewBlock(GetViewBlockForDoc(doc));
+}
+
+void SelectColorPaletteForDocument(const TDoc* doc) {
+  TColorManager* colors = GetColorManager();
+  if (!doc || !colors) return;
+  if (IsInPrintPreview(doc))
+    colors->UseDefaultPalette();
+  else
+    colors->UseCustomPalette();
+}
+
+void ApplyOptionsToUI() {
+  ApplyColorModeToUI();
+  TrimFileListsToOptions();
+  if (TMainForm* form = GetMainForm()) {
+    form->ApplyToolbarLayout();
+    form->RepaintInterface();
+  }
+  RequestUIUpdate();
+}
+
+}  // namespace qlx

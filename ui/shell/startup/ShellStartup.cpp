@@ -1,0 +1,404 @@
+#include "ui/shell/startup/ShellStartup.h"
+
+#include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/PasswordDialogs.h"
+#include "ui/document/files/DocFileDialogs.h"
+#include "ui/document/files/SaveCommands.h"
+
+#include "engine/EngineServices.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/operations/text/TextBoundaries.h"
+#include "engine/writers/saving/BackupCopies.h"
+#include "engine/writers/saving/SafeCopies.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/colors/ColorPal.h"
+#include "foundation/environment/DesktopIntegration.h"
+#include "foundation/text/HexBytes.h"
+#include "foundation/environment/LinkLaunching.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionalMessages.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/settings/RelocatablePaths.h"
+#include "foundation/environment/RunningInstance.h"
+#include "foundation/startup/StartupTable.h"
+#include "foundation/startup/WindowingStartup.h"
+#include "platform/FileDrop.h"
+#include "platform/Files.h"
+#include "platform/FrameWindow.h"
+#include "platform/Process.h"
+#include "platform/Unicode.h"
+#include "ui/shell/commands/CommandAvailability.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/DocBar.h"
+#include "ui/shell/idle/IdleSteps.h"
+#include "ui/shell/commands/CommandMenus.h"
+#include "ui/shell/window/DesktopMetrics.h"
+#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/shell/startup/InstanceReceiver.h"
+#include "ui/shell/commands/ShellCommands.h"
+#include "ui/shell/startup/OptionsApplication.h"
+#include "ui/shell/startup/ShellOptionsServices.h"
+#include "ui/shell/bars/ToolbarColors.h"
+#include "ui/shell/bars/ToolbarManager.h"
+#include "ui/shell/startup/SoundEvents.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/idle/SafeguardTimers.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/StartupDocuments.h"
+#include "ui/document/commands/CommandAreas.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/dialogs/FormatDialogCommands.h"
+#include "ui/document/files/DocFileCommands.h"
+#include "ui/document/files/DroppedFiles.h"
+#include "ui/document/printing/PrintCommands.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace qlx {
+namespace {
+
+// Until the windowing layer brings the real boxes (and after it goes), a message is printed
+// and answered as a suppressed box is (Cancel), so that a problem is still seen.
+class TConsoleMessageBoxes : public IMessageBoxBackend {
+ public:
+  int Show(const TMessageBoxRequest& request) override {
+    std::printf("Quillora: message: %s\n", request.Text.c_str());
+    return ModalResult::Cancel;
+  }
+};
+
+bool gOnDisplay = false;
+
+// The toolkit belongs to the slot of the controls set-up, as every later step may measure
+// text; the command manager has a slot of its own.
+void RegisterShellStartupSteps(int& argc, char** argv, const TShellOptions& options) {
+  const platform::ApplicationMode mode = options.Mode;
+  gOnDisplay = mode == platform::ApplicationMode::Windowed;
+  if (options.OwnsToolkit)
+    GetStartupTable().Register({TStartupSlot::ControlsSetUp, "StartApplication",
+                                [&argc, argv, mode] { platform::StartApplication(argc, argv, mode); },
+                                platform::StopApplication});
+  GetStartupTable().Register(
+      {TStartupSlot::ControlsSetUp, "StartWindowing",
+       [] { StartWindowing(gOnDisplay ? TWindowingMode::OnDisplay : TWindowingMode::Headless); },
+       [] {
+         if (gOnDisplay) InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
+       }});
+  // The environment's metrics were taken before the toolkit ran; now the desktop answers.
+  GetStartupTable().Register({TStartupSlot::ControlsSetUp, "ReadDesktopMetrics", UseDesktopMetrics,
+                              [] { SetDesktopMetricsSource({}); }});
+  GetStartupTable().Register({TStartupSlot::CommandManager, "CreateCommandManager", CreateCommandManager,
+                              FreeCommandManager});
+  GetStartupTable().Register({TStartupSlot::HotKeyManager, "CreateHotKeyManager", CreateHotKeyManager,
+                              FreeHotKeyManager});
+}
+
+void SayStep(const char* phase, const TStartupStep& step) {
+  std::printf("Quillora: %s %d %s\n", phase, static_cast<int>(step.Slot), step.Name.c_str());
+}
+
+// The files of the command line are opened into document windows, stopping at the first
+// that fails. Files to print ("-p", "-pt") are printed, each as it opens, by the Print command.
+void OpenStartupDocuments(TShellSession& session) {
+  DocStateFlags() |= DocState::StartupOpening;
+  const bool printing = session.Foundation.CommandLine.Mode == TCmdLineMode::Print;
+  // A run that prints leaves the documents of the previous run closed.
+  if (!printing && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
+    ReopenPreviousDocuments(*session.Documents, OptionsServices().DocumentsToReload());
+  for (const String& file : session.Foundation.CommandLine.Files) {
+    if (!session.Documents->OpenDocument(file)) break;
+    const TDoc* loaded = session.Documents->Documents().back();
+    std::printf("Quillora: loaded %s, %d paragraph(s)\n", platform::Utf16ToUtf8(file).c_str(),
+                static_cast<int>(loaded->ParagraphCount()));
+    if (printing) GetCommandManager()->Execute(FileCmd::PrintDocument);
+  }
+  DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
+}
+
+// Whether the Scrapo Bank's window was open is kept in the view flags, so the next run
+// shows it again; the document that was active stays active.
+constexpr uint32_t kViewFlagScrapoBankShown = 0x10;
+constexpr int32_t kScrapoBankWindowCommand = 6400;
+
+void RememberScrapoBankWindow() {
+  const bool shown = GetCommandManager() && GetCommandManager()->GetCheckState(kScrapoBankWindowCommand) == 1;
+  uint32_t& flags = ViewOptions().Flags;
+  flags = shown ? (flags | kViewFlagScrapoBankShown) : (flags & ~kViewFlagScrapoBankShown);
+}
+
+void ReopenScrapoBankWindow() {
+  if (!(ViewOptions().Flags & kViewFlagScrapoBankShown) || !GetDocDispatcher()) return;
+  TDoc* active = GetActiveDoc();
+  ExecuteCommand(kScrapoBankWindowCommand);
+  if (!active) return;
+  // The window takes the focus too, or the toolkit hands it back to the bank's window.
+  if (TDocForm* form = GetDocDispatcher()->FormOf(*active)) {
+    form->Activate();
+    form->SetFocus();
+  }
+  GetDocDispatcher()->SetActiveDoc(active);
+}
+
+// Safe copies left behind by a run that ended without closing its documents (a crash, a
+// kill, a lost session) are offered before anything else opens; declining deletes them, so
+// the question comes once. Copies another running instance holds are not even listed.
+void OfferSafeCopies(TShellSession& session) {
+  const std::vector<String> found = FindSafeCopies(SafeCopyFolder());
+  if (found.empty()) return;
+  PlaySoundEvent(SoundEvent::SafeCopiesFound);
+  UpdateUI();
+  std::string question = OptionalMessageText(4);
+  question.replace(question.find("%d"), 2, std::to_string(found.size()));
+  if (OptionalMessageDlg(question, TMsgDlgType::Confirm, 4) == ModalResult::Yes) {
+    const int restored = session.Documents->RestoreSafeCopies(found);
+    std::printf("Quillora: restored %d safe cop%s\n", restored, restored == 1 ? "y" : "ies");
+    if (restored > 0) PlaySoundEvent(SoundEvent::SafeCopiesRestored);
+    return;
+  }
+  for (const String& path : found) platform::DeleteFileAt(path);
+}
+
+// The menus list the recent documents of the options and the favourites folder's files.
+void InstallMenuListSources() {
+  TMenuListSources& sources = MenuListSources();
+  sources.RecentDocuments = [] { return GetOptionsHolder().RecentDocs.Items; };
+  sources.FavoritesFolder = GetOptionsHolder().FavoritesFolder;
+  if (!sources.FavoritesFolder.empty() && sources.FavoritesFolder.back() != u'/') sources.FavoritesFolder += u'/';
+  sources.Favorites = [] {
+    std::vector<String> list;
+    if (!MenuListSources().FavoritesFolder.empty())
+      FindFilesRecursive(MenuListSources().FavoritesFolder, u"*", list, true);
+    return list;
+  };
+}
+
+TShellOptionsServices gOptionsServices;
+
+// Links name web pages, mail addresses and files; a document of ours opens in a window here.
+void InstallLinkServices(TDocDispatcher& documents) {
+  TextBoundaryServices().LooksLikeUrl = [](StringView text) { return LooksLikeURL(text); };
+  LinkServices().OpenDocument = [&documents](const String& path) { return documents.OpenDocument(path); };
+}
+
+void RemoveLinkServices() {
+  TextBoundaryServices().LooksLikeUrl = nullptr;
+  LinkServices().OpenDocument = nullptr;
+}
+
+// The user's hot keys come with the settings: the override records as hexadecimal text. The
+// lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
+void LoadHotKeySettings() {
+  THotKeyManager* hotKeys = GetHotKeyManager();
+  if (!hotKeys) return;
+  const std::string& stored = GetOptionsHolder().Components.HotKeyOverridesEx;
+  if (!hotKeys->SetOverrides(stored.empty() ? std::vector<uint8_t>{} : HexToBytes(stored)) && !stored.empty())
+    std::printf("Quillora: the stored hot keys were damaged and are not used\n");
+}
+
+// Both toolbar sets come from their stored text; the style is a view option.
+void LoadToolbarSettings() {
+  CreateToolbarManager();
+  TToolbarManager& toolbars = *GetToolbarManager();
+  const TComponentValues& stored = GetOptionsHolder().Components;
+  toolbars.BandSettings.LoadFromText(stored.Toolbars);
+  toolbars.ClassicSettings.LoadFromText(stored.ToolbarsClassic);
+  toolbars.Style = ViewOptions().Toolbars[1] ? TToolbarStyle::Classic : TToolbarStyle::Bands;
+}
+
+// Only a set the user changed is written; an unchanged one keeps what was stored.
+void StoreToolbarSettings() {
+  TToolbarManager* toolbars = GetToolbarManager();
+  if (!toolbars) return;
+  TComponentValues& stored = GetOptionsHolder().Components;
+  if (toolbars->BandSettings.Modified) stored.Toolbars = toolbars->BandSettings.SaveToText();
+  if (toolbars->ClassicSettings.Modified) stored.ToolbarsClassic = toolbars->ClassicSettings.SaveToText();
+}
+
+void StoreHotKeySettings() {
+  if (THotKeyManager* hotKeys = GetHotKeyManager()) {
+    const std::vector<uint8_t>& bytes = hotKeys->Overrides();
+    GetOptionsHolder().Components.HotKeyOverridesEx = BytesToHex(bytes.data(), bytes.size());
+  }
+}
+
+}  // namespace
+
+TShellSession::~TShellSession() = default;
+
+bool HandFilesToRunningCopy(const std::vector<String>& arguments) {
+  SetCommandLineArguments(arguments);
+  const TCmdLineResult commandLine = ParseCommandLine();
+  if (!HandOverToRunningInstance(commandLine, *MakeLocalInstanceDirectory())) return false;
+  std::printf("Quillora: the files were handed to the running copy\n");
+  return true;
+}
+
+std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<String> arguments,
+                                          const TShellOptions& options) {
+  InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
+  StartEngine();
+  RegisterShellStartupSteps(argc, argv, options);
+  auto session = std::make_unique<TShellSession>();
+  InstallOptionsServices(&gOptionsServices);
+  TStartupTable::TObserver say;
+  if (options.Verbose) say = [](const TStartupStep& step) { SayStep("start-up", step); };
+  session->Foundation = StartFoundation(std::move(arguments), say);
+
+  LoadHotKeySettings();
+  CreateSoundManager();
+  CreateClipboardManager();
+  MessageBoxHooks().PlaySound = PlaySoundEvent;
+  InstallMenuListSources();
+  LoadToolbarSettings();
+  LoadProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
+  // The bars, menus and windows take the colours of the selected mode.
+  SetApplyColorModeHook([] {
+    SetToolbarBaseColour(LiveColorMode(SelectedColorMode()).UiColor);
+    if (TMainForm* form = GetMainForm()) form->RepaintInterface();
+  });
+  ApplyColorModeToUI();
+  session->MainForm = std::make_unique<TMainForm>();
+  session->MainForm->ApplyToolbarLayout();
+  InstallShellCommands(*GetCommandManager());
+  GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakePrintCommands(MakeDocFileCommands()));
+  InstallDocumentCommandAreas(*GetCommandManager());
+  InstallDocBarCommands(*GetCommandManager());
+  InstallIdleStepHooks();
+  // The format dialogs stand in front of the paragraph and font areas installed above.
+  InstallFormatDialogCommands(*GetCommandManager());
+  GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
+  // Saves reach the documents' kept-open files, and Save As asks through the desktop's
+  // dialog with its preview.
+  InstallDocumentSaveHost();
+  SetSaveAsDialogRunner(RunSaveDocumentDialog);
+  InstallPasswordDialogs();
+  session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
+  SetDocDispatcher(session->Documents.get());
+  // Commands run while the start-up opens files (printing them) act on the document just
+  // opened, and the availability rules ask for it.
+  SetActiveDocSource(GetActiveDoc);
+  InstallLinkServices(*session->Documents);
+  platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
+    OpenDroppedFiles(*documents, paths);
+  });
+  if (options.ReceiveFromOtherCopies) {
+    session->Instances = StartInstanceReceiver(*session->MainForm, *session->Documents, session->Foundation.CommandLine);
+    // A restart waits for the other copies, this one counted.
+    RestartEnvironment.CountInstanceWindows = [] {
+      return static_cast<int>(CountRunningInstances(*MakeLocalInstanceDirectory())) + 1;
+    };
+  }
+  if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
+  // One sound for the start, not one per document.
+  GetSoundManager()->Mute();
+  OfferSafeCopies(*session);
+  OpenStartupDocuments(*session);
+  ReopenScrapoBankWindow();
+  RestartSafeCopyInterval(std::chrono::steady_clock::now());
+  GetSoundManager()->Unmute();
+  ApplyDocumentViewOptions(GetActiveDoc());
+  const bool fullScreen = HasCmdLineSwitch(TCmdLineSwitch::FullScreen);
+  // "-sd": the copy only starts (a test of the start-up, or opening and closing files) and
+  // ends as soon as the start-up is over.
+  if (HasCmdLineSwitch(TCmdLineSwitch::ShutDown))
+    session->MainForm->AfterStartup = [form = session->MainForm.get()] { form->CloseProgram(); };
+  session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
+  UpdateUI();
+  // Printing to a named printer keeps the main window out of the way: it is never shown.
+  if (session->Foundation.CommandLine.PrintTo) platform::SetFrameState(*session->MainForm, platform::TFrameState::Minimized);
+  else session->MainForm->Show();
+  // Once shown the frame's borders are known, and the outer size comes out exactly.
+  if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
+  if (fullScreen) session->MainForm->SetFullScreen(true);
+  RequestUIUpdate();
+  PlaySoundEvent(SoundEvent::ProgramStart);
+  return session;
+}
+
+TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
+  SetActiveDocSource(nullptr);
+  MenuListSources() = {};
+  StoreHotKeySettings();
+  StoreToolbarSettings();
+  SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
+  if (session) {
+    if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
+    session->Instances.reset();
+    if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
+    if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
+    RemoveLinkServices();
+    // The settings written below name the documents open now, to reopen them next time.
+    if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
+      OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
+    RememberScrapoBankWindow();
+    // The documents and their windows go before the main window that holds the windows; the
+    // Go To window, which acts on them, goes first.
+    FreeGoToDialog();
+    session->Documents.reset();
+    // Old backups expire at exit too, when the user asked for that.
+    if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
+    SetDocDispatcher(nullptr);
+    RemovePasswordDialogs();
+    SetSaveAsDialogRunner(nullptr);
+    RemoveDocumentSaveHost();
+    session->MainForm.reset();
+  }
+  FreeToolbarManager();
+  FreeClipboardManager();
+  SetApplyColorModeHook({});
+  TStartupTable::TObserver say;
+  if (options.Verbose) say = [](const TStartupStep& step) {
+    if (step.Stop) SayStep("shutdown", step);
+  };
+  const TFoundationShutdown shutdown = StopFoundation(say);
+  InstallOptionsServices(nullptr);
+  // The exit sound ends before the sound manager goes.
+  MessageBoxHooks().PlaySound = nullptr;
+  if (TSoundManager* sounds = GetSoundManager()) {
+    sounds->SetAsync(false);
+    PlaySoundEvent(SoundEvent::ProgramExit);
+    sounds->SetAsync(true);
+  }
+  FreeSoundManager();
+  return shutdown;
+}
+
+int RunProgram(int& argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  TShellOptions options;
+  options.Mode = platform::DisplayAvailable() ? platform::ApplicationMode::Windowed
+                                              : platform::ApplicationMode::Headless;
+  options.Verbose = true;
+  options.ReceiveFromOtherCopies = true;
+  // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
+  std::vector<String> arguments = platform::ArgumentsFromArgv(argc, argv);
+  if (HandFilesToRunningCopy(arguments)) return 0;
+  std::unique_ptr<TShellSession> session = StartShell(argc, argv, std::move(arguments), options);
+  int exitCode = 0;
+  const String program = platform::ExecutablePath();
+  if (HasCmdLineSwitch(TCmdLineSwitch::Uninstall) && !platform::IsOnRemovableMedia(program)) {
+    UninstallProgram();
+  } else if (session->Foundation.CommandLine.Mode == TCmdLineMode::Print) {
+    // The files were printed while they opened; printing from the command line then quits.
+    std::printf("Quillora: printing from the command line is done; the program ends.\n");
+  } else if (options.Mode == platform::ApplicationMode::Windowed) {
+    // A portable copy leaves the desktop as it found it.
+    if (!GetRelocationContext().Portable) RefreshFileAssociations(program);
+    // Closing the main window ends the loop; a refused close keeps it running.
+    exitCode = platform::RunMessageLoop();
+  } else {
+    std::printf("Quillora: no display; the main window was built off-screen and the program ends.\n");
+  }
+  const TFoundationShutdown shutdown = StopShell(std::move(session), options);
+  std::printf("Quillora: settings %s\n", shutdown.SettingsSaved ? "saved" : "not saved (-dss)");
+  return exitCode;
+}
+
+}  // namespace qlx

@@ -1,0 +1,202 @@
+#include "ui/shell/window/FullListPreview.h"
+
+#include "foundation/units/Scaling.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/Keys.h"
+#include "platform/Pointer.h"
+#include "platform/Screens.h"
+#include "platform/SystemColors.h"
+#include "platform/Unicode.h"
+#include "platform/Window.h"
+#include "ui/shell/bars/IconStrip.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/bars/ToolbarColors.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+constexpr int32_t kPreviewButtonDesignSize = 26;
+constexpr int32_t kPreviewImageCommand = 1000000024;
+constexpr const char16_t* kPreviewButtonHint = u"Full preview";
+// The desktop's window-frame colour; the toolkit names no such colour, the frame is dark.
+constexpr TColor kPreviewFrameColor = 0x000000;
+
+std::vector<TFullListPreviewProvider> gProviders;
+
+bool PointInRect(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+
+// Without the strip's image: a line of text running out of a box, in the text colour.
+void DrawWholeLineGlyph(platform::TCanvas& canvas, const TRect& cell) {
+  const int32_t unit = std::max(1, cell.Height() / 8);
+  const TColor ink = platform::SystemColor(platform::TSystemColor::WindowText);
+  canvas.FrameRect({cell.Left, cell.Top + 2 * unit, cell.Left + cell.Width() * 5 / 8, cell.Bottom - 2 * unit}, ink);
+  const int32_t middle = (cell.Top + cell.Bottom) / 2;
+  canvas.FillRect({cell.Left + unit * 2, middle - unit / 2, cell.Right, middle - unit / 2 + unit}, ink);
+  for (int32_t i = 0; i < 3; ++i)
+    canvas.FillRect({cell.Right - unit * (2 * i + 1), middle - unit * (i + 1), cell.Right - unit * (2 * i), middle + unit * (i + 1)}, ink);
+}
+
+// The button beside a cut-off item; it never takes the focus, so the list keeps it.
+class TFullListPreviewButtonForm final : public platform::TWindow {
+ public:
+  TFullListPreviewButtonForm() : TWindow(nullptr, platform::TWindowKind::Popup) {
+    const int32_t side = ScaleDesignPixels(kPreviewButtonDesignSize);
+    SetClientSize({side, side});
+    SetHint(kPreviewButtonHint);
+  }
+  TFullListPreviewProvider Provider;
+  TFullListPreviewHit Hit;
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, ToolbarColors().Face);
+    const int32_t cell = std::min({IconStripCellSize(), size.Width - 4, size.Height - 4});
+    const int32_t left = (size.Width - cell) / 2, top = (size.Height - cell) / 2;
+    const int32_t image = GetCommandImageIndex(kPreviewImageCommand);
+    if (image >= 0) DrawCommandImage(canvas, {left, top, left + cell, top + cell}, image);
+    else DrawWholeLineGlyph(canvas, {left, top, left + cell, top + cell});
+    canvas.FrameRect({0, 0, size.Width, size.Height}, kPreviewFrameColor);
+  }
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint) override {
+    if (button == platform::TMouseButton::Left) ShowFullListPreview();
+  }
+};
+
+// The whole item over the list; it goes as soon as the user turns elsewhere.
+class TFullListPreviewForm final : public platform::TWindow {
+ public:
+  TFullListPreviewForm(TFullListPreviewProvider provider, TFullListPreviewItem item)
+      : TWindow(nullptr, platform::TWindowKind::FocusPopup), Provider(std::move(provider)), Item(item) {}
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, platform::SystemColor(platform::TSystemColor::Window));
+    if (Provider.PaintItem) Provider.PaintItem(canvas, Item, {1, 1 + Item.VerticalOffset});
+    canvas.FrameRect({0, 0, size.Width, size.Height}, kPreviewFrameColor);
+  }
+  void OnFocus(bool focused) override {
+    if (!focused) CloseLater();
+  }
+  void OnActivate(bool active) override {
+    if (!active) CloseLater();
+  }
+  bool OnKeyDown(const platform::TMappedKey&, platform::TShiftState, bool) override {
+    CloseLater();
+    return true;
+  }
+  void OnMouseDown(platform::TMouseButton, platform::TShiftState, TPoint) override { CloseLater(); }
+
+ private:
+  // Not inside its own handler: the window goes once the handler has returned.
+  static void CloseLater() { platform::PostTask(CloseFullListPreview); }
+  TFullListPreviewProvider Provider;
+  TFullListPreviewItem Item;
+};
+
+std::unique_ptr<TFullListPreviewButtonForm> gButton;
+std::unique_ptr<TFullListPreviewForm> gPreview;
+
+void HidePreviewButton() {
+  if (gButton && gButton->IsVisible()) gButton->Hide();
+}
+
+// The work area of the monitor the main window stands on (the first monitor's otherwise).
+TRect MainWindowWorkArea() {
+  const std::vector<platform::TMonitor> monitors = platform::Monitors();
+  if (monitors.empty()) return {-1000000, -1000000, 1000000, 1000000};
+  if (TMainForm* main = GetMainForm()) {
+    const TRect bounds = platform::WindowScreenBounds(*main);
+    const TPoint middle{(bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2};
+    for (const platform::TMonitor& monitor : monitors)
+      if (PointInRect(monitor.Bounds, middle)) return monitor.WorkArea;
+  }
+  return monitors.front().WorkArea;
+}
+
+bool ProviderClaims(const TFullListPreviewProvider& provider, TPoint pointer) {
+  if (!provider.Control || !provider.Control->IsVisible() || !provider.CutOffItemAt) return false;
+  if (!PointInRect(platform::ClientScreenRect(*provider.Control), pointer)) return false;
+  TFullListPreviewHit hit;
+  if (!provider.CutOffItemAt(pointer, hit)) return false;
+  if (!gButton) gButton = std::make_unique<TFullListPreviewButtonForm>();
+  gButton->Provider = provider;
+  gButton->Hit = hit;
+  const TRect bounds = gButton->Bounds();
+  if (!gButton->IsVisible() || bounds.Left != hit.ButtonPosition.X || bounds.Top != hit.ButtonPosition.Y) {
+    gButton->SetBounds({hit.ButtonPosition.X, hit.ButtonPosition.Y, hit.ButtonPosition.X + bounds.Width(),
+                        hit.ButtonPosition.Y + bounds.Height()});
+    gButton->Show();
+  }
+  return true;
+}
+
+}  // namespace
+
+void AddFullListPreviewProvider(TFullListPreviewProvider provider) {
+  RemoveFullListPreviewProvider(*provider.Control);
+  gProviders.push_back(std::move(provider));
+}
+
+void RemoveFullListPreviewProvider(const platform::TWindow& control) {
+  std::erase_if(gProviders, [&control](const TFullListPreviewProvider& p) { return p.Control == &control; });
+  // A button or window still showing an item of the control would paint through a freed one.
+  if (gButton && gButton->Provider.Control == &control) {
+    gButton->Hide();
+    gButton->Provider = {};
+  }
+  if (gPreview) CloseFullListPreview();
+}
+
+void RunFullListPreviewStep() {
+  if (gPreview) return;
+  // A held button means a drag or a press that owns the mouse.
+  const platform::TShiftState buttons = platform::ShiftState::Left | platform::ShiftState::Right |
+                                        platform::ShiftState::Middle;
+  if (platform::CurrentShiftState() & buttons) return;
+  const std::optional<TPoint> pointer = platform::PointerScreenPosition();
+  if (!pointer) return HidePreviewButton();
+  if (gButton && gButton->IsVisible() && PointInRect(platform::ClientScreenRect(*gButton), *pointer)) return;
+  for (auto provider = gProviders.rbegin(); provider != gProviders.rend(); ++provider)
+    if (ProviderClaims(*provider, *pointer)) return;
+  HidePreviewButton();
+}
+
+TRect PlaceFullListPreview(TPoint itemOrigin, const TFullListPreviewItem& item, const TRect& workArea) {
+  const int32_t width = item.Rect.Width() + 2, height = item.Rect.Height() + 2;
+  int32_t left = itemOrigin.X - 1, top = itemOrigin.Y - item.VerticalOffset - 1;
+  if (left + width > workArea.Right) left = workArea.Right - width;
+  else left = std::max(left, workArea.Left);
+  if (top + height > workArea.Bottom) top = workArea.Bottom - height;
+  else top = std::max(top, workArea.Top);
+  return {left, top, left + width, top + height};
+}
+
+void ShowFullListPreview() {
+  if (!gButton || !gButton->Provider.Control) return;
+  gButton->Hide();
+  CloseFullListPreview();
+  const TFullListPreviewHit hit = gButton->Hit;
+  gPreview = std::make_unique<TFullListPreviewForm>(gButton->Provider, hit.Item);
+  gPreview->SetBounds(PlaceFullListPreview(hit.ItemOrigin, hit.Item, MainWindowWorkArea()));
+  gPreview->Show();
+  gPreview->SetFocus();
+}
+
+platform::TWindow* FullListPreviewButton() { return gButton.get(); }
+platform::TWindow* FullListPreviewWindow() { return gPreview.get(); }
+
+void CloseFullListPreview() { gPreview.reset(); }
+
+void FreeFullListPreview() {
+  gPreview.reset();
+  gButton.reset();
+  gProviders.clear();
+}
+
+}  // namespace qlx

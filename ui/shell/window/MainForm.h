@@ -1,0 +1,179 @@
+// The program's one frame window: the document area that holds the document windows (which
+// the user cascades, tiles, minimises and restores), the status strip, the timers that drive
+// the refresh pass, and the close query that never lets unsaved work go without asking.
+#pragma once
+
+#include "foundation/interface/MenuResources.h"
+#include "platform/FrameWindow.h"
+#include "platform/Window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+class TMenuBar;
+class TCommandBarBand;
+class TDocBar;
+class TStatusBar;
+
+inline constexpr const char16_t* kApplicationTitle = u"Quillora Word Processor";
+// Posted to the main window when the start-up has finished.
+inline constexpr uint32_t WM_AFTERSTARTUP = 0x7FC;
+// The client size the window is designed for, and the least the user may make it (design
+// pixels, scaled with the screen's pixels per inch).
+inline constexpr TSize kMainDesignClientSize{592, 434};
+inline constexpr int32_t kMainMinimumDesignSize = 370;
+
+// The timers of the main window and their intervals in milliseconds.
+namespace MainTimer {
+inline constexpr uint32_t Refresh = 1, Periodic = 2, Safeguard = 3;
+inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000, kSafeguardInterval = 1000;
+// The slot a window installs a handler in while it needs a steady tick (Slot), and the
+// one-shot that activates the document whose document-bar button a drag rests on.
+inline constexpr uint32_t Slot = 12, DragActivate = 13;
+inline constexpr uint32_t kSlotInterval = 150, kDragActivateDelay = 1000;
+}  // namespace MainTimer
+
+// A document in the document area: the base of the document window, and a framed child
+// that only shows where a document sits when nothing more is wanted. It knows whether its
+// document has unsaved work.
+class TDocumentFrame : public platform::TWindow {
+ public:
+  TDocumentFrame(platform::TWindow& area, String title);
+  const String& Title() const { return TitleText; }
+  bool Minimized() const { return Minimized_; }
+  void SetMinimized(bool minimized);
+  std::function<bool()> HasUnsavedChanges;  // empty: nothing to lose
+  TRect RestoredBounds;
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+
+ private:
+  String TitleText;
+  bool Minimized_ = false;
+};
+
+class TMainForm final : public platform::TWindow {
+ public:
+  TMainForm();
+  ~TMainForm() override;
+
+  platform::TWindow& DocumentArea() { return *Area; }
+  // The main menu (built from its resource and bound to the commands) and its bar.
+  TMenuNode& MainMenu() { return MainMenu_; }
+  TMenuBar& MenuBar() { return *MenuBar_; }
+  TCommandBarBand& Band() { return *Band_; }
+  TStatusBar& StatusBar() { return *StatusBar_; }
+  TDocBar& DocBar() { return *DocBar_; }
+  // Shows the document bar while several documents are open and gives it their current order,
+  // names and states (the refresh pass calls it).
+  void RefreshDocBar();
+  bool StatusBarShown() const { return StatusBarShown_; }
+  // Shown and not hidden by Full Screen mode.
+  bool StatusBarVisible() const;
+  void ShowStatusBar(bool shown);
+  // Paints the menu bar, the toolbars and the status bar again in new colours.
+  void RepaintInterface();
+  // Builds the toolbars again from the current settings and places them.
+  void ApplyToolbarLayout();
+  // In auto-hide mode the toolbar band floats over the top of the documents, or over their
+  // left or right edge when the toolbars stand there: it comes up while the pointer is near
+  // its place (in the strip of the window's edge beside it, or on it) and goes once the
+  // pointer has left. It stays away while the program is in the background, a dialog is
+  // open or a mouse action runs in the document, and stays up while a bar of it is open.
+  bool IsCommandBandAutoHide() const;
+  bool ShouldHideCommandBand();
+  // Shows or hides the floating band as ShouldHideCommandBand says; true when it changed.
+  bool UpdateAutoHideBand();
+  // Re-queries the menus' and bars' command states (the refresh pass).
+  void RefreshCommandStates();
+  TDocumentFrame& AddDocumentFrame(String title);
+  // Takes a document window into the document area, cascaded and shown.
+  TDocumentFrame& AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame);
+  // Frees a document window (its document is closing).
+  void RemoveDocumentFrame(TDocumentFrame& frame);
+  const std::vector<std::unique_ptr<TDocumentFrame>>& DocumentFrames() const { return Frames; }
+
+  void Cascade();
+  void Tile(bool horizontal);
+  void MinimizeAll();
+  void RestoreAll();
+  void SetFullScreen(bool on);
+  bool FullScreen() { return platform::FrameState(*this) == platform::TFrameState::FullScreen; }
+  // Shows and hides the elements Full Screen mode keeps or hides, and places what is left.
+  void ApplyFullScreenElements();
+
+  // Closes the window, which ends the program, unless the close query refuses.
+  bool CloseProgram();
+  // The desktop session ends: true when it may (nothing unsaved, or the user agreed to each
+  // document); the window then closes without asking again. Without leave to ask, unsaved
+  // work keeps the session from ending.
+  bool QueryEndSession(bool mayAsk);
+  bool StartupFinished() const { return !StartupInProgress; }
+  // Called when the after-start-up message arrives.
+  std::function<void()> AfterStartup;
+  // The handler the slot timer calls while one is installed (empty: none).
+  void SetTimerSlotHandler(std::function<void()> handler) { TimerSlotHandler = std::move(handler); }
+  bool HasTimerSlotHandler() const { return bool(TimerSlotHandler); }
+  // A timer's work, as when it fires (the timers come here; tests drive them directly).
+  void HandleTimer(uint32_t id);
+  // Sends the document window under the pointer a mouse move at the pointer's place, so that
+  // it shows its proper cursor; while the user is still moving the mouse, asks the idle pass
+  // to try again.
+  void ResendMouseMove();
+
+ protected:
+  bool OnCloseQuery() override;
+  void OnResize(TSize clientSize) override;
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnTimer(uint32_t id) override;
+  void OnMessage(uint32_t message, int64_t wParam, int64_t lParam) override;
+  bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
+  void OnActivate(bool active) override;
+
+ private:
+  TMenuNode MainMenu_;
+  std::unique_ptr<TMenuBar> MenuBar_;
+  std::unique_ptr<TCommandBarBand> Band_;
+  std::unique_ptr<TStatusBar> StatusBar_;
+  std::unique_ptr<TDocBar> DocBar_;
+  bool DocBarShown_ = false;
+  bool BandRevealed_ = false;  // the auto-hiding band is up
+  bool StatusBarShown_ = true;
+  std::unique_ptr<platform::TWindow> Area;
+  std::vector<std::unique_ptr<TDocumentFrame>> Frames;
+  void BuildMenus();
+  void LayoutChildren();
+  TRect ClientWorkRect() const;
+  TRect DocBarRect() const;
+  TRect DocBarOverflowRect() const;
+  bool StartupInProgress = true;
+  bool SessionEndAgreed = false;
+  std::function<void()> TimerSlotHandler;
+  TRect DocumentAreaRect() const;
+  TRect AutoHideHotStrip() const;
+  bool BandUnwantedNow() const;
+  bool HasUnsavedWork() const;
+  bool AskAboutUnsavedWork();
+};
+
+// The main window while it exists; null before and after.
+TMainForm* GetMainForm();
+
+// The refresh pass: re-queries what the interface shows from the command manager. Requests
+// are collected and served by the main window's refresh timer or the idle pass.
+void RequestUIUpdate();
+// The caption's program part: the program's name, followed by the open project's name.
+String ProgramCaption();
+bool UIUpdateRequested();
+void UpdateUI();
+// The idle pass, run whenever the event queue empties (modal loops included).
+void RunIdlePass();
+// How many refresh passes have run; the start-up test and the refresh tests look at it.
+uint64_t RefreshPassCount();
+
+}  // namespace qlx
