@@ -1,7 +1,7 @@
 #include "engine/EngineServices.h"
 
 #include "engine/layout/pagination/DocLayout.h"
-#include "engine/layout/pagination/HtmlPageLayout.h"
+#include "engine/writers/html/HtmlPageLayout.h"
 #include "engine/layout/pagination/LayoutMeasures.h"
 #include "engine/layout/pagination/LayoutStartup.h"
 #include "engine/layout/lines/Line.h"

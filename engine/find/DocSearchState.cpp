@@ -1,7 +1,7 @@
 #include "engine/find/DocSearchState.h"
 
-#include "engine/model/Doc.h"
-#include "engine/operations/SelectionModel.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
 
 namespace qlx {
 

@@ -4,8 +4,8 @@
 // matches, their display texts and where collection goes on).
 #pragma once
 
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/DocPos.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/Types.h"
 
 #include <cstdint>

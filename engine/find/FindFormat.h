@@ -4,8 +4,8 @@
 // kAnyHighlight accepts every highlight but none.
 #pragma once
 
-#include "engine/model/CharFormat.h"
-#include "engine/model/ParFormat.h"
+#include "engine/model/formats/CharFormat.h"
+#include "engine/model/formats/ParFormat.h"
 #include "platform/Types.h"
 
 #include <cstdint>

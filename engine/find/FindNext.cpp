@@ -3,14 +3,14 @@
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/SearchScope.h"
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/model/TextBufferStack.h"
-#include "engine/operations/OperationModes.h"
-#include "engine/operations/RevealedFormatting.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/paragraphs/TextBufferStack.h"
+#include "engine/operations/undo/OperationModes.h"
+#include "engine/operations/formatting/RevealedFormatting.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 
 #include <algorithm>
 

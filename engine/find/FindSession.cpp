@@ -2,8 +2,8 @@
 
 #include "engine/find/DocSearchState.h"
 #include "engine/find/PatternCompiler.h"
-#include "engine/model/Doc.h"
-#include "engine/operations/CollapsedHeadings.h"
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // where each element of the root and each group matched, which the replacement reads.
 #pragma once
 
-#include "engine/model/DocPos.h"
-#include "engine/model/ModelConstants.h"
+#include "engine/model/document/DocPos.h"
+#include "engine/model/document/ModelConstants.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "engine/find/FormatDescription.h"
 
-#include "engine/model/FontRegistry.h"
-#include "engine/model/ModelConstants.h"
-#include "foundation/ColorManager.h"
-#include "foundation/MeasurementUnits.h"
+#include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/document/ModelConstants.h"
+#include "foundation/colors/ColorManager.h"
+#include "foundation/units/MeasurementUnits.h"
 #include "platform/Unicode.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 // format. Only defined properties are described.
 #pragma once
 
-#include "engine/model/CharFormat.h"
-#include "engine/model/ParFormat.h"
+#include "engine/model/formats/CharFormat.h"
+#include "engine/model/formats/ParFormat.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -2,12 +2,12 @@
 
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/model/TextBufferStack.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/TextBoundaries.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/paragraphs/TextBufferStack.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "platform/CharClass.h"
 
 #include <algorithm>

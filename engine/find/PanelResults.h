@@ -4,7 +4,7 @@
 // about 32 characters).
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 #include "platform/Types.h"
 
 #include <chrono>

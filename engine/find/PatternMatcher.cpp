@@ -1,16 +1,16 @@
 #include "engine/find/PatternMatcher.h"
 
 #include "engine/find/CaretCodes.h"
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Field.h"
-#include "engine/model/Par.h"
-#include "engine/model/TaggedText.h"
-#include "engine/model/TextBufferStack.h"
-#include "engine/operations/RangeObjects.h"
-#include "engine/operations/SelectionQueries.h"
-#include "foundation/MeasurementUnits.h"
-#include "foundation/WordChars.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/model/paragraphs/TextBufferStack.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "foundation/text/WordChars.h"
 
 #include <algorithm>
 

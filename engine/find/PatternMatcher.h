@@ -14,10 +14,10 @@
 #include "engine/find/CharMatching.h"
 #include "engine/find/FindFormat.h"
 #include "engine/find/FindToken.h"
-#include "engine/model/CharFormat.h"
-#include "engine/model/DocPos.h"
-#include "engine/model/ModelConstants.h"
-#include "engine/model/ParFormat.h"
+#include "engine/model/formats/CharFormat.h"
+#include "engine/model/document/DocPos.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/formats/ParFormat.h"
 
 #include <array>
 #include <atomic>

@@ -5,7 +5,7 @@
 // of the document and records its edits there.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
 #include "engine/find/SearchLoop.h"
 
 #include "engine/find/CaretCodes.h"
-#include "engine/model/CompoundFragment.h"
+#include "engine/model/document/CompoundFragment.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/find/PatternMatcher.h"
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 
 #include <chrono>
 #include <cstdint>

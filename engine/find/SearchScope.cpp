@@ -3,13 +3,13 @@
 #include "engine/find/CaretCodes.h"
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
-#include "engine/model/CompoundFragment.h"
-#include "engine/model/Doc.h"
-#include "engine/model/Par.h"
-#include "engine/operations/DocumentStatistics.h"
-#include "engine/operations/SelectionModel.h"
-#include "engine/operations/SelectionQueries.h"
-#include "engine/operations/TextBoundaries.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/statistics/DocumentStatistics.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/text/TextBoundaries.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // collapsed headings. After the selection the user may go on with the rest of the document.
 #pragma once
 
-#include "engine/model/DocPos.h"
+#include "engine/model/document/DocPos.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/layout/pagination/HtmlPageLayout.h"
+#include "engine/writers/html/HtmlPageLayout.h"
 
 #include "engine/layout/pagination/BoxLayout.h"
 #include "engine/layout/pagination/DocLayout.h"
