@@ -114,6 +114,9 @@ class TForm {
   int ShowModal();
   // Shows the form without a loop of its own; it ends as a modal one would (IsOpen, Result).
   void Open();
+  // Makes the form a frameless part of another window (a docked panel): it fills the host's
+  // client area from its top-left corner and shows with it. It stays open until ended.
+  void EmbedIn(TWindow& host);
   void EndModal(int result);
   bool IsOpen() const;
   int Result() const;
@@ -131,6 +134,9 @@ class TForm {
   std::string Text(const std::string& name) const;
   void SetText(const std::string& name, const std::string& text);
   void SetItems(const std::string& name, const std::vector<std::string>& items);
+  // Edits and editable combo boxes: puts text at the caret in place of what is selected, as
+  // typing it would.
+  void InsertText(const std::string& name, const std::string& text);
   // Combo boxes and lists: a picture per item, drawn by the program and shown before the
   // item's text at the first picture's size (fewer pictures than items leave the rest bare).
   void SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures);

@@ -1,7 +1,7 @@
 // TFindFormat: one side of a format search, the character and paragraph properties and the
 // style a found text must have (the find format) or gets (the replace format). Undefined
 // properties are not part of the pattern; in the character part a highlight of
-// kAnyHighlight accepts every highlight but none.
+// kFindAnyHighlight accepts every highlight but none.
 #pragma once
 
 #include "engine/model/formats/CharFormat.h"
@@ -12,7 +12,7 @@
 
 namespace qlx {
 
-inline constexpr int32_t kAnyHighlight = static_cast<int32_t>(0xFE000000u);
+inline constexpr int32_t kFindAnyHighlight = static_cast<int32_t>(0xFE000000u);
 
 struct TFindFormat {
   TFindFormat();

@@ -63,9 +63,6 @@ class IFindHost {
   // The document's caret and selection changed: place the caret, scroll to it, repaint.
   virtual void ShowSelection(TDoc& doc) = 0;
   virtual void PlayFoundSound() = 0;
-  // Pastes the clipboard at the document's caret into the open operation ("^c"); false
-  // when there is nothing to paste.
-  virtual bool PasteClipboard(TDoc& doc) = 0;
   // The window's scope choice: true while shown, with whether "whole document" is chosen.
   virtual bool ScopeChoiceShown(bool& wholeDocument) = 0;
   virtual void ScopeChanged(TDoc& doc) = 0;
@@ -95,7 +92,6 @@ class THeadlessFindHost final : public IFindHost {
   void EndProgress() override {}
   void ShowSelection(TDoc&) override {}
   void PlayFoundSound() override {}
-  bool PasteClipboard(TDoc&) override { return false; }
   bool ScopeChoiceShown(bool&) override { return false; }
   void ScopeChanged(TDoc&) override {}
 };

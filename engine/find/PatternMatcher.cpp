@@ -338,7 +338,7 @@ struct TPatternMatcher::TImpl {
     for (int k = 0; k < kCharPropCount; ++k) {
       const int32_t want = Context.CharFormat[k];
       if (want == kUndefined32) continue;
-      if (k == static_cast<int>(TCharProp::Highlight) && want == kAnyHighlight) {
+      if (k == static_cast<int>(TCharProp::Highlight) && want == kFindAnyHighlight) {
         if (have[k] == static_cast<int32_t>(kColorAuto)) return false;  // no highlight
         continue;
       }

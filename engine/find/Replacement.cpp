@@ -14,6 +14,7 @@
 #include "engine/operations/formatting/RevealedFormatting.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/SubOperation.h"
+#include "engine/operations/text/PasteEngine.h"
 #include "engine/operations/text/TextEditing.h"
 
 #include <algorithm>
@@ -179,10 +180,16 @@ class TReplacement {
     Doc.Caret = end;
   }
 
+  // "^c": what the Paste command would paste, at the caret, without spacing its ends.
   void PasteClipboard() {
     const TDocPos at = Doc.Caret;
-    if (!Session.Host().PasteClipboard(Doc)) return;
-    Shift(TDocRange{at, at}, TDocRange{at, Doc.Caret});
+    Doc.Selection().Clear();
+    TPasteData data;
+    data.SourceKind = PasteSource::Clipboard;
+    data.Command = PasteMode::Paste;
+    data.Flags = PasteFlag::AtCaret | PasteFlag::NotWholeWords;
+    PasteDocument(Doc, data);
+    if (ComparePos(Doc.Caret, at) > 0) Shift(TDocRange{at, at}, TDocRange{at, Doc.Caret});
   }
 
   // A position at a paragraph's end stands for the start of the next paragraph.

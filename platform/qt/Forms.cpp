@@ -506,6 +506,16 @@ void TForm::Open() {
   Dialog->show();
 }
 
+void TForm::EmbedIn(TWindow& host) {
+  QWidget* widget = host.Private().Widget;
+  if (!widget) return;
+  Dialog->setParent(widget, Qt::Widget);
+  Dialog->move(0, 0);
+  Dialog->ResultCode = FormResult::None;
+  Dialog->Running = true;
+  Dialog->show();
+}
+
 void TForm::EndModal(int result) { Dialog->Finish(result); }
 bool TForm::IsOpen() const { return Dialog->Running; }
 int TForm::Result() const { return Dialog->ResultCode; }
@@ -612,6 +622,14 @@ void TForm::SetText(const std::string& name, const std::string& text) {
     if (cb->isEditable()) cb->setEditText(Q(text));
     else cb->setCurrentIndex(cb->findText(Q(text)));
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Q(text));
+}
+
+void TForm::InsertText(const std::string& name, const std::string& text) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(c->Widget);
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget); cb && cb->isEditable()) edit = cb->lineEdit();
+  if (edit) edit->insert(Q(text));
 }
 
 namespace {

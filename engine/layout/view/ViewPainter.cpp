@@ -1,5 +1,7 @@
 #include "engine/layout/view/ViewPainter.h"
 
+#include "engine/find/DocSearchState.h"
+
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/painting/CaretPainter.h"
 #include "engine/layout/view/CaretPlacement.h"
@@ -53,6 +55,14 @@ const TCompoundFragment* PaintedLockedRanges(TDoc& doc) {
   for (int32_t i = 0; i < locked.GetCount(); ++i)
     if (!IsRangeEmpty(locked.GetRange(i))) return &locked;
   return nullptr;
+}
+
+// The find panel's matches of the document while the panel lists them, else nullptr.
+const TCompoundFragment* PaintedFindResults(TDoc& doc) {
+  const auto& shows = ViewStateServices().FindPanelShowsResults;
+  if (!shows || !doc.SearchState || !shows(doc)) return nullptr;
+  const TCompoundFragment& results = SearchStateOf(doc).PanelResults;
+  return results.GetCount() > 0 && !IsEmpty(&results) ? &results : nullptr;
 }
 
 bool PatternTakes(int32_t layer, int64_t s) {
@@ -113,6 +123,7 @@ const TCompoundFragment* TViewPainter::LayerFragment(int32_t layer, TCompoundFra
     if (const TCompoundFragment* installed = Highlights->Layer(layer)) return installed;
   if (layer == HighlightLayer::LockedSelection) return PaintedLockedRanges(View.Doc);
   if (layer == HighlightLayer::SelectionInstances) return PaintedSelectionInstances(View.Doc, scratch);
+  if (layer == HighlightLayer::FindResults) return PaintedFindResults(View.Doc);
   return nullptr;
 }
 

@@ -33,6 +33,7 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
+#include "ui/panels/find/FindCommands.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
@@ -273,6 +274,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallIdleStepHooks();
   // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
+  // The find commands stand in front of the areas whose identifiers they take.
+  InstallFindCommands(*GetCommandManager());
+  LoadFindSettings();
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
@@ -327,6 +331,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   MenuListSources() = {};
   StoreHotKeySettings();
   StoreToolbarSettings();
+  StoreFindSettings();
   SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
@@ -341,6 +346,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // The documents and their windows go before the main window that holds the windows; the
     // Go To window, which acts on them, goes first.
     FreeGoToDialog();
+    FreeFindWindows();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);

@@ -30,6 +30,7 @@
 #include "ui/document/files/DocProject.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/commands/ViewOptionCommands.h"
+#include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/idle/IdleStatistics.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -217,6 +218,24 @@ TRect TMainForm::DocBarOverflowRect() const {
 }
 
 TRect TMainForm::DocumentAreaRect() const {
+  TRect area = DocumentAndPanelRect();
+  // A docked side panel takes its width from the documents' right edge.
+  if (SidePanel_ && SidePanel_->IsVisible()) area.Right = std::max(area.Left, area.Right - SidePanelWidth_);
+  return area;
+}
+
+TRect TMainForm::SidePanelRect() const {
+  const TRect area = DocumentAndPanelRect();
+  return {std::max(area.Left, area.Right - SidePanelWidth_), area.Top, area.Right, area.Bottom};
+}
+
+void TMainForm::SetSidePanel(platform::TWindow* panel, int32_t width) {
+  SidePanel_ = panel;
+  SidePanelWidth_ = std::max(0, width);
+  LayoutChildren();
+}
+
+TRect TMainForm::DocumentAndPanelRect() const {
   TRect area = ClientWorkRect();
   if (!DocBar_ || !DocBarShown_) return area;
   const TRect bar = DocBarRect();
@@ -328,6 +347,7 @@ void TMainForm::LayoutChildren() {
       overflow->Hide();
     }
   }
+  if (SidePanel_ && SidePanel_->IsVisible()) SidePanel_->SetBounds(SidePanelRect());
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
 
@@ -720,6 +740,7 @@ void RunIdlePass() {
   ActivateDocumentAfterLinkedStep();
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
+  RunFindPanelStep();
   if (TDoc* active = GetActiveDoc()) {
     RunSelectedTextCounterStep(*active);
     RunSpotlightReevaluationStep(*active);

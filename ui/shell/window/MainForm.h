@@ -63,6 +63,11 @@ class TMainForm final : public platform::TWindow {
   ~TMainForm() override;
 
   platform::TWindow& DocumentArea() { return *Area; }
+  // A panel docked at the right edge of the documents' area (the find panel; where the
+  // Control Board docks). Not owned; null takes it away. Showing or hiding it calls for
+  // LayoutChildren.
+  void SetSidePanel(platform::TWindow* panel, int32_t width);
+  platform::TWindow* SidePanel() const { return SidePanel_; }
   // The main menu (built from its resource and bound to the commands) and its bar.
   TMenuNode& MainMenu() { return MainMenu_; }
   TMenuBar& MenuBar() { return *MenuBar_; }
@@ -145,6 +150,8 @@ class TMainForm final : public platform::TWindow {
   bool BandRevealed_ = false;  // the auto-hiding band is up
   bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
+  platform::TWindow* SidePanel_ = nullptr;
+  int32_t SidePanelWidth_ = 0;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
   void BuildMenus();
   void LayoutChildren();
@@ -155,6 +162,8 @@ class TMainForm final : public platform::TWindow {
   bool SessionEndAgreed = false;
   std::function<void()> TimerSlotHandler;
   TRect DocumentAreaRect() const;
+  TRect DocumentAndPanelRect() const;
+  TRect SidePanelRect() const;
   TRect AutoHideHotStrip() const;
   bool BandUnwantedNow() const;
   bool HasUnsavedWork() const;
