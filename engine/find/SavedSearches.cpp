@@ -13,6 +13,7 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qlx {
 namespace {
@@ -71,8 +72,23 @@ void TakeFormatStyle(TDoc& doc, const String& name, TFindFormat& format) {
   SetParFormatFieldUndefined(format.ParFormat, static_cast<int>(TParProp::Style));
 }
 
-// One line: a backslash before a line end stands for a paragraph end, other line ends are
-// nothing to RTF.
+// Whether the text ends with a control word ("\\par", "\\fs24"), which the next letter or
+// digit would continue.
+bool EndsWithControlWord(const Bytes& text) {
+  std::size_t at = text.size();
+  while (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))) --at;
+  if (at > 0 && text[at - 1] == '-') --at;
+  const std::size_t letters = at;
+  while (at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1]))) --at;
+  if (at == letters || at == 0 || text[at - 1] != '\\') return false;
+  // The backslash itself is not an escaped one.
+  std::size_t backslashes = 0;
+  while (at > backslashes && text[at - 1 - backslashes] == '\\') ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+// One line: a backslash before a line end stands for a paragraph end; other line ends are
+// nothing to RTF, but one that ended a control word leaves a space in its place.
 Bytes OnOneLine(const std::string& rtf) {
   Bytes out;
   out.reserve(rtf.size());
@@ -84,7 +100,10 @@ Bytes OnOneLine(const std::string& rtf) {
       if (i + 1 < rtf.size() && rtf[i] == '\r' && rtf[i + 1] == '\n') ++i;
       continue;
     }
-    if (c == '\r' || c == '\n') continue;
+    if (c == '\r' || c == '\n') {
+      if (EndsWithControlWord(out)) out += ' ';
+      continue;
+    }
     out += c;
   }
   return out;
