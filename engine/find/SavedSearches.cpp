@@ -6,6 +6,7 @@
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/formats/Style.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/text/Memory.h"
@@ -190,8 +191,7 @@ Bytes SavedSearchesToSettingsValue(const TSavedSearchList& list) {
   saving.ToMemory = true;
   saving.Target = &out;
   saving.Format = 0;
-  const int32_t last = doc->ParagraphCount() - 1;
-  MakeRange(0, 0, last, doc->Paragraph(last).Length, saving.Range);
+  saving.Range = WholeMainStoryRange(*doc);
   if (WriteDocument(*doc, saving) != 0) return {};
   return OnOneLine(std::string(reinterpret_cast<const char*>(out.Data()), out.Size()));
 }

@@ -506,6 +506,11 @@ void TForm::Open() {
   Dialog->show();
 }
 
+void TForm::Activate() {
+  Dialog->raise();
+  Dialog->activateWindow();
+}
+
 void TForm::EmbedIn(TWindow& host) {
   QWidget* widget = host.Private().Widget;
   if (!widget) return;
@@ -630,6 +635,14 @@ void TForm::InsertText(const std::string& name, const std::string& text) {
   QLineEdit* edit = qobject_cast<QLineEdit*>(c->Widget);
   if (auto* cb = qobject_cast<QComboBox*>(c->Widget); cb && cb->isEditable()) edit = cb->lineEdit();
   if (edit) edit->insert(Q(text));
+}
+
+void TForm::SelectAllText(const std::string& name) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(c->Widget);
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget); cb && cb->isEditable()) edit = cb->lineEdit();
+  if (edit) edit->selectAll();
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "foundation/text/Memory.h"
 #include "platform/Unicode.h"
 #include "engine/writers/rtf/RtfWriter.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
@@ -44,7 +45,7 @@ std::string ReplaceTestRtf(TDoc& doc) {
   TDocSavingOptions saving;
   saving.ToMemory = true;
   saving.Target = &out;
-  saving.Range = GetWholeDocumentRange(doc);
+  saving.Range = WholeMainStoryRange(doc);
   EXPECT_EQ(WriteDocument(doc, saving), 0);
   return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
 }

@@ -347,7 +347,10 @@ void TFindPanel::CollectResults() {
   }
 }
 
-void TFindPanel::FocusFindBox() { Form_->FocusControl("FindCmbBx"); }
+void TFindPanel::FocusFindBox() {
+  Form_->FocusControl("FindCmbBx");
+  Form_->SelectAllText("FindCmbBx");
+}
 
 void TFindPanel::OnChange(const std::string& name) {
   if (Updating) return;

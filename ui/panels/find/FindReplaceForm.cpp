@@ -17,6 +17,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
@@ -324,7 +325,9 @@ void TFindReplaceForm::Show(int32_t page) {
   ReadSession();
   UpdateLayout(true);
   if (!Form_->IsOpen()) Form_->Open();
+  Form_->Activate();
   Form_->FocusControl("FindCmbBx");
+  Form_->SelectAllText("FindCmbBx");
   RequestUIUpdate();
 }
 
@@ -418,6 +421,9 @@ void TFindReplaceForm::RunAction(const std::string& button) {
     // stays hidden so the selection shows.
     const bool replace = button == "RplcAllBtn";
     Hide();
+    // The keyboard goes back to the document, where Esc reaches the search.
+    if (TMainForm* main = GetMainForm()) main->Activate();
+    if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr) form->SetFocus();
     int32_t count = 0;
     FindOrReplaceAll(s, *doc, replace, false, count);
     if (replace) Show(Page());

@@ -10,6 +10,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/text/Memory.h"
 #include "foundation/settings/OptionRecords.h"
@@ -55,7 +56,7 @@ std::string FindTestRtf(TDoc& doc) {
   TDocSavingOptions saving;
   saving.ToMemory = true;
   saving.Target = &out;
-  saving.Range = TDocRange{{0, 0}, {doc.ParagraphCount() - 1, doc.Paragraph(doc.ParagraphCount() - 1).Length}};
+  saving.Range = WholeMainStoryRange(doc);
   EXPECT_EQ(WriteDocument(doc, saving), 0);
   return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
 }
