@@ -1,17 +1,30 @@
 // Replays a fuzz target's saved corpus without libFuzzer, so that ctest runs every saved
-// input (seeds and past crashes) through the ordinary sanitizer build.
+// input (seeds and past crashes) through the ordinary sanitizer build:
+//   fuzz_replay <target> <corpus folder or file>...
+#include "ReplayTargets.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_replay <target> <corpus>...\n");
+    return 2;
+  }
+  int (*testOneInput)(const uint8_t*, size_t) = nullptr;
+  for (const TReplayTarget& target : ReplayTargets())
+    if (std::string_view(target.Name) == argv[1]) testOneInput = target.TestOneInput;
+  if (!testOneInput) {
+    std::fprintf(stderr, "no fuzz target named \"%s\"\n", argv[1]);
+    return 2;
+  }
   int replayed = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     std::vector<std::filesystem::path> inputs;
     if (std::filesystem::is_directory(argv[i])) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i]))
@@ -22,7 +35,7 @@ int main(int argc, char** argv) {
     for (const auto& input : inputs) {
       std::ifstream in(input, std::ios::binary);
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      testOneInput(bytes.data(), bytes.size());
       ++replayed;
     }
   }

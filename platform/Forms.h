@@ -74,6 +74,8 @@ struct TControlSpec {
   bool Editable = false;           // combo box: the user may type
   bool Password = false;           // edit
   bool MultiLine = false;          // edit: several lines with a vertical scroll bar
+  bool ReadOnly = false;           // edit: shows its text, which the user may select but not change
+  bool MultiSelect = false;        // list: Ctrl and Shift clicks and Ctrl+A choose several items
   int ModalResult = FormResult::None;  // button: ends the modal form with this result
   bool Default = false;            // button: Enter presses it
   bool WordWrap = false;           // label: long lines wrap at the control's width
@@ -150,6 +152,12 @@ class TForm {
   void SetHint(const std::string& name, const std::string& hint);
   std::string Hint(const std::string& name) const;
   int32_t ItemCount(const std::string& name) const;
+  // Lists: the items chosen, in list order (a list of single choice gives its current item);
+  // choosing items makes the first of them current and scrolls it into view.
+  std::vector<int32_t> SelectedItems(const std::string& name) const;
+  void SetSelectedItems(const std::string& name, const std::vector<int32_t>& items);
+  // Scroll bars and numeric edits: the range of the value.
+  void SetRange(const std::string& name, int32_t min, int32_t max);
   // Scroll bar: the part of the range one view shows (the thumb's proportion); 0 elsewhere.
   int32_t ScrollPage(const std::string& name) const;
   void SetScrollPage(const std::string& name, int32_t page);
@@ -162,6 +170,12 @@ class TForm {
   void SetEnabled(const std::string& name, bool enabled);
   bool Visible(const std::string& name) const;
   void SetVisible(const std::string& name, bool visible);
+  // Edits: read-only ones take the button face's colour, as a box the user cannot type in.
+  bool ReadOnly(const std::string& name) const;
+  void SetReadOnly(const std::string& name, bool readOnly);
+  // The size the toolkit finds right for the control's caption or content (pixels): what a
+  // dialog lays its controls out from.
+  TSize PreferredSize(const std::string& name) const;
   // Password edits: whether the text shows masked or as typed.
   bool TextMasked(const std::string& name) const;
   void SetTextMasked(const std::string& name, bool masked);
@@ -221,6 +235,9 @@ class TForm {
   // A combo box's list is about to open, and has closed.
   std::function<void(const std::string& name)> OnDropDown;
   std::function<void(const std::string& name)> OnCloseUp;
+  // The form became the active window: when it is shown, and whenever the user comes back to
+  // it from another window or program.
+  std::function<void()> OnActivate;
   // Asked before the form closes with Cancel by close box or Esc; false keeps it open.
   std::function<bool()> OnCloseQuery;
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -181,7 +182,9 @@ class TExtendedFileDialog {
       const int32_t index = std::clamp<int32_t>(spec.FilterIndex, 1, int32_t(filters.size()));
       Dialog.selectNameFilter(filters[index - 1]);
     }
-    if (!spec.Folder.empty()) Dialog.setDirectory(QFromUtf16(spec.Folder));
+    // Without a folder the dialog starts in the current one, not in the folder a dialog of
+    // this run visited last (the toolkit's own choice).
+    Dialog.setDirectory(spec.Folder.empty() ? QDir::currentPath() : QFromUtf16(spec.Folder));
     if (!spec.FileName.empty()) Dialog.selectFile(QFromUtf16(spec.FileName));
     AddControls();
   }

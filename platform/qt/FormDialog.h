@@ -46,6 +46,7 @@ class TFormDialog : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   void reject() override;
 
  private:

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,6 +147,16 @@ class TFormComboBox : public QComboBox {
   int32_t DroppedWidth = 0;
 };
 
+// A read-only edit keeps its text selectable and shows the button face behind it.
+void MakeFormEditReadOnly(QWidget& edit, bool readOnly) {
+  if (auto* e = qobject_cast<QLineEdit*>(&edit)) e->setReadOnly(readOnly);
+  else if (auto* m = qobject_cast<QPlainTextEdit*>(&edit)) m->setReadOnly(readOnly);
+  else return;
+  QPalette palette = QApplication::palette(&edit);
+  if (readOnly) palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+  edit.setPalette(palette);
+}
+
 int32_t DefaultHeight(TControlKind kind) {
   switch (kind) {
     case TControlKind::Label: return 13;
@@ -211,6 +223,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
         auto* m = new QPlainTextEdit(Q(c.Caption), parent);
         m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m->setTabChangesFocus(true);
+        if (c.ReadOnly) MakeFormEditReadOnly(*m, true);
         if (c.MaxLength > 0) {
           const int limit = c.MaxLength;
           connect(m, &QPlainTextEdit::textChanged, m, [m, limit] {
@@ -222,6 +235,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       }
       auto* e = new QLineEdit(Q(c.Caption), parent);
       if (c.MaxLength > 0) e->setMaxLength(c.MaxLength);
+      if (c.ReadOnly) MakeFormEditReadOnly(*e, true);
       if (c.Password) e->setEchoMode(QLineEdit::Password);
       if (c.ListKeys) e->installEventFilter(new TListKeyFilter(Form, c.Name, e));
       w = e;
@@ -235,6 +249,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
     }
     case TControlKind::ListBox: {
       auto* l = new QListWidget(parent);
+      if (c.MultiSelect) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
       for (const std::string& item : c.Items) l->addItem(Q(item));
       w = l;
       break;
@@ -385,6 +400,8 @@ void TFormDialog::Connect(TControl& control) {
     connect(s, &QSpinBox::valueChanged, this, changed);
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     connect(l, &QListWidget::currentRowChanged, this, changed);
+    // With several items to choose, a Ctrl click changes the choice, not the current item.
+    if (control.Spec.MultiSelect) connect(l, &QListWidget::itemSelectionChanged, this, changed);
     connect(l, &QListWidget::itemDoubleClicked, this, [this, name] {
       if (Form.OnDoubleClick) Form.OnDoubleClick(name);
     });
@@ -460,6 +477,11 @@ void TFormDialog::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+bool TFormDialog::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && Form.OnActivate) Form.OnActivate();
+  return QDialog::event(event);
 }
 
 void TFormDialog::closeEvent(QCloseEvent* event) {
@@ -714,6 +736,66 @@ int32_t TForm::ItemCount(const std::string& name) const {
   if (auto* cb = qobject_cast<QComboBox*>(c->Widget)) return cb->count();
   if (auto* t = qobject_cast<QTabWidget*>(c->Widget)) return t->count();
   return int32_t(c->TreeItems.size());
+}
+
+std::vector<int32_t> TForm::SelectedItems(const std::string& name) const {
+  std::vector<int32_t> items;
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  const auto* l = c ? qobject_cast<const QListWidget*>(c->Widget) : nullptr;
+  if (!l) return items;
+  if (l->selectionMode() != QAbstractItemView::ExtendedSelection) {
+    if (l->currentRow() >= 0) items.push_back(l->currentRow());
+    return items;
+  }
+  for (int i = 0; i < l->count(); ++i)
+    if (l->item(i)->isSelected()) items.push_back(i);
+  return items;
+}
+
+void TForm::SetSelectedItems(const std::string& name, const std::vector<int32_t>& items) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  auto* l = c ? qobject_cast<QListWidget*>(c->Widget) : nullptr;
+  if (!l) return;
+  l->clearSelection();
+  std::vector<int32_t> rows = items;
+  std::sort(rows.begin(), rows.end());
+  QListWidgetItem* first = nullptr;
+  for (const int32_t i : rows) {
+    QListWidgetItem* item = i >= 0 && i < l->count() ? l->item(i) : nullptr;
+    if (!item) continue;
+    if (!first) {
+      first = item;
+      l->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    }
+    item->setSelected(true);
+  }
+  if (first) l->scrollToItem(first);
+}
+
+bool TForm::ReadOnly(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return false;
+  if (const auto* e = qobject_cast<const QLineEdit*>(c->Widget)) return e->isReadOnly();
+  if (const auto* m = qobject_cast<const QPlainTextEdit*>(c->Widget)) return m->isReadOnly();
+  return false;
+}
+
+void TForm::SetReadOnly(const std::string& name, bool readOnly) {
+  if (TFormDialog::TControl* c = Dialog->Find(name)) MakeFormEditReadOnly(*c->Widget, readOnly);
+}
+
+TSize TForm::PreferredSize(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return {};
+  const QSize hint = c->Widget->sizeHint();
+  return {hint.width(), hint.height()};
+}
+
+void TForm::SetRange(const std::string& name, int32_t min, int32_t max) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  if (auto* s = qobject_cast<QScrollBar*>(c->Widget)) s->setRange(min, std::max(min, max));
+  else if (auto* e = qobject_cast<QSpinBox*>(c->Widget)) e->setRange(min, std::max(min, max));
 }
 
 int32_t TForm::ScrollPage(const std::string& name) const {

@@ -28,7 +28,7 @@ TOOLBAR_COMMANDS = """
 5063 5076 5081 5086 5057 5064 5059 5062 15640 15643 15662 15663 8121 8126 8127 15130 15131 15132 703 100000
 101120 640 9330 9332 9334 9335 9508 6582 6583 9315 150200 150230 150233 5295
 """.split()
-GLYPHS = [150100, 150101, 151120, 151121, 151122, 151123, 151130]
+GLYPHS = [150100, 150101, 151120, 151121, 151122, 151123, 151130, 1000000017]
 
 # Tile colours by the range of the command (fill, border).
 AREAS = [
@@ -113,6 +113,14 @@ def glyph(command):
     if command == 150100:  # separator: a vertical line
         for y in range(3, 21):
             cell[y][12] = (160, 160, 160)
+    elif command == 1000000017:  # address book: a closed book, its spine at the left, address lines on it
+        cover, fill = (60, 90, 150), (214, 228, 248)
+        for y in range(3, 21):
+            for x in range(5, 19):
+                cell[y][x] = cover if x in (5, 18) or y in (3, 20) or x == 8 else fill
+        for y in (8, 11, 14):
+            for x in range(10, 17 if y != 14 else 15):
+                cell[y][x] = dark
     elif command == 150101:  # row break: a bent arrow
         for x in range(6, 18):
             cell[16][x] = dark

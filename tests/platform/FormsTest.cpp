@@ -226,6 +226,38 @@ TEST(FormsTest, CheckBoxClicksStepThroughTheStatesItAllows) {
 
 // A control given a menu of the dialog's own reports the request with a point on it; the
 // others keep the toolkit's menu and report nothing.
+// A list of several choices reports them all and each change of them; a read-only edit keeps
+// its text, and a caption's preferred size grows with the caption.
+TEST(FormsTest, ListsChooseSeveralItemsAndEditsMayBeReadOnly) {
+  TFormSpec spec;
+  spec.Name = "ChoiceFrm";
+  spec.Controls = {
+      {.Name = "AddrLst", .Kind = TControlKind::ListBox, .Items = {"Home", "Office", "Shop", "Club"}, .MultiSelect = true},
+      {.Name = "OneLst", .Kind = TControlKind::ListBox, .Items = {"a", "b"}},
+      {.Name = "MemoEdt", .Kind = TControlKind::Edit, .Caption = "1 Main Street", .MultiLine = true, .ReadOnly = true},
+      {.Name = "ShortBtn", .Kind = TControlKind::Button, .Caption = "OK"},
+      {.Name = "LongBtn", .Kind = TControlKind::Button, .Caption = "&Manage Address Books..."},
+  };
+  TForm form(spec);
+  std::vector<std::string> changes;
+  form.OnChange = [&](const std::string& name) { changes.push_back(name); };
+  form.SetSelectedItems("AddrLst", {3, 1});
+  EXPECT_EQ(form.SelectedItems("AddrLst"), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(form.Value("AddrLst"), 1);
+  EXPECT_NE(std::find(changes.begin(), changes.end(), "AddrLst"), changes.end());
+  form.SetSelectedItems("AddrLst", {});
+  EXPECT_TRUE(form.SelectedItems("AddrLst").empty());
+  form.SetValue("OneLst", 1);
+  EXPECT_EQ(form.SelectedItems("OneLst"), (std::vector<int32_t>{1}));
+
+  EXPECT_TRUE(form.ReadOnly("MemoEdt"));
+  form.SetText("MemoEdt", "2 Side Road");
+  EXPECT_EQ(form.Text("MemoEdt"), "2 Side Road");
+  form.SetReadOnly("MemoEdt", false);
+  EXPECT_FALSE(form.ReadOnly("MemoEdt"));
+  EXPECT_GT(form.PreferredSize("LongBtn").Width, form.PreferredSize("ShortBtn").Width);
+}
+
 TEST(FormsTest, OwnContextMenusReportTheControlAndWhere) {
   TForm form(test::DemoFormSpec());
   form.Open();

@@ -16,6 +16,7 @@
 #include "engine/operations/formatting/EnvelopeOperations.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "foundation/addresses/AddressBook.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -28,6 +29,9 @@
 #include "platform/FormControls.h"
 #include "platform/PreviewWindow.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/AddressBookEditor.h"
+#include "ui/dialogs/AddressBooksDialog.h"
+#include "ui/dialogs/AddressDialog.h"
 #include "ui/dialogs/EnvelopeAddressFonts.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileCommands.h"
@@ -35,6 +39,7 @@
 #include "ui/document/printing/EnvelopePrinting.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/printing/PrintJob.h"
+#include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <algorithm>
@@ -46,6 +51,7 @@ namespace {
 using platform::TControlKind;
 
 constexpr int32_t kEnvelopeHelp = 37000;
+constexpr int32_t kAddressBookImageCommand = 1000000017;
 constexpr int32_t kMaxReturnAddressLength = 512;
 constexpr TColor kEnvelopePreviewGrey = 0x808080;
 constexpr int32_t kEnvelopePreviewGap = 16;
@@ -131,34 +137,11 @@ platform::TFormSpec EnvelopeFormSpec() {
   for (platform::TControlSpec& control : spec.Controls) {
     if (control.Name == "DelivAddrMemo" || control.Name == "RetAddrMemo") control.MultiLine = true;
     if (control.Name == "RetAddrMemo") control.MaxLength = kMaxReturnAddressLength;
+    if (control.Name == "MailListEdt") control.ReadOnly = true;
     if (control.Name == "PrintBtn") control.Default = true;
     if (control.Name == "CloseBtn") control.ModalResult = platform::FormResult::Cancel;
   }
   return spec;
-}
-
-// Lines typed in a box come as LF or CR LF; the document and the settings take CR LF.
-String BoxTextToAddress(const std::string& text) {
-  const String raw = platform::Utf8ToUtf16(text);
-  String out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == u'\r') {
-      out += u"\r\n";
-      if (i + 1 < raw.size() && raw[i + 1] == u'\n') ++i;
-    } else if (raw[i] == u'\n') {
-      out += u"\r\n";
-    } else {
-      out += raw[i];
-    }
-  }
-  return out;
-}
-
-std::string AddressToBoxText(const String& address) {
-  String out;
-  for (char16_t c : address)
-    if (c != u'\r') out += c;
-  return platform::Utf16ToUtf8(out);
 }
 
 bool IsEnvelopeStyle(TDoc& doc, const TPar& par) {
@@ -190,6 +173,17 @@ void PutCaretAtEndOfMainText(TDoc& doc) {
   doc.Selection().Clear();
   const int32_t last = doc.GetStoryEnd(TStory::Main);
   doc.Caret = TDocPos{last, std::max(0, doc.Paragraph(last).Length - 1)};
+}
+
+// The address books' command picture, at the size the toolbars show it.
+bool PaintEnvelopeAddressBookPicture(platform::TSurface& picture) {
+  const int32_t image = GetCommandImageIndex(kAddressBookImageCommand);
+  const int32_t cell = IconStripCellSize();
+  if (image < 0 || cell <= 0 || !picture.Allocate(cell, cell)) return false;
+  picture.Canvas().FillRect(picture.Bounds(), ControlTheme().ButtonFace);
+  DrawCommandImage(picture.Canvas(), picture.Bounds(), image);
+  picture.Flush();
+  return true;
 }
 
 int32_t PercentUnits(int32_t extent, int32_t hundredthsOfPercent) {
@@ -302,12 +296,14 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
   }
   Preview.OnPress = [this](platform::TMouseButton, TPoint) { ShowPreview(); };
   SetupEdits();
-  // Address books are not part of this program yet: their buttons stay disabled.
-  for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetEnabled(name, false);
+  // The three buttons that choose from address books show the books' picture.
+  platform::TSurface book;
+  if (PaintEnvelopeAddressBookPicture(book))
+    for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetButtonPicture(name, book);
   f.SetHint("DelivAddrBtn", "Select delivery address");
   f.SetHint("MailListBtn", "Select delivery addresses");
   f.SetHint("RetAddrBtn", "Select return address");
-  f.SetText("RetAddrMemo", AddressToBoxText(ReturnAddressFromSetting(Options.RetAddr)));
+  f.SetText("RetAddrMemo", AddressTextForBox(ReturnAddressFromSetting(Options.RetAddr)));
   std::vector<std::string> sizes;
   for (int32_t i = kFirstEnvelopeSize; i < kCustomPaperSize; ++i) sizes.push_back(GetPaperSizeName(i, true));
   f.SetItems("SizeCmbBx", sizes);
@@ -381,7 +377,7 @@ void TEnvelopeForm::UpdateControls() {
   f.SetText("MailListEdt", std::to_string(Chosen.size()) + " address(es) selected");
   f.SetValue("OmitChkBx", Options.OmitReturnAddress ? 1 : 0);
   // An omitted return address is kept but cannot be edited.
-  f.SetEnabled("RetAddrMemo", !Options.OmitReturnAddress);
+  f.SetReadOnly("RetAddrMemo", Options.OmitReturnAddress != 0);
   const int32_t size = FindEnvelopeSize(Options.Width, Options.Height);
   if (size < 0 && !CustomSizeShown) {
     std::vector<std::string> sizes;
@@ -458,6 +454,8 @@ void TEnvelopeForm::ControlClick(const std::string& name) {
   } else if (name == "PreviewBtn") {
     ShowPreview();
     return;
+  } else if (name == "DelivAddrBtn" || name == "MailListBtn" || name == "RetAddrBtn") {
+    ChooseFromAddressBook(name);
   } else if (name == "CloseBtn") {
     StoreReturnAddress();
     return;
@@ -472,8 +470,23 @@ void TEnvelopeForm::ControlClick(const std::string& name) {
   UpdateControls();
 }
 
+void TEnvelopeForm::ChooseFromAddressBook(const std::string& button) {
+  if (!EnsureAddressBooksExist()) return;
+  const bool several = button == "MailListBtn";
+  TAddressList chosen;
+  if (!ChooseAddressesFromBook({}, chosen, several)) return;
+  platform::TForm& f = Form();
+  if (several) {
+    Chosen.clear();
+    for (const TEnvAddress& address : chosen) Chosen.push_back(address.Text);
+    return;
+  }
+  f.SetText(button == "RetAddrBtn" ? "RetAddrMemo" : "DelivAddrMemo", AddressTextForBox(chosen.front().Text));
+  f.FocusControl(button == "RetAddrBtn" ? "RetAddrMemo" : "DelivAddrMemo");
+}
+
 void TEnvelopeForm::StoreReturnAddress() {
-  Options.RetAddr = ReturnAddressToSetting(BoxTextToAddress(Form().Text("RetAddrMemo")));
+  Options.RetAddr = ReturnAddressToSetting(AddressTextFromBox(Form().Text("RetAddrMemo")));
 }
 
 void TEnvelopeForm::ShowPreview() {
@@ -490,7 +503,7 @@ void TEnvelopeForm::ChooseFeed(uint8_t method) {
 
 bool TEnvelopeForm::ValidateInput() {
   platform::TForm& f = Form();
-  if (Choice == TEnvelopeAddressee::Single && BoxTextToAddress(f.Text("DelivAddrMemo")).empty()) {
+  if (Choice == TEnvelopeAddressee::Single && AddressTextFromBox(f.Text("DelivAddrMemo")).empty()) {
     ShowInformation("This value cannot be blank.");
     f.FocusControl("DelivAddrMemo");
     return false;
@@ -500,7 +513,7 @@ bool TEnvelopeForm::ValidateInput() {
     f.FocusControl("MailListEdt");
     return false;
   }
-  if (!Options.OmitReturnAddress && BoxTextToAddress(f.Text("RetAddrMemo")).empty()) {
+  if (!Options.OmitReturnAddress && AddressTextFromBox(f.Text("RetAddrMemo")).empty()) {
     ShowInformation("Please specify return address, or check the \"Omit\" box.");
     f.FocusControl("RetAddrMemo");
     return false;
@@ -512,9 +525,9 @@ TEnvelopeContent TEnvelopeForm::Content() const {
   TEnvelopeContent content;
   const platform::TForm& f = Form();
   if (Choice == TEnvelopeAddressee::Multiple) content.Deliveries = Chosen;
-  else content.Deliveries.push_back(BoxTextToAddress(f.Text("DelivAddrMemo")));
+  else content.Deliveries.push_back(AddressTextFromBox(f.Text("DelivAddrMemo")));
   content.HasReturn = !Options.OmitReturnAddress;
-  if (content.HasReturn) content.Return = BoxTextToAddress(f.Text("RetAddrMemo"));
+  if (content.HasReturn) content.Return = AddressTextFromBox(f.Text("RetAddrMemo"));
   return content;
 }
 
@@ -636,8 +649,10 @@ void ExecuteEnvelopesDialog() {
   TEnvelopeOptions& options = GetOptionsHolder().Envelope;
   TEnvelopeForm form(options, active);
   const int result = EnvelopeRunner() ? EnvelopeRunner()(form) : form.ShowModal();
+  const bool single = form.Addressee() == TEnvelopeAddressee::Single;
   if (result == TEnvelopeForm::kAddResult) {
     AddToActiveDocument(form.Content());
+    if (single) OfferToStoreDeliveryAddress(form.Content().Deliveries.front());
     return;
   }
   if (result != TEnvelopeForm::kPrintResult) return;
@@ -650,6 +665,7 @@ void ExecuteEnvelopesDialog() {
     PrintSelectedEnvelopes(*active, *settings);
   else
     PrintNewEnvelopes(form.Content(), *settings);
+  if (single) OfferToStoreDeliveryAddress(form.Content().Deliveries.front());
 }
 
 }  // namespace qlx

@@ -92,6 +92,8 @@ class TEnvelopeForm : public TFormEx {
   void PaintFeedPicture(uint8_t method);
   void ArrangeForAddressee();
   void StoreReturnAddress();
+  // The address-book buttons: one address into its box, or several into the dialog's list.
+  void ChooseFromAddressBook(const std::string& button);
   void ShowPreview();
   void SetupEdits();
 

@@ -88,7 +88,9 @@ void ComputeSpacing(TDoc& doc, TBox& flow, int32_t p, bool atPageTop, int32_t& b
     // Spacing between paragraphs is the larger of the two, not their sum.
     if (const TLine* lastLine = flow.FindLastLine(); lastLine && lastLine->Par)
       before = std::max(0, before - ComputedSpaceAfter(*lastLine->Par));
-    const bool followsBreak = previous && previous->EndsWithBreak(false);
+    // A paragraph that a hard break put at the page top keeps its space; a section that
+    // starts a new page is such a break (an envelope's addresses stand where it puts them).
+    const bool followsBreak = previous && previous->EndsWithBreak(true);
     if (atPageTop && p != first && flow.Area == BoxArea::Body && !ParProp(par, static_cast<int>(TParProp::PageBreakBefore)) &&
         !followsBreak)
       before = 0;
@@ -451,6 +453,21 @@ void AppendPending(TCompoundFragment*& pending, const TCompoundFragment& add) {
 // Lays out as much of the first pending note range as fits into the area; true when
 // anything was placed.
 bool PlaceFirstPendingRange(TDocLayout& layout, TBox& area, TCompoundFragment& pending, bool* allPlaced = nullptr) {
+  // A note range outside the text (its marks not rescanned after an edit) has nothing to lay
+  // out: it goes, rather than the layout reading past the last paragraph.
+  const int32_t pars = layout.Doc.ParagraphCount();
+  while (!IsEmpty(&pending)) {
+    const TDocRange& first = pending.GetRange(0);
+    if (first.Start.Par >= 0 && first.Start.Par <= first.End.Par && first.End.Par < pars) break;
+    if (pending.GetCount() > 1)
+      pending.DeleteRange(0);
+    else
+      pending.Clear();
+  }
+  if (IsEmpty(&pending)) {
+    if (allPlaced) *allPlaced = true;
+    return true;
+  }
   TDocRange r = pending.GetRange(0);
   const uint32_t result = LayoutBox(layout, area, r);
   if (result & NothingPlaced) return false;

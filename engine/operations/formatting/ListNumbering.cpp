@@ -261,7 +261,9 @@ void RenumberLists(TDoc& doc) {
     }
     const int32_t own = EffectiveLevel(*list, par);
     const TListLevel& level = list->Levels[static_cast<std::size_t>(own)];
-    THistory& history = histories[handle];
+    // A list that counts with another shares its counters, whatever its own level formats.
+    const TObjHandle counter = list->CountsWith > 0 && doc.List(list->CountsWith) ? list->CountsWith : handle;
+    THistory& history = histories[counter];
     int32_t number = level.Start;
     String text = LabelTextOf(*list, history, own, PrimaryLanguageOfParagraphEnd(par), number);
     if (level.PictureBullet != 0) text = String(1, SpecialChar::InlineObject);

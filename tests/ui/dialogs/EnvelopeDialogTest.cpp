@@ -10,6 +10,7 @@
 #include "engine/model/sections/Section.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/EnvelopeOperations.h"
+#include "engine/layout/pagination/Pagination.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -21,6 +22,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -31,6 +33,7 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kEnvelopes = 1200;
+
 
 class EnvelopeDialogTest : public testing::Test {
  protected:
@@ -147,7 +150,9 @@ TEST_F(EnvelopeDialogTest, TheChecksKeepTheDialogOpenUntilTheEnvelopeCanBeMade) 
       EXPECT_EQ(Doc->SectionsInOrder().size(), sectionsBefore);
     } else {
       EXPECT_EQ(result, TEnvelopeForm::kAddResult);
-      EXPECT_TRUE(Boxes->Shown.empty()) << Boxes->Shown[0].Text;
+      // The one box is the offer to keep the new delivery address in a book.
+      ASSERT_EQ(Boxes->Shown.size(), 1u);
+      EXPECT_EQ(Boxes->Shown[0].OptionalMsgId, 9);
       ASSERT_EQ(Doc->SectionsInOrder().size(), sectionsBefore + 1);
       // Only the delivery address: no paragraph in the return style.
       const TSection* envelope = Doc->SectionsInOrder().back();
@@ -256,6 +261,31 @@ TEST_F(EnvelopeDialogTest, TheFullPreviewPaintsTheEnvelopePage) {
   EXPECT_NEAR(left, gap + width * 0.40, 4);
   EXPECT_GE(top, gap + height / 2);
   EXPECT_LE(top, gap + height / 2 + 12);
+}
+
+// Three envelopes added to a document with a note, a table and a list are one step: a single
+// Undo gives back the document's RTF byte for byte.
+TEST_F(EnvelopeDialogTest, SeveralAddresseesAreAddedAsOneStepThatUndoTakesBackWhole) {
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(test::PrivateFixtureCopy("data/rtf/envelope_base.rtf")));
+  TDoc& doc = *GetActiveDoc();
+  PaginateToEnd(doc);
+  const Bytes before = test::SavedRtfOf(doc);
+  const size_t sectionsBefore = doc.SectionsInOrder().size();
+  TEnvelopeContent content;
+  content.Deliveries = {u"Ann Able\r\n1 First Road", u"Bob Baker\r\n2 Second Road", u"Cy Cole\r\n3 Third Road"};
+  content.HasReturn = true;
+  content.Return = u"Sender";
+  doc.Selection().Clear();
+  const int32_t last = doc.GetStoryEnd(TStory::Main);
+  doc.Caret = TDocPos{last, doc.Paragraph(last).Length - 1};
+  ASSERT_TRUE(AddEnvelopesToDocument(doc, content, false));
+  PaginateToEnd(doc);
+  EXPECT_EQ(doc.SectionsInOrder().size(), sectionsBefore + 3);
+  EXPECT_EQ(CountTrailingEnvelopePages(doc), 3);
+  UndoStep(doc, true);
+  PaginateToEnd(doc);
+  EXPECT_EQ(doc.SectionsInOrder().size(), sectionsBefore);
+  EXPECT_EQ(test::SavedRtfOf(doc), before);
 }
 
 }  // namespace

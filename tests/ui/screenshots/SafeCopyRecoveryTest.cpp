@@ -3,13 +3,12 @@
 // up. The next start offers the safe copy, and the document comes back with the typed text.
 #include "platform/Surface.h"
 #include "tests/support/SurfacePng.h"
+#include "tests/platform/screenshots/XServerInput.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/uio.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 #include <xcb/xproto.h>
 
 #include <chrono>
@@ -94,28 +93,19 @@ class TDisplay {
 
   // Gives the window the keyboard focus, as clicking it would.
   void Focus(xcb_window_t window) {
-    xcb_set_input_focus(Connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    xcb_flush(Connection);
+    Input.Focus(window);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 
-  // A key pressed and released on the keyboard: the server's input extension makes real
-  // input of it, which goes to the focused window as typing does.
+  // A key pressed and released on the keyboard, which goes to the focused window as typing does.
   void PressKey(uint8_t keycode) {
-    FakeInput(XCB_KEY_PRESS, keycode, 0, 0);
-    FakeInput(XCB_KEY_RELEASE, keycode, 0, 0);
+    Input.KeyCode(keycode);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
   // A left click at a point of the window, with the real pointer.
   void Click(xcb_window_t window, int16_t x, int16_t y) {
-    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-        Connection, xcb_translate_coordinates(Connection, window, Screen->root, x, y), nullptr);
-    if (!at) return;
-    FakeInput(XCB_MOTION_NOTIFY, 0, at->dst_x, at->dst_y);
-    FakeInput(XCB_BUTTON_PRESS, 1, 0, 0);
-    FakeInput(XCB_BUTTON_RELEASE, 1, 0, 0);
-    std::free(at);
+    Input.Click(Input.ToScreen(window, {x, y}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
 
@@ -140,40 +130,6 @@ class TDisplay {
   }
 
  private:
-  void FakeInput(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
-    TFakeInputRequest request{};
-    request.Length = sizeof(request) / 4;
-    request.Type = type;
-    request.Detail = detail;
-    request.Root = Screen->root;
-    request.RootX = x;
-    request.RootY = y;
-    static xcb_extension_t inputExtension = {"XTEST", 0};
-    static const xcb_protocol_request_t protocol = {1, &inputExtension, kFakeInputOpcode, 1};
-    struct iovec parts[3];
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof(request);
-    xcb_send_request(Connection, 0, parts + 2, &protocol);
-    xcb_flush(Connection);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  }
-
-  // The input extension's FakeInput request, as the protocol lays it out (36 bytes).
-  static constexpr uint8_t kFakeInputOpcode = 2;
-  struct TFakeInputRequest {
-    uint8_t Major = 0, Minor = 0;
-    uint16_t Length = 0;
-    uint8_t Type = 0, Detail = 0;
-    uint8_t Pad0[2] = {};
-    uint32_t Time = 0;
-    xcb_window_t Root = 0;
-    uint8_t Pad1[8] = {};
-    int16_t RootX = 0, RootY = 0;
-    uint8_t Pad2[7] = {};
-    uint8_t DeviceId = 0;
-  };
-  static_assert(sizeof(TFakeInputRequest) == 36);
-
   xcb_atom_t Atom(const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -198,6 +154,7 @@ class TDisplay {
     return pid;
   }
 
+  test::TXServerInput Input;
   xcb_connection_t* Connection;
   xcb_screen_t* Screen = nullptr;
   xcb_atom_t NetWmName = XCB_ATOM_NONE, NetWmPid = XCB_ATOM_NONE, Utf8 = XCB_ATOM_NONE;

@@ -16,7 +16,8 @@
 namespace qlx::test {
 
 inline void ForgetShellStartup() {
-  for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals"})
+  for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals",
+                           "InitSpellcheckLists"})
     GetStartupTable().Unregister(step);
   for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
     SetGlobalManagerHooks(hook, {});

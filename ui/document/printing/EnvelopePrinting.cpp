@@ -77,18 +77,23 @@ TEnvelopeSheetPlace PlaceEnvelopeOnSheet(uint8_t feedMethod, bool faceUp, TSize 
   }
 }
 
-TSize ChooseEnvelopePaper(StringView printer, int32_t widthTwips, int32_t heightTwips) {
-  const int32_t shorter = std::min(widthTwips, heightTwips), longer = std::max(widthTwips, heightTwips);
-  if (platform::IsPdfPrinter(printer)) return {shorter, longer};
-  const int32_t wantW = TwipsToTenthsMmForEnvelope(shorter), wantH = TwipsToTenthsMmForEnvelope(longer);
+TSize ChooseEnvelopePaper(StringView printer, int32_t widthTwips, int32_t heightTwips, bool portraitFeed) {
+  // The upright sheet needed: the envelope itself, or as wide as the envelope is long.
+  const int32_t sheetLong = std::max(widthTwips, heightTwips);
+  const int32_t sheetShort = portraitFeed ? sheetLong : std::min(widthTwips, heightTwips);
+  if (platform::IsPdfPrinter(printer) && !portraitFeed) return {sheetShort, sheetLong};
+  const int32_t wantW = TwipsToTenthsMmForEnvelope(sheetShort), wantH = TwipsToTenthsMmForEnvelope(sheetLong);
+  // The list outlives the search: the best paper is kept by address.
+  const std::vector<platform::TPrinterPaper> papers = platform::PrinterPapers(printer);
   const platform::TPrinterPaper* best = nullptr;
-  for (const platform::TPrinterPaper& paper : platform::PrinterPapers(printer)) {
+  for (const platform::TPrinterPaper& paper : papers) {
     if (paper.Width < wantW - kEnvelopePaperSlack || paper.Height < wantH - kEnvelopePaperSlack) continue;
     if (!best || paper.Width + paper.Height < best->Width + best->Height) best = &paper;
   }
-  if (!best) return {shorter, longer};
-  // A paper within a millimetre of the envelope is the envelope's own size.
-  if (best->Width <= wantW + kEnvelopePaperSlack && best->Height <= wantH + kEnvelopePaperSlack) return {shorter, longer};
+  if (!best) return {sheetShort, sheetLong};
+  // A paper within a millimetre of the size needed is that size.
+  if (best->Width <= wantW + kEnvelopePaperSlack && best->Height <= wantH + kEnvelopePaperSlack)
+    return {sheetShort, sheetLong};
   return {TenthsMmToTwipsForEnvelope(best->Width), TenthsMmToTwipsForEnvelope(best->Height)};
 }
 
@@ -107,7 +112,7 @@ class TEnvelopeRun {
     const TPageFormat& format = section->PageFormat;
     const bool landscape = EnvelopeFeedIsLandscape(Settings.FeedMethod);
     if (!PaperSet || format.PageWidth != LastWidth || format.PageHeight != LastHeight) {
-      Paper = ChooseEnvelopePaper(Settings.Printer, format.PageWidth, format.PageHeight);
+      Paper = ChooseEnvelopePaper(Settings.Printer, format.PageWidth, format.PageHeight, !landscape);
       Device.SetPaper(Paper.Width, Paper.Height, landscape, platform::TDuplexMode::Simplex);
       LastWidth = format.PageWidth;
       LastHeight = format.PageHeight;

@@ -34,8 +34,11 @@ TEnvelopeSheetPlace PlaceEnvelopeOnSheet(uint8_t feedMethod, bool faceUp, TSize 
 
 // The paper a printer is asked for to print an envelope of this size (twips, the paper's
 // own portrait orientation): the smallest paper the printer offers that is at most 1 mm
-// smaller in either dimension, else the envelope's own size (always so for the PDF printer).
-TSize ChooseEnvelopePaper(StringView printer, int32_t widthTwips, int32_t heightTwips);
+// smaller than needed in either dimension, else the size needed. A landscape feed turns the
+// sheet under the envelope, so the envelope's own size is needed (and the PDF printer gives
+// exactly that); a portrait feed lays the envelope across an upright sheet, which must be at
+// least as wide as the envelope is long.
+TSize ChooseEnvelopePaper(StringView printer, int32_t widthTwips, int32_t heightTwips, bool portraitFeed);
 
 struct TEnvelopePrintSettings {
   String Printer;

@@ -5,6 +5,7 @@
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/SaveCommands.h"
 
+#include "proofing/ProofingStartup.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
@@ -244,6 +245,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
                                           const TShellOptions& options) {
   InstallMessageBoxBackend(std::make_unique<TConsoleMessageBoxes>());
   StartEngine();
+  RegisterProofingStartupSteps();
   RegisterShellStartupSteps(argc, argv, options);
   auto session = std::make_unique<TShellSession>();
   InstallOptionsServices(&gOptionsServices);

@@ -40,6 +40,7 @@
 #include "ui/shell/bars/ToolbarSettings.h"
 #include "ui/shell/window/MdiLayout.h"
 #include "ui/shell/idle/SafeguardTimers.h"
+#include "foundation/packages/Xml.h"
 #include "ui/shell/idle/SelectedTextCounter.h"
 #include "ui/shell/idle/SpotlightSteps.h"
 
@@ -626,6 +627,8 @@ void TMainForm::HandleTimer(uint32_t id) {
     if (TDoc* doc = GetActiveDoc()) RunSpotlightScrollRequestStep(*doc);
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
+  // The XML nodes a load of a package left pooled go back to the system once the program idles.
+  if (id == MainTimer::Periodic) ReleaseXmlNodePool();
   if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());
 }
 

@@ -132,6 +132,32 @@ TEST_F(PageLayoutTest, ThreeColumnSectionIsBalancedAtItsContinuousBreak) {
   ExpectDump("columns_balanced");
 }
 
+// At the top of a page a paragraph keeps its space before only when a hard break put it
+// there: a page break, or a section that starts a new page (an envelope's addresses stand
+// where their space before puts them); one that merely flowed onto the page loses it.
+TEST_F(PageLayoutTest, SpaceBeforeStaysAtThePageTopOnlyAfterAHardBreak) {
+  TSection& first = FirstSection();
+  AddSection();
+  AddSectionBreakParagraph(2, first);
+  const int32_t afterSection = AddParagraph(1, {.SpaceBefore = 600});
+  AddParagraph(1, {.End = SpecialChar::PageBreak});
+  const int32_t afterPageBreak = AddParagraph(1, {.SpaceBefore = 600});
+  std::vector<int32_t> flowing;
+  for (int i = 0; i < 30; ++i) flowing.push_back(AddParagraph(1, {.SpaceBefore = 600}));
+  Paginate();
+  ASSERT_EQ(PageOfLine(*Doc, afterSection, 1), 2);
+  EXPECT_EQ(ComputedSpaceBefore(Doc->Paragraph(afterSection)), 600);
+  ASSERT_EQ(PageOfLine(*Doc, afterPageBreak, 1), 3);
+  EXPECT_EQ(ComputedSpaceBefore(Doc->Paragraph(afterPageBreak)), 600);
+  int32_t flowedToNewPage = 0;
+  for (const int32_t p : flowing) {
+    if (PageOfLine(*Doc, p, 1) == PageOfLine(*Doc, p - 1, 1)) continue;
+    ++flowedToNewPage;
+    EXPECT_EQ(ComputedSpaceBefore(Doc->Paragraph(p)), 0) << p;
+  }
+  EXPECT_GT(flowedToNewPage, 0);
+}
+
 TEST_F(PageLayoutTest, FirstPageAndOddEvenHeaders) {
   TSection& section = FirstSection();
   section.PageFormat.DifferentFirstPage = 1;

@@ -7,7 +7,11 @@
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/formatting/DropCapOperations.h"
 #include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/text/PasteEngine.h"
 #include "engine/operations/objects/RangeObjects.h"
@@ -61,6 +65,28 @@ class DocumentCommandsTest : public testing::Test {
   THeadlessMessageBoxes* Boxes = nullptr;
   std::string Loaded;
 };
+
+// Paragraphs typed before a note and taken out by Undo move the note's text back: the layout
+// that follows finds the note where its text is again (it read past the story's end before),
+// and Redo brings the typed paragraphs back with the note after them.
+TEST_F(DocumentCommandsTest, UndoAndRedoOfParagraphsBeforeANoteLayTheNoteOutWhereItIs) {
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(test::PrivateFixtureCopy("data/rtf/envelope_base.rtf")));
+  TDoc& doc = Doc();
+  PaginateToEnd(doc);
+  const std::string before = test::DumpModel(doc);
+  doc.Caret = TDocPos{0, 2};
+  TTypeTextArgs breaks;
+  breaks.Text = u"\r\r";
+  ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, breaks));
+  PaginateToEnd(doc);
+  const int32_t pages = DocLayout(doc).PageCount();
+  ASSERT_TRUE(ExecuteCommand(3840));
+  PaginateToEnd(doc);
+  EXPECT_EQ(test::DumpModel(doc), before);
+  ASSERT_TRUE(ExecuteCommand(3860));
+  PaginateToEnd(doc);
+  EXPECT_EQ(DocLayout(doc).PageCount(), pages);
+}
 
 // Paragraph 0 is "Plain words bold end." with "bold" (12-16) bold; paragraph 4 is
 // "Double single dstrike" with a double underline (0-6), a single one (7-13) and a double
@@ -270,7 +296,7 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
     int32_t Command;
     const char* Reason;
   } refused[] = {
-      {3520, "the dialog or panel it works through is not available in this version"},
+      {3580, "the dialog or panel it works through is not available in this version"},
       {9300, "the dialog or panel it works through is not available in this version"},
       {15910, "no table selected"},                                 // no table at the caret
       {3340, "nothing is selected in the active document"},         // nothing selected

@@ -4,6 +4,9 @@
 // percentage of the width and the height (pdftotext -bbox).
 #include "ui/document/printing/EnvelopePrinting.h"
 
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/Pagination.h"
+
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Forms.h"
@@ -101,7 +104,9 @@ TEST_F(EnvelopePrintToPdfTest, APrintedEnvelopeIsALandscapePageWithTheAddressAtI
   });
   ASSERT_TRUE(ExecuteCommand(1200));
   ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
-  EXPECT_TRUE(Boxes->Shown.empty());
+  // After the job, the offer to keep the delivery address in a book (no book has it).
+  ASSERT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Shown[0].OptionalMsgId, 9);
 
   // The default envelope, 9360 x 5220 twips, is 468 x 261 points, wider than high.
   const std::string info = EnvelopeToolOutput("pdfinfo '" + pdf + "'");
@@ -132,6 +137,98 @@ TEST_F(EnvelopePrintToPdfTest, APrintedEnvelopeIsALandscapePageWithTheAddressAtI
   EXPECT_NEAR(x, 468.0 * 0.10, 2.0);
   EXPECT_GE(y, 261.0 * 0.10 - 2.0);
   EXPECT_LE(y, 261.0 * 0.10 + 8.0);
+}
+
+// The words of each page of a PDF as pdftotext places them (points from the top left).
+struct TPdfPageWords {
+  double Width = 0, Height = 0;
+  std::vector<std::pair<std::string, std::pair<double, double>>> Words;
+  bool Find(const std::string& word, double& x, double& y) const {
+    for (const auto& [text, at] : Words)
+      if (text == word) {
+        x = at.first;
+        y = at.second;
+        return true;
+      }
+    return false;
+  }
+};
+
+std::vector<TPdfPageWords> PdfWordsByPage(const std::string& pdf) {
+  const std::string boxes = EnvelopeToolOutput("pdftotext -bbox '" + pdf + "' -");
+  std::vector<TPdfPageWords> pages;
+  const std::regex item(
+      R"re(<page width="([0-9.]+)" height="([0-9.]+)">|<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), item); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (m[1].matched) pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
+    else if (!pages.empty()) pages.back().Words.push_back({m[5], {std::stod(m[3]), std::stod(m[4])}});
+  }
+  return pages;
+}
+
+// Three addressees on the PDF printer by every feed method: a landscape feed prints each
+// envelope on a sheet of its own size; a portrait feed lays it across an upright sheet at
+// least as wide as the envelope, at the left, in the middle or at the right. On every page
+// the delivery address starts at 40 % of the envelope's width and 50 % of its height, the
+// return address at 10 % of both, moved by where the feed puts the envelope.
+TEST_F(EnvelopePrintToPdfTest, ThreeAddresseesArePlacedOnTheSheetByEachFeedMethod) {
+  TEnvelopeContent content;
+  content.Deliveries = {u"Ann Able\r\n1 First Road", u"Bob Baker\r\n2 Second Road", u"Cy Cole\r\n3 Third Road"};
+  content.HasReturn = true;
+  content.Return = u"Sender\r\n9 Home Lane";
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->InitAsNewDocument();
+  ASSERT_TRUE(AddEnvelopesToDocument(*doc, content, true));
+  PaginateToEnd(*doc);
+  ASSERT_EQ(DocLayout(*doc).PageCount(), 3);
+  const double envelopeW = 468.0, envelopeH = 261.0;  // 9360 x 5220 twips
+  struct TCase {
+    uint8_t Method;
+    bool FaceUp;
+  };
+  const TCase cases[] = {{0, false}, {1, false}, {2, true}, {3, false}, {3, true}, {4, false}, {5, false}, {5, true}};
+  const std::string folder = test::MakeScratchFolder();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "method " << int(c.Method) << (c.FaceUp ? " face up" : " face down"));
+    TEnvelopePrintSettings settings;
+    settings.Printer = platform::kPdfPrinterName;
+    settings.OutputFile = platform::Utf8ToUtf16(folder + "/method" + std::to_string(c.Method) + ".pdf");
+    settings.FeedMethod = c.Method;
+    settings.FaceUp = c.FaceUp;
+    ASSERT_EQ(PrintEnvelopePages(*doc, {0, 1, 2}, settings).Outcome, TPrintOutcome::Printed);
+    const std::vector<TPdfPageWords> pages = PdfWordsByPage(platform::Utf16ToUtf8(settings.OutputFile));
+    ASSERT_EQ(pages.size(), 3u);
+    const bool landscape = c.Method >= 3;
+    // The sheet: the envelope itself when turned; upright and at least as wide when not.
+    if (landscape) {
+      EXPECT_NEAR(pages[0].Width, envelopeW, 1.0);
+      EXPECT_NEAR(pages[0].Height, envelopeH, 1.0);
+    } else {
+      EXPECT_GE(pages[0].Width, envelopeW - 3.0);
+      EXPECT_GT(pages[0].Height, pages[0].Width);
+    }
+    const double sheetW = pages[0].Width, sheetH = pages[0].Height;
+    double left = 0, top = 0;
+    if (c.Method == 1) left = (sheetW - envelopeW) / 2;
+    if (c.Method == 2) left = sheetW - envelopeW;
+    if (c.Method == 3 && c.FaceUp) top = sheetH - envelopeH;
+    if (c.Method == 4) top = (sheetH - envelopeH) / 2;
+    if (c.Method == 5 && !c.FaceUp) top = sheetH - envelopeH;
+    const char* first[] = {"Ann", "Bob", "Cy"};
+    for (size_t p = 0; p < 3; ++p) {
+      SCOPED_TRACE(first[p]);
+      double x = 0, y = 0;
+      ASSERT_TRUE(pages[p].Find(first[p], x, y));
+      EXPECT_NEAR(x, left + envelopeW * 0.40, 2.0);
+      EXPECT_GE(y, top + envelopeH * 0.50 - 2.0);
+      EXPECT_LE(y, top + envelopeH * 0.50 + 8.0);
+      ASSERT_TRUE(pages[p].Find("Sender", x, y));
+      EXPECT_NEAR(x, left + envelopeW * 0.10, 2.0);
+      EXPECT_GE(y, top + envelopeH * 0.10 - 2.0);
+      EXPECT_LE(y, top + envelopeH * 0.10 + 8.0);
+    }
+  }
 }
 
 // After a print job, the envelopes attached to the document are offered; Yes opens the

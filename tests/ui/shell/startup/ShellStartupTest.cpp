@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
+#include "proofing/spelling/SpellcheckManager.h"
 #include "tests/support/DemoForm.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
@@ -74,6 +75,12 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
   ASSERT_NE(GetSoundManager(), nullptr);
   EXPECT_FALSE(GetSoundManager()->Muted());  // the start-up documents were opened muted
   EXPECT_TRUE(GlobalManagersExist());
+  // The spelling checkers the program ships are installed, and English is checked.
+  ASSERT_TRUE(SpellcheckManagerExists());
+  TSpellchecker* english = GetSpellcheckManager().GetSpellchecker(0x0409, true);
+  ASSERT_NE(english, nullptr);
+  EXPECT_EQ(english->CheckWord("receive", nullptr, true, nullptr, 0x0409), SpellResult::Correct);
+  EXPECT_EQ(english->CheckWord("recieve", nullptr, true, nullptr, 0x0409), SpellResult::Misspelt);
   // The environment's metrics are the desktop's, scaled by the interface zoom.
   EXPECT_EQ(EnvironmentMetrics().Scaled.VScrollWidth,
             ScaledByInterfaceZoom(platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth)));
@@ -100,6 +107,7 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
   EXPECT_EQ(GetCommandManager(), nullptr);
   EXPECT_EQ(GetSoundManager(), nullptr);
   EXPECT_FALSE(GlobalManagersExist());
+  EXPECT_FALSE(SpellcheckManagerExists());
 }
 
 // Closing asks about every document with unsaved work; only "No" lets it go.

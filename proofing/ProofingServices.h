@@ -1,0 +1,27 @@
+// What the proofing layer asks of the windows above it: the question that settles the case of
+// a word added to a dictionary, the string-list editor for a dictionary, and the repaint of the
+// active document's spelling marks. The user interface installs them at start-up; without
+// them a word is added as typed, the editor is not offered and nothing is repainted.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+class TSpellchecker;
+
+struct TProofingServices {
+  // May change the word's capitalisation; false when the user cancels.
+  std::function<bool(TSpellchecker& checker, std::string& word)> AskWordCase;
+  // Edits the words in place; true when the user confirms.
+  std::function<bool(std::vector<String>& words, const String& caption, const String& label)> EditWordList;
+  std::function<void()> RepaintSpellingMarks;
+};
+
+TProofingServices& ProofingServices();
+
+}  // namespace qlx

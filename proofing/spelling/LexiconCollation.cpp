@@ -1,0 +1,76 @@
+#include "proofing/spelling/LexiconCollation.h"
+
+#include <array>
+#include <map>
+
+namespace qlx {
+
+namespace {
+
+// The root order of ASCII letters and digits at secondary strength: digits first, then the
+// letters without regard to case; 0 for every other byte, which leaves the fast path.
+constexpr std::array<uint8_t, 256> MakeAsciiRanks() {
+  std::array<uint8_t, 256> ranks{};
+  for (int d = 0; d < 10; ++d) ranks[static_cast<std::size_t>('0' + d)] = static_cast<uint8_t>(1 + d);
+  for (int l = 0; l < 26; ++l) {
+    ranks[static_cast<std::size_t>('a' + l)] = static_cast<uint8_t>(11 + l);
+    ranks[static_cast<std::size_t>('A' + l)] = static_cast<uint8_t>(11 + l);
+  }
+  return ranks;
+}
+constexpr std::array<uint8_t, 256> kAsciiRanks = MakeAsciiRanks();
+
+enum class TFastAnswer { Less, Equal, Greater, Unknown };
+
+// Decides the comparison when every byte up to the first difference, and the difference
+// itself, are ASCII letters or digits: their primary weights then decide alone, and case is
+// below secondary strength. A longer word whose extra tail is plain letters is greater.
+TFastAnswer CompareAsciiWords(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint8_t ra = kAsciiRanks[static_cast<uint8_t>(a[i])];
+    const uint8_t rb = kAsciiRanks[static_cast<uint8_t>(b[i])];
+    if (ra == 0 || rb == 0) return TFastAnswer::Unknown;
+    if (ra != rb) return ra < rb ? TFastAnswer::Less : TFastAnswer::Greater;
+  }
+  const std::string_view tail = a.size() > n ? a.substr(n) : b.substr(n);
+  for (const char c : tail) {
+    if (kAsciiRanks[static_cast<uint8_t>(c)] == 0) return TFastAnswer::Unknown;
+  }
+  if (a.size() == b.size()) return TFastAnswer::Equal;
+  return a.size() < b.size() ? TFastAnswer::Less : TFastAnswer::Greater;
+}
+
+}  // namespace
+
+const TLexiconCollation& TLexiconCollation::ForLanguage(uint16_t language) {
+  static std::map<uint16_t, std::unique_ptr<TLexiconCollation>> collations;
+  auto& slot = collations[language];
+  if (!slot) slot = std::make_unique<TLexiconCollation>(language);
+  return *slot;
+}
+
+TLexiconCollation::TLexiconCollation(uint16_t language)
+    : Charset_(TSpellingCharset::ForLanguage(language)), Collator(language), FastPath(Collator.HasRootLetterOrder()) {}
+
+int TLexiconCollation::Compare(std::string_view a, std::string_view b) const {
+  if (FastPath) {
+    switch (CompareAsciiWords(a, b)) {
+      case TFastAnswer::Less: return -1;
+      case TFastAnswer::Greater: return 1;
+      case TFastAnswer::Equal: return 0;
+      case TFastAnswer::Unknown: break;
+    }
+  }
+  return CompareByCollator(a, b);
+}
+
+int TLexiconCollation::CompareByCollator(std::string_view a, std::string_view b) const {
+  if (Charset_.IsUtf8()) return Collator.CompareUtf8(a, b);
+  thread_local String wideA, wideB;
+  wideA = Charset_.ToWide(a);
+  wideB = Charset_.ToWide(b);
+  return Collator.Compare(wideA, wideB);
+}
+
+}  // namespace qlx

@@ -1,0 +1,162 @@
+#include "proofing/spelling/SpellcheckManager.h"
+
+#include "engine/model/paragraphs/ParProofing.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "platform/Files.h"
+#include "proofing/ProofingServices.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+
+std::unique_ptr<TSpellcheckManager>& ManagerSlot() {
+  static std::unique_ptr<TSpellcheckManager> manager;
+  return manager;
+}
+
+struct TSpellcheckLists {
+  TCandidateList Scratch{{}, true};
+};
+
+TSpellcheckLists& SpellcheckLists() {
+  static TSpellcheckLists lists;
+  return lists;
+}
+
+// The settings files in a folder and its subfolders, in the scan's order.
+void FindCheckerSettings(const String& folder, std::vector<String>& out) {
+  if (folder.empty() || !platform::DirectoryExists(folder)) return;
+  FindFilesRecursive(folder, u"*.qsc", out, false);
+}
+
+}  // namespace
+
+TCandidateList& SuggestionScratch() { return SpellcheckLists().Scratch; }
+
+uint16_t SpellingOptions() { return GeneralOptions().SCFlags; }
+
+int32_t SpellingLanguageKey(int32_t language) {
+  const int32_t primary = language & 0x3FF;
+  switch (primary) {
+    case 0x09:
+      // English: the United States spelling for the US and its neighbours, the British one
+      // for the Commonwealth and Ireland.
+      if (language == 0x0409 || language == 0x1009 || language == 0x2409 || language == 0x3009 || language == 0x2809) {
+        return 0x0409;
+      }
+      return language == 0x0009 ? 0x0409 : 0x0809;
+    case 0x0C: return 0x040C;  // French: one spelling everywhere
+    case 0x07: return language == 0x0807 ? 0x0807 : 0x0407;  // Swiss German writes "ss" for "ß"
+    default: return language;
+  }
+}
+
+TSpellcheckManager& GetSpellcheckManager() {
+  auto& slot = ManagerSlot();
+  if (!slot) {
+    slot = std::make_unique<TSpellcheckManager>();
+    slot->LoadSpellcheckers();
+  }
+  return *slot;
+}
+
+bool SpellcheckManagerExists() { return ManagerSlot() != nullptr; }
+
+void InitSpellcheckLists() {
+  SpellcheckLists() = TSpellcheckLists();
+  GetSpellcheckManager();
+}
+
+void DoneSpellcheckLists() {
+  auto& slot = ManagerSlot();
+  if (!slot) return;
+  // The checkers hand their lexicons back to the manager as they close, so they go while
+  // the manager is still the program's one.
+  slot->Spellcheckers.clear();
+  slot.reset();
+}
+
+TSpellcheckManager::TSpellcheckManager() = default;
+
+TSpellcheckManager::~TSpellcheckManager() = default;
+
+uint32_t TSpellcheckManager::Generation() const { return SpellingGeneration(); }
+
+void TSpellcheckManager::LoadSpellcheckers() {
+  // The shipped checkers first, the user's own after them: for a language with both, the
+  // user's comes last in the scan and is the one lookups take.
+  std::vector<String> files;
+  FindCheckerSettings(ProgramLexiconFolder(), files);
+  FindCheckerSettings(ProofingFolder(), files);
+  for (const String& file : files) {
+    TIniFile ini(file, true, TIniFile::Mode::Read);
+    ini.OpenKey("General");
+    const int32_t language = ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
+    if (language != 0) Spellcheckers.push_back(std::make_unique<TSpellchecker>(file));
+  }
+}
+
+bool TSpellcheckManager::HasSpellchecker(int32_t language) {
+  const int32_t key = SpellingLanguageKey(language);
+  for (auto it = Spellcheckers.rbegin(); it != Spellcheckers.rend(); ++it) {
+    TSpellchecker& checker = **it;
+    if (!checker.SettingsLoaded) checker.LoadSettings();
+    if (checker.SettingsLoaded && checker.Language == key) return true;
+  }
+  return false;
+}
+
+TSpellchecker* TSpellcheckManager::GetSpellchecker(int32_t language, bool open) {
+  const int32_t key = SpellingLanguageKey(language);
+  for (std::size_t i = Spellcheckers.size(); i-- > 0;) {
+    TSpellchecker* checker = Spellcheckers[i].get();
+    if (!checker->SettingsLoaded) checker->LoadSettings();
+    if (!checker->SettingsLoaded) {
+      if (open) DiscardSpellchecker(checker);
+      continue;
+    }
+    if (checker->Language != key) continue;
+    if (!open) return checker;
+    if (!checker->IsOpen) checker->Open();
+    if (checker->IsOpen) return checker;
+    DiscardSpellchecker(checker);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void TSpellcheckManager::DiscardSpellchecker(TSpellchecker* checker) {
+  const String path = checker->SettingsFileName;
+  // Renamed so that the next start does not find it again. A shipped settings file is the
+  // installation's and stays; the checker is only left out of this run.
+  if (path.compare(0, ProgramLexiconFolder().size(), ProgramLexiconFolder()) != 0) {
+    String renamed = path;
+    const std::size_t dot = renamed.rfind(u'.');
+    if (dot != String::npos) renamed.resize(dot);
+    platform::MoveFileTo(path, renamed + u"._sc", platform::ExistingTarget::Replace);
+  }
+  ShowErrorFmtW("Error initializing the \"%s\" spellchecker.", path);
+  if (ForcedSpellchecker == checker) ForcedSpellchecker = nullptr;
+  if (CaretSpellchecker == checker) CaretSpellchecker = nullptr;
+  std::erase_if(Spellcheckers, [checker](const auto& c) { return c.get() == checker; });
+}
+
+void TSpellcheckManager::InvalidateSpelling() {
+  RaiseSpellingGeneration();
+  for (auto& checker : Spellcheckers) checker->ClearWordCaches();
+}
+
+void TSpellcheckManager::ReloadSpellcheckers() {
+  for (auto& checker : Spellcheckers) {
+    if (checker->IsOpen) checker->Reopen();
+  }
+  InvalidateSpelling();
+  if (ProofingServices().RepaintSpellingMarks) ProofingServices().RepaintSpellingMarks();
+}
+
+}  // namespace qlx

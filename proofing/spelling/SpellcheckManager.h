@@ -1,0 +1,101 @@
+// The one coordinator of spelling: the installed checkers (one per settings file, found in
+// the program's shipped folder and the user's proofing folder), the checker for a language,
+// the languages without one, the shared lexicon cache, the spelling generation that makes
+// every paragraph's stored spelling state stale at once, and the word at the caret with its
+// verdict and suggestions. Reached through GetSpellcheckManager only.
+#pragma once
+
+#include "engine/model/document/DocPos.h"
+#include "proofing/spelling/Spellchecker.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+
+class TDoc;
+
+// Bits of the manager's flag byte.
+namespace SpellManagerFlag {
+inline constexpr uint8_t RerunWholeDocument = 0x01;
+inline constexpr uint8_t PatternMode = 0x02;
+inline constexpr uint8_t AsYouTypeSuspended = 0x04;
+inline constexpr uint8_t LigaturesExpanded = 0x08;
+}  // namespace SpellManagerFlag
+
+// The word record of the spelling code: a paragraph position, a length (0: no word) and
+// whether the word is a web or file address.
+struct TSpellWord {
+  TPosLenRecord Word;
+  bool IsUrl = false;
+};
+
+class TSpellcheckManager {
+ public:
+  TSpellcheckManager();
+  ~TSpellcheckManager();
+  TSpellcheckManager(const TSpellcheckManager&) = delete;
+  TSpellcheckManager& operator=(const TSpellcheckManager&) = delete;
+
+  void LoadSpellcheckers();
+  bool HasSpellchecker(int32_t language);
+  // The checker for the language's spelling key, opened first when asked; nullptr when none
+  // can serve. A checker that cannot be opened is discarded with its message.
+  TSpellchecker* GetSpellchecker(int32_t language, bool open);
+  void DiscardSpellchecker(TSpellchecker* checker);
+  void InvalidateSpelling();
+  void ReloadSpellcheckers();
+
+  // The word at or around the position and its language (WordScanner.cpp).
+  void GetNextWord(TDoc& doc, const TDocPos& position, TSpellWord& word, int32_t& language);
+  // Fills the caret-word fields for the document.
+  void CheckWordAtCaret(TDoc& doc);
+
+  uint32_t Generation() const;
+  std::vector<std::unique_ptr<TSpellchecker>> Spellcheckers;
+  TSpellchecker* ForcedSpellchecker = nullptr;
+  std::map<String, std::unique_ptr<TSpellcheckLexicon>> LexiconCache;
+  uint8_t Flags = 0;
+
+  // The caret word.
+  TSpellWord CaretWord;
+  TDocRange CaretWordRange{};
+  TSpellchecker* CaretSpellchecker = nullptr;
+  std::string CaretWordText;
+  std::string DoubledPhraseText;
+  int32_t CaretLanguage = 0;
+  bool CaretWordMisspelt = false;
+  bool CaretWordDoubled = false;
+  bool CaretNoSpellchecker = false;
+  TCandidateList CaretSuggestions;
+  // The word range a lookup runs for, published while it runs (the quote test reads it).
+  const TDocRange* LookupRange = nullptr;
+  TDoc* LookupDoc = nullptr;
+};
+
+// Creates the manager (and scans for checkers) on the first call.
+TSpellcheckManager& GetSpellcheckManager();
+bool SpellcheckManagerExists();
+
+// The start-up procedure and its finalization: the suggestion scratch list and the manager.
+void InitSpellcheckLists();
+void DoneSpellcheckLists();
+
+// The program-wide list for suggestions that live only during one call.
+TCandidateList& SuggestionScratch();
+
+// The spelling options word of the general options.
+uint16_t SpellingOptions();
+
+// The spelling-language key: dialects that share one spelling map to one checker language.
+int32_t SpellingLanguageKey(int32_t language);
+
+// Whether the previous word and the word form a doubled word ("the the"): same length,
+// equal ignoring case, the same paragraph, not numbers, only blanks between them.
+bool IsDoubledWordPair(TDoc& doc, const TPosLenRecord& previous, const TPosLenRecord& word, std::string& phrase,
+                       std::string_view wordText, std::string_view previousText, const TSpellingCharset& charset);
+
+}  // namespace qlx

@@ -1,0 +1,156 @@
+#include "tests/platform/screenshots/XServerInput.h"
+
+#include "platform/Window.h"
+#include "platform/qt/WindowWidget.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace qlx::test {
+
+TXServerInput::TXServerInput() : Conn(xcb_connect(nullptr, nullptr)) {
+  if (xcb_connection_has_error(Conn)) return;
+  const xcb_setup_t* setup = xcb_get_setup(Conn);
+  RootWindow = xcb_setup_roots_iterator(setup).data->root;
+  MinCode = setup->min_keycode;
+  const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+  xcb_get_keyboard_mapping_reply_t* map =
+      xcb_get_keyboard_mapping_reply(Conn, xcb_get_keyboard_mapping(Conn, MinCode, count), nullptr);
+  if (!map) return;
+  PerCode = map->keysyms_per_keycode;
+  const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+  Symbols.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(map));
+  std::free(map);
+  AfterInput = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+}
+
+TXServerInput::~TXServerInput() { xcb_disconnect(Conn); }
+
+bool TXServerInput::Ok() const { return !xcb_connection_has_error(Conn) && PerCode > 0; }
+
+std::pair<uint8_t, bool> TXServerInput::CodeOf(uint32_t keySymbol) const {
+  for (size_t i = 0; PerCode > 0 && i + 1 < Symbols.size(); i += PerCode) {
+    const uint8_t code = uint8_t(MinCode + i / PerCode);
+    if (Symbols[i] == keySymbol) return {code, false};
+    if (Symbols[i + 1] == keySymbol) return {code, true};
+  }
+  return {0, false};
+}
+
+void TXServerInput::Fake(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
+  xcb_test_fake_input(Conn, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? RootWindow : XCB_NONE, x, y, 0);
+  xcb_flush(Conn);
+}
+
+void TXServerInput::Done() {
+  // A round trip: the server has made the events before the program is asked to look.
+  free(xcb_get_input_focus_reply(Conn, xcb_get_input_focus(Conn), nullptr));
+  if (AfterInput) AfterInput();
+}
+
+void TXServerInput::Modifiers(unsigned modifiers, bool press) {
+  const std::pair<unsigned, uint32_t> keys[] = {
+      {XModifier::Ctrl, XKey::ControlL}, {XModifier::Shift, XKey::ShiftL}, {XModifier::Alt, XKey::AltL}};
+  for (const auto& [bit, symbol] : keys)
+    if (modifiers & bit) Fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, CodeOf(symbol).first);
+}
+
+void TXServerInput::Key(uint32_t keySymbol, unsigned modifiers) {
+  const auto [code, shifted] = CodeOf(keySymbol);
+  if (code == 0) return;
+  if (shifted) modifiers |= XModifier::Shift;
+  Modifiers(modifiers, true);
+  Fake(XCB_KEY_PRESS, code);
+  Fake(XCB_KEY_RELEASE, code);
+  Modifiers(modifiers, false);
+  Done();
+}
+
+void TXServerInput::KeyCode(uint8_t code) {
+  Fake(XCB_KEY_PRESS, code);
+  Fake(XCB_KEY_RELEASE, code);
+  Done();
+}
+
+void TXServerInput::Type(std::u16string_view text) {
+  for (const char16_t c : text) {
+    if (c == u'\n') Key(XKey::Return);
+    else if (c >= 0x20 && c < 0x7F) Key(c);
+  }
+}
+
+void TXServerInput::MoveTo(TPoint screen) {
+  Fake(XCB_MOTION_NOTIFY, 0, int16_t(screen.X), int16_t(screen.Y));
+  Done();
+}
+
+void TXServerInput::Click(TPoint screen, unsigned modifiers, uint8_t button) {
+  Fake(XCB_MOTION_NOTIFY, 0, int16_t(screen.X), int16_t(screen.Y));
+  Modifiers(modifiers, true);
+  Fake(XCB_BUTTON_PRESS, button);
+  Fake(XCB_BUTTON_RELEASE, button);
+  Modifiers(modifiers, false);
+  Done();
+}
+
+void TXServerInput::DoubleClick(TPoint screen) {
+  Fake(XCB_MOTION_NOTIFY, 0, int16_t(screen.X), int16_t(screen.Y));
+  for (int i = 0; i < 2; ++i) {
+    Fake(XCB_BUTTON_PRESS, 1);
+    Fake(XCB_BUTTON_RELEASE, 1);
+  }
+  Done();
+}
+
+void TXServerInput::Drag(TPoint from, TPoint to) {
+  Fake(XCB_MOTION_NOTIFY, 0, int16_t(from.X), int16_t(from.Y));
+  Fake(XCB_BUTTON_PRESS, 1);
+  Done();
+  constexpr int kSteps = 6;
+  for (int step = 1; step <= kSteps; ++step) {
+    const TPoint at{from.X + (to.X - from.X) * step / kSteps, from.Y + (to.Y - from.Y) * step / kSteps};
+    Fake(XCB_MOTION_NOTIFY, 0, int16_t(at.X), int16_t(at.Y));
+    Done();
+  }
+  Fake(XCB_BUTTON_RELEASE, 1);
+  Done();
+}
+
+void TXServerInput::Focus(uint32_t window) {
+  xcb_set_input_focus(Conn, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+  xcb_flush(Conn);
+  Done();
+}
+
+TPoint TXServerInput::ToScreen(uint32_t window, TPoint point) {
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+      Conn, xcb_translate_coordinates(Conn, window, RootWindow, int16_t(point.X), int16_t(point.Y)), nullptr);
+  if (!at) return point;
+  const TPoint screen{at->dst_x, at->dst_y};
+  std::free(at);
+  return screen;
+}
+
+uint32_t TopLevelWindowOf(platform::TWindow& window) {
+  return uint32_t(window.Private().Widget->window()->winId());
+}
+
+TRect ScreenRectOf(platform::TWindow& window) {
+  QWidget& widget = *window.Private().Widget;
+  const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0));
+  return {topLeft.x(), topLeft.y(), topLeft.x() + widget.width(), topLeft.y() + widget.height()};
+}
+
+uint32_t ModalDialogWindow() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  return dialog ? uint32_t(dialog->winId()) : 0;
+}
+
+}  // namespace qlx::test

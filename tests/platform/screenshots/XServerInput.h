@@ -1,0 +1,89 @@
+// Keyboard and mouse input made by the X server itself, through its test extension: the
+// server turns each request into the events a real keyboard or mouse would make, which reach
+// the focused window or the window under the pointer exactly as a user's input does (grabs,
+// focus and the toolkit's own key translation included). Tests of this program's windows and
+// tests that drive a separate program both use it.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace qlx::platform {
+class TWindow;
+}
+
+namespace qlx::test {
+
+// Key symbols of the keys tests press that are not characters.
+namespace XKey {
+inline constexpr uint32_t Return = 0xFF0D, Tab = 0xFF09, Escape = 0xFF1B, BackSpace = 0xFF08, Delete = 0xFFFF;
+inline constexpr uint32_t Home = 0xFF50, Left = 0xFF51, Up = 0xFF52, Right = 0xFF53, Down = 0xFF54, End = 0xFF57;
+inline constexpr uint32_t ControlL = 0xFFE3, ShiftL = 0xFFE1, AltL = 0xFFE9, Space = 0x20;
+}  // namespace XKey
+
+namespace XModifier {
+inline constexpr unsigned None = 0, Ctrl = 1, Shift = 2, Alt = 4;
+}
+
+class TXServerInput {
+ public:
+  TXServerInput();  // a connection of its own to the display the environment names
+  ~TXServerInput();
+  TXServerInput(const TXServerInput&) = delete;
+  TXServerInput& operator=(const TXServerInput&) = delete;
+  bool Ok() const;
+
+  // Runs after every action, so that the program under test sees the events: a test of this
+  // process's own windows processes the toolkit's events here; by default it waits a little.
+  std::function<void()> AfterInput;
+
+  // A key pressed and released with the modifiers held, by key symbol (characters are their
+  // own symbols) or by the X key code of the server's keyboard map.
+  void Key(uint32_t keySymbol, unsigned modifiers = XModifier::None);
+  void KeyCode(uint8_t code);
+  // Types the text key by key (ASCII; Shift is held where the keyboard map needs it).
+  void Type(std::u16string_view text);
+
+  // The real pointer: moved to a point of the screen, a button pressed and released there,
+  // a double click, and a drag from one point to another in small steps.
+  void MoveTo(TPoint screen);
+  void Click(TPoint screen, unsigned modifiers = XModifier::None, uint8_t button = 1);
+  void DoubleClick(TPoint screen);
+  void Drag(TPoint from, TPoint to);
+
+  // Gives the keyboard to a window, as a window manager does when the user picks it.
+  void Focus(uint32_t window);
+  // A point of a window in screen coordinates.
+  TPoint ToScreen(uint32_t window, TPoint point);
+
+  xcb_connection_t* Connection() const { return Conn; }
+  uint32_t Root() const { return RootWindow; }
+
+ private:
+  void Fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
+  void Modifiers(unsigned modifiers, bool press);
+  // The key code and whether Shift is needed for a symbol; code 0 when the map lacks it.
+  std::pair<uint8_t, bool> CodeOf(uint32_t keySymbol) const;
+  void Done();
+
+  xcb_connection_t* Conn = nullptr;
+  uint32_t RootWindow = 0;
+  uint8_t MinCode = 0;
+  uint8_t PerCode = 0;
+  std::vector<uint32_t> Symbols;
+};
+
+// The X window of the modal dialog this process shows now (0 without one), and the
+// top-level X window of one of this process's windows.
+uint32_t ModalDialogWindow();
+uint32_t TopLevelWindowOf(platform::TWindow& window);
+// Where a window of this process lies on the screen.
+TRect ScreenRectOf(platform::TWindow& window);
+
+}  // namespace qlx::test

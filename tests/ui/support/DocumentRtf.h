@@ -1,0 +1,24 @@
+// A document as the RTF writer saves it, written into memory: tests compare it before and
+// after a change and its undo, byte for byte.
+#pragma once
+
+#include "engine/model/document/Doc.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/FormatCodes.h"
+#include "foundation/text/Memory.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx::test {
+
+inline Bytes SavedRtfOf(TDoc& doc) {
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatRtf;
+  EXPECT_EQ(WriteDocument(doc, save), 0);
+  return Bytes(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
+}  // namespace qlx::test
