@@ -3,6 +3,7 @@
 // codes below 32 that stand for document objects and character classes in a pattern.
 #pragma once
 
+#include "engine/model/document/ModelConstants.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -14,19 +15,11 @@ namespace qlx {
 // Codes a pattern element may hold besides ordinary characters. 2 to 16 are the object codes
 // of paragraph plain text (ModelConstants.h); the rest never occur in text.
 namespace PatternCode {
-inline constexpr char16_t ParagraphMark = 2;
-inline constexpr char16_t SectionBreak = 3;
-inline constexpr char16_t CellEnd = 4;
-inline constexpr char16_t RowEnd = 5;
-inline constexpr char16_t ColumnBreak = 6;
-inline constexpr char16_t LineBreak = 7;
-inline constexpr char16_t PageBreak = 8;
-inline constexpr char16_t Tab = 9;
-inline constexpr char16_t Picture = 10;
-inline constexpr char16_t NonBreakingSpace = 11;
-inline constexpr char16_t NonBreakingHyphen = 12;
-inline constexpr char16_t OptionalHyphen = 15;
-inline constexpr char16_t NoteMark = 16;
+// ParagraphMark, SectionBreak, CellEnd, RowEnd, ColumnBreak, LineBreak, PageBreak, Tab,
+// NonBreakingSpace, NonBreakingHyphen and OptionalHyphen are the object codes themselves.
+using namespace SpecialChar;
+inline constexpr char16_t Picture = SpecialChar::InlineObject;
+inline constexpr char16_t NoteMark = SpecialChar::AutoNoteNumber;
 inline constexpr char16_t AnyChar = 20;
 inline constexpr char16_t AnyDigit = 21;
 inline constexpr char16_t AnyLetter = 22;

@@ -34,18 +34,6 @@ struct TSavedSelection {
   }
 };
 
-TDocPos OneBefore(TDoc& doc, TDocPos pos) {
-  if (pos.Offset > 0) {
-    --pos.Offset;
-  } else if (pos.Par > 0) {
-    pos.Par -= 1;
-    pos.Offset = doc.Paragraph(pos.Par).Length - 1;
-  } else {
-    pos.Offset = -1;
-  }
-  return pos;
-}
-
 bool EditingHeaderFooter(TDoc& doc) {
   TDocRange edited{};
   return GetEditedHeaderFooterRange(doc, edited);
@@ -111,7 +99,7 @@ bool AskToContinue(TFindSession& session, TDoc& doc) {
     session.Host().ShowSelection(doc);
     return false;
   }
-  doc.Caret = session.IsForward() ? range.Start : OneBefore(doc, range.End);
+  doc.Caret = session.IsForward() ? range.Start : PositionBefore(doc, range.End);
   if (state.Mode == SearchMode::Selection) {
     state.Mode = SearchMode::Remainder;
     TCompoundFragment remainder = state.SearchFragment;
@@ -146,7 +134,7 @@ bool FindNext(TFindSession& session, TDoc& doc) {
   const TDocPos limit = selected ? bounds.Start : doc.Caret;
   TDocPos start = doc.Caret;
   if (!forward) {
-    start = OneBefore(doc, selected ? bounds.Start : doc.Caret);
+    start = PositionBefore(doc, selected ? bounds.Start : doc.Caret);
   } else if (selected) {
     start = doc.Selection().LastRange().End;
   }
@@ -160,7 +148,7 @@ bool FindNext(TFindSession& session, TDoc& doc) {
     if (!AskToContinue(session, doc)) break;
     run.DocumentChanged();
     const TDocRange range = SearchRangeOf(doc);
-    start = forward ? range.Start : OneBefore(doc, range.End);
+    start = forward ? range.Start : PositionBefore(doc, range.End);
     noPrompt = SearchStateOf(doc).Mode == SearchMode::WholeDocument;
     result = run.Search(start, forward ? start : range.End);
   }

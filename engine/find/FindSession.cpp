@@ -41,15 +41,6 @@ String InvalidPatternMessage(bool replaceBox, const String& error) {
   return message;
 }
 
-String MissingFindTextMessage(const TFindSession& s) {
-  if (!s.More) return u"Please specify text to find.";
-  if (s.FindFormatOn)
-    return u"Please either specify text to find, or use the buttons below the \"Find what\" box to specify a format "
-           u"pattern to search for.";
-  return u"Please either specify text to find, or check \"Format\" below the \"Find what\" box and specify a format "
-         u"pattern to search for.";
-}
-
 TPatternSettings SettingsOf(const TFindSession& s) {
   TPatternSettings settings = CurrentPatternSettings();
   settings.Wildcards = s.Wildcards();
@@ -59,6 +50,15 @@ TPatternSettings SettingsOf(const TFindSession& s) {
 }
 
 }  // namespace
+
+String MissingFindTextMessage(const TFindSession& s) {
+  if (!s.More) return u"Please specify text to find.";
+  if (s.FindFormatOn)
+    return u"Please either specify text to find, or use the buttons below the \"Find what\" box to specify a format "
+           u"pattern to search for.";
+  return u"Please either specify text to find, or check \"Format\" below the \"Find what\" box and specify a format "
+         u"pattern to search for.";
+}
 
 String TFindSession::CheckFindPattern(StringView text) {
   if (text.empty() && IsFindFormatEmpty(ActiveFindFormat())) return MissingFindTextMessage(*this);

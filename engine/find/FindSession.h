@@ -184,6 +184,10 @@ class TSearchRun {
   std::unique_ptr<TPatternMatcher> Matcher;
 };
 
+// What the user is told when Find what is empty and no find format is set (the text
+// depends on whether the More part is shown and its Format box checked).
+String MissingFindTextMessage(const TFindSession& s);
+
 // The search context a session's options and find format give for a document.
 TSearchContext SearchContextFor(TFindSession& session, TDoc& doc);
 

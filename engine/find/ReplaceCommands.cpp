@@ -42,18 +42,6 @@ bool RangeIsSelection(TDoc& doc, const TDocRange& range) {
   return SamePos(selected.Start, range.Start) && SamePos(selected.End, range.End);
 }
 
-TDocPos OneCharBefore(TDoc& doc, TDocPos pos) {
-  if (pos.Offset > 0) {
-    --pos.Offset;
-  } else if (pos.Par > 0) {
-    pos.Par -= 1;
-    pos.Offset = doc.Paragraph(pos.Par).Length - 1;
-  } else {
-    pos.Offset = -1;
-  }
-  return pos;
-}
-
 TDocPos AfterOccurrence(TDoc& doc, const TDocPos& end) {
   if (end.Offset >= doc.Paragraph(end.Par).Length && end.Par + 1 < doc.ParagraphCount()) return TDocPos{end.Par + 1, 0};
   return end;
@@ -185,7 +173,7 @@ class TAllOccurrences {
     }();
     int32_t met = 0;
     TDocPos limit = firstPass ? Doc.Caret : LastFoundStart;
-    TDocPos next = forward ? Doc.Caret : OneCharBefore(Doc, Doc.Caret);
+    TDocPos next = forward ? Doc.Caret : PositionBefore(Doc, Doc.Caret);
     auto progress = [&](int32_t par) {
       if (showProgress) Session.Host().Progress(forward ? par - firstPar : SearchedParagraphs() - (par - firstPar));
     };
@@ -200,18 +188,18 @@ class TAllOccurrences {
       ++met;
       if (Replace) {
         if (!Session.ReplacesFormatOnly() && (ReachesStoryEnd(Doc, found) || RangeHasNoteEndMark(Doc, found))) {
-          next = forward ? AfterOccurrence(Doc, found.End) : OneCharBefore(Doc, found.Start);
+          next = forward ? AfterOccurrence(Doc, found.End) : PositionBefore(Doc, found.Start);
           limit = found.Start;
           continue;
         }
         const TDocRange replaced = ApplyReplacement(Session, Doc, found);
         Run_->DocumentChanged();
-        next = forward ? replaced.End : OneCharBefore(Doc, replaced.Start);
+        next = forward ? replaced.End : PositionBefore(Doc, replaced.Start);
         limit = replaced.Start;
         Doc.Caret = forward ? replaced.End : replaced.Start;
       } else {
         Found.AppendRange(found);
-        next = forward ? found.End : OneCharBefore(Doc, found.Start);
+        next = forward ? found.End : PositionBefore(Doc, found.Start);
         limit = found.Start;
         Doc.Caret = found.End;
       }

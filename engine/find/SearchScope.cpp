@@ -102,4 +102,16 @@ TDocPos LastSearchPosition(TDoc& doc) {
   return last;
 }
 
+TDocPos PositionBefore(TDoc& doc, TDocPos pos) {
+  if (pos.Offset > 0) {
+    --pos.Offset;
+  } else if (pos.Par > 0) {
+    pos.Par -= 1;
+    pos.Offset = doc.Paragraph(pos.Par).Length - 1;
+  } else {
+    pos.Offset = -1;
+  }
+  return pos;
+}
+
 }  // namespace qlx

@@ -28,5 +28,8 @@ TDocRange SearchRangeOf(TDoc& doc);
 // The first and the last position of the document's search fragment.
 TDocPos FirstSearchPosition(TDoc& doc);
 TDocPos LastSearchPosition(TDoc& doc);
+// Where a backward search starts to find what ends at `pos`: one character before it (the
+// previous paragraph's mark at an offset 0; offset -1 before the first paragraph).
+TDocPos PositionBefore(TDoc& doc, TDocPos pos);
 
 }  // namespace qlx

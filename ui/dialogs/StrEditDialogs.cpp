@@ -15,8 +15,6 @@ using platform::TControlSpec;
 
 constexpr uint8_t kAskCloseWithoutAdding = 35;
 
-std::string EditorUtf8(const String& text) { return platform::Utf16ToUtf8(text); }
-String EditorUtf16(const std::string& text) { return platform::Utf8ToUtf16(text); }
 
 platform::TFormSpec StrEditFormSpec(const std::string& caption, int32_t maxLength) {
   platform::TFormSpec spec;
@@ -56,7 +54,7 @@ void SortAndDropDuplicates(std::vector<String>& items) {
 // The caption as a file name: characters that no file name may hold go.
 String FileNameOfCaption(const std::string& caption) {
   String name;
-  for (const char16_t c : EditorUtf16(caption))
+  for (const char16_t c : platform::Utf8ToUtf16(caption))
     if (c >= 32 && String(u"\\/:*?\"<>|").find(c) == String::npos) name += c;
   return name.empty() ? String(u"List") : name;
 }
@@ -77,11 +75,11 @@ String& StrListEditInitialText() {
 
 TStrEditForm::TStrEditForm(const String& text, const std::string& caption, TStrValidator validator)
     : TStdDlgForm(StrEditFormSpec(caption, std::exchange(StrEditMaxLength(), 0))), Validator(std::move(validator)) {
-  Form().SetText("Edt", EditorUtf8(text));
+  Form().SetText("Edt", platform::Utf16ToUtf8(text));
   Form().FocusControl("Edt");
 }
 
-String TStrEditForm::Text() const { return EditorUtf16(Form().Text("Edt")); }
+String TStrEditForm::Text() const { return platform::Utf8ToUtf16(Form().Text("Edt")); }
 
 void TStrEditForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {
   TStdDlgForm::ButtonClick(button, kind);
@@ -109,13 +107,13 @@ TStrLstEditForm::TStrLstEditForm(const std::vector<String>& list, TStrListEditRe
   form.SetVisible("PredefCmbBx", Predefined());
   if (Predefined()) {
     std::vector<std::string> choices;
-    for (const String& choice : Request.Predefined) choices.push_back(EditorUtf8(choice));
+    for (const String& choice : Request.Predefined) choices.push_back(platform::Utf16ToUtf8(choice));
     form.SetItems("PredefCmbBx", choices);
   }
   form.SetVisible("LoadBtn", Request.LoadAndSave);
   form.SetVisible("SaveBtn", Request.LoadAndSave);
   FillList(-1);
-  form.SetText("StrEdt", EditorUtf8(std::exchange(StrListEditInitialText(), String())));
+  form.SetText("StrEdt", platform::Utf16ToUtf8(std::exchange(StrListEditInitialText(), String())));
   form.OnChange = [this](const std::string& name) {
     if (Updating) return;
     if (name == "StrEdt" || name == "PredefCmbBx") UpdateControls();
@@ -141,7 +139,7 @@ TStrLstEditForm::TStrLstEditForm(const std::vector<String>& list, TStrListEditRe
 }
 
 String TStrLstEditForm::EnteredText() const {
-  if (!Predefined()) return EditorUtf16(Form().Text("StrEdt"));
+  if (!Predefined()) return platform::Utf8ToUtf16(Form().Text("StrEdt"));
   const int32_t choice = Form().Value("PredefCmbBx");
   return choice >= 0 && static_cast<std::size_t>(choice) < Request.Predefined.size() ? Request.Predefined[static_cast<std::size_t>(choice)]
                                                                                       : String();
@@ -150,7 +148,7 @@ String TStrLstEditForm::EnteredText() const {
 void TStrLstEditForm::FillList(int32_t select) {
   Updating = true;
   std::vector<std::string> rows;
-  for (const String& item : Items) rows.push_back(EditorUtf8(item));
+  for (const String& item : Items) rows.push_back(platform::Utf16ToUtf8(item));
   Form().SetItems("StrLstBx", rows);
   Form().SetValue("StrLstBx", select);
   Updating = false;
@@ -184,7 +182,7 @@ void TStrLstEditForm::ListClicked() {
   if (!Predefined()) {
     const int32_t row = Form().Value("StrLstBx");
     Updating = true;
-    Form().SetText("StrEdt", row >= 0 && static_cast<std::size_t>(row) < Items.size() ? EditorUtf8(Items[static_cast<std::size_t>(row)]) : "");
+    Form().SetText("StrEdt", row >= 0 && static_cast<std::size_t>(row) < Items.size() ? platform::Utf16ToUtf8(Items[static_cast<std::size_t>(row)]) : "");
     Updating = false;
     Form().FocusControl("StrEdt");
   }
@@ -223,7 +221,7 @@ void TStrLstEditForm::LoadFromFile() {
   if (!bytes) return;
   std::vector<String> loaded;
   String line;
-  for (const char16_t c : EditorUtf16(*bytes)) {
+  for (const char16_t c : platform::Utf8ToUtf16(*bytes)) {
     if (c == u'\r' || c == u'\n') {
       loaded.push_back(std::move(line));
       line.clear();
@@ -252,7 +250,7 @@ void TStrLstEditForm::SaveToFile() {
   const platform::TFileDialogResult chosen = platform::RunFileDialog(spec, nullptr);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   std::string text;
-  for (const String& item : Items) text += EditorUtf8(item) + "\r\n";
+  for (const String& item : Items) text += platform::Utf16ToUtf8(item) + "\r\n";
   if (!platform::ReplaceFileAtomically(chosen.Files.front(), text)) ShowError("Error writing file");
 }
 

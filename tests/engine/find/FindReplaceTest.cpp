@@ -13,14 +13,13 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
-#include "foundation/text/Memory.h"
 #include "platform/Unicode.h"
 #include "engine/writers/rtf/RtfWriter.h"
-#include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "tests/engine/operations/EditingEngineTest.h"
 #include "tests/engine/operations/SelectionTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/ModelDump.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +38,13 @@ std::string ReplaceTestParText(TDoc& doc, int32_t par) {
   return ReplaceTestUtf8(text);
 }
 
-// The document as RTF: what a save writes, and what Undo must give back byte for byte.
+// The document as RTF: what a save writes, and what Undo must give back byte for byte. The
+// shared helper unregisters the RTF writer after it, but replacements copy formatted text
+// through it, so the fixture's registration is put back.
 std::string ReplaceTestRtf(TDoc& doc) {
-  TMemory out;
-  TDocSavingOptions saving;
-  saving.ToMemory = true;
-  saving.Target = &out;
-  saving.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, saving), 0);
-  return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
+  std::string rtf = test::SaveRtfToMemory(doc);
+  RegisterRtfWriter();
+  return rtf;
 }
 
 std::string ReplaceTestSelection(TDoc& doc) {

@@ -88,10 +88,6 @@ Qt::KeyboardModifiers ToolkitModifiers(unsigned modifiers) {
 
 }  // namespace
 
-uint32_t NativeWindowId(platform::TWindow& window) {
-  return static_cast<uint32_t>(WidgetOf(window).window()->winId());
-}
-
 void SettleEvents() {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }

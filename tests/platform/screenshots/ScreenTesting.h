@@ -18,9 +18,6 @@ namespace qlx::test {
 
 // Runs the toolkit's pending events a few rounds, so that paints and posted tasks land.
 void SettleEvents();
-// The display's identifier of the window's top-level window (an X window id), for tests that
-// act on it as another program or a window manager would.
-uint32_t NativeWindowId(platform::TWindow& window);
 // Waits up to ten seconds for the window to be shown on the display.
 bool WaitExposed(platform::TWindow& window);
 // The window's client area as the display shows it.

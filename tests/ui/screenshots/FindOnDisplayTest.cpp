@@ -9,18 +9,16 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
-#include "engine/writers/plaintext/PlainTextDocSource.h"
-#include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
-#include "foundation/text/Memory.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/platform/screenshots/XServerInput.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "tests/ui/support/XTestInput.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/HyperBoxWindow.h"
@@ -96,6 +94,7 @@ class FindOnDisplayTest : public testing::Test {
   void SetUp() override {
     SetCaretBlinkInterval(0);
     KeptEditFlags = EditOptions().Flags;
+    Keys.AfterInput = [] { test::SettleEvents(); };
   }
   void TearDown() override {
     EditOptions().Flags = KeptEditFlags;
@@ -127,7 +126,7 @@ class FindOnDisplayTest : public testing::Test {
   std::unique_ptr<TShellSession> Session;
   THeadlessMessageBoxes* Boxes = nullptr;
   uint32_t KeptEditFlags = 0;
-  test::TXTestInput Keys;
+  test::TXServerInput Keys;
 };
 
 TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
@@ -135,39 +134,34 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
   EditOptions().Flags &= ~kEditFlagFindPanelIsSearchTool;
   TDoc& doc = *GetActiveDoc();
-  Keys.Key('h', /*ctrl=*/true);
+  Keys.Key('h', test::XModifier::Ctrl);
   ASSERT_TRUE(WaitUntil([] { return FindReplaceWindowIfMade() && FindReplaceWindowIfMade()->Visible(); }))
       << (Boxes->Shown.empty() ? std::string("no box") : Boxes->Shown.back().Text);
   platform::TForm& window = FindReplaceWindow().Form();
   ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "FindCmbBx"; }));
-  Keys.Type("Smith");
-  Keys.Key('r', false, /*alt=*/true);
+  Keys.Type(u"Smith");
+  Keys.Key('r', test::XModifier::Alt);
   ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "ReplaceCmbBx"; }))
       << window.FocusedControl() << " [" << window.Text("FindCmbBx") << "]";
-  Keys.Type("Smyth");
+  Keys.Type(u"Smyth");
   EXPECT_EQ(window.Text("FindCmbBx"), "Smith");
   EXPECT_EQ(window.Text("ReplaceCmbBx"), "Smyth");
   TSurface shot;
   ASSERT_TRUE(window.Grab(shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "find_replace_window", 24));
-  Keys.Key('a', false, /*alt=*/true);
+  Keys.Key('a', test::XModifier::Alt);
   ASSERT_TRUE(WaitUntil([&] { return !Boxes->Shown.empty(); }));
   EXPECT_EQ(Boxes->Shown.back().Text, "Search complete. Replaced 1 occurrence(s).");
   EXPECT_NE(FindShotText(doc).find("Written by John Smyth on"), std::string::npos) << FindShotText(doc);
   // The window came back after the search; Esc closes it.
   test::RunEventsFor(300);
-  Keys.Key(test::XKeySym::Escape);
+  Keys.Key(test::XKey::Escape);
   ASSERT_TRUE(WaitUntil([&] { return !window.IsOpen(); }));
 
   // What the window shows is what a fresh open of the saved text shows.
-  TMemory rtf;
-  TDocSavingOptions saving;
-  saving.ToMemory = true;
-  saving.Target = &rtf;
-  saving.Range = WholeMainStoryRange(doc);
-  ASSERT_EQ(WriteDocument(doc, saving), 0);
+  const Bytes rtf = test::SavedRtfOf(doc);
   const std::string savedPath = test::MakeScratchFolder() + "/saved.rtf";
-  std::ofstream(savedPath, std::ios::binary).write(reinterpret_cast<const char*>(rtf.Data()), static_cast<std::streamsize>(rtf.Size()));
+  std::ofstream(savedPath, std::ios::binary) << rtf;
   ClearSelection(doc, 0);
   doc.Caret = TDocPos{0, 0};
   ASSERT_TRUE(GetDocDispatcher()->OpenDocument(platform::Utf8ToUtf16(savedPath)));
@@ -199,11 +193,11 @@ TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
   EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
   TDoc& doc = *GetActiveDoc();
-  Keys.Key('f', /*ctrl=*/true);
+  Keys.Key('f', test::XModifier::Ctrl);
   ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
   TFindPanel& panel = *FindPanelIfMade();
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
-  Keys.Type("by");
+  Keys.Type(u"by");
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
       << panel.Form().Text("StatusLbl") << " box [" << panel.Form().Text("FindCmbBx") << "] session ["
       << platform::Utf16ToUtf8(FindSession().FindText) << "] results [" << platform::Utf16ToUtf8(panel.Results().Text()) << "]";
@@ -215,11 +209,11 @@ TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), main));
   EXPECT_TRUE(test::MatchesExpectedImage(main, "ui/screenshots/expected", "find_panel_results", 24));
   // Enter in Find what finds the next occurrence; Esc goes back to the document.
-  Keys.Key(test::XKeySym::Return);
+  Keys.Key(test::XKey::Return);
   ASSERT_TRUE(WaitUntil([&] { return FoundBySearch(doc); }));
   const TDocRange found = doc.Selection().GetRange(0);
   EXPECT_EQ(found.End.Offset - found.Start.Offset, 2);
-  Keys.Key(test::XKeySym::Escape);
+  Keys.Key(test::XKey::Escape);
   EXPECT_TRUE(panel.IsVisible());
 }
 
@@ -234,7 +228,7 @@ TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
   Start(platform::Utf8ToUtf16(path));
   EditOptions().Flags &= ~kEditFlagFindPanelIsSearchTool;
   TDoc& doc = *GetActiveDoc();
-  Keys.Key('h', /*ctrl=*/true);
+  Keys.Key('h', test::XModifier::Ctrl);
   ASSERT_TRUE(WaitUntil([] { return FindReplaceWindowIfMade() && FindReplaceWindowIfMade()->Visible(); }));
   platform::TForm& window = FindReplaceWindow().Form();
   window.Click("MoreLessBtn");
@@ -247,18 +241,21 @@ TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
   // The window hides while every occurrence is visited; the keyboard then belongs to the
   // main window, as the window manager of a desktop would see to. The user presses Esc until
   // the search has stopped, while the program's loop runs the search.
-  const uint32_t mainWindow = test::NativeWindowId(*GetMainForm());
+  const uint32_t mainWindow = test::TopLevelWindowOf(*GetMainForm());
   std::atomic<bool> done{false};
-  std::thread user([this, mainWindow, &done] {
+  std::thread user([mainWindow, &done] {
+    // A connection of its own, which only waits after each key: this thread does not run
+    // the toolkit's loop.
+    test::TXServerInput user;
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Keys.Focus(mainWindow);
+    user.Focus(mainWindow);
     for (int i = 0; i < 20 && !FindSession().Cancel.Cancelled.load(); ++i) {
-      Keys.Key(test::XKeySym::Escape, false, false, false, /*settle=*/false);
+      user.Key(test::XKey::Escape);
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     done = true;
   });
-  Keys.Key('a', false, /*alt=*/true);
+  Keys.Key('a', test::XModifier::Alt);
   while (!done.load()) test::RunEventsFor(50);
   user.join();
   test::RunEventsFor(200);

@@ -43,14 +43,7 @@ bool IsReplaceFormatCommand(int32_t id) { return id == 12002 || id == 9002 || id
 
 void FindViewsChanged() {
   ClearAllFindHighlights();
-  if (TFindReplaceForm* window = FindReplaceWindowIfMade()) {
-    window->ReadSession();
-    window->UpdateLayout(false);
-  }
-  if (TFindPanel* panel = FindPanelIfMade()) {
-    panel->NoteChange();
-    panel->Refresh();
-  }
+  RefreshFindViews(false);
   RequestUIUpdate();
 }
 

@@ -17,18 +17,17 @@ namespace {
 
 constexpr int32_t kFoundSound = 2500;
 
-std::string HostUtf8(const String& text) { return platform::Utf16ToUtf8(text); }
 
 }  // namespace
 
-void TFindProgramHost::ShowMessage(const String& text) { ShowInformation(HostUtf8(text)); }
+void TFindProgramHost::ShowMessage(const String& text) { ShowInformation(platform::Utf16ToUtf8(text)); }
 
 bool TFindProgramHost::AskOptional(int32_t number, const String& text) {
-  return OptionalMessageDlg(HostUtf8(text), TMsgDlgType::Confirm, static_cast<uint8_t>(number)) == ModalResult::Yes;
+  return OptionalMessageDlg(platform::Utf16ToUtf8(text), TMsgDlgType::Confirm, static_cast<uint8_t>(number)) == ModalResult::Yes;
 }
 
 bool TFindProgramHost::Confirm(const String& text) {
-  return MessageDlg(HostUtf8(text), TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) == ModalResult::Yes;
+  return MessageDlg(platform::Utf16ToUtf8(text), TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) == ModalResult::Yes;
 }
 
 void TFindProgramHost::FocusPatternBox(bool replaceBox) {

@@ -48,8 +48,6 @@ std::unique_ptr<TFindPanel>& PanelSlot() {
   return panel;
 }
 
-std::string PanelUtf8(const String& text) { return platform::Utf16ToUtf8(text); }
-String PanelUtf16(const std::string& text) { return platform::Utf8ToUtf16(text); }
 
 int32_t Px(int32_t design) { return ScaleDesignPixels(design); }
 
@@ -225,14 +223,9 @@ bool TFindPanel::ShowsResultsOf(TDoc& doc) const {
 String TFindPanel::CompilePanelPattern() {
   PatternReady = false;
   TFindSession& s = FindSession();
-  const String text = PanelUtf16(Form_->Text("FindCmbBx"));
+  const String text = platform::Utf8ToUtf16(Form_->Text("FindCmbBx"));
   if (text.empty() && !(s.More && s.FindFormatOn && !IsFindFormatEmpty(s.FindFormat))) {
-    if (!s.More) return u"Please specify text to find.";
-    if (s.FindFormatOn)
-      return u"Please either specify text to find, or use the buttons below the \"Find what\" box to specify a format "
-             u"pattern to search for.";
-    return u"Please either specify text to find, or check \"Format\" below the \"Find what\" box and specify a format "
-           u"pattern to search for.";
+    return MissingFindTextMessage(s);
   }
   String message = s.CheckFindPattern(text);
   PatternReady = message.empty();
@@ -249,8 +242,8 @@ void TFindPanel::MirrorSession() {
   TFindSession& s = FindSession();
   Updating = true;
   std::vector<std::string> finds, replaces;
-  for (const String& item : s.FindHistory) finds.push_back(PanelUtf8(item));
-  for (const String& item : s.ReplaceHistory) replaces.push_back(PanelUtf8(item));
+  for (const String& item : s.FindHistory) finds.push_back(platform::Utf16ToUtf8(item));
+  for (const String& item : s.ReplaceHistory) replaces.push_back(platform::Utf16ToUtf8(item));
   if (s.FindHistory != ShownFindHistory) {
     Form_->SetItems("FindCmbBx", finds);
     ShownFindHistory = s.FindHistory;
@@ -259,8 +252,8 @@ void TFindPanel::MirrorSession() {
     Form_->SetItems("ReplaceCmbBx", replaces);
     ShownReplaceHistory = s.ReplaceHistory;
   }
-  if (PanelUtf16(Form_->Text("FindCmbBx")) != s.FindText) Form_->SetText("FindCmbBx", PanelUtf8(s.FindText));
-  if (PanelUtf16(Form_->Text("ReplaceCmbBx")) != s.ReplaceText) Form_->SetText("ReplaceCmbBx", PanelUtf8(s.ReplaceText));
+  if (platform::Utf8ToUtf16(Form_->Text("FindCmbBx")) != s.FindText) Form_->SetText("FindCmbBx", platform::Utf16ToUtf8(s.FindText));
+  if (platform::Utf8ToUtf16(Form_->Text("ReplaceCmbBx")) != s.ReplaceText) Form_->SetText("ReplaceCmbBx", platform::Utf16ToUtf8(s.ReplaceText));
   Form_->SetValue("FindFmtChkBx", s.FindFormatOn ? 1 : 0);
   Form_->SetValue("RplcFmtChkBx", s.ReplaceFormatOn ? 1 : 0);
   Form_->SetText("MoreLessBtn", s.More ? "\u25B4" : "\u25BE");
@@ -327,7 +320,7 @@ void TFindPanel::Refresh() {
   }
   input.AnimationStep = AnimationStep;
   const TResultsText results = BuildResultsText(input);
-  Form_->SetText("StatusLbl", PanelUtf8(message.empty() ? results.Caption : message));
+  Form_->SetText("StatusLbl", platform::Utf16ToUtf8(message.empty() ? results.Caption : message));
   if (results.Finished || !PatternReady) Results_->SetText(results.Text, Results_->Box().TopLine);
   Form_->SetEnabled("SelectAllBtn", results.Finished && results.Selectable);
   Form_->SetEnabled("ReplaceAllBtn", results.Finished && results.Total > 0);
@@ -340,7 +333,7 @@ void TFindPanel::CollectResults() {
   for (TDoc* doc : GetSearchDocuments()) {
     TDocSearchState& state = SearchStateOf(*doc);
     if (state.HasPanelResults && state.PanelNextParagraph < 0) continue;
-    const bool done = CollectPanelResults(FindSession(), *doc, PanelUtf16(Form_->Text("FindCmbBx")), kCollectionSlice);
+    const bool done = CollectPanelResults(FindSession(), *doc, platform::Utf8ToUtf16(Form_->Text("FindCmbBx")), kCollectionSlice);
     state.ShowsResults = true;
     if (done) RepaintDoc(*doc);
     return;
@@ -363,7 +356,7 @@ void TFindPanel::OnChange(const std::string& name) {
       Form_->SetText(name, text);
       Updating = false;
     }
-    (name == "FindCmbBx" ? s.FindText : s.ReplaceText) = PanelUtf16(text);
+    (name == "FindCmbBx" ? s.FindText : s.ReplaceText) = platform::Utf8ToUtf16(text);
     if (TFindReplaceForm* window = FindReplaceWindowIfMade()) window->ReadSession();
     if (name == "FindCmbBx") {
       ShownFindText = s.FindText;
@@ -411,7 +404,7 @@ void TFindPanel::OnClick(const std::string& name) {
     if (chosen > 0) {
       const std::string box = replaceBox ? "ReplaceCmbBx" : "FindCmbBx";
       Form_->FocusControl(box);
-      Form_->InsertText(box, "^" + PanelUtf8(String(1, table[static_cast<std::size_t>(chosen - 1)].Letter)));
+      Form_->InsertText(box, "^" + platform::Utf16ToUtf8(String(1, table[static_cast<std::size_t>(chosen - 1)].Letter)));
       OnChange(box);
     }
   } else {
@@ -428,13 +421,13 @@ void TFindPanel::OnClick(const std::string& name) {
 void TFindPanel::EnterPressed() {
   TFindSession& s = FindSession();
   if (Form_->FocusedControl() == "ReplaceCmbBx") {
-    s.AddToHistory(s.ReplaceHistory, PanelUtf16(Form_->Text("ReplaceCmbBx")));
+    s.AddToHistory(s.ReplaceHistory, platform::Utf8ToUtf16(Form_->Text("ReplaceCmbBx")));
     MirrorSession();
     return;
   }
   TDoc* doc = GetCommandTargetDoc();
   if (!doc) return;
-  s.FindText = PanelUtf16(Form_->Text("FindCmbBx"));
+  s.FindText = platform::Utf8ToUtf16(Form_->Text("FindCmbBx"));
   // Enter searches forward whatever the window's direction, which stays as it was.
   const uint8_t options = s.Options;
   s.Options &= static_cast<uint8_t>(~FindOption::Backward);
@@ -449,14 +442,14 @@ void TFindPanel::ShowOptionsMenu() {
   std::vector<platform::TMenuItem> searches;
   const TSavedSearchList& list = SavedSearches();
   for (std::size_t i = 0; i < list.size(); ++i)
-    searches.push_back({kSavedSearchItem + static_cast<int32_t>(i), PanelUtf8(list[i]->Name)});
+    searches.push_back({kSavedSearchItem + static_cast<int32_t>(i), platform::Utf16ToUtf8(list[i]->Name)});
   searches.push_back({});
   searches.push_back({3678, "&Save Current Search..."});
   searches.push_back({3679, "&Edit Saved Searches..."});
   std::vector<platform::TMenuItem> batches;
   const std::vector<String>& lines = GeneralOptions().BFR;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    batches.push_back({kBatchItem + static_cast<int32_t>(i), PanelUtf8(lines[i].substr(0, lines[i].find(u'|')))});
+    batches.push_back({kBatchItem + static_cast<int32_t>(i), platform::Utf16ToUtf8(lines[i].substr(0, lines[i].find(u'|')))});
   batches.push_back({});
   batches.push_back({3682, "&Edit Batch Find && Replace..."});
   std::vector<platform::TMenuItem> items = {

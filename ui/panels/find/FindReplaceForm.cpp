@@ -38,12 +38,10 @@ std::unique_ptr<TFindReplaceForm>& WindowSlot() {
   return window;
 }
 
-std::string ToUtf8(const String& text) { return platform::Utf16ToUtf8(text); }
-String ToUtf16(const std::string& text) { return platform::Utf8ToUtf16(text); }
 
 std::vector<std::string> HistoryItems(const std::vector<String>& history) {
   std::vector<std::string> items;
-  for (const String& item : history) items.push_back(ToUtf8(item));
+  for (const String& item : history) items.push_back(platform::Utf16ToUtf8(item));
   return items;
 }
 
@@ -73,23 +71,23 @@ void SetFormatHints(platform::TForm& form, const TFindFormat& format, bool repla
   const String chars = DescribeFormat(&characters, nullptr, u", ", 0);
   form.SetHint(buttons[0].Name, chars.empty() ? (replace ? "No font format specified to format found text with"
                                                          : "No font format specified to search for")
-                                              : (replace ? "Format found text with " : "Search for ") + ToUtf8(chars));
+                                              : (replace ? "Format found text with " : "Search for ") + platform::Utf16ToUtf8(chars));
   TParFormat paragraph = format.ParFormat;
   for (const TParProp p : {TParProp::Style, TParProp::List, TParProp::ListLevel, TParProp::TableLevel, TParProp::Collapsed})
     SetParFormatFieldUndefined(paragraph, static_cast<int>(p));
   const String pars = DescribeFormat(nullptr, &paragraph, u", ", 0);
   form.SetHint(buttons[1].Name, pars.empty() ? (replace ? "No paragraph format specified to format found text with"
                                                         : "No paragraph format specified to search for")
-                                             : (replace ? "Format found text with " : "Search for ") + ToUtf8(pars));
+                                             : (replace ? "Format found text with " : "Search for ") + platform::Utf16ToUtf8(pars));
   form.SetHint(buttons[2].Name, format.StyleName.empty()
                                     ? (replace ? "No style specified to apply to found text" : "No style specified to search for")
-                                    : (replace ? "Apply \"" + ToUtf8(format.StyleName) + "\" style to found text"
-                                               : "Search for \"" + ToUtf8(format.StyleName) + "\" style"));
+                                    : (replace ? "Apply \"" + platform::Utf16ToUtf8(format.StyleName) + "\" style to found text"
+                                               : "Search for \"" + platform::Utf16ToUtf8(format.StyleName) + "\" style"));
   form.SetHint(buttons[3].Name,
                language == kUndefined32
                    ? (replace ? "No language specified to mark found text with" : "No language specified to search for")
                    : (replace ? "Mark found text with the \"" : "Search for text marked with the \"") +
-                         ToUtf8(GetLanguageName(language)) + "\" language");
+                         platform::Utf16ToUtf8(GetLanguageName(language)) + "\" language");
 }
 
 // The text the window opens with: the selection within one paragraph, or the word at the
@@ -184,9 +182,9 @@ void TFindReplaceForm::ReadSession() {
   TFindSession& s = FindSession();
   Updating = true;
   Form_->SetItems("FindCmbBx", HistoryItems(s.FindHistory));
-  Form_->SetText("FindCmbBx", ToUtf8(s.FindText));
+  Form_->SetText("FindCmbBx", platform::Utf16ToUtf8(s.FindText));
   Form_->SetItems("ReplaceCmbBx", HistoryItems(s.ReplaceHistory));
-  Form_->SetText("ReplaceCmbBx", ToUtf8(s.ReplaceText));
+  Form_->SetText("ReplaceCmbBx", platform::Utf16ToUtf8(s.ReplaceText));
   Form_->SetValue("FindFmtChkBx", s.FindFormatOn ? 1 : 0);
   Form_->SetValue("RplcFmtChkBx", s.ReplaceFormatOn ? 1 : 0);
   Form_->SetValue("MatchChkBx", (s.Options & FindOption::ExactMatch) ? 1 : 0);
@@ -202,8 +200,8 @@ void TFindReplaceForm::ReadSession() {
 
 void TFindReplaceForm::WriteTexts() {
   TFindSession& s = FindSession();
-  s.FindText = ToUtf16(Form_->Text("FindCmbBx"));
-  s.ReplaceText = ToUtf16(Form_->Text("ReplaceCmbBx"));
+  s.FindText = platform::Utf8ToUtf16(Form_->Text("FindCmbBx"));
+  s.ReplaceText = platform::Utf8ToUtf16(Form_->Text("ReplaceCmbBx"));
 }
 
 void TFindReplaceForm::SetBounds(const std::string& name, int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -449,7 +447,7 @@ void TFindReplaceForm::ShowSpecialSymbolMenu(bool replaceBox) {
   const char16_t letter = table[static_cast<std::size_t>(chosen - 1)].Letter;
   const std::string box = replaceBox ? "ReplaceCmbBx" : "FindCmbBx";
   Form_->FocusControl(box);
-  Form_->InsertText(box, "^" + ToUtf8(String(1, letter)));
+  Form_->InsertText(box, "^" + platform::Utf16ToUtf8(String(1, letter)));
   WriteTexts();
 }
 

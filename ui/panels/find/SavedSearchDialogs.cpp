@@ -26,20 +26,7 @@ using platform::TControlSpec;
 
 constexpr uint32_t kSavedSearchHelp = 217100, kBatchHelp = 217200;
 
-std::string SearchUtf8(const String& text) { return platform::Utf16ToUtf8(text); }
-
 bool SameNameIgnoringCase(StringView a, StringView b) { return platform::CompareStrings(a, b, true) == 0; }
-
-void RefreshFindViews() {
-  if (TFindReplaceForm* window = FindReplaceWindowIfMade()) {
-    window->ReadSession();
-    window->UpdateLayout(true);
-  }
-  if (TFindPanel* panel = FindPanelIfMade()) {
-    panel->NoteChange();
-    panel->Refresh();
-  }
-}
 
 platform::TFormSpec EditSavedSearchSpec(int32_t mode) {
   platform::TFormSpec spec;
@@ -93,6 +80,17 @@ void SortBatches(std::vector<String>& lines) {
 
 }  // namespace
 
+void RefreshFindViews(bool resizeWindow) {
+  if (TFindReplaceForm* window = FindReplaceWindowIfMade()) {
+    window->ReadSession();
+    window->UpdateLayout(resizeWindow);
+  }
+  if (TFindPanel* panel = FindPanelIfMade()) {
+    panel->NoteChange();
+    panel->Refresh();
+  }
+}
+
 String BatchName(const String& line) { return line.substr(0, line.find(u'|')); }
 
 std::vector<String> BatchSearches(const String& line) {
@@ -139,7 +137,7 @@ void SavedSearchClick(std::size_t index) {
   if (index >= list.size()) return;
   ApplySavedSearch(*list[index]);
   ClearAllFindHighlights();
-  RefreshFindViews();
+  RefreshFindViews(true);
 }
 
 void SaveCurrentSearchAs() {
@@ -208,14 +206,14 @@ void TEditSavedSearchForm::Refresh(const String& name) {
   std::vector<std::string> names;
   int32_t select = list.empty() ? -1 : 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    names.push_back(SearchUtf8(list[i]->Name));
+    names.push_back(platform::Utf16ToUtf8(list[i]->Name));
     if (!name.empty() && SameNameIgnoringCase(list[i]->Name, name)) select = static_cast<int32_t>(i);
   }
   Form().SetItems("LstBx", names);
   Form().SetValue("LstBx", select);
   Form().SetEnabled("RenBtn", !list.empty());
   Form().SetEnabled("DelBtn", !list.empty());
-  Form().SetText("DescMemo", select >= 0 ? SearchUtf8(DescribeSavedSearch(*list[static_cast<std::size_t>(select)])) : "");
+  Form().SetText("DescMemo", select >= 0 ? platform::Utf16ToUtf8(DescribeSavedSearch(*list[static_cast<std::size_t>(select)])) : "");
   Updating = false;
 }
 
@@ -321,7 +319,7 @@ void TBFRForm::Refresh() {
   Updating = true;
   platform::TForm& form = Form();
   std::vector<std::string> names;
-  for (const String& line : Lines) names.push_back(SearchUtf8(BatchName(line)));
+  for (const String& line : Lines) names.push_back(platform::Utf16ToUtf8(BatchName(line)));
   form.SetItems("LstBx", names);
   const int32_t current = Current();
   if (current >= 0) CurrentName = BatchName(Lines[static_cast<std::size_t>(current)]);
@@ -330,7 +328,7 @@ void TBFRForm::Refresh() {
   for (const char* name : {"RenBtn", "DupBtn", "DelBtn", "AddBtn"}) form.SetEnabled(name, any);
   const std::vector<String> searches = SearchesOf(current);
   std::vector<std::string> included;
-  for (const String& s : searches) included.push_back(SearchUtf8(s));
+  for (const String& s : searches) included.push_back(platform::Utf16ToUtf8(s));
   form.SetItems("LstBx2", included);
   if (SearchIndex < 0 || SearchIndex >= static_cast<int32_t>(searches.size())) SearchIndex = searches.empty() ? -1 : 0;
   form.SetValue("LstBx2", SearchIndex);
@@ -339,8 +337,8 @@ void TBFRForm::Refresh() {
   form.SetEnabled("DelBtn2", SearchIndex >= 0);
   if (SearchIndex >= 0) {
     const TSavedSearch* found = FindSavedSearch(searches[static_cast<std::size_t>(SearchIndex)]);
-    form.SetHint("LstBx2", found ? SearchUtf8(DescribeSavedSearch(*found))
-                                 : "No saved search named '" + SearchUtf8(searches[static_cast<std::size_t>(SearchIndex)]) + "'.");
+    form.SetHint("LstBx2", found ? platform::Utf16ToUtf8(DescribeSavedSearch(*found))
+                                 : "No saved search named '" + platform::Utf16ToUtf8(searches[static_cast<std::size_t>(SearchIndex)]) + "'.");
   }
   Updating = false;
 }
@@ -488,7 +486,7 @@ bool RunBatchFindReplace(const String& line) {
   ApplySavedSearch(captured);
   session.Options = options;
   ClearAllFindHighlights();
-  RefreshFindViews();
+  RefreshFindViews(true);
   if (TDoc* doc = GetActiveDoc())
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
       if (TDocForm* form = dispatcher->FormOf(*doc)) form->SetFocus();

@@ -15,6 +15,9 @@
 
 namespace qlx {
 
+// The window and the panel show the session again (after its search changed); the window's
+// height follows its layout when `resizeWindow`.
+void RefreshFindViews(bool resizeWindow);
 // The session's search as a saved search (the More state decides the replace part).
 TSavedSearch CaptureCurrentSearch();
 // Makes the saved search the session's (the direction stays).

@@ -10,9 +10,6 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/Operation.h"
-#include "engine/writers/plaintext/PlainTextDocSource.h"
-#include "engine/writers/saving/SaveDispatcher.h"
-#include "foundation/text/Memory.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "platform/Unicode.h"
@@ -20,6 +17,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/StrEditDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -51,16 +49,6 @@ std::string FindTestStoryText(TDoc& doc) {
   return out;
 }
 
-std::string FindTestRtf(TDoc& doc) {
-  TMemory out;
-  TDocSavingOptions saving;
-  saving.ToMemory = true;
-  saving.Target = &out;
-  saving.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, saving), 0);
-  return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
-}
-
 class FindCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -88,7 +76,7 @@ class FindCommandsTest : public testing::Test {
 };
 
 TEST_F(FindCommandsTest, ReplaceAllWithBackReferencesKeepsFormatsAndUndoesToTheSavedFile) {
-  const std::string saved = FindTestRtf(Doc());
+  const Bytes saved = test::SavedRtfOf(Doc());
   const size_t steps = History(Doc()).List.size();
   ASSERT_TRUE(ExecuteCommand(3641));
   platform::TForm& form = FindReplaceWindow().Form();
@@ -112,7 +100,7 @@ TEST_F(FindCommandsTest, ReplaceAllWithBackReferencesKeepsFormatsAndUndoesToTheS
   EXPECT_NE(dump.find("[i=1]White, [b=1][i=0]Alan[b=0]"), std::string::npos) << dump;
   EXPECT_EQ(History(Doc()).List.size(), steps + 1);
   ASSERT_TRUE(ExecuteCommand(3840));
-  EXPECT_EQ(FindTestRtf(Doc()), saved);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), saved);
 }
 
 TEST_F(FindCommandsTest, FindNextSelectsAndTheRepeatCommandGoesOn) {
@@ -190,7 +178,7 @@ TEST_F(FindCommandsTest, SavedSearchesKeepTheirFormatsAndABatchUndoesInOneStep) 
   EXPECT_TRUE(SavedSearchesFromSettingsValue("{\\rtf1 a\\par b\\par c\\par d\\par e\\par f\\par}").empty());
 
   SavedSearches() = CopySavedSearches(list);
-  const std::string saved = FindTestRtf(Doc());
+  const Bytes saved = test::SavedRtfOf(Doc());
   const size_t steps = History(Doc()).List.size();
   EXPECT_TRUE(RunBatchFindReplace(u"Both|Bold names|by"));
   const std::string text = FindTestStoryText(Doc());
@@ -198,7 +186,7 @@ TEST_F(FindCommandsTest, SavedSearchesKeepTheirFormatsAndABatchUndoesInOneStep) 
   EXPECT_NE(text.find("Alan! White"), std::string::npos) << text;
   EXPECT_EQ(History(Doc()).List.size(), steps + 2);
   ASSERT_TRUE(ExecuteCommand(3840));
-  EXPECT_EQ(FindTestRtf(Doc()), saved);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), saved);
   // A batch that names a missing search runs nothing.
   const size_t after = History(Doc()).List.size();
   SetModalFormObserver([](TFormEx& form) { form.Form().EndModal(platform::FormResult::Cancel); });
