@@ -20,18 +20,22 @@
 #include "engine/operations/undo/EditingStartup.h"
 #include "engine/operations/undo/Operation.h"
 #include "platform/HeapUsage.h"
+#include "platform/ProgramRun.h"
+#include "platform/Unicode.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -180,31 +184,37 @@ void FindEveryOccurrence(benchmark::State& state, const char16_t* pattern, bool 
   }
   state.SetBytesProcessed(state.iterations() * text.Bytes);
   state.counters["matches"] = static_cast<double>(count);
-  state.counters["ms_per_10MB"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 1e4 / static_cast<double>(text.Bytes),
+  // Seconds per 10 MB: the inverted rate of "10 MB units searched".
+  state.counters["s_per_10MB"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(text.Bytes) / 1e7,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// grep over the same text; the count it prints (lines holding a match) is kept.
-void GrepEveryLine(benchmark::State& state, const std::string& options, const std::string& pattern) {
+// grep over the same text, started with an argument vector as the program starts helpers;
+// the count it prints (lines holding a match) is kept. The locale is pinned so that grep
+// reads the text the same way on every machine.
+void GrepEveryLine(benchmark::State& state, const std::vector<String>& options, const String& pattern) {
   TFindBenchText& text = FindBenchText(state.range(0));
-  const std::string command = "LC_ALL=C.UTF-8 grep -c " + options + " -e '" + pattern + "' '" + text.File + "'";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  std::vector<String> arguments = {u"-c"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.insert(arguments.end(), {u"-e", pattern, platform::Utf8ToUtf16(text.File)});
   long lines = 0;
   for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe || std::fscanf(pipe, "%ld", &lines) != 1) lines = -1;
-    if (pipe) pclose(pipe);
+    const platform::TProgramRun run = platform::RunProgram(u"grep", arguments, 600000);
+    lines = run.Started && !run.TimedOut && run.ExitCode <= 1 ? std::strtol(run.Output.c_str(), nullptr, 10) : -1;
   }
+  if (lines < 0) state.SkipWithError("grep could not be run");
   state.SetBytesProcessed(state.iterations() * text.Bytes);
   state.counters["matching_lines"] = static_cast<double>(lines);
 }
 
 void BM_FindLiteral(benchmark::State& state) { FindEveryOccurrence(state, u"Zephyr", false, true); }
-void BM_GrepLiteral(benchmark::State& state) { GrepEveryLine(state, "-F", "Zephyr"); }
+void BM_GrepLiteral(benchmark::State& state) { GrepEveryLine(state, {u"-F"}, u"Zephyr"); }
 void BM_FindCaseFolded(benchmark::State& state) { FindEveryOccurrence(state, u"zephyr", false, false); }
-void BM_GrepCaseFolded(benchmark::State& state) { GrepEveryLine(state, "-F -i", "zephyr"); }
+void BM_GrepCaseFolded(benchmark::State& state) { GrepEveryLine(state, {u"-F", u"-i"}, u"zephyr"); }
 void BM_FindWildcard(benchmark::State& state) { FindEveryOccurrence(state, u"[0-9]{3}-[0-9]{4}", true, true); }
-void BM_GrepWildcard(benchmark::State& state) { GrepEveryLine(state, "-E", "[0-9]{3}-[0-9]{4}"); }
+void BM_GrepWildcard(benchmark::State& state) { GrepEveryLine(state, {u"-E"}, u"[0-9]{3}-[0-9]{4}"); }
 
 #define QLX_FIND_SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)
 BENCHMARK(BM_FindLiteral) QLX_FIND_SIZES;
