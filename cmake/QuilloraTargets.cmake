@@ -35,8 +35,9 @@ function(qlx_test_binary NAME)
     file(GLOB_RECURSE FOUND CONFIGURE_DEPENDS ${DIR}/*.cpp)
     list(APPEND SOURCES ${FOUND})
   endforeach()
-  # Screenshot tests need a display and run as a binary of their own under Xvfb.
-  list(FILTER SOURCES EXCLUDE REGEX "/screenshots/")
+  # Screenshot tests need a display and run as a binary of their own under Xvfb; the command
+  # sweep is a binary of its own with its own shards.
+  list(FILTER SOURCES EXCLUDE REGEX "/screenshots/|/sweep/")
   if(NOT SOURCES)
     return()
   endif()

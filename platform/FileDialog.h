@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,10 @@ class IFileDialogClient {
 
 // Runs the dialog modally over the owner (or the active window).
 TFileDialogResult RunFileDialog(const TFileDialogSpec& spec, IFileDialogClient* client, TWindow* owner = nullptr);
+
+// Where no user is there to answer (scripted sessions and tests), an answerer takes the
+// dialog's place: RunFileDialog hands it the spec and returns its answer. Null removes it.
+using TFileDialogAnswerer = std::function<TFileDialogResult(const TFileDialogSpec& spec)>;
+void SetFileDialogAnswerer(TFileDialogAnswerer answerer);
 
 }  // namespace qlx::platform

@@ -104,6 +104,13 @@ struct TFormSpec {
 using TDesignScale = int32_t (*)(int32_t designPixels);
 void SetFormDesignScale(TDesignScale scale);
 
+class TForm;
+// Called from inside each modal loop once the form runs, for every form whoever shows it:
+// where no user is there to answer (scripted sessions, tests), it answers the dialog that is
+// open. Null removes it.
+using TModalFormHook = std::function<void(TForm& form)>;
+void SetModalFormHook(TModalFormHook hook);
+
 class TForm {
  public:
   explicit TForm(const TFormSpec& spec, TWindow* owner = nullptr);

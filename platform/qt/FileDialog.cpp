@@ -319,7 +319,17 @@ class TExtendedFileDialog {
 
 }  // namespace
 
+namespace {
+TFileDialogAnswerer& InstalledFileDialogAnswerer() {
+  static TFileDialogAnswerer answerer;
+  return answerer;
+}
+}  // namespace
+
+void SetFileDialogAnswerer(TFileDialogAnswerer answerer) { InstalledFileDialogAnswerer() = std::move(answerer); }
+
 TFileDialogResult RunFileDialog(const TFileDialogSpec& spec, IFileDialogClient* client, TWindow* owner) {
+  if (InstalledFileDialogAnswerer()) return InstalledFileDialogAnswerer()(spec);
   QWidget* parent = owner && owner->Private().Widget ? owner->Private().Widget->window() : QApplication::activeWindow();
   TExtendedFileDialog dialog(spec, client, parent);
   return dialog.Run();

@@ -1,5 +1,7 @@
 #include "platform/Forms.h"
 
+#include "platform/Application.h"
+
 #include "platform/qt/FormDialog.h"
 
 #include "platform/Surface.h"
@@ -22,6 +24,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -575,9 +578,22 @@ TForm::TForm(const TFormSpec& spec, TWindow* owner) {
 
 TForm::~TForm() = default;
 
+namespace {
+TModalFormHook& InstalledModalFormHook() {
+  static TModalFormHook hook;
+  return hook;
+}
+}  // namespace
+
+void SetModalFormHook(TModalFormHook hook) { InstalledModalFormHook() = std::move(hook); }
+
 int TForm::ShowModal() {
   Dialog->ResultCode = FormResult::None;
   Dialog->Running = true;
+  if (InstalledModalFormHook())
+    PostTask([this, dialog = QPointer<TFormDialog>(Dialog.get())] {
+      if (dialog && dialog->Running && InstalledModalFormHook()) InstalledModalFormHook()(*this);
+    });
   Dialog->exec();
   Dialog->Running = false;
   return Dialog->ResultCode;

@@ -77,6 +77,7 @@ constexpr TLineDifference kLineDifferences[] = {
     {"notes", "Text more.", "Text1 morei."},
     {"notes", "Custom*", "Custom*2"},
     {"docx_notes", "Text more.", "Text1 morei."},
+    {"docx_merge_continuation_first_row", "Noted", "Noted1"},
     // An inline picture is one character of our text; a linked picture keeps its field's one
     // space. The suite writes nothing for either.
     {"docx_pictures", "Inline   picture.", "Inline  picture."},

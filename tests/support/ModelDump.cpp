@@ -5,6 +5,9 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/tables/TableRow.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/text/Memory.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/text/TabTables.h"
@@ -128,6 +131,64 @@ std::string CharFormatText(const TCharFormat& f) {
   return out;
 }
 
+std::string DumpList(int32_t handle, const TAutoList& list) {
+  std::ostringstream out;
+  out << "list " << handle << " id " << list.ListId << " single " << int(list.IsSingleLevel()) << " overrides";
+  for (const int32_t n : list.FileListNumbers) out << " " << n;
+  out << "\n";
+  const TListLevel blank;
+  for (int l = 0; l < list.LevelsInUse(); ++l) {
+    const TListLevel& level = list.Levels[static_cast<size_t>(l)];
+    // Levels a file left alone are not shown.
+    if (level.LevelText.empty() && level.Start == blank.Start && level.Style == blank.Style &&
+        IsParFormatUndefined(level.LevelFormat) && IsCharFormatUndefined(level.NumberFormat))
+      continue;
+    out << "    level " << l << " start " << Num(level.Start) << " style " << Num(level.Style) << " align "
+        << int(level.Alignment) << " follow " << int(level.Follow) << " text \"" << Readable(level.LevelText)
+        << "\"" << (level.PicturePending ? " picture " + std::to_string(level.PendingPicture) : "")
+        << (level.PictureBullet ? " bullet shape " + std::to_string(level.PictureBullet) : "") << "\n      char:"
+        << CharFormatText(level.NumberFormat) << "\n      par:";
+    for (int p = 0; p < kParPropCount; ++p)
+      if (!IsParFormatFieldUndefined(level.LevelFormat, p))
+        out << " " << kParPropNames[p] << "=" << Num(GetParFormatField(level.LevelFormat, p));
+    out << "\n";
+  }
+  return out.str();
+}
+
+// One range object after its name: kind, type, code and links.
+std::string DumpRangeObject(const TDoc& doc, const TField& field, const std::function<std::string(int32_t)>& rangeName) {
+  static constexpr const char* kKinds[] = {"field", "bookmark", "note", "note mark", "own mark",
+                                           "header/footer", "locked", "anchor", "dropcap"};
+  std::ostringstream out;
+  out << " " << kKinds[static_cast<int>(field.Kind) % 9];
+  if (field.Kind == TRangeKind::Field) out << " type " << int(field.Type);
+  if (!field.Code.empty()) out << " \"" << Readable(field.Code) << "\"";
+  if (field.Kind == TRangeKind::NoteContainer) out << (field.NoteKind == kEndnote ? " endnote" : " footnote");
+  if (field.Flags) out << " flags " << int(field.Flags);
+  if (field.Linked()) out << " linked " << rangeName(doc.HandleOf(field.Linked()));
+  if (field.Kind == TRangeKind::ShapeAnchor) out << " shape " << field.Shape;
+  if (field.DropCap)
+    out << " dropcap " << int(field.DropCap->Position) << "/" << int(field.DropCap->Lines) << "/"
+        << field.DropCap->Distance << "/" << field.DropCap->LineSpacing;
+  out << "\n";
+  return out.str();
+}
+
+// What the history keeps for undo or redo, apart from the document: range objects whose
+// marks are out of the text, lists a step added and pictures taken out with their text.
+std::string DumpHeldObjects(TDoc& doc, const std::function<std::string(int32_t)>& rangeName) {
+  std::ostringstream out;
+  for (const auto& field : doc.HeldRangeObjects())
+    out << "held range " << rangeName(doc.HandleOf(field.get())) << DumpRangeObject(doc, *field, rangeName);
+  for (int32_t h = 1; h <= doc.ListHandleCount(); ++h)
+    if (doc.IsListHeld(h) && doc.List(h)) out << "held " << DumpList(h, *doc.List(h));
+  for (const TShape* shape : doc.ShapesInOrder())
+    if (shape->Deleted) out << "held " << DumpShape(doc, *shape);
+  const std::string held = out.str();
+  return held.empty() ? held : kHeldObjectsHeading + held;
+}
+
 }  // namespace
 
 std::string DumpTaggedText(const TPar& par, const std::function<std::string(int32_t)>& rangeName) {
@@ -200,12 +261,15 @@ std::string DumpModel(TDoc& doc) {
   // Range objects go by their place in the document's list: handles are never reused while a
   // document lives, so objects a reader made and dropped again leave gaps that say nothing
   // about the document. A tag naming no listed object shows its raw handle after "?".
-  std::unordered_map<int32_t, int32_t> places;
+  // Held objects go by their place among the held ones, after an "h".
+  std::unordered_map<int32_t, std::string> places;
   for (const auto& field : doc.RangeObjects())
-    places.emplace(doc.HandleOf(field.get()), static_cast<int32_t>(places.size()) + 1);
+    places.emplace(doc.HandleOf(field.get()), Num(static_cast<int32_t>(places.size()) + 1));
+  int32_t heldPlace = 0;
+  for (const auto& field : doc.HeldRangeObjects()) places.emplace(doc.HandleOf(field.get()), "h" + Num(++heldPlace));
   const auto rangeName = [&](int32_t handle) {
     const auto found = places.find(handle);
-    return found == places.end() ? "?" + Num(handle) : Num(found->second);
+    return found == places.end() ? "?" + Num(handle) : found->second;
   };
   std::ostringstream out;
   static constexpr const char* kStories[] = {"main", "footnotes", "endnotes", "headers and footers"};
@@ -252,46 +316,12 @@ std::string DumpModel(TDoc& doc) {
         out << " " << kParPropNames[p] << "=" << Num(GetParFormatField(st.ParFormat, p));
     out << "\n";
   }
-  for (int32_t h = 1; h <= doc.ListCount(); ++h) {
-    const TAutoList* list = doc.List(h);
-    if (!list) continue;
-    out << "list " << h << " id " << list->ListId << " single " << int(list->IsSingleLevel()) << " overrides";
-    for (const int32_t n : list->FileListNumbers) out << " " << n;
-    out << "\n";
-    const TListLevel blank;
-    for (int l = 0; l < list->LevelsInUse(); ++l) {
-      const TListLevel& level = list->Levels[static_cast<size_t>(l)];
-      // Levels a file left alone are not shown.
-      if (level.LevelText.empty() && level.Start == blank.Start && level.Style == blank.Style &&
-          IsParFormatUndefined(level.LevelFormat) && IsCharFormatUndefined(level.NumberFormat))
-        continue;
-      out << "    level " << l << " start " << Num(level.Start) << " style " << Num(level.Style) << " align "
-          << int(level.Alignment) << " follow " << int(level.Follow) << " text \"" << Readable(level.LevelText)
-          << "\"" << (level.PicturePending ? " picture " + std::to_string(level.PendingPicture) : "")
-          << (level.PictureBullet ? " bullet shape " + std::to_string(level.PictureBullet) : "") << "\n      char:"
-          << CharFormatText(level.NumberFormat) << "\n      par:";
-      for (int p = 0; p < kParPropCount; ++p)
-        if (!IsParFormatFieldUndefined(level.LevelFormat, p))
-          out << " " << kParPropNames[p] << "=" << Num(GetParFormatField(level.LevelFormat, p));
-      out << "\n";
-    }
-  }
-  static constexpr const char* kKinds[] = {"field", "bookmark", "note", "note mark", "own mark",
-                                           "header/footer", "locked", "anchor", "dropcap"};
-  for (const auto& field : doc.RangeObjects()) {
-    out << "range " << rangeName(doc.HandleOf(field.get())) << " " << kKinds[static_cast<int>(field->Kind) % 9];
-    if (field->Kind == TRangeKind::Field) out << " type " << int(field->Type);
-    if (!field->Code.empty()) out << " \"" << Readable(field->Code) << "\"";
-    if (field->Kind == TRangeKind::NoteContainer) out << (field->NoteKind == kEndnote ? " endnote" : " footnote");
-    if (field->Flags) out << " flags " << int(field->Flags);
-    if (field->Linked()) out << " linked " << rangeName(doc.HandleOf(field->Linked()));
-    if (field->Kind == TRangeKind::ShapeAnchor) out << " shape " << field->Shape;
-    if (field->DropCap)
-      out << " dropcap " << int(field->DropCap->Position) << "/" << int(field->DropCap->Lines) << "/"
-          << field->DropCap->Distance << "/" << field->DropCap->LineSpacing;
-    out << "\n";
-  }
-  for (const TShape* shape : doc.ShapesInOrder()) out << DumpShape(doc, *shape);
+  for (int32_t h = 1; h <= doc.ListHandleCount(); ++h)
+    if (const TAutoList* list = doc.ListInDocument(h)) out << DumpList(h, *list);
+  for (const auto& field : doc.RangeObjects())
+    out << "range " << rangeName(doc.HandleOf(field.get())) << DumpRangeObject(doc, *field, rangeName);
+  for (const TShape* shape : doc.ShapesInOrder())
+    if (!shape->Deleted) out << DumpShape(doc, *shape);
   for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
     const TPar& par = doc.Paragraph(i);
     ForEachTextItem(
@@ -321,7 +351,20 @@ std::string DumpModel(TDoc& doc) {
           return true;
         });
   }
+  out << DumpHeldObjects(doc, rangeName);
   return out.str();
+}
+
+std::string SavedRtf(TDoc& doc) {
+  TMemory memory;
+  TDocSavingOptions options;
+  options.ToMemory = true;
+  options.Target = &memory;
+  options.Format = 0;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(doc);
+  if (WriteDocument(doc, options) != 0) return "<not written>";
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
 void ExpectMatchesDumpFile(const std::string& actual, const std::string& expectedPath) {

@@ -10,6 +10,7 @@
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
+#include "ui/document/commands/DocCommandSupport.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
@@ -42,12 +43,6 @@ TCharFormat SelectionCharFormat(TDoc& doc) {
   return format;
 }
 
-// The paragraph format the dialogs show: common to the selected paragraphs, or the caret's.
-TParFormat SelectionParFormat(TDoc& doc) {
-  if (SelectionHasText(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
-  const TDocRange caret{doc.Caret, doc.Caret};
-  return GetCommonParagraphFormat(doc, nullptr, &caret);
-}
 
 // A heading style fixes the outline level of its paragraphs: the dialog then only shows it.
 bool SelectionHasHeadingStyle(TDoc& doc) {
@@ -119,6 +114,8 @@ class TFormatDialogCommands final : public ICommandExecutor {
       case FormatDialogCmd::PasteParagraphFormat: PasteParagraphFormat(*doc); break;
       default: break;
     }
+    // What a dialog applied shows at once, not at the next click into the text.
+    RefreshFormAfterCommand(*doc);
   }
 
  private:

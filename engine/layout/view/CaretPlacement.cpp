@@ -482,7 +482,9 @@ bool TCaretNavigator::LineEdge(const TDocPos& from, bool end, TDocPos& out) {
     if (line.IsLastOfParagraph() || line.EndsWithBreak()) offset = std::max(line.Start, offset - 1);
   }
   MakePos(located.Par, offset, out);
-  // At a soft line end the caret stays on this line, not at the start of the next one.
+  // The start of a wrapped line is also the end of the line above: the line hint keeps the
+  // caret on this line. At a soft line end it stays on this line, not at the next one's start.
+  out.Line = located.Line;
   if (end && offset == line.Start + line.Count) out.Line = kLineEndHint;
   return !SamePos(out, from);
 }

@@ -111,6 +111,7 @@ TDoc::~TDoc() {
   // Range objects before paragraphs: nothing in a paragraph points into them, but a
   // note container and its mark point at each other and unlink as they go.
   Fields.clear();
+  HeldFields.clear();
   Pars.clear();
 }
 
@@ -227,12 +228,52 @@ void FreeObject(std::vector<std::unique_ptr<T>>& owned, THandleTable<T>& handles
 
 TObjHandle TDoc::AddList(std::unique_ptr<TAutoList> list) {
   MarkListNumberingStale();
-  return AdoptObject(Lists, ListHandles, std::move(list));
+  const TObjHandle handle = AdoptObject(Lists, ListHandles, std::move(list));
+  AddedLists.push_back(handle);
+  return handle;
 }
 
 void TDoc::DeleteList(TObjHandle handle) {
   MarkListNumberingStale();
+  SetListHeld(handle, false);
+  std::erase(AddedLists, handle);
   FreeObject(Lists, ListHandles, handle);
+}
+
+bool TDoc::IsListHeld(TObjHandle handle) const {
+  return std::binary_search(HeldLists.begin(), HeldLists.end(), handle);
+}
+
+void TDoc::SetListHeld(TObjHandle handle, bool held) {
+  const auto at = std::lower_bound(HeldLists.begin(), HeldLists.end(), handle);
+  const bool now = at != HeldLists.end() && *at == handle;
+  if (now == held) return;
+  if (held) HeldLists.insert(at, handle);
+  else HeldLists.erase(at);
+  MarkListNumberingStale();
+}
+
+bool TDoc::IsRangeObjectHeld(TObjHandle handle) const {
+  const TField* field = FieldHandles.Get(handle);
+  return field && std::any_of(HeldFields.begin(), HeldFields.end(),
+                              [field](const std::unique_ptr<TField>& f) { return f.get() == field; });
+}
+
+void TDoc::SetRangeObjectHeld(TObjHandle handle, bool held) {
+  TField* field = FieldHandles.Get(handle);
+  if (!field) return;
+  std::vector<std::unique_ptr<TField>>& from = held ? Fields : HeldFields;
+  std::vector<std::unique_ptr<TField>>& to = held ? HeldFields : Fields;
+  const auto found =
+      std::find_if(from.begin(), from.end(), [field](const std::unique_ptr<TField>& f) { return f.get() == field; });
+  if (found == from.end()) return;
+  std::unique_ptr<TField> moved = std::move(*found);
+  from.erase(found);
+  // Handle order: an object that comes back takes the place it had.
+  const auto place = std::lower_bound(to.begin(), to.end(), handle, [this](const std::unique_ptr<TField>& f, TObjHandle h) {
+    return FieldHandles.HandleOf(f.get()) < h;
+  });
+  to.insert(place, std::move(moved));
 }
 
 TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
@@ -297,9 +338,12 @@ void TDoc::DeleteRangeObject(TObjHandle handle) {
   if (!field) return;
   FieldHandles.Remove(handle);
   // Enclosed objects name this one as their parent.
-  for (auto& other : Fields)
-    if (other->Parent == field) other->Parent = field->Parent;
-  std::erase_if(Fields, [field](const std::unique_ptr<TField>& f) { return f.get() == field; });
+  for (auto* owned : {&Fields, &HeldFields}) {
+    for (auto& other : *owned)
+      if (other->Parent == field) other->Parent = field->Parent;
+  }
+  for (auto* owned : {&Fields, &HeldFields})
+    std::erase_if(*owned, [field](const std::unique_ptr<TField>& f) { return f.get() == field; });
 }
 
 TRangeObjectInfo TDoc::RangeObject(TObjHandle handle) const {

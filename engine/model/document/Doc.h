@@ -131,6 +131,15 @@ class TDoc final : public IParOwner, public IDocObjects {
   int32_t ListHandleCount() const { return ListHandles.SlotCount(); }
   // Frees a list definition; paragraphs that still name it show no label.
   void DeleteList(TObjHandle handle);
+  // A list an undo record keeps while the step that made it is undone (held for redo) is no
+  // part of the document: writers, list queries and lookups skip it; its handle resolves.
+  bool IsListHeld(TObjHandle handle) const;
+  void SetListHeld(TObjHandle handle, bool held);
+  // The list when it belongs to the document now: null for a held one.
+  TAutoList* ListInDocument(TObjHandle handle) const { return IsListHeld(handle) ? nullptr : List(handle); }
+  // Lists added since the editing layer last took them, so that the step they serve records
+  // them (and its undo holds them).
+  std::vector<TObjHandle> TakeAddedLists() { return std::exchange(AddedLists, {}); }
 
   // --- range objects ---
   TObjHandle AddRangeObject(std::unique_ptr<TField> field);
@@ -139,6 +148,13 @@ class TDoc final : public IParOwner, public IDocObjects {
   // Frees the object; its handle resolves to nothing from now on.
   void DeleteRangeObject(TObjHandle handle);
   const std::vector<std::unique_ptr<TField>>& RangeObjects() const { return Fields; }
+  // Range objects whose marks an undo record took out of the text and keeps, to put them
+  // back on undo or redo: no part of the document (RangeObjects leaves them out, so saving,
+  // listing and finding never see them), but their handles still resolve. Both lists keep
+  // handle order, so an object that comes back takes its old place.
+  const std::vector<std::unique_ptr<TField>>& HeldRangeObjects() const { return HeldFields; }
+  bool IsRangeObjectHeld(TObjHandle handle) const;
+  void SetRangeObjectHeld(TObjHandle handle, bool held);
   // Bookmarks by name are looked up through the range-object bookkeeping
   // (FindBookmarkByName), whose lists follow the marks as text is edited.
 
@@ -370,7 +386,10 @@ class TDoc final : public IParOwner, public IDocObjects {
 
   std::vector<std::unique_ptr<TAutoList>> Lists;
   THandleTable<TAutoList> ListHandles;
+  std::vector<TObjHandle> HeldLists;   // sorted
+  std::vector<TObjHandle> AddedLists;  // since TakeAddedLists
   std::vector<std::unique_ptr<TField>> Fields;
+  std::vector<std::unique_ptr<TField>> HeldFields;
   THandleTable<TField> FieldHandles;
   TObjHandle FieldHandlesGiven = 0;
   std::vector<std::unique_ptr<TTableRow>> TableRows;

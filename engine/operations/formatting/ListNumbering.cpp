@@ -141,7 +141,10 @@ bool SameBytes(const TMemory& a, const TMemory& b) {
   return a.Size() == b.Size() && (a.Size() == 0 || std::memcmp(a.Data(), b.Data(), a.Size()) == 0);
 }
 
-void RequestRelayout(TDoc& doc, const TPar& owner) {
+// The owner's lines hold its label's layout: a new label needs them built again, not only
+// placed again, or the old number stays on the screen.
+void RequestRelayout(TDoc& doc, TPar& owner) {
+  owner.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
   const int32_t index = owner.GetIndex();
   if (index >= 0) MarkRelayoutFrom(doc, index);
 }

@@ -1,6 +1,8 @@
 #include "engine/operations/formatting/ParagraphCommands.h"
 #include "platform/HookRegistry.h"
 
+#include "engine/operations/selection/CollapsedHeadings.h"
+
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/operations/undo/EditFixups.h"
@@ -165,6 +167,19 @@ bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, bool descending) {
   return sorted;
 }
 
+namespace {
+
+// The last paragraph that a heading stands for on the screen: the end of the text it hides
+// when it is collapsed, else the paragraph itself.
+int32_t LastParagraphShownAs(TDoc& doc, int32_t par) {
+  if (par + 1 >= doc.ParagraphCount()) return par;
+  int32_t first = -1, last = -1;
+  CollapsedRangeOf(doc, par + 1, first, last);
+  return first == par + 1 ? last : par;
+}
+
+}  // namespace
+
 void MoveParagraphs(TDoc& doc, int32_t direction) {
   if (direction == 0) return;
   TDocRange block{doc.Caret, doc.Caret};
@@ -194,13 +209,16 @@ void MoveParagraphs(TDoc& doc, int32_t direction) {
   // In a table whole rows move.
   if (IsTableParagraph(doc, from)) from = RowRangeOfParagraph(doc, from).Start.Par;
   if (IsTableParagraph(doc, to)) to = RowRangeOfParagraph(doc, to).End.Par;
+  // A collapsed heading moves with the text it hides.
+  to = LastParagraphShownAs(doc, to);
   const int32_t storyStart = doc.GetStoryStart(story), storyEnd = doc.GetStoryEnd(story);
   const int32_t count = to - from + 1;
   int32_t dest = 0;
   if (direction < 0) {
     if (from <= storyStart) return;
     if (to >= storyEnd && (IsTableParagraph(doc, from - 1) || doc.Paragraph(from - 1).GetSectionBreak() != kNoObject)) return;
-    dest = from - 1;
+    // Up past hidden text goes in front of the collapsed heading that shows in its place.
+    dest = VisibleParagraphFor(doc, from - 1);
     if (IsTableParagraph(doc, dest) && !IsTableParagraph(doc, from)) dest = RowRangeOfParagraph(doc, dest).Start.Par;
     else if (IsTableParagraph(doc, dest)) dest = RowRangeOfParagraph(doc, dest).Start.Par;
   } else {
@@ -209,6 +227,8 @@ void MoveParagraphs(TDoc& doc, int32_t direction) {
     if (doc.Paragraph(to).GetSectionBreak() != kNoObject && to + 1 == storyEnd) return;
     dest = to + 2;
     if (IsTableParagraph(doc, to + 1)) dest = RowRangeOfParagraph(doc, to + 1).End.Par + 1;
+    // Down past a collapsed heading lands after the text it hides, not between them.
+    else dest = std::min(LastParagraphShownAs(doc, to + 1) + 1, storyEnd + 1);
   }
   MoveParagraphBlock(doc, from, to, dest);  // the notes follow their references
   const int32_t newFrom = direction < 0 ? dest : dest - count;

@@ -381,6 +381,9 @@ void TInsDelFieldOperation::Undo() {
   // again, or the text after the mark would fall off the end of its line.
   par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
   Insert = !Insert;
+  // The begin mark decides whether the object stands in the text; out of it, the object is
+  // held by the history until its marks come back or the record that keeps it goes.
+  if (!EndMark) Doc.SetRangeObjectHeld(Field, Insert);
   if (!EndMark)
     if (const TField* f = Doc.RangeObjectOf(Field); f && f->Kind == TRangeKind::ShapeAnchor && f->Shape != kNoShape)
       if (IShapeEditing* shapes = ShapeEditing()) shapes->SetDeleted(Doc, f->Shape, Insert);

@@ -32,6 +32,9 @@ void InsertTableText(TDoc& doc, int32_t par, int32_t offset, TMemory text) {
   auto op = std::make_unique<TInsDelOperation>(doc);
   op->State = 0;
   MakePos(par, offset, op->Start);
+  // Whole rows put in front of a paragraph go before its format tags, which stay with its
+  // text: taken behind them, the table would carry them off and the text would lose them.
+  if (offset == 0) op->InsertBeforeStartTags();
   op->Held = std::move(text);
   Execute(std::move(op));
 }

@@ -4,6 +4,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/model/shapes/Shape.h"
 #include "engine/operations/formatting/CharFormatRuns.h"
 #include "engine/operations/text/ColumnBlockPaste.h"
 #include "engine/operations/text/DocumentTransfer.h"
@@ -194,10 +195,39 @@ bool WantsPlainText(const TPasteData& data) {
          !gClipboard->HasFormat(ClipboardFormat::Html);
 }
 
+// A source of one paragraph holding one picture (a picture file, a copied picture) is shrunk
+// to the room at the caret: a picture of thousands of pixels must not go in many times wider
+// than the column.
+void ShrinkLonePictureToRoom(TDoc& target, TPasteSource& source) {
+  if (!source.Doc || source.Doc->MainParagraphCount() != 1) return;
+  const TPar& par = source.Doc->Paragraph(0);
+  if (par.Length > 2) return;  // the picture and the paragraph mark, no text
+  TObjHandle picture = kNoObject;
+  int32_t objects = 0;
+  ForEachTextItem(
+      par.Text.Data(), par.Text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+      [&](std::size_t, const TTag& tag, int32_t) {
+        const bool mark = tag.Kind == static_cast<uint8_t>(TTagKind::Special) && tag.Value == SpecialChar::ParagraphMark;
+        if (tag.Kind == static_cast<uint8_t>(TTagKind::InlineObject)) picture = tag.Value;
+        if (IsObjectTag(tag.Kind) && !mark) ++objects;
+        return true;
+      });
+  TShape* shape = objects == 1 ? source.Doc->ShapeOf(picture) : nullptr;
+  if (shape) shape->ShrinkToFit(MaxObjectSizeAtCaret(target), true, true);
+}
+
 std::optional<TPasteSource> BuildPasteSource(TDoc& target, const TPasteData& data, bool plainText) {
   switch (data.SourceKind) {
-    case PasteSource::Clipboard: return BuildFromClipboard(target, data, plainText);
-    case PasteSource::File: return BuildFromFile(target, data);
+    case PasteSource::Clipboard: {
+      std::optional<TPasteSource> built = BuildFromClipboard(target, data, plainText);
+      if (built) ShrinkLonePictureToRoom(target, *built);
+      return built;
+    }
+    case PasteSource::File: {
+      std::optional<TPasteSource> built = BuildFromFile(target, data);
+      if (built) ShrinkLonePictureToRoom(target, *built);
+      return built;
+    }
     case PasteSource::RtfBuffer:
       if (!data.Data || data.Data->Size() == 0) return std::nullopt;
       return BuildFromMemory(target, data.Data->Data(), data.Data->Size(), kLoadRtf);

@@ -14,6 +14,7 @@
 #include "engine/operations/undo/ObjectSubOperations.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/text/SmartSpacing.h"
 #include "engine/operations/undo/SubOperation.h"
@@ -527,6 +528,10 @@ bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& sta
     // format reset) joins with the formatting operations.
     if (doc.ModeFlag(EditMode::WholeStory)) RemoveObjectsAtStoryStart(doc, story);
     CurrentPostActions(doc).Selection->Clear();
+    // The deleted text took the selection with it: what is left is a caret at the deletion
+    // point. A selection left standing would cover the text that moved up into its place,
+    // and the next keystroke would destroy it.
+    ClearSelection(doc, SelectFlag::NoUiRefresh);
   }
   if (refused) *refused = state.Refused && !any;
   return any;

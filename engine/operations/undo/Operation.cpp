@@ -113,7 +113,11 @@ TUndoHistory& History(TDoc& doc) {
   return *doc.UndoHistory;
 }
 
-void SetDocumentHasWindow(TDoc& doc, bool hasWindow) { History(doc).HasWindow = hasWindow; }
+void SetDocumentHasWindow(TDoc& doc, bool hasWindow) {
+  History(doc).HasWindow = hasWindow;
+  // The lists the document came with belong to it, not to its first step.
+  doc.TakeAddedLists();
+}
 
 TOperation& BeginOperation(TDoc& doc, uint8_t undoName) {
   auto& stack = History(doc).OpenStack;

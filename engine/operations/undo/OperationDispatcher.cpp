@@ -6,6 +6,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationModes.h"
 #include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/tables/TableQueries.h"
 
 #include <array>
 #include <optional>
@@ -105,6 +106,18 @@ void SetOperationErrorHandler(TOperationErrorHandler handler) { ErrorHandler() =
 
 namespace {
 
+// Lists added for a step (by the step itself or by its command just before it) go with the
+// step: its undo holds them. A step that recorded nothing leaves them as they are.
+void RecordAddedLists(TDoc& doc) {
+  TOperation* open = History(doc).OpenOperation();
+  if (open == nullptr || open->IsEmpty()) return;
+  std::vector<TObjHandle> added = doc.TakeAddedLists();
+  if (added.empty()) return;
+  auto sub = std::make_unique<TAddedListsOperation>(doc);
+  sub->Lists = std::move(added);
+  open->Add(std::move(sub));
+}
+
 // What one step runs and how: the work, its name, and what PerformOperation decides by code.
 struct TStepRun {
   uint8_t UndoName = 0;
@@ -134,6 +147,11 @@ bool RunRecordedStep(TDoc& doc, const TStepRun& step) {
     open.UndoName = step.UndoName;
     if (step.ChangesText) doc.SetModeFlag(OpMode::TextBeingChanged, true);
     step.Run(doc);
+    // Steps also change paragraphs between their records (a split paragraph takes its cell's
+    // format, a normalisation rewrites rows): what the table queries cached while the step
+    // ran describes a table that is gone. The layout that follows must locate cells afresh.
+    ClearTableCaches(doc);
+    RecordAddedLists(doc);
     op = EndOperation(doc);
     doc.SetModeFlag(OpMode::TextBeingChanged, false);
     const bool recorded = op && !op->IsEmpty();

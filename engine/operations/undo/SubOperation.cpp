@@ -138,6 +138,9 @@ void TFastReplaceTextOperation::Undo() {
         return next < Text.size();
       });
   par.TextChanged();
+  // New letters have new widths: the paragraph's lines are laid out again, or the text would
+  // be drawn at the old glyph positions.
+  par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
   MarkRelayoutFrom(Doc, Par);
 }
 
@@ -170,6 +173,9 @@ void TFastReplaceTextOperation2::Undo() {
   Kind = cur.Kind;
   Value = cur.Value;
   par.TextChanged();
+  // New letters have new widths: the paragraph's lines are laid out again, or the text would
+  // be drawn at the old glyph positions.
+  par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
   MarkRelayoutFrom(Doc, Par);
 }
 
@@ -271,6 +277,17 @@ void TFormatAutoListOperation::Undo() {
   Held = std::move(current);
   RequestListRenumbering(Doc);
   MarkRelayoutFrom(Doc, 0);
+}
+
+TAddedListsOperation::~TAddedListsOperation() {
+  if (Held)
+    for (const TObjHandle list : Lists) Doc.DeleteList(list);
+}
+
+void TAddedListsOperation::Undo() {
+  Held = !Held;
+  for (const TObjHandle list : Lists) Doc.SetListHeld(list, Held);
+  RequestListRenumbering(Doc);
 }
 
 void TExchangeSectFormattingOperation::Undo() {

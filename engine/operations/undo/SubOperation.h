@@ -175,6 +175,20 @@ class TFormatAutoListOperation final : public TSubOperation {
   std::unique_ptr<TAutoList> Held;
 };
 
+// The lists a step added to the document. Its undo holds them: no part of the document until
+// the redo gives them back. A record dropped while it holds them (a redo tail that a new step
+// replaces) frees them.
+class TAddedListsOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  ~TAddedListsOperation() override;
+  void Undo() override;
+  std::vector<TObjHandle> Lists;
+
+ private:
+  bool Held = false;
+};
+
 // Everything of a section that travels with its formatting.
 struct TSectFormatting {
   TSectColumns Columns;

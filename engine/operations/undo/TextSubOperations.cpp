@@ -13,6 +13,7 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -122,6 +123,31 @@ TCharFormat WithLeadingTags(TCharFormat format, const TMemory& text, std::size_t
   return format;
 }
 
+// Drops the property tags that stand before a byte offset in the run of tags at character
+// position pos and that the text about to go in there sets again before its first
+// character: they format nothing, and a later clean-up would take them out and shift the
+// run under the edge the record keeps. Gives the offset after the drops.
+std::size_t DropTagsOverriddenAt(TMemory& text, int32_t pos, std::size_t byte, const TMemory& incoming) {
+  std::array<bool, kCharPropCount> set{};
+  bool any = false;
+  for (std::size_t o = 0; IsTagAt(incoming.Data(), incoming.Size(), o); o += kTagSize) {
+    const TTag tag = ReadTagAt(incoming.Data(), o);
+    if (IsObjectTag(tag.Kind)) break;
+    if (IsPropertyTag(tag.Kind)) any = set[tag.Kind] = true;
+  }
+  if (!any) return byte;
+  std::vector<std::size_t> dead;
+  ForEachTextItem(
+      text.Data(), text.Size(), [&](std::size_t o, std::size_t, int32_t) { return o < byte; },
+      [&](std::size_t o, const TTag& tag, int32_t p) {
+        if (o >= byte) return false;
+        if (p == pos && IsPropertyTag(tag.Kind) && set[tag.Kind]) dead.push_back(o);
+        return true;
+      });
+  for (auto it = dead.rbegin(); it != dead.rend(); ++it) text.Delete(*it, kTagSize);
+  return byte - dead.size() * kTagSize;
+}
+
 // Every tag of a text fragment, paragraph by paragraph: the paragraph formats between the
 // pieces are bytes, not text, so the fragment cannot be walked as one run.
 template <class Fn>
@@ -189,6 +215,8 @@ void TInsDelOperation::MarkObjects(bool deleted) {
   const bool hold = deleted != HoldsRangeObjects;
   ForEachFragmentTag(Held, [&](const TTag& tag) {
     if (IsRangeTag(tag.Kind)) MovedRangeMarks = true;
+    // Objects that leave with the text are no part of the document while it is out.
+    if (tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin)) Doc.SetRangeObjectHeld(tag.Value, deleted);
     if (!hold || tag.Kind != static_cast<uint8_t>(TTagKind::RangeBegin)) return;
     if (deleted) HoldRangeObject(Doc, tag.Value);
     else ReleaseRangeObject(Doc, tag.Value);
@@ -338,6 +366,7 @@ void TInsDelOperation::Insert() {
       std::memcmp(first.Text.Data() + a, EdgeTags.Data(), EdgeTags.Size()) == 0)
     first.Text.Delete(a, EdgeTags.Size());
   EdgeTags.Clear();
+  a = DropTagsOverriddenAt(first.Text, Start.Offset, a, Held);
   int32_t startPos = 0;
   EdgeOf(first.Text, a, startPos, StartTags);
   Breaks = static_cast<int32_t>(pieces.size()) - 1;
@@ -467,6 +496,7 @@ void TSortParsOperation::Undo() {
   if (Exchanges.empty()) return;
   std::reverse(Exchanges.begin(), Exchanges.end());
   MarkRelayoutFrom(Doc, First);
+  if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   Doc.MarkSectionBoundsStale();
   TRangeObjectBook& book = RangeBook(Doc);
   book.Dirty = true;
@@ -495,6 +525,8 @@ void TMoveParsOperation::Undo() {
   Dest = Dest < Start ? Start + Length : Start;
   Start = at;
   MarkRelayoutFrom(Doc, std::min(oldStart, Start));
+  // List items that changed places change their numbers.
+  if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   Doc.MarkSectionBoundsStale();
   TRangeObjectBook& book = RangeBook(Doc);
   book.Dirty = true;
@@ -523,6 +555,8 @@ void TMoveParsOperation::MoveAcrossStories() {
   Start = at;
   std::swap(FromStory, ToStory);
   MarkRelayoutFrom(Doc, std::min(oldStart, Start));
+  // List items that changed places change their numbers.
+  if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   Doc.MarkSectionBoundsStale();
   RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
 }

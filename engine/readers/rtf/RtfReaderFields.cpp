@@ -358,7 +358,10 @@ void TRtfReader::ReadBookmarkEnd(int depth) {
 TRtfSavedTables TRtfReader::EnterSideStory() {
   Doc.PushModeFlagOff(kDocModeNoteText);
   PushState();
-  TRtfSavedTables saved{std::move(TableLevels), DefinitionNesting};
+  TRtfSavedTables saved{std::move(TableLevels), DefinitionNesting, std::move(Tabs), PendingBorders, BorderPending};
+  Tabs.clear();
+  InitBorderSet(PendingBorders);
+  BorderPending = false;
   TableLevels.clear();
   TableLevels.reserve(kMaxTableNesting);
   Level(1);
@@ -369,6 +372,9 @@ TRtfSavedTables TRtfReader::EnterSideStory() {
 void TRtfReader::LeaveSideStory(TRtfSavedTables& saved) {
   TableLevels = std::move(saved.Levels);
   DefinitionNesting = saved.DefinitionNesting;
+  Tabs = std::move(saved.Tabs);
+  PendingBorders = saved.PendingBorders;
+  BorderPending = saved.BorderPending;
   PendingBorder = nullptr;
   PopState();
   Doc.PopModeFlag();
@@ -411,6 +417,9 @@ void TRtfReader::ReadNote(int depth) {
 
   ParseBody(depth);
 
+  // The note's last paragraph ends with its group, not with a \par: its tabs and borders are
+  // its own all the same.
+  CommitPendingTabsAndBorders(CurPar->Format);
   SetParFormatField(CurPar->Format, TParProp::TableLevel, 0);
   CurPar->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
   CurPar->AppendTag(TTagKind::RangeEnd, containerHandle);
@@ -467,6 +476,7 @@ void TRtfReader::ReadHeaderFooter(int kw, int depth) {
   CurPar->TextChanged();
 
   ParseBody(depth);
+  CommitPendingTabsAndBorders(CurPar->Format);
 
   // The paragraph that a final \par opened holds nothing; a last paragraph with text (a
   // header written without a final \par) is kept.

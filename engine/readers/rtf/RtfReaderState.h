@@ -74,6 +74,11 @@ struct TRtfTableLevel {
 struct TRtfSavedTables {
   std::vector<TRtfTableLevel> Levels;
   int32_t DefinitionNesting = 0;
+  // The body paragraph's tab stops and borders read so far: they are kept until its end and
+  // neither reach into the note or header nor take in what its paragraphs set.
+  TTabTable Tabs;
+  TBorderSet PendingBorders{};
+  bool BorderPending = false;
 };
 
 // A paragraph list that is not the main story: a note's or a header's text.

@@ -8,6 +8,7 @@
 #include "engine/model/tables/TableRow.h"
 #include "engine/model/tables/TableWidths.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
@@ -250,6 +251,10 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   if (options.ToMemory && !options.Target) return 2;
 
   ISaveHost& host = Host();
+  // Writers find notes, headers and footers through their objects' ranges, which follow the
+  // marks lazily: ranges left stale by an edit or its undo would make a note's text vanish
+  // from the file.
+  UpdateRangeObjects(doc);
   TWritingMode writing(doc);
   doc.LastSavedBy = GeneralOptions().UsrName;
 

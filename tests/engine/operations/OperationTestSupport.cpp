@@ -166,12 +166,18 @@ std::string DumpDocState(TDoc& doc, TDumpScope scope) {
   }
   for (const TSection* s : doc.SectionsInOrder())
     for (int32_t h : s->HeaderFooter) named.insert(h);
-  for (const auto& field : doc.RangeObjects()) {
-    const TObjHandle handle = doc.HandleOf(field.get());
+  // Objects the history holds count too: a record must give back every object it held.
+  std::vector<const TField*> objects;
+  for (const auto* list : {&doc.RangeObjects(), &doc.HeldRangeObjects()})
+    for (const auto& field : *list) objects.push_back(field.get());
+  std::sort(objects.begin(), objects.end(),
+            [&](const TField* a, const TField* b) { return doc.HandleOf(a) < doc.HandleOf(b); });
+  for (const TField* field : objects) {
+    const TObjHandle handle = doc.HandleOf(field);
     if (field->Kind == TRangeKind::ShapeAnchor && !marked.contains(handle)) continue;
     if (shownOnly && !marked.contains(handle) && !named.contains(handle)) continue;
     out += "field: ";
-    Words(out, {doc.HandleOf(field.get()), static_cast<int>(field->Kind), field->Type, field->NoteKind, field->Flags,
+    Words(out, {doc.HandleOf(field), static_cast<int>(field->Kind), field->Type, field->NoteKind, field->Flags,
                 field->Shape, doc.HandleOf(field->Linked())});
     Text(out, field->Code);
     out += '\n';

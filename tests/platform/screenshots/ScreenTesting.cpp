@@ -503,6 +503,13 @@ bool CaptureShownWindow(const std::string& objectName, platform::TSurface& out) 
   return false;
 }
 
+void CloseOtherWindows(platform::TWindow& keep) {
+  QWidget* kept = WidgetOf(keep).window();
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != kept && window->isVisible() && window->isWindow()) window->close();
+  SettleEvents();
+}
+
 void RejectModalDialog() {
   if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
 }

@@ -126,6 +126,9 @@ bool CaptureModalDialog(platform::TSurface& out);
 // A shown window of the program that is no dialog (a tool window), by its object name, as the
 // display shows it.
 bool CaptureShownWindow(const std::string& objectName, platform::TSurface& out);
+// Closes every shown top-level window but the given one (tool windows a command opened,
+// which would stand over it on the display), as their close buttons do.
+void CloseOtherWindows(platform::TWindow& keep);
 // Rejects the modal dialog shown now, as Esc does; a test whose script lost its way ends
 // with a failure instead of waiting for ever.
 void RejectModalDialog();

@@ -52,14 +52,6 @@ using test::TDisplayKey;
 constexpr uint32_t kKeyCodeB = 56, kKeyCodeI = 31, kKeyCodeU = 30, kKeyCodeE = 26, kKeyCodeM = 58, kKeyCodeZ = 52, kKeyCodeReturn = 36;
 constexpr uint32_t kKeyCodeHome = 110, kKeyCodeRight = 114, kKeyCodeDown = 116, kKeyCodeUp = 111;
 
-// The dump without the list definitions at its end: applying bullets adds a definition to the
-// document outside the undo history (it is reused when bullets come again), so after undo
-// the text and its formats are what was loaded, and an unused definition may remain.
-std::string WithoutListDefinitions(const std::string& dump) {
-  const size_t lists = dump.find("\nlist ");
-  return lists == std::string::npos ? dump : dump.substr(0, lists + 1);
-}
-
 TPoint CentreOfRect(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 class DocumentCommandsOnDisplayTest : public testing::Test {
@@ -256,7 +248,8 @@ TEST_F(DocumentCommandsOnDisplayTest, ListsAndAStyleThroughMenusAndTheStyleBox) 
   EXPECT_TRUE(Boxes->Shown.empty());
   CheckGroup("lists_style");
   UndoTimes(3);
-  EXPECT_EQ(WithoutListDefinitions(test::DumpModel(doc)), Loaded);
+  // The lists the steps added are held for their redo, apart from the document.
+  EXPECT_EQ(test::DocumentPartOfDump(test::DumpModel(doc)), Loaded);
 }
 
 TEST_F(DocumentCommandsOnDisplayTest, AQuickTableARowAPictureAndBreaks) {

@@ -64,9 +64,10 @@ std::vector<const TField*> FieldsOfType(TDoc& doc, uint8_t type) {
 }
 
 // The model as the text holds it: range objects and shapes whose marks left the text with an
-// Undo stay with the redo step that can bring them back, so they are not part of the document.
+// Undo stay with the redo step that can bring them back, so they are not part of the document
+// (the dump lists such range objects apart, after the document).
 std::string PlacedModel(TDoc& doc) {
-  const std::string dump = test::DumpModel(doc);
+  const std::string dump = test::DocumentPartOfDump(test::DumpModel(doc));
   std::string out;
   bool skipping = false;
   size_t start = 0;

@@ -80,12 +80,8 @@ class TextDragOnDisplayTest : public testing::Test {
   }
   std::string FirstParagraph() { return test::DumpTaggedText(Doc().Paragraph(0)); }
   // The model without the hidden mark a move keeps for Redo once it was undone.
-  std::string ModelAfterUndo() {
-    std::string dump = test::DumpModel(Doc());
-    const std::string held = "range 1 bookmark \"\\x1\" flags 2\n";
-    if (const size_t at = dump.find(held); at != std::string::npos) dump.erase(at, held.size());
-    return dump;
-  }
+  // The move's place-keeping bookmark is held for the redo, apart from the document.
+  std::string ModelAfterUndo() { return test::DocumentPartOfDump(test::DumpModel(Doc())); }
   // "beta" selected by a double click, then pressed, dragged in two steps to the boundary
   // before "Delta" and released there. The drop caret and the status text are checked on the
   // way, while the button is still down.

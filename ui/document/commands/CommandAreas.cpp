@@ -11,6 +11,7 @@
 #include "ui/document/commands/HeadingHighlightCommands.h"
 #include "ui/document/commands/HyphenationCommands.h"
 #include "ui/document/commands/ThesaurusCommand.h"
+#include "ui/document/commands/WritingTimeCommands.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
 #include "ui/document/commands/PictureCommands.h"
@@ -45,6 +46,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallEnvelopeCommands(manager);
   InstallHyphenationCommands(manager);
   InstallThesaurusCommand(manager);
+  InstallWritingTimeCommands(manager);
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);
   InstallBandDropDownCommands(manager);

@@ -59,7 +59,6 @@ bool IsParagraphCommandBuilt(int32_t id) {
                    9370, 9371, 9372, 9373, 9380, 9381, 9535, 9536, 9562, 9563, 9564, 9565});
 }
 
-TParFormat SelectionParFormat(TDoc& doc) { return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr); }
 
 // Runs a paragraph request on the selection, without the properties it already has, so an
 // unchanged value records no step.
@@ -119,7 +118,7 @@ TSelectionList SelectionList(TDoc& doc) {
 // A list of the document equal to the definition, else a new copy of it.
 TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
   for (int32_t handle = 1; handle <= doc.ListHandleCount(); ++handle)
-    if (const TAutoList* list = doc.List(handle))
+    if (const TAutoList* list = doc.ListInDocument(handle))
       if (list->IsEqualTo(definition, 0)) return handle;
   return doc.AddList(CloneAutoList(definition));
 }

@@ -1,5 +1,6 @@
 #include "ui/document/files/SaveCommands.h"
 
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/ObjectSubOperations.h"
@@ -296,6 +297,7 @@ TSaveResult SaveDocument(TDoc& doc) {
     --doc.SaveCount;
     return TSaveResult::NotSaved;
   }
+  RememberEditingTime(doc, TodayDayCount());
   RefreshCaptions(doc);
   return TSaveResult::Saved;
 }
@@ -353,6 +355,8 @@ TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog) {
   doc.SetModeFlag(DocMode::FromTempCopy, false);
   doc.SetModeFlag(DocMode::OpenedReadOnly, false);
   if (moveFile && oldName != name) platform::DeleteFileAt(oldName);
+  // The time spent on the document is remembered under the name it is saved as.
+  RememberEditingTime(doc, TodayDayCount());
   RefreshCaptions(doc);
   RequestUIUpdate();
   return TSaveResult::Saved;

@@ -83,6 +83,27 @@ bool LeaveHeaderFooterEditing(TDocForm& form) {
   return true;
 }
 
+bool EndHeaderFooterEditingLeftBehind(TDocForm& form) {
+  TDocView& view = form.View();
+  if (!view.EditingHeaderFooter()) return false;
+  TDoc& doc = form.Document();
+  const TObjHandle edited = doc.HandleOf(view.EditedHeaderFooter());
+  const bool inDocument = edited != kNoObject && !doc.IsRangeObjectHeld(edited);
+  if (inDocument) {
+    const TDocRange range = FieldRange(doc, edited);
+    const TDocPos& caret = doc.Caret;
+    if (caret.Par >= range.Start.Par && caret.Par <= range.End.Par) return false;
+  }
+  // The container may be gone: nothing of it is read from here on.
+  const TDocPos entry = view.EndHeaderFooterEditing();
+  if (doc.GetStoryOfParagraph(std::clamp(doc.Caret.Par, 0, std::max(0, doc.ParagraphCount() - 1))) ==
+      TStory::HeadersFooters)
+    doc.Caret = entry;
+  const int32_t par = std::clamp(doc.Caret.Par, 0, std::max(0, doc.ParagraphCount() - 1));
+  SetCaretAtParChar(view, par, doc.Caret.Offset, CaretSet::NoRefresh);
+  return true;
+}
+
 bool CreateMissingHeadersFooters(TDocForm& form) {
   TDoc& doc = form.Document();
   THeaderFooterStepArgs create;

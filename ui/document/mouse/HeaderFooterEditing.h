@@ -30,6 +30,10 @@ TField* ContainerOfZone(TDocView& view, int32_t page, TPageZone zone);
 void EditHeaderFooter(TDocForm& form, TField& container, int32_t page);
 // Back to the body, the caret where it stood on entry. False when nothing was edited.
 bool LeaveHeaderFooterEditing(TDocForm& form);
+// After a step, its undo or its redo: when the edited header or footer left the document
+// (the undo of the step that made it) or the caret now stands outside it, the editing ends and
+// the caret stays where the step put it. False when the editing goes on (or there was none).
+bool EndHeaderFooterEditingLeftBehind(TDocForm& form);
 // Gives the first section every header and footer container it lacks, as one undoable step
 // (the pages show them at once); false when it had all six.
 bool CreateMissingHeadersFooters(TDocForm& form);

@@ -1,6 +1,9 @@
 #include "ui/document/window/DocForm.h"
+
+#include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/commands/ViewOptionCommands.h"
 
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/layout/view/CaretPlacement.h"
 #include "engine/writers/saving/SafeCopies.h"
 #include "engine/layout/pagination/DocLayout.h"
@@ -22,6 +25,7 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
+#include "platform/Process.h"
 #include "platform/Canvas.h"
 #include "platform/CharClass.h"
 #include "platform/FileDrop.h"
@@ -643,9 +647,14 @@ void TDocForm::UpdateTitle() {
 
 void TDocForm::AfterEdit() {
   if (!IsUsable()) return;
+  // Every edit, its undo and its redo count as editing time.
+  AddEditingTime(Doc, platform::TickCount());
   // A step that only laid its paragraph out again in place (typing inside a line) leaves
   // every other line where it was: only that paragraph's lines are painted again.
-  const std::optional<TDocRange> relaid = TakeRelaidInPlace(Doc);
+  std::optional<TDocRange> relaid = TakeRelaidInPlace(Doc);
+  // An undo that took the edited header or footer away ends its editing before anything
+  // is laid out around it; the page then shows the body text again, all of it.
+  if (EndHeaderFooterEditingLeftBehind(*this)) relaid.reset();
   View_->SyncArrangement();
   // The caret's line and page changed with the text: locate it again and bring it into view.
   const TDocPos caret = Doc.Caret;
@@ -899,6 +908,7 @@ void TDocForm::OnChar(char16_t unit) {
   THotKeyManager* hotKeys = GetHotKeyManager();
   if (hotKeys && hotKeys->LastKeyConsumed()) return;
   TypeChar(unit);
+  ++EditingTimeOf(Doc).TypedCharacters;
 }
 
 // Committed input-method text arrives one UTF-16 unit at a time, each as a Unicode code.

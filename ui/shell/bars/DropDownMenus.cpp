@@ -3,6 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "foundation/text/LangManager.h"
+#include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/CommandMenus.h"
@@ -53,7 +54,7 @@ void ApplyLanguage(int32_t language) {
   args.Format[TCharProp::Language] = language;
   PerformOperation(*doc, OpCode::FormatFont, args);
   GetLangManager().AddRecentLanguage(language);
-  RequestUIUpdate();
+  RefreshFormAfterCommand(*doc);
 }
 
 // The recently used languages head the language drop-down, most recent first.

@@ -17,6 +17,7 @@
 #include "platform/Canvas.h"
 #include "platform/Screens.h"
 #include "platform/Unicode.h"
+#include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
@@ -81,7 +82,8 @@ void ApplyColumnPreset(int index) {
   if (HasSelection(*doc)) doc->Selection().GetBoundingRange(range);
   args.Range = range;
   PerformOperation(*doc, OpCode::FormatSections, args);
-  RequestUIUpdate();
+  // The columns show at once, not at the next click into the text.
+  RefreshFormAfterCommand(*doc);
 }
 
 void InsertGridTable(int32_t rows, int32_t columns) {
@@ -93,7 +95,7 @@ void InsertGridTable(int32_t rows, int32_t columns) {
   args.Rows = rows;
   args.Columns = columns;
   PerformOperation(*doc, OpCode::InsertTable, args);
-  RequestUIUpdate();
+  RefreshFormAfterCommand(*doc);
 }
 
 }  // namespace

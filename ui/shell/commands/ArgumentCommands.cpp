@@ -5,6 +5,7 @@
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "ui/document/commands/DocCommandSupport.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -63,7 +64,8 @@ void ExecuteFontArgumentCommand(int32_t id, const TVarCommandParam& param) {
   TFormatFontArgs args;
   args.Format = request;
   PerformOperation(*doc, OpCode::FormatFont, args);
-  RequestUIUpdate();
+  // The new font or size shows at once, not at the next click into the text.
+  RefreshFormAfterCommand(*doc);
 }
 
 class TArgumentCommands final : public ICommandExecutor {

@@ -273,7 +273,11 @@ bool IsEditCommandEnabled(int32_t id, const TRuleTests& t) {
     case 4510: case 4511: return t.NotHeaderFooter() && t.NoObjects() && PassOrRefuse(HasBookmarks(doc), Reason::NoBookmarks);
     case 4531: case 4537: case 4600: case 5295: case 5300: case 5301: case 5303:
       return t.NotOnlyRowEnds() && t.NotHeaderFooter() && t.NoObjects() &&
-             (!IsOneOf(id, {4531, 4537}) || t.NotNotesSpanning()) && (!IsOneOf(id, {4600, 5295}) || t.NotInNotes());
+             (!IsOneOf(id, {4531, 4537}) || t.NotNotesSpanning()) &&
+             (!IsOneOf(id, {4600, 5295}) ||
+              // A table of contents or an index is paragraphs of the text: set in a cell, it
+              // would split the row it stands in.
+              (t.NotInNotes() && PassOrRefuse(!SelectionTouchesTable(doc), Reason::SelectionHasTables)));
     case 4540: return t.NotNotesSpanning();
     case 5050: case 5051: case 5052: case 5074: return t.NotHeaderFooter() && t.NoObjects();
     case 5350: return t.NoObjects() && t.NotHeaderFooter();

@@ -124,6 +124,12 @@ TEST_F(CaretTestDocument, MovesByCharacterWordLinePageAndStory) {
     nav.SetCaret({Slot(c.FromPar), c.FromOffset});
     ASSERT_TRUE(nav.Move(c.Move));
     EXPECT_EQ(Name({Slot(c.ToPar), c.ToOffset}), Name(nav.Caret()));
+    // The start of a wrapped line is also the end of the one above: Home stays on its line.
+    if (c.Move == TCaretMove::LineStart) {
+      TDocPos from{Slot(c.FromPar), c.FromOffset};
+      ASSERT_TRUE(LocatePos(*View, from, false));
+      EXPECT_EQ(nav.Caret().Line, from.Line);
+    }
   }
   TCaretNavigator nav(*View);
   nav.SetCaret({First, 0});

@@ -43,6 +43,24 @@ TEST_F(RtfReaderTest, ParagraphFormatOfAGroupEndsWithTheGroup) {
   EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(0).Format, TParProp::Alignment), 0);
 }
 
+// Borders and tab stops are gathered until a paragraph ends. The last paragraph of a note or
+// a header ends with its group, not with a \par: what it set is its own, and what the body
+// paragraph around the group set before it stays the body paragraph's.
+TEST_F(RtfReaderTest, BordersAndTabsOfANoteStayInTheNote) {
+  TLoaded loaded = Load(
+      R"({\rtf1\pard\tx2880 Body{\super\chftn{\footnote\pard\brdrt\brdrs\brdrw10\tx720 Note}} more\par Next\par})");
+  TDoc& doc = *loaded.Doc;
+  const int32_t note = doc.GetStoryStart(TStory::Footnotes);
+  ASSERT_GT(doc.StorySize(TStory::Footnotes), 0);
+  EXPECT_GT(GetParFormatField(doc.Paragraph(note).Format, TParProp::Borders), 0) << "the note's border is lost";
+  EXPECT_GT(GetParFormatField(doc.Paragraph(note).Format, TParProp::TabTable), 0) << "the note's tab is lost";
+  for (int32_t par = 0; par < doc.MainParagraphCount(); ++par)
+    EXPECT_EQ(GetParFormatField(doc.Paragraph(par).Format, TParProp::Borders), 0) << "the note's border leaked to " << par;
+  EXPECT_EQ(GetParFormatField(doc.Paragraph(0).Format, TParProp::TabTable),
+            GetParFormatField(doc.Paragraph(1).Format, TParProp::TabTable))
+      << "the body paragraph keeps its own tab stop";
+}
+
 TEST_F(RtfReaderTest, OutOfRangeParametersAreIgnoredOrClamped) {
   constexpr int32_t kDefault = INT32_MAX;  // the engine's default value stays
   struct TCase {

@@ -14,6 +14,7 @@
 #include "foundation/packages/Xml.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/readers/docx/DocxReaderTestSupport.h"
 #include "tests/engine/writers/RtfSaveSupport.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,21 @@ TEST_F(DocxWriterTest, AFieldAroundANoteReferenceEndsInTheMainText) {
   ASSERT_NE(reference, runs.end());
   EXPECT_EQ(Attr((*reference)->Descendant({"w:rPr", "w:rStyle"}), "w:val"), "FootnoteReference");
   EXPECT_TRUE((*reference)->Descendant({"w:rPr", "w:vertAlign"}).IsEmpty());
+}
+
+// Opening this package takes out a row of merged-cell continuations, which moves the note's
+// paragraphs; the note's object follows its marks lazily. Saved at once, with nothing laid
+// out in between, the note's text must still reach the file, in every writer.
+TEST_F(DocxWriterTest, ADocumentSavedRightAfterOpeningKeepsANoteMovedByTheOpening) {
+  bool ok = false;
+  auto doc = test::LoadDocxFixture("merge_continuation_first_row", &ok);
+  ASSERT_TRUE(ok);
+  TPackage package(test::SaveDocxToMemory(*doc));
+  EXPECT_EQ(Elements(package.Part("word/document.xml"), "w:footnoteReference").size(), 1u);
+  EXPECT_NE(package.Text("word/footnotes.xml").find("Note."), std::string::npos);
+  const std::string rtf = test::SaveRtfToMemory(*doc);
+  EXPECT_NE(rtf.find("{\\footnote"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" Note."), std::string::npos) << rtf;
 }
 
 TEST_F(DocxWriterTest, ADropCapParagraphBecomesTheFramedLettersAndTheRest) {
