@@ -397,5 +397,44 @@ TEST_F(CanvasText, SymbolStandInDrawsPrivateUseCodesAsTheirCharacters) {
   }
 }
 
+// A character the font lacks is drawn by the face fontconfig falls back to for it (the pinned
+// Japanese face), at the same size and baseline, by every drawing path: cached masks,
+// toolkit glyph runs (smoothed, rotated) and filled outlines (rotated without smoothing).
+TEST_F(CanvasText, CharactersTheFontLacksAreDrawnByTheFallbackFace) {
+  const char* const kJapanese = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+  ASSERT_TRUE(std::filesystem::exists(kJapanese)) << "missing pinned font " << kJapanese;
+  TCanvasFont standIn = Font;
+  standIn.FilePath = kJapanese;
+  auto inkOf = [&](const TCanvasFont& f, StringView text) {
+    Use(f);
+    Canvas().FillRect(Surface.Bounds(), kTextWhite);
+    const int32_t advances[] = {20, 20};
+    EXPECT_TRUE(Canvas().DrawText(30, 30, text, advances));
+    Surface.Flush();
+    std::vector<TPixel> pixels;
+    for (int32_t y = 0; y < Surface.Height(); ++y)
+      for (int32_t x = 0; x < Surface.Width(); ++x) pixels.push_back(Surface.PixelAt(x, y));
+    return pixels;
+  };
+  for (TTextAntialias mode : {TTextAntialias::Off, TTextAntialias::On}) {
+    for (int32_t escapement : {0, 900}) {
+      SCOPED_TRACE(testing::Message() << "smoothed " << (mode == TTextAntialias::On) << " escapement " << escapement);
+      Canvas().SetTextAntialias(mode);
+      TCanvasFont western = Font;
+      western.Escapement = standIn.Escapement = escapement;
+      const auto expected = inkOf(standIn, u"\u65E5");
+      EXPECT_FALSE(InkBox().IsEmpty());
+      EXPECT_EQ(inkOf(western, u"\u65E5"), expected);
+      // In a run, the Western letter stays the run font's own and the other follows it.
+      const auto letter = inkOf(western, u"H");
+      const auto second = inkOf(standIn, u" \u65E5");
+      const auto mixed = inkOf(western, u"H\u65E5");
+      size_t differing = 0;
+      for (size_t i = 0; i < mixed.size(); ++i) differing += mixed[i] != letter[i] && mixed[i] != second[i];
+      EXPECT_EQ(differing, 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qlx::platform
