@@ -1,10 +1,7 @@
 // A small XML model for the zip-based document formats: a tree of `TXml` nodes with their
 // attributes and text, lookups that never fail (they hand back one shared empty node, so
-// results can be chained), builders, a writer producing UTF-8, and a one-pass parser with
-// switches for the habits of the formats that use it. The parser is not validating: it skips
-// declarations and document types, never expands entities other than the predefined ones and
-// character references, never reads anything outside its input, and refuses input that is
-// deeper, larger or more numerous than its caps allow.
+// results can be chained), builders and a writer producing UTF-8. Parsed documents are the
+// arena trees of XmlTree.h; the parser's switches and caps are declared here.
 #pragma once
 
 #include "platform/Types.h"
@@ -100,16 +97,6 @@ struct TXmlParseOptions {
 };
 
 enum class TXmlParseStatus : uint8_t { Ok, NoElement, TooDeep, TooManyNodes, TooMuchText };
-
-struct TXmlParseResult {
-  TXmlParseStatus Status = TXmlParseStatus::NoElement;
-  TXmlPtr Root;  // set only when Status is Ok
-};
-
-// Parses UTF-8 input: the first element is the root, everything after its end is ignored.
-// Malformed markup yields whatever tree the rules make of it (unclosed elements end at the end
-// of the input, end tags are not compared with their start tags).
-TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options = {});
 
 struct TXmlWriteOptions {
   // Every node starts on a new line.

@@ -14,7 +14,7 @@
 #include "engine/readers/loader/LoadContext.h"
 #include "foundation/text/Memory.h"
 #include "foundation/packages/UnpackedZip.h"
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -33,10 +33,10 @@ struct TOdtBroken {};
 
 // The parsed parts of one package, read whole before anything reaches the document.
 struct TOdtParts {
-  TXmlPtr Content;
-  TXmlPtr Styles;
-  TXmlPtr Settings;
-  TXmlPtr Meta;
+  TXmlTreePtr Content;
+  TXmlTreePtr Styles;
+  TXmlTreePtr Settings;
+  TXmlTreePtr Meta;
 };
 
 // Whose text the body is reading: the main text, a note, or a header or footer.
@@ -76,12 +76,12 @@ class TOdtReader {
   void AdjustChapterFields();
 
   // --- styles (OdtStyles.cpp) ---
-  void ReadProperties(const TXml& properties, TParFormat& par, TCharFormat& chr);
-  void ReadTabStops(const TXml& tabStops, TParFormat& par);
+  void ReadProperties(const TXmlNode& properties, TParFormat& par, TCharFormat& chr);
+  void ReadTabStops(const TXmlNode& tabStops, TParFormat& par);
   int32_t FontOfFace(StringView faceName);
   int32_t FindStyle(const TStyleList& list, bool automatic, StringView name) const;
   void ShiftTabsByIndent(TParFormat& par) const;
-  void ReadStyle(const TXml& element, bool automatic, bool prefixed);
+  void ReadStyle(const TXmlNode& element, bool automatic, bool prefixed);
   void ReadStyles();
   void ReadNoteConfiguration();
   void ResolveCommonStyles();
@@ -89,32 +89,32 @@ class TOdtReader {
   void ReadOutlineStyle();
 
   // --- body (OdtBody.cpp) ---
-  void ReadBody(const TXml& container);
-  void ReadChild(const TXml& child);
-  void ReadParagraph(const TXml& element);
+  void ReadBody(const TXmlNode& container);
+  void ReadChild(const TXmlNode& child);
+  void ReadParagraph(const TXmlNode& element);
   void ApplyListMembership(const TStyle* style);
   void ApplyPendingMasterPage(const TStyle* style);
-  void ReadListItem(const TXml& element);
-  void ReadListElement(const TXml& element);
-  void ReadSpan(const TXml& element);
-  void ReadSpaces(const TXml& element);
+  void ReadListItem(const TXmlNode& element);
+  void ReadListElement(const TXmlNode& element);
+  void ReadSpan(const TXmlNode& element);
+  void ReadSpaces(const TXmlNode& element);
   void ReadLineBreak();
-  void ReadHyperlink(const TXml& element);
-  void ReadBookmark(const TXml& element, bool start, bool end);
-  void ReadNote(const TXml& element, TOdtMode kind);
-  void ReadNoteCitation(const TXml& note, bool automatic);
-  void ReadSection(const TXml& element);
-  void ReadToc(const TXml& element);
-  void ReadFrame(const TXml& element);
-  void ReadTablePart(const TXml& element);
+  void ReadHyperlink(const TXmlNode& element);
+  void ReadBookmark(const TXmlNode& element, bool start, bool end);
+  void ReadNote(const TXmlNode& element, TOdtMode kind);
+  void ReadNoteCitation(const TXmlNode& note, bool automatic);
+  void ReadSection(const TXmlNode& element);
+  void ReadToc(const TXmlNode& element);
+  void ReadFrame(const TXmlNode& element);
+  void ReadTablePart(const TXmlNode& element);
   void EmitRunFormat();
   void AppendText(StringView text);
   void AppendSpecial(char16_t code);
   TObjHandle StartField(uint8_t type, StringView code);
-  void ReadFieldResult(const TXml& element, TObjHandle field);
-  void ReadNumberedField(const TXml& element, uint8_t type);
-  void ReadPlainField(const TXml& element, uint8_t type);
-  void ReadDateField(const TXml& element, uint8_t type);
+  void ReadFieldResult(const TXmlNode& element, TObjHandle field);
+  void ReadNumberedField(const TXmlNode& element, uint8_t type);
+  void ReadPlainField(const TXmlNode& element, uint8_t type);
+  void ReadDateField(const TXmlNode& element, uint8_t type);
   String BuildDateFormat(StringView name) const;
   void EndParagraphHere();
   void ReadDeferred();
@@ -132,24 +132,24 @@ class TOdtReader {
   void SettlePendingSectionEnd();
 
   // --- lists, columns and master pages (OdtPageSetup.cpp) ---
-  const TXml& FindListStyle(StringView name) const;
+  const TXmlNode& FindListStyle(StringView name) const;
   // The definition part of a "text:list": chooses, continues or makes the list.
-  void ReadList(const TXml& element);
-  void ReadListLevels(const TXml& listStyle, TAutoList& list, TObjHandle handle);
-  void ReadListLevel(const TXml& levelElement, TListLevel& level, int levelIndex, TObjHandle handle);
-  void ReadListLevelPosition(const TXml& properties, TListLevel& level, int levelIndex, TObjHandle handle);
+  void ReadList(const TXmlNode& element);
+  void ReadListLevels(const TXmlNode& listStyle, TAutoList& list, TObjHandle handle);
+  void ReadListLevel(const TXmlNode& levelElement, TListLevel& level, int levelIndex, TObjHandle handle);
+  void ReadListLevelPosition(const TXmlNode& properties, TListLevel& level, int levelIndex, TObjHandle handle);
   TObjHandle AddDocList(std::unique_ptr<TAutoList> list);
-  void ReadColumns(const TXml& properties, TSection& section);
+  void ReadColumns(const TXmlNode& properties, TSection& section);
   void ReadMasterPage(StringView name, TSection& section);
-  void ReadHeaderFooter(const TXml& element, THeaderFooterSlot slot, TSection& section, TSection* previous);
+  void ReadHeaderFooter(const TXmlNode& element, THeaderFooterSlot slot, TSection& section, TSection* previous);
 
   TLoadContext& C;
   TDoc& Doc;
   TUnpackedZip& Zip;
-  const TXml& Content;
-  const TXml& StylesRoot;
-  const TXml& SettingsRoot;
-  const TXml& MetaRoot;
+  const TXmlNode& Content;
+  const TXmlNode& StylesRoot;
+  const TXmlNode& SettingsRoot;
+  const TXmlNode& MetaRoot;
   uint64_t Unpacked = 0;
 
   bool TabsRelativeToIndent = true;
@@ -173,7 +173,7 @@ class TOdtReader {
   int32_t ListDepth = -1;
   bool FirstParOfItem = false;
   bool ListHeader = false;
-  std::vector<const TXml*> Deferred;
+  std::vector<const TXmlNode*> Deferred;
   String PendingMasterPage;
   std::optional<TMemory> NotePrefix;
   int32_t TocOutlineLimit = 9;
@@ -218,7 +218,7 @@ class TOdtReader {
 
    private:
     TOdtReader& Reader;
-    std::vector<const TXml*> Saved;
+    std::vector<const TXmlNode*> Saved;
     bool Processing;
   };
   // Style lookups by identifier, rebuilt when a list has grown.
