@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"
+#include "tests/engine/readers/docx/DocxReaderTestSupport.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/writers/WordSaveSupport.h"
 #include "tests/interop/OfficeInteropSupport.h"
@@ -221,6 +222,14 @@ class DocOfficeInterop : public RtfReaderTest {
       TLoaded written = Load(ContentsAndNotesRtf());
       EXPECT_TRUE(written.Result.Ok);
       cases.push_back({"contents_notes", std::move(written.Doc), false});
+    }
+    {
+      // A list whose override only reformats its level numbers on with its definition's
+      // other list ("1.", then "B.", "C."): the labels the suite shows are ours.
+      bool ok = false;
+      auto doc = test::LoadDocxFixture("list_format_override", &ok);
+      EXPECT_TRUE(ok);
+      cases.push_back({"list_format_override", std::move(doc), false});
     }
     for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()},
                                      std::pair{"many_tables", ManyTablesRtf()}}) {
