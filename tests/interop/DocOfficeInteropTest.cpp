@@ -355,6 +355,13 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
     EXPECT_NE(part.find(story.Text), std::string::npos);
   }
 
+  // Contents rebuilt from a field written elsewhere ("TOC \o "1-3" \h": page numbers at a
+  // right tab) keep the tab between each entry and its page number.
+  {
+    const std::string theirText = ReadFile(folder + "/txt/generated_contents.txt");
+    EXPECT_NE(theirText.find("First heading\t"), std::string::npos) << theirText;
+    EXPECT_NE(theirText.find("Second heading\t"), std::string::npos) << theirText;
+  }
   for (TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string theirText = ReadFile(folder + "/txt/" + c.Name + ".txt");
