@@ -94,6 +94,10 @@ struct TXmlParseOptions {
   size_t MaxDepth = 256;
   size_t MaxNodes = 2'000'000;
   size_t MaxTextUnits = 64u << 20;
+  // The reader's number for an element name, asked once per distinct name of a parse and kept
+  // in every element so named (TXmlNode::Kind), so that readers dispatch on a number instead of
+  // comparing names node by node.
+  uint16_t (*ClassifyName)(std::string_view name) = nullptr;
 };
 
 enum class TXmlParseStatus : uint8_t { Ok, NoElement, TooDeep, TooManyNodes, TooMuchText };

@@ -265,6 +265,7 @@ class TArenaParser {
     if (!CountNode()) return nullptr;
     TXmlNode* node = Tree.NewNode();
     node->Name = name;
+    node->Kind = Classify(name);
     node->PreserveSpace = parent ? parent->PreserveSpace : false;
     if (ReadAttributes(*node)) ReadContent(*node, depth);
     return node;
@@ -324,6 +325,7 @@ class TArenaParser {
         if (!CountNode()) break;
         TXmlNode* run = Tree.NewNode();
         run->Name = kMixedContentName;
+        run->Kind = Classify(kMixedContentName);
         run->Text = ReadText('<', {});
         if (TrimsText(node)) run->Text = TrimmedSpaces(run->Text);
         Children.push_back(run);
@@ -364,11 +366,29 @@ class TArenaParser {
     if (equals == std::string_view::npos || !CountNode()) return;
     TXmlNode* node = Tree.NewNode();
     node->Name = body.substr(0, equals);
+    node->Kind = Classify(node->Name);
     const String text = platform::Utf8ToUtf16(body.substr(equals + 1));
     char16_t* kept = Tree.Make<char16_t>(text.size());
     std::copy(text.begin(), text.end(), kept);
     node->Text = {kept, text.size()};
     Children.push_back(node);
+  }
+
+  // The classifier's number for a name, from a small table of the names seen so far: a part
+  // has few distinct names and millions of elements.
+  uint16_t Classify(std::string_view name) {
+    if (!Opt.ClassifyName) return 0;
+    uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (size_t probe = 0; probe < kNameSlots; ++probe) {
+      TNameSlot& slot = NameSlots[(hash + probe) & (kNameSlots - 1)];
+      if (slot.Name.data() == nullptr) {
+        slot = {name, Opt.ClassifyName(name)};
+        return slot.Kind;
+      }
+      if (slot.Name == name) return slot.Kind;
+    }
+    return Opt.ClassifyName(name);  // a full table: hostile input with endless names
   }
 
   // Declarations, document types and other markup: skipped by counting angle brackets, so an
@@ -397,6 +417,12 @@ class TArenaParser {
   // its own off the end into the arena when it closes.
   std::vector<TXmlNode*> Children;
   std::vector<TXmlAttr> Attributes;
+  struct TNameSlot {
+    std::string_view Name;
+    uint16_t Kind = 0;
+  };
+  static constexpr size_t kNameSlots = 1024;
+  std::vector<TNameSlot> NameSlots = std::vector<TNameSlot>(Opt.ClassifyName ? kNameSlots : 0);
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ class TXmlNode {
   std::span<TXmlAttr> Attributes;
   std::span<TXmlNode* const> Children;
   bool PreserveSpace = false;  // the nearest xml:space says so
+  uint16_t Kind = 0;           // the parse's ClassifyName of the name; 0 without one
 
   bool IsEmpty() const { return this == &Empty(); }
   // The shared node lookups return when they find nothing; it has no name, text or children.

@@ -88,7 +88,7 @@ void TDocxReadState::ReadChildren(const TXmlNode& element) {
 }
 
 void TDocxReadState::ReadBody(const TXmlNode& element) {
-  switch (FindDocxElement(element.Name)) {
+  switch (DocxElementOf(element)) {
     case TDocxElement::P: ReadParagraph(element); break;
     case TDocxElement::R: ReadRun(element); break;
     case TDocxElement::T: ReadText(element.Text); break;
@@ -265,7 +265,7 @@ void TDocxReadState::ReadRun(const TXmlNode& r) {
 
 void TDocxReadState::ReadRunChild(const TXmlNode& child) {
   const bool mainText = Current == Main && !InNote && !InHeaderFooter;
-  switch (FindDocxElement(child.Name)) {
+  switch (DocxElementOf(child)) {
     case TDocxElement::RPr:
       MakeCharFormatUndefined(RunFmt);
       ReadRunProps(RunFmt, child);

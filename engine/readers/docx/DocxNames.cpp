@@ -34,6 +34,8 @@ TDocxElement FindDocxElement(std::string_view name) {
   return static_cast<TDocxElement>(DocxTableNumber(kDocxElementNames, name.substr(2)));
 }
 
+uint16_t ClassifyDocxName(std::string_view name) { return static_cast<uint16_t>(FindDocxElement(name)); }
+
 TDocxValue FindDocxValue(std::string_view value) {
   return static_cast<TDocxValue>(DocxTableNumber(kDocxValueNames, value));
 }

@@ -4,6 +4,7 @@
 // prefix; namespace declarations are not resolved.
 #pragma once
 
+#include "foundation/packages/XmlTree.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 
 namespace qlx {
 
-class TXmlNode;
 
 // The "w:" elements the reader dispatches on, numbered 1 to 105 in byte order; 0 is any other.
 enum class TDocxElement : uint8_t {
@@ -44,6 +44,10 @@ inline constexpr int32_t kDocxStyleToggle = 129;
 
 // The number of an element name: 0 unless it is "w:" and a name of the table.
 TDocxElement FindDocxElement(std::string_view name);
+// The same as the parse's name classifier (TXmlParseOptions::ClassifyName), and as the parse
+// kept it in a node of a package part.
+uint16_t ClassifyDocxName(std::string_view name);
+inline TDocxElement DocxElementOf(const TXmlNode& node) { return static_cast<TDocxElement>(node.Kind); }
 // The number of an attribute value in the keyword table; 0 for an unknown or empty value.
 TDocxValue FindDocxValue(std::string_view value);
 

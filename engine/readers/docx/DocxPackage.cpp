@@ -73,7 +73,7 @@ void RebindDocxPrefixes(TXmlNode& node, std::vector<TDocxPrefixBinding>& scope, 
       scope.push_back({std::string(attribute.Name.substr(6)), OurPrefixFor(platform::Utf16ToUtf8(attribute.Value))});
   }
   if (!scope.empty()) {
-    RebindDocxName(node.Name, scope, false, tree);
+    if (RebindDocxName(node.Name, scope, false, tree)) node.Kind = ClassifyDocxName(node.Name);
     for (TXmlAttr& attribute : node.Attributes)
       if (!attribute.Name.starts_with("xmlns")) RebindDocxName(attribute.Name, scope, true, tree);
   }
@@ -165,6 +165,7 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
   if (!bytes) return nullptr;
   TXmlParseOptions options;
   options.TrimTexts = trim;
+  options.ClassifyName = ClassifyDocxName;
   TXmlParseResult parsed = ParseXml(std::move(*bytes), options);
   if (!parsed.Root) throw TDocxBroken{};  // a part that is there must be readable
   if (DocxPrefixesDiffer(*parsed.Root)) {

@@ -95,7 +95,7 @@ void TDocxReadState::ReadTabs(const TXmlNode& tabs, TParFormat& format) {
 void TDocxReadState::ReadNoteProps(TNoteOptions& props, const TXmlNode& node) {
   for (const auto& child : node.Children) {
     const Bytes value = DocxVal(*child);
-    switch (FindDocxElement(child->Name)) {
+    switch (DocxElementOf(*child)) {
       case TDocxElement::NumFmt: {
         static constexpr TDocxKeyword kFormats[] = {
             {"upperRoman", 1}, {"lowerRoman", 2}, {"upperLetter", 3}, {"lowerLetter", 4}, {"chicago", 9}};
@@ -155,7 +155,7 @@ void TDocxReadState::ReadParProps(TParFormat& format, const TXmlNode& pPr, bool 
   const size_t count = std::min(pPr.Children.size(), kMaxDocxPropertyElements);
   for (size_t k = 0; k < count; ++k) {
     const TXmlNode& node = *pPr.Children[k];
-    switch (FindDocxElement(node.Name)) {
+    switch (DocxElementOf(node)) {
       case TDocxElement::ContextualSpacing: SetDocxParToggle(format, TParProp::NoSpaceBetweenSameStyle, Toggle(node)); break;
       case TDocxElement::KeepLines: SetDocxParToggle(format, TParProp::KeepTogether, Toggle(node)); break;
       case TDocxElement::KeepNext: SetDocxParToggle(format, TParProp::KeepWithNext, Toggle(node)); break;
@@ -277,7 +277,7 @@ void TDocxReadState::ReadRunProps(TCharFormat& format, const TXmlNode& rPr) {
   for (size_t k = 0; k < count; ++k) {
     const TXmlNode& node = *rPr.Children[k];
     const auto value = [&] { return DocxInt(node, "w:val"); };
-    switch (FindDocxElement(node.Name)) {
+    switch (DocxElementOf(node)) {
       case TDocxElement::B: format[TCharProp::Bold] = Toggle(node); break;
       case TDocxElement::I: format[TCharProp::Italic] = Toggle(node); break;
       case TDocxElement::Strike: format[TCharProp::Strike] = Toggle(node); break;

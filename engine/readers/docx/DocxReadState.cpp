@@ -63,7 +63,7 @@ void TDocxReadState::ReadSettings() {
   TPageFormat& first = Sections.front()->PageFormat;
   for (const auto& child : SettingsPart->Tree().Children) {
     const TXmlNode& node = *child;
-    switch (FindDocxElement(node.Name)) {
+    switch (DocxElementOf(node)) {
       case TDocxElement::AutoHyphenation: Doc.AutoHyphenation = DocxToggle(node, false); break;
       case TDocxElement::DefaultTabStop:
         Doc.DefaultTabInterval = std::clamp(DocxInt(node, "w:val").value_or(720), 15, 31680);

@@ -42,7 +42,7 @@ void TDocxReadState::ReadSectPr(const TXmlNode& sectPr) {
   };
   for (const auto& child : sectPr.Children) {
     const TXmlNode& node = *child;
-    switch (FindDocxElement(node.Name)) {
+    switch (DocxElementOf(node)) {
       case TDocxElement::Cols: {
         uint8_t equal = static_cast<uint8_t>(columns.EqualColumns);
         DocxBoolAttr(node, "w:equalWidth", equal);

@@ -68,7 +68,7 @@ void TDocxReadState::ReadListLevel(TAutoList& list, const TXmlNode& lvl) {
   level.Start = 1;
   for (const auto& child : lvl.Children) {
     const Bytes value = DocxVal(*child);
-    switch (FindDocxElement(child->Name)) {
+    switch (DocxElementOf(*child)) {
       case TDocxElement::Start: level.Start = std::clamp(DocxInt(*child, "w:val").value_or(1), 0, 32767); break;
       case TDocxElement::NumFmt:
         for (const TDocxListKeyword& entry : kDocxListFormats)

@@ -213,12 +213,14 @@ void TOdtReader::AppendText(StringView text) {
 
 // --- the element handler ---
 
+uint16_t ClassifyOdtName(std::string_view name) { return static_cast<uint16_t>(OdtElementOf(name)); }
+
 void TOdtReader::ReadBody(const TXmlNode& container) {
   for (const auto& child : container.Children) ReadChild(*child);
 }
 
 void TOdtReader::ReadChild(const TXmlNode& child) {
-  const TOdtElement e = OdtElementOf(child.Name);
+  const TOdtElement e = static_cast<TOdtElement>(child.Kind);
   if (Mode == TOdtMode::Main && !Side && !InSection && OdtStartsMainContent(e, child)) SettlePendingSectionEnd();
   switch (e) {
     case TOdtElement::Text: AppendText(child.Text); break;

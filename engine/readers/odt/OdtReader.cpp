@@ -43,6 +43,7 @@ TXmlTreePtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedCon
   TXmlParseOptions options;
   options.OdtMode = true;
   options.MixedContent = mixedContent;
+  options.ClassifyName = ClassifyOdtName;
   TXmlParseResult parsed = ParseXml(std::move(*bytes), options);
   if (parsed.Status == TXmlParseStatus::NoElement) return nullptr;
   if (parsed.Status != TXmlParseStatus::Ok) throw TOdtBroken{};

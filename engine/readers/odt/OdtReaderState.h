@@ -39,6 +39,10 @@ struct TOdtParts {
   TXmlTreePtr Meta;
 };
 
+// The body's number for an element name, given to the parser (TXmlParseOptions::ClassifyName)
+// so the body walk dispatches on the number each element keeps.
+uint16_t ClassifyOdtName(std::string_view name);
+
 // Whose text the body is reading: the main text, a note, or a header or footer.
 enum class TOdtMode : uint8_t { Main = 0, Footnote = 1, Endnote = 2, HeaderFooter = 3 };
 

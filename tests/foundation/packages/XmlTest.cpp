@@ -96,6 +96,28 @@ TEST(Xml, SplitTextsJoinAndRenamedNodesKeepTheirNames) {
   EXPECT_EQ(result.Root->ChildByName("w:r").Name, "w:r");
 }
 
+// Elements keep the classifier's number for their name, asked once per distinct name.
+int gClassifierCalls = 0;
+uint16_t ClassifyByLength(std::string_view name) {
+  ++gClassifierCalls;
+  return static_cast<uint16_t>(name.size());
+}
+
+TEST(Xml, ElementsKeepTheirClassifiedKind) {
+  TXmlParseOptions options;
+  options.ClassifyName = ClassifyByLength;
+  gClassifierCalls = 0;
+  TXmlParseResult result = ParseXml("<ab><c/><c/><ab><dddd/></ab><!-- qlx:eee=1 --></ab>", options);
+  ASSERT_TRUE(result.Root);
+  EXPECT_EQ(result.Root->Kind, 2);
+  ASSERT_EQ(result.Root->Children.size(), 4u);
+  EXPECT_EQ(result.Root->Children[1]->Kind, 1);
+  EXPECT_EQ(result.Root->Children[2]->Children[0]->Kind, 4);
+  EXPECT_EQ(result.Root->ChildByName("qlx:eee").Kind, 7);
+  EXPECT_EQ(gClassifierCalls, 4);
+  EXPECT_EQ(ParseXml("<ab/>").Root->Kind, 0);  // no classifier, no kind
+}
+
 // Built nodes wait in the pool when their tree is freed and come back clean; releasing the
 // pool gives them up.
 TEST(Xml, FreedNodesAreReusedFromThePool) {
