@@ -746,7 +746,7 @@ void TOdtReader::ReadSection(const TXmlNode& element) {
   after->Assign(LastSection());
   after->Columns.BreakKind = SectionBreak::Continuous;
   if (const StringView* styleName = element.FindAttribute("text:style-name")) {
-    const TXmlNode& style = Content.ChildByName("office:automatic-styles").ChildWithAttribute("style:style", "style:name", *styleName);
+    const TXmlNode& style = ContentAutomaticStyle(*styleName);
     const TXmlNode& properties = style.ChildByName("style:section-properties");
     if (!properties.IsEmpty()) ReadColumns(properties, LastSection());
   }
@@ -754,10 +754,24 @@ void TOdtReader::ReadSection(const TXmlNode& element) {
   PendingSectionEnd.Copy = std::move(after);
 }
 
+const TXmlNode& TOdtReader::ContentAutomaticStyle(StringView name) {
+  if (!ContentAutomaticStylesIndexed) {
+    ContentAutomaticStylesIndexed = true;
+    for (const TXmlNode* style : Content.ChildByName("office:automatic-styles").Children) {
+      if (style->Name != "style:style") continue;
+      // The first of a name wins, as a search from the start finds it.
+      if (const StringView* styleName = style->FindAttribute("style:name"))
+        ContentAutomaticStyles.try_emplace(*styleName, style);
+    }
+  }
+  const auto found = ContentAutomaticStyles.find(name);
+  return found == ContentAutomaticStyles.end() ? TXmlNode::Empty() : *found->second;
+}
+
 void TOdtReader::ReadTablePart(const TXmlNode& element) {
   if (Mode == TOdtMode::Main && !Side) {
     if (const StringView* styleName = element.FindAttribute("table:style-name")) {
-      const TXmlNode& style = Content.ChildByName("office:automatic-styles").ChildWithAttribute("style:style", "style:name", *styleName);
+      const TXmlNode& style = ContentAutomaticStyle(*styleName);
       if (const StringView* master = style.FindAttribute("style:master-page-name"))
         PendingMasterPage = *master;
       else if (style.ChildByName("style:table-properties").Attribute("fo:break-before") == u"page")

@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qlx {
@@ -146,6 +147,9 @@ class TOdtReader {
   void ReadColumns(const TXmlNode& properties, TSection& section);
   void ReadMasterPage(StringView name, TSection& section);
   void ReadHeaderFooter(const TXmlNode& element, THeaderFooterSlot slot, TSection& section, TSection* previous);
+  // The automatic style of "content.xml" of that name (empty when there is none), from an index
+  // made on first use: tables and sections look one up per row and cell.
+  const TXmlNode& ContentAutomaticStyle(StringView name);
 
   TLoadContext& C;
   TDoc& Doc;
@@ -156,6 +160,8 @@ class TOdtReader {
   const TXmlNode& MetaRoot;
   uint64_t Unpacked = 0;
 
+  std::unordered_map<StringView, const TXmlNode*> ContentAutomaticStyles;
+  bool ContentAutomaticStylesIndexed = false;
   bool TabsRelativeToIndent = true;
   TOdtMode Mode = TOdtMode::Main;
   // Automatic paragraph and text styles; common text styles live in C.ImportStyles.
