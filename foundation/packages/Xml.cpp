@@ -142,11 +142,7 @@ const TXml& TXml::Empty() {
   return empty;
 }
 
-const TXml& TXml::ChildByName(std::string_view name) const {
-  for (const auto& child : Children)
-    if (child->Name == name) return *child;
-  return Empty();
-}
+const TXml& TXml::ChildByName(std::string_view name) const { return xmllookup::ChildByName(*this, name); }
 
 const TXml& TXml::ChildByEitherName(std::string_view first, std::string_view second) const {
   const TXml& found = ChildByName(first);
@@ -154,12 +150,7 @@ const TXml& TXml::ChildByEitherName(std::string_view first, std::string_view sec
 }
 
 const TXml& TXml::ChildWithAttribute(std::string_view name, std::string_view attribute, StringView value) const {
-  for (const auto& child : Children) {
-    if (child->Name != name) continue;
-    const String* found = child->FindAttribute(attribute);
-    if (found && *found == value) return *child;
-  }
-  return Empty();
+  return xmllookup::ChildWithAttribute(*this, name, attribute, value);
 }
 
 const TXml& TXml::ChildByTag(int32_t tag) const {
@@ -169,16 +160,10 @@ const TXml& TXml::ChildByTag(int32_t tag) const {
 }
 
 const TXml& TXml::Descendant(std::initializer_list<std::string_view> path) const {
-  const TXml* node = this;
-  for (std::string_view name : path) node = &node->ChildByName(name);
-  return *node;
+  return xmllookup::Descendant(*this, path);
 }
 
-const String* TXml::FindAttribute(std::string_view name) const {
-  for (const TXmlAttribute& attribute : Attributes)
-    if (attribute.Name == name) return &attribute.Value;
-  return nullptr;
-}
+const String* TXml::FindAttribute(std::string_view name) const { return xmllookup::FindAttribute(*this, name); }
 
 std::optional<String> TXml::Attribute(std::string_view name) const {
   const String* found = FindAttribute(name);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qlx {
@@ -78,6 +79,45 @@ class TXml {
   TXml& AddWVal(StringView value);
   void SetTextInteger(int64_t value);
 };
+
+// The lookups built and parsed nodes share: each node type keeps its children as something
+// whose items point to nodes, and its attributes as items with a Name and a Value.
+namespace xmllookup {
+
+template <typename TNode>
+const TNode& ChildByName(const TNode& node, std::string_view name) {
+  for (const auto& child : node.Children)
+    if (child->Name == name) return *child;
+  return TNode::Empty();
+}
+
+template <typename TNode>
+const TNode& ChildWithAttribute(const TNode& node, std::string_view name, std::string_view attribute,
+                                StringView value) {
+  for (const auto& child : node.Children) {
+    if (child->Name != name) continue;
+    const auto* found = child->FindAttribute(attribute);
+    if (found && *found == value) return *child;
+  }
+  return TNode::Empty();
+}
+
+template <typename TNode>
+const TNode& Descendant(const TNode& node, std::initializer_list<std::string_view> path) {
+  const TNode* at = &node;
+  for (std::string_view name : path) at = &ChildByName(*at, name);
+  return *at;
+}
+
+template <typename TNode>
+auto FindAttribute(const TNode& node, std::string_view name)
+    -> const std::remove_cvref_t<decltype(node.Attributes.front().Value)>* {
+  for (const auto& attribute : node.Attributes)
+    if (attribute.Name == name) return &attribute.Value;
+  return nullptr;
+}
+
+}  // namespace xmllookup
 
 // Reads a decimal integer (optional sign, digits only, fits 32 bits); nullopt otherwise.
 std::optional<int32_t> ParseXmlInteger(StringView text);

@@ -3,6 +3,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -45,22 +46,27 @@ class TXmlTree {
   }
 
  private:
+  // The common case, room in the current block, stays inline in the parser's loops.
   void* Allocate(size_t bytes, size_t align) {
-    if (bytes == 0) bytes = 1;
-    auto at = reinterpret_cast<uintptr_t>(Next);
-    uintptr_t aligned = (at + align - 1) & ~(uintptr_t(align) - 1);
-    if (!Next || aligned + bytes > reinterpret_cast<uintptr_t>(End)) {
-      if (bytes > kArenaBlockBytes / 4) {
-        Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes + align));
-        const auto start = reinterpret_cast<uintptr_t>(Blocks.back().get());
-        return reinterpret_cast<void*>((start + align - 1) & ~(uintptr_t(align) - 1));
-      }
-      Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kArenaBlockBytes));
-      Next = Blocks.back().get();
-      End = Next + kArenaBlockBytes;
-      at = reinterpret_cast<uintptr_t>(Next);
-      aligned = (at + align - 1) & ~(uintptr_t(align) - 1);
+    bytes += bytes == 0 ? 1 : 0;  // every allocation has an address of its own
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(Next) + align - 1) & ~(uintptr_t(align) - 1);
+    if (Next && aligned + bytes <= reinterpret_cast<uintptr_t>(End)) [[likely]] {
+      Next = reinterpret_cast<std::byte*>(aligned + bytes);
+      return reinterpret_cast<void*>(aligned);
     }
+    return AllocateInNewBlock(bytes, align);
+  }
+
+  [[gnu::noinline]] void* AllocateInNewBlock(size_t bytes, size_t align) {
+    if (bytes > kArenaBlockBytes / 4) {
+      Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes + align));
+      const auto start = reinterpret_cast<uintptr_t>(Blocks.back().get());
+      return reinterpret_cast<void*>((start + align - 1) & ~(uintptr_t(align) - 1));
+    }
+    Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kArenaBlockBytes));
+    Next = Blocks.back().get();
+    End = Next + kArenaBlockBytes;
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(Next) + align - 1) & ~(uintptr_t(align) - 1);
     Next = reinterpret_cast<std::byte*>(aligned + bytes);
     return reinterpret_cast<void*>(aligned);
   }
@@ -88,6 +94,22 @@ std::string_view TXmlTreePtr::Keep(std::string_view name) const { return Tree->K
 namespace {
 
 bool IsXmlSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Byte classes the scanning loops test with one look-up each: what ends an element name, what
+// ends an attribute name, and plain text (printable ASCII but the ampersand), which is widened
+// without decoding.
+enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kPlainTextByte = 4 };
+constexpr std::array<uint8_t, 256> kXmlByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (const char c : {'\0', ' ', '\t', '\n', '\r', '/', '>'})
+    classes[static_cast<unsigned char>(c)] |= kEndsElementName | kEndsAttributeName;
+  classes['='] |= kEndsAttributeName;
+  for (int c = 0x20; c < 0x80; ++c)
+    if (c != '&') classes[static_cast<size_t>(c)] |= kPlainTextByte;
+  return classes;
+}();
+
+uint8_t XmlByteClass(char c) { return kXmlByteClasses[static_cast<unsigned char>(c)]; }
 
 // Appends a code point as UTF-16 at `out`, returning the position after it.
 char16_t* PutCodePoint(char16_t* out, uint32_t code) {
@@ -155,11 +177,8 @@ class TArenaParser {
 
   std::string_view ReadName(bool attribute) {
     const size_t start = Pos;
-    while (Pos < In.size()) {
-      const char c = In[Pos];
-      if (IsXmlSpaceByte(c) || c == '/' || c == '>' || (attribute && c == '=')) break;
-      ++Pos;
-    }
+    const uint8_t stops = attribute ? kEndsAttributeName : kEndsElementName;
+    while (Pos < In.size() && (XmlByteClass(In[Pos]) & stops) == 0) ++Pos;
     return In.substr(start, Pos - start);
   }
 
@@ -190,8 +209,7 @@ class TArenaParser {
         // A run of plain ASCII, the bulk of most documents' text, is widened at once.
         do {
           *out++ = static_cast<char16_t>(In[Pos++]);
-        } while (Pos < end && static_cast<unsigned char>(In[Pos]) >= 0x20 &&
-                 static_cast<unsigned char>(In[Pos]) < 0x80 && In[Pos] != '&');
+        } while (Pos < end && (XmlByteClass(In[Pos]) & kPlainTextByte) != 0);
       } else {
         out = ReadUtf8Sequence(out, c, end);
       }
@@ -447,11 +465,7 @@ const TXmlNode& TXmlNode::Empty() {
   return empty;
 }
 
-const TXmlNode& TXmlNode::ChildByName(std::string_view name) const {
-  for (const TXmlNode* child : Children)
-    if (child->Name == name) return *child;
-  return Empty();
-}
+const TXmlNode& TXmlNode::ChildByName(std::string_view name) const { return xmllookup::ChildByName(*this, name); }
 
 const TXmlNode& TXmlNode::ChildByEitherName(std::string_view first, std::string_view second) const {
   const TXmlNode& found = ChildByName(first);
@@ -460,25 +474,14 @@ const TXmlNode& TXmlNode::ChildByEitherName(std::string_view first, std::string_
 
 const TXmlNode& TXmlNode::ChildWithAttribute(std::string_view name, std::string_view attribute,
                                              StringView value) const {
-  for (const TXmlNode* child : Children) {
-    if (child->Name != name) continue;
-    const StringView* found = child->FindAttribute(attribute);
-    if (found && *found == value) return *child;
-  }
-  return Empty();
+  return xmllookup::ChildWithAttribute(*this, name, attribute, value);
 }
 
 const TXmlNode& TXmlNode::Descendant(std::initializer_list<std::string_view> path) const {
-  const TXmlNode* node = this;
-  for (std::string_view name : path) node = &node->ChildByName(name);
-  return *node;
+  return xmllookup::Descendant(*this, path);
 }
 
-const StringView* TXmlNode::FindAttribute(std::string_view name) const {
-  for (const TXmlAttr& attribute : Attributes)
-    if (attribute.Name == name) return &attribute.Value;
-  return nullptr;
-}
+const StringView* TXmlNode::FindAttribute(std::string_view name) const { return xmllookup::FindAttribute(*this, name); }
 
 std::optional<String> TXmlNode::Attribute(std::string_view name) const {
   const StringView* found = FindAttribute(name);
