@@ -317,6 +317,8 @@ void TDocxReadState::ReadRunChild(const TXmlNode& child) {
 void TDocxReadState::ReadText(StringView text) {
   size_t runStart = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    // Printable ASCII, the bulk of text, is never a special character.
+    if (text[i] >= 0x20 && text[i] < 0x7F) continue;
     const uint8_t code = SpecialCharCode(text[i]);
     if (code == 0) continue;
     if (i > runStart) CurPar->AppendText(text.substr(runStart, i - runStart));
