@@ -364,6 +364,17 @@ int32_t CountOperationsAfter(TDoc& doc, uint32_t id) {
   return count;
 }
 
+void NameAndChainStepsAfter(TDoc& doc, uint32_t id, uint8_t undoName) {
+  TUndoHistory& h = History(doc);
+  size_t first = 0;
+  for (size_t i = 0; i < h.List.size(); ++i)
+    if (id != 0 && h.List[i]->Id == id) first = i + 1;
+  for (size_t i = first; i < h.List.size(); ++i) {
+    h.List[i]->UndoName = undoName;
+    if (i > first) h.List[i]->Flags |= OpFlag::Chained;
+  }
+}
+
 void ChainLastOperation(TDoc& doc) {
   TUndoHistory& h = History(doc);
   if (doc.ModeFlag(OpMode::LastOperationRecorded) != 0) {

@@ -38,6 +38,7 @@
 #include "ui/document/window/Ruler.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/window/WhiteSpaceView.h"
+#include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/window/FullScreenElements.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/HotKeyManager.h"
@@ -674,6 +675,11 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   }
   if (key == platform::Vk::Escape) return EscapeKey();
   if (IsNavigationKey(key)) return NavigateKey(key, shift);
+  // Alt with a letter or digit that no hot key took drops down the menu of that access key,
+  // as it does where no document has the keyboard, instead of typing the letter.
+  const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+  if (alt && !ctrl && !(shift & platform::ShiftState::Shift) && letterOrDigit)
+    if (TMainForm* main = GetMainForm(); main && main->MenuBar().OpenByAccessKey(char16_t(key))) return true;
   return false;
 }
 
