@@ -28,6 +28,7 @@ inline constexpr uint32_t kFlagsDOffDropMissingEntries = 0x100;
 inline constexpr uint32_t kFlagsDOffClearFileHistories = 0x200;
 inline constexpr uint32_t kFlagsDOffClearFolderHistories = 0x400;
 inline constexpr uint32_t kFlagsDOffClearSearchHistory = 0x800;
+inline constexpr uint32_t kGeneralFlagsNewDocumentAtStart = 0x01000000;
 inline constexpr uint32_t kGeneralFlagsContinueNewDocNumbers = 0x04000000;
 inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;
@@ -46,6 +47,7 @@ inline constexpr uint32_t kLoadSaveEbookManualLists = 0x80000;
 inline constexpr uint32_t kLoadSaveEbookLimitSize = 0x100000;
 inline constexpr uint32_t kViewFlagsSplitOrientation = 0x1000;
 inline constexpr uint32_t kEditFlagsKeepClipboardHistory = 0x800;
+inline constexpr uint32_t kEditFlagsAddressesAsWords = 0x100;
 inline constexpr int kOptionalMessageCount = 46;
 
 const std::vector<int32_t>& DefaultFontSizes();

@@ -1,4 +1,5 @@
 #include "engine/operations/objects/ContentsAndIndex.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/fields/BookmarkNames.h"
 #include "engine/model/document/Doc.h"
@@ -84,10 +85,8 @@ void EnsureStyles(TDoc& doc, const std::vector<TNeededStyle>& needed) {
 
 constexpr int32_t kTocTitleStyleId = 91;
 
-TTemplateStyleSource& TemplateStyleSource() {
-  static TTemplateStyleSource source;
-  return source;
-}
+THook<TTemplateStyleSource> gTemplateStyleSourceHook{"tables of contents: the styles of the document's template", THookFiller::Program};
+THook<TTemplateStyleSource>& TemplateStyleSource() { return gTemplateStyleSourceHook; }
 
 int32_t EffectiveLeftIndent(const TStyleList& styles, int32_t index) {
   const TStyle* style = styles.At(index);
@@ -488,7 +487,7 @@ void EnsureTocStyles(TDoc& doc, const String& formatsTemplate, int32_t levels, b
   levels = std::clamp(levels, 1, 9);
   std::vector<int32_t> ids{kTocTitleStyleId};
   for (int32_t n = 1; n <= levels; ++n) ids.push_back(kTocStyleId + n);
-  if (const TTemplateStyleSource& source = TemplateStyleSource()) {
+  if (const TTemplateStyleSource& source = TemplateStyleSource().Get()) {
     if (!regenerate && !formatsTemplate.empty())
       source(doc, formatsTemplate, [&](const TDoc& t) { ImportStylesById(doc, t, ids, true); });
     source(doc, String(), [&](const TDoc& t) { ImportStylesById(doc, t, ids, false); });

@@ -1,4 +1,5 @@
 #include "engine/operations/undo/Operation.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/operations/undo/LinkedSteps.h"
 
@@ -19,7 +20,7 @@ void TUndoHistoryDeleter::operator()(TUndoHistory* history) const { delete histo
 namespace {
 
 uint32_t gOperationCounter = 0;
-IPostActionsHandler* gPostActionsHandler = nullptr;
+THook<IPostActionsHandler*> gPostActionsHandler{"undo: re-layout after edits", THookFiller::Engine};
 bool gUndoTypingByWord = true;
 
 bool Has(const TOperation& op, uint8_t flag) { return (op.Flags & flag) != 0; }
