@@ -167,6 +167,11 @@ class TArenaParser {
     while (Pos < In.size() && IsXmlSpaceByte(In[Pos])) ++Pos;
   }
   void SkipPast(char c) {
+    // Most often the byte is the very next one (a tag right after the one before).
+    if (Pos < In.size() && In[Pos] == c) {
+      ++Pos;
+      return;
+    }
     const size_t found = In.find(c, Pos);
     Pos = found == std::string_view::npos ? In.size() : found + 1;
   }

@@ -257,7 +257,13 @@ void TDocxReadState::EndParagraph(const TXmlNode& pPr) {
 
 void TDocxReadState::ReadRun(const TXmlNode& r) {
   RunFmt = BaseFmt;
-  EmitRunFormat();
+  // A run that opens with its own properties is emitted once, from them: emitting the base
+  // format first would only add tags that the run's own at once override. (A base character
+  // style is emitted first all the same, as the run's properties replace it rather than
+  // override each of its values.)
+  const bool ownPropertiesFirst = !r.Children.empty() && DocxElementOf(*r.Children[0]) == TDocxElement::RPr &&
+                                  BaseFmt[TCharProp::CharStyle] < 0;
+  if (!ownPropertiesFirst) EmitRunFormat();
   TDocxNestingGuard guard(Nesting);
   if (guard.TooDeep()) return;
   for (const auto& child : r.Children) ReadRunChild(*child);
