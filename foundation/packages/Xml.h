@@ -84,10 +84,19 @@ class TXml {
 // whose items point to nodes, and its attributes as items with a Name and a Value.
 namespace xmllookup {
 
+// Names are short ("w:val", "w:rPr") and mostly share their prefix: compared in place, byte
+// by byte, they cost less than a call of the library's general comparison each.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = a.size(); i-- > 0;)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 template <typename TNode>
 const TNode& ChildByName(const TNode& node, std::string_view name) {
   for (const auto& child : node.Children)
-    if (child->Name == name) return *child;
+    if (SameName(child->Name, name)) return *child;
   return TNode::Empty();
 }
 
@@ -95,7 +104,7 @@ template <typename TNode>
 const TNode& ChildWithAttribute(const TNode& node, std::string_view name, std::string_view attribute,
                                 StringView value) {
   for (const auto& child : node.Children) {
-    if (child->Name != name) continue;
+    if (!SameName(child->Name, name)) continue;
     const auto* found = child->FindAttribute(attribute);
     if (found && *found == value) return *child;
   }
@@ -113,7 +122,7 @@ template <typename TNode>
 auto FindAttribute(const TNode& node, std::string_view name)
     -> const std::remove_cvref_t<decltype(node.Attributes.front().Value)>* {
   for (const auto& attribute : node.Attributes)
-    if (attribute.Name == name) return &attribute.Value;
+    if (SameName(attribute.Name, name)) return &attribute.Value;
   return nullptr;
 }
 

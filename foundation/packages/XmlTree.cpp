@@ -409,7 +409,7 @@ class TArenaParser {
         slot = {name, Opt.ClassifyName(name)};
         return slot.Kind;
       }
-      if (slot.Name == name) return slot.Kind;
+      if (xmllookup::SameName(slot.Name, name)) return slot.Kind;
     }
     return Opt.ClassifyName(name);  // a full table: hostile input with endless names
   }

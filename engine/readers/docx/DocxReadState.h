@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,8 @@ class TDocxReadState {
   // --- notes, headers and footers (DocxStories.cpp) ---
   void ReadNoteReference(const TXmlNode& reference, bool endnote);
   void MakeNote(const TXmlNode& reference, bool endnote, bool customMark);
+  // The first note of the footnotes or endnotes part with the id; empty when there is none.
+  const TXmlNode& NoteById(bool endnote, StringView id);
   void SettlePendingNote();
   void ReadHeaderFooter(const TXmlNode& reference, bool footer);
   // Reads a story's container into paragraphs of its own; the trailing empty paragraph the
@@ -218,6 +221,9 @@ class TDocxReadState {
   std::vector<std::unique_ptr<TPar>>* Side = nullptr;
   const TDocxPart* Footnotes = nullptr;
   const TDocxPart* Endnotes = nullptr;
+  // The notes of each part by their ids (footnotes, endnotes), gathered at the first
+  // reference: a document's references would otherwise each search all its notes.
+  std::array<std::optional<std::unordered_map<StringView, const TXmlNode*>>, 2> NotesById;
   TCharFormat RunFmt{};
   TCharFormat BaseFmt{};
   TCharFormat EmittedFmt{};

@@ -73,6 +73,21 @@ void TDocxReadState::SettlePendingNote() {
   MakeNote(reference, PendingNoteIsEndnote, CurPar->Length > 0);
 }
 
+const TXmlNode& TDocxReadState::NoteById(bool endnote, StringView id) {
+  auto& index = NotesById[endnote ? 1 : 0];
+  if (!index) {
+    index.emplace();
+    if (const TDocxPart* part = endnote ? Endnotes : Footnotes) {
+      const std::string_view name = endnote ? "w:endnote" : "w:footnote";
+      for (const TXmlNode* note : part->Tree().Children)
+        if (note->Name == name)
+          if (const StringView* noteId = note->FindAttribute("w:id")) index->emplace(*noteId, note);
+    }
+  }
+  const auto found = index->find(id);
+  return found != index->end() ? *found->second : TXmlNode::Empty();
+}
+
 void TDocxReadState::MakeNote(const TXmlNode& reference, bool endnote, bool customMark) {
   auto mark = NewField(TRangeKind::NoteReference);
   TField* const markField = mark.get();
@@ -91,8 +106,7 @@ void TDocxReadState::MakeNote(const TXmlNode& reference, bool endnote, bool cust
 
   const TDocxPart* part = endnote ? Endnotes : Footnotes;
   const String id = reference.Attribute("w:id").value_or(u"-");
-  const TXmlNode& note = part ? part->Tree().ChildWithAttribute(endnote ? "w:endnote" : "w:footnote", "w:id", id)
-                          : TXmlNode::Empty();
+  const TXmlNode& note = NoteById(endnote, id);
   auto container = NewField(TRangeKind::NoteContainer);
   container->NoteKind = endnote ? kEndnote : kFootnote;
   LinkNoteObjects(*container, *markField);
