@@ -248,12 +248,16 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
     const Bytes valign = DocxVal(lastOf("w:vAlign"));
     if (valign == "center") cell.VerticalAlign = 1;
     else if (valign == "bottom") cell.VerticalAlign = 2;
+    // The borders of each source, looked up once for the four sides.
+    std::vector<const TXmlNode*> cellBorders;
+    cellBorders.reserve(cellProps.size());
+    for (const TXmlNode* source : cellProps) cellBorders.push_back(&source->ChildByName("w:tcBorders"));
     const auto side = [&](TCellSide target, std::initializer_list<std::string_view> own, std::string_view outer,
                           std::string_view inner, bool atEdge) {
       const TXmlNode* border = &TXmlNode::Empty();
-      for (auto it = cellProps.rbegin(); it != cellProps.rend() && border->IsEmpty(); ++it)
+      for (auto it = cellBorders.rbegin(); it != cellBorders.rend() && border->IsEmpty(); ++it)
         for (std::string_view name : own)
-          if (border->IsEmpty()) border = &(*it)->ChildByName("w:tcBorders").ChildByName(name);
+          if (border->IsEmpty()) border = &(*it)->ChildByName(name);
       if (border->IsEmpty()) border = &tableBorders->ChildByName(atEdge ? outer : inner);
       if (border->IsEmpty() && atEdge && outer == "w:left") border = &tableBorders->ChildByName("w:start");
       if (border->IsEmpty() && atEdge && outer == "w:right") border = &tableBorders->ChildByName("w:end");
@@ -270,8 +274,9 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
       cell.Shading = static_cast<uint32_t>(fill);
     static constexpr std::pair<std::string_view, size_t> kPads[] = {
         {"w:left", 0}, {"w:top", 1}, {"w:right", 2}, {"w:bottom", 3}};
+    const TXmlNode& cellMargins = tcPr.ChildByName("w:tcMar");
     for (const auto& [name, index] : kPads)
-      if (const auto w = DocxInt(tcPr.ChildByName("w:tcMar").ChildByName(name), "w:w"))
+      if (const auto w = DocxInt(cellMargins.ChildByName(name), "w:w"))
         cell.Margins[index] = std::clamp(*w, 0, 31680);
     if (!tcPr.ChildByName("qlx:tcRelativeWidth").IsEmpty()) cell.RelativeWidth = 1;
     const int32_t span = std::clamp(DocxInt(tcPr.ChildByName("w:gridSpan"), "w:val").value_or(1), 1, 1000);
