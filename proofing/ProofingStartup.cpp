@@ -1,6 +1,7 @@
 #include "proofing/ProofingStartup.h"
 
 #include "foundation/startup/StartupTable.h"
+#include "proofing/autocorrect/AutocorrectStartup.h"
 #include "proofing/spelling/SpellcheckManager.h"
 
 namespace qlx {
@@ -8,6 +9,7 @@ namespace qlx {
 void RegisterProofingStartupSteps() {
   GetStartupTable().Register({TStartupSlot::SpellCheckers, kSpellcheckListsStep, InitSpellcheckLists,
                               DoneSpellcheckLists});
+  GetStartupTable().Register({TStartupSlot::SpellCheckers, kAutocorrectStep, StartAutocorrect, StopAutocorrect});
 }
 
 }  // namespace qlx

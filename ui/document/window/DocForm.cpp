@@ -28,6 +28,7 @@
 #include "platform/SystemColors.h"
 #include "platform/SystemMetrics.h"
 #include "ui/document/keys/CharacterCodes.h"
+#include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/keys/DocContextKeys.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/DocDragDrop.h"
@@ -586,6 +587,7 @@ void TDocForm::TypeChar(char16_t unit) {
       history.List[history.Current]->Flags |= unit == u' ' ? OpFlag::TypedSpace : OpFlag::TypedChar;
   }
   KeystrokeSound(soundKey);
+  if (LastOperationId(Doc) != before) AutocorrectTypedCharacter(Doc, unit);
   LastKeyCode = 0;
   AfterEdit();
 }
