@@ -268,6 +268,12 @@ char16_t MirroredForStyle(uint8_t style, char16_t q) {
 bool ApostropheBeforeNumberOrEm(TRuleContext& ctx, const String& text) {
   TTextSpan word = WordBeforePos(ctx);
   if (word.Length <= 0) word = GetWordAtPos(ctx.Doc, ctx.Pos);
+  // Apostrophes are word characters: the one before the number may open the word found.
+  while (word.Length > 0 && word.Offset < static_cast<int32_t>(text.size()) &&
+         (text[static_cast<std::size_t>(word.Offset)] == u'\'' || text[static_cast<std::size_t>(word.Offset)] == u'\u2018')) {
+    ++word.Offset;
+    --word.Length;
+  }
   if (word.Length <= 0 || word.Par != ctx.Pos.Par || word.Offset <= 0) return false;
   if (word.Offset + word.Length + 1 < ctx.Pos.Offset) return false;
   const char16_t before = text[static_cast<std::size_t>(word.Offset - 1)];

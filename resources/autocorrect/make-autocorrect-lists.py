@@ -58,8 +58,18 @@ def read_blocks(archive, name):
             for b in root.iter(BLOCK_NS + "block")]
 
 
+def plain_key(key):
+    """The suite marks keys that may also end or start a longer word with ".*"; the program
+    matches the text before the caret from its end, so the key's own text is what it needs."""
+    if key and key.startswith(".*"):
+        key = key[2:]
+    if key and key.endswith(".*"):
+        key = key[:-2]
+    return key
+
+
 def usable_pair(key, value):
-    # Pattern keys of the suite (".*") and its emoji short names (":name:") have no meaning
+    # Emoji short names (":name:") and patterns left after the edges ("a.*b") have no meaning
     # in the program's plain key matching; a tab or line break would break the list's lines.
     if not key or not value or ".*" in key:
         return False
@@ -105,11 +115,15 @@ def write_list(folder, name, lines, compressed):
 
 def language_lists(path, language):
     with zipfile.ZipFile(path) as archive:
-        pairs = [(k, v) for k, v in read_blocks(archive, "DocumentList.xml") if usable_pair(k, v)]
+        pairs = [(plain_key(k), v) for k, v in read_blocks(archive, "DocumentList.xml")]
+        pairs = [(k, v) for k, v in pairs if usable_pair(k, v)]
         abbreviations = [k for k, _ in read_blocks(archive, "SentenceExceptList.xml") if k and "\t" not in k]
         words = [k for k, _ in read_blocks(archive, "WordExceptList.xml") if k and "\t" not in k]
     replacements = {}
     for key, value in pairs:
+        replacements.setdefault(key, value)
+    # The symbols every language has stand in each list too, unless the suite has its own.
+    for key, value in DEFAULT_PAIRS:
         replacements.setdefault(key, value)
     others = set(words) | set(UNIT_EXCEPTIONS)
     if language == 9:
