@@ -10,7 +10,9 @@
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/formatting/ListOperations.h"
 #include "engine/operations/tables/TableBuilding.h"
+#include "engine/operations/text/PasteEngine.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/text/TabTables.h"
 #include "platform/Fonts.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int32_t kLongestTypedLabel = 12;
 constexpr int32_t kFallbackColumnWidth = 180;
+constexpr int32_t kHorizontalLinePasteCommand = 3360;
 
 int32_t ParagraphListHandle(TDoc& doc, int32_t par) {
   const int32_t handle = GetParFormatField(doc.Paragraph(par).Format, TParProp::List);
@@ -202,6 +205,21 @@ std::vector<int32_t> ColumnEdges(TDoc& doc, int32_t par, const TTypedRow& row, i
   return edges;
 }
 
+// The line is a picture drawn from its properties: the options' look of horizontal lines,
+// marked as a rule, pasted as RTF at the caret.
+void InsertHorizontalLineAtCaret(TDoc& doc) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\pict{\\*\\picprop" + GeneralOptions().HRProps + "{\\sp{\\sn fHorizRule}{\\sv 1}}}}}";
+  TMemory buffer;
+  buffer.Append(rtf.data(), rtf.size());
+  TPasteData data;
+  data.SourceKind = PasteSource::RtfBuffer;
+  data.Command = kHorizontalLinePasteCommand;
+  data.Flags = PasteFlag::AtCaret;
+  data.Data = &buffer;
+  PasteDocument(doc, data);
+}
+
 }  // namespace
 
 TParagraphRuleServices& ParagraphRuleServices() {
@@ -258,11 +276,10 @@ void RuleHorizontalLine(TRuleContext& ctx) {
   const bool three = IsDashUnit(text[2]);
   const bool twoLong = n == 3 && text[0] != u'-';
   if (!dashesOnly || (!three && !twoLong)) return;
-  if (!ParagraphRuleServices().InsertHorizontalLine) return;
   NoteCorrectionBefore(ctx, par, 0, n - 1);
   DeleteParagraphText(ctx.Doc, par, 0, n - 1);
   ctx.Doc.Caret = TDocPos{par, 0};
-  ParagraphRuleServices().InsertHorizontalLine(ctx.Doc);
+  InsertHorizontalLineAtCaret(ctx.Doc);
   NoteCorrectionAfter(ctx, par, 0, 0);
   ctx.Pos = TDocPos{par, ctx.Doc.Paragraph(par).Length - 1};
 }

@@ -17,11 +17,9 @@ void RuleTableFromRow(TRuleContext& ctx);
 void RuleHorizontalLine(TRuleContext& ctx);
 
 // What the paragraph rules need from the windows: the list gallery's bullet (kind 0) and
-// numbered (kind 1) lists, and the horizontal line inserted at the caret. The shell installs
-// them; without them no list is made and no line drawn.
+// numbered (kind 1) lists. The shell installs it; without it no list is made.
 struct TParagraphRuleServices {
   std::function<std::unique_ptr<TAutoList>(int kind)> GalleryList;
-  std::function<bool(TDoc& doc)> InsertHorizontalLine;
 };
 TParagraphRuleServices& ParagraphRuleServices();
 

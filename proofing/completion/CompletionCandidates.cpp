@@ -454,7 +454,10 @@ void NoteFinishedWord(TDoc& doc) {
   const std::string text =
       checker->ToAnsi(StringView(plain).substr(static_cast<std::size_t>(word.Offset), static_cast<std::size_t>(word.Length)));
   if (checker->CheckWord(text, nullptr, true, nullptr, language) != 0) return;
-  CollectTypedWord(*checker, text);
+  // The lexicon's form is remembered: a capital that only a sentence start gave goes.
+  const std::string lower = checker->Charset().Lower(text);
+  const bool lowerIsWord = lower != text && checker->CheckWord(lower, nullptr, true, nullptr, language) == 0;
+  CollectTypedWord(*checker, lowerIsWord ? lower : text);
   CollectWordContexts(doc, word, *checker);
 }
 

@@ -587,9 +587,11 @@ void TDocForm::TypeChar(char16_t unit) {
       history.List[history.Current]->Flags |= unit == u' ' ? OpFlag::TypedSpace : OpFlag::TypedChar;
   }
   KeystrokeSound(soundKey);
-  if (LastOperationId(Doc) != before) AutocorrectTypedCharacter(Doc, unit);
+  const bool changed = LastOperationId(Doc) != before;
+  const bool corrected = changed && AutocorrectTypedCharacter(Doc, unit);
   LastKeyCode = 0;
   AfterEdit();
+  if (changed) UpdateTypingPopups(*this, unit, corrected);
 }
 
 // Caps Lock or Num Lock pressed since the last character is worth a warning before a letter
@@ -645,6 +647,7 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   }
   if (!IsModifierKey(key)) ++KeyDownCount;
   LastKeyCode = key;
+  if (TypingPopupKey(*this, key, shift)) return true;
   // A dead key waits for the key that completes its character.
   if (mapped.Dead) {
     PendingDeadChar = 1;
@@ -823,6 +826,7 @@ void TDocForm::ExtendSelectionTo(const TDocPos& pos) {
 
 void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (!IsUsable()) return;
+  HideTypingPopups();
   if (button != platform::TMouseButton::Middle && Split_->MouseDown(button == platform::TMouseButton::Left, at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->LeftDown(shift, at);
   else if (button == platform::TMouseButton::Right) Mouse_->RightDown(shift, at);
@@ -899,6 +903,7 @@ void TDocForm::OnFocus(bool focused) {
     RequestUIUpdate();
   } else {
     HideTextCaret();
+    HideTypingPopups();
     if (FormFlags & DocFormFlag::DragSelecting) Mouse_->CancelMode();
   }
 }

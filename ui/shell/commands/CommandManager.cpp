@@ -1,6 +1,7 @@
 #include "ui/shell/commands/CommandManager.h"
 
 #include "foundation/interface/UiCommandTexts.h"
+#include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ bool TCommandManager::Dispatch(int32_t id, const TVarCommandParam* param) {
   // Argument identifiers run only with their argument, plain ones only without.
   if ((range == TCommandRange::Argument) != (param != nullptr)) return false;
   if (!IsEnabled(id)) return false;
+  HideTypingPopups();
   ExecutorFor(range).Execute(id, param);
   return true;
 }

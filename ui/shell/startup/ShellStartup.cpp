@@ -6,6 +6,7 @@
 #include "ui/document/files/SaveCommands.h"
 
 #include "proofing/ProofingStartup.h"
+#include "proofing/autocorrect/ParagraphRules.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
@@ -52,6 +53,8 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/StartupDocuments.h"
 #include "ui/document/commands/CommandAreas.h"
+#include "ui/document/commands/FormatCommands.h"
+#include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/document/files/DocFileCommands.h"
@@ -192,6 +195,14 @@ void RemoveLinkServices() {
   LinkServices().OpenDocument = nullptr;
 }
 
+// AutoCorrect's typed bullets and numbers become the list gallery's lists.
+void InstallAutocorrectServices() { ParagraphRuleServices().GalleryList = MakeGalleryList; }
+
+void RemoveAutocorrectServices() {
+  ParagraphRuleServices().GalleryList = nullptr;
+  FreeCompletionPopup();
+}
+
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
 // lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
 void LoadHotKeySettings() {
@@ -287,6 +298,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // opened, and the availability rules ask for it.
   SetActiveDocSource(GetActiveDoc);
   InstallLinkServices(*session->Documents);
+  InstallAutocorrectServices();
   platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
     OpenDroppedFiles(*documents, paths);
   });
@@ -336,6 +348,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
+    RemoveAutocorrectServices();
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
       OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
