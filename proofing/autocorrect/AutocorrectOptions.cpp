@@ -382,6 +382,10 @@ void TAutocorrectManager::SaveAll(TIniFile& ini, TSettingsStorage& current) {
   }
 }
 
+void TAutocorrectManager::EndDocumentRun() {
+  for (auto& [language, options] : Languages_) options->Decisions.clear();
+}
+
 TAutocorrectManager* GetAutocorrectManager() { return gManager.get(); }
 void CreateAutocorrectManager() { gManager = std::make_unique<TAutocorrectManager>(); }
 void FreeAutocorrectManager() { gManager.reset(); }

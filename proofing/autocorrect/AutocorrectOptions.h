@@ -136,8 +136,8 @@ class TAutocorrectManager {
   // Writes the sections of every language: loaded ones from memory, the others copied from
   // the store the settings were read from.
   void SaveAll(TIniFile& ini, TSettingsStorage& current);
-
-  bool PopupShown = false;
+  // The per-key decisions of a whole-document run last only as long as it.
+  void EndDocumentRun();
 
  private:
   std::map<int32_t, std::unique_ptr<TAutocorrectLangOptions>> Languages_;

@@ -23,6 +23,9 @@ constexpr std::size_t kLongestPhrase = 62;
 constexpr int32_t kShortestPrefix = 3;
 constexpr int32_t kFrenchPrimary = 12, kEnglishPrimary = 9;
 constexpr auto kNearbyScanBudget = std::chrono::milliseconds(50);
+// The nearby text read for each keystroke: this many paragraphs on each side of the caret,
+// about a page, so that ranking costs a fraction of a keystroke in any document.
+constexpr int32_t kNearbyParagraphs = 24;
 
 struct TCandidate {
   std::string Text;
@@ -258,17 +261,20 @@ void TCandidateBuilder::WeighByNearbyUse() {
   const auto deadline = std::chrono::steady_clock::now() + kNearbyScanBudget;
   const int32_t caretPar = Doc_.Caret.Par;
   const int32_t count = Doc_.ParagraphCount();
+  // Candidates and words meet in lower case, byte for byte: no collation per word.
+  std::vector<std::string> lowered;
+  for (const TCandidate& c : List_) lowered.push_back(Charset_.Lower(c.Text));
   auto candidateIndex = [&](std::string_view text) -> int {
-    for (std::size_t i = 0; i < List_.size(); ++i)
-      if (S_.TypedWords.Compare(List_[i].Text, text) == 0) return static_cast<int>(i);
+    for (std::size_t i = 0; i < lowered.size(); ++i)
+      if (lowered[i].size() == text.size() && lowered[i] == text) return static_cast<int>(i);
     return -1;
   };
-  for (int32_t step = 0; step < 2 * count; ++step) {
+  for (int32_t step = 0; step < 2 * kNearbyParagraphs; ++step) {
     if (std::chrono::steady_clock::now() > deadline) break;
     const int32_t par = caretPar + ((step % 2 == 0) ? step / 2 : -(step / 2 + 1));
     if (par < 0 || par >= count) continue;
     const String plain = Doc_.Paragraph(par).PlainText();
-    std::string text = S_.ToAnsi(plain);
+    std::string text = Charset_.Lower(S_.ToAnsi(plain));
     NormalizeQuotes(text, Language_);
     auto wordChar = [&](std::size_t i) { return IsCompletionWordChar(plain[i]); };
     for (std::size_t i = 0; i < plain.size();) {

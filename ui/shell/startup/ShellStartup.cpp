@@ -54,6 +54,7 @@
 #include "ui/document/files/StartupDocuments.h"
 #include "ui/document/commands/CommandAreas.h"
 #include "ui/document/commands/FormatCommands.h"
+#include "ui/document/commands/ProofingToolCommands.h"
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
@@ -280,7 +281,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
-  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakePrintCommands(MakeDocFileCommands()));
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools,
+                                   MakeProofingToolCommands(MakePrintCommands(MakeDocFileCommands())));
   InstallDocumentCommandAreas(*GetCommandManager());
   InstallDocBarCommands(*GetCommandManager());
   InstallIdleStepHooks();
