@@ -1,4 +1,5 @@
 #include "engine/layout/lines/Line.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/painting/ZoomWidths.h"
@@ -38,7 +39,7 @@ TLinePool& Pool() {
   return pool;
 }
 
-TParLineBuilder gLineBuilder = nullptr;
+THook<TParLineBuilder> gLineBuilder{"lines: the formatter that builds a paragraph's lines", THookFiller::Engine};
 TParSpaceBefore gSpaceBefore = nullptr;
 
 void ReleaseParLines(std::vector<TLine*>& lines) {

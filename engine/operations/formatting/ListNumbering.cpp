@@ -1,4 +1,5 @@
 #include "engine/operations/formatting/ListNumbering.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/document/Doc.h"
@@ -22,7 +23,7 @@ namespace qlx {
 
 namespace {
 
-IListLabelLayout* gLabelLayout = nullptr;
+THook<IListLabelLayout*> gLabelLayout{"lists: label shifts and picture-bullet scales", THookFiller::Engine};
 
 // Placeholders 0-8 in a level text stand for the numbers of levels 1-9.
 bool IsPlaceholder(char16_t c) { return c < kListLevelCount; }

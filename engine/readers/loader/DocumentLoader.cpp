@@ -1,4 +1,5 @@
 #include "engine/readers/loader/DocumentLoader.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineGlobals.h"
@@ -42,7 +43,8 @@ using platform::TFileHandle;
 
 namespace {
 
-ILoadProgress* gProgress = nullptr;
+// FIXME: the status bar does not show the progress of a long load yet.
+THook<ILoadProgress*> gProgress{"document loader: the progress of a long load", THookFiller::NotYetBuilt};
 std::vector<String> gReadOnlyForRights;
 
 std::map<int32_t, TFormatReader>& Readers() {
@@ -98,7 +100,7 @@ void ApplyDefaultZoom(TDoc& doc) {
   if (zoom > 0) doc.SetZoom(zoom);
 }
 
-TEncryptedInputOpener gEncryptedOpener = nullptr;
+THook<TEncryptedInputOpener> gEncryptedOpener{"document loader: the reading side of the document cipher", THookFiller::Engine};
 
 // Until the cipher's reading side is installed an encrypted document is refused outright.
 bool OpenEncryptedInput(TLoadContext& c) {

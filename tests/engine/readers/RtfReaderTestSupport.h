@@ -124,7 +124,9 @@ class RtfReaderTest : public testing::Test {
     }();
     (void)layoutReady;
     TLineLayoutServices& services = LineLayoutServices();
-    const TLineLayoutServices saved = services;
+    // The services are seams that register themselves: kept by assignment, not copied.
+    TLineLayoutServices saved;
+    saved = services;
     services.Fonts = GetFontManager();
     services.Tabs = GetTabManager();
     services.DecimalSeparator = u'.';
