@@ -16,12 +16,6 @@ namespace qlx {
 
 namespace {
 
-int32_t TypingLanguageOf(TDoc& doc) {
-  const int32_t typing = doc.TypingFormat[TCharProp::Language];
-  if (typing != kUndefined32 && typing > 0) return typing;
-  return LanguageAtCaret(doc);
-}
-
 // One selected text into the typed words, as the user would want it stored: a lower-case
 // word as it is, a capitalised one in the lexicon's form, else the checker's first guess.
 void AddEntry(TSpellchecker& checker, const std::string& text) {
@@ -56,7 +50,7 @@ void AddEntry(TSpellchecker& checker, const std::string& text) {
 }  // namespace
 
 TSpellchecker* CompletionCheckerFor(TDoc& doc) {
-  const int32_t language = TypingLanguageOf(doc);
+  const int32_t language = TypedTextLanguage(doc);
   TSpellchecker* checker = SpellcheckManagerExists() ? GetSpellcheckManager().GetSpellchecker(language, true) : nullptr;
   if (checker) return checker;
   if ((language & 0xFFFF) == kNoLanguage) {

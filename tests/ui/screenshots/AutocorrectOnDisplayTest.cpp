@@ -3,24 +3,33 @@
 // two initial capitals, an ordinal, straight quotes with French guillemets and their spaces,
 // a typed bullet, a row of "+" and tabs), each followed by one Ctrl+Z that must give back
 // exactly what was typed; then the completion list, which appears from the third letter with
-// the words typed before in the order of their use, and Enter on its second line.
+// the words typed before in the order of their use, and Enter on its second line. And the
+// AutoCorrect Options dialog, opened from the Tools menu with its access keys, laid out from
+// its texts; Esc leaves the options as they were.
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
+#include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/platform/screenshots/XServerInput.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/window/DocForm.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace qlx {
 namespace {
@@ -57,11 +66,20 @@ class AutocorrectOnDisplay : public testing::Test {
         X.Type(StringView(&c, 1));
     }
   }
+  // The pointer rests on the document, whose window takes the keyboard and a click.
+  void FocusDocument(TDocForm& window) {
+    ASSERT_TRUE(test::WaitExposed(window));
+    const TPoint inside = window.ClientToScreen({window.ClientSize().Width / 2, window.ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    X.Click(inside);
+  }
   void ClearDocument() {
     X.Key('a', Ctrl);
     X.Key(XKey::Delete);
   }
   test::TXServerInput X;
+  test::TDialogInput Input;
 };
 
 TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped) {
@@ -74,9 +92,7 @@ TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped)
   TDoc* doc = GetActiveDoc();
   ASSERT_NE(doc, nullptr);
   TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
-  X.Focus(test::TopLevelWindowOf(window));
-  const TRect page = test::ScreenRectOf(window);
-  X.Click({page.Left + page.Width() / 2, page.Top + page.Height() / 3});
+  FocusDocument(window);
   // As the options dialog sets them: French guillemets, with the French spacing sets, so
   // that smart spaces put a no-break space inside them.
   TAutocorrectLangOptions& english = AutocorrectOptionsFor(0x409);
@@ -137,9 +153,7 @@ TEST_F(AutocorrectOnDisplay, CompletionListOffersTheTypedWordsFromTheThirdLetter
   TDoc* doc = GetActiveDoc();
   ASSERT_NE(doc, nullptr);
   TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
-  X.Focus(test::TopLevelWindowOf(window));
-  const TRect page = test::ScreenRectOf(window);
-  X.Click({page.Left + page.Width() / 2, page.Top + page.Height() / 3});
+  FocusDocument(window);
 
   // Words the spelling checker knows are remembered as they are typed: "conservative" twice.
   TypeKeys(u"conservative conservative considerable. co");
@@ -164,6 +178,69 @@ TEST_F(AutocorrectOnDisplay, CompletionListOffersTheTypedWordsFromTheThirdLetter
   const String text = ParagraphWithoutMark(*doc, GetCurrentStoryRange(*doc).Start.Par);
   EXPECT_EQ(text, u"Conservative conservative considerable. considerable");
   EXPECT_EQ(doc->Caret.Offset, static_cast<int32_t>(text.size()));
+  test::StopTestShell(std::move(session));
+}
+
+TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromItsTexts) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  ASSERT_TRUE(X.Ok());
+  X.AfterInput = [] { test::RunEventsFor(30); };
+  test::SettleEvents();
+  if (!GetActiveDoc()) X.Key('n', Ctrl);
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
+  FocusDocument(window);
+  const uint16_t flags = AutocorrectFlags();
+  const std::vector<String> pairs = AutocorrectOptionsFor(0x409).RplcTxt;
+
+  // The rows of check boxes and the list group, each control inside the dialog and below the
+  // one before it in its column.
+  const char* const column[] = {"AsYouTypeChkBx", "InitCapsChkBx", "CapSentChkBx", "CapsLockChkBx", "RmvSpacesChkBx",
+                                "RplcQuotesChkBx", "FmtUrlChkBx", "OrdinalChkBx", "FractChkBx", "NumberingChkBx",
+                                "HRChkBx", "RplcChkBx", "RplcGrpBx", "SplchkChkBx"};
+  bool shown = false;
+  std::vector<TRect> bounds;
+  TRect quotes, lastRadio, exceptions, capitals;
+  platform::TSurface shot;
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  // The menu keys return only once the dialog closes (it runs its own loop): the script
+  // looks for the dialog every few moments.
+  std::vector<std::unique_ptr<test::TOneShotTimer>> polls;
+  std::function<void()> poll = [&] {
+    if (!test::DialogIsUp("AutocorrectOptionsForm")) {
+      polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+      return;
+    }
+    test::WaitForModalDialog("AutocorrectOptionsForm");
+    shown = test::CaptureModalDialog(shot);
+    for (const char* name : column) bounds.push_back(test::ModalChildBounds(name));
+    quotes = test::ModalChildBounds("RplcQuotesChkBx");
+    lastRadio = test::ModalChildBounds("GerGuillQuotesRadBtn");
+    capitals = test::ModalChildBounds("CapSentChkBx");
+    exceptions = test::ModalChildBounds("CapSentExceptBtn");
+    Input.ClickChild("InitCapsChkBx");
+    Input.Key(XKey::Escape);
+  };
+  polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+  Input.Keys({{'t', test::XModifier::Alt}, {'p'}});
+  test::SettleEvents();
+  ASSERT_TRUE(shown);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_options_dialog.png");
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    SCOPED_TRACE(column[i]);
+    EXPECT_GT(bounds[i].Width(), 0);
+    EXPECT_LE(bounds[i].Right, shot.Width());
+    if (i > 0) EXPECT_LE(bounds[i - 1].Bottom, bounds[i].Top);
+  }
+  // A row's radio buttons follow its check box; a list's button stands right of its box.
+  EXPECT_LE(quotes.Right, lastRadio.Left);
+  EXPECT_LE(lastRadio.Right, shot.Width());
+  EXPECT_LE(capitals.Right, exceptions.Left);
+  // Esc cancelled: the box clicked in the dialog and the lists are as before.
+  EXPECT_EQ(AutocorrectFlags(), flags);
+  EXPECT_EQ(AutocorrectOptionsFor(0x409).RplcTxt, pairs);
   test::StopTestShell(std::move(session));
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/text/Typing.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/text/LangManager.h"
 #include "platform/FormControls.h"
@@ -9,6 +10,8 @@
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/DocumentAutocorrect.h"
 #include "proofing/completion/CompletionCommands.h"
+#include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
+#include "ui/dialogs/proofing/CompletionListDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/window/MainForm.h"
@@ -85,21 +88,26 @@ class TProofingToolCommands final : public ICommandExecutor {
       AddSelectionToCompletion(*doc);
       return;
     }
+    if (id == kAutocorrectOptionsCommand && doc) {
+      ShowAutocorrectOptions(TypedTextLanguage(*doc));
+      return;
+    }
+    if (id == kEditCompletionListCommand && doc) {
+      EditCompletionList(*doc);
+      return;
+    }
     if (Inner_) Inner_->Execute(id, param);
   }
 
   bool IsEnabled(int32_t id) override {
     TCommandManager* manager = GetCommandManager();
-    if (id == kAutoCorrectCommand || id == kAddToCompletionCommand) {
+    if (id == kAutoCorrectCommand || id == kAddToCompletionCommand || id == kAutocorrectOptionsCommand ||
+        id == kEditCompletionListCommand) {
       if (!GetCommandTargetDoc()) {
         if (manager) manager->SetUnavailableReason(Reason::NoActiveDocument);
         return false;
       }
       return true;
-    }
-    if (id == kAutocorrectOptionsCommand || id == kEditCompletionListCommand) {
-      if (manager) manager->SetUnavailableReason(Reason::DialogNotAvailable);
-      return false;
     }
     return Inner_ ? Inner_->IsEnabled(id) : false;
   }

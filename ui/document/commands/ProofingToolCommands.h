@@ -1,7 +1,7 @@
-// The proofing commands of the Tools menu that this build carries: AutoCorrect over the
-// document or the selection (850) and adding the selection to the word-completion list (864),
-// in front of the file and tools executor. The AutoCorrect options (860) and the completion
-// list's editor (863) are refused with the reason that their dialogs are not available yet.
+// The AutoCorrect and word-completion commands of the Tools menu, in front of the file and
+// tools executor: AutoCorrect over the document or the selection (850), the AutoCorrect
+// Options dialog (860), the editor of the typed-words list with the completion options (863)
+// and adding the selection to that list (864).
 #pragma once
 
 #include "ui/shell/commands/CommandManager.h"
