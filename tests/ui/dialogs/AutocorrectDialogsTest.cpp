@@ -4,7 +4,9 @@
 // completion options as they were; the list editors follow their entry checks and files.
 #include "engine/model/document/Doc.h"
 #include "foundation/forms/FormBase.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace qlx {
@@ -68,6 +71,7 @@ class AutocorrectDialogsTest : public testing::Test {
 TEST_F(AutocorrectDialogsTest, CancelPutsBackOptionsFlagsAndListsAfterEveryKindOfChange) {
   const TAutocorrectLangOptions before = English();
   const uint16_t flags = AutocorrectFlags();
+  const std::vector<String> extensions = GetOptionsHolder().Autocorrect.FileExts;
   bool sawSubDialogs = false;
   RunCommand(kAutocorrectOptionsCommand, [&](TFormEx& form) {
     if (auto* list = dynamic_cast<TStrLstEditForm*>(form.Form().HasControl("StrEdt") ? &form : nullptr)) {
@@ -94,6 +98,10 @@ TEST_F(AutocorrectDialogsTest, CancelPutsBackOptionsFlagsAndListsAfterEveryKindO
     f.SetValue("RplcLstBx", 0);
     ASSERT_TRUE(f.Click("DelBtn"));
     ASSERT_TRUE(f.Click("CapSentExceptBtn"));
+    ASSERT_TRUE(f.Click("ExtBtn"));
+    EXPECT_NE(std::find(GetOptionsHolder().Autocorrect.FileExts.begin(), GetOptionsHolder().Autocorrect.FileExts.end(),
+                        u"approx."),
+              GetOptionsHolder().Autocorrect.FileExts.end());
     if (!f.Enabled("RulesBtn")) f.Click("RmvSpacesChkBx");
     ASSERT_TRUE(f.Click("RulesBtn"));
     EXPECT_NE(English().FindExactKey(u"qzxq"), -1);  // the dialog works on the live options
@@ -102,6 +110,7 @@ TEST_F(AutocorrectDialogsTest, CancelPutsBackOptionsFlagsAndListsAfterEveryKindO
   EXPECT_TRUE(sawSubDialogs);
   const TAutocorrectLangOptions& after = English();
   EXPECT_EQ(AutocorrectFlags(), flags);
+  EXPECT_EQ(GetOptionsHolder().Autocorrect.FileExts, extensions);
   EXPECT_EQ(after.RplcTxt, before.RplcTxt);
   EXPECT_EQ(after.CapSentEx, before.CapSentEx);
   EXPECT_EQ(after.Quotes, before.Quotes);
@@ -173,6 +182,26 @@ TEST(AutocorrectAbbreviationTest, ExceptionsNeedAFinalStopAndOnlyInnerStopsOrHyp
   } cases[] = {{u"approx.", true}, {u"e.g.", true}, {u"Wash-D.C.", true}, {u"really?", true},
                {u"etc", false},    {u".", false},   {u"a b.", false},      {u"x/y.", false}};
   for (const auto& c : cases) EXPECT_EQ(IsValidAbbreviation(c.Text), c.Valid) << platform::Utf16ToUtf8(c.Text);
+  EXPECT_TRUE(IsValidFileExtension(u"odt"));
+  EXPECT_FALSE(IsValidFileExtension(u".odt"));
+  EXPECT_FALSE(IsValidFileExtension(u""));
+}
+
+// An abbreviation the user adds to the exceptions keeps the next word from starting a sentence.
+TEST_F(AutocorrectDialogsTest, AnAddedExceptionIsNoSentenceEnd) {
+  ASSERT_FALSE(TextBoundaryServices().IsCapitalisationException(u"qqabbr.", kEnglishUs));
+  RunCommand(kAutocorrectOptionsCommand, [&](TFormEx& form) {
+    if (auto* list = dynamic_cast<TStrLstEditForm*>(&form)) {
+      list->Form().SetText("StrEdt", "qqabbr.");
+      list->Form().Click("AddBtn");
+      Press(*list, TDlgButtonKind::OK);
+      return;
+    }
+    auto& dialog = dynamic_cast<TAutocorrectOptionsForm&>(form);
+    ASSERT_TRUE(dialog.Form().Click("CapSentExceptBtn"));
+    Press(dialog, TDlgButtonKind::OK);
+  });
+  EXPECT_TRUE(TextBoundaryServices().IsCapitalisationException(u"QQAbbr.", kEnglishUs));
 }
 
 // Smart Space Management: a character taken out of "Space BEFORE" gets no space before it;

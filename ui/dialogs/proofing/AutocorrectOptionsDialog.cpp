@@ -1,6 +1,8 @@
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
 
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
@@ -71,6 +73,7 @@ platform::TFormSpec AutocorrectOptionsSpec(int32_t language) {
       control("FmtUrlChkBx", TControlKind::CheckBox, "Format Internet addresses with &hyperlinks"),
       control("OrdinalChkBx", TControlKind::CheckBox, "Format ordinals (&1st, 2nd, etc) with superscript"),
       control("OrdinalBtn", TControlKind::Button, "Ordi&nals..."),
+      control("ExtBtn", TControlKind::Button, "Supp&orted File Extensions..."),
       control("FractChkBx", TControlKind::CheckBox, "Format fractions (1/2) with s&uperscript and subscript (\u00BD)"),
       control("OtherExBtn", TControlKind::Button, "Other E&xceptions..."),
       control("NumberingChkBx", TControlKind::CheckBox, "Replace manual &bulleting or numbering with automatic"),
@@ -110,6 +113,8 @@ std::size_t SharedLeadLength(const String& a, const String& b) {
 }
 
 }  // namespace
+
+bool IsValidFileExtension(const String& text) { return !text.empty() && text[0] != u'.'; }
 
 bool IsValidAbbreviation(const String& text) {
   if (text.size() < 2 || String(u"!.?").find(text.back()) == String::npos) return false;
@@ -167,7 +172,7 @@ void TAutocorrectOptionsForm::Arrange() {
   TMeasuredLayout layout(f);
   const int32_t m = layout.Margin(), gap = layout.Gap(), h = layout.ButtonHeight();
   const int32_t row = std::max(h, layout.Height("AsYouTypeChkBx"));
-  const int32_t sideWidth = layout.ButtonWidth({"CapSentExceptBtn", "RulesBtn", "OrdinalBtn", "OtherExBtn", "MoreOptBtn"});
+  const int32_t sideWidth = layout.ButtonWidth({"CapSentExceptBtn", "RulesBtn", "OrdinalBtn", "ExtBtn", "OtherExBtn", "MoreOptBtn"});
   int32_t checkWidth = 0;
   for (const TFlagBox& box : kFlagBoxes)
     if (std::string(box.Name) != "SplchkChkBx") checkWidth = std::max(checkWidth, layout.Width(box.Name));
@@ -194,7 +199,7 @@ void TAutocorrectOptionsForm::Arrange() {
   for (const char* radio : kQuoteRadios)
     x = layout.Place(radio, x + gap, y + (row - layout.Height(radio)) / 2, layout.Width(radio)).Right;
   y += row + gap / 2;
-  checkRow("FmtUrlChkBx", nullptr);
+  checkRow("FmtUrlChkBx", "ExtBtn");
   checkRow("OrdinalChkBx", f.Visible("OrdinalBtn") ? "OrdinalBtn" : nullptr);
   checkRow("FractChkBx", nullptr);
   checkRow("NumberingChkBx", nullptr);
@@ -387,6 +392,11 @@ void TAutocorrectOptionsForm::EditExceptionList(const std::string& button) {
     request.List = &Options_.CapSentEx;
     request.Label = "Do&n't capitalize after:";
     request.EntryCheck = IsValidAbbreviation;
+  } else if (button == "ExtBtn") {
+    request.List = &GetOptionsHolder().Autocorrect.FileExts;
+    request.Caption = "Supported File Extensions";
+    request.Label = "File e&xtensions:";
+    request.EntryCheck = IsValidFileExtension;
   } else if (button == "OtherExBtn") {
     request.List = &Options_.OtherEx;
     request.Label = "Do&n't correct:";
@@ -397,7 +407,7 @@ void TAutocorrectOptionsForm::EditExceptionList(const std::string& button) {
     request.HelpTopic = 20200;
   }
   if (!ExecuteStrListEditDialog(request)) return;
-  TAutocorrectLangOptions::SortCaseInsensitive(*request.List);
+  if (request.List != &GetOptionsHolder().Autocorrect.FileExts) TAutocorrectLangOptions::SortCaseInsensitive(*request.List);
   if (request.List == &Options_.Ordinals) Options_.OrdinalsSorted = false;
   ++Options_.Revision;
   UpdateControls();
@@ -410,7 +420,7 @@ void TAutocorrectOptionsForm::ControlClick(const std::string& name) {
   else if (name == "LoadBtn") LoadPairs();
   else if (name == "SaveBtn") SavePairs();
   else if (name == "RestoreBtn") RestoreDefaultPairs();
-  else if (name == "CapSentExceptBtn" || name == "OtherExBtn" || name == "OrdinalBtn") EditExceptionList(name);
+  else if (name == "CapSentExceptBtn" || name == "OtherExBtn" || name == "OrdinalBtn" || name == "ExtBtn") EditExceptionList(name);
   else if (name == "RulesBtn") EditSmartSpaceRules(Options_);
   else if (name == "MoreOptBtn") {
     if (const TLanguageRules* rules = LanguageRulesOf(Options_.Language))
@@ -434,6 +444,7 @@ bool ShowAutocorrectOptions(int32_t language, const String& word) {
   // The dialog changes the live options as the user works; Cancel puts them all back.
   const TAutocorrectLangOptions saved = options;
   const uint16_t savedFlags = AutocorrectFlags();
+  const std::vector<String> savedExtensions = GetOptionsHolder().Autocorrect.FileExts;
   TAutocorrectOptionsForm form(options);
   if (!word.empty()) {
     form.Form().SetText("RplcEdt", platform::Utf16ToUtf8(word));
@@ -449,6 +460,7 @@ bool ShowAutocorrectOptions(int32_t language, const String& word) {
   options.Revision = std::max(revision, saved.Revision) + 1;
   options.ReplacementsChanged = true;
   SetAutocorrectFlags(savedFlags);
+  GetOptionsHolder().Autocorrect.FileExts = savedExtensions;
   return false;
 }
 

@@ -61,5 +61,7 @@ bool EditLangSpecificFlags(const std::string& caption, const std::vector<String>
 // An abbreviation after which no sentence starts: longer than one character, ending in "!",
 // "." or "?", with no word separator inside but "-" and ".".
 bool IsValidAbbreviation(const String& text);
+// A supported file extension: not empty and without its leading dot.
+bool IsValidFileExtension(const String& text);
 
 }  // namespace qlx

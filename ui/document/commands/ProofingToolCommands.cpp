@@ -8,6 +8,7 @@
 #include "platform/FormControls.h"
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
+#include "proofing/autocorrect/AutocorrectOptions.h"
 #include "proofing/autocorrect/DocumentAutocorrect.h"
 #include "proofing/completion/CompletionCommands.h"
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
@@ -29,9 +30,11 @@ constexpr int32_t kAutoCorrectCommand = 850, kAutocorrectOptionsCommand = 860, k
 // document; the buttons keep it, undo it, or decide for every correction of its kind.
 class TAutocorrectQuestions final : public IDocumentAutocorrectUi {
  public:
+  static constexpr int kAddExceptionResult = 100;
+
   void BeginRun(int32_t) override {}
   void Progress(int32_t) override {}
-  int Ask(TDoc& doc, const String& description, const String&, int32_t language, bool reportOnly) override {
+  int Ask(TDoc& doc, const String& description, const String& word, int32_t language, bool reportOnly) override {
     if (reportOnly) return AcDecision::None;
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
       if (TDocForm* form = dispatcher->FormOf(doc)) form->AfterCaretMove();
@@ -53,17 +56,33 @@ class TAutocorrectQuestions final : public IDocumentAutocorrectUi {
     platform::TControlSpec what = platform::FormControl("Lbl2", platform::TControlKind::Label, "", {});
     what.Caption = platform::Utf16ToUtf8(shown);
     what.WordWrap = true;
+    // The exception button keeps the word from being corrected again, then rejects this
+    // correction; the options button opens the AutoCorrect Options of the language.
+    platform::TControlSpec exception = button("ExceptionBtn", "", kAddExceptionResult, false);
+    exception.Caption = "Add \"" + platform::Utf16ToUtf8(word) + "\" to exceptions";
     spec.Controls = {suggestion,
                      what,
+                     exception,
+                     button("OptionsBtn", "&Options...", AcDecision::None, true),
                      button("AcceptBtn", "&Accept", AcDecision::Accept, false),
                      button("AcceptAllBtn", "Accept A&ll", AcDecision::AcceptAll, true),
                      button("AutoAllBtn", "A&utoCorrect All", AcDecision::AutoCorrectAll, true),
                      button("RejectBtn", "&Reject", AcDecision::Reject, false),
                      button("RejectAllBtn", "R&eject All", AcDecision::RejectAll, true),
                      button("CancelBtn", "Cancel", AcDecision::Cancel, true)};
-    spec.Controls[2].Default = true;
+    spec.Controls[4].Default = true;
     platform::TForm form(spec, GetMainForm());
+    form.OnClick = [language](const std::string& name) {
+      if (name == "OptionsBtn") ShowAutocorrectOptions(language);
+    };
     const int result = form.ShowModal();
+    if (result == kAddExceptionResult) {
+      TAutocorrectLangOptions& options = AutocorrectOptionsFor(language);
+      options.OtherEx.push_back(word);
+      TAutocorrectLangOptions::SortCaseInsensitive(options.OtherEx);
+      ++options.Revision;
+      return AcDecision::Reject;
+    }
     return result >= AcDecision::Accept && result <= AcDecision::Cancel ? result : AcDecision::Cancel;
   }
   void EndRun(bool) override {}
