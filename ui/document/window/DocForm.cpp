@@ -25,6 +25,7 @@
 #include "platform/CharClass.h"
 #include "platform/FileDrop.h"
 #include "platform/Paths.h"
+#include "platform/Screens.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemMetrics.h"
 #include "ui/document/keys/CharacterCodes.h"
@@ -37,6 +38,7 @@
 #include "ui/document/window/SplitWindow.h"
 #include "ui/document/window/SpotlightMode.h"
 #include "ui/document/window/Ruler.h"
+#include "ui/document/window/ScrollHint.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/window/WhiteSpaceView.h"
 #include "ui/shell/bars/MenuBar.h"
@@ -301,16 +303,44 @@ void TDocForm::ShowScrollHint(int32_t position) {
   if (DocLayout(Doc).PageCount() <= 1) return;
   FormFlags |= DocFormFlag::ScrollHintShown;
   const int32_t page = PageNearestMiddle(position);
-  if (page < 0 || page == HintPage) return;
+  const bool printLayout = Doc.ViewMode == ViewMode::PrintLayout;
+  if (page < 0 || (printLayout && page == HintPage)) return;
   HintPage = page;
-  const std::string text = "Page " + std::to_string(page + 1);
-  ShowHint({View_->Area.Left + View_->Area.Width - 80, View_->Area.Top}, String(text.begin(), text.end()));
+  // The body text's paragraphs on the page, and those whose line starts above the middle.
+  const int32_t middle = position + View_->Area.Height / 2;
+  std::vector<int32_t> onPage, aboveMiddle;
+  for (const TLinePlace& place : PageLines(*View_, page, {BoxArea::Body})) {
+    const int32_t par = place.Line->Par->GetIndex();
+    if (onPage.empty() || onPage.back() != par) onPage.push_back(par);
+    if (place.Rect.Top < middle && (aboveMiddle.empty() || aboveMiddle.back() != par)) aboveMiddle.push_back(par);
+  }
+  const int32_t heading = ScrollHintHeading(Doc, onPage, aboveMiddle, printLayout);
+  const TScrollHintPath path =
+      heading >= 0 ? ScrollHintHeadingPath(Doc, heading, onPage.empty() ? heading : onPage.back()) : TScrollHintPath{};
+  const TRect work = platform::WorkAreaOf(*this);
+  const int32_t workWidth = platform::Monitors().empty() ? 1024 : work.Width();  // headless: a small screen's
+  const String text = ScrollHintText(page, printLayout, path, workWidth * 2 / 5 - 6,
+                                     [](StringView line) { return platform::MeasureUITextWidth(line); });
+  if (text == HintText) return;
+  HintText = text;
+  // The hint keeps the widest width it reached during the drag, its right edge at the view's.
+  int32_t widest = 0;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find(u'\n', start);
+    if (end == String::npos) end = text.size();
+    widest = std::max(widest, platform::MeasureUITextWidth(StringView(text).substr(start, end - start)));
+    start = end + 1;
+  }
+  HintWidth = std::max(HintWidth, std::min(widest, workWidth / 2) + 4);
+  ShowHint({std::max(0, View_->Area.Left + View_->Area.Width - HintWidth), View_->Area.Top}, text);
 }
 
 void TDocForm::HideScrollHint() {
   if (!(FormFlags & DocFormFlag::ScrollHintShown)) return;
   FormFlags &= ~DocFormFlag::ScrollHintShown;
   HintPage = -1;
+  HintText.clear();
+  HintWidth = 0;
   ShowHint({}, u"");
 }
 

@@ -218,6 +218,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TDocMouse> Mouse_;
   std::unique_ptr<TSplitWindow> Split_;
   int32_t HintPage = -1;
+  // The scroll hint shown during one thumb drag, and the widest it has been.
+  String HintText;
+  int32_t HintWidth = 0;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;
   uint32_t FormFlags = 0;

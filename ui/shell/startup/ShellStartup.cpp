@@ -2,9 +2,11 @@
 
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/SaveCommands.h"
 
+#include "proofing/ProofingServices.h"
 #include "proofing/ProofingStartup.h"
 #include "proofing/autocorrect/ParagraphRules.h"
 #include "engine/EngineServices.h"
@@ -203,10 +205,21 @@ void RemoveLinkServices() {
 }
 
 // AutoCorrect's typed bullets and numbers become the list gallery's lists.
-void InstallAutocorrectServices() { ParagraphRuleServices().GalleryList = MakeGalleryList; }
+void InstallAutocorrectServices() {
+  ParagraphRuleServices().GalleryList = MakeGalleryList;
+  ProofingServices().EditWordList = [](std::vector<String>& words, const String& caption, const String& label) {
+    TStrListEditRequest request;
+    request.List = &words;
+    request.Caption = platform::Utf16ToUtf8(caption);
+    request.Label = platform::Utf16ToUtf8(label);
+    request.LoadSave = true;
+    return ExecuteStrListEditDialog(request);
+  };
+}
 
 void RemoveAutocorrectServices() {
   ParagraphRuleServices().GalleryList = nullptr;
+  ProofingServices().EditWordList = nullptr;
   FreeCompletionPopup();
 }
 

@@ -108,15 +108,9 @@ void HidePreviewButton() {
 
 // The work area of the monitor the main window stands on (the first monitor's otherwise).
 TRect MainWindowWorkArea() {
+  if (TMainForm* main = GetMainForm()) return platform::WorkAreaOf(*main);
   const std::vector<platform::TMonitor> monitors = platform::Monitors();
-  if (monitors.empty()) return {-1000000, -1000000, 1000000, 1000000};
-  if (TMainForm* main = GetMainForm()) {
-    const TRect bounds = platform::WindowScreenBounds(*main);
-    const TPoint middle{(bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2};
-    for (const platform::TMonitor& monitor : monitors)
-      if (PointInRect(monitor.Bounds, middle)) return monitor.WorkArea;
-  }
-  return monitors.front().WorkArea;
+  return monitors.empty() ? TRect{-1000000, -1000000, 1000000, 1000000} : monitors.front().WorkArea;
 }
 
 bool ProviderClaims(const TFullListPreviewProvider& provider, TPoint pointer) {
