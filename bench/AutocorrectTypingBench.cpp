@@ -8,6 +8,7 @@
 // and without the features and their difference.
 #include "bench/LaidOutDocumentTeardown.h"
 #include "bench/ThousandPageDocument.h"
+#include "bench/WindowedBenchDocument.h"
 #include "engine/EngineServices.h"
 #include "engine/layout/lines/LineFormatter.h"
 #include "engine/layout/pagination/DocLayout.h"
@@ -53,22 +54,7 @@ struct TAutocorrectTypingBench {
   int32_t Language = 0;
 
   TAutocorrectTypingBench() {
-    static int argc = 1;
-    static char name[] = "quillora_bench";
-    static char* argv[] = {name, nullptr};
-    static const bool started = [] {
-      platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
-      std::atexit([] { platform::StopApplication(); });
-      return true;
-    }();
-    (void)started;
-    StartEngine();
-    TLineLayoutServices& services = LineLayoutServices();
-    services.Fonts = &Bench.Fonts;
-    services.Tabs = &Bench.Tabs;
-    services.DecimalSeparator = u'.';
-    Bench.Build(kTypingPages * 4);
-    SetDocumentHasWindow(*Bench.Doc, true);
+    qlx::bench::BuildWindowedBenchDocument(Bench, kTypingPages * 4);
     TDoc& doc = *Bench.Doc;
     Paginate(doc, 0, kTypingPage);
     View = std::make_unique<TDocView>(doc);

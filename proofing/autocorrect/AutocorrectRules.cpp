@@ -11,6 +11,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Fonts.h"
+#include "foundation/text/WordChars.h"
 #include "proofing/autocorrect/AutocorrectText.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "proofing/spelling/SpellingCharset.h"
@@ -181,7 +182,7 @@ bool IsClosingQuoteContext(const TAutocorrectLangOptions& opt, StringView text, 
   if (i > 0 && !IsSpaceUnit(before) && before != u'(' && before != u'[' && before != u'{') {
     for (int32_t k = i - 1; k >= 0; --k) {
       const char16_t c = text[static_cast<std::size_t>(k)];
-      if (!IsQuoteUnit(c) || c == u'\u2018') continue;
+      if (!IsQuotationMark(c) || c == u'\u2018') continue;
       if (IsOpeningQuoteChar(opt, c)) return true;
       if (IsClosingQuoteChar(opt, c)) return false;
     }

@@ -83,15 +83,6 @@ bool IsSpaceUnit(char16_t c) {
          SpaceChars().Contains(c);
 }
 
-bool IsQuoteUnit(char16_t c) {
-  switch (c) {
-    case 0x22: case 0x27: case 0x60: case 0xAB: case 0xBB: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
-    case 0x201E:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool IsDashUnit(char16_t c) {
   return c == u'-' || c == SpecialChar::NonBreakingHyphen || c == SpecialChar::OptionalHyphen ||

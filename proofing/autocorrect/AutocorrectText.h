@@ -36,8 +36,6 @@ int CompareFoldedThenExact(StringView a, StringView b);
 
 // Spaces of paragraph text: blanks, the no-break space in both its forms, line breaks.
 bool IsSpaceUnit(char16_t c);
-// The ten quotation marks.
-bool IsQuoteUnit(char16_t c);
 // Hyphens and dashes (the non-breaking and optional hyphens in their paragraph-text codes).
 bool IsDashUnit(char16_t c);
 

@@ -66,13 +66,25 @@ class AutocorrectOnDisplay : public testing::Test {
         X.Type(StringView(&c, 1));
     }
   }
-  // The pointer rests on the document, whose window takes the keyboard and a click.
-  void FocusDocument(TDocForm& window) {
-    ASSERT_TRUE(test::WaitExposed(window));
+  // The document the start-up made (or a new one): the pointer rests on it, and its window
+  // takes the keyboard and a click.
+  TDoc* StartTyping() {
+    EXPECT_TRUE(X.Ok());
+    X.AfterInput = [] { test::RunEventsFor(30); };
+    test::SettleEvents();
+    if (!GetActiveDoc()) X.Key('n', Ctrl);
+    TDoc* doc = GetActiveDoc();
+    if (!doc) {
+      ADD_FAILURE() << "no document to type into";
+      return nullptr;
+    }
+    TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
+    EXPECT_TRUE(test::WaitExposed(window));
     const TPoint inside = window.ClientToScreen({window.ClientSize().Width / 2, window.ClientSize().Height / 3});
     Input.MoveTo(inside);
     Input.FocusUnderPointer();
     X.Click(inside);
+    return doc;
   }
   void ClearDocument() {
     X.Key('a', Ctrl);
@@ -85,14 +97,8 @@ class AutocorrectOnDisplay : public testing::Test {
 TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped) {
   test::TFakeHome home;
   auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
-  ASSERT_TRUE(X.Ok());
-  X.AfterInput = [] { test::RunEventsFor(30); };
-  test::SettleEvents();
-  if (!GetActiveDoc()) X.Key('n', Ctrl);
-  TDoc* doc = GetActiveDoc();
+  TDoc* doc = StartTyping();
   ASSERT_NE(doc, nullptr);
-  TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
-  FocusDocument(window);
   // As the options dialog sets them: French guillemets, with the French spacing sets, so
   // that smart spaces put a no-break space inside them.
   TAutocorrectLangOptions& english = AutocorrectOptionsFor(0x409);
@@ -146,14 +152,8 @@ TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped)
 TEST_F(AutocorrectOnDisplay, CompletionListOffersTheTypedWordsFromTheThirdLetter) {
   test::TFakeHome home;
   auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
-  ASSERT_TRUE(X.Ok());
-  X.AfterInput = [] { test::RunEventsFor(30); };
-  test::SettleEvents();
-  if (!GetActiveDoc()) X.Key('n', Ctrl);
-  TDoc* doc = GetActiveDoc();
+  TDoc* doc = StartTyping();
   ASSERT_NE(doc, nullptr);
-  TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
-  FocusDocument(window);
 
   // Words the spelling checker knows are remembered as they are typed: "conservative" twice.
   TypeKeys(u"conservative conservative considerable. co");
@@ -184,14 +184,8 @@ TEST_F(AutocorrectOnDisplay, CompletionListOffersTheTypedWordsFromTheThirdLetter
 TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromItsTexts) {
   test::TFakeHome home;
   auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
-  ASSERT_TRUE(X.Ok());
-  X.AfterInput = [] { test::RunEventsFor(30); };
-  test::SettleEvents();
-  if (!GetActiveDoc()) X.Key('n', Ctrl);
-  TDoc* doc = GetActiveDoc();
+  TDoc* doc = StartTyping();
   ASSERT_NE(doc, nullptr);
-  TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
-  FocusDocument(window);
   const uint16_t flags = AutocorrectFlags();
   const std::vector<String> pairs = AutocorrectOptionsFor(0x409).RplcTxt;
 

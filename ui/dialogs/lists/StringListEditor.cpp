@@ -50,6 +50,20 @@ int CompareListEntries(const String& a, const String& b) {
 
 }  // namespace
 
+int32_t ListKeyTarget(int32_t current, int32_t count, platform::TListKey key) {
+  constexpr int32_t kPage = 8;
+  int32_t to = current;
+  switch (key) {
+    case platform::TListKey::Up: to = current - 1; break;
+    case platform::TListKey::Down: to = current + 1; break;
+    case platform::TListKey::PageUp: to = current - kPage; break;
+    case platform::TListKey::PageDown: to = current + kPage; break;
+    case platform::TListKey::First: to = 0; break;
+    case platform::TListKey::Last: to = count - 1; break;
+  }
+  return std::clamp(to, 0, std::max(count - 1, 0));
+}
+
 void SortStringListEntries(std::vector<String>& entries) {
   std::sort(entries.begin(), entries.end(), [](const String& a, const String& b) { return CompareListEntries(a, b) < 0; });
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
@@ -125,17 +139,7 @@ TStrLstEditForm::TStrLstEditForm(TStrListEditRequest& request)
   f.OnListKey = [this](const std::string&, platform::TListKey key) {
     const int32_t count = static_cast<int32_t>(Entries_.size());
     if (count == 0) return;
-    const int32_t at = Form().Value("StrLstBx"), page = 8;
-    int32_t to = at;
-    switch (key) {
-      case platform::TListKey::Up: to = at - 1; break;
-      case platform::TListKey::Down: to = at + 1; break;
-      case platform::TListKey::PageUp: to = at - page; break;
-      case platform::TListKey::PageDown: to = at + page; break;
-      case platform::TListKey::First: to = 0; break;
-      case platform::TListKey::Last: to = count - 1; break;
-    }
-    SelectEntry(std::clamp(to, 0, count - 1));
+    SelectEntry(ListKeyTarget(Form().Value("StrLstBx"), count, key));
     ListClicked();
   };
   Arrange();

@@ -76,6 +76,10 @@ class TStrLstEditForm : public TStdDlgForm {
 // Runs the editor; on OK the request's list takes the edited entries. True on OK.
 bool ExecuteStrListEditDialog(TStrListEditRequest& request);
 
+// The item a list key moves a list's selection to (one step, a page of 8 rows, the ends),
+// kept inside the list of `count` items.
+int32_t ListKeyTarget(int32_t current, int32_t count, platform::TListKey key);
+
 // The order of the edited lists: case-insensitive, then exact; duplicates dropped.
 void SortStringListEntries(std::vector<String>& entries);
 // The file a list's "Load From File..." (save false) or "Save To File..." works on, asked with

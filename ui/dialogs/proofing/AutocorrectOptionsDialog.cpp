@@ -141,21 +141,8 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     const int32_t at = Form().Value("RplcLstBx");
     const int32_t count = static_cast<int32_t>(Options_.RplcTxt.size());
     if (count == 0) return;
-    int32_t to = at;
-    if (exact >= 0 && exact != at) {
-      to = exact;
-    } else {
-      const int32_t page = 8;
-      switch (key) {
-        case platform::TListKey::Up: to = at - 1; break;
-        case platform::TListKey::Down: to = at + 1; break;
-        case platform::TListKey::PageUp: to = at - page; break;
-        case platform::TListKey::PageDown: to = at + page; break;
-        case platform::TListKey::First: to = 0; break;
-        case platform::TListKey::Last: to = count - 1; break;
-      }
-    }
-    Form().SetValue("RplcLstBx", std::clamp(to, 0, count - 1));
+    const int32_t to = exact >= 0 && exact != at ? exact : ListKeyTarget(at, count, key);
+    Form().SetValue("RplcLstBx", to);
   };
   f.SetVisible("OrdinalBtn", options.OrdinalsFromSettings &&
                                  std::find(std::begin(kFixedOrdinalLanguages), std::end(kFixedOrdinalLanguages),
