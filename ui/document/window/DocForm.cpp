@@ -14,6 +14,7 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
@@ -50,6 +51,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace qlx {
 namespace {
@@ -449,9 +451,68 @@ void TDocForm::RepaintView() {
   Painter_->Paint(nullptr);
   PaintedScroll = View_->Scroll;
   PaintedOnce = true;
+  PaintedSelection = Doc.Selection();
+  PaintedView = CurrentView();
   Invalidate(ViewRectInWindow());
   SyncScrollBars();
   RefreshRulers();
+}
+
+TDocForm::TPaintedView TDocForm::CurrentView() const {
+  TPaintedView now;
+  now.EditedHeaderFooter = View_->EditedHeaderFooter();
+  now.ViewMode = Doc.ViewMode;
+  now.Zoom = Doc.Zoom();
+  now.PrintPreview = View_->PrintPreview();
+  now.HideWhiteSpace = Doc.Layout && Doc.Layout->HideWhiteSpace;
+  now.Extent = {View_->Arrangement().TotalWidth, View_->Arrangement().TotalHeight};
+  now.SelectedShapes = Doc.SelectedShapes;
+  return now;
+}
+
+// A part of the view can be painted alone when the surface shows the view as it stands, and
+// nothing drawn over the whole of it follows the lines: the Spotlight greys everything around
+// its range, and a split view pictures the other pane.
+bool TDocForm::PartRepaintWorks() const {
+  const platform::TSurface& offscreen = Painter_->Surface();
+  return PaintedOnce && PaintedScroll.X == View_->Scroll.X && PaintedScroll.Y == View_->Scroll.Y &&
+         offscreen.Width() == View_->Area.Width && offscreen.Height() == View_->Area.Height && !SpotlightOn(Doc) &&
+         !Split_->On() && PaintedView == CurrentView();
+}
+
+// The rows the painter just drew go to the screen, and no more.
+void TDocForm::ShowPaintedPart() {
+  const TRect view = ViewRectInWindow();
+  for (const TRect& r : Painter_->LastPainted().Rects())
+    Invalidate({view.Left + r.Left, view.Top + r.Top, view.Left + r.Right, view.Top + r.Bottom});
+}
+
+void TDocForm::RepaintLines(const TCompoundFragment& lines) {
+  if (!IsUsable()) return;
+  if (Doc.ModeFlag(ViewFlag::PaintingSuspended)) {
+    Doc.SetModeFlag(ViewFlag::RepaintPending, true);
+    return;
+  }
+  if (!PartRepaintWorks()) {
+    RepaintView();
+    return;
+  }
+  // The selection's tint leaves the lines it covered and comes to the lines it covers now; a
+  // collapsed range (a caret) covers nothing.
+  TCompoundFragment rows;
+  rows.SetCount(0);
+  const auto add = [&rows](const TCompoundFragment& ranges) {
+    for (int32_t i = 0; i < ranges.GetCount(); ++i)
+      if (!IsRangeEmpty(ranges.GetRange(i))) rows.AppendRange(ranges.GetRange(i));
+  };
+  add(lines);
+  add(PaintedSelection);
+  add(Doc.Selection());
+  PaintedSelection = Doc.Selection();
+  if (rows.GetCount() == 0) return;
+  View_->EnsureVisiblePages();
+  Painter_->Paint(nullptr, &rows);
+  ShowPaintedPart();
 }
 
 void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
@@ -467,6 +528,8 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
     Painter_->Paint(nullptr);
     PaintedScroll = View_->Scroll;
     PaintedOnce = true;
+    PaintedSelection = Doc.Selection();
+    PaintedView = CurrentView();
   }
   // The caret is XOR-ed onto the window: it leaves before the pixels under it change and
   // comes back after, whole, even where it reaches out of the region being painted.
@@ -581,22 +644,40 @@ void TDocForm::UpdateTitle() {
 
 void TDocForm::AfterEdit() {
   if (!IsUsable()) return;
+  // A step that only laid its paragraph out again in place (typing inside a line) leaves
+  // every other line where it was: only that paragraph's lines are painted again.
+  const std::optional<TDocRange> relaid = TakeRelaidInPlace(Doc);
   View_->SyncArrangement();
   // The caret's line and page changed with the text: locate it again and bring it into view.
   const TDocPos caret = Doc.Caret;
   SetCaretAtParChar(*View_, caret.Par, caret.Offset, CaretSet::NoLineEndAdjust, caret.Line);
   SpotlightCaretMoved(*this);
-  RepaintView();
+  if (relaid) {
+    TCompoundFragment lines;
+    lines.SetCount(0);
+    lines.AppendRange(*relaid);
+    RepaintLines(lines);
+    RefreshRulers();
+  } else {
+    RepaintView();
+  }
   RebuildCaret();
   UpdateTitle();
   RequestUIUpdate();
-  SetTimer(DocFormTimer::Pagination, kPaginationInterval);
+  // Pagination goes on only while pages are still to come.
+  const TDocLayout& layout = DocLayout(Doc);
+  if (!layout.Complete && !layout.Stalled) SetTimer(DocFormTimer::Pagination, kPaginationInterval);
 }
 
 void TDocForm::AfterCaretMove() {
   if (!IsUsable()) return;
   SpotlightCaretMoved(*this);
-  RepaintView();
+  // The text stands as it was: only the selection's tint may have moved.
+  TCompoundFragment none;
+  none.SetCount(0);
+  RepaintLines(none);
+  SyncScrollBars();
+  RefreshRulers();
   RebuildCaret();
   RequestUIUpdate();
 }

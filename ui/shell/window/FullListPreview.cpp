@@ -14,6 +14,7 @@
 #include "ui/shell/bars/ToolbarColors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace qlx {
@@ -149,6 +150,14 @@ void RemoveFullListPreviewProvider(const platform::TWindow& control) {
 
 void RunFullListPreviewStep() {
   if (gPreview) return;
+  // The pointer reaches another item only with some input, and an item's text changes only
+  // with a refresh pass: a pass after neither (a caret blink) has nothing new to look at and
+  // does not ask the display where the pointer is.
+  static std::chrono::steady_clock::time_point inputSeen{};
+  static uint64_t refreshesSeen = ~uint64_t{0};
+  if (platform::LastInputTime() == inputSeen && RefreshPassCount() == refreshesSeen) return;
+  inputSeen = platform::LastInputTime();
+  refreshesSeen = RefreshPassCount();
   // A held button means a drag or a press that owns the mouse.
   const platform::TShiftState buttons = platform::ShiftState::Left | platform::ShiftState::Right |
                                         platform::ShiftState::Middle;
