@@ -19,10 +19,11 @@ constexpr const char* kDialogNotAvailableText =
 constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
 
 // The commands of the proofing tools: until they are part of the program each answers that
-// there is no checker. Toggling automatic hyphenation (875) works through the installed
-// pattern dictionaries, and the AutoCorrect and completion commands answer for themselves.
+// there is no checker. The hyphenation commands (870, 875) and the thesaurus (880) work through
+// the shipped patterns and thesauri, and the AutoCorrect and completion commands answer for
+// themselves; none of them is among these.
 constexpr int32_t kProofingCommands[] = {800, 811, 813, 814, 816, 817, 819, 822, 825, 828, 831, 840,
-                                         845, 870, 880, 890};
+                                         845, 890};
 
 bool IsProofingCommand(int32_t id) {
   return std::find(std::begin(kProofingCommands), std::end(kProofingCommands), id) != std::end(kProofingCommands);
