@@ -3,7 +3,6 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/ModelConstants.h"
 #include "foundation/environment/AppFolders.h"
-#include "foundation/packages/ZlibDeflate.h"
 #include "foundation/packages/ZlibInflate.h"
 #include "platform/Files.h"
 #include "proofing/spelling/Spellchecker.h"
