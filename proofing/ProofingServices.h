@@ -22,7 +22,7 @@ struct TProofingServices {
       "proofing: the case of a word added to a dictionary", THookFiller::NotYetBuilt};
   // Edits the words in place; true when the user confirms.
   THook<std::function<bool(std::vector<String>& words, const String& caption, const String& label)>> EditWordList{
-      "proofing: the word-list editor of a dictionary", THookFiller::NotYetBuilt};
+      "proofing: the word-list editor of a dictionary", THookFiller::Program};
   THook<std::function<void()>> RepaintSpellingMarks{"proofing: the repaint of the spelling marks",
                                                     THookFiller::NotYetBuilt};
 };

@@ -1,6 +1,7 @@
 #include "proofing/ProofingStartup.h"
 
 #include "foundation/startup/StartupTable.h"
+#include "proofing/autocorrect/AutocorrectStartup.h"
 #include "proofing/hyphenation/HyphManager.h"
 #include "proofing/overused/OverusedWordsData.h"
 #include "proofing/spelling/SpellcheckManager.h"
@@ -11,6 +12,7 @@ namespace qlx {
 void RegisterProofingStartupSteps() {
   GetStartupTable().Register({TStartupSlot::SpellCheckers, kSpellcheckListsStep, InitSpellcheckLists,
                               DoneSpellcheckLists});
+  GetStartupTable().Register({TStartupSlot::SpellCheckers, kAutocorrectStep, StartAutocorrect, StopAutocorrect});
   GetStartupTable().Register({TStartupSlot::SpellCheckers, kOverusedWordsStep, InitOverusedWordsData,
                               DoneOverusedWordsData});
   GetStartupTable().Register({TStartupSlot::Thesauri, kThesaurusStep, InitThesaurusCache, DoneThesaurusCache});

@@ -18,6 +18,7 @@
 namespace qlx {
 
 class TDoc;
+class TWordCacheLoader;
 namespace platform {
 class TSpellEngine;
 }
@@ -120,6 +121,8 @@ class TSpellchecker {
   bool VuradUrarCollectsWords = true;
   TWordList TypedWords;
   TWordList ChosenWords;
+  // Reads the word-completion cache while the program starts; nullptr once taken over.
+  std::unique_ptr<TWordCacheLoader> WordCacheLoader;
   TWordList PriorityWords;
   std::vector<std::string> SplitSuffixes;
   TWordList CanonicalForms;

@@ -34,6 +34,7 @@
 #include "platform/SystemColors.h"
 #include "platform/SystemMetrics.h"
 #include "ui/document/keys/CharacterCodes.h"
+#include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/keys/DocContextKeys.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/DocDragDrop.h"
@@ -710,8 +711,11 @@ void TDocForm::TypeChar(char16_t unit) {
       history.List[history.Current]->Flags |= unit == u' ' ? OpFlag::TypedSpace : OpFlag::TypedChar;
   }
   KeystrokeSound(soundKey);
+  const bool changed = LastOperationId(Doc) != before;
+  const bool corrected = changed && AutocorrectTypedCharacter(Doc, unit);
   LastKeyCode = 0;
   AfterEdit();
+  if (changed) UpdateTypingPopups(*this, unit, corrected);
 }
 
 // Caps Lock or Num Lock pressed since the last character is worth a warning before a letter
@@ -767,6 +771,7 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   }
   if (!IsModifierKey(key)) ++KeyDownCount;
   LastKeyCode = key;
+  if (TypingPopupKey(*this, key, shift)) return true;
   // A dead key waits for the key that completes its character.
   if (mapped.Dead) {
     PendingDeadChar = 1;
@@ -951,6 +956,7 @@ void TDocForm::ExtendSelectionTo(const TDocPos& pos) {
 
 void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (!IsUsable() || CaptionMouseDown(button, at)) return;
+  HideTypingPopups();
   if (button != platform::TMouseButton::Middle && Split_->MouseDown(button == platform::TMouseButton::Left, at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->LeftDown(shift, at);
   else if (button == platform::TMouseButton::Right) Mouse_->RightDown(shift, at);
@@ -1035,6 +1041,7 @@ void TDocForm::OnFocus(bool focused) {
     RequestUIUpdate();
   } else {
     HideTextCaret();
+    HideTypingPopups();
     if (FormFlags & DocFormFlag::DragSelecting) Mouse_->CancelMode();
   }
 }

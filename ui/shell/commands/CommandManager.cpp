@@ -1,6 +1,7 @@
 #include "ui/shell/commands/CommandManager.h"
 
 #include "foundation/interface/UiCommandTexts.h"
+#include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 
 #include <algorithm>
@@ -19,9 +20,10 @@ constexpr const char* kNoObjectAtSelectionText = "the selection holds no object 
 
 // The commands of the proofing tools: until they are part of the program each answers that
 // there is no checker. The hyphenation commands (870, 875) and the thesaurus (880) work through
-// the shipped patterns and thesauri and are not among them.
+// the shipped patterns and thesauri, and the AutoCorrect and completion commands answer for
+// themselves; none of them is among these.
 constexpr int32_t kProofingCommands[] = {800, 811, 813, 814, 816, 817, 819, 822, 825, 828, 831, 840,
-                                         845, 850, 860, 863, 864, 890};
+                                         845, 890};
 
 bool IsProofingCommand(int32_t id) {
   return std::find(std::begin(kProofingCommands), std::end(kProofingCommands), id) != std::end(kProofingCommands);
@@ -160,6 +162,7 @@ bool TCommandManager::Dispatch(int32_t id, const TVarCommandParam* param) {
   // Argument identifiers run only with their argument, plain ones only without.
   if ((range == TCommandRange::Argument) != (param != nullptr)) return false;
   if (!IsEnabled(id)) return false;
+  HideTypingPopups();
   ExecutorFor(range).Execute(id, param);
   return true;
 }

@@ -2,10 +2,13 @@
 
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/SaveCommands.h"
 
+#include "proofing/ProofingServices.h"
 #include "proofing/ProofingStartup.h"
+#include "proofing/autocorrect/ParagraphRules.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
@@ -54,6 +57,9 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/StartupDocuments.h"
 #include "ui/document/commands/CommandAreas.h"
+#include "ui/document/commands/FormatCommands.h"
+#include "ui/document/commands/ProofingToolCommands.h"
+#include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/document/files/DocFileCommands.h"
@@ -199,6 +205,25 @@ void RemoveLinkServices() {
   LinkServices().OpenDocument = nullptr;
 }
 
+// AutoCorrect's typed bullets and numbers become the list gallery's lists.
+void InstallAutocorrectServices() {
+  ParagraphRuleServices().GalleryList = MakeGalleryList;
+  ProofingServices().EditWordList = [](std::vector<String>& words, const String& caption, const String& label) {
+    TStrListEditRequest request;
+    request.List = &words;
+    request.Caption = platform::Utf16ToUtf8(caption);
+    request.Label = platform::Utf16ToUtf8(label);
+    request.LoadSave = true;
+    return ExecuteStrListEditDialog(request);
+  };
+}
+
+void RemoveAutocorrectServices() {
+  ParagraphRuleServices().GalleryList = nullptr;
+  ProofingServices().EditWordList = nullptr;
+  FreeCompletionPopup();
+}
+
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
 // lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
 void LoadHotKeySettings() {
@@ -276,7 +301,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
-  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakePrintCommands(MakeDocFileCommands()));
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools,
+                                   MakeProofingToolCommands(MakePrintCommands(MakeDocFileCommands())));
   InstallDocumentCommandAreas(*GetCommandManager());
   InstallDocBarCommands(*GetCommandManager());
   InstallIdleStepHooks();
@@ -297,6 +323,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // opened, and the availability rules ask for it.
   SetActiveDocSource(GetActiveDoc);
   InstallLinkServices(*session->Documents);
+  InstallAutocorrectServices();
   InstallProgramSeams(*session->MainForm, *session->Documents);
   platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
     OpenDroppedFiles(*documents, paths);
@@ -348,6 +375,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
+    RemoveAutocorrectServices();
     RemoveProgramSeams();
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
