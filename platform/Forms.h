@@ -166,6 +166,8 @@ class TForm {
   // The size the toolkit finds right for the control's caption or content (pixels): what a
   // dialog lays its controls out from.
   TSize PreferredSize(const std::string& name) const;
+  // The height a word-wrapping label needs at a width (its preferred height otherwise).
+  int32_t PreferredHeightForWidth(const std::string& name, int32_t width) const;
   // Password edits: whether the text shows masked or as typed.
   bool TextMasked(const std::string& name) const;
   void SetTextMasked(const std::string& name, bool masked);

@@ -50,9 +50,9 @@ struct THttpsResult {
   std::string Error;     // the system's or the server's own words
 };
 
-// Runs the attempt, processing the program's events meanwhile. The destination is created
-// (or appended to when resuming); it is left as it is after a failure, for the caller to keep
-// for a retry or to delete.
+// Runs the attempt on the calling thread (waiting in short slices, so Cancelled is asked
+// often). The destination is created (or appended to when resuming); it is left as it is after
+// a failure, for the caller to keep for a retry or to delete.
 THttpsResult HttpsGetToFile(const THttpsRequest& request, const String& destination);
 
 }  // namespace qlx::platform

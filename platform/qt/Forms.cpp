@@ -760,6 +760,13 @@ TSize TForm::PreferredSize(const std::string& name) const {
   return {hint.width(), hint.height()};
 }
 
+int32_t TForm::PreferredHeightForWidth(const std::string& name, int32_t width) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return 0;
+  if (c->Widget->hasHeightForWidth() && width > 0) return c->Widget->heightForWidth(width);
+  return c->Widget->sizeHint().height();
+}
+
 void TForm::SetRange(const std::string& name, int32_t min, int32_t max) {
   TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return;

@@ -65,7 +65,7 @@ int32_t StartOfLineBefore(const TPar& par, int32_t offset) {
 }
 
 // The scan's last paragraph: of the body and notes, or of the header or footer being edited.
-int32_t ScanEndParagraph(TDoc& doc) { return GetBodyAndNotesRange(doc).End.Par; }
+int32_t ScanEndParagraph(TDoc& doc) { return std::clamp(GetBodyAndNotesRange(doc).End.Par, 0, doc.ParagraphCount() - 1); }
 
 bool EditingHeaderFooter(TDoc& doc) {
   TDocRange edited{};
@@ -75,6 +75,7 @@ bool EditingHeaderFooter(TDoc& doc) {
 // Hidden text under collapsed headings is not scanned; neither are the notes of such text.
 void SkipCollapsedText(TDoc& doc, int32_t last) {
   TDocSpellingState& state = doc.Spelling;
+  if (state.ScanPar > last) return;
   int32_t first = -1, hiddenLast = -1;
   CollapsedRangeOf(doc, state.ScanPar, first, hiddenLast);
   if (first >= 0) {
@@ -129,6 +130,11 @@ void RunScanStep(TDoc& doc) {
   state.LanguageGuessRunning = false;
   if (state.TypedWordPending && NowMs() - state.TypedWordTick >= kTypedWordDelayMs) CheckTypedWord(doc, true);
   const int32_t last = ScanEndParagraph(doc);
+  // Paragraphs may have gone since the scan stopped (a header edited and closed).
+  if (state.ScanPar < 0 || state.ScanPar >= doc.ParagraphCount()) {
+    state.ScanPar = std::clamp(state.ScanPar, 0, last + 1);
+    state.ScanOffset = 0;
+  }
   SkipCollapsedText(doc, last);
   if (!ScanReachedEnd(doc, last)) {
     int32_t passed = 0;

@@ -1,5 +1,8 @@
 #include "ui/shell/startup/ShellStartup.h"
 
+#include "ui/document/spelling/SpellingCommands.h"
+#include "ui/document/spelling/SpellingServices.h"
+
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/document/files/DocFileDialogs.h"
@@ -275,6 +278,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallIdleStepHooks();
   // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
+  InstallSpellingCommands(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
@@ -283,6 +287,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallPasswordDialogs();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
+  InstallSpellingServices();
   // Commands run while the start-up opens files (printing them) act on the document just
   // opened, and the availability rules ask for it.
   SetActiveDocSource(GetActiveDoc);
@@ -346,6 +351,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
+    RemoveSpellingServices();
     SetDocDispatcher(nullptr);
     RemovePasswordDialogs();
     SetSaveAsDialogRunner(nullptr);

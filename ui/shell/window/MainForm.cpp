@@ -25,6 +25,8 @@
 #include "platform/Paths.h"
 #include "ui/document/clipboard/ClipboardWatchdog.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/spelling/SpellingMenu.h"
+#include "ui/document/spelling/SpellingServices.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/files/DocProject.h"
@@ -134,6 +136,8 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
   SetTimer(MainTimer::Safeguard, MainTimer::kSafeguardInterval);
   SetTimer(MainTimer::Slot, MainTimer::kSlotInterval);
+  SetTimer(MainTimer::Spelling, MainTimer::kSpellingInterval);
+  SetTimer(MainTimer::SpellingAnimation, MainTimer::kSpellingAnimationInterval);
   platform::SetIdleHook(RunIdlePass);
   // A switch of the desktop between light and dark reaches the idle pass's settings step.
   platform::SetColorSchemeChangeHandler(NoteSystemSettingsChanged);
@@ -606,6 +610,9 @@ void TMainForm::HandleTimer(uint32_t id) {
     if (TDoc* doc = GetActiveDoc()) RunSpotlightScrollRequestStep(*doc);
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
+  if (id == MainTimer::Spelling) RunSpellingTick();
+  if (id == MainTimer::SpellingAnimation) AdvanceSpellingAnimation();
+  if (id == MainTimer::Refresh) OfferMissingModulesWhenIdle();
   if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());
 }
 
@@ -724,6 +731,7 @@ void RunIdlePass() {
     RunSelectedTextCounterStep(*active);
     RunSpotlightReevaluationStep(*active);
   }
+  RunGoToNextSpellingStep();
   RunSystemSettingsStep();
 }
 

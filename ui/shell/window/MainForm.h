@@ -34,6 +34,9 @@ inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000, kSa
 // The slot a window installs a handler in while it needs a steady tick (Slot), and the
 // one-shot that activates the document whose document-bar button a drag rests on.
 inline constexpr uint32_t Slot = 12, DragActivate = 13;
+// The background spelling tick and the spelling panel's animation.
+inline constexpr uint32_t Spelling = 9, SpellingAnimation = 10;
+inline constexpr uint32_t kSpellingInterval = 10, kSpellingAnimationInterval = 300;
 inline constexpr uint32_t kSlotInterval = 150, kDragActivateDelay = 1000;
 }  // namespace MainTimer
 
