@@ -2,6 +2,7 @@
 // as the program saves it: the package's size per second of writing (MB/s of the written
 // package and of its parts before compression) and the heap the write holds at its peak
 // above what the document itself holds, sampled while the write runs.
+#include "bench/HeapPeakSampler.h"
 #include "bench/ThousandPageDocument.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
@@ -16,37 +17,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 namespace {
 
 using namespace qlx;
 using qlx::bench::TBenchDoc;
+using qlx::bench::THeapPeakSampler;
 
 constexpr int32_t kDocxBenchPages = 1000;
-
-// The highest heap use seen while a write runs, sampled every few milliseconds.
-class THeapPeakSampler {
- public:
-  THeapPeakSampler() : Peak(platform::HeapBytesInUse()), Thread([this] {
-    while (!Done.load()) {
-      Peak.store(std::max(Peak.load(), platform::HeapBytesInUse()));
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }) {}
-  size_t Stop() {
-    Done.store(true);
-    Thread.join();
-    return std::max(Peak.load(), platform::HeapBytesInUse());
-  }
-
- private:
-  std::atomic<bool> Done{false};
-  std::atomic<size_t> Peak;
-  std::thread Thread;
-};
 
 void BM_DocxWriteThousandPages(benchmark::State& state) {
   StartEngine();

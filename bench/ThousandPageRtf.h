@@ -42,28 +42,31 @@ inline std::string Table(int page) {
   return s + "\\pard\\plain\\par\n";
 }
 
-// Headings, body text with runs, a list, a footnote on every page and a table every fifth.
+// Headings, body text with runs, a list, a footnote on every page and a table every fifth,
+// for `pages` pages.
+inline std::string GeneratedDocumentOfPages(int pages) {
+  std::string s =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+      "{\\f1\\fswiss\\fcharset0 Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}"
+      "{\\colortbl;\\red0\\green0\\blue255;\\red230\\green230\\blue230;}"
+      "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs32\\sbasedon0\\snext0 heading 1;}"
+      "{\\s3\\fs20\\sbasedon0 footnote text;}{\\*\\cs10\\super Footnote Reference;}"
+      "{\\s4\\fi-360\\li720\\sbasedon0 List Paragraph;}}"
+      "{\\*\\listtable{\\list\\listtemplateid1\\listid1{\\listlevel\\levelnfc23\\levelstartat1\\fi-360\\li720"
+      "{\\leveltext\\'01\\'95;}{\\levelnumbers;}\\f2}}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+      "{\\info{\\title A long document}{\\author Bench}}\n";
+  for (int page = 0; page < pages; ++page) {
+    s += "\\pard\\plain\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs32 Chapter " + std::to_string(page) + "\\par\n";
+    for (int n = 0; n < 4; ++n) s += BodyParagraph(page, n);
+    s += ListItems(page);
+    if (page % 5 == 4) s += Table(page);
+  }
+  return s + "}";
+}
+
 inline const std::string& GeneratedDocument() {
-  static const std::string rtf = [] {
-    std::string s =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
-        "{\\f1\\fswiss\\fcharset0 Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}"
-        "{\\colortbl;\\red0\\green0\\blue255;\\red230\\green230\\blue230;}"
-        "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs32\\sbasedon0\\snext0 heading 1;}"
-        "{\\s3\\fs20\\sbasedon0 footnote text;}{\\*\\cs10\\super Footnote Reference;}"
-        "{\\s4\\fi-360\\li720\\sbasedon0 List Paragraph;}}"
-        "{\\*\\listtable{\\list\\listtemplateid1\\listid1{\\listlevel\\levelnfc23\\levelstartat1\\fi-360\\li720"
-        "{\\leveltext\\'01\\'95;}{\\levelnumbers;}\\f2}}}"
-        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
-        "{\\info{\\title A long document}{\\author Bench}}\n";
-    for (int page = 0; page < kPages; ++page) {
-      s += "\\pard\\plain\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs32 Chapter " + std::to_string(page) + "\\par\n";
-      for (int n = 0; n < 4; ++n) s += BodyParagraph(page, n);
-      s += ListItems(page);
-      if (page % 5 == 4) s += Table(page);
-    }
-    return s + "}";
-  }();
+  static const std::string rtf = GeneratedDocumentOfPages(kPages);
   return rtf;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/EngineServices.h"
 
+#include "platform/HookRegistry.h"
+
 #include "engine/layout/pagination/DocLayout.h"
 #include "engine/writers/html/HtmlPageLayout.h"
 #include "engine/layout/pagination/LayoutMeasures.h"
@@ -67,6 +69,27 @@ bool AllOperationsOfFamilyRegistered(std::initializer_list<uint8_t> codes) {
   return true;
 }
 
+// The tables StartEngine fills, asked where they are filled: a reader per format, a writer
+// per kind, and one code of each family of editing operations.
+const THookCheck kReadersRegistered{"document loader: a reader for RTF, Word binary, DOCX, ODT and Write",
+                                    THookFiller::Engine, [] {
+                                      for (int32_t format : {int32_t(kFormatRtf), int32_t(kFormatDoc), int32_t(kFormatDocx), int32_t(kFormatOdt), int32_t(kFormatWrite)})
+                                        if (!FormatReaderFor(format)) return false;
+                                      return true;
+                                    }};
+const THookCheck kWritersRegistered{"save dispatcher: the RTF, HTML, DOCX and Word binary writers", THookFiller::Engine, [] {
+                                      for (TWriterKind kind : {TWriterKind::Rtf, TWriterKind::Html, TWriterKind::Docx,
+                                                               TWriterKind::WordBinary})
+                                        if (!IsFormatWriterRegistered(kind)) return false;
+                                      return true;
+                                    }};
+const THookCheck kOperationsRegistered{
+    "editing operations: formatting, styles, typing, paste, fields, tables and structure", THookFiller::Engine, [] {
+      return AllOperationsOfFamilyRegistered({1, 5, 9, 12, 14, 41, 68}) &&
+             AllOperationsOfFamilyRegistered({19, 20, 21, 22, 30, 31, 37, 38, 51, 52, 53, 54, 55, 57, 58, 61, 64, 65, 66,
+                                              67, 70, 71, 72, 73, 74, 75, 76, 77, 78, 80});
+    }};
+
 }  // namespace
 
 void StartEngine() {
@@ -83,34 +106,6 @@ void StartEngine() {
   SetPageCounter(CountPagesAfterFullLayout);
   SetTableRowMeasurer(&LayoutRowMeasurer());
   SetDefaultTableTemplate(&DefaultTableFile());
-}
-
-std::vector<TEngineHookState> EngineHookStates() {
-  return {
-      {"document loader: RTF reader", FormatReaderFor(kFormatRtf) != nullptr},
-      {"document loader: Word binary reader", FormatReaderFor(kFormatDoc) != nullptr},
-      {"document loader: DOCX reader", FormatReaderFor(kFormatDocx) != nullptr},
-      {"document loader: ODT reader", FormatReaderFor(kFormatOdt) != nullptr},
-      {"document loader: Windows Write reader", FormatReaderFor(kFormatWrite) != nullptr},
-      {"save dispatcher: RTF writer", IsFormatWriterRegistered(TWriterKind::Rtf)},
-      {"save dispatcher: HTML writer", IsFormatWriterRegistered(TWriterKind::Html)},
-      {"HTML writer: layout (tab widths, spacing, symbol glyphs)", HtmlLayoutSource() != nullptr},
-      {"save dispatcher: DOCX writer", IsFormatWriterRegistered(TWriterKind::Docx)},
-      // One code of each family of editing operations: formatting, styles, typing, paste, fields, tables.
-      {"editing operations", AllOperationsOfFamilyRegistered({1, 5, 9, 12, 14, 41, 68})},
-      {"save dispatcher: Word binary writer", IsFormatWriterRegistered(TWriterKind::WordBinary)},
-      {"list renumberer", ListRenumbererInstalled()},
-      {"section editing (page and section settings of a scope)", SectionEditing() != nullptr},
-      {"list label layout", ListLabelLayout() != nullptr},
-      {"post-actions handler (re-layout after edits)", PostActionsHandler() != nullptr},
-      {"RTF information group source", RtfDocumentInfoSourceInstalled()},
-      {"page counter (operation code 5)", PageCounter() != nullptr},
-      {"row measurer (operation code 68)", TableRowMeasurer() != nullptr},
-      {"default table template", DefaultTableTemplate() != nullptr},
-      // Paragraph commands, lists, tables, tables of contents and indexes.
-      {"structure operations", AllOperationsOfFamilyRegistered({19, 20, 21, 22, 30, 31, 37, 38, 51, 52, 53, 54, 55, 57, 58, 61, 64, 65, 66, 67,
-                                                               70, 71, 72, 73, 74, 75, 76, 77, 78, 80})},
-  };
 }
 
 }  // namespace qlx

@@ -3,21 +3,12 @@
 // the foundation's start-up table runs, so that what a tool shows is what the program shows.
 // It registers the engine's start-up steps, the document loader and its readers, the editing
 // operations, the layout and the writers, and installs every service a lower unit leaves as
-// a hook for a higher one.
+// a hook for a higher one (each such seam registers itself with its filler, platform/HookRegistry.h).
 #pragma once
 
-#include <string>
-#include <vector>
 
 namespace qlx {
 
 void StartEngine();
-
-// Every hook StartEngine installs, by name, and whether something is installed in it now.
-struct TEngineHookState {
-  std::string Name;
-  bool Installed = false;
-};
-std::vector<TEngineHookState> EngineHookStates();
 
 }  // namespace qlx

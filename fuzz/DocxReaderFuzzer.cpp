@@ -2,12 +2,12 @@
 // like a zip package is read as one; any other input becomes the main document part of a small
 // stored package (with a styles part made of the same bytes), so the XML parser and the body
 // reader get most of the mutations. A load may fail, but must leave every paragraph
-// well-formed tagged text, and a failed load must leave the document as it was.
+// well-formed tagged text, and a failed load must leave the document as it was; what loads
+// is laid out.
 #include "engine/model/document/Doc.h"
-#include "engine/model/document/EngineGlobals.h"
-#include "engine/model/paragraphs/TaggedText.h"
 #include "engine/readers/loader/DocumentLoader.h"
 #include "fuzz/FuzzDocumentLoad.h"
+#include "fuzz/FuzzEngineStartup.h"
 #include "fuzz/FuzzStoredZip.h"
 
 #include <cstdint>
@@ -29,9 +29,8 @@ constexpr std::string_view kContentTypes =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool initialized = [] {
-    qlx::InitEngineGlobals(0x0409);
-    qlx::InstallDocumentLoader();
-    return true;
+    static char name[] = "docxreader_fuzzer";
+    return qlx::fuzz::StartFuzzEngine(name);
   }();
   (void)initialized;
   if (size > 256 * 1024) return 0;

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -40,20 +39,10 @@ constexpr int32_t kMaxPages = 20;
 // The surface pages are painted into: small, since painting is clipped to it anyway.
 constexpr int32_t kSurfaceSide = 256;
 
-// The pinned fonts of the tests, when the build names them; fontconfig reads its
-// configuration once, so they are chosen before the application starts.
-void PinTestFonts() {
-#ifdef QLX_TEST_FONTS_CONFIG
-  std::error_code error;
-  if (std::filesystem::exists(QLX_TEST_FONTS_CONFIG, error)) ::setenv("FONTCONFIG_FILE", QLX_TEST_FONTS_CONFIG, 1);
-#endif
-}
-
 // The engine's registries as the program sets them up, the real layout and the headless
 // application that text painting needs. Once per process; stopped at exit so the toolkit
 // never outlives its arguments.
 bool StartOnce() {
-  PinTestFonts();
   static char name[] = "rtflayout_fuzzer";
   return fuzz::StartFuzzEngine(name);
 }

@@ -31,6 +31,13 @@ void StopApplication();
 // Runs the message loop until QuitMessageLoop; returns the exit code.
 int RunMessageLoop();
 void QuitMessageLoop(int exitCode);
+// The running loop was told to end (a quit, the last window closed); false outside the loop.
+bool MessageLoopQuitting();
+// The display went away under the running loop (the X server ended): the toolkit ends the
+// process from inside the loop. The handler runs first, on the GUI thread with every window
+// and document still alive; then the process ends at once with status 1, before static
+// objects are torn down under windows that still exist.
+void SetDisplayLostHandler(std::function<void()> handler);
 
 // The hook runs each time the event queue has emptied and the loop is about to wait, in
 // the main loop and in modal loops alike. An empty function removes it.

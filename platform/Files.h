@@ -103,6 +103,8 @@ bool SetFileWriteTime(const String& path, FileTime time);
 // Read-only is the owner's write permission; making a file writable gives it back.
 bool SetReadOnly(const String& path, bool readOnly);
 bool MakeWritable(const String& path);
+// Gives `to` the access mode (read, write, run for owner, group, others) that `from` has.
+bool CopyFileMode(const String& from, const String& to);
 
 // DOS date and time as zip archives store them: date in the high word (years from 1980,
 // month, day), time in the low word (hours, minutes, seconds / 2), in local time. Times

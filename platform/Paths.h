@@ -35,6 +35,11 @@ bool IsAbsolutePath(StringView path);
 // not resolved: "a/link/.." is "a". An empty path names nothing and stays empty.
 String AbsolutePath(StringView path, StringView base = {});
 
+// The path as seen from `baseFolder` ("../c/d.txt" for /a/c/d.txt from /a/b), both made
+// absolute first. A path that shares nothing but the root with the folder, or lies on
+// another mount point, stays absolute, as a link to another drive would.
+String MakeRelativePath(StringView path, StringView baseFolder);
+
 // The absolute path with every link resolved (the file must exist); the normalised
 // absolute path when it cannot be resolved. Empty for an empty path.
 String ResolvedPath(StringView path);

@@ -45,5 +45,8 @@ TUIFont GetUIFont(TUIFontRole role);
 // logical pixels per inch. The start-up hands both to the scaling helpers.
 int32_t MeasureUIFontHeight();
 int32_t MeasureScreenPixelsPerInch();
+// The width in pixels of a line of text in the font the forms' controls use; without the
+// toolkit, an estimate from the 13-pixel design font.
+int32_t MeasureUITextWidth(StringView text);
 
 }  // namespace qlx::platform

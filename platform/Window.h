@@ -59,6 +59,9 @@ class TWindow {
   bool IsActive() const;
   void SetFocus();
   bool HasFocus() const;
+  // Bars, rulers and scroll bars never take the keyboard, not even when clicked: typing goes
+  // on to the window that had it, as it does after a click on a toolbar button.
+  void SetTakesFocus(bool takes);
   void SetEnabled(bool enabled);
 
   // Marks a part (or all) of the client area for OnPaint; painting happens from the loop.

@@ -1,4 +1,5 @@
 #include "foundation/colors/ColorModes.h"
+#include "platform/HookRegistry.h"
 
 #include "foundation/colors/ColorManager.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -33,7 +34,7 @@ constexpr TBuiltInScheme kBuiltInSchemes[kBuiltInSchemeCount] = {
 // The scheme each built-in mode starts from: none for light, two of the table for the others.
 constexpr int kBuiltInModeScheme[3] = {0, 8, 9};
 
-std::function<void()> gApplyToUI;
+THook<std::function<void()>> gApplyToUI{"colour modes: the interface takes the mode's colours", THookFiller::Program};
 
 }  // namespace
 

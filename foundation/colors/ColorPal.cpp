@@ -1,4 +1,5 @@
 #include "foundation/colors/ColorPal.h"
+#include "platform/HookRegistry.h"
 
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/EditColPal.h"
@@ -33,10 +34,9 @@ TColor NamedColor(std::string_view name) {
   return 0;
 }
 
-TColorDialogRunner& DialogRunner() {
-  static TColorDialogRunner runner;
-  return runner;
-}
+// Tests answer the colour dialog here; the program shows the desktop's.
+THook<TColorDialogRunner> gDialogRunnerHook{"colours: a stand-in for the colour dialog", THookFiller::Optional};
+THook<TColorDialogRunner>& DialogRunner() { return gDialogRunnerHook; }
 
 constexpr const char16_t* kCustomLabel = u"Custom color:";
 constexpr const char16_t* kAddHint = u"Permanently add the custom color to the color palette for later use";

@@ -34,10 +34,8 @@ TColor BlendColor(TColor from, TColor to, int32_t percent) {
   return out;
 }
 
-TControlServices& ControlServices() {
-  static TControlServices services;
-  return services;
-}
+TControlServices gControlServices;
+TControlServices& ControlServices() { return gControlServices; }
 
 TControlText::TControlText() : Fonts(DefaultRichTextFont()) {}
 

@@ -4,6 +4,7 @@
 // in the interface font measured with the same widths the canvas draws with.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "foundation/controls/RichTextFonts.h"
 #include "platform/Canvas.h"
 
@@ -38,8 +39,8 @@ TColor BlendColor(TColor from, TColor to, int32_t percent);
 // Services the controls call in layers above the foundation: the sound of a named event and
 // the system beep. Both do nothing until installed.
 struct TControlServices {
-  std::function<void(int32_t soundEvent)> PlaySoundEvent;
-  std::function<void()> Beep;
+  THook<std::function<void(int32_t soundEvent)>> PlaySoundEvent{"controls: their sounds", THookFiller::Program};
+  THook<std::function<void()>> Beep{"controls: the beep", THookFiller::Program};
 };
 TControlServices& ControlServices();
 

@@ -299,6 +299,7 @@ TScrollBarExControl::TScrollBarExControl(platform::TWindow* parent, bool vertica
     : TWindow(parent, platform::TWindowKind::Child),
       FBar(vertical, platform::GetSystemMetric(vertical ? platform::TSystemMetric::VScrollWidth
                                                         : platform::TSystemMetric::HScrollHeight)) {
+  SetTakesFocus(false);
   FBar.OnInvalidate = [this] { Invalidate(); };
   FBar.OnCapture = [this](bool capture) {
     if (capture) SetCapture();

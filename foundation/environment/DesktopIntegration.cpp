@@ -68,8 +68,6 @@ bool RemoveRecordedFolder(const String& path) {
   return platform::RemoveEmptyDirectory(path);
 }
 
-String DesktopEntryPath() { return DataHome() + u"/applications/quillora.desktop"; }
-String MimePackagePath() { return DataHome() + u"/mime/packages/quillora.xml"; }
 
 // Adds "File Copy: " lines for the files to an existing install log, once each.
 void RecordInInstallLog(const std::vector<String>& files) {
@@ -155,9 +153,25 @@ bool RegisterFileAssociations(const String& programPath) {
   return true;
 }
 
+String DesktopEntryPath() { return DataHome() + u"/applications/quillora.desktop"; }
+String MimePackagePath() { return DataHome() + u"/mime/packages/quillora.xml"; }
+
+bool RunsFromBuildTree(const String& programPath) {
+  String folder = programPath;
+  for (int level = 0; level < 4; ++level) {
+    const size_t slash = folder.find_last_of(u'/');
+    if (slash == String::npos || slash == 0) return false;
+    folder.resize(slash);
+    if (platform::FileExists(folder + u"/CMakeCache.txt")) return true;
+  }
+  return false;
+}
+
 bool RefreshFileAssociations(const String& programPath) {
-  const std::optional<Bytes> current = platform::ReadWholeFile(DesktopEntryPath());
-  if (current && *current == DesktopEntryText(programPath)) return false;
+  if (RunsFromBuildTree(programPath)) return false;
+  const std::optional<Bytes> entry = platform::ReadWholeFile(DesktopEntryPath());
+  const std::optional<Bytes> package = platform::ReadWholeFile(MimePackagePath());
+  if (entry && *entry == DesktopEntryText(programPath) && package && *package == MimePackageText()) return false;
   if (!RegisterFileAssociations(programPath)) return false;
   RecordInInstallLog({DesktopEntryPath(), MimePackagePath()});
   return true;

@@ -25,10 +25,18 @@ std::string MimePackageText();
 // to refresh their caches. Documents keep whatever default program the user chose.
 bool RegisterFileAssociations(const String& programPath);
 
-// At start-up: registers again when the entry is missing or names another program file (the
+// At start-up: registers again when the entry or the type package is missing or differs (the
 // program was moved or updated), and records the written files in the install log, when
-// there is one, so that the uninstaller removes them too. True when it wrote anything.
+// there is one, so that the uninstaller removes them too. A program run from its build tree
+// (a developer's build, the tests) registers nothing: the desktop would name a file that the
+// next build replaces. True when it wrote anything.
 bool RefreshFileAssociations(const String& programPath);
+// Where the entry and the package go.
+String DesktopEntryPath();
+String MimePackagePath();
+// Whether the program file lies in a build tree: a folder above it (up to four levels) holds
+// the build system's cache ("CMakeCache.txt").
+bool RunsFromBuildTree(const String& programPath);
 
 // The files and folders the install log records, undone from the last line to the first.
 struct TUninstallReport {

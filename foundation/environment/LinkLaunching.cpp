@@ -191,10 +191,8 @@ bool LooksLikeURL(StringView text) {
 
 String EnsureURLScheme(StringView text) { return IsURLScheme(text) ? String(text) : u"http://" + String(text); }
 
-TLinkServices& LinkServices() {
-  static TLinkServices services;
-  return services;
-}
+TLinkServices gLinkServices;
+TLinkServices& LinkServices() { return gLinkServices; }
 
 TLinkOutcome OpenHyperlinkTarget(StringView target, StringView baseFolder) {
   const StringView trimmed = TrimmedLinkText(target);

@@ -5,6 +5,7 @@
 // called: a document must not be able to run code by being clicked.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "platform/Types.h"
 
 #include <functional>
@@ -37,11 +38,14 @@ enum class TLinkOutcome : uint8_t {
 // The program's side of launching, replaceable for tests.
 struct TLinkServices {
   // Starts a program with arguments, no shell; the default is platform::LaunchProgram.
-  std::function<bool(const String& program, const std::vector<String>& arguments)> Launch;
+  THook<std::function<bool(const String& program, const std::vector<String>& arguments)>> Launch{
+      "links: a stand-in for starting programs", THookFiller::Optional};
   // Opens (or activates) a document of ours in the program.
-  std::function<bool(const String& path)> OpenDocument;
+  THook<std::function<bool(const String& path)>> OpenDocument{"links: a document of ours opened in the program",
+                                                             THookFiller::Program};
   // Puts a web address the browser could not take on the clipboard.
-  std::function<void(const String& text)> PutOnClipboard;
+  THook<std::function<void(const String& text)>> PutOnClipboard{"links: an address put on the clipboard",
+                                                               THookFiller::Program};
 };
 // The services the program installed (the document opener and the clipboard come with the
 // windows); the launcher defaults to starting programs directly.

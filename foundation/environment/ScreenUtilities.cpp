@@ -1,4 +1,5 @@
 #include "foundation/environment/ScreenUtilities.h"
+#include "platform/HookRegistry.h"
 
 #include "platform/Window.h"
 
@@ -20,7 +21,7 @@ int32_t PrimaryIndex(const std::vector<platform::TMonitor>& monitors) {
   return it == monitors.end() ? 0 : int32_t(it - monitors.begin());
 }
 
-platform::TWindow* gMainWindow = nullptr;
+THook<platform::TWindow*> gMainWindow{"forms and message boxes: the main window they centre on", THookFiller::Program};
 
 std::optional<TRect> MainWindowBounds() {
   if (!gMainWindow) return std::nullopt;

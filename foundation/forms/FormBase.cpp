@@ -1,4 +1,5 @@
 #include "foundation/forms/FormBase.h"
+#include "platform/HookRegistry.h"
 
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
@@ -11,15 +12,13 @@ namespace qlx {
 
 namespace {
 
-THelpTopicViewer& HelpViewer() {
-  static THelpTopicViewer viewer;
-  return viewer;
-}
+// FIXME: the help manager is not built yet.
+THook<THelpTopicViewer> gHelpViewerHook{"forms: the help topic of a form", THookFiller::NotYetBuilt};
+THook<THelpTopicViewer>& HelpViewer() { return gHelpViewerHook; }
 
-TModalFormObserver& ModalObserver() {
-  static TModalFormObserver observer;
-  return observer;
-}
+// Tests watch and answer modal forms here.
+THook<TModalFormObserver> gModalObserverHook{"forms: an observer of modal forms", THookFiller::Optional};
+THook<TModalFormObserver>& ModalObserver() { return gModalObserverHook; }
 
 // The hidden label between a dialog's controls and its row buttons.
 constexpr const char* kRowSpacer = "DlgButtonsRow";

@@ -170,10 +170,8 @@ std::unique_ptr<IMessageBoxBackend> InstallMessageBoxBackend(std::unique_ptr<IMe
   return old;
 }
 
-TMessageBoxHooks& MessageBoxHooks() {
-  static TMessageBoxHooks hooks;
-  return hooks;
-}
+TMessageBoxHooks gMessageBoxHooks;
+TMessageBoxHooks& MessageBoxHooks() { return gMessageBoxHooks; }
 
 uint8_t DefaultButtonKind(uint16_t buttons, uint8_t requested) {
   if (requested != MsgDlgKind::None) return requested;

@@ -6,6 +6,7 @@
 // live here, so that every backend behaves the same and the rules can be tested headless.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -134,12 +135,18 @@ std::unique_ptr<IMessageBoxBackend> InstallMessageBoxBackend(std::unique_ptr<IMe
 // What the windowing layer and the services above foundation plug in around every box. All
 // are optional; an unset hook is skipped.
 struct TMessageBoxHooks {
-  std::function<void(int soundEvent)> PlaySound;            // event 1000 + type
-  std::function<bool()> ApplicationTerminating;             // quit message received
-  std::function<void(const std::string& text)> SystemBox;   // the last-resort box
-  std::function<void(bool suspended)> SuspendSpellCheck;    // the checker keeps its marks
-  std::function<void()> BringPopupToFront;
-  std::function<void()> AfterBox;                           // UI update, document refresh
+  // Event 1000 + type.
+  THook<std::function<void(int soundEvent)>> PlaySound{"message boxes: their sounds", THookFiller::Program};
+  // A quit was asked for: boxes are answered as suppressed ones.
+  THook<std::function<bool()>> ApplicationTerminating{"message boxes: the program is ending", THookFiller::Program};
+  // The last-resort box when no form can be shown; without one the text goes to the output.
+  THook<std::function<void(const std::string& text)>> SystemBox{"message boxes: the last-resort box", THookFiller::Optional};
+  // FIXME: background spell checking is not built yet; the checker keeps its marks then.
+  THook<std::function<void(bool suspended)>> SuspendSpellCheck{"message boxes: background spelling paused", THookFiller::NotYetBuilt};
+  // A box over a pop-up that stays on top: the pop-up goes behind; none stays on top here.
+  THook<std::function<void()>> BringPopupToFront{"message boxes: a pop-up brought back to the front", THookFiller::Optional};
+  // The interface's command states after a box (a refresh pass).
+  THook<std::function<void()>> AfterBox{"message boxes: the refresh after a box", THookFiller::Program};
 };
 TMessageBoxHooks& MessageBoxHooks();
 

@@ -1,6 +1,5 @@
 // The CRC-32 of zip packages and PNG chunks (reflected polynomial 0xEDB88320, register
-// preset to all ones and inverted at the end). The table is built once, on first use, and
-// shared by every caller.
+// preset to all ones and inverted at the end), computed by zlib.
 #pragma once
 
 #include <cstdint>

@@ -143,6 +143,16 @@ TZipEntry* TUnpackedZip::Find(StringView name) {
   return &*it;
 }
 
+namespace {
+
+constexpr size_t kZipInflateBlock = size_t{1} << 20;
+
+bool ExpandsImplausibly(uint64_t produced, uint64_t consumed) {
+  return produced > kZipExpansionFloor && produced > consumed * kMaxZipExpansion;
+}
+
+}  // namespace
+
 std::optional<Bytes> TUnpackedZip::Read(const TZipEntry& entry) {
   std::optional<Bytes> out = Unpack(entry);
   if (!out || Crc32(*out) != entry.Crc) return std::nullopt;
@@ -155,18 +165,29 @@ std::optional<Bytes> TUnpackedZip::Unpack(const TZipEntry& entry) {
     if (entry.Data.size() != entry.UncompressedSize) return std::nullopt;
     out.assign(entry.Data);
   } else {
-    out.resize(entry.UncompressedSize);
+    if (ExpandsImplausibly(entry.UncompressedSize, entry.Data.size())) return std::nullopt;
     z_stream stream{};
     if (inflateInit2(&stream, -15) != Z_OK) return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.Data.data()));
     stream.avail_in = static_cast<uInt>(entry.Data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&stream, Z_FINISH);
+    // The output grows a block at a time, so a header that claims more than the stream holds
+    // costs nothing, and the expansion so far is weighed as it runs.
+    int status = Z_OK;
+    while (status == Z_OK) {
+      const size_t done = stream.total_out;
+      if (done >= entry.UncompressedSize) break;
+      const size_t block = std::min<size_t>(kZipInflateBlock, entry.UncompressedSize - done);
+      out.resize(done + block);
+      stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+      stream.avail_out = static_cast<uInt>(block);
+      status = inflate(&stream, Z_NO_FLUSH);
+      if (ExpandsImplausibly(stream.total_out, stream.total_in)) status = Z_DATA_ERROR;
+    }
+    // Output left over once the claimed size is reached means the header lied about it.
+    if (status == Z_OK && stream.avail_in > 0) status = inflate(&stream, Z_FINISH);
     const uLong produced = stream.total_out;
     inflateEnd(&stream);
-    // The stream must end exactly at the claimed size: less is truncation, and output left
-    // over (Z_BUF_ERROR with a full buffer) means the header lied about the size.
+    // The stream must end exactly at the claimed size: less is truncation.
     if (status != Z_STREAM_END || produced != entry.UncompressedSize) return std::nullopt;
   }
   return out;

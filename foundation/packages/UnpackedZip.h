@@ -22,6 +22,11 @@ class TMappedFile;
 // No entry is inflated to more than this many bytes, whatever its header claims; nor to more
 // than deflate could produce from its compressed size.
 inline constexpr uint32_t kMaxZipEntrySize = 512u << 20;
+// Past this many bytes an entry may not expand more than kMaxZipExpansion times its
+// compressed size, declared or while it inflates: documents compress a few dozen times at
+// most, a zip bomb about a thousand times.
+inline constexpr uint32_t kZipExpansionFloor = 16u << 20;
+inline constexpr uint32_t kMaxZipExpansion = 200;
 
 struct TZipEntry {
   String Name;             // the folder prefix followed by the entry name, '/' separated

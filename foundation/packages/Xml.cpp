@@ -52,7 +52,7 @@ class TParser {
   TXmlParseResult Run() {
     TXmlParseResult result;
     while (!AtEnd() && Status == TXmlParseStatus::Ok) {
-      std::unique_ptr<TXml> node = ParseStep(nullptr, 0);
+      TXmlPtr node = ParseStep(nullptr, 0);
       if (node) {
         if (Status == TXmlParseStatus::Ok) result.Root = std::move(node);
         break;
@@ -105,8 +105,17 @@ class TParser {
         if (c == '\t') out.push_back(u'\t');  // other controls, CR and LF included, never reach a text
         ++Pos;
       } else if (c < 0x80) {
-        out.push_back(static_cast<char16_t>(c));
-        ++Pos;
+        // A run of plain ASCII, the bulk of most documents' text, is widened at once.
+        size_t end = Pos + 1;
+        while (end < In.size()) {
+          const auto d = static_cast<unsigned char>(In[end]);
+          if (d < 0x20 || d >= 0x80 || d == '&' || d == static_cast<unsigned char>(terminator)) break;
+          ++end;
+        }
+        const size_t at = out.size();
+        out.resize(at + (end - Pos));
+        for (size_t k = at; Pos < end; ++k, ++Pos) out[k] = static_cast<char16_t>(static_cast<unsigned char>(In[Pos]));
+        TextUnits += out.size() - at - 1;  // the last one is counted below
       } else {
         ReadUtf8Sequence(out, c);
       }
@@ -164,7 +173,7 @@ class TParser {
   }
 
   // After "<": an element (returned), or a comment or other markup (handled, nullptr).
-  std::unique_ptr<TXml> ParseStep(TXml* parent, size_t depth) {
+  TXmlPtr ParseStep(TXml* parent, size_t depth) {
     SkipPast('<');
     if (AtEnd()) return nullptr;
     const std::string_view name = ReadName("/>");
@@ -181,8 +190,8 @@ class TParser {
       return nullptr;
     }
     if (!CountNode()) return nullptr;
-    auto node = std::make_unique<TXml>();
-    node->Name = Bytes(name);
+    TXmlPtr node = NewXmlNode();
+    node->Name.assign(name);
     node->PreserveSpace = parent ? parent->PreserveSpace : false;
     if (!ReadAttributes(*node)) return node;  // an empty-element tag
     ReadContent(*node, depth);
@@ -231,8 +240,8 @@ class TParser {
       }
       if (Opt.MixedContent) {
         if (!CountNode()) return;
-        auto run = std::make_unique<TXml>();
-        run->Name = Bytes(kMixedContentName);
+        TXmlPtr run = NewXmlNode();
+        run->Name.assign(kMixedContentName);
         ReadText(run->Text, '<');
         if (TrimsText(node)) TrimSpaces(run->Text, 0);
         node.Children.push_back(std::move(run));
@@ -255,8 +264,8 @@ class TParser {
     body = body.substr(1, body.size() - 2);
     const size_t equals = body.find('=');
     if (equals == std::string_view::npos || !CountNode()) return;
-    auto node = std::make_unique<TXml>();
-    node->Name = Bytes(body.substr(0, equals));
+    TXmlPtr node = NewXmlNode();
+    node->Name.assign(body.substr(0, equals));
     node->Text = platform::Utf8ToUtf16(body.substr(equals + 1));
     parent->Children.push_back(std::move(node));
   }
@@ -350,6 +359,66 @@ Bytes WName(std::string_view localName) { return Bytes(kWPrefix) + Bytes(localNa
 
 }  // namespace
 
+namespace {
+
+// Released nodes waiting for the next parse. Strings and lists keep their room for reuse up
+// to a size; beyond it they are given back, so the pool never holds a large part's text.
+constexpr size_t kMaxPooledXmlNodes = size_t{1} << 18;
+constexpr size_t kMaxKeptXmlTextRoom = 256;
+
+struct TXmlNodePool {
+  std::vector<TXml*> Nodes;
+  bool Closed = false;
+  ~TXmlNodePool() {
+    for (TXml* node : Nodes) delete node;
+    Nodes.clear();
+    // Trees freed later (at exit) free their nodes at once.
+    Closed = true;
+  }
+};
+
+TXmlNodePool& XmlNodePool() {
+  thread_local TXmlNodePool pool;
+  return pool;
+}
+
+}  // namespace
+
+void TXmlNodeRelease::operator()(TXml* node) const {
+  if (!node) return;
+  // The children go back first (each through its own release); the lists keep their room.
+  node->Children.clear();
+  node->Attributes.clear();
+  if (node->Text.capacity() > kMaxKeptXmlTextRoom) String().swap(node->Text);
+  else node->Text.clear();
+  if (node->Name.capacity() > kMaxKeptXmlTextRoom) Bytes().swap(node->Name);
+  else node->Name.clear();
+  if (node->Children.capacity() > kMaxKeptXmlTextRoom) std::vector<TXmlPtr>().swap(node->Children);
+  if (node->Attributes.capacity() > kMaxKeptXmlTextRoom) std::vector<TXmlAttribute>().swap(node->Attributes);
+  node->PreserveSpace = false;
+  node->Tag = 0;
+  node->Data = 0;
+  TXmlNodePool& pool = XmlNodePool();
+  if (!pool.Closed && pool.Nodes.size() < kMaxPooledXmlNodes) pool.Nodes.push_back(node);
+  else delete node;
+}
+
+TXmlPtr NewXmlNode() {
+  std::vector<TXml*>& nodes = XmlNodePool().Nodes;
+  if (nodes.empty()) return TXmlPtr(new TXml());
+  TXml* node = nodes.back();
+  nodes.pop_back();
+  return TXmlPtr(node);
+}
+
+void ReleaseXmlNodePool() {
+  std::vector<TXml*>& nodes = XmlNodePool().Nodes;
+  for (TXml* node : nodes) delete node;
+  std::vector<TXml*>().swap(nodes);
+}
+
+size_t PooledXmlNodeCount() { return XmlNodePool().Nodes.size(); }
+
 const TXml& TXml::Empty() {
   static const TXml empty;
   return empty;
@@ -408,8 +477,8 @@ Bytes TXml::AttributeBytes(std::string_view name) const {
 int32_t TXml::TextAsInteger(int32_t fallback) const { return ParseXmlInteger(Text).value_or(fallback); }
 
 TXml& TXml::AddChild(std::string_view name) {
-  auto child = std::make_unique<TXml>();
-  child->Name = Bytes(name);
+  TXmlPtr child = NewXmlNode();
+  child->Name.assign(name);
   Children.push_back(std::move(child));
   return *Children.back();
 }

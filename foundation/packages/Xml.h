@@ -17,6 +17,25 @@
 
 namespace qlx {
 
+class TXml;
+
+// Nodes come from the XML node pool and go back to it when their tree is freed, so that a
+// reader parsing part after part of a large package does not allocate and free each of its
+// millions of nodes separately. A node held by a TXmlPtr returns to the pool with its
+// children.
+struct TXmlNodeRelease {
+  void operator()(TXml* node) const;
+};
+using TXmlPtr = std::unique_ptr<TXml, TXmlNodeRelease>;
+
+// A node from the pool, or a new one when the pool is empty: no name, text, attributes or
+// children, every field at its default.
+TXmlPtr NewXmlNode();
+// Frees every pooled node; the program calls it when it is idle.
+void ReleaseXmlNodePool();
+// Nodes waiting in the pool.
+size_t PooledXmlNodeCount();
+
 struct TXmlAttribute {
   Bytes Name;    // with its prefix as written ("w:val")
   String Value;
@@ -27,7 +46,7 @@ class TXml {
   Bytes Name;                // with its prefix as written ("w:p"); compared byte for byte
   String Text;               // the character data directly inside the element
   std::vector<TXmlAttribute> Attributes;
-  std::vector<std::unique_ptr<TXml>> Children;
+  std::vector<TXmlPtr> Children;
   bool PreserveSpace = false;  // the nearest xml:space says so
   int32_t Tag = 0;   // non-zero: written as the program's own key=value comment
   intptr_t Data = 0; // for the users' own use
@@ -84,7 +103,7 @@ enum class TXmlParseStatus : uint8_t { Ok, NoElement, TooDeep, TooManyNodes, Too
 
 struct TXmlParseResult {
   TXmlParseStatus Status = TXmlParseStatus::NoElement;
-  std::unique_ptr<TXml> Root;  // set only when Status is Ok
+  TXmlPtr Root;  // set only when Status is Ok
 };
 
 // Parses UTF-8 input: the first element is the root, everything after its end is ignored.

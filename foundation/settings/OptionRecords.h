@@ -28,11 +28,26 @@ inline constexpr uint32_t kFlagsDOffDropMissingEntries = 0x100;
 inline constexpr uint32_t kFlagsDOffClearFileHistories = 0x200;
 inline constexpr uint32_t kFlagsDOffClearFolderHistories = 0x400;
 inline constexpr uint32_t kFlagsDOffClearSearchHistory = 0x800;
+inline constexpr uint32_t kGeneralFlagsNewDocumentAtStart = 0x01000000;
 inline constexpr uint32_t kGeneralFlagsContinueNewDocNumbers = 0x04000000;
 inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;
+// The Hyperlink dialog offers file paths relative to the document's folder (on by default).
+inline constexpr uint32_t kLoadSaveSuggestRelativePaths = 0x80;
+// Bookmark name lists (Go To, the bookmark chooser, the Field dialog) go by name rather than
+// by place in the document.
+inline constexpr uint32_t kLoadSaveSortBookmarksByName = 0x400;
+// Insert Horizontal Line takes the default formatting without asking in its dialog.
+inline constexpr uint32_t kFlagsDOffHorizontalLinesWithoutDialog = 0x1000;
+// The eBook export's switches (load and save flags).
+inline constexpr uint32_t kLoadSaveEbookSaveMargins = 0x10000;
+inline constexpr uint32_t kLoadSaveEbookContinuousNotes = 0x20000;
+inline constexpr uint32_t kLoadSaveEbookNoteBrackets = 0x40000;
+inline constexpr uint32_t kLoadSaveEbookManualLists = 0x80000;
+inline constexpr uint32_t kLoadSaveEbookLimitSize = 0x100000;
 inline constexpr uint32_t kViewFlagsSplitOrientation = 0x1000;
 inline constexpr uint32_t kEditFlagsKeepClipboardHistory = 0x800;
+inline constexpr uint32_t kEditFlagsAddressesAsWords = 0x100;
 inline constexpr int kOptionalMessageCount = 46;
 
 const std::vector<int32_t>& DefaultFontSizes();

@@ -1,9 +1,10 @@
 #include "foundation/settings/OptionsServices.h"
+#include "platform/HookRegistry.h"
 
 namespace qlx {
 
 namespace {
-TOptionsServices* gInstalled = nullptr;
+THook<TOptionsServices*> gInstalled{"options: the services of windows, documents and managers", THookFiller::Program};
 }  // namespace
 
 bool TOptionsServices::MeetsMonitor(const TRect& rect) {

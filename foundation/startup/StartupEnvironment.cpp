@@ -1,4 +1,5 @@
 #include "foundation/startup/StartupEnvironment.h"
+#include "platform/HookRegistry.h"
 
 #include "foundation/settings/DataFile.h"
 #include "foundation/units/IntMath.h"
@@ -11,7 +12,7 @@ constexpr int32_t kMenuFontCapPercent = 120;
 constexpr int32_t kMenuHeightCapPercent = 125;
 constexpr int32_t kFallbackCaretWidth = 2;
 
-std::function<TDesktopMetrics()> gSource;
+THook<std::function<TDesktopMetrics()>> gSource{"environment: the desktop's metrics", THookFiller::Program};
 // Until the start-up reads the desktop: the defaults, unscaled.
 TEnvironmentMetrics gMetrics{TDesktopMetrics{}, TDesktopMetrics{}.MessageFontHeight};
 

@@ -1,5 +1,6 @@
 #include "foundation/text/DateTimeFormats.h"
 
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "platform/Unicode.h"
 
@@ -177,6 +178,29 @@ void TDateTimeFormatInfo::Assign(const TDateTimeFormatInfo& source) {
   if (&source == this) return;
   Entries_.clear();
   for (const auto& entry : source.Entries_) Entries_.push_back(std::make_unique<TLangDateTimeFormatInfo>(*entry));
+}
+
+void TDateTimeFormatInfo::RestoreLanguage(int32_t language) {
+  std::erase_if(Entries_, [language](const auto& entry) { return entry->Language() == language; });
+}
+
+void TDateTimeFormatInfo::ToStoredValues(TDateTimeValues& values) const {
+  values.LetterCase = static_cast<uint8_t>(LetterCase_);
+  values.UpdateAutomatically = AutoUpdate_ ? 1 : 0;
+  values.Languages.clear();
+  for (size_t i = 0; i < Entries_.size(); ++i) {
+    const TLangDateTimeFormatInfo& entry = *Entries_[i];
+    // A language listed twice counts by its last entry, as GetLanguageInfo reads it.
+    const bool later = std::any_of(Entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, Entries_.end(),
+                                   [&entry](const auto& e) { return e->Language() == entry.Language(); });
+    if (later || !entry.IsCustomized()) continue;
+    TDateTimeLanguage stored;
+    stored.Lang = entry.Language();
+    stored.DefDateFmt = entry.DefaultDate();
+    stored.DefTimeFmt = entry.DefaultTime();
+    if (entry.HasOverrides()) stored.Overrides = entry.Overrides();
+    values.Languages.push_back(std::move(stored));
+  }
 }
 
 void TDateTimeFormatInfo::LoadFromSettings(TSettingsStorage& store) {

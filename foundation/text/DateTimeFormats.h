@@ -15,6 +15,7 @@
 namespace qlx {
 
 class TSettingsStorage;
+struct TDateTimeValues;
 
 // One built-in list: how many formats, how many of them (from the start) are date formats,
 // and the default date and time format indexes.
@@ -115,6 +116,11 @@ class TDateTimeFormatInfo {
 
   // Replaces every entry by a copy of the source's (the options dialog works on a copy).
   void Assign(const TDateTimeFormatInfo& source);
+  // Forgets what the user changed for a language: its built-in list and defaults come back.
+  void RestoreLanguage(int32_t language);
+  // The values the options holder keeps and writes at exit (section "DateTime"): the letter
+  // case, the update flag and each customised language once.
+  void ToStoredValues(TDateTimeValues& values) const;
 
   void LoadFromSettings(TSettingsStorage& store);
   void SaveToSettings(TSettingsStorage& store) const;

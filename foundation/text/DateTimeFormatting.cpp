@@ -244,4 +244,40 @@ String FormatDateTimeForLanguage(StringView picture, int32_t language, const TLo
   return FormatDateTime(picture, NamesOfLanguage(language), when);
 }
 
+String ExpandDateFormatTokens(StringView picture, const platform::TDateNames& names) {
+  String out;
+  for (size_t i = 0; i < picture.size();) {
+    const char16_t c = picture[i];
+    if (c == u'\'') {
+      // Quoted text stays as written, quotes and all.
+      String ignored;
+      const size_t end = CopyQuoted(ignored, picture, i);
+      out.append(picture.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    const String* language = c == u'd' && run == 5   ? &names.ShortDatePicture
+                             : c == u'd' && run == 6 ? &names.LongDatePicture
+                             : c == u't' && run == 5 ? &names.TimePicture
+                                                     : nullptr;
+    if (language) {
+      // Inside a language's own picture the marker is spelled out, the form other readers of
+      // the field know, in capitals as the list showed it; nothing there nests further.
+      String part = *language;
+      for (size_t at = part.find(u"tt"); at != String::npos; at = part.find(u"tt", at + 5)) part.replace(at, 2, u"AM/PM");
+      out += part;
+    } else {
+      out.append(picture.substr(i, run));
+    }
+    i += run;
+  }
+  return out;
+}
+
+String ExpandDateFormatTokens(StringView picture, int32_t language) {
+  return ExpandDateFormatTokens(picture, NamesOfLanguage(language));
+}
+
 }  // namespace qlx

@@ -23,6 +23,12 @@ String FormatDateTimeForLanguage(StringView picture, int32_t language, const TLo
 // The same with names and pictures the caller supplies instead of a language's locale data.
 String FormatDateTime(StringView picture, const platform::TDateNames& names, const TLocalDateTime& when);
 
+// The picture with the language's short date ("ddddd"), long date ("dddddd") and time
+// ("ttttt") written out in the plain letters, their "tt" as "AM/PM", so that a field code
+// holds a picture any reader of the document understands. Quoted text is left as it is.
+String ExpandDateFormatTokens(StringView picture, int32_t language);
+String ExpandDateFormatTokens(StringView picture, const platform::TDateNames& names);
+
 // 0 for Sunday to 6 for Saturday, in the proleptic Gregorian calendar.
 int DayOfWeek(int32_t year, int32_t month, int32_t day);
 

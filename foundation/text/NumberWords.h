@@ -18,10 +18,14 @@ inline constexpr uint16_t Spanish = 10;
 inline constexpr uint16_t French = 12;
 }  // namespace WordsLanguage
 
-// The cardinal of n (n ≥ 0). German and Spanish words reach 99,999 and French 999,999;
-// beyond a language's words the number is given in digits rather than in wrong words.
+// Every language has words up to just below a million million; a larger or negative number
+// is given in digits rather than in wrong words.
+inline constexpr int64_t kMaxNumberInWords = 999999999999;
+
+// The cardinal of n: "One hundred twenty-three", "Einundzwanzig", "Veintiún mil",
+// "Deux cents".
 String NumberToWords(int64_t n, uint16_t primaryLanguage);
-// The ordinal: German endings for German, English ordinal words for every other language.
+// The ordinal: "Twenty-first", "Siebte", "Vigésimo primero", "Cinquième".
 String OrdinalToWords(int64_t n, uint16_t primaryLanguage);
 
 }  // namespace qlx

@@ -455,6 +455,12 @@ bool SetReadOnly(const String& path, bool readOnly) {
 
 bool MakeWritable(const String& path) { return SetReadOnly(path, false); }
 
+bool CopyFileMode(const String& from, const String& to) {
+  struct stat info {};
+  if (::stat(Utf16ToUtf8(from).c_str(), &info) != 0) return false;
+  return ::chmod(Utf16ToUtf8(to).c_str(), info.st_mode & 0777) == 0;
+}
+
 uint32_t FileTimeToDosDateTime(FileTime time) {
   constexpr uint32_t kFirst = (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
   constexpr uint32_t kLast = ((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);

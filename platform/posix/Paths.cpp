@@ -142,6 +142,33 @@ String AbsolutePath(StringView path, StringView base) {
   return out.empty() ? String(u"/") : out;
 }
 
+String MakeRelativePath(StringView path, StringView baseFolder) {
+  const String target = AbsolutePath(path);
+  const String base = AbsolutePath(baseFolder);
+  if (target.empty() || base.empty()) return String(path);
+  const auto parts = [](const String& full) {
+    std::vector<String> out;
+    for (size_t start = 1; start < full.size();) {
+      size_t end = full.find(kPathSeparator, start);
+      if (end == String::npos) end = full.size();
+      out.push_back(full.substr(start, end - start));
+      start = end + 1;
+    }
+    return out;
+  };
+  const std::vector<String> to = parts(target), from = parts(base);
+  size_t shared = 0;
+  while (shared < to.size() && shared < from.size() && to[shared] == from[shared]) ++shared;
+  if (shared == 0 || MountPointOf(target) != MountPointOf(base)) return target;
+  String out;
+  for (size_t i = shared; i < from.size(); ++i) out += u"../";
+  for (size_t i = shared; i < to.size(); ++i) {
+    out += to[i];
+    if (i + 1 < to.size()) out += kPathSeparator;
+  }
+  return out;
+}
+
 String ResolvedPath(StringView path) {
   if (path.empty()) return {};
   // ".." must apply to where a link leads, so the text is not normalised before the

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/HookRegistry.h"
 
 #include "platform/EventErrors.h"
 #include "platform/qt/ApplicationFilter.h"
@@ -20,7 +21,7 @@
 namespace qlx::platform {
 
 namespace {
-std::function<void(const std::string&)> gEventErrorHandler;
+THook<std::function<void(const std::string&)>> gEventErrorHandler{"application: the handler of errors escaping an event (safe copies, then the report)", THookFiller::Program};
 bool gInEventErrorHandler = false;
 
 void ReportEventError(const std::string& message) {
@@ -58,11 +59,11 @@ class TGuardedApplication final : public QApplication {
 
 std::unique_ptr<QApplication> gApplication;
 std::unique_ptr<TApplicationFilter> gFilter;
-std::function<void()> gIdleHook;
+THook<std::function<void()>> gIdleHook{"application: the idle pass", THookFiller::Program};
 QMetaObject::Connection gIdleConnection;
 bool gInIdleHook = false;
 std::chrono::steady_clock::time_point gLastInput = std::chrono::steady_clock::now();
-std::function<void()> gColorSchemeHandler;
+THook<std::function<void()>> gColorSchemeHandler{"application: the desktop's light and dark switch", THookFiller::Program};
 
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
@@ -147,7 +148,7 @@ std::chrono::steady_clock::time_point LastInputTime() { return gLastInput; }
 void NoteUserInput() { gLastInput = std::chrono::steady_clock::now(); }
 
 void SetColorSchemeChangeHandler(std::function<void()> handler) { gColorSchemeHandler = std::move(handler); }
-std::function<void()> ColorSchemeChangeHandler() { return gColorSchemeHandler; }
+std::function<void()> ColorSchemeChangeHandler() { return gColorSchemeHandler.Get(); }
 
 void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   if (gApplication) return;
@@ -187,7 +188,62 @@ void StopApplication() {
   gApplication.reset();
 }
 
-int RunMessageLoop() { return gApplication ? QApplication::exec() : 0; }
+bool gLoopQuitting = false;
+bool gInMessageLoop = false;
+THook<std::function<void()>> gDisplayLostHandler{"application: the display lost (safe copies, then the end)",
+                                                 THookFiller::Program};
+
+// The toolkit's answer to a broken display connection is a warning and then exit() from
+// inside the loop. The warning comes first, while everything still lives: the handler runs
+// there and the process ends at once.
+void EndAfterDisplayLost() {
+  if (!gInMessageLoop) return;
+  gInMessageLoop = false;
+  std::fprintf(stderr, "Quillora: the display connection was lost; the modified documents' safe copies are kept\n");
+  if (gDisplayLostHandler) {
+    try {
+      gDisplayLostHandler();
+    } catch (...) {
+    }
+  }
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+QtMessageHandler gToolkitMessages = nullptr;
+
+void WatchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("connection broke"))) EndAfterDisplayLost();
+  if (gToolkitMessages) gToolkitMessages(type, context, message);
+}
+
+// Any other exit() from inside the loop (another library's fatal end) ends the process before
+// static objects are torn down under windows that still exist.
+void EndExitFromInsideTheLoop() {
+  if (!gInMessageLoop || gLoopQuitting) return;
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+int RunMessageLoop() {
+  if (!gApplication) return 0;
+  gLoopQuitting = false;
+  static const bool registered = std::atexit(EndExitFromInsideTheLoop) == 0;
+  (void)registered;
+  static const QtMessageHandler previous = gToolkitMessages = qInstallMessageHandler(WatchToolkitMessages);
+  (void)previous;
+  QMetaObject::Connection quitting =
+      QObject::connect(gApplication.get(), &QCoreApplication::aboutToQuit, [] { gLoopQuitting = true; });
+  gInMessageLoop = true;
+  const int result = QApplication::exec();
+  gInMessageLoop = false;
+  QObject::disconnect(quitting);
+  return result;
+}
+
+void SetDisplayLostHandler(std::function<void()> handler) { gDisplayLostHandler = std::move(handler); }
+
+bool MessageLoopQuitting() { return gInMessageLoop && gLoopQuitting; }
 
 void SetEventErrorHandler(std::function<void(const std::string& message)> handler) {
   gEventErrorHandler = std::move(handler);
@@ -203,14 +259,17 @@ void RunGuardedAgainstErrors(const std::function<void()>& work) {
   }
 }
 
-void QuitMessageLoop(int exitCode) { QCoreApplication::exit(exitCode); }
+void QuitMessageLoop(int exitCode) {
+  gLoopQuitting = true;
+  QCoreApplication::exit(exitCode);
+}
 
 void SetIdleHook(std::function<void()> hook) {
   gIdleHook = std::move(hook);
   if (gFilter) gFilter->IdleDone = false;
 }
 
-std::function<void()> IdleHook() { return gIdleHook; }
+std::function<void()> IdleHook() { return gIdleHook.Get(); }
 
 void PostTask(std::function<void()> task) {
   if (!gApplication) return;

@@ -1,4 +1,5 @@
 #include "platform/Clipboard.h"
+#include "platform/HookRegistry.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -12,19 +13,27 @@ namespace qlx::platform {
 
 namespace {
 
-IClipboard* gInstalledClipboard = nullptr;
-std::function<void()> gChangedHandler;
+// Tests put a clipboard of their own here; the program uses the desktop's.
+THook<IClipboard*> gInstalledClipboard{"clipboard: a stand-in for the desktop's", THookFiller::Optional};
+THook<std::function<void()>> gChangedHandler{"clipboard: changes (the clipboard history)", THookFiller::Program};
 QMetaObject::Connection gChangedConnection;
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 class TQtClipboard final : public IClipboard {
  public:
+  // Asking another program's clipboard is a round trip to that program, which may be busy
+  // (the toolkit then waits seconds for it): the refresh pass asks for every paste command,
+  // so the answer is kept until the clipboard changes.
   std::vector<std::string> Formats() override {
+    WatchChanges();
+    if (FormatsKnown) return KnownFormats;
     std::vector<std::string> out;
     const QMimeData* data = Mime();
     if (!data) return out;
     for (const QString& format : data->formats()) out.push_back(format.toStdString());
+    KnownFormats = out;
+    FormatsKnown = true;
     return out;
   }
 
@@ -48,11 +57,13 @@ class TQtClipboard final : public IClipboard {
       if (item.MimeType == "text/plain") data->setText(QString::fromUtf8(bytes));
       else data->setData(ToQString(item.MimeType), bytes);
     }
+    FormatsKnown = false;
     clipboard->setMimeData(data.release(), QClipboard::Clipboard);
     return true;
   }
 
   void Clear() override {
+    FormatsKnown = false;
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear(QClipboard::Clipboard);
   }
 
@@ -62,6 +73,21 @@ class TQtClipboard final : public IClipboard {
   }
 
  private:
+  void WatchChanges() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (Watched == clipboard || !clipboard) return;
+    Watched = clipboard;
+    QObject::connect(clipboard, &QClipboard::dataChanged, [this] { FormatsKnown = false; });
+    QObject::connect(clipboard, &QObject::destroyed, [this] {
+      Watched = nullptr;
+      FormatsKnown = false;
+    });
+  }
+
+  QClipboard* Watched = nullptr;
+  bool FormatsKnown = false;
+  std::vector<std::string> KnownFormats;
+
   static const QMimeData* Mime() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;

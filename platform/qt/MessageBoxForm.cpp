@@ -29,7 +29,27 @@ QStyle::StandardPixmap IconPixmap(TMessageBoxIcon icon) {
   }
 }
 
-QString BoxText(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+// Messages break their lines with "\r" (or "\r\n"), as the boxes of the other system take
+// them; the toolkit breaks, and measures, at "\n" only, so one long line would be measured for
+// a text the label then shows in many.
+std::string LinesForToolkit(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
+QString BoxText(const std::string& text) {
+  const std::string lines = LinesForToolkit(text);
+  return QString::fromUtf8(lines.data(), qsizetype(lines.size()));
+}
 
 TControlSpec Control(const std::string& name, TControlKind kind, const std::string& caption, const TRect& bounds) {
   TControlSpec spec;
@@ -61,13 +81,13 @@ TFormSpec MessageBoxSpec(const TMessageBoxLayout& layout) {
                                     layout.CheckBoxBounds));
   if (!layout.Explanation.empty()) {
     TControlSpec explanation =
-        Control(kMessageExplanationName, TControlKind::Label, layout.Explanation, layout.ExplanationBounds);
+        Control(kMessageExplanationName, TControlKind::Label, LinesForToolkit(layout.Explanation), layout.ExplanationBounds);
     explanation.WordWrap = true;
     spec.Controls.push_back(explanation);
   }
   if (layout.Icon != TMessageBoxIcon::None)
     spec.Controls.push_back(Control(kIconName, TControlKind::Label, "", layout.IconBounds));
-  TControlSpec text = Control(kMessageTextName, TControlKind::Label, layout.Text, layout.TextBounds);
+  TControlSpec text = Control(kMessageTextName, TControlKind::Label, LinesForToolkit(layout.Text), layout.TextBounds);
   text.WordWrap = true;
   spec.Controls.push_back(text);
   return spec;

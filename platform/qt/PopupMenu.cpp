@@ -1,4 +1,5 @@
 #include "platform/PopupMenu.h"
+#include "platform/HookRegistry.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -12,7 +13,8 @@ namespace qlx::platform {
 
 namespace {
 
-TPopupMenuChooser gChooser;
+// Tests answer pop-up menus here; the program shows them.
+THook<TPopupMenuChooser> gChooser{"pop-up menus: a scripted chooser", THookFiller::Optional};
 
 void Fill(QMenu& menu, const std::vector<TMenuItem>& items) {
   for (const TMenuItem& item : items) {

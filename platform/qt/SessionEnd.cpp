@@ -1,12 +1,13 @@
 // The session manager's request to save data, answered by the program's handler.
 #include "platform/SessionEnd.h"
+#include "platform/HookRegistry.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
 
 namespace qlx::platform {
 namespace {
-std::function<bool(bool)> gHandler;
+THook<std::function<bool(bool)>> gHandler{"desktop session end: the close question", THookFiller::Program};
 QMetaObject::Connection gConnection;
 }  // namespace
 

@@ -96,6 +96,12 @@ int32_t MeasureUIFontHeight() {
   return std::max(1, metrics.height());
 }
 
+int32_t MeasureUITextWidth(StringView text) {
+  if (!HaveApplication()) return static_cast<int32_t>(text.size()) * 7;
+  const QFontMetrics metrics(QApplication::font());
+  return metrics.horizontalAdvance(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 int32_t MeasureScreenPixelsPerInch() {
   const QScreen* screen = HaveApplication() ? QGuiApplication::primaryScreen() : nullptr;
   if (!screen) return 96;

@@ -266,6 +266,12 @@ void TWindowWidget::keyPressEvent(QKeyEvent* event) {
   const TMappedKey key = VirtualKeyFromToolkit(event->key(), event->modifiers(), event->nativeScanCode());
   const TShiftState state = ShiftStateFromToolkit(event->modifiers());
   if ((key.Key != 0 || key.Dead) && Owner.OnKeyDown(key, state, event->isAutoRepeat())) return;
+  // Alt with a key types nothing: unhandled, it goes on up to the frame, whose menu bar
+  // opens the menu of that access key (Ctrl+Alt is AltGr on some keyboards and types).
+  if ((state & ShiftState::Alt) && !(state & ShiftState::Ctrl)) {
+    event->ignore();
+    return;
+  }
   if (Owner.Private().PassDialogKeys && IsDialogKey(event->key())) {
     // Left for the form's default button, Cancel or help, as if the control were not there.
     event->ignore();
@@ -380,6 +386,9 @@ void TWindow::Activate() {
 bool TWindow::IsActive() const { return Impl->Widget && Impl->Widget->isActiveWindow(); }
 void TWindow::SetFocus() { if (Impl->Widget) Impl->Widget->setFocus(Qt::OtherFocusReason); }
 bool TWindow::HasFocus() const { return Impl->Widget && Impl->Widget->hasFocus(); }
+void TWindow::SetTakesFocus(bool takes) {
+  if (Impl->Widget) Impl->Widget->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
+}
 void TWindow::SetEnabled(bool enabled) { if (Impl->Widget) Impl->Widget->setEnabled(enabled); }
 
 void TWindow::Invalidate() {

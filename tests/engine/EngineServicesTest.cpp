@@ -1,4 +1,5 @@
 #include "engine/EngineServices.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/lines/Line.h"
@@ -71,7 +72,14 @@ TEST(EngineServicesTest, TheRealStartUpLeavesNoHookAtItsEmptyDefault) {
   auto oldBoxes = InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   StartEngine();
   StartFoundation({});
-  for (const TEngineHookState& hook : EngineHookStates()) EXPECT_TRUE(hook.Installed) << hook.Name << " is not installed";
+  // Every seam the engine fills, as each declared itself (platform/HookRegistry.h).
+  int engineSeams = 0;
+  for (const THookBase* hook : RegisteredHooks()) {
+    if (hook->Filler() != THookFiller::Engine) continue;
+    ++engineSeams;
+    EXPECT_TRUE(hook->Installed()) << hook->Name() << " is not installed";
+  }
+  EXPECT_GT(engineSeams, 0);
   StopFoundation();
   SetGlobalManagerHooks(TGlobalManager::Fonts, {});
   SetGlobalManagerHooks(TGlobalManager::MeasuringContext, {});

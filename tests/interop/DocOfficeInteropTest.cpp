@@ -11,6 +11,7 @@
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/operations/formatting/ListNumbering.h"
+#include "engine/operations/objects/ContentsAndIndex.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/plaintext/TextEncodings.h"
 #include "platform/Files.h"
@@ -45,7 +46,8 @@ constexpr const char* kDocFixtures[] = {"bookmarks",      "char_format",  "codep
 // The suite counts page fields again when it lays the document out, where our text keeps the
 // result the file holds; and it writes note numbers into the text, which ours leaves out.
 constexpr std::pair<const char*, const char*> kDocFieldResults[] = {
-    {"Page 3 of ?", "Page 1 of 1"}, {"Text more.", "Text1 morei."}, {"Custom*", "Custom*2"}};
+    {"Page 3 of ?", "Page 1 of 1"}, {"Text more.", "Text1 morei."}, {"Custom*", "Custom*2"},
+    {"Body with a note.", "Body with a note1."}};
 
 // Documents whose pictures the suite must read back.
 constexpr const char* kPictureFixtures[] = {"pictures_inline", "shapes_wrap"};
@@ -84,6 +86,43 @@ std::string SectionsRtf() {
     }
   }
   return rtf + "}";
+}
+
+// Several tables one after another with text between them, one holding a nested table, over
+// more than one page: other readers keep each table whole only when the text between them
+// carries no table property and the nested rows carry the nesting properties.
+std::string ManyTablesRtf() {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs24 )";
+  for (int t = 1; t <= 14; ++t) {
+    rtf += "\\pard Text before table " + std::to_string(t) + ".\\par ";
+    for (int r = 1; r <= 3; ++r) {
+      rtf += R"(\trowd\cellx3000\cellx6000\cellx9000 )";
+      for (int c = 1; c <= 3; ++c) {
+        rtf += R"(\pard\intbl\itap1 )";
+        if (t == 5 && r == 2 && c == 2) {
+          rtf += R"(Outer cell\par\pard\intbl\itap2 Inner A\nestcell Inner B\nestcell)"
+                 R"({\*\nesttableprops\trowd\cellx4500\cellx5900\nestrow}{\nonesttables\par}\pard\intbl\itap1 After inner)";
+        } else {
+          rtf += "T" + std::to_string(t) + " R" + std::to_string(r) + " C" + std::to_string(c);
+        }
+        rtf += "\\cell ";
+      }
+      rtf += "\\row ";
+    }
+  }
+  return rtf + R"(\pard Last paragraph.\par})";
+}
+
+// A table of contents whose entries link to their headings and end in page references after
+// a tab, and a note whose reference a bookmark surrounds.
+std::string ContentsAndNotesRtf() {
+  return R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}{\stylesheet{\s0 Normal;}{\s1 heading 1;}}\f0\fs24 )"
+         R"({\field{\*\fldinst TOC \\o "1-3" \\h}{\fldrslt {\field{\*\fldinst HYPERLINK \\l "_Toc1"}{\fldrslt First heading\tab )"
+         R"({\field{\*\fldinst PAGEREF _Toc1 \\h}{\fldrslt 1}}}}\par {\field{\*\fldinst HYPERLINK \\l "_Toc2"}{\fldrslt )"
+         R"(Second heading\tab {\field{\*\fldinst PAGEREF _Toc2 \\h}{\fldrslt 1}}}}\par }})"
+         R"(\pard\s1 {\*\bkmkstart _Toc1}First heading{\*\bkmkend _Toc1}\par\pard Body with a note)"
+         R"({\*\bkmkstart _Ref1}{\super\chftn}{\footnote\pard{\super\chftn} The note.}{\*\bkmkend _Ref1}.\par )"
+         R"(\pard\s1 {\*\bkmkstart _Toc2}Second heading{\*\bkmkend _Toc2}\par})";
 }
 
 // A list paragraph's label: our writer puts "* " for a bullet and the number text otherwise,
@@ -172,7 +211,19 @@ class DocOfficeInterop : public RtfReaderTest {
       EXPECT_TRUE(loaded.Result.Ok) << name;
       cases.push_back({name, std::move(loaded.Doc), false});
     }
-    for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()}}) {
+    {
+      // A table of contents as the program builds it, over the headings of the same text.
+      TLoaded loaded = Load(ContentsAndNotesRtf());
+      EXPECT_TRUE(loaded.Result.Ok);
+      loaded.Doc->Caret = TDocPos{0, 0};
+      GenerateTableOfContents(*loaded.Doc, u"TOC \\o \"1-3\" \\h");
+      cases.push_back({"generated_contents", std::move(loaded.Doc), false});
+      TLoaded written = Load(ContentsAndNotesRtf());
+      EXPECT_TRUE(written.Result.Ok);
+      cases.push_back({"contents_notes", std::move(written.Doc), false});
+    }
+    for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()},
+                                     std::pair{"many_tables", ManyTablesRtf()}}) {
       TLoaded loaded = Load(rtf);
       EXPECT_TRUE(loaded.Result.Ok) << name;
       cases.push_back({name, std::move(loaded.Doc), true});
@@ -221,7 +272,8 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
   }
   Convert(folder + "/profile",
           {inFolder + "/notes.doc", inFolder + "/headers_footers.doc", inFolder + "/pictures_inline.doc",
-           inFolder + "/shapes_wrap.doc", inFolder + "/picture_bullets.doc", inFolder + "/drop_caps.doc"},
+           inFolder + "/shapes_wrap.doc", inFolder + "/picture_bullets.doc", inFolder + "/drop_caps.doc",
+           inFolder + "/many_tables.doc"},
           "odt", folder + "/odt");
   // The suite finds the bullet's picture through the private bookmark and the level's index,
   // and our drop caps as its own: three lines with 144 twips (0.254 cm) to the text, and two lines.
@@ -232,6 +284,16 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
     ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/drop_caps.odt' content.xml styles.xml", &part), 0);
     EXPECT_NE(part.find("style:drop-cap style:lines=\"3\""), std::string::npos) << part;
     EXPECT_NE(part.find("style:drop-cap style:lines=\"2\""), std::string::npos);
+  }
+  // Each of the fourteen tables stays a table of its own, the nested one inside the fifth.
+  {
+    std::string part;
+    ASSERT_EQ(RunTool("unzip -p '" + folder + "/odt/many_tables.odt' content.xml", &part), 0);
+    size_t tables = 0, rows = 0;
+    for (size_t at = 0; (at = part.find("<table:table ", at)) != std::string::npos; ++at) ++tables;
+    for (size_t at = 0; (at = part.find("<table:table-row", at)) != std::string::npos; ++at) ++rows;
+    EXPECT_EQ(tables, 15u);
+    EXPECT_EQ(rows, 43u);
   }
   for (size_t f = 0; f < pictureDocs.size(); ++f) {
     const std::string odt = folder + "/odt/" + kPictureFixtures[f] + ".odt";

@@ -247,6 +247,15 @@ TEST_F(RtfOfficeInterop, TheSuiteReadsTheTextOurPlainTextWriterWrites) {
     ASSERT_TRUE(loaded.Result.Ok);
     addOurDocx(*loaded.Doc, name);
   }
+  // Packages that once lost text or numbering here: as our reader reads them and as our
+  // writer writes them, the suite must read the same text.
+  for (const char* fixture : {"merge_continuation_first_row", "list_format_override"}) {
+    SCOPED_TRACE(std::string("docxout_docx_") + fixture);
+    bool ok = false;
+    auto doc = test::LoadDocxFixture(fixture, &ok);
+    ASSERT_TRUE(ok);
+    addOurDocx(*doc, std::string("docx_") + fixture);
+  }
   for (const char* fixture : test::kDocxFeatureFixtures) {
     SCOPED_TRACE(std::string("docxout_docx_") + fixture);
     bool ok = false;

@@ -149,5 +149,22 @@ TEST(Paths, MountPointHoldsThePath) {
   EXPECT_EQ(MountPointOf(u"/"), u"/");
 }
 
+// Links to files are offered relative to the document's folder; a path with nothing but the
+// root in common stays absolute.
+TEST(Paths, RelativePathsFromAFolder) {
+  const String base = Utf8ToUtf16(test::MakeScratchFolder());
+  const struct {
+    const char16_t* Path;
+    const char16_t* Relative;  // nullptr: the path stays absolute
+  } cases[] = {
+      {u"/a.txt", u"a.txt"}, {u"/sub/b.txt", u"sub/b.txt"}, {u"/../c.txt", u"../c.txt"}, {u"/x/../d.txt", u"d.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Path));
+    EXPECT_EQ(MakeRelativePath(base + c.Path, base), c.Relative);
+  }
+  EXPECT_EQ(MakeRelativePath(u"/proc/version", base), u"/proc/version");
+}
+
 }  // namespace
 }  // namespace qlx::platform

@@ -22,15 +22,33 @@ namespace qlx {
 
 namespace {
 
-// A page request that keeps everything but the page width, height and the four margins.
-TPageSettingsArgs PreviewPageRequest(TDoc& doc, int32_t width, int32_t height, int32_t margin) {
+// A new empty hidden document with the page set up.
+std::unique_ptr<TDoc> NewPreviewDocument(int32_t pageWidth, int32_t pageHeight, int32_t margin) {
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->InitAsNewDocument();
+  PerformOperation(*doc, OpCode::ChangePageSettings,
+                   PreviewPageRequest(*doc, pageWidth, pageHeight, TRect{margin, margin, margin, margin}));
+  return doc;
+}
+
+String NonBreakingSpaces(String text) {
+  std::replace(text.begin(), text.end(), u' ', u'\u00A0');
+  return text;
+}
+
+}  // namespace
+
+TPageSettingsArgs PreviewPageRequest(TDoc& doc, int32_t width, int32_t height, const TRect& margins) {
   TPageSettingsArgs args;
   TPageFormat& r = args.Request;
   r.PageWidth = width;
   r.PageHeight = height;
   r.Landscape = kUndefined8;
   r.TextHeight = kUndefined32;
-  r.LeftMargin = r.RightMargin = r.TopMargin = r.BottomMargin = margin;
+  r.LeftMargin = margins.Left;
+  r.TopMargin = margins.Top;
+  r.RightMargin = margins.Right;
+  r.BottomMargin = margins.Bottom;
   r.HeaderDistance = r.FooterDistance = kUndefined32;
   r.MirrorMargins = r.FacingPages = r.DifferentFirstPage = r.EndnotesNotAtSectionEnd = kUndefined8;
   r.TextWidth = kUndefined32;
@@ -40,22 +58,6 @@ TPageSettingsArgs PreviewPageRequest(TDoc& doc, int32_t width, int32_t height, i
   return args;
 }
 
-// A new empty hidden document with the page set up.
-std::unique_ptr<TDoc> NewPreviewDocument(int32_t pageWidth, int32_t pageHeight, int32_t margin) {
-  std::unique_ptr<TDoc> doc = NewDoc();
-  doc->InitAsNewDocument();
-  PerformOperation(*doc, OpCode::ChangePageSettings, PreviewPageRequest(*doc, pageWidth, pageHeight, margin));
-  return doc;
-}
-
-TPagePaintOptions PreviewPaintOptions() {
-  TPagePaintOptions options;
-  options.PageColor = kNoPaint;  // the bitmap's own background shows
-  options.Lines.AutoTextColor = DialogSchemeColor(TPaletteEntry::AutoText);
-  options.Lines.Background = DialogSchemeColor(TPaletteEntry::PageBackground);
-  return options;
-}
-
 void PaintPreviewPage(TDoc& doc, platform::TSurface& bitmap, int32_t x, int32_t y) {
   TPage* page = DocLayout(doc).Page(0);
   TFontManager* fonts = GetFontManager();
@@ -63,16 +65,13 @@ void PaintPreviewPage(TDoc& doc, platform::TSurface& bitmap, int32_t x, int32_t 
   TPageTarget target;
   target.Canvas = &bitmap.Canvas();
   target.Screen = false;
-  PaintPage(*page, *fonts, target, x, y, PreviewPaintOptions());
+  TPagePaintOptions options;
+  options.PageColor = kNoPaint;  // the bitmap's own background shows
+  options.Lines.AutoTextColor = DialogSchemeColor(TPaletteEntry::AutoText);
+  options.Lines.Background = DialogSchemeColor(TPaletteEntry::PageBackground);
+  PaintPage(*page, *fonts, target, x, y, options);
   bitmap.Flush();
 }
-
-String NonBreakingSpaces(String text) {
-  std::replace(text.begin(), text.end(), u' ', u'\u00A0');
-  return text;
-}
-
-}  // namespace
 
 TColor DialogSchemeColor(TPaletteEntry entry) {
   if (TColorManager* colors = GetColorManager()) return colors->ActivePalette().Color(entry);
@@ -189,8 +188,19 @@ void TPreviewBox::FitBitmap() {
     FBitmap.Allocate(size.Width, size.Height);
 }
 
+void TPreviewBox::SetImageTop(int32_t top) {
+  const int32_t limit = std::max(0, FBitmap.Height() - ClientSize().Height);
+  const int32_t clamped = std::clamp(top, 0, limit);
+  if (clamped == FImageTop) return;
+  FImageTop = clamped;
+  Invalidate();
+}
+
 void TPreviewBox::OnPaint(platform::TCanvas& canvas, const TRect& /*updateRect*/) {
-  if (FBitmap.IsAllocated()) canvas.CopyFrom(FBitmap.Bounds(), FBitmap, {0, 0});
+  if (!FBitmap.IsAllocated()) return;
+  const TSize client = ClientSize();
+  canvas.CopyFrom({0, 0, std::min(client.Width, FBitmap.Width()), std::min(client.Height, FBitmap.Height() - FImageTop)},
+                  FBitmap, {0, FImageTop});
 }
 
 void TPreviewBox::OnMouseDown(platform::TMouseButton button, platform::TShiftState /*shift*/, TPoint point) {

@@ -16,8 +16,18 @@
 
 namespace qlx {
 
+class TDoc;
+struct TPageSettingsArgs;
+
 // A colour of the active colour scheme (its default when no colour manager runs).
 TColor DialogSchemeColor(TPaletteEntry entry);
+
+// The page request of a preview document: page width and height and the four margins
+// (left, top, right, bottom of the rectangle) over the whole document, all else kept.
+TPageSettingsArgs PreviewPageRequest(TDoc& doc, int32_t width, int32_t height, const TRect& margins);
+// Paints the first page of a laid-out preview document at (x, y) of the bitmap, in the
+// scheme's text and page colours, the bitmap's own background behind it.
+void PaintPreviewPage(TDoc& doc, platform::TSurface& bitmap, int32_t x, int32_t y);
 
 // The font sample: "_______   sample   _______" centred on the bitmap, with the format on the
 // sample only, so the underscores in the default format show the baseline.
@@ -29,12 +39,15 @@ void PaintFontSample(platform::TSurface& bitmap, const TCharFormat& format, cons
 void PaintBorderSample(platform::TSurface& bitmap, const TBorderSet& borders, int32_t shading,
                        std::array<TRect, 5>& zones);
 
-// A bitmap on a form: fills an owner-drawn control and paints the surface it is given.
+// A bitmap on a form: fills an owner-drawn control and paints the surface it is given. A
+// bitmap taller than the box shows from a row the form's scroll bar picks.
 class TPreviewBox : public platform::TWindow {
  public:
   platform::TSurface& Bitmap() { return FBitmap; }
   // Sizes the bitmap to the box's client area.
   void FitBitmap();
+  int32_t ImageTop() const { return FImageTop; }
+  void SetImageTop(int32_t top);
 
   std::function<void(platform::TMouseButton, TPoint)> OnPress;
   std::function<void(platform::TMouseButton, TPoint)> OnRelease;
@@ -47,6 +60,7 @@ class TPreviewBox : public platform::TWindow {
 
  private:
   platform::TSurface FBitmap;
+  int32_t FImageTop = 0;
 };
 
 }  // namespace qlx

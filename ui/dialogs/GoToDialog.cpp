@@ -10,13 +10,16 @@
 #include "engine/operations/objects/BookmarkOperations.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "platform/Unicode.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FormControls.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <algorithm>
 #include <array>
@@ -33,8 +36,7 @@ constexpr std::array<const char*, 8> kGoToPrompts = {
     "&Enter page number:", "&Enter section number:",  "&Enter paragraph number:", "&Enter line number:",
     "&Choose bookmark:",   "&Enter footnote number:", "&Enter endnote number:",   "&Enter table number:"};
 
-// Bookmarks listed by name instead of by place, for the rest of the run.
-bool gGoToBookmarksByName = false;
+bool BookmarksSortedByName() { return (LoadSaveOptions().Flags & kLoadSaveSortBookmarksByName) != 0; }
 
 std::unique_ptr<TGoToForm>& GoToWindow() {
   static std::unique_ptr<TGoToForm> window;
@@ -44,8 +46,23 @@ std::unique_ptr<TGoToForm>& GoToWindow() {
 std::vector<TLinePlace> BodyLinesOfPage(TDocView& view, int32_t page) { return PageLines(view, page, {BoxArea::Body}); }
 
 // Paragraphs with text of their own count; empty ones (only their mark) do not.
+// Paragraphs hidden from the view (under a collapsed heading) are not counted either.
 bool IsCountedParagraph(TDoc& doc, int32_t par) {
-  return doc.GetStoryOfParagraph(par) != TStory::HeadersFooters && doc.Paragraph(par).Length > 1;
+  if (doc.GetStoryOfParagraph(par) == TStory::HeadersFooters || doc.Paragraph(par).Length <= 1) return false;
+  const auto& hidden = TextBoundaryServices().IsParagraphHidden;
+  return !hidden || !hidden(doc, par);
+}
+
+// The window's first place: centred over the main window, its bottom edge one status-bar
+// height above the main window's.
+void PlaceGoToWindow(platform::TForm& form) {
+  TMainForm* main = GetMainForm();
+  if (!main) return;
+  const TSize client = main->ClientSize();
+  const TPoint origin = main->ClientToScreen({0, 0});
+  const TSize size = form.ClientSize();
+  const int32_t statusBar = main->StatusBarVisible() ? main->StatusBar().ClientSize().Height : 0;
+  form.MoveTo({origin.X + (client.Width - size.Width) / 2, origin.Y + client.Height - size.Height - 2 * statusBar});
 }
 
 int32_t SectionIndexOfCaret(TDoc& doc) {
@@ -80,10 +97,6 @@ std::vector<int32_t> TableStarts(TDoc& doc) {
     par = std::max(par, table.End.Par);
   }
   return starts;
-}
-
-std::vector<String> BookmarkNameList(TDoc& doc) {
-  return gGoToBookmarksByName ? BookmarkNamesSorted(doc) : BookmarkNamesInOrder(doc);
 }
 
 TDocView* TargetView() {
@@ -307,7 +320,7 @@ void TGoToForm::UpdateControls() {
     Form_->SetVisible(name, bookmarks);
   Form_->SetVisible("NumUpDnEdt", !bookmarks);
   Updating = true;
-  Form_->SetValue(gGoToBookmarksByName ? "SortByNameRadBtn" : "SortByLocatRadBtn", 1);
+  Form_->SetValue(BookmarksSortedByName() ? "SortByNameRadBtn" : "SortByLocatRadBtn", 1);
   Updating = false;
   if (bookmarks) {
     RefillBookmarkNames(view);
@@ -342,8 +355,9 @@ void TGoToForm::RefillBookmarkNames(TDocView* view) {
 
 void TGoToForm::SortChanged() {
   const bool byName = Form_->Value("SortByNameRadBtn") != 0;
-  if (byName == gGoToBookmarksByName) return;
-  gGoToBookmarksByName = byName;
+  if (byName == BookmarksSortedByName()) return;
+  if (byName) LoadSaveOptions().Flags |= kLoadSaveSortBookmarksByName;
+  else LoadSaveOptions().Flags &= ~kLoadSaveSortBookmarksByName;
   RequestUIUpdate();
   UpdateControls();
 }
@@ -402,9 +416,11 @@ void TGoToForm::PreviousClick() {
 
 void ShowGoToDialog(int32_t kind) {
   std::unique_ptr<TGoToForm>& window = GoToWindow();
-  if (!window) window = std::make_unique<TGoToForm>();
+  const bool made = !window;
+  if (made) window = std::make_unique<TGoToForm>();
   window->SelectKind(kind);
   if (!window->Form().IsOpen()) window->Form().Open();
+  if (made) PlaceGoToWindow(window->Form());
   window->Form().FocusControl(window->Kind() == GoToKind::Bookmark ? "NameCmbBx" : "NumUpDnEdt");
 }
 

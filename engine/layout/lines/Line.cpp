@@ -1,9 +1,11 @@
 #include "engine/layout/lines/Line.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/painting/ZoomWidths.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/document/EnginePools.h"
@@ -37,7 +39,7 @@ TLinePool& Pool() {
   return pool;
 }
 
-TParLineBuilder gLineBuilder = nullptr;
+THook<TParLineBuilder> gLineBuilder{"lines: the formatter that builds a paragraph's lines", THookFiller::Engine};
 TParSpaceBefore gSpaceBefore = nullptr;
 
 void ReleaseParLines(std::vector<TLine*>& lines) {
@@ -114,7 +116,16 @@ bool TLine::EndsWithPageBreak() const {
   // A continuous section break does not end the page; next, even and odd page breaks do.
   TDoc* doc = Par->Doc();
   const TSection* section = doc ? doc->SectionOf(Par->GetSectionBreak()) : nullptr;
-  return section && section->Columns.BreakKind >= 1 && section->Columns.BreakKind <= 3;
+  if (!section) return false;
+  if (section->Columns.BreakKind >= 1 && section->Columns.BreakKind <= 3) return true;
+  // A page has one size: before a section of another size or orientation even a continuous
+  // break starts a new page.
+  const std::vector<TSection*>& sections = doc->SectionsInOrder();
+  const auto at = std::find(sections.begin(), sections.end(), section);
+  if (at == sections.end() || std::next(at) == sections.end()) return false;
+  const TPageFormat& ended = section->PageFormat;
+  const TPageFormat& next = (*std::next(at))->PageFormat;
+  return ended.PageWidth != next.PageWidth || ended.PageHeight != next.PageHeight || ended.Landscape != next.Landscape;
 }
 
 bool TLine::IsOnlyPageBreak() const { return Count == 1 && EndsWithPageBreak(); }

@@ -60,10 +60,8 @@ char16_t UpperCaseChar(char16_t c) {
 bool IsLowerCaseLetter(char16_t c) { return UpperCaseChar(c) != c; }
 
 
-TLineLayoutServices& LineLayoutServices() {
-  static TLineLayoutServices services;
-  return services;
-}
+TLineLayoutServices gLineLayoutServices;
+TLineLayoutServices& LineLayoutServices() { return gLineLayoutServices; }
 
 // The state of one FormatLine call, shared by its inner steps.
 

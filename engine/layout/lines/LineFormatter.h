@@ -5,6 +5,7 @@
 // height. Beside floating shapes a wrap context carries the band the line pieces must fit.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/document/DocObjectTable.h"
 #include "foundation/units/LayoutUnits.h"
@@ -76,9 +77,10 @@ class IParagraphSpacing {
 struct TLineLayoutServices {
   TFontManager* Fonts = nullptr;  // nullptr: the application registry
   TTabManager* Tabs = nullptr;    // nullptr: the application registry
-  IHyphenator* Hyphenator = nullptr;
-  IInlineObjects* InlineObjects = nullptr;
-  IParagraphSpacing* Spacing = nullptr;  // nullptr: no space after, ParBorderSpaceBelow
+  THook<IHyphenator*> Hyphenator{"line layout: hyphenation points", THookFiller::Engine};
+  THook<IInlineObjects*> InlineObjects{"line layout: the sizes of inline objects", THookFiller::Engine};
+  // None: no space after, ParBorderSpaceBelow.
+  THook<IParagraphSpacing*> Spacing{"line layout: the space after and the bottom border", THookFiller::Engine};
   bool JustifyNonBreakingSpaces = false;
   bool JustifyLinesEndingWithLineBreak = false;
   char16_t DecimalSeparator = 0;  // 0: the user's locale

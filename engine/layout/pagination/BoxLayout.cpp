@@ -453,6 +453,21 @@ void AppendPending(TCompoundFragment*& pending, const TCompoundFragment& add) {
 // Lays out as much of the first pending note range as fits into the area; true when
 // anything was placed.
 bool PlaceFirstPendingRange(TDocLayout& layout, TBox& area, TCompoundFragment& pending, bool* allPlaced = nullptr) {
+  // A note range outside the text (its marks not rescanned after an edit) has nothing to lay
+  // out: it goes, rather than the layout reading past the last paragraph.
+  const int32_t pars = layout.Doc.ParagraphCount();
+  while (!IsEmpty(&pending)) {
+    const TDocRange& first = pending.GetRange(0);
+    if (first.Start.Par >= 0 && first.Start.Par <= first.End.Par && first.End.Par < pars) break;
+    if (pending.GetCount() > 1)
+      pending.DeleteRange(0);
+    else
+      pending.Clear();
+  }
+  if (IsEmpty(&pending)) {
+    if (allPlaced) *allPlaced = true;
+    return true;
+  }
   TDocRange r = pending.GetRange(0);
   const uint32_t result = LayoutBox(layout, area, r);
   if (result & NothingPlaced) return false;

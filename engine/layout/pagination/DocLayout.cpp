@@ -1,4 +1,5 @@
 #include "engine/layout/pagination/DocLayout.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/shapes/FloatingShapeSource.h"
@@ -13,10 +14,11 @@
 namespace qlx {
 
 namespace {
-IParagraphLineBuilder* gDefaultBuilder = nullptr;
-IFloatingShapes* gDefaultShapes = nullptr;
-ITableSource* gDefaultTables = nullptr;
-TFloatingShapesFactory gShapesFactory;
+THook<IParagraphLineBuilder*> gDefaultBuilder{"layout: the paragraph line builder", THookFiller::Engine};
+// Layout tests place shapes of their own; documents get theirs from the factory below.
+THook<IFloatingShapes*> gDefaultShapes{"layout: fixed floating shapes for every document", THookFiller::Optional};
+THook<ITableSource*> gDefaultTables{"layout: tables", THookFiller::Engine};
+THook<TFloatingShapesFactory> gShapesFactory{"layout: a document's floating shapes", THookFiller::Engine};
 }  // namespace
 
 void TDocLayoutDeleter::operator()(TDocLayout* layout) const { delete layout; }

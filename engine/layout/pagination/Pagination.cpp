@@ -761,6 +761,9 @@ void LayoutPageHeaderFooter(TDocLayout& layout, TPage& page) {
 void Paginate(TDoc& doc, int32_t from, int32_t to) {
   TDocLayout& layout = DocLayout(doc);
   const TEditedHeaderFooterGuard edited(layout);
+  // Notes are laid out from their objects' ranges, which follow the marks lazily: an edit
+  // that moved paragraphs (a table repair after loading, say) leaves them stale until now.
+  UpdateRangeObjects(doc);
   doc.BeginGuardedOperation();
   doc.UpdateSectionBounds();
   // Notes and header/footer containers are placed by their ranges: after an edit that moved

@@ -1,4 +1,5 @@
 #include "engine/layout/painting/LinePainter.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/layout/lines/Line.h"
 #include "engine/model/fields/NoteNumbering.h"
@@ -64,7 +65,7 @@ int32_t FindOrAddFormat(std::vector<TCharFormat>& formats, const TCharFormat& f)
   return int32_t(formats.size()) - 1;
 }
 
-TInlineObjectPainter gInlineObjectPainter = nullptr;
+THook<TInlineObjectPainter> gInlineObjectPainter{"line painter: inline pictures", THookFiller::Engine};
 
 TLineScan ScanLine(const TLine& line) {
   TLineScan scan;

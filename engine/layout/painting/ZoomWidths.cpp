@@ -1,4 +1,5 @@
 #include "engine/layout/painting/ZoomWidths.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/layout/lines/Line.h"
 #include "engine/model/document/Doc.h"
@@ -15,7 +16,7 @@ namespace qlx {
 
 namespace {
 
-TZoomLineMeasurer gMeasurer = nullptr;
+THook<TZoomLineMeasurer> gMeasurer{"painting: line widths at the zoom", THookFiller::Engine};
 bool gExactPositions = false;
 bool gJustifyNonBreakingSpaces = false;
 

@@ -330,7 +330,7 @@ void TCaretNavigator::StoryBounds(int32_t par, int32_t& first, int32_t& last) co
   TDoc& doc = View.Doc;
   // The view may widen the range (body and notes together) or end it early (text under a
   // collapsed heading); without it the caret keeps to its story.
-  const auto& navigation = NavigationRange ? NavigationRange : TextBoundaryServices().NavigationRange;
+  const auto& navigation = NavigationRange ? NavigationRange : TextBoundaryServices().NavigationRange.Get();
   if (navigation) {
     const TDocRange range = navigation(doc);
     if (par >= range.Start.Par && par <= range.End.Par) {

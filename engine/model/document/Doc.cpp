@@ -1,4 +1,5 @@
 #include "engine/model/document/Doc.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/formats/StyleManager.h"
@@ -20,8 +21,8 @@ namespace {
 int32_t gDocCounter = 0;
 int32_t gGuardDepth = 0;
 TDoc* gGuardedDoc = nullptr;
-TListRenumberer gRenumberer = nullptr;
-TCommandStateNotifier gCommandStateNotifier = nullptr;
+THook<TListRenumberer> gRenumberer{"lists: the renumberer", THookFiller::Engine};
+THook<TCommandStateNotifier> gCommandStateNotifier{"documents: the modified state (captions, commands)", THookFiller::Program};
 int32_t gUntitledCounter = 1;
 
 // a * b / c rounded half up, the remainder compared with half of c (as the view's

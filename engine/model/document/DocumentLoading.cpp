@@ -1,9 +1,10 @@
 #include "engine/model/document/DocumentLoading.h"
+#include "platform/HookRegistry.h"
 
 namespace qlx {
 
 namespace {
-IDocumentLoader* gLoader = nullptr;
+THook<IDocumentLoader*> gLoader{"documents: the loader", THookFiller::Engine};
 }  // namespace
 
 void InitMemoryOpeningOptions(TDocOpeningOptions& options, const uint8_t* data, std::size_t size) {

@@ -94,9 +94,10 @@ void AddFontFileFaces(std::string_view data, const String& path, std::vector<TFo
     std::vector<String> names;
     uint8_t style = 0;
     if (!ReadFontFileNames(data, offset, names, style)) continue;
+    const uint16_t embedding = ReadFontEmbeddingBits(data, offset);
     for (String& name : names) {
       faces.push_back({std::move(name), int32_t(files.size())});
-      files.push_back({path, index, style});
+      files.push_back({path, index, style, embedding, false});
     }
   }
 }
@@ -126,6 +127,7 @@ void CompleteStyles(std::vector<TFontFileFace>& faces, std::vector<TFontFileEntr
       if (present[style]) continue;
       TFontFileEntry copy = files[size_t(lowest)];
       copy.Style = style;
+      copy.StandIn = true;
       complete.push_back({faces[first].Name, int32_t(files.size())});
       files.push_back(std::move(copy));
     }
@@ -135,6 +137,12 @@ void CompleteStyles(std::vector<TFontFileFace>& faces, std::vector<TFontFileEntr
 }
 
 }  // namespace
+
+uint16_t ReadFontEmbeddingBits(std::string_view data, size_t offset) {
+  const std::string_view os2 = FindTable(data, offset, "OS/2");
+  uint32_t bits = 0;
+  return ReadU16(os2, 8, bits) ? uint16_t(bits) : uint16_t(0);
+}
 
 bool ReadFontFileNames(std::string_view data, size_t offset, std::vector<String>& names, uint8_t& style) {
   names.clear();

@@ -23,6 +23,10 @@ struct TFontFileEntry {
   String Path;
   int32_t FaceIndex = 0;  // the font within a collection file
   uint8_t Style = FontFileStyle::Regular;
+  // The licence's embedding bits (OS/2 fsType; 0 when the table is missing).
+  uint16_t EmbeddingBits = 0;
+  // A style the family lacks, standing in with another style's file.
+  bool StandIn = false;
   friend bool operator==(const TFontFileEntry&, const TFontFileEntry&) = default;
 };
 
@@ -43,6 +47,12 @@ void ScanFontFileList(const std::vector<String>& paths, std::vector<TFontFileFac
 // file entry per name, unsorted and without the missing styles.
 void AddFontFileFaces(std::string_view data, const String& path, std::vector<TFontFileFace>& faces,
                       std::vector<TFontFileEntry>& files);
+
+// Whether the licence bits let a document carry the font's outlines: not with a restricted
+// licence (0x0002) nor with bitmap-only embedding (0x0200).
+inline bool FontEmbeddingAllowed(uint16_t bits) { return (bits & 0x0202) == 0; }
+// The OS/2 fsType of the font whose table directory starts at `offset`; 0 without the table.
+uint16_t ReadFontEmbeddingBits(std::string_view data, size_t offset);
 
 // The family names (name id 1, trimmed, each once) and the style of the font whose table
 // directory starts at `offset` in a font file; false when the font cannot be read.

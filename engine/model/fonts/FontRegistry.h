@@ -4,6 +4,7 @@
 // format-and-height key to every document and view, with its width cache and kerning pairs.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/fonts/KerningPairs.h"
 #include "engine/model/fonts/SharedFont.h"
@@ -179,7 +180,8 @@ class TFontManager {
   std::vector<std::unique_ptr<TKerningPairs>> KerningTables;
   TKerningPairs* LastKerning = nullptr;
 
-  std::function<void()> FontsChanged;
+  THook<std::function<void()>> FontsChanged{"fonts: the installed fonts changed (lists and menus)",
+                                            THookFiller::Program};
 };
 
 // The application-wide registry: installed once at start-up (after the off-screen surface),

@@ -77,6 +77,10 @@ class TAutoList {
   std::array<TListLevel, kListLevelCount> Levels;
   std::vector<int32_t> FileListNumbers;  // the list-override numbers that refer here
   std::vector<int32_t> OtherListNumbers; // the same, kept for the other file formats
+  // The list whose counters this one numbers with (a file's override that changes only the
+  // format of a level counts on with its definition's other lists); 0: its own. A handle in
+  // the same document: copies into another document do not take it.
+  int32_t CountsWith = 0;
   int32_t WriterMark = 0;                // set by the writers while saving
   int32_t WriterId = 0;
 

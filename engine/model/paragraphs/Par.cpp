@@ -1,4 +1,5 @@
 #include "engine/model/paragraphs/Par.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/paragraphs/LanguageCodePages.h"
 #include "engine/model/paragraphs/ParOwner.h"
@@ -16,7 +17,7 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-TLineReleaser gLineReleaser = nullptr;
+THook<TLineReleaser> gLineReleaser{"paragraphs: their laid-out lines released", THookFiller::Engine};
 
 void ReleaseLines(std::vector<TLine*>& lines) {
   if (!lines.empty() && gLineReleaser) gLineReleaser(lines);

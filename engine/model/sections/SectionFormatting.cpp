@@ -1,4 +1,5 @@
 #include "engine/model/sections/SectionFormatting.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 
@@ -7,7 +8,7 @@
 namespace qlx {
 
 namespace {
-ISectionEditing* gEditing = nullptr;
+THook<ISectionEditing*> gEditing{"sections: undoable page and section settings", THookFiller::Engine};
 }  // namespace
 
 void SetSectionEditing(ISectionEditing* editing) { gEditing = editing; }

@@ -111,6 +111,8 @@ class TShapeProps {
   TWrapSide WrapSide = TWrapSide::Both;
   Bytes WrapPolygon;
   int32_t ZOrder = 0;
+  // The picture is an eBook's cover: it gets a chapter file of its own when the book is made.
+  bool Cover = false;
   TRect FloatRect{kPropNone, kPropNone, kPropNone, kPropNone};
 
   bool HasProp(int32_t key) const;

@@ -1,9 +1,10 @@
 #include "engine/model/tables/DefaultTableTemplate.h"
+#include "platform/HookRegistry.h"
 
 namespace qlx {
 
 namespace {
-IDefaultTableTemplate* gSource = nullptr;
+THook<IDefaultTableTemplate*> gSource{"tables: the default table template", THookFiller::Engine};
 }  // namespace
 
 void SetDefaultTableTemplate(IDefaultTableTemplate* source) { gSource = source; }

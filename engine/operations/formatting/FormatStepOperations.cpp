@@ -1,4 +1,5 @@
 #include "engine/operations/formatting/FormatStepOperations.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
@@ -17,8 +18,9 @@ namespace qlx {
 
 namespace {
 
-TPageCounter gPageCounter = nullptr;
-TListGalleryProvider gListGallery = nullptr;
+THook<TPageCounter> gPageCounter{"formatting: the page count of Shrink Page Count", THookFiller::Engine};
+// FIXME: the List Gallery is not built yet.
+THook<TListGalleryProvider> gListGallery{"lists: the List Gallery", THookFiller::NotYetBuilt};
 
 // Each level of a multi-level list made from a single-level one sits this much further in.
 constexpr int32_t kListLevelIndentStep = 360;

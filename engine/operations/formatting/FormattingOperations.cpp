@@ -1,4 +1,5 @@
 #include "engine/operations/formatting/FormattingOperations.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
@@ -15,7 +16,7 @@ namespace qlx {
 
 namespace {
 
-TStyleApplier gStyleApplier = nullptr;
+THook<TStyleApplier> gStyleApplier{"formatting: the style applier", THookFiller::Engine};
 
 constexpr int kFirstIndent = static_cast<int>(TParProp::FirstIndent);
 constexpr int kLeftIndent = static_cast<int>(TParProp::LeftIndent);

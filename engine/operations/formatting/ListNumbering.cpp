@@ -1,4 +1,5 @@
 #include "engine/operations/formatting/ListNumbering.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/document/Doc.h"
@@ -22,7 +23,7 @@ namespace qlx {
 
 namespace {
 
-IListLabelLayout* gLabelLayout = nullptr;
+THook<IListLabelLayout*> gLabelLayout{"lists: label shifts and picture-bullet scales", THookFiller::Engine};
 
 // Placeholders 0-8 in a level text stand for the numbers of levels 1-9.
 bool IsPlaceholder(char16_t c) { return c < kListLevelCount; }
@@ -261,7 +262,9 @@ void RenumberLists(TDoc& doc) {
     }
     const int32_t own = EffectiveLevel(*list, par);
     const TListLevel& level = list->Levels[static_cast<std::size_t>(own)];
-    THistory& history = histories[handle];
+    // A list that counts with another shares its counters, whatever its own level formats.
+    const TObjHandle counter = list->CountsWith > 0 && doc.List(list->CountsWith) ? list->CountsWith : handle;
+    THistory& history = histories[counter];
     int32_t number = level.Start;
     String text = LabelTextOf(*list, history, own, PrimaryLanguageOfParagraphEnd(par), number);
     if (level.PictureBullet != 0) text = String(1, SpecialChar::InlineObject);

@@ -1,5 +1,8 @@
 #include "engine/operations/formatting/ListOperations.h"
 
+#include "engine/operations/text/Typing.h"
+#include "platform/HookRegistry.h"
+
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/model/formats/Style.h"
@@ -19,7 +22,8 @@ namespace qlx {
 
 namespace {
 
-TStyleListQuestion gStyleListQuestion = nullptr;
+// FIXME: the question about a style's list is not built yet.
+THook<TStyleListQuestion> gStyleListQuestion{"lists: the question about a style's list", THookFiller::NotYetBuilt};
 
 TObjHandle ListOfFormat(const TParFormat& f) {
   const int32_t v = GetParFormatField(f, TParProp::List);
@@ -603,6 +607,12 @@ void FormatAutoList(TDoc& doc, TObjHandle list, const TAutoList& definition) {
 }
 
 void RegisterListOperations() {
+  // An empty item ended by Enter leaves its list as Remove List Formatting takes it out.
+  SetListFormattingRemover(+[](TDoc& doc, int32_t firstPar, int32_t lastPar) {
+    std::vector<int32_t> pars;
+    for (int32_t p = firstPar; p <= lastPar; ++p) pars.push_back(p);
+    RemoveListFormattingOfRanges(doc, RangesOfIndexes(doc, pars), false);
+  });
   RegisterOperation<TListArgs>(OpCode::ApplyList, [](TDoc& d, const TListArgs& a) { ApplyList(d, a.List); });
   RegisterOperation<TNoArgs>(OpCode::RemoveListFormatting, [](TDoc& d, const TNoArgs&) { RemoveListFormatting(d); });
   RegisterOperation<TListArgs>(OpCode::RemoveList, [](TDoc& d, const TListArgs& a) { RemoveList(d, a.List); });

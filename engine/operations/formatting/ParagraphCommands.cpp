@@ -1,4 +1,5 @@
 #include "engine/operations/formatting/ParagraphCommands.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
@@ -19,10 +20,8 @@ namespace qlx {
 
 namespace {
 
-TLineStartsProvider& LineStarts() {
-  static TLineStartsProvider provider;
-  return provider;
-}
+THook<TLineStartsProvider> gLineStartsHook{"paragraph commands: the starts of laid-out lines", THookFiller::Engine};
+THook<TLineStartsProvider>& LineStarts() { return gLineStartsHook; }
 
 bool IsWhiteSpaceUnit(char16_t c) {
   return c == u' ' || c == SpecialChar::Tab || c == SpecialChar::NonBreakingSpace || c == 0x3000 || c == 0x2002 ||

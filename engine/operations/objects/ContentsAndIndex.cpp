@@ -1,4 +1,5 @@
 #include "engine/operations/objects/ContentsAndIndex.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/fields/BookmarkNames.h"
 #include "engine/model/document/Doc.h"
@@ -84,10 +85,8 @@ void EnsureStyles(TDoc& doc, const std::vector<TNeededStyle>& needed) {
 
 constexpr int32_t kTocTitleStyleId = 91;
 
-TTemplateStyleSource& TemplateStyleSource() {
-  static TTemplateStyleSource source;
-  return source;
-}
+THook<TTemplateStyleSource> gTemplateStyleSourceHook{"tables of contents: the styles of the document's template", THookFiller::Program};
+THook<TTemplateStyleSource>& TemplateStyleSource() { return gTemplateStyleSourceHook; }
 
 int32_t EffectiveLeftIndent(const TStyleList& styles, int32_t index) {
   const TStyle* style = styles.At(index);
@@ -488,7 +487,7 @@ void EnsureTocStyles(TDoc& doc, const String& formatsTemplate, int32_t levels, b
   levels = std::clamp(levels, 1, 9);
   std::vector<int32_t> ids{kTocTitleStyleId};
   for (int32_t n = 1; n <= levels; ++n) ids.push_back(kTocStyleId + n);
-  if (const TTemplateStyleSource& source = TemplateStyleSource()) {
+  if (const TTemplateStyleSource& source = TemplateStyleSource().Get()) {
     if (!regenerate && !formatsTemplate.empty())
       source(doc, formatsTemplate, [&](const TDoc& t) { ImportStylesById(doc, t, ids, true); });
     source(doc, String(), [&](const TDoc& t) { ImportStylesById(doc, t, ids, false); });
@@ -504,7 +503,9 @@ void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTe
     if (!IsRangeEmpty(bounds)) pos = doc.Selection().LastRange().End;
   }
   const TGenerationPlace place = PrepareGenerationPlace(doc, pos, static_cast<uint8_t>(TFieldType::Toc));
-  const String fieldCode = place.Replaced ? place.OldCode : (code.empty() ? String(kDefaultTocCode) : String(code));
+  // A table regenerated in place keeps its own code unless new options were given.
+  const String fieldCode =
+      !code.empty() ? String(code) : place.Replaced ? place.OldCode : String(kDefaultTocCode);
   const TTOC_Options options = ParseTOCFieldCode(fieldCode);
   // Levels: from the named styles, else the outline levels below N.
   std::vector<int32_t> styleLevels;
@@ -542,6 +543,7 @@ void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTe
   int32_t parCount = 0;
   std::vector<String> names;
   std::vector<int32_t> entryLengths;
+  int32_t titleParagraphs = 0;
   if (headings.empty()) {
     String message = unknownBookmark ? u"The \"" + options.Bookmark + u"\" bookmark could not be found in this document."
                      : !options.Bookmark.empty()
@@ -558,6 +560,13 @@ void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTe
     int32_t deepest = maxLevel;
     for (const THeading& h : headings) deepest = std::max(deepest, h.Level);
     EnsureTocStyles(doc, formatsTemplate, std::min(deepest, 9), place.Replaced);
+    // "\e" gives the table a title paragraph of its own, in the TOC Title style.
+    if (options.HasSeparator && !options.Separator.empty()) {
+      AppendTextUnits(text, options.Separator);
+      AppendParagraphEnd(text, FormatInStyle(doc, FindStyle(doc, {kTocTitleStyleId, u"TOC Title", 0, 0}), 0));
+      ++parCount;
+      ++titleParagraphs;
+    }
     int32_t serial = 0;
     for (const THeading& h : headings) names.push_back(HeadingBookmark(doc, h.Par, serial));
     const int32_t tabs = options.PageNumbers && options.RightAligned
@@ -583,7 +592,7 @@ void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTe
   const int32_t last = first + parCount - 1;
   // Links and page references on the entries.
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto e = first + static_cast<int32_t>(i);
+    const auto e = first + titleParagraphs + static_cast<int32_t>(i);
     const int32_t length = entryLengths[i];
     if (options.PageNumbers)
       AddField(doc, static_cast<uint8_t>(TFieldType::PageRef), u"PAGEREF " + names[i] + u" \\h", TDocPos{e, length + 1},

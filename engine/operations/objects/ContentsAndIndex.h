@@ -19,8 +19,9 @@ namespace qlx {
 class TDoc;
 struct TFieldContext;
 
-// Code 37. Code empty: the default table (three levels, right-aligned page numbers with dot
-// leaders). Context: the pages the PAGEREF update that follows reads (required for numbers).
+// Code 37. Code empty: the table at the caret with its own code, else the default table
+// (three levels, right-aligned page numbers with dot leaders); a code given replaces a
+// table's own. Context: the pages the PAGEREF update that follows reads (required for numbers).
 // FormatsTemplate: a template whose TOC styles replace the document's own (a new table only).
 struct TTableOfContentsArgs final : TOperationArgs {
   String Code;

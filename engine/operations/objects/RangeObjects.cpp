@@ -5,6 +5,7 @@
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/undo/ObjectSubOperations.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -154,6 +155,10 @@ std::vector<String> BookmarkNamesSorted(TDoc& doc) {
   std::vector<String> out;
   for (auto& e : RangeBook(doc).BookmarkSorted) out.push_back(e.first);
   return out;
+}
+
+std::vector<String> BookmarkNameList(TDoc& doc) {
+  return (LoadSaveOptions().Flags & kLoadSaveSortBookmarksByName) ? BookmarkNamesSorted(doc) : BookmarkNamesInOrder(doc);
 }
 
 TField* FindBookmarkByName(TDoc& doc, StringView name) {

@@ -78,6 +78,9 @@ TField* EndParentOf(TDoc& doc, TObjHandle field);
 // Bookmark names in order of their marks, and a look-up by name without regard to case.
 std::vector<String> BookmarkNamesInOrder(TDoc& doc);
 std::vector<String> BookmarkNamesSorted(TDoc& doc);
+// The names as the program's lists show them: by name or in order of their marks, as the
+// option to sort bookmarks by name says.
+std::vector<String> BookmarkNameList(TDoc& doc);
 TField* FindBookmarkByName(TDoc& doc, StringView name);
 const TCompoundFragment& LockedRanges(TDoc& doc);
 

@@ -1,4 +1,5 @@
 #include "engine/operations/objects/ShapeOperations.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/shapes/DocGraphic.h"
@@ -28,10 +29,9 @@ namespace {
 
 constexpr uint8_t kInsertPictureUndoName = 17;
 
-TPictureProgress& Progress() {
-  static TPictureProgress progress;
-  return progress;
-}
+// FIXME: the status bar does not show the progress of a picture insertion yet.
+THook<TPictureProgress> gProgressHook{"pictures: the progress of a long insertion", THookFiller::NotYetBuilt};
+THook<TPictureProgress>& Progress() { return gProgressHook; }
 
 void ShowProgress(const std::string& text) {
   if (Progress()) Progress()(text);

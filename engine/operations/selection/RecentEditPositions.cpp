@@ -1,4 +1,5 @@
 #include "engine/operations/selection/RecentEditPositions.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 
@@ -8,10 +9,8 @@ namespace qlx {
 
 namespace {
 
-std::function<TDoc*(int32_t)>& OpenDocumentLookup() {
-  static std::function<TDoc*(int32_t)> lookup;
-  return lookup;
-}
+THook<std::function<TDoc*(int32_t)>> gOpenDocumentLookupHook{"recent edit positions: the open document of a key", THookFiller::Program};
+THook<std::function<TDoc*(int32_t)>>& OpenDocumentLookup() { return gOpenDocumentLookupHook; }
 
 bool DocumentOpen(int32_t key) { return !OpenDocumentLookup() || OpenDocumentLookup()(key) != nullptr; }
 

@@ -20,10 +20,8 @@ TSelectionState& SelectionStateOf(TDoc& doc) {
   return *doc.SelectionState;
 }
 
-TSelectionServices& SelectionServices() {
-  static TSelectionServices services;
-  return services;
-}
+TSelectionServices gSelectionServices;
+TSelectionServices& SelectionServices() { return gSelectionServices; }
 
 namespace {
 

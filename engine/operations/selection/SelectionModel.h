@@ -6,6 +6,7 @@
 // arrives through TSelectionServices; without them the model works alone.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/DocPos.h"
@@ -79,21 +80,32 @@ TSelectionState& SelectionStateOf(TDoc& doc);
 // What the model asks of the view, the window and the outline. Every member may be empty.
 struct TSelectionServices {
   // Blocks of paragraphs hidden under collapsed headings: (first, last), in order.
-  std::function<std::vector<std::pair<int32_t, int32_t>>(TDoc&)> CollapsedBlocks;
+  THook<std::function<std::vector<std::pair<int32_t, int32_t>>(TDoc&)>> CollapsedBlocks{
+      "selection: blocks under collapsed headings", THookFiller::Engine};
   // The header or footer being edited; false when none is.
-  std::function<bool(TDoc&, TDocRange&)> EditedHeaderFooter;
-  std::function<void(TDoc&, const TCompoundFragment&)> Repaint;
-  std::function<void(TDoc&)> RepaintAll;
-  std::function<void(TDoc&)> RequestUiRefresh;
+  THook<std::function<bool(TDoc&, TDocRange&)>> EditedHeaderFooter{"selection: the header or footer being edited",
+                                                                  THookFiller::Program};
+  THook<std::function<void(TDoc&, const TCompoundFragment&)>> Repaint{"selection: a part of the view repainted",
+                                                                     THookFiller::Program};
+  THook<std::function<void(TDoc&)>> RepaintAll{"selection: the view repainted", THookFiller::Program};
+  THook<std::function<void(TDoc&)>> RequestUiRefresh{"selection: the interface's refresh", THookFiller::Program};
   // Hides the typing pop-ups, stops the other-instances highlight, clears the typing
   // counters and the pending autocorrect context, and the side panel's working fragment.
-  std::function<void(TDoc&)> HideTypingPopups;
-  std::function<void(TDoc&)> StopInstanceHighlight;
-  std::function<void(TDoc&)> ClearTypingCounters;
-  std::function<void(TDoc&)> ClearTypingContext;
-  std::function<void(TDoc&)> ClearPanelFragment;
-  // Places the caret (geometry and line hint are the layout's); none: the position is stored.
-  std::function<void(TDoc&, const TDocPos&)> SetCaretAtParChar;
+  // FIXME: the typing pop-ups, the typing counters, autocorrect's context and the side
+  // panel's fragment are not built yet.
+  THook<std::function<void(TDoc&)>> HideTypingPopups{"selection: the typing pop-ups hidden", THookFiller::NotYetBuilt};
+  THook<std::function<void(TDoc&)>> StopInstanceHighlight{"selection: the highlight of other instances stopped",
+                                                         THookFiller::Program};
+  THook<std::function<void(TDoc&)>> ClearTypingCounters{"selection: the typing counters cleared",
+                                                       THookFiller::NotYetBuilt};
+  THook<std::function<void(TDoc&)>> ClearTypingContext{"selection: autocorrect's pending context cleared",
+                                                      THookFiller::NotYetBuilt};
+  THook<std::function<void(TDoc&)>> ClearPanelFragment{"selection: the side panel's fragment cleared",
+                                                      THookFiller::NotYetBuilt};
+  // Places the caret (geometry and line hint are the layout's); none: the position is stored,
+  // and the document window locates it after the command.
+  THook<std::function<void(TDoc&, const TDocPos&)>> SetCaretAtParChar{"selection: the caret placed by the layout",
+                                                                     THookFiller::Optional};
 };
 TSelectionServices& SelectionServices();
 

@@ -97,10 +97,8 @@ bool AtWordBoundary(const String& text, int32_t at) {
 
 }  // namespace
 
-TViewStateServices& ViewStateServices() {
-  static TViewStateServices services;
-  return services;
-}
+TViewStateServices gViewStateServices;
+TViewStateServices& ViewStateServices() { return gViewStateServices; }
 
 // ---- hover preview ----
 

@@ -6,6 +6,7 @@
 // TViewStateServices; without them the states still move as they should.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/DocPos.h"
 #include "platform/Types.h"
@@ -18,15 +19,24 @@ namespace qlx {
 class TDoc;
 
 struct TViewStateServices {
-  std::function<int64_t()> Now;                                   // milliseconds
-  std::function<bool(TDoc&)> SpecialSymbolsShown;                 // the formatting-marks option
-  std::function<void(TDoc&)> ToggleSpecialSymbols;                // the formatting-marks command
-  std::function<void(TDoc&, int32_t& x, int32_t& y)> ViewOrigin;  // twips
-  std::function<void(TDoc&, int32_t x, int32_t y)> ScrollTo;
-  std::function<void(TDoc&, const TCompoundFragment&)> ScrollToFragment;
-  std::function<void(TDoc&)> Repaint;
-  std::function<void(TDoc&)> PaintInactivePane;
-  std::function<bool(TDoc&)> FindPanelShowsResults;               // of this document
+  // Milliseconds; none: the match highlight waits for nothing.
+  THook<std::function<int64_t()>> Now{"view states: the clock", THookFiller::Program};
+  THook<std::function<bool(TDoc&)>> SpecialSymbolsShown{"view states: the formatting-marks option", THookFiller::Program};
+  THook<std::function<void(TDoc&)>> ToggleSpecialSymbols{"view states: the formatting-marks command", THookFiller::Program};
+  // FIXME: the remembered view origins of previews and split panes are not moved yet; the
+  // document window brings the caret into view instead.
+  THook<std::function<void(TDoc&, int32_t& x, int32_t& y)>> ViewOrigin{"view states: the view's origin (twips)",
+                                                                      THookFiller::NotYetBuilt};
+  THook<std::function<void(TDoc&, int32_t x, int32_t y)>> ScrollTo{"view states: the view scrolled to an origin",
+                                                                  THookFiller::NotYetBuilt};
+  THook<std::function<void(TDoc&, const TCompoundFragment&)>> ScrollToFragment{
+      "view states: the view scrolled to a fragment", THookFiller::NotYetBuilt};
+  THook<std::function<void(TDoc&)>> Repaint{"view states: the view repainted", THookFiller::Program};
+  THook<std::function<void(TDoc&)>> PaintInactivePane{"view states: the split view's other pane repainted",
+                                                     THookFiller::NotYetBuilt};
+  // Of this document. FIXME: the find panel's results list is not built yet.
+  THook<std::function<bool(TDoc&)>> FindPanelShowsResults{"view states: the find panel shows results",
+                                                         THookFiller::NotYetBuilt};
 };
 TViewStateServices& ViewStateServices();
 

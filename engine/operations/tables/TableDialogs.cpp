@@ -1,4 +1,5 @@
 #include "engine/operations/tables/TableDialogs.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/OperationDispatcher.h"
@@ -10,8 +11,10 @@
 namespace qlx {
 
 namespace {
-ITablePropertiesDialog* gTablePropertiesDialog = nullptr;
-IInsertTableDialog* gInsertTableDialog = nullptr;
+// FIXME: the Table Properties dialog is not built yet.
+THook<ITablePropertiesDialog*> gTablePropertiesDialog{"tables: the Table Properties dialog", THookFiller::NotYetBuilt};
+// FIXME: the Insert Table dialog is not built yet: the command asks nothing and does nothing.
+THook<IInsertTableDialog*> gInsertTableDialog{"tables: the Insert Table dialog", THookFiller::NotYetBuilt};
 }  // namespace
 
 void SetTablePropertiesDialog(ITablePropertiesDialog* dialog) { gTablePropertiesDialog = dialog; }

@@ -1,4 +1,5 @@
 #include "engine/operations/tables/TableRowFormats.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
@@ -141,7 +142,7 @@ bool DistributeColumnsEvenly(TDoc& doc) {
 }
 
 namespace {
-ITableRowMeasurer* gRowMeasurer = nullptr;
+THook<ITableRowMeasurer*> gRowMeasurer{"tables: row heights for Distribute Rows Evenly", THookFiller::Engine};
 }  // namespace
 
 void SetTableRowMeasurer(ITableRowMeasurer* measurer) { gRowMeasurer = measurer; }

@@ -1,4 +1,5 @@
 #include "engine/operations/text/CaseConversion.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/CharFormatRuns.h"
@@ -96,7 +97,8 @@ struct TLayoutPair {
   int32_t To = 0;
 };
 
-TKeyboardLayoutChooser gLayoutChooser = nullptr;
+// FIXME: the dialog that chooses the two keyboard layouts is not built yet.
+THook<TKeyboardLayoutChooser> gLayoutChooser{"case conversion: the keyboard layouts to convert between", THookFiller::NotYetBuilt};
 
 void ConvertChars(String& s, uint8_t mode, const TLayoutPair& layouts) {
   for (char16_t& c : s) {

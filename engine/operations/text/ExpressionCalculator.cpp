@@ -1,4 +1,5 @@
 #include "engine/operations/text/ExpressionCalculator.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/Operation.h"
@@ -28,7 +29,7 @@ constexpr char kMiddleDot = static_cast<char>(0xB7);
 const std::array<std::string_view, 10> kCurrencyWords = {"dollars", "dollar", "euros", "euro", "usd", "eur",
                                                         "$",       "\x80",   "\xA3",  "\xA5"};
 
-TCalcClipboardWriter gClipboardWriter = nullptr;
+THook<TCalcClipboardWriter> gClipboardWriter{"calculator: the result on the clipboard", THookFiller::Program};
 
 struct TCalcError {
   std::string Message;

@@ -1,4 +1,5 @@
 #include "engine/operations/text/ManualHyphenation.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/layout/lines/Line.h"
 #include "engine/layout/lines/LineFormatter.h"
@@ -21,7 +22,8 @@ namespace qlx {
 
 namespace {
 
-IManualHyphenationDialog* gHyphenationDialog = nullptr;
+// FIXME: the Manual Hyphenation dialog is not built yet.
+THook<IManualHyphenationDialog*> gHyphenationDialog{"hyphenation: the Manual Hyphenation dialog", THookFiller::NotYetBuilt};
 // Where the run takes the words' hyphenation points: the hyphenator layout had before the
 // run switched automatic hyphenation off.
 IHyphenator* gRunHyphenator = nullptr;

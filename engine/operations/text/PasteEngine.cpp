@@ -1,4 +1,5 @@
 #include "engine/operations/text/PasteEngine.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
@@ -30,7 +31,7 @@ namespace qlx {
 
 namespace {
 
-IPasteClipboard* gClipboard = nullptr;
+THook<IPasteClipboard*> gClipboard{"paste: the clipboard", THookFiller::Program};
 
 constexpr int32_t kClipboardOpenTimeoutMs = 10000;
 constexpr int32_t kLoadRtf = 0;

@@ -1,4 +1,5 @@
 #include "engine/operations/text/SmartSpacing.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
@@ -17,7 +18,8 @@ namespace {
 // Set while smart spacing edits, so its changes do not count as recent edit positions.
 constexpr uint8_t kSmartSpacingFlag = 138;
 
-TSpacingOptionsProvider gProvider = nullptr;
+// FIXME: the autocorrect settings per language are not built yet; defaults stand in.
+THook<TSpacingOptionsProvider> gProvider{"smart spacing: the autocorrect layer's character sets", THookFiller::NotYetBuilt};
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsWhite(char16_t c) { return BlankChars().Contains(c) || c == SpecialChar::NonBreakingSpace; }

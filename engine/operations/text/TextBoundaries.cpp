@@ -17,10 +17,8 @@
 
 namespace qlx {
 
-TTextBoundaryServices& TextBoundaryServices() {
-  static TTextBoundaryServices services;
-  return services;
-}
+TTextBoundaryServices gTextBoundaryServices;
+TTextBoundaryServices& TextBoundaryServices() { return gTextBoundaryServices; }
 
 namespace {
 

@@ -5,6 +5,7 @@
 // through TTextBoundaryServices, which those parts fill at start-up.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "engine/model/document/DocPos.h"
 #include "platform/Types.h"
 
@@ -38,16 +39,22 @@ struct TTextBoundaryServices {
   // The option "Treat Internet addresses as words".
   bool TreatAddressesAsWords = false;
   // Whether a text reads as a web or e-mail address; none installed: nothing does.
-  std::function<bool(StringView text)> LooksLikeUrl;
+  THook<std::function<bool(StringView text)>> LooksLikeUrl{"text boundaries: web and e-mail addresses",
+                                                         THookFiller::Program};
   // Whether a word is in the sentence-capitalisation exceptions of a language.
-  std::function<bool(StringView word, uint16_t language)> IsCapitalisationException;
+  THook<std::function<bool(StringView word, uint16_t language)>> IsCapitalisationException{
+      "text boundaries: the capitalisation exceptions (Mr., etc.)", THookFiller::Program};
   // Whether the extension (without its dot) is one of the supported file extensions.
-  std::function<bool(StringView extension)> IsSupportedExtension;
+  THook<std::function<bool(StringView extension)>> IsSupportedExtension{
+      "text boundaries: the supported file extensions", THookFiller::Program};
   // Paragraphs that keyboard navigation passes over (continuations of merged cells, text
   // under collapsed headings). None installed: every paragraph is shown.
-  std::function<bool(TDoc& doc, int32_t par)> IsParagraphHidden;
+  THook<std::function<bool(TDoc& doc, int32_t par)>> IsParagraphHidden{"text boundaries: hidden paragraphs",
+                                                                      THookFiller::Engine};
   // The paragraphs the caret may move in (the view's story); none installed: the document.
-  std::function<TDocRange(TDoc& doc)> NavigationRange;
+  // The document windows keep the caret in its story themselves.
+  THook<std::function<TDocRange(TDoc& doc)>> NavigationRange{"text boundaries: the story the caret moves in",
+                                                            THookFiller::Optional};
 };
 TTextBoundaryServices& TextBoundaryServices();
 

@@ -1,4 +1,5 @@
 #include "engine/operations/text/Typing.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/document/Doc.h"
@@ -34,8 +35,8 @@ constexpr uint8_t kNavigationMarkFlags = FieldFlag::InternalBookmark | FieldFlag
 
 int32_t gOvertype = 0;
 TStandInTypingEnvironment gStandInEnvironment;
-ITypingEnvironment* gEnvironment = nullptr;
-TListFormattingRemover gListRemover = nullptr;
+THook<ITypingEnvironment*> gEnvironment{"typing: the keyboard's and the clipboard's languages", THookFiller::Program};
+THook<TListFormattingRemover> gListRemover{"typing: an empty list item ends the list", THookFiller::Engine};
 
 ITypingEnvironment& Environment() { return gEnvironment != nullptr ? *gEnvironment : gStandInEnvironment; }
 

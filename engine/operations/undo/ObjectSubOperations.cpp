@@ -1,4 +1,5 @@
 #include "engine/operations/undo/ObjectSubOperations.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/operations/undo/InPlaceEdits.h"
 
@@ -15,7 +16,7 @@ namespace qlx {
 
 namespace {
 
-IShapeEditing* gShapeEditing = nullptr;
+THook<IShapeEditing*> gShapeEditing{"undo: shape changes", THookFiller::Engine};
 
 // The flag the undo history sets while it undoes: two kinds tell their direction by it.
 bool Undoing(const TDoc& doc) { return doc.ModeFlag(OpMode::UndoInProgress) != 0; }

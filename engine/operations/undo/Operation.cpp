@@ -1,4 +1,5 @@
 #include "engine/operations/undo/Operation.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/operations/undo/LinkedSteps.h"
 
@@ -19,7 +20,7 @@ void TUndoHistoryDeleter::operator()(TUndoHistory* history) const { delete histo
 namespace {
 
 uint32_t gOperationCounter = 0;
-IPostActionsHandler* gPostActionsHandler = nullptr;
+THook<IPostActionsHandler*> gPostActionsHandler{"undo: re-layout after edits", THookFiller::Engine};
 bool gUndoTypingByWord = true;
 
 bool Has(const TOperation& op, uint8_t flag) { return (op.Flags & flag) != 0; }
@@ -365,6 +366,17 @@ int32_t CountOperationsAfter(TDoc& doc, uint32_t id) {
   for (int32_t i = 0; i < count; ++i)
     if (h.List[static_cast<std::size_t>(i)]->Id == id) return count - i - 1;
   return count;
+}
+
+void NameAndChainStepsAfter(TDoc& doc, uint32_t id, uint8_t undoName) {
+  TUndoHistory& h = History(doc);
+  size_t first = 0;
+  for (size_t i = 0; i < h.List.size(); ++i)
+    if (id != 0 && h.List[i]->Id == id) first = i + 1;
+  for (size_t i = first; i < h.List.size(); ++i) {
+    h.List[i]->UndoName = undoName;
+    if (i > first) h.List[i]->Flags |= OpFlag::Chained;
+  }
 }
 
 void ChainLastOperation(TDoc& doc) {

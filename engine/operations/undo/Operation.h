@@ -152,6 +152,9 @@ uint32_t NextRedoOperationId(TDoc& doc);
 int32_t CountOperationsAfter(TDoc& doc, uint32_t id);
 // Marks the newest operation as chained to the one before (a follow-up of one command).
 void ChainLastOperation(TDoc& doc);
+// Makes the steps recorded after the step `id` (0: from the start) one step for Undo under
+// one name: each takes the name, all but the first are chained to the one before.
+void NameAndChainStepsAfter(TDoc& doc, uint32_t id, uint8_t undoName);
 
 // The option to undo typing word by word (editing options); on by default.
 void SetUndoTypingByWord(bool on);

@@ -1,4 +1,5 @@
 #include "engine/operations/undo/OperationDispatcher.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/InPlaceEdits.h"
@@ -53,10 +54,8 @@ std::array<std::optional<TRegistered>, kOperationCodeCount>& Registry() {
   return registry;
 }
 
-TOperationErrorHandler& ErrorHandler() {
-  static TOperationErrorHandler handler;
-  return handler;
-}
+THook<TOperationErrorHandler> gErrorHandlerHook{"operations: the emergency save when one fails", THookFiller::Program};
+THook<TOperationErrorHandler>& ErrorHandler() { return gErrorHandlerHook; }
 
 // Codes 0, 5 and 11 change what the page looks like, not where the user is working, so the
 // view stays where it is.

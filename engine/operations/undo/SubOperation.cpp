@@ -1,4 +1,5 @@
 #include "engine/operations/undo/SubOperation.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/ModelConstants.h"
@@ -387,7 +388,7 @@ void TFormatTabsOperation::Undo() {
 }
 
 namespace {
-TStyleReapplier gStyleReapplier = nullptr;
+THook<TStyleReapplier> gStyleReapplier{"undo: styles applied again", THookFiller::Engine};
 }  // namespace
 
 void SetStyleReapplier(TStyleReapplier reapplier) { gStyleReapplier = reapplier; }

@@ -101,6 +101,11 @@ void TDocxReadState::ReadBody(const TXml& element) {
     case TDocxElement::PPr:
     case TDocxElement::RPr: break;
     default:
+      // An equation keeps its text, as the suite's text shows it.
+      if (element.Name == "m:t") {
+        ReadText(element.Text);
+        break;
+      }
       // Content controls, smart tags, insertions and the like hold readable content; deleted
       // text and proofing marks hold none that is read.
       if (element.Name == "w:del" || element.Name == "w:moveFrom" || element.Name == "w:sdtPr" ||

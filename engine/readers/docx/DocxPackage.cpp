@@ -10,6 +10,89 @@ namespace {
 
 constexpr std::string_view kDocxContentTypesPart = "[Content_Types].xml";
 
+// The prefixes the reader looks names up by, for each namespace it reads (transitional and
+// strict forms): a package may bind any prefix, or none, to them.
+constexpr std::pair<std::string_view, std::string_view> kDocxNamespacePrefixes[] = {
+    {"http://schemas.openxmlformats.org/wordprocessingml/2006/main", "w"},
+    {"http://purl.oclc.org/ooxml/wordprocessingml/main", "w"},
+    {"http://schemas.openxmlformats.org/officeDocument/2006/relationships", "r"},
+    {"http://purl.oclc.org/ooxml/officeDocument/relationships", "r"},
+    {"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing", "wp"},
+    {"http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing", "wp"},
+    {"http://schemas.openxmlformats.org/drawingml/2006/main", "a"},
+    {"http://purl.oclc.org/ooxml/drawingml/main", "a"},
+    {"http://schemas.openxmlformats.org/drawingml/2006/picture", "pic"},
+    {"http://purl.oclc.org/ooxml/drawingml/picture", "pic"},
+    {"http://schemas.openxmlformats.org/officeDocument/2006/math", "m"},
+    {"http://purl.oclc.org/ooxml/officeDocument/math", "m"},
+    {"http://schemas.openxmlformats.org/markup-compatibility/2006", "mc"},
+    {"http://schemas.microsoft.com/office/word/2010/wordprocessingShape", "wps"},
+    {"urn:schemas-microsoft-com:vml", "v"},
+    {"urn:schemas-microsoft-com:office:office", "o"},
+};
+
+// A prefix in scope (empty: the default namespace) and the reader's prefix for its namespace
+// (empty: a namespace the reader does not know, whose names stay as written).
+struct TDocxPrefixBinding {
+  std::string Written;
+  std::string_view Ours;
+};
+
+std::string_view OurPrefixFor(std::string_view uri) {
+  for (const auto& [known, prefix] : kDocxNamespacePrefixes)
+    if (known == uri) return prefix;
+  return {};
+}
+
+// The name with the prefix the reader uses for its namespace; false when it stays.
+bool RebindDocxName(Bytes& name, const std::vector<TDocxPrefixBinding>& scope, bool isAttribute) {
+  const size_t colon = name.find(':');
+  // An unprefixed attribute belongs to no namespace; an unprefixed element to the default one.
+  if (colon == Bytes::npos && isAttribute) return false;
+  const std::string_view written = colon == Bytes::npos ? std::string_view() : std::string_view(name).substr(0, colon);
+  for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
+    if (it->Written != written) continue;
+    if (it->Ours.empty() || it->Ours == written) return false;
+    name = std::string(it->Ours) + ":" + name.substr(colon == Bytes::npos ? 0 : colon + 1);
+    return true;
+  }
+  return false;
+}
+
+// Renames elements and attributes whose namespace the package binds to another prefix than
+// the reader's, so that every lookup by name matches by namespace.
+void RebindDocxPrefixes(TXml& node, std::vector<TDocxPrefixBinding>& scope) {
+  const size_t scopeSize = scope.size();
+  for (const TXmlAttribute& attribute : node.Attributes) {
+    if (!attribute.Name.starts_with("xmlns")) continue;
+    if (attribute.Name.size() == 5)
+      scope.push_back({std::string(), OurPrefixFor(platform::Utf16ToUtf8(attribute.Value))});
+    else if (attribute.Name[5] == ':')
+      scope.push_back({attribute.Name.substr(6), OurPrefixFor(platform::Utf16ToUtf8(attribute.Value))});
+  }
+  if (!scope.empty()) {
+    RebindDocxName(node.Name, scope, false);
+    for (TXmlAttribute& attribute : node.Attributes)
+      if (!attribute.Name.starts_with("xmlns")) RebindDocxName(attribute.Name, scope, true);
+  }
+  for (const auto& child : node.Children) RebindDocxPrefixes(*child, scope);
+  scope.resize(scopeSize);
+}
+
+// Whether the part's root binds a namespace the reader reads to another prefix than the
+// reader's. Packages declare their namespaces on the root; most use the reader's prefixes and
+// are then left untouched, without a walk over the whole tree.
+bool DocxPrefixesDiffer(const TXml& root) {
+  for (const TXmlAttribute& attribute : root.Attributes) {
+    if (!attribute.Name.starts_with("xmlns")) continue;
+    const std::string_view ours = OurPrefixFor(platform::Utf16ToUtf8(attribute.Value));
+    if (ours.empty()) continue;
+    const std::string_view written = attribute.Name.size() > 6 ? std::string_view(attribute.Name).substr(6) : std::string_view();
+    if (written != ours) return true;
+  }
+  return false;
+}
+
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
@@ -82,10 +165,14 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
   options.TrimTexts = trim;
   TXmlParseResult parsed = ParseXml(*bytes, options);
   if (!parsed.Root) throw TDocxBroken{};  // a part that is there must be readable
+  if (DocxPrefixesDiffer(*parsed.Root)) {
+    std::vector<TDocxPrefixBinding> scope;
+    RebindDocxPrefixes(*parsed.Root, scope);
+  }
   auto part = std::make_unique<TDocxPart>();
   part->Path = path;
   part->Root = std::move(parsed.Root);
-  part->Rels = std::make_unique<TXml>();
+  part->Rels = NewXmlNode();
   if (std::optional<Bytes> rels = Unpack(RelsPathOf(path), kMaxDocxXmlPartSize, false)) {
     TXmlParseResult parsedRels = ParseXml(*rels);
     if (parsedRels.Status == TXmlParseStatus::Ok)

@@ -28,8 +28,8 @@ inline constexpr uint64_t kMaxDocxUnpackedTotal = 1024ull << 20;
 
 struct TDocxPart {
   std::string Path;  // the part's name in the package, '/' separated, without a leading '/'
-  std::unique_ptr<TXml> Root;
-  std::unique_ptr<TXml> Rels;  // its relationships; an empty tree when it has none
+  TXmlPtr Root;
+  TXmlPtr Rels;  // its relationships; an empty tree when it has none
 
   const TXml& Tree() const { return Root ? *Root : TXml::Empty(); }
 };
@@ -70,7 +70,7 @@ class TDocxPackage {
 
   TUnpackedZip& Zip;
   uint64_t Unpacked = 0;
-  std::unique_ptr<TXml> ContentTypes;
+  TXmlPtr ContentTypes;
   std::map<std::string, std::unique_ptr<TDocxPart>> Parts;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/model/tables/TableRow.h"
 #include "engine/readers/docx/DocxNames.h"
 #include "engine/readers/docx/DocxPackage.h"
+#include "engine/readers/loader/ListOverrides.h"
 #include "engine/readers/loader/LoadContext.h"
 #include "foundation/packages/Xml.h"
 #include "platform/Types.h"
@@ -233,6 +234,9 @@ class TDocxReadState {
   // conditional formats by kind, and the conditional formats the current cell selects.
   int TableDepth = 0;
   std::vector<int32_t> Grid;
+  // Right boundaries of the previous row's vertically merged cells: a continuation needs one
+  // of them above it.
+  std::vector<int32_t> MergedRightsAbove;
   std::vector<const TXml*> TableStyleNodes;
   std::array<std::vector<const TXml*>, 12> ConditionalNodes;
   std::string CellCnf;
@@ -243,6 +247,7 @@ class TDocxReadState {
   size_t TotalCells = 0;
 
   std::vector<TObjHandle> DocLists;
+  TListOverrideBook ListOverrides;
   std::vector<TSection*> Sections;
   size_t SectionsMade = 0;
   // The body's section properties in order; each applies from the start of its section, so

@@ -124,8 +124,6 @@ void TDocxReadState::ReadNumbering() {
     definitions.emplace(id, std::move(list));
   }
   std::set<int32_t> known;
-  // The list each definition's numbers share while none restarts it.
-  std::map<int32_t, TAutoList*> sharedByDefinition;
   for (const auto& child : root.Children) {
     if (child->Name != "w:num") continue;
     const auto numId = DocxInt(*child, "w:numId");
@@ -133,31 +131,27 @@ void TDocxReadState::ReadNumbering() {
     if (!numId || *numId < 1 || *numId >= kMaxDocxListNumber || !abstractId) continue;
     const auto definition = definitions.find(*abstractId);
     if (definition == definitions.end() || !known.insert(*numId).second || DocLists.size() >= kMaxDocxLists) continue;
-    bool ownLevels = false;
+    bool restarts = false, formats = false;
     for (const auto& o : child->Children)
-      if (o->Name == "w:lvlOverride" && !o->ChildByName("w:startOverride").IsEmpty()) ownLevels = true;
-    // A number that does not restart its levels continues the numbering of its definition.
-    if (!ownLevels) {
-      if (const auto shared = sharedByDefinition.find(*abstractId); shared != sharedByDefinition.end()) {
-        shared->second->FileListNumbers.push_back(*numId);
-        continue;
+      if (o->Name == "w:lvlOverride") {
+        restarts = restarts || !o->ChildByName("w:startOverride").IsEmpty();
+        formats = formats || !o->ChildByName("w:lvl").IsEmpty();
       }
-    }
-    // A document list is known by the number the paragraphs name; the numbers that share it
-    // are its overrides.
-    auto list = CloneAutoList(*definition->second);
-    list->ListId = *numId;
-    list->FileListNumbers.push_back(*numId);
-    if (!ownLevels) sharedByDefinition.emplace(*abstractId, list.get());
-    for (const auto& o : child->Children) {
-      if (o->Name != "w:lvlOverride") continue;
-      const auto ilvl = DocxInt(*o, "w:ilvl");
-      if (!ilvl || *ilvl < 0 || *ilvl >= kListLevelCount) continue;
-      if (const auto start = DocxInt(o->ChildByName("w:startOverride"), "w:val"))
-        list->Levels[static_cast<size_t>(*ilvl)].Start = std::clamp(*start, 0, 32767);
-      if (const TXml& lvl = o->ChildByName("w:lvl"); !lvl.IsEmpty()) ReadListLevel(*list, lvl);
-    }
-    DocLists.push_back(Doc.AddList(std::move(list)));
+    const TListOverrideKind kind = restarts  ? TListOverrideKind::Restart
+                                   : formats ? TListOverrideKind::FormatOnly
+                                             : TListOverrideKind::Unchanged;
+    // A document list is known by the numbers the paragraphs name.
+    const TObjHandle handle = ListOverrides.Map(Doc, *definition->second, *numId, kind, *numId, [&](TAutoList& list) {
+      for (const auto& o : child->Children) {
+        if (o->Name != "w:lvlOverride") continue;
+        const auto ilvl = DocxInt(*o, "w:ilvl");
+        if (!ilvl || *ilvl < 0 || *ilvl >= kListLevelCount) continue;
+        if (const auto start = DocxInt(o->ChildByName("w:startOverride"), "w:val"))
+          list.Levels[static_cast<size_t>(*ilvl)].Start = std::clamp(*start, 0, 32767);
+        if (const TXml& lvl = o->ChildByName("w:lvl"); !lvl.IsEmpty()) ReadListLevel(list, lvl);
+      }
+    });
+    if (handle != kNoObject && std::find(DocLists.begin(), DocLists.end(), handle) == DocLists.end()) DocLists.push_back(handle);
   }
   C.HasListOverrides = true;
 }

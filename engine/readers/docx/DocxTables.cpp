@@ -148,6 +148,7 @@ void TDocxReadState::ReadTable(const TXml& tbl) {
   }
   ++TableDepth;
   Grid.clear();
+  MergedRightsAbove.clear();
   for (const auto& col : tbl.ChildByName("w:tblGrid").Children)
     if (col->Name == "w:gridCol" && Grid.size() < kMaxDocxGridColumns)
       Grid.push_back(std::clamp(DocxInt(*col, "w:w").value_or(0), 0, 31680));
@@ -280,8 +281,15 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
     if (width == 0) width = 1440;
     edge = ClampDocxTableTwips(edge + width);
     cell.Right = static_cast<int32_t>(edge);
+    // A continuation with no merged cell above it (in the first row, or under a plain cell)
+    // continues nothing: it is a cell of its own, and its text stays.
+    if (cell.IsContinuation() && std::find(MergedRightsAbove.begin(), MergedRightsAbove.end(), cell.Right) == MergedRightsAbove.end())
+      cell.Merged = 0;
   }
   format.CellCount = static_cast<int32_t>(used);
+  MergedRightsAbove.clear();
+  for (size_t c = 0; c < used; ++c)
+    if (format.Cell(static_cast<int32_t>(c)).Merged) MergedRightsAbove.push_back(format.Cell(static_cast<int32_t>(c)).Right);
 
   for (size_t c = 0; c < used; ++c) {
     CellCnf = cellCnfs[c];

@@ -19,6 +19,7 @@
 #include "engine/readers/loader/LoadContext.h"
 #include "engine/readers/loader/ReaderSupport.h"
 #include "foundation/environment/FormatCodes.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "foundation/text/NumberStyles.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/text/WordChars.h"
@@ -1336,6 +1337,8 @@ bool ReadHtmlForLoad(TLoadContext& c) {
   THtmlWalker walker(c, tree);
   walker.Run();
   for (int32_t i = 0; i < c.Doc.ParagraphCount(); ++i) c.Doc.Paragraph(i).NormalizeTags();
+  // A page past the reader's caps is pasted as far as it was read; the user is told.
+  if (tree.Truncated) MessageDlg(std::string(kHtmlPasteCut), TMsgDlgType::Warning, MsgDlgButtons::OK);
   return true;
 }
 

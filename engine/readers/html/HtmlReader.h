@@ -9,8 +9,13 @@
 #include "engine/model/formats/CharFormat.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace qlx {
+
+// Said when a pasted page was longer than the reader takes: what was read is pasted.
+inline constexpr std::string_view kHtmlPasteCut =
+    "The copied page is too long to paste whole: only its beginning was pasted.";
 
 struct TLoadContext;
 

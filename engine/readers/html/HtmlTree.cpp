@@ -152,7 +152,7 @@ class THtmlParser {
   void AppendText(StringView text) {
     if (Current->Children.empty() || Current->Children.back()->Tag != HtmlTag::Text) {
       if (!Spend()) return;
-      auto node = std::make_unique<TXml>();
+      auto node = NewXmlNode();
       node->Tag = HtmlTag::Text;
       node->Data = reinterpret_cast<intptr_t>(Current);
       Current->Children.push_back(std::move(node));
@@ -194,7 +194,7 @@ class THtmlParser {
     }
     const int32_t code = TagCode(name);
     if (Depth(Current) >= kMaxHtmlDepth || !Spend()) return i;
-    auto node = std::make_unique<TXml>();
+    auto node = NewXmlNode();
     node->Name.assign(name);
     node->Tag = code;
     node->Attributes = std::move(attributes);
@@ -571,7 +571,7 @@ bool HtmlMarkupOfClipboardItem(std::string_view item, std::string_view& markup) 
 
 THtmlTree ParseHtmlMarkup(std::string_view markup) {
   THtmlTree tree;
-  tree.Root = std::make_unique<TXml>();
+  tree.Root = NewXmlNode();
   tree.Root->Tag = HtmlTag::Root;
   if (markup.size() > kMaxHtmlInput) {
     tree.Truncated = true;

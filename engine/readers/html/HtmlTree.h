@@ -62,7 +62,7 @@ struct THtmlRule {
 // an end tag was implied: the element stays where it was made, but the elements after it
 // attach to the link (a second li inside an unclosed li belongs to the list).
 struct THtmlTree {
-  std::unique_ptr<TXml> Root;
+  TXmlPtr Root;
   std::vector<THtmlRule> StyleSheet;
   size_t NodeCount = 0;
   bool Truncated = false;  // a cap stopped the read early

@@ -1,4 +1,5 @@
 #include "engine/readers/loader/DocumentLoader.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineGlobals.h"
@@ -42,7 +43,8 @@ using platform::TFileHandle;
 
 namespace {
 
-ILoadProgress* gProgress = nullptr;
+// FIXME: the status bar does not show the progress of a long load yet.
+THook<ILoadProgress*> gProgress{"document loader: the progress of a long load", THookFiller::NotYetBuilt};
 std::vector<String> gReadOnlyForRights;
 
 std::map<int32_t, TFormatReader>& Readers() {
@@ -98,7 +100,7 @@ void ApplyDefaultZoom(TDoc& doc) {
   if (zoom > 0) doc.SetZoom(zoom);
 }
 
-TEncryptedInputOpener gEncryptedOpener = nullptr;
+THook<TEncryptedInputOpener> gEncryptedOpener{"document loader: the reading side of the document cipher", THookFiller::Engine};
 
 // Until the cipher's reading side is installed an encrypted document is refused outright.
 bool OpenEncryptedInput(TLoadContext& c) {
@@ -475,6 +477,7 @@ bool TDocumentLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
   c.CharFmt = DefaultCharFormat();
   c.ParFmt = DefaultParFormat();
   bool progressShown = false;
+  bool unreadableContainer = false;
   const String& name = options.FileName;
 
   try {
@@ -490,6 +493,7 @@ bool TDocumentLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         gProgress->Begin(platform::Utf8ToUtf16(FormatMessage(std::string(kLoadingDocument),
                                                              {platform::Utf16ToUtf8(name)})),
                          c.FileSize);
+      const int32_t requested = options.Format;
       const int32_t format = SettleFileFormat(c, options.Format);
       options.Format = format;
       if (format == kFormatAbandoned) {
@@ -500,22 +504,29 @@ bool TDocumentLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         return false;
       }
       doc.Format = format;
-      if (format == kFormatEncrypted) {
-        if (!OpenEncryptedInput(c)) throw TLoadAborted{};
-      } else {
-        AttachFileInput(c);
+      // A compound file or a zip package that no reader takes is damaged or encrypted: found
+      // to be text, it would show pages of garbage. A user who asks for plain text gets it.
+      unreadableContainer = format == kFormatPlainText && requested != kFormatPlainText && c.Probe->HasContainerSignature();
+      if (!unreadableContainer) {
+        if (format == kFormatEncrypted) {
+          if (!OpenEncryptedInput(c)) throw TLoadAborted{};
+        } else {
+          AttachFileInput(c);
+        }
       }
     } else {
       doc.Format = options.Format;
       c.Input.AttachMemory(std::string_view(reinterpret_cast<const char*>(options.Data), options.Size));
     }
-    c.Result = RunReader(c);
-    if (c.Input.Failed()) {
-      ShowErrorFmtW(std::string(kErrorReadingFile), c.OpenedFileName);
-      c.Result = false;
-      doc.SetModeFlag(DocMode::LoadErrorReported, true);
+    if (!unreadableContainer) {
+      c.Result = RunReader(c);
+      if (c.Input.Failed()) {
+        ShowErrorFmtW(std::string(kErrorReadingFile), c.OpenedFileName);
+        c.Result = false;
+        doc.SetModeFlag(DocMode::LoadErrorReported, true);
+      }
+      if (c.Result) AfterSuccessfulRead(c);
     }
-    if (c.Result) AfterSuccessfulRead(c);
   } catch (const TLoadAborted&) {
     c.Result = false;
     doc.SetModeFlag(DocMode::LoadErrorReported, true);

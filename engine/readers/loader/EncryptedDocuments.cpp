@@ -1,4 +1,5 @@
 #include "engine/readers/loader/EncryptedDocuments.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/readers/loader/DocumentLoader.h"
@@ -14,7 +15,7 @@ namespace qlx {
 
 namespace {
 
-IDocumentPasswordDialog* gDialog = nullptr;
+THook<IDocumentPasswordDialog*> gDialog{"encrypted documents: the password dialog", THookFiller::Program};
 Bytes gScrambledForAll;
 
 // The deciphered text, owned by the load for as long as the reader reads it.

@@ -76,6 +76,10 @@ int32_t TFormatProbe::Detect() {
   return kFormatPlainText;
 }
 
+bool TFormatProbe::HasContainerSignature() const {
+  return HasCompoundFileSignature(HeadBytes) || HeadBytes.starts_with(kZipLocalSignature);
+}
+
 bool TFormatProbe::IsRtf() const {
   return Input.Size() >= kMinRtfSize && HeadBytes.starts_with(kRtfSignature);
 }

@@ -41,6 +41,11 @@ class TFormatProbe {
   // The first format of the detection order whose test passes; plain text when none does.
   int32_t Detect();
 
+  // Whether the input starts like a compound file or a zip package. Such a file that no
+  // reader takes is damaged, encrypted or of another program: read as text it would be pages
+  // of garbage.
+  bool HasContainerSignature() const;
+
   // The first bytes of the input (at most one input block).
   std::string_view Head() const { return HeadBytes; }
   uint64_t Size() const { return Input.Size(); }

@@ -1,4 +1,5 @@
 #include "engine/readers/loader/PictureFixups.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/FieldCodes.h"
@@ -23,10 +24,9 @@ namespace qlx {
 
 namespace {
 
-TLinkedPictureDownloader& Downloader() {
-  static TLinkedPictureDownloader downloader;
-  return downloader;
-}
+// FIXME: linked pictures are not fetched from the web yet.
+THook<TLinkedPictureDownloader> gDownloaderHook{"pictures: linked pictures fetched from the web", THookFiller::NotYetBuilt};
+THook<TLinkedPictureDownloader>& Downloader() { return gDownloaderHook; }
 
 // Distinct addresses fetched in one load; a document naming more is not fetched further.
 constexpr size_t kMaxDownloadsPerLoad = 64;

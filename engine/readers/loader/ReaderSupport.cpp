@@ -128,6 +128,38 @@ std::optional<TPreparedField> PrepareField(StringView instruction, uint8_t type,
   return field;
 }
 
+String PhoneticGuideBaseText(StringView instruction) {
+  const size_t first = instruction.find_first_not_of(u' ');
+  if (first == StringView::npos || instruction.size() < first + 2) return {};
+  const StringView keyword = instruction.substr(first, 2);
+  if ((keyword[0] != u'E' && keyword[0] != u'e') || (keyword[1] != u'Q' && keyword[1] != u'q')) return {};
+  // The overstrike switch, then its argument list: the raised guide first, the base last.
+  size_t at = instruction.find(u"\\o", first + 2);
+  if (at == StringView::npos) at = instruction.find(u"\\O", first + 2);
+  if (at == StringView::npos) return {};
+  const size_t open = instruction.find(u'(', at);
+  if (open == StringView::npos) return {};
+  int depth = 0;
+  size_t lastComma = StringView::npos;
+  for (size_t i = open; i < instruction.size(); ++i) {
+    const char16_t c = instruction[i];
+    if (c == u'\\' && i + 1 < instruction.size()) {
+      ++i;  // an escaped character, such as "\,", separates nothing
+      continue;
+    }
+    if (c == u'(') ++depth;
+    if (c == u',' && depth == 1) lastComma = i;
+    if (c == u')' && --depth == 0) {
+      if (lastComma == StringView::npos) return {};
+      String base(instruction.substr(lastComma + 1, i - lastComma - 1));
+      while (!base.empty() && base.front() == u' ') base.erase(base.begin());
+      while (!base.empty() && base.back() == u' ') base.pop_back();
+      return base;
+    }
+  }
+  return {};
+}
+
 size_t FindStyleIndexById(std::span<const int32_t> ids, int32_t id) {
   for (size_t i = ids.size(); i-- > 0;) {
     if (ids[i] == id) return i;

@@ -63,6 +63,10 @@ struct TPreparedField {
 // table of contents while those are skipped.
 inline constexpr uint8_t kFieldTypeFromWord = 255;
 std::optional<TPreparedField> PrepareField(StringView instruction, uint8_t type, bool skipIndexAndToc);
+
+// The base text of an equation field that sets a phonetic guide over it ("EQ ... \o\ad(\s\up
+// 9(guide),base)"), which files leave without a result; empty for any other instruction.
+String PhoneticGuideBaseText(StringView instruction);
 // Replaces the word at [start, start + length) by its English spelling when it is a French,
 // German or Spanish switch word.
 void NormalizeFieldWord(String& instruction, size_t start, size_t length);

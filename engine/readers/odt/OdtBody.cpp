@@ -55,7 +55,7 @@ TOdtElement OdtElementOf(std::string_view name) {
         {"meta:creation-date", E::MetaCreationDate}, {"meta:print-date", E::MetaPrintDate}};
     // Elements whose current text stays, without a field of their own.
     for (std::string_view name :
-         {"draw:g", "text:index-body", "text:index-title", "text:numbered-paragraph", "text:sequence",
+         {"text:index-body", "text:index-title", "text:numbered-paragraph", "text:sequence",
           "text:user-field-get", "text:text-input", "text:conditional-text", "text:drop-down", "text:reference-ref",
           "text:bookmark-ref", "text:note-ref", "text:sequence-ref", "text:page-continuation", "text:template-name",
           "text:printed-by", "text:editing-cycles", "text:editing-duration", "text:author-name",
@@ -70,6 +70,23 @@ TOdtElement OdtElementOf(std::string_view name) {
   }();
   const auto found = table.find(name);
   return found == table.end() ? TOdtElement::Unknown : found->second;
+}
+
+// Whether an element the reader has no rule for holds no text of the flow: drawings, forms,
+// annotations, tracked changes, declarations, index templates and hidden text. Every other
+// one (a bibliography, an alphabetical index, a group of table rows, a ruby's base) keeps its
+// text as ordinary content.
+bool OdtElementHoldsNoFlowText(std::string_view name) {
+  const size_t colon = name.find(':');
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+  for (std::string_view drawingOrMeta : {"office", "draw", "svg", "form", "script", "chart", "math", "dr3d",
+                                         "presentation", "anim", "smil", "dc", "meta", "config", "style", "number"})
+    if (prefix == drawingOrMeta) return true;
+  if (name.ends_with("-source") || name.ends_with("-decls")) return true;
+  for (std::string_view hidden : {"text:tracked-changes", "text:hidden-text", "text:hidden-paragraph", "text:script",
+                                  "text:ruby-text", "text:soft-page-break"})
+    if (name == hidden) return true;
+  return false;
 }
 
 String OdtKeyword(uint8_t type) { return platform::Utf8ToUtf16(FieldTypeKeyword(type)); }
@@ -282,7 +299,9 @@ void TOdtReader::ReadChild(const TXml& child) {
       if (const auto when = OdtDateTime(child.Text)) Doc.PrintTime = *when;
       break;
     case TOdtElement::Transparent: ReadBody(child); break;
-    case TOdtElement::Unknown: break;
+    case TOdtElement::Unknown:
+      if (!OdtElementHoldsNoFlowText(child.Name)) ReadBody(child);
+      break;
   }
 }
 

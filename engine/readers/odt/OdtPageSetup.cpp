@@ -49,8 +49,15 @@ void TOdtReader::ReadList(const TXml& element) {
   if (ListDepth != 0) return;  // nested lists continue the list of the outer one
   const String styleName = element.Attribute("text:style-name").value_or(String());
   if (!DocLists.empty() && element.Attribute("text:continue-numbering") == u"true") {
-    CurList = element.FindAttribute("text:style-name") ? LastListOfStyle[styleName] : LastListOfAnyStyle;
-    return;
+    const auto earlier = LastListOfStyle.find(styleName);
+    const TObjHandle continued = !element.FindAttribute("text:style-name") ? LastListOfAnyStyle
+                                 : earlier != LastListOfStyle.end()        ? earlier->second
+                                                                           : kNoObject;
+    // With no earlier list to continue, the list starts numbering of its own.
+    if (continued != kNoObject) {
+      CurList = continued;
+      return;
+    }
   }
   const String id = element.Attribute("xml:id").value_or(String());
   if (const String* continued = element.FindAttribute("text:continue-list")) {

@@ -34,7 +34,7 @@ bool SpendOdtEntry(const TZipEntry& entry, uint64_t& unpacked) {
 
 // A part parsed in the reader's text mode; nullptr when the package has no such part or it
 // holds no element. A part that is there but damaged or refused by the caps breaks the read.
-std::unique_ptr<TXml> ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedContent, uint64_t& unpacked) {
+TXmlPtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedContent, uint64_t& unpacked) {
   const TZipEntry* entry = zip.Find(platform::Utf8ToUtf16(name));
   if (!entry) return nullptr;
   if (entry->UncompressedSize > kMaxDocxXmlPartSize || !SpendOdtEntry(*entry, unpacked)) throw TOdtBroken{};
@@ -58,11 +58,11 @@ bool HasDescendantNamed(const TXml& node, std::string_view name) {
 // Encrypted parts are listed in the manifest with their encryption data; their bytes are
 // cipher text, which would read as garbage.
 bool IsEncryptedOdtPackage(TUnpackedZip& zip, uint64_t& unpacked) {
-  const std::unique_ptr<TXml> manifest = ParseOdtPart(zip, "META-INF/manifest.xml", false, unpacked);
+  const TXmlPtr manifest = ParseOdtPart(zip, "META-INF/manifest.xml", false, unpacked);
   return manifest && HasDescendantNamed(*manifest, "manifest:encryption-data");
 }
 
-const TXml& OrEmpty(const std::unique_ptr<TXml>& root) { return root ? *root : TXml::Empty(); }
+const TXml& OrEmpty(const TXmlPtr& root) { return root ? *root : TXml::Empty(); }
 
 // The item of that name among the items of a settings group; empty when absent.
 const TXml& SettingsItem(const TXml& group, StringView name) {

@@ -33,10 +33,10 @@ struct TOdtBroken {};
 
 // The parsed parts of one package, read whole before anything reaches the document.
 struct TOdtParts {
-  std::unique_ptr<TXml> Content;
-  std::unique_ptr<TXml> Styles;
-  std::unique_ptr<TXml> Settings;
-  std::unique_ptr<TXml> Meta;
+  TXmlPtr Content;
+  TXmlPtr Styles;
+  TXmlPtr Settings;
+  TXmlPtr Meta;
 };
 
 // Whose text the body is reading: the main text, a note, or a header or footer.

@@ -149,6 +149,14 @@ TEncodingGuess GuessPlainTextEncoding(std::string_view head, int defaultEncoding
   }
   const TUtf8Check check = IsPlausibleUtf8(head);
   guess.HighBytes = check.HighBytes;
+  // Regular zero bytes are UTF-16 whatever else the bytes pass for: ASCII text in UTF-16
+  // passes the UTF-8 check, and read so would lose every other byte.
+  if (const int utf16 = Utf16ByZeroBytes(head); utf16 != kTextEncodingUndecided && !head.starts_with("\xFF\xFE") &&
+                                                 !head.starts_with("\xFE\xFF")) {
+    guess.Encoding = utf16;
+    guess.HighBytes = true;
+    return guess;
+  }
   if (check.Plausible) {
     guess.Encoding = kTextEncodingUtf8;
     return guess;
@@ -160,6 +168,16 @@ TEncodingGuess GuessPlainTextEncoding(std::string_view head, int defaultEncoding
       guess.Skip = 2;
       return guess;
     }
+  }
+  // Valid multi-byte sequences, and the few high bytes of UTF-16 text in one script, are
+  // far stronger evidence than letter frequencies.
+  if (IsMostlyUtf8(head)) {
+    guess.Encoding = kTextEncodingUtf8;
+    return guess;
+  }
+  if (const int utf16 = Utf16ByHighBytes(head); utf16 != kTextEncodingUndecided) {
+    guess.Encoding = utf16;
+    return guess;
   }
   guess.Encoding = GuessTextEncoding(head, defaultEncoding < 0 ? DefaultTextEncoding() : defaultEncoding);
   return guess;

@@ -3,6 +3,8 @@
 #include "platform/CodePages.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <span>
 
@@ -119,13 +121,54 @@ TByteWeights BuildByteWeights(int index) {
   return weights;
 }
 
-const TByteWeights& ByteWeights(int index) {
-  static std::array<TByteWeights, 8> tables;
+// One table per code page, each built once on first use.
+template <typename TTable, TTable (*Build)(int)>
+const TTable& CodePageTable(int index) {
+  static std::array<TTable, 8> tables;
   static std::once_flag built;
   std::call_once(built, [] {
-    for (int i = 0; i < 8; ++i) tables[static_cast<size_t>(i)] = BuildByteWeights(i);
+    for (int i = 0; i < 8; ++i) tables[static_cast<size_t>(i)] = Build(i);
   });
   return tables[static_cast<size_t>(index)];
+}
+
+const TByteWeights& ByteWeights(int index) { return CodePageTable<TByteWeights, BuildByteWeights>(index); }
+
+// The natural logarithm of each byte's share of the letters of a page: its weight over the
+// page's total weight. Latin letters below a non-Latin page's threshold occur in its texts
+// too, at a modest share; everything else (marks, digits, symbols, letters the page's
+// languages do not use) shares one small floor, the same in every page.
+using TByteLogShares = std::array<double, 256>;
+
+constexpr double kLatinShareInOtherPages = 0.004;
+constexpr double kFloorShare = 2e-6;
+
+bool IsAsciiLetterByte(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+TByteLogShares BuildByteLogShares(int index) {
+  const TCodePageWeights& page = kCodePageWeights[static_cast<size_t>(index)];
+  double total = 0;
+  for (const TLetterWeight& letter : page.Letters) total += letter.Weight;
+  const TByteWeights& weights = ByteWeights(index);
+  TByteLogShares shares{};
+  for (int b = 0; b < 256; ++b) {
+    double share = kFloorShare;
+    if (b >= page.Threshold && weights[static_cast<size_t>(b)] > 0) share = weights[static_cast<size_t>(b)] / total;
+    else if (b < page.Threshold && IsAsciiLetterByte(b)) share = kLatinShareInOtherPages;
+    shares[static_cast<size_t>(b)] = std::log(share);
+  }
+  return shares;
+}
+
+const TByteLogShares& ByteLogShares(int index) { return CodePageTable<TByteLogShares, BuildByteLogShares>(index); }
+
+// The log-likelihood of the bytes from 65 up under the page's letter shares.
+double CodePageLikelihood(int index, std::string_view bytes) {
+  const TByteLogShares& shares = ByteLogShares(index);
+  double sum = 0;
+  for (const char c : bytes)
+    if (static_cast<uint8_t>(c) >= 65) sum += shares[static_cast<uint8_t>(c)];
+  return sum;
 }
 
 }  // namespace
@@ -183,17 +226,18 @@ int GuessCodePage(int encoding, std::string_view bytes) {
 }
 
 int GuessTextEncoding(std::string_view bytes, int defaultEncoding) {
-  std::array<int, 8> scores{};
-  int best = -1;
+  std::array<double, 8> scores{};
+  double best = -std::numeric_limits<double>::infinity();
   int bestEncoding = kTextEncodingLastCodePage;
   for (int encoding = kTextEncodingLastCodePage; encoding >= kTextEncodingFirstCodePage; --encoding) {
-    const int score = GuessCodePage(encoding, bytes);
+    const double score = CodePageLikelihood(encoding - kTextEncodingFirstCodePage, bytes);
     scores[static_cast<size_t>(encoding - kTextEncodingFirstCodePage)] = score;
     if (score > best) {
       best = score;
       bestEncoding = encoding;
     }
   }
+  // Bytes that only the shared floor explains score alike in every page: exact ties.
   auto scoreOf = [&](int encoding) { return scores[static_cast<size_t>(encoding - kTextEncodingFirstCodePage)]; };
   if (defaultEncoding >= kTextEncodingFirstCodePage && defaultEncoding <= kTextEncodingLastCodePage &&
       scoreOf(defaultEncoding) == best) {
@@ -202,6 +246,68 @@ int GuessTextEncoding(std::string_view bytes, int defaultEncoding) {
   const int ansi = TextEncodingOfCodePage(1252);
   if (scoreOf(ansi) == best) return ansi;
   return bestEncoding;
+}
+
+int Utf16ByZeroBytes(std::string_view bytes) {
+  size_t even = 0, odd = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  const size_t zeros = even + odd;
+  // Japanese text has zeros only at its line ends, spaces and digits: a few per hundred
+  // characters, but every one of them on the same side.
+  if (zeros < 4 || zeros * 200 < bytes.size()) return kTextEncodingUndecided;
+  if (odd * 20 >= zeros * 19) return kTextEncodingUtf16Le;
+  if (even * 20 >= zeros * 19) return kTextEncodingUtf16Be;
+  return kTextEncodingUndecided;
+}
+
+int Utf16ByHighBytes(std::string_view bytes) {
+  if (bytes.size() < 16) return kTextEncodingUndecided;
+  std::array<std::array<bool, 256>, 2> seen{};
+  std::array<size_t, 2> distinct{}, inBlocks{}, count{};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    const size_t side = i % 2;
+    ++count[side];
+    if (!seen[side][b]) {
+      seen[side][b] = true;
+      ++distinct[side];
+    }
+    // High bytes of the blocks below the private-use area: Latin, Greek, Cyrillic ... up to
+    // the ideographs, and Hangul; and the halfwidth and fullwidth forms.
+    if (b <= 0x9F || (b >= 0xAC && b <= 0xD7) || b == 0xFF) ++inBlocks[side];
+  }
+  for (const size_t high : {size_t{1}, size_t{0}}) {
+    const size_t low = 1 - high;
+    if (distinct[high] * 3 <= distinct[low] && inBlocks[high] * 20 >= count[high] * 19)
+      return high == 1 ? kTextEncodingUtf16Le : kTextEncodingUtf16Be;
+  }
+  return kTextEncodingUndecided;
+}
+
+bool IsMostlyUtf8(std::string_view bytes) {
+  size_t valid = 0, stray = 0;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(b);
+    bool complete = length > 1 && i + length <= bytes.size();
+    for (size_t k = 1; complete && k < length; ++k) complete = IsUtf8Continuation(static_cast<uint8_t>(bytes[i + k]));
+    if (complete) {
+      ++valid;
+      i += length;
+    } else {
+      ++stray;
+      ++i;
+    }
+  }
+  // 8-bit text makes a valid sequence by chance now and then; UTF-8 with a stray byte
+  // pasted in has its valid sequences many times over.
+  return valid >= 3 && valid >= 8 * stray;
 }
 
 int DefaultTextEncoding() {

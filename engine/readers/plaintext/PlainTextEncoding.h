@@ -53,9 +53,23 @@ constexpr bool IsUtf8Continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 // encodings and for bytes without letters.
 int GuessCodePage(int encoding, std::string_view bytes);
 
-// The code page whose score is best; among equal best scores the default encoding wins,
-// then 1252, then the highest code page.
+// The code page whose letter frequencies explain the bytes best (the likelihood of the
+// bytes' letters under each page's weights, read as frequencies); among equal best the
+// default encoding wins, then 1252, then the highest code page.
 int GuessTextEncoding(std::string_view bytes, int defaultEncoding);
+
+// UTF-16 without a byte-order mark, each test giving kTextEncodingUtf16Le,
+// kTextEncodingUtf16Be or kTextEncodingUndecided. By zero bytes: enough of them, nearly all
+// at even or all at odd offsets (the high bytes of Latin text, line ends and spaces); 8-bit
+// text and UTF-8 hold none. By high bytes, for text that failed the UTF-8 check: the bytes
+// on one side take few values, those of a script's block (kana and ideographs, Hangul,
+// Cyrillic ...), where the other side's take many.
+int Utf16ByZeroBytes(std::string_view bytes);
+int Utf16ByHighBytes(std::string_view bytes);
+
+// Whether bytes that fail the UTF-8 check are still UTF-8 with a few stray bytes: valid
+// multi-byte sequences far outnumber the bytes that start none.
+bool IsMostlyUtf8(std::string_view bytes);
 
 // The system's ANSI code page when it is one of 1250-1257, else 1252: the encoding offered
 // first for 8-bit text.

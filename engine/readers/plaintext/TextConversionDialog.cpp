@@ -1,4 +1,5 @@
 #include "engine/readers/plaintext/TextConversionDialog.h"
+#include "platform/HookRegistry.h"
 
 namespace qlx {
 
@@ -13,7 +14,8 @@ bool THeadlessTextConversionDialog::Execute(TTextConversionOptions& options) {
 }
 
 namespace {
-ITextConversionDialog* InstalledDialog = nullptr;
+// FIXME: the File Conversion dialog of plain text is not built yet; the default answers.
+THook<ITextConversionDialog*> InstalledDialog{"plain text: the File Conversion dialog", THookFiller::NotYetBuilt};
 }
 
 ITextConversionDialog& TextConversionDialog() {

@@ -834,6 +834,7 @@ void TRtfReader::HandleControlWord(const TRtfToken& t) {
       else AppendSpecial(kw == KW(Page) ? SpecialChar::PageBreak : SpecialChar::ColumnBreak);
       return;
     case KW(Chftn): CurPar->AppendTag(TTagKind::Special, SpecialChar::AutoNoteNumber); return;
+    case KW(Chpgn): AppendPageNumberField(); return;
     case KW(Bullet): if (!SkipText) AppendUnit(u'\u2022'); return;
     case KW(Emdash): if (!SkipText) AppendUnit(u'\u2014'); return;
     case KW(Endash): if (!SkipText) AppendUnit(u'\u2013'); return;

@@ -695,39 +695,37 @@ void TRtfReader::ReadListOverride(int depth) {
   }
   InListOverride = false;
   if (OverrideNumber == kUndefined32) return;
-  // An override without its own start numbers shares the document list of its definition.
-  if (!OverrideStartAt)
-    for (size_t i = DocLists.size(); i-- > 0;) {
-      TAutoList* list = Doc.List(DocLists[i]);
-      if (list && list->ListId == OverrideListId) {
-        list->FileListNumbers.push_back(OverrideNumber);
-        return;
-      }
-    }
   const TAutoList* definition = nullptr;
   for (size_t i = ListDefs.size(); i-- > 1;)
     if (ListDefs[i]->ListId == OverrideListId) {
       definition = ListDefs[i].get();
       break;
     }
-  if (!definition) return;
-  auto list = CloneAutoList(*definition);
-  list->FileListNumbers.push_back(OverrideNumber);
-  list->ListId = OverrideListId;
-  const int levels = list->IsSingleLevel() ? 1 : kListLevelCount;
-  for (int i = 0; i < levels; ++i) {
-    const TListLevel& o = OverrideLevels[static_cast<size_t>(i)];
-    TListLevel& l = list->Levels[static_cast<size_t>(i)];
-    if (o.Start != kUndefined32) l.Start = o.Start;
-    if (o.Style != kUndefined32) l.Style = o.Style;
-    if (o.Alignment != 255) l.Alignment = o.Alignment;
-    if (o.Follow != 255) l.Follow = o.Follow;
-    if (o.NoRestart != 255) l.NoRestart = o.NoRestart;
-    if (!o.LevelText.empty()) l.LevelText = o.LevelText;
-    ApplyDefinedCharProps(l.NumberFormat, o.NumberFormat);
-    ApplyDefinedParProps(l.LevelFormat, o.LevelFormat);
-  }
-  AddDocList(std::move(list));
+  if (!definition || DocLists.size() >= kMaxListDefinitions) return;
+  const auto formats = [](const TListLevel& o) {
+    return o.Style != kUndefined32 || o.Alignment != 255 || o.Follow != 255 || o.NoRestart != 255 ||
+           !o.LevelText.empty() || !IsCharFormatUndefined(o.NumberFormat) || !IsParFormatUndefined(o.LevelFormat);
+  };
+  const TListOverrideKind kind = OverrideStartAt ? TListOverrideKind::Restart
+                                 : std::any_of(OverrideLevels.begin(), OverrideLevels.end(), formats)
+                                     ? TListOverrideKind::FormatOnly
+                                     : TListOverrideKind::Unchanged;
+  const TObjHandle handle = ListOverrides.Map(Doc, *definition, OverrideNumber, kind, OverrideListId, [&](TAutoList& list) {
+    const int levels = list.IsSingleLevel() ? 1 : kListLevelCount;
+    for (int i = 0; i < levels; ++i) {
+      const TListLevel& o = OverrideLevels[static_cast<size_t>(i)];
+      TListLevel& l = list.Levels[static_cast<size_t>(i)];
+      if (o.Start != kUndefined32) l.Start = o.Start;
+      if (o.Style != kUndefined32) l.Style = o.Style;
+      if (o.Alignment != 255) l.Alignment = o.Alignment;
+      if (o.Follow != 255) l.Follow = o.Follow;
+      if (o.NoRestart != 255) l.NoRestart = o.NoRestart;
+      if (!o.LevelText.empty()) l.LevelText = o.LevelText;
+      ApplyDefinedCharProps(l.NumberFormat, o.NumberFormat);
+      ApplyDefinedParProps(l.LevelFormat, o.LevelFormat);
+    }
+  });
+  if (handle != kNoObject && std::find(DocLists.begin(), DocLists.end(), handle) == DocLists.end()) DocLists.push_back(handle);
 }
 
 // --- old-style numbering ---

@@ -259,6 +259,19 @@ void TRtfReader::ReadField(int depth) {
   StartedHandle = savedHandle;
 }
 
+void TRtfReader::AppendPageNumberField() {
+  if (SkipText || FieldInstruction) return;
+  const auto prepared = PrepareField(u"PAGE", kFieldTypeFromWord, false);
+  if (!prepared) return;
+  auto field = NewFieldOfType(prepared->Type);
+  field->Code = prepared->Instruction;
+  const TObjHandle handle = AddRangeObject(std::move(field));
+  CurPar->AppendTag(TTagKind::RangeBegin, handle);
+  // A result to stand in until the layout gives each page its own number.
+  AppendUnit(u'1');
+  CurPar->AppendTag(TTagKind::RangeEnd, handle);
+}
+
 void TRtfReader::AppendPlaceholderPicture() {
   auto shape = std::make_unique<TShape>(&Doc);
   if (!shape->Graphic().StorePicture(WhitePixelPng()) || !shape->Graphic().Load()) {

@@ -11,6 +11,7 @@
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/formats/Style.h"
 #include "engine/model/tables/TableRow.h"
+#include "engine/readers/loader/ListOverrides.h"
 #include "engine/readers/loader/ReaderSupport.h"
 #include "engine/readers/rtf/RtfLexer.h"
 #include "engine/readers/rtf/RtfReader.h"
@@ -191,6 +192,8 @@ class TRtfReader {
   void ReadFieldInstruction(int depth);
   // The result of an INCLUDEPICTURE field whose file stored none.
   void AppendPlaceholderPicture();
+  // \chpgn: the current page number, written as a control word in headers and footers.
+  void AppendPageNumberField();
   // A HYPERLINK field with an empty result spans the inline object just before it, unless
   // another link spans that object already; false when there is no such object.
   bool SpanObjectBeforeLink(TObjHandle link);
@@ -291,6 +294,7 @@ class TRtfReader {
   std::vector<std::pair<int32_t, int32_t>> StyleListNumbers;
   int32_t EntryListNumber = kUndefined32;  // the style entry's \ls, kUndefined32 without one
   std::vector<TObjHandle> DocLists;  // the lists this read added to the document
+  TListOverrideBook ListOverrides;
   // Lists: the file's definitions (entry 0 a placeholder) and the override being read.
   std::vector<std::unique_ptr<TAutoList>> ListDefs;
   std::array<TListLevel, kListLevelCount> OverrideLevels;

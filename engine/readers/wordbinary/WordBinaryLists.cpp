@@ -138,35 +138,29 @@ void TWordReader::ReadListTables() {
     if (definition == nullptr) continue;
     const int32_t number = static_cast<int32_t>(j) + 1;  // what paragraphs name it by
     const bool restarts = std::any_of(found.begin(), found.end(), [](const TOverride& o) { return o.StartAt; });
-    if (!restarts) {
-      bool shared = false;
-      for (size_t i = DocLists.size(); i-- > 0 && !shared;)
-        if (TAutoList* list = Doc.List(DocLists[i]); list != nullptr && list->ListId == listId) {
-          list->FileListNumbers.push_back(number);
-          shared = true;
+    const bool formats = std::any_of(found.begin(), found.end(), [](const TOverride& o) { return o.Formatting; });
+    const TListOverrideKind kind = restarts  ? TListOverrideKind::Restart
+                                   : formats ? TListOverrideKind::FormatOnly
+                                             : TListOverrideKind::Unchanged;
+    const TObjHandle handle = ListOverrides.Map(Doc, *definition, number, kind, listId, [&](TAutoList& list) {
+      for (const TOverride& o : found) {
+        TListLevel& level = list.Levels[o.Level];
+        if (o.Formatting) {
+          const uint8_t noRestart = level.NoRestart;
+          const TCharFormat chars = level.NumberFormat;
+          const TParFormat pars = level.LevelFormat;
+          const String text = level.LevelText;
+          level = o.Format;
+          level.NoRestart = noRestart;
+          if (IsCharFormatUndefined(level.NumberFormat)) level.NumberFormat = chars;
+          if (IsParFormatUndefined(level.LevelFormat)) level.LevelFormat = pars;
+          if (level.LevelText.empty()) level.LevelText = text;
+        } else if (o.StartAt) {
+          level.Start = o.Start;
         }
-      if (shared) continue;
-    }
-    auto list = CloneAutoList(*definition);
-    list->ListId = listId;
-    list->FileListNumbers.push_back(number);
-    for (const TOverride& o : found) {
-      TListLevel& level = list->Levels[o.Level];
-      if (o.Formatting) {
-        const uint8_t noRestart = level.NoRestart;
-        const TCharFormat chars = level.NumberFormat;
-        const TParFormat pars = level.LevelFormat;
-        const String text = level.LevelText;
-        level = o.Format;
-        level.NoRestart = noRestart;
-        if (IsCharFormatUndefined(level.NumberFormat)) level.NumberFormat = chars;
-        if (IsParFormatUndefined(level.LevelFormat)) level.LevelFormat = pars;
-        if (level.LevelText.empty()) level.LevelText = text;
-      } else if (o.StartAt) {
-        level.Start = o.Start;
       }
-    }
-    DocLists.push_back(Doc.AddList(std::move(list)));
+    });
+    if (handle != kNoObject && std::find(DocLists.begin(), DocLists.end(), handle) == DocLists.end()) DocLists.push_back(handle);
   }
   C.HasListOverrides = true;
 }

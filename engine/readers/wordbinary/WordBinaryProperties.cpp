@@ -263,6 +263,11 @@ void TWordReader::ApplyParSprm(const TSprm& sprm, TWordParState& state, bool sty
       state.InTable = byte;
       break;
     case 0x2417: state.RowEnd = byte; break;
+    case 0x244B: state.InnerCellEnd = byte; break;
+    case 0x244C: state.InnerRowEnd = byte; break;
+    case 0x6649:
+      state.Depth = static_cast<int32_t>(std::min<uint32_t>(OperandUnsigned(op), 64));
+      break;
     case 0x6424:
     case 0x6425:
     case 0x6426:

@@ -224,7 +224,8 @@ void TWordReader::ResetParagraph(const TWordPiece& piece) {
   ApplyParList(data.size() >= 2 ? data.substr(2) : std::string_view(), Par, false);
   ApplyPieceProperties(piece, &Par, nullptr);
   if (IsTextBoxStory(StoryRead)) Par.InTable = 0;  // a text box's table comes in as plain paragraphs
-  SetParFormatField(Par.Format, TParProp::TableLevel, Par.InTable != 0 ? 1 : 0);
+  if (Par.InTable == 0) Par.Depth = 0;
+  SetParFormatField(Par.Format, TParProp::TableLevel, Par.InTable != 0 ? std::max(Par.Depth, 1) : 0);
   StyleCharFormat = StyleChar(ParIstd);
 }
 
@@ -357,7 +358,12 @@ void TWordReader::HandleCharacter(uint32_t code, uint32_t cp) {
       if (IsSectionBoundary(cp)) SectionBreak(cp);
       else CurPar->AppendTag(TTagKind::Special, Par.InTable != 0 ? SpecialChar::LineBreak : SpecialChar::PageBreak);
       return;
-    case 13: EndParagraph(); return;
+    case 13:
+      // In a nested table the paragraph mark ends the inner cells and rows.
+      if (Par.InTable != 0 && Par.Depth > 1 && Par.InnerRowEnd != 0) RowEnd();
+      else if (Par.InTable != 0 && Par.Depth > 1 && Par.InnerCellEnd != 0) CellEnd();
+      else EndParagraph();
+      return;
     case 14:
       CurPar->AppendTag(TTagKind::Special, Par.InTable != 0 ? SpecialChar::LineBreak : SpecialChar::ColumnBreak);
       return;
@@ -509,8 +515,27 @@ bool ReadWordBinaryForLoad(TLoadContext& c) {
     reader.ReadDocument();
     return true;
   } catch (const TWordFileFault&) {
+    DiscardPartialWordRead(c.Doc);
     return false;
   }
+}
+
+void DiscardPartialWordRead(TDoc& doc) {
+  while (doc.ParagraphCount() > 1) doc.RemoveParagraph(doc.ParagraphCount() - 1);
+  if (doc.ParagraphCount() == 1) {
+    TPar& first = doc.Paragraph(0);
+    first.Text.Clear();
+    first.TextChanged();
+    first.RecountLength();
+  }
+  std::vector<TObjHandle> objects;
+  for (const auto& object : doc.RangeObjects()) objects.push_back(doc.HandleOf(object.get()));
+  for (const TObjHandle handle : objects) doc.DeleteRangeObject(handle);
+  std::vector<TObjHandle> shapes;
+  for (const TShape* shape : doc.ShapesInOrder()) shapes.push_back(doc.HandleOf(shape));
+  for (const TObjHandle handle : shapes) doc.DeleteShape(handle);
+  for (TObjHandle handle = 1; handle <= doc.ListHandleCount(); ++handle)
+    if (doc.List(handle)) doc.DeleteList(handle);
 }
 
 void RegisterWordBinaryFormatReader() {

@@ -9,6 +9,7 @@
 namespace qlx {
 
 struct TLoadContext;
+class TDoc;
 
 // Shown for a Word document that is encrypted; the document is not read.
 inline constexpr std::string_view kWordEncryptedRefused =
@@ -17,6 +18,9 @@ inline constexpr std::string_view kWordEncryptedRefused =
 // Reads the Word document that the load context's input holds; false for a refused or
 // damaged file (after telling the user about an encrypted one).
 bool ReadWordBinaryForLoad(TLoadContext& context);
+// What a read that failed halfway leaves: the document as a new one, one empty paragraph and
+// none of the file's objects, so that nothing of a damaged file stays half loaded.
+void DiscardPartialWordRead(TDoc& doc);
 // Installs the reader for format code 1 unless a caller installed its own.
 void RegisterWordBinaryFormatReader();
 

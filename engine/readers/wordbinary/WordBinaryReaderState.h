@@ -9,6 +9,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/tables/TableRow.h"
+#include "engine/readers/loader/ListOverrides.h"
 #include "engine/readers/loader/LoadContext.h"
 #include "engine/readers/wordbinary/WordBinaryFormat.h"
 #include "platform/Types.h"
@@ -63,6 +64,11 @@ struct TWordParState {
   TParFormat Format;
   int32_t InTable = 0;
   int32_t RowEnd = 0;
+  // Nested tables: the nesting depth, and whether the paragraph mark ends an inner cell or an
+  // inner row.
+  int32_t Depth = 0;
+  int32_t InnerCellEnd = 0;
+  int32_t InnerRowEnd = 0;
   TWordRowState Row;
   // The drop-cap word (kind in bits 0-2, lines in bits 3-7) and the distance from the text.
   int32_t DropCap = kUndefined32;
@@ -142,6 +148,7 @@ class TWordReader {
   void ReadDop();
   void ReadFontTable();
   void ReadStyleSheet();
+  void ReadStyleEntry(const TByteView& std, uint16_t baseSize, TWordStyle& style);
   void ReadDocSummary();  // WordBinaryDocInfo.cpp
 
   // --- bookmarks (WordBinaryBookmarks.cpp) ---
@@ -174,6 +181,7 @@ class TWordReader {
   // Word 6/95: the paragraph's own numbering, a list definition of its own.
   void BuildAnldList(TWordParState& state);
   std::vector<TObjHandle> DocLists;  // the lists this document was given, in order
+  TListOverrideBook ListOverrides;
   // --- tables (WordBinaryTables.cpp) ---
   // True when the sprm is a table property (applied to the row state).
   bool ApplyTableSprm(uint16_t code, std::string_view operand, TWordRowState& row);

@@ -445,8 +445,10 @@ void TWordReader::FieldEnd() {
       Doc.DeleteRangeObject(frame.Handle);
       return;
     }
-    // Any other field without a result shows a space, so its range is not empty.
-    CurPar->AppendText(u" ");
+    // A phonetic guide has no result: its base text is what the page shows. Any other field
+    // without a result shows a space, so its range is not empty.
+    const String base = field != nullptr ? PhoneticGuideBaseText(field->Code) : String();
+    CurPar->AppendText(base.empty() ? String(u" ") : base);
   }
   TPar* target = CurPar;
   if (CurPar->Length == 0 && !indexEntry && Doc.ParagraphCount() > 1) target = ParagraphBeforeCurrent();

@@ -185,56 +185,73 @@ const TParFormat& TWordReader::StylePar(int32_t istd) {
   return style->Par;
 }
 
+// One style's entry (its length word left out): the kind, base and next style, the name and
+// the property exceptions of its kind.
+void TWordReader::ReadStyleEntry(const TByteView& std, uint16_t baseSize, TWordStyle& style) {
+  // Offsets in the STD count its length word, which `std` leaves out.
+  style.Sti = std.U16(0) & 0xFFF;
+  style.Kind = std.U16(2) & 0xF;
+  const int32_t base = std.U16(2) >> 4;
+  style.Base = base == kNoBaseStyle ? -1 : base;
+  style.Next = std.U16(4) >> 4;
+  uint64_t pos = baseSize;
+  if (W97) {
+    const uint16_t units = std.U16(pos);
+    style.Name = Utf16At(std, pos + 2, units);
+    pos += 2 + uint64_t{units} * 2 + 2;
+  } else {
+    const uint8_t length = std.U8(pos);
+    style.Name = BytesAt(std, pos + 1, length, 1252);
+    pos += 1 + uint64_t{length} + 1;
+  }
+  auto nextUpx = [&]() -> std::string_view {
+    pos += pos & 1;
+    if (!std.Holds(pos, 2)) return {};
+    const uint16_t length = std.U16(pos);
+    const std::string_view upx = std.Slice(pos + 2, length);
+    pos += 2 + uint64_t{length};
+    return upx;
+  };
+  if (style.Kind == 1) {
+    const std::string_view parUpx = nextUpx();
+    style.ParUpx = parUpx.size() >= 2 ? parUpx.substr(2) : std::string_view();
+    style.CharUpx = nextUpx();
+  } else if (style.Kind == 2) {
+    style.CharUpx = nextUpx();
+  } else {
+    return;
+  }
+  style.Present = true;
+}
+
 void TWordReader::ReadStyleSheet() {
   C.StylesAreRelative = false;
-  if (FibData.Stshf.Lcb != 0) {
-    const TByteView stsh(Table.Slice(FibData.Stshf.Fc, FibData.Stshf.Lcb));
+  // A style sheet that starts outside the table stream is a damaged file; one whose styles run
+  // past its stated end, or past the stream, still holds the styles before the break: they
+  // are read, and the rest of the file with them.
+  const uint64_t tableSize = Table.Size();
+  if (FibData.Stshf.Lcb != 0 && FibData.Stshf.Fc > tableSize) throw TWordFileFault{};
+  const uint64_t stshSize = FibData.Stshf.Lcb != 0 ? std::min<uint64_t>(FibData.Stshf.Lcb, tableSize - FibData.Stshf.Fc) : 0;
+  if (stshSize >= 6) {
+    const TByteView stsh(Table.Slice(FibData.Stshf.Fc, stshSize));
     const uint16_t cbStshi = stsh.U16(0);
     const uint16_t count = stsh.U16(2);
     const uint16_t baseSize = stsh.U16(4);
-    DefaultFontIndex = cbStshi >= 14 ? stsh.U16(14) : -1;
+    DefaultFontIndex = cbStshi >= 14 && stsh.Holds(14, 2) ? stsh.U16(14) : -1;
     Styles.resize(count);
     uint64_t at = uint64_t{cbStshi} + 2;
-    for (uint16_t istd = 0; istd < count && at < stsh.Size(); ++istd) {
+    for (uint16_t istd = 0; istd < count && stsh.Holds(at, 2); ++istd) {
       const uint16_t size = stsh.U16(at);
+      if (!stsh.Holds(at + 2, size)) break;
       const TByteView std(stsh.Slice(at + 2, size));
       at += uint64_t{size} + 2;
       if (size == 0 || size < baseSize) continue;
-      TWordStyle& style = Styles[istd];
-      // Offsets in the STD count its length word, which `std` leaves out.
-      style.Sti = std.U16(0) & 0xFFF;
-      style.Kind = std.U16(2) & 0xF;
-      const int32_t base = std.U16(2) >> 4;
-      style.Base = base == kNoBaseStyle ? -1 : base;
-      style.Next = std.U16(4) >> 4;
-      uint64_t pos = baseSize;
-      if (W97) {
-        const uint16_t units = std.U16(pos);
-        style.Name = Utf16At(std, pos + 2, units);
-        pos += 2 + uint64_t{units} * 2 + 2;
-      } else {
-        const uint8_t length = std.U8(pos);
-        style.Name = BytesAt(std, pos + 1, length, 1252);
-        pos += 1 + uint64_t{length} + 1;
+      try {
+        ReadStyleEntry(std, baseSize, Styles[istd]);
+      } catch (const TWordFileFault&) {
+        // A style whose own fields run past its entry is left out; the others stand.
+        Styles[istd] = TWordStyle{};
       }
-      auto nextUpx = [&]() -> std::string_view {
-        pos += pos & 1;
-        if (!std.Holds(pos, 2)) return {};
-        const uint16_t length = std.U16(pos);
-        const std::string_view upx = std.Slice(pos + 2, length);
-        pos += 2 + uint64_t{length};
-        return upx;
-      };
-      if (style.Kind == 1) {
-        const std::string_view parUpx = nextUpx();
-        style.ParUpx = parUpx.size() >= 2 ? parUpx.substr(2) : std::string_view();
-        style.CharUpx = nextUpx();
-      } else if (style.Kind == 2) {
-        style.CharUpx = nextUpx();
-      } else {
-        continue;
-      }
-      style.Present = true;
     }
   }
   // The document's styles are the paragraph styles, with complete formats.

@@ -125,7 +125,7 @@ TDocxWriter::~TDocxWriter() = default;
 TDocxWritePart& TDocxWriter::NewPart(std::string path, std::string_view rootName, bool preserveSpaces) {
   auto part = std::make_unique<TDocxWritePart>();
   part->Path = std::move(path);
-  part->Root = std::make_unique<TXml>();
+  part->Root = NewXmlNode();
   part->Root->Name = Bytes(rootName);
   part->PreserveSpaces = preserveSpaces;
   Parts.push_back(std::move(part));
@@ -148,7 +148,7 @@ void TDocxWriter::AddContentTypeOverride(std::string_view partName, std::string_
 
 std::string TDocxWriter::AddRelationship(TDocxWritePart& owner, std::string_view type, std::string_view target) {
   if (!owner.Rels) {
-    owner.Rels = std::make_unique<TXml>();
+    owner.Rels = NewXmlNode();
     owner.Rels->Name = "Relationships";
     owner.Rels->AddAttributeBytes("xmlns", kDocxRelsNamespace);
   }

@@ -360,7 +360,7 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, TXml
   if (!IsCharFormatUndefined(markFormat)) {
     TXml& pPr = *ParState->PPr;
     // The schema puts the mark's properties before the section's.
-    std::unique_ptr<TXml> sect;
+    TXmlPtr sect;
     if (sectionProps) {
       sect = std::move(pPr.Children.back());
       pPr.Children.pop_back();

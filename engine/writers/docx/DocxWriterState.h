@@ -39,8 +39,8 @@ struct TTableRowFormat;
 // has relationships, their tree.
 struct TDocxWritePart {
   std::string Path;
-  std::unique_ptr<TXml> Root;
-  std::unique_ptr<TXml> Rels;
+  TXmlPtr Root;
+  TXmlPtr Rels;
   // Texts that begin or end with a blank are marked to keep it.
   bool PreserveSpaces = false;
 };

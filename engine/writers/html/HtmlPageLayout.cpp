@@ -5,6 +5,7 @@
 #include "engine/layout/lines/Line.h"
 #include "engine/layout/painting/LinePainter.h"
 #include "engine/layout/lines/MeasuringFont.h"
+#include "engine/layout/pagination/PageList.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/document/Doc.h"
@@ -66,6 +67,8 @@ class THtmlPageLayout final : public IHtmlLayoutSource {
     if (!layout.LineBuilder) return;  // no line builder: nothing can be laid out
     PaginateToEnd(doc);
   }
+
+  void DropLayout(TDoc& doc) override { FreeLayout(doc); }
 
   int32_t AutomaticSpacing(TDoc& doc, int32_t index, bool before) override {
     return AutomaticParagraphSpacing(doc, index, before);

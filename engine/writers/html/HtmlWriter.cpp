@@ -1,4 +1,5 @@
 #include "engine/writers/html/HtmlWriter.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/writers/html/HtmlWriterState.h"
 #include "engine/writers/saving/SaveDispatcher.h"
@@ -16,7 +17,7 @@ namespace qlx {
 namespace {
 
 THtmlPageInfo gPageInfo;
-IHtmlLayoutSource* gLayoutSource = nullptr;
+THook<IHtmlLayoutSource*> gLayoutSource{"HTML writer: the page layout (tab widths, spacing, symbol glyphs)", THookFiller::Engine};
 
 struct TNamedColor {
   uint32_t Value;

@@ -55,6 +55,9 @@ class IHtmlLayoutSource {
                                char16_t fill) = 0;
   // The character drawn on white at its size in points, as PNG; empty when it cannot be drawn.
   virtual Bytes GlyphPicture(TDoc& doc, const TCharFormat& format, char16_t code) = 0;
+  // Lets go of the document's laid-out pages, for an export that changes the document and
+  // undoes the change: the pages are laid out afresh when they are next asked for.
+  virtual void DropLayout(TDoc& doc) = 0;
 };
 void SetHtmlLayoutSource(IHtmlLayoutSource* source);
 IHtmlLayoutSource* HtmlLayoutSource();

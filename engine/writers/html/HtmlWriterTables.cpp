@@ -6,6 +6,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/tables/TableRow.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/writers/html/WrittenTables.h"
 #include "engine/writers/saving/WriterOutput.h"
 
 #include <algorithm>
@@ -15,81 +16,14 @@
 
 namespace qlx {
 
-namespace {
-
-bool NearlyEqual(int32_t a, int32_t b) { return std::abs(a - b) <= 3; }
-
-int32_t TableLevel(const TPar& par) {
-  const int32_t level = GetParFormatField(par.Format, TParProp::TableLevel);
-  return level == kUndefined32 ? 0 : level;
-}
-
-// The row a row-end paragraph names, or null when the paragraph is none.
-const TTableRowFormat* RowFormatOf(const TDoc& doc, const TPar& par) {
-  const TTableRowFormat* format = nullptr;
-  ForEachTextItem(
-      par.Text.Data(), par.Text.Size(), [](size_t, size_t, int32_t) { return false; },
-      [&](size_t, const TTag& tag, int32_t) {
-        if (tag.Kind == static_cast<uint8_t>(TTagKind::RowEnd)) {
-          if (const TTableRow* row = doc.TableRowOf(tag.Value)) format = &row->Format;
-        }
-        return true;
-      });
-  return format;
-}
-
-struct TRowSpan {
-  int32_t First = 0;  // first paragraph of the row
-  int32_t End = 0;    // its row-end paragraph (or the last paragraph when the row is cut off)
-  const TTableRowFormat* Format = nullptr;
-};
-
-// The grid index of an edge (the nearest edge within 3 twips), or -1.
-int32_t GridIndex(const std::vector<int32_t>& grid, int32_t edge) {
-  for (size_t i = 0; i < grid.size(); ++i)
-    if (NearlyEqual(grid[i], edge)) return static_cast<int32_t>(i);
-  return -1;
-}
-
-bool HasResolvedEdges(const TTableRowFormat& format) {
-  for (int32_t c = 0; c < format.Count(); ++c)
-    if (format.Cell(c).Right == kUndefined32) return false;
-  return format.Count() > 0;
-}
-
-}  // namespace
-
 int32_t THtmlWriter::WriteTable(int32_t first, int32_t last) {
-  const int32_t level = TableLevel(Doc.Paragraph(first));
-  std::vector<TRowSpan> rows;
+  const int32_t level = WrittenTableLevel(Doc.Paragraph(first));
   int32_t next = first;
-  while (next <= last && TableLevel(Doc.Paragraph(next)) >= level) {
-    TRowSpan row{next, next, nullptr};
-    for (; next <= last && TableLevel(Doc.Paragraph(next)) >= level; ++next) {
-      const TPar& par = Doc.Paragraph(next);
-      row.End = next;
-      if (TableLevel(par) == level && par.Length == 1 && par.GetLastChar() == SpecialChar::RowEnd) {
-        row.Format = RowFormatOf(Doc, par);
-        ++next;
-        break;
-      }
-    }
-    rows.push_back(row);
-  }
+  const std::vector<TWrittenRow> rows = CollectWrittenRows(Doc, first, last, next);
 
   // The grid over the edges of every row whose cells have their places.
-  std::vector<int32_t> grid;
   bool gridded = true;
-  for (const TRowSpan& row : rows) {
-    if (!row.Format || !HasResolvedEdges(*row.Format)) {
-      gridded = false;
-      continue;
-    }
-    grid.push_back(row.Format->LeftEdge);
-    for (int32_t c = 0; c < row.Format->Count(); ++c) grid.push_back(row.Format->Cell(c).Right);
-  }
-  std::sort(grid.begin(), grid.end());
-  grid.erase(std::unique(grid.begin(), grid.end(), NearlyEqual), grid.end());
+  const std::vector<int32_t> grid = ColumnGrid(rows, &gridded);
   gridded = gridded && grid.size() >= 2;
   const int32_t tableWidth = gridded ? grid.back() - grid.front() : 0;
   const TTableRowFormat* firstFormat = rows.front().Format;
@@ -121,7 +55,7 @@ int32_t THtmlWriter::WriteTable(int32_t first, int32_t last) {
     }
 
   for (size_t r = 0; r < rows.size(); ++r) {
-    const TRowSpan& row = rows[r];
+    const TWrittenRow& row = rows[r];
     const TTableRowFormat* format = row.Format;
     const bool rowGridded = gridded && format && HasResolvedEdges(*format);
     Write(format && format->Height != 0 ? "<tr style=\"height:" + PtText(std::abs(format->Height)) + "\">\r\n"
@@ -132,40 +66,15 @@ int32_t THtmlWriter::WriteTable(int32_t first, int32_t last) {
         Write("<td colspan=\"" + std::to_string(leftIndex) + "\" style=\"" + widthCss(format->LeftEdge - grid.front()) +
               "border:none\"></td>\r\n");
     }
-    int32_t cell = 0;
-    int32_t par = row.First;
-    while (par <= row.End) {
-      // The cell's paragraphs: up to the one that ends it at this table's level.
-      int32_t cellEnd = par;
-      while (cellEnd < row.End) {
-        const TPar& p = Doc.Paragraph(cellEnd);
-        if (TableLevel(p) == level && p.GetLastChar() == SpecialChar::CellEnd) break;
-        ++cellEnd;
-      }
-      const TPar& endPar = Doc.Paragraph(cellEnd);
-      if (cellEnd == row.End && endPar.Length == 1 && endPar.GetLastChar() == SpecialChar::RowEnd) break;
-      const TTableCell* cellFormat = format && cell < format->Count() ? &format->Cell(cell) : nullptr;
-      if (cellFormat && cellFormat->IsContinuation()) {
-        par = cellEnd + 1;
-        ++cell;
-        continue;
-      }
+    for (const TWrittenCell& written : CollectRowCells(Doc, row, level)) {
+      const int32_t cell = written.Index;
+      const TTableCell* cellFormat = written.Format;
+      if (cellFormat && cellFormat->IsContinuation()) continue;
       std::string td = "<td";
       if (cellFormat) {
         static constexpr const char* kVAlign[3] = {"top", "middle", "bottom"};
         td += std::string(" valign=\"") + kVAlign[std::min<int>(cellFormat->VerticalAlign, 2)] + "\"";
-        if (cellFormat->StartsMerge()) {
-          int32_t span = 1;
-          for (size_t below = r + 1; below < rows.size(); ++below) {
-            const TTableRowFormat* under = rows[below].Format;
-            bool continued = false;
-            for (int32_t c = 0; under && c < under->Count(); ++c)
-              if (under->Cell(c).IsContinuation() && NearlyEqual(under->Cell(c).Right, cellFormat->Right)) continued = true;
-            if (!continued) break;
-            ++span;
-          }
-          td += " rowspan=\"" + std::to_string(span) + "\"";
-        }
+        if (cellFormat->StartsMerge()) td += " rowspan=\"" + std::to_string(MergedRowSpan(rows, r, cell, false)) + "\"";
         if (rowGridded) {
           const int32_t from = GridIndex(grid, format->CellLeft(cell));
           const int32_t to = GridIndex(grid, cellFormat->Right);
@@ -187,14 +96,12 @@ int32_t THtmlWriter::WriteTable(int32_t first, int32_t last) {
         td += "\"";
       }
       Write(td + ">\r\n");
-      for (int32_t p = par; p <= cellEnd; ++p) {
+      for (int32_t p = written.First; p <= written.Last; ++p) {
         const TPar& inner = Doc.Paragraph(p);
         if (inner.Length == 1 && inner.GetLastChar() == SpecialChar::RowEnd) continue;  // a nested row's end
         WriteParagraph(p);
       }
       Write("</td>\r\n");
-      par = cellEnd + 1;
-      ++cell;
     }
     if (rowGridded) {
       const int32_t rightIndex = GridIndex(grid, format->Cell(format->Count() - 1).Right);

@@ -1,4 +1,5 @@
 #include "engine/writers/rtf/RtfWriter.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 
@@ -20,7 +21,7 @@ namespace {
 // "Save compact &RTF documents".
 constexpr uint32_t kCompactRtfFlag = 0x1;
 
-IRtfPictureWriter* gPictureWriter = nullptr;
+THook<IRtfPictureWriter*> gPictureWriter{"RTF writer: pictures and shapes", THookFiller::Engine};
 
 // Clamps the range to the document, so a stale range cannot reach past its paragraphs.
 // Puts the cipher's header for the document's password first and enciphers everything after
@@ -43,7 +44,11 @@ bool WriteEncryptionHeader(TSaveContext& context, TEncryptionManager& cipher) {
 
 IRtfPictureWriter* ActiveRtfPictureWriter() { return gPictureWriter; }
 
-IRtfPictureWriter* InstallRtfPictureWriter(IRtfPictureWriter* writer) { return std::exchange(gPictureWriter, writer); }
+IRtfPictureWriter* InstallRtfPictureWriter(IRtfPictureWriter* writer) {
+  IRtfPictureWriter* before = gPictureWriter;
+  gPictureWriter = writer;
+  return before;
+}
 
 TRtfWriter::TRtfWriter(TSaveContext& context) : Context(context), Doc(context.Doc), Out(context.Out) {}
 

@@ -2,6 +2,7 @@
 // and, in the program's own \stloverrides group, what the style sets itself), the generator
 // and information groups, and the document settings.
 #include "engine/writers/rtf/RtfWriterState.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
@@ -26,10 +27,8 @@ constexpr int32_t kBodyTextLevel = 9;
 constexpr uint16_t kVirtualKeyF1 = 0x70;
 constexpr uint32_t kSaveCaretPositionFlag = 0x8;
 
-TRtfDocumentInfoSource& InfoSource() {
-  static TRtfDocumentInfoSource source;
-  return source;
-}
+THook<TRtfDocumentInfoSource> gInfoSourceHook{"RTF writer: the information group (properties, statistics)", THookFiller::Engine};
+THook<TRtfDocumentInfoSource>& InfoSource() { return gInfoSourceHook; }
 
 // "Quillora Word Processor 4.3.9.3;": the four parts of the program's version number.
 std::string GeneratorText() {

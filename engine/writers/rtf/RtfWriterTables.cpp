@@ -288,9 +288,20 @@ void TRtfWriter::WriteListTables() {
   Literal("}");
   Destination("listoverridetable");
   for (const int32_t handle : UsedLists) {
+    const TAutoList& list = *Doc.List(handle);
+    // A list that numbers on with another is an override of that one's definition that
+    // gives every level its own format.
+    const int32_t countsWith = list.CountsWith != handle ? ListNumber(list.CountsWith) : 0;
     GroupKeyword("listoverride");
-    KeywordNum("listid", ListNumber(handle) + kListIdBase);
-    KeywordNum("listoverridecount", 0);
+    KeywordNum("listid", (countsWith != 0 ? countsWith : ListNumber(handle)) + kListIdBase);
+    KeywordNum("listoverridecount", countsWith != 0 ? list.LevelsInUse() : 0);
+    if (countsWith != 0)
+      for (int level = 0; level < list.LevelsInUse(); ++level) {
+        GroupKeyword("lfolevel");
+        KeywordNum("listoverrideformat", 1);
+        WriteListLevel(list.Levels[static_cast<size_t>(level)], handle);
+        CloseGroup();
+      }
     KeywordNum("ls", ListNumber(handle));
     CloseGroup();
   }

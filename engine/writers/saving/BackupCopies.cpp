@@ -111,6 +111,14 @@ bool CopyOrMoveBackup(const String& source, const String& target, bool move) {
 
 }  // namespace
 
+// The written text went into a private temporary file (mode 0600); moved into the backups it
+// takes the document file's mode, as a backup copied from the file keeps it.
+namespace {
+void KeepDocumentModeOnBackup(const TDoc& doc, const String& written) {
+  if (platform::FileExists(doc.FileName)) platform::CopyFileMode(doc.FileName, written);
+}
+}  // namespace
+
 TBackupSettings CurrentBackupSettings() {
   const TLoadSaveOptions& options = LoadSaveOptions();
   TBackupSettings settings;
@@ -298,7 +306,10 @@ TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now) {
     written = WriteDocument(doc, options);
   }
   bool made = false;
-  if (written == 0) made = MakeBackupCopy(&doc, temporary, BackupMode::SkipInterval | BackupMode::MoveSource);
+  if (written == 0) {
+    KeepDocumentModeOnBackup(doc, temporary);
+    made = MakeBackupCopy(&doc, temporary, BackupMode::SkipInterval | BackupMode::MoveSource);
+  }
   if (!temporary.empty()) platform::DeleteFileAt(temporary);
   if (written != 0) {
     NoteBackupAttempt(doc, now);
@@ -323,6 +334,7 @@ bool BackUpNow(TDoc& doc) {
     TSaveHostOverlayScope writingBackup(doc, TOverlayWrite::Backup, nullptr);
     written = WriteDocument(doc, options);
   }
+  if (written == 0) KeepDocumentModeOnBackup(doc, temporary);
   const bool made = written == 0 && MakeBackupCopy(&doc, temporary, kAtOnce | BackupMode::MoveSource);
   platform::DeleteFileAt(temporary);
   return made;

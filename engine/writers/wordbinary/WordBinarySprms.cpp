@@ -241,7 +241,13 @@ void EncodeParFormat(const TWordSprmContext& context, const TParFormat& f, int32
   const TTabTable* own = has(TParProp::TabTable) ? TabsOf(get(TParProp::TabTable)) : nullptr;
   const TTabTable* base = TabsOf(styleTabs);
   if (has(TParProp::TabTable) || base) AppendTabChange(out, base, has(TParProp::TabTable) ? own : base);
-  if (has(TParProp::TableLevel) && context.DocumentHasTables) Sprm8(out, 0x2416, get(TParProp::TableLevel));
+  // Text outside tables carries no table property at all: other readers take an explicit
+  // "not in a table" as the end of the table before, and run the next one's cells together.
+  // The level is the nesting depth, beside the in-table flag.
+  if (has(TParProp::TableLevel) && context.DocumentHasTables && get(TParProp::TableLevel) > 0) {
+    Sprm8(out, 0x2416, 1);
+    Sprm32(out, 0x6649, static_cast<uint32_t>(get(TParProp::TableLevel)));
+  }
   if (has(TParProp::Borders) && get(TParProp::Borders) > 0) AppendParBorders(out, get(TParProp::Borders));
   if (has(TParProp::Shading) && get(TParProp::Shading) >= 0) SprmShd(out, 0xC64D, static_cast<uint32_t>(get(TParProp::Shading)));
 }
@@ -278,9 +284,16 @@ void AppendCellBorderDetails(const TTableRowFormat& row, int32_t cells, Bytes& o
 
 }  // namespace
 
-void EncodeTableRow(const TTableRowFormat& row, int32_t cells, bool wholeRow, Bytes& out) {
+void EncodeNestedCellEnd(Bytes& out) { Sprm8(out, 0x244B, 1); }
+
+void EncodeTableRow(const TTableRowFormat& row, int32_t cells, bool wholeRow, TWordRowDepth depth, Bytes& out) {
   cells = std::clamp(cells, 0, row.Count());
-  Sprm8(out, 0x2417, 1);
+  if (depth == TWordRowDepth::Nested) {
+    EncodeNestedCellEnd(out);
+    Sprm8(out, 0x244C, 1);
+  } else {
+    Sprm8(out, 0x2417, 1);
+  }
   Sprm16(out, 0x9602, row.DefaultMargins[0]);
   AppendSprm(out, 0xD608);
   AppendWordU16(out, static_cast<uint32_t>(22 * cells + 4));

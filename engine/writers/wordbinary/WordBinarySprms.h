@@ -66,7 +66,14 @@ void EncodeCharFormat(const TWordSprmContext& context, const TCharFormat& format
 void EncodeParFormat(const TWordSprmContext& context, const TParFormat& format, int32_t styleTabs, bool paragraphStyleIsHeading,
                      Bytes& out);
 
+// Where a row lies: an outer table's row ends with a cell mark, a nested table's with a
+// paragraph mark that the nested-table properties make its row end.
+enum class TWordRowDepth : uint8_t { Outer, Nested };
+
 // The table sprms of a row that a row-end paragraph closes: `cells` of its cells.
-void EncodeTableRow(const TTableRowFormat& row, int32_t cells, bool wholeRow, Bytes& out);
+void EncodeTableRow(const TTableRowFormat& row, int32_t cells, bool wholeRow, TWordRowDepth depth, Bytes& out);
+
+// The mark of a nested table's cell end: a paragraph mark that ends an inner cell.
+void EncodeNestedCellEnd(Bytes& out);
 
 }  // namespace qlx

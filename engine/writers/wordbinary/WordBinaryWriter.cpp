@@ -374,6 +374,7 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
   bool ended = false;
   uint32_t markEnd = 0;
   Bytes rowSprms;
+  const bool nested = HasTables && TableLevelOfPar(par) > 1;
   const uint8_t* data = par.Text.Data();
   if (main && from == 0) AddCollapsedHeadingBookmark(par);
   const TField* dropCap = main && from == 0 ? LeadingDropCapField(Doc, par) : nullptr;
@@ -434,11 +435,17 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
               SectionEnds.push_back(Cp());
             }
             break;
-          case TTagKind::CellEnd: endWith(7); break;
+          // A nested table's cells and rows end with paragraph marks that its properties
+          // make cell and row ends; the cell mark character belongs to the outer table.
+          case TTagKind::CellEnd:
+            endWith(nested ? 13 : 7);
+            if (nested) EncodeNestedCellEnd(rowSprms);
+            break;
           case TTagKind::RowEnd:
-            endWith(7);
+            endWith(nested ? 13 : 7);
             if (const TTableRow* row = Doc.TableRowOf(tag.Value); row && HasTables)
-              EncodeTableRow(row->Format, row->Format.Count(), true, rowSprms);
+              EncodeTableRow(row->Format, row->Format.Count(), true, nested ? TWordRowDepth::Nested : TWordRowDepth::Outer,
+                             rowSprms);
             break;
           case TTagKind::RangeBegin: OnRangeBegin(tag.Value); break;
           case TTagKind::RangeEnd:

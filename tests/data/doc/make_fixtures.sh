@@ -9,7 +9,7 @@ here=tests/data/doc
 write=tests/data/write
 rtf="char_format par_format style_tables codepages unicode_uc sections table_merged info bookmarks notes headers_footers fields list_tables
   drawings_inline drawings_floating drawings_textbox par_borders"
-docx="drop_cap drawings_crop"
+docx="drop_cap drawings_crop ruby"
 word6="word6_basic word6_complex word6_headers word6_numbering word6_tabs word6_picture"
 profile=$(mktemp -d)
 work=$(mktemp -d)

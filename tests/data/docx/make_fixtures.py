@@ -60,7 +60,7 @@ def rels(entries):
     return f'{DECL}<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{items}</Relationships>'
 
 
-def write_package(name, parts, doc_rels=(), extra_types=None):
+def write_package(name, parts, doc_rels=(), extra_types=None, level=None):
     """parts: package path -> bytes or str. Relationship parts of the document are given apart."""
     types = dict(TYPES)
     types.update(extra_types or {})
@@ -85,7 +85,7 @@ def write_package(name, parts, doc_rels=(), extra_types=None):
             info = zipfile.ZipInfo(part, date_time=(2024, 1, 1, 0, 0, 0))
             info.compress_type = zipfile.ZIP_DEFLATED
             data = files[part]
-            z.writestr(info, data.encode('utf-8') if isinstance(data, str) else data)
+            z.writestr(info, data.encode('utf-8') if isinstance(data, str) else data, compresslevel=level)
     return path
 
 
@@ -401,7 +401,75 @@ def damaged():
                   [('rOut', 'image', '../../secret.png', False)])
 
 
+def merge_continuation_first_row():
+    """After a paragraph with a footnote, a table whose first row holds only vertical-merge
+    continuations (they have nothing above them to merge with), and a table with a row of
+    continuations alone."""
+    def cell(text, tcpr=''):
+        return f'<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/>{tcpr}</w:tcPr>{para(text)}</w:tc>'
+    notes = (f'{DECL}<w:footnotes {W}><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p>'
+             '</w:footnote><w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> Note.</w:t>'
+             '</w:r></w:p></w:footnote></w:footnotes>')
+    cont = '<w:vMerge/>'
+    table = ('<w:tbl><w:tblPr><w:tblW w:w="6000" w:type="dxa"/></w:tblPr>'
+             '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+             f'<w:tr>{cell("First", cont)}{cell("Second", cont)}</w:tr>'
+             f'<w:tr>{cell("A2", cont)}{cell("B2")}</w:tr></w:tbl>')
+    # A row made only of continuations under merged cells is taken out after loading, which
+    # moves the note's paragraphs.
+    restart = '<w:vMerge w:val="restart"/>'
+    merged = ('<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+              f'<w:tr>{cell("Tall", restart)}{cell("Taller", restart)}</w:tr>'
+              f'<w:tr>{cell("", cont)}{cell("", cont)}</w:tr></w:tbl>')
+    body = ('<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r></w:p>' + table + para('Between')
+            + merged + para('After'))
+    write_package('merge_continuation_first_row', {'word/document.xml': document(body), 'word/footnotes.xml': notes})
+
+
+def other_prefix():
+    """The main namespace bound to another prefix than w: (as some XML tools write it), and a
+    paragraph holding an equation."""
+    ns0 = 'xmlns:ns0="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    body = ('<ns0:p><ns0:r><ns0:rPr><ns0:b/></ns0:rPr><ns0:t>Bound to another prefix</ns0:t></ns0:r></ns0:p>'
+            '<ns0:p><ns0:r><ns0:t xml:space="preserve">Energy: </ns0:t></ns0:r>'
+            '<m:oMath xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math"><m:r><m:t>E=m</m:t></m:r>'
+            '<m:sSup><m:e><m:r><m:t>c</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath></ns0:p>'
+            '<ns0:sectPr><ns0:pgSz ns0:w="12240" ns0:h="15840"/></ns0:sectPr>')
+    write_package('other_prefix', {'word/document.xml': f'{DECL}<ns0:document {ns0}><ns0:body>{body}</ns0:body></ns0:document>'})
+
+
+def zip_bomb():
+    """A quarter-megabyte package whose main part inflates to 200 MB."""
+    body = '<w:p><w:r><w:t>' + ' ' * (200 << 20) + 'bomb</w:t></w:r></w:p>'
+    write_package('zip_bomb', {'word/document.xml': document(body)}, level=9)
+
+
+def list_format_override():
+    """A second number of one list definition whose override changes only the format of level
+    0 (letters): its items count on from the first number's, as "B." and "C." after "1."."""
+    numbering_xml = (f'{DECL}<w:numbering {W}><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>'
+                     '<w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl></w:abstractNum>'
+                     '<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>'
+                     '<w:num w:numId="2"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0"><w:lvl w:ilvl="0">'
+                     '<w:numFmt w:val="upperLetter"/><w:lvlText w:val="%1."/></w:lvl></w:lvlOverride></w:num></w:numbering>')
+    def item(text, num):
+        return para(text, f'<w:numPr><w:ilvl w:val="0"/><w:numId w:val="{num}"/></w:numPr>')
+    body = item('One', 1) + item('Two', 2) + item('Three', 2)
+    write_package('list_format_override', {'word/document.xml': document(body), 'word/numbering.xml': numbering_xml})
+
+
+def ruby():
+    """Text with a phonetic guide (ruby); the suite's Word binary conversion of it holds the
+    guide as an equation field without a result."""
+    guide = ('<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val="center"/><w:hps w:val="10"/><w:hpsRaise w:val="18"/>'
+             '<w:hpsBaseText w:val="20"/><w:lid w:val="ja-JP"/></w:rubyPr><w:rt><w:r><w:t>kan</w:t></w:r></w:rt>'
+             '<w:rubyBase><w:r><w:t>Base</w:t></w:r></w:rubyBase></w:ruby></w:r>')
+    body = f'<w:p><w:r><w:t xml:space="preserve">Before </w:t></w:r>{guide}<w:r><w:t xml:space="preserve"> after</w:t></w:r></w:p>'
+    write_package('ruby', {'word/document.xml': document(body)})
+
+
 if __name__ == '__main__':
     for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
-                 picture_bullets, drop_cap, nested_tables, table_styles, damaged):
+                 picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row,
+                 other_prefix, zip_bomb, list_format_override, ruby):
         make()

@@ -252,7 +252,38 @@ def damaged():
     write_package('escapes', {'content.xml': DECL + hostile, 'styles.xml': styles()})
 
 
+def continue_numbering_first():
+    """After a list of another style, a list marked "continue numbering" with no earlier list of
+    its own style: it starts its own."""
+    common = ''.join(f'<text:list-style style:name="{name}"><text:list-level-style-number text:level="1" '
+                     f'style:num-suffix="." style:num-format="{kind}"/></text:list-style>'
+                     for name, kind in (('L1', '1'), ('L2', 'A')))
+    items = ''.join(f'<text:list-item>{p(t)}</text:list-item>' for t in ('One', 'Two'))
+    body = (f'<text:list text:style-name="L2"><text:list-item>{p("Other")}</text:list-item></text:list>' + p('Before')
+            + f'<text:list text:style-name="L1" text:continue-numbering="true">{items}</text:list>')
+    write_package('continue_numbering_first', {'content.xml': content(body), 'styles.xml': styles(common)})
+
+
+def groups_and_unknown():
+    """A group of text boxes (a drawing, not text of the flow), a bibliography, text inside an
+    element the reader has no rule for, an annotation and a tracked deletion."""
+    boxes = ''.join(f'<draw:frame svg:width="3cm" svg:height="1cm"><draw:text-box>'
+                    + ''.join(p(f'Box {n} line {k}') for k in range(12)) + '</draw:text-box></draw:frame>'
+                    for n in range(8))
+    group = f'<draw:g>{boxes}</draw:g>'
+    bibliography = ('<text:bibliography text:name="Bibliography1"><text:bibliography-source>'
+                    '<text:index-title-template>Template title</text:index-title-template></text:bibliography-source>'
+                    '<text:index-body><text:index-title>' + p('Bibliography') + '</text:index-title>'
+                    + p('Doe, J. A book. 2020') + '</text:index-body></text:bibliography>')
+    changes = ('<text:tracked-changes><text:changed-region text:id="c1"><text:deletion>' + p('Deleted words')
+               + '</text:deletion></text:changed-region></text:tracked-changes>')
+    body = (changes + p('Before the group' + group) + p('Kept <text:meta xml:id="m1">inside meta</text:meta> text'
+            '<office:annotation><dc:creator>A</dc:creator>' + p('Comment words') + '</office:annotation>')
+            + bibliography)
+    write_package('groups_and_unknown', {'content.xml': content(body), 'styles.xml': styles()})
+
+
 if __name__ == '__main__':
     for make in (styles_fixture, lists_fixture, sections_fixture, master_pages_fixture, fields_fixture, notes_fixture,
-                 frames_fixture, tables_fixture, damaged):
+                 frames_fixture, tables_fixture, damaged, continue_numbering_first, groups_and_unknown):
         make()

@@ -1,8 +1,15 @@
-// What the RTF reader tests share: the engine's registries set up once, documents loaded
+// What the reader tests share: the engine's registries set up once, documents loaded
 // through the document loader (from memory) or read by the reader alone, from fixtures in
-// tests/data/rtf or from inline RTF, and a story's plain texts.
+// tests/data/rtf or from inline RTF, a story's plain texts, and the layout of what was
+// loaded (a crash in layout after a clean load is a reader's fault too).
 #pragma once
 
+#include "engine/layout/pagination/Box.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/LayoutStartup.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/lines/LineFormatter.h"
+#include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/document/EngineStartup.h"
@@ -107,6 +114,28 @@ class RtfReaderTest : public testing::Test {
   }
 
   static String Mark() { return String(1, SpecialChar::ParagraphMark); }
+
+  // Lays the loaded document out and paginates it to the end, as showing or printing it
+  // does, with the pinned fonts; the pages it makes. The lines go back to their pools after.
+  static int32_t LaidOutPages(TDoc& doc) {
+    static const bool layoutReady = [] {
+      InitLayout();
+      return true;
+    }();
+    (void)layoutReady;
+    TLineLayoutServices& services = LineLayoutServices();
+    // The services are seams that register themselves: kept by assignment, not copied.
+    TLineLayoutServices saved;
+    saved = services;
+    services.Fonts = GetFontManager();
+    services.Tabs = GetTabManager();
+    services.DecimalSeparator = u'.';
+    PaginateToEnd(doc);
+    const int32_t pages = DocLayout(doc).PageCount();
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) ResetLines(doc.Paragraph(i), false, 0);
+    services = saved;
+    return pages;
+  }
 };
 
 }  // namespace qlx::test

@@ -2,6 +2,7 @@
 
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -179,6 +180,29 @@ TEST(DesktopEntry, MimePackageIsReadByTheMimeDatabase) {
   const std::string globs = ReadDesktopText(mime / "globs2");
   EXPECT_NE(globs.find("application/x-quillora-encrypted-document:*.cod"), std::string::npos) << globs;
   EXPECT_NE(globs.find("application/x-quillora-document-project:*.qdpr"), std::string::npos) << globs;
+}
+
+// Registration writes once, then only when something differs; a program in a build tree (a
+// developer's build, the tests' own runs) leaves the desktop alone.
+TEST(DesktopEntry, RegistersOnceAndNeverFromABuildTree) {
+  test::TFakeHome home;
+  const std::string root = test::MakeScratchFolder();
+  std::filesystem::create_directories(root + "/build/ui");
+  std::ofstream(root + "/build/CMakeCache.txt") << "# CMake cache\n";
+  const String built = platform::Utf8ToUtf16(root + "/build/ui/quillora");
+  const String installed = platform::Utf8ToUtf16(root + "/opt/quillora/quillora");
+  EXPECT_TRUE(RunsFromBuildTree(built));
+  EXPECT_FALSE(RunsFromBuildTree(installed));
+  EXPECT_FALSE(RefreshFileAssociations(built));
+  EXPECT_FALSE(platform::FileExists(DesktopEntryPath()));
+  EXPECT_TRUE(RefreshFileAssociations(installed));
+  const auto written = std::filesystem::last_write_time(platform::Utf16ToUtf8(DesktopEntryPath()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(RefreshFileAssociations(installed));
+  EXPECT_EQ(std::filesystem::last_write_time(platform::Utf16ToUtf8(DesktopEntryPath())), written);
+  // A damaged type package is written again.
+  std::ofstream(platform::Utf16ToUtf8(MimePackagePath())) << "damaged";
+  EXPECT_TRUE(RefreshFileAssociations(installed));
 }
 
 }  // namespace

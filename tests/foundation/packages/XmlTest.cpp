@@ -79,6 +79,28 @@ TEST(Xml, MixedContentKeepsOrder) {
   EXPECT_EQ(result.Root->Children[2]->Text, u"two");
 }
 
+// A freed tree's nodes wait in the pool and come back clean for the next parse; releasing
+// the pool gives them up.
+TEST(Xml, FreedNodesAreReusedFromThePool) {
+  ReleaseXmlNodePool();
+  {
+    TXmlParseResult first = ParseXml("<a x=\"1\"><b>text</b><c/><!-- qlx:k=v --></a>");
+    ASSERT_TRUE(first.Root);
+  }
+  EXPECT_EQ(PooledXmlNodeCount(), 4u);
+  TXmlParseResult second = ParseXml("<d><e/></d>");
+  ASSERT_TRUE(second.Root);
+  EXPECT_EQ(PooledXmlNodeCount(), 2u);
+  EXPECT_EQ(second.Root->Name, "d");
+  EXPECT_TRUE(second.Root->Attributes.empty());
+  EXPECT_TRUE(second.Root->Text.empty());
+  ASSERT_EQ(second.Root->Children.size(), 1u);
+  EXPECT_EQ(second.Root->Children[0]->Name, "e");
+  EXPECT_EQ(second.Root->Children[0]->Tag, 0);
+  ReleaseXmlNodePool();
+  EXPECT_EQ(PooledXmlNodeCount(), 0u);
+}
+
 TEST(Xml, CapsRefuseHostileInput) {
   TXmlParseOptions caps;
   caps.MaxDepth = 8;

@@ -191,5 +191,28 @@ TEST(DateTimeFormatting, NamesTheCallerSupplies) {
             "month m nm NM Tuesday|m");
 }
 
+// Field codes hold the language's own pictures written out, so other readers understand
+// them; the marker inside them is spelled out, quoted text stays as written.
+TEST(DateTimeFormatting, LanguagePicturesExpandForFieldCodes) {
+  platform::TDateNames names = platform::DateNamesForCulture("en-US");
+  names.ShortDatePicture = u"M/d/yyyy";
+  names.LongDatePicture = u"dddd, MMMM d, yyyy";
+  names.TimePicture = u"h:mm tt";
+  const struct {
+    const char16_t* Picture;
+    const char* Expanded;
+  } cases[] = {
+      {u"ddddd", "M/d/yyyy"},
+      {u"dddddd HH", "dddd, MMMM d, yyyy HH"},
+      {u"ttttt", "h:mm AM/PM"},
+      {u"'ddddd' dd", "'ddddd' dd"},
+      {u"dddd", "dddd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Picture));
+    EXPECT_EQ(Utf16ToUtf8(ExpandDateFormatTokens(c.Picture, names)), c.Expanded);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

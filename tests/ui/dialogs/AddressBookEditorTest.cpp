@@ -33,7 +33,7 @@ String EditorTestText(const TPar& par) { return par.PlainText().substr(0, size_t
 class AddressBookEditorTest : public testing::Test {
  protected:
   void SetUp() override {
-    Session = test::StartTestShell({u"-dss"});
+    Session = test::StartTestShell({u"-dss", u"-n"});
     Boxes = test::InstallHeadlessBoxes();
     Folder = GetOptionsHolder().Envelope.AddressBooksFolder;
     std::filesystem::create_directories(platform::Utf16ToUtf8(Folder));

@@ -591,7 +591,8 @@ TEST_F(ShapeParagraphsOnDisplayTest, AShapeDraggedBesideAnotherParagraphIsAnchor
   EXPECT_EQ(landed.Width(), 48);
 
   platform::TSurface shot;
-  test::ClickAt(form, {20, 20});  // away from the shape: no handles, no anchor mark
+  // Away from the shape, in the view below the caption strip: no handles, no anchor mark.
+  test::ClickAt(form, {form.View().Area.Left + 20, form.View().Area.Top + 20});
   ASSERT_TRUE(test::CaptureFromScreen(form, shot));
   Save(shot, "shape_moved_to_other_paragraph");
   const auto span = ColouredSpan(shot, outline.Top + 24, outline.Left - 20, outline.Right + 20);

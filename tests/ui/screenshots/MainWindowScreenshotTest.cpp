@@ -63,6 +63,7 @@ class MainWindowOnDisplayTest : public testing::Test {
     options.RestorePlacement = Placement;
     const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
     Session = StartShell(gArgc, gArgv, {u"-dss", file}, options);
+    test::FrameDocumentWindows();
     Boxes = test::InstallHeadlessBoxes();
     Settle();
   }

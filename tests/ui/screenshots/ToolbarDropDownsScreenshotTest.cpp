@@ -66,6 +66,7 @@ class ToolbarDropDownsOnDisplayTest : public testing::Test {
     options.RestorePlacement = false;
     const String file = test::PrivateFixtureCopy("data/rtf/style_tables.rtf");
     Session = StartShell(gDropArgc, gDropArgv, {u"-dss", file}, options);
+    test::FrameDocumentWindows();
     Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
     Form = GetMainForm();

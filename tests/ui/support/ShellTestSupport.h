@@ -7,7 +7,9 @@
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/startup/StartupTable.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <memory>
 #include <utility>
@@ -32,14 +34,25 @@ inline TShellOptions TestShellOptions(platform::ApplicationMode mode = platform:
   return options;
 }
 
-// Starts the shell as "quillora" with `arguments` after the program name.
+// The tests size and capture document windows themselves: the windows stand framed and
+// cascaded in the document area, as after the user restored them, rather than maximised (as
+// a user's first start shows them); later ones open framed too.
+inline void FrameDocumentWindows() {
+  GetOptionsHolder().Live.Maximize = 0;
+  if (TMainForm* main = GetMainForm()) main->Cascade();
+}
+
+// Starts the shell as "quillora" with `arguments` after the program name, its document
+// windows framed.
 inline std::unique_ptr<TShellSession> StartTestShell(
     std::vector<String> arguments, platform::ApplicationMode mode = platform::ApplicationMode::Headless) {
   // The toolkit may keep the command line for as long as the binary runs.
   static int argc = 1;
   static char program[] = "quillora";
   static char* argv[] = {program, nullptr};
-  return StartShell(argc, argv, std::move(arguments), TestShellOptions(mode));
+  std::unique_ptr<TShellSession> session = StartShell(argc, argv, std::move(arguments), TestShellOptions(mode));
+  FrameDocumentWindows();
+  return session;
 }
 
 // Stops a shell started with StartTestShell and forgets its start-up.

@@ -5,6 +5,8 @@
 
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/shapes/DocGraphic.h"
+#include "engine/model/shapes/Shape.h"
 #include "engine/operations/text/FragmentCopyMove.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionQueries.h"
@@ -106,11 +108,14 @@ TDocRange NormalizedRange(TDocRange r) {
 
 // The page for other programs: the fragment in a UTF-8 page of its own.
 std::string ClipboardPage(const std::string& fragment) {
-  std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\r\n";
+  // The writer's own page, with its head and style rules, goes on the clipboard as it is;
+  // only a bare fragment is given a page around it.
+  const bool wholePage = fragment.find("<html") != std::string::npos || fragment.find("<HTML") != std::string::npos;
+  std::string page = wholePage ? std::string() : "<html><head><meta charset=\"utf-8\"></head><body>\r\n";
   if (fragment.find(kStartFragment) == std::string::npos) page += std::string(kStartFragment) + "\r\n";
   page += fragment;
   if (fragment.find(kEndFragment) == std::string::npos) page += std::string(kEndFragment) + "\r\n";
-  page += "</body></html>\r\n";
+  if (!wholePage) page += "</body></html>\r\n";
   return page;
 }
 
@@ -373,9 +378,19 @@ bool TClipboardManager::SelectionContent(TDoc& source, std::vector<platform::TCl
   doc->TableSelectionKind = oldKind;
   if (rtfWritten)
     content.push_back({std::string(ClipMime::Rtf), Bytes(reinterpret_cast<const char*>(rtf.Data()), rtf.Size())});
-  TMemory text;
-  if (WriteRange(*doc, range, kFormatPlainText, text))
-    content.push_back({std::string(ClipMime::Text), Bytes(reinterpret_cast<const char*>(text.Data()), text.Size())});
+  // A picture copied alone is offered as a picture, and not as text; any other selection as
+  // text.
+  Bytes picture;
+  if (range.Start.Par == range.End.Par && range.End.Offset - range.Start.Offset == 1)
+    if (const TShape* shape = doc->ShapeOf(GetShapeAtPos(*doc, range.Start)); shape && !shape->IsHorizontalRule())
+      picture = const_cast<TShape*>(shape)->Graphic().GetPngData();
+  if (!picture.empty()) {
+    content.push_back({std::string(ClipMime::Png), std::move(picture)});
+  } else {
+    TMemory text;
+    if (WriteRange(*doc, range, kFormatPlainText, text))
+      content.push_back({std::string(ClipMime::Text), Bytes(reinterpret_cast<const char*>(text.Data()), text.Size())});
+  }
   if (content.empty()) return false;
   if (cells && rtfWritten) content.push_back({std::string(ClipMime::TableSelectionType), Bytes(1, static_cast<char>(tableKind))});
   // A column block pastes back line under line.

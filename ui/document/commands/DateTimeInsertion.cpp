@@ -7,6 +7,7 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/text/Typing.h"
 #include "foundation/text/DateTimeFormats.h"
+#include "foundation/text/DateTimeFormatting.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
@@ -45,7 +46,10 @@ const char16_t* CaseSwitchName(TCaseSwitch kind) {
 // A DATE field for the date formats of the language's list, a TIME field for the time formats
 // that follow them.
 void InsertDateTimeField(TDoc& doc, const TLangDateTimeFormatInfo& language, int32_t index, TCaseSwitch letterCase) {
-  String code = u"\\@ \"" + EscapeFieldCodeText(language.FormatText(index)) + u"\"";
+  // The language's own short and long date are written out, so other readers of the
+  // document understand the picture.
+  const String picture = ExpandDateFormatTokens(language.FormatText(index), language.Language());
+  String code = u"\\@ \"" + EscapeFieldCodeText(picture) + u"\"";
   if (letterCase != TCaseSwitch::None) code += String(u" \\* ") + CaseSwitchName(letterCase);
   TFieldContext context;
   TInsertFieldArgs args;
@@ -66,11 +70,9 @@ TDateTimeFormatInfo& DateTimeChoices() {
   return *choices;
 }
 
-void InsertDateOrTime(TDoc& doc, TDateTimeKind kind) {
+void InsertDateTimePattern(TDoc& doc, int32_t languageId, int32_t index) {
   TDateTimeFormatInfo& choices = DateTimeChoices();
-  const int32_t languageId = LanguageAtCaret(doc);
   const TLangDateTimeFormatInfo& language = choices.GetLanguageInfo(languageId);
-  const int32_t index = kind == TDateTimeKind::Date ? language.DefaultDate() : language.DefaultTime();
   const TCaseSwitch letterCase = CaseSwitchOf(choices.LetterCase());
   doc.PushModeFlagOn(kInsertingDateMode);
   if (choices.AutoUpdate()) {
@@ -83,6 +85,12 @@ void InsertDateOrTime(TDoc& doc, TDateTimeKind kind) {
   }
   doc.PopModeFlag();
   PlaySoundEvent(kDateInsertedSound);
+}
+
+void InsertDateOrTime(TDoc& doc, TDateTimeKind kind) {
+  const int32_t languageId = LanguageAtCaret(doc);
+  const TLangDateTimeFormatInfo& language = DateTimeChoices().GetLanguageInfo(languageId);
+  InsertDateTimePattern(doc, languageId, kind == TDateTimeKind::Date ? language.DefaultDate() : language.DefaultTime());
 }
 
 }  // namespace qlx

@@ -16,5 +16,7 @@ TDateTimeFormatInfo& DateTimeChoices();
 enum class TDateTimeKind : uint8_t { Date, Time };
 // One undo step; the inserted text or field replaces the selection.
 void InsertDateOrTime(TDoc& doc, TDateTimeKind kind);
+// The same with pattern `index` of a language's list (dates, then times).
+void InsertDateTimePattern(TDoc& doc, int32_t language, int32_t index);
 
 }  // namespace qlx

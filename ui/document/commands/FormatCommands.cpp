@@ -14,6 +14,7 @@
 #include "foundation/text/LangManager.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/dialogs/ScaleFontDialog.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
@@ -368,7 +369,7 @@ bool IsFontDialogCommand(int32_t id) {
 bool IsFontCommandBuilt(int32_t id) {
   return (id >= 12160 && id <= 12169) ||
          IdIn(id, {12020, 12040, 12120, 12140, 12170, 12171, 12180, 12200, 12210, 12215, 12220, 12240, 12260, 12280,
-                   12285, 12310, 12320, 12340, 12360, 12380, 12400, 12500, 12520});
+                   12285, 12300, 12310, 12320, 12340, 12360, 12380, 12400, 12500, 12520});
 }
 
 bool BrushIsOn() { return MouseToolState().Tool == TMouseTool::FormatBrush; }
@@ -468,6 +469,7 @@ void RunFontCommand(TDoc& doc, int32_t id) {
     case 12240: StepFont(doc, TCharProp::Size, 2); return;
     case 12260: StepFont(doc, TCharProp::Size, kFontSizeStepDown); return;
     case 12280: StepFont(doc, TCharProp::Size, kFontSizeStepUp); return;
+    case 12300: ScaleFontsWithDialog(doc); return;
     case 12310: PerformOperation(doc, OpCode::ShrinkPageCount); return;
     case 12320: {
       TResetFormattingArgs args;

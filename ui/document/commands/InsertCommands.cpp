@@ -20,6 +20,10 @@
 #include "foundation/environment/FileTypes.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/FileDialog.h"
+#include "ui/dialogs/DateTimeDialog.h"
+#include "ui/dialogs/DropCapDialog.h"
+#include "ui/dialogs/FieldDialog.h"
+#include "ui/dialogs/HorizontalLineDialog.h"
 #include "ui/document/commands/DateTimeInsertion.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/keys/DocEditCommands.h"
@@ -41,7 +45,6 @@ namespace qlx {
 namespace {
 
 constexpr uint8_t kTypingBreakMode = 47;
-constexpr const char* kPictureFilter = "Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.wmf;*.emf|All files|*";
 constexpr const char* kDocumentFilter = "Documents|*.rtf;*.doc;*.docx;*.odt;*.txt;*.htm;*.html|All files|*";
 
 TFileToInsertChooser& FileChooserHook() {
@@ -67,13 +70,13 @@ bool InsertIdIn(int32_t id, std::initializer_list<int32_t> ids) {
 
 // Commands of the range that work through a dialog, window or panel not in this version.
 bool IsInsertDialogCommand(int32_t id) {
-  return InsertIdIn(id, {3520, 3580, 3590, 3595, 3630, 3640, 3641, 3645, 3646, 3647, 3648, 3649, 3669, 3670,
+  return InsertIdIn(id, {3580, 3640, 3641, 3645, 3646, 3647, 3648, 3649, 3669, 3670,
                          3671, 3672, 3675, 3676, 3678, 3679, 3682});
 }
 
 bool IsInsertCommandBuilt(int32_t id) {
   return (id >= 3080 && id <= 3083) || (id >= 3980 && id <= 4030 && id % 20 == 0) || id == 3940 ||
-         InsertIdIn(id, {3540, 3560, 3960, 4030, 4040, 4120, 3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680, 3700,
+         InsertIdIn(id, {3520, 3540, 3560, 3590, 3595, 3630, 3960, 4030, 4040, 4120, 3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680, 3700,
                          3720, 3745, 3760, 3785, 3800, 3810, 3880, 3900, 3920, 3925, 3930, 3931, 3935, 3936, 4025,
                          5200});
 }
@@ -112,8 +115,8 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
 }  // namespace
 
 void InsertPictureFromChooser(TDoc& doc, const String& folder) {
-  const std::optional<String> path = FileChooserHook() ? FileChooserHook()("Insert Picture", folder, kPictureFilter)
-                                                       : RunOpenPictureDialog("Insert Picture", folder, kPictureFilter);
+  const std::optional<String> path = FileChooserHook() ? FileChooserHook()("Insert Picture", folder, kPictureFileFilter)
+                                                       : RunOpenPictureDialog("Insert Picture", folder, kPictureFileFilter);
   if (path) InsertPictureFile(doc, *path);
 }
 
@@ -255,8 +258,12 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
       ExecuteCommand(9040);
       ExecuteCommand(12040);
       return;
+    case 3520: InsertDateTimeWithDialog(doc); return;
     case 3540:
     case 3560: InsertDateOrTime(doc, id == 3560 ? TDateTimeKind::Time : TDateTimeKind::Date); return;
+    case 3590: InsertHorizontalLine(doc); return;
+    case 3595: InsertDropCapWithDialog(doc); return;
+    case 3630: InsertFieldWithDialog(doc); return;
     case 4040: OpenChangeCaseMenu(); return;
     case 4120: CalculateExpression(doc, TCalcOutput::ReplaceSelection); return;
     case 3570: InsertPageField(doc, 33); return;

@@ -9,16 +9,28 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "foundation/settings/OptionRecords.h"
+#include "ui/dialogs/FieldCatalogue.h"
+#include "ui/dialogs/FieldDialog.h"
 #include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/HyperlinkDialog.h"
+#include "ui/dialogs/IndexDialog.h"
+#include "ui/dialogs/TocDialog.h"
 #include "ui/document/clipboard/ClipLibrary.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/RangeObjectCommands.h"
 #include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/shell/window/MainForm.h"
 
 namespace qlx {
 namespace {
 
 constexpr int32_t kGoToWindowCommand = 4500;
+constexpr int32_t kInsertHyperlinkCommand = 4540, kEditHyperlinkCommand = 4541;
+constexpr int32_t kContentsCommand = 4600, kModifyContentsCommand = 4601;
+constexpr int32_t kModifyFieldCommand = 4930;
+constexpr int32_t kIndexCommand = 5295, kModifyIndexCommand = 5330;
+constexpr uint8_t kHyperlinkFieldType = 88;
 constexpr int32_t kGoToWithKindCommand = 203600;
 
 bool IsReferenceCommandBuilt(int32_t id) {
@@ -35,6 +47,15 @@ bool IsReferenceCommandBuilt(int32_t id) {
     case 5334:
     case 5250:
     case 5351:
+    case 4534:
+    case 4535:
+    case kInsertHyperlinkCommand:
+    case kEditHyperlinkCommand:
+    case kContentsCommand:
+    case kModifyContentsCommand:
+    case kModifyFieldCommand:
+    case kIndexCommand:
+    case kModifyIndexCommand:
     case kGoToWindowCommand: return true;
     default: return false;
   }
@@ -45,10 +66,10 @@ bool IsReferenceCommandBuilt(int32_t id) {
 // Endnote and Index dialogs and the Clip Library panel.
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
-    case 4530: case 4531: case 4532: case 4533: case 4534: case 4535: case 4536: case 4537: case 4538:
-    case 4540: case 4541: case 4600: case 4601: case 4930: case 5050: case 5074: case 5205:
-    case 5210: case 5212: case 5213: case 5215: case 5260: case 5295: case 5300: case 5301: case 5303:
-    case 5305: case 5310: case 5320: case 5330: case 5352: case 5353: case 5354: case 5355: return true;
+    case 4530: case 4531: case 4532: case 4533: case 4536: case 4537: case 4538:
+    case 5050: case 5074: case 5205:
+    case 5210: case 5212: case 5213: case 5215: case 5260: case 5300: case 5301: case 5303:
+    case 5305: case 5310: case 5320: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;
   }
 }
@@ -91,6 +112,31 @@ void ShowGoToWindow() {
   ExecuteCommandWithParam(kGoToWithKindCommand, kind);
 }
 
+// The option both Go To and the bookmark chooser follow; the lists show the new order at the
+// next refresh.
+void SortBookmarksByName(bool byName) {
+  if (byName) LoadSaveOptions().Flags |= kLoadSaveSortBookmarksByName;
+  else LoadSaveOptions().Flags &= ~kLoadSaveSortBookmarksByName;
+  RequestUIUpdate();
+}
+
+// The commands that work on an object at the selection need one: exactly one hyperlink to
+// edit, a table of contents, an index, a field of a kind the Field dialog knows.
+bool ReferenceObjectPresent(TDoc& doc, int32_t id) {
+  switch (id) {
+    case kEditHyperlinkCommand: return FieldsAtSelection(doc, kHyperlinkFieldType).size() == 1;
+    case kModifyContentsCommand:
+      return !FieldsAtSelection(doc, static_cast<uint8_t>(TFieldType::Toc)).empty() && !IsSelectionInNotes(doc);
+    case kModifyIndexCommand:
+      return !FieldsAtSelection(doc, static_cast<uint8_t>(TFieldType::Index)).empty() && !IsSelectionInNotes(doc);
+    case kModifyFieldCommand: {
+      const std::vector<TField*> fields = FieldsAtSelection(doc, kAnyFieldType);
+      return !fields.empty() && FindFieldCatalogueRow(fields.front()->Type, fields.front()->Code) >= 0;
+    }
+    default: return true;
+  }
+}
+
 void RunReferenceCommand(TDoc& doc, int32_t id) {
   switch (id) {
     case kGoToWindowCommand: ShowGoToWindow(); return;
@@ -106,6 +152,15 @@ void RunReferenceCommand(TDoc& doc, int32_t id) {
     case 5334: DeactivateIndexes(doc); return;
     case 5351: PerformOperation(doc, OpCode::LockSelection, TLockSelectionArgs{}); return;
     case 5250: AddToClipLibrary(doc); return;
+    case 4534:
+    case 4535: SortBookmarksByName(id == 4534); return;
+    case kInsertHyperlinkCommand:
+    case kEditHyperlinkCommand: EditHyperlinkWithDialog(doc, id == kEditHyperlinkCommand); return;
+    case kContentsCommand:
+    case kModifyContentsCommand: InsertTableOfContentsWithDialog(doc, id == kModifyContentsCommand); return;
+    case kModifyFieldCommand: EditFieldsWithDialog(doc); return;
+    case kIndexCommand:
+    case kModifyIndexCommand: EditIndexWithDialog(doc, id == kModifyIndexCommand); return;
     default: return;
   }
 }
@@ -129,6 +184,10 @@ class TReferenceCommands final : public TFrontExecutor {
     }
     // Notes are inserted in the main text, never inside another note.
     if ((id == 5051 || id == 5052) && IsSelectionInNotes(*doc)) {
+      RefuseCommand(Reason::NoObjectAtSelection);
+      return false;
+    }
+    if (!ReferenceObjectPresent(*doc, id)) {
       RefuseCommand(Reason::NoObjectAtSelection);
       return false;
     }

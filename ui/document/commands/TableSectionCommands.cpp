@@ -20,6 +20,8 @@
 #include "engine/operations/tables/TableSelection.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/dialogs/DropCapDialog.h"
+#include "ui/dialogs/HorizontalLineDialog.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/startup/SoundEvents.h"
 
@@ -50,12 +52,12 @@ TInsertTableMemory& InsertTableMemory() {
 // Commands working through a dialog, panel or drop-down not in this version.
 bool IsObjectDialogCommand(int32_t id) {
   return (id >= 15800 && id <= 15835) || (id >= 15660 && id <= 15664) ||
-         ObjectIdIn(id, {15000, 15110, 15130, 15500, 15600, 15643, 15675, 15930, 16111, 16160});
+         ObjectIdIn(id, {15000, 15500, 15600, 15643, 15675, 15930, 16111, 16160});
 }
 
 bool IsObjectCommandBuilt(int32_t id) {
   return (id >= 15650 && id <= 15653) ||
-         ObjectIdIn(id, {15132, 15550, 15700, 15750, 15900, 15910, 15911, 15920, 15921, 15951, 15952, 15953, 15954, 16000, 16110,
+         ObjectIdIn(id, {15110, 15130, 15132, 15550, 15700, 15750, 15900, 15910, 15911, 15920, 15921, 15951, 15952, 15953, 15954, 16000, 16110,
                          16112, 16150, 16155, 16156});
 }
 
@@ -147,6 +149,8 @@ void ApplyFormatBrushToSelection(TDoc& doc) {
 
 void RunObjectCommand(TDoc& doc, int32_t id) {
   switch (id) {
+    case 15110: FormatHorizontalLinesWithDialog(doc); return;
+    case 15130: FormatDropCapsWithDialog(doc); return;
     case 15132: PerformOperation(doc, OpCode::FormatDropCaps, TFormatDropCapsArgs{}); return;  // no settings: remove
     case 15550: ApplyFormatBrushToSelection(doc); return;
     case 15700: RunPageNumberFormatDialog(doc); return;

@@ -286,7 +286,7 @@ bool TDocDispatcher::NewDocument(const String& templateName, int32_t format, uin
 // The empty start-up document gives way to the first real document, unless the user has
 // already done something in it.
 void TDocDispatcher::DropStartupDocument(const TDoc& opened) {
-  if (Opened != 1 || Order.size() < 2) return;
+  if (Opened != 1 || Order.size() < 2 || !(GeneralOptions().Flags & kGeneralFlagsNewDocumentAtStart)) return;
   TDoc& first = *Order.front();
   if (&first == &opened || !first.ModeFlag(DocMode::Untitled) || CanUndo(first)) return;
   CloseDocument(first);

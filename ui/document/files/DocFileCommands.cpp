@@ -4,6 +4,7 @@
 #include "ui/dialogs/DocPropertiesDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileDialogs.h"
+#include "ui/document/files/EbookCommands.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/files/MailDocuments.h"
 #include "ui/document/files/ProjectCommands.h"
@@ -215,6 +216,9 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SaveAsWebPage:
         if (doc) SaveAsWebPage(*doc);
         break;
+      case FileCmd::SaveAsEbook:
+        if (doc && SaveAsEbook(*doc)) PlaySoundEvent(kSaveDocumentSound);
+        break;
       case FileCmd::Properties:
         if (doc) EditDocumentProperties(*doc);
         break;
@@ -287,6 +291,7 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SaveAsTemplate:
       case FileCmd::SaveToBackups:
       case FileCmd::SaveAsWebPage:
+      case FileCmd::SaveAsEbook:
       case FileCmd::Properties:
       case FileCmd::SendByMail:
       case FileCmd::SendAllByMail:

@@ -24,6 +24,7 @@ inline constexpr int32_t ViewBackups = 122;
 inline constexpr int32_t BackupOptions = 123;
 inline constexpr int32_t SaveToBackups = 235;
 inline constexpr int32_t SaveAsWebPage = 230;
+inline constexpr int32_t SaveAsEbook = 231;
 inline constexpr int32_t Properties = 240;
 inline constexpr int32_t RemoveObsoleteRecent = 340;
 inline constexpr int32_t ClearRecent = 343;

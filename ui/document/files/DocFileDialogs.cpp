@@ -259,8 +259,9 @@ platform::TFileDialogSpec CommonSpec(bool save) {
   return spec;
 }
 
-void RememberDialog(const platform::TFileDialogResult& result) {
-  GeneralOptions().ODlgData[0] = static_cast<uint8_t>(std::clamp(result.PreviewChoice, 0, 3));
+// A dialog without the preview panel (a web page, an eBook) leaves the choice the panel had.
+void RememberDialog(const platform::TFileDialogResult& result, bool showedPreview) {
+  if (showedPreview) GeneralOptions().ODlgData[0] = static_cast<uint8_t>(std::clamp(result.PreviewChoice, 0, 3));
   if (result.WidthPercent > 0) GeneralOptions().DialogWidthPercent = std::clamp(result.WidthPercent, 0, 95);
   if (result.HeightPercent > 0) GeneralOptions().DialogHeightPercent = std::clamp(result.HeightPercent, 0, 95);
   if (result.Accepted && !result.Files.empty()) {
@@ -331,7 +332,7 @@ TOpenDialogAnswer RunOpenDocumentDialog() {
   spec.CheckBoxCaption = kReadOnlyCaption;
   TDocumentDialogClient client(false);
   const platform::TFileDialogResult result = platform::RunFileDialog(spec, &client);
-  RememberDialog(result);
+  RememberDialog(result, spec.ShowPreview);
   TOpenDialogAnswer answer;
   answer.Accepted = result.Accepted && !result.Files.empty();
   answer.Files = result.Files;
@@ -355,7 +356,7 @@ TSaveAsAnswer RunSaveDocumentDialog(const TSaveAsRequest& request) {
   spec.CheckBoxCaption = kMoveFileCaption;
   TDocumentDialogClient client(true);
   const platform::TFileDialogResult result = platform::RunFileDialog(spec, &client);
-  RememberDialog(result);
+  RememberDialog(result, spec.ShowPreview);
   TSaveAsAnswer answer;
   answer.Accepted = result.Accepted && !result.Files.empty();
   if (answer.Accepted) answer.FileName = result.Files.front();

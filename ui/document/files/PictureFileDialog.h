@@ -19,6 +19,9 @@ class TSurface;
 // for the panel) when the file is no picture the program can show.
 bool PaintPicturePreview(const String& path, TSize area, platform::TSurface& out, std::string& caption);
 
+// The picture files the open dialogs offer.
+inline constexpr const char* kPictureFileFilter = "Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.wmf;*.emf|All files|*";
+
 // The open dialog in picture mode; nullopt when cancelled.
 std::optional<String> RunOpenPictureDialog(const std::string& title, const String& folder, const std::string& filter);
 

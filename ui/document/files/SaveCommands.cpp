@@ -152,10 +152,13 @@ TSaveResult SaveAsAfterFormatLoss(TDoc& doc, const String& name) {
 
 // The dialog, repeated until the user names a file this document may be written to. False
 // when cancelled.
+// The emergency save asks under its own title and offers nothing else first.
+String gEmergencyDialogTitle;
+
 bool AskSaveAsName(TDoc& doc, String& name, int32_t& format, bool& moveFile) {
   if (!SaveAsRunner()) return false;
   TSaveAsRequest request;
-  request.Title = kSaveAsTitle;
+  request.Title = gEmergencyDialogTitle.empty() ? std::string(kSaveAsTitle) : platform::Utf16ToUtf8(gEmergencyDialogTitle);
   request.FileName = name;
   request.FilterIndex = SaveFilterIndexOfFormat(format);
   request.OfferMoveFile = doc.File.IsKept() && !doc.ModeFlag(DocMode::OpenedReadOnly) &&
@@ -302,7 +305,7 @@ TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog) {
   int32_t format = doc.Format;
   bool moveFile = false;
   if (withDialog) {
-    if (!OfferDocProperties(doc, true)) return TSaveResult::NotSaved;
+    if (gEmergencyDialogTitle.empty() && !OfferDocProperties(doc, true)) return TSaveResult::NotSaved;
     if (doc.ModeFlag(SaveMode::FormatChosenAfterLoss) || !IsSavableFormat(format)) {
       format = IsSavableFormat(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt) ? GetOptionsHolder().Live.DefDocTemplates.DefDocFmt : kFormatRtf;
       name = WithFormatExtension(name, format);
@@ -391,5 +394,12 @@ bool SaveAllDocuments() {
 
 void InstallDocumentSaveHost() { gHostBefore = InstallSaveHost(&gDocumentSaveHost); }
 void RemoveDocumentSaveHost() { InstallSaveHost(gHostBefore); gHostBefore = nullptr; }
+
+bool EmergencySaveDocumentAs(TDoc& doc, const String& dialogTitle) {
+  gEmergencyDialogTitle = dialogTitle.empty() ? String(u" ") : dialogTitle;
+  const TSaveResult result = SaveDocumentAs(doc, {}, true);
+  gEmergencyDialogTitle.clear();
+  return result == TSaveResult::Saved;
+}
 
 }  // namespace qlx

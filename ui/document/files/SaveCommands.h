@@ -48,6 +48,9 @@ String ProposedSaveFolder();
 
 TSaveResult SaveDocument(TDoc& doc);
 TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog);
+// Save As with the dialog under the title given and nothing asked before it: the emergency
+// save of a document whose operation failed (the application error handler's).
+bool EmergencySaveDocumentAs(TDoc& doc, const String& dialogTitle);
 // Writes the document as a web page into a file the user names, without changing the
 // document's own file or its saved state.
 TSaveResult SaveAsWebPage(TDoc& doc);

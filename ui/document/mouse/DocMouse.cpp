@@ -96,8 +96,9 @@ uint32_t MouseTickNow() {
 
 uint32_t MouseTrackingBits() {
   using namespace DocFormFlag;
-  return TextDragPending | DragCopy | OleDropTarget | DragSelecting | ColumnBlock | PictureResize | TableDrag |
-         HandDragging | WheelScrolling | LinkPressed | ShapeMoving | ShapeResizing | AnchorMoving | WrapPointDragging;
+  return TextDragPending | DragCopy | ClearOnRelease | OleDropTarget | DragSelecting | ColumnBlock | PictureResize |
+         TableDrag | HandDragging | WheelScrolling | LinkPressed | ShapeMoving | ShapeResizing | AnchorMoving |
+         WrapPointDragging;
 }
 
 // A mouse action is under way while one of these bits is set.
@@ -567,7 +568,10 @@ void TDocMouse::LeftUp(platform::TShiftState shift, TPoint at) {
   if (!Form.IsUsable()) return;
   const uint32_t flags = Form.FormFlags;
   TDoc& doc = Form.Document();
+  // Only the release of the press on the selection places the caret: the releases of later
+  // double and triple clicks keep the word or paragraph they selected.
   if (flags & DocFormFlag::ClearOnRelease) {
+    Form.FormFlags &= ~DocFormFlag::ClearOnRelease;
     ClearSelection(doc, SelectFlag::NoUiRefresh);
     Form.MouseAnchor = doc.Caret;
   }

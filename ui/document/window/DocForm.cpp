@@ -40,6 +40,7 @@
 #include "ui/document/window/Ruler.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/window/WhiteSpaceView.h"
+#include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/window/FullScreenElements.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/HotKeyManager.h"
@@ -61,7 +62,6 @@ constexpr int32_t kWheelLineStep = 16;  // pixels of one wheel line at 100 %
 constexpr uint8_t kKeepTypingLanguageFlag = 47;
 
 // The document window's own title strip (the document area's windows have no frame).
-constexpr int32_t kTitleStripDesignHeight = 20;
 constexpr int32_t kSplitBoxDesignHeight = 7;
 constexpr TColor kTitleStripColour = 0x9C6A3A;  // BGR
 constexpr TColor kScrollCornerColour = 0xF0F0F0;
@@ -125,6 +125,8 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   VScroll->Bar().OnThumbTrack = [this] { ShowScrollHint(VScroll->Bar().Position()); };
   VScroll->Bar().OnScrollEnd = [this] { HideScrollHint(); };
   HasUnsavedChanges = [this] { return Doc.Modified(); };
+  OnCloseButton = [this] { CloseDocumentWindow(); };
+  FileName = [this] { return Doc.FileName; };
   SetWantTabs(true);
   SetCursor(platform::TCursorShape::IBeam);
   platform::AcceptFileDropsAt(*this, [this](const platform::TFileDrop& drop) { DropFiles(drop.Paths, drop.At, drop.Ctrl); });
@@ -169,7 +171,7 @@ bool TDocForm::IsUsable() const {
 void TDocForm::ArrangeViewControls() {
   const TSize client = ClientSize();
   TDocView& view = *View_;
-  const int32_t strip = std::min(client.Height, ScaleDesignPixels(kTitleStripDesignHeight));
+  const int32_t strip = CaptionHeight();
   // The view switches (scroll bars, marks, boundaries, gridlines) are read on every arrangement.
   // Full Screen mode may hide the scroll bars and the rulers of every document window.
   const uint8_t bars = FullScreenShows(FullScreenKeeps::ScrollBars) ? ViewSwitches().ScrollBars : 0;
@@ -445,8 +447,10 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   Mouse_->InvertShownFeedback();
   canvas.RestoreClip();
   const TRect view = ViewRectInWindow();
-  const TRect strip = IntersectOfRects(updateRect, {0, 0, ClientSize().Width, view.Top});
-  if (!strip.IsEmpty()) canvas.FillRect(strip, kTitleStripColour);
+  PaintCaption(canvas, updateRect);
+  // Below the caption, what the rulers leave of the band above the view.
+  const TRect band = IntersectOfRects(updateRect, {0, CaptionHeight(), ClientSize().Width, view.Top});
+  if (!band.IsEmpty()) canvas.FillRect(band, kTitleStripColour);
   // The corner where the two scroll bars meet.
   const TSize client = ClientSize();
   const TRect corner = IntersectOfRects(updateRect, {view.Right, view.Bottom, client.Width, client.Height});
@@ -543,7 +547,7 @@ String TDocForm::CaptionText() const {
 void TDocForm::UpdateTitle() {
   const String caption = CaptionText();
   SetCaption(caption);
-  SetHint(caption);
+  SetTitle(caption);
 }
 
 void TDocForm::AfterEdit() {
@@ -702,6 +706,11 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   }
   if (key == platform::Vk::Escape) return EscapeKey();
   if (IsNavigationKey(key)) return NavigateKey(key, shift);
+  // Alt with a letter or digit that no hot key took drops down the menu of that access key,
+  // as it does where no document has the keyboard, instead of typing the letter.
+  const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+  if (alt && !ctrl && !(shift & platform::ShiftState::Shift) && letterOrDigit)
+    if (TMainForm* main = GetMainForm(); main && main->MenuBar().OpenByAccessKey(char16_t(key))) return true;
   return false;
 }
 
@@ -848,7 +857,7 @@ void TDocForm::ExtendSelectionTo(const TDocPos& pos) {
 }
 
 void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
-  if (!IsUsable()) return;
+  if (!IsUsable() || CaptionMouseDown(button, at)) return;
   if (button != platform::TMouseButton::Middle && Split_->MouseDown(button == platform::TMouseButton::Left, at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->LeftDown(shift, at);
   else if (button == platform::TMouseButton::Right) Mouse_->RightDown(shift, at);
@@ -856,7 +865,7 @@ void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState 
 }
 
 void TDocForm::OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
-  if (!IsUsable()) return;
+  if (!IsUsable() || CaptionDoubleClick(button, at)) return;
   // A second press that is no double click of the left button acts as a press.
   if (button == platform::TMouseButton::Left && Split_->DoubleClick(at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->DoubleClick(shift, at);
@@ -902,6 +911,13 @@ void TDocForm::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShi
 
 // --- window events ---
 
+void TDocForm::FrameChanged() {
+  if (!IsUsable()) return;
+  ArrangeViewControls();
+  PaintedOnce = false;
+  Invalidate();
+}
+
 void TDocForm::OnResize(TSize) {
   if (!IsUsable()) return;
   ArrangeViewControls();
@@ -921,6 +937,7 @@ void TDocForm::OnFocus(bool focused) {
   if (!IsUsable()) return;
   if (focused) {
     if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->SetActiveDoc(&Doc);
+    if (TMainForm* main = GetMainForm()) main->FrameActivated(*this);
     RebuildCaret();
     RequestUIUpdate();
   } else {

@@ -173,6 +173,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
   bool OnCloseQuery() override;
   void OnResize(TSize clientSize) override;
+  void FrameChanged() override;
   void OnActivate(bool active) override;
   void OnFocus(bool focused) override;
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;

@@ -525,7 +525,9 @@ TRulerState TakeRulerState(TDocView& view, TPoint rulerOrigin) {
 
 TRuler::TRuler(platform::TWindow* parent, TDocView& view, bool vertical)
     : TWindow(parent, platform::TWindowKind::Child), View_(view), Mouse(std::make_unique<TRulerMouse>(*this)),
-      Vertical_(vertical) {}
+      Vertical_(vertical) {
+  SetTakesFocus(false);
+}
 
 TRuler::~TRuler() = default;
 

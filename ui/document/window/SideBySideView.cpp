@@ -67,8 +67,9 @@ void TSideBySideView::SaveStates() {
     TSavedWindow& saved = Saved[i];
     TDocForm* form = WindowOf(docs[i]);
     if (!form) continue;
-    saved.Bounds = form->Bounds();
+    saved.Bounds = form->Maximized() ? form->RestoredBounds : form->Bounds();
     saved.Minimized = form->Minimized();
+    saved.Maximized = form->Maximized();
     saved.Zoom = docs[i]->Zoom() > 0 ? docs[i]->Zoom() : 100;
     saved.ZoomKind = docs[i]->ZoomKind;
   }
@@ -114,6 +115,8 @@ void TSideBySideView::Arrange() {
   if (!firstForm || !secondForm || !main) return;
   firstForm->SetMinimized(false);
   secondForm->SetMinimized(false);
+  firstForm->SetMaximized(false);
+  secondForm->SetMaximized(false);
   const TSize area = main->DocumentArea().ClientSize();
   const int32_t w = std::max(0, area.Width - 4), h = std::max(0, area.Height - 4);
   if (Stacked()) {
@@ -139,6 +142,7 @@ void TSideBySideView::End() {
     TDocForm* form = WindowOf(docs[i]);
     if (!form) continue;
     form->SetBounds(Saved[i].Bounds);
+    form->SetMaximized(Saved[i].Maximized);
     form->SetMinimized(Saved[i].Minimized);
     ZoomDocument(*docs[i], Saved[i].Zoom, Saved[i].ZoomKind);
   }

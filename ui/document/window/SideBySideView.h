@@ -57,6 +57,7 @@ class TSideBySideView {
   struct TSavedWindow {
     TRect Bounds;
     bool Minimized = false;
+    bool Maximized = false;
     int32_t Zoom = 100;
     int32_t ZoomKind = 0;
   };

@@ -137,6 +137,8 @@ TCommandBar::TCommandBar(platform::TWindow* parent, int toolbar, bool isExtensio
       IsExtension(isExtension),
       Text(std::make_unique<TControlText>()) {
   OnCommand = [](int32_t command) { ExecuteCommand(command); };
+  // A click on a button leaves the keyboard with the document.
+  SetTakesFocus(false);
   SetTimer(kBarTimer, kBarTimerInterval);
   AddFullListPreviewProvider(
       {this, [this](TPoint screen, TFullListPreviewHit& hit) { return CutOffComboAt(screen, hit); },

@@ -23,7 +23,9 @@ namespace qlx {
 class TBandScrollButton final : public platform::TWindow {
  public:
   TBandScrollButton(TCommandBarBand& band, bool forward)
-      : TWindow(&band, platform::TWindowKind::Child), Band(band), IsForward(forward) {}
+      : TWindow(&band, platform::TWindowKind::Child), Band(band), IsForward(forward) {
+    SetTakesFocus(false);
+  }
   bool Enabled = true;
 
  protected:
@@ -47,6 +49,7 @@ class TBandScrollButton final : public platform::TWindow {
 };
 
 TCommandBarBand::TCommandBarBand(platform::TWindow& parent) : TWindow(&parent, platform::TWindowKind::Child) {
+  SetTakesFocus(false);
   Back = std::make_unique<TBandScrollButton>(*this, false);
   Forward = std::make_unique<TBandScrollButton>(*this, true);
   for (int index = 0; index < kToolbarCount; ++index) {

@@ -90,7 +90,10 @@ bool PopupMenuNode(TMenuNode& menu, const platform::TPopupPlacement& placement, 
 }
 
 TMenuBar::TMenuBar(platform::TWindow& parent, TMenuNode& menu)
-    : TWindow(&parent, platform::TWindowKind::Child), Menu(menu), Text(std::make_unique<TControlText>()) {}
+    : TWindow(&parent, platform::TWindowKind::Child), Menu(menu), Text(std::make_unique<TControlText>()) {
+  // A menu opened and closed leaves the keyboard where it was.
+  SetTakesFocus(false);
+}
 
 TMenuBar::~TMenuBar() = default;
 
@@ -149,6 +152,19 @@ void TMenuBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
       canvas.DrawLine({from, y + Text->Height() - 1}, {to, y + Text->Height() - 1}, color);
     }
   }
+  if (OnFrameButton) PaintFrameButtons(canvas, FrameButtonsStrip(), true, colors.MenuColor, colors.MenuText);
+}
+
+void TMenuBar::ShowFrameButtons(std::function<void(TFrameButton)> onClick) {
+  const bool changed = bool(onClick) != bool(OnFrameButton);
+  OnFrameButton = std::move(onClick);
+  if (changed) Invalidate();
+}
+
+// Three buttons as tall as the bar, at its right end.
+TRect TMenuBar::FrameButtonsStrip() {
+  const TSize size = ClientSize();
+  return {size.Width - 3 * size.Height - 2, 0, size.Width - 1, size.Height};
 }
 
 void TMenuBar::OpenItem(size_t index) {
@@ -177,6 +193,15 @@ bool TMenuBar::OpenByAccessKey(char16_t key) {
 
 void TMenuBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button != platform::TMouseButton::Left) return;
+  if (OnFrameButton) {
+    const TFrameButton pressed = FrameButtonAt(FrameButtonsStrip(), point);
+    if (pressed != TFrameButton::None) {
+      // The handler may close the document and with it change the bar.
+      const std::function<void(TFrameButton)> handler = OnFrameButton;
+      handler(pressed);
+      return;
+    }
+  }
   const size_t index = ItemAt(point);
   if (index != SIZE_MAX) OpenItem(index);
 }

@@ -7,6 +7,9 @@
 #include "foundation/interface/MenuResources.h"
 #include "platform/PopupMenu.h"
 #include "platform/Window.h"
+#include "ui/shell/window/FrameButtons.h"
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -38,6 +41,11 @@ class TMenuBar final : public platform::TWindow {
   // Alt with an access key: opens the item whose key it is; false when none has it.
   bool OpenByAccessKey(char16_t key);
   size_t OpenIndex() const { return Open; }
+  // The buttons of a maximised document window at the bar's right end, and what a click on
+  // one does; an empty handler hides them.
+  void ShowFrameButtons(std::function<void(TFrameButton)> onClick);
+  bool FrameButtonsShown() const { return bool(OnFrameButton); }
+  TRect FrameButtonsStrip();
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -50,6 +58,7 @@ class TMenuBar final : public platform::TWindow {
   std::unique_ptr<TControlText> Text;
   size_t Hot = SIZE_MAX;
   size_t Open = SIZE_MAX;
+  std::function<void(TFrameButton)> OnFrameButton;
   std::vector<TRect> Layout();
 };
 

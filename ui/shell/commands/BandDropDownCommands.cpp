@@ -1,12 +1,10 @@
 #include "ui/shell/commands/BandDropDownCommands.h"
 
 #include "engine/model/document/Doc.h"
-#include "engine/operations/formatting/FormatStepOperations.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "platform/Forms.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/commands/ExecutorLayers.h"
@@ -18,10 +16,9 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kStyleBoxCommand = 9060, kSpacingCommand = 9235, kFontBoxCommand = 12060,
-                  kSizeBoxCommand = 12080, kUnderlineColourButton = 12150, kScaleFontCommand = 12300,
+                  kSizeBoxCommand = 12080, kUnderlineColourButton = 12150,
                   kCellShadingButton = 16180, kSectionBreakButton = 15640;
 constexpr int32_t kToolbarsTopCommand = 6075, kToolbarsRightCommand = 6077;
-constexpr int32_t kScalingStepBase = 2000;  // a size step of 2000 + p scales by p per cent
 
 // The band item a command opens: the combo box for the box commands, else the button itself.
 int32_t BandItemOf(int32_t command) {
@@ -33,15 +30,6 @@ int32_t BandItemOf(int32_t command) {
   }
 }
 
-void ScaleSelectionFont(TDoc& doc) {
-  const std::optional<int32_t> percent = AskScalingPercentage();
-  if (!percent) return;
-  TStepFontArgs args;
-  args.Property = 1;
-  args.Step = kScalingStepBase + *percent;
-  PerformOperation(doc, OpCode::StepFontProperty, args);
-}
-
 class TBandDropDownCommands final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
@@ -49,7 +37,7 @@ class TBandDropDownCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override {
     return id == kStyleBoxCommand || id == kSpacingCommand || id == kFontBoxCommand || id == kSizeBoxCommand ||
-           id == kUnderlineColourButton || id == kScaleFontCommand || id == kCellShadingButton ||
+           id == kUnderlineColourButton || id == kCellShadingButton ||
            id == kSectionBreakButton;
   }
   bool Allowed(int32_t id) override {
@@ -67,11 +55,6 @@ class TBandDropDownCommands final : public TFrontExecutor {
   void Run(int32_t id, const TVarCommandParam*) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
-    if (id == kScaleFontCommand) {
-      ScaleSelectionFont(*doc);
-      RequestUIUpdate();
-      return;
-    }
     if (OpenBandDropDown(id)) return;
     // Without the band the colour palettes still open, at the main window's top left.
     if (PickerKindOf(id) != TPickerKind::None)
@@ -106,23 +89,6 @@ bool OpenBandDropDown(int32_t command) {
   TCommandBarBand& band = form->Band();
   TCommandBar* bar = band.FindCommand(BandItemOf(command));
   return bar && bar->OpenDropDownOf(BandItemOf(command));
-}
-
-std::optional<int32_t> AskScalingPercentage() {
-  platform::TFormSpec spec;
-  spec.Name = "ScaleFontForm";
-  spec.Caption = "Scale Font Size";
-  spec.ClientSize = {240, 0};
-  spec.Controls.push_back({.Name = "PercentLbl", .Kind = platform::TControlKind::Label, .Caption = "&Percentage (1-1000):"});
-  spec.Controls.push_back(
-      {.Name = "PercentEdit", .Kind = platform::TControlKind::NumericEdit, .Width = 80, .Min = 1, .Max = 1000});
-  platform::TForm form(spec, GetMainForm());
-  form.SetValue("PercentEdit", 100);
-  form.FocusControl("PercentEdit");
-  if (form.ShowModal() != platform::FormResult::OK) return std::nullopt;
-  const int32_t percent = form.Value("PercentEdit");
-  if (percent < 1 || percent > 1000) return std::nullopt;
-  return percent;
 }
 
 void InstallBandDropDownCommands(TCommandManager& manager) {

@@ -1,4 +1,7 @@
 #include "ui/shell/startup/AppErrorHandler.h"
+#include "platform/Application.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/writers/saving/SafeCopies.h"
@@ -9,6 +12,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/window/MainForm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -17,7 +21,7 @@ namespace qlx {
 namespace {
 
 bool gEmergency = false;
-TEmergencySaveAs gEmergencySaveAs;
+THook<TEmergencySaveAs> gEmergencySaveAs{"emergency: saving a document under another name", THookFiller::Program};
 
 // Runs one step of the emergency on its own: a failure is noted and the next step runs.
 template <typename Step>
@@ -97,11 +101,48 @@ void HandleApplicationError(const std::string& message) {
   RequestUIUpdate();
 }
 
+// An editing operation failed: its record is dropped and its guard ended already, so the
+// document is known here rather than from the guard. The safe copies are written at once; the
+// document closes once the command that ran the operation has returned, as the command may
+// still touch it.
+namespace {
+void HandleOperationError(TDoc& doc, std::exception_ptr error) {
+  std::string message = "Unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    if (*e.what()) message = e.what();
+  } catch (...) {
+  }
+  if (gEmergency) {
+    ShowError(message);
+    return;
+  }
+  WriteEmergencySafeCopies();
+  platform::PostTask([&doc, message] {
+    TDocDispatcher* documents = GetDocDispatcher();
+    if (!documents) return;
+    const std::vector<TDoc*> open = documents->Documents();
+    if (std::find(open.begin(), open.end(), &doc) == open.end()) return;
+    gEmergency = true;
+    CloseFailedDocument(doc, message);
+    gEmergency = false;
+    RequestUIUpdate();
+  });
+}
+}  // namespace
+
 bool EmergencyInProgress() { return gEmergency; }
 
-void InstallApplicationErrorHandler() { platform::SetEventErrorHandler(HandleApplicationError); }
+void InstallApplicationErrorHandler() {
+  platform::SetEventErrorHandler(HandleApplicationError);
+  SetOperationErrorHandler(HandleOperationError);
+}
 
-void RemoveApplicationErrorHandler() { platform::SetEventErrorHandler({}); }
+void RemoveApplicationErrorHandler() {
+  platform::SetEventErrorHandler({});
+  SetOperationErrorHandler({});
+}
 
 void SetEmergencySaveAs(TEmergencySaveAs saveAs) { gEmergencySaveAs = std::move(saveAs); }
 

@@ -1,5 +1,7 @@
 #include "ui/shell/startup/OptionsApplication.h"
 
+#include "ui/shell/startup/ProgramSeams.h"
+
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"
@@ -47,6 +49,7 @@ void SelectColorPaletteForDocument(const TDoc* doc) {
 
 void ApplyOptionsToUI() {
   ApplyColorModeToUI();
+  ApplyTextBoundaryOptions();
   TrimFileListsToOptions();
   if (TMainForm* form = GetMainForm()) {
     form->ApplyToolbarLayout();

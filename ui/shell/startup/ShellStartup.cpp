@@ -44,6 +44,7 @@
 #include "ui/shell/startup/InstanceReceiver.h"
 #include "ui/shell/commands/ShellCommands.h"
 #include "ui/shell/startup/OptionsApplication.h"
+#include "ui/shell/startup/ProgramSeams.h"
 #include "ui/shell/startup/ShellOptionsServices.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
@@ -122,6 +123,11 @@ void OpenStartupDocuments(TShellSession& session) {
                 static_cast<int>(loaded->ParagraphCount()));
     if (printing) GetCommandManager()->Execute(FileCmd::PrintDocument);
   }
+  // A start with nothing to open gives the user an empty document to type into, through the
+  // New command as a click on it would (the sounds are muted around the start-up).
+  if (!printing && session.Documents->Documents().empty() && (GeneralOptions().Flags & kGeneralFlagsNewDocumentAtStart) &&
+      !HasCmdLineSwitch(TCmdLineSwitch::DontCreateNewDoc))
+    GetCommandManager()->Execute(FileCmd::NewDocument);
   DocStateFlags() &= static_cast<uint16_t>(~DocState::StartupOpening);
 }
 
@@ -292,6 +298,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // opened, and the availability rules ask for it.
   SetActiveDocSource(GetActiveDoc);
   InstallLinkServices(*session->Documents);
+  InstallProgramSeams(*session->MainForm, *session->Documents);
   platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
     OpenDroppedFiles(*documents, paths);
   });
@@ -341,6 +348,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
+    RemoveProgramSeams();
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
       OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));

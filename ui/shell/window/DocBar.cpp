@@ -325,6 +325,7 @@ TDocBar::TDocBar(platform::TWindow& parent, TDocBar* mainBar)
       MainBar(mainBar),
       Parent(parent) {
   if (MainBar) Place = DocBarPlace::Embedded;
+  SetTakesFocus(false);
   DropTarget = std::make_unique<TDocBarDropTarget>(*this);
   platform::AcceptDataDrops(*this, DropTarget.get());
 }

@@ -4,7 +4,9 @@
 #include "engine/operations/undo/LinkedSteps.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Rectangles.h"
 #include "foundation/units/Scaling.h"
+#include "foundation/colors/ControlTheme.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Pointer.h"
@@ -41,6 +43,7 @@
 #include "ui/shell/bars/ToolbarSettings.h"
 #include "ui/shell/window/MdiLayout.h"
 #include "ui/shell/idle/SafeguardTimers.h"
+#include "foundation/packages/Xml.h"
 #include "ui/shell/idle/SelectedTextCounter.h"
 #include "ui/shell/idle/SpotlightSteps.h"
 
@@ -63,8 +66,15 @@ uint64_t gRefreshCount = 0;
 constexpr TColor kWorkspaceColor = 0x808080;   // the application workspace behind documents
 constexpr TColor kStatusColor = 0xF0F0F0;
 constexpr TColor kTitleStripColor = 0x9C6A3A;  // a document frame's title strip (BGR)
+constexpr TColor kTitleTextColor = 0xFFFFFF;
+constexpr TColor kFrameButtonFace = 0xF0F0F0;
+constexpr TColor kFrameButtonInk = 0x000000;
 constexpr int32_t kTitleDesignHeight = 20;
 constexpr int32_t kCascadeDesignStep = 24;
+// Posted to a document window by its close button.
+constexpr uint32_t kFrameCloseMessage = 0x7FD;
+// The least size of a document window, which also bounds how far new windows step.
+constexpr int32_t kLeastDocumentDesignSize = 100;
 
 constexpr const char* kSaveChangesQuestion = "Save changes to \"%s\"?";
 constexpr const char* kCannotSaveYet =
@@ -73,9 +83,13 @@ constexpr const char* kCannotSaveYet =
 // The application workspace behind the document windows.
 class TWorkspace final : public platform::TWindow {
  public:
-  explicit TWorkspace(platform::TWindow& frame) : TWindow(&frame, platform::TWindowKind::Child) {}
+  explicit TWorkspace(platform::TWindow& frame) : TWindow(&frame, platform::TWindowKind::Child) { SetTakesFocus(false); }
 
  protected:
+  // A maximised document window keeps filling the area.
+  void OnResize(TSize) override {
+    if (TMainForm* main = GetMainForm()) main->SyncMaximizedFrames();
+  }
   void OnPaint(platform::TCanvas& canvas, const TRect&) override {
     const TSize size = ClientSize();
     canvas.FillRect({0, 0, size.Width, size.Height}, kWorkspaceColor);
@@ -85,31 +99,131 @@ class TWorkspace final : public platform::TWindow {
 }  // namespace
 
 TDocumentFrame::TDocumentFrame(platform::TWindow& area, String title)
-    : TWindow(&area, platform::TWindowKind::Child), TitleText(std::move(title)) {
+    : TWindow(&area, platform::TWindowKind::Child), TitleText(std::move(title)),
+      CaptionFont(std::make_unique<TControlText>()) {
   SetHint(TitleText);
+}
+
+TDocumentFrame::~TDocumentFrame() = default;
+
+void TDocumentFrame::SetTitle(String title) {
+  if (title == TitleText) return;
+  TitleText = std::move(title);
+  SetHint(TitleText);
+  const TRect strip = CaptionRect();
+  if (!strip.IsEmpty()) Invalidate(strip);
 }
 
 void TDocumentFrame::SetMinimized(bool minimized) {
   if (minimized == Minimized_) return;
   Minimized_ = minimized;
   if (minimized) {
-    RestoredBounds = Bounds();
+    if (!Maximized_) RestoredBounds = Bounds();
     Hide();
+    // The window that comes forward takes over the maximised state.
+    if (TMainForm* main = GetMainForm(); main && Maximized_) main->PassMaximizedState(*this);
   } else {
-    SetBounds(RestoredBounds);
+    if (!Maximized_) SetBounds(RestoredBounds);
     Show();
+  }
+  if (TMainForm* main = GetMainForm()) main->SyncMaximizedFrames();
+}
+
+void TDocumentFrame::SetMaximized(bool maximized) {
+  if (maximized == Maximized_) return;
+  if (maximized) RestoredBounds = Bounds();
+  // Restored by the user, the normal rectangle is the user's from now on.
+  else NormalBoundsFollowArea = false;
+  Maximized_ = maximized;
+  if (!maximized) SetBounds(RestoredBounds);
+  if (TMainForm* main = GetMainForm()) main->SyncMaximizedFrames();
+  FrameChanged();
+  Invalidate();
+}
+
+void TDocumentFrame::PressFrameButton(TFrameButton button) {
+  switch (button) {
+    case TFrameButton::Minimize:
+      SetMinimized(true);
+      break;
+    case TFrameButton::Maximize:
+      SetMaximized(!Maximized_);
+      break;
+    case TFrameButton::Close:
+      // Closing frees this window: it runs once the click that asked for it is over.
+      PostMessage(kFrameCloseMessage, 0, 0);
+      break;
+    case TFrameButton::None:
+      break;
   }
 }
 
-void TDocumentFrame::OnPaint(platform::TCanvas& canvas, const TRect&) {
+int32_t TDocumentFrame::CaptionHeight() const {
+  return Maximized_ ? 0 : std::min(ClientSize().Height, ScaleDesignPixels(kTitleDesignHeight));
+}
+
+TRect TDocumentFrame::CaptionRect() const { return {0, 0, ClientSize().Width, CaptionHeight()}; }
+
+void TDocumentFrame::PaintCaption(platform::TCanvas& canvas, const TRect& updateRect) {
+  const TRect strip = CaptionRect();
+  TRect touched = strip;
+  if (!IntersectRectInPlace(touched, updateRect)) return;
+  canvas.FillRect(strip, kTitleStripColor);
+  const TRect buttons = FrameButtonRects(strip)[0];
+  const int32_t margin = ScaleDesignPixels(4);
+  const int32_t room = buttons.Left - 2 * margin;
+  if (room > 0)
+    CaptionFont->Draw(canvas, margin, (strip.Height() - CaptionFont->Height()) / 2, TitleText, kTitleTextColor, room,
+                      true);
+  PaintFrameButtons(canvas, strip, false, kFrameButtonFace, kFrameButtonInk);
+}
+
+bool TDocumentFrame::CaptionMouseDown(platform::TMouseButton button, TPoint at) {
+  const TRect strip = CaptionRect();
+  if (!strip.Contains(at)) return false;
+  Activate();
+  SetFocus();
+  if (button == platform::TMouseButton::Left) PressFrameButton(FrameButtonAt(strip, at));
+  return true;
+}
+
+// A double click on the strip (not on a button) maximises the window, as on any frame.
+bool TDocumentFrame::CaptionDoubleClick(platform::TMouseButton button, TPoint at) {
+  const TRect strip = CaptionRect();
+  if (!strip.Contains(at)) return false;
+  if (button == platform::TMouseButton::Left && FrameButtonAt(strip, at) == TFrameButton::None) SetMaximized(true);
+  else CaptionMouseDown(button, at);
+  return true;
+}
+
+void TDocumentFrame::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint at) {
+  if (!CaptionMouseDown(button, at)) {
+    Activate();
+    SetFocus();
+  }
+}
+
+void TDocumentFrame::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint at) {
+  CaptionDoubleClick(button, at);
+}
+
+void TDocumentFrame::OnMessage(uint32_t message, int64_t, int64_t) {
+  if (message == kFrameCloseMessage && OnCloseButton) OnCloseButton();
+}
+
+void TDocumentFrame::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
   const TSize size = ClientSize();
   canvas.FillRect({0, 0, size.Width, size.Height}, platform::SystemColor(platform::TSystemColor::Window));
-  canvas.FillRect({0, 0, size.Width, ScaleDesignPixels(kTitleDesignHeight)}, kTitleStripColor);
+  PaintCaption(canvas, updateRect);
   canvas.FrameRect({0, 0, size.Width, size.Height}, platform::SystemColor(platform::TSystemColor::ButtonShadow));
 }
 
 TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   gMainForm = this;
+  // A click on the frame's bars would give the frame the keyboard (the toolkit gives it to the
+  // first window up the parents that takes it): the frame takes keys only while no document
+  // window has them, which the toolkit does by itself.
+  SetTakesFocus(false);
   SetCaption(kApplicationTitle);
   const int32_t minimum = ScaleDesignPixels(kMainMinimumDesignSize);
   platform::SetMinimumClientSize(*this, {minimum, minimum});
@@ -474,25 +588,113 @@ TDocumentFrame& TMainForm::AddDocumentFrame(String title) {
   return AdoptDocumentFrame(std::make_unique<TDocumentFrame>(*Area, std::move(title)));
 }
 
+// A new window's normal rectangle: nearly the whole area, stepped down and right from the
+// last one by a frame and a caption button while others are open, and back to the corner when
+// the next step would leave less than twice the least window size.
+TRect TMainForm::NextNormalBounds(bool onlyWindow) {
+  const TSize area = Area->ClientSize();
+  const int32_t step = ScaleDesignPixels(kCascadeDesignStep);
+  const int32_t least = ScaleDesignPixels(kLeastDocumentDesignSize);
+  if (onlyWindow) {
+    CascadeOffset = {0, 0};
+  } else {
+    CascadeOffset = {CascadeOffset.X + step, CascadeOffset.Y + step};
+    if (CascadeOffset.X + 2 * least >= area.Width || CascadeOffset.Y + 2 * least >= area.Height) CascadeOffset = {0, 0};
+  }
+  const int32_t margin = ScaleDesignPixels(6);
+  return {CascadeOffset.X + margin, CascadeOffset.Y + margin, std::max(CascadeOffset.X + margin + least, area.Width - 2 * margin),
+          std::max(CascadeOffset.Y + margin + least, area.Height - 2 * margin)};
+}
+
 TDocumentFrame& TMainForm::AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame) {
+  // New windows open maximised when the last one closed so, or follow a maximised active one.
+  const bool maximize = MaximizedFrame() != nullptr || (GetOptionsHolder().Live.Maximize != 0);
+  frame->SetBounds(NextNormalBounds(Frames.empty()));
   Frames.push_back(std::move(frame));
+  TDocumentFrame& added = *Frames.back();
   CommandUnitFlags() |= CommandFlag::WindowsChanged;
-  Cascade();
-  Frames.back()->Show();
+  if (maximize) {
+    added.SetMaximized(true);
+    added.NormalBoundsFollowArea = true;
+  }
+  added.Show();
+  FrameActivated(added);
   RequestUIUpdate();
-  return *Frames.back();
+  return added;
 }
 
 void TMainForm::RemoveDocumentFrame(TDocumentFrame& frame) {
   auto it = std::find_if(Frames.begin(), Frames.end(), [&](const auto& f) { return f.get() == &frame; });
   if (it == Frames.end()) return;
+  // The last window to close decides whether the next one opens maximised.
+  if (Frames.size() == 1) GetOptionsHolder().Live.Maximize = frame.Maximized() ? 1 : 0;
+  const bool wasMaximized = frame.Maximized();
   std::unique_ptr<TDocumentFrame> leaving = std::move(*it);
   Frames.erase(it);
   leaving.reset();
+  if (wasMaximized) PassMaximizedState(frame);
+  SyncMaximizedFrames();
   RequestUIUpdate();
 }
 
+// The last shown window other than the one leaving comes forward, maximised.
+void TMainForm::PassMaximizedState(const TDocumentFrame& leaving) {
+  for (auto it = Frames.rbegin(); it != Frames.rend(); ++it)
+    if (it->get() != &leaving && !(*it)->Minimized()) {
+      (*it)->SetMaximized(true);
+      (*it)->SetFocus();
+      return;
+    }
+}
+
+TDocumentFrame* TMainForm::MaximizedFrame() const {
+  for (const auto& frame : Frames)
+    if (frame->Maximized() && !frame->Minimized()) return frame.get();
+  return nullptr;
+}
+
+void TMainForm::FrameActivated(TDocumentFrame& frame) {
+  platform::BringChildToFront(frame);
+  TDocumentFrame* maximized = MaximizedFrame();
+  if (maximized && maximized != &frame) {
+    maximized->SetMaximized(false);
+    frame.SetMaximized(true);
+  }
+  SyncMaximizedFrames();
+}
+
+void TMainForm::SyncMaximizedFrames() {
+  if (!Area) return;
+  const TSize area = Area->ClientSize();
+  TDocumentFrame* shown = nullptr;
+  const int32_t margin = ScaleDesignPixels(6);
+  for (auto& frame : Frames) {
+    // A window opened maximised before the area had its size keeps a normal rectangle that
+    // grows with the area until the user restores it.
+    if (frame->NormalBoundsFollowArea) {
+      TRect& normal = frame->RestoredBounds;
+      normal.Right = std::max(normal.Right, area.Width - 2 * margin);
+      normal.Bottom = std::max(normal.Bottom, area.Height - 2 * margin);
+    }
+    if (frame->Maximized() && !frame->Minimized()) {
+      frame->SetBounds({0, 0, area.Width, area.Height});
+      shown = frame.get();
+    }
+  }
+  if (!MenuBar_) return;
+  if (shown) {
+    TDocumentFrame* target = shown;
+    MenuBar_->ShowFrameButtons([this, target](TFrameButton button) {
+      for (auto& frame : Frames)
+        if (frame.get() == target) target->PressFrameButton(button);
+    });
+  } else {
+    MenuBar_->ShowFrameButtons({});
+  }
+}
+
 void TMainForm::Cascade() {
+  for (auto& frame : Frames) frame->SetMaximized(false);
   std::vector<TDocumentFrame*> shown;
   for (auto& frame : Frames)
     if (!frame->Minimized()) shown.push_back(frame.get());
@@ -503,6 +705,7 @@ void TMainForm::Cascade() {
 }
 
 void TMainForm::Tile(bool horizontal) {
+  for (auto& frame : Frames) frame->SetMaximized(false);
   std::vector<TDocumentFrame*> shown;
   for (auto& frame : Frames)
     if (!frame->Minimized()) shown.push_back(frame.get());
@@ -577,11 +780,12 @@ bool TMainForm::AskAboutUnsavedWork() {
   for (auto it = Frames.rbegin(); it != Frames.rend(); ++it) {
     TDocumentFrame& frame = **it;
     if (!frame.HasUnsavedChanges || !frame.HasUnsavedChanges()) continue;
-    const int answer = MessageDlgFmtW(kSaveChangesQuestion, frame.Title(), TMsgDlgType::Confirm,
+    const int answer = MessageDlgFmtW(kSaveChangesQuestion, frame.FileName ? frame.FileName() : frame.Title(), TMsgDlgType::Confirm,
                                       MsgDlgButtons::Yes | MsgDlgButtons::No | MsgDlgButtons::Cancel);
     if (answer == ModalResult::No) continue;
     if (answer == ModalResult::Yes)
-      MessageDlgFmtW(kCannotSaveYet, frame.Title(), TMsgDlgType::Warning, MsgDlgButtons::OK);
+      MessageDlgFmtW(kCannotSaveYet, frame.FileName ? frame.FileName() : frame.Title(), TMsgDlgType::Warning,
+                     MsgDlgButtons::OK);
     return false;
   }
   return true;
@@ -610,6 +814,8 @@ void TMainForm::HandleTimer(uint32_t id) {
     if (TDoc* doc = GetActiveDoc()) RunSpotlightScrollRequestStep(*doc);
   if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
   if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
+  // The XML nodes a load of a package left pooled go back to the system once the program idles.
+  if (id == MainTimer::Periodic) ReleaseXmlNodePool();
   if (id == MainTimer::Spelling) RunSpellingTick();
   if (id == MainTimer::SpellingAnimation) AdvanceSpellingAnimation();
   if (id == MainTimer::Refresh) OfferMissingModulesWhenIdle();

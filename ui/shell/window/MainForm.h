@@ -6,6 +6,7 @@
 #include "foundation/interface/MenuResources.h"
 #include "platform/FrameWindow.h"
 #include "platform/Window.h"
+#include "ui/shell/window/FrameButtons.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace qlx {
 
 class TMenuBar;
+class TControlText;
 class TCommandBarBand;
 class TDocBar;
 class TStatusBar;
@@ -42,22 +44,51 @@ inline constexpr uint32_t kSlotInterval = 150, kDragActivateDelay = 1000;
 
 // A document in the document area: the base of the document window, and a framed child
 // that only shows where a document sits when nothing more is wanted. It knows whether its
-// document has unsaved work.
+// document has unsaved work. Its caption strip names the document and holds the minimise,
+// maximise and close buttons; maximised, the window fills the document area without a strip,
+// and the main window's caption and menu bar take over the name and the buttons.
 class TDocumentFrame : public platform::TWindow {
  public:
   TDocumentFrame(platform::TWindow& area, String title);
+  ~TDocumentFrame() override;
   const String& Title() const { return TitleText; }
+  void SetTitle(String title);
   bool Minimized() const { return Minimized_; }
   void SetMinimized(bool minimized);
+  bool Maximized() const { return Maximized_; }
+  // Fills the document area (the normal bounds are kept for the restore), or goes back.
+  void SetMaximized(bool maximized);
   std::function<bool()> HasUnsavedChanges;  // empty: nothing to lose
+  // The document's file as the close question names it (empty: the caption).
+  std::function<String()> FileName;
+  // The close button: the document window asks to save and closes its document.
+  std::function<void()> OnCloseButton;
   TRect RestoredBounds;
+  bool NormalBoundsFollowArea = false;
+  // Acts as a click on the button of the frame would.
+  void PressFrameButton(TFrameButton button);
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnMessage(uint32_t message, int64_t wParam, int64_t lParam) override;
+  // The strip above the client part (none while maximised), its painting, and its clicks: a
+  // derived window paints it and hands it presses before its own work, so a click on the
+  // strip never reaches what lies below.
+  int32_t CaptionHeight() const;
+  TRect CaptionRect() const;
+  void PaintCaption(platform::TCanvas& canvas, const TRect& updateRect);
+  bool CaptionMouseDown(platform::TMouseButton button, TPoint at);
+  bool CaptionDoubleClick(platform::TMouseButton button, TPoint at);
+  // The frame's layout changed (maximised or back): the derived window arranges its parts.
+  virtual void FrameChanged() {}
 
  private:
   String TitleText;
   bool Minimized_ = false;
+  bool Maximized_ = false;
+  std::unique_ptr<TControlText> CaptionFont;
 };
 
 class TMainForm final : public platform::TWindow {
@@ -100,6 +131,14 @@ class TMainForm final : public platform::TWindow {
   // Frees a document window (its document is closing).
   void RemoveDocumentFrame(TDocumentFrame& frame);
   const std::vector<std::unique_ptr<TDocumentFrame>>& DocumentFrames() const { return Frames; }
+
+  // A document window became the active one: it comes to the front, maximised when the one
+  // before it was, and the menu bar carries the buttons of a maximised window.
+  void FrameActivated(TDocumentFrame& frame);
+  // The maximised window fills the area again and the menu bar shows or hides its buttons.
+  void SyncMaximizedFrames();
+  TDocumentFrame* MaximizedFrame() const;
+  void PassMaximizedState(const TDocumentFrame& leaving);
 
   void Cascade();
   void Tile(bool horizontal);
@@ -149,6 +188,10 @@ class TMainForm final : public platform::TWindow {
   bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
+  // Where the next document window's normal rectangle starts in the area (it steps down and
+  // right for each window while others are open).
+  TPoint CascadeOffset;
+  TRect NextNormalBounds(bool onlyWindow);
   void BuildMenus();
   void LayoutChildren();
   TRect ClientWorkRect() const;

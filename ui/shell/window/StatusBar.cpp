@@ -195,6 +195,7 @@ int32_t ZoomFromPosition(const TZoomSlider& s, int32_t x) {
 
 TStatusBar::TStatusBar(platform::TWindow& parent)
     : TWindow(&parent, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {
+  SetTakesFocus(false);
   for (int panel = 0; panel < kStatusPanelCount; ++panel)
     Widths[size_t(panel)] = ScaleDesignPixels(kStatusPanelDesignWidths[size_t(panel)]);
 }

@@ -106,7 +106,7 @@ TEST_F(ListNumberingTest, NumberStylesAsText) {
       {5, 8, 9, ""},
       {INT_MAX, NumberStyle::Decimal, 9, "2147483647"},
       {INT_MIN, NumberStyle::CardinalText, 9,
-       "Two billion one hundred fourty-seven million four hundred eighty-three thousand six hundred fourty-eight"},
+       "Two billion one hundred forty-seven million four hundred eighty-three thousand six hundred forty-eight"},
   };
   for (const TStyleCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Number) + " style " + std::to_string(c.Style));

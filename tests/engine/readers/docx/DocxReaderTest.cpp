@@ -1,3 +1,4 @@
+#include "engine/operations/formatting/ListNumbering.h"
 #include "engine/readers/docx/DocxPackage.h"
 #include "fuzz/FuzzStoredZip.h"
 #include "engine/model/shapes/DocGraphic.h"
@@ -13,7 +14,8 @@
 namespace qlx::test {
 namespace {
 
-// Each generated fixture shows one feature; its whole model is compared with the expected dump.
+// Each generated fixture shows one feature; its whole model is compared with the expected dump,
+// and it lays out.
 class DocxFixtureDump : public RtfReaderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(DocxFixtureDump, MatchesExpectedDump) {
@@ -24,11 +26,66 @@ TEST_P(DocxFixtureDump, MatchesExpectedDump) {
   ASSERT_TRUE(ok);
   EXPECT_TRUE(boxes.Boxes->Shown.empty());
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/docx_" + name + ".txt");
+  EXPECT_GE(LaidOutPages(*doc), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureDump, testing::ValuesIn(kDocxFeatureFixtures));
 
 class DocxReaderTest : public RtfReaderTest {};
+
+// After a paragraph with a footnote: a first row of vertical-merge continuations has nothing
+// above it to continue, so its cells stay cells with their text; and a row of continuations
+// alone, taken out after loading, leaves the note where the layout finds it.
+TEST_F(DocxReaderTest, MergeContinuationsWithNothingAboveKeepTheirTextAndLayOut) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("merge_continuation_first_row", &ok);
+  ASSERT_TRUE(ok);
+  const std::vector<String> texts = Texts(*doc);
+  for (const char16_t* kept : {u"First", u"Second", u"A2", u"B2", u"Tall", u"Taller", u"After"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(kept));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const String& t) { return t.find(kept) != String::npos; }));
+  }
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
+// The labels of the items, as the numbering gives them.
+std::vector<String> ListLabels(TDoc& doc) {
+  RenumberLists(doc);
+  std::vector<String> labels;
+  for (int32_t i = 0; i < doc.MainParagraphCount(); ++i) {
+    const TPar& par = doc.Paragraph(i);
+    if (par.Label()) labels.push_back(par.Label()->PlainText());
+  }
+  return labels;
+}
+
+// A list override that changes only the format of a level keeps that format, and its items
+// count on with the definition's other items.
+TEST_F(DocxReaderTest, AFormatOnlyListOverrideKeepsItsFormatAndCountsOn) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("list_format_override", &ok);
+  ASSERT_TRUE(ok);
+  const std::vector<String> labels = ListLabels(*doc);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_TRUE(labels[0].starts_with(u"1.")) << platform::Utf16ToUtf8(labels[0]);
+  EXPECT_TRUE(labels[1].starts_with(u"B.")) << platform::Utf16ToUtf8(labels[1]);
+  EXPECT_TRUE(labels[2].starts_with(u"C.")) << platform::Utf16ToUtf8(labels[2]);
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
+// Names match by namespace, whatever prefix the package binds to it; an equation keeps its
+// text (as the suite's text export shows it).
+TEST_F(DocxReaderTest, NamespacesMatchByUriAndEquationsKeepTheirText) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("other_prefix", &ok);
+  ASSERT_TRUE(ok);
+  const std::vector<String> texts = Texts(*doc);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], u"Bound to another prefix" + Mark());
+  EXPECT_EQ(texts[1], u"Energy: E=mc2" + Mark());
+  EXPECT_NE(DumpModel(*doc).find("[b=1]Bound"), std::string::npos);
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
 
 // A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
 // message; nothing of the package reaches the document.

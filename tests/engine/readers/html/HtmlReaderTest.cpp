@@ -119,6 +119,7 @@ TEST_F(HtmlReaderTest, TextComesThroughAsABrowserShowsIt) {
     SCOPED_TRACE(c.Name);
     auto doc = LoadPage("<html><body>" + c.Page + "</body></html>");
     EXPECT_EQ(Texts(*doc), c.Expected);
+    EXPECT_EQ(LaidOutPages(*doc), 1);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/model/document/EngineStartup.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/sections/Section.h"
+#include "engine/writers/wordbinary/CompoundFileWriter.h"
 #include "engine/readers/plaintext/TextConversionDialog.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/startup/GlobalManagers.h"
@@ -123,6 +124,41 @@ TEST_F(DocumentLoaderTest, AnEmptyFileIsDetectedAsPlainText) {
   TDocOpeningOptions options = FileOptions(path);
   EXPECT_TRUE(LoadDocument(*doc, options));
   EXPECT_EQ(options.Format, kFormatPlainText);
+}
+
+// A file that looks like a compound file or a zip package but that no reader can open (cut
+// short, its directory damaged, an encrypted package, a zip bomb) gives the loader's message,
+// never pages of its bytes as text. Asked for as plain text, it is read as text.
+TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
+  const std::string doc = test::ReadFixture("data/doc/list_tables.doc");
+  std::string damagedDirectory = doc;
+  const uint32_t directorySector = static_cast<uint8_t>(doc[48]) | static_cast<uint8_t>(doc[49]) << 8;
+  for (size_t i = 512 * (size_t{directorySector} + 1); i < 512 * (size_t{directorySector} + 2) && i < doc.size(); ++i)
+    damagedDirectory[i] = '\xFF';
+  TCompoundFileWriter encrypted;
+  encrypted.SetStream("EncryptionInfo", Bytes(200, '\x04'));
+  encrypted.SetStream("EncryptedPackage", Bytes(5000, '\x5A'));
+  const std::pair<const char*, std::string> cases[] = {
+      {"truncated.doc", doc.substr(0, doc.size() / 2)},
+      {"directory.doc", damagedDirectory},
+      {"encrypted.docx", encrypted.Build()},
+      {"zip_bomb.docx", test::ReadFixture("data/docx/zip_bomb.docx")},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    Boxes.Boxes->Shown.clear();
+    const String path = WriteFile(name, bytes);
+    auto loaded = NewDoc();
+    TDocOpeningOptions options = FileOptions(path);
+    EXPECT_FALSE(LoadDocument(*loaded, options));
+    ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u);
+    EXPECT_NE(Boxes.Boxes->Shown[0].Text.find("Error opening document"), std::string::npos);
+    EXPECT_EQ(loaded->ParagraphCount(), 1);
+    EXPECT_EQ(loaded->Paragraph(0).Length, 0);
+  }
+  auto asText = NewDoc();
+  TDocOpeningOptions options = FileOptions(WriteFile("named.txt", doc.substr(0, 2048)), kFormatPlainText);
+  EXPECT_TRUE(LoadDocument(*asText, options));
 }
 
 TEST_F(DocumentLoaderTest, AFileLockedByAnotherProgramIsOpenedThroughACopyOnlyWhenTheUserAgrees) {

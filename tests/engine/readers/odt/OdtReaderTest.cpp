@@ -14,7 +14,8 @@
 namespace qlx::test {
 namespace {
 
-// Each generated fixture shows one feature; its whole model is compared with the expected dump.
+// Each generated fixture shows one feature; its whole model is compared with the expected dump,
+// and it lays out.
 class OdtFixtureDump : public RtfReaderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(OdtFixtureDump, MatchesExpectedDump) {
@@ -25,6 +26,7 @@ TEST_P(OdtFixtureDump, MatchesExpectedDump) {
   ASSERT_TRUE(ok);
   EXPECT_TRUE(boxes.Boxes->Shown.empty());
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/odt_" + name + ".txt");
+  EXPECT_GE(LaidOutPages(*doc), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, OdtFixtureDump, testing::ValuesIn(kOdtFeatureFixtures));

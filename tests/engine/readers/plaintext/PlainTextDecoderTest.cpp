@@ -289,6 +289,50 @@ TEST(PlainTextDecoderTest, LatinCodePagesAreToldApart) {
   }
 }
 
+// What the guess must weigh before the code-page tables: valid UTF-8 beyond ASCII, and the
+// regular zero bytes of UTF-16 without a byte-order mark; then Turkish and Baltic texts in
+// their own pages.
+TEST(PlainTextDecoderTest, StrongEvidenceComesBeforeTheCodePageTables) {
+  const String vietnamese = u"Tôi có thể ăn thủy tinh mà không hại gì. Hôm nay trời đẹp quá, chúng ta đi dạo nhé.";
+  const String japanese = u"私はガラスを食べられます。それは私を傷つけません。\n今日はいい天気ですね。";
+  const String chinese = u"我能吞下玻璃而不伤身体。今天天气很好，我们去公园散步吧。";
+  const String western = u"The quick brown fox jumps over the lazy dog.\nAnd then it rests.";
+  const String turkish = u"Pijamalı hasta yağız şoföre çabucak güvendi. Dün akşam sinemaya gittik ve sonra "
+                         u"istasyonun yakınındaki küçük bir lokantada yemek yedik. Yarın sabah raporu şefime göndermeliyim.";
+  const String latvian = u"Įlinkdama fechtuotojo špaga sublykčiojusi pragręžė apvalų arbūzą. Vakar vakarā mēs gājām "
+                         u"uz kino, bet šodien ļoti līst, tāpēc paliksim mājās un ēdīsim zupu.";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    int Encoding;
+    String Text;
+  } cases[] = {
+      {"UTF-8 Vietnamese", platform::Utf16ToUtf8(vietnamese), kTextEncodingUtf8, vietnamese},
+      {"UTF-8 Japanese", platform::Utf16ToUtf8(japanese), kTextEncodingUtf8, japanese},
+      {"UTF-8 Chinese", platform::Utf16ToUtf8(chinese), kTextEncodingUtf8, chinese},
+      {"UTF-8 with one stray byte", platform::Utf16ToUtf8(vietnamese) + "\xA0" + platform::Utf16ToUtf8(chinese),
+       kTextEncodingUtf8, vietnamese + u"?" + chinese},
+      {"UTF-16 LE Western", test::Utf16(western, false), kTextEncodingUtf16Le, western},
+      {"UTF-16 BE Western", test::Utf16(western, true), kTextEncodingUtf16Be, western},
+      {"UTF-16 LE Japanese", test::Utf16(japanese, false), kTextEncodingUtf16Le, japanese},
+      {"UTF-16 BE Japanese", test::Utf16(japanese, true), kTextEncodingUtf16Be, japanese},
+      {"Turkish", platform::EncodeCodePage(1254, turkish), TextEncodingOfCodePage(1254), turkish},
+      {"Baltic", platform::EncodeCodePage(1257, latvian), TextEncodingOfCodePage(1257), latvian},
+      {"Turkish sample", platform::EncodeCodePage(1254, test::SampleText(8)), TextEncodingOfCodePage(1254),
+       test::SampleText(8)},
+      {"Baltic sample", platform::EncodeCodePage(1257, test::SampleText(11)), TextEncodingOfCodePage(1257),
+       test::SampleText(11)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRead read = Read(c.Bytes);
+    EXPECT_EQ(read.Result.Encoding, c.Encoding);
+    String joined;
+    for (const String& line : read.Texts) joined += (joined.empty() ? u"" : u"\n") + line;
+    EXPECT_EQ(joined, c.Text);
+  }
+}
+
 TEST(PlainTextDecoderTest, WeightsFollowTheTables) {
   // Bytes named with their weights: a single letter scores its own weight.
   struct TCase {

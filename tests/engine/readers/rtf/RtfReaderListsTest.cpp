@@ -4,6 +4,7 @@
 #include "engine/operations/formatting/ListNumbering.h"
 #include "foundation/text/NumberStyles.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 
 namespace qlx::test {
 namespace {
@@ -79,6 +80,32 @@ TEST_F(RtfReaderTest, ListOverridesShareOrCopyTheirDefinitions) {
   EXPECT_EQ(bullet->Levels[0].LevelText, u"\u2022");
   EXPECT_EQ(GetParFormatField(doc.Paragraph(4).Format, TParProp::List), 0);  // \ls5 names no list
   EXPECT_EQ(GetParFormatField(doc.Paragraph(2).Format, TParProp::ListLevel), 8);
+}
+
+// An override that changes only the format of a level keeps that format, and its items count
+// on with the definition's other items: "1.", then "B." and "C.". Saved and read again, the
+// document numbers the same.
+TEST_F(RtfReaderTest, AFormatOnlyListOverrideKeepsItsFormatAndCountsOn) {
+  const std::string rtf =
+      "{\\rtf1{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+      "{\\levelnumbers\\'01;}}\\listid10}}{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+      "{\\listoverride\\listid10\\listoverridecount1{\\lfolevel\\listoverrideformat1{\\listlevel\\levelnfc3\\levelstartat1"
+      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}}\\ls2}}"
+      "\\pard\\ls1 One\\par\\pard\\ls2 Two\\par\\pard\\ls2 Three\\par}";
+  TLoaded loaded = Load(rtf);
+  ASSERT_TRUE(loaded.Result.Ok);
+  const auto labels = [](TDoc& doc) {
+    RenumberLists(doc);
+    std::vector<String> out;
+    for (int32_t i = 0; i < doc.MainParagraphCount(); ++i)
+      if (const TPar* label = doc.Paragraph(i).Label()) out.push_back(label->PlainText().substr(0, 2));
+    return out;
+  };
+  const std::vector<String> expected = {u"1.", u"B.", u"C."};
+  EXPECT_EQ(labels(*loaded.Doc), expected);
+  TLoaded again = Load(SaveRtfToMemory(*loaded.Doc));
+  ASSERT_TRUE(again.Result.Ok);
+  EXPECT_EQ(labels(*again.Doc), expected);
 }
 
 TEST_F(RtfReaderTest, AStyleNamesItsListByAnOverrideDefinedAfterTheStyleSheet) {

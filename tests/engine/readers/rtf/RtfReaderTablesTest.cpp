@@ -191,6 +191,17 @@ TEST_F(RtfReaderTest, FieldsKeepTheirResultsAndEmptyResultsFollowTheFieldType) {
   EXPECT_TRUE(xeBold);
 }
 
+// \chpgn is the page number as a control word: a page field, its result given per page by the
+// layout, as {\field{\*\fldinst PAGE}} would be.
+TEST_F(RtfReaderTest, PageNumberControlWordBecomesAPageField) {
+  TLoaded loaded = Load("{\\rtf1 {\\footer This is page - \\chpgn  of 5\\par}One\\page Two\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  EXPECT_EQ(Texts(*loaded.Doc, TStory::HeadersFooters).front(), u"This is page - 1 of 5" + Mark());
+  const auto& objects = loaded.Doc->RangeObjects();
+  EXPECT_EQ(std::count_if(objects.begin(), objects.end(), [](const auto& f) { return f->FieldType() == TFieldType::Page; }), 1);
+  EXPECT_EQ(LaidOutPages(*loaded.Doc), 2);
+}
+
 TEST_F(RtfReaderTest, IndexEntriesCollectTheirSwitches) {
   TLoaded loaded = Load("{\\rtf1 a{\\xe {\\v Say \"x\"\\:y}{\\*\\rxe mark}{\\txe see b}\\ixe\\yxe reading}\\par}");
   ASSERT_EQ(loaded.Doc->RangeObjects().size(), 1u);

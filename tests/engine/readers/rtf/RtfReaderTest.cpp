@@ -11,7 +11,8 @@
 namespace qlx::test {
 namespace {
 
-// Each fixture shows one behaviour; its whole model is compared with the expected dump.
+// Each fixture shows one behaviour; its whole model is compared with the expected dump,
+// and it lays out.
 class RtfFixtureDump : public RtfReaderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(RtfFixtureDump, MatchesExpectedDump) {
@@ -19,6 +20,7 @@ TEST_P(RtfFixtureDump, MatchesExpectedDump) {
   TLoaded loaded = LoadFixture(name);
   ASSERT_TRUE(loaded.Result.Ok);
   ExpectMatchesDumpFile(DumpModel(*loaded.Doc), "engine/readers/expected/" + name + ".txt");
+  EXPECT_GE(LaidOutPages(*loaded.Doc), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureDump,

@@ -191,6 +191,7 @@ TEST_P(WordBinaryFixtureTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
     }
   EXPECT_EQ(MainLines(*doc), suite);
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/doc_" + name + ".txt");
+  EXPECT_GE(LaidOutPages(*doc), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordBinaryFixtureTest,
@@ -605,6 +606,37 @@ TEST_F(WordBinaryReaderTest, TruncatedFilesFailTheLoad) {
     auto doc = NewDoc();
     TScriptedBoxes boxes;
     EXPECT_FALSE(LoadAs(*doc, file.substr(0, size), kFormatDoc));
+  }
+}
+
+// A style sheet whose last style runs past the sheet's stated end gives up that style, not the
+// file; a phonetic guide (an equation field without a result) shows its base text, as the
+// suite shows it.
+TEST_F(WordBinaryReaderTest, AStyleSheetPastItsEndAndAPhoneticGuideStillRead) {
+  std::string file = ReadFixture("data/doc/style_tables.doc");
+  const size_t fib = WordStreamAt(file);
+  const auto lcbStshf = static_cast<uint32_t>(static_cast<uint8_t>(file[fib + 0xA6]) | static_cast<uint8_t>(file[fib + 0xA7]) << 8);
+  ASSERT_GT(lcbStshf, 30u);
+  Put32(file, fib + 0xA6, lcbStshf - 30);
+  auto cut = NewDoc();
+  ASSERT_TRUE(LoadAs(*cut, file, kFormatDoc));
+  EXPECT_EQ(MainLines(*cut), SuiteLines("data/doc/style_tables.txt"));
+  EXPECT_GT(cut->Styles.Count(), 1);
+  EXPECT_GE(LaidOutPages(*cut), 1);
+
+  auto guided = NewDoc();
+  ASSERT_TRUE(LoadAs(*guided, ReadFixture("data/doc/ruby.doc"), kFormatDoc));
+  EXPECT_EQ(MainLines(*guided), SuiteLines("data/doc/ruby.txt"));
+}
+
+// A continuous break before a section of another orientation starts a new page: the Word 6
+// fixtures whose second section turns landscape page as the suite pages them.
+TEST_F(WordBinaryReaderTest, ASectionOfAnotherOrientationStartsItsOwnPage) {
+  for (const char* name : {"word6_basic", "word6_complex", "word6_headers"}) {
+    SCOPED_TRACE(name);
+    auto doc = NewDoc();
+    ASSERT_TRUE(LoadAs(*doc, ReadFixture(std::string("data/doc/") + name + ".doc"), kFormatDoc));
+    EXPECT_EQ(LaidOutPages(*doc), 2);
   }
 }
 

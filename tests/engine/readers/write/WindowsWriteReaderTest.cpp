@@ -114,6 +114,7 @@ TEST_F(WindowsWriteReaderTest, ReadsTheTextTheSuiteReadsAndTheReviewedModel) {
   ASSERT_TRUE(LoadWrite(*doc, ReadFixture("data/write/write_basic.wri")));
   EXPECT_EQ(Lines(*doc), SuiteLines("data/write/write_basic.txt"));
   ExpectMatchesDumpFile(DumpModel(*doc), "engine/readers/expected/write_basic.txt");
+  EXPECT_GE(LaidOutPages(*doc), 1);
 }
 
 TEST_F(WindowsWriteReaderTest, CharacterAndParagraphRunsComeThrough) {

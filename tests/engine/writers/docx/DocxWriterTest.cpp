@@ -60,7 +60,7 @@ class TPackage {
  private:
   std::string Bytes_;
   TUnpackedZip Zip;
-  std::map<std::string, std::unique_ptr<TXml>> Trees;
+  std::map<std::string, TXmlPtr> Trees;
 };
 
 // Every element of a name below a node, in document order.

@@ -46,7 +46,7 @@ std::string ReadBytes(const fs::path& path) {
 class ClipAndMailTest : public testing::Test {
  protected:
   void SetUp() override {
-    Session = test::StartTestShell({u"-dss"});
+    Session = test::StartTestShell({u"-dss", u"-n"});
     Boxes = test::InstallHeadlessBoxes();
     Library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
   }

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
+#include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/mouse/DocDragDrop.h"
@@ -210,6 +211,52 @@ TEST_F(ClipboardTest, TheHtmlTypeCarriesAFragmentWhoseHeaderOffsetsPointAtIt) {
   EXPECT_EQ(block.substr(start - 22, 22), "<!--StartFragment-->\r\n");
   EXPECT_EQ(block.substr(end, 20), "\r\n<!--EndFragment-->");
   EXPECT_NE(block.substr(start, end - start).find("bold"), std::string::npos);
+  // One page: the writer's own, not wrapped in another.
+  const auto count = [&](std::string_view what) {
+    size_t n = 0;
+    for (size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<html"), 1u);
+  EXPECT_EQ(count("<body"), 1u);
+}
+
+// A picture copied alone goes as a picture, not as text; pasted back, it is the same picture.
+TEST_F(ClipboardTest, APictureCopiedAloneIsOfferedAsAPicture) {
+  auto doc = Load(ReadFixture("data/rtf/pictures_inline.rtf"));
+  int32_t par = -1, at = -1;
+  for (int32_t p = 0; p < doc->MainParagraphCount() && par < 0; ++p) {
+    const String text = doc->Paragraph(p).PlainText();
+    if (const size_t found = text.find(SpecialChar::InlineObject); found != String::npos) {
+      par = p;
+      at = static_cast<int32_t>(found);
+    }
+  }
+  ASSERT_GE(par, 0) << "the fixture holds an inline picture";
+  Select(*doc, par, at, at + 1);
+  ASSERT_TRUE(CopySelectionToClipboard(*doc));
+  const std::string png = Desktop.Data(ClipMime::Png);
+  EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1A\n")) << png.size();
+  EXPECT_EQ(Desktop.Data(ClipMime::Text), "<absent>");
+  EXPECT_FALSE(Desktop.Data(ClipMime::Html).empty());
+  EXPECT_FALSE(Desktop.Data(ClipMime::Rtf).empty());
+}
+
+// A page longer than the reader takes is pasted as far as it was read, and the user is told.
+TEST_F(ClipboardTest, AnOverlongPastedPageSaysItWasCut) {
+  std::string page = "<html><body><p>Beginning</p>";
+  for (size_t i = 0; i < 210'000; ++i) page += "<i>x</i>";
+  page += "<p>The end</p></body></html>";
+  auto target = Load(kTargetRtf);
+  Desktop.Put({{"text/html", page}, {"text/plain", "no"}});
+  PlaceCaret(*target, 0, 0);
+  TScriptedBoxes boxes;
+  ExecuteClipboardCommand(*target, ClipboardCmd::Paste);
+  const std::string text = Text(*target);
+  EXPECT_NE(text.find("Beginning"), std::string::npos);
+  EXPECT_EQ(text.find("The end"), std::string::npos);
+  ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
+  EXPECT_NE(boxes.Boxes->Shown[0].Text.find("only its beginning was pasted"), std::string::npos);
 }
 
 // Content other programs put on the clipboard, by its MIME types.

@@ -33,7 +33,7 @@ namespace {
 class DocDispatcherTest : public testing::Test {
  protected:
   void SetUp() override {
-    Session = test::StartTestShell({u"-dss"});
+    Session = test::StartTestShell({u"-dss", u"-n"});
     Boxes = test::InstallHeadlessBoxes();
   }
   void TearDown() override {

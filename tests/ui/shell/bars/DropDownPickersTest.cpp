@@ -285,7 +285,7 @@ TEST_F(DropDownPickersTest, StyleBoxOffersAnUnknownNameAsANewStyle) {
 TEST_F(DropDownPickersTest, LinkCommandHandsWebPagesToTheBrowserOnly) {
   std::vector<std::vector<String>> launched;
   TLinkServices& services = LinkServices();
-  const auto keptLaunch = services.Launch;
+  const auto keptLaunch = services.Launch.Get();
   services.Launch = [&launched](const String& program, const std::vector<String>& arguments) {
     std::vector<String> call{program};
     call.insert(call.end(), arguments.begin(), arguments.end());

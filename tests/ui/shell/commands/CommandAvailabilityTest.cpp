@@ -80,7 +80,7 @@ class CommandAvailabilityTest : public testing::Test {
 };
 
 TEST_F(CommandAvailabilityTest, WithoutADocument) {
-  Start({});
+  Start({u"-n"});
   ASSERT_EQ(GetActiveDoc(), nullptr);
   ExpectCases({
       {"Open", 120, kEnabled},

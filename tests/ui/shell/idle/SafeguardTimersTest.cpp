@@ -50,6 +50,9 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
   // Saved an hour ago, so the backup of the saved file and that of the edited text differ
   // in their stamps.
   ASSERT_TRUE(platform::SetFileWriteTime(file, platform::CurrentFileTime() - int64_t{3600} * 1000000000));
+  // Readable by the group and others: every backup keeps the document's own mode.
+  const std::filesystem::path documentPath = platform::Utf16ToUtf8(file);
+  std::filesystem::permissions(documentPath, std::filesystem::perms(0644));
   auto session = StartShell(gSafeguardArgc, gSafeguardArgv, {u"-dss", file}, options);
   InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   TDoc& doc = *session->Documents->Documents().at(0);
@@ -69,6 +72,7 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
     EXPECT_EQ(name.rfind("char_format ", 0), 0u) << name;
     for (const auto& e : std::filesystem::recursive_directory_iterator(backups))
       if (e.path().filename() == name) {
+        EXPECT_EQ(std::filesystem::status(e.path()).permissions(), std::filesystem::perms(0644)) << name;
         const std::string bytes = platform::ReadWholeFile(platform::Utf8ToUtf16(e.path().string())).value_or("");
         if (bytes.find("XQJ") != std::string::npos) editedText = bytes;
       }

@@ -15,6 +15,8 @@
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 
+#include "ui/document/files/SaveCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -139,6 +141,26 @@ TEST_F(AppErrorHandlerTest, AFaultInADocumentOperationClosesItAndKeepsItsSafeCop
   const String copy = SafeCopyFileOf(restored);
   Session->Documents->CloseDocument(restored);
   EXPECT_FALSE(platform::FileExists(copy));
+}
+
+// Yes to the emergency question saves the failing document under the name the user picks in
+// the Save As dialog, which shows the emergency's title; the document then closes.
+TEST_F(AppErrorHandlerTest, YesToTheEmergencySaveWritesTheDocumentUnderTheChosenName) {
+  const String chosen = platform::Utf8ToUtf16(test::MakeScratchFolder()) + u"/rescued.rtf";
+  std::string dialogTitle;
+  TSaveAsDialogRunner old = SetSaveAsDialogRunner([&](const TSaveAsRequest& request) {
+    dialogTitle = request.Title;
+    return TSaveAsAnswer{true, chosen, 1, false};
+  });
+  TDoc* failing = Session->Documents->Documents()[0];
+  Boxes->Script = {ModalResult::OK, ModalResult::Yes};
+  InjectFault([failing] { failing->BeginGuardedOperation(); });
+  SetSaveAsDialogRunner(std::move(old));
+  EXPECT_EQ(dialogTitle, "Emergency saving " + platform::Utf16ToUtf8(Paths[0]));
+  const std::optional<std::string> saved = platform::ReadWholeFile(chosen);
+  ASSERT_TRUE(saved.has_value()) << "nothing was saved";
+  EXPECT_NE(saved->find("QZX"), std::string::npos);
+  ASSERT_EQ(Session->Documents->Documents().size(), 1u);
 }
 
 // The desktop ends the session without letting the program ask: the session is asked to

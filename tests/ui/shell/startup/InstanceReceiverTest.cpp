@@ -29,7 +29,7 @@ char* gReceiverArgv[] = {gReceiverProgram, nullptr};
 
 class InstanceReceiverTest : public testing::Test {
  protected:
-  void SetUp() override { Start({u"-dss"}); }
+  void SetUp() override { Start({u"-dss", u"-n"}); }
   void Start(std::vector<String> arguments) {
     Runtime = test::MakeScratchFolder();
     ::chmod(Runtime.c_str(), 0700);

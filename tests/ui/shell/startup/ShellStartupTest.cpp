@@ -8,6 +8,7 @@
 #include "foundation/startup/StartupTable.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Forms.h"
+#include "platform/HookRegistry.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
 #include "proofing/spelling/SpellcheckManager.h"
@@ -94,7 +95,8 @@ TEST_F(ShellStartupTest, TheMainWindowAndTheManagersStandUpAndGoAgain) {
   ASSERT_EQ(session->Documents->Documents().size(), 1u);
   EXPECT_GT(session->Documents->Documents()[0]->ParagraphCount(), 0);
   ASSERT_EQ(form->DocumentFrames().size(), 1u);
-  EXPECT_EQ(form->DocumentFrames()[0]->Title(), file);
+  // Its frame is captioned with the document's name.
+  EXPECT_EQ(form->DocumentFrames()[0]->Title(), u"char_format.rtf");
   EXPECT_EQ(GetCommandTargetDoc(), session->Documents->Documents()[0]);
 
   // The after-start-up message arrives through the loop; then the refresh pass runs.
@@ -246,6 +248,33 @@ TEST_F(ShellStartupTest, TheRefreshPassRunsInsideModalLoops) {
   form.ShowModal();
   EXPECT_TRUE(watcher.RefreshSeen);
   EXPECT_TRUE(watcher.RequestTaken);
+  Stop(std::move(session));
+}
+
+// The program's real start-up fills every seam a lower layer left for it, as each seam
+// declared itself; one whose feature is not built yet says so where it is declared and is
+// listed here, until it is filled and its declaration has to say who fills it.
+TEST_F(ShellStartupTest, TheRealStartUpLeavesNoSeamEmpty) {
+  auto session = Start({u"-dss"});
+  std::string waiting;
+  int seams = 0;
+  for (const THookBase* hook : RegisteredHooks()) {
+    ++seams;
+    switch (hook->Filler()) {
+      case THookFiller::Engine:
+      case THookFiller::Program:
+        EXPECT_TRUE(hook->Installed()) << "the start-up left empty: " << hook->Name();
+        break;
+      case THookFiller::NotYetBuilt:
+        EXPECT_FALSE(hook->Installed()) << "filled now, so its declaration should say who fills it: " << hook->Name();
+        waiting += std::string("  ") + hook->Name() + "\n";
+        break;
+      case THookFiller::Optional:
+        break;
+    }
+  }
+  EXPECT_GT(seams, 50);
+  std::printf("Seams waiting for features not built yet:\n%s", waiting.c_str());
   Stop(std::move(session));
 }
 

@@ -24,7 +24,7 @@ namespace {
 class DocBarDragOverTest : public testing::Test {
  protected:
   void SetUp() override {
-    Session = test::StartTestShell({u"-dss"});
+    Session = test::StartTestShell({u"-dss", u"-n"});
     platform::ProcessPendingEvents();
     TDocDispatcher& documents = *GetDocDispatcher();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(documents.NewDocument({}, 0, 0));

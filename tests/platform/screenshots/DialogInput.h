@@ -1,0 +1,57 @@
+// The X server's input (TXServerInput) aimed at the controls of this process's dialogs by
+// their object names, for tests whose dialogs run their own loops: the strokes that open a
+// menu or a dialog are queued in the server together with the ones that act in it, and the
+// program reads them afterwards, as it reads a fast typist's keys.
+#pragma once
+
+#include "platform/Types.h"
+#include "tests/platform/screenshots/XServerInput.h"
+
+#include <string>
+#include <vector>
+
+namespace qlx::test {
+
+// Whether the modal dialog (or, with none, a shown tool window) has this object name,
+// without waiting for it.
+bool DialogIsUp(const std::string& objectName);
+
+// One key stroke with the modifiers held around it.
+struct TKeyStroke {
+  uint32_t Keysym;
+  unsigned Modifiers = XModifier::None;
+};
+
+class TDialogInput {
+ public:
+  TDialogInput();
+  // The server offers the extension and the connection stands.
+  bool Ok() const { return X.Ok(); }
+
+  void MoveTo(TPoint screen);
+  // The top-level window under the pointer takes the keyboard, as clicking it would give it
+  // under a click-to-focus window manager (a click does this itself).
+  void FocusUnderPointer();
+  void Click(TPoint screen);
+  void DoubleClick(TPoint screen);
+  void Key(uint32_t keysym, unsigned modifiers = XModifier::None);
+  // Strokes sent to the server together, before the program reads any.
+  void Keys(const std::vector<TKeyStroke>& strokes);
+  // Each character as the key that types it (Shift where the map needs it).
+  void Type(const std::string& text);
+
+  // Controls of the active modal dialog (else of a shown tool window), by object name: a
+  // click at the middle (a check box's or radio button's at its box), and typing after
+  // selecting what an edit holds. False when there is no such visible control.
+  bool ClickChild(const std::string& name);
+  bool DoubleClickChildItem(const std::string& name, int row);
+  bool TypeIntoChild(const std::string& name, const std::string& text);
+  // A list's or combo box's item by keys: the control is focused with a click, then Home
+  // and Down as often as the row says (and Enter in a combo box's open list).
+  bool ChooseItem(const std::string& name, int row);
+
+ private:
+  TXServerInput X;
+};
+
+}  // namespace qlx::test

@@ -1,0 +1,454 @@
+// The reference and insert dialogs on a real display (Xvfb), driven by the X server's own
+// input (XTest): each opens from its command (menu keys or hot key where the program has
+// them), takes clicks and typing, applies its choice as one undo step, and shows what it
+// looked like. A table of contents and an index built through their dialogs are read back
+// by the office suite from the saved file.
+#include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/shapes/Shape.h"
+#include "engine/model/shapes/ShapeProps.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/Forms.h"
+#include "platform/Process.h"
+#include "platform/ProgramRun.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/interop/OfficeInteropSupport.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QListWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
+
+constexpr int32_t kUndoCommand = 3840;
+
+void SaveReferenceShot(const platform::TSurface& shot, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+std::vector<const TField*> FieldsOfType(TDoc& doc, uint8_t type) {
+  UpdateRangeObjects(doc);
+  std::vector<const TField*> fields;
+  for (const auto& object : doc.RangeObjects())
+    if (object->Kind == TRangeKind::Field && object->Type == type) fields.push_back(object.get());
+  return fields;
+}
+
+// The model as the text holds it: range objects and shapes whose marks left the text with an
+// Undo stay with the redo step that can bring them back, so they are not part of the document.
+std::string PlacedModel(TDoc& doc) {
+  const std::string dump = test::DumpModel(doc);
+  std::string out;
+  bool skipping = false;
+  size_t start = 0;
+  while (start < dump.size()) {
+    size_t end = dump.find('\n', start);
+    if (end == std::string::npos) end = dump.size();
+    const std::string line = dump.substr(start, end - start);
+    start = end + 1;
+    if (skipping && line.rfind("    ", 0) == 0) continue;  // the skipped object's own lines
+    skipping = false;
+    const auto placed = [&](size_t prefix, const char* mark) {
+      const std::string number = line.substr(prefix, line.find(' ', prefix) - prefix);
+      return dump.find(std::string(mark) + number + "]") != std::string::npos;
+    };
+    if ((line.rfind("range ", 0) == 0 && !placed(6, "[<")) || (line.rfind("shape ", 0) == 0 && !placed(6, "[object "))) {
+      skipping = true;
+      continue;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string CodeOf(const TField* field) { return field ? platform::Utf16ToUtf8(field->Code) : std::string("<none>"); }
+
+class ReferenceDialogsOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/reference_dialogs.rtf")},
+                                   platform::ApplicationMode::Windowed);
+    test::SettleEvents();
+    ASSERT_TRUE(test::WaitExposed(Form()));
+    Boxes = std::make_unique<test::TScriptedBoxes>();
+    ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
+    // The pointer rests on the document, whose window has the keyboard.
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+    Loaded = PlacedModel(Doc());
+  }
+  void TearDown() override {
+    if (Boxes)
+      for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
+    Boxes.reset();
+    test::StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  TDoc& Doc() { return *GetActiveDoc(); }
+  void PutCaret(int32_t par, int32_t offset) {
+    ClearSelection(Doc(), 0);
+    Doc().Caret = TDocPos{par, offset};
+  }
+
+  // Opens a dialog (`open` runs in the program's loop), runs `script` on it once it is
+  // shown, captures it before the script's last step (`closing`), and waits for the end.
+  struct TRun {
+    platform::TSurface Shot;
+    bool Scripted = false;
+  };
+  void RunDialog(TRun& run, const std::string& formName, const std::function<void()>& open,
+                 const std::function<void()>& script, const std::function<void()>& closing) {
+    test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+    // The keys that open a dialog return only once it closes (it runs its own loop), so the
+    // script waits for the dialog by looking again every few moments.
+    std::vector<std::unique_ptr<test::TOneShotTimer>> polls;
+    std::function<void()> poll = [&] {
+      if (!test::DialogIsUp(formName)) {
+        polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+        return;
+      }
+      test::WaitForModalDialog(formName);
+      script();
+      test::CaptureModalDialog(run.Shot);
+      run.Scripted = true;
+      closing();
+    };
+    polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+    open();
+    test::SettleEvents();
+  }
+  // The step just taken goes back with one Undo, to the model the test started from.
+  void ExpectOneUndoRestores() {
+    ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(PlacedModel(Doc()), Loaded);
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  // A message a dialog shows unasked is recorded, not left waiting for a user.
+  std::unique_ptr<test::TScriptedBoxes> Boxes;
+  test::TDialogInput Input;
+  std::string Loaded;
+};
+
+// Insert > Date & Time by its menu keys: a pattern and "Update automatically" make a DATE
+// field with the picture.
+TEST_F(ReferenceDialogsOnDisplayTest, DateAndTimeInsertsAFieldWithThePickedPattern) {
+  PutCaret(1, 0);
+  TRun run;
+  RunDialog(run, "DateTimeForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'d'}}); },
+      [&] {
+        Input.ChooseItem("FmtLstBx", 5);  // "yyyy-MM-dd" in the US English list
+        Input.ClickChild("AutoUpdateChkBx");
+      },
+      [&] { Input.Key(XKey::Return); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(run.Shot, "date_time_dialog");
+  const std::vector<const TField*> dates = FieldsOfType(Doc(), 31);
+  ASSERT_EQ(dates.size(), 1u);
+  EXPECT_EQ(CodeOf(dates.front()), "DATE \\@ \"yyyy-MM-dd\"");
+  ExpectOneUndoRestores();
+  GetOptionsHolder().DateTime = {};
+}
+
+
+// The Field dialog from its command: a page number in lower-case roman numerals, and a note
+// reference, whose note gets a hidden bookmark in the same undo step as the field.
+TEST_F(ReferenceDialogsOnDisplayTest, TheFieldDialogInsertsTheChosenFieldAsOneStep) {
+  struct TFieldCase {
+    const char* Name;
+    int Row;
+    const char* OptionList;
+    int OptionRow;
+    uint8_t Type;
+    const char* Code;
+  };
+  const TFieldCase cases[] = {
+      {"page in roman", 18, "NumFmtLstBx", 3, 33, "PAGE \\* roman \\* MERGEFORMAT"},
+      {"note reference", 24, "FootnoteLstBx", 0, 72, "NOTEREF \"_Ref1\" \\f \\* MERGEFORMAT"},
+  };
+  for (const TFieldCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PutCaret(6, 5);
+    TRun run;
+    RunDialog(
+        run, "FieldForm", [] { ExecuteCommand(3630); },
+        [&] {
+          Input.ChooseItem("FieldLstBx", c.Row);
+          Input.ChooseItem(c.OptionList, c.OptionRow);
+        },
+        [&] { Input.ClickChild(platform::kOKButton); });
+    ASSERT_TRUE(run.Scripted);
+    SaveReferenceShot(run.Shot, std::string("field_dialog_") + (c.Type == 33 ? "page" : "noteref"));
+    const std::vector<const TField*> fields = FieldsOfType(Doc(), c.Type);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(CodeOf(fields.front()), c.Code);
+    ExpectOneUndoRestores();
+  }
+}
+
+// Insert > Hyperlink by its menu keys: a web address with its own text, and a bookmark of
+// the document as "#" and its name.
+TEST_F(ReferenceDialogsOnDisplayTest, TheHyperlinkDialogLinksTheTypedTarget) {
+  struct TLinkCase {
+    const char* Target;
+    const char* Text;
+    const char* Code;
+  };
+  const TLinkCase cases[] = {
+      {"https://example.org/fruit", "Fruit site", "HYPERLINK \"https://example.org/fruit\""},
+      {"#Intro", "", "HYPERLINK \\l \"Intro\""},
+  };
+  for (const TLinkCase& c : cases) {
+    SCOPED_TRACE(c.Target);
+    PutCaret(6, 0);
+    TRun run;
+    RunDialog(
+        run, "HyperlinkForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'h'}}); },
+        [&] {
+          Input.TypeIntoChild("URLEdt", c.Target);
+          if (*c.Text) Input.TypeIntoChild("TextEdt", c.Text);
+        },
+        [&] { Input.ClickChild(platform::kOKButton); });
+    ASSERT_TRUE(run.Scripted);
+    if (*c.Text) SaveReferenceShot(run.Shot, "hyperlink_dialog");
+    const std::vector<const TField*> links = FieldsOfType(Doc(), 88);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(CodeOf(links.front()), c.Code);
+    const std::string shown = platform::Utf16ToUtf8(Doc().Paragraph(6).PlainText());
+    EXPECT_EQ(shown.rfind(*c.Text ? c.Text : "Intro", 0), 0u) << shown;
+    ExpectOneUndoRestores();
+  }
+}
+
+// The lines the office suite reads in the saved document.
+class TOfficeText {
+ public:
+  explicit TOfficeText(const String& document) : Folder(std::filesystem::path(platform::Utf16ToUtf8(document)).parent_path()) {
+    const String soffice = test::FindOfficeSuite();
+    EXPECT_FALSE(soffice.empty()) << "scripts/install-deps installs the office suite";
+    if (soffice.empty()) return;
+    const std::vector<String> arguments = {
+        u"-env:UserInstallation=file://" + platform::Utf8ToUtf16((Folder / "profile").string()), u"--headless",
+        u"--norestore", u"--convert-to", u"txt:Text (encoded):UTF8", u"--outdir",
+        platform::Utf8ToUtf16((Folder / "out").string()), document};
+    const platform::TProgramRun run = platform::RunProgram(soffice, arguments, test::kConversionTimeoutMs);
+    EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode == 0) << run.Output;
+    const std::string name = std::filesystem::path(platform::Utf16ToUtf8(document)).stem().string() + ".txt";
+    Lines = test::NormalizedLines(test::ReadFile((Folder / "out" / name).string()));
+  }
+  // Whether a line holds the text.
+  bool Has(const std::string& text) const {
+    for (const std::string& line : Lines)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> Lines;
+
+ private:
+  std::filesystem::path Folder;
+};
+
+// A table of contents through its dialog (a hyphen leader chosen), saved, and read back by
+// the office suite with every heading.
+TEST_F(ReferenceDialogsOnDisplayTest, ATableOfContentsBuiltInItsDialogIsInTheSavedFile) {
+  PutCaret(0, 0);
+  TRun run;
+  RunDialog(
+      run, "TOCForm", [] { ExecuteCommand(4600); }, [&] { Input.ChooseItem("LeaderCmbBx", 2); },
+      [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(run.Shot, "toc_dialog");
+  const std::vector<const TField*> tocs = FieldsOfType(Doc(), 13);
+  ASSERT_EQ(tocs.size(), 1u);
+  EXPECT_NE(CodeOf(tocs.front()).find("\\r3"), std::string::npos) << CodeOf(tocs.front());
+  ASSERT_TRUE(ExecuteCommand(180));
+  const TOfficeText office(Doc().FileName);
+  for (const char* line : {"Table Of Contents", "Introduction", "Details", "Summary"})
+    EXPECT_TRUE(office.Has(line)) << line;
+  ExpectOneUndoRestores();
+}
+
+// An index through its dialog, with letter headings, read back by the office suite.
+TEST_F(ReferenceDialogsOnDisplayTest, AnIndexBuiltInItsDialogIsInTheSavedFile) {
+  PutCaret(6, 38);
+  TRun run;
+  RunDialog(
+      run, "IndexForm", [] { ExecuteCommand(5295); }, [&] { Input.ClickChild("HChkBx"); },
+      [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(run.Shot, "index_dialog");
+  const std::vector<const TField*> indexes = FieldsOfType(Doc(), 8);
+  ASSERT_EQ(indexes.size(), 1u);
+  EXPECT_NE(CodeOf(indexes.front()).find("\\h \"A\""), std::string::npos) << CodeOf(indexes.front());
+  ASSERT_TRUE(ExecuteCommand(180));
+  const TOfficeText office(Doc().FileName);
+  for (const char* line : {"Apple", "Banana", "ripe", "Cherry"}) EXPECT_TRUE(office.Has(line)) << line;
+  ExpectOneUndoRestores();
+}
+
+// Proportional font scaling by its hot key over the whole text: every size times 1.5.
+TEST_F(ReferenceDialogsOnDisplayTest, ScalingFontsGrowsEverySizeAsOneStep) {
+  Input.Key('a', XModifier::Ctrl);
+  TRun run;
+  RunDialog(
+      run, "ScaleFontForm", [&] { Input.Key('s', XModifier::Shift | XModifier::Alt); },
+      [&] { Input.TypeIntoChild("ScaleUpDnEdt", "150"); }, [&] { Input.Key(XKey::Return); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(run.Shot, "scale_font_dialog");
+  EXPECT_NE(test::DumpModel(Doc()).find("[size=48][b=1]Introduction"), std::string::npos);
+  EXPECT_EQ(GeneralOptions().FntScale, 150);
+  ExpectOneUndoRestores();
+  GeneralOptions().FntScale = 200;
+}
+
+// A horizontal line half as wide as the text.
+TEST_F(ReferenceDialogsOnDisplayTest, AHorizontalLineTakesTheDialogsWidth) {
+  PutCaret(6, 0);
+  TRun run;
+  RunDialog(
+      run, "HRForm", [] { ExecuteCommand(3590); }, [&] { Input.TypeIntoChild("WEdt", "50"); },
+      [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(run.Shot, "horizontal_line_dialog");
+  const std::vector<TShape*> shapes = Doc().ShapesInOrder();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_TRUE(shapes.front()->IsHorizontalRule());
+  EXPECT_EQ(shapes.front()->Props.GetProp(ShapeProp::PctHR), 500);
+  ExpectOneUndoRestores();
+}
+
+// A drop cap two lines deep on the paragraph at the caret.
+TEST_F(ReferenceDialogsOnDisplayTest, ADropCapTakesThePositionAndLines) {
+  PutCaret(6, 0);
+  TRun run;
+  RunDialog(
+      run, "DropCapForm", [] { ExecuteCommand(3595); },
+      [&] {
+        Input.ClickChild("DroppedBox");
+        Input.TypeIntoChild("LineEdt", "2");
+      },
+      [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(run.Shot, "drop_cap_dialog");
+  UpdateRangeObjects(Doc());
+  const TField* cap = nullptr;
+  for (const auto& object : Doc().RangeObjects())
+    if (object->Kind == TRangeKind::DropCap) cap = object.get();
+  ASSERT_NE(cap, nullptr);
+  ASSERT_TRUE(cap->DropCap);
+  EXPECT_EQ(cap->DropCap->Position, 1);
+  EXPECT_EQ(cap->DropCap->Lines, 2);
+  ExpectOneUndoRestores();
+}
+
+// Go To by its hot key: a paragraph by number, then "+7", held at the last paragraph.
+TEST_F(ReferenceDialogsOnDisplayTest, GoToMovesTheCaretByNumberAndRelativeNumber) {
+  PutCaret(0, 0);
+  Input.Key('g', XModifier::Ctrl);
+  ASSERT_TRUE(test::DialogIsUp("GoToForm"));
+  Input.ChooseItem("GoToLstBx", 2);  // "Paragraph", after "Page" and "Section"
+  Input.TypeIntoChild("NumUpDnEdt", "3");
+  Input.ClickChild("GoToBtn");
+  EXPECT_EQ(Doc().Caret.Par, 2) << "the third paragraph with text";
+  Input.TypeIntoChild("NumUpDnEdt", "+7");
+  Input.ClickChild("GoToBtn");
+  EXPECT_EQ(Doc().Caret.Par, 7) << "held at the last paragraph, the footnote's";
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureShownWindow("GoToForm", shot));
+  SaveReferenceShot(shot, "goto_paragraph");
+  Input.ClickChild("CloseBtn");
+  EXPECT_FALSE(test::DialogIsUp("GoToForm"));
+}
+
+// Another program's copy while Paste Special is open changes its list: plain text first,
+// then the page another program copies as HTML, which is pasted as one undo step.
+TEST_F(ReferenceDialogsOnDisplayTest, PasteSpecialFollowsTheClipboardOfOtherPrograms) {
+  const std::filesystem::path folder = std::filesystem::path(platform::Utf16ToUtf8(Doc().FileName)).parent_path();
+  const auto offer = [&](const char* type, const std::string& name, const std::string& data) {
+    const std::string path = (folder / name).string();
+    test::WriteFile(path, data);
+    ASSERT_TRUE(platform::LaunchProgram(u"/usr/bin/xclip", {u"-selection", u"clipboard", u"-t", platform::Utf8ToUtf16(type),
+                                                             u"-i", platform::Utf8ToUtf16(path)}));
+  };
+  const auto items = [] {
+    std::vector<std::string> out;
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* list = dialog ? dialog->findChild<QListWidget*>("LstBx") : nullptr;
+    for (int i = 0; list && i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  };
+  const auto waitFor = [&](const std::vector<std::string>& wanted) {
+    for (int i = 0; i < 100 && items() != wanted; ++i) test::RunEventsFor(50);
+    return items();
+  };
+  offer("UTF8_STRING", "plain.txt", "plain words");
+  // Paste Special is offered once the program has seen the new content.
+  for (int i = 0; i < 100 && GetClipboardManager()->GetContentKind() != TClipContentKind::PlainText; ++i)
+    test::RunEventsFor(50);
+  ASSERT_EQ(GetClipboardManager()->GetContentKind(), TClipContentKind::PlainText);
+  PutCaret(6, 0);
+  std::vector<std::string> before, after;
+  TRun run;
+  RunDialog(
+      run, "PasteSpecialForm", [&] {
+        // The menu gives Paste Special the access key I (Paste Options took the S).
+        Input.Keys({{'e', XModifier::Alt}, {'i'}});
+      },
+      [&] {
+        before = waitFor({"Plain Text"});
+        offer("text/html", "page.html", "<html><body><p><b>Bold words</b></p></body></html>");
+        after = waitFor({"HTML"});
+        Input.ChooseItem("LstBx", 0);
+      },
+      [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(run.Shot, "paste_special_from_other_program");
+  EXPECT_EQ(before, (std::vector<std::string>{"Plain Text"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"HTML"}));
+  EXPECT_NE(test::DumpModel(Doc()).find("Bold words"), std::string::npos);
+  ExpectOneUndoRestores();
+  // The dialog preselects the format chosen last for the rest of the run: plain text is
+  // chosen once more, so later tests find the first item preselected, as a new run has it.
+  offer("UTF8_STRING", "plain.txt", "plain words");
+  TRun again;
+  RunDialog(
+      again, "PasteSpecialForm", [&] { Input.Keys({{'e', XModifier::Alt}, {'i'}}); },
+      [&] { waitFor({"Plain Text"}); }, [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(again.Scripted);
+  EXPECT_NE(test::DumpModel(Doc()).find("plain words"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qlx
