@@ -90,7 +90,7 @@ TEST_F(SpellingCommandsTest, ASuggestionFromTheMenuReplacesTheWordAsOneUndoStep)
   EXPECT_EQ(captions.front(), "misspelled") << "the suggestions come first, in the checker's order";
   EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [](const std::string& c) { return c.starts_with("&Ignore All"); }));
   menu.Items.front()->OnClick(*menu.Items.front());
-  EXPECT_EQ(ParagraphText(*Doc, 0), "Teh first paragraph has a misspelled word and a note\x10 here.");
+  EXPECT_EQ(ParagraphText(*Doc, 0), "Teh first paragraph by Zorblat has a misspelled word and a note\x10 here.");
   UndoStep(*Doc, true);
   EXPECT_EQ(test::SavedRtfOf(*Doc), saved);
 
@@ -120,8 +120,8 @@ TEST_F(SpellingCommandsTest, TheSpellcheckDialogChangesAndIgnoresThroughTheRunAs
   });
   ASSERT_TRUE(GetCommandManager()->IsEnabled(SpellingCommand::Spellcheck));
   ExecuteCommand(SpellingCommand::Spellcheck);
-  EXPECT_EQ(words, (std::vector<std::string>{"Teh", "mispelled", "the the", "cel", "eror", "itme", "speling"}));
-  EXPECT_EQ(ParagraphText(*Doc, 0), "The first paragraph has a misspelled word and a note\x10 here.");
+  EXPECT_EQ(words, (std::vector<std::string>{"Teh", "Zorblat", "mispelled", "the the", "cel", "eror", "itme", "speling"}));
+  EXPECT_EQ(ParagraphText(*Doc, 0), "The first paragraph by Zorblat has a misspelled word and a note\x10 here.");
   EXPECT_NE(ParagraphText(*Doc, 1).find("beside the text."), std::string::npos);
   ASSERT_FALSE(Boxes->Shown.empty());
   EXPECT_EQ(Boxes->Shown.back().Text, "Spellchecking complete.\r4 change(s) made.");
