@@ -1,7 +1,12 @@
-# Writes OUTPUT, a C++ unit holding every picture below FOLDER as a byte array plus the table
-# that FindResource searches. Run by qlx_embed_resources at build time.
+# Writes OUTPUT, a C++ unit holding every picture below FOLDER and every GENERATED file (a list
+# separated by "|") as a byte array plus the table that FindResource searches. Run by
+# qlx_embed_resources at build time.
 file(GLOB_RECURSE FILES ${FOLDER}/*.png ${FOLDER}/*.jpg ${FOLDER}/*.jpeg ${FOLDER}/*.bmp ${FOLDER}/*.rtf ${FOLDER}/*.bin)
 list(SORT FILES)
+if(GENERATED)
+  string(REPLACE "|" ";" GENERATED_FILES "${GENERATED}")
+  list(APPEND FILES ${GENERATED_FILES})
+endif()
 set(ARRAYS "")
 set(TABLE "")
 set(INDEX 0)

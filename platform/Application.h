@@ -44,6 +44,13 @@ void SetDisplayLostHandler(std::function<void()> handler);
 void SetIdleHook(std::function<void()> hook);
 // The hook installed now, so that a temporary one can run it on and put it back.
 std::function<void()> IdleHook();
+// Runs the idle hook after the delay even when no event comes in between, and even when the
+// loop is kept busy and never waits. Idle work that waits for a pause or goes on in slices
+// asks for its next turn this way, so that no timer wakes the program while nothing waits;
+// the earliest request stands.
+void RequestIdlePassIn(std::chrono::milliseconds delay);
+// Whether such a pass is waiting for its time.
+bool IdlePassRequested();
 
 // When the user last pressed a key, a mouse button or the wheel, or moved the mouse over one
 // of the program's windows (the application's start before any input). Idle work that would

@@ -78,7 +78,7 @@ struct TControlSpec {
   bool MultiSelect = false;        // list: Ctrl and Shift clicks and Ctrl+A choose several items
   int ModalResult = FormResult::None;  // button: ends the modal form with this result
   bool Default = false;            // button: Enter presses it
-  bool WordWrap = false;           // label: long lines wrap at the control's width
+  bool WordWrap = false;           // label, radio button, check box: long lines wrap at the control's width
   bool ArrowsOpenList = false;     // combo box: Up and Down open the closed list
   bool ListKeys = false;           // edit: the list keys go to TForm::OnListKey, not the edit
 };
@@ -164,7 +164,8 @@ class TForm {
   bool ReadOnly(const std::string& name) const;
   void SetReadOnly(const std::string& name, bool readOnly);
   // The size the toolkit finds right for the control's caption or content (pixels): what a
-  // dialog lays its controls out from.
+  // dialog lays its controls out from. A control that wraps its text answers for the width
+  // it has now.
   TSize PreferredSize(const std::string& name) const;
   // The height a word-wrapping label needs at a width (its preferred height otherwise).
   int32_t PreferredHeightForWidth(const std::string& name, int32_t width) const;

@@ -23,6 +23,9 @@ std::vector<TMonitor> Monitors();
 
 // A window's outer rectangle on the virtual desktop.
 TRect WindowScreenBounds(const TWindow& window);
+// The work area of the monitor the window's middle stands on, the first monitor's when it
+// stands on none; without a desktop, a rectangle that bounds nothing.
+TRect WorkAreaOf(const TWindow& window);
 
 enum class TScreenEdge : uint8_t { Left, Top, Right, Bottom };
 

@@ -102,6 +102,7 @@ class TWindow {
   // A timer that keeps its short interval (down to 1 ms) and fires as exactly as the loop can:
   // for work that must follow the pointer at once, as auto-scrolling at a window edge.
   void SetPreciseTimer(uint32_t id, uint32_t milliseconds);
+  bool TimerRunning(uint32_t id) const;
 
   // Queues a private message for OnMessage; messages arrive in the order they were posted.
   void PostMessage(uint32_t message, int64_t wParam, int64_t lParam);
@@ -147,5 +148,9 @@ class TWindow {
   friend class TWindowWidget;
   std::unique_ptr<TWindowPrivate> Impl;
 };
+
+// The timers running in all windows of the program now: one left alone runs none but the
+// caret's blink and what it waits for.
+int32_t RunningWindowTimerCount();
 
 }  // namespace qlx::platform

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QStyleHints>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -75,6 +76,10 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::InputMethod:
+    // The pointer crossing into or out of a window is a move of the mouse too, the only one
+    // the program hears of when it leaves for another program's window.
+    case QEvent::Enter:
+    case QEvent::Leave:
       return true;
     default:
       return false;
@@ -159,6 +164,13 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   gApplication = std::make_unique<TGuardedApplication>(argc, argv);
   gFilter = std::make_unique<TApplicationFilter>();
   gApplication->installEventFilter(gFilter.get());
+  gFilter->IdleWake.setSingleShot(true);
+  // A pass asked for runs when its time comes, also while a caller spins the loop without
+  // ever letting it wait (a long operation pumping events).
+  QObject::connect(&gFilter->IdleWake, &QTimer::timeout, gFilter.get(), [] {
+    RunIdleHook();
+    gFilter->IdleDone = true;
+  });
   gIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
                                      &QAbstractEventDispatcher::aboutToBlock,
                                      gFilter.get(), &TApplicationFilter::AboutToBlock);
@@ -270,6 +282,16 @@ void SetIdleHook(std::function<void()> hook) {
 }
 
 std::function<void()> IdleHook() { return gIdleHook.Get(); }
+
+bool IdlePassRequested() { return gFilter && gFilter->IdleWake.isActive(); }
+
+void RequestIdlePassIn(std::chrono::milliseconds delay) {
+  if (!gFilter) return;
+  const int wanted = int(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, 0x7FFFFFFF));
+  QTimer& wake = gFilter->IdleWake;
+  if (wake.isActive() && wake.remainingTime() <= wanted) return;
+  wake.start(wanted);
+}
 
 void PostTask(std::function<void()> task) {
   if (!gApplication) return;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace qlx::platform {
@@ -27,6 +28,8 @@ class TApplicationFilter : public QObject {
   QPointer<QWidget> ModalAtStart;
   bool MarkerPending = false;
   bool IdleDone = false;
+  // Wakes the loop for an idle pass some idle work asked for (RequestIdlePassIn).
+  QTimer IdleWake;
 };
 
 // The installed filter, or null before StartApplication.

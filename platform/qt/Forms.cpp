@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -219,6 +221,59 @@ TFormDialog::TFormDialog(TForm& form, const TFormSpec& spec, QWidget* parent)
   }
 }
 
+namespace {
+
+// The toolkit's radio buttons and check boxes draw their caption on one line: one that wraps
+// keeps its caption aside and is given it broken into lines at the button's width, each break
+// where a word ends ("\n" starts a line of its own).
+constexpr const char* kWrappedCaption = "qlxWrappedCaption";
+
+QString BreakCaptionIntoLines(const QFontMetrics& metrics, const QString& caption, int width) {
+  QStringList lines;
+  for (const QString& paragraph : caption.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      // Measured as the style measures the caption for the button's size.
+      if (!line.isEmpty() && metrics.boundingRect(QRect(), Qt::TextShowMnemonic, longer).width() > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void WrapButtonCaption(QAbstractButton& button) {
+  const QVariant caption = button.property(kWrappedCaption);
+  if (!caption.isValid()) return;
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  const bool radio = qobject_cast<QRadioButton*>(&button) != nullptr;
+  QStyle* style = button.style();
+  const int indicator =
+      style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &option, &button) +
+      style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, &option,
+                         &button);
+  int width = std::max(1, button.width() - indicator);
+  button.setText(BreakCaptionIntoLines(button.fontMetrics(), caption.toString(), width));
+  // The style adds room of its own around the caption (the focus frame): narrower lines
+  // until the whole button fits.
+  for (int tries = 0; tries < 8 && button.sizeHint().width() > button.width() && width > 1; ++tries) {
+    width = std::max(1, width - (button.sizeHint().width() - button.width()));
+    button.setText(BreakCaptionIntoLines(button.fontMetrics(), caption.toString(), width));
+  }
+}
+
+void WrapButtonCaption(QWidget* widget) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) WrapButtonCaption(*button);
+}
+
+}  // namespace
+
 QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
   QWidget* w = nullptr;
   switch (c.Kind) {
@@ -312,6 +367,8 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       break;
     }
   }
+  if (c.WordWrap && (c.Kind == TControlKind::RadioButton || c.Kind == TControlKind::CheckBox))
+    w->setProperty(kWrappedCaption, Q(c.Caption));
   w->setObjectName(Q(c.Name));
   return w;
 }
@@ -335,6 +392,9 @@ int32_t TFormDialog::Layout(const std::string& parentName, QWidget* container, i
     int32_t contentHeight = 0;
     if (spec.Kind == TControlKind::GroupBox) {
       contentHeight = Layout(spec.Name, control.Widget, width - 2 * kMargin, kGroupCaption) + kMargin;
+    } else if (spec.Kind == TControlKind::Page) {
+      // A page outside a page control: one of the pages a wizard shows in turn.
+      contentHeight = Layout(spec.Name, control.Widget, width - 2 * kMargin, kMargin) + kMargin;
     } else if (spec.Kind == TControlKind::PageControl) {
       int32_t tallest = 0;
       for (const TControlSpec& page : Spec.Controls) {
@@ -360,6 +420,7 @@ int32_t TFormDialog::Layout(const std::string& parentName, QWidget* container, i
     }
     rowBottom = std::max(rowBottom, r.Bottom);
     control.Widget->setGeometry(S(r.Left), S(r.Top), S(r.Width()), S(r.Height()));
+    WrapButtonCaption(control.Widget);
   }
   return rowBottom;
 }
@@ -626,7 +687,10 @@ std::string TForm::Text(const std::string& name) const {
   if (ICustomControl* model = c->LiveModel()) return model->ControlText();
   QWidget* w = c->Widget;
   if (auto* l = qobject_cast<QLabel*>(w)) return U(l->text());
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return U(b->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    const QVariant wrapped = b->property(kWrappedCaption);
+    return U(wrapped.isValid() ? wrapped.toString() : b->text());
+  }
   if (auto* e = qobject_cast<QLineEdit*>(w)) return U(e->text());
   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return U(m->toPlainText());
   if (auto* s = qobject_cast<QSpinBox*>(w)) return U(s->text());
@@ -643,7 +707,14 @@ void TForm::SetText(const std::string& name, const std::string& text) {
   if (!c) return;
   QWidget* w = c->Widget;
   if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Q(text));
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(Q(text));
+  else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (b->property(kWrappedCaption).isValid()) {
+      b->setProperty(kWrappedCaption, Q(text));
+      WrapButtonCaption(*b);
+    } else {
+      b->setText(Q(text));
+    }
+  }
   else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Q(text));
   else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(Q(text));
   else if (auto* s = qobject_cast<QSpinBox*>(w)) {
@@ -778,6 +849,9 @@ TSize TForm::PreferredSize(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return {};
   const QSize hint = c->Widget->sizeHint();
+  // A label that wraps needs the height of its lines at the width it has.
+  auto* label = qobject_cast<QLabel*>(c->Widget);
+  if (label && label->wordWrap() && label->width() > 0) return {label->width(), label->heightForWidth(label->width())};
   return {hint.width(), hint.height()};
 }
 
@@ -856,9 +930,10 @@ void TForm::SetVisible(const std::string& name, bool visible) {
   // A page's widget is shown and hidden by its page control; hiding one removes its tab.
   if (c->Spec.Kind == TControlKind::Page) {
     const TFormDialog::TControl* pages = Dialog->Find(c->Spec.Parent);
-    if (auto* tabs = pages ? qobject_cast<QTabWidget*>(pages->Widget) : nullptr)
+    if (auto* tabs = pages ? qobject_cast<QTabWidget*>(pages->Widget) : nullptr) {
       tabs->setTabVisible(tabs->indexOf(c->Widget), visible);
-    return;
+      return;
+    }
   }
   c->Widget->setVisible(visible);
 }
@@ -892,8 +967,10 @@ TRect TForm::ControlScreenBounds(const std::string& name) const {
 TSize TForm::ClientSize() const { return {Dialog->width(), Dialog->height()}; }
 
 void TForm::SetControlBounds(const std::string& name, const TRect& bounds) {
-  if (TFormDialog::TControl* c = Dialog->Find(name))
+  if (TFormDialog::TControl* c = Dialog->Find(name)) {
     c->Widget->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    WrapButtonCaption(c->Widget);
+  }
 }
 
 void TForm::SetClientSize(TSize size) {

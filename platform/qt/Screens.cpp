@@ -33,6 +33,18 @@ TRect WindowScreenBounds(const TWindow& window) {
   return R(top->frameGeometry());
 }
 
+TRect WorkAreaOf(const TWindow& window) {
+  const std::vector<TMonitor> monitors = Monitors();
+  if (monitors.empty()) return {-1000000, -1000000, 1000000, 1000000};
+  const TRect bounds = WindowScreenBounds(window);
+  const int32_t x = (bounds.Left + bounds.Right) / 2, y = (bounds.Top + bounds.Bottom) / 2;
+  for (const TMonitor& monitor : monitors) {
+    const TRect& m = monitor.Bounds;
+    if (x >= m.Left && x < m.Right && y >= m.Top && y < m.Bottom) return monitor.WorkArea;
+  }
+  return monitors.front().WorkArea;
+}
+
 std::optional<TScreenEdge> AutoHideTaskbarEdge() { return std::nullopt; }
 
 std::optional<bool> SystemDarkMode() {

@@ -28,6 +28,7 @@ constexpr uint32_t kShortestTimer = 10;
 
 // The window that holds the mouse capture; it loses it to another window's SetCapture.
 TWindow* gCaptureOwner = nullptr;
+int32_t gRunningWindowTimers = 0;
 
 // A window's backing gets its pixels at the widget's size when it is first used after a
 // resize (painted, drawn into directly or scrolled), all black and all to be painted. A
@@ -332,6 +333,8 @@ TWindow::TWindow(TWindow* parent, TWindowKind kind) : Impl(std::make_unique<TWin
 
 TWindow::~TWindow() {
   if (gCaptureOwner == this) gCaptureOwner = nullptr;
+  // The toolkit stops a window's timers with its widget.
+  gRunningWindowTimers -= static_cast<int32_t>(Impl->Timers.size());
   Impl->HoverTimer.stop();
   // The widget may already be gone with a parent window destroyed first.
   delete Impl->Widget.data();
@@ -514,7 +517,9 @@ void TWindow::SetTimer(uint32_t id, uint32_t milliseconds) {
   // a 1-ms timer coalesces instead of spinning the loop.
   const uint32_t interval = std::clamp<uint32_t>(milliseconds, kShortestTimer, 0x7FFFFFFF);
   const int toolkitId = Impl->Widget->startTimer(int(interval));
-  if (toolkitId != 0) Impl->Timers[id] = toolkitId;
+  if (toolkitId == 0) return;
+  Impl->Timers[id] = toolkitId;
+  ++gRunningWindowTimers;
 }
 
 void TWindow::SetPreciseTimer(uint32_t id, uint32_t milliseconds) {
@@ -522,7 +527,9 @@ void TWindow::SetPreciseTimer(uint32_t id, uint32_t milliseconds) {
   KillTimer(id);
   const uint32_t interval = std::clamp<uint32_t>(milliseconds, 1, 0x7FFFFFFF);
   const int toolkitId = Impl->Widget->startTimer(int(interval), Qt::PreciseTimer);
-  if (toolkitId != 0) Impl->Timers[id] = toolkitId;
+  if (toolkitId == 0) return;
+  Impl->Timers[id] = toolkitId;
+  ++gRunningWindowTimers;
 }
 
 void TWindow::KillTimer(uint32_t id) {
@@ -530,7 +537,12 @@ void TWindow::KillTimer(uint32_t id) {
   if (it == Impl->Timers.end()) return;
   if (Impl->Widget) Impl->Widget->killTimer(it->second);
   Impl->Timers.erase(it);
+  --gRunningWindowTimers;
 }
+
+bool TWindow::TimerRunning(uint32_t id) const { return Impl->Timers.count(id) != 0; }
+
+int32_t RunningWindowTimerCount() { return gRunningWindowTimers; }
 
 void TWindow::PostMessage(uint32_t message, int64_t wParam, int64_t lParam) {
   if (Impl->Widget)

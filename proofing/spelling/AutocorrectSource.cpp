@@ -2,13 +2,16 @@
 
 namespace qlx {
 
-TAutocorrectDataSource& AutocorrectDataSource() {
-  static TAutocorrectDataSource source;
-  return source;
-}
+namespace {
+// At namespace scope, so that it registers before anything asks for it.
+THook<TAutocorrectDataSource> gAutocorrectSource{"proofing: the autocorrect data of a language",
+                                                 THookFiller::NotYetBuilt};
+}  // namespace
+
+THook<TAutocorrectDataSource>& AutocorrectDataSource() { return gAutocorrectSource; }
 
 const TAutocorrectLanguageData* AutocorrectDataFor(int32_t language) {
-  const TAutocorrectDataSource& source = AutocorrectDataSource();
+  const THook<TAutocorrectDataSource>& source = AutocorrectDataSource();
   return source ? source(language) : nullptr;
 }
 

@@ -4,6 +4,7 @@
 // style. The autocorrect options install the source; without one a language has none.
 #pragma once
 
+#include "platform/HookRegistry.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct TAutocorrectLanguageData {
 
 using TAutocorrectDataSource = std::function<const TAutocorrectLanguageData*(int32_t language)>;
 // The installed source; empty: no language has autocorrect data.
-TAutocorrectDataSource& AutocorrectDataSource();
+THook<TAutocorrectDataSource>& AutocorrectDataSource();
 const TAutocorrectLanguageData* AutocorrectDataFor(int32_t language);
 
 }  // namespace qlx

@@ -21,10 +21,12 @@ String UserDictionaryFileName(const String& path) {
 
 }  // namespace
 
-TProofingServices& ProofingServices() {
-  static TProofingServices services;
-  return services;
-}
+namespace {
+// At namespace scope, so that its seams register before anything asks for them.
+TProofingServices gProofingServices;
+}  // namespace
+
+TProofingServices& ProofingServices() { return gProofingServices; }
 
 String NewUserDictionaryFileName() {
   const String folder = ProofingFolder();

@@ -1,16 +1,42 @@
 #!/usr/bin/python3
-# Draws the command icon strip: TOOLBARIMAGES.png, one row of 24 x 24 cells, and
-# TOOLBARIMAGECOMMANDS.bin, one little-endian int32 per cell naming the command whose icon the
-# cell holds (cell 0 is command 0, no image). Each command icon is a tile in the colour of the
-# command's area with the initials of its name; the separator, row break, scroll and drop-down
-# arrows are drawn as glyphs. The background is white, as buttons draw their cell on white. Reads the names from ../commandhints/command-names.txt.
-# Plain python3 (zlib only); the outputs are committed.
+# Draws the command icon strip at build time: OUTDIR/TOOLBARIMAGES.png, one row of 24 x 24
+# cells, and OUTDIR/TOOLBARIMAGECOMMANDS.bin, one little-endian int32 per cell naming the
+# command whose icon the cell holds (cell 0 is command 0, no image).
+# A command that a freely licensed icon of the system's Adwaita theme (Debian's
+# adwaita-icon-theme, CC-BY-SA-3.0 or LGPL-3, see LICENSES.md) shows well takes that icon,
+# laid on white as buttons draw their cell on white; any other command gets a tile in the
+# colour of its area with the initials of its name (from ../commandhints/command-names.txt),
+# and the separator, row break, scroll and drop-down arrows are our own glyphs.
+# Plain python3 (zlib only). Usage: make-toolbar-images.py OUTDIR
 import os
 import struct
+import sys
 import zlib
 
+OUTDIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 CELL = 24
+THEME = "/usr/share/icons/Adwaita/24x24/legacy"
+
+# The commands the theme has a fitting icon for, by the icon's name.
+THEME_ICONS = {
+    100: "document-new", 120: "document-open", 180: "document-save", 200: "document-save-as",
+    1260: "emblem-favorite", 300: "mail-send", 240: "document-properties", 260: "document-page-setup",
+    290: "document-print-preview", 280: "document-print", 160: "window-close",
+    3840: "edit-undo", 3860: "edit-redo", 3640: "edit-find", 3420: "edit-cut", 3340: "edit-copy",
+    3360: "edit-paste", 3200: "edit-delete", 3740: "edit-select-all", 3930: "view-sort-ascending",
+    3931: "view-sort-descending", 4500: "go-jump",
+    12120: "format-text-bold", 12140: "format-text-italic", 12160: "format-text-underline",
+    12170: "format-text-strikethrough",
+    9080: "format-justify-left", 9081: "format-justify-center", 9082: "format-justify-right",
+    9083: "format-justify-fill", 9120: "format-indent-less", 9100: "format-indent-more",
+    3580: "accessories-character-map", 3540: "appointment-new", 3600: "insert-image",
+    3620: "insert-object", 4540: "insert-link", 4531: "bookmark-new", 5000: "view-refresh",
+    7000: "view-fullscreen", 800: "tools-check-spelling", 880: "accessories-dictionary",
+    4120: "accessories-calculator", 1200: "mail-message-new", 4546: "go-previous", 4547: "go-next",
+    4545: "web-browser", 7400: "go-up", 7401: "go-down", 15092: "go-top", 15093: "go-bottom",
+    703: "zoom-in", 100000: "help-browser", 101120: "go-home", 640: "preferences-system",
+}
 
 # The commands that get tiles: those of the built-in toolbars and a few of the menus.
 TOOLBAR_COMMANDS = """
@@ -107,6 +133,70 @@ def tile(command, text):
     return cell
 
 
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+
+
+def read_png_rgba(path):
+    """Decodes an 8-bit, non-interlaced RGB, RGBA or palette PNG into rows of (r, g, b, a)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG")
+    at, idat, header, palette, alphas = 8, b"", None, [], b""
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body) - 2, 3)]
+        elif kind == b"tRNS":
+            alphas = body
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 3, 6) or interlace:
+        raise ValueError(path + ": only 8-bit, non-interlaced RGB(A) or palette icons are read")
+    channels = {2: 3, 3: 1, 6: 4}[colour]
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            line[i] = (line[i] + (0, left, up, (left + up) // 2, paeth(left, up, corner))[kind]) & 0xFF
+        if colour == 3:
+            rows.append([palette[i] + ((alphas[i],) if i < len(alphas) else (255,)) for i in line])
+        else:
+            rows.append([tuple(line[x * channels:x * channels + channels]) + ((255,) if channels == 3 else ())
+                         for x in range(width)])
+        previous = line
+    return rows
+
+
+def theme_icon(name):
+    """The theme's icon laid on white, or None where the theme lacks it."""
+    path = os.path.join(THEME, name + ".png")
+    if not os.path.exists(path):
+        return None
+    rows = read_png_rgba(path)
+    if len(rows) != CELL or len(rows[0]) != CELL:
+        return None
+    cell = blank()
+    for y in range(CELL):
+        for x in range(CELL):
+            r, g, b, a = rows[y][x]
+            if a:
+                cell[y][x] = tuple((c * a + 255 * (255 - a) + 127) // 255 for c in (r, g, b))
+    return cell
+
+
 def glyph(command):
     cell = blank()
     dark = (80, 80, 80)
@@ -166,11 +256,12 @@ for key in TOOLBAR_COMMANDS:
         continue
     seen.add(command)
     ids.append(command)
-    cells.append(tile(command, table.get(command, "?")))
+    icon = theme_icon(THEME_ICONS[command]) if command in THEME_ICONS else None
+    cells.append(icon or tile(command, table.get(command, "?")))
 for command in GLYPHS:
     ids.append(command)
     cells.append(glyph(command))
-write_png("TOOLBARIMAGES.png", cells)
-with open("TOOLBARIMAGECOMMANDS.bin", "wb") as f:
+os.makedirs(OUTDIR, exist_ok=True)
+write_png(os.path.join(OUTDIR, "TOOLBARIMAGES.png"), cells)
+with open(os.path.join(OUTDIR, "TOOLBARIMAGECOMMANDS.bin"), "wb") as f:
     f.write(struct.pack("<%di" % len(ids), *ids))
-print(len(ids), "cells")

@@ -6,6 +6,7 @@
 #include "engine/model/tables/DefaultTableTemplate.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineStartup.h"
+#include "engine/model/paragraphs/Par.h"
 #include "engine/model/sections/SectionFormatting.h"
 #include "engine/model/tables/TableRow.h"
 #include "engine/operations/formatting/FormatStepOperations.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -256,6 +258,67 @@ TEST(DocumentRenderingTest, EachPageShowsItsOwnNumber) {
   ASSERT_EQ(footerPixels.size(), 3u);
   EXPECT_NE(footerPixels[0], footerPixels[1]);
   EXPECT_NE(footerPixels[1], footerPixels[2]);
+}
+
+// Where a laid-out line stands on its page, in pixels at 100 % and 96 dots per inch: its
+// flow box's origin plus the box's left inset and the line's top.
+TRect LinePixelsOnPage(const TLine& line) {
+  int32_t left = line.Box->Insets.Left, top = line.Top;
+  for (const TBox* box = line.Box; box != nullptr && box->Kind != TBoxKind::Page; box = box->Parent) {
+    left += box->Bounds.Left;
+    top += box->Bounds.Top;
+  }
+  const auto px = [](int32_t twips) { return twips * 96 / 1440; };
+  return TRect{px(left), px(top), px(left) + (line.Positions.empty() ? 0 : line.Positions.front() / 16),
+               px(top + line.Height)};
+}
+
+// Dark pixels in a rectangle of a page image.
+int32_t InkIn(const platform::TSurface& image, TRect r) {
+  int32_t ink = 0;
+  for (int32_t y = std::max(r.Top, 0); y < std::min(r.Bottom, image.Height()); ++y)
+    for (int32_t x = std::max(r.Left, 0); x < std::min(r.Right, image.Width()); ++x)
+      if ((image.PixelAt(x, y) & 0xFF) < 0x80) ++ink;
+  return ink;
+}
+
+// Lists read from a file show their labels on the page, not only in the model: each listed
+// paragraph's first line carries its label, and the strip left of the line's text has ink.
+TEST(DocumentRenderingTest, LoadedListsDrawTheirLabels) {
+  struct TCase {
+    const char* Fixture;
+    std::vector<std::string> Labels;  // of the listed paragraphs in order, without what follows
+  };
+  const TCase cases[] = {
+      {"data/rtf/list_labels.rtf", {"\xC2\xB7", "\xC2\xB7", "1.", "a)", "2."}},
+      {"data/docx/numbering.docx", {"1.", "2.", "2.a)", "3.", "5.", "6.", "-"}},
+      {"data/odt/lists.odt", {"1.", "1.b)", "-", "1.c)", "2.", "3."}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    std::vector<std::string> labels;
+    std::string error;
+    const bool rendered = test::RenderDocumentPages(
+        test::TestsFolder() + "/" + c.Fixture, {}, [&](int32_t page, platform::TSurface& image, const TDoc& doc) {
+          if (page > 0) return true;
+          for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
+            const TPar& par = doc.Paragraph(i);
+            if (!par.HasListLabel() || par.Lines.empty()) continue;
+            std::string label;
+            for (char16_t u : par.Label()->PlainText())
+              if (u > u' ') label += platform::Utf16ToUtf8(String(1, u));
+            labels.push_back(label);
+            const TLine& first = *par.Lines.front();
+            EXPECT_TRUE(first.HasListLabel()) << label;
+            EXPECT_GT(InkIn(image, LinePixelsOnPage(first)), 0) << label << " is not drawn";
+          }
+          return true;
+        },
+        error);
+    ASSERT_TRUE(rendered) << error;
+    EXPECT_EQ(labels, c.Labels);
+  }
+  TakeOutEngineServices();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "tests/support/ProgramOnDisplay.h"
 
+#include "tests/support/XServerInput.h"
+
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <csignal>
@@ -104,7 +105,6 @@ class TProgramOnDisplay::TServer {
     Utf8 = Atom("UTF8_STRING");
     Clipboard = Atom("CLIPBOARD");
     Transfer = Atom("QLX_TEST_CLIPBOARD");
-    LoadKeyboardMap();
   }
   ~TServer() {
     if (Requestor) xcb_destroy_window(Connection, Requestor);
@@ -179,37 +179,6 @@ class TProgramOnDisplay::TServer {
     return reply ? reply->focus : XCB_NONE;
   }
 
-  // The key code that yields the symbol, and whether Shift is needed for it.
-  bool KeyFor(uint32_t symbol, uint8_t& code, bool& shifted) const {
-    for (size_t i = 0; i < Symbols.size(); ++i) {
-      const size_t column = i % SymbolsPerCode;
-      if (Symbols[i] != symbol || column > 1) continue;
-      code = uint8_t(MinKeyCode + i / SymbolsPerCode);
-      shifted = column == 1;
-      return true;
-    }
-    return false;
-  }
-
-  void FakeInput(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0) {
-    xcb_test_fake_input(Connection, type, detail, XCB_CURRENT_TIME, Root(), x, y, 0);
-    xcb_flush(Connection);
-  }
-
-  // A round trip: every request sent before it has reached the server.
-  void Sync() {
-    std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
-  }
-
-  bool ToRoot(xcb_window_t window, int32_t x, int32_t y, int16_t& rootX, int16_t& rootY) {
-    TReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-        Connection, xcb_translate_coordinates(Connection, window, Root(), int16_t(x), int16_t(y)), nullptr));
-    if (!at) return false;
-    rootX = at->dst_x;
-    rootY = at->dst_y;
-    return true;
-  }
-
   bool GrabArea(int32_t x, int32_t y, int32_t width, int32_t height, platform::TSurface& out) {
     x = std::max<int32_t>(0, x);
     y = std::max<int32_t>(0, y);
@@ -261,25 +230,10 @@ class TProgramOnDisplay::TServer {
   xcb_connection_t* Connection;
 
  private:
-  void LoadKeyboardMap() {
-    const xcb_setup_t* setup = xcb_get_setup(Connection);
-    MinKeyCode = setup->min_keycode;
-    const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
-    TReply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-        Connection, xcb_get_keyboard_mapping(Connection, MinKeyCode, count), nullptr));
-    if (!map) return;
-    SymbolsPerCode = map->keysyms_per_keycode;
-    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map.get());
-    Symbols.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(map.get()));
-  }
-
   xcb_screen_t* Screen = nullptr;
   xcb_atom_t NetWmName = XCB_ATOM_NONE, NetWmPid = XCB_ATOM_NONE, Utf8 = XCB_ATOM_NONE;
   xcb_atom_t Clipboard = XCB_ATOM_NONE, Transfer = XCB_ATOM_NONE;
   xcb_window_t Requestor = XCB_NONE;
-  std::vector<xcb_keysym_t> Symbols;
-  uint8_t MinKeyCode = 8;
-  size_t SymbolsPerCode = 1;
 };
 
 namespace {
@@ -328,12 +282,18 @@ bool EnsureWindowManager(const std::string& display) {
   return runs;
 }
 
-TProgramOnDisplay::TProgramOnDisplay(TProgramStart start) : Server(std::make_unique<TServer>(start.Display)) {
-  if (!Server->Ok() || (start.WindowManager && !EnsureWindowManager(start.Display))) return;
+TProgramOnDisplay::TProgramOnDisplay(TProgramStart start)
+    : Server(std::make_unique<TServer>(start.Display)), Input(std::make_unique<TXServerInput>(start.Display)) {
+  // A short pause after each key or click: the program keeps up, as with a quick typist.
+  Input->AfterInput = [] { std::this_thread::sleep_for(20ms); };
+  if (!Server->Ok() || !Input->Ok() || (start.WindowManager && !EnsureWindowManager(start.Display))) return;
   OwnsHome = start.Home.empty();
   HomeFolder = OwnsHome ? MakeHomeFolder() : start.Home;
   if (HomeFolder.empty()) return;
-  OutputFile = HomeFolder + "/program-output.txt";
+  // Copies started in one home (a second copy handing its file to the first) keep their
+  // output apart.
+  static int runs = 0;
+  OutputFile = HomeFolder + "/program-output-" + std::to_string(++runs) + ".txt";
   fs::create_directories(HomeFolder + "/Documents/Quillora");
   fs::create_directories(HomeFolder + "/run");
   ::chmod((HomeFolder + "/run").c_str(), 0700);
@@ -428,7 +388,7 @@ void TProgramOnDisplay::Keys(const std::string& chords) {
   std::istringstream words(chords);
   std::string chord;
   while (words >> chord) {
-    std::vector<uint8_t> codes;
+    std::vector<uint32_t> symbols;
     size_t start = 0;
     while (start <= chord.size()) {
       size_t end = chord.find('+', start + 1);  // "+" itself is no separator as a first character
@@ -438,54 +398,30 @@ void TProgramOnDisplay::Keys(const std::string& chords) {
       const auto named = NamedKeySymbols().find(name);
       uint32_t symbol = named != NamedKeySymbols().end() ? named->second : 0;
       if (!symbol && name.size() == 1) symbol = uint8_t(std::tolower(static_cast<unsigned char>(name[0])));
-      uint8_t code = 0;
-      bool shifted = false;
-      if (symbol && Server->KeyFor(symbol, code, shifted)) codes.push_back(code);
+      if (symbol) symbols.push_back(symbol);
     }
-    for (uint8_t code : codes) Server->FakeInput(XCB_KEY_PRESS, code);
-    for (auto it = codes.rbegin(); it != codes.rend(); ++it) Server->FakeInput(XCB_KEY_RELEASE, *it);
-    std::this_thread::sleep_for(40ms);
+    Input->Chord(symbols);
   }
   Settle();
 }
 
 void TProgramOnDisplay::Type(const std::string& text) {
-  uint8_t shift = 0;
-  bool unused = false;
-  Server->KeyFor(NamedKeySymbols().at("shift"), shift, unused);
-  for (const char c : text) {
-    uint8_t code = 0;
-    bool shifted = false;
-    const uint32_t symbol = c == '\n' ? NamedKeySymbols().at("Return") : uint32_t(static_cast<unsigned char>(c));
-    if (!Server->KeyFor(symbol, code, shifted)) continue;
-    if (shifted) Server->FakeInput(XCB_KEY_PRESS, shift);
-    Server->FakeInput(XCB_KEY_PRESS, code);
-    Server->FakeInput(XCB_KEY_RELEASE, code);
-    if (shifted) Server->FakeInput(XCB_KEY_RELEASE, shift);
-    std::this_thread::sleep_for(15ms);
-  }
+  std::u16string keys;
+  for (const char c : text) keys.push_back(char16_t(static_cast<unsigned char>(c)));
+  Input->Type(keys);
   Settle();
 }
 
-void TProgramOnDisplay::MoveTo(TXWindow window, int32_t x, int32_t y) {
-  int16_t rootX = 0, rootY = 0;
-  if (!Server->ToRoot(window, x, y, rootX, rootY)) return;
-  Server->FakeInput(XCB_MOTION_NOTIFY, 0, rootX, rootY);
-  std::this_thread::sleep_for(30ms);
-}
+void TProgramOnDisplay::MoveTo(TXWindow window, int32_t x, int32_t y) { Input->MoveTo(Input->ToScreen(window, {x, y})); }
 
 void TProgramOnDisplay::Click(TXWindow window, int32_t x, int32_t y, int count, uint8_t button) {
-  MoveTo(window, x, y);
-  for (int i = 0; i < count; ++i) {
-    Server->FakeInput(XCB_BUTTON_PRESS, button);
-    Server->FakeInput(XCB_BUTTON_RELEASE, button);
-    std::this_thread::sleep_for(40ms);
-  }
+  const TPoint screen = Input->ToScreen(window, {x, y});
+  for (int i = 0; i < count; ++i) Input->Click(screen, XModifier::None, button);
   Settle();
 }
 
-void TProgramOnDisplay::Press(uint8_t button) { Server->FakeInput(XCB_BUTTON_PRESS, button); }
-void TProgramOnDisplay::Release(uint8_t button) { Server->FakeInput(XCB_BUTTON_RELEASE, button); }
+void TProgramOnDisplay::Press(uint8_t button) { Input->Press(button); }
+void TProgramOnDisplay::Release(uint8_t button) { Input->Release(button); }
 
 bool TProgramOnDisplay::Grab(TXWindow window, platform::TSurface& out) {
   TProgramWindow place;
@@ -500,7 +436,7 @@ bool TProgramOnDisplay::GrabScreen(platform::TSurface& out) {
 std::string TProgramOnDisplay::ClipboardText(std::chrono::milliseconds limit) { return Server->ClipboardText(limit); }
 
 void TProgramOnDisplay::Settle(std::chrono::milliseconds pause) {
-  Server->Sync();
+  Input->Sync();
   std::this_thread::sleep_for(pause);
 }
 

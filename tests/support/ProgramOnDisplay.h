@@ -13,8 +13,9 @@
 //   platform::TSurface shot;
 //   program.Grab(program.MainWindow(), shot);
 //
-// Shared by the display tests and the start-up benchmark; it needs no test framework and
-// links libxcb and libxcb-xtest, which the program itself never links.
+// Shared by the display tests and the start-up benchmark; it needs no test framework. Its keys
+// and clicks go through the same XTest helper as the tests of in-process windows
+// (TXServerInput); it links libxcb and libxcb-xtest, which the program itself never links.
 #pragma once
 
 #include "platform/Surface.h"
@@ -29,6 +30,7 @@
 
 namespace qlx::test {
 
+class TXServerInput;
 using TXWindow = uint32_t;
 
 // A window of the driven program as the X server sees it, in screen coordinates.
@@ -117,6 +119,7 @@ class TProgramOnDisplay {
  private:
   class TServer;
   std::unique_ptr<TServer> Server;
+  std::unique_ptr<TXServerInput> Input;
   std::string HomeFolder;
   bool OwnsHome = false;
   std::string OutputFile;

@@ -32,6 +32,12 @@ TRect TMeasuredLayout::Place(const std::string& name, int32_t left, int32_t top,
   return bounds;
 }
 
+TRect TMeasuredLayout::PlaceWrapped(const std::string& name, int32_t left, int32_t top, int32_t width) {
+  // The width comes first: the lines, and so the height, follow from it.
+  Place(name, left, top, width, 1);
+  return Place(name, left, top, width, Height(name));
+}
+
 int32_t TMeasuredLayout::PlaceLabel(const std::string& name, int32_t left, int32_t top, int32_t width) {
   return Place(name, left, top, width).Bottom + FLabelGap;
 }

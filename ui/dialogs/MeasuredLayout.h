@@ -30,6 +30,9 @@ class TMeasuredLayout {
 
   // Places a control; a height of 0 takes the control's own.
   TRect Place(const std::string& name, int32_t left, int32_t top, int32_t width, int32_t height = 0);
+  // A control whose text wraps (a label, radio button or check box with WordWrap): as high
+  // as its lines need at that width.
+  TRect PlaceWrapped(const std::string& name, int32_t left, int32_t top, int32_t width);
   // A label over its control: returns the top where the control goes.
   int32_t PlaceLabel(const std::string& name, int32_t left, int32_t top, int32_t width);
 

@@ -65,6 +65,14 @@ TDocLayout& DocLayout(TDoc& doc) {
   return *doc.Layout;
 }
 
+std::optional<TDocRange> TakeRelaidInPlace(TDoc& doc) {
+  if (!doc.Layout) return std::nullopt;
+  const TDocLayout::TRelaidSince relaid = doc.Layout->Relaid;
+  doc.Layout->Relaid = {};
+  if (relaid.Steps == 0 || !relaid.AllInPlace) return std::nullopt;
+  return relaid.Paragraphs;
+}
+
 void SetDefaultLineBuilder(IParagraphLineBuilder* builder) { gDefaultBuilder = builder; }
 void SetDefaultFloatingShapes(IFloatingShapes* shapes) { gDefaultShapes = shapes; }
 void SetDefaultTableSource(ITableSource* tables) { gDefaultTables = tables; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qlx {
@@ -63,6 +64,15 @@ class TDocLayout {
   // a new table need not walk every page looking for one. Marks are never taken back: a
   // stale one only costs that walk.
   std::vector<bool> TableStartMarks;
+  // What the editing steps since the window last asked re-laid out: when every one of them
+  // only laid paragraphs out again in place, the pages standing as they were, the window
+  // paints just those paragraphs' lines again; any step that paginated (or left nothing to
+  // go by) means the whole view.
+  struct TRelaidSince {
+    int32_t Steps = 0;
+    bool AllInPlace = true;
+    TDocRange Paragraphs{};
+  } Relaid;
 
   bool MayHaveTableStart(int32_t firstParagraph) const;
   void MarkTableStart(int32_t firstParagraph);
@@ -75,6 +85,10 @@ class TDocLayout {
 
 // The document's layout, made on first use with the installed defaults.
 TDocLayout& DocLayout(TDoc& doc);
+// The paragraphs the steps since the last call laid out again in place (from the first to the
+// last, every line), when that is all they did; none when some step paginated, or no step
+// ran. Forgets them either way.
+std::optional<TDocRange> TakeRelaidInPlace(TDoc& doc);
 
 // The builder and shape service a new layout starts with (start-up installs them).
 void SetDefaultLineBuilder(IParagraphLineBuilder* builder);

@@ -38,6 +38,22 @@ bool HasUniformLines(const TPar& par) {
   return true;
 }
 
+// What the window will paint after the step: the paragraph laid out in place, or (-1) the
+// whole view.
+void NoteRelaid(TDocLayout& layout, int32_t paragraph) {
+  TDocLayout::TRelaidSince& relaid = layout.Relaid;
+  if (paragraph < 0) {
+    relaid.AllInPlace = false;
+  } else if (relaid.Steps == 0) {
+    // To the paragraphs' ends, every line of them.
+    MakeRange(paragraph, 0, paragraph, INT32_MAX, relaid.Paragraphs);
+  } else {
+    relaid.Paragraphs.Start.Par = std::min(relaid.Paragraphs.Start.Par, paragraph);
+    relaid.Paragraphs.End.Par = std::max(relaid.Paragraphs.End.Par, paragraph);
+  }
+  ++relaid.Steps;
+}
+
 void FreeParagraphLines(TPar& par) {
   par.Flags &= static_cast<uint16_t>(~ParFlag::TagsNormalized);
   ResetLines(par, false, 0);
@@ -50,10 +66,15 @@ class TLayoutPostActions final : public IPostActionsHandler {
       // Typing inside one paragraph: when its lines keep their heights they take the old
       // lines' places and every page stays; otherwise the restart page it records stands.
       const int32_t edited = TakeInPlaceEdit(actions);
+      bool inPlace = false;
       if (actions.FirstPage == static_cast<int32_t>(kUndefined32) && edited != static_cast<int32_t>(kUndefined32) &&
           edited == actions.FirstParagraph && edited >= 0 && edited < doc.ParagraphCount()) {
-        if (RelayoutParagraph(doc, edited)) actions.FirstParagraph = kUndefined32;
+        if (RelayoutParagraph(doc, edited)) {
+          actions.FirstParagraph = kUndefined32;
+          inPlace = actions.FirstPage == static_cast<int32_t>(kUndefined32);
+        }
       }
+      NoteRelaid(*doc.Layout, inPlace ? edited : -1);
       if (actions.FirstPage == static_cast<int32_t>(kUndefined32) && actions.FirstParagraph != static_cast<int32_t>(kUndefined32)) {
         // A paragraph that is not placed yet (new text) restarts from the placed one before it.
         int32_t p = std::min(actions.FirstParagraph, doc.ParagraphCount() - 1);

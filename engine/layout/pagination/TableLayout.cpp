@@ -39,19 +39,34 @@ TDocPos NextUnplaced(TDoc& doc, const TDocRange& cell) {
   return cell.End;
 }
 
-// The part holding the table's first row, on the pages so far.
-TTableBox* FindStartPart(TBox& box, int32_t firstPar) {
-  if (box.Kind == TBoxKind::Table && box.Has(BoxFlag::TableStart) && static_cast<TTableBox&>(box).FirstParagraph == firstPar)
-    return &static_cast<TTableBox&>(box);
+// The part holding the table's first row within a box; `anyPart` tells whether the box holds
+// any part of the table.
+TTableBox* FindStartPartIn(TBox& box, int32_t firstPar, const TBox* except, bool& anyPart) {
+  if (box.Kind == TBoxKind::Table && &box != except && static_cast<TTableBox&>(box).FirstParagraph == firstPar) {
+    anyPart = true;
+    if (box.Has(BoxFlag::TableStart)) return &static_cast<TTableBox&>(box);
+  }
   for (TBox* child : box.Children)
-    if (TTableBox* found = FindStartPart(*child, firstPar)) return found;
+    if (TTableBox* found = FindStartPartIn(*child, firstPar, except, anyPart)) return found;
   return nullptr;
 }
 
-TTableBox* FindStartPart(TDocLayout& layout, int32_t firstPar) {
+// The part holding the table's first row, for a new part on `page`. A table's parts follow
+// one another page after page, so the walk goes back from the new part's page only while the
+// pages hold parts of the table: after an edit on page 900 of a long document it looks at a
+// page or two, not at every page (pages after this one may still be the old layout's).
+TTableBox* FindStartPart(TDocLayout& layout, TPage& page, const TTableBox& part, int32_t firstPar) {
   if (!layout.MayHaveTableStart(firstPar)) return nullptr;
-  for (auto it = layout.Pages.rbegin(); it != layout.Pages.rend(); ++it)
-    if (TTableBox* found = FindStartPart(**it, firstPar)) return found;
+  bool anyPart = false;
+  if (TTableBox* found = FindStartPartIn(page, firstPar, &part, anyPart)) return found;
+  // The pages before this one (a page being filled may not be in the list yet).
+  auto it = std::find(layout.Pages.rbegin(), layout.Pages.rend(), &page);
+  it = it == layout.Pages.rend() ? layout.Pages.rbegin() : std::next(it);
+  for (; it != layout.Pages.rend(); ++it) {
+    anyPart = false;
+    if (TTableBox* found = FindStartPartIn(**it, firstPar, &part, anyPart)) return found;
+    if (!anyPart) break;
+  }
   return nullptr;
 }
 
@@ -337,7 +352,7 @@ uint32_t LayoutTablePart(TDocLayout& layout, TBox& box, TDocRange& range, TTable
 
   int32_t y = 0;
   headerOffset = 0;
-  if (TTableBox* start = FindStartPart(layout, table.FirstPar); start && start != part) {
+  if (TTableBox* start = FindStartPart(layout, page, *part, table.FirstPar)) {
     // A continuation part: the header rows are painted again above its first row.
     part->HeaderRowCount = start->HeaderRowCount;
     part->HeaderRowsHeight = start->HeaderRowsHeight;

@@ -10,6 +10,7 @@
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/Shape.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/selection/ViewStates.h"
@@ -145,6 +146,54 @@ std::vector<TRect> TViewPainter::HighlightRects(const TCompoundFragment& fragmen
   return out;
 }
 
+namespace {
+
+// A picture selected alone is not tinted: it shows its frame, square handles at its corners
+// and edge middles and bands one pixel wide along its edges, which the mouse grabs to resize
+// it. A horizontal rule shows the bands alone.
+std::vector<TRect> InlinePictureFrame(const TRect& picture, int32_t handleSize) {
+  const TRect& r = picture;
+  std::vector<TRect> frame = {{r.Left, r.Top, r.Right, r.Top + 1},
+                              {r.Left, r.Bottom - 1, r.Right, r.Bottom},
+                              {r.Left, r.Top, r.Left + 1, r.Bottom},
+                              {r.Right - 1, r.Top, r.Right, r.Bottom}};
+  if (handleSize <= 0) return frame;
+  const int32_t s = handleSize;
+  const int32_t xs[3] = {r.Left, (r.Left + r.Right - s) / 2, r.Right - s};
+  const int32_t ys[3] = {r.Top, (r.Top + r.Bottom - s) / 2, r.Bottom - s};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      if (row != 1 || col != 1) frame.push_back({xs[col], ys[row], xs[col] + s, ys[row] + s});
+  return frame;
+}
+
+}  // namespace
+
+bool TViewPainter::SelectedInlinePicture(TRect& picture, bool& rule) {
+  TDoc& doc = View.Doc;
+  if (View.PrintPreview() || !IsSingleObjectSelected(doc)) return false;
+  const TDocRange& range = doc.Selection().GetRange(0);
+  TShape* shape = doc.ShapeOf(GetShapeAtPos(doc, range.Start));
+  if (!shape || shape->Props.IsFloating()) return false;
+  TDocPos start = range.Start, end = range.Start;
+  ++end.Offset;
+  TCaretPoint left, right;
+  if (!PosToPoint(View, start, left) || !PosToPoint(View, end, right)) return false;
+  // As tall as the picture is drawn, standing on the line's baseline.
+  const int32_t height = doc.ScaledTwipsToPixelsY(shape->Props.NaturalHeight, shape->Props.ScaleY);
+  picture = {left.X - View.Scroll.X, left.Baseline - height - View.Scroll.Y, right.X - View.Scroll.X,
+             left.Baseline - View.Scroll.Y};
+  rule = shape->IsHorizontalRule();
+  return !picture.IsEmpty();
+}
+
+std::vector<TRect> TViewPainter::SelectionRects(const TCompoundFragment& selection) {
+  TRect picture;
+  bool rule = false;
+  if (!SelectedInlinePicture(picture, rule)) return HighlightRects(selection);
+  return InlinePictureFrame(picture, rule ? 0 : HandleSize);
+}
+
 void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* fragment) {
   TDoc& doc = View.Doc;
   platform::TCanvas& canvas = Offscreen.Canvas();
@@ -177,7 +226,7 @@ void TViewPainter::PaintRegion(const TRegion& region, const TCompoundFragment* f
   for (int32_t layer = 0; layer < HighlightLayer::Count; ++layer) {
     const TCompoundFragment* f = LayerFragment(layer, layerScratch);
     if (!f) continue;
-    std::vector<TRect> rects = HighlightRects(*f);
+    std::vector<TRect> rects = layer == HighlightLayer::Selection ? SelectionRects(*f) : HighlightRects(*f);
     const bool blinking = layer == HighlightLayer::Selection && (BlinkPhase == 3 || BlinkPhase == 5);
     if (blinking)
       for (TRect& r : rects) r = {r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};

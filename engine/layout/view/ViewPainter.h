@@ -138,6 +138,9 @@ class TViewPainter {
   platform::TSurface& Surface() { return Offscreen; }
   // The rectangles (area pixels) of a layer's fragment on the visible pages.
   std::vector<TRect> HighlightRects(const TCompoundFragment& fragment);
+  // The selection's rectangles; a picture selected alone gives its frame instead.
+  std::vector<TRect> SelectionRects(const TCompoundFragment& selection);
+  bool SelectedInlinePicture(TRect& picture, bool& rule);
   // The area pixels painted by the last call.
   const platform::TRegion& LastPainted() const { return Painted; }
 

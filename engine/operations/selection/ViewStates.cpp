@@ -407,6 +407,12 @@ void InvalidateSpotlight(TDoc& doc, int64_t now) {
   v.SpotlightInvalidatedAt = now;
 }
 
+int64_t SpotlightReevaluationWait(TDoc& doc, int64_t now, int64_t delay) {
+  const TDocViewState& v = ViewState(doc);
+  if (!v.SpotlightPending) return -1;
+  return std::max<int64_t>(1, v.SpotlightInvalidatedAt + delay + 1 - now);
+}
+
 bool TakeDueSpotlightReevaluation(TDoc& doc, int64_t now, int64_t delay) {
   TDocViewState& v = ViewState(doc);
   if (!v.SpotlightPending || now - v.SpotlightInvalidatedAt <= delay) return false;

@@ -111,6 +111,8 @@ void InvalidateSpotlight(TDoc& doc, int64_t now);
 // True, and the request consumed, when a re-evaluation has been pending for more than `delay`
 // ms.
 bool TakeDueSpotlightReevaluation(TDoc& doc, int64_t now, int64_t delay);
+// Milliseconds until a pending re-evaluation falls due (at least 1); -1 when none is pending.
+int64_t SpotlightReevaluationWait(TDoc& doc, int64_t now, int64_t delay);
 // Marks every instance of the selected text (the selection the instances highlight takes, see
 // StartMatchHighlight) in the text the reader sees, headers and footers left out, ignoring
 // case, as the instances to draw; the highlight is done then. True when the view shows them

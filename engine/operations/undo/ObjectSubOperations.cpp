@@ -5,6 +5,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
+#include "engine/model/paragraphs/Par.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationModes.h"
@@ -75,8 +76,13 @@ void TFormatShapeOperation::Undo() {
   // An inline picture's size is part of its line: its paragraph is laid out anew, not only
   // the pages placed again with the old lines.
   const TShape* shape = Doc.ShapeOf(Shape);
-  if (shape && !shape->Props.IsFloating() && AnchorPar >= 0 && AnchorPar < Doc.ParagraphCount())
+  if (shape && !shape->Props.IsFloating() && AnchorPar >= 0 && AnchorPar < Doc.ParagraphCount()) {
+    // Its lines are stale as after a text edit: when another request of the step makes
+    // pagination run instead of the in-place re-layout, pagination lays them out again.
+    TPar& anchor = Doc.Paragraph(AnchorPar);
+    anchor.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
     MarkTextChangedInPlace(Doc, AnchorPar);
+  }
   else
     RelayoutAnchor(Doc, AnchorPar);
 }

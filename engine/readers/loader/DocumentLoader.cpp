@@ -386,12 +386,15 @@ void SettleCaret(TLoadContext& c) {
 
 void FinishForView(TLoadContext& c) {
   TDoc& doc = c.Doc;
+  // A loaded document is numbered afresh, window or not: its list labels are drawn from the
+  // label paragraphs numbering builds, and a document the dispatcher loads only gets its
+  // window afterwards, as a printed or rendered one never gets one.
+  doc.PushModeFlagsOn(DocMode::NoPostActions, 33);
+  doc.MarkListNumberingStale();
+  doc.RefreshListNumbering();
+  doc.PopModeFlags(2);
   const bool hasWindow = DocumentHasWindow(doc);
   if (hasWindow) {
-    doc.PushModeFlagsOn(DocMode::NoPostActions, 33);
-    doc.MarkListNumberingStale();  // a loaded document is numbered afresh
-    doc.RefreshListNumbering();
-    doc.PopModeFlags(2);
     for (TSection* s : doc.SectionsInOrder()) ClampPageFormat(s->PageFormat);
     doc.UpdateSectionMetrics();
     if (!doc.ModeFlag(DocMode::KeepZoom)) ApplyDefaultZoom(doc);

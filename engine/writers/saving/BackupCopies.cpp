@@ -283,14 +283,22 @@ void NoteBackupAttempt(const TDoc& doc, platform::FileTime when) { BackupTimes()
 
 void ForgetBackupTime(const TDoc& doc) { BackupTimes().erase(&doc); }
 
-TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now) {
+std::optional<std::chrono::milliseconds> TimedBackupWait(const TDoc& doc, platform::FileTime now) {
   const TBackupSettings settings = CurrentBackupSettings();
-  if (!settings.Enabled || settings.Folder.empty()) return TTimedBackupResult::NotDue;
+  if (!settings.Enabled || settings.Folder.empty()) return std::nullopt;
+  if (!doc.Modified() || !doc.UndoHistory || doc.UndoHistory->BackupMarker == doc.UndoHistory->Current)
+    return std::nullopt;
+  if (CurrentSaveHost().IsScrapoBank(doc) && doc.ParagraphCount() <= 1) return std::nullopt;
+  // Due once more whole seconds than the interval have passed since the last backup.
   const int64_t interval = int64_t{kBackupIntervalMinutes[settings.IntervalIndex]} * 60;
-  if ((now - LastBackupTime(doc)) / kNanosecondsPerSecond <= interval) return TTimedBackupResult::NotDue;
-  TUndoHistory& history = History(doc);
-  if (!doc.Modified() || history.BackupMarker == history.Current) return TTimedBackupResult::NotDue;
-  if (CurrentSaveHost().IsScrapoBank(doc) && doc.ParagraphCount() <= 1) return TTimedBackupResult::NotDue;
+  const int64_t passed = (now - LastBackupTime(doc)) / kNanosecondsPerSecond;
+  if (passed > interval) return std::chrono::milliseconds(0);
+  return std::chrono::seconds(interval + 1 - passed);
+}
+
+TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now) {
+  const std::optional<std::chrono::milliseconds> wait = TimedBackupWait(doc, now);
+  if (!wait || wait->count() > 0) return TTimedBackupResult::NotDue;
 
   if (doc.File.IsKept() && !MakeBackupCopy(&doc, {}, 0)) return TTimedBackupResult::Failed;
   const String temporary = MakeTempFileNameOfKind(TTempFileKind::Tmp);

@@ -4,6 +4,9 @@
 // belongs to backups alone: files in it without a valid stamp are removed when it is listed.
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include "platform/Files.h"
 #include "platform/Types.h"
 
@@ -95,6 +98,10 @@ void ForgetBackupTime(const TDoc& doc);
 // timer does not retry at once.
 enum class TTimedBackupResult { NotDue, Made, Failed };
 TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now);
+// How long until MakeTimedBackup would back the document up (0: due now); none while it
+// never will unless the document or the settings change first. The main window sleeps until
+// then instead of asking every second.
+std::optional<std::chrono::milliseconds> TimedBackupWait(const TDoc& doc, platform::FileTime now);
 
 // "Save to Backups": a modified document is written as it is now into the newest backup; an
 // unchanged one has its file on disk copied there. Made even while backups are switched off

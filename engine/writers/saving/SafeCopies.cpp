@@ -124,6 +124,8 @@ String SafeCopyFolder() {
 
 void SetSafeCopyFolderForTesting(const String& folder) { SafeCopyFolderOverride() = folder; }
 
+bool SafeCopyDue(TDoc& doc) { return SafeCopyIsDue(doc, FindSafeCopyState(doc), TSafeCopyWhen::WhenDue); }
+
 TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when) {
   TSafeCopyState* existing = FindSafeCopyState(doc);
   if (!SafeCopyIsDue(doc, existing, when)) return TSafeCopyResult::NotDue;

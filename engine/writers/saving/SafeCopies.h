@@ -27,6 +27,8 @@ enum class TSafeCopyResult { NotDue, Written, Failed };
 // for every modified document whether or not it changed since the last one.
 enum class TSafeCopyWhen { WhenDue, Emergency };
 TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when = TSafeCopyWhen::WhenDue);
+// Whether the next round of safe copies would write one for the document.
+bool SafeCopyDue(TDoc& doc);
 
 bool HasSafeCopy(const TDoc& doc);
 String SafeCopyFileOf(const TDoc& doc);

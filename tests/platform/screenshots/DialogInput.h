@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "tests/platform/screenshots/XServerInput.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 
 #include <string>
 #include <vector>

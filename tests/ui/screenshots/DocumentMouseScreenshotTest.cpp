@@ -270,6 +270,41 @@ TEST_F(DocumentMouseOnDisplayTest, TheCornerHandleResizesAPictureKeepingItsAspec
   EXPECT_NE(test::DumpShape(doc, *shape).find("scale 100,100"), std::string::npos) << test::DumpShape(doc, *shape);
 }
 
+// A click on a picture selects it alone: the screen shows its frame (eight square handles and
+// a one-pixel band along each edge) where the mouse grabs it, while the picture itself, and
+// the line around it, keep their colours.
+TEST_F(DocumentMouseOnDisplayTest, ASelectedPictureShowsItsHandlesUntinted) {
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  Focus();
+  const TPoint onPicture = PointOf(1, 8);
+  test::ClickAt(form, PointOf(0, 30));  // away, in the first paragraph
+  TSurface plain, selected;
+  ASSERT_TRUE(test::CaptureFromScreen(form, plain));
+  test::ClickAt(form, {onPicture.X + 10, onPicture.Y});
+  ASSERT_TRUE(IsSingleObjectSelected(Doc()));
+  ASSERT_TRUE(test::CaptureFromScreen(form, selected));
+  const TRect r = form.Mouse().HitAt({onPicture.X + 10, onPicture.Y}).PictureRect;
+  ASSERT_EQ(r.Right - r.Left, 96);
+  ASSERT_EQ(r.Bottom - r.Top, 48);
+
+  constexpr int32_t s = 8;
+  const int32_t midX = (r.Left + r.Right - s) / 2, midY = (r.Top + r.Bottom - s) / 2;
+  const TPoint handles[8] = {{r.Left, r.Top},        {midX, r.Top},        {r.Right - s, r.Top},
+                             {r.Left, midY},         {r.Right - s, midY},  {r.Left, r.Bottom - s},
+                             {midX, r.Bottom - s},   {r.Right - s, r.Bottom - s}};
+  for (const TPoint& h : handles)
+    EXPECT_EQ(ChangedPixels(plain, selected, {h.X, h.Y, h.X + s, h.Y + s}), s * s) << h.X << "," << h.Y;
+  // The bands between the handles.
+  EXPECT_EQ(ChangedPixels(plain, selected, {r.Left + s, r.Top, midX, r.Top + 1}), midX - r.Left - s);
+  EXPECT_EQ(ChangedPixels(plain, selected, {r.Left, r.Top + s, r.Left + 1, midY}), midY - r.Top - s);
+  // Inside the frame and around the picture nothing changes.
+  EXPECT_EQ(ChangedPixels(plain, selected, {r.Left + s, r.Top + s, r.Right - s, r.Bottom - s}), 0);
+  EXPECT_EQ(ChangedPixels(plain, selected, {r.Left - 20, r.Bottom, r.Right + 20, r.Bottom + 6}), 0) << "below";
+  EXPECT_EQ(ChangedPixels(plain, selected, {r.Left - 6, r.Top, r.Left, r.Bottom}), 0) << "left";
+  EXPECT_EQ(ChangedPixels(plain, selected, {r.Right, r.Top, r.Right + 6, r.Bottom}), 0) << "right";
+}
+
 // Where a dragged table border rests: the nearest point of the ruler's grid in the unit in
 // force (half a subdivision: 1.25 mm, 1/16 inch, 3 pt, half a pica, 1 mm).
 int32_t OnBorderGrid(double twips) {
@@ -521,8 +556,16 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   TDocView& view = form.View();
   const TPoint origin{view.Area.Left + view.Area.Width / 2, view.Area.Top + 60};
   const int32_t top = view.Scroll.Y;
+  TSurface unmarked, marked;
+  ASSERT_TRUE(test::CaptureFromScreen(form, unmarked));
   test::PressAt(form, origin, TDisplayButton::Middle);
   EXPECT_TRUE(form.Flags() & DocFormFlag::WheelScrolling);
+  // The marker stands on the origin: a plate with its dot in the middle.
+  ASSERT_TRUE(test::CaptureFromScreen(form, marked));
+  const TRect marker{origin.X - 15, origin.Y - 15, origin.X + 17, origin.Y + 17};
+  EXPECT_GT(ChangedPixels(unmarked, marked, marker), 200);
+  EXPECT_TRUE(IsDarkPixel(marked.PixelAt(origin.X, origin.Y)));
+  EXPECT_EQ(ChangedPixels(unmarked, marked, {marker.Left - 30, marker.Top, marker.Left, marker.Bottom}), 0);
   test::DragMouseTo(form, {origin.X + 10, origin.Y + 12}, TDisplayButton::Middle);
   test::RunEventsFor(150);
   EXPECT_EQ(view.Scroll.Y, top) << "still within 16 pixels";
@@ -535,6 +578,21 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   EXPECT_FALSE(form.HasCapture());
   test::RunEventsFor(150);
   EXPECT_EQ(view.Scroll.Y, scrolled) << "the release stops the scrolling";
+  // No trace of the marker, where it stood or where scrolling moved its pixels: none of its
+  // grey ink is left in the band its pixels travel in, as in a fresh paint of the view.
+  TSurface released, fresh;
+  ASSERT_TRUE(test::CaptureFromScreen(form, released));
+  form.RepaintView();
+  test::SettleEvents();
+  ASSERT_TRUE(test::CaptureFromScreen(form, fresh));
+  const auto markerInk = [&](const TSurface& shot) {
+    int32_t ink = 0;
+    for (int32_t y = view.Area.Top; y < std::min(view.Area.Top + view.Area.Height, shot.Height()); ++y)
+      for (int32_t x = marker.Left; x < marker.Right; ++x) ink += (shot.PixelAt(x, y) & 0xFFFFFF) == 0x404040;
+    return ink;
+  };
+  EXPECT_GT(markerInk(marked), 50);
+  EXPECT_EQ(markerInk(released), markerInk(fresh));
 }
 
 // The first row's bottom border dragged 20 pixels down: the move snaps to the grid point

@@ -300,5 +300,44 @@ TEST_F(DocumentWindowOnDisplayTest, TheScrollBarMovesPixelsAndPaintsOnlyTheNewSt
   EXPECT_EQ(form.View().Scroll.Y, std::max(0, std::min(last, step * 4) - 3 * step));
 }
 
+// A document with lists opened from the command line shows every label left of its item's
+// text: the numbers and bullets live in label paragraphs the loader must build, since the
+// file's own label text is not kept.
+TEST(OpenedListsOnDisplayTest, EveryItemShowsItsLabel) {
+  test::TFakeHome home;
+  const String file = test::PrivateFixtureCopy("data/rtf/list_labels.rtf");
+  std::unique_ptr<TShellSession> session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+  InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  test::SettleEvents();
+  ASSERT_NE(GetActiveDoc(), nullptr);
+  TDoc& doc = *GetActiveDoc();
+  TDocForm& form = *GetDocDispatcher()->FormOf(doc);
+  form.SetClientSize({500, 420});  // the whole list in view
+  test::SettleEvents();
+  ASSERT_TRUE(test::WaitExposed(form));
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(form, shot));
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/opened_list_labels.png");
+  int32_t items = 0;
+  for (int32_t par = 0; par <= doc.GetStoryEnd(TStory::Main); ++par) {
+    if (GetParFormatField(doc.Paragraph(par).Format, TParProp::List) <= 0) continue;
+    ++items;
+    SCOPED_TRACE(par);
+    TDocPos pos{par, 0, 0, 0};
+    TCaretPoint caret;
+    ASSERT_TRUE(PosToPoint(form.View(), pos, caret));
+    const TPoint top = form.DocToWindowPoint({caret.X, caret.Top});
+    const TPoint bottom = form.DocToWindowPoint({caret.X, caret.Bottom});
+    // The label stands in the quarter inch before the text.
+    int32_t ink = 0;
+    for (int32_t y = top.Y; y < bottom.Y; ++y)
+      for (int32_t x = top.X - 24; x < top.X - 1; ++x)
+        if (x >= 0 && y >= 0 && x < shot.Width() && y < shot.Height() && IsDark(shot.PixelAt(x, y))) ++ink;
+    EXPECT_GT(ink, 2) << "no label left of the item's text";
+  }
+  EXPECT_EQ(items, 5);
+  test::StopTestShell(std::move(session));
+}
+
 }  // namespace
 }  // namespace qlx

@@ -15,7 +15,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
-#include "tests/platform/screenshots/XServerInput.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"

@@ -14,7 +14,7 @@
 #include "proofing/spelling/Spellchecker.h"
 #include "tests/interop/OfficeInteropSupport.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
-#include "tests/platform/screenshots/XServerInput.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"

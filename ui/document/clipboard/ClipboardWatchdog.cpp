@@ -47,7 +47,13 @@ void RunClipboardWatchdog() {
   const TSteadyTime now = WatchdogNow();
   if (gOwnedAtLastLook && !owned && !gOwnershipLostAt) gOwnershipLostAt = now;
   gOwnedAtLastLook = owned;
-  if (!gOwnershipLostAt || now - *gOwnershipLostAt <= kClipboardSignalGrace) return;
+  if (!gOwnershipLostAt) return;
+  if (now - *gOwnershipLostAt <= kClipboardSignalGrace) {
+    // The signal may still come; if it does not, the pass after the grace looks again.
+    platform::RequestIdlePassIn(std::chrono::duration_cast<std::chrono::milliseconds>(
+        *gOwnershipLostAt + kClipboardSignalGrace - now + std::chrono::milliseconds(1)));
+    return;
+  }
   ++gResubscriptions;
   UnsubscribeFromClipboardChanges();
   SubscribeToClipboardChanges();

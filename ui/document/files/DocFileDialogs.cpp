@@ -18,6 +18,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/colors/ColorManager.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/FileDialog.h"
 #include "platform/PreviewWindow.h"
@@ -42,6 +43,7 @@ constexpr const char* kEditHistory = "Edit History List...";
 constexpr int32_t kTwipsPerPixel = 15;       // at 96 pixels per inch
 constexpr int32_t kReadablePageHeight = 31680;
 constexpr int32_t kPreviewScrollBarRoom = 20;
+constexpr int32_t kReadableInsetDesign = 4;
 
 const std::vector<std::string> kPreviewChoiceNames = {"No preview", "Readable preview", "Page layout preview",
                                                       "Document properties"};
@@ -68,7 +70,13 @@ TPreviewDoc LoadPreviewDoc(const TDocOpeningOptions& options) {
   return doc;
 }
 
-bool PaintFirstPage(TDoc& doc, int32_t zoom, platform::TSurface& out) {
+TColor PaletteColorOr(TPaletteEntry entry, TColor fallback) {
+  const TColorManager* colours = GetColorManager();
+  return colours ? colours->Entry(entry) & 0xFFFFFF : fallback;
+}
+
+// The first page, with `inset` pixels of paper on its left and right.
+bool PaintFirstPage(TDoc& doc, int32_t zoom, platform::TSurface& out, int32_t inset = 0) {
   PaginateToEnd(doc);
   TDocLayout& layout = DocLayout(doc);
   TPage* page = layout.PageCount() > 0 ? layout.Page(0) : nullptr;
@@ -77,11 +85,13 @@ bool PaintFirstPage(TDoc& doc, int32_t zoom, platform::TSurface& out) {
   target.Zoom = zoom;
   target.Screen = true;
   const TSize size = PagePixelSize(*page, target);
-  if (size.Width <= 0 || size.Height <= 0 || !out.Allocate(size.Width, size.Height)) return false;
+  if (size.Width <= 0 || size.Height <= 0 || !out.Allocate(size.Width + 2 * inset, size.Height)) return false;
   target.Canvas = &out.Canvas();
   TPagePaintOptions paint;
   paint.Shapes = &DocPageShapePainter();
-  PaintPage(*page, *GetFontManager(), target, 0, 0, paint);
+  paint.PageColor = PaletteColorOr(TPaletteEntry::PageBackground, 0xFFFFFF);
+  out.Canvas().FillRect(out.Bounds(), paint.PageColor);
+  PaintPage(*page, *GetFontManager(), target, inset, 0, paint);
   out.Flush();
   return true;
 }
@@ -151,11 +161,6 @@ std::string PropertiesPreviewRtf(TDoc& loaded, int32_t widthTwips) {
 
 constexpr int32_t kEnlargedPageGap = 16;
 constexpr int32_t kMaxEnlargedPages = 40;
-
-TColor PaletteColorOr(TPaletteEntry entry, TColor fallback) {
-  const TColorManager* colours = GetColorManager();
-  return colours ? colours->Entry(entry) & 0xFFFFFF : fallback;
-}
 
 // Every page (up to a bound that keeps the picture's memory in reason) at full size, one
 // below the other on the space between pages, each framed.
@@ -296,8 +301,11 @@ bool PaintDocumentPreview(const String& path, int32_t format, TPreviewChoice cho
   const int32_t width = std::max(area.Width - kPreviewScrollBarRoom, 32);
   bool painted = false;
   if (choice == TPreviewChoice::Readable) {
-    FitSectionsToWidth(*doc, width);
-    painted = PaintFirstPage(*doc, 100, out);
+    // Paper beside the column: the last letters of justified and right-aligned lines reach
+    // its edge, and their ink may go a little past it.
+    const int32_t inset = ScaleDesignPixels(kReadableInsetDesign);
+    FitSectionsToWidth(*doc, std::max(width - 2 * inset, 16));
+    painted = PaintFirstPage(*doc, 100, out, inset);
   } else if (choice == TPreviewChoice::PageLayout) {
     PaginateToEnd(*doc);
     TDocLayout& layout = DocLayout(*doc);

@@ -1157,6 +1157,7 @@ void TDocMouse::MiddleDown(TPoint at) {
   if (!Form.HasFocus()) Form.SetFocus();
   Form.FormFlags |= DocFormFlag::WheelScrolling;
   WheelOrigin = LastMovePoint = at;
+  Form.Invalidate(WheelMarkerRect());
   Form.SetCapture();
   Form.SetPreciseTimer(kWheelScrollTimer, 1);
   ApplyDocCursor(Form, WheelCursorFor(at));
@@ -1183,7 +1184,14 @@ void TDocMouse::WheelScrollTick() {
   TPoint to = Form.View().Scroll;
   if (std::abs(dx) > kWheelStillZone) to.X += dx / 20;
   if (std::abs(dy) > kWheelStillZone) to.Y += dy / 20;
-  Form.ScrollViewTo(Form.View().ClampScroll(to));
+  const TPoint before = Form.View().Scroll;
+  if (!Form.ScrollViewTo(Form.View().ClampScroll(to))) return;
+  // The marker's pixels moved with the text: drawn again in its place, and where they went.
+  const TPoint after = Form.View().Scroll;
+  const TRect marker = WheelMarkerRect();
+  const int32_t shiftX = before.X - after.X, shiftY = before.Y - after.Y;
+  Form.Invalidate({marker.Left + shiftX, marker.Top + shiftY, marker.Right + shiftX, marker.Bottom + shiftY});
+  Form.Invalidate(WheelMarkerRect());
 }
 
 bool TDocMouse::Timer(uint32_t id) {
@@ -1371,11 +1379,13 @@ void TDocMouse::CancelMode() {
   if (StatusShown) ShowMouseStatus({});
   if (ShapeFeedbackShown) ToggleShapeFeedback();
   const bool wrapOutlineMoved = (flags & DocFormFlag::WrapPointDragging) != 0;
+  const bool wheelMarkerShown = (flags & DocFormFlag::WheelScrolling) != 0;
   Form.KillTimer(DocFormTimer::AutoScroll);
   Form.KillTimer(kWheelScrollTimer);
   AutoScrollArmed = false;
   flags &= ~MouseTrackingBits();
   if (wrapOutlineMoved) Form.RepaintView();
+  if (wheelMarkerShown) Form.Invalidate(WheelMarkerRect());
   flags &= ~DocFormFlag::DropCaretShown;
   if (Form.HasCapture()) Form.ReleaseCapture();
   if (hidingCaret || Form.IsUsable()) Form.RebuildCaret();

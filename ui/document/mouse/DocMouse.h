@@ -144,8 +144,11 @@ class TDocMouse {
   // paragraph's line (while its anchor is dragged: beside the paragraph it would go to);
   // empty when none shows. A press on it starts moving the anchor.
   TRect AnchorMarkRect();
-  // Draws the insert marker under the pointer and the collapse markers over the painted view.
+  // Draws the insert marker under the pointer and the collapse markers over the painted view,
+  // and, while the middle button scrolls, the marker at the origin it scrolls from.
   void PaintMarkers(platform::TCanvas& canvas);
+  // The middle-button scrolling marker's place (window pixels), shown or not.
+  TRect WheelMarkerRect() const;
   // The first paragraph of the table under the pointer, -1 for none.
   int32_t HotTablePar() const { return HotTable; }
   // The picture rectangle being dragged (window pixels); empty when no resize runs.

@@ -21,12 +21,36 @@
 #include "ui/document/mouse/DocMouse.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace qlx {
 namespace {
 
 constexpr int32_t kInsertMarkerDesignSize = 9;
+// The middle-button marker: a 32-pixel icon whose point (15, 15) lies on the origin.
+constexpr int32_t kWheelMarkerSize = 32;
+constexpr int32_t kWheelMarkerCentre = 15;
+constexpr TColor kWheelMarkerInk = 0x404040;
+
+// A regular octagon around the centre, `radius` pixels to its sides.
+std::array<TPoint, 8> WheelMarkerOctagon(TPoint c, int32_t radius) {
+  const int32_t a = radius * 5 / 12;
+  return {{{c.X - a, c.Y - radius}, {c.X + a, c.Y - radius}, {c.X + radius, c.Y - a}, {c.X + radius, c.Y + a},
+           {c.X + a, c.Y + radius}, {c.X - a, c.Y + radius}, {c.X - radius, c.Y + a}, {c.X - radius, c.Y - a}}};
+}
+
+// A round plate with an arrow towards each way the view can go and a dot on the origin.
+void DrawWheelScrollMarker(platform::TCanvas& canvas, TPoint c) {
+  canvas.FillPolygon(WheelMarkerOctagon(c, 14), kWheelMarkerInk, platform::TFillMode::Winding);
+  canvas.FillPolygon(WheelMarkerOctagon(c, 13), 0xFFFFFF, platform::TFillMode::Winding);
+  const TPoint arrows[4][3] = {{{c.X, c.Y - 11}, {c.X - 5, c.Y - 5}, {c.X + 5, c.Y - 5}},
+                               {{c.X, c.Y + 11}, {c.X - 5, c.Y + 5}, {c.X + 5, c.Y + 5}},
+                               {{c.X - 11, c.Y}, {c.X - 5, c.Y - 5}, {c.X - 5, c.Y + 5}},
+                               {{c.X + 11, c.Y}, {c.X + 5, c.Y - 5}, {c.X + 5, c.Y + 5}}};
+  for (const auto& arrow : arrows) canvas.FillPolygon(arrow, kWheelMarkerInk, platform::TFillMode::Winding);
+  canvas.FillRect({c.X - 1, c.Y - 1, c.X + 2, c.Y + 2}, kWheelMarkerInk);
+}
 constexpr int32_t kCollapseMarkerDesignWidth = 9;
 constexpr TColor kInsertMarkerColour = 0xD77800;    // blue (BGR)
 constexpr TColor kCollapseMarkerColour = 0x606060;  // dark grey
@@ -177,7 +201,13 @@ void TDocMouse::TrackMarkers(const TMouseHit& hit, TPoint at) {
   Form.Invalidate();
 }
 
+TRect TDocMouse::WheelMarkerRect() const {
+  const int32_t left = WheelOrigin.X - kWheelMarkerCentre, top = WheelOrigin.Y - kWheelMarkerCentre;
+  return {left, top, left + kWheelMarkerSize, top + kWheelMarkerSize};
+}
+
 void TDocMouse::PaintMarkers(platform::TCanvas& canvas) {
+  if (Form.FormFlags & DocFormFlag::WheelScrolling) DrawWheelScrollMarker(canvas, WheelOrigin);
   if (const TRect anchor = AnchorMarkRect(); !anchor.IsEmpty()) DrawAnchorMark(canvas, anchor);
   if (HotMarker.Kind != 0 && HotTable >= 0) {
     // A framed "+" on the window's background.

@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
+#include "ui/document/printing/TwoSidedOptionsWizard.h"
 
 #include <algorithm>
 
@@ -260,7 +261,7 @@ void TPrintDialog::ControlChanged(const std::string& name) {
 bool TPrintDialog::EditPrinterTwoSidedOptions() {
   const String printer = platform::Utf8ToUtf16(Form_->Text("PrinterCmb"));
   TTwoSidedPrinterInfo info = FindTwoSidedPrinter(TwoSidedList, printer).value_or(TTwoSidedPrinterInfo{});
-  if (!ExecuteTwoSidedOptionsForm(info, printer)) return false;
+  if (!ExecuteTwoSidedOptionsWizard(info, printer)) return false;
   SetTwoSidedPrinter(TwoSidedList, printer, info);
   return true;
 }
@@ -354,67 +355,6 @@ std::optional<TPrintDialogResult> TPrintDialog::Execute() {
   }
   if (Form_->ShowModal() != platform::FormResult::OK) return std::nullopt;
   return Result_;
-}
-
-bool ExecuteTwoSidedOptionsForm(TTwoSidedPrinterInfo& info, StringView printer) {
-  platform::TFormSpec spec;
-  spec.Name = "TwoSidePrnOptFrm";
-  spec.Caption = "Two-sided Printing Options for \"" + platform::Utf16ToUtf8(printer) + "\"";
-  spec.ClientSize = {460, 330};
-  TControlSpec intro = FormControl(
-      "IntroLbl", TControlKind::Label,
-      "In order to print the document pages in the correct order, Quillora requires the following information about "
-      "your printer (please click on the appropriate radio button below).",
-      PrintAt(8, 6, 444, 32));
-  intro.WordWrap = true;
-  auto radio = [](const char* name, const char* caption, int32_t y, const char* parent) {
-    TControlSpec c = FormControl(name, TControlKind::RadioButton, caption, PrintAt(8, y, 424, 34), parent);
-    c.WordWrap = true;
-    return c;
-  };
-  spec.Controls = {
-      intro,
-      FormControl("DuplexGrp", TControlKind::GroupBox, "Printer", PrintAt(8, 40, 444, 84)),
-      radio("NonDuplexRadBtn",
-            "This is not a duplex printer, ie it cannot print on both sides of a paper sheet automatically.", 16,
-            "DuplexGrp"),
-      radio("DuplexRadBtn",
-            "This is a duplex printer, ie it has full support for automatic double-sided printing.", 48, "DuplexGrp"),
-      FormControl("InputGrp", TControlKind::GroupBox, "Input tray", PrintAt(8, 128, 444, 60)),
-      radio("PrintsToTopRadBtn", "This printer prints on the front side of sheets from the input tray", 14, "InputGrp"),
-      radio("PrintsToBtmRadBtn", "This printer prints on the reverse side of sheets from the input tray", 34,
-            "InputGrp"),
-      FormControl("OutputGrp", TControlKind::GroupBox, "Output tray", PrintAt(8, 192, 444, 60)),
-      radio("OutputTopPrintedRadBtn", "This printer sends sheets to the output tray with the printed side facing UP", 14,
-            "OutputGrp"),
-      radio("OutputTopBlankRadBtn", "This printer sends sheets to the output tray with the printed side facing DOWN",
-            34, "OutputGrp"),
-      FormControl("BindingGrp", TControlKind::GroupBox, "Binding (duplex printers)", PrintAt(8, 256, 444, 60)),
-      radio("BookRadBtn", "Book binding: the page orientation decides the edge.", 14, "BindingGrp"),
-      radio("TabletRadBtn", "Tablets, bound along the short edge and read calendar-style.", 34, "BindingGrp"),
-  };
-  platform::TForm form(spec);
-  auto show = [&form](const TTwoSidedPrinterInfo& value) {
-    form.SetValue(value.Duplex ? "DuplexRadBtn" : "NonDuplexRadBtn", 1);
-    form.SetValue((value.PrinterFlags & 1) ? "PrintsToTopRadBtn" : "PrintsToBtmRadBtn", 1);
-    form.SetValue((value.PrinterFlags & 2) ? "OutputTopPrintedRadBtn" : "OutputTopBlankRadBtn", 1);
-    form.SetValue(value.Binding ? "TabletRadBtn" : "BookRadBtn", 1);
-    for (const char* name : {"PrintsToTopRadBtn", "PrintsToBtmRadBtn", "OutputTopPrintedRadBtn", "OutputTopBlankRadBtn"})
-      form.SetEnabled(name, value.Duplex == 0);
-    for (const char* name : {"BookRadBtn", "TabletRadBtn"}) form.SetEnabled(name, value.Duplex == 1);
-  };
-  TTwoSidedPrinterInfo edited = info;
-  show(edited);
-  form.OnClick = [&](const std::string&) {
-    edited.Duplex = form.Value("DuplexRadBtn") == 1 ? 1 : 0;
-    edited.Binding = form.Value("TabletRadBtn") == 1 ? 1 : 0;
-    edited.PrinterFlags = uint8_t((form.Value("PrintsToTopRadBtn") == 1 ? 1 : 0) |
-                                  (form.Value("OutputTopPrintedRadBtn") == 1 ? 2 : 0));
-    show(edited);
-  };
-  if (form.ShowModal() != platform::FormResult::OK) return false;
-  info = edited;
-  return true;
 }
 
 std::unique_ptr<platform::TForm> MakePrinterPropertiesForm(const platform::TPrinterOptions& options,

@@ -101,10 +101,6 @@ class TPrintDialog {
   bool Updating = false;
 };
 
-// The two-sided options of a printer: duplex or not, and either the binding or how the
-// printer takes and delivers sheets. True on OK, with the info changed.
-bool ExecuteTwoSidedOptionsForm(TTwoSidedPrinterInfo& info, StringView printer);
-
 // The printer's own options (paper source, colour, resolution), one list each. True on OK,
 // with the choices changed.
 bool ExecutePrinterPropertiesForm(platform::TPrinterOptions& options, StringView printer);

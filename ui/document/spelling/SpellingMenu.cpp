@@ -258,12 +258,20 @@ bool GoToNextSpellingProblem() {
 void RequestGoToNextSpelling() { gGoToNextSpellingPending = true; }
 
 void RunGoToNextSpellingStep() {
+  constexpr auto kInputPause = std::chrono::milliseconds(10);
   if (!gGoToNextSpellingPending) return;
-  if (std::chrono::steady_clock::now() - platform::LastInputTime() < std::chrono::milliseconds(10)) return;
+  if (std::chrono::steady_clock::now() - platform::LastInputTime() < kInputPause) {
+    platform::RequestIdlePassIn(kInputPause);
+    return;
+  }
   gGoToNextSpellingPending = false;
   TDoc* doc = GetActiveDoc();
   if (!doc || !platform::ApplicationActive()) return;
-  if (!GoToNextSpellingProblem() && doc->Spelling.State == SpellState::Running) gGoToNextSpellingPending = true;
+  // While the scan still runs the next problem may not be found yet: look again shortly.
+  if (!GoToNextSpellingProblem() && doc->Spelling.State == SpellState::Running) {
+    gGoToNextSpellingPending = true;
+    platform::RequestIdlePassIn(std::chrono::milliseconds(50));
+  }
   platform::NoteUserInput();
 }
 

@@ -123,6 +123,18 @@ void RemoveSpellingServices() {
   DownloadProgressHooks() = TDownloadProgressHooks();
 }
 
+bool BackgroundSpellingRunning() {
+  const TDoc* doc = GetActiveDoc();
+  return doc && (SpellingOptions() & SpellOption::AsYouType) && doc->Spelling.State == SpellState::Running;
+}
+
+bool BackgroundSpellingHasWork() {
+  const TDoc* doc = GetActiveDoc();
+  if (!doc || !(SpellingOptions() & SpellOption::AsYouType)) return false;
+  return doc->Spelling.State == SpellState::Running ||
+         (doc->Spelling.LanguageGuessRunning && MissingLanguages().AllOffered());
+}
+
 void RunSpellingTick() {
   TDoc* doc = GetActiveDoc();
   TDocForm* form = doc ? FormOfDocument(*doc) : nullptr;
@@ -143,10 +155,21 @@ int32_t SpellingAnimationFrame() { return gAnimationFrame; }
 
 void OfferMissingModulesWhenIdle() {
   if (MissingLanguages().AllOffered()) return;
-  if (std::chrono::steady_clock::now() - platform::LastInputTime() < kModuleOfferIdle) return;
+  const auto idle = std::chrono::steady_clock::now() - platform::LastInputTime();
+  if (idle < kModuleOfferIdle) {
+    platform::RequestIdlePassIn(std::chrono::duration_cast<std::chrono::milliseconds>(kModuleOfferIdle - idle) +
+                                std::chrono::milliseconds(1));
+    return;
+  }
   TMainForm* main = GetMainForm();
-  if (!main || platform::ModalWindowOpen()) return;
+  if (!main) return;
+  if (platform::ModalWindowOpen()) {
+    platform::RequestIdlePassIn(kModuleOfferIdle);
+    return;
+  }
   OfferProofingModuleDownload();
+  // A language guess waits for every missing language to be offered.
+  RequestUIUpdate();
 }
 
 int32_t SpellingPanelState(TDoc* doc) {

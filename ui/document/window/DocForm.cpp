@@ -16,6 +16,7 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
@@ -27,6 +28,7 @@
 #include "platform/CharClass.h"
 #include "platform/FileDrop.h"
 #include "platform/Paths.h"
+#include "platform/Screens.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemMetrics.h"
 #include "ui/document/keys/CharacterCodes.h"
@@ -38,6 +40,7 @@
 #include "ui/document/window/SplitWindow.h"
 #include "ui/document/window/SpotlightMode.h"
 #include "ui/document/window/Ruler.h"
+#include "ui/document/window/ScrollHint.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/window/WhiteSpaceView.h"
 #include "ui/shell/bars/MenuBar.h"
@@ -49,6 +52,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace qlx {
 namespace {
@@ -302,16 +306,44 @@ void TDocForm::ShowScrollHint(int32_t position) {
   if (DocLayout(Doc).PageCount() <= 1) return;
   FormFlags |= DocFormFlag::ScrollHintShown;
   const int32_t page = PageNearestMiddle(position);
-  if (page < 0 || page == HintPage) return;
+  const bool printLayout = Doc.ViewMode == ViewMode::PrintLayout;
+  if (page < 0 || (printLayout && page == HintPage)) return;
   HintPage = page;
-  const std::string text = "Page " + std::to_string(page + 1);
-  ShowHint({View_->Area.Left + View_->Area.Width - 80, View_->Area.Top}, String(text.begin(), text.end()));
+  // The body text's paragraphs on the page, and those whose line starts above the middle.
+  const int32_t middle = position + View_->Area.Height / 2;
+  std::vector<int32_t> onPage, aboveMiddle;
+  for (const TLinePlace& place : PageLines(*View_, page, {BoxArea::Body})) {
+    const int32_t par = place.Line->Par->GetIndex();
+    if (onPage.empty() || onPage.back() != par) onPage.push_back(par);
+    if (place.Rect.Top < middle && (aboveMiddle.empty() || aboveMiddle.back() != par)) aboveMiddle.push_back(par);
+  }
+  const int32_t heading = ScrollHintHeading(Doc, onPage, aboveMiddle, printLayout);
+  const TScrollHintPath path =
+      heading >= 0 ? ScrollHintHeadingPath(Doc, heading, onPage.empty() ? heading : onPage.back()) : TScrollHintPath{};
+  const TRect work = platform::WorkAreaOf(*this);
+  const int32_t workWidth = platform::Monitors().empty() ? 1024 : work.Width();  // headless: a small screen's
+  const String text = ScrollHintText(page, printLayout, path, workWidth * 2 / 5 - 6,
+                                     [](StringView line) { return platform::MeasureUITextWidth(line); });
+  if (text == HintText) return;
+  HintText = text;
+  // The hint keeps the widest width it reached during the drag, its right edge at the view's.
+  int32_t widest = 0;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find(u'\n', start);
+    if (end == String::npos) end = text.size();
+    widest = std::max(widest, platform::MeasureUITextWidth(StringView(text).substr(start, end - start)));
+    start = end + 1;
+  }
+  HintWidth = std::max(HintWidth, std::min(widest, workWidth / 2) + 4);
+  ShowHint({std::max(0, View_->Area.Left + View_->Area.Width - HintWidth), View_->Area.Top}, text);
 }
 
 void TDocForm::HideScrollHint() {
   if (!(FormFlags & DocFormFlag::ScrollHintShown)) return;
   FormFlags &= ~DocFormFlag::ScrollHintShown;
   HintPage = -1;
+  HintText.clear();
+  HintWidth = 0;
   ShowHint({}, u"");
 }
 
@@ -420,9 +452,68 @@ void TDocForm::RepaintView() {
   Painter_->Paint(nullptr);
   PaintedScroll = View_->Scroll;
   PaintedOnce = true;
+  PaintedSelection = Doc.Selection();
+  PaintedView = CurrentView();
   Invalidate(ViewRectInWindow());
   SyncScrollBars();
   RefreshRulers();
+}
+
+TDocForm::TPaintedView TDocForm::CurrentView() const {
+  TPaintedView now;
+  now.EditedHeaderFooter = View_->EditedHeaderFooter();
+  now.ViewMode = Doc.ViewMode;
+  now.Zoom = Doc.Zoom();
+  now.PrintPreview = View_->PrintPreview();
+  now.HideWhiteSpace = Doc.Layout && Doc.Layout->HideWhiteSpace;
+  now.Extent = {View_->Arrangement().TotalWidth, View_->Arrangement().TotalHeight};
+  now.SelectedShapes = Doc.SelectedShapes;
+  return now;
+}
+
+// A part of the view can be painted alone when the surface shows the view as it stands, and
+// nothing drawn over the whole of it follows the lines: the Spotlight greys everything around
+// its range, and a split view pictures the other pane.
+bool TDocForm::PartRepaintWorks() const {
+  const platform::TSurface& offscreen = Painter_->Surface();
+  return PaintedOnce && PaintedScroll.X == View_->Scroll.X && PaintedScroll.Y == View_->Scroll.Y &&
+         offscreen.Width() == View_->Area.Width && offscreen.Height() == View_->Area.Height && !SpotlightOn(Doc) &&
+         !Split_->On() && PaintedView == CurrentView();
+}
+
+// The rows the painter just drew go to the screen, and no more.
+void TDocForm::ShowPaintedPart() {
+  const TRect view = ViewRectInWindow();
+  for (const TRect& r : Painter_->LastPainted().Rects())
+    Invalidate({view.Left + r.Left, view.Top + r.Top, view.Left + r.Right, view.Top + r.Bottom});
+}
+
+void TDocForm::RepaintLines(const TCompoundFragment& lines) {
+  if (!IsUsable()) return;
+  if (Doc.ModeFlag(ViewFlag::PaintingSuspended)) {
+    Doc.SetModeFlag(ViewFlag::RepaintPending, true);
+    return;
+  }
+  if (!PartRepaintWorks()) {
+    RepaintView();
+    return;
+  }
+  // The selection's tint leaves the lines it covered and comes to the lines it covers now; a
+  // collapsed range (a caret) covers nothing.
+  TCompoundFragment rows;
+  rows.SetCount(0);
+  const auto add = [&rows](const TCompoundFragment& ranges) {
+    for (int32_t i = 0; i < ranges.GetCount(); ++i)
+      if (!IsRangeEmpty(ranges.GetRange(i))) rows.AppendRange(ranges.GetRange(i));
+  };
+  add(lines);
+  add(PaintedSelection);
+  add(Doc.Selection());
+  PaintedSelection = Doc.Selection();
+  if (rows.GetCount() == 0) return;
+  View_->EnsureVisiblePages();
+  Painter_->Paint(nullptr, &rows);
+  ShowPaintedPart();
 }
 
 void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
@@ -438,6 +529,8 @@ void TDocForm::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
     Painter_->Paint(nullptr);
     PaintedScroll = View_->Scroll;
     PaintedOnce = true;
+    PaintedSelection = Doc.Selection();
+    PaintedView = CurrentView();
   }
   // The caret is XOR-ed onto the window: it leaves before the pixels under it change and
   // comes back after, whole, even where it reaches out of the region being painted.
@@ -552,16 +645,29 @@ void TDocForm::UpdateTitle() {
 
 void TDocForm::AfterEdit() {
   if (!IsUsable()) return;
+  // A step that only laid its paragraph out again in place (typing inside a line) leaves
+  // every other line where it was: only that paragraph's lines are painted again.
+  const std::optional<TDocRange> relaid = TakeRelaidInPlace(Doc);
   View_->SyncArrangement();
   // The caret's line and page changed with the text: locate it again and bring it into view.
   const TDocPos caret = Doc.Caret;
   SetCaretAtParChar(*View_, caret.Par, caret.Offset, CaretSet::NoLineEndAdjust, caret.Line);
   SpotlightCaretMoved(*this);
-  RepaintView();
+  if (relaid) {
+    TCompoundFragment lines;
+    lines.SetCount(0);
+    lines.AppendRange(*relaid);
+    RepaintLines(lines);
+    RefreshRulers();
+  } else {
+    RepaintView();
+  }
   RebuildCaret();
   UpdateTitle();
   RequestUIUpdate();
-  SetTimer(DocFormTimer::Pagination, kPaginationInterval);
+  // Pagination goes on only while pages are still to come.
+  const TDocLayout& layout = DocLayout(Doc);
+  if (!layout.Complete && !layout.Stalled) SetTimer(DocFormTimer::Pagination, kPaginationInterval);
 }
 
 void TDocForm::AfterCaretMove() {
@@ -569,7 +675,12 @@ void TDocForm::AfterCaretMove() {
   // The word being typed is checked once the caret has left it.
   if (CaretLeftTypedWord(Doc)) CheckTypedWord(Doc, true);
   SpotlightCaretMoved(*this);
-  RepaintView();
+  // The text stands as it was: only the selection's tint may have moved.
+  TCompoundFragment none;
+  none.SetCount(0);
+  RepaintLines(none);
+  SyncScrollBars();
+  RefreshRulers();
   RebuildCaret();
   RequestUIUpdate();
 }

@@ -8,6 +8,8 @@
 
 #include "engine/layout/painting/CaretPainter.h"
 #include "engine/layout/view/DocView.h"
+#include "engine/model/document/CompoundFragment.h"
+#include "engine/model/document/DocObjectTable.h"
 #include "engine/model/document/DocPos.h"
 #include "platform/Surface.h"
 #include "ui/shell/window/MainForm.h"
@@ -111,6 +113,10 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // --- painting and scrolling ---
   // Paints the whole view into the off-screen surface and asks the window to show it.
   void RepaintView();
+  // Paints again only the rows of the lines the fragment's ranges touch (and of the selection
+  // shown before and now), and shows just those; the whole view when a part cannot do (the
+  // Spotlight, a split view, nothing painted yet).
+  void RepaintLines(const TCompoundFragment& lines);
   // Scrolls to a document-pixel origin: pixels move, only the strip that came in is painted.
   bool ScrollViewTo(TPoint origin);
   void ScrollByPixels(int32_t dy);
@@ -205,6 +211,8 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void HideScrollHint();
   TRect CaretBoundsOnScreen() const;
   TRect ViewRectInWindow() const;
+  bool PartRepaintWorks() const;
+  void ShowPaintedPart();
 
   TDoc& Doc;
   std::unique_ptr<TDocView> View_;
@@ -219,6 +227,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   std::unique_ptr<TDocMouse> Mouse_;
   std::unique_ptr<TSplitWindow> Split_;
   int32_t HintPage = -1;
+  // The scroll hint shown during one thumb drag, and the widest it has been.
+  String HintText;
+  int32_t HintWidth = 0;
   TCaretPainter CaretPainter;
   platform::TSurface CaretBitmap;
   uint32_t FormFlags = 0;
@@ -226,6 +237,22 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   bool InScroll = false;
   bool PaintedOnce = false;
   TPoint PaintedScroll{};  // the origin the off-screen surface shows
+  // The selection the off-screen surface shows tinted: a part repaint covers its lines too,
+  // so that none of it stays behind when it moved.
+  TCompoundFragment PaintedSelection;
+  // What else the whole view was last painted with; a part repaint is only good while it
+  // stands (a header being edited dims the body, a selected shape gets its frame ...).
+  struct TPaintedView {
+    const void* EditedHeaderFooter = nullptr;
+    int32_t ViewMode = 0;
+    int32_t Zoom = 0;
+    bool PrintPreview = false;
+    bool HideWhiteSpace = false;
+    TSize Extent{};
+    std::vector<TObjHandle> SelectedShapes;
+    bool operator==(const TPaintedView&) const = default;
+  } PaintedView;
+  TPaintedView CurrentView() const;
   TDocPos MouseAnchor{};
   uint32_t LastKeyCode = 0;
   int32_t KeyDownCount = 0;

@@ -139,7 +139,6 @@ TCommandBar::TCommandBar(platform::TWindow* parent, int toolbar, bool isExtensio
   OnCommand = [](int32_t command) { ExecuteCommand(command); };
   // A click on a button leaves the keyboard with the document.
   SetTakesFocus(false);
-  SetTimer(kBarTimer, kBarTimerInterval);
   AddFullListPreviewProvider(
       {this, [this](TPoint screen, TFullListPreviewHit& hit) { return CutOffComboAt(screen, hit); },
        [this](platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
@@ -466,6 +465,7 @@ void TCommandBar::DropDown(size_t index) {
 
 void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
   MouseInside = true;
+  HoverOwner().WakeBarTimer();
   const auto [item, part] = HitTest(point);
   if (item == HotItem && part == HotPart) return;
   if (HotItem != SIZE_MAX) HoverOwner().CancelHint();
@@ -495,6 +495,20 @@ void TCommandBar::StartHover(size_t index) {
   owner.HoverItem = index;
   owner.HoverCommand = command;
   owner.HoverStart = std::max<uint32_t>(1, Clock());
+  owner.WakeBarTimer();
+}
+
+// The bar's tick watches the pointer over the bar and its overflow window and times the rich
+// tooltip. It runs only while one of them has something to watch: a bar the pointer is not
+// over, with no window open and no tooltip pending, leaves the program asleep.
+void TCommandBar::WakeBarTimer() {
+  if (BarTimerRunning) return;
+  BarTimerRunning = true;
+  SetTimer(kBarTimer, kBarTimerInterval);
+}
+
+bool TCommandBar::BarTimerNeeded() const {
+  return MouseInside || Expanded_ || HoverStart != 0 || RichHintShown() || (Overflow && Overflow->MouseInside);
 }
 
 void TCommandBar::CancelHint() {
@@ -580,7 +594,14 @@ void TCommandBar::HideOverflow() {
 void TCommandBar::OnTimer(uint32_t id) {
   if (id != kBarTimer) return;
   UpdateOverflowState();
-  if (HoverStart == 0) return;
+  if (HoverStart != 0) TimeRichHint();
+  if (!BarTimerNeeded()) {
+    KillTimer(kBarTimer);
+    BarTimerRunning = false;
+  }
+}
+
+void TCommandBar::TimeRichHint() {
   const uint32_t delay = TooltipMode == 2 ? kDelayedHintDelay : kAdvancedHintDelay;
   if (!RichHintShown() && Clock() - HoverStart >= delay) ShowRichHint();
   // The tooltip goes once the mouse has left the item it belongs to.

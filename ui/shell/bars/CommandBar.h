@@ -63,6 +63,10 @@ class TCommandBar final : public platform::TWindow {
   // click would; false when the bar shows no such item.
   bool OpenDropDownOf(int32_t command);
 
+  // Whether the bar's tick runs: only while the pointer is over the bar or its overflow
+  // window, the overflow window is open or a tooltip is pending or shown.
+  bool WatchesPointer() const { return BarTimerRunning; }
+
   // The item under the mouse whose rich tooltip is pending or shown.
   void StartHover(size_t item);
   void CancelHint();
@@ -96,6 +100,7 @@ class TCommandBar final : public platform::TWindow {
   uint8_t BorderSides_ = BarBorder::Left | BarBorder::Right;
   bool Expanded_ = false;
   bool MouseInside = false;
+  bool BarTimerRunning = false;
   uint32_t EnterTime = 0;
   uint32_t LeaveTime = 0;
   uint32_t HoverStart = 0;
@@ -124,6 +129,9 @@ class TCommandBar final : public platform::TWindow {
   void ShowRichHint();
   TCommandBar& HoverOwner();
   bool MouseOverBarOrOverflow() const;
+  void WakeBarTimer();
+  bool BarTimerNeeded() const;
+  void TimeRichHint();
 };
 
 // The rich tooltip and the name window are shared by all bars and made on first use; the

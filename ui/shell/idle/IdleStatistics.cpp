@@ -2,11 +2,14 @@
 
 #include "engine/operations/statistics/BackgroundStatistics.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/Application.h"
 #include "platform/Process.h"
 #include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/SoundEvents.h"
 #include "ui/shell/window/StatusBar.h"
+
+#include <chrono>
 
 namespace qlx {
 namespace {
@@ -14,14 +17,19 @@ namespace {
 // Slices of at most 10 ms, at most one every 50 ms, keep typing responsive in a long text.
 constexpr uint32_t kCountingSliceMs = 10;
 constexpr uint32_t kCountingPauseMs = 50;
-// A finished sweep is run again after this pause: nothing tells the counter which text
-// changed, and the per-paragraph fingerprints make a sweep over unchanged text cheap.
+// A finished sweep is run again after this pause when the program did anything since the
+// sweep began (every change raises a refresh pass): nothing tells the counter which text
+// changed, and the per-paragraph fingerprints make a sweep over unchanged text cheap. A
+// program left alone is not woken to count the same text again.
 constexpr uint32_t kRecountPauseMs = 1000;
 
 constexpr int32_t kWritingTargetReachedSound = 15000;
 
 uint32_t gLastCountingTick = 0;
 const TDoc* gCountedDoc = nullptr;
+uint64_t gRefreshesAtSweepStart = 0;
+
+void RequestCountingTurnIn(uint32_t milliseconds) { platform::RequestIdlePassIn(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace
 
@@ -43,18 +51,29 @@ void CountStatisticsWhenIdle(TDoc& doc, bool statusBarShown) {
     if (gCountedDoc) counter.Forget(*gCountedDoc);
     gCountedDoc = &doc;
     counter.Restart(doc);
+    gRefreshesAtSweepStart = RefreshPassCount();
   }
   const uint32_t now = platform::TickCount();
+  const uint32_t since = now - gLastCountingTick;
   if (counter.SweepDone(doc)) {
-    if (now - gLastCountingTick < kRecountPauseMs) return;
+    if (RefreshPassCount() == gRefreshesAtSweepStart) return;
+    if (since < kRecountPauseMs) {
+      RequestCountingTurnIn(kRecountPauseMs - since);
+      return;
+    }
     counter.Restart(doc);
-  } else if (now - gLastCountingTick <= kCountingPauseMs) {
+    gRefreshesAtSweepStart = RefreshPassCount();
+  } else if (since <= kCountingPauseMs) {
+    RequestCountingTurnIn(kCountingPauseMs + 1 - since);
     return;
   }
   const std::optional<TCountTotals> before = counter.Totals(doc);
   const bool published = counter.Step(doc, [] { return platform::TickCount(); }, kCountingSliceMs);
   gLastCountingTick = platform::TickCount();
-  if (!published) return;
+  if (!published) {
+    RequestCountingTurnIn(kCountingPauseMs + 1);
+    return;
+  }
   const std::optional<TCountTotals> totals = counter.Totals(doc);
   if (totals && measuring) {
     const int32_t progressBefore = WritingTargetProgress(doc);

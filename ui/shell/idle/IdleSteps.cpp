@@ -6,12 +6,14 @@
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/Application.h"
 #include "platform/Screens.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
+#include <chrono>
 #include <vector>
 
 namespace qlx {
@@ -63,7 +65,20 @@ void RunSystemSettingsStep() {
 }
 
 void TrimFontCacheWhenIdle() {
-  if (TFontManager* fonts = GetFontManager()) fonts->TrimSharedFonts();
+  // At most once in ten seconds, and only while the cache holds more fonts than it keeps:
+  // a cache within its size has nothing to give back, so nothing waits for a turn.
+  constexpr size_t kKeptFonts = 128;
+  constexpr std::chrono::seconds kTrimPause{10};
+  static std::chrono::steady_clock::time_point lastTrim = std::chrono::steady_clock::now();
+  TFontManager* fonts = GetFontManager();
+  if (!fonts || fonts->SharedFontCount() <= kKeptFonts) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastTrim < kTrimPause) {
+    platform::RequestIdlePassIn(std::chrono::duration_cast<std::chrono::milliseconds>(lastTrim + kTrimPause - now));
+    return;
+  }
+  lastTrim = now;
+  fonts->TrimSharedFonts(kKeptFonts);
 }
 
 void InstallIdleStepHooks() {

@@ -1,7 +1,7 @@
 // Deferred work of the idle pass that other code asks for with a flag: laying every document
 // view out again after the colours changed, and following the desktop's light or dark choice
 // after its settings may have changed. Each flag is consumed by the pass that sees it. Also the
-// main window's periodic trimming of the font cache.
+// trimming of the font cache.
 #pragma once
 
 namespace qlx {
@@ -17,7 +17,8 @@ bool SystemSettingsChangePending();
 void RunRelayoutAllStep();
 void RunSystemSettingsStep();
 
-// The periodic timer's work: the shared measuring fonts are cut back to the most used ones.
+// The shared measuring fonts are cut back to the most used ones, at most every ten seconds
+// while there are more than the cache keeps.
 void TrimFontCacheWhenIdle();
 
 // Connects the colour registry to the relayout request (start-up).

@@ -8,6 +8,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/startup/AppErrorHandler.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qlx {
@@ -38,6 +39,25 @@ void MakeDueTimedBackups(const std::vector<TDoc*>& documents) {
 }  // namespace
 
 void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now) { gSafeCopyRoundStart = now; }
+
+std::optional<std::chrono::milliseconds> SafeguardWait(std::chrono::steady_clock::time_point now) {
+  using std::chrono::milliseconds;
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return std::nullopt;
+  std::optional<milliseconds> wait;
+  const auto sooner = [&wait](milliseconds candidate) {
+    candidate = std::max(candidate, milliseconds(0));
+    if (!wait || candidate < *wait) wait = candidate;
+  };
+  const int32_t minutes = LoadSaveOptions().AutoSave;
+  const platform::FileTime wallNow = platform::CurrentFileTime();
+  for (TDoc* doc : dispatcher->Documents()) {
+    if (minutes > 0 && SafeCopyDue(*doc))
+      sooner(std::chrono::duration_cast<milliseconds>(gSafeCopyRoundStart + std::chrono::minutes(minutes) - now));
+    if (const std::optional<milliseconds> backup = TimedBackupWait(*doc, wallNow)) sooner(*backup);
+  }
+  return wait;
+}
 
 void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
   TDocDispatcher* dispatcher = GetDocDispatcher();

@@ -1,10 +1,12 @@
 // The main window's periodic protection of work: every "AutoSave" minutes a safe copy of
 // each document that changed since its last one, and, with backups on, a timed backup of
 // each modified document whose backup interval has passed. Driven by the main window's
-// one-second safeguard timer; nothing runs during an emergency.
+// safeguard timer, which is set for the moment the next one falls due and does not run while
+// nothing can fall due; nothing runs during an emergency.
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace qlx {
 
@@ -13,5 +15,9 @@ namespace qlx {
 void RunSafeguardTick(std::chrono::steady_clock::time_point now);
 // Starts the safe-copy interval afresh (at start-up).
 void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now);
+// How long until a tick would have something to do (0: at once): the earlier of the next
+// round of safe copies, while some document would get one, and the next timed backup. None
+// while no open document has unsaved changes to protect (or both are switched off).
+std::optional<std::chrono::milliseconds> SafeguardWait(std::chrono::steady_clock::time_point now);
 
 }  // namespace qlx

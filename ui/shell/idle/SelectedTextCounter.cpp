@@ -6,6 +6,7 @@
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/Application.h"
 #include "platform/Locale.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -13,6 +14,7 @@
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qlx {
 namespace {
@@ -143,7 +145,11 @@ void RunSelectedTextCounterStep(TDoc& doc) {
   if (gCounter.Doc != &doc || selected != gCounter.Text || !SameSpan(SelectedRange(doc), gCountedRange) || highlightStopped)
     RestartCounting(doc, selected);
   if (gCounter.Cursor < 0) return;
-  if (MillisecondsSince(gCounter.LastStep) < kStepIntervalMs) return;
+  // Counting goes on in slices, one a step interval; the pass is asked back for each.
+  if (const int64_t waited = MillisecondsSince(gCounter.LastStep); waited < kStepIntervalMs) {
+    platform::RequestIdlePassIn(std::chrono::milliseconds(kStepIntervalMs - waited));
+    return;
+  }
   const auto sliceStart = IdleNow();
   // Positions are collected only while the highlight waits: any change since stopped it.
   const bool collect = MatchHighlightState(doc) >= 0;
@@ -169,6 +175,7 @@ void RunSelectedTextCounterStep(TDoc& doc) {
     ++gCounter.Steps;
     RequestUIUpdate();
   }
+  platform::RequestIdlePassIn(std::chrono::milliseconds(kStepIntervalMs));
 }
 
 String SelectedTextCounterLabel(const TDoc& doc, String& marker) {

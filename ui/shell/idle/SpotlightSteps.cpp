@@ -5,6 +5,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/Application.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/commands/HeadingHighlightCommands.h"
@@ -54,7 +55,11 @@ void RunSpotlightReevaluationStep(TDoc& doc) {
     if (wereShown) RepaintSpotlitView(doc);
     InvalidateSpotlight(doc, now);
   }
-  if (!TakeDueSpotlightReevaluation(doc, now, kSpotlightReevaluationDelayMs)) return;
+  if (!TakeDueSpotlightReevaluation(doc, now, kSpotlightReevaluationDelayMs)) {
+    const int64_t wait = SpotlightReevaluationWait(doc, now, kSpotlightReevaluationDelayMs);
+    if (wait > 0) platform::RequestIdlePassIn(std::chrono::milliseconds(wait));
+    return;
+  }
   // The option is stored inverted: set means the instances are not highlighted.
   if (EditOptions().Flags & kHighlightInstancesOffBit) return;
   MarkSelectionInstances(doc);

@@ -1,6 +1,7 @@
 #include "ui/shell/window/CursorRestore.h"
 
 #include "engine/model/document/Doc.h"
+#include "platform/Application.h"
 #include "platform/Keys.h"
 #include "platform/Pointer.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -53,6 +54,7 @@ void TMainForm::ResendMouseMove() {
   if (!form) return;
   if (MillisecondsWithoutInput() < kResendAfterQuietMs) {
     RequestCursorRestore();
+    platform::RequestIdlePassIn(std::chrono::milliseconds(kResendAfterQuietMs));
     return;
   }
   const TRect client = platform::ClientScreenRect(*form);

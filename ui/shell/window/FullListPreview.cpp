@@ -14,6 +14,7 @@
 #include "ui/shell/bars/ToolbarColors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace qlx {
@@ -108,15 +109,9 @@ void HidePreviewButton() {
 
 // The work area of the monitor the main window stands on (the first monitor's otherwise).
 TRect MainWindowWorkArea() {
+  if (TMainForm* main = GetMainForm()) return platform::WorkAreaOf(*main);
   const std::vector<platform::TMonitor> monitors = platform::Monitors();
-  if (monitors.empty()) return {-1000000, -1000000, 1000000, 1000000};
-  if (TMainForm* main = GetMainForm()) {
-    const TRect bounds = platform::WindowScreenBounds(*main);
-    const TPoint middle{(bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2};
-    for (const platform::TMonitor& monitor : monitors)
-      if (PointInRect(monitor.Bounds, middle)) return monitor.WorkArea;
-  }
-  return monitors.front().WorkArea;
+  return monitors.empty() ? TRect{-1000000, -1000000, 1000000, 1000000} : monitors.front().WorkArea;
 }
 
 bool ProviderClaims(const TFullListPreviewProvider& provider, TPoint pointer) {
@@ -155,6 +150,14 @@ void RemoveFullListPreviewProvider(const platform::TWindow& control) {
 
 void RunFullListPreviewStep() {
   if (gPreview) return;
+  // The pointer reaches another item only with some input, and an item's text changes only
+  // with a refresh pass: a pass after neither (a caret blink) has nothing new to look at and
+  // does not ask the display where the pointer is.
+  static std::chrono::steady_clock::time_point inputSeen{};
+  static uint64_t refreshesSeen = ~uint64_t{0};
+  if (platform::LastInputTime() == inputSeen && RefreshPassCount() == refreshesSeen) return;
+  inputSeen = platform::LastInputTime();
+  refreshesSeen = RefreshPassCount();
   // A held button means a drag or a press that owns the mouse.
   const platform::TShiftState buttons = platform::ShiftState::Left | platform::ShiftState::Right |
                                         platform::ShiftState::Middle;

@@ -246,12 +246,6 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   Area = std::make_unique<TWorkspace>(*this);
   LayoutChildren();
   Area->Show();
-  SetTimer(MainTimer::Refresh, MainTimer::kRefreshInterval);
-  SetTimer(MainTimer::Periodic, MainTimer::kPeriodicInterval);
-  SetTimer(MainTimer::Safeguard, MainTimer::kSafeguardInterval);
-  SetTimer(MainTimer::Slot, MainTimer::kSlotInterval);
-  SetTimer(MainTimer::Spelling, MainTimer::kSpellingInterval);
-  SetTimer(MainTimer::SpellingAnimation, MainTimer::kSpellingAnimationInterval);
   platform::SetIdleHook(RunIdlePass);
   // A switch of the desktop between light and dark reaches the idle pass's settings step.
   platform::SetColorSchemeChangeHandler(NoteSystemSettingsChanged);
@@ -809,17 +803,60 @@ void TMainForm::HandleTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
   if (id == MainTimer::Slot && TimerSlotHandler) TimerSlotHandler();
   if (id == MainTimer::DragActivate) ActivateDocumentUnderBarDrag();
-  if (id == MainTimer::Refresh) UpdateAutoHideBand();
-  if (id == MainTimer::Refresh)
-    if (TDoc* doc = GetActiveDoc()) RunSpotlightScrollRequestStep(*doc);
-  if (id == MainTimer::Refresh && gUpdateRequested) UpdateUI();
-  if (id == MainTimer::Periodic) TrimFontCacheWhenIdle();
-  // The XML nodes a load of a package left pooled go back to the system once the program idles.
-  if (id == MainTimer::Periodic) ReleaseXmlNodePool();
-  if (id == MainTimer::Spelling) RunSpellingTick();
-  if (id == MainTimer::SpellingAnimation) AdvanceSpellingAnimation();
-  if (id == MainTimer::Refresh) OfferMissingModulesWhenIdle();
-  if (id == MainTimer::Safeguard) RunSafeguardTick(std::chrono::steady_clock::now());
+  if (id == MainTimer::Spelling) {
+    RunSpellingTick();
+    if (!BackgroundSpellingHasWork()) StopSpellingTimer(MainTimer::Spelling);
+  }
+  if (id == MainTimer::SpellingAnimation) {
+    AdvanceSpellingAnimation();
+    if (!BackgroundSpellingRunning()) StopSpellingTimer(MainTimer::SpellingAnimation);
+  }
+  if (id == MainTimer::Safeguard) {
+    KillTimer(MainTimer::Safeguard);
+    SafeguardDue.reset();
+    RunSafeguardTick(std::chrono::steady_clock::now());
+    ArmSafeguardTimer();
+  }
+}
+
+void TMainForm::SetTimerSlotHandler(std::function<void()> handler) {
+  TimerSlotHandler = std::move(handler);
+  if (TimerSlotHandler)
+    SetTimer(MainTimer::Slot, MainTimer::kSlotInterval);
+  else
+    KillTimer(MainTimer::Slot);
+}
+
+void TMainForm::ArmSpellingTimers() {
+  if (BackgroundSpellingHasWork() && !SpellingTickArmed) {
+    SpellingTickArmed = true;
+    SetTimer(MainTimer::Spelling, MainTimer::kSpellingInterval);
+  }
+  if (BackgroundSpellingRunning() && !SpellingAnimationArmed) {
+    SpellingAnimationArmed = true;
+    SetTimer(MainTimer::SpellingAnimation, MainTimer::kSpellingAnimationInterval);
+  }
+}
+
+void TMainForm::StopSpellingTimer(uint32_t id) {
+  KillTimer(id);
+  (id == MainTimer::Spelling ? SpellingTickArmed : SpellingAnimationArmed) = false;
+}
+
+void TMainForm::ArmSafeguardTimer() {
+  using namespace std::chrono;
+  const steady_clock::time_point now = steady_clock::now();
+  const std::optional<milliseconds> wait = SafeguardWait(now);
+  if (!wait) {
+    KillTimer(MainTimer::Safeguard);
+    SafeguardDue.reset();
+    return;
+  }
+  // A second at least: a write that failed is not tried again sooner.
+  const milliseconds delay = std::max(*wait, milliseconds(1000));
+  if (SafeguardDue && *SafeguardDue <= now + delay) return;
+  SafeguardDue = now + delay;
+  SetTimer(MainTimer::Safeguard, static_cast<uint32_t>(std::min<milliseconds::rep>(delay.count(), 0x7FFFFFFF)));
 }
 
 void TMainForm::OnMessage(uint32_t message, int64_t, int64_t) {
@@ -856,7 +893,11 @@ void TMainForm::OnActivate(bool active) {
   RequestUIUpdate();
 }
 
-void RequestUIUpdate() { gUpdateRequested = true; }
+// The refresh pass is the idle pass's: it runs once the events of the moment are handled.
+void RequestUIUpdate() {
+  gUpdateRequested = true;
+  platform::RequestIdlePassIn(std::chrono::milliseconds(0));
+}
 bool UIUpdateRequested() { return gUpdateRequested; }
 uint64_t RefreshPassCount() { return gRefreshCount; }
 
@@ -886,6 +927,7 @@ void UpdateUI() {
     form->SetCaption(caption);
     form->RefreshDocBar();
     form->RefreshCommandStates();
+    form->ArmSafeguardTimer();
   }
   gInRefresh = false;
 }
@@ -915,14 +957,20 @@ void ActivateDocumentAfterLinkedStep() {
 // an hourglass, one message box that was deferred until no box was open, the views laid out
 // again after a palette change, a slice of counting for the status bar's count panels, the
 // document bar's close mark and its note about a drop on a button, the count of the selected
-// text and, under the Spotlight, its instances marked after a pause, and the colour mode
-// following the desktop's.
+// text and, under the Spotlight, its instances marked after a pause and the view centred on
+// the caret, the colour mode following the desktop's, the font cache cut back and the XML nodes a
+// package's load pooled given back. A step that
+// waits for a pause or works in slices asks for the pass's next turn itself
+// (RequestIdlePassIn); nothing else wakes the program while it is idle.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
   if (!form || !form->StartupFinished() || EmergencyInProgress()) return;
   RunClipboardWatchdog();
   // The floating band follows the pointer, a drag or the program losing the focus at once.
+  // The pointer comes up to it over the window's caption, which sends the program no
+  // events: while the band hides itself, the pass looks again a tenth of a second later.
   form->UpdateAutoHideBand();
+  if (form->IsCommandBandAutoHide()) platform::RequestIdlePassIn(std::chrono::milliseconds(100));
   if (gUpdateRequested) UpdateUI();
   RunCursorRestoreStep();
   SideBySideView().RunRestoreStep();
@@ -936,9 +984,20 @@ void RunIdlePass() {
   if (TDoc* active = GetActiveDoc()) {
     RunSelectedTextCounterStep(*active);
     RunSpotlightReevaluationStep(*active);
+    RunSpotlightScrollRequestStep(*active);
   }
+  // Background spelling runs on its own timers while a scan has work; the jump to the next
+  // misspelling and the offer of missing proofing modules wait for a pause in the input.
+  form->ArmSpellingTimers();
   RunGoToNextSpellingStep();
+  OfferMissingModulesWhenIdle();
   RunSystemSettingsStep();
+  TrimFontCacheWhenIdle();
+  // The XML nodes a load of a package left pooled go back to the system once the program idles.
+  if (PooledXmlNodeCount() != 0) ReleaseXmlNodePool();
+  // What the steps after the refresh pass changed (counts, a finished instance count) shows
+  // now, not at the next event.
+  if (gUpdateRequested) UpdateUI();
 }
 
 }  // namespace qlx

@@ -8,8 +8,10 @@
 #include "platform/Window.h"
 #include "ui/shell/window/FrameButtons.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,12 @@ inline constexpr TSize kMainDesignClientSize{592, 434};
 inline constexpr int32_t kMainMinimumDesignSize = 370;
 
 // The timers of the main window and their intervals in milliseconds.
+// The main window's timers run only while they have work: the safeguard for the moment the
+// next safe copy or backup falls due, the slot while a window has installed its handler, the
+// drag activation once. Everything else that waits is done by the idle pass, which asks for
+// its own next turn while it waits for something.
 namespace MainTimer {
-inline constexpr uint32_t Refresh = 1, Periodic = 2, Safeguard = 3;
-inline constexpr uint32_t kRefreshInterval = 100, kPeriodicInterval = 10000, kSafeguardInterval = 1000;
+inline constexpr uint32_t Safeguard = 3;
 // The slot a window installs a handler in while it needs a steady tick (Slot), and the
 // one-shot that activates the document whose document-bar button a drag rests on.
 inline constexpr uint32_t Slot = 12, DragActivate = 13;
@@ -158,11 +163,18 @@ class TMainForm final : public platform::TWindow {
   bool StartupFinished() const { return !StartupInProgress; }
   // Called when the after-start-up message arrives.
   std::function<void()> AfterStartup;
-  // The handler the slot timer calls while one is installed (empty: none).
-  void SetTimerSlotHandler(std::function<void()> handler) { TimerSlotHandler = std::move(handler); }
+  // The handler the slot timer calls while one is installed (empty: none); the timer runs
+  // only while there is one.
+  void SetTimerSlotHandler(std::function<void()> handler);
   bool HasTimerSlotHandler() const { return bool(TimerSlotHandler); }
   // A timer's work, as when it fires (the timers come here; tests drive them directly).
   void HandleTimer(uint32_t id);
+  // Sets the safeguard timer for when the next safe copy or backup falls due, or stops it
+  // while nothing can; the refresh pass calls it after every change.
+  void ArmSafeguardTimer();
+  // Starts the background spelling tick and the spelling panel's animation while the active
+  // document's scan has work (the idle pass calls it; each timer stops itself once done).
+  void ArmSpellingTimers();
   // Sends the document window under the pointer a mouse move at the pointer's place, so that
   // it shows its proper cursor; while the user is still moving the mouse, asks the idle pass
   // to try again.
@@ -198,8 +210,12 @@ class TMainForm final : public platform::TWindow {
   TRect DocBarRect() const;
   TRect DocBarOverflowRect() const;
   bool StartupInProgress = true;
+  std::optional<std::chrono::steady_clock::time_point> SafeguardDue;
   bool SessionEndAgreed = false;
   std::function<void()> TimerSlotHandler;
+  bool SpellingTickArmed = false;
+  bool SpellingAnimationArmed = false;
+  void StopSpellingTimer(uint32_t id);
   TRect DocumentAreaRect() const;
   TRect AutoHideHotStrip() const;
   bool BandUnwantedNow() const;

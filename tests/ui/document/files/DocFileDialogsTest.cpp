@@ -73,6 +73,31 @@ TEST_F(DocFileDialogsTest, PreviewsOfARealDocument) {
   EXPECT_FALSE(PaintDocumentPreview(file + u".missing", 7, TPreviewChoice::Readable, area, none));
 }
 
+// Justified and right-aligned lines end at the column's edge, where the last letters' ink
+// may reach past their advance: the preview keeps a little paper beside the column, so no
+// ink touches the picture's edges and every line's last letter is whole.
+TEST_F(DocFileDialogsTest, TheReadablePreviewKeepsTheLastLettersOfJustifiedLines) {
+  const String file = test::PrivateFixtureCopy("data/rtf/justified_preview.rtf");
+  platform::TSurface readable;
+  ASSERT_TRUE(PaintDocumentPreview(file, 7, TPreviewChoice::Readable, {240, 300}, readable));
+  EXPECT_LE(readable.Width(), 240);
+  readable.Flush();
+  const auto inkInColumn = [&](int32_t x) {
+    int32_t ink = 0;
+    for (int32_t y = 0; y < readable.Height(); ++y) {
+      const uint32_t p = readable.Row(y)[x];
+      ink += (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 3 * 200;
+    }
+    return ink;
+  };
+  for (const int32_t x : {0, 1, readable.Width() - 2, readable.Width() - 1}) EXPECT_EQ(inkInColumn(x), 0) << x;
+  // The text still spans the column: the right-aligned line ends near the right edge.
+  int32_t rightmost = 0;
+  for (int32_t x = 0; x < readable.Width(); ++x)
+    if (inkInColumn(x) > 0) rightmost = x;
+  EXPECT_GE(rightmost, readable.Width() - 12);
+}
+
 TEST_F(DocFileDialogsTest, FolderComboItemsFollowTheHistory) {
   EXPECT_EQ(FolderHistoryItems({}), std::vector<String>{u"Edit History List..."});
   const std::vector<String> items = FolderHistoryItems({u"/home/a/", u"/srv/b/"});

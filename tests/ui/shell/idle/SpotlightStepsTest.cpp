@@ -138,7 +138,7 @@ TEST_F(SpotlightStepsTest, ANewSelectionTakesTheInstancesDownAndWaitsAgain) {
   EXPECT_EQ(MatchHighlightMatches(*Doc).GetCount(), 0);
 }
 
-TEST_F(SpotlightStepsTest, TheTimerTurnsAScrollRequestIntoACentredSpotlight) {
+TEST_F(SpotlightStepsTest, TheIdlePassTurnsAScrollRequestIntoACentredSpotlight) {
   TDocForm* form = GetDocDispatcher()->FormOf(*Doc);
   ASSERT_NE(form, nullptr);
   // The word after the page break that starts the fourth page's paragraph.
@@ -160,10 +160,10 @@ TEST_F(SpotlightStepsTest, TheTimerTurnsAScrollRequestIntoACentredSpotlight) {
   TDocPos pos{line, word + 2};  // inside the word: its start also ends the page break's line
   ASSERT_TRUE(PosToPoint(view, pos, at));
   const int32_t top = view.Scroll.Y;
-  GetMainForm()->HandleTimer(MainTimer::Refresh);
+  RunIdlePass();
   EXPECT_EQ(view.Scroll.Y, top) << "no request, no move";
   Doc->SetModeFlag(ViewFlag::SpotlightScrollRequest, true);
-  GetMainForm()->HandleTimer(MainTimer::Refresh);
+  RunIdlePass();
   EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightScrollRequest));
   EXPECT_FALSE(Doc->ModeFlag(ViewFlag::SpotlightCentreRequest)) << "the repaint carried the centre request out";
   EXPECT_NEAR((at.Top + at.Bottom) / 2 - view.Scroll.Y, view.Area.Height / 2, 2) << "the fourth page's line stands in the middle";

@@ -94,7 +94,7 @@ TEST_F(IdleCursorAndTimerSlotTest, TheSlotTimerCallsTheInstalledHandlerOnly) {
   main.HandleTimer(MainTimer::Slot);  // nothing installed: nothing happens
   main.SetTimerSlotHandler([&calls] { ++calls; });
   main.HandleTimer(MainTimer::Slot);
-  main.HandleTimer(MainTimer::Refresh);
+  main.HandleTimer(MainTimer::Safeguard);
   main.HandleTimer(MainTimer::Slot);
   EXPECT_EQ(calls, 2);
   main.SetTimerSlotHandler({});

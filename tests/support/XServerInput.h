@@ -1,22 +1,21 @@
 // Keyboard and mouse input made by the X server itself, through its test extension: the
 // server turns each request into the events a real keyboard or mouse would make, which reach
 // the focused window or the window under the pointer exactly as a user's input does (grabs,
-// focus and the toolkit's own key translation included). Tests of this program's windows and
-// tests that drive a separate program both use it.
+// focus and the toolkit's own key translation included). Tests of this process's windows,
+// the driver of the separate program binary (ProgramOnDisplay) and its benchmark all use it;
+// it needs only libxcb and its test extension.
 #pragma once
 
 #include "platform/Types.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct xcb_connection_t;
-
-namespace qlx::platform {
-class TWindow;
-}
 
 namespace qlx::test {
 
@@ -33,7 +32,8 @@ inline constexpr unsigned None = 0, Ctrl = 1, Shift = 2, Alt = 4;
 
 class TXServerInput {
  public:
-  TXServerInput();  // a connection of its own to the display the environment names
+  // A connection of its own to the display (":99"); empty: the one the environment names.
+  explicit TXServerInput(const std::string& display = {});
   ~TXServerInput();
   TXServerInput(const TXServerInput&) = delete;
   TXServerInput& operator=(const TXServerInput&) = delete;
@@ -47,6 +47,9 @@ class TXServerInput {
   // own symbols) or by the X key code of the server's keyboard map.
   void Key(uint32_t keySymbol, unsigned modifiers = XModifier::None);
   void KeyCode(uint8_t code);
+  // Several keys held together, pressed in order and released in reverse ("ctrl", "shift",
+  // "End"); symbols the keyboard map lacks are left out.
+  void Chord(const std::vector<uint32_t>& keySymbols);
   // Types the text key by key (ASCII; Shift is held where the keyboard map needs it).
   void Type(std::u16string_view text);
 
@@ -56,6 +59,11 @@ class TXServerInput {
   void Click(TPoint screen, unsigned modifiers = XModifier::None, uint8_t button = 1);
   void DoubleClick(TPoint screen);
   void Drag(TPoint from, TPoint to);
+  // A button held down or let go where the pointer is, for drags a test steps itself.
+  void Press(uint8_t button);
+  void Release(uint8_t button);
+  // A round trip: every request sent before it has reached the server.
+  void Sync();
 
   // Gives the keyboard to a window, as a window manager does when the user picks it.
   void Focus(uint32_t window);
@@ -78,12 +86,5 @@ class TXServerInput {
   uint8_t PerCode = 0;
   std::vector<uint32_t> Symbols;
 };
-
-// The X window of the modal dialog this process shows now (0 without one), and the
-// top-level X window of one of this process's windows.
-uint32_t ModalDialogWindow();
-uint32_t TopLevelWindowOf(platform::TWindow& window);
-// Where a window of this process lies on the screen.
-TRect ScreenRectOf(platform::TWindow& window);
 
 }  // namespace qlx::test

@@ -1,13 +1,7 @@
-#include "tests/platform/screenshots/XServerInput.h"
-
-#include "platform/Window.h"
-#include "platform/qt/WindowWidget.h"
+#include "tests/support/XServerInput.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
-
-#include <QApplication>
-#include <QWidget>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +9,8 @@
 
 namespace qlx::test {
 
-TXServerInput::TXServerInput() : Conn(xcb_connect(nullptr, nullptr)) {
+TXServerInput::TXServerInput(const std::string& display)
+    : Conn(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr)) {
   if (xcb_connection_has_error(Conn)) return;
   const xcb_setup_t* setup = xcb_get_setup(Conn);
   RootWindow = xcb_setup_roots_iterator(setup).data->root;
@@ -49,9 +44,11 @@ void TXServerInput::Fake(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
   xcb_flush(Conn);
 }
 
+void TXServerInput::Sync() { std::free(xcb_get_input_focus_reply(Conn, xcb_get_input_focus(Conn), nullptr)); }
+
 void TXServerInput::Done() {
-  // A round trip: the server has made the events before the program is asked to look.
-  free(xcb_get_input_focus_reply(Conn, xcb_get_input_focus(Conn), nullptr));
+  // The server has made the events before the program is asked to look.
+  Sync();
   if (AfterInput) AfterInput();
 }
 
@@ -76,6 +73,15 @@ void TXServerInput::Key(uint32_t keySymbol, unsigned modifiers) {
 void TXServerInput::KeyCode(uint8_t code) {
   Fake(XCB_KEY_PRESS, code);
   Fake(XCB_KEY_RELEASE, code);
+  Done();
+}
+
+void TXServerInput::Chord(const std::vector<uint32_t>& keySymbols) {
+  std::vector<uint8_t> codes;
+  for (const uint32_t symbol : keySymbols)
+    if (const uint8_t code = CodeOf(symbol).first) codes.push_back(code);
+  for (const uint8_t code : codes) Fake(XCB_KEY_PRESS, code);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) Fake(XCB_KEY_RELEASE, *it);
   Done();
 }
 
@@ -123,6 +129,16 @@ void TXServerInput::Drag(TPoint from, TPoint to) {
   Done();
 }
 
+void TXServerInput::Press(uint8_t button) {
+  Fake(XCB_BUTTON_PRESS, button);
+  Done();
+}
+
+void TXServerInput::Release(uint8_t button) {
+  Fake(XCB_BUTTON_RELEASE, button);
+  Done();
+}
+
 void TXServerInput::Focus(uint32_t window) {
   xcb_set_input_focus(Conn, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
   xcb_flush(Conn);
@@ -136,21 +152,6 @@ TPoint TXServerInput::ToScreen(uint32_t window, TPoint point) {
   const TPoint screen{at->dst_x, at->dst_y};
   std::free(at);
   return screen;
-}
-
-uint32_t TopLevelWindowOf(platform::TWindow& window) {
-  return uint32_t(window.Private().Widget->window()->winId());
-}
-
-TRect ScreenRectOf(platform::TWindow& window) {
-  QWidget& widget = *window.Private().Widget;
-  const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0));
-  return {topLeft.x(), topLeft.y(), topLeft.x() + widget.width(), topLeft.y() + widget.height()};
-}
-
-uint32_t ModalDialogWindow() {
-  QWidget* dialog = QApplication::activeModalWidget();
-  return dialog ? uint32_t(dialog->winId()) : 0;
 }
 
 }  // namespace qlx::test

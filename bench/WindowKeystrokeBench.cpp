@@ -1,0 +1,97 @@
+// Typing on page 900 of the thousand-page RTF document in the real program's window, timed
+// from the key press the X server hands over to the pixels the program draws for it. The real
+// binary runs on a real display (the one DISPLAY names, else an Xvfb the benchmark starts)
+// with a window manager, as in a desktop session, opens the document from its command line
+// and is left to finish its pagination; the caret goes to page 900 as a user puts it there
+// (Ctrl+G, "900", Enter, Esc). Each letter then goes in through XTest and the X server's
+// damage reports tell when the program drew: the first report is the typed letter on the
+// screen, the last one ends the burst (the status bar and the rulers follow the caret). Reports the first two keystrokes after the caret was
+// placed, the median and worst of the steady ones after them, and the window pixels a
+// keystroke drew.
+#include "tests/support/DisplayDriver.h"
+#include "tests/support/ProgramOnDisplay.h"
+#include "bench/ThousandPageRtf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using qlx::test::TDisplayDriver;
+using qlx::test::TDrawBurst;
+
+constexpr int kSteadyKeys = 60;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
+  TDisplayDriver display;
+  if (!display.IsReady()) {
+    state.SkipWithError("no X display with the XTest and DAMAGE extensions (Xvfb missing?)");
+    return;
+  }
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-keystroke-bench";
+  std::filesystem::create_directories(home);
+  const std::filesystem::path rtf = home / "long-document.rtf";
+  std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
+  std::vector<double> first, second, steadyFirst, steadyLast, pixels;
+  for (auto _ : state) {
+    qlx::test::TProgramOnDisplay program(
+        {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false, .Display = display.DisplayName()});
+    // Start-up, the first pages and then the pagination of the rest, which redraws the
+    // scroll bars as pages come; quiet for two seconds means it has ended.
+    if (!program.WaitForMainWindow(60s) || !display.WaitForQuiet(2s, 120s)) {
+      state.SkipWithError("the program did not open the document and settle");
+      break;
+    }
+    program.Keys("ctrl+g");
+    display.WaitForQuiet(300ms, 10s);
+    program.Type("900");
+    program.Keys("Return");
+    display.WaitForQuiet(300ms, 30s);
+    program.Keys("Escape");
+    display.WaitForQuiet(500ms, 30s);
+    // The first two keystrokes after the caret was placed, then the steady ones.
+    const TDrawBurst one = display.TapAndWatch('x', 100ms, 5s);
+    const TDrawBurst two = display.TapAndWatch('y', 100ms, 5s);
+    first.push_back(one.FirstMs);
+    second.push_back(two.FirstMs);
+    for (int i = 0; i < kSteadyKeys; ++i) {
+      const TDrawBurst key = display.TapAndWatch(static_cast<uint32_t>('a' + i % 26), 60ms, 5s);
+      if (key.FirstMs < 0) continue;
+      steadyFirst.push_back(key.FirstMs);
+      steadyLast.push_back(key.LastMs);
+      pixels.push_back(static_cast<double>(key.Pixels));
+    }
+    // It would ask about the typed text.
+    program.Kill();
+    if (steadyFirst.empty()) {
+      state.SkipWithError("the window drew nothing for the typed keys");
+      break;
+    }
+  }
+  if (!steadyFirst.empty()) {
+    state.counters["first_key_ms"] = Median(first);
+    state.counters["second_key_ms"] = Median(second);
+    state.counters["steady_median_ms"] = Median(steadyFirst);
+    state.counters["steady_worst_ms"] = *std::max_element(steadyFirst.begin(), steadyFirst.end());
+    state.counters["settled_median_ms"] = Median(steadyLast);
+    state.counters["settled_worst_ms"] = *std::max_element(steadyLast.begin(), steadyLast.end());
+    state.counters["drawn_kpixels"] = Median(pixels) / 1000.0;
+  }
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_KeystrokeToPixelsOnPage900Window)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

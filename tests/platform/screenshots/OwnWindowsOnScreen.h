@@ -1,0 +1,24 @@
+// Where this process's own windows are for the X server: the modal dialog shown now, the
+// top-level X window of a program window, and a window's place on the screen, so that tests
+// of in-process windows aim the server's input (TXServerInput) at them.
+#pragma once
+
+#include "platform/Types.h"
+#include "tests/support/XServerInput.h"
+
+#include <cstdint>
+
+namespace qlx::platform {
+class TWindow;
+}
+
+namespace qlx::test {
+
+// The X window of the modal dialog this process shows now (0 without one), and the
+// top-level X window of one of this process's windows.
+uint32_t ModalDialogWindow();
+uint32_t TopLevelWindowOf(platform::TWindow& window);
+// Where a window of this process lies on the screen.
+TRect ScreenRectOf(platform::TWindow& window);
+
+}  // namespace qlx::test
