@@ -309,17 +309,16 @@ bool OfferProofingModuleDownload() {
   gOfferRunning = true;
   bool installed = false;
   TMissingLanguages& missing = MissingLanguages();
+  // An installation without a signer's key cannot install modules: nothing is offered.
+  const bool downloadsPossible = FindModuleSource().has_value();
   while (!missing.AllOffered() && !installed) {
     const int32_t key = missing.Keys[missing.Offered++];
+    if (!downloadsPossible || DownloadableLanguageIndex(key) < 0) continue;
     const String name = GetLanguageName(key);
     if (OptionalMessageDlgFmtW("The proofing module for language %s is unavailable or not completely installed.\r\rWould "
                                "you like to download and install it now?",
                                name, TMsgDlgType::Confirm, kModuleOfferMessage) != ModalResult::Yes)
       continue;
-    if (!FindModuleSource()) {
-      ShowWarning("Proofing modules cannot be downloaded: no trusted signing key for proofing modules is installed.");
-      continue;
-    }
     TProofingServices& services = ProofingServices();
     if (services.BeginProgress)
       services.BeginProgress("Downloading spellchecker for language \"" + platform::Utf16ToUtf8(name) + "\" ...", 0);

@@ -63,7 +63,8 @@ bool ExtractModuleArchive(const String& archive, const String& folder, std::stri
 bool InstallProofingModule(int32_t row, std::string* error = nullptr);
 
 // Walks the languages found without a checker from the first not offered yet, asking for each
-// whether to install its module; true when a module was installed (the checkers were
+// that has a module whether to install it (nothing is asked while no signer's key is
+// installed); true when a module was installed (the checkers were
 // rescanned and spelling invalidated).
 bool OfferProofingModuleDownload();
 bool EveryMissingLanguageOffered();
