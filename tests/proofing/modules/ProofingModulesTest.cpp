@@ -3,6 +3,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "proofing/spelling/ProofingLanguages.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "tests/proofing/ProofingTestSupport.h"
 #include "tests/support/HttpsTestServer.h"
@@ -130,6 +131,31 @@ TEST_F(ProofingModulesTest, AnythingNotAsSignedIsRefusedAndNothingInstalled) {
     EXPECT_NE(error.find(c.Error), std::string::npos) << error;
     EXPECT_FALSE(Installed("Dansk.qsc"));
   }
+}
+
+TEST_F(ProofingModulesTest, AModuleIsOfferedOnlyWhereOneCanBeInstalled) {
+  ASSERT_TRUE(Server->Ok());
+  MakeModule("offered", "");
+  test::TScriptedBoxes boxes;
+  TMissingLanguages& missing = MissingLanguages();
+  const TMissingLanguages saved = missing;
+  // Without a signer's key nothing can be installed, so nothing is asked.
+  missing = {{SpellingLanguageKey(kDanish)}, 0};
+  {
+    const TPackagedTrust trust("", ServerBase("offered"), Server->AuthorityFile());
+    EXPECT_FALSE(OfferProofingModuleDownload());
+    EXPECT_TRUE(boxes.Boxes->Shown.empty());
+    EXPECT_TRUE(missing.AllOffered()) << "each language is passed once per run";
+  }
+  // With one the user is asked, and Yes installs the module.
+  missing = {{SpellingLanguageKey(kDanish)}, 0};
+  const TPackagedTrust trust(*Keys + "/signer.pem", ServerBase("offered"), Server->AuthorityFile());
+  boxes.Boxes->Script = {ModalResult::Yes};
+  EXPECT_TRUE(OfferProofingModuleDownload());
+  ASSERT_FALSE(boxes.Boxes->Shown.empty());
+  EXPECT_NE(boxes.Boxes->Shown.front().Text.find("Would you like to download and install it now?"), std::string::npos);
+  EXPECT_TRUE(Installed("Dansk.qsc"));
+  missing = saved;
 }
 
 TEST_F(ProofingModulesTest, TheStrictExtractorRefusesWholeArchives) {
