@@ -2,7 +2,10 @@
 
 #include "foundation/startup/StartupTable.h"
 #include "proofing/checking/BackgroundSpelling.h"
+#include "proofing/hyphenation/HyphManager.h"
+#include "proofing/overused/OverusedWordsData.h"
 #include "proofing/spelling/SpellcheckManager.h"
+#include "proofing/thesaurus/ThesData.h"
 
 namespace qlx {
 
@@ -11,6 +14,10 @@ void RegisterProofingStartupSteps() {
   InstallBackgroundSpelling();
   GetStartupTable().Register({TStartupSlot::SpellCheckers, kSpellcheckListsStep, InitSpellcheckLists,
                               DoneSpellcheckLists});
+  GetStartupTable().Register({TStartupSlot::SpellCheckers, kOverusedWordsStep, InitOverusedWordsData,
+                              DoneOverusedWordsData});
+  GetStartupTable().Register({TStartupSlot::Thesauri, kThesaurusStep, InitThesaurusCache, DoneThesaurusCache});
+  GetStartupTable().Register({TStartupSlot::Hyphenation, kHyphenationStep, InitHyphenation, DoneHyphenation});
 }
 
 }  // namespace qlx

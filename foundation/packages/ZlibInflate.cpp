@@ -28,4 +28,14 @@ std::optional<Bytes> InflateZlibStream(std::string_view compressed, size_t maxSi
   return out;
 }
 
+Bytes DeflateZlibStream(std::string_view data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  Bytes compressed(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+    return {};
+  compressed.resize(size);
+  return compressed;
+}
+
 }  // namespace qlx

@@ -934,6 +934,7 @@ void SaveAllSections(TOptionsHolder& h, TGlobalDynamicOptions& set, TIniFile& in
   SaveDateTime(h.DateTime, ini);
   OptionsServices().SaveComponent(TComponentSection::Hyphenation, ini, current);
   OptionsServices().SaveComponent(TComponentSection::Sounds, ini, current);
+  OptionsServices().SaveComponent(TComponentSection::OverusedWords, ini, current);
   SaveOverusedWords(h.OverusedWords, ini);
 }
 

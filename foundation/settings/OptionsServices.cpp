@@ -25,9 +25,25 @@ void InstallOptionsServices(TOptionsServices* services) { gInstalled = services;
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/OptionsHolder.h"
 
+#include <map>
+
 namespace qlx {
 
+namespace {
+std::map<TComponentSection, std::function<void(TSettingsStorage&)>>& ComponentSavers() {
+  static std::map<TComponentSection, std::function<void(TSettingsStorage&)>> savers;
+  return savers;
+}
+}  // namespace
+
+void SetComponentSaver(TComponentSection section, std::function<void(TSettingsStorage& ini)> saver) {
+  if (saver) ComponentSavers()[section] = std::move(saver);
+  else ComponentSavers().erase(section);
+}
+
 void TOptionsServices::SaveComponent(TComponentSection section, TIniFile& ini, TSettingsStorage&) {
+  const auto saver = ComponentSavers().find(section);
+  if (saver != ComponentSavers().end()) saver->second(ini);
   const TComponentValues& kept = GetOptionsHolder().Components;
   switch (section) {
     case TComponentSection::HotKeys:

@@ -7,6 +7,7 @@
 
 #include "platform/Types.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ enum class TComponentSection {
   Autocorrect,       // its per-language sections, after section "Autocorrect"
   Hyphenation,       // after "DateTime"
   Sounds,            // after "Hyphenation"
+  OverusedWords,     // packs its custom data again just before section "OverusedWords" is written
 };
 
 class TOptionsServices {
@@ -91,6 +93,11 @@ class TOptionsServices {
   TRect MainNormal_;
   TReloadDocuments Reload_;
 };
+
+// A component of a higher layer that keeps a section of its own (the proofing tools' user
+// hyphenation patterns) registers its writer here at start-up; SaveComponent calls it for
+// that section, before anything the base class writes. An empty function removes it.
+void SetComponentSaver(TComponentSection section, std::function<void(TSettingsStorage& ini)> saver);
 
 // The services in use: the installed ones, else a headless instance.
 TOptionsServices& OptionsServices();

@@ -49,6 +49,23 @@ void ExpandFrontCodedLines(std::vector<S>& lines) {
 
 }  // namespace
 
+void ExpandFrontCodedItems(std::vector<std::string>& lines) {
+  std::string previous;
+  for (std::string& line : lines) {
+    std::string expanded;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+      std::size_t comma = line.find(',', start);
+      if (comma == std::string::npos) comma = line.size();
+      previous = ExpandFrontCodedColumn(line.substr(start, comma - start), previous);
+      if (start > 0) expanded += ',';
+      expanded += previous;
+      start = comma + 1;
+    }
+    line = std::move(expanded);
+  }
+}
+
 void ExpandFrontCodedList(std::vector<String>& lines) { ExpandFrontCodedLines(lines); }
 void ExpandFrontCodedList(std::vector<std::string>& lines) { ExpandFrontCodedLines(lines); }
 

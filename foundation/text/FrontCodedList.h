@@ -13,5 +13,9 @@ namespace qlx {
 // Expands every line after the first, in order, in place.
 void ExpandFrontCodedList(std::vector<String>& lines);
 void ExpandFrontCodedList(std::vector<std::string>& lines);
+// Word-group lists code item by item instead: every comma-separated item may begin with such
+// a character, standing for the start of the item before it (the previous item of the line,
+// or the last item of the line before).
+void ExpandFrontCodedItems(std::vector<std::string>& lines);
 
 }  // namespace qlx

@@ -77,7 +77,8 @@ class IParagraphSpacing {
 struct TLineLayoutServices {
   TFontManager* Fonts = nullptr;  // nullptr: the application registry
   TTabManager* Tabs = nullptr;    // nullptr: the application registry
-  THook<IHyphenator*> Hyphenator{"line layout: hyphenation points", THookFiller::Engine};
+  // The proofing tools' start-up puts the shipped patterns here.
+  THook<IHyphenator*> Hyphenator{"line layout: hyphenation points", THookFiller::Program};
   THook<IInlineObjects*> InlineObjects{"line layout: the sizes of inline objects", THookFiller::Engine};
   // None: no space after, ParBorderSpaceBelow.
   THook<IParagraphSpacing*> Spacing{"line layout: the space after and the bottom border", THookFiller::Engine};

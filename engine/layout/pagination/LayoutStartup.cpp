@@ -1,5 +1,4 @@
 #include "engine/layout/pagination/LayoutStartup.h"
-#include "engine/layout/lines/PatternHyphenator.h"
 
 #include "engine/layout/pagination/DocLayout.h"
 #include "engine/model/document/Doc.h"
@@ -47,8 +46,7 @@ void InitLayout() {
   SetDefaultLineBuilder(&DefaultParagraphLineBuilder());
   // Every document lays out over its own shapes; inline pictures size their lines.
   SetFloatingShapesFactory(MakeDocFloatingShapes);
-  // Automatic hyphenation reads the installed pattern dictionaries.
-  if (!LineLayoutServices().Hyphenator) LineLayoutServices().Hyphenator = &PatternHyphenator();
+  // Automatic hyphenation asks the proofing tools' patterns, which their start-up installs.
   if (!LineLayoutServices().InlineObjects) LineLayoutServices().InlineObjects = &DocInlineObjects();
   SetInlineObjectPainter(PaintInlineObject);
   SetDefaultTableSource(&ModelTableSource());

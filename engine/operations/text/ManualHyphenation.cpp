@@ -22,8 +22,7 @@ namespace qlx {
 
 namespace {
 
-// FIXME: the Manual Hyphenation dialog is not built yet.
-THook<IManualHyphenationDialog*> gHyphenationDialog{"hyphenation: the Manual Hyphenation dialog", THookFiller::NotYetBuilt};
+THook<IManualHyphenationDialog*> gHyphenationDialog{"hyphenation: the Manual Hyphenation dialog", THookFiller::Program};
 // Where the run takes the words' hyphenation points: the hyphenator layout had before the
 // run switched automatic hyphenation off.
 IHyphenator* gRunHyphenator = nullptr;
@@ -143,9 +142,9 @@ bool HyphenateParagraphManually(TDoc& doc, TManualHyphenationRun& run, int32_t p
     const String text = doc.Paragraph(par).PlainText();
     TLineEndWord word;
     std::vector<int32_t> points;
+    uint16_t language = 0;
     if (FindLineEndWord(text, breakAt, word) && gRunHyphenator != nullptr) {
-      const uint16_t language =
-          static_cast<uint16_t>(doc.Paragraph(par).CharFormatAt(word.Start)[TCharProp::Language] & 0xFFFF);
+      language = static_cast<uint16_t>(doc.Paragraph(par).CharFormatAt(word.Start)[TCharProp::Language] & 0xFFFF);
       if (gRunHyphenator->HasData(language)) points = gRunHyphenator->Hyphenate(word.Text, language);
     }
     if (points.empty()) {
@@ -154,7 +153,7 @@ bool HyphenateParagraphManually(TDoc& doc, TManualHyphenationRun& run, int32_t p
     }
     doc.Selection().SetSingleRange(par, word.Start, par, word.End);
     doc.Caret = TDocPos{par, word.End};
-    const TManualHyphenChoice choice = gHyphenationDialog->Choose(word.Text, points);
+    const TManualHyphenChoice choice = gHyphenationDialog->Choose(word.Text, points, language);
     if (choice.Kind == TManualHyphenChoice::TKind::Cancel) return false;
     scan = std::max(breakAt, ApplyHyphenChoice(doc, run, par, word, choice, end));
   }

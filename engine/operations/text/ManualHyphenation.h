@@ -22,12 +22,13 @@ struct TManualHyphenChoice {
   int32_t Position = 0;  // characters of the word before the hyphen (AtPosition)
 };
 
-// The manual hyphenation dialog: shows the word with its hyphenation points (characters
-// before each allowed hyphen, ascending) and returns the choice. The proofing tools install it.
+// The manual hyphenation dialog: shows the word of a language with its hyphenation points
+// (characters before each allowed hyphen, ascending) and returns the choice. The user
+// interface installs it.
 class IManualHyphenationDialog {
  public:
   virtual ~IManualHyphenationDialog() = default;
-  virtual TManualHyphenChoice Choose(const String& word, const std::vector<int32_t>& points) = 0;
+  virtual TManualHyphenChoice Choose(const String& word, const std::vector<int32_t>& points, uint16_t language) = 0;
 };
 void SetManualHyphenationDialog(IManualHyphenationDialog* dialog);  // not owned; nullptr removes it
 

@@ -1,5 +1,6 @@
 #include "proofing/words/WordForms.h"
 
+#include "proofing/overused/OverusedWordsData.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "tests/proofing/ProofingTestSupport.h"
 
@@ -44,11 +45,17 @@ TEST(WordForms, BaseFormsOfEnglishWords) {
 
 TEST(WordForms, SameWordByRulesAndByTheUsersGroups) {
   test::TShippedCheckers checkers;
-  EXPECT_TRUE(AreFormsOfSameWord("happiness", "happy", 1033));
+  // The shipped inflection groups join a stem's forms (a derived word such as "happiness" is
+  // another word); words outside them go by the rules.
+  GetOverusedWordsData(1033);
+  EXPECT_TRUE(AreFormsOfSameWord("houses", "housing", 1033));
+  EXPECT_FALSE(AreFormsOfSameWord("happiness", "happy", 1033));
+  EXPECT_TRUE(AreFormsOfSameWord("zorblats", "zorblat", 1033));
   EXPECT_FALSE(AreFormsOfSameWord("happy", "table", 1033));
   // Words whose capitalisation classes differ are one word when a group of the user joins them.
   WordFormsData(9).Custom.AddLine({"Bob", "bobbing"});
   EXPECT_TRUE(AreFormsOfSameWord("Bob", "bobbing", 1033));
+  ResetOverusedWordsData();
 }
 
 TEST(WordForms, CanonicalFormPrefersTheLexiconAndFewerCapitals) {

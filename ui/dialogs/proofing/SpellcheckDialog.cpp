@@ -20,7 +20,7 @@ namespace {
 using platform::TControlKind;
 
 constexpr uint32_t kSpellcheckHelpTopic = 20000;
-constexpr const char* kNoSuggestions = "(no suggestions)";
+constexpr const char* kNoSpellingSuggestions = "(no suggestions)";
 
 // The buttons by tag, in the order the run's dialog numbers them.
 constexpr const char* kButtonNames[] = {"ChangeBtn",   "ChangeAllBtn",           "IgnoreBtn",  "IgnoreAllBtn",
@@ -113,7 +113,7 @@ TSpellcheckForm::TSpellcheckForm(TSpellcheckDialogRequest& request)
   std::vector<std::string> items;
   for (const std::string& s : request.Suggestions) items.push_back(platform::Utf16ToUtf8(charset.ToWide(s)));
   const bool none = items.empty();
-  if (none) items.push_back(kNoSuggestions);
+  if (none) items.push_back(kNoSpellingSuggestions);
   f.SetItems("SuggestLstBx", items);
   f.SetEnabled("SuggestLstBx", !none);
   const auto chosen = std::find(request.Suggestions.begin(), request.Suggestions.end(), request.Replacement);

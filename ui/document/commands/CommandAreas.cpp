@@ -10,6 +10,7 @@
 #include "ui/document/commands/HeaderFooterCommands.h"
 #include "ui/document/commands/HeadingHighlightCommands.h"
 #include "ui/document/commands/HyphenationCommands.h"
+#include "ui/document/commands/ThesaurusCommand.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
 #include "ui/document/commands/PictureCommands.h"
@@ -43,6 +44,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallFavoriteToolbarCommands(manager);
   InstallEnvelopeCommands(manager);
   InstallHyphenationCommands(manager);
+  InstallThesaurusCommand(manager);
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);
   InstallBandDropDownCommands(manager);

@@ -1,6 +1,6 @@
-// The hyphenation commands the program offers without a dialog: Toggle automatic hyphenation
-// switches the document's automatic hyphenation on or off as one undoable step, keeping its
-// other hyphenation settings.
+// The hyphenation commands: the Hyphenation dialog, which changes the document's settings as
+// one undoable step or starts manual hyphenation, and Toggle automatic hyphenation, which
+// switches automatic hyphenation on or off keeping the other settings.
 #pragma once
 
 #include "ui/shell/commands/CommandManager.h"
@@ -9,6 +9,10 @@ namespace qlx {
 
 class TDoc;
 
+// The language the dialog works in: the typing format's, else the one at the caret.
+uint16_t HyphenationLanguageOf(TDoc& doc);
+// Command 870: the Hyphenation dialog on the document's settings.
+void RunHyphenationDialog(TDoc& doc);
 // Command 875: flips automatic hyphenation through operation code 49.
 void ToggleAutomaticHyphenation(TDoc& doc);
 

@@ -17,10 +17,10 @@ constexpr const char* kDialogNotAvailableText =
     "the dialog or panel it works through is not available in this version";
 constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
 
-// The proofing tools beside spelling: until they are part of the program each answers that
-// there is no checker. Toggling automatic hyphenation (875) works through the installed
-// pattern dictionaries and is not among them.
-constexpr int32_t kProofingCommands[] = {850, 860, 863, 864, 870, 880, 890};
+// The proofing tools not part of the program yet: each answers that there is no checker.
+// Spelling, the hyphenation commands (870, 875) and the thesaurus (880) work and are not
+// among them.
+constexpr int32_t kProofingCommands[] = {850, 860, 863, 864, 890};
 
 bool IsProofingCommand(int32_t id) {
   return std::find(std::begin(kProofingCommands), std::end(kProofingCommands), id) != std::end(kProofingCommands);

@@ -8,6 +8,9 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Application.h"
 #include "platform/Screens.h"
+#include "proofing/overused/OverusedWordsData.h"
+#include "proofing/spelling/SpellcheckManager.h"
+#include "ui/shell/idle/IdleInput.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -62,6 +65,21 @@ void RunSystemSettingsStep() {
   if (values.SelectedMode == wanted) return;
   values.SelectedMode = wanted;
   ApplyColorModeToUI();
+}
+
+// The overused-words lists take a moment to read: word completion groups its candidates by
+// them, so once it is on they are loaded in the first pause of five seconds (the pass asks for
+// its own turn when the pause will be over).
+void RunOverusedWordsLoadStep() {
+  constexpr uint16_t kWordCompletionEnabled = 0x1000;
+  constexpr int64_t kPause = 5000;
+  if (OverusedWordsDataLoaded() || !(SpellingOptions() & kWordCompletionEnabled)) return;
+  const int64_t quiet = MillisecondsWithoutInput();
+  if (quiet < kPause) {
+    platform::RequestIdlePassIn(std::chrono::milliseconds(kPause - quiet));
+    return;
+  }
+  GetOverusedWordsData(9);
 }
 
 void TrimFontCacheWhenIdle() {

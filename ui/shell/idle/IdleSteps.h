@@ -23,5 +23,6 @@ void TrimFontCacheWhenIdle();
 
 // Connects the colour registry to the relayout request (start-up).
 void InstallIdleStepHooks();
+void RunOverusedWordsLoadStep();
 
 }  // namespace qlx

@@ -958,9 +958,9 @@ void ActivateDocumentAfterLinkedStep() {
 // again after a palette change, a slice of counting for the status bar's count panels, the
 // document bar's close mark and its note about a drop on a button, the count of the selected
 // text and, under the Spotlight, its instances marked after a pause and the view centred on
-// the caret, the colour mode following the desktop's, the font cache cut back and the XML nodes a
-// package's load pooled given back. A step that
-// waits for a pause or works in slices asks for the pass's next turn itself
+// the caret, the overused-words lists after a longer pause, the colour mode following the
+// desktop's, the font cache cut back and the XML nodes a package's load pooled given back. A
+// step that waits for a pause or works in slices asks for the pass's next turn itself
 // (RequestIdlePassIn); nothing else wakes the program while it is idle.
 void RunIdlePass() {
   TMainForm* form = GetMainForm();
@@ -981,6 +981,7 @@ void RunIdlePass() {
   ActivateDocumentAfterLinkedStep();
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
+  RunOverusedWordsLoadStep();
   if (TDoc* active = GetActiveDoc()) {
     RunSelectedTextCounterStep(*active);
     RunSpotlightReevaluationStep(*active);

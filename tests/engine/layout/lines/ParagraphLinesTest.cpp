@@ -1,5 +1,4 @@
 #include "engine/layout/lines/ParagraphLines.h"
-#include "engine/layout/lines/PatternHyphenator.h"
 
 #include "engine/layout/pagination/LayoutDump.h"
 #include "engine/layout/lines/Line.h"
@@ -98,26 +97,6 @@ TEST_F(HyphenationTest, AnOverflowingWordIsRewoundAndLaidOutAgainAtItsPoints) {
       EXPECT_EQ(width, (line->Count - (ParagraphLineTexts(par)[line->Index].back() == '\x0F' ? 1 : 0) + shown) * kLinesCell)
           << DumpLine(*line);
     }
-  }
-}
-
-// The installed pattern dictionary, as start-up installs it, breaks words where the
-// patterns allow (in-ter-na-tion-al-iza-tion) and nowhere else.
-TEST_F(HyphenationTest, TheInstalledPatternsChooseTheBreaks) {
-  LineLayoutServices().Hyphenator = &PatternHyphenator();
-  struct Case {
-    int32_t Chars;
-    std::vector<std::string> Lines;
-  };
-  const Case cases[] = {
-      {12, {"aa interna", "tionaliza", "tion\x02"}},
-      {9, {"aa inter", "national", "ization\x02"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Chars);
-    TPar& par = AddParagraph(u"aa internationalization");
-    LayOutParagraph(par, c.Chars * kLinesCellTwips);
-    EXPECT_EQ(ParagraphLineTexts(par), c.Lines);
   }
 }
 

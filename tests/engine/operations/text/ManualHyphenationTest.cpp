@@ -31,7 +31,7 @@ class TEveryTwoHyphenator final : public IHyphenator {
 // last one repeats).
 class TScriptedHyphenationDialog final : public IManualHyphenationDialog {
  public:
-  TManualHyphenChoice Choose(const String& word, const std::vector<int32_t>& points) override {
+  TManualHyphenChoice Choose(const String& word, const std::vector<int32_t>& points, uint16_t) override {
     Words.push_back(platform::Utf16ToUtf8(word));
     EXPECT_FALSE(points.empty());
     TManualHyphenChoice c = Script.front();

@@ -1,0 +1,211 @@
+// The hyphenation and thesaurus dialogs on a real display (Xvfb), driven by the X server's
+// own input (XTest): the Thesaurus from its hot key puts the synonym typed into its lookup box
+// in place of the word, in the word's capitals; the Hyphenation dialog sets the document's
+// options and starts manual hyphenation, whose dialog places an optional hyphen. Each change
+// goes back with one Undo.
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "platform/Forms.h"
+#include "platform/ProgramRun.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "proofing/hyphenation/HyphManager.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
+
+constexpr int32_t kUndoCommand = 3840;
+constexpr int32_t kHyphenationCommand = 870;
+constexpr uint32_t kF7Key = 0xFFC4;
+
+void SaveProofingShot(const platform::TSurface& shot, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+int32_t CountOptionalHyphensIn(TDoc& doc) {
+  int32_t count = 0;
+  for (int32_t p = 0; p < doc.MainParagraphCount(); ++p) {
+    const String text = doc.Paragraph(p).PlainText();
+    count += static_cast<int32_t>(std::count(text.begin(), text.end(), SpecialChar::OptionalHyphen));
+  }
+  return count;
+}
+
+class ProofingDialogsOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/hyphenation_thesaurus.rtf")},
+                                   platform::ApplicationMode::Windowed);
+    test::SettleEvents();
+    ASSERT_TRUE(test::WaitExposed(Form()));
+    Boxes = std::make_unique<test::TScriptedBoxes>();
+    ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+    Loaded = test::DumpModel(Doc());
+  }
+  void TearDown() override {
+    if (Boxes)
+      for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
+    Polls.clear();
+    PollSteps.clear();
+    Boxes.reset();
+    test::StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  TDoc& Doc() { return *GetActiveDoc(); }
+
+  // Once the dialog of the name is up (polling, as the keys that open a dialog return only
+  // once it closes), runs the script on it, captures it and runs `closing`.
+  void WhenDialogUp(const std::string& formName, std::function<void()> script, platform::TSurface* shot,
+                    std::function<void()> closing) {
+    PollSteps.push_back(std::make_unique<std::function<void()>>());
+    std::function<void()>* poll = PollSteps.back().get();
+    *poll = [this, formName, script, shot, closing, poll] {
+      if (!test::DialogIsUp(formName)) {
+        Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
+        return;
+      }
+      test::WaitForModalDialog(formName);
+      script();
+      if (shot) test::CaptureModalDialog(*shot);
+      Seen.push_back(formName);
+      closing();
+    };
+    Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
+  }
+  void ExpectOneUndoRestores() {
+    ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  std::unique_ptr<test::TScriptedBoxes> Boxes;
+  test::TDialogInput Input;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> Polls;
+  std::vector<std::unique_ptr<std::function<void()>>> PollSteps;
+  std::vector<std::string> Seen;
+  std::string Loaded;
+};
+
+// Shift+F7 on "Happy": the dialog shows its meanings; a synonym typed into the lookup box and
+// inserted replaces the word with a capital first letter, as the word had.
+TEST_F(ProofingDialogsOnDisplayTest, TheThesaurusReplacesTheWordAtTheCaret) {
+  ClearSelection(Doc(), 0);
+  Doc().Caret = TDocPos{0, 2};
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  platform::TSurface lookup, typed;
+  WhenDialogUp("ThesForm", [] {}, &lookup, [&] {
+    Input.TypeIntoChild("LookupEdt", "glad");
+    test::SettleEvents();
+    test::CaptureModalDialog(typed);
+    Input.ClickChild(platform::kOKButton);
+  });
+  Input.Key(kF7Key, XModifier::Shift);
+  test::SettleEvents();
+  ASSERT_EQ(Seen, std::vector<std::string>{"ThesForm"});
+  SaveProofingShot(lookup, "thesaurus_dialog");
+  SaveProofingShot(typed, "thesaurus_dialog_glad");
+  EXPECT_EQ(platform::Utf16ToUtf8(Doc().Paragraph(0).PlainText()), "Glad\x02");
+  ExpectOneUndoRestores();
+}
+
+// Tools > Hyphenation: "Manual..." closes the options and starts the run; the first word
+// offered is hyphenated where the dialog suggests, the second run is cancelled. What the run
+// did stays and goes back with one Undo; the dialog's automatic hyphenation box applies the
+// option as its own step.
+TEST_F(ProofingDialogsOnDisplayTest, TheHyphenationDialogsSetOptionsAndPlaceAHyphen) {
+  ClearSelection(Doc(), 0);
+  Doc().Caret = TDocPos{1, 0};
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  platform::TSurface options, manual;
+  WhenDialogUp("HyphOptForm", [] {}, &options, [&] {
+    WhenDialogUp("ManualHyphForm", [] {}, &manual, [&] {
+      WhenDialogUp("ManualHyphForm", [] {}, nullptr, [&] { Input.ClickChild("CancelBtn"); });
+      Input.ClickChild("YesBtn");
+    });
+    Input.ClickChild("ManBtn");
+  });
+  ASSERT_TRUE(ExecuteCommand(kHyphenationCommand));
+  test::SettleEvents();
+  SaveProofingShot(options, "hyphenation_options_dialog");
+  ASSERT_EQ(Seen, (std::vector<std::string>{"HyphOptForm", "ManualHyphForm", "ManualHyphForm"}));
+  SaveProofingShot(manual, "manual_hyphenation_dialog");
+  EXPECT_EQ(CountOptionalHyphensIn(Doc()), 1);
+  ExpectOneUndoRestores();
+
+  Seen.clear();
+  WhenDialogUp("HyphOptForm", [&] { Input.ClickChild("AutoBx"); }, nullptr,
+               [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(ExecuteCommand(kHyphenationCommand));
+  test::SettleEvents();
+  ASSERT_EQ(Seen, std::vector<std::string>{"HyphOptForm"});
+  EXPECT_EQ(Doc().AutoHyphenation & 1, 1);
+  ExpectOneUndoRestores();
+  EXPECT_EQ(Doc().AutoHyphenation & 1, 0);
+}
+
+// "Customize..." in the Hyphenation dialog: a typed pattern is cleaned ("hy--phen-" becomes
+// "hy-phen") and added; cancelling the Hyphenation dialog afterwards takes the confirmed
+// custom patterns back too.
+TEST_F(ProofingDialogsOnDisplayTest, CancellingTheOptionsTakesBackTheCustomPatterns) {
+  TLangHyphData& english = GetHyphManager().GetLangData(1033);
+  english.SetUserPatterns({});
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  platform::TSurface customize;
+  std::vector<std::string> patternsWhileOpen;
+  WhenDialogUp("HyphOptForm", [] {}, nullptr, [&] {
+    WhenDialogUp("CustomizeHyphForm",
+                 [&] {
+                   Input.TypeIntoChild("PatternEdt", "hy--phen-");
+                   Input.ClickChild("AddBtn");
+                 },
+                 &customize, [&] {
+                   WhenDialogUp("HyphOptForm", [] {}, nullptr, [&] {
+                     for (const TUserPattern& p : english.UserPatterns)
+                       patternsWhileOpen.push_back(platform::Utf16ToUtf8(p.Pattern));
+                     Input.ClickChild(platform::kCancelButton);
+                   });
+                   Input.ClickChild(platform::kOKButton);
+                 });
+    Input.ClickChild("CustomizeBtn");
+  });
+  ASSERT_TRUE(ExecuteCommand(kHyphenationCommand));
+  test::SettleEvents();
+  SaveProofingShot(customize, "customize_hyphenation_dialog");
+  ASSERT_EQ(Seen, (std::vector<std::string>{"HyphOptForm", "CustomizeHyphForm", "HyphOptForm"}));
+  EXPECT_EQ(patternsWhileOpen, std::vector<std::string>{"hy-phen"});
+  EXPECT_TRUE(english.UserPatterns.empty());
+  EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+}
+
+}  // namespace
+}  // namespace qlx
