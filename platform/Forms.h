@@ -184,6 +184,8 @@ class TForm {
   // dialog lays its controls out from. A control that wraps its text answers for the width
   // it has now.
   TSize PreferredSize(const std::string& name) const;
+  // The height a word-wrapping label needs at a width (its preferred height otherwise).
+  int32_t PreferredHeightForWidth(const std::string& name, int32_t width) const;
   // Password edits: whether the text shows masked or as typed.
   bool TextMasked(const std::string& name) const;
   void SetTextMasked(const std::string& name, bool masked);

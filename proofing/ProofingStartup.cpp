@@ -2,6 +2,7 @@
 
 #include "foundation/startup/StartupTable.h"
 #include "proofing/autocorrect/AutocorrectStartup.h"
+#include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/hyphenation/HyphManager.h"
 #include "proofing/overused/OverusedWordsData.h"
 #include "proofing/spelling/SpellcheckManager.h"
@@ -10,6 +11,8 @@
 namespace qlx {
 
 void RegisterProofingStartupSteps() {
+  // Edits restart the background scan and the screen painter asks for marks from now on.
+  InstallBackgroundSpelling();
   GetStartupTable().Register({TStartupSlot::SpellCheckers, kSpellcheckListsStep, InitSpellcheckLists,
                               DoneSpellcheckLists});
   GetStartupTable().Register({TStartupSlot::SpellCheckers, kAutocorrectStep, StartAutocorrect, StopAutocorrect});

@@ -348,8 +348,11 @@ bool TViewPainter::Paint(TSurface* window, const TCompoundFragment* fragment) {
             const int32_t lineEnd = place.Line->Start + place.Line->Count;
             if (par == r.Start.Par && r.Start.Offset > lineEnd) continue;
             if (par == r.End.Par && r.End.Offset < place.Line->Start) continue;
+            // A misspelling's wavy underline reaches below the line's box: half a line more
+            // takes back a wave that is gone.
+            const int32_t below = (place.Rect.Bottom - place.Rect.Top) / 2;
             rows.push_back({place.Rect.Left - View.Scroll.X, place.Rect.Top - View.Scroll.Y,
-                            place.Rect.Right - View.Scroll.X, place.Rect.Bottom - View.Scroll.Y});
+                            place.Rect.Right - View.Scroll.X, place.Rect.Bottom + below - View.Scroll.Y});
           }
         }
       Painted = TRegion::FromRects(rows).Intersect(TRegion(whole));

@@ -11,6 +11,7 @@
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/DocObjectTable.h"
 #include "engine/model/document/DocPos.h"
+#include "engine/model/document/DocSpellingState.h"
 #include "engine/model/document/DocumentFile.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/fields/Field.h"
@@ -319,6 +320,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   bool OvertypeMulSelection = false;  // typing overwrites every range of a multiple selection
   // The writing target's three values, carried through files for the writing-target feature.
   std::array<int32_t, 3> WritingTarget{};
+  // Background spelling: the scan, its findings and the word being typed.
+  TDocSpellingState Spelling;
   // How the view fits the zoom: 0 none, 1 page width, 2 whole page, 3 and 4 text width.
   int32_t ZoomKind = 0;
   // The kind of the table selection a document made from an exported selection holds.

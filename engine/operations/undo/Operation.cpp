@@ -210,6 +210,9 @@ void ApplyPostActions(TDoc& doc) {
   else
     pa.Clear();
   TakeInPlaceEdit(pa);  // what the handler did not take goes with the applied requests
+  // Edits, undo and redo may have changed words anywhere: the background scan starts over
+  // (it skips unchanged paragraphs in bulk).
+  RestartBackgroundSpellcheck(doc);
 }
 
 void UndoStep(TDoc& doc, bool applyPostActions) {

@@ -18,12 +18,10 @@ constexpr const char* kDialogNotAvailableText =
     "the dialog or panel it works through is not available in this version";
 constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
 
-// The commands of the proofing tools: until they are part of the program each answers that
-// there is no checker. The hyphenation commands (870, 875) and the thesaurus (880) work through
-// the shipped patterns and thesauri, and the AutoCorrect and completion commands answer for
-// themselves; none of them is among these.
-constexpr int32_t kProofingCommands[] = {800, 811, 813, 814, 816, 817, 819, 822, 825, 828, 831, 840,
-                                         845, 890};
+// The proofing tools not part of the program yet: each answers that there is no checker.
+// Spelling, AutoCorrect and completion, the hyphenation commands (870, 875) and the thesaurus
+// (880) work and are not among them.
+constexpr int32_t kProofingCommands[] = {890};
 
 bool IsProofingCommand(int32_t id) {
   return std::find(std::begin(kProofingCommands), std::end(kProofingCommands), id) != std::end(kProofingCommands);

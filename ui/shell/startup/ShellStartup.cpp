@@ -1,5 +1,8 @@
 #include "ui/shell/startup/ShellStartup.h"
 
+#include "ui/document/spelling/SpellingCommands.h"
+#include "ui/document/spelling/SpellingServices.h"
+
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/lists/StringListEditor.h"
@@ -311,6 +314,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // The find commands stand in front of the areas whose identifiers they take.
   InstallFindCommands(*GetCommandManager());
   LoadFindSettings();
+  InstallSpellingCommands(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
@@ -319,6 +323,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallPasswordDialogs();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
+  InstallSpellingServices();
   // Commands run while the start-up opens files (printing them) act on the document just
   // opened, and the availability rules ask for it.
   SetActiveDocSource(GetActiveDoc);
@@ -388,6 +393,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
+    RemoveSpellingServices();
     SetDocDispatcher(nullptr);
     RemovePasswordDialogs();
     SetSaveAsDialogRunner(nullptr);

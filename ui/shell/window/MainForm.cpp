@@ -27,6 +27,8 @@
 #include "platform/Paths.h"
 #include "ui/document/clipboard/ClipboardWatchdog.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/spelling/SpellingMenu.h"
+#include "ui/document/spelling/SpellingServices.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/files/DocProject.h"
@@ -821,6 +823,14 @@ void TMainForm::HandleTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
   if (id == MainTimer::Slot && TimerSlotHandler) TimerSlotHandler();
   if (id == MainTimer::DragActivate) ActivateDocumentUnderBarDrag();
+  if (id == MainTimer::Spelling) {
+    RunSpellingTick();
+    if (!BackgroundSpellingHasWork()) StopSpellingTimer(MainTimer::Spelling);
+  }
+  if (id == MainTimer::SpellingAnimation) {
+    AdvanceSpellingAnimation();
+    if (!BackgroundSpellingRunning()) StopSpellingTimer(MainTimer::SpellingAnimation);
+  }
   if (id == MainTimer::Safeguard) {
     KillTimer(MainTimer::Safeguard);
     SafeguardDue.reset();
@@ -835,6 +845,22 @@ void TMainForm::SetTimerSlotHandler(std::function<void()> handler) {
     SetTimer(MainTimer::Slot, MainTimer::kSlotInterval);
   else
     KillTimer(MainTimer::Slot);
+}
+
+void TMainForm::ArmSpellingTimers() {
+  if (BackgroundSpellingHasWork() && !SpellingTickArmed) {
+    SpellingTickArmed = true;
+    SetTimer(MainTimer::Spelling, MainTimer::kSpellingInterval);
+  }
+  if (BackgroundSpellingRunning() && !SpellingAnimationArmed) {
+    SpellingAnimationArmed = true;
+    SetTimer(MainTimer::SpellingAnimation, MainTimer::kSpellingAnimationInterval);
+  }
+}
+
+void TMainForm::StopSpellingTimer(uint32_t id) {
+  KillTimer(id);
+  (id == MainTimer::Spelling ? SpellingTickArmed : SpellingAnimationArmed) = false;
 }
 
 void TMainForm::ArmSafeguardTimer() {
@@ -982,6 +1008,11 @@ void RunIdlePass() {
     RunSpotlightReevaluationStep(*active);
     RunSpotlightScrollRequestStep(*active);
   }
+  // Background spelling runs on its own timers while a scan has work; the jump to the next
+  // misspelling and the offer of missing proofing modules wait for a pause in the input.
+  form->ArmSpellingTimers();
+  RunGoToNextSpellingStep();
+  OfferMissingModulesWhenIdle();
   RunSystemSettingsStep();
   TrimFontCacheWhenIdle();
   // The XML nodes a load of a package left pooled go back to the system once the program idles.

@@ -74,7 +74,7 @@ TEST_F(CommandHintsTest, RichHintTakesHelpTopicOffTheTextAndSaysWhyACommandIsRef
   EXPECT_EQ(GetRichHint(100, help).rfind("^bCreate a new document^d     ^b^CCtrl+N^d^p^p", 0), 0u);
 
   // Proofing commands say that there is no checker.
-  EXPECT_TRUE(GetRichHint(800, help).ends_with(
+  EXPECT_TRUE(GetRichHint(890, help).ends_with(
       "^p^p^DThis command is currently unavailable because no spelling checker, hyphenation or thesaurus is "
       "installed.^A"));
 
