@@ -20,7 +20,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/StringListEditor.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/dialogs/proofing/AdjustWordCaseDialog.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/dialogs/proofing/SpellcheckDialog.h"

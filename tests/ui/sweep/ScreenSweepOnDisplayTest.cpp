@@ -7,12 +7,14 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/PopupMenu.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "proofing/spelling/Spellchecker.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -49,7 +51,9 @@ constexpr std::pair<int32_t, int32_t> kScreenRanges[] = {{3000, 5999}, {9000, 99
 
 // Commands whose change is kept for the session only, by design: the saved file, and so a
 // fresh open, does not show it.
-constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{5350, 5355}};
+// The find and replace commands tint their matches on the window's highlight layer, which no
+// saved file holds; the command sweep checks their changes to the document.
+constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{3640, 3682}, {5350, 5355}};
 // FIXME: the commands that make list items wait, with the list item state, until a freshly
 // opened document shows its list labels.
 constexpr std::pair<int32_t, int32_t> kListMaking[] = {{9320, 9322}};
@@ -84,10 +88,15 @@ const test::TSweepFixture& FixtureNamed(const char* name) {
 
 class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
  protected:
+  uint16_t SpellingOptions = 0;
   void SetUp() override {
     SetCaretBlinkInterval(0);
     Session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
     test::InstallHeadlessBoxes();
+    // A document just opened shows no spelling marks until it is edited, while the changed
+    // one underlines its slips: the comparison with a fresh open is about the text's pixels.
+    SpellingOptions = GeneralOptions().SCFlags;
+    GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
     test::SettleEvents();
     test::ResizeFromOutside(*GetMainForm(), 1000, 740);
     Fixture = &FixtureNamed(GetParam().Fixture);
@@ -100,6 +109,7 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
     platform::SetModalFormHook(nullptr);
     platform::SetFileDialogAnswerer(nullptr);
     platform::SetPopupMenuChooser(nullptr);
+    GeneralOptions().SCFlags = SpellingOptions;
     test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }

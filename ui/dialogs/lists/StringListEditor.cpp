@@ -12,10 +12,17 @@
 #include "ui/dialogs/MeasuredLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qlx {
 
 namespace {
+
+// The one-shot starting text of the next editor.
+String& PendingInitialText() {
+  static String text;
+  return text;
+}
 
 using platform::TControlKind;
 
@@ -145,7 +152,9 @@ TStrLstEditForm::TStrLstEditForm(TStrListEditRequest& request)
   Arrange();
   FillList();
   Updating_ = true;
-  f.SetText("StrEdt", platform::Utf16ToUtf8(request.InitialText));
+  String initial = std::exchange(PendingInitialText(), String());
+  if (!request.InitialText.empty()) initial = request.InitialText;
+  f.SetText("StrEdt", platform::Utf16ToUtf8(initial));
   Updating_ = false;
   if (Request_.OnBuild) Request_.OnBuild(*this);
   UpdateControls();
@@ -320,6 +329,8 @@ void TStrLstEditForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind)
   }
   if (Request_.OnOk && !Request_.OnOk(*this)) SetModalResult(platform::FormResult::None);
 }
+
+void SetStrListEditInitialText(const String& text) { PendingInitialText() = text; }
 
 bool ExecuteStrListEditDialog(TStrListEditRequest& request) {
   TStrLstEditForm form(request);

@@ -7,7 +7,7 @@
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "ui/dialogs/MeasuredLayout.h"
-#include "ui/dialogs/StringListEditor.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/text/LangManager.h"
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
-#include "ui/dialogs/StringListEditor.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"

@@ -13,7 +13,7 @@
 #include "platform/Unicode.h"
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
-#include "ui/dialogs/StringListEditor.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/window/DocForm.h"

@@ -9,7 +9,6 @@
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
 #include "proofing/modules/ProofingModules.h"
-#include "ui/dialogs/StringListEditor.h"
 #include "ui/dialogs/proofing/AdjustWordCaseDialog.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/dialogs/proofing/SpellcheckDialog.h"
@@ -45,12 +44,6 @@ int32_t gProgressTotal = 0;
 void InstallProofingServices() {
   TProofingServices& services = ProofingServices();
   services.AskWordCase = [](TSpellchecker& checker, std::string& word) { return AskWordCapitalization(word, checker.Language); };
-  services.EditWordList = [](std::vector<String>& words, const String& caption, const String& label) {
-    TStrListEditOptions options;
-    options.Caption = platform::Utf16ToUtf8(caption);
-    options.Label = platform::Utf16ToUtf8(label);
-    return ExecuteStrListEditDialog(words, options);
-  };
   services.RepaintSpellingMarks = [] {
     if (TDoc* doc = GetActiveDoc()) RepaintSpellingMarks(*doc);
   };

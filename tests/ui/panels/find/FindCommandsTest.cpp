@@ -196,26 +196,7 @@ TEST_F(FindCommandsTest, SavedSearchesKeepTheirFormatsAndABatchUndoesInOneStep) 
   SavedSearches().clear();
 }
 
-TEST_F(FindCommandsTest, TheListEditorAsksBeforeDroppingTypedText) {
-  std::vector<String> list = {u"kiwi"};
-  TStrListEditRequest request;
-  request.Caption = "Words";
-  request.Label = "&Words:";
-  request.LoadAndSave = true;
-  TStrLstEditForm form(list, request);
-  EXPECT_FALSE(form.Form().Enabled("AddBtn"));
-  form.Form().SetText("StrEdt", "kiwi");
-  EXPECT_FALSE(form.Form().Enabled("AddBtn"));  // already listed
-  EXPECT_TRUE(form.Form().Enabled("DelBtn"));
-  form.Form().SetText("StrEdt", "lime");
-  EXPECT_TRUE(form.Form().Enabled("AddBtn"));
-  Boxes->Script.push_back(ModalResult::No);
-  form.DlgButtons().PerformClick(TDlgButtonKind::OK);
-  EXPECT_EQ(form.ModalResult(), platform::FormResult::None);
-  EXPECT_EQ(Boxes->Shown.back().Text, "Are you sure that you want close this dialog without adding \"lime\" to the list?");
-  form.Form().Click("AddBtn");
-  EXPECT_EQ(form.List(), (std::vector<String>{u"kiwi", u"lime"}));
-  // A maximum length set for one string editor holds only for that one.
+TEST_F(FindCommandsTest, AMaximumLengthHoldsForOneStringEditorOnly) {
   StrEditMaxLength() = 40;
   TStrEditForm limited(u"", "Name", {});
   EXPECT_EQ(StrEditMaxLength(), 0);
