@@ -7,6 +7,7 @@
 // pages laid out at the time, which shows that neither paginates the document.
 #include "bench/LaidOutDocumentTeardown.h"
 #include "bench/ThousandPageDocument.h"
+#include "bench/WindowedBenchDocument.h"
 #include "engine/EngineServices.h"
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/view/CaretPlacement.h"
@@ -45,24 +46,7 @@ struct TWindowBench {
   qlx::bench::TBenchDoc Bench;
 
   TWindowBench() {
-    // Text is drawn with the toolkit's glyph rendering, which needs the application object;
-    // it is stopped once, before the toolkit's own exit handlers run.
-    static int argc = 1;
-    static char name[] = "quillora_bench";
-    static char* argv[] = {name, nullptr};
-    static const bool started = [] {
-      platform::StartApplication(argc, argv, platform::ApplicationMode::Headless);
-      std::atexit([] { platform::StopApplication(); });
-      return true;
-    }();
-    (void)started;
-    StartEngine();
-    TLineLayoutServices& services = LineLayoutServices();
-    services.Fonts = &Bench.Fonts;
-    services.Tabs = &Bench.Tabs;
-    services.DecimalSeparator = u'.';
-    Bench.Build(kWindowPages * 4);
-    SetDocumentHasWindow(*Bench.Doc, true);
+    qlx::bench::BuildWindowedBenchDocument(Bench, kWindowPages * 4);
   }
   ~TWindowBench() {
     qlx::bench::FreeLaidOutDocument(Bench.Doc);

@@ -63,6 +63,10 @@ struct TCanvasFont {
   friend bool operator==(const TCanvasFont&, const TCanvasFont&) = default;
 };
 
+namespace fontfallback {
+struct TFallbackFace;
+}
+
 // The canvas of a surface is made by the surface (TSurface::Canvas) and lives as long as it.
 class TCanvas {
  public:
@@ -141,8 +145,12 @@ class TCanvas {
 
   // The surface was re-created: drop the painter and go back to a full clip.
   void TargetChanged();
-  // Draws one glyph per code point at x + starts[i] (the unit index of its first unit).
+  // Draws one glyph per code point at x + starts[i] (the unit index of its first unit), the
+  // characters the font lacks with the faces that stand in for them.
   bool DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidth);
+  // The same in the current font alone, leaving out the units whose entry in `skip` is set.
+  bool DrawGlyphsOfFace(double x, double y, StringView text, std::span<const double> starts, double runWidth,
+                        const std::vector<const fontfallback::TFallbackFace*>* skip);
   // Calls fn(row pixels, y, left, right) for every clipped span of the rectangle's rows.
   template <typename TFn>
   void ForEachClipped(const TRect& rect, TFn fn);

@@ -39,6 +39,8 @@ std::optional<Bytes> ReadWholeFile(const String& path, FileError* error = nullpt
 // flushed, then renamed over it, so that the old file survives any failure. A link at
 // `path` is followed, so the file it names is the one replaced. Keeps the old file's mode.
 bool ReplaceFileAtomically(const String& path, std::string_view data, FileError* error = nullptr);
+// The same for a file only its owner may read (mode 0600, whatever the old file's mode was).
+bool ReplacePrivateFileAtomically(const String& path, std::string_view data, FileError* error = nullptr);
 
 bool FileExists(const String& path);       // a regular file (links followed)
 bool DirectoryExists(const String& path);  // never changes the current directory

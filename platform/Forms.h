@@ -123,6 +123,11 @@ class TForm {
   int ShowModal();
   // Shows the form without a loop of its own; it ends as a modal one would (IsOpen, Result).
   void Open();
+  // Brings an open form to the front and gives it the keyboard, as a click on it would.
+  void Activate();
+  // Makes the form a frameless part of another window (a docked panel): it fills the host's
+  // client area from its top-left corner and shows with it. It stays open until ended.
+  void EmbedIn(TWindow& host);
   void EndModal(int result);
   bool IsOpen() const;
   int Result() const;
@@ -140,6 +145,11 @@ class TForm {
   std::string Text(const std::string& name) const;
   void SetText(const std::string& name, const std::string& text);
   void SetItems(const std::string& name, const std::vector<std::string>& items);
+  // Edits and editable combo boxes: puts text at the caret in place of what is selected, as
+  // typing it would.
+  void InsertText(const std::string& name, const std::string& text);
+  // Edits and editable combo boxes: selects all their text (what typing then replaces).
+  void SelectAllText(const std::string& name);
   // Combo boxes and lists: a picture per item, drawn by the program and shown before the
   // item's text at the first picture's size (fewer pictures than items leave the rest bare).
   void SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures);
@@ -174,6 +184,8 @@ class TForm {
   // dialog lays its controls out from. A control that wraps its text answers for the width
   // it has now.
   TSize PreferredSize(const std::string& name) const;
+  // The height a word-wrapping label needs at a width (its preferred height otherwise).
+  int32_t PreferredHeightForWidth(const std::string& name, int32_t width) const;
   // Password edits: whether the text shows masked or as typed.
   bool TextMasked(const std::string& name) const;
   void SetTextMasked(const std::string& name, bool masked);

@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <string_view>
+#include <vector>
 
 namespace qlx::platform {
 
@@ -17,6 +18,9 @@ uint16_t UserDefaultLanguageId();
 // The language identifier of a POSIX locale name ("de_DE.UTF-8", "sr_RS@latin", "pt"):
 // 0 when the table lacks it. A name with only a language takes that language's main country.
 uint16_t LanguageIdFromLocaleName(std::string_view localeName);
+
+// Every language identifier the locale table knows, once each, in table order.
+std::vector<uint16_t> KnownLanguageIds();
 
 // The BCP-47 tag of a Windows language identifier ("de-DE" for 0x0407); empty when unknown.
 String LanguageTagFromId(uint16_t languageId);

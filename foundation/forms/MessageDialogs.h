@@ -141,8 +141,8 @@ struct TMessageBoxHooks {
   THook<std::function<bool()>> ApplicationTerminating{"message boxes: the program is ending", THookFiller::Program};
   // The last-resort box when no form can be shown; without one the text goes to the output.
   THook<std::function<void(const std::string& text)>> SystemBox{"message boxes: the last-resort box", THookFiller::Optional};
-  // FIXME: background spell checking is not built yet; the checker keeps its marks then.
-  THook<std::function<void(bool suspended)>> SuspendSpellCheck{"message boxes: background spelling paused", THookFiller::NotYetBuilt};
+  // Background spelling pauses while a box is open (the spelling services install it).
+  THook<std::function<void(bool suspended)>> SuspendSpellCheck{"message boxes: background spelling paused", THookFiller::Program};
   // A box over a pop-up that stays on top: the pop-up goes behind; none stays on top here.
   THook<std::function<void()>> BringPopupToFront{"message boxes: a pop-up brought back to the front", THookFiller::Optional};
   // The interface's command states after a box (a refresh pass).

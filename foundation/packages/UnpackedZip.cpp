@@ -104,18 +104,21 @@ void TUnpackedZip::List(std::string_view archive, const String& prefix) {
     const size_t dataStart = local + 30 + nameLength + r.U16(local + 28);
     if (!r.Has(local + 30, nameLength) || !r.Has(dataStart, compressed)) break;
     at = next;
+    if (n + 1 == announced) DirectoryComplete_ = true;
 
     const std::string_view rawName = archive.substr(local + 30, nameLength);
     String name = (flags & 0x0800) ? platform::Utf8ToUtf16(rawName) : platform::DecodeCodePage(kLegacyNameCodePage, rawName);
     std::replace(name.begin(), name.end(), u'\\', u'/');
     // Folders, empty files, links, names that could leave the target folder, claimed sizes
     // past the cap, and stored entries whose two sizes disagree are not listed.
+    ++LeftOut_;
     if (name.empty() || name.back() == u'/' || uncompressed == 0) continue;
     if (!IsSafeZipEntryName(name) || IsLink(madeBy, external)) continue;
     if (uncompressed > kMaxZipEntrySize || (method == 0 && compressed != uncompressed)) continue;
     // Deflate cannot expand data more than about 1032 to 1; a larger claim is a lie that
     // would only make the reader allocate for nothing.
     if (method == 8 && uncompressed > uint64_t{compressed} * 1032 + 64) continue;
+    --LeftOut_;
 
     TZipEntry entry;
     entry.Name = prefix + name;
@@ -123,8 +126,10 @@ void TUnpackedZip::List(std::string_view archive, const String& prefix) {
     entry.UncompressedSize = uncompressed;
     entry.Crc = crc;
     entry.Deflated = method != 0;
+    entry.UnixMode = (madeBy >> 8) == 3 ? external >> 16 : 0;
     Entries_.push_back(std::move(entry));
   }
+  if (announced == 0) DirectoryComplete_ = true;
   std::stable_sort(Entries_.begin(), Entries_.end(), [](const TZipEntry& a, const TZipEntry& b) {
     const String la = platform::ToLower(a.Name), lb = platform::ToLower(b.Name);
     return la != lb ? la < lb : platform::CompareStrings(a.Name, b.Name, false) < 0;

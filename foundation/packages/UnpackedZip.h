@@ -35,6 +35,7 @@ struct TZipEntry {
   uint32_t Crc = 0;
   bool Deflated = false;
   bool Extracted = false;  // written to its default place already
+  uint32_t UnixMode = 0;   // the file type and permissions of an entry made on Unix, else 0
 };
 
 class TUnpackedZip {
@@ -50,6 +51,11 @@ class TUnpackedZip {
 
   // The usable entries, sorted by name.
   const std::vector<TZipEntry>& Entries() const { return Entries_; }
+  // How many entries of the central directory were left out of the list (folders, empty
+  // files, links, unsafe names, impossible sizes), and whether the directory was read to its
+  // announced end: a strict caller refuses an archive with anything left out.
+  uint32_t LeftOut() const { return LeftOut_; }
+  bool DirectoryComplete() const { return DirectoryComplete_; }
   // The entry of that full name (prefix included), ignoring case; nullptr when absent.
   TZipEntry* Find(StringView name);
   // The uncompressed bytes of an entry; nullopt when the data is damaged (bad deflate
@@ -63,6 +69,8 @@ class TUnpackedZip {
   void List(std::string_view archive, const String& prefix);
   std::unique_ptr<platform::TMappedFile> Mapped_;
   std::vector<TZipEntry> Entries_;
+  uint32_t LeftOut_ = 0;
+  bool DirectoryComplete_ = false;
 };
 
 // Writes the entry's data to `targetPath`, or, when it is empty, to the path its name gives

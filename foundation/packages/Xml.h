@@ -1,10 +1,7 @@
 // A small XML model for the zip-based document formats: a tree of `TXml` nodes with their
 // attributes and text, lookups that never fail (they hand back one shared empty node, so
-// results can be chained), builders, a writer producing UTF-8, and a one-pass parser with
-// switches for the habits of the formats that use it. The parser is not validating: it skips
-// declarations and document types, never expands entities other than the predefined ones and
-// character references, never reads anything outside its input, and refuses input that is
-// deeper, larger or more numerous than its caps allow.
+// results can be chained), builders and a writer producing UTF-8. Parsed documents are the
+// arena trees of XmlTree.h; the parser's switches and caps are declared here.
 #pragma once
 
 #include "platform/Types.h"
@@ -13,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qlx {
@@ -82,6 +80,54 @@ class TXml {
   void SetTextInteger(int64_t value);
 };
 
+// The lookups built and parsed nodes share: each node type keeps its children as something
+// whose items point to nodes, and its attributes as items with a Name and a Value.
+namespace xmllookup {
+
+// Names are short ("w:val", "w:rPr") and mostly share their prefix: compared in place, byte
+// by byte, they cost less than a call of the library's general comparison each.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = a.size(); i-- > 0;)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+template <typename TNode>
+const TNode& ChildByName(const TNode& node, std::string_view name) {
+  for (const auto& child : node.Children)
+    if (SameName(child->Name, name)) return *child;
+  return TNode::Empty();
+}
+
+template <typename TNode>
+const TNode& ChildWithAttribute(const TNode& node, std::string_view name, std::string_view attribute,
+                                StringView value) {
+  for (const auto& child : node.Children) {
+    if (!SameName(child->Name, name)) continue;
+    const auto* found = child->FindAttribute(attribute);
+    if (found && *found == value) return *child;
+  }
+  return TNode::Empty();
+}
+
+template <typename TNode>
+const TNode& Descendant(const TNode& node, std::initializer_list<std::string_view> path) {
+  const TNode* at = &node;
+  for (std::string_view name : path) at = &ChildByName(*at, name);
+  return *at;
+}
+
+template <typename TNode>
+auto FindAttribute(const TNode& node, std::string_view name)
+    -> const std::remove_cvref_t<decltype(node.Attributes.front().Value)>* {
+  for (const auto& attribute : node.Attributes)
+    if (SameName(attribute.Name, name)) return &attribute.Value;
+  return nullptr;
+}
+
+}  // namespace xmllookup
+
 // Reads a decimal integer (optional sign, digits only, fits 32 bits); nullopt otherwise.
 std::optional<int32_t> ParseXmlInteger(StringView text);
 
@@ -97,19 +143,13 @@ struct TXmlParseOptions {
   size_t MaxDepth = 256;
   size_t MaxNodes = 2'000'000;
   size_t MaxTextUnits = 64u << 20;
+  // The reader's number for an element name, asked once per distinct name of a parse and kept
+  // in every element so named (TXmlNode::Kind), so that readers dispatch on a number instead of
+  // comparing names node by node.
+  uint16_t (*ClassifyName)(std::string_view name) = nullptr;
 };
 
 enum class TXmlParseStatus : uint8_t { Ok, NoElement, TooDeep, TooManyNodes, TooMuchText };
-
-struct TXmlParseResult {
-  TXmlParseStatus Status = TXmlParseStatus::NoElement;
-  TXmlPtr Root;  // set only when Status is Ok
-};
-
-// Parses UTF-8 input: the first element is the root, everything after its end is ignored.
-// Malformed markup yields whatever tree the rules make of it (unclosed elements end at the end
-// of the input, end tags are not compared with their start tags).
-TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options = {});
 
 struct TXmlWriteOptions {
   // Every node starts on a new line.

@@ -186,4 +186,16 @@ void TIniFile::WriteInteger(const std::string& name, int32_t value) { WriteStrin
 
 void TIniFile::WriteBool(const std::string& name, bool value) { WriteString(name, value ? "1" : "0"); }
 
+std::vector<std::pair<std::string, std::string>> TIniFile::SectionValues(const std::string& name) const {
+  std::vector<std::pair<std::string, std::string>> values;
+  const TIniFileGroup* group = FindSection(name);
+  if (!group) return values;
+  std::vector<const TIniFileGroup::TEntry*> inFileOrder;
+  for (const TIniFileGroup::TEntry& entry : group->Names) inFileOrder.push_back(&entry);
+  std::sort(inFileOrder.begin(), inFileOrder.end(),
+            [](const auto* a, const auto* b) { return a->ValueIndex < b->ValueIndex; });
+  for (const TIniFileGroup::TEntry* entry : inFileOrder) values.emplace_back(entry->Name, group->Values[entry->ValueIndex]);
+  return values;
+}
+
 }  // namespace qlx

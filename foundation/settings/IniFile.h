@@ -46,6 +46,10 @@ class TIniFile : public TSettingsStorage {
   void WriteInteger(const std::string& name, int32_t value) override;
   void WriteString(const std::string& name, const std::string& value) override;
 
+  // Read mode: the names and values of a section in file order (empty when it is missing),
+  // for a component that copies the sections it did not load.
+  std::vector<std::pair<std::string, std::string>> SectionValues(const std::string& name) const;
+
   const String& FileName() const { return FileName_; }
   Mode GetMode() const { return Mode_; }
   // Write mode: the text built so far.

@@ -20,6 +20,27 @@ String GetLanguageName(int32_t language) {
   return platform::Utf8ToUtf16(text);
 }
 
+size_t TLangManager::FillLanguageList(std::vector<int32_t>& out, bool withRecent, int32_t include) const {
+  out.clear();
+  std::vector<int32_t> rest;
+  for (uint16_t id : platform::KnownLanguageIds()) rest.push_back(id);
+  rest.push_back(kNoLanguage);
+  if (include > 0 && include <= 0xFFFF && std::find(rest.begin(), rest.end(), include) == rest.end()) rest.push_back(include);
+  size_t recent = 0;
+  if (withRecent) {
+    for (int32_t language : Recent) {
+      out.push_back(language);
+      rest.erase(std::remove(rest.begin(), rest.end(), language), rest.end());
+    }
+    recent = out.size();
+  }
+  std::vector<std::pair<String, int32_t>> named;
+  for (int32_t language : rest) named.emplace_back(GetLanguageName(language), language);
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return platform::CompareStrings(a.first, b.first, true) < 0; });
+  for (const auto& entry : named) out.push_back(entry.second);
+  return recent;
+}
+
 void TLangManager::AddRecentLanguage(int32_t language) {
   Recent.erase(std::remove(Recent.begin(), Recent.end(), language), Recent.end());
   if (language == kNoLanguage) return;

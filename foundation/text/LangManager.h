@@ -27,6 +27,10 @@ class TLangManager {
   // Moves the language to the front (never 1024), keeping at most eight.
   void AddRecentLanguage(int32_t language);
   void ClearRecentLanguages() { Recent.clear(); }
+  // The languages of a chooser: the recently used ones first (how many is returned), then every
+  // language the locale data knows and "<none>", by name; the given language is added when the
+  // list lacks it. withRecent false leaves the recent ones in their alphabetical places.
+  size_t FillLanguageList(std::vector<int32_t>& out, bool withRecent, int32_t include) const;
   // "LangHistory": "Count" and the values "A", "B", ... most recent first; a store that never
   // had the key starts the list with the user's own language.
   void LoadHistory(TSettingsStorage& store);

@@ -192,6 +192,16 @@ int IsWordSeparator(char16_t c) {
 
 bool IsNonSpaceSeparator(char16_t c) { return IsWordSeparator(c) != 0 && !SpaceChars().Contains(c); }
 
+bool IsQuotationMark(char16_t c) {
+  switch (c) {
+    case 0x22: case 0x27: case 0x60: case 0xAB: case 0xBB: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
+    case 0x201E:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SetWordSeparator(char16_t c, TWordCharClass wordClass) { State().Cache.Set(c, wordClass); }
 
 void SetPathWordMode(bool on) { State().PathWordMode = on; }

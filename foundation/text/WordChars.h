@@ -55,6 +55,8 @@ void InitWordCharTables(uint16_t primaryLanguage);
 int IsWordSeparator(char16_t c);
 // A separator that is not a space.
 bool IsNonSpaceSeparator(char16_t c);
+// Straight, typographic and angle quotation marks, the apostrophe and the grave accent.
+bool IsQuotationMark(char16_t c);
 void SetWordSeparator(char16_t c, TWordCharClass wordClass);
 
 // While set, the word test looks for file paths: letters, digits and the dot join, and so do

@@ -243,8 +243,15 @@ std::optional<Bytes> ReadWholeFile(const String& path, FileError* error) {
   return data;
 }
 
-bool ReplaceFileAtomically(const String& path, std::string_view data, FileError* error) {
+namespace {
+bool ReplaceFileAtomicallyWithMode(const String& path, std::string_view data, FileError* error, bool privateFile) {
   const std::string target = ResolveTarget(Utf16ToUtf8(path));
+  // No name names no file: the new version would be made in the current folder and, with
+  // nothing to rename it over, taken as written in its place.
+  if (target.empty()) {
+    SetError(error, FileError::NotFound);
+    return false;
+  }
   std::string temp;
   int fd = CreateTempBeside(target, temp);
   if (fd < 0) {
@@ -252,7 +259,7 @@ bool ReplaceFileAtomically(const String& path, std::string_view data, FileError*
     return false;
   }
   struct stat old {};
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const mode_t mode = privateFile ? 0600 : ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
   const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
   if (!FinishWrite(fd, ok, ok ? 0 : errno, temp, target, error)) return false;
   // Make the rename itself durable.
@@ -262,6 +269,15 @@ bool ReplaceFileAtomically(const String& path, std::string_view data, FileError*
     ::close(dir);
   }
   return true;
+}
+}  // namespace
+
+bool ReplaceFileAtomically(const String& path, std::string_view data, FileError* error) {
+  return ReplaceFileAtomicallyWithMode(path, data, error, false);
+}
+
+bool ReplacePrivateFileAtomically(const String& path, std::string_view data, FileError* error) {
+  return ReplaceFileAtomicallyWithMode(path, data, error, true);
 }
 
 bool FileExists(const String& path) {

@@ -7,6 +7,7 @@
 
 #include "platform/Unicode.h"
 #include "platform/posix/FontBackend.h"
+#include "platform/posix/FontFallback.h"
 #include "platform/posix/GlyphCache.h"
 
 #include <fontconfig/fontconfig.h>
@@ -221,6 +222,7 @@ void ForgetCatalog() {
   fontbackend::ClearKerningCache();
   fontbackend::TFace::ForgetShared();
   glyphcache::TGlyphSet::ForgetAll();
+  fontfallback::ForgetFallbacks();
 }
 
 // Faces that documents name and Linux rarely has, with the installed faces that stand in

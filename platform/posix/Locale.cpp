@@ -3,6 +3,7 @@
 #include "platform/Unicode.h"
 #include "platform/posix/LocaleEnvironment.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,17 @@ constexpr TLanguageEntry kLanguages[] = {
 };
 
 constexpr uint16_t kEnglishUs = 0x0409;
+
+}  // namespace
+
+std::vector<uint16_t> KnownLanguageIds() {
+  std::vector<uint16_t> ids;
+  for (const TLanguageEntry& entry : kLanguages)
+    if (std::find(ids.begin(), ids.end(), entry.Id) == ids.end()) ids.push_back(entry.Id);
+  return ids;
+}
+
+namespace {
 
 std::string_view LanguageOf(std::string_view tag) { return tag.substr(0, tag.find('-')); }
 

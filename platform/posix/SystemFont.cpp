@@ -6,6 +6,7 @@
 #include "platform/SymbolCodes.h"
 #include "platform/Unicode.h"
 #include "platform/posix/FontBackend.h"
+#include "platform/posix/FontFallback.h"
 #include "platform/posix/SfntTables.h"
 
 #include FT_SIZES_H
@@ -60,6 +61,8 @@ void ClearKerningCache() { KerningCache().clear(); }
 class TSystemFontImpl {
  public:
   ~TSystemFontImpl() {
+    for (auto& [key, fallback] : Fallbacks)
+      if (fallback.Size) FT_Done_Size(fallback.Size);
     if (Size) FT_Done_Size(Size);
   }
 
@@ -81,8 +84,18 @@ class TSystemFontImpl {
     return Face->Get();
   }
   std::shared_ptr<const TPairList> UnscaledPairs() const;
+  // The face that draws a character this one lacks, set to this font's em; nullptr when no
+  // installed face has it.
+  FT_Face ActivateFallbackFor(char32_t code) const;
 
  private:
+  struct TFallbackSize {
+    std::shared_ptr<fontbackend::TFace> Face;
+    FT_Size Size = nullptr;
+  };
+  mutable fontfallback::TFaceCoverage* Coverage = nullptr;
+  mutable std::map<const fontfallback::TFallbackFace*, TFallbackSize> Fallbacks;
+
   void ComputeSizes(const TT_OS2* os2, const TVerticalExtent& cell);
   void ComputeTextMetric(const TT_OS2* os2, const TT_HoriHeader* hhea, const TVerticalExtent& cell);
   void ComputeOutlineMetrics(const TT_OS2* os2, const TT_HoriHeader* hhea);
@@ -91,6 +104,29 @@ class TSystemFontImpl {
   int32_t ScaleY(int64_t units) const { return MulDivRound(units, EmHeight, UnitsPerEm); }
   int32_t ScaleX(int64_t units) const { return MulDivRound(units, EmWidth, UnitsPerEm); }
 };
+
+FT_Face TSystemFontImpl::ActivateFallbackFor(char32_t code) const {
+  if (!Coverage) Coverage = &fontfallback::TFaceCoverage::For(Utf16ToUtf8(Resolution.FilePath), Resolution.FaceIndex);
+  const fontfallback::TFallbackFace* chosen = Coverage->FallbackFor(code);
+  if (!chosen) return nullptr;
+  auto [it, added] = Fallbacks.try_emplace(chosen);
+  TFallbackSize& fallback = it->second;
+  if (added) {
+    // The same em as this font, so the stand-in's characters sit in the line as the
+    // desktop draws them; the canvas draws them at that size too.
+    fallback.Face = fontbackend::TFace::OpenShared(chosen->FilePath, chosen->FaceIndex);
+    if (fallback.Face && FT_New_Size(fallback.Face->Get(), &fallback.Size) == 0) {
+      FT_Activate_Size(fallback.Size);
+      if (FT_Set_Pixel_Sizes(fallback.Face->Get(), FT_UInt(EmWidth), FT_UInt(EmHeight)) != 0) {
+        FT_Done_Size(fallback.Size);
+        fallback.Size = nullptr;
+      }
+    }
+  }
+  if (!fallback.Size) return nullptr;
+  FT_Activate_Size(fallback.Size);
+  return fallback.Face->Get();
+}
 
 // The em in pixels: a negative height is the em itself; a positive one is the cell
 // (ascent + descent), so the em is the cell's share of it.
@@ -333,7 +369,17 @@ uint32_t TSystemFont::GlyphIndex(char32_t code) const {
 
 std::optional<TAbcWidth> TSystemFont::CharAbcWidth(char32_t code) const {
   FT_Face face = Impl->Activate();
-  if (FT_Load_Glyph(face, GlyphIndex(code), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return std::nullopt;
+  FT_UInt glyph = GlyphIndex(code);
+  // A character the face lacks is measured in the face the canvas draws it with.
+  if (glyph == 0 && !Impl->Traits.IsSymbol) {
+    if (FT_Face fallback = Impl->ActivateFallbackFor(MapsSymbolCodes() ? SymbolStandInCode(code) : code)) {
+      face = fallback;
+      glyph = FT_Get_Char_Index(face, MapsSymbolCodes() ? SymbolStandInCode(code) : code);
+    } else {
+      face = Impl->Activate();
+    }
+  }
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return std::nullopt;
   const FT_Glyph_Metrics& m = face->glyph->metrics;
   // Hinted metrics lie on the pixel grid already; the rounding only absorbs what an
   // unhinted face leaves between.

@@ -6,6 +6,7 @@
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
 #include "platform/SymbolCodes.h"
+#include "platform/posix/FontFallback.h"
 #include "platform/posix/GlyphCache.h"
 #include "platform/qt/VectorPainter.h"
 
@@ -220,6 +221,7 @@ struct TCanvas::TToolkit {
     QRawFont Raw;
     QRawFont VectorRaw;
     bool VectorRawLoaded = false;
+    fontfallback::TFaceCoverage* Coverage = nullptr;  // found on the first run drawn
   };
   static constexpr size_t kRecentFonts = 8;
   std::vector<TRecentFont> Recent;
@@ -233,11 +235,11 @@ struct TCanvas::TToolkit {
       if (recent.Font == font) Current = &recent;
     if (!Current) {
       if (Recent.size() < kRecentFonts) {
-        Recent.push_back({font, LoadRawFont(font), QRawFont(), false});
+        Recent.push_back({font, LoadRawFont(font), QRawFont(), false, nullptr});
         Current = &Recent.back();
       } else {
         Current = &Recent[NextRecent];
-        *Current = {font, LoadRawFont(font), QRawFont(), false};
+        *Current = {font, LoadRawFont(font), QRawFont(), false, nullptr};
         NextRecent = (NextRecent + 1) % kRecentFonts;
       }
     }
@@ -245,6 +247,8 @@ struct TCanvas::TToolkit {
     VectorRaw = Current->VectorRaw;
     VectorRawLoaded = Current->VectorRawLoaded;
   }
+  // Loads the canvas font unless it is loaded already.
+  void EnsureFont(const TCanvasFont& font);
 };
 
 TCanvas::TCanvas(TSurface& target) : Target_(target), Toolkit(std::make_unique<TToolkit>()) {
@@ -413,16 +417,79 @@ void BlitMask(TSurface& target, const TRegion& clip, const glyphcache::TGlyphMas
 
 }  // namespace
 
-bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidthIn) {
+void TCanvas::TToolkit::EnsureFont(const TCanvasFont& font) {
+  if (FontLoaded) return;
+  LoadFont(font);
+  Paths.reset();
+  Glyphs.reset();
+  FontLoaded = true;
+}
+
+bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<const double> starts, double runWidth) {
   TToolkit& tk = *Toolkit;
-  if (!tk.FontLoaded) {
-    tk.LoadFont(Font_);
-    tk.Paths.reset();
-    tk.Glyphs.reset();
-    tk.FontLoaded = true;
-  }
+  tk.EnsureFont(Font_);
   if (!tk.Raw.isValid()) return false;
   if (text.empty() || (!Target_.IsAllocated() && !Vector) || Clip.IsEmpty()) return true;
+  if (!tk.Current->Coverage) tk.Current->Coverage = &fontfallback::TFaceCoverage::For(Font_.FilePath, Font_.FaceIndex);
+  fontfallback::TFaceCoverage& coverage = *tk.Current->Coverage;
+  // Characters the font lacks are drawn with the installed face that fontconfig's fallback
+  // order offers for them, as measuring took their widths from it; the common run, which the
+  // font covers, is drawn as it is.
+  std::vector<const fontfallback::TFallbackFace*> faces;
+  for (size_t i = 0; i < text.size();) {
+    auto [code, units] = CodeAt(text, i);
+    if (Font_.SymbolCodes) code = SymbolStandInCode(code);
+    if (!coverage.Covers(code)) {
+      if (const fontfallback::TFallbackFace* fallback = coverage.FallbackFor(code)) {
+        if (faces.empty()) faces.resize(text.size(), nullptr);
+        faces[i] = fallback;
+      }
+    }
+    i += units;
+  }
+  if (faces.empty()) return DrawGlyphsOfFace(x, y, text, starts, runWidth, nullptr);
+
+  const int32_t ascent = Font_.CellAscent >= 0 ? Font_.CellAscent : int32_t(std::lround(tk.Raw.ascent()));
+  if (!DrawGlyphsOfFace(x, y, text, starts, runWidth, &faces)) return false;
+  const TCanvasFont primary = Font_;
+  std::vector<const fontfallback::TFallbackFace*> drawn;
+  for (const fontfallback::TFallbackFace* face : faces) {
+    if (!face || std::find(drawn.begin(), drawn.end(), face) != drawn.end()) continue;
+    drawn.push_back(face);
+    // The stand-in at the same em and baseline, with the same synthetic styles; the run's
+    // decorations were drawn with the run's own font.
+    TCanvasFont standIn = primary;
+    standIn.FilePath = face->FilePath;
+    standIn.FaceIndex = face->FaceIndex;
+    standIn.SymbolCodes = false;
+    standIn.Underline = standIn.StrikeOut = false;
+    standIn.CellAscent = ascent;
+    Font_ = standIn;
+    tk.FontLoaded = false;
+    tk.EnsureFont(Font_);
+    if (tk.Raw.isValid()) {
+      // Only the units this face draws; symbol codes were mapped when it was chosen.
+      String mapped(text);
+      for (size_t i = 0; i < mapped.size();) {
+        const auto [code, units] = CodeAt(text, i);
+        if (primary.SymbolCodes && faces[i] == face && units == 1) mapped[i] = char16_t(SymbolStandInCode(code));
+        i += units;
+      }
+      std::vector<const fontfallback::TFallbackFace*> only(faces.size(), nullptr);
+      for (size_t i = 0; i < faces.size(); ++i) only[i] = faces[i] == face ? nullptr : face;
+      DrawGlyphsOfFace(x, y, mapped, starts, runWidth, &only);
+    }
+  }
+  Font_ = primary;
+  tk.FontLoaded = false;
+  return true;
+}
+
+bool TCanvas::DrawGlyphsOfFace(double x, double y, StringView text, std::span<const double> starts, double runWidthIn,
+                               const std::vector<const fontfallback::TFallbackFace*>* skip) {
+  TToolkit& tk = *Toolkit;
+  tk.EnsureFont(Font_);
+  if (!tk.Raw.isValid()) return false;
 
   const bool smooth = Antialias == TTextAntialias::On;
   const int32_t ascent = Font_.CellAscent >= 0 ? Font_.CellAscent : int32_t(std::lround(tk.Raw.ascent()));
@@ -450,8 +517,9 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
         for (size_t i = 0; i < text.size();) {
           const auto [code, units] = CodeAt(text, i);
           const double origin = x + starts[i];
+          const bool skipped = skip && (*skip)[i];
           i += units;
-          if (std::abs(origin) >= kFar) continue;
+          if (skipped || std::abs(origin) >= kFar) continue;
           const int64_t quarters = std::llround(origin * glyphcache::kPhases);
           const int64_t whole = quarters >= 0 ? quarters / glyphcache::kPhases
                                               : -((-quarters + glyphcache::kPhases - 1) / glyphcache::kPhases);
@@ -478,6 +546,10 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
     positions.reserve(qsizetype(text.size()));
     for (size_t i = 0; i < text.size();) {
       auto [code, units] = CodeAt(text, i);
+      if (skip && (*skip)[i]) {
+        i += units;
+        continue;
+      }
       if (Font_.SymbolCodes) code = SymbolStandInCode(code);
       if (code > 0xFFFF) {
         chars.append(QChar(QChar::highSurrogate(code)));
@@ -496,6 +568,11 @@ bool TCanvas::DrawPlacedGlyphs(double x, double y, StringView text, std::span<co
       size_t g = 0;
       for (size_t i = 0; i < text.size(); ++g) {
         auto [code, units] = CodeAt(text, i);
+        if (skip && (*skip)[i]) {
+          i += units;
+          --g;
+          continue;
+        }
         if (Font_.SymbolCodes) code = SymbolStandInCode(code);
         const QString one = QString::fromUcs4(&code, 1);
         int oneFound = 1;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -85,6 +86,25 @@ class TListKeyFilter : public QObject {
     }
     if (!listKey) return QObject::eventFilter(watched, event);
     Form.OnListKey(Name, *listKey);
+    return true;
+  }
+
+ private:
+  TForm& Form;
+  std::string Name;
+};
+
+// Hands a double click on a label or an option button to the form: some dialogs take the
+// choice a double click points at (the toolkit only reports double clicks of lists).
+class TDoubleClickFilter : public QObject {
+ public:
+  TDoubleClickFilter(TForm& form, std::string name, QObject* parent) : QObject(parent), Form(form), Name(std::move(name)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonDblClick || !Form.OnDoubleClick) return QObject::eventFilter(watched, event);
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return QObject::eventFilter(watched, event);
+    Form.OnDoubleClick(Name);
     return true;
   }
 
@@ -448,6 +468,7 @@ void TFormDialog::Connect(TControl& control) {
     if (Form.OnChange) Form.OnChange(name);
   };
   QWidget* w = control.Widget;
+  if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) w->installEventFilter(new TDoubleClickFilter(Form, name, w));
   if (auto* b = qobject_cast<QPushButton*>(w)) {
     const TControlSpec spec = control.Spec;
     connect(b, &QPushButton::clicked, this, [this, spec] { PressButton(spec); });
@@ -605,6 +626,21 @@ void TForm::Open() {
   Dialog->show();
 }
 
+void TForm::Activate() {
+  Dialog->raise();
+  Dialog->activateWindow();
+}
+
+void TForm::EmbedIn(TWindow& host) {
+  QWidget* widget = host.Private().Widget;
+  if (!widget) return;
+  Dialog->setParent(widget, Qt::Widget);
+  Dialog->move(0, 0);
+  Dialog->ResultCode = FormResult::None;
+  Dialog->Running = true;
+  Dialog->show();
+}
+
 void TForm::EndModal(int result) { Dialog->Finish(result); }
 bool TForm::IsOpen() const { return Dialog->Running; }
 int TForm::Result() const { return Dialog->ResultCode; }
@@ -721,6 +757,22 @@ void TForm::SetText(const std::string& name, const std::string& text) {
     if (cb->isEditable()) cb->setEditText(Q(text));
     else cb->setCurrentIndex(cb->findText(Q(text)));
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Q(text));
+}
+
+void TForm::InsertText(const std::string& name, const std::string& text) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(c->Widget);
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget); cb && cb->isEditable()) edit = cb->lineEdit();
+  if (edit) edit->insert(Q(text));
+}
+
+void TForm::SelectAllText(const std::string& name) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(c->Widget);
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget); cb && cb->isEditable()) edit = cb->lineEdit();
+  if (edit) edit->selectAll();
 }
 
 namespace {
@@ -848,6 +900,13 @@ TSize TForm::PreferredSize(const std::string& name) const {
   auto* label = qobject_cast<QLabel*>(c->Widget);
   if (label && label->wordWrap() && label->width() > 0) return {label->width(), label->heightForWidth(label->width())};
   return {hint.width(), hint.height()};
+}
+
+int32_t TForm::PreferredHeightForWidth(const std::string& name, int32_t width) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return 0;
+  if (c->Widget->hasHeightForWidth() && width > 0) return c->Widget->heightForWidth(width);
+  return c->Widget->sizeHint().height();
 }
 
 void TForm::SetRange(const std::string& name, int32_t min, int32_t max) {

@@ -2,7 +2,12 @@
 #include "platform/HookRegistry.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace qlx::platform {
 
@@ -53,6 +58,37 @@ bool Offers(const std::vector<TMenuItem>& items, int32_t command) {
 }  // namespace
 
 void SetPopupMenuChooser(TPopupMenuChooser chooser) { gChooser = std::move(chooser); }
+
+TPoint PopupMenuOrigin(TSize menu, const TPopupPlacement& placement, const TRect& workArea) {
+  TPoint at = placement.At;
+  if (at.Y + menu.Height > workArea.Bottom) at.Y = std::max(workArea.Top, placement.Exclude.Top - menu.Height);
+  if (at.X + menu.Width > workArea.Right) at.X = std::max(workArea.Left, workArea.Right - menu.Width);
+  return at;
+}
+
+int32_t TrackPopupMenuPlaced(const std::vector<TMenuItem>& items, const TPopupPlacement& placement, TWindow*) {
+  if (gChooser) {
+    const int32_t command = gChooser(items);
+    return Offers(items, command) ? command : 0;
+  }
+  QMenu menu;
+  Fill(menu, items);
+  const QSize size = menu.sizeHint();
+  QScreen* screen = QGuiApplication::screenAt(QPoint(placement.At.X, placement.At.Y));
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+  const TPoint at = PopupMenuOrigin({size.width(), size.height()}, placement,
+                                    {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+  if (placement.HighlightFirst) {
+    for (QAction* action : menu.actions())
+      if (action->isEnabled() && !action->isSeparator()) {
+        QTimer::singleShot(0, &menu, [&menu, action] { menu.setActiveAction(action); });
+        break;
+      }
+  }
+  const QAction* chosen = menu.exec(QPoint(at.X, at.Y));
+  return chosen ? chosen->data().toInt() : 0;
+}
 
 int32_t TrackPopupMenu(const std::vector<TMenuItem>& items, TPoint screenPoint, TWindow*) {
   if (gChooser) {

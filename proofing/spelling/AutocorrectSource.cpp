@@ -5,7 +5,7 @@ namespace qlx {
 namespace {
 // At namespace scope, so that it registers before anything asks for it.
 THook<TAutocorrectDataSource> gAutocorrectSource{"proofing: the autocorrect data of a language",
-                                                 THookFiller::NotYetBuilt};
+                                                 THookFiller::Program};
 }  // namespace
 
 THook<TAutocorrectDataSource>& AutocorrectDataSource() { return gAutocorrectSource; }

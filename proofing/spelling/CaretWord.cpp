@@ -19,7 +19,9 @@ bool IsNumberWord(std::string_view text) {
   return true;
 }
 
-std::string WordTextInLanguage(TDoc& doc, const TPosLenRecord& word, int32_t language) {
+}  // namespace
+
+std::string SpellWordText(TDoc& doc, const TPosLenRecord& word, int32_t language) {
   const String text = doc.Paragraph(word.Par).PlainText();
   const auto from = static_cast<std::size_t>(std::clamp<int32_t>(word.Offset, 0, static_cast<int32_t>(text.size())));
   String w;
@@ -29,8 +31,6 @@ std::string WordTextInLanguage(TDoc& doc, const TPosLenRecord& word, int32_t lan
   }
   return TSpellingCharset::ForLanguage(static_cast<uint16_t>(language)).ToAnsi(w);
 }
-
-}  // namespace
 
 bool IsDoubledWordPair(TDoc& doc, const TPosLenRecord& previous, const TPosLenRecord& word, std::string& phrase,
                        std::string_view wordText, std::string_view previousText, const TSpellingCharset& charset) {
@@ -70,7 +70,7 @@ void TSpellcheckManager::CheckWordAtCaret(TDoc& doc) {
     CaretWord.Word.Length = 0;  // addresses are not checked
     return;
   }
-  CaretWordText = WordTextInLanguage(doc, CaretWord.Word, CaretLanguage);
+  CaretWordText = SpellWordText(doc, CaretWord.Word, CaretLanguage);
   MakeRangeFromPosLen(CaretWord.Word, CaretWordRange);
   CaretNoSpellchecker = !HasSpellchecker(CaretLanguage);
   CaretSpellchecker = nullptr;
@@ -96,7 +96,7 @@ void TSpellcheckManager::CheckWordAtCaret(TDoc& doc) {
       TDocPos end;
       MakePos(CaretWord.Word.Par, at, end);
       GetNextWord(doc, end, previous, previousLanguage);
-      const std::string previousText = WordTextInLanguage(doc, previous.Word, CaretLanguage);
+      const std::string previousText = SpellWordText(doc, previous.Word, CaretLanguage);
       if (previous.Word.Length > 0 &&
           IsDoubledWordPair(doc, previous.Word, CaretWord.Word, DoubledPhraseText, CaretWordText, previousText,
                             CaretSpellchecker->Charset())) {

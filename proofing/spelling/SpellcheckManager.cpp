@@ -1,5 +1,6 @@
 #include "proofing/spelling/SpellcheckManager.h"
 
+#include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/ParProofing.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/settings/IniFile.h"
@@ -7,6 +8,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Files.h"
 #include "proofing/ProofingServices.h"
+#include "proofing/spelling/ProofingLanguages.h"
 
 #include <algorithm>
 
@@ -39,22 +41,6 @@ void FindCheckerSettings(const String& folder, std::vector<String>& out) {
 TCandidateList& SuggestionScratch() { return SpellcheckLists().Scratch; }
 
 uint16_t SpellingOptions() { return GeneralOptions().SCFlags; }
-
-int32_t SpellingLanguageKey(int32_t language) {
-  const int32_t primary = language & 0x3FF;
-  switch (primary) {
-    case 0x09:
-      // English: the United States spelling for the US and its neighbours, the British one
-      // for the Commonwealth and Ireland.
-      if (language == 0x0409 || language == 0x1009 || language == 0x2409 || language == 0x3009 || language == 0x2809) {
-        return 0x0409;
-      }
-      return language == 0x0009 ? 0x0409 : 0x0809;
-    case 0x0C: return 0x040C;  // French: one spelling everywhere
-    case 0x07: return language == 0x0807 ? 0x0807 : 0x0407;  // Swiss German writes "ss" for "ß"
-    default: return language;
-  }
-}
 
 TSpellcheckManager& GetSpellcheckManager() {
   auto& slot = ManagerSlot();
@@ -93,12 +79,7 @@ void TSpellcheckManager::LoadSpellcheckers() {
   std::vector<String> files;
   FindCheckerSettings(ProgramLexiconFolder(), files);
   FindCheckerSettings(ProofingFolder(), files);
-  for (const String& file : files) {
-    TIniFile ini(file, true, TIniFile::Mode::Read);
-    ini.OpenKey("General");
-    const int32_t language = ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
-    if (language != 0) Spellcheckers.push_back(std::make_unique<TSpellchecker>(file));
-  }
+  for (const String& file : files) AddSpellcheckerFor(file);
 }
 
 bool TSpellcheckManager::HasSpellchecker(int32_t language) {
@@ -127,6 +108,7 @@ TSpellchecker* TSpellcheckManager::GetSpellchecker(int32_t language, bool open) 
     DiscardSpellchecker(checker);
     return nullptr;
   }
+  NoteMissingLanguage(key);
   return nullptr;
 }
 
@@ -148,7 +130,29 @@ void TSpellcheckManager::DiscardSpellchecker(TSpellchecker* checker) {
 
 void TSpellcheckManager::InvalidateSpelling() {
   RaiseSpellingGeneration();
+  if (ProofingServices().OpenDocuments) {
+    for (TDoc* doc : ProofingServices().OpenDocuments())
+      if (doc->Spelling.State != SpellState::NotStarted) RestartBackgroundSpellcheck(*doc);
+  }
   for (auto& checker : Spellcheckers) checker->ClearWordCaches();
+}
+
+void TSpellcheckManager::RescanSpellcheckers() {
+  std::vector<String> files;
+  FindCheckerSettings(ProgramLexiconFolder(), files);
+  FindCheckerSettings(ProofingFolder(), files);
+  for (const String& file : files) {
+    const bool known = std::any_of(Spellcheckers.begin(), Spellcheckers.end(),
+                                   [&](const auto& checker) { return checker->SettingsFileName == file; });
+    if (!known) AddSpellcheckerFor(file);
+  }
+}
+
+void TSpellcheckManager::AddSpellcheckerFor(const String& settingsFile) {
+  TIniFile ini(settingsFile, true, TIniFile::Mode::Read);
+  ini.OpenKey("General");
+  const int32_t language = ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
+  if (language != 0) Spellcheckers.push_back(std::make_unique<TSpellchecker>(settingsFile));
 }
 
 void TSpellcheckManager::ReloadSpellcheckers() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/model/document/DocPos.h"
+#include "proofing/spelling/ProofingLanguages.h"
 #include "proofing/spelling/Spellchecker.h"
 
 #include <cstdint>
@@ -41,6 +42,8 @@ class TSpellcheckManager {
   TSpellcheckManager& operator=(const TSpellcheckManager&) = delete;
 
   void LoadSpellcheckers();
+  // Adds checkers for settings files that appeared since the scan (an installed module).
+  void RescanSpellcheckers();
   bool HasSpellchecker(int32_t language);
   // The checker for the language's spelling key, opened first when asked; nullptr when none
   // can serve. A checker that cannot be opened is discarded with its message.
@@ -74,6 +77,9 @@ class TSpellcheckManager {
   // The word range a lookup runs for, published while it runs (the quote test reads it).
   const TDocRange* LookupRange = nullptr;
   TDoc* LookupDoc = nullptr;
+
+ private:
+  void AddSpellcheckerFor(const String& settingsFile);
 };
 
 // Creates the manager (and scans for checkers) on the first call.
@@ -90,8 +96,10 @@ TCandidateList& SuggestionScratch();
 // The spelling options word of the general options.
 uint16_t SpellingOptions();
 
-// The spelling-language key: dialects that share one spelling map to one checker language.
-int32_t SpellingLanguageKey(int32_t language);
+
+// The word's text in the code page of its language: optional hyphens dropped, non-breaking
+// hyphens as "-".
+std::string SpellWordText(TDoc& doc, const TPosLenRecord& word, int32_t language);
 
 // Whether the previous word and the word form a doubled word ("the the"): same length,
 // equal ignoring case, the same paragraph, not numbers, only blanks between them.

@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
+#include "proofing/completion/WordCache.h"
 #include "proofing/spelling/PriorityWords.h"
 #include "proofing/spelling/SpellcheckManager.h"
 
@@ -182,6 +183,7 @@ TSpellchecker::TSpellchecker(String settingsFileName)
 TSpellchecker::~TSpellchecker() {
   Close();
   if (SettingsModified) SaveSettings();
+  WaitForWordCache(*this);
 }
 
 String TSpellchecker::ToWide(std::string_view text) const { return Charset_->ToWide(text); }
@@ -241,6 +243,7 @@ bool TSpellchecker::LoadSettings() {
   PluralDeterminers.Assign(plural);
   SettingsLoaded = true;
   SettingsModified = false;
+  StartWordCacheLoad(*this);
   return true;
 }
 
@@ -274,6 +277,7 @@ bool TSpellchecker::SaveSettings() {
     writeList("Editable Lexicons", EditableLexiconFiles);
   }
   SettingsModified = false;
+  SaveWordCache(*this);
   return platform::FileExists(SettingsFileName);
 }
 

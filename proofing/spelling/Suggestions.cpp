@@ -5,6 +5,7 @@
 #include "foundation/text/NumberTexts.h"
 #include "platform/SpellEngine.h"
 #include "platform/Unicode.h"
+#include "proofing/completion/WordCache.h"
 #include "proofing/spelling/AutocorrectSource.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "proofing/words/WordCase.h"
@@ -418,6 +419,7 @@ void TWordLookup::RankSuggestions(std::string_view word) {
     }
   }
   if (items.size() > d + 1) {
+    WaitForWordCache(Checker);
     auto weight = [this](const std::string& c) {
       int w = 0;
       if (const std::ptrdiff_t t = Checker.TypedWords.Find(c); t >= 0) w += Checker.TypedWords.Object(static_cast<std::size_t>(t));

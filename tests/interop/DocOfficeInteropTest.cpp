@@ -17,7 +17,9 @@
 #include "platform/Files.h"
 #include "platform/ProgramRun.h"
 #include "platform/Unicode.h"
+#include "tests/engine/readers/docx/DocxReaderTestSupport.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/engine/writers/WordSaveSupport.h"
 #include "tests/interop/OfficeInteropSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -222,6 +224,14 @@ class DocOfficeInterop : public RtfReaderTest {
       EXPECT_TRUE(written.Result.Ok);
       cases.push_back({"contents_notes", std::move(written.Doc), false});
     }
+    {
+      // A list whose override only reformats its level numbers on with its definition's
+      // other list ("1.", then "B.", "C."): the labels the suite shows are ours.
+      bool ok = false;
+      auto doc = test::LoadDocxFixture("list_format_override", &ok);
+      EXPECT_TRUE(ok);
+      cases.push_back({"list_format_override", std::move(doc), false});
+    }
     for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()},
                                      std::pair{"many_tables", ManyTablesRtf()}}) {
       TLoaded loaded = Load(rtf);
@@ -261,7 +271,25 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
     files.push_back(file);
     if (c.MultiPage) multiPage.push_back(file);
   }
+  // The list whose override only reformats its level, as the source package holds it and as
+  // our DOCX writer writes it: the suite reads the same labels from both. (It restarts such a
+  // list in any Word 97-2003 file, its own included, so our DOC of it is judged elsewhere.)
+  {
+    const auto source = platform::ReadWholeFile(platform::Utf8ToUtf16(test::DocxFixturePath("list_format_override")));
+    ASSERT_TRUE(source.has_value());
+    WriteFile(inFolder + "/list_override_source.docx", std::string(source->begin(), source->end()));
+    files.push_back(inFolder + "/list_override_source.docx");
+    for (TCase& c : cases)
+      if (c.Name == "list_format_override") WriteFile(inFolder + "/list_override_ours.docx", SaveDocxToMemory(*c.Doc));
+    files.push_back(inFolder + "/list_override_ours.docx");
+  }
   Convert(folder + "/profile", files, "txt:Text (encoded):UTF8", folder + "/txt");
+  {
+    const std::vector<std::string> source = NormalizedLines(ReadFile(folder + "/txt/list_override_source.txt"));
+    ASSERT_EQ(source.size(), 3u);
+    EXPECT_NE(source[1].find("B. Two"), std::string::npos) << source[1];
+    EXPECT_EQ(NormalizedLines(ReadFile(folder + "/txt/list_override_ours.txt")), source);
+  }
   Convert(folder + "/profile", multiPage, "pdf", folder + "/pdf");
   // Inline pictures and floating shapes: the suite finds each one's own bytes in our file.
   std::vector<TLoaded> pictureDocs;
@@ -327,6 +355,13 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
     EXPECT_NE(part.find(story.Text), std::string::npos);
   }
 
+  // Contents rebuilt from a field written elsewhere ("TOC \o "1-3" \h": page numbers at a
+  // right tab) keep the tab between each entry and its page number.
+  {
+    const std::string theirText = ReadFile(folder + "/txt/generated_contents.txt");
+    EXPECT_NE(theirText.find("First heading\t"), std::string::npos) << theirText;
+    EXPECT_NE(theirText.find("Second heading\t"), std::string::npos) << theirText;
+  }
   for (TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string theirText = ReadFile(folder + "/txt/" + c.Name + ".txt");

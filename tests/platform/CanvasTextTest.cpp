@@ -43,6 +43,19 @@ class CanvasText : public testing::Test {
 
   TRect InkBox(const TRect& area) { return test::InkBox(Surface, area, kTextWhite); }
   TRect InkBox() { return InkBox(Surface.Bounds()); }
+  // Every pixel of the surface after `text` alone is drawn at (at, at) with the advances.
+  std::vector<TPixel> PixelsOfText(const TCanvasFont& font, StringView text, int32_t at,
+                                   std::initializer_list<int32_t> advances) {
+    Use(font);
+    Canvas().FillRect(Surface.Bounds(), kTextWhite);
+    const std::vector<int32_t> widths(advances);
+    EXPECT_TRUE(Canvas().DrawText(at, at, text, widths));
+    Surface.Flush();
+    std::vector<TPixel> pixels;
+    for (int32_t y = 0; y < Surface.Height(); ++y)
+      for (int32_t x = 0; x < Surface.Width(); ++x) pixels.push_back(Surface.PixelAt(x, y));
+    return pixels;
+  }
   int InkCount() {
     Surface.Flush();
     int n = 0;
@@ -374,17 +387,7 @@ TEST_F(CanvasText, SymbolStandInDrawsPrivateUseCodesAsTheirCharacters) {
   font.SymbolCodes = true;
   for (TTextAntialias mode : {TTextAntialias::Off, TTextAntialias::On}) {
     Canvas().SetTextAntialias(mode);
-    auto inkOf = [&](const TCanvasFont& f, StringView text) {
-      Use(f);
-      Canvas().FillRect(Surface.Bounds(), kTextWhite);
-      const int32_t advances[] = {20};
-      EXPECT_TRUE(Canvas().DrawText(10, 10, text, advances));
-      Surface.Flush();
-      std::vector<TPixel> pixels;
-      for (int32_t y = 0; y < Surface.Height(); ++y)
-        for (int32_t x = 0; x < Surface.Width(); ++x) pixels.push_back(Surface.PixelAt(x, y));
-      return pixels;
-    };
+    auto inkOf = [&](const TCanvasFont& f, StringView text) { return PixelsOfText(f, text, 10, {20}); };
     const auto privateUse = inkOf(font, u"\uF0B7");
     const auto byteCode = inkOf(font, u"\u00B7");
     const auto bullet = inkOf(font, u"\u2022");
@@ -394,6 +397,35 @@ TEST_F(CanvasText, SymbolStandInDrawsPrivateUseCodesAsTheirCharacters) {
     TCanvasFont plain = font;
     plain.SymbolCodes = false;
     EXPECT_NE(inkOf(plain, u"\uF0B7"), bullet);  // without the mapping: the missing-glyph box
+  }
+}
+
+// A character the font lacks is drawn by the face fontconfig falls back to for it (the pinned
+// Japanese face), at the same size and baseline, by every drawing path: cached masks,
+// toolkit glyph runs (smoothed, rotated) and filled outlines (rotated without smoothing).
+TEST_F(CanvasText, CharactersTheFontLacksAreDrawnByTheFallbackFace) {
+  const char* const kJapanese = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+  ASSERT_TRUE(std::filesystem::exists(kJapanese)) << "missing pinned font " << kJapanese;
+  TCanvasFont standIn = Font;
+  standIn.FilePath = kJapanese;
+  auto inkOf = [&](const TCanvasFont& f, StringView text) { return PixelsOfText(f, text, 30, {20, 20}); };
+  for (TTextAntialias mode : {TTextAntialias::Off, TTextAntialias::On}) {
+    for (int32_t escapement : {0, 900}) {
+      SCOPED_TRACE(testing::Message() << "smoothed " << (mode == TTextAntialias::On) << " escapement " << escapement);
+      Canvas().SetTextAntialias(mode);
+      TCanvasFont western = Font;
+      western.Escapement = standIn.Escapement = escapement;
+      const auto expected = inkOf(standIn, u"\u65E5");
+      EXPECT_FALSE(InkBox().IsEmpty());
+      EXPECT_EQ(inkOf(western, u"\u65E5"), expected);
+      // In a run, the Western letter stays the run font's own and the other follows it.
+      const auto letter = inkOf(western, u"H");
+      const auto second = inkOf(standIn, u" \u65E5");
+      const auto mixed = inkOf(western, u"H\u65E5");
+      size_t differing = 0;
+      for (size_t i = 0; i < mixed.size(); ++i) differing += mixed[i] != letter[i] && mixed[i] != second[i];
+      EXPECT_EQ(differing, 0u);
+    }
   }
 }
 

@@ -83,6 +83,9 @@ TEST(Fonts, EnumerationGroupsStylesIntoFacesWithClassicPitchAndFamily) {
       {u"DejaVu Sans", 0x22, 0x27},      {u"DejaVu Sans Mono", 0x31, 0x36},
       {u"DejaVu Serif", 0x12, 0x17},     {u"Liberation Mono", 0x31, 0x36},
       {u"Liberation Sans", 0x22, 0x27},  {u"Liberation Serif", 0x12, 0x17},
+      // Its PANOSE says fixed pitch; fontconfig lists it as dual-width (its kana and
+      // ideographs are twice as wide as its Latin), so the listing does not call it fixed.
+      {u"VL Gothic", 0x31, 0x36},
   };
   const std::vector<TFontFace>& faces = EnumerateFontFaces();
   ASSERT_EQ(faces.size(), std::size(expected));
@@ -90,7 +93,8 @@ TEST(Fonts, EnumerationGroupsStylesIntoFacesWithClassicPitchAndFamily) {
     SCOPED_TRACE(Utf16ToUtf8(expected[i].Name));
     EXPECT_EQ(faces[i].Name, expected[i].Name);
     EXPECT_FALSE(faces[i].IsSymbol);
-    EXPECT_EQ(faces[i].FixedPitch, (expected[i].PitchAndFamily & FontPitch::Fixed) != 0);
+    EXPECT_EQ(faces[i].FixedPitch,
+              (expected[i].PitchAndFamily & FontPitch::Fixed) != 0 && faces[i].Name != u"VL Gothic");
     // The regular style's file stands for the face.
     EXPECT_EQ(faces[i].FilePath.find(u"Bold"), String::npos);
     // Character sets and class come from the face's own tables, read on demand.
@@ -106,7 +110,7 @@ TEST(Fonts, EnumerationGroupsStylesIntoFacesWithClassicPitchAndFamily) {
 
 TEST(Fonts, FontFilesAreListedOnceEach) {
   const std::vector<String> files = ListFontFiles();
-  EXPECT_EQ(files.size(), 18u);  // twelve Liberation files and the six pinned DejaVu ones
+  EXPECT_EQ(files.size(), 19u);  // twelve Liberation files, the six pinned DejaVu ones and VL Gothic
   EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
   EXPECT_EQ(std::count(files.begin(), files.end(), kLiberationSans), 1);
   EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const String& f) { return EndsWith(f, u"/DejaVuSans-ExtraLight.ttf"); }), 0);
@@ -124,7 +128,7 @@ TEST(Fonts, SymbolFacesAreToldApartWhenRegistered) {
     EXPECT_TRUE(face->IsSymbol);
     EXPECT_EQ(FontFaceClass(*face).CharSets, std::vector<uint8_t>{FontCharSet::Symbol});
   }
-  EXPECT_EQ(EnumerateFontFaces().size(), 6u);  // unregistering removed them again
+  EXPECT_EQ(EnumerateFontFaces().size(), 7u);  // unregistering removed them again
   EXPECT_FALSE(RegisterFontFile(FixturePath("no_such_font.ttf")));
 }
 

@@ -694,11 +694,13 @@ void TLinePaint::DrawUnderlineSpan(const TCharFormat& f, int32_t x1, int32_t x2,
 
 void TLinePaint::DrawSpellingWaves() {
   if (O.Spelling == nullptr || !T.Screen || O.Dimmed || L.Par == nullptr) return;
-  const std::vector<TMisspeltRange> marks = O.Spelling->MisspeltRanges(*L.Par);
+  const std::vector<TSpellingMark>* found = O.Spelling->MarksForLine(L, O.InPageBox);
+  if (found == nullptr) return;
+  const std::vector<TSpellingMark>& marks = *found;
   const int32_t n = Count();
   const int32_t period = 4 * U;
   for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
-    if (it->Color == kHiddenMisspeltColor) continue;
+    if (it->Kind == kNoCheckerMarkKind) continue;
     const int32_t a = std::max(0, it->Start - L.Start);
     const int32_t b = std::min(it->End - L.Start, n);
     if (b <= a) continue;
@@ -710,7 +712,7 @@ void TLinePaint::DrawSpellingWaves() {
       int32_t t = std::abs(q - period / 4) - period / 4;
       if (p >= period / 2) t = -t;
       const int32_t top = Baseline + 2 * U + t;
-      C.FillRect(TRect{x, top, x + 1, top + U}, it->Color & 0xFFFFFF);
+      C.FillRect(TRect{x, top, x + 1, top + U}, TColor(it->Kind) & 0xFFFFFF);
     }
   }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/model/formats/CharFormat.h"
+#include "engine/model/paragraphs/ParProofing.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -20,20 +21,15 @@ class TFontManager;
 class TLine;
 class TPar;
 
-// One misspelt stretch of a paragraph: plain-text offsets (end exclusive) and the wave colour.
-struct TMisspeltRange {
-  int32_t Start = 0;
-  int32_t End = 0;
-  TColor Color = 0x0000FF;
-};
-// A colour that marks a range as checked but not shown.
-inline constexpr TColor kHiddenMisspeltColor = 0x800000;
-
-// What the spelling checker knows about a paragraph; the painter only asks.
-class IMisspeltRanges {
+// What the spelling checker knows about the lines the screen shows. The painter asks for
+// every line it draws (the checker may check a line not yet checked first) and draws every
+// mark it gets back that overlaps the line, except marks of the kind that is never drawn.
+class ISpellingMarks {
  public:
-  virtual ~IMisspeltRanges() = default;
-  virtual std::vector<TMisspeltRange> MisspeltRanges(const TPar& par) const = 0;
+  virtual ~ISpellingMarks() = default;
+  // inPageBox: the line belongs to a header or footer, which every page paints again.
+  // nullptr: nothing to draw on this line.
+  virtual const std::vector<TSpellingMark>* MarksForLine(TLine& line, bool inPageBox) = 0;
 };
 
 // How runs of text reach the canvas: whole-pixel advances (every character starts on the
@@ -67,7 +63,8 @@ struct TLinePaintOptions {
   TColor MarkColor = 0x808080; // formatting marks and bookmark brackets
   TColor AutoTextColor = 0x000000;
   TColor Background = 0xFFFFFF;
-  const IMisspeltRanges* Spelling = nullptr;
+  ISpellingMarks* Spelling = nullptr;
+  bool InPageBox = false;      // the lines of a header or footer (set by the page painter)
   // Patterned underlines keep their phase to this x, so they do not shift while scrolling.
   int32_t PatternOriginX = 0;
 };

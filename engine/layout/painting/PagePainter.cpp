@@ -118,7 +118,7 @@ class TPagePaint {
   void PaintHeaderFooter(TBox& box, bool footer);
   void PaintBox(TBox& box, TPoint origin, bool headerFooter);
   void PaintChildren(TBox& box, TPoint origin, bool headerFooter);
-  void PaintFlow(TBox& flow, TPoint origin, bool dimmed);
+  void PaintFlow(TBox& flow, TPoint origin, bool dimmed, bool headerFooter);
   void PaintParagraphFrame(TLine& line, const TBox& flow, TPoint origin, bool dimmed, bool borders);
   void PaintListLabel(TLine& line, int32_t x, int32_t y, const TLinePaintOptions& options);
   void PaintLineNumber(TLine& line, int32_t x, int32_t y, bool dimmed);
@@ -277,7 +277,7 @@ void TPagePaint::PaintBox(TBox& box, TPoint origin, bool headerFooter) {
   const bool realCell = box.Kind == TBoxKind::Cell && !box.Has(BoxFlag::RowEnd) &&
                         static_cast<TCellBox&>(box).CellIndex >= 0;
   if (realCell) PaintCellBackground(static_cast<TCellBox&>(box), origin, dimmed);
-  if (box.Has(BoxFlag::Flow)) PaintFlow(box, origin, dimmed);
+  if (box.Has(BoxFlag::Flow)) PaintFlow(box, origin, dimmed, headerFooter);
   if (realCell) {
     // Text never spills over the cell's edges into its neighbours.
     C.SaveClip();
@@ -303,9 +303,10 @@ void TPagePaint::PaintChildren(TBox& box, TPoint origin, bool headerFooter) {
       PaintBox(*child, {origin.X + child->Bounds.Left, origin.Y + child->Bounds.Top}, headerFooter);
 }
 
-void TPagePaint::PaintFlow(TBox& flow, TPoint origin, bool dimmed) {
+void TPagePaint::PaintFlow(TBox& flow, TPoint origin, bool dimmed, bool headerFooter) {
   TLinePaintOptions options = O.Lines;
   options.Dimmed = options.Dimmed || dimmed;
+  options.InPageBox = headerFooter;
   const int32_t x = DX(origin.X + flow.Insets.Left);
   auto lineRect = [&](const TLine& line) {
     const int32_t top = origin.Y + line.Top;

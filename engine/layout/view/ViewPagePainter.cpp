@@ -7,6 +7,13 @@
 
 namespace qlx {
 
+namespace {
+ISpellingMarks* gScreenSpellingMarks = nullptr;
+}  // namespace
+
+void SetScreenSpellingMarks(ISpellingMarks* marks) { gScreenSpellingMarks = marks; }
+ISpellingMarks* ScreenSpellingMarks() { return gScreenSpellingMarks; }
+
 // The canvas clip already limits the work to the fragment's rows, so the fragment itself is
 // not needed here.
 void TViewPagePainter::PaintPage(TPage& page, platform::TCanvas& canvas, TPoint origin, const TCompoundFragment*) {
@@ -21,6 +28,7 @@ void TViewPagePainter::PaintPage(TPage& page, platform::TCanvas& canvas, TPoint 
     options.PrintPreview = View->PrintPreview();
     options.EditingHeaderFooter = View->EditingHeaderFooter();
   }
+  if (options.Lines.Spelling == nullptr && !options.PrintPreview) options.Lines.Spelling = gScreenSpellingMarks;
   qlx::PaintPage(page, Fonts, target, origin.X, origin.Y, options);
 }
 

@@ -27,4 +27,9 @@ class TViewPagePainter final : public IPagePainting {
   const TDocView* View;
 };
 
+// The spelling marks the screen shows (the proofing layer installs them at start-up; without
+// them no line shows marks). Print Preview never shows them.
+void SetScreenSpellingMarks(ISpellingMarks* marks);
+ISpellingMarks* ScreenSpellingMarks();
+
 }  // namespace qlx

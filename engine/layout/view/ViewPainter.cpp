@@ -1,5 +1,7 @@
 #include "engine/layout/view/ViewPainter.h"
 
+#include "engine/find/DocSearchState.h"
+
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/painting/CaretPainter.h"
 #include "engine/layout/view/CaretPlacement.h"
@@ -54,6 +56,14 @@ const TCompoundFragment* PaintedLockedRanges(TDoc& doc) {
   for (int32_t i = 0; i < locked.GetCount(); ++i)
     if (!IsRangeEmpty(locked.GetRange(i))) return &locked;
   return nullptr;
+}
+
+// The find panel's matches of the document while the panel lists them, else nullptr.
+const TCompoundFragment* PaintedFindResults(TDoc& doc) {
+  const auto& shows = ViewStateServices().FindPanelShowsResults;
+  if (!shows || !doc.SearchState || !shows(doc)) return nullptr;
+  const TCompoundFragment& results = SearchStateOf(doc).PanelResults;
+  return results.GetCount() > 0 && !IsEmpty(&results) ? &results : nullptr;
 }
 
 bool PatternTakes(int32_t layer, int64_t s) {
@@ -114,6 +124,7 @@ const TCompoundFragment* TViewPainter::LayerFragment(int32_t layer, TCompoundFra
     if (const TCompoundFragment* installed = Highlights->Layer(layer)) return installed;
   if (layer == HighlightLayer::LockedSelection) return PaintedLockedRanges(View.Doc);
   if (layer == HighlightLayer::SelectionInstances) return PaintedSelectionInstances(View.Doc, scratch);
+  if (layer == HighlightLayer::FindResults) return PaintedFindResults(View.Doc);
   return nullptr;
 }
 
@@ -337,8 +348,11 @@ bool TViewPainter::Paint(TSurface* window, const TCompoundFragment* fragment) {
             const int32_t lineEnd = place.Line->Start + place.Line->Count;
             if (par == r.Start.Par && r.Start.Offset > lineEnd) continue;
             if (par == r.End.Par && r.End.Offset < place.Line->Start) continue;
+            // A misspelling's wavy underline reaches below the line's box: half a line more
+            // takes back a wave that is gone.
+            const int32_t below = (place.Rect.Bottom - place.Rect.Top) / 2;
             rows.push_back({place.Rect.Left - View.Scroll.X, place.Rect.Top - View.Scroll.Y,
-                            place.Rect.Right - View.Scroll.X, place.Rect.Bottom - View.Scroll.Y});
+                            place.Rect.Right - View.Scroll.X, place.Rect.Bottom + below - View.Scroll.Y});
           }
         }
       Painted = TRegion::FromRects(rows).Intersect(TRegion(whole));

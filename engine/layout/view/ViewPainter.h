@@ -5,8 +5,8 @@
 // and copies only the rows of its lines; a scroll moves the pixels already painted and
 // paints only the strip that came into view. Pages are drawn by a page painter behind
 // IPagePainting; layers 1 to 3 come from IViewHighlights, and, when that gives none, layer 1
-// from the document's locked ranges and layer 2 from its highlight of the selected text's
-// instances.
+// from the document's locked ranges, layer 2 from its highlight of the selected text's
+// instances and layer 3 from the find panel's matches while the panel lists them.
 #pragma once
 
 #include "engine/layout/painting/Spotlight.h"
@@ -147,8 +147,8 @@ class TViewPainter {
  private:
   void PaintRegion(const platform::TRegion& region, const TCompoundFragment* fragment);
   // The fragment a layer paints, or nullptr; `scratch` holds one the painter builds itself
-  // (layer 1 from the document's locked ranges and layer 2 from its instances when
-  // IViewHighlights gives none).
+  // (layer 1 from the document's locked ranges, layer 2 from its instances and layer 3 from
+  // the find panel's matches when IViewHighlights gives none).
   const TCompoundFragment* LayerFragment(int32_t layer, TCompoundFragment& scratch);
   void PaintShapeOutline();
   bool CentreSpotlightIfAsked();

@@ -11,6 +11,7 @@
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/DocObjectTable.h"
 #include "engine/model/document/DocPos.h"
+#include "engine/model/document/DocSpellingState.h"
 #include "engine/model/document/DocumentFile.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/fields/Field.h"
@@ -53,6 +54,11 @@ struct TTableCachesDeleter {
 class TSelectionState;
 struct TSelectionStateDeleter {
   void operator()(TSelectionState* state) const;
+};
+// Find and replace: the search scope, the last match and the find panel's results.
+class TDocSearchState;
+struct TDocSearchStateDeleter {
+  void operator()(TDocSearchState* state) const;
 };
 // The laid-out pages and pagination state; defined by the layout code.
 class TDocLayout;
@@ -314,6 +320,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   bool OvertypeMulSelection = false;  // typing overwrites every range of a multiple selection
   // The writing target's three values, carried through files for the writing-target feature.
   std::array<int32_t, 3> WritingTarget{};
+  // Background spelling: the scan, its findings and the word being typed.
+  TDocSpellingState Spelling;
   // How the view fits the zoom: 0 none, 1 page width, 2 whole page, 3 and 4 text width.
   int32_t ZoomKind = 0;
   // The kind of the table selection a document made from an exported selection holds.
@@ -335,6 +343,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::unique_ptr<TUndoHistory, TUndoHistoryDeleter> UndoHistory;
   // Range-object bookkeeping: made by the editing layer on first use.
   std::unique_ptr<TRangeObjectBook, TRangeObjectBookDeleter> RangeObjectBook;
+  // The find engine's state of the document (engine/find): made on first use.
+  std::unique_ptr<TDocSearchState, TDocSearchStateDeleter> SearchState;
   // Pages and pagination state: made by the layout code on first use. The destructor frees
   // the paragraphs first; their lines leave the boxes as they go.
   std::unique_ptr<TDocLayout, TDocLayoutDeleter> Layout;

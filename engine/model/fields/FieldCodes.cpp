@@ -189,6 +189,7 @@ String BuildHyperlinkFieldCode(StringView target, StringView bookmark, StringVie
 
 TTOC_Options ParseTOCFieldCode(StringView code) {
   TTOC_Options options;
+  bool separatorGiven = false;
   for (TTokenWalk walk(code); walk.Next();) {
     const String& token = walk.Token();
     if (walk.Is(u"\\b")) {
@@ -204,6 +205,7 @@ TTOC_Options ParseTOCFieldCode(StringView code) {
       if (StartsWith(range, u"1")) options.Levels = static_cast<uint8_t>(std::clamp(range.back() - u'0', 1, 9));
     } else if (walk.Is(u"\\p")) {
       walk.TakeArgument();
+      separatorGiven = true;
     } else if (token.size() == 3 && StartsWith(token, u"\\r")) {
       options.RightAligned = 1;
       options.Leader = static_cast<uint8_t>(std::clamp(token[2] - u'0' - 1, 0, 3));
@@ -212,6 +214,13 @@ TTOC_Options ParseTOCFieldCode(StringView code) {
     } else if (walk.Is(u"\\u")) {
       options.UseOutlineLevels = 1;
     }
+  }
+  // The codes this program writes always say how page numbers follow the entries (\n, \rN or
+  // \p); a code written elsewhere that says nothing means what the field means there: page
+  // numbers at a right tab with a dotted leader.
+  if (options.PageNumbers && !options.RightAligned && !separatorGiven) {
+    options.RightAligned = 1;
+    options.Leader = 1;
   }
   return options;
 }

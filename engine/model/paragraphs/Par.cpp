@@ -103,6 +103,8 @@ int32_t TPar::GetIndex() const {
 
 void TPar::NoteTextChange() {
   Flags &= static_cast<uint16_t>(~ParFlag::TagsNormalized);
+  // The words may have changed, and so may their languages (tags carry them).
+  Spelling.MakeStale();
   // A pinned text would no longer match the paragraph.
   if (PinnedPlainText().Par == this) ClearParPlainTextCache();
   if (PinnedAnsiText().Par == this) ClearParAnsiTextCache();

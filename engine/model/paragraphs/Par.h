@@ -87,13 +87,15 @@ class TPar {
   uint8_t ListLevel = 0;
   int32_t LabelShift = 0;
   int32_t LabelPictureScale = 0;
-  // The as-you-type spelling state, judged against the spelling checkers' generation.
+  // The as-you-type spelling state, judged against the spelling checkers' generation; any
+  // change of the text makes it stale.
   TParSpellingState Spelling;
   void ResetSpellingIfStale() { Spelling.ResetIfStale(SpellingGeneration()); }
   void AddCheckedSpan(int32_t from, int32_t to) { Spelling.AddCheckedSpan(from, to, SpellingGeneration()); }
-  void AddSpellingMark(int32_t start, int32_t end, int32_t colour) {
-    Spelling.AddMark(start, end, colour, SpellingGeneration());
+  void AddSpellingMark(int32_t start, int32_t end, int32_t kind) {
+    Spelling.AddMark(start, end, kind, SpellingGeneration());
   }
+  bool SpellingIsCurrent() const { return Spelling.IsCurrent(SpellingGeneration()); }
   bool IsSpellingChecked(int32_t from, int32_t to) const {
     return Spelling.IsChecked(from, to, SpellingGeneration());
   }

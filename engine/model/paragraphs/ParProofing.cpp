@@ -16,8 +16,8 @@ void TParSpellingState::ResetIfStale(uint32_t generation) {
   From = To = 0;
   Marks_.clear();
   CountWord = 0;
-  CheckerWords1.fill(0);
-  CheckerWords2.fill(0);
+  std::fill(GuessErrorCounts.begin(), GuessErrorCounts.end(), 0);
+  std::fill(GuessScannedTo.begin(), GuessScannedTo.end(), 0);
 }
 
 void TParSpellingState::AddCheckedSpan(int32_t from, int32_t to, uint32_t generation) {
@@ -35,14 +35,26 @@ void TParSpellingState::AddCheckedSpan(int32_t from, int32_t to, uint32_t genera
   To = std::max(To, to);
 }
 
-void TParSpellingState::AddMark(int32_t start, int32_t end, int32_t colour, uint32_t generation) {
+void TParSpellingState::AddMark(int32_t start, int32_t end, int32_t kind, uint32_t generation) {
   ResetIfStale(generation);
   for (const TSpellingMark& mark : Marks_)
     if (mark.Start == start && mark.End == end) return;
-  Marks_.push_back({start, end, colour});
+  Marks_.push_back({start, end, kind});
   const uint32_t flags = CountWord & ~kMarkCountMask;
   CountWord = flags | (static_cast<uint32_t>(Marks_.size()) & kMarkCountMask) |
-              (colour == kDoubledWordMarkColour ? kHasDoubledWordMark : kHasOtherMark);
+              (kind == kNoCheckerMarkKind ? kHasNoCheckerWord : kHasMisspelling);
+}
+
+void TParSpellingState::NoteUnlabelledText(uint32_t generation) {
+  ResetIfStale(generation);
+  CountWord |= kHasNoCheckerWord;
+}
+
+void TParSpellingState::Release() {
+  std::vector<TSpellingMark>().swap(Marks_);
+  Generation = 0;
+  From = To = 0;
+  CountWord = 0;
 }
 
 bool TParSpellingState::IsChecked(int32_t from, int32_t to, uint32_t generation) const {

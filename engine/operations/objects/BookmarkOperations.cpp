@@ -24,16 +24,6 @@ String WithNumber(StringView base, int n) {
   return out;
 }
 
-bool IsQuotationMark(char16_t c) {
-  switch (c) {
-    case 0x22: case 0x27: case 0x60: case 0xAB: case 0xBB: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
-    case 0x201E:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Bookmarks in document order, with their ranges.
 std::vector<std::pair<TObjHandle, TDocRange>> BookmarksInOrder(TDoc& doc) {
   UpdateRangeObjects(doc);

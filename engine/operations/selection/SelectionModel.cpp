@@ -369,6 +369,7 @@ void SetSelection(TDoc& doc, int32_t startPar, int32_t startOffset, uint32_t fla
   if (!doc.ModeFlag(SelectionMode::NoRepaintOnChange) && keepOld) RepaintAfterChange(doc, old);
   if (!doc.ModeFlag(SelectionMode::KeepTypingCounter)) Call(s.ClearTypingCounters, doc);
   st.FoundOccurrence = false;
+  st.FoundBySearch = false;
   st.BackgroundPassPos = 0x7FFFFFFF;
   if (!(flags & SelectFlag::NoUiRefresh)) Call(s.RequestUiRefresh, doc);
   st.SelectionChanged = true;
@@ -426,6 +427,7 @@ void NotifySelectionChanged(TDoc& doc) {
   if (!doc.ModeFlag(SelectionMode::KeepTypingCounter)) Call(s.ClearTypingCounters, doc);
   Call(s.ClearPanelFragment, doc);
   st.FoundOccurrence = false;
+  st.FoundBySearch = false;
   st.BackgroundPassPos = 0x7FFFFFFF;
 }
 

@@ -69,6 +69,7 @@ class TSelectionState {
   TInsertionState Insertion;
   bool SelectionChanged = false;       // read and cleared by the typing path
   bool FoundOccurrence = false;        // the overused-words window's occurrence is selected
+  bool FoundBySearch = false;          // a search made the selection (the find engine sets it)
   int32_t BackgroundPassPos = 0x7FFFFFFF;
   // Where a find pass started; Start.Par kUndefined32 while none is under way.
   TDocRange FindStart{{kUndefined32, 0}, {kUndefined32, 0}};

@@ -34,9 +34,9 @@ struct TViewStateServices {
   THook<std::function<void(TDoc&)>> Repaint{"view states: the view repainted", THookFiller::Program};
   THook<std::function<void(TDoc&)>> PaintInactivePane{"view states: the split view's other pane repainted",
                                                      THookFiller::NotYetBuilt};
-  // Of this document. FIXME: the find panel's results list is not built yet.
+  // Of this document; the find commands install it at start-up.
   THook<std::function<bool(TDoc&)>> FindPanelShowsResults{"view states: the find panel shows results",
-                                                         THookFiller::NotYetBuilt};
+                                                         THookFiller::Program};
 };
 TViewStateServices& ViewStateServices();
 

@@ -251,8 +251,8 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
   // Judged before a move shifts the text.
   // Text across a paragraph break arrives one break short and has it put back after the
   // paste, so spacing its ends would put a space where the break goes.
-  const bool wholeWords = IsCopyMoveWordBoundary(doc, range.Start) && IsCopyMoveWordBoundary(doc, range.End) &&
-                          range.Start.Par == range.End.Par;
+  const bool wholeWords = !(flags & CopyMoveFlag::NoSmartSpacing) && IsCopyMoveWordBoundary(doc, range.Start) &&
+                          IsCopyMoveWordBoundary(doc, range.End) && range.Start.Par == range.End.Par;
   const char16_t sourceFirst = CopyMoveCharAt(doc, range.Start);
   const char16_t sourceLast = CopyMoveCharAt(doc, TDocPos{range.End.Par, range.End.Offset - 1});
 

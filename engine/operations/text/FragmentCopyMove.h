@@ -21,6 +21,7 @@ namespace CopyMoveFlag {
 inline constexpr uint32_t SelectPasted = 0x2;     // the pasted content becomes the selection
 inline constexpr uint32_t NoRangeObjects = 0x400; // the source is written without fields, bookmarks...
 inline constexpr uint32_t Move = 0x2000;          // otherwise a copy
+inline constexpr uint32_t NoSmartSpacing = 0x40000;  // the text arrives exactly as it was (find and replace)
 }  // namespace CopyMoveFlag
 
 // Code 18. Fragment (not owned) is the source when given, else SourceStart..SourceEnd.

@@ -18,8 +18,9 @@ namespace {
 // Set while smart spacing edits, so its changes do not count as recent edit positions.
 constexpr uint8_t kSmartSpacingFlag = 138;
 
-// FIXME: the autocorrect settings per language are not built yet; defaults stand in.
-THook<TSpacingOptionsProvider> gProvider{"smart spacing: the autocorrect layer's character sets", THookFiller::NotYetBuilt};
+// The AutoCorrect options of the language give the sets; until the start-up installs them,
+// the defaults stand in.
+THook<TSpacingOptionsProvider> gProvider{"smart spacing: the autocorrect layer's character sets", THookFiller::Program};
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsWhite(char16_t c) { return BlankChars().Contains(c) || c == SpecialChar::NonBreakingSpace; }

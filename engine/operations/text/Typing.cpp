@@ -213,6 +213,12 @@ void PrepareSelectionForTyping(TDoc& doc) {
   sel.SetSingleRange(first.Start.Par, first.Start.Offset, end.Par, end.Offset);
 }
 
+int32_t TypedTextLanguage(TDoc& doc) {
+  const int32_t typing = doc.TypingFormat[TCharProp::Language];
+  if (typing != kUndefined32 && typing > 0) return typing;
+  return LanguageAtCaret(doc);
+}
+
 int32_t LanguageAtCaret(TDoc& doc) {
   constexpr auto kLanguage = TCharProp::Language;
   TDocRange first;

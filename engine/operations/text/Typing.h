@@ -89,6 +89,8 @@ void GetTypingLanguage(TDoc& doc);
 // The language of the selection's common format; when that is mixed, the language of its
 // first character. Without a selection, the language the caret's text has.
 int32_t LanguageAtCaret(TDoc& doc);
+// The language the next typed text takes: the typing format's, else LanguageAtCaret.
+int32_t TypedTextLanguage(TDoc& doc);
 
 // Typing into a multiple selection: marks every range's start with a hidden bookmark, then
 // deletes the ranges. The window then switches the typing flag on and repeats each typed

@@ -118,16 +118,18 @@ void RecordAddedLists(TDoc& doc) {
   open->Add(std::move(sub));
 }
 
-}  // namespace
+// What one step runs and how: the work, its name, and what PerformOperation decides by code.
+struct TStepRun {
+  uint8_t UndoName = 0;
+  bool ChangesText = false;
+  bool KeepsView = false;
+  std::function<void(TDoc&)> Run;
+  std::function<void(TDoc&)> FollowUp;
+};
 
-bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
-  // A code not built yet (or a record of the wrong type) refuses before anything is touched:
-  // no flags change, nothing is recorded, the history stays as it was.
-  if (code >= kOperationCodeCount || !Registry()[code]) return false;
-  const TRegistered& reg = *Registry()[code];
-  if (reg.Args != std::type_index(typeid(args))) return false;
-  const TOperationEntry entry = reg.Entry;  // a nested call may register anew
-
+// The one body of every recorded step: the guard, the running flags, the open operation,
+// the post-actions and the commit, and the clean close when an error escapes.
+bool RunRecordedStep(TDoc& doc, const TStepRun& step) {
   TUndoHistory& h = History(doc);
   // A nested call has its own refusal; the caller's comes back afterwards.
   const bool outerRefused = std::exchange(h.Refused, false);
@@ -142,9 +144,9 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
   std::unique_ptr<TOperation> op;
   try {
     TOperation& open = BeginOperation(doc, 0);
-    open.UndoName = entry.UndoName ? entry.UndoName(args) : DefaultUndoNameOfCode(code);
-    if (CodeChangesText(code)) doc.SetModeFlag(OpMode::TextBeingChanged, true);
-    entry.Run(doc, args);
+    open.UndoName = step.UndoName;
+    if (step.ChangesText) doc.SetModeFlag(OpMode::TextBeingChanged, true);
+    step.Run(doc);
     // Steps also change paragraphs between their records (a split paragraph takes its cell's
     // format, a normalisation rewrites rows): what the table queries cached while the step
     // ran describes a table that is gone. The layout that follows must locate cells afresh.
@@ -155,16 +157,16 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
     const bool recorded = op && !op->IsEmpty();
     doc.SetModeFlag(OpMode::LastOperationRecorded, recorded);
     if (recorded && h.HasWindow) {
-      if (KeepsView(code)) doc.PushModeFlagOn(OpMode::KeepView);
+      if (step.KeepsView) doc.PushModeFlagOn(OpMode::KeepView);
       ApplyPostActions(doc);
-      if (KeepsView(code)) doc.PopModeFlag();
+      if (step.KeepsView) doc.PopModeFlag();
       if (h.PendingUndoName != kNoPendingUndoName) {
         op->UndoName = h.PendingUndoName;
         h.PendingUndoName = kNoPendingUndoName;
       }
       CommitOperation(doc, std::move(op));
       doc.SetModeFlag(OpMode::UntouchedNewDocument, false);
-      if (entry.FollowUp) entry.FollowUp(doc, args);
+      if (step.FollowUp) step.FollowUp(doc);
       doc.SetModeFlag(OpMode::LastOperationRecorded, true);
     } else if (recorded) {
       // Scratch documents keep no history, and nothing shows their post-actions.
@@ -193,6 +195,33 @@ bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
   // Range objects whose marks this step took out for good go now that nothing is open.
   FreeOrphanedRangeObjects(doc);
   return !std::exchange(h.Refused, outerRefused);
+}
+
+}  // namespace
+
+bool PerformOperation(TDoc& doc, uint8_t code, const TOperationArgs& args) {
+  // A code not built yet (or a record of the wrong type) refuses before anything is touched:
+  // no flags change, nothing is recorded, the history stays as it was.
+  if (code >= kOperationCodeCount || !Registry()[code]) return false;
+  const TRegistered& reg = *Registry()[code];
+  if (reg.Args != std::type_index(typeid(args))) return false;
+  const TOperationEntry entry = reg.Entry;  // a nested call may register anew
+  TStepRun step;
+  step.UndoName = entry.UndoName ? entry.UndoName(args) : DefaultUndoNameOfCode(code);
+  step.ChangesText = CodeChangesText(code);
+  step.KeepsView = KeepsView(code);
+  step.Run = [&](TDoc& d) { entry.Run(d, args); };
+  if (entry.FollowUp) step.FollowUp = [&](TDoc& d) { entry.FollowUp(d, args); };
+  return RunRecordedStep(doc, step);
+}
+
+bool PerformEditStep(TDoc& doc, uint8_t undoName, const std::function<void(TDoc&)>& run) {
+  TStepRun step;
+  step.UndoName = undoName;
+  step.ChangesText = true;
+  step.Run = run;
+  RunRecordedStep(doc, step);
+  return doc.ModeFlag(OpMode::LastOperationRecorded) != 0;
 }
 
 bool PerformChained(TDoc& doc, uint8_t code, const TOperationArgs& args, uint8_t undoName) {

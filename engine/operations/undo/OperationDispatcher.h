@@ -159,6 +159,12 @@ void RefuseOperation(TDoc& doc);
 // before it, so one Undo reverts both.
 bool PerformChained(TDoc& doc, uint8_t code, const TOperationArgs& args, uint8_t undoName);
 
+// A step of editing that is no single code (find and replace): `run` changes the document
+// through the editing primitives inside one operation under the undo name, with everything
+// PerformOperation does around a code. True when the step recorded something (then it is
+// the history's last step when the document keeps one).
+bool PerformEditStep(TDoc& doc, uint8_t undoName, const std::function<void(TDoc&)>& run);
+
 // The caller's undo name for the next step that commits (kNoPendingUndoName = none).
 void SetPendingUndoName(TDoc& doc, uint8_t undoName);
 

@@ -68,7 +68,7 @@ void TDocxReadState::EmitRunFormat() {
   }
 }
 
-void TDocxReadState::ReadContainer(const TXml& container) {
+void TDocxReadState::ReadContainer(const TXmlNode& container) {
   const size_t openFields = Fields.size();
   for (const auto& child : container.Children) ReadBody(*child);
   // Fields do not run past the end of their story.
@@ -81,14 +81,14 @@ void TDocxReadState::ReadContainer(const TXml& container) {
   }
 }
 
-void TDocxReadState::ReadChildren(const TXml& element) {
+void TDocxReadState::ReadChildren(const TXmlNode& element) {
   TDocxNestingGuard guard(Nesting);
   if (guard.TooDeep()) return;
   for (const auto& child : element.Children) ReadBody(*child);
 }
 
-void TDocxReadState::ReadBody(const TXml& element) {
-  switch (FindDocxElement(element.Name)) {
+void TDocxReadState::ReadBody(const TXmlNode& element) {
+  switch (DocxElementOf(element)) {
     case TDocxElement::P: ReadParagraph(element); break;
     case TDocxElement::R: ReadRun(element); break;
     case TDocxElement::T: ReadText(element.Text); break;
@@ -116,7 +116,7 @@ void TDocxReadState::ReadBody(const TXml& element) {
   }
 }
 
-void TDocxReadState::StartParagraphFormat(const TXml& pPr, bool restart) {
+void TDocxReadState::StartParagraphFormat(const TXmlNode& pPr, bool restart) {
   TParFormat& format = CurPar->Format;
   MakeParFormatUndefined(format);
   DropCap = {};
@@ -132,7 +132,7 @@ void TDocxReadState::StartParagraphFormat(const TXml& pPr, bool restart) {
   // In a styled table, the table's styles and the conditional formats the row, the cell and
   // the paragraph select lie under the paragraph style's paragraph properties and over its
   // character properties.
-  std::vector<const TXml*> tableSources;
+  std::vector<const TXmlNode*> tableSources;
   if (TableDepth > 0) {
     SetParFormatField(format, TParProp::TableLevel, 1);
     if (!TableStyleNodes.empty()) tableSources = StyleSources(MergeCnfStyle(CellCnf, pPr));
@@ -151,7 +151,7 @@ void TDocxReadState::StartParagraphFormat(const TXml& pPr, bool restart) {
   DropClearTabStops(format);
   if (style && hasChain) {
     BaseFmt = StyleChainChar[static_cast<size_t>(styleIndex)];
-    for (const TXml* source : tableSources) {
+    for (const TXmlNode* source : tableSources) {
       TCharFormat over;
       MakeCharFormatUndefined(over);
       ReadRunProps(over, source->ChildByName("w:rPr"));
@@ -176,11 +176,11 @@ void TDocxReadState::MergeStyleListLevel(TParFormat& format, const TStyle& style
     MergeParFormat(format, autoList->Levels[static_cast<size_t>(std::clamp(level, 0, kListLevelCount - 1))].LevelFormat);
 }
 
-void TDocxReadState::ReadParagraph(const TXml& p) {
+void TDocxReadState::ReadParagraph(const TXmlNode& p) {
   if (InParagraph) return;
   InParagraph = true;
   CurrentParagraph = &p;
-  const TXml& pPr = p.ChildByName("w:pPr");
+  const TXmlNode& pPr = p.ChildByName("w:pPr");
   const bool continuesDropCap = CurPar->Length > 0;
   const int32_t breakBefore = GetParFormatField(CurPar->Format, TParProp::PageBreakBefore);
   if (continuesDropCap) {
@@ -226,7 +226,7 @@ void TDocxReadState::EndDropCapParagraph() {
   EmittedFmt = defaults;
 }
 
-void TDocxReadState::EndParagraph(const TXml& pPr) {
+void TDocxReadState::EndParagraph(const TXmlNode& pPr) {
   SettlePendingNote();
   MakeCharFormatUndefined(RunFmt);
   ReadRunProps(RunFmt, pPr.ChildByName("w:rPr"));
@@ -236,7 +236,7 @@ void TDocxReadState::EndParagraph(const TXml& pPr) {
     NewParagraph();
     return;
   }
-  const TXml& sectPr = pPr.ChildByName("w:sectPr");
+  const TXmlNode& sectPr = pPr.ChildByName("w:sectPr");
   if (!sectPr.IsEmpty() && Current == Main && TableDepth == 0 && !Side &&
       SectionsMade < kMaxDocxSections) {
     TSection& ended = LastSection();
@@ -255,17 +255,23 @@ void TDocxReadState::EndParagraph(const TXml& pPr) {
   NewParagraph();
 }
 
-void TDocxReadState::ReadRun(const TXml& r) {
+void TDocxReadState::ReadRun(const TXmlNode& r) {
   RunFmt = BaseFmt;
-  EmitRunFormat();
+  // A run that opens with its own properties is emitted once, from them: emitting the base
+  // format first would only add tags that the run's own at once override. (A base character
+  // style is emitted first all the same, as the run's properties replace it rather than
+  // override each of its values.)
+  const bool ownPropertiesFirst = !r.Children.empty() && DocxElementOf(*r.Children[0]) == TDocxElement::RPr &&
+                                  BaseFmt[TCharProp::CharStyle] < 0;
+  if (!ownPropertiesFirst) EmitRunFormat();
   TDocxNestingGuard guard(Nesting);
   if (guard.TooDeep()) return;
   for (const auto& child : r.Children) ReadRunChild(*child);
 }
 
-void TDocxReadState::ReadRunChild(const TXml& child) {
+void TDocxReadState::ReadRunChild(const TXmlNode& child) {
   const bool mainText = Current == Main && !InNote && !InHeaderFooter;
-  switch (FindDocxElement(child.Name)) {
+  switch (DocxElementOf(child)) {
     case TDocxElement::RPr:
       MakeCharFormatUndefined(RunFmt);
       ReadRunProps(RunFmt, child);
@@ -317,6 +323,8 @@ void TDocxReadState::ReadRunChild(const TXml& child) {
 void TDocxReadState::ReadText(StringView text) {
   size_t runStart = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    // Printable ASCII, the bulk of text, is never a special character.
+    if (text[i] >= 0x20 && text[i] < 0x7F) continue;
     const uint8_t code = SpecialCharCode(text[i]);
     if (code == 0) continue;
     if (i > runStart) CurPar->AppendText(text.substr(runStart, i - runStart));
@@ -327,8 +335,8 @@ void TDocxReadState::ReadText(StringView text) {
   if (!text.empty()) SettlePendingNote();
 }
 
-void TDocxReadState::ReadSymbol(const TXml& sym) {
-  const String* font = sym.FindAttribute("w:font");
+void TDocxReadState::ReadSymbol(const TXmlNode& sym) {
+  const StringView* font = sym.FindAttribute("w:font");
   const Bytes hex = sym.AttributeBytes("w:char");
   uint32_t code = 0;
   const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), code, 16);
@@ -381,7 +389,7 @@ void TDocxReadState::EndField(TObjHandle handle, TPar* startPar, int32_t startLe
   target->AppendTag(TTagKind::RangeEnd, handle);
 }
 
-void TDocxReadState::ReadSimpleField(const TXml& element) {
+void TDocxReadState::ReadSimpleField(const TXmlNode& element) {
   const TObjHandle field = StartField(element.Attribute("w:instr").value_or(String()));
   TPar* const startPar = CurPar;
   const int32_t startLength = CurPar->Length;
@@ -389,7 +397,7 @@ void TDocxReadState::ReadSimpleField(const TXml& element) {
   if (field != kNoObject) EndField(field, startPar, startLength);
 }
 
-void TDocxReadState::ReadFieldChar(const TXml& fldChar) {
+void TDocxReadState::ReadFieldChar(const TXmlNode& fldChar) {
   const Bytes type = fldChar.AttributeBytes("w:fldCharType");
   if (type == "begin") {
     // A field inside another's instruction, or deeper than the reader follows, is not made.
@@ -423,9 +431,9 @@ void TDocxReadState::ReadFieldChar(const TXml& fldChar) {
   }
 }
 
-void TDocxReadState::ReadHyperlink(const TXml& link) {
+void TDocxReadState::ReadHyperlink(const TXmlNode& link) {
   String target;
-  if (const String* id = link.FindAttribute("r:id"))
+  if (const StringView* id = link.FindAttribute("r:id"))
     if (const auto relationship = Package.Relationship(*Current, *id)) target = relationship->Target;
   const String anchor = link.Attribute("w:anchor").value_or(String());
   if (target.empty() && anchor.empty()) {
@@ -444,19 +452,19 @@ void TDocxReadState::ReadHyperlink(const TXml& link) {
 
 // --- bookmarks ---
 
-void TDocxReadState::ReadBookmarkStart(const TXml& node) {
-  const String* name = node.FindAttribute("w:name");
+void TDocxReadState::ReadBookmarkStart(const TXmlNode& node) {
+  const StringView* name = node.FindAttribute("w:name");
   // The place the editor last edited at is no bookmark of the user's.
   if (InHeaderFooter || InNote || !name || name->empty() || *name == u"_GoBack") return;
   if (std::find(BookmarkNames.begin(), BookmarkNames.end(), *name) != BookmarkNames.end()) return;
   const TObjHandle handle = Doc.AddRangeObject(NewBookmark(*name));
   CurPar->AppendTag(TTagKind::RangeBegin, handle);
-  BookmarkNames.push_back(*name);
+  BookmarkNames.push_back(String(*name));
   OpenBookmarks.emplace_back(node.Attribute("w:id").value_or(String()), handle);
 }
 
-void TDocxReadState::ReadBookmarkEnd(const TXml& node) {
-  const String* id = node.FindAttribute("w:id");
+void TDocxReadState::ReadBookmarkEnd(const TXmlNode& node) {
+  const StringView* id = node.FindAttribute("w:id");
   if (InHeaderFooter || InNote || !id) return;
   for (size_t i = OpenBookmarks.size(); i-- > 0;) {
     if (OpenBookmarks[i].first != *id) continue;

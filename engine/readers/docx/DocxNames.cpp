@@ -1,6 +1,6 @@
 #include "engine/readers/docx/DocxNames.h"
 
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,7 +25,7 @@ uint8_t DocxTableNumber(const std::string_view (&table)[N], std::string_view key
   return static_cast<uint8_t>(found - std::begin(table) + 1);
 }
 
-bool DocxOnText(const String& value) { return value == u"on" || value == u"1" || value == u"true"; }
+bool DocxOnText(StringView value) { return value == u"on" || value == u"1" || value == u"true"; }
 
 }  // namespace
 
@@ -34,26 +34,28 @@ TDocxElement FindDocxElement(std::string_view name) {
   return static_cast<TDocxElement>(DocxTableNumber(kDocxElementNames, name.substr(2)));
 }
 
+uint16_t ClassifyDocxName(std::string_view name) { return static_cast<uint16_t>(FindDocxElement(name)); }
+
 TDocxValue FindDocxValue(std::string_view value) {
   return static_cast<TDocxValue>(DocxTableNumber(kDocxValueNames, value));
 }
 
-Bytes DocxVal(const TXml& node) { return node.AttributeBytes("w:val"); }
+Bytes DocxVal(const TXmlNode& node) { return node.AttributeBytes("w:val"); }
 
-String DocxValW(const TXml& node) {
-  const String* value = node.FindAttribute("w:val");
-  return value ? *value : String();
+String DocxValW(const TXmlNode& node) {
+  const StringView* value = node.FindAttribute("w:val");
+  return value ? String(*value) : String();
 }
 
-int32_t DocxToggle(const TXml& node, bool readingStyle) {
-  const String* value = node.FindAttribute("w:val");
+int32_t DocxToggle(const TXmlNode& node, bool readingStyle) {
+  const StringView* value = node.FindAttribute("w:val");
   const bool on = !value || value->empty() || DocxOnText(*value);
   if (!on) return 0;
   return readingStyle ? kDocxStyleToggle : 1;
 }
 
-void DocxBoolAttr(const TXml& node, std::string_view name, uint8_t& value) {
-  if (const String* text = node.FindAttribute(name)) value = DocxOnText(*text) ? 1 : 0;
+void DocxBoolAttr(const TXmlNode& node, std::string_view name, uint8_t& value) {
+  if (const StringView* text = node.FindAttribute(name)) value = DocxOnText(*text) ? 1 : 0;
 }
 
 int32_t DocxColor(std::string_view text) {
@@ -79,13 +81,13 @@ int32_t DocxHighlightColor(std::string_view name) {
   return kDocxNoColor;
 }
 
-void ReadDocxShading(const TXml& node, int32_t& color) {
+void ReadDocxShading(const TXmlNode& node, int32_t& color) {
   const char* attribute = node.AttributeBytes("w:val") == "solid" ? "w:color" : "w:fill";
   if (node.FindAttribute(attribute)) color = DocxColor(node.AttributeBytes(attribute));
 }
 
-std::optional<int32_t> DocxInt(const TXml& node, std::string_view name) {
-  const String* value = node.FindAttribute(name);
+std::optional<int32_t> DocxInt(const TXmlNode& node, std::string_view name) {
+  const StringView* value = node.FindAttribute(name);
   return value ? ParseXmlInteger(*value) : std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // prefix; namespace declarations are not resolved.
 #pragma once
 
+#include "foundation/packages/XmlTree.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 
 namespace qlx {
 
-class TXml;
 
 // The "w:" elements the reader dispatches on, numbered 1 to 105 in byte order; 0 is any other.
 enum class TDocxElement : uint8_t {
@@ -44,16 +44,20 @@ inline constexpr int32_t kDocxStyleToggle = 129;
 
 // The number of an element name: 0 unless it is "w:" and a name of the table.
 TDocxElement FindDocxElement(std::string_view name);
+// The same as the parse's name classifier (TXmlParseOptions::ClassifyName), and as the parse
+// kept it in a node of a package part.
+uint16_t ClassifyDocxName(std::string_view name);
+inline TDocxElement DocxElementOf(const TXmlNode& node) { return static_cast<TDocxElement>(node.Kind); }
 // The number of an attribute value in the keyword table; 0 for an unknown or empty value.
 TDocxValue FindDocxValue(std::string_view value);
 
 // "w:val" as UTF-8 and as UTF-16; empty when absent.
-Bytes DocxVal(const TXml& node);
-String DocxValW(const TXml& node);
+Bytes DocxVal(const TXmlNode& node);
+String DocxValW(const TXmlNode& node);
 // "w:val" as an on/off value: 0 or 1, and 129 for on while a style is read.
-int32_t DocxToggle(const TXml& node, bool readingStyle);
+int32_t DocxToggle(const TXmlNode& node, bool readingStyle);
 // An attribute as an on/off value when present; `value` stays as it was when absent.
-void DocxBoolAttr(const TXml& node, std::string_view name, uint8_t& value);
+void DocxBoolAttr(const TXmlNode& node, std::string_view name, uint8_t& value);
 // "RRGGBB" as the model's colour value (red in the low byte); "auto" and anything that is no
 // colour give kDocxNoColor.
 int32_t DocxColor(std::string_view text);
@@ -61,8 +65,8 @@ int32_t DocxColor(std::string_view text);
 int32_t DocxHighlightColor(std::string_view name);
 // Shading: "w:color" when "w:val" is "solid", else "w:fill"; `color` is changed only when
 // that attribute is there.
-void ReadDocxShading(const TXml& node, int32_t& color);
+void ReadDocxShading(const TXmlNode& node, int32_t& color);
 // A decimal attribute; nullopt when absent or no number.
-std::optional<int32_t> DocxInt(const TXml& node, std::string_view name);
+std::optional<int32_t> DocxInt(const TXmlNode& node, std::string_view name);
 
 }  // namespace qlx

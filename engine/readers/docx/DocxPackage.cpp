@@ -44,16 +44,18 @@ std::string_view OurPrefixFor(std::string_view uri) {
   return {};
 }
 
-// The name with the prefix the reader uses for its namespace; false when it stays.
-bool RebindDocxName(Bytes& name, const std::vector<TDocxPrefixBinding>& scope, bool isAttribute) {
+// The name with the prefix the reader uses for its namespace, kept in the tree; false when
+// it stays.
+bool RebindDocxName(std::string_view& name, const std::vector<TDocxPrefixBinding>& scope, bool isAttribute,
+                    const TXmlTreePtr& tree) {
   const size_t colon = name.find(':');
   // An unprefixed attribute belongs to no namespace; an unprefixed element to the default one.
-  if (colon == Bytes::npos && isAttribute) return false;
-  const std::string_view written = colon == Bytes::npos ? std::string_view() : std::string_view(name).substr(0, colon);
+  if (colon == std::string_view::npos && isAttribute) return false;
+  const std::string_view written = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
   for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
     if (it->Written != written) continue;
     if (it->Ours.empty() || it->Ours == written) return false;
-    name = std::string(it->Ours) + ":" + name.substr(colon == Bytes::npos ? 0 : colon + 1);
+    name = tree.Keep(std::string(it->Ours) + ":" + std::string(name.substr(colon == std::string_view::npos ? 0 : colon + 1)));
     return true;
   }
   return false;
@@ -61,33 +63,33 @@ bool RebindDocxName(Bytes& name, const std::vector<TDocxPrefixBinding>& scope, b
 
 // Renames elements and attributes whose namespace the package binds to another prefix than
 // the reader's, so that every lookup by name matches by namespace.
-void RebindDocxPrefixes(TXml& node, std::vector<TDocxPrefixBinding>& scope) {
+void RebindDocxPrefixes(TXmlNode& node, std::vector<TDocxPrefixBinding>& scope, const TXmlTreePtr& tree) {
   const size_t scopeSize = scope.size();
-  for (const TXmlAttribute& attribute : node.Attributes) {
+  for (const TXmlAttr& attribute : node.Attributes) {
     if (!attribute.Name.starts_with("xmlns")) continue;
     if (attribute.Name.size() == 5)
       scope.push_back({std::string(), OurPrefixFor(platform::Utf16ToUtf8(attribute.Value))});
     else if (attribute.Name[5] == ':')
-      scope.push_back({attribute.Name.substr(6), OurPrefixFor(platform::Utf16ToUtf8(attribute.Value))});
+      scope.push_back({std::string(attribute.Name.substr(6)), OurPrefixFor(platform::Utf16ToUtf8(attribute.Value))});
   }
   if (!scope.empty()) {
-    RebindDocxName(node.Name, scope, false);
-    for (TXmlAttribute& attribute : node.Attributes)
-      if (!attribute.Name.starts_with("xmlns")) RebindDocxName(attribute.Name, scope, true);
+    if (RebindDocxName(node.Name, scope, false, tree)) node.Kind = ClassifyDocxName(node.Name);
+    for (TXmlAttr& attribute : node.Attributes)
+      if (!attribute.Name.starts_with("xmlns")) RebindDocxName(attribute.Name, scope, true, tree);
   }
-  for (const auto& child : node.Children) RebindDocxPrefixes(*child, scope);
+  for (TXmlNode* child : node.Children) RebindDocxPrefixes(*child, scope, tree);
   scope.resize(scopeSize);
 }
 
 // Whether the part's root binds a namespace the reader reads to another prefix than the
 // reader's. Packages declare their namespaces on the root; most use the reader's prefixes and
 // are then left untouched, without a walk over the whole tree.
-bool DocxPrefixesDiffer(const TXml& root) {
-  for (const TXmlAttribute& attribute : root.Attributes) {
+bool DocxPrefixesDiffer(const TXmlNode& root) {
+  for (const TXmlAttr& attribute : root.Attributes) {
     if (!attribute.Name.starts_with("xmlns")) continue;
     const std::string_view ours = OurPrefixFor(platform::Utf16ToUtf8(attribute.Value));
     if (ours.empty()) continue;
-    const std::string_view written = attribute.Name.size() > 6 ? std::string_view(attribute.Name).substr(6) : std::string_view();
+    const std::string_view written = attribute.Name.size() > 6 ? attribute.Name.substr(6) : std::string_view();
     if (written != ours) return true;
   }
   return false;
@@ -150,7 +152,7 @@ bool TDocxPackage::Spend(const TZipEntry& entry) {
 bool TDocxPackage::ReadContentTypes() {
   std::optional<Bytes> bytes = Unpack(std::string(kDocxContentTypesPart), kMaxDocxXmlPartSize, false);
   if (!bytes) return false;
-  TXmlParseResult parsed = ParseXml(*bytes);
+  TXmlParseResult parsed = ParseXml(std::move(*bytes));
   if (!parsed.Root || parsed.Root->Children.empty()) return false;
   ContentTypes = std::move(parsed.Root);
   return true;
@@ -163,18 +165,18 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
   if (!bytes) return nullptr;
   TXmlParseOptions options;
   options.TrimTexts = trim;
-  TXmlParseResult parsed = ParseXml(*bytes, options);
+  options.ClassifyName = ClassifyDocxName;
+  TXmlParseResult parsed = ParseXml(std::move(*bytes), options);
   if (!parsed.Root) throw TDocxBroken{};  // a part that is there must be readable
   if (DocxPrefixesDiffer(*parsed.Root)) {
     std::vector<TDocxPrefixBinding> scope;
-    RebindDocxPrefixes(*parsed.Root, scope);
+    RebindDocxPrefixes(*parsed.Root, scope, parsed.Root);
   }
   auto part = std::make_unique<TDocxPart>();
   part->Path = path;
   part->Root = std::move(parsed.Root);
-  part->Rels = NewXmlNode();
   if (std::optional<Bytes> rels = Unpack(RelsPathOf(path), kMaxDocxXmlPartSize, false)) {
-    TXmlParseResult parsedRels = ParseXml(*rels);
+    TXmlParseResult parsedRels = ParseXml(std::move(*rels));
     if (parsedRels.Status == TXmlParseStatus::Ok)
       part->Rels = std::move(parsedRels.Root);
     else if (parsedRels.Status != TXmlParseStatus::NoElement)
@@ -187,8 +189,8 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
 
 const TDocxPart* TDocxPackage::PartByType(std::string_view contentType, bool trim) {
   if (!ContentTypes) return nullptr;
-  const TXml& entry = ContentTypes->ChildWithAttribute("Override", "ContentType", platform::Utf8ToUtf16(contentType));
-  const String* name = entry.FindAttribute("PartName");
+  const TXmlNode& entry = ContentTypes->ChildWithAttribute("Override", "ContentType", platform::Utf8ToUtf16(contentType));
+  const StringView* name = entry.FindAttribute("PartName");
   if (!name) return nullptr;
   std::optional<std::string> path = ResolveTarget(std::string(), *name);
   return path ? Load(*path, trim) : nullptr;
@@ -198,7 +200,7 @@ const TDocxPart* TDocxPackage::PartByPath(const std::string& path, bool trim) { 
 
 std::optional<TDocxRelationship> TDocxPackage::Relationship(const TDocxPart& from, StringView id) const {
   if (!from.Rels || id.empty()) return std::nullopt;
-  const TXml& rel = from.Rels->ChildWithAttribute("Relationship", "Id", id);
+  const TXmlNode& rel = from.Rels->ChildWithAttribute("Relationship", "Id", id);
   if (rel.IsEmpty()) return std::nullopt;
   TDocxRelationship result;
   result.Target = rel.Attribute("Target").value_or(String());

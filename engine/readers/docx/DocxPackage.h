@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/packages/UnpackedZip.h"
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 #include "platform/Types.h"
 
 #include <map>
@@ -28,10 +28,10 @@ inline constexpr uint64_t kMaxDocxUnpackedTotal = 1024ull << 20;
 
 struct TDocxPart {
   std::string Path;  // the part's name in the package, '/' separated, without a leading '/'
-  TXmlPtr Root;
-  TXmlPtr Rels;  // its relationships; an empty tree when it has none
+  TXmlTreePtr Root;
+  TXmlTreePtr Rels;  // its relationships; empty when it has none
 
-  const TXml& Tree() const { return Root ? *Root : TXml::Empty(); }
+  const TXmlNode& Tree() const { return Root ? *Root : TXmlNode::Empty(); }
 };
 
 struct TDocxRelationship {
@@ -70,7 +70,7 @@ class TDocxPackage {
 
   TUnpackedZip& Zip;
   uint64_t Unpacked = 0;
-  TXmlPtr ContentTypes;
+  TXmlTreePtr ContentTypes;
   std::map<std::string, std::unique_ptr<TDocxPart>> Parts;
 };
 

@@ -41,12 +41,12 @@ std::optional<int64_t> DocxInt64(StringView text) {
   return value;
 }
 
-int64_t DocxEmuAttr(const TXml& node, std::string_view name) {
-  const String* value = node.FindAttribute(name);
+int64_t DocxEmuAttr(const TXmlNode& node, std::string_view name) {
+  const StringView* value = node.FindAttribute(name);
   return value ? DocxInt64(*value).value_or(0) : 0;
 }
 
-bool IsDocxTrue(const String* value) { return value && (*value == u"1" || *value == u"true" || *value == u"on"); }
+bool IsDocxTrue(const StringView* value) { return value && (*value == u"1" || *value == u"true" || *value == u"on"); }
 
 struct TDocxKeywordValue {
   std::string_view Name;
@@ -61,14 +61,14 @@ std::optional<int32_t> DocxLookup(const TDocxKeywordValue (&table)[N], std::stri
 
 // A horizontal rule drawn by a VML shape without a picture: its width in twips or a share
 // of the line (tenths of a percent), its height, alignment and fill colour.
-std::unique_ptr<TShape> DocxHorizontalRule(TDoc& doc, const TXml& shape, int32_t width, int32_t height) {
+std::unique_ptr<TShape> DocxHorizontalRule(TDoc& doc, const TXmlNode& shape, int32_t width, int32_t height) {
   auto rule = std::make_unique<TShape>(&doc);
   TShapeProps& props = rule->Props;
   props.Placement = TPlacementKind::Inline;
   if (width > 0) props.SetProp(ShapeProp::WidthHR, width);
   if (height > 0) props.SetProp(ShapeProp::HeightHR, height);
   int32_t percent = 1000;
-  if (const String* share = shape.FindAttribute("o:hrpct"))
+  if (const StringView* share = shape.FindAttribute("o:hrpct"))
     percent = std::clamp(DocxInt64(*share).value_or(1000), int64_t{0}, int64_t{1000});
   props.SetProp(ShapeProp::PctHR, static_cast<int32_t>(percent));
   const Bytes align = shape.AttributeBytes("o:hralign");
@@ -86,7 +86,7 @@ std::unique_ptr<TShape> DocxHorizontalRule(TDoc& doc, const TXml& shape, int32_t
 
 }  // namespace
 
-std::unique_ptr<TShape> TDocxReadState::PictureShape(const TXml& node, int32_t widthTwips, int32_t heightTwips,
+std::unique_ptr<TShape> TDocxReadState::PictureShape(const TXmlNode& node, int32_t widthTwips, int32_t heightTwips,
                                                      bool forShape) {
   std::optional<String> id = node.Attribute("r:embed");
   if (!id) id = node.Attribute("r:link");
@@ -151,15 +151,15 @@ void TDocxReadState::ExternalPicture(const String& target) {
   CurPar->AppendTag(TTagKind::RangeEnd, field);
 }
 
-void TDocxReadState::ReadDrawing(const TXml& drawing) {
-  const TXml& inlineNode = drawing.ChildByName("wp:inline");
-  const TXml& anchor = drawing.ChildByName("wp:anchor");
-  const TXml& frame = inlineNode.IsEmpty() ? anchor : inlineNode;
+void TDocxReadState::ReadDrawing(const TXmlNode& drawing) {
+  const TXmlNode& inlineNode = drawing.ChildByName("wp:inline");
+  const TXmlNode& anchor = drawing.ChildByName("wp:anchor");
+  const TXmlNode& frame = inlineNode.IsEmpty() ? anchor : inlineNode;
   if (frame.IsEmpty()) return;
-  const TXml& extent = frame.ChildByName("wp:extent");
+  const TXmlNode& extent = frame.ChildByName("wp:extent");
   const int32_t width = DocxEmuToTwips(std::max<int64_t>(DocxEmuAttr(extent, "cx"), 0));
   const int32_t height = DocxEmuToTwips(std::max<int64_t>(DocxEmuAttr(extent, "cy"), 0));
-  const TXml& blip = frame.Descendant({"a:graphic", "a:graphicData", "pic:pic", "pic:blipFill", "a:blip"});
+  const TXmlNode& blip = frame.Descendant({"a:graphic", "a:graphicData", "pic:pic", "pic:blipFill", "a:blip"});
   // Notes hold no floating pictures.
   if (!inlineNode.IsEmpty() || InNote) {
     AppendInlineShape(PictureShape(blip, width, height, false));
@@ -176,22 +176,22 @@ void TDocxReadState::ReadDrawing(const TXml& drawing) {
       {"wp:wrapNone", static_cast<TPlacementKind>(3)},    {"wp:wrapSquare", static_cast<TPlacementKind>(2)},
       {"wp:wrapTopAndBottom", static_cast<TPlacementKind>(1)}};
   props.Placement = static_cast<TPlacementKind>(2);
-  const TXml* wrapNode = &TXml::Empty();
+  const TXmlNode* wrapNode = &TXmlNode::Empty();
   for (const auto& [name, kind] : kWraps)
-    if (const TXml& found = anchor.ChildByName(name); !found.IsEmpty()) {
+    if (const TXmlNode& found = anchor.ChildByName(name); !found.IsEmpty()) {
       props.Placement = kind;
       wrapNode = &found;
       break;
     }
   const Bytes wrapText = wrapNode->AttributeBytes("wrapText");
   props.WrapSide = static_cast<TWrapSide>(wrapText == "left" ? 1 : wrapText == "right" ? 2 : wrapText == "largest" ? 3 : 0);
-  const auto offset = [&](const TXml& position) -> std::optional<int32_t> {
+  const auto offset = [&](const TXmlNode& position) -> std::optional<int32_t> {
     if (!position.ChildByName("wp:align").IsEmpty()) return 0;
     const auto value = DocxInt64(position.ChildByName("wp:posOffset").Text);
     return value ? std::optional<int32_t>(DocxEmuToTwips(*value)) : std::nullopt;
   };
-  const TXml& positionH = anchor.ChildByName("wp:positionH");
-  const TXml& positionV = anchor.ChildByName("wp:positionV");
+  const TXmlNode& positionH = anchor.ChildByName("wp:positionH");
+  const TXmlNode& positionV = anchor.ChildByName("wp:positionV");
   const int32_t leftTwips = offset(positionH).value_or(0);
   const int32_t topTwips = offset(positionV).value_or(0);
   const auto clampTwips = [](int64_t v) {
@@ -202,9 +202,9 @@ void TDocxReadState::ReadDrawing(const TXml& drawing) {
   if (const auto z = DocxInt(anchor, "relativeHeight")) props.ZOrder = std::max(*z, 0);
   props.SetProp(ShapeProp::ShapeType, kPictureFrameShapeType);
   // A wrap outline of the picture's own (an edited one; the unedited outline is the frame).
-  const TXml& outline = wrapNode->ChildByName("wp:wrapPolygon");
+  const TXmlNode& outline = wrapNode->ChildByName("wp:wrapPolygon");
   if (IsDocxTrue(outline.FindAttribute("edited"))) {
-    const auto point = [](const TXml& node) {
+    const auto point = [](const TXmlNode& node) {
       return TPoint{DocxInt(node, "x").value_or(0), DocxInt(node, "y").value_or(0)};
     };
     const TPoint first = point(outline.ChildByName("wp:start"));
@@ -218,7 +218,7 @@ void TDocxReadState::ReadDrawing(const TXml& drawing) {
       props.WrapPolygon = WrapPolygonToBytes(points);
   }
   if (IsDocxTrue(anchor.FindAttribute("behindDoc"))) props.SetProp(ShapeProp::BehindDocument, 1);
-  if (const String* inCell = anchor.FindAttribute("layoutInCell"))
+  if (const StringView* inCell = anchor.FindAttribute("layoutInCell"))
     props.SetProp(ShapeProp::LayoutInCell, IsDocxTrue(inCell) ? 1 : 0);
   static constexpr TDocxKeywordValue kAlignH[] = {
       {"left", 1}, {"center", 2}, {"right", 3}, {"inside", 4}, {"outside", 5}};
@@ -243,8 +243,8 @@ void TDocxReadState::ReadDrawing(const TXml& drawing) {
   for (const auto& [attribute, key] : kDistances)
     if (anchor.FindAttribute(attribute))
       props.SetProp(key, static_cast<int32_t>(std::clamp<int64_t>(DocxEmuAttr(anchor, attribute), 0, 0x7FFFFFFF)));
-  const TXml& locks = frame.Descendant({"wp:cNvGraphicFramePr", "a:graphicFrameLocks"});
-  if (const String* lock = locks.FindAttribute("noChangeAspect"))
+  const TXmlNode& locks = frame.Descendant({"wp:cNvGraphicFramePr", "a:graphicFrameLocks"});
+  if (const StringView* lock = locks.FindAttribute("noChangeAspect"))
     props.SetProp(ShapeProp::LockAspectRatio, IsDocxTrue(lock) ? 1 : 0);
   if (InHeaderFooter) shape->Layer = kDocxHeaderFooterShapeLayer;
   const TObjHandle handle = Doc.AddShape(std::move(shape));
@@ -255,9 +255,9 @@ void TDocxReadState::ReadDrawing(const TXml& drawing) {
   CurPar->AppendTag(TTagKind::RangeEnd, field);
 }
 
-std::unique_ptr<TShape> TDocxReadState::VmlPicture(const TXml& pict, bool asBullet) {
-  const TXml& shape = pict.ChildByEitherName("v:shape", "v:rect");
-  const TXml& image = shape.ChildByName("v:imagedata");
+std::unique_ptr<TShape> TDocxReadState::VmlPicture(const TXmlNode& pict, bool asBullet) {
+  const TXmlNode& shape = pict.ChildByEitherName("v:shape", "v:rect");
+  const TXmlNode& image = shape.ChildByName("v:imagedata");
   const bool rule = image.IsEmpty() && shape.AttributeBytes("o:hr") == "t";
   if (image.IsEmpty() && (!rule || asBullet)) return nullptr;
   // "width:72pt;height:1in": points or inches.
@@ -294,7 +294,7 @@ void TDocxReadState::ReadPictureBullets() {
   for (const auto& child : NumberingPart->Tree().Children) {
     if (child->Name != "w:numPicBullet") continue;
     const String id = child->Attribute("w:numPicBulletId").value_or(String());
-    const TXml& pict = child->ChildByName("w:pict");
+    const TXmlNode& pict = child->ChildByName("w:pict");
     if (id.empty() || pict.IsEmpty()) continue;
     // The last bullet of an id is the one that counts.
     if (std::unique_ptr<TShape> shape = VmlPicture(pict, true)) PictureBullets[id] = Doc.AddShape(std::move(shape));
@@ -302,32 +302,32 @@ void TDocxReadState::ReadPictureBullets() {
   Current = saved;
 }
 
-void TDocxReadState::ReadAlternateContent(const TXml& node) {
-  const TXml& fallback = node.ChildByName("mc:Fallback");
-  const TXml& box = fallback.Descendant({"w:pict", "v:shape", "v:textbox", "w:txbxContent"});
+void TDocxReadState::ReadAlternateContent(const TXmlNode& node) {
+  const TXmlNode& fallback = node.ChildByName("mc:Fallback");
+  const TXmlNode& box = fallback.Descendant({"w:pict", "v:shape", "v:textbox", "w:txbxContent"});
   if (!box.IsEmpty()) {
     ReadTextBox(box);
     return;
   }
   // Otherwise the choice holds the content the run shows (a drawing or a picture).
-  const TXml& choice = node.ChildByName("mc:Choice");
-  const TXml& source = choice.IsEmpty() ? fallback : choice;
+  const TXmlNode& choice = node.ChildByName("mc:Choice");
+  const TXmlNode& source = choice.IsEmpty() ? fallback : choice;
   for (const auto& child : source.Children) ReadRunChild(*child);
 }
 
-void TDocxReadState::ReadTextBox(const TXml& txbxContent) {
+void TDocxReadState::ReadTextBox(const TXmlNode& txbxContent) {
   // The box's paragraphs join the text where the box is anchored: the first continues the
   // anchor paragraph, the others follow it, and the anchor's remaining runs go on in a new
   // paragraph with the first box paragraph's format.
   if (InTextBox || Side || InNote || InHeaderFooter) return;
-  std::vector<const TXml*> paragraphs;
+  std::vector<const TXmlNode*> paragraphs;
   for (const auto& child : txbxContent.Children)
-    if (child->Name == "w:p") paragraphs.push_back(child.get());
+    if (child->Name == "w:p") paragraphs.push_back(child);
   if (paragraphs.empty()) return;
   InTextBox = true;
   const size_t openFields = Fields.size();
   for (size_t i = 0; i < paragraphs.size(); ++i) {
-    const TXml& paragraph = *paragraphs[i];
+    const TXmlNode& paragraph = *paragraphs[i];
     // The first one restates the anchor paragraph's format as its own.
     StartParagraphFormat(paragraph.ChildByName("w:pPr"), i > 0);
     ReadChildren(paragraph);

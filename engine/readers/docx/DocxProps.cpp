@@ -55,7 +55,7 @@ void SetDocxParToggle(TParFormat& format, TParProp prop, int32_t toggle) {
 
 }  // namespace
 
-void TDocxReadState::ReadBorder(const TXml& node, TBorder& border) const {
+void TDocxReadState::ReadBorder(const TXmlNode& node, TBorder& border) const {
   if (const auto style = DocxKeyword(kDocxBorderStyles, DocxVal(node))) border.Style = *style;
   else if (node.FindAttribute("w:val")) border.Style = kBorderStyleSingle;
   if (node.FindAttribute("w:sz")) border.Width = std::clamp(DocxInt(node, "w:sz").value_or(4), 0, 800) * 20 / 8;
@@ -64,11 +64,11 @@ void TDocxReadState::ReadBorder(const TXml& node, TBorder& border) const {
     border.Space = std::min(std::max(DocxInt(node, "w:space").value_or(0), 0) * 20, kMaxBorderSpace);
 }
 
-void TDocxReadState::ReadTabs(const TXml& tabs, TParFormat& format) {
+void TDocxReadState::ReadTabs(const TXmlNode& tabs, TParFormat& format) {
   TTabTable table;
   const size_t count = std::min(tabs.Children.size(), kMaxDocxPropertyElements);
   for (size_t k = 0; k < count; ++k) {
-    const TXml& tab = *tabs.Children[k];
+    const TXmlNode& tab = *tabs.Children[k];
     if (tab.Name != "w:tab") continue;
     const std::optional<int32_t> position = DocxInt(tab, "w:pos");
     if (!position || *position < 0) continue;
@@ -92,10 +92,10 @@ void TDocxReadState::ReadTabs(const TXml& tabs, TParFormat& format) {
   SetParFormatField(format, TParProp::TabTable, manager ? manager->InternTable(table) : 0);
 }
 
-void TDocxReadState::ReadNoteProps(TNoteOptions& props, const TXml& node) {
+void TDocxReadState::ReadNoteProps(TNoteOptions& props, const TXmlNode& node) {
   for (const auto& child : node.Children) {
     const Bytes value = DocxVal(*child);
-    switch (FindDocxElement(child->Name)) {
+    switch (DocxElementOf(*child)) {
       case TDocxElement::NumFmt: {
         static constexpr TDocxKeyword kFormats[] = {
             {"upperRoman", 1}, {"lowerRoman", 2}, {"upperLetter", 3}, {"lowerLetter", 4}, {"chicago", 9}};
@@ -151,11 +151,11 @@ void TDocxReadState::DropClearTabStops(TParFormat& format) {
   if (kept.size() != table->size()) SetParFormatField(format, TParProp::TabTable, manager->InternTable(kept));
 }
 
-void TDocxReadState::ReadParProps(TParFormat& format, const TXml& pPr, bool applyList) {
+void TDocxReadState::ReadParProps(TParFormat& format, const TXmlNode& pPr, bool applyList) {
   const size_t count = std::min(pPr.Children.size(), kMaxDocxPropertyElements);
   for (size_t k = 0; k < count; ++k) {
-    const TXml& node = *pPr.Children[k];
-    switch (FindDocxElement(node.Name)) {
+    const TXmlNode& node = *pPr.Children[k];
+    switch (DocxElementOf(node)) {
       case TDocxElement::ContextualSpacing: SetDocxParToggle(format, TParProp::NoSpaceBetweenSameStyle, Toggle(node)); break;
       case TDocxElement::KeepLines: SetDocxParToggle(format, TParProp::KeepTogether, Toggle(node)); break;
       case TDocxElement::KeepNext: SetDocxParToggle(format, TParProp::KeepWithNext, Toggle(node)); break;
@@ -194,8 +194,8 @@ void TDocxReadState::ReadParProps(TParFormat& format, const TXml& pPr, bool appl
           SetParFormatField(format, TParProp::Alignment, *align);
         break;
       case TDocxElement::NumPr: {
-        const TXml& level = node.ChildByName("w:ilvl");
-        const TXml& numId = node.ChildByName("w:numId");
+        const TXmlNode& level = node.ChildByName("w:ilvl");
+        const TXmlNode& numId = node.ChildByName("w:numId");
         if (!level.IsEmpty())
           SetParFormatField(format, TParProp::ListLevel, std::clamp(DocxInt(level, "w:val").value_or(0), 0, 8));
         if (ReadingStyle && numId.IsEmpty()) break;
@@ -213,7 +213,7 @@ void TDocxReadState::ReadParProps(TParFormat& format, const TXml& pPr, bool appl
         TBorderSet set;
         InitBorderSet(set);
         const auto side = [&](std::string_view name, std::string_view alternative, TBorderSide target) {
-          const TXml& border = node.ChildByEitherName(name, alternative);
+          const TXmlNode& border = node.ChildByEitherName(name, alternative);
           if (!border.IsEmpty()) ReadBorder(border, set[target]);
         };
         side("w:left", "w:start", TBorderSide::Left);
@@ -236,7 +236,7 @@ void TDocxReadState::ReadParProps(TParFormat& format, const TXml& pPr, bool appl
         break;
       }
       case TDocxElement::Spacing: {
-        const TXml& s = node;
+        const TXmlNode& s = node;
         uint8_t autoBefore = 0, autoAfter = 0;
         DocxBoolAttr(s, "w:beforeAutospacing", autoBefore);
         DocxBoolAttr(s, "w:afterAutospacing", autoAfter);
@@ -272,12 +272,12 @@ void TDocxReadState::ReadParProps(TParFormat& format, const TXml& pPr, bool appl
     MergeParFormat(format, autoList->Levels[static_cast<size_t>(std::clamp(level, 0, 8))].LevelFormat);
 }
 
-void TDocxReadState::ReadRunProps(TCharFormat& format, const TXml& rPr) {
+void TDocxReadState::ReadRunProps(TCharFormat& format, const TXmlNode& rPr) {
   const size_t count = std::min(rPr.Children.size(), kMaxDocxPropertyElements);
   for (size_t k = 0; k < count; ++k) {
-    const TXml& node = *rPr.Children[k];
+    const TXmlNode& node = *rPr.Children[k];
     const auto value = [&] { return DocxInt(node, "w:val"); };
-    switch (FindDocxElement(node.Name)) {
+    switch (DocxElementOf(node)) {
       case TDocxElement::B: format[TCharProp::Bold] = Toggle(node); break;
       case TDocxElement::I: format[TCharProp::Italic] = Toggle(node); break;
       case TDocxElement::Strike: format[TCharProp::Strike] = Toggle(node); break;
@@ -327,10 +327,10 @@ void TDocxReadState::ReadRunProps(TCharFormat& format, const TXml& rPr) {
         break;
       }
       case TDocxElement::RFonts: {
-        const String* ascii = node.FindAttribute("w:ascii");
+        const StringView* ascii = node.FindAttribute("w:ascii");
         if (!ascii || ascii->empty()) ascii = node.FindAttribute("w:hAnsi");
         if (ascii && !ascii->empty()) format[TCharProp::Font] = FontOfName(*ascii);
-        if (const String* eastAsia = node.FindAttribute("w:eastAsia"); eastAsia && EastAsianFont.empty())
+        if (const StringView* eastAsia = node.FindAttribute("w:eastAsia"); eastAsia && EastAsianFont.empty())
           EastAsianFont = *eastAsia;
         if (!ascii || ascii->empty()) {
           const Bytes theme = node.AttributeBytes("w:asciiTheme");

@@ -16,7 +16,7 @@ constexpr std::string_view kDocxPackageTypes = "application/vnd.openxmlformats-p
 constexpr int32_t kMinDocxZoom = 10;
 constexpr int32_t kMaxDocxZoom = 500;
 
-bool IsDocxRelationshipOfType(const TXml& relationship, std::string_view suffix) {
+bool IsDocxRelationshipOfType(const TXmlNode& relationship, std::string_view suffix) {
   return relationship.AttributeBytes("Type").ends_with(suffix);
 }
 
@@ -45,10 +45,10 @@ bool TDocxReadState::OpenParts() {
   Endnotes = PartByType("wordprocessingml.endnotes+xml", true);
   // Headers and footers are opened now too: one that is damaged fails the read before the
   // document is touched.
-  const TXml& relationships = Main->Rels ? *Main->Rels : TXml::Empty();
+  const TXmlNode& relationships = Main->Rels ? *Main->Rels : TXmlNode::Empty();
   for (const auto& relationship : relationships.Children)
     if (IsDocxRelationshipOfType(*relationship, "/header") || IsDocxRelationshipOfType(*relationship, "/footer"))
-      if (const String* id = relationship->FindAttribute("Id")) Package.PartByRelationship(*Main, *id, true);
+      if (const StringView* id = relationship->FindAttribute("Id")) Package.PartByRelationship(*Main, *id, true);
   return true;
 }
 
@@ -62,8 +62,8 @@ void TDocxReadState::ReadSettings() {
   if (!SettingsPart) return;
   TPageFormat& first = Sections.front()->PageFormat;
   for (const auto& child : SettingsPart->Tree().Children) {
-    const TXml& node = *child;
-    switch (FindDocxElement(node.Name)) {
+    const TXmlNode& node = *child;
+    switch (DocxElementOf(node)) {
       case TDocxElement::AutoHyphenation: Doc.AutoHyphenation = DocxToggle(node, false); break;
       case TDocxElement::DefaultTabStop:
         Doc.DefaultTabInterval = std::clamp(DocxInt(node, "w:val").value_or(720), 15, 31680);
@@ -90,16 +90,16 @@ void TDocxReadState::ReadSettings() {
 
 void TDocxReadState::ReadTheme() {
   if (!ThemePart) return;
-  const TXml& scheme = ThemePart->Tree().Descendant({"a:themeElements", "a:fontScheme"});
+  const TXmlNode& scheme = ThemePart->Tree().Descendant({"a:themeElements", "a:fontScheme"});
   MinorFont = scheme.Descendant({"a:minorFont", "a:latin"}).Attribute("typeface").value_or(String());
   MajorFont = scheme.Descendant({"a:majorFont", "a:latin"}).Attribute("typeface").value_or(String());
 }
 
 void TDocxReadState::ReadDocProps() {
   if (CorePart) {
-    const TXml& root = CorePart->Tree();
+    const TXmlNode& root = CorePart->Tree();
     const auto text = [&](std::string_view name, String& field) {
-      if (const TXml& node = root.ChildByName(name); !node.IsEmpty() && !node.Text.empty()) field = node.Text;
+      if (const TXmlNode& node = root.ChildByName(name); !node.IsEmpty() && !node.Text.empty()) field = node.Text;
     };
     text("dc:title", Doc.Title);
     text("dc:subject", Doc.Subject);
@@ -116,9 +116,9 @@ void TDocxReadState::ReadDocProps() {
     if (const auto when = OdtDateTime(root.ChildByName("cp:lastPrinted").Text)) Doc.PrintTime = *when;
   }
   if (AppPart) {
-    const TXml& root = AppPart->Tree();
-    if (const TXml& node = root.ChildByName("Company"); !node.Text.empty()) Doc.Company = node.Text;
-    if (const TXml& node = root.ChildByName("Manager"); !node.Text.empty()) Doc.Manager = node.Text;
+    const TXmlNode& root = AppPart->Tree();
+    if (const TXmlNode& node = root.ChildByName("Company"); !node.Text.empty()) Doc.Company = node.Text;
+    if (const TXmlNode& node = root.ChildByName("Manager"); !node.Text.empty()) Doc.Manager = node.Text;
     // The program's own files keep the caret and a few settings among their properties.
     if (const auto par = ParseXmlInteger(root.ChildByName("qlx:caretPosPar").Text)) C.CaretPar = std::max(*par, 0);
     if (const auto offset = ParseXmlInteger(root.ChildByName("qlx:caretPosChar").Text))
@@ -135,7 +135,7 @@ void TDocxReadState::ReadDocProps() {
 // A separator note with no separator in it turns the separator line off for its kind of
 // note; a notes part without a separator note leaves the document's choice alone.
 void TDocxReadState::ReadNoteSeparators() {
-  const auto drawn = [](const TXml& note) {
+  const auto drawn = [](const TXmlNode& note) {
     for (const auto& par : note.Children) {
       if (par->Name != "w:p") continue;
       for (const auto& run : par->Children)
@@ -173,7 +173,7 @@ void TDocxReadState::Read() {
   Current = Main;
   CurPar = C.CurPar;
   CurPar->Format = C.ParFmt;
-  const TXml& body = Main->Tree().ChildByName("w:body");
+  const TXmlNode& body = Main->Tree().ChildByName("w:body");
   CollectSectionProps(body, 0);
   SectionProps.push_back(&body.ChildByName("w:sectPr"));
   StartNextSection();

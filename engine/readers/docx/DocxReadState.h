@@ -18,7 +18,7 @@
 #include "engine/readers/docx/DocxPackage.h"
 #include "engine/readers/loader/ListOverrides.h"
 #include "engine/readers/loader/LoadContext.h"
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,23 +85,23 @@ class TDocxReadState {
   int32_t FontOfName(StringView name);
 
   // --- properties (DocxProps.cpp) ---
-  void ReadParProps(TParFormat& format, const TXml& pPr, bool applyList);
-  void ReadRunProps(TCharFormat& format, const TXml& rPr);
-  void ReadBorder(const TXml& node, TBorder& border) const;
-  void ReadTabs(const TXml& tabs, TParFormat& format);
-  static void ReadNoteProps(TNoteOptions& props, const TXml& node);
+  void ReadParProps(TParFormat& format, const TXmlNode& pPr, bool applyList);
+  void ReadRunProps(TCharFormat& format, const TXmlNode& rPr);
+  void ReadBorder(const TXmlNode& node, TBorder& border) const;
+  void ReadTabs(const TXmlNode& tabs, TParFormat& format);
+  static void ReadNoteProps(TNoteOptions& props, const TXmlNode& node);
   static void MergeParFormat(TParFormat& target, const TParFormat& source);
   static void DropClearTabStops(TParFormat& format);
   // An on/off value. Inside a style "on" flips what the style inherits (129; 127 once it
   // lands in a paragraph byte) and is settled once the based-on chains are known; paragraphs
   // and runs state plain values.
-  int32_t Toggle(const TXml& node) const { return DocxToggle(node, ReadingStyle); }
+  int32_t Toggle(const TXmlNode& node) const { return DocxToggle(node, ReadingStyle); }
 
   // --- styles and numbering (DocxStyles.cpp) ---
   static int32_t FindStyleById(const TStyleList& list, StringView id);
   TObjHandle FindList(int32_t numId) const;
   void ReadNumbering();
-  void ReadListLevel(TAutoList& list, const TXml& lvl);
+  void ReadListLevel(TAutoList& list, const TXmlNode& lvl);
   void ReadStyles();
   void ResolveStyles(const std::vector<bool>& chainTops, const TParFormat& defaultsPar, const TCharFormat& defaultsChar);
   // Settles the flipping on/off values of the paragraph styles along their based-on chains.
@@ -110,70 +111,72 @@ class TDocxReadState {
   void SettleCharacterStyleToggles();
 
   // --- body (DocxBody.cpp) ---
-  void ReadContainer(const TXml& container);
-  void ReadBody(const TXml& element);
-  void ReadChildren(const TXml& element);
-  void ReadParagraph(const TXml& p);
+  void ReadContainer(const TXmlNode& container);
+  void ReadBody(const TXmlNode& element);
+  void ReadChildren(const TXmlNode& element);
+  void ReadParagraph(const TXmlNode& p);
   // Makes the paragraph's format; `restart` also starts its text's formatting afresh.
-  void StartParagraphFormat(const TXml& pPr, bool restart = true);
+  void StartParagraphFormat(const TXmlNode& pPr, bool restart = true);
   void MergeStyleListLevel(TParFormat& format, const TStyle& style);
-  void EndParagraph(const TXml& pPr);
+  void EndParagraph(const TXmlNode& pPr);
   void EndDropCapParagraph();
-  void ReadRun(const TXml& r);
-  void ReadRunChild(const TXml& child);
+  void ReadRun(const TXmlNode& r);
+  void ReadRunChild(const TXmlNode& child);
   void ReadText(StringView text);
-  void ReadBreak(const TXml& br);
-  void ReadSymbol(const TXml& sym);
-  void ReadHyperlink(const TXml& link);
-  void ReadSimpleField(const TXml& field);
-  void ReadFieldChar(const TXml& fldChar);
+  void ReadBreak(const TXmlNode& br);
+  void ReadSymbol(const TXmlNode& sym);
+  void ReadHyperlink(const TXmlNode& link);
+  void ReadSimpleField(const TXmlNode& field);
+  void ReadFieldChar(const TXmlNode& fldChar);
   TObjHandle StartField(StringView instruction);
   void EndField(TObjHandle handle, TPar* startPar, int32_t startLength);
   bool IsInFieldCode() const;
   bool IsInTocField() const;
-  void ReadBookmarkStart(const TXml& node);
-  void ReadBookmarkEnd(const TXml& node);
+  void ReadBookmarkStart(const TXmlNode& node);
+  void ReadBookmarkEnd(const TXmlNode& node);
   void EmitRunFormat();
   void AppendSpecial(char16_t code);
   TPar& NewParagraph();
   TPar* PreviousPar();
 
   // --- notes, headers and footers (DocxStories.cpp) ---
-  void ReadNoteReference(const TXml& reference, bool endnote);
-  void MakeNote(const TXml& reference, bool endnote, bool customMark);
+  void ReadNoteReference(const TXmlNode& reference, bool endnote);
+  void MakeNote(const TXmlNode& reference, bool endnote, bool customMark);
+  // The first note of the footnotes or endnotes part with the id; empty when there is none.
+  const TXmlNode& NoteById(bool endnote, StringView id);
   void SettlePendingNote();
-  void ReadHeaderFooter(const TXml& reference, bool footer);
+  void ReadHeaderFooter(const TXmlNode& reference, bool footer);
   // Reads a story's container into paragraphs of its own; the trailing empty paragraph the
   // last paragraph end opened is dropped.
-  std::vector<std::unique_ptr<TPar>> ReadSideStory(const TXml& container, const TDocxPart* part);
+  std::vector<std::unique_ptr<TPar>> ReadSideStory(const TXmlNode& container, const TDocxPart* part);
 
   // --- tables (DocxTables.cpp) ---
-  void ReadTable(const TXml& tbl);
-  void ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowIndex, size_t rowCount);
-  void ReadCellContent(const TXml& tc);
-  void FlattenTable(const TXml& tbl);
-  std::vector<const TXml*> TableStyleChain(const TXml& tblPr);
+  void ReadTable(const TXmlNode& tbl);
+  void ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, size_t rowIndex, size_t rowCount);
+  void ReadCellContent(const TXmlNode& tc);
+  void FlattenTable(const TXmlNode& tbl);
+  std::vector<const TXmlNode*> TableStyleChain(const TXmlNode& tblPr);
   void GatherConditionalNodes();
   // The table styles and the conditional formats a cnfStyle selects, lowest precedence first.
-  std::vector<const TXml*> StyleSources(const std::string& cnf) const;
-  std::string MergeCnfStyle(std::string inForce, const TXml& props) const;
-  void ReadTableRowWords(const TXml& props, TTableRowFormat& row);
+  std::vector<const TXmlNode*> StyleSources(const std::string& cnf) const;
+  std::string MergeCnfStyle(std::string inForce, const TXmlNode& props) const;
+  void ReadTableRowWords(const TXmlNode& props, TTableRowFormat& row);
 
   // --- pictures and text boxes (DocxPictures.cpp) ---
   // A picture shape of the image a relationship names; nullptr when there is none. An
   // external image becomes a linked-picture field instead, unless `forShape`.
-  std::unique_ptr<TShape> PictureShape(const TXml& node, int32_t widthTwips, int32_t heightTwips, bool forShape);
+  std::unique_ptr<TShape> PictureShape(const TXmlNode& node, int32_t widthTwips, int32_t heightTwips, bool forShape);
   void AppendInlineShape(std::unique_ptr<TShape> shape);
   void ExternalPicture(const String& target);
-  void ReadDrawing(const TXml& drawing);
-  std::unique_ptr<TShape> VmlPicture(const TXml& pict, bool asBullet);
+  void ReadDrawing(const TXmlNode& drawing);
+  std::unique_ptr<TShape> VmlPicture(const TXmlNode& pict, bool asBullet);
   void ReadPictureBullets();
-  void ReadAlternateContent(const TXml& node);
-  void ReadTextBox(const TXml& txbxContent);
+  void ReadAlternateContent(const TXmlNode& node);
+  void ReadTextBox(const TXmlNode& txbxContent);
 
   // --- sections (DocxSections.cpp) ---
-  void ReadSectPr(const TXml& sectPr);
-  void CollectSectionProps(const TXml& container, int depth);
+  void ReadSectPr(const TXmlNode& sectPr);
+  void CollectSectionProps(const TXmlNode& container, int depth);
   void StartNextSection();
   TSection& LastSection();
   TSection* AppendSection();
@@ -209,7 +212,7 @@ class TDocxReadState {
   int Nesting = 0;
   TDocxDropCap DropCap;
   // A note reference whose custom mark follows: the note is made once the mark's text is read.
-  const TXml* PendingNote = nullptr;
+  const TXmlNode* PendingNote = nullptr;
   bool PendingNoteIsEndnote = false;
 
   // The paragraph being filled and its formats; Side holds the paragraphs of a note, header
@@ -218,6 +221,9 @@ class TDocxReadState {
   std::vector<std::unique_ptr<TPar>>* Side = nullptr;
   const TDocxPart* Footnotes = nullptr;
   const TDocxPart* Endnotes = nullptr;
+  // The notes of each part by their ids (footnotes, endnotes), gathered at the first
+  // reference: a document's references would otherwise each search all its notes.
+  std::array<std::optional<std::unordered_map<StringView, const TXmlNode*>>, 2> NotesById;
   TCharFormat RunFmt{};
   TCharFormat BaseFmt{};
   TCharFormat EmittedFmt{};
@@ -237,13 +243,13 @@ class TDocxReadState {
   // Right boundaries of the previous row's vertically merged cells: a continuation needs one
   // of them above it.
   std::vector<int32_t> MergedRightsAbove;
-  std::vector<const TXml*> TableStyleNodes;
-  std::array<std::vector<const TXml*>, 12> ConditionalNodes;
+  std::vector<const TXmlNode*> TableStyleNodes;
+  std::array<std::vector<const TXmlNode*>, 12> ConditionalNodes;
   std::string CellCnf;
-  std::optional<const TXml*> DefaultTableStyle;
+  std::optional<const TXmlNode*> DefaultTableStyle;
   // The paragraph that ends the cell being read, with a cell end instead of a paragraph mark.
-  const TXml* CellLastParagraph = nullptr;
-  const TXml* CurrentParagraph = nullptr;
+  const TXmlNode* CellLastParagraph = nullptr;
+  const TXmlNode* CurrentParagraph = nullptr;
   size_t TotalCells = 0;
 
   std::vector<TObjHandle> DocLists;
@@ -252,7 +258,7 @@ class TDocxReadState {
   size_t SectionsMade = 0;
   // The body's section properties in order; each applies from the start of its section, so
   // its headers and footers are read before its text.
-  std::vector<const TXml*> SectionProps;
+  std::vector<const TXmlNode*> SectionProps;
   size_t NextSectionProps = 0;
   std::vector<String> BookmarkNames;
   // Bookmarks begun and not yet ended, by their id in the package.

@@ -14,11 +14,11 @@ TSection* TDocxReadState::AppendSection() {
   return section;
 }
 
-void TDocxReadState::CollectSectionProps(const TXml& container, int depth) {
+void TDocxReadState::CollectSectionProps(const TXmlNode& container, int depth) {
   for (const auto& child : container.Children) {
-    const TXml& node = *child;
+    const TXmlNode& node = *child;
     if (node.Name == "w:p") {
-      if (const TXml& sectPr = node.Descendant({"w:pPr", "w:sectPr"}); !sectPr.IsEmpty()) SectionProps.push_back(&sectPr);
+      if (const TXmlNode& sectPr = node.Descendant({"w:pPr", "w:sectPr"}); !sectPr.IsEmpty()) SectionProps.push_back(&sectPr);
     } else if ((node.Name == "w:sdt" || node.Name == "w:customXml" || node.Name == "w:ins" ||
                 node.Name == "w:smartTag") && depth < 16) {
       CollectSectionProps(node.Name == "w:sdt" ? node.ChildByName("w:sdtContent") : node, depth + 1);
@@ -30,19 +30,19 @@ void TDocxReadState::StartNextSection() {
   if (NextSectionProps < SectionProps.size()) ReadSectPr(*SectionProps[NextSectionProps++]);
 }
 
-void TDocxReadState::ReadSectPr(const TXml& sectPr) {
+void TDocxReadState::ReadSectPr(const TXmlNode& sectPr) {
   TSection& section = LastSection();
   TPageFormat& page = section.PageFormat;
   section.Footnotes = FootnoteProps;
   section.Endnotes = EndnoteProps;
   TSectColumns& columns = section.Columns;
   int filled = 0;
-  const auto number = [](const TXml& node, std::string_view name, int32_t fallback) {
+  const auto number = [](const TXmlNode& node, std::string_view name, int32_t fallback) {
     return DocxInt(node, name).value_or(fallback);
   };
   for (const auto& child : sectPr.Children) {
-    const TXml& node = *child;
-    switch (FindDocxElement(node.Name)) {
+    const TXmlNode& node = *child;
+    switch (DocxElementOf(node)) {
       case TDocxElement::Cols: {
         uint8_t equal = static_cast<uint8_t>(columns.EqualColumns);
         DocxBoolAttr(node, "w:equalWidth", equal);

@@ -10,11 +10,11 @@ namespace qlx {
 
 namespace {
 
-bool IsDocxOnValue(const String* value) { return value && (*value == u"1" || *value == u"true" || *value == u"on"); }
+bool IsDocxOnValue(const StringView* value) { return value && (*value == u"1" || *value == u"true" || *value == u"on"); }
 
 }  // namespace
 
-std::vector<std::unique_ptr<TPar>> TDocxReadState::ReadSideStory(const TXml& container, const TDocxPart* part) {
+std::vector<std::unique_ptr<TPar>> TDocxReadState::ReadSideStory(const TXmlNode& container, const TDocxPart* part) {
   std::vector<std::unique_ptr<TPar>> pars;
   // What the story interrupts: the paragraph, its formats, its open fields and drop cap.
   TPar* const savedPar = CurPar;
@@ -53,7 +53,7 @@ std::vector<std::unique_ptr<TPar>> TDocxReadState::ReadSideStory(const TXml& con
   return pars;
 }
 
-void TDocxReadState::ReadNoteReference(const TXml& reference, bool endnote) {
+void TDocxReadState::ReadNoteReference(const TXmlNode& reference, bool endnote) {
   if (InNote || InHeaderFooter || Side || Current != Main || SideStoryUnits > kMaxDocxSideStoryUnits) return;
   if (IsDocxOnValue(reference.FindAttribute("w:customMarkFollows"))) {
     SettlePendingNote();
@@ -68,12 +68,27 @@ void TDocxReadState::ReadNoteReference(const TXml& reference, bool endnote) {
 // automatic number when the paragraph ends without one.
 void TDocxReadState::SettlePendingNote() {
   if (!PendingNote) return;
-  const TXml& reference = *PendingNote;
+  const TXmlNode& reference = *PendingNote;
   PendingNote = nullptr;
   MakeNote(reference, PendingNoteIsEndnote, CurPar->Length > 0);
 }
 
-void TDocxReadState::MakeNote(const TXml& reference, bool endnote, bool customMark) {
+const TXmlNode& TDocxReadState::NoteById(bool endnote, StringView id) {
+  auto& index = NotesById[endnote ? 1 : 0];
+  if (!index) {
+    index.emplace();
+    if (const TDocxPart* part = endnote ? Endnotes : Footnotes) {
+      const std::string_view name = endnote ? "w:endnote" : "w:footnote";
+      for (const TXmlNode* note : part->Tree().Children)
+        if (note->Name == name)
+          if (const StringView* noteId = note->FindAttribute("w:id")) index->emplace(*noteId, note);
+    }
+  }
+  const auto found = index->find(id);
+  return found != index->end() ? *found->second : TXmlNode::Empty();
+}
+
+void TDocxReadState::MakeNote(const TXmlNode& reference, bool endnote, bool customMark) {
   auto mark = NewField(TRangeKind::NoteReference);
   TField* const markField = mark.get();
   const TObjHandle markHandle = Doc.AddRangeObject(std::move(mark));
@@ -91,8 +106,7 @@ void TDocxReadState::MakeNote(const TXml& reference, bool endnote, bool customMa
 
   const TDocxPart* part = endnote ? Endnotes : Footnotes;
   const String id = reference.Attribute("w:id").value_or(u"-");
-  const TXml& note = part ? part->Tree().ChildWithAttribute(endnote ? "w:endnote" : "w:footnote", "w:id", id)
-                          : TXml::Empty();
+  const TXmlNode& note = NoteById(endnote, id);
   auto container = NewField(TRangeKind::NoteContainer);
   container->NoteKind = endnote ? kEndnote : kFootnote;
   LinkNoteObjects(*container, *markField);
@@ -119,7 +133,7 @@ void TDocxReadState::MakeNote(const TXml& reference, bool endnote, bool customMa
                              .push_back(std::move(par));
 }
 
-void TDocxReadState::ReadHeaderFooter(const TXml& reference, bool footer) {
+void TDocxReadState::ReadHeaderFooter(const TXmlNode& reference, bool footer) {
   if (InNote || InHeaderFooter || Side || SideStoryUnits > kMaxDocxSideStoryUnits) return;
   const Bytes type = reference.AttributeBytes("w:type");
   THeaderFooterSlot slot = footer ? THeaderFooterSlot::Footer : THeaderFooterSlot::Header;

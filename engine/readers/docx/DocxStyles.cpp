@@ -39,7 +39,7 @@ String DocxLevelText(const String& format, int32_t level) {
   return units;
 }
 
-bool IsDocxOn(const String* value) { return value && (*value == u"1" || *value == u"true" || *value == u"on"); }
+bool IsDocxOn(const StringView* value) { return value && (*value == u"1" || *value == u"true" || *value == u"on"); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ TObjHandle TDocxReadState::FindList(int32_t numId) const {
   return kNoObject;
 }
 
-void TDocxReadState::ReadListLevel(TAutoList& list, const TXml& lvl) {
+void TDocxReadState::ReadListLevel(TAutoList& list, const TXmlNode& lvl) {
   const int32_t index = std::clamp(DocxInt(lvl, "w:ilvl").value_or(0), 0, kListLevelCount - 1);
   TListLevel& level = list.Levels[static_cast<size_t>(index)];
   level.Style = 0;
@@ -68,7 +68,7 @@ void TDocxReadState::ReadListLevel(TAutoList& list, const TXml& lvl) {
   level.Start = 1;
   for (const auto& child : lvl.Children) {
     const Bytes value = DocxVal(*child);
-    switch (FindDocxElement(child->Name)) {
+    switch (DocxElementOf(*child)) {
       case TDocxElement::Start: level.Start = std::clamp(DocxInt(*child, "w:val").value_or(1), 0, 32767); break;
       case TDocxElement::NumFmt:
         for (const TDocxListKeyword& entry : kDocxListFormats)
@@ -93,21 +93,21 @@ void TDocxReadState::ReadListLevel(TAutoList& list, const TXml& lvl) {
 void TDocxReadState::ReadNumbering() {
   if (!NumberingPart) return;
   ReadPictureBullets();
-  const TXml& root = NumberingPart->Tree();
+  const TXmlNode& root = NumberingPart->Tree();
   // The definitions by their id; a definition linked to a numbering style takes the levels of
   // the list that style names.
-  std::map<int32_t, const TXml*> abstracts;
+  std::map<int32_t, const TXmlNode*> abstracts;
   for (const auto& child : root.Children)
     if (child->Name == "w:abstractNum")
       if (auto id = DocxInt(*child, "w:abstractNumId"); id && *id >= 0 && *id < kMaxDocxListNumber)
-        abstracts.emplace(*id, child.get());
-  const auto levelsOf = [&](const TXml* abstract) {
+        abstracts.emplace(*id, child);
+  const auto levelsOf = [&](const TXmlNode* abstract) {
     const String link = DocxValW(abstract->ChildByName("w:numStyleLink"));
     if (link.empty() || !StylesPart) return abstract;
-    const TXml& style = StylesPart->Tree().ChildWithAttribute("w:style", "w:styleId", link);
+    const TXmlNode& style = StylesPart->Tree().ChildWithAttribute("w:style", "w:styleId", link);
     const auto numId = DocxInt(style.Descendant({"w:pPr", "w:numPr", "w:numId"}), "w:val");
     if (!numId) return abstract;
-    const TXml& num = root.ChildWithAttribute("w:num", "w:numId", platform::Utf8ToUtf16(std::to_string(*numId)));
+    const TXmlNode& num = root.ChildWithAttribute("w:num", "w:numId", platform::Utf8ToUtf16(std::to_string(*numId)));
     const auto target = abstracts.find(DocxInt(num.ChildByName("w:abstractNumId"), "w:val").value_or(-1));
     return target == abstracts.end() ? abstract : target->second;
   };
@@ -148,7 +148,7 @@ void TDocxReadState::ReadNumbering() {
         if (!ilvl || *ilvl < 0 || *ilvl >= kListLevelCount) continue;
         if (const auto start = DocxInt(o->ChildByName("w:startOverride"), "w:val"))
           list.Levels[static_cast<size_t>(*ilvl)].Start = std::clamp(*start, 0, 32767);
-        if (const TXml& lvl = o->ChildByName("w:lvl"); !lvl.IsEmpty()) ReadListLevel(list, lvl);
+        if (const TXmlNode& lvl = o->ChildByName("w:lvl"); !lvl.IsEmpty()) ReadListLevel(list, lvl);
       }
     });
     if (handle != kNoObject && std::find(DocLists.begin(), DocLists.end(), handle) == DocLists.end()) DocLists.push_back(handle);
@@ -160,28 +160,28 @@ void TDocxReadState::ReadStyles() {
   // What a package leaves unsaid: ten-point text, and widows and orphans kept from pages.
   C.CharFmt[TCharProp::Size] = 20;
   SetParFormatField(C.ParFmt, TParProp::WidowControl, 1);
-  const TXml& root = StylesPart ? StylesPart->Tree() : TXml::Empty();
-  const TXml& defaults = root.ChildByName("w:docDefaults");
-  const TXml& defaultPar = defaults.Descendant({"w:pPrDefault", "w:pPr"});
-  const TXml& defaultRun = defaults.Descendant({"w:rPrDefault", "w:rPr"});
+  const TXmlNode& root = StylesPart ? StylesPart->Tree() : TXmlNode::Empty();
+  const TXmlNode& defaults = root.ChildByName("w:docDefaults");
+  const TXmlNode& defaultPar = defaults.Descendant({"w:pPrDefault", "w:pPr"});
+  const TXmlNode& defaultRun = defaults.Descendant({"w:rPrDefault", "w:rPr"});
   ReadParProps(C.ParFmt, defaultPar, false);
   ReadRunProps(C.CharFmt, defaultRun);
   if (const auto language = ParseXmlInteger(defaults.ChildByName("qlx:defLang").Text); language && *language > 0)
     Doc.DefaultLanguage = *language;
 
   // The default paragraph style comes first; the others keep the package's order.
-  std::vector<const TXml*> ordered;
-  const TXml* defaultStyle = nullptr;
+  std::vector<const TXmlNode*> ordered;
+  const TXmlNode* defaultStyle = nullptr;
   std::set<String> ids;
   for (const auto& child : root.Children) {
     if (child->Name != "w:style" || ordered.size() >= kMaxDocxStyles) continue;
     const Bytes type = child->AttributeBytes("w:type");
-    const String* id = child->FindAttribute("w:styleId");
-    if (!id || id->empty() || !ids.insert(*id).second) continue;
+    const StringView* id = child->FindAttribute("w:styleId");
+    if (!id || id->empty() || !ids.insert(String(*id)).second) continue;
     if (!type.empty() && type != "paragraph" && type != "character" && type != "numbering") continue;
     if ((type.empty() || type == "paragraph") && !defaultStyle && IsDocxOn(child->FindAttribute("w:default")))
-      defaultStyle = child.get();
-    ordered.push_back(child.get());
+      defaultStyle = child;
+    ordered.push_back(child);
   }
   if (defaultStyle) {
     ordered.erase(std::find(ordered.begin(), ordered.end(), defaultStyle));
@@ -189,13 +189,13 @@ void TDocxReadState::ReadStyles() {
   }
   ReadingStyle = true;
   std::vector<bool> chainTops;
-  for (const TXml* node : ordered) {
+  for (const TXmlNode* node : ordered) {
     const Bytes type = node->AttributeBytes("w:type");
     const bool character = type == "character";
     TStyleList& list = character ? *C.ImportStyles : type == "numbering" ? NumberingStyles : Doc.Styles;
     auto style = std::make_unique<TStyle>(&list);
     style->ReaderId = node->Attribute("w:styleId").value_or(String());
-    const TXml& name = node->ChildByName("w:name");
+    const TXmlNode& name = node->ChildByName("w:name");
     style->Name = name.IsEmpty() ? style->ReaderId : DocxValW(name);
     style->DisplayName = style->Name;
     style->ReaderBasedOnName = DocxValW(node->ChildByName("w:basedOn"));
@@ -209,7 +209,7 @@ void TDocxReadState::ReadStyles() {
     if (GetParFormatField(style->ParFormat, TParProp::List) == kUndefined32) SetParFormatField(style->ParFormat, TParProp::List, 0);
     if (&list == &Doc.Styles) {
       // A style at the top of a chain states the document defaults as its own.
-      const TXml& base = root.ChildWithAttribute("w:style", "w:styleId", style->ReaderBasedOnName);
+      const TXmlNode& base = root.ChildWithAttribute("w:style", "w:styleId", style->ReaderBasedOnName);
       const Bytes baseType = base.AttributeBytes("w:type");
       chainTops.push_back(base.IsEmpty() || style->ReaderBasedOnName.empty() ||
                           !(baseType.empty() || baseType == "paragraph"));

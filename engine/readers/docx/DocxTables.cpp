@@ -21,25 +21,25 @@ constexpr std::string_view kDocxConditionalFormats[] = {"firstRow",  "lastRow", 
 // columns, those under the heading and total rows, and the corner cells go over all.
 constexpr size_t kDocxConditionalOrder[] = {4, 5, 6, 7, 2, 3, 0, 1, 8, 9, 10, 11};
 
-bool IsDocxOnAttr(const TXml& node, std::string_view name) {
-  const String* value = node.FindAttribute(name);
+bool IsDocxOnAttr(const TXmlNode& node, std::string_view name) {
+  const StringView* value = node.FindAttribute(name);
   return value && (*value == u"1" || *value == u"true" || *value == u"on");
 }
 
 // Rows of a table and cells of a row, also those inside content controls.
-std::vector<const TXml*> DocxTableChildren(const TXml& parent, std::string_view name) {
-  std::vector<const TXml*> items;
+std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, std::string_view name) {
+  std::vector<const TXmlNode*> items;
   for (const auto& child : parent.Children) {
-    if (child->Name == name) items.push_back(child.get());
+    if (child->Name == name) items.push_back(child);
     else if (child->Name == "w:sdt")
       for (const auto& inner : child->ChildByName("w:sdtContent").Children)
-        if (inner->Name == name) items.push_back(inner.get());
+        if (inner->Name == name) items.push_back(inner);
   }
   return items;
 }
 
 // A border of a table or cell, as the table model keeps it.
-void ReadDocxTableBorder(const TXml& border, TBorder& out) {
+void ReadDocxTableBorder(const TXmlNode& border, TBorder& out) {
   static constexpr std::pair<std::string_view, int32_t> kStyles[] = {
       {"single", 1}, {"thick", 2}, {"double", 3}, {"dotted", 6}, {"dashed", 7}, {"triple", 10}, {"wave", 20}};
   const Bytes kind = DocxVal(border);
@@ -56,7 +56,7 @@ int32_t ClampDocxTableTwips(int64_t value) { return static_cast<int32_t>(std::cl
 
 }  // namespace
 
-std::string TDocxReadState::MergeCnfStyle(std::string inForce, const TXml& props) const {
+std::string TDocxReadState::MergeCnfStyle(std::string inForce, const TXmlNode& props) const {
   const Bytes value = DocxVal(props.ChildByName("w:cnfStyle"));
   if (inForce.empty()) return value;
   for (size_t i = 0; i < std::min(inForce.size(), value.size()); ++i)
@@ -65,24 +65,24 @@ std::string TDocxReadState::MergeCnfStyle(std::string inForce, const TXml& props
 }
 
 // The default table style, then the named style's based-on chain from its top, then the style.
-std::vector<const TXml*> TDocxReadState::TableStyleChain(const TXml& tblPr) {
-  std::vector<const TXml*> chain;
+std::vector<const TXmlNode*> TDocxReadState::TableStyleChain(const TXmlNode& tblPr) {
+  std::vector<const TXmlNode*> chain;
   if (!StylesPart) return chain;
-  const TXml& root = StylesPart->Tree();
+  const TXmlNode& root = StylesPart->Tree();
   if (!DefaultTableStyle) {
     DefaultTableStyle = nullptr;
     for (const auto& child : root.Children)
       if (child->Name == "w:style" && child->AttributeBytes("w:type") == "table" && IsDocxOnAttr(*child, "w:default")) {
-        DefaultTableStyle = child.get();
+        DefaultTableStyle = child;
         break;
       }
   }
   if (*DefaultTableStyle) chain.push_back(*DefaultTableStyle);
-  std::vector<const TXml*> named;
+  std::vector<const TXmlNode*> named;
   String id = DocxValW(tblPr.ChildByName("w:tblStyle"));
   // A chain that comes back to a style already met ends there.
   while (!id.empty() && named.size() < 32) {
-    const TXml& style = root.ChildWithAttribute("w:style", "w:styleId", id);
+    const TXmlNode& style = root.ChildWithAttribute("w:style", "w:styleId", id);
     if (style.IsEmpty() || std::find(named.begin(), named.end(), &style) != named.end()) break;
     named.push_back(&style);
     id = DocxValW(style.ChildByName("w:basedOn"));
@@ -94,18 +94,18 @@ std::vector<const TXml*> TDocxReadState::TableStyleChain(const TXml& tblPr) {
 
 void TDocxReadState::GatherConditionalNodes() {
   for (auto& nodes : ConditionalNodes) nodes.clear();
-  for (const TXml* style : TableStyleNodes)
+  for (const TXmlNode* style : TableStyleNodes)
     for (const auto& child : style->Children) {
       if (child->Name != "w:tblStylePr") continue;
       const Bytes type = child->AttributeBytes("w:type");
       for (size_t kind = 0; kind < std::size(kDocxConditionalFormats); ++kind)
         if (type == kDocxConditionalFormats[kind] && ConditionalNodes[kind].size() < kMaxDocxPropertyElements)
-          ConditionalNodes[kind].push_back(child.get());
+          ConditionalNodes[kind].push_back(child);
     }
 }
 
-std::vector<const TXml*> TDocxReadState::StyleSources(const std::string& cnf) const {
-  std::vector<const TXml*> sources = TableStyleNodes;
+std::vector<const TXmlNode*> TDocxReadState::StyleSources(const std::string& cnf) const {
+  std::vector<const TXmlNode*> sources = TableStyleNodes;
   for (const size_t kind : kDocxConditionalOrder)
     if (kind < cnf.size() && cnf[kind] == '1')
       sources.insert(sources.end(), ConditionalNodes[kind].begin(), ConditionalNodes[kind].end());
@@ -113,13 +113,13 @@ std::vector<const TXml*> TDocxReadState::StyleSources(const std::string& cnf) co
 }
 
 // The cell margins, width and shading of a table's properties.
-void TDocxReadState::ReadTableRowWords(const TXml& props, TTableRowFormat& row) {
+void TDocxReadState::ReadTableRowWords(const TXmlNode& props, TTableRowFormat& row) {
   static constexpr std::pair<std::string_view, size_t> kMargins[] = {
       {"w:left", 0}, {"w:top", 1}, {"w:right", 2}, {"w:bottom", 3}};
-  const TXml& margins = props.ChildByName("w:tblCellMar");
+  const TXmlNode& margins = props.ChildByName("w:tblCellMar");
   for (const auto& [side, index] : kMargins)
     if (const auto w = DocxInt(margins.ChildByName(side), "w:w")) row.DefaultMargins[index] = std::clamp(*w, 0, 31680);
-  const TXml& width = props.ChildByName("w:tblW");
+  const TXmlNode& width = props.ChildByName("w:tblW");
   if (width.AttributeBytes("w:type") == "pct") {
     if (const auto w = DocxInt(width, "w:w"); w && *w > 0) row.PreferredWidth = std::clamp(*w, 0, 5000);
   } else if (!width.IsEmpty()) {
@@ -131,17 +131,17 @@ void TDocxReadState::ReadTableRowWords(const TXml& props, TTableRowFormat& row) 
 
 // A table inside a cell keeps its text as paragraphs of the outer cell, however deep it is
 // nested.
-void TDocxReadState::FlattenTable(const TXml& tbl) {
-  for (const TXml* row : DocxTableChildren(tbl, "w:tr"))
-    for (const TXml* cell : DocxTableChildren(*row, "w:tc")) {
-      const TXml* savedLast = CellLastParagraph;
+void TDocxReadState::FlattenTable(const TXmlNode& tbl) {
+  for (const TXmlNode* row : DocxTableChildren(tbl, "w:tr"))
+    for (const TXmlNode* cell : DocxTableChildren(*row, "w:tc")) {
+      const TXmlNode* savedLast = CellLastParagraph;
       CellLastParagraph = nullptr;
       ReadChildren(*cell);
       CellLastParagraph = savedLast;
     }
 }
 
-void TDocxReadState::ReadTable(const TXml& tbl) {
+void TDocxReadState::ReadTable(const TXmlNode& tbl) {
   if (TableDepth > 0 || InParagraph || Side) {
     FlattenTable(tbl);
     return;
@@ -152,10 +152,10 @@ void TDocxReadState::ReadTable(const TXml& tbl) {
   for (const auto& col : tbl.ChildByName("w:tblGrid").Children)
     if (col->Name == "w:gridCol" && Grid.size() < kMaxDocxGridColumns)
       Grid.push_back(std::clamp(DocxInt(*col, "w:w").value_or(0), 0, 31680));
-  const TXml& tblPr = tbl.ChildByName("w:tblPr");
+  const TXmlNode& tblPr = tbl.ChildByName("w:tblPr");
   TableStyleNodes = TableStyleChain(tblPr);
   GatherConditionalNodes();
-  const std::vector<const TXml*> rows = DocxTableChildren(tbl, "w:tr");
+  const std::vector<const TXmlNode*> rows = DocxTableChildren(tbl, "w:tr");
   for (size_t r = 0; r < rows.size(); ++r) ReadTableRow(*rows[r], tblPr, r, rows.size());
   TableStyleNodes.clear();
   GatherConditionalNodes();
@@ -164,17 +164,17 @@ void TDocxReadState::ReadTable(const TXml& tbl) {
   --TableDepth;
 }
 
-void TDocxReadState::ReadCellContent(const TXml& tc) {
+void TDocxReadState::ReadCellContent(const TXmlNode& tc) {
   // The cell's last paragraph ends it; a cell that ends otherwise gets an empty paragraph.
-  const TXml* last = nullptr;
+  const TXmlNode* last = nullptr;
   for (const auto& child : tc.Children)
-    if (child->Name == "w:p") last = child.get();
+    if (child->Name == "w:p") last = child;
     else if (child->Name == "w:tbl") last = nullptr;
-  const TXml* savedLast = CellLastParagraph;
+  const TXmlNode* savedLast = CellLastParagraph;
   CellLastParagraph = last;
   ReadChildren(tc);
   if (!last) {
-    TXml empty;
+    TXmlNode empty;
     empty.Name = "w:p";
     CellLastParagraph = &empty;
     ReadParagraph(empty);
@@ -182,10 +182,10 @@ void TDocxReadState::ReadCellContent(const TXml& tc) {
   CellLastParagraph = savedLast;
 }
 
-void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowIndex, size_t rowCount) {
-  const std::vector<const TXml*> cells = DocxTableChildren(tr, "w:tc");
+void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, size_t rowIndex, size_t rowCount) {
+  const std::vector<const TXmlNode*> cells = DocxTableChildren(tr, "w:tc");
   if (cells.empty()) return;
-  const TXml& trPr = tr.ChildByName("w:trPr");
+  const TXmlNode& trPr = tr.ChildByName("w:trPr");
   auto row = std::make_unique<TTableRow>();
   TTableRowFormat& format = row->Format;
   for (TBorder& border : format.Borders) border.Color = static_cast<int32_t>(kColorAuto);
@@ -195,10 +195,10 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
   format.DefaultMargins[0] = format.DefaultMargins[2] = 108;
   const int32_t left = ClampDocxTableTwips(DocxInt(tblPr.ChildByName("w:tblInd"), "w:w").value_or(0));
   format.LeftEdge = left;
-  const TXml& rowProps = tr.ChildByName("w:tblPrEx");
+  const TXmlNode& rowProps = tr.ChildByName("w:tblPrEx");
   Bytes jc = DocxVal(rowProps.ChildByName("w:jc"));
   if (jc.empty()) jc = DocxVal(tblPr.ChildByName("w:jc"));
-  for (const TXml* style : TableStyleNodes) ReadTableRowWords(style->ChildByName("w:tblPr"), format);
+  for (const TXmlNode* style : TableStyleNodes) ReadTableRowWords(style->ChildByName("w:tblPr"), format);
   ReadTableRowWords(tblPr, format);
   ReadTableRowWords(rowProps, format);
   if (jc == "center") format.Alignment = 1;
@@ -207,12 +207,12 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
     const int32_t h = std::clamp(*height, 0, 31680);
     format.Height = trPr.ChildByName("w:trHeight").AttributeBytes("w:hRule") == "exact" ? -h : h;
   }
-  if (const TXml& header = trPr.ChildByName("w:tblHeader"); !header.IsEmpty() && DocxToggle(header, false))
+  if (const TXmlNode& header = trPr.ChildByName("w:tblHeader"); !header.IsEmpty() && DocxToggle(header, false))
     format.HeaderRow = 1;
-  if (const TXml& keep = trPr.ChildByName("w:cantSplit"); !keep.IsEmpty() && DocxToggle(keep, false))
+  if (const TXmlNode& keep = trPr.ChildByName("w:cantSplit"); !keep.IsEmpty() && DocxToggle(keep, false))
     format.CannotSplit = 1;
 
-  const TXml* tableBorders = &tblPr.ChildByName("w:tblBorders");
+  const TXmlNode* tableBorders = &tblPr.ChildByName("w:tblBorders");
   for (auto it = TableStyleNodes.rbegin(); it != TableStyleNodes.rend() && tableBorders->IsEmpty(); ++it)
     tableBorders = &(*it)->Descendant({"w:tblPr", "w:tblBorders"});
 
@@ -223,16 +223,16 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
   const std::string rowCnf = MergeCnfStyle(std::string(), trPr);
   std::vector<std::string> cellCnfs;
   for (size_t c = 0; c < used; ++c) {
-    const TXml& tcPr = cells[c]->ChildByName("w:tcPr");
+    const TXmlNode& tcPr = cells[c]->ChildByName("w:tcPr");
     cellCnfs.push_back(MergeCnfStyle(rowCnf, tcPr));
     // The cell's own properties, over the conditional formats it selects, over the styles.
-    std::vector<const TXml*> cellProps;
-    for (const TXml* source : StyleSources(cellCnfs.back())) cellProps.push_back(&source->ChildByName("w:tcPr"));
+    std::vector<const TXmlNode*> cellProps;
+    for (const TXmlNode* source : StyleSources(cellCnfs.back())) cellProps.push_back(&source->ChildByName("w:tcPr"));
     cellProps.push_back(&tcPr);
-    const auto lastOf = [&](std::string_view name) -> const TXml& {
+    const auto lastOf = [&](std::string_view name) -> const TXmlNode& {
       for (auto it = cellProps.rbegin(); it != cellProps.rend(); ++it)
-        if (const TXml& found = (*it)->ChildByName(name); !found.IsEmpty()) return found;
-      return TXml::Empty();
+        if (const TXmlNode& found = (*it)->ChildByName(name); !found.IsEmpty()) return found;
+      return TXmlNode::Empty();
     };
     TTableCell& cell = format.Cell(static_cast<int32_t>(c));
     cell = TTableCell();
@@ -240,7 +240,7 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
     cell.Shading = kColorAuto;
     cell.PatternColor = static_cast<uint32_t>(kUndefined32);
     cell.ShadingPercent = -1;
-    const TXml& vMerge = tcPr.ChildByName("w:vMerge");
+    const TXmlNode& vMerge = tcPr.ChildByName("w:vMerge");
     if (!vMerge.IsEmpty()) {
       cell.Merged = 1;
       if (DocxVal(vMerge) == "restart") cell.MergeKind = 1;
@@ -248,12 +248,16 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
     const Bytes valign = DocxVal(lastOf("w:vAlign"));
     if (valign == "center") cell.VerticalAlign = 1;
     else if (valign == "bottom") cell.VerticalAlign = 2;
+    // The borders of each source, looked up once for the four sides.
+    std::vector<const TXmlNode*> cellBorders;
+    cellBorders.reserve(cellProps.size());
+    for (const TXmlNode* source : cellProps) cellBorders.push_back(&source->ChildByName("w:tcBorders"));
     const auto side = [&](TCellSide target, std::initializer_list<std::string_view> own, std::string_view outer,
                           std::string_view inner, bool atEdge) {
-      const TXml* border = &TXml::Empty();
-      for (auto it = cellProps.rbegin(); it != cellProps.rend() && border->IsEmpty(); ++it)
+      const TXmlNode* border = &TXmlNode::Empty();
+      for (auto it = cellBorders.rbegin(); it != cellBorders.rend() && border->IsEmpty(); ++it)
         for (std::string_view name : own)
-          if (border->IsEmpty()) border = &(*it)->ChildByName("w:tcBorders").ChildByName(name);
+          if (border->IsEmpty()) border = &(*it)->ChildByName(name);
       if (border->IsEmpty()) border = &tableBorders->ChildByName(atEdge ? outer : inner);
       if (border->IsEmpty() && atEdge && outer == "w:left") border = &tableBorders->ChildByName("w:start");
       if (border->IsEmpty() && atEdge && outer == "w:right") border = &tableBorders->ChildByName("w:end");
@@ -270,8 +274,9 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
       cell.Shading = static_cast<uint32_t>(fill);
     static constexpr std::pair<std::string_view, size_t> kPads[] = {
         {"w:left", 0}, {"w:top", 1}, {"w:right", 2}, {"w:bottom", 3}};
+    const TXmlNode& cellMargins = tcPr.ChildByName("w:tcMar");
     for (const auto& [name, index] : kPads)
-      if (const auto w = DocxInt(tcPr.ChildByName("w:tcMar").ChildByName(name), "w:w"))
+      if (const auto w = DocxInt(cellMargins.ChildByName(name), "w:w"))
         cell.Margins[index] = std::clamp(*w, 0, 31680);
     if (!tcPr.ChildByName("qlx:tcRelativeWidth").IsEmpty()) cell.RelativeWidth = 1;
     const int32_t span = std::clamp(DocxInt(tcPr.ChildByName("w:gridSpan"), "w:val").value_or(1), 1, 1000);
@@ -296,10 +301,10 @@ void TDocxReadState::ReadTableRow(const TXml& tr, const TXml& tblPr, size_t rowI
     const size_t firstPar = static_cast<size_t>(Doc.MainParagraphCount());
     if (c + 1 == used && cells.size() > used) {
       // Cells past the most a row holds keep their text in the row's last cell.
-      const TXml* savedLast = CellLastParagraph;
+      const TXmlNode* savedLast = CellLastParagraph;
       CellLastParagraph = nullptr;
       for (size_t extra = c; extra < cells.size(); ++extra) ReadChildren(*cells[extra]);
-      TXml empty;
+      TXmlNode empty;
       empty.Name = "w:p";
       CellLastParagraph = &empty;
       ReadParagraph(empty);

@@ -94,7 +94,7 @@ String OdtKeyword(uint8_t type) { return platform::Utf8ToUtf16(FieldTypeKeyword(
 constexpr std::u16string_view kOdtNumberSwitchNames[] = {u"Arabic", u"alphabetic", u"ALPHABETIC", u"roman", u"ROMAN"};
 
 // Whether an element of this kind may start content of the main text after a section.
-bool OdtStartsMainContent(TOdtElement e, const TXml& child) {
+bool OdtStartsMainContent(TOdtElement e, const TXmlNode& child) {
   switch (e) {
     case TOdtElement::P:
     case TOdtElement::H:
@@ -213,12 +213,14 @@ void TOdtReader::AppendText(StringView text) {
 
 // --- the element handler ---
 
-void TOdtReader::ReadBody(const TXml& container) {
+uint16_t ClassifyOdtName(std::string_view name) { return static_cast<uint16_t>(OdtElementOf(name)); }
+
+void TOdtReader::ReadBody(const TXmlNode& container) {
   for (const auto& child : container.Children) ReadChild(*child);
 }
 
-void TOdtReader::ReadChild(const TXml& child) {
-  const TOdtElement e = OdtElementOf(child.Name);
+void TOdtReader::ReadChild(const TXmlNode& child) {
+  const TOdtElement e = static_cast<TOdtElement>(child.Kind);
   if (Mode == TOdtMode::Main && !Side && !InSection && OdtStartsMainContent(e, child)) SettlePendingSectionEnd();
   switch (e) {
     case TOdtElement::Text: AppendText(child.Text); break;
@@ -242,7 +244,7 @@ void TOdtReader::ReadChild(const TXml& child) {
       break;
     }
     case TOdtElement::Note: {
-      const String* noteClass = child.FindAttribute("text:note-class");
+      const StringView* noteClass = child.FindAttribute("text:note-class");
       if (noteClass) ReadNote(child, *noteClass == u"footnote" ? TOdtMode::Footnote : TOdtMode::Endnote);
       break;
     }
@@ -284,7 +286,7 @@ void TOdtReader::ReadChild(const TXml& child) {
     case TOdtElement::DcCreator: Doc.LastSavedBy = child.Text; break;
     case TOdtElement::MetaInitialCreator: Doc.Author = child.Text; break;
     case TOdtElement::MetaKeyword:
-      Doc.Keywords = Doc.Keywords.empty() ? child.Text : Doc.Keywords + u", " + child.Text;
+      Doc.Keywords = Doc.Keywords.empty() ? String(child.Text) : Doc.Keywords + u", " + String(child.Text);
       break;
     case TOdtElement::DcDate:
       if (const auto when = OdtDateTime(child.Text)) Doc.ModificationTime = *when;
@@ -305,9 +307,9 @@ void TOdtReader::ReadChild(const TXml& child) {
   }
 }
 
-void TOdtReader::ReadSpaces(const TXml& element) {
+void TOdtReader::ReadSpaces(const TXmlNode& element) {
   int32_t count = 1;
-  if (const String* c = element.FindAttribute("text:c")) {
+  if (const StringView* c = element.FindAttribute("text:c")) {
     const std::optional<int32_t> n = ParseXmlInteger(*c);
     if (!n || *n < 1 || *n > 65535) return;
     count = *n;
@@ -329,7 +331,7 @@ void TOdtReader::ReadLineBreak() {
 
 // --- paragraphs ---
 
-void TOdtReader::ReadParagraph(const TXml& element) {
+void TOdtReader::ReadParagraph(const TXmlNode& element) {
   if (InsidePar) {
     Deferred.push_back(&element);
     FirstParOfItem = false;
@@ -338,7 +340,7 @@ void TOdtReader::ReadParagraph(const TXml& element) {
   MakeParFormatUndefined(CurPar->Format);
   const bool heading = element.Name == "text:h";
   int32_t level = heading ? 0 : 9;
-  if (const String* outline = element.FindAttribute("text:outline-level")) {
+  if (const StringView* outline = element.FindAttribute("text:outline-level")) {
     const std::optional<int32_t> n = ParseXmlInteger(*outline);
     level = n ? std::clamp(*n - 1, 0, 9) : 9;
   }
@@ -377,7 +379,7 @@ void TOdtReader::ReadDeferred() {
   ListDepth = -1;
   ProcessingDeferred = true;
   for (size_t i = 0; i < Deferred.size(); ++i) {
-    const TXml& element = *Deferred[i];
+    const TXmlNode& element = *Deferred[i];
     if (element.Name == "text:list") ReadListElement(element);
     else ReadParagraph(element);
   }
@@ -453,7 +455,7 @@ void TOdtReader::ApplyPendingMasterPage(const TStyle* style) {
 
 // --- lists ---
 
-void TOdtReader::ReadListElement(const TXml& element) {
+void TOdtReader::ReadListElement(const TXmlNode& element) {
   if (InsidePar) {
     Deferred.push_back(&element);
     return;
@@ -465,7 +467,7 @@ void TOdtReader::ReadListElement(const TXml& element) {
   CurList = saved;
 }
 
-void TOdtReader::ReadListItem(const TXml& element) {
+void TOdtReader::ReadListItem(const TXmlNode& element) {
   if (CurList != kNoObject && ListDepth >= 0 && ListDepth <= 8) {
     FirstParOfItem = true;
     ReadBody(element);
@@ -477,7 +479,7 @@ void TOdtReader::ReadListItem(const TXml& element) {
 
 // --- spans and links ---
 
-void TOdtReader::ReadSpan(const TXml& element) {
+void TOdtReader::ReadSpan(const TXmlNode& element) {
   const String name = element.Attribute("text:style-name").value_or(String());
   const TStyle* style = AutoTextStyles.At(FindStyle(AutoTextStyles, true, name));
   if (!style) style = C.ImportStyles->At(FindStyle(*C.ImportStyles, false, name));
@@ -499,15 +501,15 @@ void TOdtReader::ReadSpan(const TXml& element) {
   EmitRunFormat();
 }
 
-void TOdtReader::ReadHyperlink(const TXml& element) {
-  const String* href = element.FindAttribute("xlink:href");
+void TOdtReader::ReadHyperlink(const TXmlNode& element) {
+  const StringView* href = element.FindAttribute("xlink:href");
   if (!href) {
     ReadBody(element);
     return;
   }
   const size_t hash = href->find(u'#');
-  const String target = href->substr(0, hash);
-  const String bookmark = hash == String::npos ? String() : href->substr(hash + 1);
+  const String target(href->substr(0, hash));
+  const String bookmark = hash == String::npos ? String() : String(href->substr(hash + 1));
   auto field = NewFieldOfType(TFieldType::Hyperlink);
   field->Code = BuildHyperlinkFieldCode(target, bookmark, u"");
   const TObjHandle handle = Doc.AddRangeObject(std::move(field));
@@ -531,8 +533,8 @@ void TOdtReader::ReadHyperlink(const TXml& element) {
 
 // --- bookmarks ---
 
-void TOdtReader::ReadBookmark(const TXml& element, bool start, bool end) {
-  const String* name = element.FindAttribute("text:name");
+void TOdtReader::ReadBookmark(const TXmlNode& element, bool start, bool end) {
+  const StringView* name = element.FindAttribute("text:name");
   if (!name) return;
   if (start) {
     if (Mode == TOdtMode::HeaderFooter) return;
@@ -565,7 +567,7 @@ TObjHandle TOdtReader::StartField(uint8_t type, StringView code) {
   return handle;
 }
 
-void TOdtReader::ReadFieldResult(const TXml& element, TObjHandle field) {
+void TOdtReader::ReadFieldResult(const TXmlNode& element, TObjHandle field) {
   const TPar* before = CurPar;
   const int32_t length = CurPar->Length;
   ReadBody(element);
@@ -576,26 +578,26 @@ void TOdtReader::ReadFieldResult(const TXml& element, TObjHandle field) {
   target->AppendTag(TTagKind::RangeEnd, field);
 }
 
-void TOdtReader::ReadPlainField(const TXml& element, uint8_t type) {
+void TOdtReader::ReadPlainField(const TXmlNode& element, uint8_t type) {
   ReadFieldResult(element, StartField(type, OdtKeyword(type)));
 }
 
-void TOdtReader::ReadNumberedField(const TXml& element, uint8_t type) {
+void TOdtReader::ReadNumberedField(const TXmlNode& element, uint8_t type) {
   String code = OdtKeyword(type);
-  if (const String* format = element.FindAttribute("style:num-format"))
+  if (const StringView* format = element.FindAttribute("style:num-format"))
     code += u" \\* " + String(kOdtNumberSwitchNames[static_cast<size_t>(OdtNumFormat(*format))]);
   ReadFieldResult(element, StartField(type, code));
 }
 
-void TOdtReader::ReadDateField(const TXml& element, uint8_t type) {
+void TOdtReader::ReadDateField(const TXmlNode& element, uint8_t type) {
   String code = OdtKeyword(type);
-  if (const String* dataStyle = element.FindAttribute("style:data-style-name"))
+  if (const StringView* dataStyle = element.FindAttribute("style:data-style-name"))
     code += u" \\@ \"" + BuildDateFormat(*dataStyle) + u"\"";
   ReadFieldResult(element, StartField(type, code));
 }
 
 String TOdtReader::BuildDateFormat(StringView name) const {
-  const TXml* style = &Content.ChildByName("office:automatic-styles").ChildWithAttribute("number:date-style", "style:name", name);
+  const TXmlNode* style = &Content.ChildByName("office:automatic-styles").ChildWithAttribute("number:date-style", "style:name", name);
   if (style->IsEmpty())
     style = &StylesRoot.ChildByName("office:automatic-styles").ChildWithAttribute("number:date-style", "style:name", name);
   const bool twelveHours = !style->ChildByName("number:am-pm").IsEmpty();
@@ -618,8 +620,8 @@ String TOdtReader::BuildDateFormat(StringView name) const {
   return picture;
 }
 
-void TOdtReader::ReadToc(const TXml& element) {
-  if (const String* limit = element.ChildByName("text:table-of-content-source").FindAttribute("text:outline-level")) {
+void TOdtReader::ReadToc(const TXmlNode& element) {
+  if (const StringView* limit = element.ChildByName("text:table-of-content-source").FindAttribute("text:outline-level")) {
     const std::optional<int32_t> n = ParseXmlInteger(*limit);
     TocOutlineLimit = n ? std::clamp(*n, 0, 9) : 9;
   }
@@ -632,7 +634,7 @@ void TOdtReader::ReadToc(const TXml& element) {
 
 // --- notes ---
 
-void TOdtReader::ReadNoteCitation(const TXml& note, bool automatic) {
+void TOdtReader::ReadNoteCitation(const TXmlNode& note, bool automatic) {
   const bool raise = EmittedFmt[TCharProp::Script] != 1;
   if (raise) CurPar->AppendTag(static_cast<uint8_t>(TCharProp::Script), 1);
   if (automatic) {
@@ -645,7 +647,7 @@ void TOdtReader::ReadNoteCitation(const TXml& note, bool automatic) {
   if (raise) CurPar->AppendTag(static_cast<uint8_t>(TCharProp::Script), EmittedFmt[TCharProp::Script]);
 }
 
-void TOdtReader::ReadNote(const TXml& element, TOdtMode kind) {
+void TOdtReader::ReadNote(const TXmlNode& element, TOdtMode kind) {
   if (Mode != TOdtMode::Main || Side) return;  // a note inside a note or a header disappears
   const bool savedInside = InsidePar;
   InsidePar = false;
@@ -719,7 +721,7 @@ void TOdtReader::ReadNote(const TXml& element, TOdtMode kind) {
 
 // --- sections, tables and frames ---
 
-void TOdtReader::ReadSection(const TXml& element) {
+void TOdtReader::ReadSection(const TXmlNode& element) {
   if (Mode != TOdtMode::Main || Side || InSection) {
     ReadBody(element);
     return;
@@ -743,20 +745,34 @@ void TOdtReader::ReadSection(const TXml& element) {
   auto after = std::make_unique<TSection>(&Doc);
   after->Assign(LastSection());
   after->Columns.BreakKind = SectionBreak::Continuous;
-  if (const String* styleName = element.FindAttribute("text:style-name")) {
-    const TXml& style = Content.ChildByName("office:automatic-styles").ChildWithAttribute("style:style", "style:name", *styleName);
-    const TXml& properties = style.ChildByName("style:section-properties");
+  if (const StringView* styleName = element.FindAttribute("text:style-name")) {
+    const TXmlNode& style = ContentAutomaticStyle(*styleName);
+    const TXmlNode& properties = style.ChildByName("style:section-properties");
     if (!properties.IsEmpty()) ReadColumns(properties, LastSection());
   }
   PendingSectionEnd.Par = PreviousPar();
   PendingSectionEnd.Copy = std::move(after);
 }
 
-void TOdtReader::ReadTablePart(const TXml& element) {
+const TXmlNode& TOdtReader::ContentAutomaticStyle(StringView name) {
+  if (!ContentAutomaticStylesIndexed) {
+    ContentAutomaticStylesIndexed = true;
+    for (const TXmlNode* style : Content.ChildByName("office:automatic-styles").Children) {
+      if (style->Name != "style:style") continue;
+      // The first of a name wins, as a search from the start finds it.
+      if (const StringView* styleName = style->FindAttribute("style:name"))
+        ContentAutomaticStyles.try_emplace(*styleName, style);
+    }
+  }
+  const auto found = ContentAutomaticStyles.find(name);
+  return found == ContentAutomaticStyles.end() ? TXmlNode::Empty() : *found->second;
+}
+
+void TOdtReader::ReadTablePart(const TXmlNode& element) {
   if (Mode == TOdtMode::Main && !Side) {
-    if (const String* styleName = element.FindAttribute("table:style-name")) {
-      const TXml& style = Content.ChildByName("office:automatic-styles").ChildWithAttribute("style:style", "style:name", *styleName);
-      if (const String* master = style.FindAttribute("style:master-page-name"))
+    if (const StringView* styleName = element.FindAttribute("table:style-name")) {
+      const TXmlNode& style = ContentAutomaticStyle(*styleName);
+      if (const StringView* master = style.FindAttribute("style:master-page-name"))
         PendingMasterPage = *master;
       else if (style.ChildByName("style:table-properties").Attribute("fo:break-before") == u"page")
         PendingMasterPage = u"Standard";
@@ -765,11 +781,11 @@ void TOdtReader::ReadTablePart(const TXml& element) {
   ReadBody(element);
 }
 
-void TOdtReader::ReadFrame(const TXml& element) {
-  const String* width = element.FindAttribute("svg:width");
-  const String* height = element.FindAttribute("svg:height");
-  const TXml& image = element.ChildByName("draw:image");
-  const String* href = image.FindAttribute("xlink:href");
+void TOdtReader::ReadFrame(const TXmlNode& element) {
+  const StringView* width = element.FindAttribute("svg:width");
+  const StringView* height = element.FindAttribute("svg:height");
+  const TXmlNode& image = element.ChildByName("draw:image");
+  const StringView* href = image.FindAttribute("xlink:href");
   if (width && height && href) {
     {
       const TObjHandle handle = PictureFromEntry(*href);

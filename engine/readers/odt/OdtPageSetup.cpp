@@ -20,8 +20,8 @@ bool IsOdtListLevelElement(std::string_view name) {
          name == "text:list-level-style-image" || name == "text:outline-level-style";
 }
 
-int32_t OdtTwipsAttribute(const TXml& element, std::string_view name, int32_t fallback) {
-  const String* value = element.FindAttribute(name);
+int32_t OdtTwipsAttribute(const TXmlNode& element, std::string_view name, int32_t fallback) {
+  const StringView* value = element.FindAttribute(name);
   return value ? std::clamp(OdtMeasureToTwips(*value), -31680, 31680) : fallback;
 }
 
@@ -34,17 +34,17 @@ TObjHandle TOdtReader::AddDocList(std::unique_ptr<TAutoList> list) {
   return handle;
 }
 
-const TXml& TOdtReader::FindListStyle(StringView name) const {
-  for (const TXml* holder : {&Content.ChildByName("office:automatic-styles"), &StylesRoot.ChildByName("office:styles")}) {
-    const TXml& list = holder->ChildWithAttribute("text:list-style", "style:name", name);
+const TXmlNode& TOdtReader::FindListStyle(StringView name) const {
+  for (const TXmlNode* holder : {&Content.ChildByName("office:automatic-styles"), &StylesRoot.ChildByName("office:styles")}) {
+    const TXmlNode& list = holder->ChildWithAttribute("text:list-style", "style:name", name);
     if (!list.IsEmpty()) return list;
-    const TXml& outline = holder->ChildWithAttribute("text:outline-style", "style:name", name);
+    const TXmlNode& outline = holder->ChildWithAttribute("text:outline-style", "style:name", name);
     if (!outline.IsEmpty()) return outline;
   }
-  return TXml::Empty();
+  return TXmlNode::Empty();
 }
 
-void TOdtReader::ReadList(const TXml& element) {
+void TOdtReader::ReadList(const TXmlNode& element) {
   ++ListDepth;
   if (ListDepth != 0) return;  // nested lists continue the list of the outer one
   const String styleName = element.Attribute("text:style-name").value_or(String());
@@ -60,7 +60,7 @@ void TOdtReader::ReadList(const TXml& element) {
     }
   }
   const String id = element.Attribute("xml:id").value_or(String());
-  if (const String* continued = element.FindAttribute("text:continue-list")) {
+  if (const StringView* continued = element.FindAttribute("text:continue-list")) {
     CurList = kNoObject;
     for (size_t i = DocLists.size(); i-- > 0;) {
       if (ListIds[DocLists[i]] != *continued) continue;
@@ -79,7 +79,7 @@ void TOdtReader::ReadList(const TXml& element) {
   ReadListLevels(FindListStyle(styleName), raw, CurList);
 }
 
-void TOdtReader::ReadListLevels(const TXml& listStyle, TAutoList& list, TObjHandle handle) {
+void TOdtReader::ReadListLevels(const TXmlNode& listStyle, TAutoList& list, TObjHandle handle) {
   for (const auto& child : listStyle.Children) {
     if (!IsOdtListLevelElement(child->Name)) continue;
     const std::optional<int32_t> level = ParseXmlInteger(child->Attribute("text:level").value_or(String()));
@@ -89,8 +89,8 @@ void TOdtReader::ReadListLevels(const TXml& listStyle, TAutoList& list, TObjHand
   list.LevelsRead = kListLevelCount;
 }
 
-void TOdtReader::ReadListLevel(const TXml& element, TListLevel& level, int levelIndex, TObjHandle handle) {
-  if (const String* textStyle = element.FindAttribute("text:style-name")) {
+void TOdtReader::ReadListLevel(const TXmlNode& element, TListLevel& level, int levelIndex, TObjHandle handle) {
+  if (const StringView* textStyle = element.FindAttribute("text:style-name")) {
     const TStyle* style = AutoTextStyles.At(FindStyle(AutoTextStyles, true, *textStyle));
     if (!style) style = C.ImportStyles->At(FindStyle(*C.ImportStyles, false, *textStyle));
     if (style) {
@@ -105,7 +105,7 @@ void TOdtReader::ReadListLevel(const TXml& element, TListLevel& level, int level
     level.LevelText = element.Attribute("text:bullet-char").value_or(String());
     level.Style = NumberStyle::Bullet;
   } else if (kind == "text:list-level-style-image") {
-    if (const String* href = element.FindAttribute("xlink:href")) {
+    if (const StringView* href = element.FindAttribute("xlink:href")) {
       {
         const TObjHandle picture = PictureFromEntry(*href);
         if (TShape* shape = Doc.ShapeOf(picture)) {
@@ -138,19 +138,19 @@ void TOdtReader::ReadListLevel(const TXml& element, TListLevel& level, int level
     }
     level.LevelText = element.Attribute("style:num-prefix").value_or(String()) + level.LevelText +
                       element.Attribute("style:num-suffix").value_or(String());
-    if (const String* start = element.FindAttribute("text:start-value")) {
+    if (const StringView* start = element.FindAttribute("text:start-value")) {
       const std::optional<int32_t> n = ParseXmlInteger(*start);
       level.Start = n ? std::clamp(*n, 0, 32767) : 1;
     }
   }
   ReadProperties(element.ChildByName("style:text-properties"), level.LevelFormat, level.NumberFormat);
-  const TXml& position = element.ChildByName("style:list-level-properties");
+  const TXmlNode& position = element.ChildByName("style:list-level-properties");
   if (!position.IsEmpty()) ReadListLevelPosition(position, level, levelIndex, handle);
 }
 
-void TOdtReader::ReadListLevelPosition(const TXml& properties, TListLevel& level, int levelIndex, TObjHandle handle) {
+void TOdtReader::ReadListLevelPosition(const TXmlNode& properties, TListLevel& level, int levelIndex, TObjHandle handle) {
   if (properties.Attribute("text:list-level-position-and-space-mode") == u"label-alignment") {
-    const TXml& alignment = properties.ChildByName("style:list-level-label-alignment");
+    const TXmlNode& alignment = properties.ChildByName("style:list-level-label-alignment");
     const String followedBy = alignment.Attribute("text:label-followed-by").value_or(String());
     level.Follow = followedBy == u"nothing" ? 2 : followedBy == u"space" ? 1 : 0;
     const String align = alignment.Attribute("text:label-alignment").value_or(String());
@@ -176,9 +176,9 @@ void TOdtReader::ReadListLevelPosition(const TXml& properties, TListLevel& level
     level.Follow = level.LevelText.empty() || level.LevelText.back() == u' ' ? 2 : 1;
 }
 
-void TOdtReader::ReadColumns(const TXml& properties, TSection& section) {
-  const TXml& columns = properties.ChildByName("style:columns");
-  const String* countText = columns.FindAttribute("fo:column-count");
+void TOdtReader::ReadColumns(const TXmlNode& properties, TSection& section) {
+  const TXmlNode& columns = properties.ChildByName("style:columns");
+  const StringView* countText = columns.FindAttribute("fo:column-count");
   if (!countText) return;
   TSectColumns& block = section.Columns;
   block.ColumnCount = std::clamp(ParseXmlInteger(*countText).value_or(1), 1, kMaxSectionColumns);
@@ -226,7 +226,7 @@ void TOdtReader::ReadMasterPage(StringView name, TSection& section) {
   TSection* previous = nullptr;
   if (at != Sections.begin() && at != Sections.end())
     previous = at + 1 == Sections.end() && Sections.size() >= 2 ? Sections[Sections.size() - 2] : Sections.back();
-  const TXml& master =
+  const TXmlNode& master =
       StylesRoot.ChildByName("office:master-styles").ChildWithAttribute("style:master-page", "style:name", name);
   const std::pair<std::string_view, THeaderFooterSlot> slots[] = {{"style:header", THeaderFooterSlot::Header},
                                                                   {"style:header-left", THeaderFooterSlot::EvenHeader},
@@ -236,11 +236,11 @@ void TOdtReader::ReadMasterPage(StringView name, TSection& section) {
   if (&section == Sections.front())
     section.PageFormat.FacingPages = section.Slot(THeaderFooterSlot::EvenHeader) != 0 ||
                                      section.Slot(THeaderFooterSlot::EvenFooter) != 0;
-  const String* layoutName = master.FindAttribute("style:page-layout-name");
+  const StringView* layoutName = master.FindAttribute("style:page-layout-name");
   if (!layoutName) return;
-  const TXml& layout = StylesRoot.ChildByName("office:automatic-styles")
+  const TXmlNode& layout = StylesRoot.ChildByName("office:automatic-styles")
                            .ChildWithAttribute("style:page-layout", "style:name", *layoutName);
-  const TXml& properties = layout.ChildByName("style:page-layout-properties");
+  const TXmlNode& properties = layout.ChildByName("style:page-layout-properties");
   TPageFormat& page = section.PageFormat;
   const auto readSize = [&](std::string_view attribute, int32_t& into, int32_t low) {
     if (properties.FindAttribute(attribute)) into = std::clamp(OdtTwipsAttribute(properties, attribute, into), low, 31680);
@@ -251,20 +251,20 @@ void TOdtReader::ReadMasterPage(StringView name, TSection& section) {
   readSize("fo:margin-right", page.RightMargin, 0);
   readSize("fo:margin-top", page.TopMargin, 0);
   readSize("fo:margin-bottom", page.BottomMargin, 0);
-  if (const String* orientation = properties.FindAttribute("style:print-orientation"))
+  if (const StringView* orientation = properties.FindAttribute("style:print-orientation"))
     page.Landscape = *orientation == u"portrait" ? 0 : 1;
-  if (const String* format = properties.FindAttribute("style:num-format")) {
+  if (const StringView* format = properties.FindAttribute("style:num-format")) {
     section.PageNumberFormat = static_cast<uint8_t>(OdtNumFormat(*format));
     if (previous && previous->PageNumberFormat != section.PageNumberFormat) section.PageNumberStart = 1;
   }
   ReadColumns(properties, section);
-  const TXml& header = layout.Descendant({"style:header-style", "style:header-footer-properties"});
+  const TXmlNode& header = layout.Descendant({"style:header-style", "style:header-footer-properties"});
   if (header.FindAttribute("fo:margin-bottom")) {
     const int32_t space = std::max(OdtTwipsAttribute(header, "fo:margin-bottom", 0), OdtTwipsAttribute(header, "fo:min-height", 0));
     page.HeaderDistance = page.TopMargin;
     page.TopMargin = std::clamp(page.TopMargin + space, 0, 31680);
   }
-  const TXml& footer = layout.Descendant({"style:footer-style", "style:header-footer-properties"});
+  const TXmlNode& footer = layout.Descendant({"style:footer-style", "style:header-footer-properties"});
   if (footer.FindAttribute("fo:margin-top")) {
     const int32_t space = std::max(OdtTwipsAttribute(footer, "fo:margin-top", 0), OdtTwipsAttribute(footer, "fo:min-height", 0));
     page.FooterDistance = page.BottomMargin;
@@ -272,7 +272,7 @@ void TOdtReader::ReadMasterPage(StringView name, TSection& section) {
   }
 }
 
-void TOdtReader::ReadHeaderFooter(const TXml& element, THeaderFooterSlot slot, TSection& section, TSection* previous) {
+void TOdtReader::ReadHeaderFooter(const TXmlNode& element, THeaderFooterSlot slot, TSection& section, TSection* previous) {
   section.Slot(slot) = 0;
   if (HeaderFooterUnits > kMaxOdtHeaderFooterUnits) return;
   auto& story = C.StoryPars[static_cast<size_t>(TCollectedStory::HeadersFooters)];

@@ -34,22 +34,23 @@ bool SpendOdtEntry(const TZipEntry& entry, uint64_t& unpacked) {
 
 // A part parsed in the reader's text mode; nullptr when the package has no such part or it
 // holds no element. A part that is there but damaged or refused by the caps breaks the read.
-TXmlPtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedContent, uint64_t& unpacked) {
+TXmlTreePtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedContent, uint64_t& unpacked) {
   const TZipEntry* entry = zip.Find(platform::Utf8ToUtf16(name));
   if (!entry) return nullptr;
   if (entry->UncompressedSize > kMaxDocxXmlPartSize || !SpendOdtEntry(*entry, unpacked)) throw TOdtBroken{};
-  const std::optional<Bytes> bytes = TUnpackedZip::Read(*entry);
+  std::optional<Bytes> bytes = TUnpackedZip::Read(*entry);
   if (!bytes) throw TOdtBroken{};
   TXmlParseOptions options;
   options.OdtMode = true;
   options.MixedContent = mixedContent;
-  TXmlParseResult parsed = ParseXml(*bytes, options);
+  options.ClassifyName = ClassifyOdtName;
+  TXmlParseResult parsed = ParseXml(std::move(*bytes), options);
   if (parsed.Status == TXmlParseStatus::NoElement) return nullptr;
   if (parsed.Status != TXmlParseStatus::Ok) throw TOdtBroken{};
   return std::move(parsed.Root);
 }
 
-bool HasDescendantNamed(const TXml& node, std::string_view name) {
+bool HasDescendantNamed(const TXmlNode& node, std::string_view name) {
   for (const auto& child : node.Children)
     if (child->Name == name || HasDescendantNamed(*child, name)) return true;
   return false;
@@ -58,14 +59,14 @@ bool HasDescendantNamed(const TXml& node, std::string_view name) {
 // Encrypted parts are listed in the manifest with their encryption data; their bytes are
 // cipher text, which would read as garbage.
 bool IsEncryptedOdtPackage(TUnpackedZip& zip, uint64_t& unpacked) {
-  const TXmlPtr manifest = ParseOdtPart(zip, "META-INF/manifest.xml", false, unpacked);
+  const TXmlTreePtr manifest = ParseOdtPart(zip, "META-INF/manifest.xml", false, unpacked);
   return manifest && HasDescendantNamed(*manifest, "manifest:encryption-data");
 }
 
-const TXml& OrEmpty(const TXmlPtr& root) { return root ? *root : TXml::Empty(); }
+const TXmlNode& OrEmpty(const TXmlTreePtr& root) { return root ? *root : TXmlNode::Empty(); }
 
 // The item of that name among the items of a settings group; empty when absent.
-const TXml& SettingsItem(const TXml& group, StringView name) {
+const TXmlNode& SettingsItem(const TXmlNode& group, StringView name) {
   return group.ChildWithAttribute("config:config-item", "config:name", name);
 }
 
@@ -100,10 +101,10 @@ TObjHandle TOdtReader::PictureFromEntry(StringView href) {
 }
 
 void TOdtReader::ReadSettings() {
-  const TXml& settings = SettingsRoot.ChildByName("office:settings");
-  const TXml& view = settings.ChildWithAttribute("config:config-item-set", "config:name", u"ooo:view-settings");
-  const TXml& views = view.ChildWithAttribute("config:config-item-map-indexed", "config:name", u"Views");
-  const TXml& first = views.ChildByName("config:config-item-map-entry");
+  const TXmlNode& settings = SettingsRoot.ChildByName("office:settings");
+  const TXmlNode& view = settings.ChildWithAttribute("config:config-item-set", "config:name", u"ooo:view-settings");
+  const TXmlNode& views = view.ChildWithAttribute("config:config-item-map-indexed", "config:name", u"Views");
+  const TXmlNode& first = views.ChildByName("config:config-item-map-entry");
   if (!first.IsEmpty()) {
     const int32_t type = SettingsItem(first, u"ZoomType").TextAsInteger(0);
     // The file's kinds: 1 optimal (text width), 2 whole page, 3 page width.
@@ -116,9 +117,9 @@ void TOdtReader::ReadSettings() {
     const int32_t factor = SettingsItem(first, u"ZoomFactor").TextAsInteger(100);
     Doc.SetZoom(std::clamp(factor, kMinOdtZoom, kMaxOdtZoom));
   }
-  const TXml& configuration =
+  const TXmlNode& configuration =
       settings.ChildWithAttribute("config:config-item-set", "config:name", u"ooo:configuration-settings");
-  const TXml& relative = SettingsItem(configuration, u"TabsRelativeToIndent");
+  const TXmlNode& relative = SettingsItem(configuration, u"TabsRelativeToIndent");
   TabsRelativeToIndent = relative.IsEmpty() || relative.Text != u"false";
 }
 

@@ -14,7 +14,7 @@
 #include "engine/readers/loader/LoadContext.h"
 #include "foundation/text/Memory.h"
 #include "foundation/packages/UnpackedZip.h"
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qlx {
@@ -33,11 +34,15 @@ struct TOdtBroken {};
 
 // The parsed parts of one package, read whole before anything reaches the document.
 struct TOdtParts {
-  TXmlPtr Content;
-  TXmlPtr Styles;
-  TXmlPtr Settings;
-  TXmlPtr Meta;
+  TXmlTreePtr Content;
+  TXmlTreePtr Styles;
+  TXmlTreePtr Settings;
+  TXmlTreePtr Meta;
 };
+
+// The body's number for an element name, given to the parser (TXmlParseOptions::ClassifyName)
+// so the body walk dispatches on the number each element keeps.
+uint16_t ClassifyOdtName(std::string_view name);
 
 // Whose text the body is reading: the main text, a note, or a header or footer.
 enum class TOdtMode : uint8_t { Main = 0, Footnote = 1, Endnote = 2, HeaderFooter = 3 };
@@ -76,12 +81,12 @@ class TOdtReader {
   void AdjustChapterFields();
 
   // --- styles (OdtStyles.cpp) ---
-  void ReadProperties(const TXml& properties, TParFormat& par, TCharFormat& chr);
-  void ReadTabStops(const TXml& tabStops, TParFormat& par);
+  void ReadProperties(const TXmlNode& properties, TParFormat& par, TCharFormat& chr);
+  void ReadTabStops(const TXmlNode& tabStops, TParFormat& par);
   int32_t FontOfFace(StringView faceName);
   int32_t FindStyle(const TStyleList& list, bool automatic, StringView name) const;
   void ShiftTabsByIndent(TParFormat& par) const;
-  void ReadStyle(const TXml& element, bool automatic, bool prefixed);
+  void ReadStyle(const TXmlNode& element, bool automatic, bool prefixed);
   void ReadStyles();
   void ReadNoteConfiguration();
   void ResolveCommonStyles();
@@ -89,32 +94,32 @@ class TOdtReader {
   void ReadOutlineStyle();
 
   // --- body (OdtBody.cpp) ---
-  void ReadBody(const TXml& container);
-  void ReadChild(const TXml& child);
-  void ReadParagraph(const TXml& element);
+  void ReadBody(const TXmlNode& container);
+  void ReadChild(const TXmlNode& child);
+  void ReadParagraph(const TXmlNode& element);
   void ApplyListMembership(const TStyle* style);
   void ApplyPendingMasterPage(const TStyle* style);
-  void ReadListItem(const TXml& element);
-  void ReadListElement(const TXml& element);
-  void ReadSpan(const TXml& element);
-  void ReadSpaces(const TXml& element);
+  void ReadListItem(const TXmlNode& element);
+  void ReadListElement(const TXmlNode& element);
+  void ReadSpan(const TXmlNode& element);
+  void ReadSpaces(const TXmlNode& element);
   void ReadLineBreak();
-  void ReadHyperlink(const TXml& element);
-  void ReadBookmark(const TXml& element, bool start, bool end);
-  void ReadNote(const TXml& element, TOdtMode kind);
-  void ReadNoteCitation(const TXml& note, bool automatic);
-  void ReadSection(const TXml& element);
-  void ReadToc(const TXml& element);
-  void ReadFrame(const TXml& element);
-  void ReadTablePart(const TXml& element);
+  void ReadHyperlink(const TXmlNode& element);
+  void ReadBookmark(const TXmlNode& element, bool start, bool end);
+  void ReadNote(const TXmlNode& element, TOdtMode kind);
+  void ReadNoteCitation(const TXmlNode& note, bool automatic);
+  void ReadSection(const TXmlNode& element);
+  void ReadToc(const TXmlNode& element);
+  void ReadFrame(const TXmlNode& element);
+  void ReadTablePart(const TXmlNode& element);
   void EmitRunFormat();
   void AppendText(StringView text);
   void AppendSpecial(char16_t code);
   TObjHandle StartField(uint8_t type, StringView code);
-  void ReadFieldResult(const TXml& element, TObjHandle field);
-  void ReadNumberedField(const TXml& element, uint8_t type);
-  void ReadPlainField(const TXml& element, uint8_t type);
-  void ReadDateField(const TXml& element, uint8_t type);
+  void ReadFieldResult(const TXmlNode& element, TObjHandle field);
+  void ReadNumberedField(const TXmlNode& element, uint8_t type);
+  void ReadPlainField(const TXmlNode& element, uint8_t type);
+  void ReadDateField(const TXmlNode& element, uint8_t type);
   String BuildDateFormat(StringView name) const;
   void EndParagraphHere();
   void ReadDeferred();
@@ -132,26 +137,31 @@ class TOdtReader {
   void SettlePendingSectionEnd();
 
   // --- lists, columns and master pages (OdtPageSetup.cpp) ---
-  const TXml& FindListStyle(StringView name) const;
+  const TXmlNode& FindListStyle(StringView name) const;
   // The definition part of a "text:list": chooses, continues or makes the list.
-  void ReadList(const TXml& element);
-  void ReadListLevels(const TXml& listStyle, TAutoList& list, TObjHandle handle);
-  void ReadListLevel(const TXml& levelElement, TListLevel& level, int levelIndex, TObjHandle handle);
-  void ReadListLevelPosition(const TXml& properties, TListLevel& level, int levelIndex, TObjHandle handle);
+  void ReadList(const TXmlNode& element);
+  void ReadListLevels(const TXmlNode& listStyle, TAutoList& list, TObjHandle handle);
+  void ReadListLevel(const TXmlNode& levelElement, TListLevel& level, int levelIndex, TObjHandle handle);
+  void ReadListLevelPosition(const TXmlNode& properties, TListLevel& level, int levelIndex, TObjHandle handle);
   TObjHandle AddDocList(std::unique_ptr<TAutoList> list);
-  void ReadColumns(const TXml& properties, TSection& section);
+  void ReadColumns(const TXmlNode& properties, TSection& section);
   void ReadMasterPage(StringView name, TSection& section);
-  void ReadHeaderFooter(const TXml& element, THeaderFooterSlot slot, TSection& section, TSection* previous);
+  void ReadHeaderFooter(const TXmlNode& element, THeaderFooterSlot slot, TSection& section, TSection* previous);
+  // The automatic style of "content.xml" of that name (empty when there is none), from an index
+  // made on first use: tables and sections look one up per row and cell.
+  const TXmlNode& ContentAutomaticStyle(StringView name);
 
   TLoadContext& C;
   TDoc& Doc;
   TUnpackedZip& Zip;
-  const TXml& Content;
-  const TXml& StylesRoot;
-  const TXml& SettingsRoot;
-  const TXml& MetaRoot;
+  const TXmlNode& Content;
+  const TXmlNode& StylesRoot;
+  const TXmlNode& SettingsRoot;
+  const TXmlNode& MetaRoot;
   uint64_t Unpacked = 0;
 
+  std::unordered_map<StringView, const TXmlNode*> ContentAutomaticStyles;
+  bool ContentAutomaticStylesIndexed = false;
   bool TabsRelativeToIndent = true;
   TOdtMode Mode = TOdtMode::Main;
   // Automatic paragraph and text styles; common text styles live in C.ImportStyles.
@@ -173,7 +183,7 @@ class TOdtReader {
   int32_t ListDepth = -1;
   bool FirstParOfItem = false;
   bool ListHeader = false;
-  std::vector<const TXml*> Deferred;
+  std::vector<const TXmlNode*> Deferred;
   String PendingMasterPage;
   std::optional<TMemory> NotePrefix;
   int32_t TocOutlineLimit = 9;
@@ -218,7 +228,7 @@ class TOdtReader {
 
    private:
     TOdtReader& Reader;
-    std::vector<const TXml*> Saved;
+    std::vector<const TXmlNode*> Saved;
     bool Processing;
   };
   // Style lookups by identifier, rebuilt when a list has grown.

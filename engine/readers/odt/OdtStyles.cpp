@@ -60,11 +60,11 @@ constexpr int32_t kMaxOdtFontHalfPoints = 3276;
 
 int32_t TOdtReader::FontOfFace(StringView faceName) {
   String family(faceName);
-  for (const TXml* root : {&StylesRoot, &Content}) {
-    const TXml& face =
+  for (const TXmlNode* root : {&StylesRoot, &Content}) {
+    const TXmlNode& face =
         root->ChildByName("office:font-face-decls").ChildWithAttribute("style:font-face", "style:name", faceName);
     if (face.IsEmpty()) continue;
-    if (const String* families = face.FindAttribute("svg:font-family")) family = FirstFontFamily(*families);
+    if (const StringView* families = face.FindAttribute("svg:font-family")) family = FirstFontFamily(*families);
     break;
   }
   TFontManager* fonts = GetFontManager();
@@ -72,12 +72,12 @@ int32_t TOdtReader::FontOfFace(StringView faceName) {
   return fonts->FindOrAddFont(family, 1);
 }
 
-void TOdtReader::ReadProperties(const TXml& properties, TParFormat& par, TCharFormat& chr) {
+void TOdtReader::ReadProperties(const TXmlNode& properties, TParFormat& par, TCharFormat& chr) {
   const auto text = [&](std::string_view name) {
-    const String* value = properties.FindAttribute(name);
+    const StringView* value = properties.FindAttribute(name);
     return value ? StringView(*value) : StringView();
   };
-  for (const TXmlAttribute& attribute : properties.Attributes) {
+  for (const TXmlAttr& attribute : properties.Attributes) {
     const std::string_view name = attribute.Name;
     const StringView v = attribute.Value;
     if (name == "fo:background-color") {
@@ -110,8 +110,8 @@ void TOdtReader::ReadProperties(const TXml& properties, TParFormat& par, TCharFo
     } else if (name == "fo:language") {
       if (v == u"zxx") {
         SetOdtChar(chr, TCharProp::Language, 1024);
-      } else if (const String* country = properties.FindAttribute("fo:country")) {
-        const int32_t id = LanguageFromTag(platform::Utf16ToUtf8(String(v) + u"-" + *country));
+      } else if (const StringView* country = properties.FindAttribute("fo:country")) {
+        const int32_t id = LanguageFromTag(platform::Utf16ToUtf8(String(v) + u"-" + String(*country)));
         if (id > 1024) SetOdtChar(chr, TCharProp::Language, id);
       }
     } else if (name == "fo:letter-spacing") {
@@ -198,15 +198,15 @@ void TOdtReader::ReadProperties(const TXml& properties, TParFormat& par, TCharFo
       if (v == u"true") SetOdtChar(chr, TCharProp::Color, static_cast<int32_t>(kColorAuto));
     }
   }
-  const TXml& tabStops = properties.ChildByName("style:tab-stops");
+  const TXmlNode& tabStops = properties.ChildByName("style:tab-stops");
   if (!tabStops.IsEmpty()) ReadTabStops(tabStops, par);
 }
 
-void TOdtReader::ReadTabStops(const TXml& tabStops, TParFormat& par) {
+void TOdtReader::ReadTabStops(const TXmlNode& tabStops, TParFormat& par) {
   TTabTable table;
   for (const auto& stop : tabStops.Children) {
     if (stop->Name != "style:tab-stop") continue;
-    const String* position = stop->FindAttribute("style:position");
+    const StringView* position = stop->FindAttribute("style:position");
     const int32_t twips = position ? OdtMeasureToTwips(*position) : 0;
     if (twips <= 0) continue;
     const String type = stop->Attribute("style:type").value_or(String());
@@ -257,17 +257,17 @@ void TOdtReader::ShiftTabsByIndent(TParFormat& par) const {
   SetParFormatField(par, TParProp::TabTable, tabs->InternTable(shifted));
 }
 
-void TOdtReader::ReadStyle(const TXml& element, bool automatic, bool prefixed) {
-  const String* name = element.FindAttribute("style:name");
-  const String* family = element.FindAttribute("style:family");
+void TOdtReader::ReadStyle(const TXmlNode& element, bool automatic, bool prefixed) {
+  const StringView* name = element.FindAttribute("style:name");
+  const StringView* family = element.FindAttribute("style:family");
   if (!name || name->empty() || !family) return;
   TStyleList* list = nullptr;
   if (*family == u"paragraph") list = automatic ? &AutoParStyles : &Doc.Styles;
   else if (*family == u"text") list = automatic ? &AutoTextStyles : C.ImportStyles.get();
   if (!list || static_cast<size_t>(list->Count()) >= kMaxOdtStyles) return;
   auto style = std::make_unique<TStyle>(list);
-  style->ReaderId = prefixed ? String(kOdtStylePrefix) + *name : *name;
-  style->Name = element.Attribute("style:display-name").value_or(*name);
+  style->ReaderId = prefixed ? String(kOdtStylePrefix) + String(*name) : String(*name);
+  style->Name = element.Attribute("style:display-name").value_or(String(*name));
   if (!automatic && list == &Doc.Styles && *name == kOdtDefaultParagraphStyle) {
     // The office suites' default paragraph style is this program's Normal style: mapped so,
     // the paragraphs that use it stay in Normal instead of a look-alike beside it.
@@ -280,7 +280,7 @@ void TOdtReader::ReadStyle(const TXml& element, bool automatic, bool prefixed) {
   style->BasedOn = kNoStyle;
   ReadProperties(element.ChildByName("style:paragraph-properties"), style->ParFormat, style->CharFormat);
   ReadProperties(element.ChildByName("style:text-properties"), style->ParFormat, style->CharFormat);
-  if (const String* level = element.FindAttribute("style:default-outline-level")) {
+  if (const StringView* level = element.FindAttribute("style:default-outline-level")) {
     const std::optional<int32_t> n = ParseXmlInteger(*level);
     SetParFormatField(style->ParFormat, TParProp::OutlineLevel, n ? std::clamp(*n - 1, 0, 9) : 9);
   }
@@ -293,9 +293,9 @@ void TOdtReader::ReadStyle(const TXml& element, bool automatic, bool prefixed) {
 void TOdtReader::ReadNoteConfiguration() {
   if (Sections.empty()) return;
   TSection& first = *Sections.front();
-  const TXml& styles = StylesRoot.ChildByName("office:styles");
+  const TXmlNode& styles = StylesRoot.ChildByName("office:styles");
   for (const bool endnote : {false, true}) {
-    const TXml& config =
+    const TXmlNode& config =
         styles.ChildWithAttribute("text:notes-configuration", "text:note-class", endnote ? u"endnote" : u"footnote");
     if (config.IsEmpty()) continue;
     TNoteOptions& options = endnote ? first.Endnotes : first.Footnotes;
@@ -319,7 +319,7 @@ void TOdtReader::ReadNoteConfiguration() {
     if (restart == u"chapter") options.Restart = 1;
     else if (restart == u"document") options.Restart = 0;
     else if (restart == u"page") options.Restart = 2;
-    if (const String* start = config.FindAttribute("text:start-value"))
+    if (const StringView* start = config.FindAttribute("text:start-value"))
       if (const auto n = ParseXmlInteger(*start)) options.Start = std::clamp(*n + 1, 1, 16383);
   }
 }
@@ -400,7 +400,7 @@ void TOdtReader::ResolveAutomaticStyles() {
 }
 
 void TOdtReader::ReadOutlineStyle() {
-  const TXml& outline = StylesRoot.Descendant({"office:styles", "text:outline-style"});
+  const TXmlNode& outline = StylesRoot.Descendant({"office:styles", "text:outline-style"});
   if (outline.IsEmpty()) return;
   auto list = NewAutoList();
   TAutoList& raw = *list;
@@ -423,7 +423,7 @@ void TOdtReader::ReadOutlineStyle() {
 
 void TOdtReader::ReadStyles() {
   ReadNoteConfiguration();
-  const TXml& common = StylesRoot.ChildByName("office:styles");
+  const TXmlNode& common = StylesRoot.ChildByName("office:styles");
   for (const auto& child : common.Children) {
     if (child->Name == "style:default-style") {
       if (child->Attribute("style:family") != u"paragraph") continue;

@@ -190,46 +190,57 @@ void TDocxWriter::WriteNumbering() {
   }
   // Definitions and instances go in number order, the order readers make their lists in.
   StylesMode = true;  // level formats name no paragraph style
+  // An override's level leaves the start to its definition: a start there would read as a
+  // restart to some readers.
+  const auto writeLevel = [&](TXml& parent, int32_t handle, const TAutoList& list, int level, bool inOverride) {
+    const TListLevel& l = list.Levels[static_cast<size_t>(level)];
+    TXml& lvl = parent.AddWChild("lvl");
+    lvl.AddWIntAttribute("ilvl", level);
+    if (!inOverride) DocxValElement(lvl, "start", l.Start);
+    if (const std::string_view format = DocxNumberFormatName(l.Style); !format.empty())
+      DocxTextVal(lvl, "numFmt", format);
+    if (l.NoRestart) DocxValElement(lvl, "lvlRestart", 0);
+    if (const auto linked = LevelStyles.find({handle, level}); linked != LevelStyles.end())
+      DocxTextVal(lvl, "pStyle", StyleId(linked->second));
+    if (l.Legal) lvl.AddWChild("isLgl");
+    static constexpr std::string_view kFollows[] = {"tab", "space", "nothing"};
+    DocxTextVal(lvl, "suff", kFollows[std::min<size_t>(l.Follow, 2)]);
+    DocxTextVal(lvl, "lvlText", DocxLevelText(l.LevelText));
+    if (const auto bullet = PictureBullets.find(l.PictureBullet); l.PictureBullet && bullet != PictureBullets.end())
+      DocxValElement(lvl, "lvlPicBulletId", bullet->second);
+    static constexpr std::string_view kAlignments[] = {"left", "center", "right"};
+    DocxTextVal(lvl, "lvlJc", kAlignments[std::min<size_t>(l.Alignment, 2)]);
+    TXml pPr;
+    WriteParProps(l.LevelFormat, pPr, nullptr);
+    if (!pPr.Children.empty()) {
+      TXml& own = lvl.AddWChild("pPr");
+      own.Children = std::move(pPr.Children);
+    }
+    WriteRunProps(l.NumberFormat, lvl);
+  };
   for (auto it = UsedLists.begin(); it != UsedLists.end(); ++it) {
     const TAutoList& list = *Doc.List(*it);
-    const int32_t number = ListNumber(*it);
     TXml& abstract = root.AddWChild("abstractNum");
-    abstract.AddWIntAttribute("abstractNumId", number);
+    abstract.AddWIntAttribute("abstractNumId", ListNumber(*it));
     DocxTextVal(abstract, "multiLevelType", list.IsSingleLevel() ? "singleLevel" : "multilevel");
+    for (int level = 0; level < list.LevelsInUse(); ++level) writeLevel(abstract, *it, list, level, false);
+  }
+  // A list that numbers on with another is an instance of that one's definition whose every
+  // level is overridden in format only, so its labels count on with the other's.
+  for (auto it = UsedLists.begin(); it != UsedLists.end(); ++it) {
+    const TAutoList& list = *Doc.List(*it);
+    const bool countsOn = list.CountsWith != 0 && list.CountsWith != *it && ListNumbers.count(list.CountsWith);
+    TXml& num = root.AddWChild("num");
+    num.AddWIntAttribute("numId", ListNumber(*it));
+    DocxValElement(num, "abstractNumId", ListNumber(countsOn ? list.CountsWith : *it));
+    if (!countsOn) continue;
     for (int level = 0; level < list.LevelsInUse(); ++level) {
-      const TListLevel& l = list.Levels[static_cast<size_t>(level)];
-      TXml& lvl = abstract.AddWChild("lvl");
-      lvl.AddWIntAttribute("ilvl", level);
-      DocxValElement(lvl, "start", l.Start);
-      if (const std::string_view format = DocxNumberFormatName(l.Style); !format.empty())
-        DocxTextVal(lvl, "numFmt", format);
-      if (l.NoRestart) DocxValElement(lvl, "lvlRestart", 0);
-      if (const auto linked = LevelStyles.find({*it, level}); linked != LevelStyles.end())
-        DocxTextVal(lvl, "pStyle", StyleId(linked->second));
-      if (l.Legal) lvl.AddWChild("isLgl");
-      static constexpr std::string_view kFollows[] = {"tab", "space", "nothing"};
-      DocxTextVal(lvl, "suff", kFollows[std::min<size_t>(l.Follow, 2)]);
-      DocxTextVal(lvl, "lvlText", DocxLevelText(l.LevelText));
-      if (const auto bullet = PictureBullets.find(l.PictureBullet); l.PictureBullet && bullet != PictureBullets.end())
-        DocxValElement(lvl, "lvlPicBulletId", bullet->second);
-      static constexpr std::string_view kAlignments[] = {"left", "center", "right"};
-      DocxTextVal(lvl, "lvlJc", kAlignments[std::min<size_t>(l.Alignment, 2)]);
-      TXml pPr;
-      WriteParProps(l.LevelFormat, pPr, nullptr);
-      if (!pPr.Children.empty()) {
-        TXml& own = lvl.AddWChild("pPr");
-        own.Children = std::move(pPr.Children);
-      }
-      WriteRunProps(l.NumberFormat, lvl);
+      TXml& override = num.AddWChild("lvlOverride");
+      override.AddWIntAttribute("ilvl", level);
+      writeLevel(override, *it, list, level, true);
     }
   }
   StylesMode = false;
-  for (auto it = UsedLists.begin(); it != UsedLists.end(); ++it) {
-    const int32_t number = ListNumber(*it);
-    TXml& num = root.AddWChild("num");
-    num.AddWIntAttribute("numId", number);
-    DocxValElement(num, "abstractNumId", number);
-  }
   CurrentPart = nullptr;
 }
 

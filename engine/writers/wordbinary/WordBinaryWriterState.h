@@ -113,6 +113,8 @@ class TWordBinaryWriter {
   void AddStateBookmarks();
   void WriteFieldTables();
   void WriteListTables();
+  // One level record (LVL): its fixed part, paragraph and character properties and text.
+  void AppendListLevel(Bytes& out, const TListLevel& level);
   void WriteFontTable();
   void CountStatistics();
   void WriteDop();

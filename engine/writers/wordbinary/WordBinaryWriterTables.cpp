@@ -492,59 +492,33 @@ void TWordBinaryWriter::WriteListTables() {
     for (int i = 0; i < kListLevelCount; ++i) AppendWordU16(lst, kNoIstd);
     AppendWordU8(lst, list.IsSingleLevel() ? 1 : 0);
     AppendWordU8(lst, 0);
-    for (int l = 0; l < list.LevelsInUse(); ++l) {
-      const TListLevel& level = list.Levels[static_cast<size_t>(l)];
-      Bytes papx, chpx;
-      TParFormat levelPar = level.LevelFormat;
-      const int32_t tabIndex = GetParFormatField(levelPar, TParProp::TabTable);
-      for (const TParProp p : {TParProp::Style, TParProp::TabTable, TParProp::List, TParProp::ListLevel, TParProp::TableLevel})
-        SetParFormatFieldUndefined(levelPar, static_cast<int>(p));
-      EncodeParFormat(Sprms, levelPar, 0, false, papx);
-      if (const TTabTable* stops = GetTabManager() && tabIndex > 0 && tabIndex != kUndefined32 ? GetTabManager()->TableAt(tabIndex) : nullptr;
-          stops && !stops->empty()) {
-        const size_t count = std::min<size_t>(stops->size(), 84);
-        AppendWordU16(papx, 0xC615);
-        AppendWordU8(papx, static_cast<uint32_t>(2 + 3 * count));
-        AppendWordU8(papx, 0);
-        AppendWordU8(papx, static_cast<uint32_t>(count));
-        for (size_t i = 0; i < count; ++i) AppendWordU16(papx, static_cast<uint32_t>(TabStopPosition((*stops)[i])));
-        for (size_t i = 0; i < count; ++i)
-          AppendWordU8(papx, static_cast<uint32_t>((TabStopKind((*stops)[i]) & 7) | (TabStopLeader((*stops)[i]) & 7) << 3));
-      }
-      TCharFormat numberFormat = level.NumberFormat;
-      numberFormat[TCharProp::CharStyle] = kUndefined32;
-      EncodeCharFormat(Sprms, numberFormat, chpx);
-      if (const auto bullet = BulletPictureIndex.find(level.PictureBullet);
-          level.PictureBullet != 0 && bullet != BulletPictureIndex.end()) {
-        AppendWordU16(chpx, 0x6887);
-        AppendWordU32(chpx, static_cast<uint32_t>(bullet->second));
-        AppendWordU16(chpx, 0x4888);
-        AppendWordU16(chpx, 1);
-      }
-      const std::string positions = LevelNumberPositions(level.LevelText);
-      AppendWordU32(levels, static_cast<uint32_t>(level.Start));
-      AppendWordU8(levels, static_cast<uint32_t>(level.Style));
-      AppendWordU8(levels, static_cast<uint32_t>((level.Alignment & 3) | (level.Legal ? 4 : 0) | (level.NoRestart ? 8 : 0)));
-      for (size_t i = 0; i < kListLevelCount; ++i)
-        AppendWordU8(levels, i < positions.size() ? static_cast<uint8_t>(positions[i]) : 0u);
-      AppendWordU8(levels, level.Follow);
-      AppendWordU32(levels, 0);
-      AppendWordU32(levels, 0);
-      AppendWordU8(levels, static_cast<uint32_t>(std::min<size_t>(chpx.size(), 255)));
-      AppendWordU8(levels, static_cast<uint32_t>(std::min<size_t>(papx.size(), 255)));
-      AppendWordU8(levels, 0);
-      AppendWordU8(levels, 0);
-      levels += papx.substr(0, 255);
-      levels += chpx.substr(0, 255);
-      AppendCountedUtf16(levels, level.LevelText, 0xFFFF);
-    }
+    for (int l = 0; l < list.LevelsInUse(); ++l) AppendListLevel(levels, list.Levels[static_cast<size_t>(l)]);
   }
+  // A list that numbers on with another is an override of that one's definition that gives
+  // every level its own format (LFOLVL with fFormatting and its LVL), so its labels count on
+  // with the other's.
+  const auto countsOnWith = [&](int32_t handle) -> uint16_t {
+    const int32_t with = Doc.List(handle)->CountsWith;
+    return with != 0 && with != handle ? ListNumber(with) : 0;
+  };
   AppendWordU32(lfo, static_cast<uint32_t>(Lists.size()));
   for (size_t n = 1; n <= Lists.size(); ++n) {
-    AppendWordU32(lfo, static_cast<uint32_t>(n + 0xFFFF));
-    lfo.append(12, '\0');
+    const uint16_t with = countsOnWith(Lists[n - 1]);
+    AppendWordU32(lfo, static_cast<uint32_t>((with != 0 ? with : n) + 0xFFFF));
+    lfo.append(8, '\0');
+    AppendWordU8(lfo, with != 0 ? static_cast<uint32_t>(Doc.List(Lists[n - 1])->LevelsInUse()) : 0u);
+    lfo.append(3, '\0');
   }
-  for (size_t n = 1; n <= Lists.size(); ++n) AppendWordU32(lfo, 0xFFFFFFFF);
+  for (size_t n = 1; n <= Lists.size(); ++n) {
+    AppendWordU32(lfo, 0xFFFFFFFF);
+    if (countsOnWith(Lists[n - 1]) == 0) continue;
+    const TAutoList& list = *Doc.List(Lists[n - 1]);
+    for (int l = 0; l < list.LevelsInUse(); ++l) {
+      AppendWordU32(lfo, 0);                                   // iStartAt (no restart)
+      AppendWordU32(lfo, static_cast<uint32_t>(l) | 0x20u);   // iLvl, fFormatting
+      AppendListLevel(lfo, list.Levels[static_cast<size_t>(l)]);
+    }
+  }
   AppendWordU16(names, kExtendedStrings);
   AppendWordU16(names, static_cast<uint32_t>(Lists.size()));
   AppendWordU16(names, 0);
@@ -554,6 +528,52 @@ void TWordBinaryWriter::WriteListTables() {
   Table += levels;
   AppendTablePair(WordFib::PlfLfo, lfo);
   AppendTablePair(WordFib::SttbListNames, names);
+}
+
+void TWordBinaryWriter::AppendListLevel(Bytes& out, const TListLevel& level) {
+  Bytes papx, chpx;
+  TParFormat levelPar = level.LevelFormat;
+  const int32_t tabIndex = GetParFormatField(levelPar, TParProp::TabTable);
+  for (const TParProp p : {TParProp::Style, TParProp::TabTable, TParProp::List, TParProp::ListLevel, TParProp::TableLevel})
+    SetParFormatFieldUndefined(levelPar, static_cast<int>(p));
+  EncodeParFormat(Sprms, levelPar, 0, false, papx);
+  if (const TTabTable* stops = GetTabManager() && tabIndex > 0 && tabIndex != kUndefined32 ? GetTabManager()->TableAt(tabIndex) : nullptr;
+      stops && !stops->empty()) {
+    const size_t count = std::min<size_t>(stops->size(), 84);
+    AppendWordU16(papx, 0xC615);
+    AppendWordU8(papx, static_cast<uint32_t>(2 + 3 * count));
+    AppendWordU8(papx, 0);
+    AppendWordU8(papx, static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) AppendWordU16(papx, static_cast<uint32_t>(TabStopPosition((*stops)[i])));
+    for (size_t i = 0; i < count; ++i)
+      AppendWordU8(papx, static_cast<uint32_t>((TabStopKind((*stops)[i]) & 7) | (TabStopLeader((*stops)[i]) & 7) << 3));
+  }
+  TCharFormat numberFormat = level.NumberFormat;
+  numberFormat[TCharProp::CharStyle] = kUndefined32;
+  EncodeCharFormat(Sprms, numberFormat, chpx);
+  if (const auto bullet = BulletPictureIndex.find(level.PictureBullet);
+      level.PictureBullet != 0 && bullet != BulletPictureIndex.end()) {
+    AppendWordU16(chpx, 0x6887);
+    AppendWordU32(chpx, static_cast<uint32_t>(bullet->second));
+    AppendWordU16(chpx, 0x4888);
+    AppendWordU16(chpx, 1);
+  }
+  const std::string positions = LevelNumberPositions(level.LevelText);
+  AppendWordU32(out, static_cast<uint32_t>(level.Start));
+  AppendWordU8(out, static_cast<uint32_t>(level.Style));
+  AppendWordU8(out, static_cast<uint32_t>((level.Alignment & 3) | (level.Legal ? 4 : 0) | (level.NoRestart ? 8 : 0)));
+  for (size_t i = 0; i < kListLevelCount; ++i)
+    AppendWordU8(out, i < positions.size() ? static_cast<uint8_t>(positions[i]) : 0u);
+  AppendWordU8(out, level.Follow);
+  AppendWordU32(out, 0);
+  AppendWordU32(out, 0);
+  AppendWordU8(out, static_cast<uint32_t>(std::min<size_t>(chpx.size(), 255)));
+  AppendWordU8(out, static_cast<uint32_t>(std::min<size_t>(papx.size(), 255)));
+  AppendWordU8(out, 0);
+  AppendWordU8(out, 0);
+  out += papx.substr(0, 255);
+  out += chpx.substr(0, 255);
+  AppendCountedUtf16(out, level.LevelText, 0xFFFF);
 }
 
 void TWordBinaryWriter::WriteFontTable() {

@@ -1,4 +1,4 @@
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ std::string Repeat(std::string_view piece, int times) {
 
 String Text(std::string_view xml, TXmlParseOptions options = {}) {
   TXmlParseResult result = ParseXml(xml, options);
-  return result.Root ? result.Root->Text : u"<none>";
+  return result.Root ? String(result.Root->Text) : u"<none>";
 }
 
 TEST(Xml, TextReadingRules) {
@@ -54,7 +54,7 @@ TEST(Xml, AttributesAndStructure) {
   TXmlParseResult result = ParseXml(
       "<w:p a=\"1\" b='2' c=\"x&quot;y\"><w:r/><!-- qlx:caretPosPar=12 --><!--qlx:no=1--><w:t>hi</w:t></w:p>trail");
   ASSERT_TRUE(result.Root);
-  const TXml& p = *result.Root;
+  const TXmlNode& p = *result.Root;
   EXPECT_EQ(p.Attribute("a"), u"1");
   EXPECT_FALSE(p.Attribute("b"));  // single-quoted values are not recognised
   EXPECT_EQ(p.Attribute("c"), u"x\"y");
@@ -79,24 +79,67 @@ TEST(Xml, MixedContentKeepsOrder) {
   EXPECT_EQ(result.Root->Children[2]->Text, u"two");
 }
 
-// A freed tree's nodes wait in the pool and come back clean for the next parse; releasing
-// the pool gives them up.
+// Text split by child elements is one text, each run trimmed on its own; a tree keeps the
+// names a reader gives its nodes.
+TEST(Xml, SplitTextsJoinAndRenamedNodesKeepTheirNames) {
+  TXmlParseOptions trim;
+  trim.TrimTexts = true;
+  EXPECT_EQ(Text("<a>one<b/>two<c/>three</a>"), u"onetwothree");
+  EXPECT_EQ(Text("<a> one <b/> two </a>", trim), u"onetwo");
+  EXPECT_EQ(Text("<a>&amp;<b/>&#x263A;</a>"), u"&\u263A");
+  TXmlParseResult result = ParseXml("<x:p><x:r/></x:p>");
+  ASSERT_TRUE(result.Root);
+  {
+    const std::string renamed = "w:r";
+    result.Root->Children[0]->Name = result.Root.Keep(renamed);
+  }
+  EXPECT_EQ(result.Root->ChildByName("w:r").Name, "w:r");
+}
+
+// Elements keep the classifier's number for their name, asked once per distinct name.
+int gClassifierCalls = 0;
+uint16_t ClassifyByLength(std::string_view name) {
+  ++gClassifierCalls;
+  return static_cast<uint16_t>(name.size());
+}
+
+TEST(Xml, ElementsKeepTheirClassifiedKind) {
+  TXmlParseOptions options;
+  options.ClassifyName = ClassifyByLength;
+  gClassifierCalls = 0;
+  TXmlParseResult result = ParseXml("<ab><c/><c/><ab><dddd/></ab><!-- qlx:eee=1 --></ab>", options);
+  ASSERT_TRUE(result.Root);
+  EXPECT_EQ(result.Root->Kind, 2);
+  ASSERT_EQ(result.Root->Children.size(), 4u);
+  EXPECT_EQ(result.Root->Children[1]->Kind, 1);
+  EXPECT_EQ(result.Root->Children[2]->Children[0]->Kind, 4);
+  EXPECT_EQ(result.Root->ChildByName("qlx:eee").Kind, 7);
+  EXPECT_EQ(gClassifierCalls, 4);
+  EXPECT_EQ(ParseXml("<ab/>").Root->Kind, 0);  // no classifier, no kind
+}
+
+// Built nodes wait in the pool when their tree is freed and come back clean; releasing the
+// pool gives them up.
 TEST(Xml, FreedNodesAreReusedFromThePool) {
   ReleaseXmlNodePool();
   {
-    TXmlParseResult first = ParseXml("<a x=\"1\"><b>text</b><c/><!-- qlx:k=v --></a>");
-    ASSERT_TRUE(first.Root);
+    TXmlPtr first = NewXmlNode();
+    first->Name = "a";
+    first->AddAttribute("x", u"1");
+    first->AddChild("b").Text = u"text";
+    first->AddChild("c");
   }
-  EXPECT_EQ(PooledXmlNodeCount(), 4u);
-  TXmlParseResult second = ParseXml("<d><e/></d>");
-  ASSERT_TRUE(second.Root);
-  EXPECT_EQ(PooledXmlNodeCount(), 2u);
-  EXPECT_EQ(second.Root->Name, "d");
-  EXPECT_TRUE(second.Root->Attributes.empty());
-  EXPECT_TRUE(second.Root->Text.empty());
-  ASSERT_EQ(second.Root->Children.size(), 1u);
-  EXPECT_EQ(second.Root->Children[0]->Name, "e");
-  EXPECT_EQ(second.Root->Children[0]->Tag, 0);
+  EXPECT_EQ(PooledXmlNodeCount(), 3u);
+  TXmlPtr second = NewXmlNode();
+  second->AddChild("e");
+  EXPECT_EQ(PooledXmlNodeCount(), 1u);
+  EXPECT_TRUE(second->Name.empty());
+  EXPECT_TRUE(second->Attributes.empty());
+  EXPECT_TRUE(second->Text.empty());
+  ASSERT_EQ(second->Children.size(), 1u);
+  EXPECT_EQ(second->Children[0]->Name, "e");
+  EXPECT_TRUE(second->Children[0]->Text.empty());
+  EXPECT_EQ(second->Children[0]->Tag, 0);
   ReleaseXmlNodePool();
   EXPECT_EQ(PooledXmlNodeCount(), 0u);
 }

@@ -14,6 +14,7 @@
 #include "foundation/startup/StartupTable.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "proofing/autocorrect/AutocorrectOptions.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
@@ -194,6 +195,8 @@ TEST_F(DocumentWindowOnDisplayTest, CharacterCodesAndInputMethodText) {
     form.SetFocus();
     test::SettleEvents();
   }
+  // The space typed below would have AutoCorrect capitalise "a263a"; this is about the codes.
+  SetAutocorrectFlags(AutocorrectFlags() & ~AcFlag::AsYouType);
   TDoc& doc = Doc();
   const uint32_t kXX = 53;
   const struct {

@@ -7,7 +7,9 @@
 #include "engine/layout/view/DocView.h"
 #include "engine/layout/view/ViewPainter.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
+#include "proofing/spelling/Spellchecker.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/DisplayDriver.h"
 #include "tests/support/FakeHome.h"
@@ -72,6 +74,10 @@ TEST(KeystrokeRepaintOnDisplayTest, TypingPaintsItsLinesAndLeavesWhatAFreshOpenS
   const String file = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
   auto session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
   InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  // A document just opened shows no spelling marks until it is edited, while the typed one
+  // underlines its typed slip: the comparison with a fresh open is about the text's pixels.
+  const uint16_t spellingOptions = GeneralOptions().SCFlags;
+  GeneralOptions().SCFlags &= uint16_t(~SpellOption::AsYouType);
   test::SettleEvents();
   ASSERT_NE(GetActiveDoc(), nullptr);
   TDoc& doc = *GetActiveDoc();
@@ -125,6 +131,7 @@ TEST(KeystrokeRepaintOnDisplayTest, TypingPaintsItsLinesAndLeavesWhatAFreshOpenS
   platform::SaveSurfaceAsPng(freshOpen, std::string(QLX_SCREENSHOT_OUTPUT) + "/keystroke_fresh_open.png");
   EXPECT_EQ(differing, 0) << "the typed window differs from a fresh open of the saved file";
   test::StopTestShell(std::move(session));
+  GeneralOptions().SCFlags = spellingOptions;
 }
 
 }  // namespace

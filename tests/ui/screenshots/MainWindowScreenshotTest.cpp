@@ -15,6 +15,8 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "engine/find/FindSession.h"
+#include "ui/panels/find/FindPanel.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -167,13 +169,17 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   EXPECT_EQ(form.DocumentFrames()[0]->Bounds().Width(), area.Width);
 
   // AltGr selects characters and is not Ctrl+Alt: AltGr+Y is no hot key, while Ctrl+Alt+Y
-  // (replace all next, not in this build) is one and is refused.
+  // (replace all next) is one: with no replacement run yet it opens the search tool, the
+  // find panel by default, at its replace part.
   Boxes->Shown.clear();
   Key(TDisplayKey::AltGr, AltGr, 108);
   Key(TDisplayKey::Y, AltGr, 29, u"\u2190");
   EXPECT_TRUE(Boxes->Shown.empty());
+  EXPECT_FALSE(FindPanelShown());
   Key(TDisplayKey::Y, Ctrl | Alt, 29);
-  EXPECT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_TRUE(Boxes->Shown.empty());
+  EXPECT_TRUE(FindPanelShown());
+  EXPECT_TRUE(FindSession().More);
 }
 
 // Closing the main window ends the message loop (the program), through the toolkit's own

@@ -79,7 +79,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, TheCommandShowsTheBankAndClosesItWithoutLo
     form->SetFocus();
     test::SettleEvents();
   }
-  test::TypeText(*form, u"kept words");
+  test::TypeText(*form, u"Kept words");
   test::SettleEvents();
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(*form, shot));
@@ -91,7 +91,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, TheCommandShowsTheBankAndClosesItWithoutLo
   EXPECT_FALSE(Listed(bankDoc));
   EXPECT_EQ(GetCommandManager()->GetCheckState(kBankWindow), 0);
   EXPECT_EQ(&Bank().Doc(), &bankDoc) << "the bank has its document back";
-  EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"kept words");
+  EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"Kept words");
   EXPECT_TRUE(Bank().IsModified());
   EXPECT_EQ(GetActiveDoc(), text);
 
@@ -106,7 +106,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, TheCommandShowsTheBankAndClosesItWithoutLo
   EXPECT_NE(reopened, &Bank().Doc()) << "the document active before stays active";
   EXPECT_EQ(GetCommandManager()->GetCheckState(kBankWindow), 1);
   EXPECT_NE(GetDocDispatcher()->FormOf(Bank().Doc()), nullptr);
-  EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"kept words");
+  EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"Kept words");
   EXPECT_EQ(GetDocDispatcher()->Documents().size(), 2u) << "the bank's file is not reopened as a document";
 }
 
@@ -125,7 +125,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, ClosingTheWindowItselfAsksNothingAndKeepsT
     form->SetFocus();
     test::SettleEvents();
   }
-  test::TypeText(*form, u"typed here");
+  test::TypeText(*form, u"Typed here");
   test::SettleEvents();
   ASSERT_TRUE(bankDoc.Modified());
 
@@ -135,7 +135,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, ClosingTheWindowItselfAsksNothingAndKeepsT
   EXPECT_TRUE(boxes.Boxes->Shown.empty()) << "no save question for the bank";
   EXPECT_EQ(GetDocDispatcher()->FormOf(bankDoc), nullptr);
   EXPECT_EQ(&Bank().Doc(), &bankDoc);
-  EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"typed here");
+  EXPECT_EQ(Bank().Doc().Paragraph(0).PlainText().substr(0, 10), u"Typed here");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A document as the RTF writer saves it, written into memory: tests compare it before and
-// after a change and its undo, byte for byte.
+// after a change and its undo, byte for byte. The whole main story is written (a save
+// without a range would write an empty one).
 #pragma once
 
 #include "engine/model/document/Doc.h"

@@ -19,7 +19,7 @@ namespace qlx::test {
 
 inline void ForgetShellStartup() {
   for (const char* step : {"StartWindowing", "ReadDesktopMetrics", "CreateCommandManager", "CreateHotKeyManager", "InitEngineGlobals",
-                           "InitSpellcheckLists"})
+                           "InitSpellcheckLists", "InitAutocorrect"})
     GetStartupTable().Unregister(step);
   for (TGlobalManager hook : {TGlobalManager::Fonts, TGlobalManager::MeasuringContext, TGlobalManager::Styles})
     SetGlobalManagerHooks(hook, {});

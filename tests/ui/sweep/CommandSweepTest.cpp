@@ -204,7 +204,13 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
     const int32_t before = History(*Doc).Current;
     const uint32_t lastId = LastOperationId(*Doc);
     RunCommand(id);
-    platform::ProcessPendingEvents();
+    {
+      // Idle steps a command leaves behind (the jump to the next misspelling opens the spelling
+      // menu) run here: their menus choose nothing, as the command's own do.
+      platform::SetPopupMenuChooser([](const std::vector<platform::TMenuItem>&) { return 0; });
+      platform::ProcessPendingEvents();
+      platform::SetPopupMenuChooser(nullptr);
+    }
     if (GetActiveDoc() != Doc) {
       // The command opened or made another document: ours is checked as it stands.
       TDocDispatcher& dispatcher = *GetDocDispatcher();

@@ -4,15 +4,18 @@
 // saved, opened afresh in a window of the same size, scrolled and selected alike. A repaint
 // that was missed or a line laid out with stale positions shows as pixels that differ.
 #include "engine/layout/view/DocView.h"
+#include "engine/find/DocSearchState.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/PopupMenu.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "proofing/spelling/Spellchecker.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -23,12 +26,14 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -99,10 +104,15 @@ const test::TSweepFixture& FixtureNamed(const char* name) {
 
 class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
  protected:
+  uint16_t SpellingOptions = 0;
   void SetUp() override {
     SetCaretBlinkInterval(0);
     Session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
     test::InstallHeadlessBoxes();
+    // A document just opened shows no spelling marks until it is edited, while the changed
+    // one underlines its slips: the comparison with a fresh open is about the text's pixels.
+    SpellingOptions = GeneralOptions().SCFlags;
+    GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
     test::SettleEvents();
     test::ResizeFromOutside(*GetMainForm(), 1000, 740);
     Fixture = &FixtureNamed(GetParam().Fixture);
@@ -115,6 +125,7 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
     platform::SetModalFormHook(nullptr);
     platform::SetFileDialogAnswerer(nullptr);
     platform::SetPopupMenuChooser(nullptr);
+    GeneralOptions().SCFlags = SpellingOptions;
     test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
@@ -142,6 +153,19 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
   }
   TDocForm& Form(TDoc& doc) { return *GetDocDispatcher()->FormOf(doc); }
 
+  // A command may leave the find panel open (browsing by find does): the window is compared
+  // once the panel has tinted its matches, which it looks for again after every edit.
+  void WaitForFindPanelResults(TDoc& doc) {
+    TFindPanel* panel = FindPanelIfMade();
+    if (!panel || !panel->IsVisible() || panel->Form().Text("FindCmbBx").empty()) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto complete = [&] {
+      return doc.SearchState && SearchStateOf(doc).HasPanelResults && SearchStateOf(doc).PanelNextParagraph < 0;
+    };
+    while (!complete() && std::chrono::steady_clock::now() < until) test::RunEventsFor(20);
+    test::SettleEvents();
+  }
+
   // The view area of the window as the display shows it, the caret hidden.
   void CaptureView(TDoc& doc, TSurface& view) {
     TDocForm& form = Form(doc);
@@ -150,6 +174,7 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
     test::SettleEvents();
     form.HideTextCaret();
     test::SettleEvents();
+    WaitForFindPanelResults(doc);
     TSurface whole;
     EXPECT_TRUE(test::CaptureFromScreen(form, whole));
     const TRect r = form.GetViewRect();

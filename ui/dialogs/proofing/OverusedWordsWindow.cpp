@@ -26,7 +26,7 @@
 #include "proofing/overused/OverusedWordsData.h"
 #include "proofing/overused/OverusedWordsSearch.h"
 #include "ui/dialogs/MeasuredLayout.h"
-#include "ui/dialogs/StrListEditDialog.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "foundation/text/LangManager.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -611,13 +611,15 @@ void TOverusedWordsForm::EditWordList(const std::string& button) {
                                                                : data.CustomHomophoneLines;
     std::vector<String> edited = DecodedLines(lines, codePage);
     TStrListEditRequest request;
+    request.List = &edited;
     request.Caption = WithLanguageName(editor.Caption, language);
     request.Label = editor.Label;
     request.HelpText = editor.HelpText;
-    request.HelpContext = kOverusedWordsHelp;
+    request.HelpTopic = kOverusedWordsHelp;
+    request.LoadSave = true;
     const bool pairs = editor.Pairs;
-    request.Accepts = [pairs](const String& line) { return IsWordListLineValid(line, pairs); };
-    if (!ExecuteStrListEditDialog(edited, request)) return;
+    request.EntryCheck = [pairs](const String& line) { return IsWordListLineValid(line, pairs); };
+    if (!ExecuteStrListEditDialog(request)) return;
     lines.clear();
     for (const String& line : edited)
       if (std::string stored = NormalizedWordListLine(line, codePage); !stored.empty()) lines.push_back(std::move(stored));
@@ -636,10 +638,12 @@ void TOverusedWordsForm::EditUnwantedWords() {
   TOverusedWords_LangData& data = GetOverusedWordsData(language);
   std::vector<String> edited = DecodedLines(data.UnwantedWords, codePage);
   TStrListEditRequest request;
+  request.List = &edited;
   request.Caption = WithLanguageName("Unwanted words: %s", language);
   request.Label = "&Unwanted words && phrases:";
-  request.HelpContext = kOverusedWordsHelp;
-  if (!ExecuteStrListEditDialog(edited, request)) return;
+  request.HelpTopic = kOverusedWordsHelp;
+  request.LoadSave = true;
+  if (!ExecuteStrListEditDialog(request)) return;
   data.UnwantedWords.clear();
   for (const String& word : edited) {
     const Bytes bytes = platform::EncodeCodePage(codePage, word);

@@ -70,8 +70,7 @@ bool InsertIdIn(int32_t id, std::initializer_list<int32_t> ids) {
 
 // Commands of the range that work through a dialog, window or panel not in this version.
 bool IsInsertDialogCommand(int32_t id) {
-  return InsertIdIn(id, {3580, 3640, 3641, 3645, 3646, 3647, 3648, 3649, 3669, 3670,
-                         3671, 3672, 3675, 3676, 3678, 3679, 3682});
+  return InsertIdIn(id, {3580, 3649});
 }
 
 bool IsInsertCommandBuilt(int32_t id) {

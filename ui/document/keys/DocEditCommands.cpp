@@ -10,6 +10,7 @@
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/text/Typing.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
+#include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/startup/SoundEvents.h"
@@ -56,7 +57,10 @@ void TypeSpecialCharacter(TDoc& doc, int32_t id) {
   if (isBreak && at.Offset > 0) text += u'\r';
   text += c == 13 ? u'\r' : c;
   if (id == EditCmd::PageBreak) text += u'\r';
+  const uint32_t before = LastOperationId(doc);
   TypeTextAsOneStep(doc, text);
+  // Enter, a tab and the line break end words like any typed separator.
+  if (LastOperationId(doc) != before && (c == 13 || c == 9 || c == 11)) AutocorrectTypedCharacter(doc, c);
 }
 
 void DeleteRangeOf(TDoc& doc, const TDocPos& start, const TDocPos& end, uint32_t flags) {

@@ -1,5 +1,8 @@
 #include "ui/document/mouse/DocMouse.h"
 
+#include "proofing/spelling/SpellcheckManager.h"
+#include "ui/document/spelling/SpellingMenu.h"
+
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/BoxLayout.h"
 #include "engine/layout/view/CaretPlacement.h"
@@ -1401,6 +1404,23 @@ void TDocMouse::RightDown(platform::TShiftState, TPoint at) {
   TDoc& doc = Form.Document();
   const TMouseHit first = HitAt(at);
   if (!first.HasPos) return;
+  // On a word the checker marked, or with exactly such a word selected, the spelling menu
+  // stands in for the ordinary one.
+  if (first.InText && !first.OnObjectChar && IsInsideMarkedWord(doc, first.Pos)) {
+    Form.Navigator->SetCaret(first.Pos);
+    ClearSelection(doc, SelectFlag::NoUiRefresh);
+    Form.MouseAnchor = doc.Caret;
+    Form.AfterCaretMove();
+    GetSpellcheckManager().CheckWordAtCaret(doc);
+    if (GetSpellcheckManager().CaretWord.Word.Length > 0) {
+      ShowSpellingMenu(Form);
+      return;
+    }
+  }
+  if (first.OnSelection && IsCaretOnMisspelling(Form)) {
+    ShowSpellingMenu(Form);
+    return;
+  }
   if (!first.OnSelection) {
     // The caret (or the object) comes to the point first, so the menu fits the new place.
     if (first.OnObjectChar) SelectObjectAt(first.CharUnder);
@@ -1418,16 +1438,10 @@ void TDocMouse::RightUp() {
   if (Form.FormFlags & MouseActionBits()) CancelMode();
 }
 
-void TDocMouse::ShowContextMenu(const TMouseHit& hit, TPoint at) {
-  TDoc& doc = Form.Document();
-  uint32_t groups = 1;  // the clipboard group always
-  bool picture = false;
-  if (hit.OnObjectChar) picture = true;
-  else if (hit.OnSelection) picture = CollectSelectedObjects(doc, nullptr, nullptr, 1) > 0 && hit.OnObjectChar;
-  groups |= 1u << (picture ? kGroupPicture : kGroupText);
-  const TDocPos at_ = hit.InText ? hit.CharUnder : hit.Pos;
-  if (FindFieldOfClassAt(doc, at_, 0)) groups |= 1u << kGroupField;
-  if (FindFieldOfTypeAt(doc, at_, kHyperlinkFieldType)) groups |= 1u << kGroupLink;
+uint32_t ContextGroupsOfPlace(TDoc& doc, const TDocPos& at) {
+  uint32_t groups = 0;
+  if (FindFieldOfClassAt(doc, at, 0)) groups |= 1u << kGroupField;
+  if (FindFieldOfTypeAt(doc, at, kHyperlinkFieldType)) groups |= 1u << kGroupLink;
   // The list of the caret's paragraph: a bulleted or a numbered one.
   const TPar& caretPar = doc.Paragraph(doc.Caret.Par);
   if (const TAutoList* list = doc.List(TObjHandle(ParProp(caretPar, int(TParProp::List))))) {
@@ -1436,15 +1450,30 @@ void TDocMouse::ShowContextMenu(const TMouseHit& hit, TPoint at) {
     else if (list->IsNumberedLevel(level)) groups |= 1u << kGroupNumberList;
   }
   if (IsTableParagraph(doc, doc.Caret.Par)) groups |= 1u << kGroupTable;
-  TMenuNode menu;
-  menu.IsPopupRoot = true;
+  return groups;
+}
+
+void AppendContextGroupMenus(TMenuNode& menu, uint32_t groups, bool separateFirst) {
   int32_t previous = -1;
   for (int32_t group = 0; group < 16; ++group) {
     if (!(groups & (1u << group))) continue;
-    if (previous >= 0 && !ContextGroupJoinsPrevious(group, previous)) menu.Add("-", 0);
+    if ((previous >= 0 && !ContextGroupJoinsPrevious(group, previous)) || (previous < 0 && separateFirst)) menu.Add("-", 0);
     LoadMenuResource(menu, kContextGroupMenus[group]);
     previous = group;
   }
+}
+
+void TDocMouse::ShowContextMenu(const TMouseHit& hit, TPoint at) {
+  TDoc& doc = Form.Document();
+  uint32_t groups = 1;  // the clipboard group always
+  bool picture = false;
+  if (hit.OnObjectChar) picture = true;
+  else if (hit.OnSelection) picture = CollectSelectedObjects(doc, nullptr, nullptr, 1) > 0 && hit.OnObjectChar;
+  groups |= 1u << (picture ? kGroupPicture : kGroupText);
+  groups |= ContextGroupsOfPlace(doc, hit.InText ? hit.CharUnder : hit.Pos);
+  TMenuNode menu;
+  menu.IsPopupRoot = true;
+  AppendContextGroupMenus(menu, groups, false);
   BindMenu(&menu);
   LastContextGroups = groups;
   PopupMenuNode(menu, Form.ClientToScreen(at), &Form);

@@ -24,6 +24,8 @@ namespace platform {
 class TCanvas;
 }
 class ISelectedShapeOutline;
+class TDoc;
+struct TMenuNode;
 class TBox;
 class TDocForm;
 enum class TDragSource : uint8_t;
@@ -40,6 +42,12 @@ inline constexpr uint8_t Characters = 0, Sentences = 1, Lines = 2, Paragraphs = 
 }
 
 // What lies under a point of the window, as the mouse needs it.
+// The context-menu groups that depend on the place (fields, links, lists, tables), as bits
+// of the group table, and appending the groups' menus to a menu (with a separator before the
+// first when asked). The spelling menu offers the same groups after its own items.
+uint32_t ContextGroupsOfPlace(TDoc& doc, const TDocPos& at);
+void AppendContextGroupMenus(TMenuNode& menu, uint32_t groups, bool separateFirst);
+
 struct TMouseHit {
   bool HasPos = false;
   TDocPos Pos{};        // the nearest character boundary

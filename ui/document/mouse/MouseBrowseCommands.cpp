@@ -18,6 +18,7 @@
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "platform/PopupMenu.h"
 #include "ui/document/commands/BrowseTargets.h"
+#include "ui/panels/find/FindCommands.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int32_t kNormalMode = 700, kBrushMode = 702, kHighlightMode = 704, kFontColorMode = 705;
 uint8_t gBrowseObject = 0;
-constexpr int32_t kOpenFindWindow = 3640, kFirstBrowseKindCommand = 4230;
+constexpr int32_t kFirstBrowseKindCommand = 4230;
 
 constexpr uint8_t kBrowseHeading = BrowseKind::Heading, kBrowseSection = BrowseKind::Section,
                   kBrowseTable = BrowseKind::Table;
@@ -178,9 +179,9 @@ TBrowseHit FindBrowseHit(TDoc& doc, uint8_t kind, bool forward) {
 void BrowseToNextObject(TDoc& doc, bool forward) {
   const uint8_t kind = gBrowseObject;
   if (kind == BrowseKind::Find) {
-    // The find engine keeps no search of its own yet: the step opens the Find window, where
-    // the search is given.
-    ExecuteCommand(kOpenFindWindow);
+    // The step repeats the search quietly in its direction (the Find window opens while
+    // there is nothing to look for).
+    BrowseByFind(forward);
     return;
   }
   // Repetitions and overlong sentences step as the overused-words window's buttons do.

@@ -1,6 +1,7 @@
 #include "ui/document/window/DocForm.h"
 
 #include "ui/document/mouse/HeaderFooterEditing.h"
+#include "proofing/checking/BackgroundSpelling.h"
 #include "ui/document/commands/ViewOptionCommands.h"
 
 #include "engine/operations/statistics/EditingTime.h"
@@ -34,6 +35,7 @@
 #include "platform/SystemColors.h"
 #include "platform/SystemMetrics.h"
 #include "ui/document/keys/CharacterCodes.h"
+#include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/keys/DocContextKeys.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/DocDragDrop.h"
@@ -679,6 +681,8 @@ void TDocForm::AfterEdit() {
 
 void TDocForm::AfterCaretMove() {
   if (!IsUsable()) return;
+  // The word being typed is checked once the caret has left it.
+  if (CaretLeftTypedWord(Doc)) CheckTypedWord(Doc, true);
   SpotlightCaretMoved(*this);
   // The text stands as it was: only the selection's tint may have moved.
   TCompoundFragment none;
@@ -701,7 +705,11 @@ void TDocForm::TypeChar(char16_t unit) {
   args.Text = String(1, unit);
   const bool letter = platform::IsCharAlphaNumeric(unit);
   if (!letter) Doc.PushModeFlagOn(kKeepTypingLanguageFlag);
-  PerformOperation(Doc, OpCode::TypeText, args);
+  {
+    // Typing leaves the background scan where it is: the word being typed waits.
+    const TSpellingExclusion typing(Doc.Spelling);
+    PerformOperation(Doc, OpCode::TypeText, args);
+  }
   if (!letter) Doc.PopModeFlag();
   // Typing steps merge by these bits when undone word by word.
   if (LastOperationId(Doc) != before) {
@@ -710,8 +718,32 @@ void TDocForm::TypeChar(char16_t unit) {
       history.List[history.Current]->Flags |= unit == u' ' ? OpFlag::TypedSpace : OpFlag::TypedChar;
   }
   KeystrokeSound(soundKey);
+  const bool changed = LastOperationId(Doc) != before;
+  const bool corrected = changed && AutocorrectTypedCharacter(Doc, unit);
+  // The word just ended is judged as AutoCorrect left it.
+  NoteTypedCharacterForSpelling(letter);
   LastKeyCode = 0;
   AfterEdit();
+  if (changed) UpdateTypingPopups(*this, unit, corrected);
+}
+
+// A word character makes the word at the caret the word being typed; a separator after a
+// pending word has it checked at once (and the scan started again).
+void TDocForm::NoteTypedCharacterForSpelling(bool wordCharacter) {
+  if (wordCharacter) {
+    NoteTypedWord(Doc, true);
+    return;
+  }
+  if (!Doc.Spelling.TypedWordPending || Doc.Caret.Offset == 0) return;
+  const TDocPos caret = Doc.Caret;
+  --Doc.Caret.Offset;
+  NoteTypedWord(Doc, false);
+  Doc.Caret = caret;
+  {
+    const TSpellingExclusion checking(Doc.Spelling);
+    CheckTypedWord(Doc, false);
+  }
+  RestartBackgroundSpellcheck(Doc);
 }
 
 // Caps Lock or Num Lock pressed since the last character is worth a warning before a letter
@@ -767,6 +799,7 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   }
   if (!IsModifierKey(key)) ++KeyDownCount;
   LastKeyCode = key;
+  if (TypingPopupKey(*this, key, shift)) return true;
   // A dead key waits for the key that completes its character.
   if (mapped.Dead) {
     PendingDeadChar = 1;
@@ -951,6 +984,7 @@ void TDocForm::ExtendSelectionTo(const TDocPos& pos) {
 
 void TDocForm::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
   if (!IsUsable() || CaptionMouseDown(button, at)) return;
+  HideTypingPopups();
   if (button != platform::TMouseButton::Middle && Split_->MouseDown(button == platform::TMouseButton::Left, at)) return;
   if (button == platform::TMouseButton::Left) Mouse_->LeftDown(shift, at);
   else if (button == platform::TMouseButton::Right) Mouse_->RightDown(shift, at);
@@ -1035,6 +1069,7 @@ void TDocForm::OnFocus(bool focused) {
     RequestUIUpdate();
   } else {
     HideTextCaret();
+    HideTypingPopups();
     if (FormFlags & DocFormFlag::DragSelecting) Mouse_->CancelMode();
   }
 }

@@ -199,6 +199,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   bool NavigateKey(platform::TVirtualKey key, platform::TShiftState shift);
   bool EscapeKey();
   void TypingWarningSound(char16_t unit);
+  void NoteTypedCharacterForSpelling(bool wordCharacter);
   void KeystrokeSound(uint32_t keyCode);
   void PageKey(bool down, TMoveMode mode);
   void ExtendSelectionTo(const TDocPos& pos);

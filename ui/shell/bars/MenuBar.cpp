@@ -66,12 +66,22 @@ static int gOpenPopupMenus = 0;
 bool PopupMenuNodeOpen() { return gOpenPopupMenus > 0; }
 
 bool PopupMenuNode(TMenuNode& menu, TPoint screenPoint, platform::TWindow* owner) {
+  platform::TPopupPlacement placement;
+  placement.At = screenPoint;
+  placement.Exclude = {screenPoint.X, screenPoint.Y, screenPoint.X, screenPoint.Y};
+  return PopupMenuNode(menu, placement, owner);
+}
+
+bool PopupMenuNode(TMenuNode& menu, const platform::TPopupPlacement& placement, platform::TWindow* owner) {
   UpdateMenu(menu);
   std::vector<platform::TMenuItem> items;
   std::vector<TMenuNode*> tokens;
   ToPlatformItems(menu, items, tokens);
   ++gOpenPopupMenus;
-  const int32_t chosen = platform::TrackPopupMenu(items, screenPoint, owner);
+  const int32_t chosen = placement.Exclude.Left == placement.Exclude.Right && placement.Exclude.Top == placement.Exclude.Bottom &&
+                                 !placement.HighlightFirst
+                             ? platform::TrackPopupMenu(items, placement.At, owner)
+                             : platform::TrackPopupMenuPlaced(items, placement, owner);
   --gOpenPopupMenus;
   if (chosen <= 0 || size_t(chosen) > tokens.size()) return false;
   TMenuNode& item = *tokens[size_t(chosen) - 1];

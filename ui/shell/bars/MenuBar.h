@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/interface/MenuResources.h"
+#include "platform/PopupMenu.h"
 #include "platform/Window.h"
 #include "ui/shell/window/FrameButtons.h"
 
@@ -20,6 +21,8 @@ class TControlText;
 // Shows the visible items of the menu at the screen point (its before-popup refresh first)
 // and runs the click handler of the chosen item; false when the user chose nothing.
 bool PopupMenuNode(TMenuNode& menu, TPoint screenPoint, platform::TWindow* owner = nullptr);
+// The same, placed so that it never covers the excluded rectangle (see platform::TPopupPlacement).
+bool PopupMenuNode(TMenuNode& menu, const platform::TPopupPlacement& placement, platform::TWindow* owner = nullptr);
 // Whether a menu shown by PopupMenuNode is open now (its loop runs the program's timers).
 bool PopupMenuNodeOpen();
 

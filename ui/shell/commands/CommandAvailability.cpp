@@ -222,7 +222,9 @@ bool IsFileCommandEnabled(int32_t id, const TRuleTests& t) {
 
 // --- 3000-5999 ---
 bool IsEditCommandEnabled(int32_t id, const TRuleTests& t) {
-  if (IsOneOf(id, {3370, 3485, 3486, 3682, 4227, 4548, 5105, 5215}) || IsBetween(id, 4230, 4242)) return true;
+  if (IsOneOf(id, {3370, 3485, 3486, 3669, 3670, 3671, 3672, 3675, 3676, 3678, 3679, 3682, 4227, 4548, 5105, 5215}) ||
+      IsBetween(id, 4230, 4242))
+    return true;
   if (id == 3460) {
     TClipboardManager* clipboard = GetClipboardManager();
     return PassOrRefuse(clipboard && clipboard->ScrapoBankExists() && !clipboard->GetScrapoBank().IsEmpty(),

@@ -1,5 +1,8 @@
 #include "ui/shell/commands/CommandMenus.h"
 
+#include "foundation/text/LangManager.h"
+#include "proofing/spelling/SpellcheckManager.h"
+
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
@@ -88,6 +91,19 @@ void ApplyItemRule(TMenuNode& item, TCommandManager& manager) {
     case 6400: item.Caption = WithHotKey(manager.GetCheckState(6400) == 1 ? "&Hide" : "&Show", id); break;
     case 660: item.Caption = "Install to Removable Drive..."; break;
     case 880: item.Visible = manager.IsEnabled(880); break;
+    // The separator before the thesaurus goes with it.
+    case 150330: item.Visible = manager.IsEnabled(880); break;
+    case 811: {
+      const std::size_t at = item.Caption.find("%s");
+      if (at != std::string::npos && SpellcheckManagerExists())
+        item.Caption.replace(at, 2, platform::Utf16ToUtf8(GetLanguageName(GetSpellcheckManager().CaretLanguage)));
+      break;
+    }
+    case 814: {
+      const TSpellchecker* checker = SpellcheckManagerExists() ? GetSpellcheckManager().CaretSpellchecker : nullptr;
+      item.Visible = checker && checker->IgnoreAllLexicon && !checker->IgnoreAllLexicon->List.Words().empty();
+      break;
+    }
     default: break;
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
+#include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
@@ -65,6 +66,8 @@ const std::set<String>& AbbreviationsOf(uint16_t primaryLanguage) {
 
 bool IsCapitalisationException(StringView word, uint16_t language) {
   if (word.empty()) return false;
+  // The user's list of the AutoCorrect options, with what the user added there.
+  if (AutocorrectOptionsFor(language).IsAbbreviation(word)) return true;
   const std::set<String>& words = AbbreviationsOf(static_cast<uint16_t>(language & 0x3FF));
   return words.count(platform::ToLower(word)) != 0;
 }

@@ -3,6 +3,7 @@
 #include "foundation/environment/CommandLine.h"
 #include "platform/FrameWindow.h"
 #include "platform/Screens.h"
+#include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -48,6 +49,12 @@ void TShellOptionsServices::CapturePlacement(TMainForm& form) {
       break;
     default: break;  // minimised or full screen: the placement from before stays
   }
+}
+
+void TShellOptionsServices::SaveComponent(TComponentSection section, TIniFile& ini, TSettingsStorage& current) {
+  TOptionsServices::SaveComponent(section, ini, current);
+  if (section == TComponentSection::Autocorrect)
+    if (TAutocorrectManager* autocorrect = GetAutocorrectManager()) autocorrect->SaveAll(ini, current);
 }
 
 }  // namespace qlx

@@ -17,6 +17,8 @@ class TShellOptionsServices final : public TOptionsServices {
   void ApplyMainWindow(uint8_t state, const TRect& normal) override;
   void QueryMainWindow(uint8_t* state, TRect* normal) override;
   void TrimClipboardHistory(int max) override;
+  // The AutoCorrect languages write their own sections.
+  void SaveComponent(TComponentSection section, TIniFile& ini, TSettingsStorage& current) override;
 
   // Puts the loaded placement on the main window.
   void PlaceMainWindow(TMainForm& form);

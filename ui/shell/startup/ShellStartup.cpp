@@ -1,13 +1,19 @@
 #include "ui/shell/startup/ShellStartup.h"
 
+#include "ui/document/spelling/SpellingCommands.h"
+#include "ui/document/spelling/SpellingServices.h"
+
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
+#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/SaveCommands.h"
 
+#include "proofing/ProofingServices.h"
 #include "proofing/ProofingStartup.h"
+#include "proofing/autocorrect/ParagraphRules.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
@@ -36,6 +42,7 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
+#include "ui/panels/find/FindCommands.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
@@ -55,6 +62,9 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/StartupDocuments.h"
 #include "ui/document/commands/CommandAreas.h"
+#include "ui/document/commands/FormatCommands.h"
+#include "ui/document/commands/ProofingToolCommands.h"
+#include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/document/files/DocFileCommands.h"
@@ -200,6 +210,27 @@ void RemoveLinkServices() {
   LinkServices().OpenDocument = nullptr;
 }
 
+// AutoCorrect's typed bullets and numbers become the list gallery's lists.
+void InstallAutocorrectServices() {
+  ParagraphRuleServices().GalleryList = MakeGalleryList;
+  ProofingServices().EditWordList = [](std::vector<String>& words, const String& caption, const String& label,
+                                       const String& entry) {
+    TStrListEditRequest request;
+    request.List = &words;
+    request.InitialText = entry;
+    request.Caption = platform::Utf16ToUtf8(caption);
+    request.Label = platform::Utf16ToUtf8(label);
+    request.LoadSave = true;
+    return ExecuteStrListEditDialog(request);
+  };
+}
+
+void RemoveAutocorrectServices() {
+  ParagraphRuleServices().GalleryList = nullptr;
+  ProofingServices().EditWordList = nullptr;
+  FreeCompletionPopup();
+}
+
 // The user's hot keys come with the settings: the override records as hexadecimal text. The
 // lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
 void LoadHotKeySettings() {
@@ -277,12 +308,17 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
   GetCommandManager()->SetExecutor(TCommandRange::EditInsert, MakeDocEditCommands());
-  GetCommandManager()->SetExecutor(TCommandRange::FileTools, MakePrintCommands(MakeDocFileCommands()));
+  GetCommandManager()->SetExecutor(TCommandRange::FileTools,
+                                   MakeProofingToolCommands(MakePrintCommands(MakeDocFileCommands())));
   InstallDocumentCommandAreas(*GetCommandManager());
   InstallDocBarCommands(*GetCommandManager());
   InstallIdleStepHooks();
   // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
+  // The find commands stand in front of the areas whose identifiers they take.
+  InstallFindCommands(*GetCommandManager());
+  LoadFindSettings();
+  InstallSpellingCommands(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
@@ -292,10 +328,12 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   InstallDefaultTableProperties();
+  InstallSpellingServices();
   // Commands run while the start-up opens files (printing them) act on the document just
   // opened, and the availability rules ask for it.
   SetActiveDocSource(GetActiveDoc);
   InstallLinkServices(*session->Documents);
+  InstallAutocorrectServices();
   InstallProgramSeams(*session->MainForm, *session->Documents);
   platform::AcceptFileDrops(*session->MainForm, [documents = session->Documents.get()](const std::vector<String>& paths) {
     OpenDroppedFiles(*documents, paths);
@@ -339,6 +377,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   MenuListSources() = {};
   StoreHotKeySettings();
   StoreToolbarSettings();
+  StoreFindSettings();
   SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
   if (session) {
     if (session->MainForm && options.RestorePlacement) gOptionsServices.CapturePlacement(*session->MainForm);
@@ -346,18 +385,21 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (session->MainForm) platform::AcceptFileDrops(*session->MainForm, nullptr);
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
+    RemoveAutocorrectServices();
     RemoveProgramSeams();
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))
       OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
     RememberScrapoBankWindow();
     // The documents and their windows go before the main window that holds the windows; the
-    // Go To and Overused Words windows, which act on them, go first.
+    // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
+    FreeFindWindows();
     FreeOverusedWordsWindow();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
+    RemoveSpellingServices();
     SetDocDispatcher(nullptr);
     RemovePasswordDialogs();
     SetSaveAsDialogRunner(nullptr);

@@ -27,11 +27,14 @@
 #include "platform/Paths.h"
 #include "ui/document/clipboard/ClipboardWatchdog.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/spelling/SpellingMenu.h"
+#include "ui/document/spelling/SpellingServices.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/files/DocProject.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/commands/ViewOptionCommands.h"
+#include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/idle/IdleStatistics.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -327,6 +330,24 @@ TRect TMainForm::DocBarOverflowRect() const {
 }
 
 TRect TMainForm::DocumentAreaRect() const {
+  TRect area = DocumentAndPanelRect();
+  // A docked side panel takes its width from the documents' right edge.
+  if (SidePanel_ && SidePanel_->IsVisible()) area.Right = std::max(area.Left, area.Right - SidePanelWidth_);
+  return area;
+}
+
+TRect TMainForm::SidePanelRect() const {
+  const TRect area = DocumentAndPanelRect();
+  return {std::max(area.Left, area.Right - SidePanelWidth_), area.Top, area.Right, area.Bottom};
+}
+
+void TMainForm::SetSidePanel(platform::TWindow* panel, int32_t width) {
+  SidePanel_ = panel;
+  SidePanelWidth_ = std::max(0, width);
+  LayoutChildren();
+}
+
+TRect TMainForm::DocumentAndPanelRect() const {
   TRect area = ClientWorkRect();
   if (!DocBar_ || !DocBarShown_) return area;
   const TRect bar = DocBarRect();
@@ -438,6 +459,7 @@ void TMainForm::LayoutChildren() {
       overflow->Hide();
     }
   }
+  if (SidePanel_ && SidePanel_->IsVisible()) SidePanel_->SetBounds(SidePanelRect());
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
 
@@ -801,6 +823,14 @@ void TMainForm::HandleTimer(uint32_t id) {
   if (StartupInProgress || EmergencyInProgress()) return;
   if (id == MainTimer::Slot && TimerSlotHandler) TimerSlotHandler();
   if (id == MainTimer::DragActivate) ActivateDocumentUnderBarDrag();
+  if (id == MainTimer::Spelling) {
+    RunSpellingTick();
+    if (!BackgroundSpellingHasWork()) StopSpellingTimer(MainTimer::Spelling);
+  }
+  if (id == MainTimer::SpellingAnimation) {
+    AdvanceSpellingAnimation();
+    if (!BackgroundSpellingRunning()) StopSpellingTimer(MainTimer::SpellingAnimation);
+  }
   if (id == MainTimer::Safeguard) {
     KillTimer(MainTimer::Safeguard);
     SafeguardDue.reset();
@@ -815,6 +845,22 @@ void TMainForm::SetTimerSlotHandler(std::function<void()> handler) {
     SetTimer(MainTimer::Slot, MainTimer::kSlotInterval);
   else
     KillTimer(MainTimer::Slot);
+}
+
+void TMainForm::ArmSpellingTimers() {
+  if (BackgroundSpellingHasWork() && !SpellingTickArmed) {
+    SpellingTickArmed = true;
+    SetTimer(MainTimer::Spelling, MainTimer::kSpellingInterval);
+  }
+  if (BackgroundSpellingRunning() && !SpellingAnimationArmed) {
+    SpellingAnimationArmed = true;
+    SetTimer(MainTimer::SpellingAnimation, MainTimer::kSpellingAnimationInterval);
+  }
+}
+
+void TMainForm::StopSpellingTimer(uint32_t id) {
+  KillTimer(id);
+  (id == MainTimer::Spelling ? SpellingTickArmed : SpellingAnimationArmed) = false;
 }
 
 void TMainForm::ArmSafeguardTimer() {
@@ -955,12 +1001,18 @@ void RunIdlePass() {
   ActivateDocumentAfterLinkedStep();
   if (form->DocBar().IsVisible()) form->DocBar().CheckHover();
   RunDropOnDocumentButtonStep();
+  RunFindPanelStep();
   RunOverusedWordsLoadStep();
   if (TDoc* active = GetActiveDoc()) {
     RunSelectedTextCounterStep(*active);
     RunSpotlightReevaluationStep(*active);
     RunSpotlightScrollRequestStep(*active);
   }
+  // Background spelling runs on its own timers while a scan has work; the jump to the next
+  // misspelling and the offer of missing proofing modules wait for a pause in the input.
+  form->ArmSpellingTimers();
+  RunGoToNextSpellingStep();
+  OfferMissingModulesWhenIdle();
   RunSystemSettingsStep();
   TrimFontCacheWhenIdle();
   // The XML nodes a load of a package left pooled go back to the system once the program idles.

@@ -41,6 +41,9 @@ inline constexpr uint32_t Safeguard = 3;
 // The slot a window installs a handler in while it needs a steady tick (Slot), and the
 // one-shot that activates the document whose document-bar button a drag rests on.
 inline constexpr uint32_t Slot = 12, DragActivate = 13;
+// The background spelling tick and the spelling panel's animation.
+inline constexpr uint32_t Spelling = 9, SpellingAnimation = 10;
+inline constexpr uint32_t kSpellingInterval = 10, kSpellingAnimationInterval = 300;
 inline constexpr uint32_t kSlotInterval = 150, kDragActivateDelay = 1000;
 }  // namespace MainTimer
 
@@ -99,6 +102,11 @@ class TMainForm final : public platform::TWindow {
   ~TMainForm() override;
 
   platform::TWindow& DocumentArea() { return *Area; }
+  // A panel docked at the right edge of the documents' area (the find panel; where the
+  // Control Board docks). Not owned; null takes it away. Showing or hiding it calls for
+  // LayoutChildren.
+  void SetSidePanel(platform::TWindow* panel, int32_t width);
+  platform::TWindow* SidePanel() const { return SidePanel_; }
   // The main menu (built from its resource and bound to the commands) and its bar.
   TMenuNode& MainMenu() { return MainMenu_; }
   TMenuBar& MenuBar() { return *MenuBar_; }
@@ -169,6 +177,9 @@ class TMainForm final : public platform::TWindow {
   // Sets the safeguard timer for when the next safe copy or backup falls due, or stops it
   // while nothing can; the refresh pass calls it after every change.
   void ArmSafeguardTimer();
+  // Starts the background spelling tick and the spelling panel's animation while the active
+  // document's scan has work (the idle pass calls it; each timer stops itself once done).
+  void ArmSpellingTimers();
   // Sends the document window under the pointer a mouse move at the pointer's place, so that
   // it shows its proper cursor; while the user is still moving the mouse, asks the idle pass
   // to try again.
@@ -193,6 +204,8 @@ class TMainForm final : public platform::TWindow {
   bool BandRevealed_ = false;  // the auto-hiding band is up
   bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
+  platform::TWindow* SidePanel_ = nullptr;
+  int32_t SidePanelWidth_ = 0;
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
   // Where the next document window's normal rectangle starts in the area (it steps down and
   // right for each window while others are open).
@@ -207,7 +220,12 @@ class TMainForm final : public platform::TWindow {
   std::optional<std::chrono::steady_clock::time_point> SafeguardDue;
   bool SessionEndAgreed = false;
   std::function<void()> TimerSlotHandler;
+  bool SpellingTickArmed = false;
+  bool SpellingAnimationArmed = false;
+  void StopSpellingTimer(uint32_t id);
   TRect DocumentAreaRect() const;
+  TRect DocumentAndPanelRect() const;
+  TRect SidePanelRect() const;
   TRect AutoHideHotStrip() const;
   bool BandUnwantedNow() const;
   bool HasUnsavedWork() const;

@@ -1,5 +1,9 @@
 #include "ui/shell/window/StatusBar.h"
 
+#include "engine/model/document/DocSpellingState.h"
+#include "ui/document/spelling/SpellingMenu.h"
+#include "ui/document/spelling/SpellingServices.h"
+
 #include "engine/model/document/Doc.h"
 #include "engine/operations/statistics/BackgroundStatistics.h"
 #include "engine/operations/objects/BookmarkOperations.h"
@@ -88,18 +92,35 @@ std::string FileSizeText(const TDoc& doc) {
   return IntToGroupedStr(int64_t(*size)) + " bytes";
 }
 
-// The spelling panel's mark: the letters "ABC" over a tick, greyed while automatic spelling
-// is off (no checker is installed in this build, so it stays in that idle state).
-void PaintSpellingMark(platform::TCanvas& canvas, TControlText& text, const TRect& r) {
-  constexpr TColor kIdle = 0x909090;
+// The spelling panel's mark: the letters "ABC" over a sign of the document's spelling
+// state: grey while automatic spelling is off or has not started, a green tick when nothing
+// was found, a blue tick for words without a checker, a red cross for misspellings, and a
+// pen moving along the letters while the scan runs.
+void PaintSpellingMark(platform::TCanvas& canvas, TControlText& text, const TRect& r, int32_t state, int32_t frame) {
+  constexpr TColor kIdle = 0x909090, kClean = 0x208020, kNoChecker = 0xC06020, kMisspelt = 0x2020D0, kRunning = 0x303030;
   const String letters = u"ABC";
   const int32_t width = text.Width(letters);
   const int32_t x = (r.Left + r.Right - width) / 2;
   const int32_t y = r.Top + (r.Bottom - r.Top - text.Height()) / 2 - 2;
-  text.Draw(canvas, x, y, letters, kIdle);
+  text.Draw(canvas, x, y, letters, state <= SpellState::NotStarted ? kIdle : kRunning);
   const int32_t base = y + text.Height();
-  canvas.DrawLine({x + width / 4, base - 2}, {x + width / 2, base + 1}, kIdle);
-  canvas.DrawLine({x + width / 2, base + 1}, {x + width, base - 4}, kIdle);
+  switch (state) {
+    case SpellState::Misspelt:
+      canvas.DrawLine({x + width / 3, base - 4}, {x + width * 2 / 3, base + 1}, kMisspelt);
+      canvas.DrawLine({x + width / 3, base + 1}, {x + width * 2 / 3, base - 4}, kMisspelt);
+      break;
+    case SpellState::Running: {
+      const int32_t pen = x + (width * frame) / 6;
+      canvas.DrawLine({pen, base + 1}, {pen + width / 6, base - 4}, kRunning);
+      break;
+    }
+    default: {
+      const TColor tick = state == SpellState::Clean ? kClean : state == SpellState::NoCheckerWords ? kNoChecker : kIdle;
+      canvas.DrawLine({x + width / 4, base - 2}, {x + width / 2, base + 1}, tick);
+      canvas.DrawLine({x + width / 2, base + 1}, {x + width, base - 4}, tick);
+      break;
+    }
+  }
 }
 
 TDocView* ViewOf(TDoc& doc) {
@@ -316,6 +337,10 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
   for (int panel : {0, 1})
     Widths[size_t(panel)] = std::max(Widths[size_t(panel)], ScaleDesignPixels(kStatusPanelDesignWidths[size_t(panel)]));
   Zoom = doc && doc->Zoom() > 0 ? doc->Zoom() : 100;
+  SpellingPanel = SpellingPanelState(doc);
+  SpellingFrame = SpellingAnimationFrame();
+  TDocView* spellingView = doc ? ViewOf(*doc) : nullptr;
+  SpellingInPreview = spellingView && spellingView->PrintPreview();
   ViewMode = doc ? doc->ViewMode : 0;
   Modified = doc && doc->Modified();
   Invalidate();
@@ -397,7 +422,9 @@ void TStatusBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
         canvas.FillRect(s.Thumb, textColor);
         break;
       }
-      case StatusPanel::Spelling: PaintSpellingMark(canvas, *Text, r); break;
+      case StatusPanel::Spelling:
+        if (!SpellingInPreview) PaintSpellingMark(canvas, *Text, r, SpellingPanel, SpellingFrame);
+        break;
       case StatusPanel::ColorMode: {
         const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2, d = Text->Height() / 3;
         canvas.FillRect({cx - d, cy - d, cx, cy + d}, 0xFFFFFF);
@@ -429,8 +456,7 @@ std::string TStatusBar::PanelHint(int panel, TPoint point) {
     case StatusPanel::Modified: return Modified ? "Modified/Unmodified.\r\rClick to save changes." : "Modified/Unmodified";
     case StatusPanel::InsertMode: return "Insert/Overwrite mode.\r\rClick to toggle.";
     case StatusPanel::Language: return "Current language.\r\rClick to change.\r\rRight-click for options.";
-    // Spelling is not part of this build: the panel says there is no automatic checking.
-    case StatusPanel::Spelling: return "Automatic spellchecking disabled.\r\rRight-click for options.";
+    case StatusPanel::Spelling: return SpellingInPreview ? std::string() : SpellingPanelHint(SpellingPanel);
     case StatusPanel::CharsNoSpaces: return "Number of characters (without spaces) in document" + std::string(kStatisticsClick);
     case StatusPanel::CharsWithSpaces: return "Number of characters (with spaces) in document" + std::string(kStatisticsClick);
     case StatusPanel::Words: return "Number of words in document" + std::string(kStatisticsClick);
@@ -481,11 +507,12 @@ void TStatusBar::OnMouseDown(platform::TMouseButton button, platform::TShiftStat
   if (button == platform::TMouseButton::Right && HasDocument) {
     const uint8_t panel = PanelAt(point);
     if ((panel == StatusPanel::Position || panel == StatusPanel::Line) && ShowBookmarkMenu(point)) return;
-    // The spelling and writing-data panels have menus of their own once those areas exist;
-    // everywhere the bar's own menu serves.
+    if (panel == StatusPanel::Spelling && SpellingInPreview) return;
+    // The spelling panel has its menu of options; the writing-data panels will have theirs
+    // once that area exists; everywhere else the bar's own menu serves.
     TMenuNode menu;
     menu.IsPopupRoot = true;
-    LoadMenuResource(menu, "STATBAR");
+    LoadMenuResource(menu, panel == StatusPanel::Spelling ? "STATBAR_SPLCHCK" : "STATBAR");
     BindMenu(&menu);
     PopupMenuNode(menu, ClientToScreen(point), this);
     return;
@@ -552,6 +579,13 @@ void TStatusBar::ClickPanel(int panel, TPoint point) {
     case StatusPanel::Modified: ExecuteCommand(180); break;
     case StatusPanel::InsertMode: ExecuteCommand(3720); break;
     case StatusPanel::Language: ExecuteCommand(12440); break;
+    case StatusPanel::Spelling:
+      if (SpellingInPreview) break;
+      // With automatic spelling off the click opens the panel's menu, as a right click does.
+      if (SpellingPanel == 0) OnMouseDown(platform::TMouseButton::Right, 0, point);
+      else GoToNextSpellingProblem();
+      RequestUIUpdate();
+      break;
     case StatusPanel::CharsNoSpaces:
     case StatusPanel::CharsWithSpaces:
     case StatusPanel::Words:

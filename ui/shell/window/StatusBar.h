@@ -85,6 +85,9 @@ class TStatusBar final : public platform::TWindow {
   int32_t ViewMode = 0;
   int32_t LastViewMode = -1;
   bool Modified = false;
+  int32_t SpellingPanel = 0;  // 0 automatic spelling off, else the document's spelling state
+  int32_t SpellingFrame = 0;
+  bool SpellingInPreview = false;
   uint8_t HotPanel = kNoPanel;
   uint8_t PressedPanel = kNoPanel;
   int MessageKind = 0;

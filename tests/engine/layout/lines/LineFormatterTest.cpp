@@ -87,9 +87,6 @@ TEST_F(LineLayoutTest, BreaksLinesAtTheirOpportunities) {
       {"an optional hyphen takes no width inside a line", u"aa bb^cc dd", 24, {"aa bb^cc dd¶"}, {11}},
       {"an optional hyphen shows a hyphen at a line end", u"aa bb^cc dd", 6, {"aa bb^", "cc dd¶"}, {6, 6}},
       {"a line break ends the line", u"aa/bb", 24, {"aa/", "bb¶"}, {-1, 3}},
-      // The pinned fonts have no ideographs: each takes the width of the missing glyph, 128.
-      {"a break after any ideograph", u"aa \u4E00\u4E8C\u4E09\u56DB\u4E94\u516D", 5,
-       {"aa \u4E00\u4E8C", "\u4E09\u56DB\u4E94\u516D¶"}, {5, 5}},
       {"the paragraph mark always fits", u"abcde", 5, {"abcde¶"}, {6}},
   };
   for (const Case& c : cases) {
@@ -104,6 +101,16 @@ TEST_F(LineLayoutTest, BreaksLinesAtTheirOpportunities) {
     }
     EXPECT_EQ(Widths(par), expected);
   }
+  // The run's face has no ideographs: the pinned Japanese face measures them, each wider than
+  // a Latin cell, and a line may break after any of them.
+  TPar& par = AddParagraph(u"aa \u4E00\u4E8C\u4E09\u56DB\u4E94\u516D");
+  LayOutParagraph(par, 5 * kCellTwips);
+  EXPECT_EQ(LineTexts(par), (std::vector<std::string>{"aa \u4E00", "\u4E8C\u4E09\u56DB", "\u4E94\u516D¶"}));
+  const std::vector<int32_t> widths = Widths(par);
+  ASSERT_EQ(widths.size(), 3u);
+  const int32_t ideograph = widths[1] / 3;
+  EXPECT_GT(ideograph, kCell);
+  EXPECT_EQ(widths, (std::vector<int32_t>{3 * kCell + ideograph, 3 * ideograph, 2 * ideograph + kCell}));
 }
 
 TEST_F(LineLayoutTest, LinesConsumeTheWholeTextWithoutGapsOrOverlaps) {

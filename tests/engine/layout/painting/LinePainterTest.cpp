@@ -16,13 +16,13 @@ namespace {
 constexpr int32_t kWidthTwips = 6 * 1440;
 constexpr platform::TPixel kWhite = 0xFFFFFF;
 
-class TFakeSpelling : public IMisspeltRanges {
+class TFakeSpelling : public ISpellingMarks {
  public:
-  std::vector<TMisspeltRange> MisspeltRanges(const TPar& par) const override {
-    return &par == Par ? Ranges : std::vector<TMisspeltRange>{};
+  const std::vector<TSpellingMark>* MarksForLine(TLine& line, bool) override {
+    return line.Par == Par ? &Ranges : nullptr;
   }
   const TPar* Par = nullptr;
-  std::vector<TMisspeltRange> Ranges;
+  std::vector<TSpellingMark> Ranges;
 };
 
 class LinePainterTest : public LineLayoutTest {
@@ -81,7 +81,7 @@ TEST_F(LinePainterTest, ParagraphOfEveryDecorationMatchesExpectedImage) {
 
   TFakeSpelling spelling;
   spelling.Par = &spelt;
-  spelling.Ranges = {{0, 3, 0x0000FF}, {4, 9, kHiddenMisspeltColor}};
+  spelling.Ranges = {{0, 3, kMisspeltMarkKind}, {4, 9, kNoCheckerMarkKind}};
   TRenderRequest request;
   request.Paragraphs = pars;
   request.WidthTwips = kWidthTwips;

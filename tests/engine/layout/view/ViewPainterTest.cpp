@@ -227,7 +227,8 @@ TEST_F(ViewPainterTest, AFragmentRepaintCoversOnlyItsLines) {
   ASSERT_TRUE(PosToPoint(*View, pos, caret));
   const TRect painted = Painter->LastPainted().Bounds();
   EXPECT_EQ(caret.Top - View->Scroll.Y, painted.Top);
-  EXPECT_EQ(caret.Bottom - View->Scroll.Y, painted.Bottom);
+  // Half a line below it too, where a misspelling's wavy underline reaches.
+  EXPECT_EQ(caret.Bottom + (caret.Bottom - caret.Top) / 2 - View->Scroll.Y, painted.Bottom);
   TSurface fresh;
   PaintFresh(fresh);
   EXPECT_EQ(0, DifferentPixels(window, fresh));

@@ -145,15 +145,18 @@ TEST(TOCFieldCode, ParsesSwitches) {
     int levels, outline, pageNumbers, rightAligned, leader, hasSeparator;
     const char *styles, *bookmark, *separator;
   } cases[] = {
-      {R"(TOC \o "1-5" \h)", 5, 1, 1, 0, 0, 0, "", "", ""},
-      {"TOC", 3, 1, 1, 0, 0, 0, "", "", ""},
-      {R"(TOC \o "2-5")", 3, 1, 1, 0, 0, 0, "", "", ""},
-      {R"(TOC \o "1-10")", 1, 1, 1, 0, 0, 0, "", "", ""},
+      // Codes written elsewhere, which leave the page numbers' place unsaid: a right tab with
+      // a dotted leader, as the field means there.
+      {R"(TOC \o "1-5" \h)", 5, 1, 1, 1, 1, 0, "", "", ""},
+      {"TOC", 3, 1, 1, 1, 1, 0, "", "", ""},
+      {R"(TOC \o "2-5")", 3, 1, 1, 1, 1, 0, "", "", ""},
+      {R"(TOC \o "1-10")", 1, 1, 1, 1, 1, 0, "", "", ""},
+      {R"(TOC \o "1-3" \h \z \u)", 3, 1, 1, 1, 1, 0, "", "", ""},
       {R"(TOC \r1 \n)", 3, 1, 0, 1, 0, 0, "", "", ""},
       {R"(TOC \r9)", 3, 1, 1, 1, 3, 0, "", "", ""},
       {R"(TOC \r0)", 3, 1, 1, 1, 0, 0, "", "", ""},
       {R"(TOC \p "-" \e "" \b bm)", 3, 1, 1, 0, 0, 1, "", "bm", ""},
-      {R"(TOC \t "Title,1" \e "Contents")", 3, 1, 1, 0, 0, 1, "Title,1", "", "Contents"},
+      {R"(TOC \t "Title,1" \e "Contents")", 3, 1, 1, 1, 1, 1, "Title,1", "", "Contents"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -169,7 +172,7 @@ TEST(TOCFieldCode, ParsesSwitches) {
     EXPECT_EQ(U8(o.Separator), c.separator);
   }
   // A separator switch with an empty text is not written back.
-  EXPECT_EQ(U8(BuildTOCFieldCode(ParseTOCFieldCode(u"TOC \\e \"\""))), R"(TOC \h \o "1-3" \u \p " ")");
+  EXPECT_EQ(U8(BuildTOCFieldCode(ParseTOCFieldCode(u"TOC \\p \" \" \\e \"\""))), R"(TOC \h \o "1-3" \u \p " ")");
 }
 
 TEST(XEFieldCode, ParsesEntries) {

@@ -269,7 +269,8 @@ TEST_F(FontRegistry, FontListShowsFavouritesFirstThenTheInstalledFaces) {
     EXPECT_EQ(Fonts.Font(item.Font)->Name, item.Name);
   }
   const std::vector<String> expected = {u"DejaVu Serif",    u"Liberation Mono",  u"DejaVu Sans",
-                                        u"DejaVu Sans Mono", u"Liberation Sans", u"Liberation Serif"};
+                                        u"DejaVu Sans Mono", u"Liberation Sans", u"Liberation Serif",
+                                        u"VL Gothic"};
   EXPECT_EQ(names, expected);
   Fonts.SetShowFavoriteFontsOnly(true);
   Fonts.FillFontList(list);

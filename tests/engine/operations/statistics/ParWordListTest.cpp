@@ -111,11 +111,17 @@ TEST(ParSpellingStateTest, CheckedSpansMarksAndGenerations) {
   EXPECT_EQ(par.Spelling.CheckedTo(), 25);
   EXPECT_TRUE(par.IsSpellingChecked(2, 8));
 
-  par.AddSpellingMark(3, 6, 0xFF);
-  par.AddSpellingMark(3, 6, kDoubledWordMarkColour);  // same place: not added again
-  par.AddSpellingMark(8, 9, kDoubledWordMarkColour);
+  par.AddSpellingMark(3, 6, kMisspeltMarkKind);
+  par.AddSpellingMark(3, 6, kNoCheckerMarkKind);  // same place: not added again
+  par.AddSpellingMark(8, 9, kNoCheckerMarkKind);
   EXPECT_EQ(par.Spelling.Marks().size(), 2u);
-  EXPECT_EQ(par.Spelling.MarkCountWord(), 2u | kHasDoubledWordMark | kHasOtherMark);
+  EXPECT_EQ(par.Spelling.MarkCountWord(), 2u | kHasNoCheckerWord | kHasMisspelling);
+  // Any change of the text makes the state stale at once.
+  par.AppendText(u"x");
+  EXPECT_FALSE(par.SpellingIsCurrent());
+  par.AddCheckedSpan(0, 10);
+  par.AddCheckedSpan(5, 25);
+  EXPECT_TRUE(par.IsSpellingChecked(2, 8));
 
   RaiseSpellingGeneration();
   EXPECT_FALSE(par.IsSpellingChecked(2, 8));

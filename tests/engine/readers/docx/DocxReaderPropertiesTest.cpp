@@ -1,6 +1,6 @@
 #include "engine/model/formats/ParFormat.h"
 #include "engine/readers/docx/DocxNames.h"
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 #include "fuzz/FuzzStoredZip.h"
 #include "tests/engine/readers/docx/DocxReaderTestSupport.h"
 
@@ -47,12 +47,13 @@ TEST(DocxNames, TogglesColoursAndHighlights) {
   const ToggleCase toggles[] = {{nullptr, 1}, {u"", 1},    {u"on", 1},   {u"1", 1},     {u"true", 1},
                                 {u"0", 0},    {u"false", 0}, {u"off", 0}, {u"none", 0}, {u"yes", 0}};
   for (const ToggleCase& c : toggles) {
-    TXml node;
-    node.Name = "w:b";
-    if (c.Value) node.AddAttribute("w:val", c.Value);
-    SCOPED_TRACE(c.Value ? platform::Utf16ToUtf8(c.Value) : "absent");
-    EXPECT_EQ(DocxToggle(node, false), c.Expected);
-    EXPECT_EQ(DocxToggle(node, true), c.Expected == 1 ? kDocxStyleToggle : 0);
+    const std::string xml =
+        c.Value ? "<w:b w:val=\"" + platform::Utf16ToUtf8(c.Value) + "\"/>" : std::string("<w:b/>");
+    SCOPED_TRACE(xml);
+    const TXmlParseResult parsed = ParseXml(xml);
+    ASSERT_TRUE(parsed.Root);
+    EXPECT_EQ(DocxToggle(*parsed.Root, false), c.Expected);
+    EXPECT_EQ(DocxToggle(*parsed.Root, true), c.Expected == 1 ? kDocxStyleToggle : 0);
   }
   struct ColorCase {
     const char* Text;

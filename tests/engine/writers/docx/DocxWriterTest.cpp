@@ -11,7 +11,7 @@
 #include "engine/model/paragraphs/TaggedText.h"
 #include "foundation/packages/UnpackedZip.h"
 #include "platform/Files.h"
-#include "foundation/packages/Xml.h"
+#include "foundation/packages/XmlTree.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 #include "tests/engine/readers/docx/DocxReaderTestSupport.h"
@@ -52,32 +52,32 @@ class TPackage {
     std::optional<Bytes> bytes = TUnpackedZip::Read(*entry);
     return bytes ? std::string(*bytes) : std::string();
   }
-  const TXml& Part(const std::string& name) {
+  const TXmlNode& Part(const std::string& name) {
     auto& slot = Trees[name];
     if (!slot) slot = ParseXml(Text(name)).Root;
-    return slot ? *slot : TXml::Empty();
+    return slot ? *slot : TXmlNode::Empty();
   }
 
  private:
   std::string Bytes_;
   TUnpackedZip Zip;
-  std::map<std::string, TXmlPtr> Trees;
+  std::map<std::string, TXmlTreePtr> Trees;
 };
 
 // Every element of a name below a node, in document order.
-void CollectElements(const TXml& node, std::string_view name, std::vector<const TXml*>& out) {
+void CollectElements(const TXmlNode& node, std::string_view name, std::vector<const TXmlNode*>& out) {
   for (const auto& child : node.Children) {
-    if (child->Name == name) out.push_back(child.get());
+    if (child->Name == name) out.push_back(child);
     CollectElements(*child, name, out);
   }
 }
-std::vector<const TXml*> Elements(const TXml& node, std::string_view name) {
-  std::vector<const TXml*> out;
+std::vector<const TXmlNode*> Elements(const TXmlNode& node, std::string_view name) {
+  std::vector<const TXmlNode*> out;
   CollectElements(node, name, out);
   return out;
 }
 
-std::string Attr(const TXml& node, std::string_view name) { return node.AttributeBytes(name); }
+std::string Attr(const TXmlNode& node, std::string_view name) { return node.AttributeBytes(name); }
 
 class DocxWriterTest : public test::RtfReaderTest {
  protected:
@@ -109,12 +109,12 @@ TEST_F(DocxWriterTest, RelationshipsComeFromOneCounterAndListsOnlyWhenUsed) {
     TPackage package = Save(c.Rtf);
     EXPECT_EQ(package.Has("word/numbering.xml"), c.Numbering);
     std::vector<std::pair<std::string, std::string>> found;
-    for (const TXml* rel : Elements(package.Part("word/_rels/document.xml.rels"), "Relationship"))
+    for (const TXmlNode* rel : Elements(package.Part("word/_rels/document.xml.rels"), "Relationship"))
       found.emplace_back(Attr(*rel, "Target"), Attr(*rel, "Id"));
     EXPECT_EQ(found, c.Relationships);
     // The package's own three are fixed.
     std::vector<std::string> packageIds;
-    for (const TXml* rel : Elements(package.Part("_rels/.rels"), "Relationship")) packageIds.push_back(Attr(*rel, "Id"));
+    for (const TXmlNode* rel : Elements(package.Part("_rels/.rels"), "Relationship")) packageIds.push_back(Attr(*rel, "Id"));
     EXPECT_EQ(packageIds, (std::vector<std::string>{"rId1", "rId2", "rId3"}));
   }
 }
@@ -129,7 +129,7 @@ TEST_F(DocxWriterTest, APictureShownTwiceIsStoredOnceWithOneRelationshipPerPart)
   const std::string target = "media/" + media.front().substr(std::string("word/media/").size());
   const auto imageRelationships = [&](const std::string& rels) {
     std::vector<std::string> ids;
-    for (const TXml* rel : Elements(package.Part(rels), "Relationship"))
+    for (const TXmlNode* rel : Elements(package.Part(rels), "Relationship"))
       if (Attr(*rel, "Target") == target) ids.push_back(Attr(*rel, "Id"));
     return ids;
   };
@@ -139,7 +139,7 @@ TEST_F(DocxWriterTest, APictureShownTwiceIsStoredOnceWithOneRelationshipPerPart)
   ASSERT_EQ(header.size(), 1u);
   EXPECT_NE(body.front(), header.front()) << "identifiers are unique across the package";
   std::vector<std::string> embeds;
-  for (const TXml* blip : Elements(package.Part("word/document.xml"), "a:blip")) embeds.push_back(Attr(*blip, "r:embed"));
+  for (const TXmlNode* blip : Elements(package.Part("word/document.xml"), "a:blip")) embeds.push_back(Attr(*blip, "r:embed"));
   EXPECT_EQ(embeds, (std::vector<std::string>{body.front(), body.front()}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(DocxWriterTest, AHiddenSeparatorIsStoredInBothNotesParts) {
     if (!c.NotesParts) continue;
     for (const auto& [part, note, bit] : {std::tuple{"word/footnotes.xml", "w:footnote", 1},
                                           std::tuple{"word/endnotes.xml", "w:endnote", 2}}) {
-      const std::vector<const TXml*> notes = Elements(package.Part(part), note);
+      const std::vector<const TXmlNode*> notes = Elements(package.Part(part), note);
       ASSERT_EQ(notes.size(), 2u) << part;
       EXPECT_EQ(Attr(*notes[0], "w:type"), "separator");
       EXPECT_EQ(Attr(*notes[1], "w:type"), "continuationSeparator");
@@ -174,7 +174,7 @@ TEST_F(DocxWriterTest, StyleIdentifiersAreTheNamesLettersAssignedFromTheLastStyl
       "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 My Style;}{\\s2 My-Style;}{\\s3 \\u1071?\\u1103?;}}"
       "\\pard\\s1 One\\par\\pard\\s2 Two\\par\\pard\\s3 Three\\par}");
   std::vector<std::pair<std::string, std::string>> styles;
-  for (const TXml* style : Elements(package.Part("word/styles.xml"), "w:style"))
+  for (const TXmlNode* style : Elements(package.Part("word/styles.xml"), "w:style"))
     styles.emplace_back(platform::Utf16ToUtf8(style->ChildByName("w:name").WAttribute("val").value_or(u"")),
                         Attr(*style, "w:styleId"));
   // Assigned from the last style: "Я" has no ASCII letter (Style0), My-Style takes MyStyle,
@@ -183,7 +183,7 @@ TEST_F(DocxWriterTest, StyleIdentifiersAreTheNamesLettersAssignedFromTheLastStyl
       {"Normal", "Normal"}, {"My Style", "Style1"}, {"My-Style", "MyStyle"}, {"\xD0\xAF\xD1\x8F", "Style0"}};
   EXPECT_EQ(styles, expected);
   std::vector<std::string> used;
-  for (const TXml* p : Elements(package.Part("word/document.xml"), "w:pStyle")) used.push_back(Attr(*p, "w:val"));
+  for (const TXmlNode* p : Elements(package.Part("word/document.xml"), "w:pStyle")) used.push_back(Attr(*p, "w:val"));
   EXPECT_EQ(used, (std::vector<std::string>{"Style1", "MyStyle", "Style0"}));
 }
 
@@ -209,7 +209,7 @@ TEST_F(DocxWriterTest, CoreDatesAndAuthorAreWrittenOnlyWhenTheySaySomething) {
     doc.Author = c.Author;
     TPackage package(test::SaveDocxToMemory(doc));
     std::vector<std::string> children;
-    for (const auto& child : package.Part("docProps/core.xml").Children) children.push_back(child->Name);
+    for (const auto& child : package.Part("docProps/core.xml").Children) children.emplace_back(child->Name);
     EXPECT_EQ(children, c.Children);
     if (!doc.Author.empty()) {
       for (const auto& child : package.Part("docProps/core.xml").Children) EXPECT_EQ(child->Text, u"Ann");
@@ -223,20 +223,20 @@ TEST_F(DocxWriterTest, AFieldAroundANoteReferenceEndsInTheMainText) {
   TPackage package = Save(
       "{\\rtf1 Before {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt link"
       "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note text.}more}} after\\par}");
-  const TXml& body = package.Part("word/document.xml");
+  const TXmlNode& body = package.Part("word/document.xml");
   std::vector<std::string> fieldChars;
-  for (const TXml* c : Elements(body, "w:fldChar")) fieldChars.push_back(Attr(*c, "w:fldCharType"));
+  for (const TXmlNode* c : Elements(body, "w:fldChar")) fieldChars.push_back(Attr(*c, "w:fldCharType"));
   EXPECT_EQ(fieldChars, (std::vector<std::string>{"begin", "separate", "end"}));
   EXPECT_TRUE(Elements(package.Part("word/footnotes.xml"), "w:fldChar").empty());
   // The note has the first free identifier after the two separators.
-  const std::vector<const TXml*> references = Elements(body, "w:footnoteReference");
+  const std::vector<const TXmlNode*> references = Elements(body, "w:footnoteReference");
   ASSERT_EQ(references.size(), 1u);
   EXPECT_EQ(Attr(*references.front(), "w:id"), "2");
   // The reference's run has its mark's format: the note-reference style, superscript as that
   // style is, so nothing restated.
-  std::vector<const TXml*> runs = Elements(body, "w:r");
+  std::vector<const TXmlNode*> runs = Elements(body, "w:r");
   const auto reference = std::find_if(runs.begin(), runs.end(),
-                                      [](const TXml* r) { return !r->ChildByName("w:footnoteReference").IsEmpty(); });
+                                      [](const TXmlNode* r) { return !r->ChildByName("w:footnoteReference").IsEmpty(); });
   ASSERT_NE(reference, runs.end());
   EXPECT_EQ(Attr((*reference)->Descendant({"w:rPr", "w:rStyle"}), "w:val"), "FootnoteReference");
   EXPECT_TRUE((*reference)->Descendant({"w:rPr", "w:vertAlign"}).IsEmpty());
@@ -261,16 +261,16 @@ TEST_F(DocxWriterTest, ADropCapParagraphBecomesTheFramedLettersAndTheRest) {
   TPackage package = Save(
       "{\\rtf1\\pard\\sl-720\\slmult0\\li360\\keepn\\pvpara\\dropcapli3\\dropcapt2\\phpg\\dxfrtext72"
       "\\dfrmtxtx72\\dfrmtxty0\\fs72 O\\par\\pard\\li360\\qj\\fs24 nce upon a time\\par}");
-  const std::vector<const TXml*> paragraphs = Elements(package.Part("word/document.xml"), "w:p");
+  const std::vector<const TXmlNode*> paragraphs = Elements(package.Part("word/document.xml"), "w:p");
   ASSERT_EQ(paragraphs.size(), 2u);
-  const TXml& frame = paragraphs[0]->Descendant({"w:pPr", "w:framePr"});
+  const TXmlNode& frame = paragraphs[0]->Descendant({"w:pPr", "w:framePr"});
   EXPECT_EQ(Attr(frame, "w:dropCap"), "margin");
   EXPECT_EQ(Attr(frame, "w:lines"), "3");
   EXPECT_EQ(Attr(frame, "w:hSpace"), "72");
   EXPECT_EQ(Attr(frame, "w:hAnchor"), "page");
-  const auto text = [](const TXml& p) {
+  const auto text = [](const TXmlNode& p) {
     String all;
-    for (const TXml* t : Elements(p, "w:t")) all += t->Text;
+    for (const TXmlNode* t : Elements(p, "w:t")) all += t->Text;
     return platform::Utf16ToUtf8(all);
   };
   EXPECT_EQ(text(*paragraphs[0]), "O");
@@ -302,19 +302,19 @@ TEST_F(DocxWriterTest, TableRowsShareOneGridWithSpansAndVerticalMerges) {
   tableRows[0]->Format.Cell(0).MergeKind = 1;
   tableRows[2]->Format.Cell(0).Merged = 1;
   TPackage package(test::SaveDocxToMemory(*loaded.Doc));
-  const TXml& body = package.Part("word/document.xml");
-  const std::vector<const TXml*> tables = Elements(body, "w:tbl");
+  const TXmlNode& body = package.Part("word/document.xml");
+  const std::vector<const TXmlNode*> tables = Elements(body, "w:tbl");
   ASSERT_EQ(tables.size(), 1u);
   std::vector<std::string> grid;
-  for (const TXml* col : Elements(*tables[0], "w:gridCol")) grid.push_back(Attr(*col, "w:w"));
+  for (const TXmlNode* col : Elements(*tables[0], "w:gridCol")) grid.push_back(Attr(*col, "w:w"));
   EXPECT_EQ(grid, (std::vector<std::string>{"1000", "1000", "2000"}));
   // Per row: gridBefore/wBefore, then each cell's gridSpan/vMerge ("-" for none).
   std::vector<std::string> rows;
   const auto value = [](const std::string& v) { return v.empty() ? std::string("-") : v; };
-  for (const TXml* tr : Elements(*tables[0], "w:tr")) {
+  for (const TXmlNode* tr : Elements(*tables[0], "w:tr")) {
     std::string row = value(Attr(tr->Descendant({"w:trPr", "w:gridBefore"}), "w:val")) + "/" +
                       value(Attr(tr->Descendant({"w:trPr", "w:wBefore"}), "w:w"));
-    for (const TXml* tc : Elements(*tr, "w:tc"))
+    for (const TXmlNode* tc : Elements(*tr, "w:tc"))
       row += " " + value(Attr(tc->Descendant({"w:tcPr", "w:gridSpan"}), "w:val")) + "/" +
              value(Attr(tc->Descendant({"w:tcPr", "w:vMerge"}), "w:val"));
     rows.push_back(row);
@@ -324,7 +324,7 @@ TEST_F(DocxWriterTest, TableRowsShareOneGridWithSpansAndVerticalMerges) {
   // Rows after the first restate only what differs from the first row, and no table is
   // ever written inside a cell.
   EXPECT_EQ(Elements(*tables[0], "w:tblPrEx").size(), 2u);
-  for (const TXml* tc : Elements(*tables[0], "w:tc")) EXPECT_TRUE(Elements(*tc, "w:tbl").empty());
+  for (const TXmlNode* tc : Elements(*tables[0], "w:tc")) EXPECT_TRUE(Elements(*tc, "w:tbl").empty());
 }
 
 // What the vocabulary has no place for travels in the program's own records, and our reader
@@ -396,7 +396,7 @@ TEST_F(DocxWriterTest, SavingToAFileReplacesItWithThePackage) {
   EXPECT_LT(bytes.size(), 200000u) << "nothing of the old file is left behind";
   TPackage package(bytes);
   String text;
-  for (const TXml* t : Elements(package.Part("word/document.xml"), "w:t")) text += t->Text;
+  for (const TXmlNode* t : Elements(package.Part("word/document.xml"), "w:t")) text += t->Text;
   EXPECT_EQ(text, u"Saved as a package");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/EngineServices.h"
 #include "engine/model/tables/TableRow.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/formatting/ListNumbering.h"
 #include "engine/operations/objects/RangeObjects.h"
 
 #include "engine/readers/wordbinary/CompoundFile.h"
@@ -20,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+#include "tests/engine/readers/docx/DocxReaderTestSupport.h"
 #include "tests/engine/writers/WordSaveSupport.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
@@ -96,6 +98,36 @@ TEST_F(WordBinaryWriterTest, ReaderFixturesKeepTheirModelThroughADocSave) {
     EXPECT_TRUE(got == want) << FirstDifference(got, want);
     EXPECT_TRUE(SaveWordBinaryToMemory(*second) == saved) << "saving the reloaded document gives the same bytes";
   }
+}
+
+// A list whose override only reformats its level numbers on with its definition's other list
+// ("1.", then "B.", "C."): its override (LFO) names that list's definition and carries its
+// levels' own formats, and the file reads back with the same labels. The office suite cannot
+// judge this one: it restarts the numbering of every override that carries formats, in files
+// it writes itself as in ours, and writes such a list as a list of its own.
+TEST_F(WordBinaryWriterTest, AFormatOnlyListOverrideNumbersOnWithItsList) {
+  bool ok = false;
+  auto source = test::LoadDocxFixture("list_format_override", &ok);
+  ASSERT_TRUE(ok);
+  const std::string saved = SaveWordBinaryToMemory(*source);
+  auto back = NewDoc();
+  ASSERT_TRUE(LoadWordBinary(*back, saved));
+  const auto labels = [](TDoc& doc) {
+    RenumberLists(doc);
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < doc.MainParagraphCount(); ++i)
+      if (const auto* label = doc.Paragraph(i).Label()) out.push_back(platform::Utf16ToUtf8(label->PlainText()).substr(0, 2));
+    return out;
+  };
+  EXPECT_EQ(labels(*source), (std::vector<std::string>{"1.", "B.", "C."}));
+  EXPECT_EQ(labels(*back), labels(*source));
+
+  const TSavedStreams file = StreamsOf(saved);
+  const uint32_t fc = U32At(file.Word, 154 + 74 * 8);  // PlfLfo
+  ASSERT_EQ(U32At(file.Table, fc), 2u);
+  EXPECT_EQ(U32At(file.Table, fc + 4 + 16), U32At(file.Table, fc + 4)) << "the second override names the first list";
+  EXPECT_EQ(static_cast<uint8_t>(file.Table[fc + 4 + 12]), 0u);
+  EXPECT_GT(static_cast<uint8_t>(file.Table[fc + 4 + 16 + 12]), 0u) << "with its levels' formats";
 }
 
 // The sprm lists of the FKP pages of one kind (CHPX: pair 12; PAPX: pair 13, after the style

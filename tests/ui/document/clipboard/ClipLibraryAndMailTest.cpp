@@ -1,6 +1,7 @@
 // Adding a selection to the clip library and sending documents by e-mail, inside the
 // program's own start-up (headless), with the save dialog and the mail helper scripted.
 #include "ui/document/clipboard/ClipLibrary.h"
+#include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/document/files/MailDocuments.h"
 
 #include "engine/model/document/Doc.h"
@@ -54,7 +55,9 @@ class ClipAndMailTest : public testing::Test {
     MailLauncher() = platform::LaunchProgram;
     test::StopTestShell(std::move(Session));
   }
+  // The text as typed: AutoCorrect would capitalise it and curl its quotes.
   TDoc& NewDocumentWith(const std::u16string& text) {
+    SetAutocorrectFlags(AutocorrectFlags() & ~AcFlag::AsYouType);
     EXPECT_TRUE(GetDocDispatcher()->NewDocument({}, 0, 0));
     TDoc& doc = *GetActiveDoc();
     for (char16_t c : text) {

@@ -253,7 +253,8 @@ TEST_F(SaveCommandsTest, CommandsNotBuiltAreRefusedWithTheirReason) {
       {300, true, 0},                           // e-mail
       {225, true, 0},                           // zip
       {233, false, Reason::AreaNotAvailable},   // batch conversion
-      {800, false, Reason::NoProofingChecker},  // spelling
+      {800, true, 0},                           // spelling
+      {890, true, 0},                           // overused words
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Id);

@@ -154,6 +154,38 @@ TEST_F(PrintToPdfTest, PrintToThePdfPrinterWritesTheDocumentBesideIt) {
   }
 }
 
+// Japanese text in runs that name a Western monospaced face: the characters that face lacks
+// print with the installed Japanese face (embedded, the text extractable), and the layout
+// leaves them the room they are drawn in.
+TEST_F(PrintToPdfTest, CharactersTheRunsFontLacksPrintWithAFaceThatHasThem) {
+  const String file = test::PrivateFixtureCopy("data/rtf/print_japanese_in_courier.rtf");
+  const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
+  auto session = Start({u"-dss", u"-pt", file, platform::kPdfPrinterName});
+  Stop(std::move(session));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+
+  const std::string text = ToolOutput("pdftotext " + ShellQuoted(pdf) + " -");
+  EXPECT_NE(text.find("Before \u65e5\u672c\u8a9e\u306e\u6587\u66f8 after."), std::string::npos) << text;
+  const std::string fonts = ToolOutput("pdffonts " + ShellQuoted(pdf));
+  bool western = false, japanese = false;
+  std::istringstream rows(fonts);
+  for (std::string row; std::getline(rows, row);) {
+    const bool embedded = row.find(" yes ") != std::string::npos;
+    western = western || (row.find("LiberationMono") != std::string::npos && embedded);
+    japanese = japanese || (row.find("VL-Gothic") != std::string::npos && embedded);
+  }
+  EXPECT_TRUE(western) << fonts;
+  EXPECT_TRUE(japanese) << fonts;
+
+  // Twelve points of Liberation Mono advance 7.2 points a character; the Japanese face's
+  // characters are a whole em wide. "after." begins where six of them and a space end.
+  const TPdfLayout layout = ReadWordBoxes(pdf);
+  const TPdfWord* before = FindWord(layout, "Before");
+  const TPdfWord* after = FindWord(layout, "after.");
+  ASSERT_TRUE(before && after) << fonts;
+  EXPECT_NEAR(after->X - before->X, 7 * 7.2 + 6 * 12.0 + 7.2, 1.0);
+}
+
 TEST_F(PrintToPdfTest, WithoutSystemPrintersPrintingWithoutTheDialogWritesThePdf) {
   // On a machine with printers this would print on paper: only the printer-less case runs.
   if (platform::DefaultPrinterName() != platform::kPdfPrinterName) GTEST_SKIP() << "a system printer is installed";

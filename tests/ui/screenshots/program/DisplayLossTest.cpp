@@ -37,14 +37,14 @@ TEST(DisplayLossTest, TheSafeCopiesAreKeptAndTheProgramEndsWithoutACrash) {
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
   // Without a window manager the keys go to the window under the pointer.
   program.MoveTo(program.MainWindow(), 400, 400);
-  program.Type("kept before the end");
+  program.Type("Kept before the end");
   ASSERT_TRUE(program.WaitForTitle("Doc01.rtf *"));
 
   display.End();
   const int status = program.WaitForExit(60s);
   EXPECT_EQ(status, 1) << "128 + signal when it crashed; output:\n" << program.Output();
   EXPECT_NE(program.Output().find("display connection was lost"), std::string::npos) << program.Output();
-  EXPECT_NE(SafeCopyText(program.Home() + "/data/Quillora/SafeCopies").find("kept before the end"), std::string::npos)
+  EXPECT_NE(SafeCopyText(program.Home() + "/data/Quillora/SafeCopies").find("Kept before the end"), std::string::npos)
       << program.Output();
 }
 

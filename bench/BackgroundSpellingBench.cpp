@@ -1,0 +1,140 @@
+// Background spell checking of the thousand-page document (and of its first 500 pages), the
+// way the main window's 10 ms timer drives it: one tick after another until the scan is
+// complete. Reports the CPU time of the whole scan and the longest single tick (the pause a
+// user could feel while typing). A second benchmark edits one paragraph of the checked
+// document through the operation dispatcher and times the scan that follows, with the count
+// of paragraphs it had to read again.
+#include "bench/ThousandPageDocument.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/undo/EditingStartup.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/WordChars.h"
+#include "platform/Unicode.h"
+#include "proofing/ProofingServices.h"
+#include "proofing/checking/BackgroundSpelling.h"
+#include "proofing/spelling/SpellcheckManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+using namespace qlx;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The document of `pages` pages, open in a window as far as the proofing layer can tell, with
+// spelling as you type on and the shipped checkers in a scratch proofing folder.
+struct TBackgroundSpellingDoc {
+  bench::TBenchDoc Bench;
+  std::vector<TDoc*> Open;
+
+  explicit TBackgroundSpellingDoc(int32_t pages) {
+    InitEngineGlobals(0x0409);
+    InitWordCharTables(9);
+    RegisterEditingOperations();
+    // The spelling benchmark may have set up the checkers already; they stay for the run.
+    if (!SpellcheckManagerExists()) {
+      const std::string scratch = (std::filesystem::temp_directory_path() / "quillora-background-spelling-bench").string();
+      std::filesystem::create_directories(scratch);
+      SetProofingFolder(platform::Utf8ToUtf16(scratch));
+      InitSpellcheckLists();
+    }
+    InstallBackgroundSpelling();
+    GeneralOptions().SCFlags = SpellOption::AsYouType | SpellOption::Underline | SpellOption::ReportDoubled;
+    Bench.Build(pages * 4);
+    SetDocumentHasWindow(*Bench.Doc, true);
+    Open.push_back(Bench.Doc.get());
+    ProofingServices().OpenDocuments = [this] { return Open; };
+  }
+  ~TBackgroundSpellingDoc() { ProofingServices() = TProofingServices(); }
+
+  void ForgetWhatWasChecked() {
+    for (int32_t p = 0; p < Bench.Doc->ParagraphCount(); ++p) Bench.Doc->Paragraph(p).Spelling.MakeStale();
+  }
+
+  // The ticks of scans, their CPU time and the longest single tick.
+  struct TScans {
+    int64_t Ticks = 0;
+    double CpuSeconds = 0;
+    double LongestMs = 0;
+  };
+  // Ticks until the scan is complete, adding what it took to `scans`.
+  void TickToTheEnd(TScans& scans) {
+    TDoc& doc = *Bench.Doc;
+    const double cpuBefore = ThreadCpuSeconds();
+    while (doc.Spelling.State == SpellState::Running) {
+      const auto start = std::chrono::steady_clock::now();
+      BackgroundSpellcheckTick(&doc, {});
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      scans.LongestMs = std::max(scans.LongestMs, ms);
+      ++scans.Ticks;
+    }
+    scans.CpuSeconds += ThreadCpuSeconds() - cpuBefore;
+  }
+
+  int32_t StaleParagraphs() {
+    int32_t stale = 0;
+    for (int32_t p = 0; p < Bench.Doc->ParagraphCount(); ++p) stale += Bench.Doc->Paragraph(p).SpellingIsCurrent() ? 0 : 1;
+    return stale;
+  }
+};
+
+void BM_BackgroundSpellcheckWholeDocument(benchmark::State& state) {
+  TBackgroundSpellingDoc d(int32_t(state.range(0)));
+  TBackgroundSpellingDoc::TScans scans;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.ForgetWhatWasChecked();
+    RestartBackgroundSpellcheckNow(*d.Bench.Doc);
+    state.ResumeTiming();
+    d.TickToTheEnd(scans);
+  }
+  state.counters["pages"] = double(state.range(0));
+  state.counters["paragraphs"] = double(d.Bench.Doc->ParagraphCount());
+  state.counters["cpu_s"] = scans.CpuSeconds / double(state.iterations());
+  state.counters["ticks"] = double(scans.Ticks) / double(state.iterations());
+  state.counters["longest_tick_ms"] = scans.LongestMs;
+  state.counters["misspelt"] = d.Bench.Doc->Spelling.State == SpellState::Misspelt ? 1 : 0;
+}
+BENCHMARK(BM_BackgroundSpellcheckWholeDocument)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One word typed into a paragraph in the middle of the checked document: only that paragraph is
+// read again, the others are passed in bulk.
+void BM_BackgroundSpellcheckAfterOneEdit(benchmark::State& state) {
+  TBackgroundSpellingDoc d(1000);
+  TDoc& doc = *d.Bench.Doc;
+  TBackgroundSpellingDoc::TScans first, scans;
+  RestartBackgroundSpellcheckNow(doc);
+  d.TickToTheEnd(first);
+  const int32_t edited = doc.MainParagraphCount() / 2;
+  int64_t stale = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.Selection().Clear();
+    MakePos(edited, 0, doc.Caret);
+    TTypeTextArgs typed;
+    typed.Text = u"Wrod ";
+    PerformOperation(doc, OpCode::TypeText, typed);
+    stale += d.StaleParagraphs();
+    state.ResumeTiming();
+    d.TickToTheEnd(scans);
+  }
+  state.counters["paragraphs_rechecked"] = double(stale) / double(state.iterations());
+  state.counters["cpu_ms"] = 1000 * scans.CpuSeconds / double(state.iterations());
+  state.counters["ticks"] = double(scans.Ticks) / double(state.iterations());
+  state.counters["longest_tick_ms"] = scans.LongestMs;
+}
+BENCHMARK(BM_BackgroundSpellcheckAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

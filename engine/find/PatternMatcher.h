@@ -1,0 +1,109 @@
+// The matcher: whether a compiled find pattern matches at a position of a document, and
+// where each of its elements matched. Elements are compared one character at a time with
+// backtracking: lazy repetitions (*, @, ?{n,}) take the fewest occurrences first and grow
+// one at a time, greedy ones (braces, ^w) take all they can and give back one at a time,
+// and groups are tried again inside when what follows fails. A match may run over several
+// paragraphs of one story but never into another story, nor from text into a table. Every
+// matched character outside the context parts passes the find format's check.
+//
+// The work is counted: every few thousand steps the cancel flag is read and the caller's
+// pump runs when its interval has passed, so a pattern that would take long stops soon
+// after Esc (or a benchmark's flag) asks it to.
+#pragma once
+
+#include "engine/find/CharMatching.h"
+#include "engine/find/FindFormat.h"
+#include "engine/find/FindToken.h"
+#include "engine/model/formats/CharFormat.h"
+#include "engine/model/document/DocPos.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/formats/ParFormat.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qlx {
+
+class TCompoundFragment;
+class TDoc;
+
+// Cancelling a search: the flag may be set from anywhere (Esc through the pump, another
+// thread in a benchmark); the pump lets the application handle its messages and is called
+// at most once per interval while a search runs.
+class TSearchCancel {
+ public:
+  std::atomic<bool> Cancelled{false};
+  std::function<void()> Pump;
+  std::chrono::milliseconds PumpInterval{100};
+
+  // Called by the search every few thousand steps; true once cancelled.
+  bool Poll();
+  void Restart() { LastPump = std::chrono::steady_clock::now(); }
+
+ private:
+  std::chrono::steady_clock::time_point LastPump = std::chrono::steady_clock::now();
+};
+
+// What one search reads while it runs.
+struct TSearchContext {
+  TDoc* Doc = nullptr;
+  bool Exact = false;
+  bool Backward = false;
+  // Searching backward, no element may start at or after this position.
+  TDocPos BackwardLimit{};
+  // The find format: what of it is set, with the style turned into the document's index
+  // (kUndefined32 none; -1 the document has no such style, which no paragraph has).
+  bool CharFormatSet = false;
+  bool ParFormatSet = false;
+  TCharFormat CharFormat{};
+  TParFormat ParFormat{};
+  int32_t StyleIndex = kUndefined32;
+  // The matching-word highlight counts apostrophes as word separators.
+  bool ApostrophesSeparate = false;
+  // Every matched position must lie in these ranges (ends included); nullptr: anywhere. The
+  // search scope while a selection is searched or parts of the document are collapsed.
+  const TCompoundFragment* Scope = nullptr;
+  TSearchCancel* Cancel = nullptr;
+};
+
+// The find format copied into a context for a document.
+void SetContextFormat(TSearchContext& context, TDoc& doc, const TFindFormat& format);
+
+class TPatternMatcher {
+ public:
+  // The root must stay compiled and alive while the matcher is used.
+  TPatternMatcher(TToken& root, const TSearchContext& context);
+  ~TPatternMatcher();
+  TPatternMatcher(const TPatternMatcher&) = delete;
+  TPatternMatcher& operator=(const TPatternMatcher&) = delete;
+
+  // Tries one attempt at the position. On success the root's MatchStart and MatchEnd span
+  // the whole match and every item of the root and every group hold where they matched.
+  bool MatchAt(const TDocPos& start);
+  // The first offset of the paragraph from `from` on (backward: down from it) where an
+  // attempt may succeed, judged by the pattern's first element alone; past the paragraph
+  // (its length, or -1 backward) when there is none.
+  int32_t NextCandidate(int32_t par, int32_t from, bool backward);
+  // Whether the search may look at the position (the scope).
+  bool IsPosSearchable(const TDocPos& pos) const;
+  bool Cancelled() const;
+
+  // The paragraph's plain text while the search runs (cached).
+  StringView ParagraphText(int32_t par);
+  int32_t ParagraphCount() const;
+  // The document changed (a replacement): cached paragraphs go, the scope is read again.
+  void DocumentChanged();
+  // The direction of the next attempts and, searching backward, the limit.
+  void SetBackward(bool backward, const TDocPos& limit);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};
+
+}  // namespace qlx

@@ -1,0 +1,512 @@
+#include "foundation/packages/XmlTree.h"
+
+#include "platform/Unicode.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace qlx {
+
+namespace {
+
+constexpr std::string_view kMixedContentName = "content:qlx";
+constexpr std::string_view kOwnCommentPrefix = "qlx:";
+
+// Blocks the arena hands out memory from; a request larger than a quarter block gets a block
+// of its own, so large texts never waste the rest of a shared one.
+constexpr size_t kArenaBlockBytes = size_t{256} << 10;
+
+}  // namespace
+
+// The tree: the input it keeps and the arena of everything parsed from it. Every object in
+// the arena is trivially destructible, so freeing the tree frees the blocks and nothing else.
+class TXmlTree {
+ public:
+  Bytes Input;
+
+  template <typename T>
+  T* Make(size_t count) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
+  }
+  TXmlNode* NewNode() { return new (Make<TXmlNode>(1)) TXmlNode(); }
+
+  // Gives back the end of the last allocation (a text decoded into room reserved for it).
+  void GiveBack(const void* end, size_t bytes) {
+    if (static_cast<const std::byte*>(end) == Next) Next -= bytes;
+  }
+
+  std::string_view Keep(std::string_view text) {
+    char* copy = Make<char>(text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+  }
+
+ private:
+  // The common case, room in the current block, stays inline in the parser's loops.
+  void* Allocate(size_t bytes, size_t align) {
+    bytes += bytes == 0 ? 1 : 0;  // every allocation has an address of its own
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(Next) + align - 1) & ~(uintptr_t(align) - 1);
+    if (Next && aligned + bytes <= reinterpret_cast<uintptr_t>(End)) [[likely]] {
+      Next = reinterpret_cast<std::byte*>(aligned + bytes);
+      return reinterpret_cast<void*>(aligned);
+    }
+    return AllocateInNewBlock(bytes, align);
+  }
+
+  [[gnu::noinline]] void* AllocateInNewBlock(size_t bytes, size_t align) {
+    if (bytes > kArenaBlockBytes / 4) {
+      Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes + align));
+      const auto start = reinterpret_cast<uintptr_t>(Blocks.back().get());
+      return reinterpret_cast<void*>((start + align - 1) & ~(uintptr_t(align) - 1));
+    }
+    Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kArenaBlockBytes));
+    Next = Blocks.back().get();
+    End = Next + kArenaBlockBytes;
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(Next) + align - 1) & ~(uintptr_t(align) - 1);
+    Next = reinterpret_cast<std::byte*>(aligned + bytes);
+    return reinterpret_cast<void*>(aligned);
+  }
+
+  std::vector<std::unique_ptr<std::byte[]>> Blocks;
+  std::byte* Next = nullptr;
+  std::byte* End = nullptr;
+};
+
+TXmlTreePtr::TXmlTreePtr() = default;
+TXmlTreePtr::TXmlTreePtr(std::unique_ptr<TXmlTree> tree, TXmlNode* root) : Tree(std::move(tree)), Root(root) {}
+TXmlTreePtr::TXmlTreePtr(TXmlTreePtr&& other) noexcept : Tree(std::move(other.Tree)), Root(other.Root) {
+  other.Root = nullptr;
+}
+TXmlTreePtr& TXmlTreePtr::operator=(TXmlTreePtr&& other) noexcept {
+  Tree = std::move(other.Tree);
+  Root = other.Root;
+  other.Root = nullptr;
+  return *this;
+}
+TXmlTreePtr::~TXmlTreePtr() = default;
+
+std::string_view TXmlTreePtr::Keep(std::string_view name) const { return Tree->Keep(name); }
+
+namespace {
+
+bool IsXmlSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Byte classes the scanning loops test with one look-up each: what ends an element name, what
+// ends an attribute name, and plain text (printable ASCII but the ampersand), which is widened
+// without decoding.
+enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kPlainTextByte = 4 };
+constexpr std::array<uint8_t, 256> kXmlByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (const char c : {'\0', ' ', '\t', '\n', '\r', '/', '>'})
+    classes[static_cast<unsigned char>(c)] |= kEndsElementName | kEndsAttributeName;
+  classes['='] |= kEndsAttributeName;
+  for (int c = 0x20; c < 0x80; ++c)
+    if (c != '&') classes[static_cast<size_t>(c)] |= kPlainTextByte;
+  return classes;
+}();
+
+uint8_t XmlByteClass(char c) { return kXmlByteClasses[static_cast<unsigned char>(c)]; }
+
+// Appends a code point as UTF-16 at `out`, returning the position after it.
+char16_t* PutCodePoint(char16_t* out, uint32_t code) {
+  if (code < 0x10000) {
+    *out++ = static_cast<char16_t>(code);
+  } else {
+    code -= 0x10000;
+    *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+  }
+  return out;
+}
+
+// A character reference's value, when it names a character text may hold: controls (line
+// breaks, tabs) and surrogate halves are dropped.
+std::optional<uint32_t> XmlReferenceValue(std::string_view body) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+  for (const auto& [name, c] : kNamed)
+    if (body == name) return static_cast<uint32_t>(c);
+  if (body.size() < 2 || body[0] != '#') return std::nullopt;
+  uint32_t value = 0;
+  const bool hex = body[1] == 'x';
+  const std::string_view digits = body.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (value < 32 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  return value;
+}
+
+bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+class TArenaParser {
+ public:
+  TArenaParser(TXmlTree& tree, const TXmlParseOptions& options)
+      : Tree(tree), In(tree.Input.data(), tree.Input.size()), Opt(options) {
+    // The input ends at its end or at its first zero byte.
+    if (const size_t zero = In.find('\0'); zero != std::string_view::npos) In = In.substr(0, zero);
+  }
+
+  TXmlNode* Run(TXmlParseStatus& status) {
+    TXmlNode* root = nullptr;
+    while (Pos < In.size() && Status == TXmlParseStatus::Ok) {
+      root = ParseStep(nullptr, 0);
+      if (root) break;
+    }
+    status = Status != TXmlParseStatus::Ok ? Status : root ? TXmlParseStatus::Ok : TXmlParseStatus::NoElement;
+    return status == TXmlParseStatus::Ok ? root : nullptr;
+  }
+
+ private:
+  bool AtEnd() const { return Pos >= In.size(); }
+  void SkipSpaces() {
+    while (Pos < In.size() && IsXmlSpaceByte(In[Pos])) ++Pos;
+  }
+  void SkipPast(char c) {
+    // Most often the byte is the very next one (a tag right after the one before).
+    if (Pos < In.size() && In[Pos] == c) {
+      ++Pos;
+      return;
+    }
+    const size_t found = In.find(c, Pos);
+    Pos = found == std::string_view::npos ? In.size() : found + 1;
+  }
+  bool CountNode() {
+    if (++Nodes > Opt.MaxNodes) Status = TXmlParseStatus::TooManyNodes;
+    return Status == TXmlParseStatus::Ok;
+  }
+
+  std::string_view ReadName(bool attribute) {
+    const size_t start = Pos;
+    const uint8_t stops = attribute ? kEndsAttributeName : kEndsElementName;
+    while (Pos < In.size() && (XmlByteClass(In[Pos]) & stops) == 0) ++Pos;
+    return In.substr(start, Pos - start);
+  }
+
+  // Text up to `terminator` (not consumed), decoded into the arena; appended to `before`
+  // when that is not empty (text split by child elements).
+  StringView ReadText(char terminator, StringView before) {
+    const size_t found = In.find(terminator, Pos);
+    const size_t end = found == std::string_view::npos ? In.size() : found;
+    // Decoded text never has more units than its bytes.
+    const size_t room = before.size() + (end - Pos);
+    char16_t* const start = Tree.Make<char16_t>(room);
+    if (!before.empty()) std::memcpy(start, before.data(), before.size() * sizeof(char16_t));
+    char16_t* out = start + before.size();
+    while (Pos < end) {
+      const auto c = static_cast<unsigned char>(In[Pos]);
+      if (c == '&') {
+        const size_t semicolon = In.find(';', Pos);
+        if (semicolon == std::string_view::npos || semicolon > end) {
+          ++Pos;  // an ampersand without its ';' before the text ends stands for nothing
+          continue;
+        }
+        if (auto value = XmlReferenceValue(In.substr(Pos + 1, semicolon - Pos - 1))) out = PutCodePoint(out, *value);
+        Pos = semicolon + 1;
+      } else if (c < 0x20) {
+        if (c == '\t') *out++ = u'\t';  // other controls, CR and LF included, never reach a text
+        ++Pos;
+      } else if (c < 0x80) {
+        // A run of plain ASCII, the bulk of most documents' text, is widened at once.
+        do {
+          *out++ = static_cast<char16_t>(In[Pos++]);
+        } while (Pos < end && (XmlByteClass(In[Pos]) & kPlainTextByte) != 0);
+      } else {
+        out = ReadUtf8Sequence(out, c, end);
+      }
+    }
+    const size_t used = size_t(out - start);
+    Tree.GiveBack(start + room, (room - used) * sizeof(char16_t));
+    TextUnits += used - before.size();
+    if (TextUnits > Opt.MaxTextUnits) Status = TXmlParseStatus::TooMuchText;
+    return {start, used};
+  }
+
+  // One multi-byte UTF-8 character; a broken sequence is dropped byte by byte.
+  char16_t* ReadUtf8Sequence(char16_t* out, unsigned char lead, size_t end) {
+    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || Pos + length > end) {
+      ++Pos;
+      return out;
+    }
+    uint32_t code = lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(In[Pos + k]);
+      if (!IsUtf8Continuation(next)) {
+        ++Pos;
+        return out;
+      }
+      code = code << 6 | (next & 0x3F);
+    }
+    Pos += length;
+    const uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return out;
+    return PutCodePoint(out, code);
+  }
+
+  static StringView TrimmedSpaces(StringView text) {
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    return text;
+  }
+
+  static bool OdtKeepsSpaces(std::string_view name) {
+    if (name == "text:a" || name == "text:h" || name == "text:p" || name == "text:span") return true;
+    if (name == "text:bookmark" || name.starts_with("text:bookmark-e") || name.starts_with("text:bookmark-s"))
+      return true;
+    if (name.size() >= 14 && name.starts_with("text:ref-poin")) return true;
+    return name.size() == 11 && (name.starts_with("numb") || name.substr(4, 4) == "er:t");
+  }
+
+  bool TrimsText(const TXmlNode& node) const {
+    if (Opt.OdtMode) return !OdtKeepsSpaces(node.Name);
+    return Opt.TrimTexts && !node.PreserveSpace;
+  }
+
+  // After "<": an element (returned), or a comment or other markup (handled, nullptr). A
+  // comment of the program's own becomes a child pushed on the child stack.
+  TXmlNode* ParseStep(TXmlNode* parent, size_t depth) {
+    SkipPast('<');
+    if (AtEnd()) return nullptr;
+    const std::string_view name = ReadName(false);
+    if (name == "!--") {
+      ReadComment(parent);
+      return nullptr;
+    }
+    if (name.empty() || name[0] == '!' || name[0] == '?') {
+      SkipMarkup();
+      return nullptr;
+    }
+    if (depth >= Opt.MaxDepth) {
+      Status = TXmlParseStatus::TooDeep;
+      return nullptr;
+    }
+    if (!CountNode()) return nullptr;
+    TXmlNode* node = Tree.NewNode();
+    node->Name = name;
+    node->Kind = Classify(name);
+    node->PreserveSpace = parent ? parent->PreserveSpace : false;
+    if (ReadAttributes(*node)) ReadContent(*node, depth);
+    return node;
+  }
+
+  // False when the tag closes itself.
+  bool ReadAttributes(TXmlNode& node) {
+    const size_t first = Attributes.size();
+    bool content = false;
+    for (;;) {
+      SkipSpaces();
+      if (AtEnd() || Status != TXmlParseStatus::Ok) break;
+      if (In[Pos] == '/') {
+        SkipPast('>');
+        break;
+      }
+      if (In[Pos] == '>') {
+        ++Pos;
+        content = true;
+        break;
+      }
+      const std::string_view attrName = ReadName(true);
+      while (!AtEnd() && (IsXmlSpaceByte(In[Pos]) || In[Pos] == '=')) ++Pos;
+      if (AtEnd() || In[Pos] != '"') {
+        // Single-quoted and unquoted values are not recognised; the tag must still move on.
+        if (attrName.empty() && !AtEnd() && In[Pos] != '/' && In[Pos] != '>') ++Pos;
+        continue;
+      }
+      ++Pos;
+      const StringView value = ReadText('"', {});
+      if (!AtEnd()) ++Pos;
+      if (attrName.empty() || !CountNode()) continue;
+      if (!Opt.OdtMode && attrName == "xml:space") node.PreserveSpace = value != u"default";
+      Attributes.push_back({attrName, value});
+    }
+    if (const size_t count = Attributes.size() - first) {
+      TXmlAttr* kept = Tree.Make<TXmlAttr>(count);
+      std::copy(Attributes.begin() + ptrdiff_t(first), Attributes.end(), kept);
+      node.Attributes = {kept, count};
+      Attributes.resize(first);
+    }
+    return content;
+  }
+
+  void ReadContent(TXmlNode& node, size_t depth) {
+    const size_t first = Children.size();
+    while (!AtEnd() && Status == TXmlParseStatus::Ok) {
+      if (In[Pos] == '<') {
+        if (Pos + 1 < In.size() && In[Pos + 1] == '/') {
+          SkipPast('>');
+          break;
+        }
+        if (TXmlNode* child = ParseStep(&node, depth + 1)) Children.push_back(child);
+        continue;
+      }
+      if (Opt.MixedContent) {
+        if (!CountNode()) break;
+        TXmlNode* run = Tree.NewNode();
+        run->Name = kMixedContentName;
+        run->Kind = Classify(kMixedContentName);
+        run->Text = ReadText('<', {});
+        if (TrimsText(node)) run->Text = TrimmedSpaces(run->Text);
+        Children.push_back(run);
+      } else {
+        const size_t from = node.Text.size();
+        const StringView text = ReadText('<', node.Text);
+        // Only the run just read is trimmed; what came before it stays as it was.
+        const StringView added = TrimsText(node) ? TrimmedSpaces(text.substr(from)) : text.substr(from);
+        if (from == 0) {
+          node.Text = added;
+        } else if (added.data() != text.data() + from) {
+          char16_t* joined = const_cast<char16_t*>(text.data());
+          std::memmove(joined + from, added.data(), added.size() * sizeof(char16_t));
+          node.Text = {joined, from + added.size()};
+        } else {
+          node.Text = {text.data(), from + added.size()};
+        }
+      }
+    }
+    if (const size_t count = Children.size() - first) {
+      TXmlNode** kept = Tree.Make<TXmlNode*>(count);
+      std::copy(Children.begin() + ptrdiff_t(first), Children.end(), kept);
+      node.Children = {kept, count};
+      Children.resize(first);
+    }
+  }
+
+  // "<!--" read; the program's own "qlx:name=value" comments become child nodes.
+  void ReadComment(TXmlNode* parent) {
+    const size_t start = Pos;
+    const size_t close = In.find("-->", Pos);
+    const size_t end = close == std::string_view::npos ? In.size() : close;
+    Pos = close == std::string_view::npos ? In.size() : close + 3;
+    std::string_view body = In.substr(start, end - start);
+    if (!parent || body.size() < 2 || body.substr(1, kOwnCommentPrefix.size()) != kOwnCommentPrefix) return;
+    body = body.substr(1, body.size() - 2);
+    const size_t equals = body.find('=');
+    if (equals == std::string_view::npos || !CountNode()) return;
+    TXmlNode* node = Tree.NewNode();
+    node->Name = body.substr(0, equals);
+    node->Kind = Classify(node->Name);
+    const String text = platform::Utf8ToUtf16(body.substr(equals + 1));
+    char16_t* kept = Tree.Make<char16_t>(text.size());
+    std::copy(text.begin(), text.end(), kept);
+    node->Text = {kept, text.size()};
+    Children.push_back(node);
+  }
+
+  // The classifier's number for a name, from a small table of the names seen so far: a part
+  // has few distinct names and millions of elements.
+  uint16_t Classify(std::string_view name) {
+    if (!Opt.ClassifyName) return 0;
+    uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (size_t probe = 0; probe < kNameSlots; ++probe) {
+      TNameSlot& slot = NameSlots[(hash + probe) & (kNameSlots - 1)];
+      if (slot.Name.data() == nullptr) {
+        slot = {name, Opt.ClassifyName(name)};
+        return slot.Kind;
+      }
+      if (xmllookup::SameName(slot.Name, name)) return slot.Kind;
+    }
+    return Opt.ClassifyName(name);  // a full table: hostile input with endless names
+  }
+
+  // Declarations, document types and other markup: skipped by counting angle brackets, so an
+  // internal subset is passed over whole and nothing in it is ever read or expanded.
+  void SkipMarkup() {
+    int count = 1;
+    while (!AtEnd()) {
+      const char c = In[Pos++];
+      if (c == '<') {
+        ++count;
+      } else if (c == '>') {
+        if (count == 1) return;
+        --count;
+      }
+    }
+  }
+
+  TXmlTree& Tree;
+  std::string_view In;
+  const TXmlParseOptions& Opt;
+  size_t Pos = 0;
+  size_t Nodes = 0;
+  size_t TextUnits = 0;
+  TXmlParseStatus Status = TXmlParseStatus::Ok;
+  // The children and attributes of the elements still open, in order: each element takes
+  // its own off the end into the arena when it closes.
+  std::vector<TXmlNode*> Children;
+  std::vector<TXmlAttr> Attributes;
+  struct TNameSlot {
+    std::string_view Name;
+    uint16_t Kind = 0;
+  };
+  static constexpr size_t kNameSlots = 1024;
+  std::vector<TNameSlot> NameSlots = std::vector<TNameSlot>(Opt.ClassifyName ? kNameSlots : 0);
+};
+
+}  // namespace
+
+TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options) {
+  auto tree = std::make_unique<TXmlTree>();
+  tree->Input = std::move(input);
+  TXmlParseResult result;
+  TXmlNode* root = TArenaParser(*tree, options).Run(result.Status);
+  if (root) result.Root = TXmlTreePtr(std::move(tree), root);
+  return result;
+}
+
+TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options) {
+  return ParseXml(Bytes(input), options);
+}
+
+// ---- lookups ----
+
+const TXmlNode& TXmlNode::Empty() {
+  static const TXmlNode empty;
+  return empty;
+}
+
+const TXmlNode& TXmlNode::ChildByName(std::string_view name) const { return xmllookup::ChildByName(*this, name); }
+
+const TXmlNode& TXmlNode::ChildByEitherName(std::string_view first, std::string_view second) const {
+  const TXmlNode& found = ChildByName(first);
+  return found.IsEmpty() ? ChildByName(second) : found;
+}
+
+const TXmlNode& TXmlNode::ChildWithAttribute(std::string_view name, std::string_view attribute,
+                                             StringView value) const {
+  return xmllookup::ChildWithAttribute(*this, name, attribute, value);
+}
+
+const TXmlNode& TXmlNode::Descendant(std::initializer_list<std::string_view> path) const {
+  return xmllookup::Descendant(*this, path);
+}
+
+const StringView* TXmlNode::FindAttribute(std::string_view name) const { return xmllookup::FindAttribute(*this, name); }
+
+std::optional<String> TXmlNode::Attribute(std::string_view name) const {
+  const StringView* found = FindAttribute(name);
+  return found ? std::optional<String>(String(*found)) : std::nullopt;
+}
+
+std::optional<String> TXmlNode::WAttribute(std::string_view localName) const {
+  // "w:" and a local name: compared in two parts, so no name is built per lookup.
+  for (const TXmlAttr& attribute : Attributes)
+    if (attribute.Name.size() == localName.size() + 2 && attribute.Name.starts_with("w:") &&
+        attribute.Name.substr(2) == localName)
+      return String(attribute.Value);
+  return std::nullopt;
+}
+
+Bytes TXmlNode::AttributeBytes(std::string_view name) const {
+  const StringView* found = FindAttribute(name);
+  return found ? platform::Utf16ToUtf8(*found) : Bytes();
+}
+
+int32_t TXmlNode::TextAsInteger(int32_t fallback) const { return ParseXmlInteger(Text).value_or(fallback); }
+
+}  // namespace qlx

@@ -1,0 +1,90 @@
+// A parsed XML document held in one arena: the input it was read from, every node, the
+// children and attribute lists and the decoded texts live in a few large blocks that the tree
+// owns and frees at once. Element and attribute names are slices of the input; reading a
+// package part of millions of nodes allocates no node on its own and frees nothing node by
+// node. The nodes answer the same lookups as the built nodes of Xml.h.
+#pragma once
+
+#include "foundation/packages/Xml.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace qlx {
+
+struct TXmlAttr {
+  std::string_view Name;  // with its prefix as written ("w:val")
+  StringView Value;
+};
+
+class TXmlNode {
+ public:
+  std::string_view Name;  // with its prefix as written ("w:p"); compared byte for byte
+  StringView Text;        // the character data directly inside the element
+  std::span<TXmlAttr> Attributes;
+  std::span<TXmlNode* const> Children;
+  bool PreserveSpace = false;  // the nearest xml:space says so
+  uint16_t Kind = 0;           // the parse's ClassifyName of the name; 0 without one
+
+  bool IsEmpty() const { return this == &Empty(); }
+  // The shared node lookups return when they find nothing; it has no name, text or children.
+  static const TXmlNode& Empty();
+
+  const TXmlNode& ChildByName(std::string_view name) const;
+  const TXmlNode& ChildByEitherName(std::string_view first, std::string_view second) const;
+  const TXmlNode& ChildWithAttribute(std::string_view name, std::string_view attribute, StringView value) const;
+  // A path of child names, each step by ChildByName.
+  const TXmlNode& Descendant(std::initializer_list<std::string_view> path) const;
+
+  const StringView* FindAttribute(std::string_view name) const;
+  std::optional<String> Attribute(std::string_view name) const;
+  // The attribute "w:" + local name.
+  std::optional<String> WAttribute(std::string_view localName) const;
+  // The attribute's value as UTF-8; empty when absent.
+  Bytes AttributeBytes(std::string_view name) const;
+  // The text read as a decimal integer, or `fallback` when it is not one.
+  int32_t TextAsInteger(int32_t fallback) const;
+};
+
+class TXmlTree;
+
+// A parsed document, handled as a pointer to its root node; empty when nothing was parsed.
+class TXmlTreePtr {
+ public:
+  TXmlTreePtr();
+  TXmlTreePtr(std::nullptr_t) : TXmlTreePtr() {}
+  TXmlTreePtr(std::unique_ptr<TXmlTree> tree, TXmlNode* root);
+  TXmlTreePtr(TXmlTreePtr&&) noexcept;
+  TXmlTreePtr& operator=(TXmlTreePtr&&) noexcept;
+  ~TXmlTreePtr();
+
+  explicit operator bool() const { return Tree != nullptr; }
+  TXmlNode& operator*() const { return *Root; }
+  TXmlNode* operator->() const { return Root; }
+  friend bool operator==(const TXmlTreePtr& tree, std::nullptr_t) { return !tree.Tree; }
+
+  // A copy of a name in the tree's own storage, for readers that rename nodes.
+  std::string_view Keep(std::string_view name) const;
+
+ private:
+  std::unique_ptr<TXmlTree> Tree;
+  TXmlNode* Root = nullptr;
+};
+
+struct TXmlParseResult {
+  TXmlParseStatus Status = TXmlParseStatus::NoElement;
+  TXmlTreePtr Root;  // set only when Status is Ok
+};
+
+// Parses UTF-8 input: the first element is the root, everything after its end is ignored.
+// Malformed markup yields whatever tree the rules make of it (unclosed elements end at the end
+// of the input, end tags are not compared with their start tags). The tree keeps the input:
+// handing it over saves the copy.
+TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options = {});
+TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options = {});
+inline TXmlParseResult ParseXml(const char* input, const TXmlParseOptions& options = {}) {
+  return ParseXml(std::string_view(input), options);
+}
+
+}  // namespace qlx

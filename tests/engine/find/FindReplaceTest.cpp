@@ -1,0 +1,311 @@
+// Searching and replacing in documents built in code: the loose comparisons, where a match
+// may not go, the search scope and its questions, and replacements that keep the formatting
+// of the text they keep and undo in one step.
+#include "engine/find/DocSearchState.h"
+#include "engine/find/FindNext.h"
+#include "engine/find/FindSession.h"
+#include "engine/find/ReplaceCommands.h"
+#include "engine/find/SearchScope.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "platform/Unicode.h"
+#include "engine/writers/rtf/RtfWriter.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "tests/engine/operations/EditingEngineTest.h"
+#include "tests/engine/operations/SelectionTestSupport.h"
+#include "tests/engine/operations/TableTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
+#include "tests/support/ModelDump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+std::string ReplaceTestUtf8(const String& s) { return platform::Utf16ToUtf8(s); }
+
+std::string ReplaceTestParText(TDoc& doc, int32_t par) {
+  String text = doc.Paragraph(par).PlainText();
+  if (!text.empty() && text.back() == SpecialChar::ParagraphMark) text.pop_back();
+  return ReplaceTestUtf8(text);
+}
+
+// The document as RTF: what a save writes, and what Undo must give back byte for byte. The
+// shared helper unregisters the RTF writer after it, but replacements copy formatted text
+// through it, so the fixture's registration is put back.
+std::string ReplaceTestRtf(TDoc& doc) {
+  std::string rtf = test::SaveRtfToMemory(doc);
+  RegisterRtfWriter();
+  return rtf;
+}
+
+std::string ReplaceTestSelection(TDoc& doc) {
+  if (!HasSelection(doc)) return "<none>";
+  std::string out;
+  for (int32_t i = 0; i < doc.Selection().GetCount(); ++i) {
+    const TDocRange& r = doc.Selection().GetRange(i);
+    if (!out.empty()) out += " ";
+    out += std::to_string(r.Start.Par) + ":" + std::to_string(r.Start.Offset) + "-" + std::to_string(r.End.Par) + ":" +
+           std::to_string(r.End.Offset);
+  }
+  return out;
+}
+
+class FindReplaceTest : public test::TEditingEngineTest {
+ protected:
+  void SetUp() override {
+    TEditingEngineTest::SetUp();
+    RegisterRtfWriter();
+    Session.SetHost(&Host);
+  }
+  void TearDown() override {
+    RegisterFormatWriter(TWriterKind::Rtf, {});
+    TEditingEngineTest::TearDown();
+  }
+  void Use(const std::u16string& find, uint8_t options = 0, const std::u16string& replace = {}) {
+    Session.FindText = find;
+    Session.ReplaceText = replace;
+    Session.Options = options;
+  }
+  std::string FindFrom(TDoc& doc, const TDocPos& caret) {
+    ClearSelection(doc, 0);
+    doc.Caret = caret;
+    SearchStateOf(doc).Mode = SearchMode::WholeDocument;
+    return FindNext(Session, doc) ? ReplaceTestSelection(doc) : "<not found>";
+  }
+
+  // Bold "John", italic "Smith" and a plain tail: the formats a replacement must keep.
+  static std::unique_ptr<TDoc> ReplaceTestNamesDoc() {
+    return LoadEditable(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain {\\b John} {\\i Smith} wrote Mr. Smith and Mr. "
+        "Jones.\\par}");
+  }
+
+  THeadlessFindHost Host;
+  TFindSession Session;
+};
+
+TEST_F(FindReplaceTest, LooseAndExactComparisons) {
+  auto doc = test::MakeTextDoc({u"Café cafe CAFE", u"say \u201Chi\u201D now", u"1\u20132 and 3-4", u"a\u00A0b a b",
+                                u"x\ty x y"});
+  struct TCase {
+    const char16_t* Find;
+    uint8_t Options;
+    int32_t Par, From;
+    const char* Expected;
+  } cases[] = {
+      {u"cafe", 0, 0, 0, "0:0-0:4"},
+      {u"cafe", FindOption::ExactMatch, 0, 0, "0:5-0:9"},
+      {u"\"hi\"", 0, 1, 0, "1:4-1:8"},
+      {u"1-2", 0, 2, 0, "2:0-2:3"},
+      {u"1^x2013", 0, 2, 0, "2:0-2:2"},
+      {u"3^x2013", 0, 2, 0, "<not found>"},
+      {u"a b", 0, 3, 0, "3:0-3:3"},
+      {u"a^sb", 0, 3, 0, "3:0-3:3"},
+      {u"x^ty", 0, 4, 0, "4:0-4:3"},
+      {u"x^u32y", 0, 4, 0, "4:4-4:7"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ReplaceTestUtf8(c.Find));
+    Use(c.Find, c.Options);
+    EXPECT_EQ(FindFrom(*doc, TDocPos{c.Par, c.From}), c.Expected);
+  }
+}
+
+TEST_F(FindReplaceTest, WhereMatchesMayNotGo) {
+  // A leading * takes one character at most; an empty found part is no match.
+  auto doc = test::MakeTextDoc({u"xxsing", u"xy xay"});
+  Use(u"*ing", FindOption::Wildcards);
+  EXPECT_EQ(FindFrom(*doc, TDocPos{0, 0}), "0:2-0:6");
+  Use(u"x|*|y", FindOption::Wildcards);
+  EXPECT_EQ(FindFrom(*doc, TDocPos{1, 0}), "1:4-1:5");
+
+  // Not from the text before a table into its first cell.
+  auto table = test::MakeTableDoc({{0, {1000}, {"cell"}}});
+  Use(u"before^pcell", 0);
+  EXPECT_EQ(FindFrom(*table, TDocPos{0, 0}), "<not found>");
+  Use(u"cell", 0);
+  EXPECT_NE(FindFrom(*table, TDocPos{0, 0}), "<not found>");
+
+  // Never from the main text into the footnotes.
+  auto notes = test::MakeTextDoc({u"main end"});
+  test::AppendStoryParagraphs(*notes, TStory::Footnotes, {u"note text"});
+  Use(u"end^pnote", 0);
+  EXPECT_EQ(FindFrom(*notes, TDocPos{0, 0}), "<not found>");
+  Use(u"note", 0);
+  EXPECT_EQ(FindFrom(*notes, TDocPos{0, 0}), "1:0-1:4");
+}
+
+TEST_F(FindReplaceTest, BackwardSearchStopsBeforeTheStart) {
+  auto doc = test::MakeTextDoc({u"abcabc abcabc"});
+  Use(u"abc", FindOption::Backward);
+  EXPECT_EQ(FindFrom(*doc, TDocPos{0, 12}), "0:7-0:10");
+  Use(u"a{1,}bc", FindOption::Backward | FindOption::Wildcards);
+  EXPECT_EQ(FindFrom(*doc, TDocPos{0, 4}), "0:0-0:3");
+}
+
+TEST_F(FindReplaceTest, SelectionScopeAndTheQuestionsAtItsEnd) {
+  auto doc = test::MakeTextDoc({u"one target here", u"two target there", u"three target"});
+  // A selection over two paragraphs is the scope; a match beyond it is not found there.
+  SetSelection(*doc, 0, 4, 0, 10, 1);
+  Use(u"target there");
+  Host.Answer = false;
+  EXPECT_FALSE(FindNext(Session, *doc));
+  ASSERT_FALSE(Host.Messages.empty());
+  EXPECT_EQ(ReplaceTestUtf8(Host.Messages.front()).substr(0, 45), "Quillora has finished searching the selection");
+  EXPECT_EQ(ReplaceTestSelection(*doc), "0:4-1:10");  // given back
+  Use(u"target");
+
+  // Yes: the rest of the document; a match that straddles the selection's end lies in
+  // neither, and is found only when the whole document is searched after a second Yes.
+  Host.Messages.clear();
+  Host.Answer = true;
+  SearchStateOf(*doc).Mode = SearchMode::WholeDocument;
+  SetSelection(*doc, 0, 4, 0, 10, 1);
+  Use(u"three");
+  EXPECT_TRUE(FindNext(Session, *doc));
+  EXPECT_EQ(ReplaceTestSelection(*doc), "2:0-2:5");
+  EXPECT_EQ(SearchStateOf(*doc).Mode, SearchMode::Remainder);
+  SearchStateOf(*doc).Mode = SearchMode::WholeDocument;
+  SetSelection(*doc, 0, 4, 0, 10, 1);
+  Use(u"target there");
+  EXPECT_TRUE(FindNext(Session, *doc));
+  EXPECT_EQ(ReplaceTestSelection(*doc), "1:4-1:16");
+  EXPECT_EQ(SearchStateOf(*doc).Mode, SearchMode::WholeDocument);
+  EXPECT_EQ(Host.Messages.size(), 3u);
+
+  // A short selection of a few words is not the scope, nor the text searched for.
+  SearchStateOf(*doc).Mode = SearchMode::WholeDocument;
+  SetSelection(*doc, 0, 0, 0, 10, 0);
+  EXPECT_EQ(GetSelectionScope(Session, *doc), SearchMode::WholeDocument);
+  SetSelection(*doc, 0, 5, 0, 7, 0);
+  EXPECT_FALSE(SelectionCanBeScope(*doc));  // inside one word
+  SetSelection(*doc, 0, 4, 0, 10, 0);
+  EXPECT_TRUE(SelectionCanBeScope(*doc));
+
+  // From the very start nothing found ends without a question.
+  Host.Messages.clear();
+  Use(u"absent");
+  EXPECT_EQ(FindFrom(*doc, TDocPos{0, 0}), "<not found>");
+  ASSERT_EQ(Host.Messages.size(), 1u);
+  EXPECT_EQ(ReplaceTestUtf8(Host.Messages[0]), "No (other) instance of the search item could be found.");
+}
+
+TEST_F(FindReplaceTest, ReplaceAllKeepsTheFormattingOfEachSegmentAndUndoesInOneStep) {
+  auto doc = ReplaceTestNamesDoc();
+  const std::string before = ReplaceTestRtf(*doc);
+  Use(u"(John) (Smith)", FindOption::Wildcards, u"\\2, \\1");
+  doc->Caret = TDocPos{0, 0};
+  int32_t count = 0;
+  EXPECT_TRUE(FindOrReplaceAll(Session, *doc, true, true, count));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(ReplaceTestParText(*doc, 0), "Smith, John wrote Mr. Smith and Mr. Jones.");
+  // Each name keeps its own format; the comma and the space are new, plain text.
+  EXPECT_EQ(test::DumpTaggedText(doc->Paragraph(0)).substr(0, 44), "[font=Arial][i=1]Smith, [b=1][i=0]John[b=0] ");
+  ASSERT_EQ(History(*doc).List.size(), 1u);
+  UndoStep(*doc, false);
+  EXPECT_EQ(ReplaceTestRtf(*doc), before);
+}
+
+TEST_F(FindReplaceTest, ReplacementsOfTheEdgeCases) {
+  struct TCase {
+    const char16_t* Find;
+    const char16_t* Replace;
+    uint8_t Options;
+    const char* Expected;
+    int32_t Count;
+  } cases[] = {
+      {u"Smith", u"^&^&", 0, "John SmithSmith wrote Mr. SmithSmith and Mr. Jones.", 2},
+      {u"Mr. |Smith", u"Jones", FindOption::Wildcards, "John Smith wrote Mr. Jones and Mr. Jones.", 1},
+      {u"Mr. ", u"", 0, "John Smith wrote Smith and Jones.", 2},
+      {u"<[A-Z][a-z]@>", u"[^&]", FindOption::Wildcards | FindOption::ExactMatch, "[John] [Smith] wrote [Mr]. [Smith] and [Mr]. [Jones].", 6},
+      {u"o", u"0", FindOption::ExactMatch, "J0hn Smith wr0te Mr. Smith and Mr. J0nes.", 3},
+      {u"Smith", u"x^&y", 0, "John xSmithy wrote Mr. xSmithy and Mr. Jones.", 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ReplaceTestUtf8(c.Find));
+    auto doc = ReplaceTestNamesDoc();
+    const std::string before = ReplaceTestRtf(*doc);
+    Use(c.Find, c.Options, c.Replace);
+    doc->Caret = TDocPos{0, 0};
+    int32_t count = 0;
+    EXPECT_TRUE(FindOrReplaceAll(Session, *doc, true, true, count));
+    EXPECT_EQ(count, c.Count);
+    EXPECT_EQ(ReplaceTestParText(*doc, 0), c.Expected);
+    UndoStep(*doc, false);
+    EXPECT_EQ(ReplaceTestRtf(*doc), before);
+  }
+}
+
+TEST_F(FindReplaceTest, FormatOnlyReplacementAndParagraphMarks) {
+  auto doc = ReplaceTestNamesDoc();
+  Use(u"Jones", 0, u"");
+  Session.ReplaceFormatOn = true;
+  Session.ReplaceFormat.CharFormat[TCharProp::Bold] = 1;
+  int32_t count = 0;
+  doc->Caret = TDocPos{0, 0};
+  ASSERT_TRUE(FindOrReplaceAll(Session, *doc, true, true, count));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(ReplaceTestParText(*doc, 0), "John Smith wrote Mr. Smith and Mr. Jones.");
+  const int32_t jones = static_cast<int32_t>(ReplaceTestParText(*doc, 0).find("Jones"));
+  EXPECT_EQ(doc->Paragraph(0).CharFormatAt(jones)[TCharProp::Bold], 1);
+  EXPECT_EQ(doc->Paragraph(0).CharFormatAt(jones - 2)[TCharProp::Bold], 0);
+  Session.ReplaceFormatOn = false;
+  ClearFindFormat(Session.ReplaceFormat);
+
+  // Double marks join; the last mark of the story is left alone.
+  auto marks = test::MakeTextDoc({u"a", u"", u"b", u""});
+  SetDocumentHasWindow(*marks, true);
+  Use(u"^p^p", 0, u"^p");
+  marks->Caret = TDocPos{0, 0};
+  ASSERT_TRUE(FindOrReplaceAll(Session, *marks, true, true, count));
+  EXPECT_EQ(marks->ParagraphCount(), 3);
+  EXPECT_EQ(ReplaceTestParText(*marks, 0), "a");
+  EXPECT_EQ(ReplaceTestParText(*marks, 1), "b");
+}
+
+TEST_F(FindReplaceTest, SelectAllStopsAtTheSelectionLimit) {
+  std::vector<std::u16string> lines(40, std::u16string());
+  for (auto& line : lines)
+    for (int i = 0; i < 1000; ++i) line += u"a ";
+  auto doc = test::MakeTextDoc(lines);
+  Use(u"a", FindOption::ExactMatch);
+  int32_t count = 0;
+  doc->Caret = TDocPos{0, 0};
+  ASSERT_TRUE(FindOrReplaceAll(Session, *doc, false, false, count));
+  EXPECT_EQ(doc->Selection().GetCount(), 32767);
+  ASSERT_FALSE(Host.Messages.empty());
+  EXPECT_EQ(ReplaceTestUtf8(Host.Messages.back()),
+            "Quillora found too many items. They cannot all be selected together.\rOnly the first 32767 items were "
+            "actually selected.");
+  EXPECT_TRUE(FoundBySearch(*doc));
+}
+
+TEST_F(FindReplaceTest, OneUndoRevertsBothPassesOfAWrappedReplaceAll) {
+  auto doc = test::MakeTextDoc({u"cat one", u"cat two", u"cat three"});
+  SetDocumentHasWindow(*doc, true);
+  const std::string before = test::DumpModel(*doc);
+  Use(u"cat", 0, u"dog");
+  Host.Answer = true;
+  ClearSelection(*doc, 0);
+  doc->Caret = TDocPos{1, 0};
+  int32_t count = 0;
+  ASSERT_TRUE(FindOrReplaceAll(Session, *doc, true, false, count));
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(ReplaceTestParText(*doc, 0) + "|" + ReplaceTestParText(*doc, 1) + "|" + ReplaceTestParText(*doc, 2), "dog one|dog two|dog three");
+  EXPECT_EQ(History(*doc).List.size(), 2u);
+  UndoStep(*doc, false);
+  EXPECT_EQ(test::DumpModel(*doc), before);
+  EXPECT_EQ(ReplaceTestUtf8(Host.Messages.back()), "Search complete. Replaced 3 occurrence(s).");
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,253 @@
+#include "proofing/checking/SpellcheckRun.h"
+
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/undo/EditingStartup.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/WordChars.h"
+#include "platform/Unicode.h"
+#include "proofing/ProofingServices.h"
+#include "proofing/checking/BackgroundSpelling.h"
+#include "proofing/checking/LanguageGuessing.h"
+#include "tests/engine/operations/SelectionTestSupport.h"
+#include "tests/proofing/ProofingTestSupport.h"
+#include "tests/support/ScriptedBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+// The marks of a paragraph as "word:kind" items.
+std::vector<std::string> MarksOf(TDoc& doc, int32_t par) {
+  std::vector<std::string> marks;
+  const TPar& p = doc.Paragraph(par);
+  const String text = p.PlainText();
+  for (const TSpellingMark& mark : p.Spelling.Marks())
+    marks.push_back(platform::Utf16ToUtf8(text.substr(size_t(mark.Start), size_t(mark.End - mark.Start))) + ":" +
+                    (mark.Kind == kMisspeltMarkKind ? "misspelt" : "no checker"));
+  return marks;
+}
+
+std::string TextOf(TDoc& doc) {
+  std::string text;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    String t = doc.Paragraph(p).PlainText();
+    if (!t.empty()) t.pop_back();  // the paragraph mark
+    text += platform::Utf16ToUtf8(t) + "|";
+  }
+  return text;
+}
+
+class SpellcheckRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitEngineGlobals(0x0409);
+    InitWordCharTables(9);
+    test::InstallBoundaryStandIns();
+    RegisterEditingOperations();
+    InstallBackgroundSpelling();
+    SavedOptions = GeneralOptions().SCFlags;
+    GeneralOptions().SCFlags = SpellOption::AsYouType | SpellOption::Underline | SpellOption::ReportDoubled |
+                               SpellOption::CaseStrict | SpellOption::IgnoreAddresses;
+    ProofingServices().OpenDocuments = [this] { return Open; };
+  }
+  void TearDown() override {
+    ProofingServices() = TProofingServices();
+    GeneralOptions().SCFlags = SavedOptions;
+    test::ClearBoundaryServices();
+  }
+  // A document with a window, so its edits keep a history and restart the scan.
+  std::unique_ptr<TDoc> Windowed(const std::vector<std::u16string>& paragraphs) {
+    auto doc = test::MakeTextDoc(paragraphs);
+    SetDocumentHasWindow(*doc, true);
+    Open.push_back(doc.get());
+    return doc;
+  }
+  // Runs the background tick until the scan completes; returns the ticks taken.
+  int ScanToTheEnd(TDoc& doc) {
+    RestartBackgroundSpellcheckNow(doc);
+    int ticks = 0;
+    while (doc.Spelling.State == SpellState::Running && ticks < 10000) {
+      BackgroundSpellcheckTick(&doc, {});
+      ++ticks;
+    }
+    return ticks;
+  }
+  test::TShippedCheckers Checkers;
+  std::vector<TDoc*> Open;
+  uint16_t SavedOptions = 0;
+  test::TScriptedBoxes Boxes;
+};
+
+TEST_F(SpellcheckRunTest, BackgroundScanMarksMisspeltDoubledAndUncheckableWords) {
+  auto doc = Windowed({u"Thsi is a tset of the the checker.", u"All words here are fine.", u"Ein Wort auf Deutsch."});
+  // The third paragraph is German, for which no checker is installed.
+  TFormatFontArgs german;
+  german.Format[TCharProp::Language] = 0x0407;
+  german.Target = TFormatTarget::OfRange(2, 0, 2, doc->Paragraph(2).Length - 1);
+  PerformOperation(*doc, OpCode::FormatFont, german);
+  EXPECT_EQ(doc->Spelling.State, SpellState::Running) << "an edit starts the scan";
+  ScanToTheEnd(*doc);
+  EXPECT_EQ(MarksOf(*doc, 0), (std::vector<std::string>{"Thsi:misspelt", "tset:misspelt", "the:misspelt"}));
+  EXPECT_TRUE(MarksOf(*doc, 1).empty());
+  EXPECT_EQ(MarksOf(*doc, 2), (std::vector<std::string>{"Ein:no checker", "Wort:no checker", "auf:no checker", "Deutsch:no checker"}));
+  EXPECT_EQ(doc->Spelling.State, SpellState::Misspelt);
+  EXPECT_TRUE(doc->Paragraph(1).IsSpellingChecked(0, doc->Paragraph(1).Length));
+  EXPECT_NE(std::find(MissingLanguages().Keys.begin(), MissingLanguages().Keys.end(), 0x0407), MissingLanguages().Keys.end());
+}
+
+TEST_F(SpellcheckRunTest, AnEditRechecksOnlyTheEditedParagraph) {
+  std::vector<std::u16string> text(200, u"Every paragraph here is spelled correctly and checked once.");
+  text[100] = u"This one has a mistaek.";
+  auto doc = Windowed(text);
+  ScanToTheEnd(*doc);
+  ASSERT_EQ(doc->Spelling.State, SpellState::Misspelt);
+  // Typing into paragraph 150 makes only its state stale; the scan skips the others in bulk.
+  ClearSelection(*doc, SelectFlag::NoUiRefresh);
+  MakePos(150, 0, doc->Caret);
+  TTypeTextArgs typed;
+  typed.Text = u"Wrod ";
+  PerformOperation(*doc, OpCode::TypeText, typed);
+  int stale = 0;
+  for (int32_t p = 0; p < doc->ParagraphCount(); ++p) stale += doc->Paragraph(p).SpellingIsCurrent() ? 0 : 1;
+  EXPECT_EQ(stale, 1);
+  EXPECT_LE(ScanToTheEnd(*doc), 3);
+  EXPECT_EQ(MarksOf(*doc, 150), (std::vector<std::string>{"Wrod:misspelt"}));
+  EXPECT_EQ(MarksOf(*doc, 100), (std::vector<std::string>{"mistaek:misspelt"}));
+}
+
+TEST_F(SpellcheckRunTest, TheTypedWordWaitsUntilTheCaretLeavesIt) {
+  auto doc = Windowed({u"A sentense"});
+  ScanToTheEnd(*doc);
+  ASSERT_EQ(MarksOf(*doc, 0), (std::vector<std::string>{"sentense:misspelt"}));
+  // The caret stands in the word being typed: a new scan leaves it unmarked.
+  MakePos(0, 10, doc->Caret);
+  NoteTypedWord(*doc, false);
+  ASSERT_TRUE(doc->Spelling.TypedWordPending);
+  doc->Paragraph(0).Spelling.MakeStale();
+  doc->Spelling.State = SpellState::Running;
+  doc->Spelling.ScanPar = 0;
+  doc->Spelling.ScanOffset = 0;
+  BackgroundSpellcheckTick(doc.get(), {});
+  EXPECT_TRUE(MarksOf(*doc, 0).empty());
+  EXPECT_EQ(doc->Spelling.State, SpellState::Running) << "no completion while a word is pending";
+  EXPECT_FALSE(CaretLeftTypedWord(*doc));
+  MakePos(0, 1, doc->Caret);
+  EXPECT_TRUE(CaretLeftTypedWord(*doc));
+  CheckTypedWord(*doc, false);
+  EXPECT_EQ(MarksOf(*doc, 0), (std::vector<std::string>{"sentense:misspelt"}));
+}
+
+TEST_F(SpellcheckRunTest, UnlabelledTextIsFlaggedWithoutMarks) {
+  auto doc = Windowed({u"Xyzzy plugh frobnitz."});
+  TFormatFontArgs none;
+  none.Format[TCharProp::Language] = 1024;
+  none.Target = TFormatTarget::OfRange(0, 0, 0, doc->Paragraph(0).Length - 1);
+  PerformOperation(*doc, OpCode::FormatFont, none);
+  ScanToTheEnd(*doc);
+  EXPECT_TRUE(MarksOf(*doc, 0).empty());
+  EXPECT_EQ(doc->Spelling.State, SpellState::NoCheckerWords);
+}
+
+TEST_F(SpellcheckRunTest, TheNextMisspellingIsFoundAfterTheCaretThenFromTheStart) {
+  auto doc = Windowed({u"Frist word wrong, then teh second."});
+  MakePos(0, 12, doc->Caret);  // after "Frist word "
+  EXPECT_TRUE(SpellcheckDocument(*doc, TSpellRunMode::NextMisspelling).Found);
+  EXPECT_EQ(doc->Caret.Offset, 26) << "after \"teh\"";
+  // A word ending at the caret is passed over, so the search moves on (and wraps around).
+  EXPECT_TRUE(SpellcheckDocument(*doc, TSpellRunMode::NextMisspelling).Found);
+  EXPECT_EQ(doc->Caret.Offset, 5) << "after \"Frist\"";
+}
+
+TEST_F(SpellcheckRunTest, TheInteractiveRunChangesIgnoresAndUndoesAsOneStep) {
+  auto doc = Windowed({u"Teh cat and teh dog saw a zorp.", u"Then teh zorp left the the house."});
+  MakePos(0, 0, doc->Caret);
+  std::vector<std::string> shown;
+  // Change All on the first "teh", Ignore All on "zorp", the doubled words become one.
+  ProofingServices().ShowSpellcheckDialog = [&](TSpellcheckDialogRequest& request) {
+    shown.push_back(request.Word + (request.Doubled ? " (doubled)" : ""));
+    if (request.Word == "Teh" || request.Word == "teh") {
+      request.Replacement = request.Word == "Teh" ? "The" : "the";
+      request.Checker->AddChangeAll(request.Word, request.Replacement);
+      return kDialogReplace;
+    }
+    if (request.Word == "zorp") {
+      request.Checker->IgnoreAll(request.Word);
+      return kDialogLeave;
+    }
+    if (request.Doubled) return kDialogReplace;  // the proposed replacement: the single word
+    return kDialogLeave;
+  };
+  const uint32_t before = LastOperationId(*doc);
+  const TSpellRunResult result = SpellcheckDocument(*doc, TSpellRunMode::Interactive);
+  EXPECT_EQ(TextOf(*doc), "The cat and the dog saw a zorp.|Then the zorp left the house.|");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Teh", "teh", "zorp", "the the (doubled)"}));
+  EXPECT_EQ(result.Changes, 4);
+  // One undo step brings back the whole text.
+  EXPECT_GT(CountOperationsAfter(*doc, before), 0);
+  UndoStep(*doc, false);
+  EXPECT_EQ(TextOf(*doc), "Teh cat and teh dog saw a zorp.|Then teh zorp left the the house.|");
+  // Change All lasts one run: the next run shows the word again.
+  shown.clear();
+  ProofingServices().ShowSpellcheckDialog = [&](TSpellcheckDialogRequest& request) {
+    shown.push_back(request.Word);
+    return kDialogStop;
+  };
+  SpellcheckDocument(*doc, TSpellRunMode::Interactive);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Teh"}));
+}
+
+TEST_F(SpellcheckRunTest, RangesWidenToWholeWordsAndMerge) {
+  auto doc = test::MakeTextDoc({u"alpha beta gamma", u"delta epsilon"});
+  TCompoundFragment fragment;
+  fragment.SetCount(0);
+  TDocRange a{}, b{}, c{};
+  MakeRange(0, 2, 0, 7, a);   // inside "alpha" to inside "beta"
+  MakeRange(0, 8, 0, 9, b);   // inside "beta": merges into the first
+  MakeRange(1, 8, 1, 9, c);   // inside "epsilon"
+  for (const TDocRange& r : {a, b, c}) fragment.AppendRange(r);
+  ExpandRangesToWholeWords(*doc, fragment);
+  ASSERT_EQ(fragment.GetCount(), 2);
+  EXPECT_EQ(fragment.GetRange(0).Start.Offset, 0);
+  EXPECT_EQ(fragment.GetRange(0).End.Offset, 9) << "an end inside a word stops on its last character";
+  EXPECT_EQ(fragment.GetRange(1).Start.Offset, 6);
+  EXPECT_EQ(fragment.GetRange(1).End.Offset, 12);
+}
+
+TEST_F(SpellcheckRunTest, ListLabelsAndOrdinalsAreNoMisspellings) {
+  const struct {
+    std::u16string Text;
+    int32_t Offset, Length;
+    bool Label;
+  } labels[] = {{u"a) first", 0, 1, true}, {u"12. twelve", 0, 2, true}, {u"iv) four", 0, 2, true},
+                {u"see a) here", 4, 1, false}, {u"ab) two", 0, 2, false}};
+  for (const auto& c : labels) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Text));
+    auto doc = test::MakeTextDoc({c.Text});
+    EXPECT_EQ(IsListLabelAt(*doc, {0, c.Offset, 0, 0, c.Length}), c.Label);
+  }
+  for (const auto& [word, language, ordinal] : std::vector<std::tuple<std::string, int32_t, bool>>{
+           {"21st", 0x409, true}, {"12th", 0x409, true}, {"11st", 0x409, false}, {"3rd", 0x809, true},
+           {"2e", 0x40C, true}, {"1er", 0x40C, true}, {"2nd", 0x407, false}, {"th", 0x409, false}}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(IsOrdinalNumberWord(word, language), ordinal);
+  }
+}
+
+TEST(LanguageGuessTest, TheQuestionNeedsFarFewerMarks) {
+  // Twelve marks under the document's language against one of another checker over 1,000
+  // characters ask; eleven do not (1 < 11 - 10 fails).
+  EXPECT_TRUE(LanguageGuessWarrantsQuestion(12, 1, 1000));
+  EXPECT_FALSE(LanguageGuessWarrantsQuestion(11, 1, 1000));
+  EXPECT_FALSE(LanguageGuessWarrantsQuestion(200, 185, 100000)) << "not under 90% of the marks";
+  EXPECT_FALSE(LanguageGuessWarrantsQuestion(40, 5, 300)) << "not under one per 70 characters";
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,242 @@
+// AutoCorrect and word completion on a real display (Xvfb), typed with keys the X server makes:
+// a table of inputs with the typing slips AutoCorrect mends (a small letter after a full stop,
+// two initial capitals, an ordinal, straight quotes with French guillemets and their spaces,
+// a typed bullet, a row of "+" and tabs), each followed by one Ctrl+Z that must give back
+// exactly what was typed; then the completion list, which appears from the third letter with
+// the words typed before in the order of their use, and Enter on its second line. And the
+// AutoCorrect Options dialog, opened from the Tools menu with its access keys, laid out from
+// its texts; Esc leaves the options as they were.
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/ParFormat.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "proofing/autocorrect/AutocorrectOptions.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/popups/CompletionPopup.h"
+#include "ui/document/window/DocForm.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace qlx {
+namespace {
+
+using test::XModifier::Ctrl;
+namespace XKey = test::XKey;
+
+String ParagraphWithoutMark(TDoc& doc, int32_t par) {
+  String text = doc.Paragraph(par).PlainText();
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+// One typed input: its keys ("\t" Tab, "\n" Enter), the first paragraph after it, and the
+// first paragraph after one Ctrl+Z, which takes back the last key and its correction together.
+struct TTypedInput {
+  const char16_t* Keys;
+  const char16_t* Corrected;
+  const char16_t* AfterUndo;
+  int32_t SuperscriptAt = -1;  // an offset of the corrected text that is superscript
+  bool List = false;           // the paragraph became a list item
+  int32_t TableColumns = 0;    // the paragraph became a table row of so many cells
+};
+
+class AutocorrectOnDisplay : public testing::Test {
+ protected:
+  void TypeKeys(StringView keys) {
+    for (char16_t c : keys) {
+      if (c == u'\t')
+        X.Key(XKey::Tab);
+      else if (c == u'\n')
+        X.Key(XKey::Return);
+      else
+        X.Type(StringView(&c, 1));
+    }
+  }
+  // The document the start-up made (or a new one): the pointer rests on it, and its window
+  // takes the keyboard and a click.
+  TDoc* StartTyping() {
+    EXPECT_TRUE(X.Ok());
+    X.AfterInput = [] { test::RunEventsFor(30); };
+    test::SettleEvents();
+    if (!GetActiveDoc()) X.Key('n', Ctrl);
+    TDoc* doc = GetActiveDoc();
+    if (!doc) {
+      ADD_FAILURE() << "no document to type into";
+      return nullptr;
+    }
+    TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
+    EXPECT_TRUE(test::WaitExposed(window));
+    const TPoint inside = window.ClientToScreen({window.ClientSize().Width / 2, window.ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    X.Click(inside);
+    return doc;
+  }
+  void ClearDocument() {
+    X.Key('a', Ctrl);
+    X.Key(XKey::Delete);
+  }
+  test::TXServerInput X;
+  test::TDialogInput Input;
+};
+
+TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  TDoc* doc = StartTyping();
+  ASSERT_NE(doc, nullptr);
+  // As the options dialog sets them: French guillemets, with the French spacing sets, so
+  // that smart spaces put a no-break space inside them.
+  TAutocorrectLangOptions& english = AutocorrectOptionsFor(0x409);
+  english.Quotes = 1;
+  english.NoSpaceAfter = DefaultNoSpaceAfter(12);
+  english.NoSpaceBefore = DefaultNoSpaceBefore(12);
+
+  const TTypedInput inputs[] = {
+      {u"it ends. next ", u"It ends. Next ", u"It ends. next"},
+      {u"THe ", u"The ", u"THe"},
+      {u"the 21st ", u"The 21st ", u"The 21st", 6},
+      // No-break spaces read as their paragraph-text code.
+      {u"say \"oui\"", u"Say \u00AB\voui\v\u00BB", u"Say \u00AB\voui"},
+      {u"teh ", u"The ", u"teh"},
+      {u"* first\n", u"First", u"* first", -1, true},
+      {u"+\t\t+\t+\n", u"", u"+\t\t+\t+", -1, false, 2},
+  };
+  for (const TTypedInput& input : inputs) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(input.Keys));
+    ClearDocument();
+    TypeKeys(input.Keys);
+    const int32_t first = GetCurrentStoryRange(*doc).Start.Par;
+    if (input.TableColumns > 0) {
+      ASSERT_TRUE(IsTableParagraph(*doc, first));
+      int32_t cells = 0;
+      while (IsTableParagraph(*doc, first + cells) && doc->Paragraph(first + cells).Length == 1 &&
+             !IsRowEndParagraph(*doc, first + cells))
+        ++cells;
+      EXPECT_EQ(cells, input.TableColumns);
+      // The caret waits in the row's first cell.
+      EXPECT_EQ(doc->Caret.Par, first);
+    } else {
+      EXPECT_EQ(ParagraphWithoutMark(*doc, first), String(input.Corrected));
+    }
+    if (input.SuperscriptAt >= 0) EXPECT_EQ(GetCharFormatInParagraph(*doc, first, input.SuperscriptAt + 1)[TCharProp::Script], 1);
+    if (input.List) {
+      EXPECT_GT(GetParFormatField(doc->Paragraph(first).Format, TParProp::List), 0);
+      // The paragraph Enter made goes on with the list.
+      EXPECT_EQ(GetParFormatField(doc->Paragraph(first + 1).Format, TParProp::List),
+                GetParFormatField(doc->Paragraph(first).Format, TParProp::List));
+    }
+    X.Key('z', Ctrl);
+    EXPECT_EQ(ParagraphWithoutMark(*doc, first), String(input.AfterUndo));
+    EXPECT_FALSE(IsTableParagraph(*doc, first));
+    EXPECT_LE(GetParFormatField(doc->Paragraph(first).Format, TParProp::List), 0);
+    if (input.SuperscriptAt >= 0) EXPECT_NE(GetCharFormatInParagraph(*doc, first, input.SuperscriptAt + 1)[TCharProp::Script], 1);
+  }
+  test::StopTestShell(std::move(session));
+}
+
+TEST_F(AutocorrectOnDisplay, CompletionListOffersTheTypedWordsFromTheThirdLetter) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  TDoc* doc = StartTyping();
+  ASSERT_NE(doc, nullptr);
+
+  // Words the spelling checker knows are remembered as they are typed: "conservative" twice.
+  TypeKeys(u"conservative conservative considerable. co");
+  TCompletionPopup* list = CompletionPopupIfMade();
+  EXPECT_TRUE(list == nullptr || !list->Shown());  // two letters are too few
+  TypeKeys(u"n");
+  list = CompletionPopupIfMade();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Shown());
+  // Typed twice and used twice nearby, "conservative" ranks above "considerable".
+  const std::vector<String> expected = {u"conservative", u"considerable"};
+  EXPECT_EQ(list->Candidates().Candidates, expected);
+  EXPECT_EQ(list->CurrentCompletion(), u"conservative");
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*list, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "completion_list", 16));
+
+  X.Key(XKey::Down);
+  EXPECT_EQ(list->CurrentCompletion(), u"considerable");
+  X.Key(XKey::Return);
+  EXPECT_FALSE(list->Shown());
+  const String text = ParagraphWithoutMark(*doc, GetCurrentStoryRange(*doc).Start.Par);
+  EXPECT_EQ(text, u"Conservative conservative considerable. considerable");
+  EXPECT_EQ(doc->Caret.Offset, static_cast<int32_t>(text.size()));
+  test::StopTestShell(std::move(session));
+}
+
+TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromItsTexts) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  TDoc* doc = StartTyping();
+  ASSERT_NE(doc, nullptr);
+  const uint16_t flags = AutocorrectFlags();
+  const std::vector<String> pairs = AutocorrectOptionsFor(0x409).RplcTxt;
+
+  // The rows of check boxes and the list group, each control inside the dialog and below the
+  // one before it in its column.
+  const char* const column[] = {"AsYouTypeChkBx", "InitCapsChkBx", "CapSentChkBx", "CapsLockChkBx", "RmvSpacesChkBx",
+                                "RplcQuotesChkBx", "FmtUrlChkBx", "OrdinalChkBx", "FractChkBx", "NumberingChkBx",
+                                "HRChkBx", "RplcChkBx", "RplcGrpBx", "SplchkChkBx"};
+  bool shown = false;
+  std::vector<TRect> bounds;
+  TRect quotes, lastRadio, exceptions, capitals;
+  platform::TSurface shot;
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  // The menu keys return only once the dialog closes (it runs its own loop): the script
+  // looks for the dialog every few moments.
+  std::vector<std::unique_ptr<test::TOneShotTimer>> polls;
+  std::function<void()> poll = [&] {
+    if (!test::DialogIsUp("AutocorrectOptionsForm")) {
+      polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+      return;
+    }
+    test::WaitForModalDialog("AutocorrectOptionsForm");
+    shown = test::CaptureModalDialog(shot);
+    for (const char* name : column) bounds.push_back(test::ModalChildBounds(name));
+    quotes = test::ModalChildBounds("RplcQuotesChkBx");
+    lastRadio = test::ModalChildBounds("GerGuillQuotesRadBtn");
+    capitals = test::ModalChildBounds("CapSentChkBx");
+    exceptions = test::ModalChildBounds("CapSentExceptBtn");
+    Input.ClickChild("InitCapsChkBx");
+    Input.Key(XKey::Escape);
+  };
+  polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+  Input.Keys({{'t', test::XModifier::Alt}, {'p'}});
+  test::SettleEvents();
+  ASSERT_TRUE(shown);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_options_dialog.png");
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    SCOPED_TRACE(column[i]);
+    EXPECT_GT(bounds[i].Width(), 0);
+    EXPECT_LE(bounds[i].Right, shot.Width());
+    if (i > 0) EXPECT_LE(bounds[i - 1].Bottom, bounds[i].Top);
+  }
+  // A row's radio buttons follow its check box; a list's button stands right of its box.
+  EXPECT_LE(quotes.Right, lastRadio.Left);
+  EXPECT_LE(lastRadio.Right, shot.Width());
+  EXPECT_LE(capitals.Right, exceptions.Left);
+  // Esc cancelled: the box clicked in the dialog and the lists are as before.
+  EXPECT_EQ(AutocorrectFlags(), flags);
+  EXPECT_EQ(AutocorrectOptionsFor(0x409).RplcTxt, pairs);
+  test::StopTestShell(std::move(session));
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,275 @@
+// Find and replace on the display (Xvfb), driven as a user drives it: key presses made real
+// by the X server's test extension reach the focused window through the toolkit. Ctrl+H opens
+// the Find and Replace window, the boxes are typed into, Alt+A replaces every occurrence and
+// the document window then shows what a fresh open of the saved text shows; Ctrl+F opens
+// the find panel beside the documents, whose list and tinted matches are captured; Esc
+// stops a search that would take long.
+#include "engine/find/DocSearchState.h"
+#include "engine/find/FindSession.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "proofing/spelling/Spellchecker.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/panels/HyperBoxWindow.h"
+#include "ui/panels/find/FindPanel.h"
+#include "ui/panels/find/FindReplaceForm.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace qlx {
+namespace {
+
+using platform::TSurface;
+
+std::string FindShotText(TDoc& doc) {
+  std::string out;
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
+    String text = doc.Paragraph(par).PlainText();
+    while (!text.empty() && text.back() < 32) text.pop_back();
+    out += platform::Utf16ToUtf8(text) + "\n";
+  }
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    test::RunEventsFor(20);
+    RunFindPanelStep();
+  }
+  return done();
+}
+
+// The view area of a document window as the display shows it (the title strip left out,
+// since two windows of one text differ in their titles).
+bool CaptureView(TDocForm& form, TSurface& out) {
+  TSurface whole;
+  if (!test::CaptureFromScreen(form, whole)) return false;
+  const TViewArea& area = form.View().Area;
+  if (!out.Allocate(area.Width, area.Height)) return false;
+  for (int32_t y = 0; y < area.Height && area.Top + y < whole.Height(); ++y)
+    for (int32_t x = 0; x < area.Width && area.Left + x < whole.Width(); ++x) out.Row(y)[x] = whole.PixelAt(area.Left + x, area.Top + y);
+  return true;
+}
+
+// Pixels that differ outside the caret (the caret of a window the user left may stay drawn,
+// and it is no part of the text).
+int32_t PixelsDiffering(const TSurface& a, const TSurface& b, const TRect& caret) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height() + 1;
+  int32_t differing = 0;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      differing += a.PixelAt(x, y) != b.PixelAt(x, y) && !caret.Contains({x, y});
+  return differing;
+}
+
+TRect CaretInView(TDocForm& form) {
+  const TRect caret = form.Caret().Bounds();
+  const TViewArea& area = form.View().Area;
+  return {caret.Left - area.Left, caret.Top - area.Top, caret.Right - area.Left, caret.Bottom - area.Top};
+}
+
+class FindOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    KeptEditFlags = EditOptions().Flags;
+    Keys.AfterInput = [] { test::SettleEvents(); };
+  }
+  void TearDown() override {
+    EditOptions().Flags = KeptEditFlags;
+    GeneralOptions().SCFlags = KeptSpellingFlags;
+    FindSession().Options = 0;
+    FindSession().More = false;
+    FindSession().FindText.clear();
+    FindSession().ReplaceText.clear();
+    if (Session) test::StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  TDocForm& Start(const String& file) {
+    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+    auto boxes = std::make_unique<THeadlessMessageBoxes>();
+    Boxes = boxes.get();
+    InstallMessageBoxBackend(std::move(boxes));
+    GetMainForm()->SetClientSize({980, 620});
+    test::SettleEvents();
+    TDocForm& form = *GetDocDispatcher()->FormOf(*GetActiveDoc());
+    form.SetClientSize({400, 250});
+    test::SettleEvents();
+    EXPECT_TRUE(test::WaitExposed(form));
+    GetMainForm()->Activate();
+    form.SetFocus();
+    test::RunEventsFor(200);
+    return form;
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  uint32_t KeptEditFlags = 0;
+  uint16_t KeptSpellingFlags = GeneralOptions().SCFlags;
+  test::TXServerInput Keys;
+};
+
+TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
+  ASSERT_TRUE(Keys.Ok());
+  TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
+  EditOptions().Flags &= ~kEditFlagFindPanelIsSearchTool;
+  // A document just opened shows no spelling marks until it is edited, while the replaced
+  // name would be underlined: the comparison with a fresh open is about the text's pixels.
+  GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
+  TDoc& doc = *GetActiveDoc();
+  Keys.Key('h', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindReplaceWindowIfMade() && FindReplaceWindowIfMade()->Visible(); }))
+      << (Boxes->Shown.empty() ? std::string("no box") : Boxes->Shown.back().Text);
+  platform::TForm& window = FindReplaceWindow().Form();
+  ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "FindCmbBx"; }));
+  Keys.Type(u"Smith");
+  Keys.Key('r', test::XModifier::Alt);
+  ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "ReplaceCmbBx"; }))
+      << window.FocusedControl() << " [" << window.Text("FindCmbBx") << "]";
+  Keys.Type(u"Smyth");
+  EXPECT_EQ(window.Text("FindCmbBx"), "Smith");
+  EXPECT_EQ(window.Text("ReplaceCmbBx"), "Smyth");
+  TSurface shot;
+  ASSERT_TRUE(window.Grab(shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "find_replace_window", 24));
+  Keys.Key('a', test::XModifier::Alt);
+  ASSERT_TRUE(WaitUntil([&] { return !Boxes->Shown.empty(); }));
+  EXPECT_EQ(Boxes->Shown.back().Text, "Search complete. Replaced 1 occurrence(s).");
+  EXPECT_NE(FindShotText(doc).find("Written by John Smyth on"), std::string::npos) << FindShotText(doc);
+  // The window came back after the search; Esc closes it.
+  test::RunEventsFor(300);
+  Keys.Key(test::XKey::Escape);
+  ASSERT_TRUE(WaitUntil([&] { return !window.IsOpen(); }));
+
+  // What the window shows is what a fresh open of the saved text shows.
+  const Bytes rtf = test::SavedRtfOf(doc);
+  const std::string savedPath = test::MakeScratchFolder() + "/saved.rtf";
+  std::ofstream(savedPath, std::ios::binary) << rtf;
+  ClearSelection(doc, 0);
+  doc.Caret = TDocPos{0, 0};
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(platform::Utf8ToUtf16(savedPath)));
+  TDocForm& fresh = *GetDocDispatcher()->FormOf(*GetActiveDoc());
+  fresh.SetClientSize({400, 250});
+  docForm.SetClientSize({400, 250});
+  test::SettleEvents();
+  // Beside the edited window, so that neither covers the other.
+  const TRect edge = docForm.Bounds();
+  const TRect outer = fresh.Bounds();
+  fresh.SetBounds({edge.Right + 8, edge.Top, edge.Right + 8 + outer.Width(), edge.Top + outer.Height()});
+  test::SettleEvents();
+  ASSERT_TRUE(test::WaitExposed(fresh));
+  test::RunEventsFor(300);
+  // Each picture is taken while the other window is the active one.
+  TSurface edited, reopened;
+  docForm.RepaintView();
+  test::RunEventsFor(100);
+  ASSERT_TRUE(CaptureView(docForm, edited));
+  docForm.Activate();
+  test::RunEventsFor(300);
+  ASSERT_TRUE(CaptureView(fresh, reopened));
+  EXPECT_EQ(PixelsDiffering(edited, reopened, CaretInView(fresh)), 0);
+  EXPECT_TRUE(test::MatchesExpectedImage(edited, "ui/screenshots/expected", "find_replaced_document", 24));
+}
+
+TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
+  ASSERT_TRUE(Keys.Ok());
+  TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  TDoc& doc = *GetActiveDoc();
+  Keys.Key('f', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& panel = *FindPanelIfMade();
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
+  Keys.Type(u"by");
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
+      << panel.Form().Text("StatusLbl") << " box [" << panel.Form().Text("FindCmbBx") << "] session ["
+      << platform::Utf16ToUtf8(FindSession().FindText) << "] results [" << platform::Utf16ToUtf8(panel.Results().Text()) << "]";
+  EXPECT_NE(platform::Utf16ToUtf8(panel.Results().Text()).find("Written "), std::string::npos);
+  EXPECT_TRUE(panel.ShowsResultsOf(doc));
+  docForm.RepaintView();
+  test::RunEventsFor(200);
+  TSurface main;
+  ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), main));
+  EXPECT_TRUE(test::MatchesExpectedImage(main, "ui/screenshots/expected", "find_panel_results", 24));
+  // Enter in Find what finds the next occurrence; Esc goes back to the document.
+  Keys.Key(test::XKey::Return);
+  ASSERT_TRUE(WaitUntil([&] { return FoundBySearch(doc); }));
+  const TDocRange found = doc.Selection().GetRange(0);
+  EXPECT_EQ(found.End.Offset - found.Start.Offset, 2);
+  Keys.Key(test::XKey::Escape);
+  EXPECT_TRUE(panel.IsVisible());
+}
+
+TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
+  ASSERT_TRUE(Keys.Ok());
+  // Many paragraphs of "a" and not one "z": "a*z" tries every "a" against the rest of the text.
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain ";
+  for (int i = 0; i < 1200; ++i) rtf += "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\\par ";
+  rtf += "}";
+  const std::string path = test::MakeScratchFolder() + "/many.rtf";
+  std::ofstream(path) << rtf;
+  Start(platform::Utf8ToUtf16(path));
+  EditOptions().Flags &= ~kEditFlagFindPanelIsSearchTool;
+  TDoc& doc = *GetActiveDoc();
+  Keys.Key('h', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindReplaceWindowIfMade() && FindReplaceWindowIfMade()->Visible(); }));
+  platform::TForm& window = FindReplaceWindow().Form();
+  window.Click("MoreLessBtn");
+  window.SetValue("WildcardChkBx", 1);
+  window.SetText("FindCmbBx", "a*z");
+  window.SetText("ReplaceCmbBx", "b");
+  window.FocusControl("FindCmbBx");
+  test::RunEventsFor(100);
+  // Esc comes from the keyboard while the search holds the program's thread.
+  // The window hides while every occurrence is visited; the keyboard then belongs to the
+  // main window, as the window manager of a desktop would see to. The user presses Esc until
+  // the search has stopped, while the program's loop runs the search.
+  const uint32_t mainWindow = test::TopLevelWindowOf(*GetMainForm());
+  std::atomic<bool> done{false};
+  std::thread user([mainWindow, &done] {
+    // A connection of its own, which only waits after each key: this thread does not run
+    // the toolkit's loop.
+    test::TXServerInput user;
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    user.Focus(mainWindow);
+    for (int i = 0; i < 20 && !FindSession().Cancel.Cancelled.load(); ++i) {
+      user.Key(test::XKey::Escape);
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    done = true;
+  });
+  Keys.Key('a', test::XModifier::Alt);
+  while (!done.load()) test::RunEventsFor(50);
+  user.join();
+  test::RunEventsFor(200);
+  EXPECT_TRUE(FindSession().Cancel.Cancelled.load());
+  EXPECT_EQ(FindShotText(doc).find('b'), std::string::npos);
+  for (const TMessageBoxRequest& shown : Boxes->Shown) EXPECT_EQ(shown.Text.find("Search complete"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qlx

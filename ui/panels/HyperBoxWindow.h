@@ -1,0 +1,36 @@
+// A window that shows a rich label (THyperBox): it lays the text out for its width, paints
+// it, scrolls it by the wheel and the keys, and hands link clicks and hints to its owner.
+// The side panels list their contents in such windows.
+#pragma once
+
+#include "foundation/controls/HyperBox.h"
+#include "platform/Window.h"
+
+namespace qlx {
+
+class THyperBoxWindow final : public platform::TWindow {
+ public:
+  explicit THyperBoxWindow(platform::TWindow* parent = nullptr);
+
+  THyperBox& Box() { return Box_; }
+  // Shows new text, from the given top line; nothing happens when it is the shown text.
+  void SetText(const String& text, int32_t topLine);
+  const String& Text() const { return Box_.Text; }
+  void ScrollLines(int32_t lines);
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnResize(TSize clientSize) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint point) override;
+  void OnMouseLeave() override;
+  void OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint point) override;
+
+ private:
+  void Relayout();
+  THyperBox Box_;
+};
+
+}  // namespace qlx
