@@ -759,7 +759,7 @@ void TDocForm::TypingWarningSound(char16_t unit) {
 // Each typed key sounds as itself when the scheme has its sound, else as the default key.
 void TDocForm::KeystrokeSound(uint32_t keyCode) {
   TSoundManager* sounds = GetSoundManager();
-  if (!sounds || !sounds->TypingSoundOn()) return;
+  if (!sounds || !sounds->TypingSoundsEnabled()) return;
   const int32_t event = KeystrokeSoundEvent(keyCode);
   PlaySoundEvent(event != 0 && sounds->HasSound(event) ? event : kDefaultKeySound);
 }
@@ -809,7 +809,7 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
     const bool caps = key == platform::Vk::Capital;
     FormFlags |= caps ? DocFormFlag::CapsLockPressed : DocFormFlag::NumLockPressed;
     TSoundManager* sounds = GetSoundManager();
-    if (!autoRepeat && sounds && sounds->TypingSoundOn()) PlaySoundEvent(caps ? kCapsLockSound : kNumLockSound);
+    if (!autoRepeat && sounds && sounds->TypingSoundsEnabled()) PlaySoundEvent(caps ? kCapsLockSound : kNumLockSound);
   }
   const bool alt = shift & platform::ShiftState::Alt;
   const bool ctrl = shift & platform::ShiftState::Ctrl;

@@ -289,6 +289,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 
   LoadHotKeySettings();
   CreateSoundManager();
+  // The shipped scheme is offered in the user folder, as the templates are; "-dss" promises
+  // to leave the disk alone.
+  if (!GetOptionsHolder().StorageChoice().DontSaveSettings) InstallBasicSoundScheme(GetAppFolder(TAppFolder::UserFolder));
   CreateClipboardManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   InstallMenuListSources();
