@@ -23,6 +23,7 @@
 #include "ui/document/commands/ViewOptionCommands.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
+#include "ui/shell/sounds/SoundSettingsDialog.h"
 
 namespace qlx {
 
@@ -50,6 +51,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);
   InstallBandDropDownCommands(manager);
+  InstallSoundSettingsCommand(manager);
 }
 
 }  // namespace qlx

@@ -53,6 +53,7 @@
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
 #include "ui/shell/startup/SoundEvents.h"
+#include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/idle/SafeguardTimers.h"
 #include "ui/document/clipboard/ClipboardManager.h"
@@ -294,6 +295,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   if (!GetOptionsHolder().StorageChoice().DontSaveSettings) InstallBasicSoundScheme(GetAppFolder(TAppFolder::UserFolder));
   CreateClipboardManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
+  InstallHelpTopicViewer();
   InstallMenuListSources();
   LoadToolbarSettings();
   LoadProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);

@@ -313,10 +313,12 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
     opened.push_back(address);
     return true;
   });
-  for (int32_t id : {100000, 100070, 101120, 101125}) ASSERT_TRUE(ExecuteCommand(id)) << id;
+  for (int32_t id : {100000, 101120, 101125}) ASSERT_TRUE(ExecuteCommand(id)) << id;
   SetAddressOpener({});
-  ASSERT_EQ(opened.size(), 4u);
-  for (const String& address : opened) EXPECT_EQ(platform::Utf16ToUtf8(address).rfind("https://", 0), 0u);
+  ASSERT_EQ(opened.size(), 3u);
+  // The help ships with the program; only the web site's pages are fetched, and over https.
+  EXPECT_EQ(platform::Utf16ToUtf8(opened[0]).rfind("file:///", 0), 0u);
+  for (size_t i = 1; i < opened.size(); ++i) EXPECT_EQ(platform::Utf16ToUtf8(opened[i]).rfind("https://", 0), 0u);
   EXPECT_TRUE(Boxes->Shown.empty());
 }
 
