@@ -44,8 +44,6 @@ platform::TFormSpec SoundSettingsSpec() {
       platform::FormControl("EnableAllBtn", TControlKind::Button, "Enable &All", {}),
       platform::FormControl("DisableAllBtn", TControlKind::Button, "Di&sable All", {}),
   };
-  for (platform::TControlSpec& control : spec.Controls)
-    if (control.Name == "SchemeEdt" || control.Name == "CustSndEdt") control.ReadOnly = true;
   return spec;
 }
 
@@ -81,7 +79,8 @@ TSoundSettingsForm::TSoundSettingsForm(TSoundManager& sounds)
   }
   f.SetItems("EventLstBx", items);
   f.SetValue("EventLstBx", 0);
-  f.OnClick = [this](const std::string& name) { ControlClicked(name); };
+  f.SetReadOnly("SchemeEdt", true);
+  f.SetReadOnly("CustSndEdt", true);
   f.OnChange = [this](const std::string& name) {
     if (name == "EventLstBx" && ControlsReady) UpdateEventControls();
     if (name == "EnableChkBx") ChangeEnabling(name);
@@ -96,7 +95,6 @@ TSoundSettingsForm::TSoundSettingsForm(TSoundManager& sounds)
 }
 
 TSoundSettingsForm::~TSoundSettingsForm() {
-  Form().OnClick = nullptr;
   Form().OnChange = nullptr;
   Form().OnDoubleClick = nullptr;
 }
@@ -122,7 +120,8 @@ void TSoundSettingsForm::Arrange() {
   const int32_t width = x + button + m;
   // The events group: the list on the left, the event's controls on the right.
   const int32_t groupTop = m + rowHeight + 2 * gap;
-  const int32_t inner = groupTop + layout.Height("EventsGrpBx") + gap;
+  // The group's caption sits on its top edge; its controls start a text line below it.
+  const int32_t inner = groupTop + layout.Height("CustSndLbl") + 2 * gap;
   const int32_t rightWidth = std::max({2 * button + gap, layout.Width("CustSndLbl"), layout.Width("EnableChkBx")});
   const int32_t rightLeft = width - m - gap - rightWidth;
   const int32_t listLeft = m + gap;
@@ -193,7 +192,7 @@ void TSoundSettingsForm::RefreshItemGlyphs() {
   Form().SetItemPictures("EventLstBx", pictures);
 }
 
-void TSoundSettingsForm::ControlClicked(const std::string& name) {
+void TSoundSettingsForm::ControlClick(const std::string& name) {
   TSoundSettings& settings = Sounds.Settings();
   const int32_t event = SelectedEvent();
   if (name == "SchemeBrowseBtn") {

@@ -27,8 +27,8 @@ class TSoundSettingsForm : public TStdDlgForm {
   int ItemState(int32_t event);
 
  private:
+  void ControlClick(const std::string& name) override;
   void Arrange();
-  void ControlClicked(const std::string& name);
   void UpdateSchemeDisplay();
   void UpdateEventControls();
   void RefreshItemGlyphs();
