@@ -204,6 +204,7 @@ bool IsPrivilegedSoundEvent(int32_t event) {
   return event == 2065 || event == 2180 || event == 2190 || event == 2200 || event == 12500;
 }
 constexpr size_t kMaxPlayingSounds = 6;
+constexpr int32_t kSafeCopySoundEvent = 2065;
 // Wave files of the user's own are read whole; no event sound comes near this size.
 constexpr uint64_t kMaxCustomWaveBytes = uint64_t(32) << 20;
 
@@ -328,7 +329,10 @@ void FreeSoundManager() {
 TSoundManager* GetSoundManager() { return gSounds.get(); }
 
 void PlaySoundEvent(int32_t event) {
-  if (gSounds) gSounds->Play(event);
+  if (!gSounds) return;
+  // Safe copies written in quick succession do not stack their sound.
+  if (event == kSafeCopySoundEvent) gSounds->SetNoRestartEvent(event);
+  gSounds->Play(event);
 }
 
 }  // namespace qlx

@@ -158,6 +158,13 @@ TEST_F(SoundManagerTest, SixSoundsAtMostExceptThoseThatMustBeHeard) {
   Sounds().SetNoRestartEvent(12000);
   PlaySoundEvent(12000);
   EXPECT_EQ(Log.Started.size(), 9u);
+  // Two safe copies in quick succession: one sound.
+  const String wave = platform::Utf8ToUtf16(test::MakeScratchFolder() + "/safe.wav");
+  platform::ReplaceFileAtomically(wave, test::SilentWave(5));
+  Sounds().Settings().SetCustomSound(2065, wave);
+  PlaySoundEvent(2065);
+  PlaySoundEvent(2065);
+  EXPECT_EQ(Log.Started.size(), 10u);
 }
 
 TEST_F(SoundManagerTest, AFailedSoundServiceLeavesTheRunSilent) {
