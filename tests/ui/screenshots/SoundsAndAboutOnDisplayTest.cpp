@@ -38,20 +38,12 @@ class SoundsAndAboutOnDisplayTest : public testing::Test {
     test::StopTestShell(std::move(Session));
   }
 
-  // Runs the command; `look` sees its dialog on the display and ends it.
   void ShowAndLook(int32_t command, const std::function<void(TFormEx&)>& look) {
-    bool seen = false;
-    SetModalFormObserver([&](TFormEx& form) {
-      if (seen) return;
-      seen = true;
+    const bool shown = test::ShowCommandDialog(command, [&](TFormEx& form) {
       test::SettleEvents();
       look(form);
-      // A check that failed before the dialog was ended must not leave it waiting.
-      if (form.IsOpen()) form.Form().EndModal(platform::FormResult::Cancel);
     });
-    ExecuteCommand(command);
-    SetModalFormObserver(nullptr);
-    EXPECT_TRUE(seen) << command;
+    EXPECT_TRUE(shown) << command;
   }
 
   test::TFakeHome Home;

@@ -262,24 +262,10 @@ void TSoundSettingsForm::ButtonClick(const TDlgButton* button, TDlgButtonKind ki
   }
 }
 
-namespace {
-
-constexpr int32_t kSoundSettingsCommand = 641;
-
-class TSoundSettingsCommand final : public TFrontExecutor {
- public:
-  using TFrontExecutor::TFrontExecutor;
-
- protected:
-  bool Claims(int32_t id) const override { return id == kSoundSettingsCommand; }
-  bool Allowed(int32_t) override { return GetSoundManager() != nullptr; }
-  void Run(int32_t, const TVarCommandParam*) override { RunSoundSettingsDialog(); }
-};
-
-}  // namespace
-
 void InstallSoundSettingsCommand(TCommandManager& manager) {
-  PutExecutorInFront<TSoundSettingsCommand>(manager, TCommandRange::FileTools);
+  constexpr int32_t kSoundSettingsCommand = 641;
+  PutCommandInFront(manager, TCommandRange::FileTools, kSoundSettingsCommand,
+                    [] { return GetSoundManager() != nullptr; }, RunSoundSettingsDialog);
 }
 
 void RunSoundSettingsDialog() {
