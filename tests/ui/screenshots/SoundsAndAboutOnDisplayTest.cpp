@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace qlx {
 namespace {
@@ -36,14 +35,6 @@ class SoundsAndAboutOnDisplayTest : public testing::Test {
   void TearDown() override {
     SetModalFormObserver(nullptr);
     test::StopTestShell(std::move(Session));
-  }
-
-  void ShowAndLook(int32_t command, const std::function<void(TFormEx&)>& look) {
-    const bool shown = test::ShowCommandDialog(command, [&](TFormEx& form) {
-      test::SettleEvents();
-      look(form);
-    });
-    EXPECT_TRUE(shown) << command;
   }
 
   test::TFakeHome Home;
@@ -69,7 +60,8 @@ TEST_F(SoundsAndAboutOnDisplayTest, TheSoundsDialogShowsTheSchemeAndCancelGivesT
   ASSERT_TRUE(platform::FileExists(scheme)) << platform::Utf16ToUtf8(scheme);
   sounds.Settings().SchemeFile = scheme;
   sounds.Settings().DisabledEvents = {2060};
-  ShowAndLook(641, [&](TFormEx& form) {
+  const bool shown = test::ShowCommandDialog(641, [&](TFormEx& form) {
+    test::SettleEvents();
     auto& dialog = dynamic_cast<TSoundSettingsForm&>(form);
     platform::TForm& f = form.Form();
     EXPECT_EQ(f.Text("SchemeEdt"), "Basic.qsn");
@@ -94,6 +86,7 @@ TEST_F(SoundsAndAboutOnDisplayTest, TheSoundsDialogShowsTheSchemeAndCancelGivesT
     EXPECT_FALSE(f.Enabled("RmvBtn"));
     ASSERT_TRUE(f.Click(platform::kCancelButton));
   });
+  ASSERT_TRUE(shown);
   EXPECT_EQ(sounds.Settings().SchemeFile, scheme);
   EXPECT_EQ(sounds.Settings().DisabledEvents, std::vector<int32_t>{2060});
   EXPECT_TRUE(sounds.Settings().CustomSounds.empty());
@@ -101,7 +94,8 @@ TEST_F(SoundsAndAboutOnDisplayTest, TheSoundsDialogShowsTheSchemeAndCancelGivesT
 }
 
 TEST_F(SoundsAndAboutOnDisplayTest, TheAboutBoxShowsItsPictureBesideTheCredits) {
-  ShowAndLook(101220, [&](TFormEx& form) {
+  const bool shown = test::ShowCommandDialog(101220, [&](TFormEx& form) {
+    test::SettleEvents();
     platform::TForm& f = form.Form();
     TSurface shot;
     ASSERT_TRUE(f.Grab(shot));
@@ -115,6 +109,7 @@ TEST_F(SoundsAndAboutOnDisplayTest, TheAboutBoxShowsItsPictureBesideTheCredits) 
     EXPECT_GE(f.ControlBounds("AboutOKBtn").Top, std::max(picture.Bottom, text.Bottom));
     ASSERT_TRUE(f.Click("AboutOKBtn"));
   });
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
