@@ -761,7 +761,10 @@ void TDocForm::KeystrokeSound(uint32_t keyCode) {
   TSoundManager* sounds = GetSoundManager();
   if (!sounds || !sounds->TypingSoundsEnabled()) return;
   const int32_t event = KeystrokeSoundEvent(keyCode);
-  PlaySoundEvent(event != 0 && sounds->HasSound(event) ? event : kDefaultKeySound);
+  const int32_t played = event != 0 && sounds->HasSound(event) ? event : kDefaultKeySound;
+  // A key held down does not stack copies of its sound.
+  if (KeyRepeating()) sounds->SetNoRestartEvent(played);
+  PlaySoundEvent(played);
 }
 
 void TDocForm::InsertCharByCode(const std::string& code) {

@@ -297,6 +297,11 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   CreateClipboardManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
   InstallHelpTopicViewer();
+  SetKeyRepeatProbe([] {
+    TDoc* active = GetActiveDoc();
+    TDocForm* form = active && GetDocDispatcher() ? GetDocDispatcher()->FormOf(*active) : nullptr;
+    return form && form->KeyRepeating();
+  });
   InstallMenuListSources();
   LoadToolbarSettings();
   LoadProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);

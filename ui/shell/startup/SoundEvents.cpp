@@ -218,6 +218,11 @@ class TDesktopSoundOutput final : public ISoundOutput {
 
 std::unique_ptr<TSoundManager> gSounds;
 
+std::function<bool()>& KeyRepeatProbe() {
+  static std::function<bool()> probe;
+  return probe;
+}
+
 }  // namespace
 
 int32_t LookupSoundEvent(std::string_view name) {
@@ -324,14 +329,20 @@ void CreateSoundManager(std::unique_ptr<ISoundOutput> output) {
 
 void FreeSoundManager() {
   gSounds.reset();
+  KeyRepeatProbe() = nullptr;
   SetComponentSaver(TComponentSection::Sounds, nullptr);
 }
 TSoundManager* GetSoundManager() { return gSounds.get(); }
 
+void SetKeyRepeatProbe(std::function<bool()> repeating) { KeyRepeatProbe() = std::move(repeating); }
+
 void PlaySoundEvent(int32_t event) {
   if (!gSounds) return;
-  // Safe copies written in quick succession do not stack their sound.
-  if (event == kSafeCopySoundEvent) gSounds->SetNoRestartEvent(event);
+  // Safe copies written in quick succession do not stack their sound; nor do the commands a
+  // held key repeats.
+  const bool repeatable = event == 2300 || event == 2320 || event == 2340 || event == 12400;
+  if (event == kSafeCopySoundEvent || (repeatable && KeyRepeatProbe() && KeyRepeatProbe()()))
+    gSounds->SetNoRestartEvent(event);
   gSounds->Play(event);
 }
 

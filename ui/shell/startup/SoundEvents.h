@@ -9,6 +9,7 @@
 #include "ui/shell/sounds/WaveImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -112,5 +113,8 @@ void FreeSoundManager();
 TSoundManager* GetSoundManager();
 // The one entry point for every caller; nothing happens without a manager.
 void PlaySoundEvent(int32_t event);
+// Whether the active document window's key is held down (the document windows install it):
+// the deletion, copy, paste and break commands of a repeating key do not stack their sounds.
+void SetKeyRepeatProbe(std::function<bool()> repeating);
 
 }  // namespace qlx

@@ -158,13 +158,26 @@ TEST_F(SoundManagerTest, SixSoundsAtMostExceptThoseThatMustBeHeard) {
   Sounds().SetNoRestartEvent(12000);
   PlaySoundEvent(12000);
   EXPECT_EQ(Log.Started.size(), 9u);
+  // Delete held down: its sound is not stacked while it plays; pressed again, it is.
+  *Log.Started.back().Playing = false;
+  bool repeating = true;
+  SetKeyRepeatProbe([&] { return repeating; });
+  const String deletion = platform::Utf8ToUtf16(test::MakeScratchFolder() + "/delete.wav");
+  platform::ReplaceFileAtomically(deletion, test::SilentWave(6));
+  Sounds().Settings().SetCustomSound(2300, deletion);
+  PlaySoundEvent(2300);
+  PlaySoundEvent(2300);
+  repeating = false;
+  PlaySoundEvent(2300);
+  EXPECT_EQ(Log.Started.size(), 11u);
+  SetKeyRepeatProbe({});
   // Two safe copies in quick succession: one sound.
   const String wave = platform::Utf8ToUtf16(test::MakeScratchFolder() + "/safe.wav");
   platform::ReplaceFileAtomically(wave, test::SilentWave(5));
   Sounds().Settings().SetCustomSound(2065, wave);
   PlaySoundEvent(2065);
   PlaySoundEvent(2065);
-  EXPECT_EQ(Log.Started.size(), 10u);
+  EXPECT_EQ(Log.Started.size(), 12u);
 }
 
 TEST_F(SoundManagerTest, AFailedSoundServiceLeavesTheRunSilent) {
