@@ -1,7 +1,7 @@
 # Writes OUTPUT, a C++ unit holding every picture below FOLDER and every GENERATED file (a list
 # separated by "|") as a byte array plus the table that FindResource searches. Run by
 # qlx_embed_resources at build time.
-file(GLOB_RECURSE FILES ${FOLDER}/*.png ${FOLDER}/*.jpg ${FOLDER}/*.jpeg ${FOLDER}/*.bmp ${FOLDER}/*.rtf ${FOLDER}/*.bin)
+file(GLOB_RECURSE FILES ${FOLDER}/*.png ${FOLDER}/*.jpg ${FOLDER}/*.jpeg ${FOLDER}/*.bmp ${FOLDER}/*.rtf ${FOLDER}/*.bin ${FOLDER}/*.htm)
 list(SORT FILES)
 if(GENERATED)
   string(REPLACE "|" ";" GENERATED_FILES "${GENERATED}")

@@ -12,8 +12,8 @@ namespace qlx {
 
 namespace {
 
-// FIXME: the help manager is not built yet.
-THook<THelpTopicViewer> gHelpViewerHook{"forms: the help topic of a form", THookFiller::NotYetBuilt};
+// The help manager opens the topic's page.
+THook<THelpTopicViewer> gHelpViewerHook{"forms: the help topic of a form", THookFiller::Program};
 THook<THelpTopicViewer>& HelpViewer() { return gHelpViewerHook; }
 
 // Tests watch and answer modal forms here.

@@ -68,17 +68,11 @@ class FormatDialogsOnDisplayTest : public testing::Test {
 
   // Opens the command's dialog, lets `look` see it on the display, then cancels it.
   void ShowAndLook(int32_t command, const std::function<void(TFormEx&)>& look) {
-    bool seen = false;
-    SetModalFormObserver([&](TFormEx& form) {
-      if (seen) return;
-      seen = true;
+    const bool shown = test::ShowCommandDialog(command, [&](TFormEx& form) {
       test::SettleEvents();
       look(form);
-      form.Form().Click(platform::kCancelButton);
     });
-    ExecuteCommand(command);
-    SetModalFormObserver(nullptr);
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(shown) << command;
   }
 
   void ExpectPicture(TFormEx& form, const char* name) {

@@ -5,12 +5,15 @@
 #pragma once
 
 #include "foundation/startup/GlobalManagers.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/startup/StartupTable.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +62,23 @@ inline std::unique_ptr<TShellSession> StartTestShell(
 inline void StopTestShell(std::unique_ptr<TShellSession> session) {
   StopShell(std::move(session), TestShellOptions());
   ForgetShellStartup();
+}
+
+// Runs the command; `look` sees the dialog it opens once its modal loop runs, and the
+// dialog is cancelled afterwards unless `look` ended it (a failed check must not leave it
+// waiting). False when no dialog came.
+inline bool ShowCommandDialog(int32_t command, const std::function<void(TFormEx&)>& look) {
+  bool seen = false;
+  SetModalFormObserver([&](TFormEx& form) {
+    if (seen) return;
+    seen = true;
+    look(form);
+    if (form.IsOpen()) form.Form().Click(platform::kCancelButton);
+    if (form.IsOpen()) form.Form().EndModal(platform::FormResult::Cancel);
+  });
+  ExecuteCommand(command);
+  SetModalFormObserver(nullptr);
+  return seen;
 }
 
 }  // namespace qlx::test

@@ -24,6 +24,7 @@
 #include "ui/document/commands/ViewOptionCommands.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
+#include "ui/shell/sounds/SoundSettingsDialog.h"
 
 namespace qlx {
 
@@ -52,6 +53,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);
   InstallBandDropDownCommands(manager);
+  InstallSoundSettingsCommand(manager);
 }
 
 }  // namespace qlx

@@ -19,6 +19,8 @@
 #include "ui/document/window/SpotlightMode.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/shell/help/AboutBox.h"
+#include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/SoundEvents.h"
 
@@ -42,11 +44,6 @@ bool IsOpenableAddress(const String& address) {
   return address.rfind(u"https://", 0) == 0 || address.rfind(u"file:///", 0) == 0;
 }
 
-bool OpenAddress(const String& address) {
-  if (!IsOpenableAddress(address)) return false;
-  if (AddressOpenerHook()) return AddressOpenerHook()(address);
-  return platform::LaunchProgram(u"xdg-open", {address});
-}
 
 TDocForm* FormOfTarget() {
   TDoc* doc = GetCommandTargetDoc();
@@ -333,30 +330,51 @@ class TWindowNumberCommands final : public TFrontExecutor {
   }
 };
 
+constexpr int32_t kHelpContentsCommand = 100000, kSupportCommand = 100090;
+constexpr int32_t kCheckForUpdatesCommand = 101210, kAboutCommand = 101220;
+
+bool IsHelpTopicCommand(int32_t id) { return id >= 100060 && id <= 101000 && id != kSupportCommand; }
+
 class THelpCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam*) override {
+    if (id == kHelpContentsCommand) {
+      GetHelpManager().ShowHelpIndex();
+      return;
+    }
+    if (IsHelpTopicCommand(id)) {
+      GetHelpManager().ShowHelpTopic(static_cast<uint32_t>(id));
+      return;
+    }
+    if (id == kAboutCommand) {
+      PlaySoundEvent(SoundEvent::About);
+      ShowAboutBox();
+      return;
+    }
     const String address = HelpAddressOfCommand(id);
     if (address.empty()) return;
-    if (!OpenAddress(address)) ShowErrorFmtW("Unable to open \"%s\".", address);
+    if (!OpenLinkAddress(address)) ShowErrorFmtW("Unable to open \"%s\".", address);
   }
   bool IsEnabled(int32_t id) override {
-    if (!HelpAddressOfCommand(id).empty()) return true;
-    RefuseCommand(id == 101210 || id == 101220 ? Reason::DialogNotAvailable : Reason::AreaNotAvailable);
+    if (id == kHelpContentsCommand || id == kAboutCommand || IsHelpTopicCommand(id) || !HelpAddressOfCommand(id).empty())
+      return true;
+    RefuseCommand(id == kCheckForUpdatesCommand ? Reason::DialogNotAvailable : Reason::AreaNotAvailable);
     return false;
   }
 };
 
 }  // namespace
 
+bool OpenLinkAddress(const String& address) {
+  if (!IsOpenableAddress(address)) return false;
+  if (AddressOpenerHook()) return AddressOpenerHook()(address);
+  return platform::LaunchProgram(u"xdg-open", {address});
+}
+
 String HelpAddressOfCommand(int32_t id) {
   std::string page;
-  if (id == 100000)
-    page = "help/";
-  else if (id == 100090)
+  if (id == kSupportCommand)
     page = "support/";
-  else if (id >= 100060 && id <= 101000)
-    page = "help/topic-" + std::to_string(id) + ".html";
   else if (id >= 101120 && id <= 101125) {
     constexpr const char* kPages[] = {"", "news/", "social/facebook/", "social/twitter/", "social/youtube/", "tips/"};
     page = kPages[id - 101120];

@@ -10,11 +10,14 @@
 
 namespace qlx {
 
-// The address a help command opens; empty for identifiers without a page.
+// The web address a help command opens (the program's site, its support and news pages);
+// empty for identifiers without one. The help pages themselves ship with the program.
 String HelpAddressOfCommand(int32_t id);
 // How an address reaches the browser: the desktop's opener unless a test installs another.
 using TAddressOpener = std::function<bool(const String& address)>;
 void SetAddressOpener(TAddressOpener opener);
+// Hands a local file's or an https address to the browser; any other address is refused.
+bool OpenLinkAddress(const String& address);
 
 void InstallViewWindowHelpCommands(TCommandManager& manager);
 

@@ -759,9 +759,12 @@ void TDocForm::TypingWarningSound(char16_t unit) {
 // Each typed key sounds as itself when the scheme has its sound, else as the default key.
 void TDocForm::KeystrokeSound(uint32_t keyCode) {
   TSoundManager* sounds = GetSoundManager();
-  if (!sounds || !sounds->TypingSoundOn()) return;
+  if (!sounds || !sounds->TypingSoundsEnabled()) return;
   const int32_t event = KeystrokeSoundEvent(keyCode);
-  PlaySoundEvent(event != 0 && sounds->HasSound(event) ? event : kDefaultKeySound);
+  const int32_t played = event != 0 && sounds->HasSound(event) ? event : kDefaultKeySound;
+  // A key held down does not stack copies of its sound.
+  if (KeyRepeating()) sounds->SetNoRestartEvent(played);
+  PlaySoundEvent(played);
 }
 
 void TDocForm::InsertCharByCode(const std::string& code) {
@@ -809,7 +812,7 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
     const bool caps = key == platform::Vk::Capital;
     FormFlags |= caps ? DocFormFlag::CapsLockPressed : DocFormFlag::NumLockPressed;
     TSoundManager* sounds = GetSoundManager();
-    if (!autoRepeat && sounds && sounds->TypingSoundOn()) PlaySoundEvent(caps ? kCapsLockSound : kNumLockSound);
+    if (!autoRepeat && sounds && sounds->TypingSoundsEnabled()) PlaySoundEvent(caps ? kCapsLockSound : kNumLockSound);
   }
   const bool alt = shift & platform::ShiftState::Alt;
   const bool ctrl = shift & platform::ShiftState::Ctrl;

@@ -163,6 +163,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   // files' contents (with Ctrl: hyperlinks to them) are inserted as one step for Undo.
   void DropFiles(const std::vector<String>& paths, TPoint at, bool links);
 
+  // A key held down repeats: key presses counted since the last release (2 or more).
+  bool KeyRepeating() const { return KeyDownCount >= 2; }
+
   // Asks about unsaved changes (saving when the user says so); false when the window must
   // stay open.
   bool MayClose() { return OnCloseQuery(); }

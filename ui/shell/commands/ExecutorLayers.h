@@ -5,6 +5,7 @@
 
 #include "ui/shell/commands/CommandManager.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -46,6 +47,11 @@ template <class T>
 void PutExecutorInFront(TCommandManager& manager, TCommandRange range) {
   manager.SetExecutor(range, std::make_unique<T>(manager.TakeExecutor(range)));
 }
+
+// One command of a range carried out by a function while a test allows it, in front of the
+// range's other executors.
+void PutCommandInFront(TCommandManager& manager, TCommandRange range, int32_t id, std::function<bool()> allowed,
+                       std::function<void()> run);
 
 // Records a refusal's reason on the program's manager.
 inline void RefuseCommand(uint8_t reason) {

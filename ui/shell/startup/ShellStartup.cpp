@@ -55,6 +55,7 @@
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
 #include "ui/shell/startup/SoundEvents.h"
+#include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/idle/SafeguardTimers.h"
 #include "ui/document/clipboard/ClipboardManager.h"
@@ -293,8 +294,17 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 
   LoadHotKeySettings();
   CreateSoundManager();
+  // The shipped scheme is offered in the user folder, as the templates are; "-dss" promises
+  // to leave the disk alone.
+  if (!GetOptionsHolder().StorageChoice().DontSaveSettings) InstallBasicSoundScheme(GetAppFolder(TAppFolder::UserFolder));
   CreateClipboardManager();
   MessageBoxHooks().PlaySound = PlaySoundEvent;
+  InstallHelpTopicViewer();
+  SetKeyRepeatProbe([] {
+    TDoc* active = GetActiveDoc();
+    TDocForm* form = active && GetDocDispatcher() ? GetDocDispatcher()->FormOf(*active) : nullptr;
+    return form && form->KeyRepeating();
+  });
   InstallMenuListSources();
   LoadToolbarSettings();
   LoadProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);

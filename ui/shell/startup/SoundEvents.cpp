@@ -1,7 +1,13 @@
 #include "ui/shell/startup/SoundEvents.h"
 
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/settings/OptionsServices.h"
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace qlx {
 namespace {
@@ -122,12 +128,100 @@ constexpr TSoundEventName kSoundEvents[] = {
     {"WRITINGTARGET", 15000},
 };
 
-class TSilentOutput final : public ISoundOutput {
+// The texts of the events the sound dialog lists, in ascending order of identifiers.
+constexpr TSoundEventText kSoundEventTexts[] = {
+    {200, "Program start"},
+    {220, "Program exit"},
+    {400, "Drop of a toolbar menu"},
+    {410, "Drop of a toolbar list box"},
+    {1000, "Warning message"},
+    {1001, "Error message"},
+    {1002, "Information dialog"},
+    {1003, "Confirmation message"},
+    {2000, "Creating a new document"},
+    {2020, "Opening a document"},
+    {2040, "Closing a document"},
+    {2060, "Saving a document"},
+    {2065, "Safeguard of a document"},
+    {2070, "Found safeguarded documents"},
+    {2075, "Restored safeguarded documents"},
+    {2080, "Print document command"},
+    {2100, "Toggling Preview mode"},
+    {2120, "Send document by email"},
+    {2160, "Word count command"},
+    {2180, "Possible misspelling"},
+    {2190, "Vurad Urar suggestion"},
+    {2200, "AutoCorrect"},
+    {2300, "Deletion"},
+    {2320, "Copy of a selection"},
+    {2340, "Pasting from the clipboard"},
+    {2360, "Cutting to the clipboard"},
+    {2380, "Appending to Scrapo Bank"},
+    {2385, "Cutting to Scrapo Bank"},
+    {2400, "Clearing the Scrapo Bank"},
+    {2420, "Pasting from Scrapo Bank"},
+    {2460, "Inserting date / time"},
+    {2500, "Found text"},
+    {2520, "Toggling Insert/Overwrite mode"},
+    {2540, "Undo last action"},
+    {2560, "Redo last action"},
+    {2660, "Calculate command"},
+    {3020, "Toggling Full Screen mode"},
+    {4000, "Left alignment command"},
+    {4001, "Centered alignment command"},
+    {4002, "Right alignment command"},
+    {4003, "Justified alignment command"},
+    {4100, "Adding bullets to a selection"},
+    {4200, "Applying the bold attribute"},
+    {4220, "Applying italics"},
+    {4240, "Applying underline"},
+    {4400, "Document window activation"},
+    {8300, "Showing Help"},
+    {9000, "Displaying the About dialog"},
+    {10000, "Start of a dragging operation"},
+    {10020, "Drop after a dragging operation"},
+    {10040, "Rava Riza capture"},
+    {10060, "Rava Riza release"},
+    {10080, "Application of the Format Brush"},
+    {10100, "Magnifying Glass - Shrink"},
+    {10120, "Magnifying Glass - Enlarge"},
+    {10140, "Clicking of a hyperlink"},
+    {11000, "Ruler - clicking the tab switch"},
+    {11020, "Ruler - resizing the margin"},
+    {11040, "Ruler - moving the drag box"},
+    {11060, "Ruler - placing a tab stop"},
+    {11080, "Ruler - dragging a tab stop"},
+    {12000, "Keystroke"},
+    {12460, "Overtyping text"},
+    {12470, "Caps & Num Lock warning"},
+    {12500, "Margin bell"},
+    {13000, "Mouse click"},
+    {15000, "Writing target reached"},
+};
+
+// Sounds that must be heard even when six others are playing.
+bool IsPrivilegedSoundEvent(int32_t event) {
+  return event == 2065 || event == 2180 || event == 2190 || event == 2200 || event == 12500;
+}
+constexpr size_t kMaxPlayingSounds = 6;
+constexpr int32_t kSafeCopySoundEvent = 2065;
+// Wave files of the user's own are read whole; no event sound comes near this size.
+constexpr uint64_t kMaxCustomWaveBytes = uint64_t(32) << 20;
+
+class TDesktopSoundOutput final : public ISoundOutput {
  public:
-  void Play(int32_t, bool) override {}
+  std::unique_ptr<platform::TPcmVoice> Start(const TWaveImage& wave) override {
+    return platform::StartPcmVoice(wave.Format, Bytes(wave.Samples));
+  }
+  void Alert() override { platform::SystemAlertSound(); }
 };
 
 std::unique_ptr<TSoundManager> gSounds;
+
+std::function<bool()>& KeyRepeatProbe() {
+  static std::function<bool()> probe;
+  return probe;
+}
 
 }  // namespace
 
@@ -137,22 +231,119 @@ int32_t LookupSoundEvent(std::string_view name) {
   return it != std::end(kSoundEvents) && it->Name == name ? it->Event : -1;
 }
 
+std::span<const TSoundEventText> SoundDialogEvents() { return kSoundEventTexts; }
+
 TSoundManager::TSoundManager(std::unique_ptr<ISoundOutput> output)
-    : Output(output ? std::move(output) : std::make_unique<TSilentOutput>()) {}
+    : Output(output ? std::move(output) : std::make_unique<TDesktopSoundOutput>()) {}
+
+TSoundManager::~TSoundManager() { Voices.clear(); }
 
 void TSoundManager::Play(int32_t event) {
-  if (event == 0 || Muted()) return;
-  Output->Play(event, !Async);
+  if (event == 0 || Muted() || Settings_.IsDisabled(event)) return;
+  TSoundScheme& scheme = Scheme();
+  const String custom = Settings_.GetCustomSound(event);
+  if (!custom.empty()) {
+    PlayWaveFile(custom, event);
+  } else if (const auto wave = scheme.GetWave(event)) {
+    PlayWaveImage(*wave, event);
+  } else if (event >= SoundEvent::MessageBase && event <= SoundEvent::MessageBase + 3) {
+    Output->Alert();
+  }
 }
 
-bool TSoundManager::HasSound(int32_t) const { return false; }
+bool TSoundManager::PlayWaveFile(const String& path, int32_t event) {
+  const auto size = platform::FileSizeOf(path);
+  if (!size || *size > kMaxCustomWaveBytes) return false;
+  const auto bytes = platform::ReadWholeFile(path);
+  return bytes && StartWave(*bytes, event);
+}
 
-void CreateSoundManager(std::unique_ptr<ISoundOutput> output) { gSounds = std::make_unique<TSoundManager>(std::move(output)); }
-void FreeSoundManager() { gSounds.reset(); }
+bool TSoundManager::PlayWaveImage(std::string_view image, int32_t event) { return StartWave(image, event); }
+
+void TSoundManager::ReapFinished() {
+  std::erase_if(Voices, [](const TVoice& v) { return !v.Voice->Playing(); });
+}
+
+size_t TSoundManager::PlayingCount() {
+  ReapFinished();
+  return Voices.size();
+}
+
+bool TSoundManager::StartWave(std::string_view bytes, int32_t event) {
+  const auto wave = ParseWaveImage(bytes);
+  if (!wave || ServiceFailed) return false;
+  ReapFinished();
+  const int32_t noRestart = std::exchange(NoRestartEvent, 0);
+  if (noRestart != 0 &&
+      std::any_of(Voices.begin(), Voices.end(), [&](const TVoice& v) { return v.Event == noRestart; }))
+    return true;
+  if (Voices.size() >= kMaxPlayingSounds && !IsPrivilegedSoundEvent(event)) return false;
+  std::unique_ptr<platform::TPcmVoice> voice = Output->Start(*wave);
+  if (!voice) {
+    ServiceFailed = true;
+    return false;
+  }
+  if (!Async) voice->Wait();
+  Voices.push_back({event, std::move(voice)});
+  return true;
+}
+
+bool TSoundManager::HasSound(int32_t event) {
+  if (Settings_.IsDisabled(event)) return false;
+  if (!Settings_.GetCustomSound(event).empty()) return true;
+  return Scheme().HasSample(event);
+}
+
+bool TSoundManager::TypingSoundsEnabled() const { return !Settings_.IsDisabled(SoundEvent::Keystroke); }
+
+TSoundScheme& TSoundManager::Scheme() {
+  if (!Scheme_) LoadScheme();
+  return *Scheme_;
+}
+
+void TSoundManager::UnloadScheme() { Scheme_.reset(); }
+
+void TSoundManager::LoadScheme() {
+  UnloadScheme();
+  Mute();
+  if (!Settings_.SchemeFile.empty()) Scheme_ = TSoundScheme::Open(Settings_.SchemeFile);
+  if (!Scheme_) {
+    if (!Settings_.SchemeFile.empty() &&
+        MessageDlgFmtW("File \"%s\" is corrupted, or is not a valid data plugin.\rDo you wish to retain this data "
+                       "plugin and make another attempt later?",
+                       Settings_.SchemeFile, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) !=
+            ModalResult::Yes)
+      Settings_.SchemeFile.clear();
+    Scheme_ = std::make_unique<TSoundScheme>();
+  }
+  Unmute();
+}
+
+void CreateSoundManager(std::unique_ptr<ISoundOutput> output) {
+  gSounds = std::make_unique<TSoundManager>(std::move(output));
+  if (OptionsHolderCreated()) gSounds->Settings().Load(GetOptionsHolder().GetStorage());
+  SetComponentSaver(TComponentSection::Sounds, [](TSettingsStorage& ini) {
+    if (gSounds) gSounds->Settings().Save(ini);
+  });
+}
+
+void FreeSoundManager() {
+  gSounds.reset();
+  KeyRepeatProbe() = nullptr;
+  SetComponentSaver(TComponentSection::Sounds, nullptr);
+}
 TSoundManager* GetSoundManager() { return gSounds.get(); }
 
+void SetKeyRepeatProbe(std::function<bool()> repeating) { KeyRepeatProbe() = std::move(repeating); }
+
 void PlaySoundEvent(int32_t event) {
-  if (gSounds) gSounds->Play(event);
+  if (!gSounds) return;
+  // Safe copies written in quick succession do not stack their sound; nor do the commands a
+  // held key repeats.
+  const bool repeatable = event == 2300 || event == 2320 || event == 2340 || event == 12400;
+  if (event == kSafeCopySoundEvent || (repeatable && KeyRepeatProbe() && KeyRepeatProbe()()))
+    gSounds->SetNoRestartEvent(event);
+  gSounds->Play(event);
 }
 
 }  // namespace qlx

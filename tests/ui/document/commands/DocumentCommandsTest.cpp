@@ -300,6 +300,10 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
       {9300, "the dialog or panel it works through is not available in this version"},
       {15910, "no table selected"},                                 // no table at the caret
       {3340, "nothing is selected in the active document"},         // nothing selected
+      // The personalisation wizard, installing a copy and the update check are not built.
+      {620, "the part of the program that carries it out is not available in this version"},
+      {660, "the part of the program that carries it out is not available in this version"},
+      {101210, "the dialog or panel it works through is not available in this version"},
   };
   ClearSelection(Doc(), 0);
   for (const auto& r : refused) {
@@ -313,10 +317,12 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
     opened.push_back(address);
     return true;
   });
-  for (int32_t id : {100000, 100070, 101120, 101125}) ASSERT_TRUE(ExecuteCommand(id)) << id;
+  for (int32_t id : {100000, 101120, 101125}) ASSERT_TRUE(ExecuteCommand(id)) << id;
   SetAddressOpener({});
-  ASSERT_EQ(opened.size(), 4u);
-  for (const String& address : opened) EXPECT_EQ(platform::Utf16ToUtf8(address).rfind("https://", 0), 0u);
+  ASSERT_EQ(opened.size(), 3u);
+  // The help ships with the program; only the web site's pages are fetched, and over https.
+  EXPECT_EQ(platform::Utf16ToUtf8(opened[0]).rfind("file:///", 0), 0u);
+  for (size_t i = 1; i < opened.size(); ++i) EXPECT_EQ(platform::Utf16ToUtf8(opened[i]).rfind("https://", 0), 0u);
   EXPECT_TRUE(Boxes->Shown.empty());
 }
 

@@ -14,7 +14,9 @@
 #include "proofing/spelling/SpellcheckManager.h"
 #include "tests/support/DemoForm.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "platform/Files.h"
 #include "tests/support/FakeHome.h"
+#include "tests/ui/shell/sounds/SoundTestWaves.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/HotKeyManager.h"
@@ -169,6 +171,34 @@ TEST_F(ShellStartupTest, ChangedHotKeysSurviveARestart) {
   EXPECT_EQ(GetHotKeyManager()->FindCommand(0x5304), 90000);
   EXPECT_EQ(GetHotKeyManager()->GetCommandHotKeys(180), std::vector<THotKeyCode>{0x7100});
   Stop(std::move(session));
+}
+
+// The sound choices are written with the other settings at exit and read at the next start;
+// the shipped scheme is put into the user folder, and an existing file of its name is kept.
+TEST_F(ShellStartupTest, SoundSettingsSurviveARestart) {
+  const String folder = platform::Utf8ToUtf16(Home.Home) + u"/Documents/Quillora/";
+  ASSERT_TRUE(platform::CreateDirectories(folder));
+  auto session = Start({});
+  ASSERT_NE(GetSoundManager(), nullptr);
+  const auto shipped = platform::ReadWholeFile(folder + u"Basic.qsn");
+  ASSERT_TRUE(shipped);
+  EXPECT_TRUE(TSoundScheme::OpenBytes(u"Basic.qsn", *shipped));
+  TSoundSettings& settings = GetSoundManager()->Settings();
+  settings.SchemeFile = folder + u"Basic.qsn";
+  settings.DisabledEvents = {12000};
+  settings.SetCustomSound(2060, folder + u"save.wav");
+  Stop(std::move(session));
+
+  const Bytes mine = test::SchemeFile({test::SchemeSound("START", test::SilentWave(2))});
+  platform::ReplaceFileAtomically(folder + u"Basic.qsn", mine);
+  session = Start({});
+  const TSoundSettings& read = GetSoundManager()->Settings();
+  EXPECT_EQ(read.SchemeFile, folder + u"Basic.qsn");
+  EXPECT_EQ(read.DisabledEvents, std::vector<int32_t>{12000});
+  EXPECT_EQ(read.GetCustomSound(2060), folder + u"save.wav");
+  EXPECT_FALSE(GetSoundManager()->TypingSoundsEnabled());
+  Stop(std::move(session));
+  EXPECT_EQ(platform::ReadWholeFile(folder + u"Basic.qsn"), mine);
 }
 
 // The stored placement comes back; "-m" maximises whatever was stored.
