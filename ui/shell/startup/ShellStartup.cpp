@@ -40,6 +40,8 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
+#include "ui/panels/board/BoardCommands.h"
+#include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
@@ -313,6 +315,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallFormatDialogCommands(*GetCommandManager());
   // The find commands stand in front of the areas whose identifiers they take.
   InstallFindCommands(*GetCommandManager());
+  InstallBoardCommands(*GetCommandManager());
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
@@ -389,6 +392,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // The documents and their windows go before the main window that holds the windows; the
     // Go To window, which acts on them, goes first.
     FreeGoToDialog();
+    FreeControlBoards();
     FreeFindWindows();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
