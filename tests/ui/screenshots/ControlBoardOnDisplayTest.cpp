@@ -1,7 +1,8 @@
 // The Control Board on the display (Xvfb), driven through the X server as a user drives it:
 // View > Control Board > Show brings the board up beside the documents, its settings button
 // drops its menu down and moves it to the right edge, Full Screen hides it unless the user
-// keeps it there, and its close button switches it off.
+// keeps it there, and its close button switches it off. The Selection panel lists the
+// ranges Select All of the find panel made and goes to one on a double click.
 #include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -14,7 +15,15 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "engine/find/FindSession.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/selection/ViewStates.h"
+#include "platform/Unicode.h"
 #include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/find/FindPanel.h"
+#include "ui/panels/find/FindReplaceForm.h"
+#include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/MainForm.h"
@@ -106,9 +115,10 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel, the shown one pressed.
-  ASSERT_EQ(board.Tabs().Items().size(), 1u);
-  EXPECT_EQ(board.Tabs().ItemCheckState(0), 1);
+  // One tab per built panel (Selection, Find/Replace), the shown one pressed.
+  ASSERT_EQ(board.Tabs().Items().size(), 2u);
+  EXPECT_EQ(board.Tabs().ItemCheckState(0), 0);
+  EXPECT_EQ(board.Tabs().ItemCheckState(1), 1);
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_left", 24));
@@ -152,6 +162,69 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   ASSERT_TRUE(BoardWaitUntil([] { return !ControlBoardShown(); }));
   EXPECT_EQ(ViewOptions().ControlBoard[0], 0);
   EXPECT_TRUE(BoardWaitUntil([&] { return main.DocumentArea().Bounds() == areaBefore; }));
+}
+
+TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
+  const uint32_t keptFlags = EditOptions().Flags;
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  TDoc& doc = *GetActiveDoc();
+  // Ctrl+F brings the find panel up on the board; "by" is found four times and Select All
+  // selects every match.
+  AsUser([](test::TXServerInput& user) {
+    user.Key('f', test::XModifier::Ctrl);
+    Pause();
+    user.Type(u"by");
+  });
+  ASSERT_TRUE(BoardWaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& find = *FindPanelIfMade();
+  ASSERT_TRUE(BoardWaitUntil([&] { RunFindPanelStep(); return find.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
+      << find.Form().Text("StatusLbl");
+  const TPoint selectAll = find.ClientToScreen(BoardCentreOf(find.Form().ControlBounds("SelectAllBtn")));
+  AsUser([selectAll](test::TXServerInput& user) { user.Click(selectAll); });
+  ASSERT_TRUE(BoardWaitUntil([&] { return doc.Selection().GetCount() == 4; }));
+
+  // The Selection tab: four numbered items, each the text of its range.
+  TControlBoard& board = *GetControlBoard();
+  ASSERT_EQ(board.Tabs().Items().size(), 2u);
+  const TCommandBar& tabs = board.Tabs();
+  const TPoint selectionTab = board.Tabs().ClientToScreen(BoardCentreOf(tabs.Items()[0].Bounds));
+  AsUser([selectionTab](test::TXServerInput& user) { user.Click(selectionTab); });
+  ASSERT_TRUE(BoardWaitUntil([] { return ControlBoardPanelShown(BoardPanel::Selection); }));
+  TSelPanel& panel = *SelectionPanelIfMade();
+  ASSERT_TRUE(BoardWaitUntil([&] { return panel.ItemTexts().size() == 4; }))
+      << platform::Utf16ToUtf8(panel.Caption()) << " " << panel.ItemTexts().size() << " " << doc.Selection().GetCount() << " "
+      << int(HoverPreviewState(doc));
+  EXPECT_EQ(platform::Utf16ToUtf8(panel.Caption()), "Selected fragments (4):");
+  for (const String& text : panel.ItemTexts()) EXPECT_EQ(text, u"by");
+  EXPECT_FALSE(FindPanelShown());
+  test::RunEventsFor(200);
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_selection", 24));
+
+  // A double click on the third item puts the caret at its range, in the document window.
+  const TDocRange third = doc.Selection().GetRange(2);
+  const TPoint item = panel.List().ClientToScreen(BoardCentreOf(panel.List().List().ItemRect(2)));
+  AsUser([item](test::TXServerInput& user) { user.DoubleClick(item); });
+  ASSERT_TRUE(BoardWaitUntil([&] { return SamePos(doc.Caret, third.Start); }));
+  EXPECT_TRUE(BoardWaitUntil([&] { return GetDocDispatcher()->FormOf(doc)->HasFocus(); }));
+
+  // A selection over three paragraphs is listed by its part in the first one.
+  AsUser([](test::TXServerInput& user) {
+    user.Key(0xFF50 /* Home */, test::XModifier::Ctrl);
+    Pause();
+    user.Key(0xFF54 /* Down */, test::XModifier::Shift);
+    user.Key(0xFF54, test::XModifier::Shift);
+    user.Key(0xFF54, test::XModifier::Shift);
+    Pause();
+  });
+  ASSERT_TRUE(BoardWaitUntil([&] { return panel.ItemTexts().size() == 1; }));
+  ASSERT_GE(doc.Selection().GetRange(0).End.Par, 2);
+  EXPECT_EQ(platform::Utf16ToUtf8(panel.ItemTexts()[0]), "Authors");
+  EXPECT_EQ(platform::Utf16ToUtf8(panel.Caption()), "Selected fragments (1):");
+  EditOptions().Flags = keptFlags;
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "ui/panels/board/BoardCommands.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
+#include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
@@ -316,6 +317,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // The find commands stand in front of the areas whose identifiers they take.
   InstallFindCommands(*GetCommandManager());
   InstallBoardCommands(*GetCommandManager());
+  RegisterSelectionPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
