@@ -176,6 +176,10 @@ void KeepCaretAfterStep(TDoc& doc, bool keepSelection) {
 }
 
 void MarkRelayoutFrom(TDoc& doc, int32_t par) {
+  // The loader's fix-ups and its first numbering of the lists change a document whose layout
+  // is yet to be built whole; a request kept from them would have the first keystroke lay out
+  // again every page from the first list on.
+  if (doc.ModeFlag(DocMode::NoPostActions)) return;
   TPostActions& pa = CurrentPostActions(doc);
   if (pa.FirstParagraph == kUndefined32 || par < pa.FirstParagraph) pa.FirstParagraph = par;
   pa.RepaintRange = TDocRange{};

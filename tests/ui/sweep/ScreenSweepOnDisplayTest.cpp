@@ -54,14 +54,9 @@ constexpr std::pair<int32_t, int32_t> kScreenRanges[] = {{3000, 5999}, {9000, 99
 // The find and replace commands tint their matches on the window's highlight layer, which no
 // saved file holds; the command sweep checks their changes to the document.
 constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{3640, 3682}, {5350, 5355}};
-// FIXME: the commands that make list items wait, with the list item state, until a freshly
-// opened document shows its list labels.
-constexpr std::pair<int32_t, int32_t> kListMaking[] = {{9320, 9322}};
 
 bool ChangesTextOrFormatting(int32_t id) {
   for (const auto& [first, last] : kSessionOnly)
-    if (id >= first && id <= last) return false;
-  for (const auto& [first, last] : kListMaking)
     if (id >= first && id <= last) return false;
   for (const auto& [first, last] : kScreenRanges)
     if (id >= first && id <= last) return true;
@@ -74,10 +69,9 @@ struct TScreenCase {
 };
 
 // The states the screen check walks: the fonts of a word and of a whole paragraph, a table
-// cell and a note. FIXME: a list item joins them once a document shows its list labels from
-// its first layout on (a freshly opened document shows none until an edit numbers its lists).
+// cell, a note, and the caret in a list item (whose label a list command renumbers).
 std::vector<TScreenCase> ScreenCases() {
-  return {{"fonts", 2}, {"fonts", 3}, {"table", 4}, {"notes", 4}};
+  return {{"fonts", 2}, {"fonts", 3}, {"table", 4}, {"notes", 4}, {"lists", 1}};
 }
 
 const test::TSweepFixture& FixtureNamed(const char* name) {

@@ -141,8 +141,7 @@ TEST_F(FirstMinutesTest, DoubleAndTripleClicksSelectWordAndParagraph) {
 
 // Delete and Backspace over a selection take it away and leave a plain caret: what is typed
 // next goes in where the selection was, and nothing else goes.
-// FIXME: the engine's mend of the selection left after a deletion is not on main yet.
-TEST_F(FirstMinutesTest, DISABLED_DeleteAndBackspaceOverASelectionLeaveAPlainCaret) {
+TEST_F(FirstMinutesTest, DeleteAndBackspaceOverASelectionLeaveAPlainCaret) {
   TProgramOnDisplay& program = Start();
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
   program.Type("one two three four");
@@ -160,8 +159,7 @@ TEST_F(FirstMinutesTest, DISABLED_DeleteAndBackspaceOverASelectionLeaveAPlainCar
 
 // Home and End on a paragraph that wraps over several lines go to the start and the end of
 // the caret's own line.
-// FIXME: the engine's mend of Home on a later wrapped line is not on main yet.
-TEST_F(FirstMinutesTest, DISABLED_HomeAndEndStayOnTheWrappedLine) {
+TEST_F(FirstMinutesTest, HomeAndEndStayOnTheWrappedLine) {
   TProgramOnDisplay& program = Start();
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
   std::string paragraph;
