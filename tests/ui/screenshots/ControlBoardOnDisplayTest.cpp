@@ -12,7 +12,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
-#include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/DisplaySession.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "engine/find/FindSession.h"
@@ -55,19 +55,7 @@ class ControlBoardOnDisplayTest : public testing::Test {
     if (Session) test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
-  void Start(const String& file) {
-    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
-    InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
-    GetMainForm()->SetClientSize({980, 620});
-    test::SettleEvents();
-    TDocForm& form = *GetDocDispatcher()->FormOf(*GetActiveDoc());
-    form.SetClientSize({400, 250});
-    test::SettleEvents();
-    EXPECT_TRUE(test::WaitExposed(form));
-    GetMainForm()->Activate();
-    form.SetFocus();
-    test::RunEventsFor(200);
-  }
+  void Start(const String& file) { Session = test::StartDisplaySession(file).Session; }
   // The user's steps run on a thread of their own with a connection of their own, since a
   // menu they open runs its loop inside this thread's event handling.
   void AsUser(const std::function<void(test::TXServerInput&)>& steps) {

@@ -210,8 +210,6 @@ void TControlBoard::LayoutControls() {
   Tabs_->SetBounds({left, top, left + barWidth, top + Tabs_->LayoutHeight()});
   TabsBottom = top + Tabs_->LayoutHeight() + 1;
   BuildPanelCommandBar();
-  const int32_t hostBottom = PanelCommands_->IsVisible() ? CommandsTop - 1 : size.Height;
-  for (auto& host : Hosts) host->SetBounds({0, TabsBottom, width, std::max(TabsBottom, hostBottom)});
   Ready = true;
   if (ShownPanel() >= 0) SelectPanel(ShownPanel());
   else HideShownPanel();
@@ -228,7 +226,9 @@ void TControlBoard::BuildPanelCommandBar() {
     }
   if (commands.empty()) {
     PanelCommands_->Hide();
+    CommandsShown = false;
     CommandsTop = ClientSize().Height;
+    PlaceHosts();
     return;
   }
   const TCommandBarMetrics& m = CommandBarMetrics();
@@ -237,6 +237,17 @@ void TControlBoard::BuildPanelCommandBar() {
   CommandsTop = ClientSize().Height - PanelCommands_->LayoutHeight();
   PanelCommands_->SetBounds({0, CommandsTop, width, ClientSize().Height});
   PanelCommands_->Show();
+  CommandsShown = true;
+  PlaceHosts();
+}
+
+// The hosts fill the board between the tabs and the command bar, which only some panels have.
+void TControlBoard::PlaceHosts() {
+  const TSize size = ClientSize();
+  const int32_t width = std::min(size.Width, ContentWidth());
+  const int32_t bottom = CommandsShown ? CommandsTop - 1 : size.Height;
+  for (auto& host : Hosts) host->SetBounds({0, TabsBottom, width, std::max(TabsBottom, bottom)});
+  Invalidate();
 }
 
 void TControlBoard::SelectPanel(int index) {
@@ -295,7 +306,7 @@ void TControlBoard::UpdateContent() {
   if (index >= 0)
     if (platform::TWindow* panel = BoardPanelObject(index))
       if (const auto& build = PanelKinds()[static_cast<std::size_t>(index)].UpdateContent) build(*panel);
-  if (PanelCommands_->IsVisible()) PanelCommands_->UpdateButtonStates();
+  if (CommandsShown) PanelCommands_->UpdateButtonStates();
   Ready = true;
 }
 
@@ -349,7 +360,7 @@ void TControlBoard::OnPaint(platform::TCanvas& canvas, const TRect&) {
     }
   }
   canvas.FillRect({0, TabsBottom - 1, size.Width, TabsBottom}, colors.Separator);
-  if (PanelCommands_ && PanelCommands_->IsVisible()) canvas.FillRect({0, CommandsTop - 1, size.Width, CommandsTop}, colors.Separator);
+  if (CommandsShown) canvas.FillRect({0, CommandsTop - 1, size.Width, CommandsTop}, colors.Separator);
   // The inner edge of the board.
   const bool dockedRight = ViewOptions().ControlBoard[1] == 1 || Number_ == 1;
   const int32_t edge = dockedRight ? 0 : size.Width - 1;

@@ -73,6 +73,7 @@ class TControlBoard final : public platform::TWindow {
   void EnsurePanel();
   void HideShownPanel();
   void BuildPanelCommandBar();
+  void PlaceHosts();
   void TabClicked(int32_t command);
   void HeaderButtonClicked(int button);
   int32_t TitleHeight() const;
@@ -87,6 +88,7 @@ class TControlBoard final : public platform::TWindow {
   std::array<std::unique_ptr<platform::TWindow>, kBoardPanelCount> Hosts;
   int32_t TabsBottom = 0;
   int32_t CommandsTop = 0;
+  bool CommandsShown = false;
 };
 
 // The first board, or null before the main window has made it.
