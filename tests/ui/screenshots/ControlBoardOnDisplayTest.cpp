@@ -192,6 +192,21 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_selection", 24));
 
+  // Hover previews are on unless the board's menu switches them off: the pointer resting on
+  // an item shows its range alone in the document while the list stays; leaving the list
+  // gives the selection back.
+  const TDocRange second = doc.Selection().GetRange(1);
+  ASSERT_NE(ViewOptions().Flags & kViewFlagHoverPreviews, 0u);
+  const TPoint secondItem = panel.List().ClientToScreen(BoardCentreOf(panel.List().List().ItemRect(1)));
+  AsUser([secondItem](test::TXServerInput& user) { user.MoveTo(secondItem); });
+  ASSERT_TRUE(BoardWaitUntil([&] {
+    return doc.Selection().GetCount() == 1 && SamePos(doc.Selection().GetRange(0).Start, second.Start);
+  }));
+  EXPECT_EQ(panel.ItemTexts().size(), 4u);
+  const TPoint away = GetMainForm()->ClientToScreen({GetMainForm()->ClientSize().Width - 20, GetMainForm()->ClientSize().Height / 2});
+  AsUser([away](test::TXServerInput& user) { user.MoveTo(away); });
+  ASSERT_TRUE(BoardWaitUntil([&] { return doc.Selection().GetCount() == 4 && HoverPreviewState(doc) == 0; }));
+
   // A double click on the third item puts the caret at its range, in the document window.
   const TDocRange third = doc.Selection().GetRange(2);
   const TPoint item = panel.List().ClientToScreen(BoardCentreOf(panel.List().List().ItemRect(2)));

@@ -88,17 +88,38 @@ class TSelListBox final : public TListBoxControl {
     TListBoxControl::OnMouseLeave();
     if (TDoc* doc = GetActiveDoc()) EndHoverPreview(*doc);
   }
+  // A preview shows once the pointer has rested on an item for a while, and a preview of
+  // several parts steps through them: the document's preview moves on with these ticks.
+  void OnTimer(uint32_t id) override {
+    if (id != kHoverTickTimer) {
+      TListBoxControl::OnTimer(id);
+      return;
+    }
+    TDoc* doc = GetActiveDoc();
+    if (!doc || HoverPreviewState(*doc) == 0) {
+      KillTimer(kHoverTickTimer);
+      return;
+    }
+    const auto& now = ViewStateServices().Now.Get();
+    if (now && now() - HoverPreviewChangedAt(*doc) > kHoverRestMs) HoverPreviewTick(*doc);
+  }
 
  private:
+  static constexpr uint32_t kHoverTickTimer = 2;
+  static constexpr uint32_t kHoverTickMs = 100;
+  static constexpr int64_t kHoverRestMs = 500;
+
   void PreviewItemAt(TPoint point) {
     TDoc* doc = GetActiveDoc();
     if (!doc) return;
     TDocRange range;
     const int32_t index = List().ItemAtPoint(point);
-    if (HoverPreviewsOn() && !HasCapture() && platform::TWindow::IsActive() && index >= 0 && Panel.ItemRange(index, range))
+    if (HoverPreviewsOn() && !HasCapture() && index >= 0 && Panel.ItemRange(index, range)) {
       BeginHoverPreview(*doc, nullptr, range, false);
-    else
+      if (!TimerRunning(kHoverTickTimer)) SetTimer(kHoverTickTimer, kHoverTickMs);
+    } else {
       EndHoverPreview(*doc);
+    }
   }
 
   void DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
@@ -150,12 +171,8 @@ void TSelPanel::OnPaint(platform::TCanvas& canvas, const TRect&) {
 }
 
 bool TSelPanel::ItemRange(int32_t index, TDocRange& range) {
-  TDoc* doc = GetActiveDoc();
-  if (!doc || index < 0 || static_cast<std::size_t>(index) >= Texts.size()) return false;
-  bool locked = false;
-  const TCompoundFragment* fragment = ListedFragment(*doc, locked);
-  if (!fragment || index >= fragment->GetCount()) return false;
-  range = fragment->GetRange(index);
+  if (index < 0 || static_cast<std::size_t>(index) >= Ranges.size()) return false;
+  range = Ranges[static_cast<std::size_t>(index)];
   return true;
 }
 
@@ -169,6 +186,7 @@ void TSelPanel::UpdateContent() {
       Empty = true;
       CaptionText = u"<No selected fragments>";
       Texts.clear();
+      Ranges.clear();
       List_->Hide();
       Invalidate();
     }
@@ -179,7 +197,13 @@ void TSelPanel::UpdateContent() {
   std::snprintf(caption, sizeof caption, locked ? "Locked fragments (%d):" : "Selected fragments (%d):", count);
   std::vector<String> texts;
   texts.reserve(static_cast<std::size_t>(count));
-  for (int32_t i = 0; i < count; ++i) texts.push_back(SelectionItemText(*doc, fragment->GetRange(i)));
+  // The ranges are kept as listed: while a hover preview shows one of them, the document's
+  // selection is the preview's.
+  Ranges.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    Ranges.push_back(fragment->GetRange(i));
+    texts.push_back(SelectionItemText(*doc, Ranges.back()));
+  }
   const String captionText = platform::Utf8ToUtf16(caption);
   if (!Empty && texts == Texts && captionText == CaptionText && Locked == locked) return;
   Empty = false;
@@ -202,9 +226,10 @@ void TSelPanel::UpdateContent() {
 void TSelPanel::GoToItem(int32_t index) {
   TDoc* doc = GetActiveDoc();
   if (!doc) return;
-  if (HoverPreviewState(*doc) != 0) CommitHoverPreview(*doc, false);
   TDocRange range;
   if (!ItemRange(index, range)) return;
+  // The caret and selection the preview set aside come back before the caret moves.
+  EndHoverPreview(*doc);
   bool locked = false;
   ListedFragment(*doc, locked);
   // A locked fragment in the body is reached from a header being edited only after leaving it.

@@ -43,6 +43,7 @@ class TSelPanel final : public platform::TWindow {
   std::unique_ptr<TControlText> Text;
   std::unique_ptr<TSelListBox> List_;
   std::vector<String> Texts;
+  std::vector<TDocRange> Ranges;
   String CaptionText;
   bool Empty = true;
   bool Locked = false;
