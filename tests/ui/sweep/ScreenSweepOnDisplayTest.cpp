@@ -4,6 +4,7 @@
 // saved, opened afresh in a window of the same size, scrolled and selected alike. A repaint
 // that was missed or a line laid out with stale positions shows as pixels that differ.
 #include "engine/layout/view/DocView.h"
+#include "engine/find/DocSearchState.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
@@ -25,12 +26,14 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -51,9 +54,7 @@ constexpr std::pair<int32_t, int32_t> kScreenRanges[] = {{3000, 5999}, {9000, 99
 
 // Commands whose change is kept for the session only, by design: the saved file, and so a
 // fresh open, does not show it.
-// The find and replace commands tint their matches on the window's highlight layer, which no
-// saved file holds; the command sweep checks their changes to the document.
-constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{3640, 3682}, {5350, 5355}};
+constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{5350, 5355}};
 
 bool ChangesTextOrFormatting(int32_t id) {
   for (const auto& [first, last] : kSessionOnly)
@@ -131,6 +132,19 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
   }
   TDocForm& Form(TDoc& doc) { return *GetDocDispatcher()->FormOf(doc); }
 
+  // A command may leave the find panel open (browsing by find does): the window is compared
+  // once the panel has tinted its matches, which it looks for again after every edit.
+  void WaitForFindPanelResults(TDoc& doc) {
+    TFindPanel* panel = FindPanelIfMade();
+    if (!panel || !panel->IsVisible() || panel->Form().Text("FindCmbBx").empty()) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto complete = [&] {
+      return doc.SearchState && SearchStateOf(doc).HasPanelResults && SearchStateOf(doc).PanelNextParagraph < 0;
+    };
+    while (!complete() && std::chrono::steady_clock::now() < until) test::RunEventsFor(20);
+    test::SettleEvents();
+  }
+
   // The view area of the window as the display shows it, the caret hidden.
   void CaptureView(TDoc& doc, TSurface& view) {
     TDocForm& form = Form(doc);
@@ -139,6 +153,7 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
     test::SettleEvents();
     form.HideTextCaret();
     test::SettleEvents();
+    WaitForFindPanelResults(doc);
     TSurface whole;
     EXPECT_TRUE(test::CaptureFromScreen(form, whole));
     const TRect r = form.GetViewRect();

@@ -144,14 +144,14 @@ TEST_F(FirstMinutesTest, DoubleAndTripleClicksSelectWordAndParagraph) {
 TEST_F(FirstMinutesTest, DeleteAndBackspaceOverASelectionLeaveAPlainCaret) {
   TProgramOnDisplay& program = Start();
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
-  program.Type("one two three four");
+  program.Type("one two three four");  // AutoCorrect capitalises the sentence's first word
   // "two " in the middle of the line: the text after it moves up into its place.
   program.Keys("Home ctrl+Right ctrl+shift+Right Delete");
   program.Type("X");
-  EXPECT_EQ(CopiedText(program), "one Xthree four");
+  EXPECT_EQ(CopiedText(program), "One Xthree four");
   program.Keys("End ctrl+Left ctrl+Left ctrl+shift+Right BackSpace");
   program.Type("Y");
-  EXPECT_EQ(CopiedText(program), "one Yfour");
+  EXPECT_EQ(CopiedText(program), "One Yfour");
   program.Keys("ctrl+Home shift+End Delete");
   program.Type("Z");
   EXPECT_EQ(CopiedText(program), "Z");
@@ -165,6 +165,8 @@ TEST_F(FirstMinutesTest, HomeAndEndStayOnTheWrappedLine) {
   std::string paragraph;
   for (int i = 1; i <= 40; ++i) paragraph += (i > 1 ? " w" : "w") + std::string(i < 10 ? "0" : "") + std::to_string(i);
   program.Type(paragraph);
+  // AutoCorrect and spelling follow each typed word: the keys below wait until they are done.
+  program.Settle(600ms);
   // The last line: from Home on it to the paragraph's end.
   const std::string last = CopiedText(program, "ctrl+End Home shift+End");
   EXPECT_FALSE(last.empty());
@@ -173,7 +175,7 @@ TEST_F(FirstMinutesTest, HomeAndEndStayOnTheWrappedLine) {
   EXPECT_EQ(last.rfind("w", 0), 0u) << last;
   // The first line: from its start to End on it.
   const std::string first = CopiedText(program, "ctrl+Home End shift+Home");
-  EXPECT_EQ(first.rfind("w01 ", 0), 0u) << first;
+  EXPECT_EQ(first.rfind("W01 ", 0), 0u) << first;  // AutoCorrect capitalises the sentence's first word
   EXPECT_LT(first.size(), paragraph.size()) << "End went to the paragraph's end";
 }
 

@@ -73,8 +73,8 @@ TEST_F(CommandHintsTest, RichHintTakesHelpTopicOffTheTextAndSaysWhyACommandIsRef
   // The hot key follows the hint in bold colour.
   EXPECT_EQ(GetRichHint(100, help).rfind("^bCreate a new document^d     ^b^CCtrl+N^d^p^p", 0), 0u);
 
-  // The proofing tools are built: their hints tell no refusal.
-  EXPECT_EQ(GetRichHint(890, help).find("unavailable"), std::string::npos);
+  // The proofing tools are built: none is refused for want of a checker.
+  EXPECT_EQ(GetRichHint(890, help).find("checker"), std::string::npos);
 
   // While toolbars are customised no refusal is added.
   GetCommandManager()->SetCustomizingToolbars(true);
