@@ -166,8 +166,6 @@ int TControlBoard::ShownPanel() const {
   return -1;
 }
 
-bool TControlBoard::HasPanelToShow() const { return ShownPanel() >= 0; }
-
 int32_t TControlBoard::ContentWidth() const {
   const TRect work = platform::WorkAreaOf(*this);
   const int32_t wanted = ControlBoardMinWidth() + BoardExtraWidth(ViewOptions(), Number_);
@@ -327,6 +325,13 @@ void TControlBoard::ShowBoardMenu() {
   RequestUIUpdate();
 }
 
+void TControlBoard::RepaintInColors() {
+  Invalidate();
+  Tabs_->Invalidate();
+  PanelCommands_->Invalidate();
+  for (auto& host : Hosts) host->Invalidate();
+}
+
 void TControlBoard::HeaderButtonClicked(int button) {
   switch (button) {
     case 0: ShowBoardMenu(); break;
@@ -398,6 +403,17 @@ bool TControlBoard::OnKeyUp(const platform::TMappedKey& key, platform::TShiftSta
   if (key.Key != platform::Vk::Delete || !DocumentOpen()) return false;
   FocusActiveDocument();
   return true;
+}
+
+void RefreshControlBoardPanelColors() {
+  for (auto& board : Boards())
+    if (board) board->RepaintInColors();
+  for (int index = 0; index < kBoardPanelCount; ++index) {
+    platform::TWindow* panel = PanelObjects()[static_cast<std::size_t>(index)].get();
+    if (!panel) continue;
+    if (const auto& repaint = PanelKinds()[static_cast<std::size_t>(index)].ColorsChanged) repaint(*panel);
+    else panel->Invalidate();
+  }
 }
 
 TControlBoard* GetControlBoard() { return Boards()[0].get(); }

@@ -26,6 +26,8 @@ struct TBoardPanelKind {
   std::function<void()> Selected;
   std::function<void(platform::TWindow& panel)> UpdateContent;
   std::function<void(platform::TWindow& panel)> Hidden;
+  // Paints the panel again after the colour mode changed (none: the panel's own window).
+  std::function<void(platform::TWindow& panel)> ColorsChanged;
 };
 // Installs a panel's kind (the start-up of the unit that builds it). A panel without one is
 // not offered: its commands are refused and no tab shows it.
@@ -42,7 +44,6 @@ class TControlBoard final : public platform::TWindow {
   int Number() const { return Number_; }
   // The panel this board shows (its current panel while that one is built).
   int ShownPanel() const;
-  bool HasPanelToShow() const;
   // Makes the panel current on this board; nothing when it is not on this board.
   void SelectPanel(int index);
   void LayoutControls();
@@ -60,6 +61,8 @@ class TControlBoard final : public platform::TWindow {
   TRect HeaderButtonRect(int button) const;
   // Drops the board's menu down under its settings button.
   void ShowBoardMenu();
+  // Paints the board, its bars and its panels again in new colours.
+  void RepaintInColors();
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -104,6 +107,8 @@ bool ControlBoardPanelShown(int index);
 int32_t ControlBoardMinWidth();
 // The shading of boxed text in the panels: a shade of the panel colour.
 TColor GetPanelShadeColor();
+// The colour mode changed: the boards and their panels paint again.
+void RefreshControlBoardPanelColors();
 // The refresh pass's part: shows, hides, makes and docks the boards and runs their refresh.
 void UpdateControlBoards();
 // Whether the board is switched on and the main window shows it.

@@ -316,6 +316,8 @@ void TFindPanel::Refresh() {
   input.OpenDocuments = open;
   input.Searching = PatternReady;
   input.ReplaceMode = FindSession().More;
+  // Every other match is boxed in the shade the board's panels share.
+  input.ShadeColor = GetPanelShadeColor();
   if (now - LastAnimation >= kAnimationInterval) {
     LastAnimation = now;
     ++AnimationStep;

@@ -247,6 +247,10 @@ void RegisterSelectionPanel() {
   TBoardPanelKind kind;
   kind.Create = [](platform::TWindow& host) -> std::unique_ptr<platform::TWindow> { return std::make_unique<TSelPanel>(host); };
   kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TSelPanel&>(panel).UpdateContent(); };
+  kind.ColorsChanged = [](platform::TWindow& panel) {
+    panel.Invalidate();
+    static_cast<TSelPanel&>(panel).List().Invalidate();
+  };
   RegisterBoardPanel(BoardPanel::Selection, std::move(kind));
 }
 

@@ -574,6 +574,7 @@ void TMainForm::RepaintInterface() {
     for (int index = 0; index < 32; ++index) Band_->Bar(index).Invalidate();
   }
   if (StatusBar_) StatusBar_->Invalidate();
+  RefreshControlBoardPanelColors();
   Invalidate();
 }
 
