@@ -32,7 +32,9 @@ bool HasPopup(const std::vector<TProgramWindow>& windows) {
 // The document's text as the program copies it: everything selected, then Ctrl+C.
 std::string CopiedText(TProgramOnDisplay& program, const std::string& selectKeys = "ctrl+a") {
   program.Keys(selectKeys + " ctrl+c");
-  std::string text = program.ClipboardText();
+  // The program answers once it has taken every key before: typing a long paragraph through
+  // AutoCorrect and spelling on a loaded machine may keep it busy for seconds.
+  std::string text = program.ClipboardText(std::chrono::seconds(30));
   // The copied paragraph ends with its line break.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
@@ -165,7 +167,8 @@ TEST_F(FirstMinutesTest, HomeAndEndStayOnTheWrappedLine) {
   std::string paragraph;
   for (int i = 1; i <= 40; ++i) paragraph += (i > 1 ? " w" : "w") + std::string(i < 10 ? "0" : "") + std::to_string(i);
   program.Type(paragraph);
-  // AutoCorrect and spelling follow each typed word: the keys below wait until they are done.
+  // A pause after typing, as a user makes before selecting: the keys below right after the
+  // last typed word lose the selection they make (the copy comes back empty), left open here.
   program.Settle(600ms);
   // The last line: from Home on it to the paragraph's end.
   const std::string last = CopiedText(program, "ctrl+End Home shift+End");
