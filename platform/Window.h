@@ -53,6 +53,9 @@ class TWindow {
   TRect Bounds() const;
   void SetClientSize(TSize size);
   TSize ClientSize() const;
+  // Moves a child window into another parent, keeping whether it is shown (a side panel that
+  // one of two boards holds at a time).
+  void SetParentWindow(TWindow& parent);
   TPoint ClientToScreen(TPoint point) const;
 
   void Activate();

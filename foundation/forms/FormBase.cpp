@@ -26,6 +26,11 @@ constexpr const char* kRowSpacer = "DlgButtonsRow";
 }  // namespace
 
 void SetHelpTopicViewer(THelpTopicViewer viewer) { HelpViewer() = std::move(viewer); }
+
+void ShowHelpTopic(uint32_t topic) {
+  if (HelpViewer().Get()) HelpViewer().Get()(topic);
+}
+
 void SetModalFormObserver(TModalFormObserver observer) { ModalObserver() = std::move(observer); }
 
 // ---- TFormEx ----

@@ -39,6 +39,8 @@ struct TDlgButton {
 // it at start-up. Until then help requests are dropped. Null removes it.
 using THelpTopicViewer = std::function<void(uint32_t topic)>;
 void SetHelpTopicViewer(THelpTopicViewer viewer);
+// Opens a help topic outside a form (a panel's help button); dropped without a viewer.
+void ShowHelpTopic(uint32_t topic);
 
 class TFormEx;
 // Called from inside each modal loop of a TFormEx, once the form runs: scripted sessions

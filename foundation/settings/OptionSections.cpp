@@ -487,7 +487,9 @@ uint32_t DefaultStatusBarPanels(TOptionsServices& services) {
 
 uint16_t PanelSetFromIdentifiers(uint32_t identifiers, TOptionsServices& services) {
   uint16_t set = 0;
-  for (int bit = 0; bit < 32; ++bit)
+  // Panels are stored by keys 0-10; a bit above them names no panel (it would otherwise read
+  // as the document map).
+  for (int bit = 0; bit < 11; ++bit)
     if (identifiers & (1u << bit)) set |= static_cast<uint16_t>(1u << services.ControlBoardPanelIndex(bit));
   return set;
 }

@@ -361,6 +361,16 @@ void TWindow::SetBounds(const TRect& bounds) {
   w->resize(std::max(bounds.Width() - extraW, 0), std::max(bounds.Height() - extraH, 0));
 }
 
+void TWindow::SetParentWindow(TWindow& parent) {
+  QWidget* w = Impl->Widget;
+  QWidget* to = parent.Impl->Widget;
+  if (!w || !to || w->parentWidget() == to) return;
+  // The toolkit hides a widget that changes its parent.
+  const bool shown = !w->isHidden();
+  w->setParent(to);
+  if (shown) w->show();
+}
+
 TRect TWindow::Bounds() const {
   if (!Impl->Widget) return {};
   return FromQRect(Impl->Widget->isWindow() ? Impl->Widget->frameGeometry() : Impl->Widget->geometry());

@@ -19,6 +19,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/DisplaySession.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -109,20 +110,10 @@ class FindOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(530);
   }
   TDocForm& Start(const String& file) {
-    Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
-    auto boxes = std::make_unique<THeadlessMessageBoxes>();
-    Boxes = boxes.get();
-    InstallMessageBoxBackend(std::move(boxes));
-    GetMainForm()->SetClientSize({980, 620});
-    test::SettleEvents();
-    TDocForm& form = *GetDocDispatcher()->FormOf(*GetActiveDoc());
-    form.SetClientSize({400, 250});
-    test::SettleEvents();
-    EXPECT_TRUE(test::WaitExposed(form));
-    GetMainForm()->Activate();
-    form.SetFocus();
-    test::RunEventsFor(200);
-    return form;
+    test::TDisplaySession started = test::StartDisplaySession(file);
+    Session = std::move(started.Session);
+    Boxes = started.Boxes;
+    return *started.Form;
   }
 
   test::TFakeHome Home;

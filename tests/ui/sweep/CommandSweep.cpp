@@ -60,6 +60,7 @@ constexpr TSkippedRange kSweepSkips[] = {
     {1311, 1316, "document projects open and close documents"},
     {1420, 1429, "acts on the list of open documents (closing, deleting, mailing, combining)"},
     {1500, 1506, "changes the toolbars' appearance, not the document"},
+    {6420, 6510, "places and switches the Control Board's panels: the program's view, not the document"},
     {3840, 3840, "Undo: the sweep's own instrument"},
     {3860, 3860, "Redo: the sweep's own instrument"},
     {3880, 3900, "Undo all and Redo all: the sweep's own instruments"},

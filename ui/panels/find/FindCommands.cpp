@@ -29,7 +29,6 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kShowFindPanelCommand = 6428;  // the Control Board's "&Find/Replace" item
 constexpr uint32_t kFindFormatHelp = 6000;
 
 bool FindIdIn(int32_t id, std::initializer_list<int32_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -177,27 +176,13 @@ class TFindFormatCommands final : public TFrontExecutor {
   void Run(int32_t id, const TVarCommandParam*) override { RunFormatCommand(id); }
 };
 
-class TFindPanelViewCommand final : public TFrontExecutor {
- public:
-  using TFrontExecutor::TFrontExecutor;
-
- protected:
-  bool Claims(int32_t id) const override { return id == kShowFindPanelCommand; }
-  bool Allowed(int32_t) override { return GetMainForm() != nullptr; }
-  void Run(int32_t, const TVarCommandParam*) override {
-    if (FindPanelShown()) HideFindPanel();
-    else ShowFindPanel(false);
-  }
-  int State(int32_t) override { return FindPanelShown() ? 1 : 0; }
-};
-
 }  // namespace
 
 void InstallFindCommands(TCommandManager& manager) {
   PutExecutorInFront<TFindEditCommands>(manager, TCommandRange::EditInsert);
   PutExecutorInFront<TFindFormatCommands>(manager, TCommandRange::Font);
   PutExecutorInFront<TFindFormatCommands>(manager, TCommandRange::Paragraph);
-  PutExecutorInFront<TFindPanelViewCommand>(manager, TCommandRange::View);
+  RegisterFindPanel();
   FindSession().SetHost(&FindProgramHost());
   ViewStateServices().FindPanelShowsResults = [](TDoc& doc) {
     const TFindPanel* panel = FindPanelIfMade();
@@ -226,7 +211,6 @@ void StoreFindSettings() {
 }
 
 void FreeFindWindows() {
-  FreeFindPanel();
   FreeFindReplaceWindow();
   FindSession().SetHost(nullptr);
   ViewStateServices().FindPanelShowsResults = nullptr;

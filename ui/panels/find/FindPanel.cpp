@@ -23,6 +23,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/HyperBoxWindow.h"
+#include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindReplaceForm.h"
 #include "ui/panels/find/FindResultsText.h"
 #include "ui/panels/find/SavedSearchDialogs.h"
@@ -43,11 +44,6 @@ constexpr auto kCollectionSlice = std::chrono::milliseconds(100);
 constexpr auto kAnimationInterval = std::chrono::milliseconds(300);
 constexpr int32_t kSavedSearchItem = 100000;
 constexpr int32_t kBatchItem = 200000;
-
-std::unique_ptr<TFindPanel>& PanelSlot() {
-  static std::unique_ptr<TFindPanel> panel;
-  return panel;
-}
 
 
 int32_t Px(int32_t design) { return ScaleDesignPixels(design); }
@@ -82,7 +78,7 @@ std::vector<TDoc*> OpenDocuments() {
 
 }  // namespace
 
-TFindPanel::TFindPanel(platform::TWindow& mainForm) : platform::TWindow(&mainForm, platform::TWindowKind::Child) {
+TFindPanel::TFindPanel(platform::TWindow& host) : platform::TWindow(&host, platform::TWindowKind::Child) {
   platform::TFormSpec spec;
   spec.Name = "FindPanel";
   spec.Caption = "Find/Replace";
@@ -320,6 +316,8 @@ void TFindPanel::Refresh() {
   input.OpenDocuments = open;
   input.Searching = PatternReady;
   input.ReplaceMode = FindSession().More;
+  // Every other match is boxed in the shade the board's panels share.
+  input.ShadeColor = GetPanelShadeColor();
   if (now - LastAnimation >= kAnimationInterval) {
     LastAnimation = now;
     ++AnimationStep;
@@ -600,38 +598,35 @@ void TFindPanel::ReplaceAll() {
     if (TDocForm* form = FormOfDoc(*doc)) form->SetFocus();
 }
 
-TFindPanel* FindPanelIfMade() { return PanelSlot().get(); }
+TFindPanel* FindPanelIfMade() { return static_cast<TFindPanel*>(BoardPanelObject(BoardPanel::FindReplace)); }
 
 void ShowFindPanel(bool replace) {
-  TMainForm* main = GetMainForm();
-  if (!main) return;
-  std::unique_ptr<TFindPanel>& panel = PanelSlot();
-  if (!panel) panel = std::make_unique<TFindPanel>(*main);
+  if (!GetMainForm()) return;
   TFindSession& s = FindSession();
   if (replace && !s.More) FindReplaceWindow().ToggleMore();
-  panel->Show();
-  main->SetSidePanel(panel.get(), Px(kPanelDesignWidth));
+  ShowControlBoardPanel(BoardPanel::FindReplace);
+  TFindPanel* panel = FindPanelIfMade();
+  if (!panel) return;
   panel->Refresh();
   panel->FocusFindBox();
   RequestUIUpdate();
 }
 
-void HideFindPanel() {
-  TFindPanel* panel = FindPanelIfMade();
-  if (!panel) return;
-  panel->Hide();
-  if (TMainForm* main = GetMainForm()) main->SetSidePanel(panel, Px(kPanelDesignWidth));
-  ClearAllFindHighlights();
-}
+bool FindPanelShown() { return FindPanelIfMade() && ControlBoardPanelShown(BoardPanel::FindReplace); }
 
-bool FindPanelShown() {
-  TFindPanel* panel = FindPanelIfMade();
-  return panel && panel->IsVisible();
-}
-
-void FreeFindPanel() {
-  if (TMainForm* main = GetMainForm()) main->SetSidePanel(nullptr, 0);
-  PanelSlot().reset();
+void RegisterFindPanel() {
+  TBoardPanelKind kind;
+  kind.Create = [](platform::TWindow& host) -> std::unique_ptr<platform::TWindow> {
+    return std::make_unique<TFindPanel>(host);
+  };
+  // The find and replace window and the panel are two faces of one search: the window goes
+  // when the panel is chosen (while it stays open the panel says it is unavailable).
+  kind.Selected = [] {
+    if (TFindReplaceForm* window = FindReplaceWindowIfMade(); window && window->Visible()) window->Hide();
+  };
+  kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TFindPanel&>(panel).Refresh(); };
+  kind.Hidden = [](platform::TWindow&) { ClearAllFindHighlights(); };
+  RegisterBoardPanel(BoardPanel::FindReplace, std::move(kind));
 }
 
 void RunFindPanelStep() {

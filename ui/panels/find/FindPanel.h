@@ -1,5 +1,5 @@
-// The find panel: a second face of the search state, docked at the right edge of the main
-// window's document area (where the Control Board will hold it). Besides Find what and
+// The find panel: a second face of the search state, one of the Control Board's panels.
+// Besides Find what and
 // Replace with it searches the current, the selected or all open documents at once and
 // lists every match with its context; a click on a match selects it, and Select All and
 // Replace All act on every match of every searched document. Its options menu applies and
@@ -31,7 +31,7 @@ inline constexpr int32_t AllDocuments = 2;
 
 class TFindPanel final : public platform::TWindow {
  public:
-  explicit TFindPanel(platform::TWindow& mainForm);
+  explicit TFindPanel(platform::TWindow& host);
   ~TFindPanel() override;
 
   platform::TForm& Form() { return *Form_; }
@@ -88,14 +88,14 @@ class TFindPanel final : public platform::TWindow {
   std::chrono::steady_clock::time_point LastAnimation{};
 };
 
-// The panel (made by ShowFindPanel), or null.
+// The panel (made by the board the first time it shows it), or null.
 TFindPanel* FindPanelIfMade();
-// Shows the panel (made on first use) with Find what focused; for Replace in the Less state
-// the More state comes on so that Replace with shows.
+// Brings the panel forward on its board with Find what focused; for Replace in the Less
+// state the More state comes on so that Replace with shows.
 void ShowFindPanel(bool replace);
-void HideFindPanel();
 bool FindPanelShown();
-void FreeFindPanel();
+// Offers the panel to the Control Board (the find commands' start-up).
+void RegisterFindPanel();
 // The idle pass's step of the panel: a slice of collection and the content update.
 void RunFindPanelStep();
 // Every document drops its find results (the pattern or its options changed).

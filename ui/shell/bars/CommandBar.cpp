@@ -225,7 +225,8 @@ void TCommandBar::UpdateButtonStates() {
     const TBarItem& item = Layout.Items[i];
     TItemState next;
     next.Enabled = customizing || (manager && manager->IsEnabled(item.Command));
-    if (!item.Combo && !customizing && manager) next.Check = uint8_t(manager->GetCheckState(item.Command));
+    if (!item.Combo && !customizing && CheckStateOf) next.Check = uint8_t(CheckStateOf(item.Command));
+    else if (!item.Combo && !customizing && manager) next.Check = uint8_t(manager->GetCheckState(item.Command));
     if (item.Command != kToolbarSeparator || customizing)
       next.Hint = GetCommandHint(item.Command, TooltipMode == 0 ? HintFlag::AppendHotKey : 0);
     if (item.Combo && !customizing) next.ComboText = ComboCurrentText(item.Command);
@@ -251,6 +252,10 @@ void TCommandBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TToolbarColors& colors = ToolbarColors();
   const TCommandBarMetrics& m = CommandBarMetrics();
   canvas.FillRect({0, 0, size.Width, size.Height}, colors.Face);
+  if (OnPanel) {
+    PaintItems(canvas);
+    return;
+  }
   // Neighbours share the line on the right (at a side: the one below); the bottom joins an
   // open overflow window. At a side the line on the window's edge is left out.
   const bool atSide = (BorderSides_ & BarBorder::Top) != 0;
@@ -265,6 +270,12 @@ void TCommandBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
     canvas.FillRect({0, size.Height - m.LinePixels, size.Width, size.Height}, colors.Separator);
   }
   if (IsContext) canvas.FillRect({0, 0, size.Width, m.GapPixels}, kContextStripColor);
+  PaintItems(canvas);
+}
+
+void TCommandBar::PaintItems(platform::TCanvas& canvas) {
+  const TToolbarColors& colors = ToolbarColors();
+  const TCommandBarMetrics& m = CommandBarMetrics();
   for (size_t i = 0; i < Layout.Items.size(); ++i) {
     const TBarItem& item = Layout.Items[i];
     if (item.Command == kToolbarRowBreak) continue;  // shown only while customising
@@ -384,6 +395,7 @@ void TCommandBar::OnMouseDown(platform::TMouseButton button, platform::TShiftSta
 void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button == platform::TMouseButton::Right) {
     HoverOwner().CancelHint();
+    if (OnPanel) return;
     const size_t item = HitTest(point).first;
     ShowToolbarCustomizeMenu(ToolbarIndex, item < Layout.Items.size() ? Layout.Items[item].Command : 0,
                              ClientToScreen(point));

@@ -37,6 +37,10 @@ class TCommandBar final : public platform::TWindow {
   void SetBorderSides(uint8_t sides) { BorderSides_ = sides; }
   // Runs a clicked item's command; by default through the command manager.
   std::function<void(int32_t command)> OnCommand;
+  // A bar on a side panel: no border lines and no toolbar customising menu; its checked
+  // states may come from its owner instead of the command manager.
+  bool OnPanel = false;
+  std::function<int(int32_t command)> CheckStateOf;
 
   void BuildButtons(const std::vector<int32_t>& list, size_t start, uint32_t flags, int rowLimit, int32_t width);
   void UpdateButtonStates();
@@ -118,6 +122,7 @@ class TCommandBar final : public platform::TWindow {
   std::string ShownRichHint;
 
   std::pair<size_t, TPart> HitTest(TPoint point) const;
+  void PaintItems(platform::TCanvas& canvas);
   void PaintButton(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state, size_t index);
   void PaintCombo(platform::TCanvas& canvas, const TBarItem& item, const TItemState& state);
   TRect ComboBox(const TBarItem& item) const;

@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/panels/board/BoardPanels.h"
 #include "ui/shell/window/MainForm.h"
 
 namespace qlx {
@@ -25,6 +26,10 @@ void TShellOptionsServices::ApplyMainWindow(uint8_t state, const TRect& normal) 
   State = state;
   Normal = normal;
 }
+
+int TShellOptionsServices::ControlBoardPanelIndex(int identifier) { return PanelIndexFromKey(identifier); }
+
+int TShellOptionsServices::ControlBoardPanelIdentifier(int index) { return BoardPanelInfo(index).Key; }
 
 void TShellOptionsServices::TrimClipboardHistory(int max) {
   if (TClipboardManager* manager = GetClipboardManager()) manager->TrimHistory(max);

@@ -17,6 +17,9 @@ class TShellOptionsServices final : public TOptionsServices {
   void ApplyMainWindow(uint8_t state, const TRect& normal) override;
   void QueryMainWindow(uint8_t* state, TRect* normal) override;
   void TrimClipboardHistory(int max) override;
+  // The Control Board's panels are stored by their keys.
+  int ControlBoardPanelIndex(int identifier) override;
+  int ControlBoardPanelIdentifier(int index) override;
   // The AutoCorrect languages write their own sections.
   void SaveComponent(TComponentSection section, TIniFile& ini, TSettingsStorage& current) override;
 

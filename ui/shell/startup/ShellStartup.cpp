@@ -42,7 +42,10 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
+#include "ui/panels/board/BoardCommands.h"
+#include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
+#include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
@@ -327,6 +330,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallFormatDialogCommands(*GetCommandManager());
   // The find commands stand in front of the areas whose identifiers they take.
   InstallFindCommands(*GetCommandManager());
+  InstallBoardCommands(*GetCommandManager());
+  RegisterSelectionPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
@@ -404,6 +409,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // The documents and their windows go before the main window that holds the windows; the
     // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
+    FreeControlBoards();
     FreeFindWindows();
     FreeOverusedWordsWindow();
     session->Documents.reset();

@@ -34,6 +34,7 @@
 #include "ui/document/files/DocProject.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/commands/ViewOptionCommands.h"
+#include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/idle/IdleStatistics.h"
@@ -331,19 +332,25 @@ TRect TMainForm::DocBarOverflowRect() const {
 
 TRect TMainForm::DocumentAreaRect() const {
   TRect area = DocumentAndPanelRect();
-  // A docked side panel takes its width from the documents' right edge.
-  if (SidePanel_ && SidePanel_->IsVisible()) area.Right = std::max(area.Left, area.Right - SidePanelWidth_);
+  // A docked board takes its width from the documents' edge on its side.
+  if (SidePanels_[0] && SidePanels_[0]->IsVisible()) area.Left = std::min(area.Right, area.Left + SidePanelWidths_[0]);
+  if (SidePanels_[1] && SidePanels_[1]->IsVisible()) area.Right = std::max(area.Left, area.Right - SidePanelWidths_[1]);
   return area;
 }
 
-TRect TMainForm::SidePanelRect() const {
+TRect TMainForm::SidePanelRect(int side) const {
   const TRect area = DocumentAndPanelRect();
-  return {std::max(area.Left, area.Right - SidePanelWidth_), area.Top, area.Right, area.Bottom};
+  const int32_t width = SidePanelWidths_[static_cast<std::size_t>(side)];
+  if (side == 0) return {area.Left, area.Top, std::min(area.Right, area.Left + width), area.Bottom};
+  return {std::max(area.Left, area.Right - width), area.Top, area.Right, area.Bottom};
 }
 
-void TMainForm::SetSidePanel(platform::TWindow* panel, int32_t width) {
-  SidePanel_ = panel;
-  SidePanelWidth_ = std::max(0, width);
+void TMainForm::DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right, int32_t rightWidth) {
+  const std::array<platform::TWindow*, 2> panels{left, right};
+  const std::array<int32_t, 2> widths{std::max(0, leftWidth), std::max(0, rightWidth)};
+  if (panels == SidePanels_ && widths == SidePanelWidths_) return;
+  SidePanels_ = panels;
+  SidePanelWidths_ = widths;
   LayoutChildren();
 }
 
@@ -459,7 +466,9 @@ void TMainForm::LayoutChildren() {
       overflow->Hide();
     }
   }
-  if (SidePanel_ && SidePanel_->IsVisible()) SidePanel_->SetBounds(SidePanelRect());
+  for (int side = 0; side < 2; ++side)
+    if (platform::TWindow* panel = SidePanels_[static_cast<std::size_t>(side)]; panel && panel->IsVisible())
+      panel->SetBounds(SidePanelRect(side));
   if (Area) Area->SetBounds(DocumentAreaRect());
 }
 
@@ -565,6 +574,7 @@ void TMainForm::RepaintInterface() {
     for (int index = 0; index < 32; ++index) Band_->Bar(index).Invalidate();
   }
   if (StatusBar_) StatusBar_->Invalidate();
+  RefreshControlBoardPanelColors();
   Invalidate();
 }
 
@@ -946,6 +956,7 @@ void UpdateUI() {
     }
     form->SetCaption(caption);
     form->RefreshDocBar();
+    UpdateControlBoards();
     form->RefreshCommandStates();
     form->ArmSafeguardTimer();
   }

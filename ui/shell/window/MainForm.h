@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "ui/shell/window/FrameButtons.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -102,11 +103,10 @@ class TMainForm final : public platform::TWindow {
   ~TMainForm() override;
 
   platform::TWindow& DocumentArea() { return *Area; }
-  // A panel docked at the right edge of the documents' area (the find panel; where the
-  // Control Board docks). Not owned; null takes it away. Showing or hiding it calls for
-  // LayoutChildren.
-  void SetSidePanel(platform::TWindow* panel, int32_t width);
-  platform::TWindow* SidePanel() const { return SidePanel_; }
+  // The Control Boards docked at the left and right edges of the documents' area, each with
+  // its width. Not owned; null takes a board away.
+  void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right, int32_t rightWidth);
+  platform::TWindow* SidePanel(int side) const { return SidePanels_[static_cast<std::size_t>(side)]; }
   // The main menu (built from its resource and bound to the commands) and its bar.
   TMenuNode& MainMenu() { return MainMenu_; }
   TMenuBar& MenuBar() { return *MenuBar_; }
@@ -204,8 +204,8 @@ class TMainForm final : public platform::TWindow {
   bool BandRevealed_ = false;  // the auto-hiding band is up
   bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
-  platform::TWindow* SidePanel_ = nullptr;
-  int32_t SidePanelWidth_ = 0;
+  std::array<platform::TWindow*, 2> SidePanels_{};
+  std::array<int32_t, 2> SidePanelWidths_{};
   std::vector<std::unique_ptr<TDocumentFrame>> Frames;
   // Where the next document window's normal rectangle starts in the area (it steps down and
   // right for each window while others are open).
@@ -225,7 +225,7 @@ class TMainForm final : public platform::TWindow {
   void StopSpellingTimer(uint32_t id);
   TRect DocumentAreaRect() const;
   TRect DocumentAndPanelRect() const;
-  TRect SidePanelRect() const;
+  TRect SidePanelRect(int side) const;
   TRect AutoHideHotStrip() const;
   bool BandUnwantedNow() const;
   bool HasUnsavedWork() const;
