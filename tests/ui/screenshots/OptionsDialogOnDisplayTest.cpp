@@ -1,0 +1,159 @@
+// The Options dialog on a real display (Xvfb), opened as a user opens it (Tools, Settings) and
+// worked with keys and clicks the X server makes: a switch changed on the View page and
+// confirmed shows in the main window (the Document Bar of a single document appears); the
+// Dark colour mode chosen on the Colors page repaints the main window while the dialog is
+// open (its bars), and Esc gives back the light colours together with every switch clicked
+// meanwhile.
+// Each page is captured once for the eye.
+#include "engine/model/document/Doc.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/window/DocBar.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+constexpr const char* kOptionsForm = "OptionsEditorForm";
+
+// The sum of the channels of the pixel, 0 (black) to 765 (white).
+int32_t Brightness(platform::TPixel p) { return int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF); }
+
+class OptionsDialogOnDisplay : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+    Session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+    test::SettleEvents();
+    ASSERT_TRUE(Input.Ok());
+    ASSERT_NE(GetActiveDoc(), nullptr) << "the start-up makes a new document";
+    Form = GetDocDispatcher()->FormOf(*GetActiveDoc());
+    ASSERT_TRUE(test::WaitExposed(*Form));
+    // The user's click into the document gives the window the keyboard.
+    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    Input.Click(inside);
+    test::SettleEvents();
+  }
+  void TearDown() override {
+    test::StopTestShell(std::move(Session));
+  }
+
+  // Opens the dialog with Alt+T, E; `steps` run one after the other once it is up, each a
+  // moment after the one before so that the strokes it queued have been read.
+  void RunDialog(std::vector<std::function<void()>> steps) {
+    test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+    std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+    size_t next = 0;
+    std::function<void()> tick = [&] {
+      if (next == 0 && !test::DialogIsUp(kOptionsForm)) {
+        timers.push_back(std::make_unique<test::TOneShotTimer>(100, tick));
+        return;
+      }
+      if (next == 0) test::WaitForModalDialog(kOptionsForm);
+      if (next < steps.size()) steps[next++]();
+      if (next < steps.size()) timers.push_back(std::make_unique<test::TOneShotTimer>(400, tick));
+    };
+    timers.push_back(std::make_unique<test::TOneShotTimer>(100, tick));
+    Input.Keys({{'t', test::XModifier::Alt}, {'e'}});
+    test::SettleEvents();
+    EXPECT_EQ(next, steps.size()) << "the dialog ran every step";
+  }
+  void CapturePage(const std::string& name) {
+    platform::TSurface shot;
+    ASSERT_TRUE(test::CaptureModalDialog(shot));
+    test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_" + name + ".png");
+  }
+  // The mean brightness of the main window's bars (menu and toolbars, above the document
+  // area), which take the main interface colour, as the screen shows them.
+  int32_t MeanBrightnessOfBars() {
+    platform::TSurface shot;
+    TMainForm& main = *GetMainForm();
+    EXPECT_TRUE(test::CaptureFromScreen(main, shot));
+    const int32_t bottom = std::min(shot.Height(), Form->ClientToScreen({0, 0}).Y - main.ClientToScreen({0, 0}).Y - 30);
+    int64_t sum = 0, count = 0;
+    for (int32_t y = 0; y < bottom; ++y)
+      for (int32_t x = 0; x < shot.Width(); ++x, ++count) sum += Brightness(shot.PixelAt(x, y));
+    return count > 0 ? int32_t(sum / count) : -1;
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  TDocForm* Form = nullptr;
+  test::TDialogInput Input;
+};
+
+TEST_F(OptionsDialogOnDisplay, AViewSwitchConfirmedShowsInTheMainWindow) {
+  ASSERT_NE(ViewOptions().Flags & 0x100, 0u) << "by default a single document hides the Document Bar";
+  TDocBar& bar = GetMainForm()->DocBar();
+  ASSERT_FALSE(bar.IsVisible());
+  RunDialog({
+      [&] {
+        CapturePage("general");
+        Input.ChooseItem("CategoryLstBx", 1);
+      },
+      [&] {
+        CapturePage("view");
+        Input.ClickChild("HideDocBarChkBx");
+      },
+      [&] { Input.ClickChild("OKBtn"); },
+  });
+  test::SettleEvents();
+  EXPECT_EQ(ViewOptions().Flags & 0x100, 0u);
+  ASSERT_TRUE(bar.IsVisible());
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_document_bar_shown.png");
+  EXPECT_GT(bar.ClientSize().Width, 0);
+  EXPECT_GT(bar.ClientSize().Height, 0);
+}
+
+TEST_F(OptionsDialogOnDisplay, DarkColorsShowWhileOpenAndEscGivesEverythingBack) {
+  const TGeneralOptions general = GeneralOptions();
+  const TEditOptions edit = EditOptions();
+  const uint8_t mode = GetOptionsHolder().ColorScheme.SelectedMode;
+  const int32_t before = MeanBrightnessOfBars();
+  int32_t during = -1;
+  RunDialog({
+      [&] { Input.ClickChild("NewDocChkBx"); },
+      [&] { Input.ChooseItem("CategoryLstBx", 2); },
+      [&] { Input.ClickChild("DragDropChkBx"); },
+      [&] { Input.ChooseItem("CategoryLstBx", 4); },
+      [&] { Input.ChooseItem("ColorModeCmbBx", 1); },
+      [&] {
+        CapturePage("colors_dark");
+        during = MeanBrightnessOfBars();
+        Input.Key(XKey::Escape);
+      },
+  });
+  test::SettleEvents();
+  EXPECT_LT(during, before - 150) << "the dark mode paints the bars while the dialog is open";
+  EXPECT_EQ(GetOptionsHolder().ColorScheme.SelectedMode, mode);
+  EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their light colours back";
+  EXPECT_EQ(GeneralOptions().Flags, general.Flags);
+  EXPECT_EQ(EditOptions().Flags, edit.Flags);
+}
+
+}  // namespace
+}  // namespace qlx

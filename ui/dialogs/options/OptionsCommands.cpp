@@ -1,0 +1,36 @@
+#include "ui/dialogs/options/OptionsCommands.h"
+
+#include "ui/dialogs/options/OptionsDialog.h"
+#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/shell/window/MainForm.h"
+
+namespace qlx {
+
+namespace {
+
+class TOptionsCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override {
+    return id == OptionsCmd::ChangeSettings || id == OptionsCmd::SpellingOptions || id == OptionsCmd::ColorSettings;
+  }
+  bool Allowed(int32_t) override { return true; }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    const int page = id == OptionsCmd::SpellingOptions ? static_cast<int>(TOptionsPage::Spellcheck)
+                     : id == OptionsCmd::ColorSettings ? static_cast<int>(TOptionsPage::Colors)
+                                                        : LastOptionsPage();
+    ExecuteOptionsDialog(page);
+    RequestUIUpdate();
+  }
+};
+
+}  // namespace
+
+void InstallOptionsCommands(TCommandManager& manager) {
+  PutExecutorInFront<TOptionsCommands>(manager, TCommandRange::FileTools);
+  PutExecutorInFront<TOptionsCommands>(manager, TCommandRange::View);
+}
+
+}  // namespace qlx
