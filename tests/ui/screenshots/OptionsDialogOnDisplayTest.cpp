@@ -108,17 +108,24 @@ TEST_F(OptionsDialogOnDisplay, AViewSwitchConfirmedShowsInTheMainWindow) {
   ASSERT_NE(ViewOptions().Flags & 0x100, 0u) << "by default a single document hides the Document Bar";
   TDocBar& bar = GetMainForm()->DocBar();
   ASSERT_FALSE(bar.IsVisible());
-  RunDialog({
-      [&] {
-        CapturePage("general");
-        Input.ChooseItem("CategoryLstBx", 1);
-      },
-      [&] {
-        CapturePage("view");
-        Input.ClickChild("HideDocBarChkBx");
-      },
-      [&] { Input.ClickChild("OKBtn"); },
-  });
+  // Every page once, chosen in the category list, each kept inside the screen; then back to
+  // View, where the switch is.
+  const char* pages[] = {"general", "view", "edit", "load_save", "colors", "spellcheck", "text_layout", "accessibility"};
+  std::vector<std::function<void()>> steps;
+  for (int page = 0; page < 8; ++page)
+    steps.push_back([&, page] {
+      if (page > 0) Input.ChooseItem("CategoryLstBx", page);
+    }),
+    steps.push_back([&, page] {
+      CapturePage(pages[page]);
+      const TRect ok = test::ModalChildBounds("OKBtn");
+      EXPECT_GT(ok.Top, 0);
+      EXPECT_LE(ok.Bottom, 768 * 8 / 10) << "the dialog fits four fifths of the screen";
+    });
+  steps.push_back([&] { Input.ChooseItem("CategoryLstBx", 1); });
+  steps.push_back([&] { Input.ClickChild("HideDocBarChkBx"); });
+  steps.push_back([&] { Input.ClickChild("OKBtn"); });
+  RunDialog(std::move(steps));
   test::SettleEvents();
   EXPECT_EQ(ViewOptions().Flags & 0x100, 0u);
   ASSERT_TRUE(bar.IsVisible());

@@ -89,6 +89,7 @@ struct TOptionsRowItem {
   int32_t Indent = 0;     // design pixels
   int32_t DesignWidth = 0;  // 0: as wide as its text needs
   int32_t DesignHeight = 0;
+  TControlKind Kind = TControlKind::Label;
 };
 
 class TOptionsSpecBuilder {
@@ -103,7 +104,7 @@ class TOptionsSpecBuilder {
     TControlSpec c = platform::FormControl(name, kind, "", {}, kPageNames[PageIndex]);
     c.Caption = caption;
     Spec.Controls.push_back(c);
-    Rows[size_t(PageIndex)].push_back({name, sameRow, indent, width, height});
+    Rows[size_t(PageIndex)].push_back({name, sameRow, indent, width, height, kind});
     return Spec.Controls.back();
   }
   void Box(const char* name, bool sameRow = false, int32_t indent = 0) {
@@ -405,7 +406,7 @@ TOptionsEditorForm::TOptionsEditorForm(int page)
   f.OnChange = [this](const std::string& name) {
     if (Updating) return;
     if (Bound.Changed(name)) {
-      CollectControls();
+      CollectControls(name);
       Reload(name);
       return;
     }
@@ -445,7 +446,11 @@ void TOptionsEditorForm::Arrange() {
         const TOptionsRowItem& item = items[k];
         if (k > i && item.Indent > 0) x += ScaleDesignPixels(item.Indent);
         const int32_t need = f.PreferredSize(item.Name).Width;
-        const int32_t width = item.DesignWidth > 0 ? std::max(ScaleDesignPixels(item.DesignWidth), k + 1 < end ? need : 0) : need;
+        // A check box given a width is a column: at least that wide, and never cut.
+        const bool column = item.Kind == TControlKind::CheckBox;
+        const int32_t width = item.DesignWidth <= 0 ? need
+                              : column            ? std::max(ScaleDesignPixels(item.DesignWidth), need)
+                                                  : ScaleDesignPixels(item.DesignWidth);
         const int32_t height = heightOf(item);
         layout.Place(item.Name, x, y + (rowHeight - height) / 2, width, height);
         x += width + gap;
@@ -494,14 +499,14 @@ void TOptionsEditorForm::Changed(const std::string& name) {
     ShowPage(Form().Value("CategoryLstBx"));
     return;
   }
-  CollectControls();
+  CollectControls(name);
   RunAction(name);
   Reload(name);
 }
 
 // Every switch of the edit set is taken again from the controls: the owned bits are cleared
 // first, so a box stands for its bit whatever the bit was before.
-void TOptionsEditorForm::CollectControls() {
+void TOptionsEditorForm::CollectControls(const std::string& changed) {
   platform::TForm& f = Form();
   TGlobalDynamicOptions& set = Working.Set;
   const uint32_t defaultOn = set.General->FlagsDOn;
@@ -515,18 +520,24 @@ void TOptionsEditorForm::CollectControls() {
   if (f.Value("FldShadCmbBx") >= 0) set.View->FldShading = static_cast<uint8_t>(f.Value("FldShadCmbBx"));
   if (f.Value("CollapseCmbBx") >= 0) set.Edit->ColH = f.Value("CollapseCmbBx");
   if (f.Value("KAccelsCmbBx") >= 0) set.General->KAccels = static_cast<uint8_t>(f.Value("KAccelsCmbBx"));
-  if (f.Value("RenderCmbBx") >= 0) set.General->TxtRender = static_cast<uint8_t>(f.Value("RenderCmbBx"));
+  // A stored mode the list cannot show stays as it is until the user chooses another.
+  if (changed == "RenderCmbBx" && f.Value("RenderCmbBx") >= 0) set.General->TxtRender = static_cast<uint8_t>(f.Value("RenderCmbBx"));
   if (f.Value("UIZoomCmbBx") >= 0) Zoom = 100 + 5 * f.Value("UIZoomCmbBx");
   set.General->UsrName = platform::Utf8ToUtf16(f.Text("UserNameEdt"));
   set.Edit->HLinkULine = f.Value("LinkULineChkBx") == 1 ? 1 : 0;
   set.Edit->HLinkColor = LinkColorBox->ControlValue();
-  if (IsWholeNumberText(f.Text("HistEdt")) && HistoriesEdit.IsValid()) set.General->Histories = HistoriesEdit.Value();
-  if (BellEdit.IsValid() && !BellEdit.Blank()) set.Edit->MargBellArea = BellEdit.GetValueTwips();
+  // An edit counts once what is typed in it is valid; its shown value is never read back, so
+  // that a length shown rounded to the unit does not drift.
+  if (changed == "HistEdt" && IsWholeNumberText(f.Text("HistEdt")) && HistoriesEdit.IsValid())
+    set.General->Histories = HistoriesEdit.Value();
+  if (changed == "BellEdt" && BellEdit.IsValid() && !BellEdit.Blank()) set.Edit->MargBellArea = BellEdit.GetValueTwips();
   if (f.Value("SafeguardChkBx") != 1) set.LoadSave->AutoSave = 0;
-  else if (SafeguardEdit.IsValid() && !SafeguardEdit.Blank()) set.LoadSave->AutoSave = SafeguardEdit.Value();
+  else if (changed == "SafeguardEdt" && SafeguardEdit.IsValid() && !SafeguardEdit.Blank())
+    set.LoadSave->AutoSave = SafeguardEdit.Value();
+  // The list shows the kind it was last loaded for: a change of the kind only shows the other.
   const int item = f.Value("DefViewCmbBx");
   if (item >= 0) {
-    const bool plain = f.Value("DefViewKindCmbBx") == 1;
+    const bool plain = ViewKindShown == 1;
     const uint32_t lastBit = plain ? OptionBits::DefaultOnLastViewPlainText : OptionBits::DefaultOnLastViewFormatted;
     if (item == kLastViewItem) {
       set.General->FlagsDOn |= lastBit;
@@ -591,7 +602,8 @@ void TOptionsEditorForm::RunAction(const std::string& name) {
   } else if (name == "BackupBtn") {
     ExecuteBackupFilesDialog(*set.LoadSave);
   } else if (name == "SpellcheckersBtn") {
-    if (!SpellcheckBackup().Active) BackupSpellcheckFiles();
+    // The first visit keeps its backup of the dictionaries until the Options dialog closes,
+    // so that Cancel here also takes back what was confirmed there.
     ShowSpellcheckersDialog(true);
   }
 }
@@ -650,7 +662,8 @@ void TOptionsEditorForm::Reload(const std::string& typing) {
   if (typing != "UserNameEdt") f.SetText("UserNameEdt", platform::Utf16ToUtf8(set.General->UsrName));
   // View
   f.SetValue("FldShadCmbBx", set.View->FldShading);
-  const bool plain = f.Value("DefViewKindCmbBx") == 1;
+  ViewKindShown = f.Value("DefViewKindCmbBx") == 1 ? 1 : 0;
+  const bool plain = ViewKindShown == 1;
   const uint32_t lastBit = plain ? OptionBits::DefaultOnLastViewPlainText : OptionBits::DefaultOnLastViewFormatted;
   if (set.General->FlagsDOn & lastBit) {
     f.SetValue("DefViewCmbBx", kLastViewItem);
@@ -691,7 +704,7 @@ void TOptionsEditorForm::Reload(const std::string& typing) {
   f.SetEnabled("UnderlineChkBx", (set.General->SCFlags & OptionBits::SpellAsYouType) != 0);
   // Accessibility
   f.SetValue("UIZoomCmbBx", InterfaceZoomIndex(Zoom));
-  f.SetValue("RenderCmbBx", std::min<int>(set.General->TxtRender, 2));
+  f.SetValue("RenderCmbBx", EffectiveTextRenderMode(set.General->TxtRender, false));
   f.SetValue("KAccelsCmbBx", set.General->KAccels);
   Updating = false;
 }
@@ -723,7 +736,7 @@ void TOptionsEditorForm::ButtonClick(const TDlgButton* button, TDlgButtonKind ki
     SetModalResult(platform::FormResult::None);
     return;
   }
-  if (kind == TDlgButtonKind::OK) CollectControls();
+  if (kind == TDlgButtonKind::OK) CollectControls({});
 }
 
 void TOptionsEditorForm::BrowseUserFolder() {
@@ -739,7 +752,7 @@ void TOptionsEditorForm::BrowseUserFolder() {
 
 void TOptionsEditorForm::SaveToFile() {
   if (!ValidateEdits()) return;
-  CollectControls();
+  CollectControls({});
   platform::TFileDialogSpec spec;
   spec.Save = true;
   spec.Title = "Save Settings to File...";

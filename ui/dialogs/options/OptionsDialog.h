@@ -59,7 +59,7 @@ class TOptionsEditorForm final : public TStdDlgForm {
  private:
   void Arrange();
   void Changed(const std::string& name);
-  void CollectControls();
+  void CollectControls(const std::string& changed);
   void RunAction(const std::string& name);
   void Reload(const std::string& typing = {});
   bool ValidateEdits();
@@ -76,6 +76,7 @@ class TOptionsEditorForm final : public TStdDlgForm {
 
   TOptionsWorkingSet Working;
   int Page_ = 0;
+  int ViewKindShown = 0;  // 1: the view-mode list shows the plain-text documents' mode
   bool Updating = false;
   bool FontsChanged = false;
   bool ColorsTouched = false;
