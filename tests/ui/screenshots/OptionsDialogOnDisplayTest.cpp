@@ -3,10 +3,11 @@
 // confirmed shows in the main window (the Document Bar of a single document appears); the
 // Dark colour mode chosen on the Colors page repaints the main window while the dialog is
 // open (its bars), and Esc gives back the light colours together with every switch clicked
-// meanwhile.
+// meanwhile. The Status Bar dialog takes an item off the bar at once and Esc brings it back.
 // Each page is captured once for the eye.
 #include "engine/model/document/Doc.h"
 #include "foundation/colors/ColorModes.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Forms.h"
@@ -19,8 +20,10 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +63,24 @@ class OptionsDialogOnDisplay : public testing::Test {
     test::StopTestShell(std::move(Session));
   }
 
-  // Opens the dialog with Alt+T, E; `steps` run one after the other once it is up, each a
-  // moment after the one before so that the strokes it queued have been read.
-  void RunDialog(std::vector<std::function<void()>> steps) {
+  // Opens the Options dialog with Alt+T, E (another with its menu key); `steps` run one after
+  // the other once it is up, each a moment after the one before so that the strokes it queued
+  // have been read.
+  void RunDialog(std::vector<std::function<void()>> steps, const char* form = kOptionsForm, char menuKey = 'e') {
     test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
     std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
     size_t next = 0;
     std::function<void()> tick = [&] {
-      if (next == 0 && !test::DialogIsUp(kOptionsForm)) {
+      if (next == 0 && !test::DialogIsUp(form)) {
         timers.push_back(std::make_unique<test::TOneShotTimer>(100, tick));
         return;
       }
-      if (next == 0) test::WaitForModalDialog(kOptionsForm);
+      if (next == 0) test::WaitForModalDialog(form);
       if (next < steps.size()) steps[next++]();
       if (next < steps.size()) timers.push_back(std::make_unique<test::TOneShotTimer>(400, tick));
     };
     timers.push_back(std::make_unique<test::TOneShotTimer>(100, tick));
-    Input.Keys({{'t', test::XModifier::Alt}, {'e'}});
+    Input.Keys({{'t', test::XModifier::Alt}, {uint32_t(menuKey)}});
     test::SettleEvents();
     EXPECT_EQ(next, steps.size()) << "the dialog ran every step";
   }
@@ -160,6 +164,60 @@ TEST_F(OptionsDialogOnDisplay, DarkColorsShowWhileOpenAndEscGivesEverythingBack)
   EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their light colours back";
   EXPECT_EQ(GeneralOptions().Flags, general.Flags);
   EXPECT_EQ(EditOptions().Flags, edit.Flags);
+}
+
+TEST_F(OptionsDialogOnDisplay, StatusBarItemsGoAtOnceAndComeBackOnEsc) {
+  TStatusBar& bar = GetMainForm()->StatusBar();
+  const uint32_t items = ViewOptions().SBarPanels3;
+  ASSERT_NE(items & (1u << StatusPanel::ZoomSlider), 0u);
+  ASSERT_FALSE(bar.GetPanelRect(StatusPanel::ZoomSlider).IsEmpty());
+  bool goneWhileOpen = false;
+  RunDialog({[&] { Input.ChooseItem("ItemsLstBx", StatusPanel::ZoomSlider); },
+             [&] { Input.Key(XKey::Space); },
+             [&] {
+               CapturePage("status_bar");
+               platform::TSurface shot;
+               EXPECT_TRUE(test::CaptureFromScreen(bar, shot));
+               test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_status_bar_without_slider.png");
+               goneWhileOpen = bar.GetPanelRect(StatusPanel::ZoomSlider).IsEmpty();
+               Input.Key(XKey::Escape);
+             }},
+            "CustomizeStatusBarForm", 'b');
+  EXPECT_TRUE(goneWhileOpen) << "the slider leaves the bar as its box is cleared";
+  EXPECT_EQ(ViewOptions().SBarPanels3, items);
+  EXPECT_FALSE(bar.GetPanelRect(StatusPanel::ZoomSlider).IsEmpty()) << "Esc brings it back";
+
+  // "Select all" ticks every box, a second click clears them all: OK keeps no item.
+  RunDialog({[&] { Input.ClickChild("SelAllChkBx"); }, [&] { Input.ClickChild("SelAllChkBx"); },
+             [&] { Input.ClickChild("OKBtn"); }},
+            "CustomizeStatusBarForm", 'b');
+  EXPECT_EQ(ViewOptions().SBarPanels3, 0u);
+  for (int panel = 0; panel < kStatusPanelCount; ++panel) EXPECT_TRUE(bar.GetPanelRect(panel).IsEmpty()) << panel;
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(bar, shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_status_bar_empty.png");
+  ViewOptions().SBarPanels3 = items;
+}
+
+TEST_F(OptionsDialogOnDisplay, FactorySettingsOpensFromItsCommandAndCloseChangesNothing) {
+  bool shown = false;
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+  std::function<void()> poll = [&] {
+    if (!test::DialogIsUp("FactSettingsForm")) {
+      timers.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+      return;
+    }
+    test::WaitForModalDialog("FactSettingsForm");
+    CapturePage("factory_settings");
+    shown = true;
+    Input.Key(XKey::Escape);
+  };
+  timers.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+  EXPECT_TRUE(ExecuteCommand(647));
+  test::SettleEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(PendingProgram().Program.empty()) << "closing the dialog schedules no restart";
 }
 
 }  // namespace

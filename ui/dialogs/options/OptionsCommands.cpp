@@ -1,6 +1,8 @@
 #include "ui/dialogs/options/OptionsCommands.h"
 
+#include "ui/dialogs/options/FactorySettingsDialog.h"
 #include "ui/dialogs/options/OptionsDialog.h"
+#include "ui/dialogs/options/StatusBarItemsDialog.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -14,10 +16,19 @@ class TOptionsCommands final : public TFrontExecutor {
 
  protected:
   bool Claims(int32_t id) const override {
-    return id == OptionsCmd::ChangeSettings || id == OptionsCmd::SpellingOptions || id == OptionsCmd::ColorSettings;
+    return id == OptionsCmd::ChangeSettings || id == OptionsCmd::SpellingOptions || id == OptionsCmd::ColorSettings ||
+           id == OptionsCmd::CustomizeStatusBar || id == OptionsCmd::FactorySettings;
   }
   bool Allowed(int32_t) override { return true; }
   void Run(int32_t id, const TVarCommandParam*) override {
+    if (id == OptionsCmd::CustomizeStatusBar) {
+      ExecuteCustomizeStatusBar();
+      return;
+    }
+    if (id == OptionsCmd::FactorySettings) {
+      ExecuteFactorySettings();
+      return;
+    }
     const int page = id == OptionsCmd::SpellingOptions ? static_cast<int>(TOptionsPage::Spellcheck)
                      : id == OptionsCmd::ColorSettings ? static_cast<int>(TOptionsPage::Colors)
                                                         : LastOptionsPage();

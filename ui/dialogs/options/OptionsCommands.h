@@ -1,5 +1,6 @@
-// The commands that open the Options dialog: "Change settings" on the page shown last, the
-// spelling options on the Spellcheck page and the colour settings on the Colors page.
+// The settings commands: "Change settings" opens the Options dialog on the page shown last,
+// the spelling options and colour settings open it on their pages; "Customize status bar" and
+// "Factory settings" open their own dialogs.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace OptionsCmd {
 inline constexpr int32_t ChangeSettings = 640;
 inline constexpr int32_t SpellingOptions = 831;
 inline constexpr int32_t ColorSettings = 8143;
+inline constexpr int32_t CustomizeStatusBar = 644;
+inline constexpr int32_t FactorySettings = 647;
 }  // namespace OptionsCmd
 
 // Puts the commands in front of the file and view areas installed before.

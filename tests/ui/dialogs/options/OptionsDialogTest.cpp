@@ -2,7 +2,8 @@
 // OK and Cancel leaves everything as it was; the enabling rules keep the values they disable;
 // the full-screen set and the view-mode list store what they say; the Spellcheck page's
 // exchange with Vurad Urar; and loading settings from a file, which replaces the settings
-// file for a restart with this run's own arguments and keeps the exit from writing over it.
+// file for a restart with this run's own arguments and keeps the exit from writing over it;
+// the factory reset's restart, which passes the settings file's name as one argument.
 #include "ui/dialogs/options/OptionsDialog.h"
 
 #include "foundation/environment/AppEnvironment.h"
@@ -15,6 +16,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/options/FactorySettingsDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,19 @@ TEST_F(OptionsDialogTest, LoadingSettingsRestartsWithThisRunsArgumentsAndKeepsTh
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "[General]\nHistories=7\n") << "the exit leaves the loaded settings for the restart";
   holder.State &= ~TOptionsHolder::kStateSettingsReplaced;
+}
+
+TEST_F(OptionsDialogTest, FactoryResetRestartsWithTheSettingsFileAsOneArgument) {
+  // A name with blanks and quotes: a command line joined from it would split or break it.
+  const String name = u"my \"odd\" settings.ini";
+  GetOptionsHolder().SetStorageChoice({false, false, name});
+  SetModalFormObserver([](TFormEx& form) {
+    if (form.Form().HasControl("SwitchBtn")) form.Form().Click("SwitchBtn");
+  });
+  Boxes->Script = {ModalResult::Yes};
+  EXPECT_TRUE(ExecuteFactorySettings());
+  EXPECT_EQ(PendingProgram().Arguments, (std::vector<String>{u"-dls", u"-sfn", name}));
+  EXPECT_EQ(TestCopyArguments(), (std::vector<String>{u"-dls", u"-dss"}));
 }
 
 }  // namespace
