@@ -36,6 +36,7 @@
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TemplateDefaults.h"
 #include "ui/dialogs/lists/StringListEditor.h"
+#include "ui/dialogs/options/OptionsPageLayout.h"
 #include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -52,11 +53,6 @@ namespace {
 using platform::TControlKind;
 using platform::TControlSpec;
 
-constexpr const char* kPageNames[kOptionsPageCount] = {"GeneralPage", "ViewPage",     "EditPage",       "LoadSavePage",
-                                                        "ColorsPage",  "SpellPage",    "TextLayoutPage", "AccessPage"};
-constexpr const char* kPageCaptions[kOptionsPageCount] = {"General", "View",      "Edit",        "Load/Save",
-                                                           "Colors",  "Spellcheck", "Text Layout", "Accessibility"};
-constexpr uint32_t kOptionsHelpTopic = 24000;
 constexpr int32_t kFullScreenCommand = 7000;
 constexpr int32_t kFavoriteFontsHelp = 212100;
 // Dialogs these buttons open are not part of the program yet: the buttons stay disabled and
@@ -69,10 +65,6 @@ constexpr const char* kHistoryBoxes[] = {"RemoveObsoleteChkBx", "ClrHistLbl", "C
 // The document colours in the order the list shows them (the page margin follows the page
 // background there, while the scheme keeps it last).
 constexpr int kDocColorOrder[kPaletteEntryCount] = {0, 1, 2, 3, 14, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-constexpr const char* kDocColorNames[kPaletteEntryCount] = {
-    "Auto text",      "Selection",      "Special symbol",          "Page background",   "Page margin",
-    "Page margin border", "Interpage space", "Page border",         "Ruler background",  "Ruler left/right margin",
-    "Ruler core",     "Ruler text",     "Ruler tab position",      "Ruler grayed tab position", "Ruler new tab position"};
 constexpr int32_t kSystemColor = -1;
 constexpr int32_t kAutoLinkColor = static_cast<int32_t>(0xFF000000u);
 // The view-mode list: its items' codes ("the last active document" is kept as a flag bit).
@@ -81,235 +73,6 @@ constexpr uint8_t kViewModeOfItem[] = {1, 2, 0};
 
 int gLastOptionsPage = 0;
 bool gOptionsDialogOpen = false;
-
-// Each control of a page in reading order: a new row, or right of the control before it.
-struct TOptionsRowItem {
-  std::string Name;
-  bool SameRow = false;
-  int32_t Indent = 0;     // design pixels
-  int32_t DesignWidth = 0;  // 0: as wide as its text needs
-  int32_t DesignHeight = 0;
-  TControlKind Kind = TControlKind::Label;
-};
-
-class TOptionsSpecBuilder {
- public:
-  TOptionsSpecBuilder() {
-    Spec.Name = "OptionsEditorForm";
-    Spec.Caption = "Options";
-    Spec.HelpContext = kOptionsHelpTopic;
-  }
-  TControlSpec& Add(const char* name, TControlKind kind, const std::string& caption, bool sameRow = false,
-                    int32_t indent = 0, int32_t width = 0, int32_t height = 0) {
-    TControlSpec c = platform::FormControl(name, kind, "", {}, kPageNames[PageIndex]);
-    c.Caption = caption;
-    Spec.Controls.push_back(c);
-    Rows[size_t(PageIndex)].push_back({name, sameRow, indent, width, height, kind});
-    return Spec.Controls.back();
-  }
-  void Box(const char* name, bool sameRow = false, int32_t indent = 0) {
-    const TOptionFlagBox* box = FindOptionFlagBox(name);
-    TControlSpec& c = Add(name, TControlKind::CheckBox, box ? box->Caption : "", sameRow, indent);
-    (void)c;
-  }
-  void Combo(const char* name, std::vector<std::string> items, bool sameRow = true, int32_t indent = 0) {
-    Add(name, TControlKind::ComboBox, "", sameRow, indent).Items = std::move(items);
-  }
-  void Page(int index) { PageIndex = index; }
-
-  platform::TFormSpec Spec;
-  std::array<std::vector<TOptionsRowItem>, kOptionsPageCount> Rows;
-
- private:
-  int PageIndex = 0;
-};
-
-void BuildGeneralPage(TOptionsSpecBuilder& b) {
-  b.Page(0);
-  b.Box("NewDocChkBx");
-  b.Box("TemplatesWndChkBx");
-  b.Box("ContNumChkBx");
-  b.Add("DocFormatsBtn", TControlKind::Button, "Document F&ormats && Templates...");
-  b.Add("DefaultsLbl", TControlKind::Label, "&Defaults for");
-  b.Combo("DefaultsCmbBx", {"formatted documents:", "plain text documents:"});
-  b.Add("DefFontBtn", TControlKind::Button, "Font...", true);
-  b.Add("DefParBtn", TControlKind::Button, "Paragraph...", true);
-  b.Add("DefPageBtn", TControlKind::Button, "Page...", true);
-  b.Add("HistLbl", TControlKind::Label, "Number of items in the &histories:");
-  b.Add("HistEdt", TControlKind::Edit, "", true, 0, 50);
-  b.Box("RemoveObsoleteChkBx", false, 16);
-  b.Add("ClrHistLbl", TControlKind::Label, "Histories to clear on program close:", false, 16);
-  b.Box("ClrFilesChkBx", true);
-  b.Box("ClrFoldersChkBx", true);
-  b.Box("ClrSearchChkBx", true);
-  b.Box("FullNamesChkBx");
-  b.Box("UpdFieldsChkBx");
-  b.Add("AddrBooksBtn", TControlKind::Button, "Address &Books...");
-  b.Add("MeasLbl", TControlKind::Label, "&Measurement system:");
-  b.Combo("MeasCmbBx", {"Centimeters", "Inches", "Points", "Picas", "Millimeters"});
-  b.Add("OptMsgBtn", TControlKind::Button, "Option&al Messages...");
-  b.Add("UserNameLbl", TControlKind::Label, "U&ser name:");
-  b.Add("UserNameEdt", TControlKind::Edit, "", true, 0, 220);
-}
-
-void BuildViewPage(TOptionsSpecBuilder& b) {
-  b.Page(1);
-  b.Box("DotsChkBx");
-  b.Add("FldShadLbl", TControlKind::Label, "&Field shading:");
-  b.Combo("FldShadCmbBx", {"Never", "When the \"Special Symbols\" mode is on", "Always"});
-  b.Box("ParMarksChkBx");
-  b.Box("PlaceholdersChkBx");
-  b.Add("DefViewLbl", TControlKind::Label, "Default view m&ode for");
-  b.Combo("DefViewKindCmbBx", {"formatted documents:", "plain text documents:"});
-  b.Combo("DefViewCmbBx", {"Draft", "Draft (wrap to window)", "Print Layout", "The view mode of the last active document"});
-  b.Box("CenteredDraftChkBx");
-  b.Box("CenteredPLChkBx");
-  b.Box("OneColumnChkBx");
-  b.Box("HideSpaceChkBx");
-  b.Box("DimHFChkBx");
-  b.Box("HeavyMarginsChkBx");
-  b.Add("DefZoomBtn", TControlKind::Button, "Default &Zoom...");
-  b.Box("TitlePageChkBx");
-  b.Box("NavToolChkBx");
-  b.Box("HideDocBarChkBx");
-  b.Add("FSLbl", TControlKind::Label, "When the \"Full Screen\" mode is on, hide:");
-  b.Box("FSMenuChkBx", false, 16);
-  b.Box("FSToolbarsChkBx", true);
-  b.Box("FSRulersChkBx", true);
-  b.Box("FSScrollbarsChkBx", true);
-  b.Box("FSBoardChkBx", false, 16);
-  b.Box("FSDocBarChkBx", true);
-  b.Box("FSStatusChkBx", true);
-  b.Box("FSTaskbarChkBx", true);
-}
-
-void BuildEditPage(TOptionsSpecBuilder& b) {
-  b.Page(2);
-  // The simple switches stand two to a row, so that the page fits low screens.
-  const char* pairs[][2] = {{"WholeWordsChkBx", "DragDropChkBx"},   {"DiscreteScrollChkBx", "GroupUndoChkBx"},
-                            {"FmtNoSelChkBx", "UndoAfterSaveChkBx"}, {"AddressesWordsChkBx", "FindWordChkBx"},
-                            {"ListLevelsChkBx", "SmartCutChkBx"},   {"CtrlClickChkBx", "ClipHistoryChkBx"},
-                            {"HighlightChkBx", "FastNavChkBx"}};
-  for (const auto& pair : pairs) {
-    b.Add(pair[0], TControlKind::CheckBox, FindOptionFlagBox(pair[0])->Caption, false, 0, 260);
-    b.Add(pair[1], TControlKind::CheckBox, FindOptionFlagBox(pair[1])->Caption, true);
-  }
-  b.Add("FavFontsBtn", TControlKind::Button, "&My Favorite Fonts...");
-  b.Add("FontSizesBtn", TControlKind::Button, "Font Si&zes...", true);
-  b.Box("FavOnlyChkBx");
-  b.Add("LinkLbl", TControlKind::Label, "Default formatting for hyperlinks:");
-  b.Add("LinkColorBox", TControlKind::Custom, "", true, 0, 120, 22);
-  b.Add("LinkULineChkBx", TControlKind::CheckBox, "&underline", true);
-  b.Box("ApostropheChkBx");
-  b.Box("WrapPointsChkBx");
-  b.Box("AdjustPicsChkBx");
-  b.Box("ClickBulletsChkBx");
-  b.Box("SubdocNavChkBx");
-  b.Add("SearchToolLbl", TControlKind::Label, "Default sea&rch tool (Ctrl+F):");
-  b.Combo("SearchToolCmbBx", {"The Find/Replace panel of the Control Board", "The Find/Replace dialog"});
-  b.Add("CollapseLbl", TControlKind::Label, "Colla&psible headings:");
-  b.Combo("CollapseCmbBx", {"Enabled, and saved to document files", "Enabled, but not saved to document files", "Disabled"});
-  b.Add("CalcLbl", TControlKind::Label, "The \"Calculate\" tool");
-  b.Combo("CalcCmbBx", {"replaces the document selection with result", "puts result onto the clipboard"});
-  b.Add("BellLbl", TControlKind::Label, "Margin bell area:");
-  b.Add("BellEdt", TControlKind::Edit, "", true, 0, 80);
-}
-
-void BuildLoadSavePage(TOptionsSpecBuilder& b) {
-  b.Page(3);
-  b.Add("UserFolderLbl", TControlKind::Label, "User &files location:");
-  b.Add("UserFolderEdt", TControlKind::Edit, "", false, 0, 380).ReadOnly = true;
-  b.Add("BrowseBtn", TControlKind::Button, "Bro&wse...", true);
-  for (const char* name : {"ReloadDocsChkBx", "OpenLinksChkBx", "DownloadImagesChkBx", "TxtConversionChkBx",
-                           "SuggestNameChkBx", "OfferPropsChkBx", "SameFolderChkBx", "SaveCaretChkBx", "CompactRtfChkBx"})
-    b.Box(name);
-  b.Box("BinaryPicsChkBx", false, 16);
-  b.Box("DocBarSaveChkBx");
-  b.Add("PlainTextBtn", TControlKind::Button, "Save Plain &Text Files As...");
-  b.Add("SafeguardChkBx", TControlKind::CheckBox, "&Safeguard every");
-  b.Add("SafeguardEdt", TControlKind::Edit, "", true, 0, 40);
-  b.Add("SafeguardLbl", TControlKind::Label, "minutes (against system failure && crashes)", true);
-  b.Add("BackupBtn", TControlKind::Button, "&Backup Files...");
-}
-
-void BuildColorsPage(TOptionsSpecBuilder& b) {
-  b.Page(4);
-  b.Add("ColorModeLbl", TControlKind::Label, "Color &mode:");
-  b.Combo("ColorModeCmbBx", {"Light", "Dark", "Custom"});
-  b.Add("MainColorLbl", TControlKind::Label, "Main &GUI color:");
-  b.Add("MainColorBox", TControlKind::Custom, "", true, 0, 120, 22);
-  b.Add("PresetLbl", TControlKind::Label, "Document color &preset:");
-  std::vector<std::string> presets;
-  for (int i = 0; i < kBuiltInSchemeCount; ++i) presets.push_back(platform::Utf16ToUtf8(BuiltInSchemeName(i)));
-  b.Combo("PresetCmbBx", presets);
-  b.Add("DocColorsLbl", TControlKind::Label, "&Document colors:");
-  std::vector<std::string> names(std::begin(kDocColorNames), std::end(kDocColorNames));
-  b.Add("DocColorsLstBx", TControlKind::ListBox, "", false, 0, 220, 260).Items = names;
-  b.Add("DocColorBox", TControlKind::Custom, "", true, 0, 140, 22);
-  b.Add("RestoreColorsBtn", TControlKind::Button, "&Restore Default Colors");
-}
-
-void BuildSpellPage(TOptionsSpecBuilder& b) {
-  b.Page(5);
-  b.Box("SpellAsYouTypeChkBx");
-  b.Box("UnderlineChkBx", false, 16);
-  for (const char* name : {"IgnoreCapitalizedChkBx", "IgnoreMixedChkBx", "IgnoreAllCapsChkBx", "IgnoreAddressesChkBx",
-                           "IgnoreNumbersChkBx", "DoubledWordsChkBx"})
-    b.Box(name);
-  b.Add("SpellcheckersBtn", TControlKind::Button, "&Spellcheckers && Dictionaries...");
-}
-
-void BuildTextLayoutPage(TOptionsSpecBuilder& b) {
-  b.Page(6);
-  b.Box("JustifyBreakChkBx");
-  b.Box("JustifyNbspChkBx");
-}
-
-std::vector<std::string> InterfaceZoomItems() {
-  std::vector<std::string> items;
-  for (int percent = 100; percent <= 150; percent += 5) items.push_back(std::to_string(percent) + "%");
-  return items;
-}
-
-void BuildAccessibilityPage(TOptionsSpecBuilder& b) {
-  b.Page(7);
-  b.Add("UIZoomLbl", TControlKind::Label, "Size of &text and controls:");
-  b.Combo("UIZoomCmbBx", InterfaceZoomItems());
-  b.Add("RenderLbl", TControlKind::Label, "&Render document text using");
-  b.Combo("RenderCmbBx", {"GDI with default antialiasing", "GDI without antialiasing", "GDI with ClearType antialiasing"});
-  b.Add("KAccelsLbl", TControlKind::Label, "Show &keyboard accelerators:");
-  b.Combo("KAccelsCmbBx", {"System", "Always", "Never"});
-  b.Add("TextCursorBtn", TControlKind::Button, "Text &Cursor Options...");
-  b.Box("ItalicCursorsChkBx");
-}
-
-// The form's description, and the row plan its pages are laid out from.
-struct TOptionsLayoutPlan {
-  platform::TFormSpec Spec;
-  std::array<std::vector<TOptionsRowItem>, kOptionsPageCount> Rows;
-};
-
-TOptionsLayoutPlan& OptionsPlan() {
-  static TOptionsLayoutPlan plan = [] {
-    TOptionsSpecBuilder b;
-    TControlSpec list = platform::FormControl("CategoryLstBx", TControlKind::ListBox, "", {});
-    for (const char* caption : kPageCaptions) list.Items.push_back(std::string("  ") + caption);
-    b.Spec.Controls.push_back(list);
-    for (const char* page : kPageNames) b.Spec.Controls.push_back(platform::FormControl(page, TControlKind::Page, "", {}));
-    b.Spec.Controls.push_back(platform::FormControl("SaveFileBtn", TControlKind::Button, "Save to File...", {}));
-    b.Spec.Controls.push_back(platform::FormControl("LoadFileBtn", TControlKind::Button, "Load from File...", {}));
-    BuildGeneralPage(b);
-    BuildViewPage(b);
-    BuildEditPage(b);
-    BuildLoadSavePage(b);
-    BuildColorsPage(b);
-    BuildSpellPage(b);
-    BuildTextLayoutPage(b);
-    BuildAccessibilityPage(b);
-    return TOptionsLayoutPlan{b.Spec, b.Rows};
-  }();
-  return plan;
-}
 
 // The interface and every document window take the colours now, not at the next idle pass,
 // which waits while the dialog is open.
@@ -349,6 +112,22 @@ bool ModeDiffersFromBuiltIn(const TColorSchemeValues& values, int mode) {
   return values.ModeUI[size_t(mode)] != static_cast<int32_t>(builtIn.UiColor) || SchemeOfMode(values, mode) != builtIn.Scheme;
 }
 
+// The ini file to save the settings to or load them from, asked with the desktop's dialog;
+// empty when cancelled. A name saved without an extension gets ".ini".
+String ChooseSettingsFile(bool save) {
+  platform::TFileDialogSpec spec;
+  spec.Save = save;
+  spec.Title = save ? "Save Settings to File..." : "Load Settings from File...";
+  spec.Filter = "INI files (*.ini)|*.ini";
+  spec.ShowPreview = false;
+  const platform::TFileDialogResult chosen = platform::RunFileDialog(spec, nullptr);
+  if (!chosen.Accepted || chosen.Files.empty()) return {};
+  String file = chosen.Files.front();
+  const size_t slash = file.rfind(u'/');
+  if (save && file.find(u'.', slash == String::npos ? 0 : slash) == String::npos) file += u".ini";
+  return file;
+}
+
 // The default user folder as the user sees it, without the trailing slash.
 String ShownUserFolder(const String& chosen) {
   return ExcludeTrailingBackslash(chosen.empty() ? DefaultUserFolder(String()) : chosen);
@@ -359,7 +138,7 @@ String ShownUserFolder(const String& chosen) {
 TDoc* TOptionsTemplateSlot::Doc() const { return Open ? Open : Loaded.get(); }
 
 TOptionsEditorForm::TOptionsEditorForm(int page)
-    : TStdDlgForm(OptionsPlan().Spec), Bound(Form()) {
+    : TStdDlgForm(OptionsLayoutPlan().Spec), Bound(Form()) {
   TOptionsHolder& holder = GetOptionsHolder();
   CopyOptions(holder.Live, Working);
   SavedColors = holder.ColorScheme;
@@ -429,7 +208,7 @@ void TOptionsEditorForm::Arrange() {
   // Each page: its rows from the top, each row's controls left to right, a row as high as
   // its tallest control and every control centred in it.
   for (int page = 0; page < kOptionsPageCount; ++page) {
-    const std::vector<TOptionsRowItem>& items = OptionsPlan().Rows[size_t(page)];
+    const std::vector<TOptionsRowItem>& items = OptionsLayoutPlan().Rows[size_t(page)];
     int32_t y = 0, right = 0;
     size_t i = 0;
     while (i < items.size()) {
@@ -464,11 +243,12 @@ void TOptionsEditorForm::Arrange() {
   }
   TDialogMeasure measure;
   int32_t listWidth = 0;
-  for (const char* caption : kPageCaptions) listWidth = std::max(listWidth, measure.Width(std::string("  ") + caption));
+  for (int page = 0; page < kOptionsPageCount; ++page)
+    listWidth = std::max(listWidth, measure.Width(std::string("  ") + OptionsPageCaption(page)));
   listWidth = ScaleDesignPixels(listWidth) + 4 * gap;
   listWidth = std::max({listWidth, layout.ButtonWidth({"SaveFileBtn", "LoadFileBtn"}), ScaleDesignPixels(130)});
   const int32_t pageLeft = m + listWidth + 2 * gap;
-  for (const char* page : kPageNames) layout.Place(page, pageLeft, m, pagesWidth, pagesHeight);
+  for (int page = 0; page < kOptionsPageCount; ++page) layout.Place(OptionsPageName(page), pageLeft, m, pagesWidth, pagesHeight);
   const int32_t h = layout.ButtonHeight();
   const int32_t listHeight = std::max(pagesHeight, 8 * ScaleDesignPixels(40) / 2);
   layout.Place("CategoryLstBx", m, m, listWidth, listHeight);
@@ -483,7 +263,7 @@ void TOptionsEditorForm::ShowPage(int page) {
   Page_ = std::clamp(page, 0, kOptionsPageCount - 1);
   Updating = true;
   Form().SetValue("CategoryLstBx", Page_);
-  for (int i = 0; i < kOptionsPageCount; ++i) Form().SetVisible(kPageNames[i], i == Page_);
+  for (int i = 0; i < kOptionsPageCount; ++i) Form().SetVisible(OptionsPageName(i), i == Page_);
   Updating = false;
   SetHelpTopic(kOptionsHelpTopic + uint32_t(Page_));
 }
@@ -753,27 +533,14 @@ void TOptionsEditorForm::BrowseUserFolder() {
 void TOptionsEditorForm::SaveToFile() {
   if (!ValidateEdits()) return;
   CollectControls({});
-  platform::TFileDialogSpec spec;
-  spec.Save = true;
-  spec.Title = "Save Settings to File...";
-  spec.Filter = "INI files (*.ini)|*.ini";
-  spec.ShowPreview = false;
-  const platform::TFileDialogResult chosen = platform::RunFileDialog(spec, nullptr);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
-  String file = chosen.Files.front();
-  const size_t slash = file.rfind(u'/');
-  if (file.find(u'.', slash == String::npos ? 0 : slash) == String::npos) file += u".ini";
+  const String file = ChooseSettingsFile(true);
+  if (file.empty()) return;
   GetOptionsHolder().SaveOptions(Working.Set, file);
 }
 
 void TOptionsEditorForm::LoadFromFile() {
-  platform::TFileDialogSpec spec;
-  spec.Title = "Load Settings from File...";
-  spec.Filter = "INI files (*.ini)|*.ini";
-  spec.ShowPreview = false;
-  const platform::TFileDialogResult chosen = platform::RunFileDialog(spec, nullptr);
-  if (!chosen.Accepted || chosen.Files.empty() || !platform::FileExists(chosen.Files.front())) return;
-  const String& file = chosen.Files.front();
+  const String file = ChooseSettingsFile(false);
+  if (file.empty() || !platform::FileExists(file)) return;
   if (MessageDlgFmtW("Do you want to load the settings from \"%s\", and restart Quillora?", file, TMsgDlgType::Confirm,
                      MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
     return;
