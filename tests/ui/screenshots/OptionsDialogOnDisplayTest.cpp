@@ -8,6 +8,7 @@
 #include "engine/model/document/Doc.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Forms.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -164,6 +166,55 @@ TEST_F(OptionsDialogOnDisplay, DarkColorsShowWhileOpenAndEscGivesEverythingBack)
   EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their light colours back";
   EXPECT_EQ(GeneralOptions().Flags, general.Flags);
   EXPECT_EQ(EditOptions().Flags, edit.Flags);
+}
+
+TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDialog) {
+  const std::vector<int32_t> sizes = GeneralOptions().FontSizes;
+  // Edit page, "Font Sizes...", 10.5 typed and added, OK there and in Options.
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> fontSizes = [&] {
+    if (!test::DialogIsUp("FontSizesForm")) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, fontSizes));
+      return;
+    }
+    test::WaitForModalDialog("FontSizesForm");
+    Input.TypeIntoChild("SizeEdt", "10.5");
+    Input.ClickChild("AddBtn");
+    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+      CapturePage("font_sizes");
+      Input.ClickChild("OKBtn");
+      // Then the Options dialog's own OK, once it is the dialog in front again.
+      inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+        test::WaitForModalDialog(kOptionsForm);
+        Input.ClickChild("OKBtn");
+      }));
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 2); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, fontSizes));
+               Input.ClickChild("FontSizesBtn");
+             }});
+  ASSERT_NE(std::find(GeneralOptions().FontSizes.begin(), GeneralOptions().FontSizes.end(), 21),
+            GeneralOptions().FontSizes.end());
+  // Format, Font: its size list offers 10.5 between 10 and 11.
+  std::vector<std::string> offered;
+  SetModalFormObserver([&](TFormEx& form) {
+    if (!form.Form().HasControl("FontSizeLstBx")) return;
+    for (int32_t i = 0; i < form.Form().ItemCount("FontSizeLstBx"); ++i) {
+      form.Form().SetValue("FontSizeLstBx", i);
+      offered.push_back(form.Form().Text("FontSizeLstBx"));
+    }
+    form.Form().EndModal(platform::FormResult::Cancel);
+  });
+  Input.Keys({{'o', test::XModifier::Alt}, {'f'}});
+  test::SettleEvents();
+  SetModalFormObserver(nullptr);
+  const auto at = std::find(offered.begin(), offered.end(), "10.5");
+  ASSERT_NE(at, offered.end());
+  EXPECT_EQ(*(at - 1), "10");
+  EXPECT_EQ(*(at + 1), "11");
+  GeneralOptions().FontSizes = sizes;
 }
 
 TEST_F(OptionsDialogOnDisplay, StatusBarItemsGoAtOnceAndComeBackOnEsc) {

@@ -36,7 +36,11 @@
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TemplateDefaults.h"
 #include "ui/dialogs/lists/StringListEditor.h"
+#include "ui/dialogs/options/DefaultZoomDialog.h"
+#include "ui/dialogs/options/FontSizesDialog.h"
+#include "ui/dialogs/options/OptionalMessagesDialog.h"
 #include "ui/dialogs/options/OptionsPageLayout.h"
+#include "ui/dialogs/options/PlainTextSettingsDialog.h"
 #include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -58,8 +62,7 @@ constexpr int32_t kFavoriteFontsHelp = 212100;
 // Dialogs these buttons open are not part of the program yet: the buttons stay disabled and
 // say so.
 constexpr const char* kNotBuiltHint = "This dialog is not available in this version.";
-constexpr const char* kNotBuiltButtons[] = {"DocFormatsBtn", "OptMsgBtn", "DefZoomBtn", "FontSizesBtn",
-                                            "PlainTextBtn", "TextCursorBtn", "DefPageBtn"};
+constexpr const char* kNotBuiltButtons[] = {"DocFormatsBtn", "TextCursorBtn", "DefPageBtn"};
 constexpr const char* kHistoryBoxes[] = {"RemoveObsoleteChkBx", "ClrHistLbl", "ClrFilesChkBx", "ClrFoldersChkBx",
                                          "ClrSearchChkBx"};
 // The document colours in the order the list shows them (the page margin follows the page
@@ -377,6 +380,14 @@ void TOptionsEditorForm::RunAction(const std::string& name) {
     EditTemplateDefault(name);
   } else if (name == "FavFontsBtn") {
     EditFavoriteFonts();
+  } else if (name == "OptMsgBtn") {
+    ExecuteOptionalMessagesDialog(set.General->OptMsg);
+  } else if (name == "FontSizesBtn") {
+    if (ExecuteFontSizesDialog(set.General->FontSizes)) FontsChanged = true;
+  } else if (name == "PlainTextBtn") {
+    ExecutePlainTextSettingsDialog(*set.LoadSave);
+  } else if (name == "DefZoomBtn") {
+    ExecuteDefaultZoomDialog(set.View->DefZoom);
   } else if (name == "AddrBooksBtn") {
     ExecuteManageAddressBooksDialog();
   } else if (name == "BackupBtn") {
