@@ -3,8 +3,11 @@
 // confirmed shows in the main window (the Document Bar of a single document appears); the
 // Dark colour mode chosen on the Colors page repaints the main window while the dialog is
 // open (its bars), and Esc gives back the light colours together with every switch clicked
-// meanwhile. The Status Bar dialog takes an item off the bar at once and Esc brings it back.
+// meanwhile. The Status Bar dialog takes an item off the bar at once and Esc brings it back;
+// the Zoom dialog zooms the document behind it and Esc gives the first zoom back; a font size
+// and a default zoom chosen through Options reach the Font dialog and a new document.
 // Each page is captured once for the eye.
+#include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
@@ -65,10 +68,11 @@ class OptionsDialogOnDisplay : public testing::Test {
     test::StopTestShell(std::move(Session));
   }
 
-  // Opens the Options dialog with Alt+T, E (another with its menu key); `steps` run one after
+  // Opens the Options dialog with Alt+T, E (another with its menu keys); `steps` run one after
   // the other once it is up, each a moment after the one before so that the strokes it queued
   // have been read.
-  void RunDialog(std::vector<std::function<void()>> steps, const char* form = kOptionsForm, char menuKey = 'e') {
+  void RunDialog(std::vector<std::function<void()>> steps, const char* form = kOptionsForm, char menuKey = 'e',
+                 char menu = 't') {
     test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
     std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
     size_t next = 0;
@@ -82,7 +86,7 @@ class OptionsDialogOnDisplay : public testing::Test {
       if (next < steps.size()) timers.push_back(std::make_unique<test::TOneShotTimer>(400, tick));
     };
     timers.push_back(std::make_unique<test::TOneShotTimer>(100, tick));
-    Input.Keys({{'t', test::XModifier::Alt}, {uint32_t(menuKey)}});
+    Input.Keys({{uint32_t(menu), test::XModifier::Alt}, {uint32_t(menuKey)}});
     test::SettleEvents();
     EXPECT_EQ(next, steps.size()) << "the dialog ran every step";
   }
@@ -197,7 +201,7 @@ TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDia
              }});
   ASSERT_NE(std::find(GeneralOptions().FontSizes.begin(), GeneralOptions().FontSizes.end(), 21),
             GeneralOptions().FontSizes.end());
-  // Format, Font: its size list offers 10.5 between 10 and 11.
+  // The Font dialog's size list offers 10.5 between 10 and 11.
   std::vector<std::string> offered;
   SetModalFormObserver([&](TFormEx& form) {
     if (!form.Form().HasControl("FontSizeLstBx")) return;
@@ -207,14 +211,84 @@ TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDia
     }
     form.Form().EndModal(platform::FormResult::Cancel);
   });
-  Input.Keys({{'o', test::XModifier::Alt}, {'f'}});
+  EXPECT_TRUE(ExecuteCommand(12000));
   test::SettleEvents();
   SetModalFormObserver(nullptr);
   const auto at = std::find(offered.begin(), offered.end(), "10.5");
-  ASSERT_NE(at, offered.end());
+  ASSERT_NE(at, offered.end()) << offered.size();
   EXPECT_EQ(*(at - 1), "10");
   EXPECT_EQ(*(at + 1), "11");
   GeneralOptions().FontSizes = sizes;
+}
+
+TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
+  TDoc& doc = *GetActiveDoc();
+  const int32_t percent = doc.Zoom(), fit = doc.ZoomKind;
+  platform::TSurface before, during, after;
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, before));
+  int32_t zoomWhileOpen = 0;
+  // View, Zoom: 200% is shown in the window behind the dialog; Esc takes it back.
+  RunDialog({[&] { Input.ClickChild("Zoom200RadBtn"); },
+             [&] {
+               CapturePage("zoom");
+               zoomWhileOpen = doc.Zoom();
+               Input.Key(XKey::Escape);
+             }},
+            "ZoomForm", 'z', 'v');
+  test::SettleEvents();
+  EXPECT_EQ(zoomWhileOpen, 200);
+  EXPECT_EQ(doc.Zoom(), percent);
+  EXPECT_EQ(doc.ZoomKind, fit);
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, after));
+  // The view shows the page as before, at most scrolled a few pixels: some shift of a patch
+  // of the view's picture (the page's corner and margin) matches it but for the caret.
+  const TViewArea& area = Form->View().Area;
+  const TRect patch{area.Left + 16, area.Top + 16, area.Left + area.Width / 2, area.Top + area.Height - 16};
+  int32_t best = patch.Width() * patch.Height();
+  for (int32_t dy = -16; dy <= 16; ++dy)
+    for (int32_t dx = -16; dx <= 16; ++dx) {
+      int32_t differing = 0;
+      for (int32_t y = patch.Top; y < patch.Bottom; ++y)
+        for (int32_t x = patch.Left; x < patch.Right; ++x) differing += before.PixelAt(x, y) != after.PixelAt(x + dx, y + dy);
+      best = std::min(best, differing);
+    }
+  EXPECT_LT(best, 60) << "the window shows the first zoom again";
+}
+
+TEST_F(OptionsDialogOnDisplay, ADefaultZoomOfWholePagesOpensNewDocumentsOnWholePages) {
+  const int32_t saved = ViewOptions().DefZoom;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> defaultZoom = [&] {
+    if (!test::DialogIsUp("DefaultZoomForm")) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, defaultZoom));
+      return;
+    }
+    test::WaitForModalDialog("DefaultZoomForm");
+    Input.ClickChild("AlwaysChkBx");
+    inner.push_back(std::make_unique<test::TOneShotTimer>(300, [&] {
+      Input.ClickChild("WholePagesRadBtn");
+      inner.push_back(std::make_unique<test::TOneShotTimer>(300, [&] {
+        CapturePage("default_zoom");
+        Input.ClickChild("OKBtn");
+        inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+          test::WaitForModalDialog(kOptionsForm);
+          Input.ClickChild("OKBtn");
+        }));
+      }));
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 1); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, defaultZoom));
+               Input.ClickChild("DefZoomBtn");
+             }});
+  EXPECT_EQ(ViewOptions().DefZoom, -3);
+  TDoc* first = GetActiveDoc();
+  EXPECT_TRUE(ExecuteCommand(100));  // New Document
+  test::SettleEvents();
+  ASSERT_NE(GetActiveDoc(), first);
+  EXPECT_EQ(GetActiveDoc()->ZoomKind, 3) << "the new document opens on whole pages";
+  ViewOptions().DefZoom = saved;
 }
 
 TEST_F(OptionsDialogOnDisplay, StatusBarItemsGoAtOnceAndComeBackOnEsc) {
