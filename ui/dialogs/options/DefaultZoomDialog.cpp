@@ -34,6 +34,14 @@ void AddZoomChoiceControls(platform::TFormSpec& spec) {
     spec.Controls.push_back(platform::FormControl(choice.Name, TControlKind::RadioButton, choice.Caption, {}));
 }
 
+void BindZoomPercentEdit(TFormValEdits& bound, TValEdit& edit) {
+  edit.SetSepDigits(0);
+  edit.Min = kSmallestZoom;
+  edit.Max = kLargestZoom;
+  edit.SetTailString("%");
+  bound.Bind("PercentEdt", edit);
+}
+
 int32_t PlaceZoomChoiceControls(platform::TForm& form, int32_t top, int32_t indent, int32_t& width) {
   TMeasuredLayout layout(form);
   const int32_t m = layout.Margin(), gap = layout.Gap();
@@ -50,11 +58,7 @@ TDefaultZoomForm::TDefaultZoomForm(int32_t zoom)
       Zoom_(zoom < 0 ? std::max(zoom, kZoomTwoPages) : zoom < kSmallestZoom ? 0 : std::min(zoom, kLargestZoom)),
       Bound(Form()) {
   SetHelpTopic(kZoomHelpTopic);
-  PercentEdit.SetSepDigits(0);
-  PercentEdit.Min = kSmallestZoom;
-  PercentEdit.Max = kLargestZoom;
-  PercentEdit.SetTailString("%");
-  Bound.Bind("PercentEdt", PercentEdit);
+  BindZoomPercentEdit(Bound, PercentEdit);
   Form().OnChange = [this](const std::string& name) {
     if (Updating || !Bound.Changed(name)) return;
     // A percentage counts once it is valid; the edit keeps what is typed meanwhile.

@@ -34,6 +34,8 @@ inline constexpr std::array<TZoomChoice, 7> kZoomChoices = {{
 // The percentage edit and the seven buttons below it, as both zoom dialogs have them; and
 // laying them out under `top`, returning the bottom and widening `width` to what they need.
 void AddZoomChoiceControls(platform::TFormSpec& spec);
+// The percentage edit's rules (whole percents, 10 to 500, shown with "%"), bound to its control.
+void BindZoomPercentEdit(TFormValEdits& bound, TValEdit& edit);
 int32_t PlaceZoomChoiceControls(platform::TForm& form, int32_t top, int32_t indent, int32_t& width);
 
 class TDefaultZoomForm final : public TStdDlgForm {

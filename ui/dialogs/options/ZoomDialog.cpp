@@ -43,11 +43,7 @@ bool FitAllowed(int32_t fit, uint8_t viewMode) {
 TZoomForm::TZoomForm(TDoc& doc)
     : TStdDlgForm(ZoomSpec()), Doc(doc), StartPercent(doc.Zoom()), StartFit(doc.ZoomKind), Bound(Form()) {
   SetHelpTopic(kZoomDialogHelpTopic);
-  PercentEdit.SetSepDigits(0);
-  PercentEdit.Min = kSmallestZoom;
-  PercentEdit.Max = kLargestZoom;
-  PercentEdit.SetTailString("%");
-  Bound.Bind("PercentEdt", PercentEdit);
+  BindZoomPercentEdit(Bound, PercentEdit);
   Form().OnChange = [this](const std::string& name) {
     if (Updating || !Bound.Changed(name)) return;
     if (!PercentEdit.Blank() && PercentEdit.IsValid() && PercentEdit.Value() != Doc.Zoom()) Apply(PercentEdit.Value(), 0);
