@@ -74,7 +74,7 @@ class IFileDialogClient {
 TFileDialogResult RunFileDialog(const TFileDialogSpec& spec, IFileDialogClient* client, TWindow* owner = nullptr);
 
 // Where no user is there to answer (scripted sessions and tests), an answerer takes the
-// dialog's place: RunFileDialog hands it the spec and returns its answer. Null removes it.
+// dialog's place: RunFileDialog hands it the dialog's description and returns its answer. Null removes it.
 using TFileDialogAnswerer = std::function<TFileDialogResult(const TFileDialogSpec& spec)>;
 void SetFileDialogAnswerer(TFileDialogAnswerer answerer);
 

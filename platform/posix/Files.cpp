@@ -246,6 +246,12 @@ std::optional<Bytes> ReadWholeFile(const String& path, FileError* error) {
 namespace {
 bool ReplaceFileAtomicallyWithMode(const String& path, std::string_view data, FileError* error, bool privateFile) {
   const std::string target = ResolveTarget(Utf16ToUtf8(path));
+  // No name names no file: the new version would be made in the current folder and, with
+  // nothing to rename it over, taken as written in its place.
+  if (target.empty()) {
+    SetError(error, FileError::NotFound);
+    return false;
+  }
   std::string temp;
   int fd = CreateTempBeside(target, temp);
   if (fd < 0) {

@@ -1,9 +1,17 @@
 #!/usr/bin/python3
-"""Builds the overused-words analysis' English inflected-forms list from Debian's US English
-hunspell dictionary (SCOWL's words): every stem with the forms its inflectional suffix flags
-make (-s/-es/-ies, -ed/-d/-ied, -ing, the comparative -er/-r/-ier and the superlative
--est/-st/-iest), one group per line, the stem first. Derivational flags (-ness, -ly, -able, un-,
-re- ...) are left out: their words are other words, not forms of the stem.
+"""Builds the overused-words analysis' English word groups.
+
+Inflected forms, from Debian's US English hunspell dictionary (SCOWL's words): every stem with
+the forms its inflectional suffix flags make (-s/-es/-ies, -ed/-d/-ied, -ing, the comparative
+-er/-r/-ier and the superlative -est/-st/-iest), one group per line, the stem first.
+Derivational flags (-ness, -ly, -able, un-, re- ...) are left out: their words are other words,
+not forms of the stem.
+
+Homophones, from the CMU pronouncing dictionary that Debian ships with the speech recogniser's
+US English model: the words of the American word list (wamerican) that share a pronunciation,
+one group per pronunciation with at least two words. Names, abbreviations and other entries
+the word list lacks are left out, so the groups hold ordinary words only, and so are
+possessives, which sound like their plurals.
 
 The file is a zlib stream of text in code page 1252, lines ended by LF, the forms of a line
 separated by commas and front-coded item by item: a form whose first byte is 14-31 takes the
@@ -11,7 +19,7 @@ first (byte - 13) characters of the item before it (the previous form of the lin
 form of the previous line).
 
 Run by the build (see proofing/CMakeLists.txt):
-  make-word-groups.py OUT_DIR [--hunspell DIR]
+  make-word-groups.py OUT_DIR [--hunspell DIR] [--cmudict FILE] [--words FILE]
 """
 
 import argparse
@@ -71,6 +79,49 @@ def read_groups(dictionary_path, rules):
     return groups
 
 
+# A possessive sounds like its plural ("minute's", "minutes"): one word, not two. Only the
+# contractions of "is" stay, which are homophones of other words ("it's", "its").
+CONTRACTED_IS = {"he", "here", "it", "let", "she", "that", "there", "what", "where", "who"}
+
+
+def read_plain_words(words_path):
+    with open(words_path, encoding="utf-8", errors="replace") as f:
+        words = {line.strip() for line in f if re.fullmatch(r"[a-z]+('[a-z]+)?", line.strip())}
+    # Single letters are letters' names ("m", "em"), not words, but for "a" and "I".
+    return {w for w in words if (not w.endswith("'s") or w[:-2] in CONTRACTED_IS) and (len(w) > 1 or w in "ai")}
+
+
+def read_homophones(cmudict_path, known):
+    by_sound = {}
+    with open(cmudict_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) < 2:
+                continue
+            word = re.sub(r"\(\d+\)$", "", parts[0])
+            if word not in known:
+                continue
+            words = by_sound.setdefault(" ".join(parts[1:]), [])
+            if word not in words:
+                words.append(word)
+    groups = sorted({tuple(sorted(words)) for words in by_sound.values() if len(words) > 1})
+    return [list(g) for g in groups]
+
+
+def write_packed(out_dir, name, groups):
+    packed = zlib.compress(front_coded(groups).encode("cp1252"), 9)
+    target = os.path.join(out_dir, name)
+    with open(target + ".part", "wb") as f:
+        f.write(packed)
+    os.replace(target + ".part", target)
+    print("make-word-groups: %s: %d groups" % (name, len(groups)))
+
+
+def copy_licence(source, out_dir, name):
+    if os.path.exists(source):
+        shutil.copyfile(source, os.path.join(out_dir, name))
+
+
 def front_coded(groups):
     out = []
     previous = ""
@@ -95,19 +146,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
     parser.add_argument("--hunspell", default="/usr/share/hunspell")
+    parser.add_argument("--cmudict", default="/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict")
+    parser.add_argument("--words", default="/usr/share/dict/american-english")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     rules = read_suffix_rules(os.path.join(args.hunspell, "en_US.aff"))
-    groups = read_groups(os.path.join(args.hunspell, "en_US.dic"), rules)
-    packed = zlib.compress(front_coded(groups).encode("cp1252"), 9)
-    target = os.path.join(args.out, "INFLECTEDFORMS_9.txt")
-    with open(target + ".part", "wb") as f:
-        f.write(packed)
-    os.replace(target + ".part", target)
-    copyright_file = "/usr/share/doc/hunspell-en-us/copyright"
-    if os.path.exists(copyright_file):
-        shutil.copyfile(copyright_file, os.path.join(args.out, "LICENSE-hunspell-en-us.txt"))
-    print("make-word-groups: INFLECTEDFORMS_9.txt: %d groups" % len(groups))
+    write_packed(args.out, "INFLECTEDFORMS_9.txt", read_groups(os.path.join(args.hunspell, "en_US.dic"), rules))
+    copy_licence("/usr/share/doc/hunspell-en-us/copyright", args.out, "LICENSE-hunspell-en-us.txt")
+    write_packed(args.out, "HOMOPHONES_9.txt", read_homophones(args.cmudict, read_plain_words(args.words)))
+    copy_licence("/usr/share/doc/pocketsphinx-en-us/copyright", args.out, "LICENSE-cmudict.txt")
 
 
 if __name__ == "__main__":

@@ -54,6 +54,12 @@ TEST(Files, FailedReplaceLeavesOldFile) {
   EXPECT_FALSE(ReplaceFileAtomically(folder + u"/missing/dir/file", "new", &error));
   EXPECT_EQ(error, FileError::NotFound);
   EXPECT_EQ(ReadWholeFile(path).value_or(""), "old");
+  // An empty name fails too, and leaves no new version behind in the current folder.
+  const size_t inCurrentFolder = CountEntries(u".");
+  error = FileError::None;
+  EXPECT_FALSE(ReplaceFileAtomically(u"", "new", &error));
+  EXPECT_EQ(error, FileError::NotFound);
+  EXPECT_EQ(CountEntries(u"."), inCurrentFolder);
 }
 
 TEST(Files, MissingFileReportsNotFound) {

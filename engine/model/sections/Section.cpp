@@ -64,6 +64,7 @@ void TSection::SetDefaults() {
   PageNumberStart = -1;
   Footnotes = TNoteOptions{1, 0, 1, 0};
   Endnotes = TNoteOptions{3, 2, 1, 0};
+  SavedInFull = 0;
 }
 
 void TSection::Assign(const TSection& other) {

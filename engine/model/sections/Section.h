@@ -105,6 +105,10 @@ class TSection {
   int32_t PageNumberStart = 0;  // -1 = continue from the previous section
   TNoteOptions Footnotes;
   TNoteOptions Endnotes;
+  // The file it was read from held every one of its settings (RTF's \sectfullsaved): an
+  // insertion into an empty document may then take them over. Not copied by Assign: it is
+  // a mark of where the settings came from, not a setting.
+  uint8_t SavedInFull = 0;
   // Laid-out pages that hold its text (computed); kNoPage / kUndefined32 when none.
   int32_t FirstPage = 0;
   int32_t LastPage = 0;

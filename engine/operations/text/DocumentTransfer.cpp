@@ -6,6 +6,7 @@
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/objects/ShapeEditing.h"
+#include "engine/operations/formatting/SectionOperations.h"
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/undo/TextSubOperations.h"
@@ -297,6 +298,45 @@ void MoveHeadersAndFooters(TDoc& target, TDoc& source, TObjectTransfer& transfer
   InsertNoteOrHeaderText(target, TStory::HeadersFooters, text, paragraphs);
 }
 
+// A document with nothing in it yet, or wholly selected, is being replaced by the source
+// rather than added to (Insert File into a new document): it may take the source's page.
+// Not while a header, footer or note is being edited.
+bool TargetIsReplacedWhole(TDoc& target) {
+  const int32_t mainCount = target.MainParagraphCount();
+  if (mainCount <= 0 || target.Caret.Par < 0 || target.Caret.Par >= target.ParagraphCount() ||
+      target.GetStoryOfParagraph(target.Caret.Par) != TStory::Main)
+    return false;
+  if (mainCount == 1 && target.Paragraph(0).Length <= 1) return true;
+  TCompoundFragment selection(target.Selection());
+  selection.Normalize();
+  if (selection.GetCount() != 1) return false;
+  const TDocRange r = selection.GetRange(0);
+  const TPar& last = target.Paragraph(mainCount - 1);
+  return SamePos(r.Start, TDocPos{0, 0}) && r.End.Par == mainCount - 1 && r.End.Offset >= last.Length - 1;
+}
+
+// The target's main text takes the page of the source's last section (its columns, page
+// size and margins, note settings) and its first section the source's headers and footers,
+// each a recorded step. Only a section whose file held all its settings gives them: one
+// that was read from a fragment would reset the target's page to defaults.
+void TakeOverSourcePage(TDoc& target, TDoc& source, TObjectTransfer& transfer) {
+  const std::vector<TSection*>& sections = source.SectionsInOrder();
+  if (sections.empty() || !sections.back()->SavedInFull) return;
+  const TSection& from = *sections.back();
+  const int32_t lastPar = target.MainParagraphCount() - 1;
+  const TDocRange main{TDocPos{0, 0}, TDocPos{lastPar, target.Paragraph(lastPar).Length}};
+  FormatSections(target, main, from.Columns);
+  ChangePageSettings(target, from.PageFormat, main);
+  std::array<int32_t, kHeaderFooterSlotCount> slots{};
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (from.HeaderFooter[i] != 0) slots[i] = static_cast<int32_t>(transfer.MapRangeObject(from.HeaderFooter[i]));
+  const std::vector<TSection*>& own = target.SectionsInOrder();
+  if (!own.empty()) SetSectionHeadersFooters(target, target.HandleOf(own.front()), slots);
+  // The reference marks keep the target's look: only the numbering and placing come.
+  FormatNotes(target, main, from.Footnotes, from.Endnotes, target.FootnoteReferenceFormat,
+              target.EndnoteReferenceFormat);
+}
+
 }  // namespace
 
 void AppendParagraphsToStory(TDoc& doc, TStory story, const TMemory& text, int32_t paragraphs) {
@@ -310,11 +350,13 @@ void AppendParagraphsToStory(TDoc& doc, TStory story, const TMemory& text, int32
   Execute(std::move(insertion));
 }
 
-bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out) {
+bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out, bool mayTakePage) {
   const int32_t mainCount = source.MainParagraphCount();
   if (mainCount == 0) return false;
   separators = std::clamp(separators, 0, mainCount - 1);
   if (separators == 0 && source.Paragraph(0).Length == 0) return false;
+  // Decided while the target is as the user left it, before notes and headers go in.
+  const bool takePage = mayTakePage && (separators > 0 || mainCount > 1) && TargetIsReplacedWhole(target);
   target.BeginGuardedOperation();
   TObjectTransfer transfer(source, target);
   const int32_t lastPar = separators;  // paragraph `separators` gives its text alone
@@ -326,6 +368,7 @@ bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out
 
   MoveHeadersAndFooters(target, source, transfer);
   MoveNotes(target, source, lastPar, transfer);
+  if (takePage) TakeOverSourcePage(target, source, transfer);
 
   out.Clear();
   AppendCharFormatTags(out, DefaultCharFormat(), nullptr);

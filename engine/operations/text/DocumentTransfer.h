@@ -65,7 +65,11 @@ class TObjectTransfer {
 // start of the target's note stories and the header/footer containers of moved sections to
 // its header/footer story, each a recorded insertion. Returns false when there is nothing
 // to insert (no separators and an empty first paragraph).
-bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out);
+// mayTakePage: the content is a document of its own (a file, the clipboard), not a clip;
+// then a target with nothing in its main text, or with all of it selected, takes the
+// source's page settings, headers, footers and note settings, when the source's last
+// section was saved with all its settings.
+bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out, bool mayTakePage = false);
 
 // Records the insertion of whole paragraphs (tagged text whose every paragraph ends inside
 // it) after the last paragraph of a story, which may be empty; no mark of the story's own

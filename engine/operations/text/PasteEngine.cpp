@@ -271,6 +271,12 @@ bool WantsSmartSpacing(const TPasteData& data) {
   return data.SourceKind == PasteSource::File || data.SourceKind == PasteSource::RtfBuffer;
 }
 
+// A whole document (a file, the clipboard) put into an empty one brings its page with it; a
+// clip of the clip bank or one character is only content.
+bool TakesPageOfSource(const TPasteData& data) {
+  return data.SourceKind != PasteSource::Character && (data.Flags & PasteFlag::OwnTerms) == 0;
+}
+
 // cellLevel not -1: the content goes into a table cell, its own tables dissolved and every
 // paragraph at that table level.
 void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int32_t cellLevel = -1) {
@@ -293,7 +299,7 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int3
   if (cellLevel >= 0) {
     text = TextWithoutTables(SourceParagraphsFor(doc, *source.Doc, separators), *source.Doc, cellLevel, separators);
     if (text.Size() == 0) return;
-  } else if (!InsertDocument(doc, *source.Doc, source.Separators, text)) {
+  } else if (!InsertDocument(doc, *source.Doc, source.Separators, text, TakesPageOfSource(data))) {
     return;
   }
   // A table starts on a paragraph of its own.

@@ -3,11 +3,13 @@
 
 #include "engine/operations/undo/LinkedSteps.h"
 
+#include "engine/find/DocSearchState.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/operations/undo/InPlaceEdits.h"
 #include "engine/operations/undo/OperationModes.h"
 #include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/tables/TableQueries.h"
 
 #include <algorithm>
@@ -176,6 +178,10 @@ void KeepCaretAfterStep(TDoc& doc, bool keepSelection) {
 }
 
 void MarkRelayoutFrom(TDoc& doc, int32_t par) {
+  // The loader's fix-ups and its first numbering of the lists change a document whose layout
+  // is yet to be built whole; a request kept from them would have the first keystroke lay out
+  // again every page from the first list on.
+  if (doc.ModeFlag(DocMode::NoPostActions)) return;
   TPostActions& pa = CurrentPostActions(doc);
   if (pa.FirstParagraph == kUndefined32 || par < pa.FirstParagraph) pa.FirstParagraph = par;
   pa.RepaintRange = TDocRange{};
@@ -205,10 +211,14 @@ void ApplyPostActions(TDoc& doc) {
   }
   const bool keepView = doc.ModeFlag(OpMode::KeepView) != 0;
   const bool single = doc.ModeFlag(OpMode::SingleTypingStep) != 0;
+  // The find panel's matches were found in the text as it stood: the panel looks for them
+  // again, and their tints, which no longer sit on the matched text, go at once.
+  const bool findTintsShown = ClearPanelResults(doc);
   if (gPostActionsHandler != nullptr)
     gPostActionsHandler->ApplyPostActions(doc, pa, keepView, single);
   else
     pa.Clear();
+  if (findTintsShown && SelectionServices().RepaintAll) SelectionServices().RepaintAll(doc);
   TakeInPlaceEdit(pa);  // what the handler did not take goes with the applied requests
   // Edits, undo and redo may have changed words anywhere: the background scan starts over
   // (it skips unchanged paragraphs in bulk).

@@ -105,7 +105,7 @@ bool TRtfReader::HandleSectionWord(int kw, const TRtfToken& t) {
     case KW(Footery): page.FooterDistance = ClampTwips(n, 0); return true;
     case KW(Titlepg): page.DifferentFirstPage = 1; return true;
     case KW(Endnhere): page.EndnotesNotAtSectionEnd = 0; return true;
-    case KW(Sectfullsaved): return true;
+    case KW(Sectfullsaved): s.SavedInFull = 1; return true;
     case KW(Cols): columns.ColumnCount = std::clamp<int32_t>(n, 1, kMaxSectionColumns); return true;
     case KW(Colno): CurrentColumn = std::clamp<int32_t>(n, 1, std::max(columns.ColumnCount, 1)); return true;
     case KW(Colw):

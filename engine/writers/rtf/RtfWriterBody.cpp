@@ -595,6 +595,11 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
     case TTagKind::Special:
       switch (static_cast<char16_t>(value & 0xFF)) {
         case SpecialChar::ParagraphMark:
+          // A group opened in an earlier paragraph and closed before this mark (a field whose
+          // result runs over several paragraphs, as a table of contents) gave the reader back
+          // that paragraph's format: the mark must end this one with its own.
+          if (index >= 0 && CurrentParFormat && !InDropCap && !Raw8Bit)
+            WriteParagraphFormat(WithListTab(*CurrentParFormat));
           if (Raw8Bit)
             Literal("\\\r");
           else

@@ -5,6 +5,7 @@
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "engine/writers/saving/SaveHostOverlay.h"
+#include "engine/writers/saving/WriterOutput.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/environment/FormatCodes.h"
@@ -15,6 +16,7 @@
 #include "platform/DirectoryWalk.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
+#include "platform/SnapshotProcess.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -249,28 +251,40 @@ bool MakeBackupCopyWith(const TBackupSettings& settings, const TBackupSource& so
   return true;
 }
 
+namespace {
+
+// The source a document's backup copies: `file` when given, else the document's own file,
+// named after the document (ODT and Write documents are saved as RTF, so their backups are
+// named as RTF files), or after the given file Save As is about to overwrite.
+TBackupSource BackupSourceOf(const TDoc& doc, const String& file, uint32_t mode) {
+  TBackupSource source;
+  source.SourceFile = file.empty() ? doc.FileName : file;
+  source.NameFile = doc.FileName;
+  if (mode & BackupMode::GivenFile) {
+    source.NameFile = file;
+  } else if (doc.Format == kFormatOdt || doc.Format == kFormatWri) {
+    const size_t extension = source.NameFile.size() - BackupNamePart(source.NameFile).size() +
+                             BackupExtensionStart(BackupNamePart(source.NameFile));
+    source.NameFile = source.NameFile.substr(0, extension) + u".rtf";
+  }
+  return source;
+}
+
+void NoteBackupMade(TDoc& doc, platform::FileTime when) {
+  TUndoHistory& history = History(doc);
+  history.BackupMarker = history.Current;
+  BackupTimes()[&doc] = when;
+}
+
+}  // namespace
+
 bool MakeBackupCopy(TDoc* doc, const String& file, uint32_t mode) {
   TBackupSource source;
-  if (doc) {
-    source.SourceFile = file.empty() ? doc->FileName : file;
-    source.NameFile = doc->FileName;
-    if (mode & BackupMode::GivenFile) {
-      source.NameFile = file;
-    } else if (doc->Format == kFormatOdt || doc->Format == kFormatWri) {
-      // These formats are saved as RTF, so their backups are named as RTF files.
-      const size_t extension = source.NameFile.size() - BackupNamePart(source.NameFile).size() +
-                               BackupExtensionStart(BackupNamePart(source.NameFile));
-      source.NameFile = source.NameFile.substr(0, extension) + u".rtf";
-    }
-  }
+  if (doc) source = BackupSourceOf(*doc, file, mode);
   const platform::FileTime now = platform::CurrentFileTime();
   String made;
   if (!MakeBackupCopyWith(CurrentBackupSettings(), source, mode, now, &made)) return false;
-  if (doc && !made.empty()) {
-    TUndoHistory& history = History(*doc);
-    history.BackupMarker = history.Current;
-    BackupTimes()[doc] = now;
-  }
+  if (doc && !made.empty()) NoteBackupMade(*doc, now);
   return true;
 }
 
@@ -281,9 +295,117 @@ platform::FileTime LastBackupTime(const TDoc& doc) {
 
 void NoteBackupAttempt(const TDoc& doc, platform::FileTime when) { BackupTimes()[&doc] = when; }
 
-void ForgetBackupTime(const TDoc& doc) { BackupTimes().erase(&doc); }
+namespace {
+
+// How the copy of the program that writes a timed backup ended.
+constexpr int kSnapshotBackupMade = 0;
+constexpr int kSnapshotTextNotWritten = 1;
+constexpr int kSnapshotBackupNotMade = 2;  // written, but it could not join the backups
+
+// How often the main window asks whether a running backup has ended.
+constexpr std::chrono::milliseconds kRunningBackupPoll{100};
+
+// A timed backup that a copy of the program, taken when the backup fell due, is writing.
+struct TRunningBackup {
+  std::unique_ptr<platform::TSnapshotProcess> Writer;
+  String Temporary;
+  platform::FileTime Started = 0;
+  int32_t HistoryStep = kUndefined32;  // the undo step the copy's document stands at
+};
+
+std::map<const TDoc*, TRunningBackup>& RunningBackups() {
+  static std::map<const TDoc*, TRunningBackup> running;
+  return running;
+}
+
+// Writes the document as it is now into `temporary`, in the format its backups take.
+uint8_t WriteBackupText(TDoc& doc, const String& temporary) {
+  TDocSavingOptions options;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(doc);
+  options.Format = doc.Format == kFormatOdt || doc.Format == kFormatWri ? kFormatRtf : doc.Format;
+  options.TargetFile = temporary;
+  options.DisplayName = doc.FileName;
+  TSaveHostOverlayScope writingBackup(doc, TOverlayWrite::Backup, nullptr);
+  return WriteDocument(doc, options);
+}
+
+// The timed backup's work in the copy of the program. The display belongs to the program,
+// so nothing here may show a box or progress: every question is answered Cancel unseen, and
+// the result tells the program what happened. The copy's own bookkeeping (backup times,
+// markers) dies with it; the program records the result.
+int WriteTimedBackupInSnapshot(TDoc& doc, const TBackupSettings& settings, const String& temporary,
+                               platform::FileTime now) {
+  InstallMessageBoxBackend(nullptr);
+  InstallSaveProgressDisplay(nullptr);
+  if (doc.File.IsKept() && !MakeBackupCopyWith(settings, BackupSourceOf(doc, {}, 0), 0, now))
+    return kSnapshotBackupNotMade;
+  if (WriteBackupText(doc, temporary) != 0) return kSnapshotTextNotWritten;
+  KeepDocumentModeOnBackup(doc, temporary);
+  constexpr uint32_t kWrittenText = BackupMode::SkipInterval | BackupMode::MoveSource;
+  String made;
+  if (!MakeBackupCopyWith(settings, BackupSourceOf(doc, temporary, kWrittenText), kWrittenText, now, &made) ||
+      made.empty())
+    return kSnapshotBackupNotMade;
+  return kSnapshotBackupMade;
+}
+
+TTimedBackupResult StartTimedBackup(TDoc& doc, platform::FileTime now) {
+  const TBackupSettings settings = CurrentBackupSettings();
+  const String temporary = MakeTempFileNameOfKind(TTempFileKind::Tmp);
+  std::unique_ptr<platform::TSnapshotProcess> writer;
+  if (!temporary.empty())
+    writer = platform::TSnapshotProcess::Start(
+        [&doc, &settings, &temporary, now] { return WriteTimedBackupInSnapshot(doc, settings, temporary, now); });
+  if (!writer) {
+    // No copy could be made (the system is short of processes or memory): tried again
+    // after the interval.
+    if (!temporary.empty()) platform::DeleteFileAt(temporary);
+    NoteBackupAttempt(doc, now);
+    return TTimedBackupResult::Failed;
+  }
+  RunningBackups()[&doc] = TRunningBackup{std::move(writer), temporary, now, History(doc).Current};
+  return TTimedBackupResult::Running;
+}
+
+TTimedBackupResult FinishTimedBackup(TDoc& doc, std::map<const TDoc*, TRunningBackup>::iterator running) {
+  const std::optional<int> result = running->second.Writer->Poll();
+  if (!result) return TTimedBackupResult::Running;
+  const TRunningBackup done = std::move(running->second);
+  RunningBackups().erase(running);
+  // Moved into the backups when made; what a failed write left is removed.
+  platform::DeleteFileAt(done.Temporary);
+  if (*result == kSnapshotBackupMade) {
+    // The backup holds the document as it stood when the copy was taken: only if it has not
+    // changed since is it backed up as it is now.
+    TUndoHistory& history = History(doc);
+    if (history.Current == done.HistoryStep) history.BackupMarker = done.HistoryStep;
+    BackupTimes()[&doc] = done.Started;
+    return TTimedBackupResult::Made;
+  }
+  NoteBackupAttempt(doc, done.Started);
+  if (*result == kSnapshotBackupNotMade)
+    MessageDlgFmtW(kErrorCreatingBackup, CurrentBackupSettings().Folder, TMsgDlgType::Error, MsgDlgButtons::OK);
+  return TTimedBackupResult::Failed;
+}
+
+}  // namespace
+
+void ForgetBackupTime(const TDoc& doc) {
+  BackupTimes().erase(&doc);
+  // A backup still being written of a closing document is given up: its copy ends at once
+  // and its temporary file goes; the backups already made stay as they are.
+  const auto running = RunningBackups().find(&doc);
+  if (running == RunningBackups().end()) return;
+  const String temporary = running->second.Temporary;
+  RunningBackups().erase(running);
+  platform::DeleteFileAt(temporary);
+}
+
+bool TimedBackupRunning(const TDoc& doc) { return RunningBackups().count(&doc) != 0; }
 
 std::optional<std::chrono::milliseconds> TimedBackupWait(const TDoc& doc, platform::FileTime now) {
+  if (TimedBackupRunning(doc)) return kRunningBackupPoll;
   const TBackupSettings settings = CurrentBackupSettings();
   if (!settings.Enabled || settings.Folder.empty()) return std::nullopt;
   if (!doc.Modified() || !doc.UndoHistory || doc.UndoHistory->BackupMarker == doc.UndoHistory->Current)
@@ -297,33 +419,11 @@ std::optional<std::chrono::milliseconds> TimedBackupWait(const TDoc& doc, platfo
 }
 
 TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now) {
+  const auto running = RunningBackups().find(&doc);
+  if (running != RunningBackups().end()) return FinishTimedBackup(doc, running);
   const std::optional<std::chrono::milliseconds> wait = TimedBackupWait(doc, now);
   if (!wait || wait->count() > 0) return TTimedBackupResult::NotDue;
-
-  if (doc.File.IsKept() && !MakeBackupCopy(&doc, {}, 0)) return TTimedBackupResult::Failed;
-  const String temporary = MakeTempFileNameOfKind(TTempFileKind::Tmp);
-  uint8_t written = 2;
-  if (!temporary.empty()) {
-    TDocSavingOptions options;
-    options.Flags = SaveFlag::SaveCopy;
-    options.Range = WholeMainStoryRange(doc);
-    options.Format = doc.Format == kFormatOdt || doc.Format == kFormatWri ? kFormatRtf : doc.Format;
-    options.TargetFile = temporary;
-    options.DisplayName = doc.FileName;
-    TSaveHostOverlayScope writingBackup(doc, TOverlayWrite::Backup, nullptr);
-    written = WriteDocument(doc, options);
-  }
-  bool made = false;
-  if (written == 0) {
-    KeepDocumentModeOnBackup(doc, temporary);
-    made = MakeBackupCopy(&doc, temporary, BackupMode::SkipInterval | BackupMode::MoveSource);
-  }
-  if (!temporary.empty()) platform::DeleteFileAt(temporary);
-  if (written != 0) {
-    NoteBackupAttempt(doc, now);
-    return TTimedBackupResult::Failed;
-  }
-  return made ? TTimedBackupResult::Made : TTimedBackupResult::Failed;
+  return StartTimedBackup(doc, now);
 }
 
 bool BackUpNow(TDoc& doc) {
@@ -331,17 +431,7 @@ bool BackUpNow(TDoc& doc) {
   if (!doc.Modified()) return platform::FileExists(doc.FileName) && MakeBackupCopy(&doc, {}, kAtOnce);
   const String temporary = MakeTempFileNameOfKind(TTempFileKind::Tmp);
   if (temporary.empty()) return false;
-  TDocSavingOptions options;
-  options.Flags = SaveFlag::SaveCopy;
-  options.Range = WholeMainStoryRange(doc);
-  options.Format = doc.Format == kFormatOdt || doc.Format == kFormatWri ? kFormatRtf : doc.Format;
-  options.TargetFile = temporary;
-  options.DisplayName = doc.FileName;
-  uint8_t written = 2;
-  {
-    TSaveHostOverlayScope writingBackup(doc, TOverlayWrite::Backup, nullptr);
-    written = WriteDocument(doc, options);
-  }
+  const uint8_t written = WriteBackupText(doc, temporary);
   if (written == 0) KeepDocumentModeOnBackup(doc, temporary);
   const bool made = written == 0 && MakeBackupCopy(&doc, temporary, kAtOnce | BackupMode::MoveSource);
   platform::DeleteFileAt(temporary);

@@ -86,21 +86,28 @@ bool MakeBackupCopyWith(const TBackupSettings& settings, const TBackupSource& so
 // else the document's own file; mode as BackupMode. Records the document's backup marker
 // and time when a backup is made.
 bool MakeBackupCopy(TDoc* doc, const String& file, uint32_t mode);
-// When the document was last backed up (0: never in this run); forgotten when it closes.
+// When the document was last backed up (0: never in this run); forgotten when it closes,
+// which also gives up a timed backup still being written of it.
 platform::FileTime LastBackupTime(const TDoc& doc);
 void NoteBackupAttempt(const TDoc& doc, platform::FileTime when);
 void ForgetBackupTime(const TDoc& doc);
 
 // The main window's timed backup of one document: due when backups are on, the interval
-// has passed since its last backup, it is modified and it changed since then. Its own file
-// goes first when it keeps it open; then the document as it is now is written to a
-// temporary file that becomes the newest backup. A failed write notes the attempt, so the
-// timer does not retry at once.
-enum class TTimedBackupResult { NotDue, Made, Failed };
+// has passed since its last backup, it is modified and it changed since then. A copy of the
+// program taken at that moment writes it (TSnapshotProcess), so a long document never holds
+// up the typing and the backup is the document of that one moment, however it is edited
+// meanwhile: the document's own file first when it keeps it open, then the document as it is
+// into a temporary file that becomes the newest backup by a rename. Later calls ask whether
+// the copy has ended and record its result; a failed one notes the attempt, so the timer does
+// not retry at once, and a backup that could not join the folder is reported.
+enum class TTimedBackupResult { NotDue, Running, Made, Failed };
 TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now);
-// How long until MakeTimedBackup would back the document up (0: due now); none while it
-// never will unless the document or the settings change first. The main window sleeps until
-// then instead of asking every second.
+// True while a timed backup of the document is being written (until a MakeTimedBackup call
+// has seen it end).
+bool TimedBackupRunning(const TDoc& doc);
+// How long until MakeTimedBackup would back the document up or should ask after a running
+// backup (0: due now); none while it never will unless the document or the settings change
+// first. The main window sleeps until then instead of asking every second.
 std::optional<std::chrono::milliseconds> TimedBackupWait(const TDoc& doc, platform::FileTime now);
 
 // "Save to Backups": a modified document is written as it is now into the newest backup; an

@@ -49,6 +49,14 @@ bool DialogIsUp(const std::string& objectName) {
   return false;
 }
 
+std::vector<std::string> ModalDialogListItems(const std::string& listName) {
+  std::vector<std::string> items;
+  QWidget* dialog = QApplication::activeModalWidget();
+  auto* list = dialog ? dialog->findChild<QListWidget*>(QString::fromStdString(listName)) : nullptr;
+  for (int i = 0; list && i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+  return items;
+}
+
 // The server's input only reaches the server here; the program reads it when a method below
 // runs its events, so strokes can be queued before a dialog's own loop reads them.
 TDialogInput::TDialogInput() { X.AfterInput = nullptr; }

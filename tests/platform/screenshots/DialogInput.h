@@ -16,6 +16,10 @@ namespace qlx::test {
 // without waiting for it.
 bool DialogIsUp(const std::string& objectName);
 
+// The items of the modal dialog's list of this object name, as the user reads them (none
+// without such a dialog or list).
+std::vector<std::string> ModalDialogListItems(const std::string& listName);
+
 // One key stroke with the modifiers held around it.
 struct TKeyStroke {
   uint32_t Keysym;

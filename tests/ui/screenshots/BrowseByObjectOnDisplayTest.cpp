@@ -236,11 +236,6 @@ TEST_F(BrowseByObjectOnDisplayTest, ThePaletteChoosesTheKind) {
   Doc().Caret = TDocPos{0, 0};
   Step(true);
   EXPECT_EQ(SelectedText(), u"link");
-
-  // Repetitions and overlong sentences need the overused-words window: refused, with why.
-  EXPECT_FALSE(ExecuteCommand(4240));
-  EXPECT_FALSE(ExecuteCommand(4241));
-  EXPECT_EQ(BrowseObject(), 6);
 }
 
 }  // namespace

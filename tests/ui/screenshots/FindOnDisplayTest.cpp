@@ -13,6 +13,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "proofing/spelling/Spellchecker.h"
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -88,6 +89,7 @@ class FindOnDisplayTest : public testing::Test {
   }
   void TearDown() override {
     EditOptions().Flags = KeptEditFlags;
+    GeneralOptions().SCFlags = KeptSpellingFlags;
     FindSession().Options = 0;
     FindSession().More = false;
     FindSession().FindText.clear();
@@ -116,6 +118,7 @@ class FindOnDisplayTest : public testing::Test {
   std::unique_ptr<TShellSession> Session;
   THeadlessMessageBoxes* Boxes = nullptr;
   uint32_t KeptEditFlags = 0;
+  uint16_t KeptSpellingFlags = GeneralOptions().SCFlags;
   test::TXServerInput Keys;
 };
 
@@ -123,6 +126,9 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   ASSERT_TRUE(Keys.Ok());
   TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
   EditOptions().Flags &= ~kEditFlagFindPanelIsSearchTool;
+  // A document just opened shows no spelling marks until it is edited, while the replaced
+  // name would be underlined: the comparison with a fresh open is about the text's pixels.
+  GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
   TDoc& doc = *GetActiveDoc();
   Keys.Key('h', test::XModifier::Ctrl);
   ASSERT_TRUE(WaitUntil([] { return FindReplaceWindowIfMade() && FindReplaceWindowIfMade()->Visible(); }))

@@ -18,6 +18,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/DialogPoller.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -73,8 +74,7 @@ class ProofingDialogsOnDisplayTest : public testing::Test {
   void TearDown() override {
     if (Boxes)
       for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
-    Polls.clear();
-    PollSteps.clear();
+    Dialogs.Clear();
     Boxes.reset();
     test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
@@ -86,20 +86,7 @@ class ProofingDialogsOnDisplayTest : public testing::Test {
   // once it closes), runs the script on it, captures it and runs `closing`.
   void WhenDialogUp(const std::string& formName, std::function<void()> script, platform::TSurface* shot,
                     std::function<void()> closing) {
-    PollSteps.push_back(std::make_unique<std::function<void()>>());
-    std::function<void()>* poll = PollSteps.back().get();
-    *poll = [this, formName, script, shot, closing, poll] {
-      if (!test::DialogIsUp(formName)) {
-        Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
-        return;
-      }
-      test::WaitForModalDialog(formName);
-      script();
-      if (shot) test::CaptureModalDialog(*shot);
-      Seen.push_back(formName);
-      closing();
-    };
-    Polls.push_back(std::make_unique<test::TOneShotTimer>(100, *poll));
+    Dialogs.WhenUp(formName, std::move(script), shot, std::move(closing));
   }
   void ExpectOneUndoRestores() {
     ASSERT_TRUE(ExecuteCommand(kUndoCommand));
@@ -110,9 +97,7 @@ class ProofingDialogsOnDisplayTest : public testing::Test {
   std::unique_ptr<TShellSession> Session;
   std::unique_ptr<test::TScriptedBoxes> Boxes;
   test::TDialogInput Input;
-  std::vector<std::unique_ptr<test::TOneShotTimer>> Polls;
-  std::vector<std::unique_ptr<std::function<void()>>> PollSteps;
-  std::vector<std::string> Seen;
+  test::TDialogPoller Dialogs;
   std::string Loaded;
 };
 
@@ -131,7 +116,7 @@ TEST_F(ProofingDialogsOnDisplayTest, TheThesaurusReplacesTheWordAtTheCaret) {
   });
   Input.Key(kF7Key, XModifier::Shift);
   test::SettleEvents();
-  ASSERT_EQ(Seen, std::vector<std::string>{"ThesForm"});
+  ASSERT_EQ(Dialogs.Seen, std::vector<std::string>{"ThesForm"});
   SaveProofingShot(lookup, "thesaurus_dialog");
   SaveProofingShot(typed, "thesaurus_dialog_glad");
   EXPECT_EQ(platform::Utf16ToUtf8(Doc().Paragraph(0).PlainText()), "Glad\x02");
@@ -157,17 +142,17 @@ TEST_F(ProofingDialogsOnDisplayTest, TheHyphenationDialogsSetOptionsAndPlaceAHyp
   ASSERT_TRUE(ExecuteCommand(kHyphenationCommand));
   test::SettleEvents();
   SaveProofingShot(options, "hyphenation_options_dialog");
-  ASSERT_EQ(Seen, (std::vector<std::string>{"HyphOptForm", "ManualHyphForm", "ManualHyphForm"}));
+  ASSERT_EQ(Dialogs.Seen, (std::vector<std::string>{"HyphOptForm", "ManualHyphForm", "ManualHyphForm"}));
   SaveProofingShot(manual, "manual_hyphenation_dialog");
   EXPECT_EQ(CountOptionalHyphensIn(Doc()), 1);
   ExpectOneUndoRestores();
 
-  Seen.clear();
+  Dialogs.Seen.clear();
   WhenDialogUp("HyphOptForm", [&] { Input.ClickChild("AutoBx"); }, nullptr,
                [&] { Input.ClickChild(platform::kOKButton); });
   ASSERT_TRUE(ExecuteCommand(kHyphenationCommand));
   test::SettleEvents();
-  ASSERT_EQ(Seen, std::vector<std::string>{"HyphOptForm"});
+  ASSERT_EQ(Dialogs.Seen, std::vector<std::string>{"HyphOptForm"});
   EXPECT_EQ(Doc().AutoHyphenation & 1, 1);
   ExpectOneUndoRestores();
   EXPECT_EQ(Doc().AutoHyphenation & 1, 0);
@@ -201,7 +186,7 @@ TEST_F(ProofingDialogsOnDisplayTest, CancellingTheOptionsTakesBackTheCustomPatte
   ASSERT_TRUE(ExecuteCommand(kHyphenationCommand));
   test::SettleEvents();
   SaveProofingShot(customize, "customize_hyphenation_dialog");
-  ASSERT_EQ(Seen, (std::vector<std::string>{"HyphOptForm", "CustomizeHyphForm", "HyphOptForm"}));
+  ASSERT_EQ(Dialogs.Seen, (std::vector<std::string>{"HyphOptForm", "CustomizeHyphForm", "HyphOptForm"}));
   EXPECT_EQ(patternsWhileOpen, std::vector<std::string>{"hy-phen"});
   EXPECT_TRUE(english.UserPatterns.empty());
   EXPECT_EQ(test::DumpModel(Doc()), Loaded);

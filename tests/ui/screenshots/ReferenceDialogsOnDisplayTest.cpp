@@ -34,8 +34,6 @@
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
-#include <QListWidget>
 
 #include <filesystem>
 #include <functional>
@@ -403,13 +401,7 @@ TEST_F(ReferenceDialogsOnDisplayTest, PasteSpecialFollowsTheClipboardOfOtherProg
     ASSERT_TRUE(platform::LaunchProgram(u"/usr/bin/xclip", {u"-selection", u"clipboard", u"-t", platform::Utf8ToUtf16(type),
                                                              u"-i", platform::Utf8ToUtf16(path)}));
   };
-  const auto items = [] {
-    std::vector<std::string> out;
-    QWidget* dialog = QApplication::activeModalWidget();
-    auto* list = dialog ? dialog->findChild<QListWidget*>("LstBx") : nullptr;
-    for (int i = 0; list && i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
-    return out;
-  };
+  const auto items = [] { return test::ModalDialogListItems("LstBx"); };
   const auto waitFor = [&](const std::vector<std::string>& wanted) {
     for (int i = 0; i < 100 && items() != wanted; ++i) test::RunEventsFor(50);
     return items();

@@ -4,6 +4,7 @@
 // saved, opened afresh in a window of the same size, scrolled and selected alike. A repaint
 // that was missed or a line laid out with stale positions shows as pixels that differ.
 #include "engine/layout/view/DocView.h"
+#include "engine/find/DocSearchState.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
@@ -25,12 +26,14 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -51,17 +54,10 @@ constexpr std::pair<int32_t, int32_t> kScreenRanges[] = {{3000, 5999}, {9000, 99
 
 // Commands whose change is kept for the session only, by design: the saved file, and so a
 // fresh open, does not show it.
-// The find and replace commands tint their matches on the window's highlight layer, which no
-// saved file holds; the command sweep checks their changes to the document.
-constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{3640, 3682}, {5350, 5355}};
-// FIXME: the commands that make list items wait, with the list item state, until a freshly
-// opened document shows its list labels.
-constexpr std::pair<int32_t, int32_t> kListMaking[] = {{9320, 9322}};
+constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{5350, 5355}};
 
 bool ChangesTextOrFormatting(int32_t id) {
   for (const auto& [first, last] : kSessionOnly)
-    if (id >= first && id <= last) return false;
-  for (const auto& [first, last] : kListMaking)
     if (id >= first && id <= last) return false;
   for (const auto& [first, last] : kScreenRanges)
     if (id >= first && id <= last) return true;
@@ -74,10 +70,9 @@ struct TScreenCase {
 };
 
 // The states the screen check walks: the fonts of a word and of a whole paragraph, a table
-// cell and a note. FIXME: a list item joins them once a document shows its list labels from
-// its first layout on (a freshly opened document shows none until an edit numbers its lists).
+// cell, a note, and the caret in a list item (whose label a list command renumbers).
 std::vector<TScreenCase> ScreenCases() {
-  return {{"fonts", 2}, {"fonts", 3}, {"table", 4}, {"notes", 4}};
+  return {{"fonts", 2}, {"fonts", 3}, {"table", 4}, {"notes", 4}, {"lists", 1}};
 }
 
 const test::TSweepFixture& FixtureNamed(const char* name) {
@@ -137,6 +132,19 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
   }
   TDocForm& Form(TDoc& doc) { return *GetDocDispatcher()->FormOf(doc); }
 
+  // A command may leave the find panel open (browsing by find does): the window is compared
+  // once the panel has tinted its matches, which it looks for again after every edit.
+  void WaitForFindPanelResults(TDoc& doc) {
+    TFindPanel* panel = FindPanelIfMade();
+    if (!panel || !panel->IsVisible() || panel->Form().Text("FindCmbBx").empty()) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto complete = [&] {
+      return doc.SearchState && SearchStateOf(doc).HasPanelResults && SearchStateOf(doc).PanelNextParagraph < 0;
+    };
+    while (!complete() && std::chrono::steady_clock::now() < until) test::RunEventsFor(20);
+    test::SettleEvents();
+  }
+
   // The view area of the window as the display shows it, the caret hidden.
   void CaptureView(TDoc& doc, TSurface& view) {
     TDocForm& form = Form(doc);
@@ -145,6 +153,7 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
     test::SettleEvents();
     form.HideTextCaret();
     test::SettleEvents();
+    WaitForFindPanelResults(doc);
     TSurface whole;
     EXPECT_TRUE(test::CaptureFromScreen(form, whole));
     const TRect r = form.GetViewRect();

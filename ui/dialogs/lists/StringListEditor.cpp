@@ -44,7 +44,8 @@ platform::TFormSpec StrListEditSpec(const TStrListEditRequest& request) {
                    platform::FormControl("DelBtn", TControlKind::Button, "&Delete", {}),
                    platform::FormControl("DelAllBtn", TControlKind::Button, "D&elete All", {}),
                    platform::FormControl("LoadBtn", TControlKind::Button, "Load From File...", {}),
-                   platform::FormControl("SaveBtn", TControlKind::Button, "Save To File...", {})};
+                   platform::FormControl("SaveBtn", TControlKind::Button, "Save To File...", {}),
+                   platform::FormControl("HelpLbl", TControlKind::Label, request.HelpText.c_str(), {})};
   for (const TStrListExtraControl& extra : request.Extras) spec.Controls.push_back(extra.Spec);
   return spec;
 }
@@ -137,6 +138,7 @@ TStrLstEditForm::TStrLstEditForm(TStrListEditRequest& request)
   platform::TForm& f = Form();
   f.SetVisible("LoadBtn", request.LoadSave);
   f.SetVisible("SaveBtn", request.LoadSave);
+  f.SetVisible("HelpLbl", !request.HelpText.empty());
   f.OnChange = [this](const std::string& name) {
     if (Updating_) return;
     if (name == "StrEdt") UpdateControls();
@@ -184,6 +186,7 @@ void TStrLstEditForm::Arrange() {
   if (Request_.LoadSave)
     for (const char* name : {"LoadBtn", "SaveBtn"}) by = layout.Place(name, buttonLeft, by, buttonWidth, h).Bottom + gap;
   y = std::max(listTop + listHeight, by - gap) + gap;
+  if (!Request_.HelpText.empty()) y = layout.Place("HelpLbl", m, y, listWidth + gap + buttonWidth).Bottom + gap;
   // The caller's controls below the list: each on a row of its own, or after the one before.
   int32_t rowTop = y, rowBottom = y, x = m;
   for (const TStrListExtraControl& extra : Request_.Extras) {

@@ -1,7 +1,8 @@
 // The editor of the program's word lists (AutoCorrect exceptions and ordinals, the typed words
-// of word completion): an entry box linked to the sorted list, Add, Delete and Delete All, and
-// optionally loading from and saving to text files. The caller's entry check decides what may
-// be added; a caller may add option controls of its own and veto OK.
+// of word completion, user dictionaries, the overused-words lists): an entry box linked to the
+// sorted list, Add, Delete and Delete All, and optionally loading from and saving to text files.
+// The caller's entry check decides what may be added; a caller may add a help text under the
+// list and option controls of its own, and veto OK.
 #pragma once
 
 #include "foundation/forms/FormBase.h"
@@ -27,6 +28,7 @@ struct TStrListEditRequest {
   std::vector<String>* List = nullptr;  // edited in place on OK (sorted)
   std::string Caption;
   std::string Label;
+  std::string HelpText;  // under the list; lines break at "\n"
   std::function<bool(const String& entry)> EntryCheck;  // none: every non-empty text
   bool LoadSave = false;
   uint32_t HelpTopic = 0;

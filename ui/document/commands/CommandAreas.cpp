@@ -11,6 +11,7 @@
 #include "ui/document/commands/HeadingHighlightCommands.h"
 #include "ui/document/commands/HyphenationCommands.h"
 #include "ui/document/commands/ThesaurusCommand.h"
+#include "ui/document/commands/OverusedWordsCommand.h"
 #include "ui/document/commands/WritingTimeCommands.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
@@ -46,6 +47,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallEnvelopeCommands(manager);
   InstallHyphenationCommands(manager);
   InstallThesaurusCommand(manager);
+  InstallOverusedWordsCommand(manager);
   InstallWritingTimeCommands(manager);
   InstallArgumentDocCommands(manager);
   InstallArgumentWindowCommands(manager);

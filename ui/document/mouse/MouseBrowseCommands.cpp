@@ -15,6 +15,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "platform/PopupMenu.h"
 #include "ui/document/commands/BrowseTargets.h"
 #include "ui/panels/find/FindCommands.h"
@@ -36,12 +37,6 @@ constexpr int32_t kFirstBrowseKindCommand = 4230;
 
 constexpr uint8_t kBrowseHeading = BrowseKind::Heading, kBrowseSection = BrowseKind::Section,
                   kBrowseTable = BrowseKind::Table;
-// Repetitions and overlong sentences are found by the overused-words window, which this
-// version does not have.
-bool BrowseKindNeedsMissingWindow(uint8_t kind) {
-  return kind == BrowseKind::Repetition || kind == BrowseKind::OverlongSentence;
-}
-
 TMouseTool ToolOfMode(int32_t mode) {
   switch (mode) {
     case 1: return TMouseTool::Hand;
@@ -124,7 +119,6 @@ void ShowBrowsePalette() {
     item.Command = kFirstBrowseKindCommand + kind;
     item.Caption = GetCommandHint(item.Command);
     item.Checked = kind == gBrowseObject;
-    item.Enabled = !BrowseKindNeedsMissingWindow(kind);
     items.push_back(std::move(item));
   }
   TPoint at{0, 0};
@@ -190,6 +184,15 @@ void BrowseToNextObject(TDoc& doc, bool forward) {
     BrowseByFind(forward);
     return;
   }
+  // Repetitions and overlong sentences step as the overused-words window's buttons do.
+  if (kind == BrowseKind::Repetition) {
+    BrowseToRepetition(doc, forward);
+    return;
+  }
+  if (kind == BrowseKind::OverlongSentence) {
+    BrowseToOverlongSentence(doc, forward);
+    return;
+  }
   // Everything but the search and the proofing kinds works on the main text.
   LeaveHeaderFooterOf(doc);
   const TBrowseHit hit = FindBrowseHit(doc, kind, forward);
@@ -225,17 +228,9 @@ class TBrowseCommands final : public TFrontExecutor {
   bool Claims(int32_t id) const override { return IsBrowseCommand(id); }
   bool Allowed(int32_t id) override {
     if (id == 4227) return true;
-    if (id >= 4230) {
-      if (!BrowseKindNeedsMissingWindow(static_cast<uint8_t>(id - 4230))) return true;
-      RefuseCommand(Reason::DialogNotAvailable);
-      return false;
-    }
+    if (id >= 4230) return true;
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return false;  // reason 0: no document
-    if (BrowseKindNeedsMissingWindow(gBrowseObject)) {
-      RefuseCommand(Reason::DialogNotAvailable);
-      return false;
-    }
     if (gBrowseObject == BrowseKind::Page && doc->ViewMode != 0) {
       RefuseCommand(Reason::NotPrintLayout);
       return false;

@@ -15,6 +15,7 @@
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
+#include "platform/Application.h"
 #include "platform/FormControls.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
@@ -305,9 +306,14 @@ void TFindPanel::Refresh() {
   if (ChangePending && now - LastChange < kResultsWait) {
     Form_->SetEnabled("SelectAllBtn", false);
     Form_->SetEnabled("ReplaceAllBtn", false);
+    // The results come once the wait is over, whether or not the user does anything more.
+    platform::RequestIdlePassIn(std::chrono::duration_cast<std::chrono::milliseconds>(LastChange + kResultsWait - now));
     return;
   }
-  ChangePending = false;
+  if (ChangePending) {
+    ChangePending = false;
+    platform::RequestIdlePassIn(std::chrono::milliseconds(0));  // the collection's first slice
+  }
   const String message = CompilePanelPattern();
   TResultsTextInput input;
   input.Searched = GetSearchDocuments();
@@ -336,6 +342,9 @@ void TFindPanel::CollectResults() {
     const bool done = CollectPanelResults(FindSession(), *doc, platform::Utf8ToUtf16(Form_->Text("FindCmbBx")), kCollectionSlice);
     state.ShowsResults = true;
     if (done) RepaintDoc(*doc);
+    // Collection goes on in slices, also after an edit made the document's results stale,
+    // without waiting for the user's next input.
+    platform::RequestIdlePassIn(std::chrono::milliseconds(0));
     return;
   }
 }

@@ -4,7 +4,6 @@
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace qlx {
@@ -13,19 +12,10 @@ namespace {
 // The program's own reasons, after the shared table's 110.
 constexpr const char* kAreaNotAvailableText =
     "the part of the program that carries it out is not available in this version";
-constexpr const char* kNoProofingCheckerText = "no spelling checker, hyphenation or thesaurus is installed";
 constexpr const char* kDialogNotAvailableText =
     "the dialog or panel it works through is not available in this version";
 constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
 
-// The proofing tools not part of the program yet: each answers that there is no checker.
-// Spelling, AutoCorrect and completion, the hyphenation commands (870, 875) and the thesaurus
-// (880) work and are not among them.
-constexpr int32_t kProofingCommands[] = {890};
-
-bool IsProofingCommand(int32_t id) {
-  return std::find(std::begin(kProofingCommands), std::end(kProofingCommands), id) != std::end(kProofingCommands);
-}
 static_assert(DisabledReasons.size() == Reason::AreaNotAvailable);
 
 struct TRangeBounds {
@@ -98,8 +88,7 @@ const char* ReasonText(uint8_t reason) {
   if (reason < DisabledReasons.size()) return DisabledReasons[reason].data();
   if (reason == Reason::AreaNotAvailable) return kAreaNotAvailableText;
   if (reason == Reason::DialogNotAvailable) return kDialogNotAvailableText;
-  if (reason == Reason::NoObjectAtSelection) return kNoObjectAtSelectionText;
-  return reason == Reason::NoProofingChecker ? kNoProofingCheckerText : "";
+  return reason == Reason::NoObjectAtSelection ? kNoObjectAtSelectionText : "";
 }
 
 TCommandManager::TCommandManager() = default;
@@ -132,10 +121,6 @@ bool TCommandManager::IsEnabled(int32_t id) {
   SetUnavailableReason(Reason::NoActiveDocument);
   // The program-wide rules come first; the area's executor then answers for its own state.
   if (Rules && !Rules(id)) return false;
-  if (IsProofingCommand(id)) {
-    SetUnavailableReason(Reason::NoProofingChecker);
-    return false;
-  }
   const TCommandRange range = CommandRangeOf(id);
   switch (range) {
     case TCommandRange::None: return true;

@@ -49,8 +49,7 @@ inline constexpr uint8_t NotSaveRequired = 1;
 inline constexpr uint8_t NoDocumentsSelectedForDelete = 109;
 // The area that handles the command is not part of this build yet.
 inline constexpr uint8_t AreaNotAvailable = 110;
-// Spelling, hyphenation, the thesaurus and AutoCorrect need a checker; none is installed.
-inline constexpr uint8_t NoProofingChecker = 111;
+// 111 (no proofing checker installed) is no longer given: every proofing tool is built.
 // The command works through a dialog or side panel that is not part of this version yet.
 inline constexpr uint8_t DialogNotAvailable = 112;
 // The command needs a table, picture or other object at the selection, and there is none.

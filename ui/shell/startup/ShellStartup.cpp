@@ -4,6 +4,7 @@
 #include "ui/document/spelling/SpellingServices.h"
 
 #include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
@@ -389,9 +390,10 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
       OptionsServices().SetDocumentsToReload(CollectDocumentsToReload(*session->Documents, GetActiveDoc()));
     RememberScrapoBankWindow();
     // The documents and their windows go before the main window that holds the windows; the
-    // Go To window, which acts on them, goes first.
+    // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
     FreeFindWindows();
+    FreeOverusedWordsWindow();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);

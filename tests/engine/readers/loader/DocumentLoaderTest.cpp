@@ -6,6 +6,7 @@
 #include "engine/model/document/EngineStartup.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/sections/Section.h"
+#include "engine/operations/formatting/ListNumbering.h"
 #include "engine/writers/wordbinary/CompoundFileWriter.h"
 #include "engine/readers/plaintext/TextConversionDialog.h"
 #include "foundation/environment/AppFolders.h"
@@ -354,6 +355,28 @@ TEST_F(DocumentLoaderTest, AnOverrideNumberedZeroKeepsItsListThroughLoading) {
     EXPECT_EQ(listIdOf(1), 20);
     if (doc->ParagraphCount() > 3) EXPECT_EQ(listIdOf(2), 0);
   }
+}
+
+
+// A loaded document's lists are numbered for the first time while it loads; the label
+// paragraphs that numbering builds leave no request to lay pages out again behind them
+// (the document's layout is built whole afterwards), so the first edit only lays out what it
+// changed.
+TEST_F(DocumentLoaderTest, NumberingTheListsOfALoadedDocumentLeavesNoRelayoutPending) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+      "{\\*\\listtable{\\list\\listtemplateid1\\listid1{\\listlevel\\levelnfc0\\levelstartat1"
+      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+      "\\pard Before\\par\\pard\\ls1\\fi-360\\li720 One\\par Two\\par\\pard After\\par}";
+  InstallListRenumberer();
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options = FileOptions(WriteFile("listed.rtf", rtf));
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  ASSERT_NE(doc->Paragraph(2).Label(), nullptr) << "the lists were numbered";
+  EXPECT_EQ(doc->OuterPostActions.FirstParagraph, kUndefined32);
+  EXPECT_EQ(doc->OuterPostActions.FirstPage, kUndefined32);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "engine/model/formats/BorderSets.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineGlobals.h"
+#include "engine/model/document/DocumentLoading.h"
 #include "engine/model/fields/Field.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/formats/Style.h"
 #include "engine/model/tables/TableRow.h"
+#include "engine/readers/loader/DocumentLoader.h"
 #include "engine/operations/formatting/ListNumbering.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
@@ -570,6 +572,31 @@ TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
   const std::string bare = ToMemory(doc, SaveFlag::NoRangeObjects);
   ExpectContains(bare, "p. iv");
   ExpectLacks(bare, "\\field");
+}
+
+// A field whose result runs over paragraphs (a table of contents) opens its groups in the
+// first paragraph and closes them before the last one's mark: that mark ended the paragraph
+// with the first one's format, which the closed groups gave the reader back.
+TEST_F(RtfWriterTest, AParagraphAfterAFieldOverParagraphsKeepsItsFormat) {
+  TRtfDocBuilder b;
+  TDoc& doc = *b.Doc;
+  auto toc = NewFieldOfType(TFieldType::Toc);
+  toc->Code = u"TOC \\o \"1-3\"";
+  const TObjHandle field = doc.AddRangeObject(std::move(toc));
+  b.Par().Format(TParProp::Alignment, 1).Tag(TTagKind::RangeBegin, field).Text(u"Contents").Mark();
+  b.Par().Format(TParProp::LeftIndent, 240).Text(u"An entry").Tag(TTagKind::RangeEnd, field).Mark();
+  b.Par().Text(u"After.").Mark();
+  const std::string rtf = ToMemory(doc);
+  InstallDocumentLoader();
+  auto read = NewDoc();
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+  ASSERT_TRUE(read->LoadDocument(options)) << rtf;
+  ASSERT_GE(read->MainParagraphCount(), 3) << rtf;
+  const TParFormat& entry = read->Paragraph(1).Format;
+  EXPECT_EQ(GetParFormatField(entry, TParProp::Alignment), 0) << rtf;
+  EXPECT_EQ(GetParFormatField(entry, TParProp::LeftIndent), 240) << rtf;
+  EXPECT_EQ(GetParFormatField(read->Paragraph(0).Format, TParProp::Alignment), 1) << rtf;
 }
 
 TEST_F(RtfWriterTest, DocumentInformation) {

@@ -254,7 +254,7 @@ TEST_F(SaveCommandsTest, CommandsNotBuiltAreRefusedWithTheirReason) {
       {225, true, 0},                           // zip
       {233, false, Reason::AreaNotAvailable},   // batch conversion
       {800, true, 0},                           // spelling
-      {890, false, Reason::NoProofingChecker},  // a proofing tool not built yet
+      {890, true, 0},                           // overused words
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Id);

@@ -141,18 +141,17 @@ TEST_F(FirstMinutesTest, DoubleAndTripleClicksSelectWordAndParagraph) {
 
 // Delete and Backspace over a selection take it away and leave a plain caret: what is typed
 // next goes in where the selection was, and nothing else goes.
-// FIXME: the engine's mend of the selection left after a deletion is not on main yet.
-TEST_F(FirstMinutesTest, DISABLED_DeleteAndBackspaceOverASelectionLeaveAPlainCaret) {
+TEST_F(FirstMinutesTest, DeleteAndBackspaceOverASelectionLeaveAPlainCaret) {
   TProgramOnDisplay& program = Start();
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
-  program.Type("one two three four");
+  program.Type("one two three four");  // AutoCorrect capitalises the sentence's first word
   // "two " in the middle of the line: the text after it moves up into its place.
   program.Keys("Home ctrl+Right ctrl+shift+Right Delete");
   program.Type("X");
-  EXPECT_EQ(CopiedText(program), "one Xthree four");
+  EXPECT_EQ(CopiedText(program), "One Xthree four");
   program.Keys("End ctrl+Left ctrl+Left ctrl+shift+Right BackSpace");
   program.Type("Y");
-  EXPECT_EQ(CopiedText(program), "one Yfour");
+  EXPECT_EQ(CopiedText(program), "One Yfour");
   program.Keys("ctrl+Home shift+End Delete");
   program.Type("Z");
   EXPECT_EQ(CopiedText(program), "Z");
@@ -160,13 +159,14 @@ TEST_F(FirstMinutesTest, DISABLED_DeleteAndBackspaceOverASelectionLeaveAPlainCar
 
 // Home and End on a paragraph that wraps over several lines go to the start and the end of
 // the caret's own line.
-// FIXME: the engine's mend of Home on a later wrapped line is not on main yet.
-TEST_F(FirstMinutesTest, DISABLED_HomeAndEndStayOnTheWrappedLine) {
+TEST_F(FirstMinutesTest, HomeAndEndStayOnTheWrappedLine) {
   TProgramOnDisplay& program = Start();
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
   std::string paragraph;
   for (int i = 1; i <= 40; ++i) paragraph += (i > 1 ? " w" : "w") + std::string(i < 10 ? "0" : "") + std::to_string(i);
   program.Type(paragraph);
+  // AutoCorrect and spelling follow each typed word: the keys below wait until they are done.
+  program.Settle(600ms);
   // The last line: from Home on it to the paragraph's end.
   const std::string last = CopiedText(program, "ctrl+End Home shift+End");
   EXPECT_FALSE(last.empty());
@@ -175,7 +175,7 @@ TEST_F(FirstMinutesTest, DISABLED_HomeAndEndStayOnTheWrappedLine) {
   EXPECT_EQ(last.rfind("w", 0), 0u) << last;
   // The first line: from its start to End on it.
   const std::string first = CopiedText(program, "ctrl+Home End shift+Home");
-  EXPECT_EQ(first.rfind("w01 ", 0), 0u) << first;
+  EXPECT_EQ(first.rfind("W01 ", 0), 0u) << first;  // AutoCorrect capitalises the sentence's first word
   EXPECT_LT(first.size(), paragraph.size()) << "End went to the paragraph's end";
 }
 

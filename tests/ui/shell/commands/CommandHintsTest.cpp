@@ -73,10 +73,8 @@ TEST_F(CommandHintsTest, RichHintTakesHelpTopicOffTheTextAndSaysWhyACommandIsRef
   // The hot key follows the hint in bold colour.
   EXPECT_EQ(GetRichHint(100, help).rfind("^bCreate a new document^d     ^b^CCtrl+N^d^p^p", 0), 0u);
 
-  // Proofing commands say that there is no checker.
-  EXPECT_TRUE(GetRichHint(890, help).ends_with(
-      "^p^p^DThis command is currently unavailable because no spelling checker, hyphenation or thesaurus is "
-      "installed.^A"));
+  // The proofing tools are built: none is refused for want of a checker.
+  EXPECT_EQ(GetRichHint(890, help).find("checker"), std::string::npos);
 
   // While toolbars are customised no refusal is added.
   GetCommandManager()->SetCustomizingToolbars(true);

@@ -1,12 +1,16 @@
 #include "ui/shell/idle/SafeguardTimers.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/saving/SafeCopies.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace qlx {
 namespace {
@@ -34,6 +39,17 @@ std::set<std::string> FilesBelow(const std::string& folder) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder, error))
     if (e.is_regular_file()) names.insert(e.path().filename().string());
   return names;
+}
+
+// Timed backups are written by a copy of the program: further rounds ask after it until it
+// has ended and its result is recorded.
+void FinishRunningBackup(const TDoc& doc, std::chrono::steady_clock::time_point now) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (TimedBackupRunning(doc) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    RunSafeguardTick(now);
+  }
+  ASSERT_FALSE(TimedBackupRunning(doc));
 }
 
 // The main window's periodic round with the default settings (safe copies every three
@@ -63,6 +79,7 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
   const auto start = std::chrono::steady_clock::now();
   RestartSafeCopyInterval(start);
   RunSafeguardTick(start + std::chrono::minutes(1));
+  FinishRunningBackup(doc, start + std::chrono::minutes(1));
   EXPECT_FALSE(HasSafeCopy(doc));
   // The backups: the file as saved, then the document as edited, both named after it.
   const std::set<std::string> made = FilesBelow(backups);
@@ -80,6 +97,7 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
   EXPECT_FALSE(editedText.empty());
 
   RunSafeguardTick(start + std::chrono::minutes(3));
+  EXPECT_FALSE(TimedBackupRunning(doc));
   ASSERT_TRUE(HasSafeCopy(doc));
   EXPECT_NE(platform::ReadWholeFile(SafeCopyFileOf(doc)).value_or("").find("XQJ"), std::string::npos);
   // Nothing new: no further backup within the interval.
@@ -93,6 +111,58 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
   test::ForgetShellStartup();
   // Closing the documents at the end deletes the copy: it was for a crash.
   EXPECT_FALSE(std::filesystem::exists(platform::Utf16ToUtf8(copy)));
+}
+
+
+// A timed backup is written beside the typing, from the document as it stood when the
+// backup fell due: the keys typed while it is written are not in it, and it opens as a copy
+// of that moment's document written then and there would (a document with notes, a table, a
+// list, fields and a picture).
+TEST(SafeguardTimersTest, ABackupWrittenWhileTypingGoesOnHoldsTheDocumentOfItsMoment) {
+  test::TFakeHome home;
+  const String file = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
+  ASSERT_TRUE(platform::SetFileWriteTime(file, platform::CurrentFileTime() - int64_t{3600} * 1000000000));
+  auto session = test::StartTestShell({u"-dss", file});
+  TDoc& doc = *session->Documents->Documents().at(0);
+  TDocForm& form = *session->Documents->FormOf(doc);
+  for (const char16_t c : std::u16string(u"XQJ")) form.TypeChar(c);
+
+  // The document of the moment, written here and now as the backup would write it.
+  const std::filesystem::path folder = std::filesystem::path(platform::Utf16ToUtf8(file)).parent_path();
+  const String moment = platform::Utf8ToUtf16((folder / "moment.rtf").string());
+  TDocSavingOptions options;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(doc);
+  options.Format = doc.Format;
+  options.TargetFile = moment;
+  ASSERT_EQ(WriteDocument(doc, options), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  RestartSafeCopyInterval(start);
+  RunSafeguardTick(start + std::chrono::minutes(1));
+  ASSERT_TRUE(TimedBackupRunning(doc));
+  for (const char16_t c : std::u16string(u"KLM")) form.TypeChar(c);
+  FinishRunningBackup(doc, start + std::chrono::minutes(1));
+
+  // The newer of the two backups (the older one is the file as saved an hour ago).
+  const std::string backups = platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder);
+  std::filesystem::path newest;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(backups))
+    if (e.is_regular_file() && (newest.empty() || e.path().filename() > newest.filename())) newest = e.path();
+  ASSERT_FALSE(newest.empty());
+  const std::string backupBytes = platform::ReadWholeFile(platform::Utf8ToUtf16(newest.string())).value_or("");
+  EXPECT_EQ(backupBytes, platform::ReadWholeFile(moment).value_or("-"));
+  EXPECT_NE(backupBytes.find("XQJ"), std::string::npos);
+  EXPECT_EQ(backupBytes.find("KLM"), std::string::npos);
+
+  // Opened as a user opens it, it is that moment's document.
+  ASSERT_TRUE(session->Documents->OpenDocument(platform::Utf8ToUtf16(newest.string())));
+  ASSERT_TRUE(session->Documents->OpenDocument(moment));
+  TDoc* openedBackup = FindOpenDocument(platform::Utf8ToUtf16(newest.string()), false);
+  TDoc* openedMoment = FindOpenDocument(moment, false);
+  ASSERT_TRUE(openedBackup && openedMoment);
+  EXPECT_EQ(test::DumpModel(*openedBackup), test::DumpModel(*openedMoment));
+  test::StopTestShell(std::move(session));
 }
 
 }  // namespace
