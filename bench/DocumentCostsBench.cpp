@@ -1,7 +1,8 @@
 // Costs that must grow no faster than the document: interning the format of each line,
 // finding a paragraph's index after an edit near the start, reading the list label of every
 // paragraph (as the plain-text writer does), the effective tab stops of a tiny default tab
-// width, and reading a file with many bookmarks. Run each at two sizes: the time per item
+// width, reading a file with many bookmarks, and the status bar's word count going over an
+// unchanged document again after a keystroke. Run each at two sizes: the time per item
 // should stay flat.
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
@@ -9,10 +10,12 @@
 #include "engine/model/document/EngineStartup.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/formats/StyleManager.h"
+#include "engine/operations/statistics/BackgroundStatistics.h"
 #include "engine/operations/formatting/ListNumbering.h"
 #include "engine/readers/loader/DocumentLoader.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/text/TabTables.h"
+#include "bench/ThousandPageRtf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -149,3 +152,27 @@ void BM_ReadManyBookmarks(benchmark::State& state) {
 BENCHMARK(BM_ReadManyBookmarks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The status bar's word count after a keystroke: a new sweep over the thousand-page document
+// whose paragraphs it has counted before, checking each against its kept counts, ending with
+// the totals, which check every paragraph once more in one go (that last part is not split
+// into the idle pass's slices, so it holds a keystroke that comes meanwhile).
+void BM_WordCountSweepOfAnUnchangedThousandPages(benchmark::State& state) {
+  SetUpEngine();
+  const auto doc = LoadRtf(qlx::bench::GeneratedDocument());
+  if (!doc) {
+    state.SkipWithError("the document did not load");
+    return;
+  }
+  qlx::TBackgroundStatistics counter;
+  const auto unbounded = [] { return uint32_t{0}; };
+  counter.Restart(*doc);
+  counter.Step(*doc, unbounded, 1);
+  for (auto _ : state) {
+    counter.Restart(*doc);
+    // A clock that never moves: the whole sweep in one step.
+    benchmark::DoNotOptimize(counter.Step(*doc, unbounded, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * doc->ParagraphCount());
+}
+BENCHMARK(BM_WordCountSweepOfAnUnchangedThousandPages)->Unit(benchmark::kMillisecond);

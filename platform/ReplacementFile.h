@@ -41,6 +41,11 @@ class TReplacementFile {
   // Hands over the handle on the committed file (open for reading and writing, locked).
   TFileHandle TakeHandle();
 
+  // Deletes the new files that a writer which died before it committed or abandoned them
+  // left beside `target`. Only for a target whose every writer is known to have ended (a
+  // file of our own, written by a copy of the program that is gone).
+  static void RemoveLeftoversBeside(const String& target);
+
  private:
   TReplacementFile(TFileHandle file, String tempPath, String target);
 

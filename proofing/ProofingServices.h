@@ -25,8 +25,9 @@ struct TProofingServices {
   // May change the word's capitalisation; false when the user cancels.
   THook<std::function<bool(TSpellchecker& checker, std::string& word)>> AskWordCase{
       "proofing: the case of a word added to a dictionary", THookFiller::Program};
-  // Edits the words in place; true when the user confirms.
-  THook<std::function<bool(std::vector<String>& words, const String& caption, const String& label)>> EditWordList{
+  // Edits the words in place, the entry box starting with `entry`; true when the user confirms.
+  THook<std::function<bool(std::vector<String>& words, const String& caption, const String& label, const String& entry)>>
+      EditWordList{
       "proofing: the word-list editor of a dictionary", THookFiller::Program};
   // Repaints the active document's view.
   THook<std::function<void()>> RepaintSpellingMarks{"proofing: the repaint of the spelling marks", THookFiller::Program};

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -113,6 +114,23 @@ void TReplacementFile::Abandon() {
   File.Close();
   ::unlink(Utf16ToUtf8(TempPath).c_str());
   TempPath.clear();
+}
+
+void TReplacementFile::RemoveLeftoversBeside(const String& target) {
+  // The pattern's six random characters follow the prefix.
+  const std::string pattern = TempPatternBeside(ResolveTarget(Utf16ToUtf8(target)));
+  const std::string prefix = pattern.substr(0, pattern.size() - 6);
+  const size_t slash = prefix.rfind('/');
+  const std::string folder = prefix.substr(0, slash);
+  const std::string namePrefix = prefix.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() == namePrefix.size() + 6 && name.compare(0, namePrefix.size(), namePrefix) == 0)
+      ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 TFileHandle TReplacementFile::TakeHandle() {

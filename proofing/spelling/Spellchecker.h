@@ -86,7 +86,8 @@ class TSpellchecker {
   // --- user dictionaries and session lists (UserDictionaries.cpp) ---
   bool AddToUserDictionary(std::string_view word, int32_t index);
   void IgnoreAll(std::string_view word);
-  bool EditUserDictionary(int32_t index);
+  // The editor's entry box starts with `word` (the word the user is at), when given.
+  bool EditUserDictionary(int32_t index, const String& word = {});
   void AddChangeAll(std::string_view word, std::string_view replacement);
 
   // --- word forms (WordForms.cpp) ---

@@ -60,7 +60,7 @@ void TSpellchecker::IgnoreAll(std::string_view word) {
   RepaintSpellingMarksIfInstalled();
 }
 
-bool TSpellchecker::EditUserDictionary(int32_t index) {
+bool TSpellchecker::EditUserDictionary(int32_t index, const String& word) {
   if (index < 0 || static_cast<std::size_t>(index) >= EditableLexiconFiles.size()) {
     AddLexicon(NewUserDictionaryFileName(), 1);
     UserDictionaryIndex = 0;
@@ -72,7 +72,7 @@ bool TSpellchecker::EditUserDictionary(int32_t index) {
   std::vector<String> words;
   for (const std::string& w : lexicon.List.Words()) words.push_back(ToWide(w));
   const String caption = u"Dictionary \"" + UserDictionaryFileName(EditableLexiconFiles[at]) + u"\"";
-  if (!ProofingServices().EditWordList(words, caption, u"&Words:")) return false;
+  if (!ProofingServices().EditWordList(words, caption, u"&Words:", word)) return false;
   std::vector<std::string> entries;
   for (const String& w : words) {
     entries.push_back(ToAnsi(w));

@@ -8,6 +8,7 @@
 #include "engine/operations/objects/ShapeEditing.h"
 #include "engine/operations/formatting/SectionOperations.h"
 #include "engine/operations/formatting/StyleOperations.h"
+#include "engine/operations/text/SymbolOperations.h"
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/undo/TextSubOperations.h"
 
@@ -316,8 +317,8 @@ bool TargetIsReplacedWhole(TDoc& target) {
 }
 
 // The target's main text takes the page of the source's last section (its columns, page
-// size and margins, note settings) and its first section the source's headers and footers,
-// each a recorded step. Only a section whose file held all its settings gives them: one
+// size and margins, page numbering, note settings and the look of the note references)
+// and its first section the source's headers and footers, each a recorded step. Only a section whose file held all its settings gives them: one
 // that was read from a fragment would reset the target's page to defaults.
 void TakeOverSourcePage(TDoc& target, TDoc& source, TObjectTransfer& transfer) {
   const std::vector<TSection*>& sections = source.SectionsInOrder();
@@ -327,14 +328,15 @@ void TakeOverSourcePage(TDoc& target, TDoc& source, TObjectTransfer& transfer) {
   const TDocRange main{TDocPos{0, 0}, TDocPos{lastPar, target.Paragraph(lastPar).Length}};
   FormatSections(target, main, from.Columns);
   ChangePageSettings(target, from.PageFormat, main);
+  SetPageNumbersOfSections(target, target.GetSectionsInRange(main), from.PageNumberFormat, from.PageNumberStart);
   std::array<int32_t, kHeaderFooterSlotCount> slots{};
   for (std::size_t i = 0; i < slots.size(); ++i)
     if (from.HeaderFooter[i] != 0) slots[i] = static_cast<int32_t>(transfer.MapRangeObject(from.HeaderFooter[i]));
   const std::vector<TSection*>& own = target.SectionsInOrder();
   if (!own.empty()) SetSectionHeadersFooters(target, target.HandleOf(own.front()), slots);
-  // The reference marks keep the target's look: only the numbering and placing come.
-  FormatNotes(target, main, from.Footnotes, from.Endnotes, target.FootnoteReferenceFormat,
-              target.EndnoteReferenceFormat);
+  // The inserted references already look as the source draws them; later notes must too.
+  FormatNotes(target, main, from.Footnotes, from.Endnotes, source.FootnoteReferenceFormat,
+              source.EndnoteReferenceFormat);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ class TObjectTransfer {
 // to insert (no separators and an empty first paragraph).
 // mayTakePage: the content is a document of its own (a file, the clipboard), not a clip;
 // then a target with nothing in its main text, or with all of it selected, takes the
-// source's page settings, headers, footers and note settings, when the source's last
-// section was saved with all its settings.
+// source's page settings and numbering, headers, footers, note settings and the look of
+// its note references, when the source's last section was saved with all its settings.
 bool InsertDocument(TDoc& target, TDoc& source, int32_t separators, TMemory& out, bool mayTakePage = false);
 
 // Records the insertion of whole paragraphs (tagged text whose every paragraph ends inside

@@ -25,6 +25,10 @@ void SetPageNumbers(TDoc& doc, uint8_t format, int32_t start, int32_t section) {
   } else if (doc.Selection().GetCount() > 0) sections = doc.GetSectionsInFragment(doc.Selection());
   if (sections.empty())
     if (TSection* s = doc.GetSectionOfParagraph(doc.Caret.Par)) sections.push_back(s);
+  SetPageNumbersOfSections(doc, sections, format, start);
+}
+
+void SetPageNumbersOfSections(TDoc& doc, const std::vector<TSection*>& sections, uint8_t format, int32_t start) {
   auto op = std::make_unique<TFormatSectOperation>(doc);
   op->PageNumberingOnly = true;
   bool changes = false;

@@ -6,10 +6,12 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qlx {
 
 class TDoc;
+class TSection;
 
 struct TInsertSymbolArgs final : TOperationArgs {
   int32_t Character = 0;
@@ -27,6 +29,8 @@ void InsertSymbol(TDoc& doc, int32_t character, const String& fontName);
 // Each section of the selection (the caret's without one) takes the page numbering.
 // A given section (its handle, non-zero) takes it alone.
 void SetPageNumbers(TDoc& doc, uint8_t format, int32_t start, int32_t section = 0);
+// The given sections take the page numbering, one recorded step; nothing when all have it.
+void SetPageNumbersOfSections(TDoc& doc, const std::vector<TSection*>& sections, uint8_t format, int32_t start);
 
 // Registers codes 46 and 47 (start-up).
 void RegisterSymbolOperations();

@@ -150,7 +150,7 @@ void CommitOperation(TDoc& doc, std::unique_ptr<TOperation> op) {
   op->CaretAfter = doc.Caret;
   if (!doc.ModeFlag(OpMode::KeepView)) op->Flags |= OpFlag::FollowedCaret;
   // States named by markers in the redo tail are about to become unreachable.
-  for (int32_t* m : {&h.SavedMarker, &h.AutoSaveMarker, &h.BackupMarker})
+  for (int32_t* m : h.StateMarkers())
     if (*m != kUndefined32 && *m > h.Current) *m = kUndefined32;
   ++h.Current;
   h.List.erase(h.List.begin() + h.Current, h.List.end());
@@ -340,7 +340,7 @@ bool CanRedo(TDoc& doc) {
 void ClearUndoHistory(TDoc& doc) {
   TUndoHistory& h = History(doc);
   // Markers in the redo tail keep naming their state after the undone part goes.
-  for (int32_t* m : {&h.SavedMarker, &h.AutoSaveMarker, &h.BackupMarker}) {
+  for (int32_t* m : h.StateMarkers()) {
     if (*m == kUndefined32) continue;
     *m = *m > h.Current ? *m - h.Current - 1 : kUndefined32;
   }
@@ -351,7 +351,7 @@ void ClearUndoHistory(TDoc& doc) {
 
 void ClearRedoHistory(TDoc& doc) {
   TUndoHistory& h = History(doc);
-  for (int32_t* m : {&h.SavedMarker, &h.AutoSaveMarker, &h.BackupMarker})
+  for (int32_t* m : h.StateMarkers())
     if (*m != kUndefined32 && *m > h.Current) *m = kUndefined32;
   h.List.erase(h.List.begin() + (h.Current + 1), h.List.end());
   FreeOrphanedRangeObjects(doc);

@@ -12,6 +12,7 @@
 #include "engine/model/document/ModelConstants.h"
 #include "engine/operations/undo/SubOperation.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,6 +81,10 @@ class TUndoHistory {
   int32_t SavedMarker = -1;
   int32_t AutoSaveMarker = kUndefined32;
   int32_t BackupMarker = kUndefined32;
+  // The state each write by a copy of the program holds while it runs (a timed backup, a
+  // safe copy: TSnapshotWriteKind), kept as the markers above are, so that the write's end
+  // knows whether the document is still in that state, undos and new steps meanwhile seen.
+  std::array<int32_t, 2> SnapshotMarkers{kUndefined32, kUndefined32};
   // Open operations, innermost last; a null entry suspends recording.
   std::vector<std::unique_ptr<TOperation>> OpenStack;
   // Only documents shown in a window keep a history; scratch documents run operations
@@ -91,6 +96,10 @@ class TUndoHistory {
   bool Refused = false;            // the running operation refused what it was asked to do
 
   TOperation* OpenOperation() const { return OpenStack.empty() ? nullptr : OpenStack.back().get(); }
+  // Every marker that names a state of the list, for the edits that move or drop states.
+  std::array<int32_t*, 5> StateMarkers() {
+    return {&SavedMarker, &AutoSaveMarker, &BackupMarker, &SnapshotMarkers[0], &SnapshotMarkers[1]};
+  }
 };
 
 // The document's history, made on first use.

@@ -5,6 +5,7 @@
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "engine/writers/saving/SaveHostOverlay.h"
+#include "engine/writers/saving/SnapshotWrites.h"
 #include "engine/writers/saving/WriterOutput.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/AppFolders.h"
@@ -16,7 +17,6 @@
 #include "platform/DirectoryWalk.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
-#include "platform/SnapshotProcess.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -302,22 +302,6 @@ constexpr int kSnapshotBackupMade = 0;
 constexpr int kSnapshotTextNotWritten = 1;
 constexpr int kSnapshotBackupNotMade = 2;  // written, but it could not join the backups
 
-// How often the main window asks whether a running backup has ended.
-constexpr std::chrono::milliseconds kRunningBackupPoll{100};
-
-// A timed backup that a copy of the program, taken when the backup fell due, is writing.
-struct TRunningBackup {
-  std::unique_ptr<platform::TSnapshotProcess> Writer;
-  String Temporary;
-  platform::FileTime Started = 0;
-  int32_t HistoryStep = kUndefined32;  // the undo step the copy's document stands at
-};
-
-std::map<const TDoc*, TRunningBackup>& RunningBackups() {
-  static std::map<const TDoc*, TRunningBackup> running;
-  return running;
-}
-
 // Writes the document as it is now into `temporary`, in the format its backups take.
 uint8_t WriteBackupText(TDoc& doc, const String& temporary) {
   TDocSavingOptions options;
@@ -330,14 +314,10 @@ uint8_t WriteBackupText(TDoc& doc, const String& temporary) {
   return WriteDocument(doc, options);
 }
 
-// The timed backup's work in the copy of the program. The display belongs to the program,
-// so nothing here may show a box or progress: every question is answered Cancel unseen, and
-// the result tells the program what happened. The copy's own bookkeeping (backup times,
-// markers) dies with it; the program records the result.
+// The timed backup's work in the copy of the program: the copy's own bookkeeping (backup
+// times, markers) dies with it; the program records the result.
 int WriteTimedBackupInSnapshot(TDoc& doc, const TBackupSettings& settings, const String& temporary,
                                platform::FileTime now) {
-  InstallMessageBoxBackend(nullptr);
-  InstallSaveProgressDisplay(nullptr);
   if (doc.File.IsKept() && !MakeBackupCopyWith(settings, BackupSourceOf(doc, {}, 0), 0, now))
     return kSnapshotBackupNotMade;
   if (WriteBackupText(doc, temporary) != 0) return kSnapshotTextNotWritten;
@@ -353,38 +333,35 @@ int WriteTimedBackupInSnapshot(TDoc& doc, const TBackupSettings& settings, const
 TTimedBackupResult StartTimedBackup(TDoc& doc, platform::FileTime now) {
   const TBackupSettings settings = CurrentBackupSettings();
   const String temporary = MakeTempFileNameOfKind(TTempFileKind::Tmp);
-  std::unique_ptr<platform::TSnapshotProcess> writer;
-  if (!temporary.empty())
-    writer = platform::TSnapshotProcess::Start(
-        [&doc, &settings, &temporary, now] { return WriteTimedBackupInSnapshot(doc, settings, temporary, now); });
-  if (!writer) {
+  if (temporary.empty() ||
+      !StartSnapshotWrite(doc, TSnapshotWriteKind::Backup, temporary, now,
+                          [&doc, &settings, &temporary, now] {
+                            return WriteTimedBackupInSnapshot(doc, settings, temporary, now);
+                          })) {
     // No copy could be made (the system is short of processes or memory): tried again
     // after the interval.
     if (!temporary.empty()) platform::DeleteFileAt(temporary);
     NoteBackupAttempt(doc, now);
     return TTimedBackupResult::Failed;
   }
-  RunningBackups()[&doc] = TRunningBackup{std::move(writer), temporary, now, History(doc).Current};
   return TTimedBackupResult::Running;
 }
 
-TTimedBackupResult FinishTimedBackup(TDoc& doc, std::map<const TDoc*, TRunningBackup>::iterator running) {
-  const std::optional<int> result = running->second.Writer->Poll();
-  if (!result) return TTimedBackupResult::Running;
-  const TRunningBackup done = std::move(running->second);
-  RunningBackups().erase(running);
+TTimedBackupResult FinishTimedBackup(TDoc& doc) {
+  const std::optional<TSnapshotWriteEnd> done = PollSnapshotWrite(doc, TSnapshotWriteKind::Backup);
+  if (!done) return TTimedBackupResult::Running;
   // Moved into the backups when made; what a failed write left is removed.
-  platform::DeleteFileAt(done.Temporary);
-  if (*result == kSnapshotBackupMade) {
-    // The backup holds the document as it stood when the copy was taken: only if it has not
-    // changed since is it backed up as it is now.
+  platform::DeleteFileAt(done->Temporary);
+  if (done->Result == kSnapshotBackupMade) {
+    // The backup holds the document as it stood when the copy was taken: only if it is still
+    // in that state is it backed up as it is now.
     TUndoHistory& history = History(doc);
-    if (history.Current == done.HistoryStep) history.BackupMarker = done.HistoryStep;
-    BackupTimes()[&doc] = done.Started;
+    if (done->DocumentUnchanged) history.BackupMarker = history.Current;
+    BackupTimes()[&doc] = done->Started;
     return TTimedBackupResult::Made;
   }
-  NoteBackupAttempt(doc, done.Started);
-  if (*result == kSnapshotBackupNotMade)
+  NoteBackupAttempt(doc, done->Started);
+  if (done->Result == kSnapshotBackupNotMade)
     MessageDlgFmtW(kErrorCreatingBackup, CurrentBackupSettings().Folder, TMsgDlgType::Error, MsgDlgButtons::OK);
   return TTimedBackupResult::Failed;
 }
@@ -395,17 +372,13 @@ void ForgetBackupTime(const TDoc& doc) {
   BackupTimes().erase(&doc);
   // A backup still being written of a closing document is given up: its copy ends at once
   // and its temporary file goes; the backups already made stay as they are.
-  const auto running = RunningBackups().find(&doc);
-  if (running == RunningBackups().end()) return;
-  const String temporary = running->second.Temporary;
-  RunningBackups().erase(running);
-  platform::DeleteFileAt(temporary);
+  AbandonSnapshotWrite(doc, TSnapshotWriteKind::Backup);
 }
 
-bool TimedBackupRunning(const TDoc& doc) { return RunningBackups().count(&doc) != 0; }
+bool TimedBackupRunning(const TDoc& doc) { return SnapshotWriteRunning(doc, TSnapshotWriteKind::Backup); }
 
 std::optional<std::chrono::milliseconds> TimedBackupWait(const TDoc& doc, platform::FileTime now) {
-  if (TimedBackupRunning(doc)) return kRunningBackupPoll;
+  if (TimedBackupRunning(doc)) return kSnapshotWritePoll;
   const TBackupSettings settings = CurrentBackupSettings();
   if (!settings.Enabled || settings.Folder.empty()) return std::nullopt;
   if (!doc.Modified() || !doc.UndoHistory || doc.UndoHistory->BackupMarker == doc.UndoHistory->Current)
@@ -419,8 +392,7 @@ std::optional<std::chrono::milliseconds> TimedBackupWait(const TDoc& doc, platfo
 }
 
 TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now) {
-  const auto running = RunningBackups().find(&doc);
-  if (running != RunningBackups().end()) return FinishTimedBackup(doc, running);
+  if (TimedBackupRunning(doc)) return FinishTimedBackup(doc);
   const std::optional<std::chrono::milliseconds> wait = TimedBackupWait(doc, now);
   if (!wait || wait->count() > 0) return TTimedBackupResult::NotDue;
   return StartTimedBackup(doc, now);

@@ -8,6 +8,7 @@
 #include "engine/writers/saving/SafeFileSave.h"
 #include "engine/writers/saving/SaveHostOverlay.h"
 #include "engine/writers/saving/SaveDispatcher.h"
+#include "engine/writers/saving/SnapshotWrites.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/environment/FormatCodes.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -18,6 +19,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace qlx {
 namespace {
@@ -112,6 +115,43 @@ bool SafeCopyIsDue(TDoc& doc, const TSafeCopyState* state, TSafeCopyWhen when) {
   return doc.ModeFlag(OpMode::ChangedSinceAutoSave) && (doc.Modified() || has);
 }
 
+TDocSavingOptions SafeCopySavingOptions(TDoc& doc) {
+  TDocSavingOptions options;
+  options.Flags = SaveFlag::SaveCopy;
+  options.Range = WholeMainStoryRange(doc);
+  options.Format = doc.ScrambledPassword.empty() || doc.Format != kFormatEncrypted ? kFormatRtf : kFormatEncrypted;
+  options.DisplayName = doc.FileName;
+  return options;
+}
+
+void NoteSafeCopyWritten(TDoc& doc, TSafeCopyState& state) {
+  state.Has = true;
+  TUndoHistory& history = History(doc);
+  history.AutoSaveMarker = history.Current;
+  doc.SetModeFlag(OpMode::ChangedSinceAutoSave, false);
+}
+
+// The safe copy's work in the copy of the program: the document as it is into `temporary`,
+// complete and on the disk, or a result other than 0. The program puts it in place.
+int WriteSafeCopyInSnapshot(TDoc& doc, TSafeCopyState& state, const String& temporary) {
+  TDocSavingOptions options = SafeCopySavingOptions(doc);
+  options.TargetFile = temporary;
+  TSafeCopyWriteScope writing(doc, state);
+  return WriteDocument(doc, options) == 0 ? 0 : 1;
+}
+
+// The written file takes the safe copy's name. It is locked before it gets the name, so no
+// other instance ever finds the new copy unlocked and takes it for a crashed one's; the old
+// copy's handle goes only once the new one is held.
+bool PutWrittenCopyInPlace(TSafeCopyState& state, const String& temporary) {
+  platform::TFileHandle written = platform::TFileHandle::Open(temporary, platform::FileAccess::ReadWrite,
+                                                              platform::FileShare::DenyWriters,
+                                                              platform::FileCreation::OpenExisting);
+  if (!written.IsOpen() || !written.RenameOver(state.FileName)) return false;
+  state.File.AdoptSavedFile(std::move(written));
+  return true;
+}
+
 }  // namespace
 
 String SafeCopyFolder() {
@@ -129,15 +169,13 @@ bool SafeCopyDue(TDoc& doc) { return SafeCopyIsDue(doc, FindSafeCopyState(doc), 
 TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when) {
   TSafeCopyState* existing = FindSafeCopyState(doc);
   if (!SafeCopyIsDue(doc, existing, when)) return TSafeCopyResult::NotDue;
+  // A copy being written beside the program holds an older moment than this write: given up.
+  AbandonSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy);
   TSafeCopyState& state = SafeCopyStateOf(doc);
   const bool hadOne = state.Has;
   if (!state.File.Handle.IsOpen() && !CreateSafeCopyFile(state)) return TSafeCopyResult::Failed;
 
-  TDocSavingOptions options;
-  options.Flags = SaveFlag::SaveCopy;
-  options.Range = WholeMainStoryRange(doc);
-  options.Format = doc.ScrambledPassword.empty() || doc.Format != kFormatEncrypted ? kFormatRtf : kFormatEncrypted;
-  options.DisplayName = doc.FileName;
+  TDocSavingOptions options = SafeCopySavingOptions(doc);
   uint8_t result = 2;
   {
     TSafeCopyWriteScope writing(doc, state);
@@ -147,12 +185,49 @@ TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when) {
     if (!hadOne) DropSafeCopyFile(state);
     return TSafeCopyResult::Failed;
   }
-  state.Has = true;
-  TUndoHistory& history = History(doc);
-  history.AutoSaveMarker = history.Current;
-  doc.SetModeFlag(OpMode::ChangedSinceAutoSave, false);
+  NoteSafeCopyWritten(doc, state);
   return TSafeCopyResult::Written;
 }
+
+TSafeCopyResult StartSafeCopy(TDoc& doc) {
+  if (SafeCopyRunning(doc)) return TSafeCopyResult::Running;
+  if (!SafeCopyIsDue(doc, FindSafeCopyState(doc), TSafeCopyWhen::WhenDue)) return TSafeCopyResult::NotDue;
+  TSafeCopyState& state = SafeCopyStateOf(doc);
+  if (!state.File.Handle.IsOpen() && !CreateSafeCopyFile(state)) return TSafeCopyResult::Failed;
+  // Beside the copy, so that the rename into its place stays on one file system, and under
+  // a name that no instance takes for a safe copy.
+  const std::optional<String> temporary =
+      platform::CreateTempFileIn(SafeCopyFolder(), u"~Qor", kSafeCopyTemporaryExtension);
+  if (!temporary || !StartSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy, *temporary, platform::CurrentFileTime(),
+                                        [&doc, &state, &temporary] {
+                                          return WriteSafeCopyInSnapshot(doc, state, *temporary);
+                                        })) {
+    if (temporary) platform::DeleteFileAt(*temporary);
+    if (!state.Has) DropSafeCopyFile(state);
+    return TSafeCopyResult::Failed;
+  }
+  return TSafeCopyResult::Running;
+}
+
+TSafeCopyResult FinishSafeCopy(TDoc& doc) {
+  if (!SafeCopyRunning(doc)) return TSafeCopyResult::NotDue;
+  const std::optional<TSnapshotWriteEnd> done = PollSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy);
+  if (!done) return TSafeCopyResult::Running;
+  TSafeCopyState& state = SafeCopyStateOf(doc);
+  if (done->Result == 0 && PutWrittenCopyInPlace(state, done->Temporary)) {
+    // The copy holds the document as it stood when the write began: only if it is still in
+    // that state does it need no further copy.
+    if (done->DocumentUnchanged) NoteSafeCopyWritten(doc, state);
+    state.Has = true;
+    return TSafeCopyResult::Written;
+  }
+  // The old copy (or the empty placeholder of a first one) is as it was.
+  platform::DeleteFileAt(done->Temporary);
+  if (!state.Has) DropSafeCopyFile(state);
+  return TSafeCopyResult::Failed;
+}
+
+bool SafeCopyRunning(const TDoc& doc) { return SnapshotWriteRunning(doc, TSnapshotWriteKind::SafeCopy); }
 
 bool HasSafeCopy(const TDoc& doc) {
   const TSafeCopyState* state = FindSafeCopyState(doc);
@@ -191,6 +266,7 @@ void AdoptRestoredSafeCopy(TDoc& doc, const String& safeCopyPath) {
 }
 
 void ReleaseSafeCopy(const TDoc& doc, TSafeCopyDisposal disposal) {
+  AbandonSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy);
   const auto found = SafeCopyStates().find(&doc);
   if (found == SafeCopyStates().end()) return;
   TSafeCopyState& state = *found->second;

@@ -20,13 +20,27 @@ inline constexpr const char16_t* kSafeCopyExtension = u".qad";
 String SafeCopyFolder();
 void SetSafeCopyFolderForTesting(const String& folder);
 
-enum class TSafeCopyResult { NotDue, Written, Failed };
+// The file a safe copy is written into before it takes the copy's name.
+inline constexpr const char16_t* kSafeCopyTemporaryExtension = u".qad-new";
 
-// Writes the document's safe copy when one is due: it changed since its last safe copy and
-// is modified (or already has one), and it is not the Scrapo Bank. `Emergency` writes one
-// for every modified document whether or not it changed since the last one.
+enum class TSafeCopyResult { NotDue, Running, Written, Failed };
+
+// Writes the document's safe copy here and now when one is due: it changed since its last
+// safe copy and is modified (or already has one), and it is not the Scrapo Bank.
+// `Emergency` writes one for every modified document whether or not it changed since the
+// last one (the program is about to end). A copy being written beside the program is given up.
 enum class TSafeCopyWhen { WhenDue, Emergency };
 TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when = TSafeCopyWhen::WhenDue);
+
+// The main window's round: when one is due, a copy of the program taken now writes the
+// safe copy (TSnapshotWriteKind::SafeCopy), so a long document never holds up the typing,
+// into a file beside it that takes the copy's name when complete; the old copy stays as it
+// was until then, and whatever a failed or crashed write left goes. Running, or NotDue,
+// Failed. FinishSafeCopy asks whether it has ended (NotDue when none runs); the document
+// counts as copied only if it is still as it was when the write began.
+TSafeCopyResult StartSafeCopy(TDoc& doc);
+TSafeCopyResult FinishSafeCopy(TDoc& doc);
+bool SafeCopyRunning(const TDoc& doc);
 // Whether the next round of safe copies would write one for the document.
 bool SafeCopyDue(TDoc& doc);
 

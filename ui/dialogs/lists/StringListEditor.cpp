@@ -18,12 +18,6 @@ namespace qlx {
 
 namespace {
 
-// The one-shot starting text of the next editor.
-String& PendingInitialText() {
-  static String text;
-  return text;
-}
-
 using platform::TControlKind;
 
 constexpr uint8_t kUnaddedEntryQuestion = 35;
@@ -154,9 +148,7 @@ TStrLstEditForm::TStrLstEditForm(TStrListEditRequest& request)
   Arrange();
   FillList();
   Updating_ = true;
-  String initial = std::exchange(PendingInitialText(), String());
-  if (!request.InitialText.empty()) initial = request.InitialText;
-  f.SetText("StrEdt", platform::Utf16ToUtf8(initial));
+  f.SetText("StrEdt", platform::Utf16ToUtf8(request.InitialText));
   Updating_ = false;
   if (Request_.OnBuild) Request_.OnBuild(*this);
   UpdateControls();
@@ -332,8 +324,6 @@ void TStrLstEditForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind)
   }
   if (Request_.OnOk && !Request_.OnOk(*this)) SetModalResult(platform::FormResult::None);
 }
-
-void SetStrListEditInitialText(const String& text) { PendingInitialText() = text; }
 
 bool ExecuteStrListEditDialog(TStrListEditRequest& request) {
   TStrLstEditForm form(request);

@@ -75,10 +75,6 @@ class TStrLstEditForm : public TStdDlgForm {
   bool ListClick_ = false;
 };
 
-// A one-shot text the next editor starts its entry box with when its request names none (the
-// word a dictionary is opened for, set before the proofing layer asks for the editor).
-void SetStrListEditInitialText(const String& text);
-
 // Runs the editor; on OK the request's list takes the edited entries. True on OK.
 bool ExecuteStrListEditDialog(TStrListEditRequest& request);
 

@@ -7,7 +7,6 @@
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "ui/dialogs/MeasuredLayout.h"
-#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 
@@ -280,8 +279,7 @@ void TSpellcheckForm::ButtonClick(int tag) {
     }
     case EditLex:
       if (checker) {
-        SetStrListEditInitialText(checker->ToWide(Request.Word));
-        checker->EditUserDictionary(std::max(SelectedDictionary(), 0));
+        checker->EditUserDictionary(std::max(SelectedDictionary(), 0), checker->ToWide(Request.Word));
       }
       return;
     case Close:

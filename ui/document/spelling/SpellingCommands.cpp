@@ -11,7 +11,6 @@
 #include "foundation/text/LangManager.h"
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
-#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -225,8 +224,7 @@ void AddWordToUserDictionary(TDoc& doc, int32_t id) {
   if (id == AddToDictionary) {
     checker->AddToUserDictionary(CurrentWord(manager), 0);
   } else {
-    SetStrListEditInitialText(checker->ToWide(manager.CaretWordText));
-    checker->EditUserDictionary(0);
+    checker->EditUserDictionary(0, checker->ToWide(manager.CaretWordText));
   }
   RepaintSpellingMarks(doc);
 }

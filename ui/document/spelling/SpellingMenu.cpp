@@ -13,7 +13,6 @@
 #include "platform/Unicode.h"
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
-#include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/window/DocForm.h"
@@ -142,8 +141,7 @@ void AddDictionaryItems(TDoc& doc, TMenuNode& menu, TSpellchecker* checker) {
         if (command == SpellingCommand::AddToDictionary) {
           current->AddToUserDictionary(CurrentWordText(manager), int32_t(n));
         } else {
-          SetStrListEditInitialText(current->ToWide(manager.CaretWordText));
-          current->EditUserDictionary(int32_t(n));
+          current->EditUserDictionary(int32_t(n), current->ToWide(manager.CaretWordText));
         }
         RepaintSpellingMarks(doc);
       };

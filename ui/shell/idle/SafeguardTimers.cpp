@@ -3,6 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/saving/SafeCopies.h"
+#include "engine/writers/saving/SnapshotWrites.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Files.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -26,8 +27,12 @@ class TSafeguardRound {
   TSafeguardRound& operator=(const TSafeguardRound&) = delete;
 };
 
-void WriteDueSafeCopies(const std::vector<TDoc*>& documents) {
-  for (TDoc* doc : documents) WriteSafeCopy(*doc);
+void StartDueSafeCopies(const std::vector<TDoc*>& documents) {
+  for (TDoc* doc : documents) StartSafeCopy(*doc);
+}
+
+void FinishRunningSafeCopies(const std::vector<TDoc*>& documents) {
+  for (TDoc* doc : documents) FinishSafeCopy(*doc);
 }
 
 void MakeDueTimedBackups(const std::vector<TDoc*>& documents) {
@@ -52,6 +57,7 @@ std::optional<std::chrono::milliseconds> SafeguardWait(std::chrono::steady_clock
   const int32_t minutes = LoadSaveOptions().AutoSave;
   const platform::FileTime wallNow = platform::CurrentFileTime();
   for (TDoc* doc : dispatcher->Documents()) {
+    if (SafeCopyRunning(*doc)) sooner(kSnapshotWritePoll);
     if (minutes > 0 && SafeCopyDue(*doc))
       sooner(std::chrono::duration_cast<milliseconds>(gSafeCopyRoundStart + std::chrono::minutes(minutes) - now));
     if (const std::optional<milliseconds> backup = TimedBackupWait(*doc, wallNow)) sooner(*backup);
@@ -67,8 +73,9 @@ void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
   // A copy, as a write may close or open documents through its boxes.
   const std::vector<TDoc*> documents = dispatcher->Documents();
   const int32_t minutes = LoadSaveOptions().AutoSave;
+  FinishRunningSafeCopies(documents);
   if (minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes)) {
-    WriteDueSafeCopies(documents);
+    StartDueSafeCopies(documents);
     gSafeCopyRoundStart = std::chrono::steady_clock::now();
   }
   MakeDueTimedBackups(documents);

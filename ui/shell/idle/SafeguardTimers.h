@@ -1,5 +1,5 @@
 // The main window's periodic protection of work: every "AutoSave" minutes a safe copy of
-// each document that changed since its last one, and, with backups on, a timed backup of
+// each document that changed since its last one (written by a copy of the program beside it), and, with backups on, a timed backup of
 // each modified document whose backup interval has passed. Driven by the main window's
 // safeguard timer, which is set for the moment the next one falls due and does not run while
 // nothing can fall due; nothing runs during an emergency.
@@ -10,8 +10,9 @@
 
 namespace qlx {
 
-// One tick: safe copies when their interval has passed since the last round (or since the
-// start), then the timed backups, one failed backup at most per tick.
+// One tick: safe copies being written that have ended are put in place; new ones start when
+// their interval has passed since the last round (or since the start); then the timed
+// backups, one failed backup at most per tick.
 void RunSafeguardTick(std::chrono::steady_clock::time_point now);
 // Starts the safe-copy interval afresh (at start-up).
 void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now);

@@ -213,9 +213,11 @@ void RemoveLinkServices() {
 // AutoCorrect's typed bullets and numbers become the list gallery's lists.
 void InstallAutocorrectServices() {
   ParagraphRuleServices().GalleryList = MakeGalleryList;
-  ProofingServices().EditWordList = [](std::vector<String>& words, const String& caption, const String& label) {
+  ProofingServices().EditWordList = [](std::vector<String>& words, const String& caption, const String& label,
+                                       const String& entry) {
     TStrListEditRequest request;
     request.List = &words;
+    request.InitialText = entry;
     request.Caption = platform::Utf16ToUtf8(caption);
     request.Label = platform::Utf16ToUtf8(label);
     request.LoadSave = true;

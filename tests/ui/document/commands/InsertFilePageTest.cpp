@@ -1,8 +1,8 @@
-// Insert File into a document with nothing in it yet brings the inserted document's page
-// with it: size, orientation, margins, columns, headers and footers and note numbering, as
-// a file saved with all its section settings holds them. Into a document with text, or
-// from a file that does not hold them, only the content comes. Undo gives back the empty
-// document byte for byte.
+// Insert File into a document with nothing in it yet, or over all of its text, brings the
+// inserted document's page with it: size, orientation, margins, columns, headers and
+// footers, page numbering, note numbering and the look of note references, as a file saved
+// with all its section settings holds them. Into a document with text, or from a file that
+// does not hold them, only the content comes. Undo gives back the start byte for byte.
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
 #include "engine/operations/selection/SelectionModel.h"
@@ -18,6 +18,8 @@
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 namespace qlx {
 namespace {
@@ -53,6 +55,22 @@ class InsertFilePageTest : public testing::Test {
     return *GetActiveDoc();
   }
 
+  // The style group the writer gives a note reference's look, "{\\*\\cs... Name;}".
+  static std::string StyleGroup(const std::string& rtf, const std::string& name) {
+    const std::size_t end = rtf.find(" " + name + ";}");
+    if (end == std::string::npos) return {};
+    const std::size_t start = rtf.rfind("{\\*", end);
+    return start == std::string::npos ? std::string() : rtf.substr(start, end - start);
+  }
+  // A control word standing whole in RTF text: "\\b" in "\\b\\super", not in "\\b0" or "\\box".
+  static bool HasControlWord(const std::string& rtf, const std::string& word) {
+    for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+      const std::size_t after = at + word.size();
+      if (after == rtf.size() || !std::isalnum(static_cast<unsigned char>(rtf[after]))) return true;
+    }
+    return false;
+  }
+
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
 };
@@ -62,13 +80,16 @@ TEST_F(InsertFilePageTest, AnEmptyDocumentTakesTheInsertedPageAndUndoGivesItBack
     const char* Name;
     const char* Target;    // nullptr: a new, empty document
     const char* Inserted;
+    bool SelectAll;  // the whole main text selected first (Ctrl+A)
     bool TakesPage;
   } cases[] = {
-      {"a file saved in full into a new document", nullptr, "data/rtf/sweep/pages.rtf", true},
+      {"a file saved in full into a new document", nullptr, "data/rtf/sweep/pages.rtf", false, true},
+      // All of the text is replaced: the document becomes the inserted one.
+      {"over the whole text selected", "data/rtf/sweep/fonts.rtf", "data/rtf/sweep/pages.rtf", true, true},
       // The page belongs to the document that has text already.
-      {"into a document with text", "data/rtf/sweep/fonts.rtf", "data/rtf/sweep/pages.rtf", false},
+      {"into a document with text", "data/rtf/sweep/fonts.rtf", "data/rtf/sweep/pages.rtf", false, false},
       // A file without the mark may hold only some settings: the rest would reset to defaults.
-      {"a file not saved in full", nullptr, "data/rtf/sweep/inserted.rtf", false},
+      {"a file not saved in full", nullptr, "data/rtf/sweep/inserted.rtf", false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -76,6 +97,7 @@ TEST_F(InsertFilePageTest, AnEmptyDocumentTakesTheInsertedPageAndUndoGivesItBack
     ASSERT_EQ(&doc, GetActiveDoc());
     SetSelection(doc, 0, 0, 0, 0, 0);
     doc.Caret = TDocPos{0, 0};
+    if (c.SelectAll) ASSERT_TRUE(ExecuteCommand(EditCmd::SelectAll));
     const TPageFormat startPage = doc.SectionsInOrder().front()->PageFormat;
     const std::string startRtf = test::SavedRtf(doc);
     const std::string startDump = test::DumpModel(doc);
@@ -96,13 +118,20 @@ TEST_F(InsertFilePageTest, AnEmptyDocumentTakesTheInsertedPageAndUndoGivesItBack
       EXPECT_EQ(section.Columns.ColumnCount, 2);
       EXPECT_EQ(section.Footnotes.NumberFormat, 2);  // lower roman
       EXPECT_EQ(section.Endnotes.NumberFormat, 1);   // upper roman
+      EXPECT_EQ(section.PageNumberFormat, PageNumberStyle::UpperRoman);
+      EXPECT_EQ(section.PageNumberStart, 3);
+      EXPECT_EQ(doc.FootnoteReferenceFormat[TCharProp::Bold], 1);
+      EXPECT_EQ(doc.EndnoteReferenceFormat[TCharProp::Italic], 1);
       const TSection& first = *doc.SectionsInOrder().front();
       for (THeaderFooterSlot slot : {THeaderFooterSlot::Header, THeaderFooterSlot::Footer, THeaderFooterSlot::FirstHeader})
         EXPECT_NE(doc.RangeObjectOf(first.Slot(slot)), nullptr) << static_cast<int>(slot);
       // The saved file says so as well, headers and note numbering included.
       for (const char* word : {"\\paperw16838", "\\paperh11906", "\\margl1134", "\\margt851", "\\lndscpsxn", "\\titlepg",
-                               "\\cols2", "{\\header", "{\\footer", "{\\headerf", "\\sftnnrlc", "\\saftnnruc"})
+                               "\\cols2", "{\\header", "{\\footer", "{\\headerf", "\\sftnnrlc", "\\saftnnruc",
+                               "\\pgnucrm", "\\pgnrestart", "\\pgnstarts3"})
         EXPECT_NE(afterRtf.find(word), std::string::npos) << word << "\n" << afterRtf;
+      EXPECT_TRUE(HasControlWord(StyleGroup(afterRtf, "Footnote Reference"), "\\b")) << afterRtf;
+      EXPECT_TRUE(HasControlWord(StyleGroup(afterRtf, "Endnote Reference"), "\\i")) << afterRtf;
       EXPECT_NE(afterRtf.find("A running header."), std::string::npos);
       EXPECT_NE(afterRtf.find("The first page's header."), std::string::npos);
     } else {
@@ -110,6 +139,8 @@ TEST_F(InsertFilePageTest, AnEmptyDocumentTakesTheInsertedPageAndUndoGivesItBack
       EXPECT_EQ(section.PageFormat.PageHeight, startPage.PageHeight);
       EXPECT_EQ(section.PageFormat.LeftMargin, startPage.LeftMargin);
       EXPECT_EQ(section.Columns.ColumnCount, 1);
+      EXPECT_EQ(section.PageNumberStart, -1);
+      EXPECT_FALSE(HasControlWord(StyleGroup(afterRtf, "Footnote Reference"), "\\b"));
     }
 
     ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));

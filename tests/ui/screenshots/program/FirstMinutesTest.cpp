@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -165,10 +166,12 @@ TEST_F(FirstMinutesTest, HomeAndEndStayOnTheWrappedLine) {
   std::string paragraph;
   for (int i = 1; i <= 40; ++i) paragraph += (i > 1 ? " w" : "w") + std::string(i < 10 ? "0" : "") + std::to_string(i);
   program.Type(paragraph);
-  // AutoCorrect and spelling follow each typed word: the keys below wait until they are done.
-  program.Settle(600ms);
-  // The last line: from Home on it to the paragraph's end.
-  const std::string last = CopiedText(program, "ctrl+End Home shift+End");
+  // The last line: from Home on it to the paragraph's end. Typing a long paragraph through
+  // AutoCorrect and spelling may keep a loaded machine busy for seconds, and until the program
+  // has taken the copy the clipboard still answers empty: the keys go again until it has.
+  std::string last;
+  for (const auto until = std::chrono::steady_clock::now() + 30s; last.empty() && std::chrono::steady_clock::now() < until;)
+    last = CopiedText(program, "ctrl+End Home shift+End");
   EXPECT_FALSE(last.empty());
   EXPECT_LT(last.size(), paragraph.size()) << "the paragraph did not wrap";
   EXPECT_EQ(paragraph.substr(paragraph.size() - last.size()), last) << "Home went to another line";

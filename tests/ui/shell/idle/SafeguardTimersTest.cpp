@@ -15,6 +15,8 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 
@@ -24,6 +26,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
 #include <thread>
 
 namespace qlx {
@@ -41,15 +45,17 @@ std::set<std::string> FilesBelow(const std::string& folder) {
   return names;
 }
 
-// Timed backups are written by a copy of the program: further rounds ask after it until it
-// has ended and its result is recorded.
-void FinishRunningBackup(const TDoc& doc, std::chrono::steady_clock::time_point now) {
+// Timed backups and safe copies are written by a copy of the program: further rounds ask
+// after it until it has ended and its result is recorded. They come at the real time, which
+// starts no new round of safe copies.
+void FinishRunningWrites(const TDoc& doc) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (TimedBackupRunning(doc) && std::chrono::steady_clock::now() < deadline) {
+  while ((TimedBackupRunning(doc) || SafeCopyRunning(doc)) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    RunSafeguardTick(now);
+    RunSafeguardTick(std::chrono::steady_clock::now());
   }
   ASSERT_FALSE(TimedBackupRunning(doc));
+  ASSERT_FALSE(SafeCopyRunning(doc));
 }
 
 // The main window's periodic round with the default settings (safe copies every three
@@ -79,7 +85,7 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
   const auto start = std::chrono::steady_clock::now();
   RestartSafeCopyInterval(start);
   RunSafeguardTick(start + std::chrono::minutes(1));
-  FinishRunningBackup(doc, start + std::chrono::minutes(1));
+  FinishRunningWrites(doc);
   EXPECT_FALSE(HasSafeCopy(doc));
   // The backups: the file as saved, then the document as edited, both named after it.
   const std::set<std::string> made = FilesBelow(backups);
@@ -98,7 +104,9 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
 
   RunSafeguardTick(start + std::chrono::minutes(3));
   EXPECT_FALSE(TimedBackupRunning(doc));
+  FinishRunningWrites(doc);
   ASSERT_TRUE(HasSafeCopy(doc));
+  EXPECT_FALSE(SafeCopyDue(doc));
   EXPECT_NE(platform::ReadWholeFile(SafeCopyFileOf(doc)).value_or("").find("XQJ"), std::string::npos);
   // Nothing new: no further backup within the interval.
   EXPECT_EQ(FilesBelow(backups), made);
@@ -142,7 +150,7 @@ TEST(SafeguardTimersTest, ABackupWrittenWhileTypingGoesOnHoldsTheDocumentOfItsMo
   RunSafeguardTick(start + std::chrono::minutes(1));
   ASSERT_TRUE(TimedBackupRunning(doc));
   for (const char16_t c : std::u16string(u"KLM")) form.TypeChar(c);
-  FinishRunningBackup(doc, start + std::chrono::minutes(1));
+  FinishRunningWrites(doc);
 
   // The newer of the two backups (the older one is the file as saved an hour ago).
   const std::string backups = platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder);
@@ -163,6 +171,83 @@ TEST(SafeguardTimersTest, ABackupWrittenWhileTypingGoesOnHoldsTheDocumentOfItsMo
   ASSERT_TRUE(openedBackup && openedMoment);
   EXPECT_EQ(test::DumpModel(*openedBackup), test::DumpModel(*openedMoment));
   test::StopTestShell(std::move(session));
+}
+
+// The program started on a document with notes, a table, a list, fields and a picture, with
+// "XQJ" typed into it and its first safe copy due.
+struct TEditedDocument {
+  TEditedDocument() { Type(u"XQJ"); }
+  ~TEditedDocument() { test::StopTestShell(std::move(Session)); }
+  void Type(std::u16string_view text) {
+    for (const char16_t c : text) Form.TypeChar(c);
+  }
+
+  test::TFakeHome Home;
+  const String File = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
+  std::unique_ptr<TShellSession> Session = test::StartTestShell({u"-dss", File});
+  TDoc& Doc = *Session->Documents->Documents().at(0);
+  TDocForm& Form = *Session->Documents->FormOf(Doc);
+  const std::chrono::steady_clock::time_point Start = [] {
+    const auto now = std::chrono::steady_clock::now();
+    RestartSafeCopyInterval(now);
+    return now;
+  }();
+};
+
+// A safe copy is written beside the typing too, from the document as it stood when the
+// round began: keys typed meanwhile are not in it, and the document still needs its next
+// copy, even when an undo and as many new steps bring the history back to the same length.
+TEST(SafeguardTimersTest, ASafeCopyWrittenWhileTypingGoesOnHoldsItsMomentAndTheNextIsStillDue) {
+  TEditedDocument edited;
+  TDoc& doc = edited.Doc;
+  RunSafeguardTick(edited.Start + std::chrono::minutes(3));
+  ASSERT_TRUE(SafeCopyRunning(doc));
+  ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+  edited.Type(u"KLM");
+  FinishRunningWrites(doc);
+
+  ASSERT_TRUE(HasSafeCopy(doc));
+  const String copy = SafeCopyFileOf(doc);
+  const std::string bytes = platform::ReadWholeFile(copy).value_or("");
+  EXPECT_NE(bytes.find("XQJ"), std::string::npos);
+  EXPECT_EQ(bytes.find("KLM"), std::string::npos);
+  EXPECT_TRUE(SafeCopyDue(doc));
+  // The next start offers it under the document's name.
+  EXPECT_EQ(SafeCopyOriginalName(copy), edited.File);
+}
+
+// A copy of the program that dies while writing the safe copy (here: the file-size limit
+// kills it at its first large write) leaves the last safe copy as it was, still held by the
+// program, and nothing of its own write in the folder; the document is still due.
+TEST(SafeguardTimersTest, ASafeCopyWhoseWriterDiesLeavesTheOldCopy) {
+  TEditedDocument edited;
+  TDoc& doc = edited.Doc;
+  RunSafeguardTick(edited.Start + std::chrono::minutes(3));
+  FinishRunningWrites(doc);
+  ASSERT_TRUE(HasSafeCopy(doc));
+  const String copy = SafeCopyFileOf(doc);
+  const std::string before = platform::ReadWholeFile(copy).value_or("");
+  ASSERT_NE(before.find("XQJ"), std::string::npos);
+
+  edited.Type(u"KLM");
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{512, limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  RunSafeguardTick(edited.Start + std::chrono::minutes(6));
+  const bool started = SafeCopyRunning(doc);
+  FinishRunningWrites(doc);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  ASSERT_TRUE(started);
+
+  EXPECT_TRUE(HasSafeCopy(doc));
+  EXPECT_EQ(SafeCopyFileOf(doc), copy);
+  EXPECT_EQ(platform::ReadWholeFile(copy).value_or(""), before);
+  const std::filesystem::path copyPath = platform::Utf16ToUtf8(copy);
+  EXPECT_EQ(FilesBelow(copyPath.parent_path().string()), std::set<std::string>{copyPath.filename().string()});
+  // Still ours: another instance would not offer it.
+  EXPECT_TRUE(FindSafeCopies(SafeCopyFolder()).empty());
+  EXPECT_TRUE(SafeCopyDue(doc));
 }
 
 }  // namespace

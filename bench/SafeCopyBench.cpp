@@ -1,0 +1,77 @@
+// How long a safe copy of the thousand-page RTF document holds the program's thread: written
+// here and now (as an emergency still writes it), against started in a copy of the program
+// (as the main window's round writes it), where the program waits only for the copy to be
+// taken. The copy's own write is waited for outside the timing, and its result checked.
+#include "bench/ThousandPageRtf.h"
+#include "engine/EngineServices.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/model/document/EngineGlobals.h"
+#include "engine/operations/undo/OperationModes.h"
+#include "engine/writers/saving/SafeCopies.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace qlx;
+
+std::unique_ptr<TDoc> LoadThousandPages() {
+  InitEngineGlobals(0x0409);
+  StartEngine();
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  const std::string& rtf = bench::GeneratedDocument();
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+  if (!LoadDocument(*doc, options)) return nullptr;
+  return doc;
+}
+
+// The document as an edit leaves it: modified and changed since its last safe copy.
+void MarkEdited(TDoc& doc) {
+  doc.SetModified(true);
+  doc.SetModeFlag(OpMode::ChangedSinceAutoSave, true);
+}
+
+// range(0): 0 written on the program's thread, 1 by a copy of the program.
+void BM_SafeCopyOfAThousandPagesHoldsTheProgram(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillora-safe-copy-bench";
+  std::filesystem::create_directories(folder);
+  SetSafeCopyFolderForTesting(String(folder.u16string()));
+  const std::unique_ptr<TDoc> doc = LoadThousandPages();
+  if (!doc) {
+    state.SkipWithError("the document did not load");
+    return;
+  }
+  const bool beside = state.range(0) == 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MarkEdited(*doc);
+    state.ResumeTiming();
+    const TSafeCopyResult result = beside ? StartSafeCopy(*doc) : WriteSafeCopy(*doc);
+    state.PauseTiming();
+    if (beside && result == TSafeCopyResult::Running) {
+      TSafeCopyResult finished = TSafeCopyResult::Running;
+      while ((finished = FinishSafeCopy(*doc)) == TSafeCopyResult::Running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (finished != TSafeCopyResult::Written) state.SkipWithError("the copy of the program wrote no safe copy");
+    } else if (result != TSafeCopyResult::Written) {
+      state.SkipWithError("no safe copy was written");
+    }
+    state.ResumeTiming();
+  }
+  state.counters["copy_kib"] =
+      static_cast<double>(std::filesystem::file_size(std::filesystem::path(SafeCopyFileOf(*doc)))) / 1024.0;
+  ReleaseSafeCopy(*doc, TSafeCopyDisposal::Delete);
+  SetSafeCopyFolderForTesting({});
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SafeCopyOfAThousandPagesHoldsTheProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
