@@ -31,6 +31,10 @@ inline constexpr uint32_t kFlagsDOffClearSearchHistory = 0x800;
 inline constexpr uint32_t kGeneralFlagsNewDocumentAtStart = 0x01000000;
 inline constexpr uint32_t kGeneralFlagsContinueNewDocNumbers = 0x04000000;
 inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
+// The last choices of the Insert Cells (cells move down) and Delete Cells (cells move left)
+// dialogs.
+inline constexpr uint32_t kGeneralFlagsInsertCellsDown = 0x4000;
+inline constexpr uint32_t kGeneralFlagsDeleteCellsLeft = 0x2000;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;
 // The Hyperlink dialog offers file paths relative to the document's folder (on by default).
 inline constexpr uint32_t kLoadSaveSuggestRelativePaths = 0x80;

@@ -31,17 +31,10 @@ void SetupWholeNumberEdit(TValEdit& edit, int32_t min, int32_t max) {
 
 // A block where each value the sections do not share is undefined.
 TLineNumbering CommonLineNumbering(const std::vector<TSection*>& sections) {
-  const TPageFormat& first = sections.front()->PageFormat;
-  TLineNumbering block{first.LineNumberingCountBy, first.LineNumberingDistance, first.LineNumberingStart,
-                       first.LineNumberingRestart};
-  for (const TSection* s : sections) {
-    const TPageFormat& p = s->PageFormat;
-    if (p.LineNumberingCountBy != block.CountBy) block.CountBy = kUndefined32;
-    if (p.LineNumberingDistance != block.Distance) block.Distance = kUndefined32;
-    if (p.LineNumberingStart != block.Start) block.Start = kUndefined32;
-    if (p.LineNumberingRestart != block.Restart) block.Restart = kUndefined8;
-  }
-  return block;
+  TPageFormat common = sections.front()->PageFormat;
+  for (const TSection* s : sections) MergePageFormat(common, s->PageFormat);
+  return {common.LineNumberingCountBy, common.LineNumberingDistance, common.LineNumberingStart,
+          common.LineNumberingRestart};
 }
 
 }  // namespace

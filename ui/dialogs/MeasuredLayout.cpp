@@ -42,4 +42,10 @@ int32_t TMeasuredLayout::PlaceLabel(const std::string& name, int32_t left, int32
   return Place(name, left, top, width).Bottom + FLabelGap;
 }
 
+int32_t TMeasuredLayout::PlaceLabelled(const std::string& label, const std::string& control, int32_t left, int32_t top,
+                                       int32_t labelWidth, int32_t controlWidth) {
+  Place(label, left, top + (FEditHeight - Height(label)) / 2, labelWidth);
+  return Place(control, left + labelWidth + FGap, top, controlWidth, FEditHeight).Bottom + FGap;
+}
+
 }  // namespace qlx

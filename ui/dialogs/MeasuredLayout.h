@@ -35,6 +35,10 @@ class TMeasuredLayout {
   TRect PlaceWrapped(const std::string& name, int32_t left, int32_t top, int32_t width);
   // A label over its control: returns the top where the control goes.
   int32_t PlaceLabel(const std::string& name, int32_t left, int32_t top, int32_t width);
+  // A label left of its control (an edit row high), centred on it: returns the top of the
+  // next row.
+  int32_t PlaceLabelled(const std::string& label, const std::string& control, int32_t left, int32_t top,
+                        int32_t labelWidth, int32_t controlWidth);
 
  private:
   platform::TForm& Form;

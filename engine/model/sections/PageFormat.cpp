@@ -28,6 +28,29 @@ void MakePageFormatUndefined(TPageFormat& p) {
     *flag = kUndefined8;
 }
 
+void MergePageFormat(TPageFormat& common, const TPageFormat& other) {
+  const auto fold = [](auto& mine, auto theirs, auto undefined) {
+    if (mine != theirs) mine = undefined;
+  };
+  fold(common.PageWidth, other.PageWidth, kUndefined32);
+  fold(common.PageHeight, other.PageHeight, kUndefined32);
+  fold(common.Landscape, other.Landscape, kUndefined8);
+  fold(common.LeftMargin, other.LeftMargin, kUndefined32);
+  fold(common.RightMargin, other.RightMargin, kUndefined32);
+  fold(common.TopMargin, other.TopMargin, kUndefined32);
+  fold(common.BottomMargin, other.BottomMargin, kUndefined32);
+  fold(common.HeaderDistance, other.HeaderDistance, kUndefined32);
+  fold(common.FooterDistance, other.FooterDistance, kUndefined32);
+  fold(common.MirrorMargins, other.MirrorMargins, kUndefined8);
+  fold(common.FacingPages, other.FacingPages, kUndefined8);
+  fold(common.DifferentFirstPage, other.DifferentFirstPage, kUndefined8);
+  fold(common.EndnotesNotAtSectionEnd, other.EndnotesNotAtSectionEnd, kUndefined8);
+  fold(common.LineNumberingCountBy, other.LineNumberingCountBy, kUndefined32);
+  fold(common.LineNumberingDistance, other.LineNumberingDistance, kUndefined32);
+  fold(common.LineNumberingStart, other.LineNumberingStart, kUndefined32);
+  fold(common.LineNumberingRestart, other.LineNumberingRestart, kUndefined8);
+}
+
 // Clamps in dependency order: the page first, then each margin against what the page and
 // the opposite margin leave, so that 180 twips of text area always remain.
 void ClampPageFormat(TPageFormat& p) {

@@ -37,6 +37,9 @@ struct TPageFormat {
 void SetDefaultPageFormat(TPageFormat& p);
 // Every 32-bit field kUndefined32 and every flag kUndefined8: a partial page set-up.
 void MakePageFormatUndefined(TPageFormat& p);
+// Folds another section's page format into a common one: every setting they do not share
+// becomes undefined (the computed metrics are left alone).
+void MergePageFormat(TPageFormat& common, const TPageFormat& other);
 // Keeps at least 180 twips of text area in both directions.
 void ClampPageFormat(TPageFormat& p);
 

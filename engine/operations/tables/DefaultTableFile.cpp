@@ -7,24 +7,55 @@
 #include "engine/operations/tables/TableQueries.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
+#include "platform/HookRegistry.h"
+
+#include <utility>
 
 namespace qlx {
 
 namespace {
 
-int32_t FirstTableParagraph(const TDoc& doc) {
+THook<TOpenDocumentFinder> gOpenDefaultTableCopy{"tables: the open copy of the default-table document",
+                                                  THookFiller::Program};
+
+void CopyFirstTableRows(TDoc& doc, std::vector<std::unique_ptr<TTableRowFormat>>& rows,
+                        std::vector<TCellStartFormat>* formats) {
+  const int32_t first = FirstMainTableParagraph(doc);
+  if (first < 0) return;
+  for (const TRowSpan& span : TableRowSpans(doc, first)) {
+    if (!span.Row) continue;
+    auto row = std::make_unique<TTableRowFormat>(span.Row->Format);
+    if (formats) {
+      const auto cells = std::min<std::size_t>(span.CellStarts.size(), static_cast<std::size_t>(row->Count()));
+      for (std::size_t c = 0; c < cells; ++c) {
+        const TPar& par = doc.Paragraph(span.CellStarts[c]);
+        row->Cells[c].Scratch = static_cast<int32_t>(formats->size());
+        formats->push_back({par.Format, par.CharFormatAt(0)});
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+}
+
+}  // namespace
+
+int32_t FirstMainTableParagraph(const TDoc& doc) {
   for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i)
     if (IsTableParagraph(doc, i)) return i;
   return -1;
 }
 
-}  // namespace
+void SetDefaultTableOpenCopyFinder(TOpenDocumentFinder finder) { gOpenDefaultTableCopy = std::move(finder); }
 
 void TDefaultTableFile::LoadRows(std::vector<std::unique_ptr<TTableRowFormat>>& rows,
                                  std::vector<TCellStartFormat>* formats) {
-  // FIXME: an open copy of the document should be asked first; that needs the open-documents
-  // manager of the document windows.
   const String path = GetDefaultTableFilePath();
+  if (gOpenDefaultTableCopy) {
+    if (TDoc* open = gOpenDefaultTableCopy(path)) {
+      CopyFirstTableRows(*open, rows, formats);
+      return;
+    }
+  }
   if (!platform::FileExists(path)) return;
   std::unique_ptr<TDoc> doc = NewDoc();
   doc->SetModeFlag(DocMode::QuietLoad, true);
@@ -32,21 +63,7 @@ void TDefaultTableFile::LoadRows(std::vector<std::unique_ptr<TTableRowFormat>>& 
   TDocOpeningOptions options;
   options.FileName = path;
   if (!LoadDocument(*doc, options)) return;
-  const int32_t first = FirstTableParagraph(*doc);
-  if (first < 0) return;
-  for (const TRowSpan& span : TableRowSpans(*doc, first)) {
-    if (!span.Row) continue;
-    auto row = std::make_unique<TTableRowFormat>(span.Row->Format);
-    if (formats) {
-      const auto cells = std::min<std::size_t>(span.CellStarts.size(), static_cast<std::size_t>(row->Count()));
-      for (std::size_t c = 0; c < cells; ++c) {
-        const TPar& par = doc->Paragraph(span.CellStarts[c]);
-        row->Cells[c].Scratch = static_cast<int32_t>(formats->size());
-        formats->push_back({par.Format, par.CharFormatAt(0)});
-      }
-    }
-    rows.push_back(std::move(row));
-  }
+  CopyFirstTableRows(*doc, rows, formats);
 }
 
 TDefaultTableFile& DefaultTableFile() {

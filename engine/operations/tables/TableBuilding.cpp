@@ -13,6 +13,7 @@
 #include "engine/operations/tables/TableRowFormats.h"
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/undo/TextSubOperations.h"
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/units/IntMath.h"
 #include "foundation/text/TabTables.h"
@@ -169,11 +170,6 @@ bool IsDashLike(char16_t c) {
          c == 0x2011 || c == 0x2013 || c == 0x2014 || c == 0x2015;
 }
 
-bool IsSeparatorChar(char16_t c, int32_t separator) {
-  if (separator == 45) return IsDashLike(c);
-  return c == static_cast<char16_t>(separator);
-}
-
 // The row format of a converted row from the table next to the text: its cells are spread
 // evenly over its width when their number differs.
 TTableRowFormat RowFromTemplate(const TTableRowFormat& tpl, int32_t columns) {
@@ -195,9 +191,11 @@ TTableRowFormat RowFromTemplate(const TTableRowFormat& tpl, int32_t columns) {
 
 }  // namespace
 
-int32_t& TableToTextSeparator() {
-  static int32_t separator = 9;
-  return separator;
+int32_t& TableToTextSeparator() { return GeneralOptions().TableToText_CellSep; }
+
+bool IsTableTextSeparator(char16_t c, int32_t separator) {
+  if (separator == 45) return IsDashLike(c);
+  return c == static_cast<char16_t>(separator);
 }
 
 void InsertTable(TDoc& doc, int32_t rows, int32_t columns, bool separate, const std::vector<TTableRowFormat>* formats) {
@@ -307,19 +305,23 @@ void ConvertTextToTable(TDoc& doc, int32_t columns, int32_t rows, int32_t separa
       const String plain = doc.Paragraph(cur).PlainText();
       int32_t found = 0;
       for (int32_t i = static_cast<int32_t>(plain.size()) - 2; i >= 0 && found < columns - 1; --i)
-        if (IsSeparatorChar(plain[static_cast<std::size_t>(i)], separator)) ++found;
+        if (IsTableTextSeparator(plain[static_cast<std::size_t>(i)], separator)) ++found;
       missing = columns - 1 - found;
       int32_t q = cur;
       for (int32_t k = 0; k < found; ++k) {
         const String text = doc.Paragraph(q).PlainText();
         int32_t at = -1;
         for (int32_t i = 0; i + 1 < static_cast<int32_t>(text.size()) && at < 0; ++i)
-          if (IsSeparatorChar(text[static_cast<std::size_t>(i)], separator)) at = i;
+          if (IsTableTextSeparator(text[static_cast<std::size_t>(i)], separator)) at = i;
         if (at < 0) break;
         DeleteText(doc, nullptr, TDocPos{q, at}, TDocPos{q, at + 1}, 0);
+        const TCharFormat following = doc.Paragraph(q).CharFormatAt(at);
         TMemory cellEnd;
         AppendFormatTag(cellEnd, TTagKind::CellEnd, 0);
         AppendParagraphBreak(cellEnd, CellParFormat(doc.Paragraph(q).Format));
+        // The next cell's text keeps the format it had: a new paragraph starts from the
+        // default one, and the join of an undo would leave that default behind.
+        AppendCharFormatTags(cellEnd, following, &DefaultCharFormat());
         InsertTableText(doc, q, at, std::move(cellEnd));
         ++q;
         ++last;

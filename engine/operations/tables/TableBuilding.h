@@ -33,9 +33,12 @@ struct TAlignTableArgs final : TOperationArgs {
   int32_t FirstPar = 0;
 };
 
-// The separator Convert Table to Text uses (2 paragraph marks, 9 tabs, else a character),
-// the Convert Table to Text dialog's last choice.
+// The separator Convert Table to Text uses (2 paragraph marks, 9 tabs, else a character):
+// the Convert Table to Text dialog's last choice, kept in the settings.
 int32_t& TableToTextSeparator();
+// Whether a character separates cells for Convert Text to Table's separator (a character
+// code; 45 stands for every kind of dash and hyphen).
+bool IsTableTextSeparator(char16_t c, int32_t separator);
 
 // separate: the one-row table of the typing pattern, which may follow a table directly.
 void InsertTable(TDoc& doc, int32_t rows, int32_t columns, bool separate, const std::vector<TTableRowFormat>* formats);

@@ -6,21 +6,16 @@
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/tables/TableRowFormats.h"
 
-#include <algorithm>
 
 namespace qlx {
 
 namespace {
 // FIXME: the Table Properties dialog is not built yet.
 THook<ITablePropertiesDialog*> gTablePropertiesDialog{"tables: the Table Properties dialog", THookFiller::NotYetBuilt};
-// FIXME: the Insert Table dialog is not built yet: the command asks nothing and does nothing.
-THook<IInsertTableDialog*> gInsertTableDialog{"tables: the Insert Table dialog", THookFiller::NotYetBuilt};
 }  // namespace
 
 void SetTablePropertiesDialog(ITablePropertiesDialog* dialog) { gTablePropertiesDialog = dialog; }
 ITablePropertiesDialog* TablePropertiesDialog() { return gTablePropertiesDialog; }
-void SetInsertTableDialog(IInsertTableDialog* dialog) { gInsertTableDialog = dialog; }
-IInsertTableDialog* InsertTableDialog() { return gInsertTableDialog; }
 
 bool ExecuteTablePropertiesDialog(TDoc& doc) {
   ITablePropertiesDialog* dialog = TablePropertiesDialog();
@@ -56,15 +51,6 @@ bool ExecuteTablePropertiesDialog(TDoc& doc) {
 bool THeadlessTablePropertiesDialog::Run(TDoc&, TTablePropsEdit& edit) {
   ++Calls;
   return Script ? Script(edit) : true;
-}
-
-bool THeadlessInsertTableDialog::Run(TDoc&, bool convertText, TInsertTableAnswer& answer) {
-  ++Calls;
-  const bool ok = Script ? Script(convertText, answer) : true;
-  // Both counts are at least 1 whatever the script answers, as the dialog's checks ensure.
-  answer.Rows = std::max(answer.Rows, 1);
-  answer.Columns = std::clamp(answer.Columns, 1, kMaxRowCells);
-  return ok;
 }
 
 }  // namespace qlx

@@ -1,8 +1,8 @@
-// The table dialogs as the table operations reach them: narrow interfaces that the dialog
-// layer installs at start-up, and headless answerers that tests script. The Table
-// Properties command is here too: it collects the selected rows, lets the dialog edit
-// working copies of their formats and applies the answer as one row-format operation that
-// normalises the table afterwards.
+// The Table Properties dialog as the table operations reach it: a narrow interface that the
+// dialog layer installs at start-up, and a headless answerer that tests script. The command
+// is here too: it collects the selected rows, lets the dialog edit working copies of their
+// formats and applies the answer as one row-format operation that normalises the table
+// afterwards.
 #pragma once
 
 #include "engine/model/document/DocObjectTable.h"
@@ -31,26 +31,9 @@ class ITablePropertiesDialog {
   virtual bool Run(TDoc& doc, TTablePropsEdit& edit) = 0;
 };
 
-// The Insert Table dialog: row and column counts (both at least 1) of a new table, or, in
-// convert mode, of the table the selected text becomes, with its separator (2 paragraph
-// marks, 9 tabs, else a character code).
-struct TInsertTableAnswer {
-  int32_t Rows = 0;
-  int32_t Columns = 0;
-  int32_t Separator = 9;
-};
-class IInsertTableDialog {
- public:
-  virtual ~IInsertTableDialog() = default;
-  // The answer comes in with the proposed values; false when cancelled.
-  virtual bool Run(TDoc& doc, bool convertText, TInsertTableAnswer& answer) = 0;
-};
-
-// Installed dialogs (not owned; nullptr removes). Without one the commands do nothing.
+// The installed dialog (not owned; nullptr removes). Without one the command does nothing.
 void SetTablePropertiesDialog(ITablePropertiesDialog* dialog);
 ITablePropertiesDialog* TablePropertiesDialog();
-void SetInsertTableDialog(IInsertTableDialog* dialog);
-IInsertTableDialog* InsertTableDialog();
 
 // The Table Properties command on the table at the selection (or the caret): true when the
 // dialog was answered with OK and the operation ran.
@@ -62,13 +45,6 @@ class THeadlessTablePropertiesDialog final : public ITablePropertiesDialog {
  public:
   bool Run(TDoc& doc, TTablePropsEdit& edit) override;
   std::function<bool(TTablePropsEdit&)> Script;
-  int32_t Calls = 0;
-};
-
-class THeadlessInsertTableDialog final : public IInsertTableDialog {
- public:
-  bool Run(TDoc& doc, bool convertText, TInsertTableAnswer& answer) override;
-  std::function<bool(bool convertText, TInsertTableAnswer&)> Script;
   int32_t Calls = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/undo/TextSubOperations.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 
 #include <algorithm>
 #include <map>
@@ -231,11 +232,6 @@ void AppendEmptyTableRows(TDoc& doc, int32_t tablePar, int32_t count) {
     text.Append(one.Data(), one.Size());
   }
   InsertTableParagraphs(doc, spans.back().RowEnd + 1, std::move(text));
-}
-
-TSplitCellsCounts& SplitCellsCounts() {
-  static TSplitCellsCounts counts;
-  return counts;
 }
 
 int32_t DistributeCount(int32_t a, int32_t b, int32_t c) {
@@ -898,25 +894,56 @@ void SplitCellsIntoRows(TDoc& doc, int32_t tablePar, int32_t rows) {
 
 }  // namespace
 
-void SplitCells(TDoc& doc) {
-  const TSplitCellsCounts counts = SplitCellsCounts();
-  const int32_t columns = std::clamp(counts.Columns, 1, kMaxRowCells);
-  if (!IsTableParagraph(doc, doc.Caret.Par) && doc.Selection().GetCount() == 0) return;
+namespace {
+
+// The paragraph of the table Split Cells works on: where the selection starts, or the
+// caret; -1 when that is outside a table.
+int32_t SplitCellsTablePar(TDoc& doc) {
+  if (!IsTableParagraph(doc, doc.Caret.Par) && doc.Selection().GetCount() == 0) return -1;
   TDocRange bounds{};
   const bool hasSelection = doc.Selection().GetCount() > 0 && (doc.Selection().GetBoundingRange(bounds), !IsRangeEmpty(bounds));
   const int32_t tablePar = hasSelection ? bounds.Start.Par : doc.Caret.Par;
-  if (!IsTableParagraph(doc, tablePar)) return;
-  const int32_t rowCount = std::clamp(counts.Rows, 1, kMaxSplitRows);
+  return IsTableParagraph(doc, tablePar) ? tablePar : -1;
+}
+
+}  // namespace
+
+bool SplitCellsFitRowLimit(TDoc& doc, int32_t columns) {
+  const int32_t tablePar = SplitCellsTablePar(doc);
+  if (tablePar < 0 || columns < 2) return true;
+  const std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+  // Each split cell adds columns - 1 cells to its row, and so does each continuation cell
+  // of its vertical merge to the row it stands in; the rows are counted after all of them.
+  std::map<int32_t, int32_t> cellsAfter;
+  const auto grow = [&](int32_t row) {
+    const TTableRow* record = spans[static_cast<std::size_t>(row)].Row;
+    auto [it, added] = cellsAfter.try_emplace(row, record != nullptr ? record->Format.Count() : kMaxRowCells);
+    it->second += columns - 1;
+  };
+  for (const auto& [r, c] : SelectedCells(doc, spans)) {
+    grow(r);
+    const std::vector<int32_t> below =
+        MergedCellsBelow(doc, spans[static_cast<std::size_t>(r)].CellStarts[static_cast<std::size_t>(c)]);
+    for (std::size_t k = 0; k < below.size() && r + 1 + static_cast<int32_t>(k) < static_cast<int32_t>(spans.size()); ++k)
+      grow(r + 1 + static_cast<int32_t>(k));
+  }
+  return std::all_of(cellsAfter.begin(), cellsAfter.end(), [](const auto& row) { return row.second <= kMaxRowCells; });
+}
+
+void SplitCells(TDoc& doc) {
+  const TGeneralOptions& counts = GeneralOptions();
+  const int32_t columns = std::clamp(counts.TblData1, 1, kMaxRowCells);
+  const int32_t tablePar = SplitCellsTablePar(doc);
+  if (tablePar < 0) return;
+  const int32_t rowCount = std::clamp(counts.TblData2, 1, kMaxSplitRows);
   if (rowCount > 1) SplitCellsIntoRows(doc, tablePar, rowCount);
   if (columns < 2) return;
+  if (!SplitCellsFitRowLimit(doc, columns)) {
+    ShowInformation(kCellLimitMessage);
+    return;
+  }
   std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
   const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);
-  for (const auto& [r, c] : cells)
-    if (spans[static_cast<std::size_t>(r)].Row == nullptr ||
-        spans[static_cast<std::size_t>(r)].Row->Format.Count() + columns - 1 > kMaxRowCells) {
-      ShowInformation(kCellLimitMessage);
-      return;
-    }
   TTableEditFlags flags(doc, {TableMode::StructureEdit, TableMode::Normalizing});
   std::vector<std::pair<TObjHandle, TTableRowFormat>> formats;
   for (auto it = cells.rbegin(); it != cells.rend(); ++it) {

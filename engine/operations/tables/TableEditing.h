@@ -38,20 +38,17 @@ struct TTableMarkerArgs final : TOperationArgs {
   int32_t Edge = 0;
 };
 
-// The Split Cells dialog's last row and column counts.
-struct TSplitCellsCounts {
-  int32_t Rows = 1;
-  int32_t Columns = 2;
-};
-TSplitCellsCounts& SplitCellsCounts();
-
 // The share of b paragraphs that piece a of c receives: at least one.
 int32_t DistributeCount(int32_t a, int32_t b, int32_t c);
 // False, after the limit message, when a row of the table at the caret already holds 63 cells.
 bool CheckRowCellLimit(TDoc& doc);
 
 void MergeCells(TDoc& doc);
+// Into the columns and rows the Split Cells dialog stored last ("TblData" bytes 1 and 2).
 void SplitCells(TDoc& doc);
+// Whether splitting the selected cells (the caret's cell) into that many columns keeps every
+// row within 63 cells, counting every cell a row gains.
+bool SplitCellsFitRowLimit(TDoc& doc, int32_t columns);
 void SplitTable(TDoc& doc);
 void DeleteCells(TDoc& doc, uint8_t mode);
 bool InsertRows(TDoc& doc, bool above);

@@ -150,7 +150,9 @@ void TRtfWriter::WriteRowDefinition(int32_t par) {
 
   // The cells the range holds: every one when the row lies whole inside it, else those up
   // to the cell where the range ends.
-  const bool wholeRow = Range.End.Par > rowEnd || (Range.End.Par == rowEnd && Range.End.Offset > 0);
+  // The range is one of the main text: a note, header or footer is always written whole.
+  const bool wholeRow = Doc.GetStoryOfParagraph(par) != TStory::Main || Range.End.Par > rowEnd ||
+                        (Range.End.Par == rowEnd && Range.End.Offset > 0);
   int32_t cells = f.Count();
   if (!wholeRow) {
     int32_t ended = 0;
@@ -668,7 +670,9 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end) {
   if (end < 0 || end > par.Length) end = par.Length;
   if (start < 0) start = 0;
   const bool mainStory = Doc.GetStoryOfParagraph(index) == TStory::Main;
-  if (TablesResolved && mainStory && IsRowStart(index)) WriteRowDefinition(index);
+  // Tables in notes, headers and footers are defined as those of the main text are: without
+  // the definition a reader would keep their text and lose their cells' widths and borders.
+  if (TablesResolved && IsRowStart(index)) WriteRowDefinition(index);
   if (start == 0 && par.HasNumberedLabel()) WriteListText(par);
   const TField* dropCap = start == 0 ? LeadingDropCap(par) : nullptr;
   if (dropCap)

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -118,6 +120,13 @@ bool TDialogInput::ClickChild(const std::string& name) {
   return true;
 }
 
+bool TDialogInput::DoubleClickChild(const std::string& name) {
+  QWidget* child = ActiveDialogChild(name);
+  if (!child) return false;
+  DoubleClick(ScreenPointOf(*child, QPoint(child->width() / 2, child->height() / 2)));
+  return true;
+}
+
 bool TDialogInput::DoubleClickChildItem(const std::string& name, int row) {
   auto* list = qobject_cast<QListWidget*>(ActiveDialogChild(name));
   if (!list || row < 0 || row >= list->count()) return false;
@@ -145,6 +154,14 @@ bool TDialogInput::ChooseItem(const std::string& name, int row) {
   // A click opens a combo box's list; Enter takes the item.
   if (qobject_cast<QComboBox*>(child)) strokes.push_back({XKey::Return});
   Keys(strokes);
+  return true;
+}
+
+bool TDialogInput::ClickTab(const std::string& pageControl, int index) {
+  auto* tabs = qobject_cast<QTabWidget*>(ActiveDialogChild(pageControl));
+  if (!tabs || index < 0 || index >= tabs->count()) return false;
+  QTabBar* bar = tabs->tabBar();
+  Click(ScreenPointOf(*bar, bar->tabRect(index).center()));
   return true;
 }
 

@@ -48,11 +48,14 @@ class TDialogInput {
   // click at the middle (a check box's or radio button's at its box), and typing after
   // selecting what an edit holds. False when there is no such visible control.
   bool ClickChild(const std::string& name);
+  bool DoubleClickChild(const std::string& name);
   bool DoubleClickChildItem(const std::string& name, int row);
   bool TypeIntoChild(const std::string& name, const std::string& text);
   // A list's or combo box's item by keys: the control is focused with a click, then Home
   // and Down as often as the row says (and Enter in a combo box's open list).
   bool ChooseItem(const std::string& name, int row);
+  // A page of a page control, by a click on its tab.
+  bool ClickTab(const std::string& pageControl, int index);
 
  private:
   TXServerInput X;

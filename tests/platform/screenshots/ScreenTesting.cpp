@@ -92,6 +92,14 @@ void SettleEvents() {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+bool SettleUntil(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!condition() && waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  SettleEvents();
+  return condition();
+}
+
 bool WaitExposed(platform::TWindow& window) {
   // A child window is shown when its top-level window is.
   QWidget& widget = *WidgetOf(window).window();
@@ -521,6 +529,42 @@ void CloseOtherWindows(platform::TWindow& keep) {
 void RejectModalDialog() {
   if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
 }
+
+namespace {
+
+// A dialog no script answers (a command that now opens one where a test expected a refusal, a
+// script that lost its way) would hold its test in the dialog's loop until ctest kills the
+// whole binary, naming nothing. Every 90 seconds of a test, a modal window still up is
+// rejected and the test fails, so the run goes on and says which dialog was left waiting.
+class TModalDialogWatchdog final : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override {
+    if (!QCoreApplication::instance()) return;
+    Timer = std::make_unique<QTimer>();
+    Timer->setInterval(90000);
+    QObject::connect(Timer.get(), &QTimer::timeout, [] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      ADD_FAILURE() << "the modal window \"" << modal->objectName().toStdString() << "\" was left waiting for input";
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
+    });
+    Timer->start();
+  }
+  void OnTestEnd(const testing::TestInfo&) override { Timer.reset(); }
+
+ private:
+  std::unique_ptr<QTimer> Timer;
+};
+
+const bool gModalDialogWatchdogInstalled = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new TModalDialogWatchdog);
+  return true;
+}();
+
+}  // namespace
 
 TOneShotTimer::TOneShotTimer(int milliseconds, std::function<void()> fired) : Impl(std::make_unique<TImpl>()) {
   Impl->Timer.setSingleShot(true);

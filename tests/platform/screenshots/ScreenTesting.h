@@ -18,6 +18,9 @@ namespace qlx::test {
 
 // Runs the toolkit's pending events a few rounds, so that paints and posted tasks land.
 void SettleEvents();
+// Runs the toolkit's events until the condition holds or the time is up, for input sent
+// through the X server, which reaches this process only after a round trip of its own.
+bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 3000);
 // Waits up to ten seconds for the window to be shown on the display.
 bool WaitExposed(platform::TWindow& window);
 // The window's client area as the display shows it.

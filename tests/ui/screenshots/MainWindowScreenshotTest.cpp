@@ -267,25 +267,35 @@ TEST_F(MainWindowOnDisplayTest, AToolbarButtonRunsItsCommandAndARefusedOneSaysWh
   EXPECT_FALSE(form.FullScreen());
   test::LeaveWindow(*viewBar);
 
-  // Page Settings belongs to an area not in this build: resting on the button brings the rich
-  // tooltip that ends with the reason, and a click runs nothing.
-  constexpr int32_t kRefused = 260;
-  size_t preview = SIZE_MAX;
-  TCommandBar* fileBar = form.Band().FindCommand(kRefused, &preview);
-  ASSERT_NE(fileBar, nullptr);
-  EXPECT_FALSE(fileBar->ItemEnabled(preview));
-  test::MoveMouse(*fileBar, CentreOf(fileBar->Items()[preview].Bounds));
-  ASSERT_TRUE(SettleUntil([&] { return fileBar->RichHintShown(); }));
-  EXPECT_TRUE(fileBar->RichHintText().starts_with("^bPage settings^d")) << fileBar->RichHintText();
-  EXPECT_TRUE(fileBar->RichHintText().ends_with(
-      "^p^p^DThis command is currently unavailable because the part of the program that carries it out is not "
-      "available in this version.^A"));
+  // A refused command: resting on its button brings the rich tooltip that ends with the
+  // reason, and a click runs nothing. The first such button the shown toolbars hold is taken,
+  // so that building one more command never turns this test into a dialog left waiting.
+  TCommandBar* refusedBar = nullptr;
+  size_t refusedItem = SIZE_MAX;
+  std::string reason;
+  for (int bar = 0; bar < 32 && !refusedBar; ++bar) {
+    if (!(form.Band().ShownToolbars() & (1u << bar)) || !form.Band().Bar(bar).IsVisible()) continue;
+    for (size_t i = 0; i < form.Band().Bar(bar).Items().size() && !refusedBar; ++i) {
+      const TBarItem& item = form.Band().Bar(bar).Items()[i];
+      if (item.Command <= 0 || item.Bounds.IsEmpty() || !item.Arrow.IsEmpty() || item.Combo) continue;
+      if (GetCommandManager()->IsEnabled(item.Command)) continue;
+      refusedBar = &form.Band().Bar(bar), refusedItem = i;
+      reason = GetCommandManager()->GetUnavailableReasonText();
+    }
+  }
+  ASSERT_NE(refusedBar, nullptr) << "no shown toolbar holds a refused command";
+  const int32_t refused = refusedBar->Items()[refusedItem].Command;
+  EXPECT_FALSE(refusedBar->ItemEnabled(refusedItem));
+  test::MoveMouse(*refusedBar, CentreOf(refusedBar->Items()[refusedItem].Bounds));
+  ASSERT_TRUE(SettleUntil([&] { return refusedBar->RichHintShown(); })) << refused;
+  EXPECT_TRUE(refusedBar->RichHintText().starts_with("^b")) << refusedBar->RichHintText();
+  EXPECT_NE(refusedBar->RichHintText().find("^p^p^D" + reason + "^A"), std::string::npos) << refusedBar->RichHintText();
   int32_t ran = 0;
-  fileBar->OnCommand = [&ran](int32_t command) { ran = ExecuteCommand(command) ? command : -command; };
-  test::ClickAt(*fileBar, CentreOf(fileBar->Items()[preview].Bounds));
-  EXPECT_EQ(ran, -kRefused);  // handed to the command manager, which refused it
-  test::LeaveWindow(*fileBar);
-  EXPECT_TRUE(SettleUntil([&] { return !fileBar->RichHintShown(); }));
+  refusedBar->OnCommand = [&ran](int32_t command) { ran = ExecuteCommand(command) ? command : -command; };
+  test::ClickAt(*refusedBar, CentreOf(refusedBar->Items()[refusedItem].Bounds));
+  EXPECT_EQ(ran, -refused);  // handed to the command manager, which refused it
+  test::LeaveWindow(*refusedBar);
+  EXPECT_TRUE(SettleUntil([&] { return !refusedBar->RichHintShown(); }));
 }
 
 TEST_F(MainWindowOnDisplayTest, ANarrowToolbarShowsTheRestInItsOverflowWindow) {

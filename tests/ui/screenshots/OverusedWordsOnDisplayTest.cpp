@@ -286,16 +286,19 @@ TEST_F(OverusedWordsOnDisplayTest, APairAddedToTheWordsToIgnoreIsNoLongerReporte
 // Browsing by repetition and by overlong sentence with Ctrl+PgDn, the window closed: the same
 // finds as its buttons, and no box when there is nothing more (the selection stays).
 TEST_F(OverusedWordsOnDisplayTest, CtrlPageDownStepsThroughRepetitionsAndOverlongSentences) {
+  // Each key goes through the X server: wait for the selection it makes, not a fixed time.
+  const auto stepTo = [this](const std::vector<std::string>& expected) {
+    Input.Key(kPageDownKey, XModifier::Ctrl);
+    test::SettleUntil([&] { return Selected() == expected; });
+    return Selected();
+  };
   ASSERT_TRUE(ExecuteCommand(kBrowseRepetitions));
   PutCaret(0, 0);
   FocusDocument();
-  Input.Key(kPageDownKey, XModifier::Ctrl);
-  test::SettleEvents();
-  EXPECT_EQ(Selected(), (std::vector<std::string>{Place(0, "garden path", 0), Place(0, "garden path", 1)}));
-  Input.Key(kPageDownKey, XModifier::Ctrl);
-  test::SettleEvents();
+  const std::vector<std::string> garden = {Place(0, "garden path", 0), Place(0, "garden path", 1)};
+  EXPECT_EQ(stepTo(garden), garden);
   const std::vector<std::string> echo = {Place(2, "echo", 0), Place(2, "echo", 1)};
-  EXPECT_EQ(Selected(), echo);
+  EXPECT_EQ(stepTo(echo), echo);
   Input.Key(kPageDownKey, XModifier::Ctrl);
   test::SettleEvents();
   EXPECT_EQ(Selected(), echo) << "the last repetition stays selected";
@@ -303,7 +306,7 @@ TEST_F(OverusedWordsOnDisplayTest, CtrlPageDownStepsThroughRepetitionsAndOverlon
   ASSERT_TRUE(ExecuteCommand(kBrowseOverlongSentences));
   PutCaret(0, 0);
   Input.Key(kPageDownKey, XModifier::Ctrl);
-  test::SettleEvents();
+  test::SettleUntil([&] { return Selected().size() == 1; });
   const std::vector<std::string> sentence = Selected();
   ASSERT_EQ(sentence.size(), 1u);
   EXPECT_NE(sentence.front().find(kOverlongSentence), std::string::npos) << sentence.front();

@@ -17,6 +17,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/ui/support/DialogPoller.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -57,30 +58,18 @@ int32_t CountOptionalHyphensIn(TDoc& doc) {
   return count;
 }
 
-class ProofingDialogsOnDisplayTest : public testing::Test {
+class ProofingDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
+  ProofingDialogsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/hyphenation_thesaurus.rtf") {}
   void SetUp() override {
-    SetCaretBlinkInterval(0);
-    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/hyphenation_thesaurus.rtf")},
-                                   platform::ApplicationMode::Windowed);
-    test::SettleEvents();
-    ASSERT_TRUE(test::WaitExposed(Form()));
-    Boxes = std::make_unique<test::TScriptedBoxes>();
-    ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
-    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-    Input.FocusUnderPointer();
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
     Loaded = test::DumpModel(Doc());
   }
   void TearDown() override {
-    if (Boxes)
-      for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
     Dialogs.Clear();
-    Boxes.reset();
-    test::StopTestShell(std::move(Session));
-    SetCaretBlinkInterval(530);
+    TDialogsOnDisplayTest::TearDown();
   }
-  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
-  TDoc& Doc() { return *GetActiveDoc(); }
 
   // Once the dialog of the name is up (polling, as the keys that open a dialog return only
   // once it closes), runs the script on it, captures it and runs `closing`.
@@ -93,10 +82,6 @@ class ProofingDialogsOnDisplayTest : public testing::Test {
     EXPECT_EQ(test::DumpModel(Doc()), Loaded);
   }
 
-  test::TFakeHome Home;
-  std::unique_ptr<TShellSession> Session;
-  std::unique_ptr<test::TScriptedBoxes> Boxes;
-  test::TDialogInput Input;
   test::TDialogPoller Dialogs;
   std::string Loaded;
 };

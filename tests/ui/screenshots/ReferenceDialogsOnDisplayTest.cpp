@@ -25,6 +25,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -91,73 +92,25 @@ std::string PlacedModel(TDoc& doc) {
 
 std::string CodeOf(const TField* field) { return field ? platform::Utf16ToUtf8(field->Code) : std::string("<none>"); }
 
-class ReferenceDialogsOnDisplayTest : public testing::Test {
+class ReferenceDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
+  ReferenceDialogsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/reference_dialogs.rtf") {}
   void SetUp() override {
-    SetCaretBlinkInterval(0);
-    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/reference_dialogs.rtf")},
-                                   platform::ApplicationMode::Windowed);
-    test::SettleEvents();
-    ASSERT_TRUE(test::WaitExposed(Form()));
-    Boxes = std::make_unique<test::TScriptedBoxes>();
-    ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
-    // The pointer rests on the document, whose window has the keyboard.
-    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-    Input.FocusUnderPointer();
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
     Loaded = PlacedModel(Doc());
   }
-  void TearDown() override {
-    if (Boxes)
-      for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
-    Boxes.reset();
-    test::StopTestShell(std::move(Session));
-    SetCaretBlinkInterval(530);
-  }
-  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
-  TDoc& Doc() { return *GetActiveDoc(); }
   void PutCaret(int32_t par, int32_t offset) {
     ClearSelection(Doc(), 0);
     Doc().Caret = TDocPos{par, offset};
   }
 
-  // Opens a dialog (`open` runs in the program's loop), runs `script` on it once it is
-  // shown, captures it before the script's last step (`closing`), and waits for the end.
-  struct TRun {
-    platform::TSurface Shot;
-    bool Scripted = false;
-  };
-  void RunDialog(TRun& run, const std::string& formName, const std::function<void()>& open,
-                 const std::function<void()>& script, const std::function<void()>& closing) {
-    test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
-    // The keys that open a dialog return only once it closes (it runs its own loop), so the
-    // script waits for the dialog by looking again every few moments.
-    std::vector<std::unique_ptr<test::TOneShotTimer>> polls;
-    std::function<void()> poll = [&] {
-      if (!test::DialogIsUp(formName)) {
-        polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
-        return;
-      }
-      test::WaitForModalDialog(formName);
-      script();
-      test::CaptureModalDialog(run.Shot);
-      run.Scripted = true;
-      closing();
-    };
-    polls.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
-    open();
-    test::SettleEvents();
-  }
   // The step just taken goes back with one Undo, to the model the test started from.
   void ExpectOneUndoRestores() {
     ASSERT_TRUE(ExecuteCommand(kUndoCommand));
     EXPECT_EQ(PlacedModel(Doc()), Loaded);
   }
 
-  test::TFakeHome Home;
-  std::unique_ptr<TShellSession> Session;
-  // A message a dialog shows unasked is recorded, not left waiting for a user.
-  std::unique_ptr<test::TScriptedBoxes> Boxes;
-  test::TDialogInput Input;
   std::string Loaded;
 };
 

@@ -36,15 +36,6 @@ namespace {
 
 using platform::TSurface;
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    test::SettleEvents();
-  }
-  return done();
-}
-
 // The printing fixture: eight A4 pages with margins of one inch, each page's text one
 // paragraph ("Alpha marks page 1 ...", "Bravo marks page 2 ...").
 class StatusPositionOnDisplayTest : public testing::Test {
@@ -113,7 +104,7 @@ TEST_F(StatusPositionOnDisplayTest, PanelsShowTheCaretAndTheirClicksOpenGoTo) {
   ASSERT_GT(page.Right, page.Left);
   ASSERT_GT(line.Right, line.Left);
   test::ClickAt(status, {page.Left + 4, (page.Top + page.Bottom) / 2});
-  ASSERT_TRUE(WaitUntil([] { return GoToDialog() && GoToDialog()->Form().IsOpen(); }));
+  ASSERT_TRUE(test::SettleUntil([] { return GoToDialog() && GoToDialog()->Form().IsOpen(); }));
   EXPECT_EQ(GoToDialog()->Kind(), GoToKind::Page);
   test::ClickAt(status, {(line.Left + line.Right) / 2, (line.Top + line.Bottom) / 2});
   test::SettleEvents();
@@ -144,14 +135,14 @@ TEST_F(StatusPositionOnDisplayTest, AutoHiddenBandAppearsWhenThePointerNearsIt) 
   const TSize client = Form->ClientSize();
 
   platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, client.Height - 60}));
-  ASSERT_TRUE(WaitUntil([&] { return !band.IsVisible(); }));
+  ASSERT_TRUE(test::SettleUntil([&] { return !band.IsVisible(); }));
   TSurface hidden;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, hidden));
   EXPECT_TRUE(test::MatchesExpectedImage(hidden, "ui/screenshots/expected", "auto_hidden_band_hidden", 8));
 
   // Into the menu bar's strip: the band comes up over the top of the document area.
   platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, menuBottom / 2}));
-  ASSERT_TRUE(WaitUntil([&] { return band.IsVisible(); }));
+  ASSERT_TRUE(test::SettleUntil([&] { return band.IsVisible(); }));
   test::SettleEvents();
   EXPECT_EQ(band.Bounds().Top, menuBottom);
   EXPECT_GT(band.Bounds().Bottom, menuBottom + 10);
@@ -171,7 +162,7 @@ TEST_F(StatusPositionOnDisplayTest, AutoHiddenBandAppearsWhenThePointerNearsIt) 
   test::RunEventsFor(300);
   EXPECT_TRUE(band.IsVisible());
   platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, client.Height - 60}));
-  ASSERT_TRUE(WaitUntil([&] { return !band.IsVisible(); }));
+  ASSERT_TRUE(test::SettleUntil([&] { return !band.IsVisible(); }));
   ASSERT_TRUE(ExecuteCommand(6071));
   EXPECT_TRUE(band.IsVisible());
   EXPECT_EQ(Form->DocumentArea().Bounds().Top, band.Bounds().Bottom);

@@ -19,6 +19,7 @@ inline Bytes SavedRtfOf(TDoc& doc) {
   save.ToMemory = true;
   save.Target = &memory;
   save.Format = kFormatRtf;
+  // The whole main story: without a range the writer would write only an empty fragment.
   save.Range = WholeMainStoryRange(doc);
   EXPECT_EQ(WriteDocument(doc, save), 0);
   return Bytes(reinterpret_cast<const char*>(memory.Data()), memory.Size());

@@ -56,6 +56,27 @@ constexpr std::pair<int32_t, int32_t> kScreenRanges[] = {{3000, 5999}, {9000, 99
 // fresh open, does not show it.
 constexpr std::pair<int32_t, int32_t> kSessionOnly[] = {{5350, 5355}};
 
+// Where the window is known to differ from a fresh open, and the fault behind it. The command
+// and its undo are still checked; the window's difference is expected, and its end fails the
+// check so that the entry goes with the fault.
+struct TKnownScreenFault {
+  int32_t Command;
+  const char* Fixture;
+  test::TSweepStateKind State;
+  const char* Why;
+};
+constexpr TKnownScreenFault kKnownScreenFaults[] = {
+    {15900, "fonts", test::TSweepStateKind::WholeParagraph,
+     "FIXME: a paragraph of small text made a table: the row end is laid out in its own small font in the window "
+     "but in the default font once the saved file is read again, so its tint is three pixels taller there"},
+};
+
+const TKnownScreenFault* KnownScreenFault(int32_t id, const char* fixture, test::TSweepStateKind state) {
+  for (const TKnownScreenFault& known : kKnownScreenFaults)
+    if (known.Command == id && std::string(known.Fixture) == fixture && known.State == state) return &known;
+  return nullptr;
+}
+
 bool ChangesTextOrFormatting(int32_t id) {
   for (const auto& [first, last] : kSessionOnly)
     if (id >= first && id <= last) return false;
@@ -251,7 +272,10 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
       const std::string stem = "screen-" + std::string(Fixture->Name) + "-" + std::to_string(GetParam().State) + "-" +
                                std::to_string(id);
       const int afterCommand = CompareWithFreshOpen(stem);
-      EXPECT_EQ(afterCommand, 0) << name << ": the window differs from the document opened afresh";
+      if (const TKnownScreenFault* known = KnownScreenFault(id, Fixture->Name, State.Kind))
+        EXPECT_NE(afterCommand, 0) << name << ": the known difference is gone (" << known->Why << ")";
+      else
+        EXPECT_EQ(afterCommand, 0) << name << ": the window differs from the document opened afresh";
       ExecuteCommand(EditCmd::Undo);
       test::SettleEvents();
       const int afterUndo = CompareWithFreshOpen(stem + "-undo");

@@ -1,6 +1,11 @@
+#include "ui/dialogs/ColumnsDialog.h"
 #include "ui/dialogs/PageNumberFormatDialog.h"
 #include "ui/dialogs/PageNumbersDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/tables/InsertTableDialog.h"
+#include "ui/dialogs/tables/ShiftCellsDialog.h"
+#include "ui/dialogs/tables/SplitCellsDialog.h"
+#include "ui/dialogs/tables/TableToTextDialog.h"
 #include "ui/document/commands/TableSectionCommands.h"
 
 #include "engine/model/document/Doc.h"
@@ -31,68 +36,25 @@
 namespace qlx {
 namespace {
 
-constexpr const char* kMultipleSelectionText =
-    "Currently, a number of non-contiguous fragments are selected in this document. This operation cannot be "
-    "applied to such a multiple selection.\r\rPlease, select a single fragment and try again.";
-
 bool ObjectIdIn(int32_t id, std::initializer_list<int32_t> ids) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// The remembered counts of Insert Table.
-struct TInsertTableMemory {
-  int32_t Rows = 2;
-  int32_t Columns = 2;
-};
-TInsertTableMemory& InsertTableMemory() {
-  static TInsertTableMemory memory;
-  return memory;
 }
 
 // Commands working through a dialog, panel or drop-down not in this version.
 bool IsObjectDialogCommand(int32_t id) {
   return (id >= 15800 && id <= 15835) || (id >= 15660 && id <= 15664) ||
-         ObjectIdIn(id, {15000, 15500, 15600, 15643, 15675, 15930, 16111, 16160});
+         ObjectIdIn(id, {15000, 15500, 15643, 15675});
 }
 
 bool IsObjectCommandBuilt(int32_t id) {
   return (id >= 15650 && id <= 15653) ||
-         ObjectIdIn(id, {15110, 15130, 15132, 15550, 15700, 15750, 15900, 15910, 15911, 15920, 15921, 15951, 15952, 15953, 15954, 16000, 16110,
-                         16112, 16150, 16155, 16156});
+         ObjectIdIn(id, {15110, 15130, 15132, 15550, 15600, 15700, 15750, 15900, 15910, 15911, 15920, 15921, 15930, 15951,
+                         15952, 15953, 15954, 16000, 16110, 16111, 16112, 16150, 16155, 16156, 16160});
 }
 
 bool IsTableCommand(int32_t id) { return id >= 15910 && id <= 16190 && id != 16100; }
 
 bool CaretInTable(TDoc& doc) { return IsTableParagraph(doc, GetSelectionStartOrCaret(doc).Par); }
-
-void InsertTable(TDoc& doc) {
-  if (HasSelection(doc) && doc.Selection().GetCount() > 1) {
-    ShowInformation(kMultipleSelectionText);
-    return;
-  }
-  IInsertTableDialog* dialog = InsertTableDialog();
-  if (!dialog) return;
-  const bool convert = HasSelection(doc);
-  TInsertTableAnswer answer;
-  answer.Rows = InsertTableMemory().Rows;
-  answer.Columns = InsertTableMemory().Columns;
-  if (!dialog->Run(doc, convert, answer)) return;
-  answer.Columns = std::clamp(answer.Columns, 1, 63);
-  if (convert) {
-    TConvertTextToTableArgs args;
-    args.Columns = answer.Columns;
-    args.Rows = answer.Rows;
-    args.Separator = answer.Separator;
-    PerformOperation(doc, OpCode::ConvertTextToTable, args);
-    return;
-  }
-  answer.Rows = std::clamp(answer.Rows, 1, 16384);
-  InsertTableMemory() = {answer.Rows, answer.Columns};
-  TInsertTableArgs args;
-  args.Rows = answer.Rows;
-  args.Columns = answer.Columns;
-  PerformOperation(doc, OpCode::InsertTable, args);
-}
 
 // The caret's cell, column, row or whole table becomes the selection.
 void SelectTablePart(TDoc& doc, int32_t id) {
@@ -115,16 +77,6 @@ void SelectTablePart(TDoc& doc, int32_t id) {
   }
   if (IsRangeEmpty(range)) return;
   SetSelection(doc, range.Start.Par, range.Start.Offset, 0, range.End.Offset, range.End.Par);
-}
-
-void DeleteCells(TDoc& doc) {
-  TDeleteCellsArgs args;
-  switch (TableSelectionType(doc)) {
-    case TTableSelectionKind::WholeTable: args.Mode = 3; break;
-    case TTableSelectionKind::WholeRows: args.Mode = 2; break;
-    default: args.Mode = 0; break;  // the cells below move up, as the dialog proposes first
-  }
-  PerformOperation(doc, OpCode::DeleteCells, args);
 }
 
 void SetSectionBreakKind(TDoc& doc, int32_t kind) {
@@ -153,34 +105,37 @@ void RunObjectCommand(TDoc& doc, int32_t id) {
     case 15130: FormatDropCapsWithDialog(doc); return;
     case 15132: PerformOperation(doc, OpCode::FormatDropCaps, TFormatDropCapsArgs{}); return;  // no settings: remove
     case 15550: ApplyFormatBrushToSelection(doc); return;
+    case 15600: ExecuteColumnsDialog(doc); return;
     case 15700: RunPageNumberFormatDialog(doc); return;
     case 15750: InsertPageNumbersWithDialog(doc); return;
     case 15650:
     case 15651:
     case 15652:
     case 15653: SetSectionBreakKind(doc, id - 15650); return;
-    case 15900: InsertTable(doc); return;
+    case 15900: InsertTableWithDialog(doc); return;
     case 15910: PerformOperation(doc, OpCode::InsertRowsAbove); return;
     case 15911: PerformOperation(doc, OpCode::InsertRowsBelow); return;
     case 15920: PerformOperation(doc, OpCode::InsertColumnsLeft); return;
     case 15921: PerformOperation(doc, OpCode::InsertColumnsRight); return;
+    case 15930: InsertCellsWithDialog(doc); return;
     case 15951:
     case 15952:
     case 15953:
     case 15954: SelectTablePart(doc, id); return;
     case 16000: ExecuteTablePropertiesDialog(doc); return;
     case 16110: PerformOperation(doc, OpCode::MergeCells); return;
+    case 16111: SplitCellsWithDialog(doc); return;
     case 16112: PerformOperation(doc, OpCode::SplitTable); return;
-    case 16150: DeleteCells(doc); return;
+    case 16150: DeleteCellsWithDialog(doc); return;
     case 16155: PerformOperation(doc, OpCode::DistributeRowsEvenly); return;
     case 16156: PerformOperation(doc, OpCode::DistributeColumnsEvenly); return;
+    case 16160: ConvertTableToTextWithDialog(doc); return;
     default: return;
   }
 }
 
 bool ObjectCommandAllowed(int32_t id) {
-  if (IsObjectDialogCommand(id) || (id == 15900 && !InsertTableDialog()) ||
-      (id == 16000 && !TablePropertiesDialog())) {
+  if (IsObjectDialogCommand(id) || (id == 16000 && !TablePropertiesDialog())) {
     RefuseCommand(Reason::DialogNotAvailable);
     return false;
   }

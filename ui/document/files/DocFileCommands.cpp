@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/BackupDialogs.h"
 #include "ui/dialogs/DocPropertiesDialog.h"
+#include "ui/dialogs/PageSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/EbookCommands.h"
@@ -137,8 +138,6 @@ bool IsNewOfFormat(int32_t id) {
 }
 
 constexpr int32_t kLeaveHeaderFooterCommand = 7200;
-// The scopes page orientation prefers: the whole document, this section, selected sections.
-constexpr uint32_t kOrientationScopes = 25;
 constexpr int32_t kPrintPreviewSound = 2100;
 
 TDocForm* PreviewWindowOf(TDoc* doc) {
@@ -158,32 +157,14 @@ void TogglePrintPreview(TDoc& doc) {
   PlaySoundEvent(kPrintPreviewSound);
 }
 
-// The page orientation turned for the scope a page dialog would propose: the caret's
-// section, the selected sections (each widened to the sections joined to it by continuous
-// breaks), or the whole document.
+// The page orientation turned for the scope the page dialog would propose.
 void TogglePageOrientation(TDoc& doc) {
   if (doc.ParagraphCount() == 0) return;
   const TSection* governing = doc.GetPageFormatSection(std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1));
   if (!governing) return;
   TPageFormat request = KeepAllPageRequest();
   request.Landscape = governing->PageFormat.Landscape ? 0 : 1;
-  const TApplyScope scope = doc.FillApplyToList(kOrientationScopes).Default;
-  const TSection* first = nullptr;
-  const TSection* last = nullptr;
-  if (scope == TApplyScope::ThisSection) {
-    first = last = doc.GetSectionOfParagraph(doc.Caret.Par);
-  } else if (scope == TApplyScope::SelectedSections && doc.Selection().GetCount() > 0) {
-    first = doc.GetSectionOfParagraph(doc.Selection().GetRange(0).Start.Par);
-    last = doc.GetSectionOfParagraph(doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Par);
-  }
-  if (!first || !last) {
-    doc.ApplySectionFormat(scope, nullptr, nullptr, &request, TSectionApplyMode::PageSettings);
-    return;
-  }
-  TDocRange sections{TDocPos{first->FirstPar, 0, 0, 0}, TDocPos{last->LastPar, 0, 0, 0}};
-  TDocRange widened = sections;
-  doc.ExpandRangeToSections(sections, widened);
-  doc.ApplySectionFormat(scope, &widened, nullptr, &request, TSectionApplyMode::PageSettings);
+  ApplyPageSettings(doc, doc.FillApplyToList(kPageSettingsScopes).Default, request);
 }
 
 class TDocFileCommands final : public ICommandExecutor {
@@ -242,6 +223,9 @@ class TDocFileCommands final : public ICommandExecutor {
         if (doc) TogglePrintPreview(*doc);
         break;
       case FileCmd::CloseAndDelete: CloseAndDeleteDocuments(GetDeletableDocuments(false)); break;
+      case FileCmd::PageSettings:
+        if (doc) EditPageSettings(*doc);
+        break;
       case FileCmd::PageOrientation:
         if (doc) TogglePageOrientation(*doc);
         break;
@@ -299,6 +283,7 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::SendAllByMailZipped:
       case FileCmd::WordCount: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
       case FileCmd::CloseAndDelete: return true;  // the program-wide rules test the documents
+      case FileCmd::PageSettings:
       case FileCmd::PageOrientation: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
       case FileCmd::SaveAsZip: return Refuse(GetCommandTargetDoc() != nullptr, Reason::NoActiveDocument);
       case FileCmd::SaveAllAsZip:

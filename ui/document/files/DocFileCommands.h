@@ -35,6 +35,7 @@ inline constexpr int32_t ClearPictures = 350;
 inline constexpr int32_t Exit = 360;
 inline constexpr int32_t PrintPreview = 290;
 inline constexpr int32_t CloseAndDelete = 170;
+inline constexpr int32_t PageSettings = 260;
 inline constexpr int32_t PageOrientation = 265;
 inline constexpr int32_t SaveAsZip = 202;
 inline constexpr int32_t SaveAllAsZip = 225;

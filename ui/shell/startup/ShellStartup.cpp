@@ -6,6 +6,7 @@
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/SaveCommands.h"
@@ -328,6 +329,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallPasswordDialogs();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
+  InstallDefaultTableProperties();
   InstallSpellingServices();
   // Commands run while the start-up opens files (printing them) act on the document just
   // opened, and the availability rules ask for it.

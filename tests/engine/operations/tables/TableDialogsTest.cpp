@@ -77,17 +77,6 @@ TEST_F(TableDialogsTest, CancelChangesNothingAndWithoutADialogNothingRuns) {
   SetTablePropertiesDialog(nullptr);
   EXPECT_FALSE(ExecuteTablePropertiesDialog(*doc));
   EXPECT_EQ(Dialog.Calls, 1);
-
-  THeadlessInsertTableDialog insert;
-  insert.Script = [](bool, TInsertTableAnswer& a) {
-    a.Rows = 0;
-    a.Columns = 99;
-    return true;
-  };
-  TInsertTableAnswer answer;
-  EXPECT_TRUE(insert.Run(*doc, false, answer));
-  EXPECT_EQ(answer.Rows, 1);
-  EXPECT_EQ(answer.Columns, kMaxRowCells);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/operations/undo/OperationModes.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 #include "tests/engine/operations/TableTestSupport.h"
 
@@ -29,14 +30,14 @@ class TableEditingTest : public testing::Test {
   void SetUp() override {
     InitEngineGlobals(0x0409);
     RegisterEditingOperations();
-    SplitCellsCounts() = TSplitCellsCounts{};
+    ResetOptionRecords();
     auto boxes = std::make_unique<THeadlessMessageBoxes>();
     Shown = boxes.get();
     Previous = InstallMessageBoxBackend(std::move(boxes));
   }
   void TearDown() override {
     for (uint8_t code = 0; code < kOperationCodeCount; ++code) UnregisterOperation(code);
-    SplitCellsCounts() = TSplitCellsCounts{};
+    ResetOptionRecords();
     InstallMessageBoxBackend(std::move(Previous));
   }
   THeadlessMessageBoxes* Shown = nullptr;
@@ -190,7 +191,7 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        {EditRow({1000, 2000}, {"a", "b"})},
        [](TDoc& d) {
          d.Caret = TDocPos{1, 0};
-         SplitCellsCounts().Columns = 3;
+         GeneralOptions().TblData1 = 3;
        },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
        "P before\n0 334 667 1000 2000 : a _ _ b\nP after\n"},
@@ -199,8 +200,8 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        {EditRow({1000, 2000}, {"p1/p2/p3", "x"}), EditRow({1000, 2000}, {"y", "z"})},
        [](TDoc& d) {
          d.Caret = TDocPos{1, 0};
-         SplitCellsCounts().Rows = 2;
-         SplitCellsCounts().Columns = 1;
+         GeneralOptions().TblData2 = 2;
+         GeneralOptions().TblData1 = 1;
        },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
        "P before\n0 1000 2000 : p1/p2 ^x\n0 1000 2000 : p3 ~_\n0 1000 2000 : y z\nP after\n"},
@@ -208,8 +209,8 @@ TEST_F(TableEditingTest, EveryStructureCodeIsOneUndoableStepThatKeepsTheTableVal
        {EditRow({1000, 2000}, {"a", "b"})},
        [](TDoc& d) {
          d.Caret = TDocPos{2, 0};
-         SplitCellsCounts().Rows = 3;
-         SplitCellsCounts().Columns = 1;
+         GeneralOptions().TblData2 = 3;
+         GeneralOptions().TblData1 = 1;
        },
        [](TDoc& d) { PerformOperation(d, OpCode::SplitCells); },
        "P before\n0 1000 2000 : ^a b\n0 1000 2000 : ~_ _\n0 1000 2000 : ~_ _\nP after\n"},
@@ -277,6 +278,50 @@ TEST_F(TableEditingTest, NoRowPassesSixtyThreeCells) {
     ASSERT_EQ(Shown->Shown.size(), 1u);
     EXPECT_EQ(Shown->Shown[0].Text, kCellLimitMessage);
     EXPECT_FALSE(CheckRowCellLimit(*doc));
+  }
+}
+
+// Split Cells counts every cell a row gains: two cells of a row of 60 split in three give 64
+// cells, which a check of each cell on its own let through.
+TEST_F(TableEditingTest, SplitCellsKeepsEveryRowWithinSixtyThreeCells) {
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Selected;  // cell paragraphs; the first is the caret's
+    int32_t Columns;
+    bool Fits;
+  } cases[] = {
+      {"one cell into 4 columns makes 63", {1}, 4, true},
+      {"one cell into 5 columns makes 64", {1}, 5, false},
+      {"two cells into 3 columns make 64", {1, 2}, 3, false},
+      {"two cells into 2 columns make 62", {1, 2}, 2, true},
+  };
+  std::vector<int32_t> rights;
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 60; ++i) {
+    rights.push_back(100 * i);
+    texts.push_back("x");
+  }
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown->Shown.clear();
+    auto doc = MakeTableDoc({EditRow(rights, texts)});
+    SetDocumentHasWindow(*doc, true);
+    if (c.Selected.size() == 1) doc->Caret = TDocPos{c.Selected.front(), 0};
+    else SelectPars(*doc, c.Selected.front(), c.Selected.back());
+    EXPECT_EQ(SplitCellsFitRowLimit(*doc, c.Columns), c.Fits);
+    GeneralOptions().TblData1 = c.Columns;
+    GeneralOptions().TblData2 = 1;
+    const std::string before = test::DumpDocState(*doc);
+    PerformOperation(*doc, OpCode::SplitCells);
+    const TTableRow* row = RowOfRowEndParagraph(*doc, doc->ParagraphCount() - 2);
+    EXPECT_LE(row->Format.Count(), kMaxRowCells);
+    if (c.Fits) {
+      EXPECT_EQ(row->Format.Count(), 60 + int32_t(c.Selected.size()) * (c.Columns - 1));
+      continue;
+    }
+    EXPECT_EQ(test::DumpDocState(*doc), before);
+    ASSERT_EQ(Shown->Shown.size(), 1u);
+    EXPECT_EQ(Shown->Shown[0].Text, kCellLimitMessage);
   }
 }
 

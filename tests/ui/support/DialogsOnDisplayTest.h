@@ -1,0 +1,97 @@
+// The fixture of the dialog tests on a real display: the program's shell started in a window
+// on a private copy of a document, message boxes scripted (a box shown unasked fails the
+// test), and the pointer resting on the document, whose window has the keyboard, so that
+// the X server's keys and clicks (TDialogInput) reach the program as a user's do.
+#pragma once
+
+#include "foundation/forms/MessageDialogs.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qlx::test {
+
+class TDialogsOnDisplayTest : public testing::Test {
+ protected:
+  // `fixture`: a document below tests/ ("data/rtf/...").
+  explicit TDialogsOnDisplayTest(std::string fixture) : Fixture(std::move(fixture)) {}
+
+  void SetUp() override {
+    SetCaretBlinkInterval(0);
+    Session = StartTestShell({u"-dss", PrivateFixtureCopy(Fixture)}, platform::ApplicationMode::Windowed);
+    SettleEvents();
+    ASSERT_TRUE(WaitExposed(Form()));
+    Boxes = std::make_unique<TScriptedBoxes>();
+    ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+  }
+  void TearDown() override {
+    if (Boxes)
+      for (const TMessageBoxRequest& shown : Boxes->Boxes->Shown) ADD_FAILURE() << "message shown: " << shown.Text;
+    Boxes.reset();
+    StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
+  TDoc& Doc() { return *GetActiveDoc(); }
+
+  // Opens a dialog (`open` runs in the program's loop), runs `script` on it once it is
+  // shown, captures it before the script's last step (`closing`), and waits for the end.
+  struct TRun {
+    platform::TSurface Shot;
+    bool Scripted = false;
+  };
+  void RunDialog(TRun& run, const std::string& formName, const std::function<void()>& open,
+                 const std::function<void()>& script, const std::function<void()>& closing) {
+    TOneShotTimer guard(60000, [] { RejectModalDialog(); });
+    // The keys that open a dialog return only once it closes (it runs its own loop), so the
+    // script waits for the dialog by looking again every few moments.
+    std::vector<std::unique_ptr<TOneShotTimer>> polls;
+    std::function<void()> poll = [&] {
+      if (!DialogIsUp(formName)) {
+        // Fifteen seconds without it: whatever opened instead is closed, so that the test ends.
+        if (polls.size() > 150) {
+          Input.Keys({{XKey::Escape}, {XKey::Escape}});
+          return;
+        }
+        polls.push_back(std::make_unique<TOneShotTimer>(100, poll));
+        return;
+      }
+      WaitForModalDialog(formName);
+      script();
+      SettleEvents();
+      CaptureModalDialog(run.Shot);
+      run.Scripted = true;
+      closing();
+    };
+    polls.push_back(std::make_unique<TOneShotTimer>(100, poll));
+    open();
+    SettleEvents();
+  }
+
+  TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  // A message a dialog shows unasked is recorded, not left waiting for a user.
+  std::unique_ptr<TScriptedBoxes> Boxes;
+  TDialogInput Input;
+
+ private:
+  std::string Fixture;
+};
+
+}  // namespace qlx::test

@@ -1,0 +1,26 @@
+// The properties new tables take, kept in the user's "Default Table.rtf": opening that
+// document for editing with a table in it to format, and going back to the built-in
+// properties by removing it.
+#pragma once
+
+namespace qlx {
+
+class TDoc;
+
+// New tables ask the open default-table document first (start-up).
+void InstallDefaultTableProperties();
+
+bool DefaultTableFileExists();
+// Whether the document is the default-table document itself.
+bool IsDefaultTableDocument(const TDoc& doc);
+
+// Opens "Default Table.rtf" (a new document to be saved under that name when there is none),
+// puts a 10 x 10 table in it when it has no table, selects the table and tells the user how
+// to go on.
+void EditDefaultTableProperties();
+
+// Asks first; on Yes an open copy is closed without saving and the file is deleted. True when
+// the built-in properties are back.
+bool RestoreDefaultTableProperties();
+
+}  // namespace qlx
