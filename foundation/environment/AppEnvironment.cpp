@@ -302,12 +302,16 @@ bool RunElevated() { return false; }
 
 const TPendingProgram& PendingProgram() { return Pending(); }
 
-void ScheduleRestart() {
-  // The own executable with this run's arguments, each passed on as it came: nothing is
-  // joined into a command line that would have to be split (and could be misread) again.
-  Pending().Program = ProgramPaths.ExePath.empty() ? platform::ExecutablePath() : ProgramPaths.ExePath;
-  Pending().Arguments = CommandLineArguments();
+void ScheduleRestart() { ScheduleRestartWith(CommandLineArguments()); }
+
+void ScheduleRestartWith(std::vector<String> arguments) {
+  // The own executable with its arguments, each passed on as it is: nothing is joined into a
+  // command line that would have to be split (and could be misread) again.
+  Pending().Program = OwnExecutablePath();
+  Pending().Arguments = std::move(arguments);
 }
+
+String OwnExecutablePath() { return ProgramPaths.ExePath.empty() ? platform::ExecutablePath() : ProgramPaths.ExePath; }
 
 bool ConfirmRestart() {
   if (!RestartEnvironment.Silent &&

@@ -108,6 +108,9 @@ const TPendingProgram& PendingProgram();
 
 // The own executable becomes the pending program, with this run's arguments unchanged.
 void ScheduleRestart();
+// The same with other arguments, as a vector: each reaches the new run as it stands.
+void ScheduleRestartWith(std::vector<String> arguments);
+String OwnExecutablePath();
 // Asks for the restart (unless silent) and for other instances to close; false when the
 // user declines.
 bool ConfirmRestart();

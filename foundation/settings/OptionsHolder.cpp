@@ -77,9 +77,13 @@ void TOptionsHolder::SaveOptions(TGlobalDynamicOptions& set, const String& fileN
 }
 
 void TOptionsHolder::SaveOptionsAtExit() {
-  if (Choice_.DontSaveSettings) return;
+  if (Choice_.DontSaveSettings || (State & kStateSettingsReplaced)) return;
   StoreSplitOrientation(OptionsServices().ActiveDocumentSplitOneWay());
-  SaveOptions(Live, ResolveSettingsFileName(Choice_.SettingsFileName.value_or(platform::Widen(kSettingsFileName))));
+  SaveOptions(Live, SettingsFilePath());
+}
+
+String TOptionsHolder::SettingsFilePath() const {
+  return ResolveSettingsFileName(Choice_.SettingsFileName.value_or(platform::Widen(kSettingsFileName)));
 }
 
 void TOptionsHolder::StoreSplitOrientation(std::optional<bool> splitOneWay) {

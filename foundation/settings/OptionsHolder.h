@@ -32,6 +32,9 @@ class TOptionsHolder {
 
   static constexpr uint32_t kStateSaving = 0x1;
   static constexpr uint32_t kStateOverusedUnpacked = 0x2;
+  // The settings file was just replaced by one the user loaded, for the next run: what is in
+  // memory must not be written over it at exit.
+  static constexpr uint32_t kStateSettingsReplaced = 0x4;
   uint32_t State = 0;
 
   // The user folder, ending in "/"; the environment sets it before the store is chosen.
@@ -45,6 +48,9 @@ class TOptionsHolder {
   void LoadOptions();
   void SaveOptions(TGlobalDynamicOptions& set, const String& fileName);
   void SaveOptionsAtExit();
+  // The ini file this run reads and writes: the one named on the command line, else the
+  // standard one in the user folder.
+  String SettingsFilePath() const;
   void StoreSplitOrientation(std::optional<bool> splitOneWay);
 
   TGlobalDynamicOptions Live;

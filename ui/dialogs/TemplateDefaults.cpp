@@ -47,17 +47,21 @@ bool ConfirmTemplateDefault(const std::string& question, const std::function<voi
   if (!doc) return false;
   change(*doc);
   if (open) return true;  // the user saves an open template with its window
+  return WriteHiddenTemplate(loaded, path);
+}
+
+bool WriteHiddenTemplate(std::unique_ptr<TDoc>& loaded, const String& path) {
   // A hidden template is written back to its file in the templates folder as RTF. The
   // loaded template keeps its file open and locked against writers while it lives, so it is
   // written to memory first and freed before its file is replaced.
-  if (!EnsureTemplatesFolder()) return false;
+  if (!loaded || !EnsureTemplatesFolder()) return false;
   TMemory text;
   TDocSavingOptions options;
   options.ToMemory = true;
   options.Target = &text;
   options.Format = static_cast<int32_t>(TDocFormat::Rtf);
-  options.Range = WholeMainStoryRange(*doc);
-  if (WriteDocument(*doc, options) != 0) return false;
+  options.Range = WholeMainStoryRange(*loaded);
+  if (WriteDocument(*loaded, options) != 0) return false;
   loaded.reset();
   if (!platform::ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(text.Data()), text.Size()))) {
     ShowErrorFmtW(kCannotCreateFile, path);

@@ -4,7 +4,10 @@
 // use it.
 #pragma once
 
+#include "platform/Types.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qlx {
@@ -15,5 +18,10 @@ class TDoc;
 // Yes runs `change` on the template's document and writes it. True when the template was
 // changed (and, when not open, written).
 bool ConfirmTemplateDefault(const std::string& question, const std::function<void(TDoc& templateDoc)>& change);
+
+// Writes a template that was loaded without a window back to its file as RTF and frees it
+// (its open file keeps writers out while it lives). False, after telling the user, when the
+// file cannot be written.
+bool WriteHiddenTemplate(std::unique_ptr<TDoc>& loaded, const String& path);
 
 }  // namespace qlx

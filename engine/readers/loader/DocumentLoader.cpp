@@ -43,6 +43,8 @@ using platform::TFileHandle;
 
 namespace {
 
+constexpr int32_t kLastDefaultZoomFit = -4;
+
 // FIXME: the status bar does not show the progress of a long load yet.
 THook<ILoadProgress*> gProgress{"document loader: the progress of a long load", THookFiller::NotYetBuilt};
 std::vector<String> gReadOnlyForRights;
@@ -92,12 +94,6 @@ double FileTimeToDocTime(platform::FileTime time) {
   const int64_t seconds = time / 1'000'000'000;
   platform::TLocalDateTime local = platform::LocalDateTimeOf(seconds - seconds % 2);
   return SerialFromDateTime(local);
-}
-
-// The default zoom for opened documents: a percentage, or (negative) a zoom kind.
-void ApplyDefaultZoom(TDoc& doc) {
-  const int32_t zoom = DefaultZoomOfOpenedDocuments();
-  if (zoom > 0) doc.SetZoom(zoom);
 }
 
 THook<TEncryptedInputOpener> gEncryptedOpener{"document loader: the reading side of the document cipher", THookFiller::Engine};
@@ -430,6 +426,18 @@ void AfterSuccessfulRead(TLoadContext& c) {
 }
 
 }  // namespace
+
+void ApplyDefaultZoom(TDoc& doc) {
+  const int32_t zoom = DefaultZoomOfOpenedDocuments();
+  if (zoom > 0) {
+    doc.SetZoom(zoom);
+    doc.ZoomKind = 0;
+  } else if (zoom < 0 && zoom >= kLastDefaultZoomFit) {
+    // A fit (page width, text width, whole pages, two pages) keeps the document's percentage.
+    doc.ZoomKind = -zoom;
+  }
+}
+
 
 TLoadActionFlags& LoadActionFlags() {
   static TLoadActionFlags flags;

@@ -55,6 +55,10 @@ class TDocumentLoader final : public IDocumentLoader {
 // Installs the loader and the readers built so far (at start-up; tests too).
 void InstallDocumentLoader();
 
+// The default zoom of the options given to a document that opens in a window: a percentage,
+// or a fit that keeps the document's percentage; none when documents keep their own.
+void ApplyDefaultZoom(TDoc& doc);
+
 // The paragraph count and the final paragraph of a freshly read main story (exposed for the
 // readers' tests): merges a trailing empty paragraph, gives a complete document its final
 // paragraph mark, and counts the terminated paragraphs.

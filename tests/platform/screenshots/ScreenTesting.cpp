@@ -129,6 +129,14 @@ bool GrabWindowArea(QWidget& window, platform::TSurface& out) {
 }
 }  // namespace
 
+int32_t PixelsDiffering(const platform::TSurface& a, const platform::TSurface& b, const TRect& ignored) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height() + 1;
+  int32_t differing = 0;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x) differing += a.PixelAt(x, y) != b.PixelAt(x, y) && !ignored.Contains({x, y});
+  return differing;
+}
+
 bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out) {
   if (!WaitExposed(window)) return false;
   return GrabWindowArea(WidgetOf(window), out);

@@ -25,6 +25,9 @@ bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 3000
 bool WaitExposed(platform::TWindow& window);
 // The window's client area as the display shows it.
 bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out);
+// Pixels that differ between two captures outside a rectangle (a caret, which blinks and is
+// no part of the text); every pixel when the sizes differ.
+int32_t PixelsDiffering(const platform::TSurface& a, const platform::TSurface& b, const TRect& ignored = {});
 // Asks the window for a new size from outside, as a window manager does.
 void ResizeFromOutside(platform::TWindow& window, int32_t width, int32_t height);
 // Closes the window through the toolkit's own close path, as its close button does.

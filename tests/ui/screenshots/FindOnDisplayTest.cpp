@@ -75,17 +75,6 @@ bool CaptureView(TDocForm& form, TSurface& out) {
   return true;
 }
 
-// Pixels that differ outside the caret (the caret of a window the user left may stay drawn,
-// and it is no part of the text).
-int32_t PixelsDiffering(const TSurface& a, const TSurface& b, const TRect& caret) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height() + 1;
-  int32_t differing = 0;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x)
-      differing += a.PixelAt(x, y) != b.PixelAt(x, y) && !caret.Contains({x, y});
-  return differing;
-}
-
 TRect CaretInView(TDocForm& form) {
   const TRect caret = form.Caret().Bounds();
   const TViewArea& area = form.View().Area;
@@ -182,7 +171,8 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   docForm.Activate();
   test::RunEventsFor(300);
   ASSERT_TRUE(CaptureView(fresh, reopened));
-  EXPECT_EQ(PixelsDiffering(edited, reopened, CaretInView(fresh)), 0);
+  // The caret of a window the user left may stay drawn; it is no part of the text.
+  EXPECT_EQ(test::PixelsDiffering(edited, reopened, CaretInView(fresh)), 0);
   EXPECT_TRUE(test::MatchesExpectedImage(edited, "ui/screenshots/expected", "find_replaced_document", 24));
 }
 

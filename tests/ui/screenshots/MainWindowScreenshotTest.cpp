@@ -5,6 +5,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "foundation/startup/GlobalManagers.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
 #include "foundation/startup/StartupTable.h"
@@ -136,20 +137,25 @@ TEST_F(MainWindowOnDisplayTest, HotKeysAndChordsThroughTheToolkit) {
   Key(TDisplayKey::Escape, 0, 9);
   EXPECT_FALSE(form.FullScreen());
 
-  // Ctrl+K then Z (zoom list): the band here has no zoom box, and the Zoom dialog that
-  // stands in for it is not in this version, which the user is told.
+  // Ctrl+K then Z (zoom list): the band here has no zoom box, and the Zoom dialog stands in
+  // for it.
+  bool zoomDialog = false;
+  SetModalFormObserver([&](TFormEx& dialog) {
+    if (!dialog.Form().HasControl("Zoom200RadBtn")) return;
+    zoomDialog = true;
+    dialog.Form().EndModal(platform::FormResult::Cancel);
+  });
   Key(TDisplayKey::Control, Ctrl, 37);
   Key(TDisplayKey::K, Ctrl, 45, u"\x0b");
   EXPECT_TRUE(Boxes->Shown.empty());
   Key(TDisplayKey::Z, 0, 52, u"z");
-  ASSERT_EQ(Boxes->Shown.size(), 1u);
-  EXPECT_EQ(Boxes->Shown[0].Text,
-            "This command is currently unavailable because the dialog or panel it works through is not available "
-            "in this version.");
+  SetModalFormObserver(nullptr);
+  EXPECT_TRUE(zoomDialog);
+  EXPECT_TRUE(Boxes->Shown.empty());
   // Ctrl+K then Q is bound to nothing: swallowed without a word.
   Key(TDisplayKey::K, Ctrl, 45, u"\x0b");
   Key(TDisplayKey::Q, 0, 24, u"q");
-  EXPECT_EQ(Boxes->Shown.size(), 1u);
+  EXPECT_TRUE(Boxes->Shown.empty());
 
   // The keypad's 5 and the main 5 are different keys, whatever Num Lock does: bound by the
   // user, Ctrl with the keypad 5 tiles the document windows, while Ctrl+5 gives the caret's

@@ -261,8 +261,17 @@ TEST_F(SpellingOnDisplayTest, TheLanguageAndDictionaryDialogsOpenFromTheirComman
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.Picture);
     bool seen = false;
+    // "More Options" opens the Options dialog on its Spellcheck page, whose button opens the
+    // checkers' dialog; Cancel there, then in Options.
+    TStdDlgForm* options = nullptr;
     SetModalFormObserver([&](TFormEx& formEx) {
       auto* form = dynamic_cast<TStdDlgForm*>(&formEx);
+      if (form && !options && form->Form().HasControl("SpellcheckersBtn")) {
+        options = form;
+        ExpectPicture(form->Form(), "options_spellcheck_page");
+        ClickButton(form->Form(), "SpellcheckersBtn");
+        return;
+      }
       if (!form || seen) return;
       seen = true;
       ExpectPicture(form->Form(), d.Picture);
@@ -274,6 +283,7 @@ TEST_F(SpellingOnDisplayTest, TheLanguageAndDictionaryDialogsOpenFromTheirComman
         EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= client.Width && r.Bottom <= client.Height) << name;
       }
       ClickButton(form->Form(), form->DlgButtons().Button(TDlgButtonKind::Cancel)->Name);
+      if (options) ClickButton(options->Form(), options->DlgButtons().Button(TDlgButtonKind::Cancel)->Name);
     });
     const Bytes before = test::SavedRtfOf(*GetActiveDoc());
     ExecuteCommand(d.Command);

@@ -142,9 +142,7 @@ void ToggleScrapoBankWindow() {
   UpdateUI();
 }
 
-bool IsViewDialogCommand(int32_t id) {
-  return id == 6200 || (id >= 6420 && id <= 6591) || id == 8143;
-}
+bool IsViewDialogCommand(int32_t id) { return id >= 6420 && id <= 6591; }
 
 class TViewModeCommands final : public TFrontExecutor {
  public:

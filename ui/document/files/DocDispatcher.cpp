@@ -8,6 +8,7 @@
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/layout/view/ViewScrolling.h"
 #include "engine/operations/objects/ContentsAndIndex.h"
+#include "engine/readers/loader/DocumentLoader.h"
 #include "engine/operations/statistics/WordFrequency.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
@@ -197,6 +198,9 @@ TDoc& TDocDispatcher::AddDocument(std::unique_ptr<TDoc> doc) {
   entry.Doc = std::move(doc);
   TDoc& added = *entry.Doc;
   SetDocumentHasWindow(added, true);
+  // The loader gives its documents no window, so the default zoom is settled here, where
+  // every document that opens in a window passes.
+  if (!added.ModeFlag(DocMode::KeepZoom)) ApplyDefaultZoom(added);
   if (MainForm) {
     auto form = std::make_unique<TDocForm>(MainForm->DocumentArea(), added);
     entry.Form = form.get();

@@ -12,7 +12,6 @@
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
-#include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/spelling/SpellingMenu.h"
@@ -34,7 +33,7 @@ constexpr int32_t kDeleteCommand = 3200;
 
 bool IsSpellingCommand(int32_t id) {
   return id == Spellcheck || id == IgnoreAll || id == ClearIgnored || id == AddToDictionary || id == EditDictionary ||
-         id == AutocorrectMore || id == SpellcheckDialog || id == AsYouType || id == Underline || id == MoreOptions ||
+         id == AutocorrectMore || id == SpellcheckDialog || id == AsYouType || id == Underline ||
          id == DeleteDoubled || id == NextMisspelling;
 }
 
@@ -118,7 +117,6 @@ void RunSpellingCommand(TDoc* doc, int32_t id) {
       return;
     case AsYouType: ToggleSpellingOption(SpellOption::AsYouType); return;
     case Underline: ToggleSpellingOption(SpellOption::Underline); return;
-    case MoreOptions: ShowSpellcheckersDialog(false); return;
     case DeleteDoubled:
       if (!doc) return;
       SelectManagerWord(*doc);
@@ -136,8 +134,7 @@ bool SpellingCommandAllowed(int32_t id) {
       // The AutoCorrect options dialog this opens is not part of this version.
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
-    case AsYouType:
-    case MoreOptions: return true;
+    case AsYouType: return true;
     case Underline: return (SpellingOptions() & SpellOption::AsYouType) != 0;
     case IgnoreAll:
     case DeleteDoubled: {

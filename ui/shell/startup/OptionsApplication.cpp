@@ -53,6 +53,7 @@ void ApplyOptionsToUI() {
   TrimFileListsToOptions();
   if (TMainForm* form = GetMainForm()) {
     form->ApplyToolbarLayout();
+    form->RefreshDocBar();
     form->RepaintInterface();
   }
   RequestUIUpdate();

@@ -71,6 +71,7 @@
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
+#include "ui/dialogs/options/OptionsCommands.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/files/DroppedFiles.h"
 #include "ui/document/printing/PrintCommands.h"
@@ -334,6 +335,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterSelectionPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
+  InstallOptionsCommands(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.

@@ -1,0 +1,349 @@
+// The Options dialog on a real display (Xvfb), opened as a user opens it (Tools, Settings) and
+// worked with keys and clicks the X server makes: a switch changed on the View page and
+// confirmed shows in the main window (the Document Bar of a single document appears); the
+// Dark colour mode chosen on the Colors page repaints the main window while the dialog is
+// open (its bars), and Esc gives back the light colours together with every switch clicked
+// meanwhile. The Status Bar dialog takes an item off the bar at once and Esc brings it back;
+// the Zoom dialog zooms the document behind it and Esc gives the first zoom back; a font size
+// and a default zoom chosen through Options reach the Font dialog and a new document.
+// Each page is captured once for the eye.
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "foundation/colors/ColorModes.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/forms/FormBase.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/DocBar.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+constexpr const char* kOptionsForm = "OptionsEditorForm";
+
+// The sum of the channels of the pixel, 0 (black) to 765 (white).
+int32_t Brightness(platform::TPixel p) { return int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF); }
+
+class OptionsDialogOnDisplay : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+    Session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+    test::SettleEvents();
+    ASSERT_TRUE(Input.Ok());
+    ASSERT_NE(GetActiveDoc(), nullptr) << "the start-up makes a new document";
+    Form = GetDocDispatcher()->FormOf(*GetActiveDoc());
+    ASSERT_TRUE(test::WaitExposed(*Form));
+    // The user's click into the document gives the window the keyboard.
+    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    Input.Click(inside);
+    test::SettleEvents();
+  }
+  void TearDown() override {
+    test::StopTestShell(std::move(Session));
+  }
+
+  // Opens the Options dialog with Alt+T, E (another with its menu keys); `steps` run one after
+  // the other once it is up, each a moment after the one before so that the strokes it queued
+  // have been read.
+  void RunDialog(std::vector<std::function<void()>> steps, const char* form = kOptionsForm, char menuKey = 'e',
+                 char menu = 't') {
+    test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+    std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+    size_t next = 0;
+    std::function<void()> tick = [&] {
+      if (next == 0 && !test::DialogIsUp(form)) {
+        timers.push_back(std::make_unique<test::TOneShotTimer>(100, tick));
+        return;
+      }
+      if (next == 0) test::WaitForModalDialog(form);
+      if (next < steps.size()) steps[next++]();
+      if (next < steps.size()) timers.push_back(std::make_unique<test::TOneShotTimer>(400, tick));
+    };
+    timers.push_back(std::make_unique<test::TOneShotTimer>(100, tick));
+    Input.Keys({{uint32_t(menu), test::XModifier::Alt}, {uint32_t(menuKey)}});
+    test::SettleEvents();
+    EXPECT_EQ(next, steps.size()) << "the dialog ran every step";
+  }
+  void CapturePage(const std::string& name) {
+    platform::TSurface shot;
+    ASSERT_TRUE(test::CaptureModalDialog(shot));
+    test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_" + name + ".png");
+  }
+  // The mean brightness of the main window's bars (menu and toolbars, above the document
+  // area), which take the main interface colour, as the screen shows them.
+  int32_t MeanBrightnessOfBars() {
+    platform::TSurface shot;
+    TMainForm& main = *GetMainForm();
+    EXPECT_TRUE(test::CaptureFromScreen(main, shot));
+    const int32_t bottom = std::min(shot.Height(), Form->ClientToScreen({0, 0}).Y - main.ClientToScreen({0, 0}).Y - 30);
+    int64_t sum = 0, count = 0;
+    for (int32_t y = 0; y < bottom; ++y)
+      for (int32_t x = 0; x < shot.Width(); ++x, ++count) sum += Brightness(shot.PixelAt(x, y));
+    return count > 0 ? int32_t(sum / count) : -1;
+  }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  TDocForm* Form = nullptr;
+  test::TDialogInput Input;
+};
+
+TEST_F(OptionsDialogOnDisplay, AViewSwitchConfirmedShowsInTheMainWindow) {
+  ASSERT_NE(ViewOptions().Flags & 0x100, 0u) << "by default a single document hides the Document Bar";
+  TDocBar& bar = GetMainForm()->DocBar();
+  ASSERT_FALSE(bar.IsVisible());
+  // Every page once, chosen in the category list, each kept inside the screen; then back to
+  // View, where the switch is.
+  const char* pages[] = {"general", "view", "edit", "load_save", "colors", "spellcheck", "text_layout", "accessibility"};
+  std::vector<std::function<void()>> steps;
+  for (int page = 0; page < 8; ++page)
+    steps.push_back([&, page] {
+      if (page > 0) Input.ChooseItem("CategoryLstBx", page);
+    }),
+    steps.push_back([&, page] {
+      CapturePage(pages[page]);
+      const TRect ok = test::ModalChildBounds("OKBtn");
+      EXPECT_GT(ok.Top, 0);
+      EXPECT_LE(ok.Bottom, 768 * 8 / 10) << "the dialog fits four fifths of the screen";
+    });
+  steps.push_back([&] { Input.ChooseItem("CategoryLstBx", 1); });
+  steps.push_back([&] { Input.ClickChild("HideDocBarChkBx"); });
+  steps.push_back([&] { Input.ClickChild("OKBtn"); });
+  RunDialog(std::move(steps));
+  test::SettleEvents();
+  EXPECT_EQ(ViewOptions().Flags & 0x100, 0u);
+  ASSERT_TRUE(bar.IsVisible());
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_document_bar_shown.png");
+  EXPECT_GT(bar.ClientSize().Width, 0);
+  EXPECT_GT(bar.ClientSize().Height, 0);
+}
+
+TEST_F(OptionsDialogOnDisplay, DarkColorsShowWhileOpenAndEscGivesEverythingBack) {
+  const TGeneralOptions general = GeneralOptions();
+  const TEditOptions edit = EditOptions();
+  const uint8_t mode = GetOptionsHolder().ColorScheme.SelectedMode;
+  const int32_t before = MeanBrightnessOfBars();
+  int32_t during = -1;
+  RunDialog({
+      [&] { Input.ClickChild("NewDocChkBx"); },
+      [&] { Input.ChooseItem("CategoryLstBx", 2); },
+      [&] { Input.ClickChild("DragDropChkBx"); },
+      [&] { Input.ChooseItem("CategoryLstBx", 4); },
+      [&] { Input.ChooseItem("ColorModeCmbBx", 1); },
+      [&] {
+        CapturePage("colors_dark");
+        during = MeanBrightnessOfBars();
+        Input.Key(XKey::Escape);
+      },
+  });
+  test::SettleEvents();
+  EXPECT_LT(during, before - 150) << "the dark mode paints the bars while the dialog is open";
+  EXPECT_EQ(GetOptionsHolder().ColorScheme.SelectedMode, mode);
+  EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their light colours back";
+  EXPECT_EQ(GeneralOptions().Flags, general.Flags);
+  EXPECT_EQ(EditOptions().Flags, edit.Flags);
+}
+
+TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDialog) {
+  const std::vector<int32_t> sizes = GeneralOptions().FontSizes;
+  // Edit page, "Font Sizes...", 10.5 typed and added, OK there and in Options.
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> fontSizes = [&] {
+    if (!test::DialogIsUp("FontSizesForm")) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, fontSizes));
+      return;
+    }
+    test::WaitForModalDialog("FontSizesForm");
+    Input.TypeIntoChild("SizeEdt", "10.5");
+    Input.ClickChild("AddBtn");
+    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+      CapturePage("font_sizes");
+      Input.ClickChild("OKBtn");
+      // Then the Options dialog's own OK, once it is the dialog in front again.
+      inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+        test::WaitForModalDialog(kOptionsForm);
+        Input.ClickChild("OKBtn");
+      }));
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 2); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, fontSizes));
+               Input.ClickChild("FontSizesBtn");
+             }});
+  ASSERT_NE(std::find(GeneralOptions().FontSizes.begin(), GeneralOptions().FontSizes.end(), 21),
+            GeneralOptions().FontSizes.end());
+  // The Font dialog's size list offers 10.5 between 10 and 11.
+  std::vector<std::string> offered;
+  SetModalFormObserver([&](TFormEx& form) {
+    if (!form.Form().HasControl("FontSizeLstBx")) return;
+    for (int32_t i = 0; i < form.Form().ItemCount("FontSizeLstBx"); ++i) {
+      form.Form().SetValue("FontSizeLstBx", i);
+      offered.push_back(form.Form().Text("FontSizeLstBx"));
+    }
+    form.Form().EndModal(platform::FormResult::Cancel);
+  });
+  EXPECT_TRUE(ExecuteCommand(12000));
+  test::SettleEvents();
+  SetModalFormObserver(nullptr);
+  const auto at = std::find(offered.begin(), offered.end(), "10.5");
+  ASSERT_NE(at, offered.end()) << offered.size();
+  EXPECT_EQ(*(at - 1), "10");
+  EXPECT_EQ(*(at + 1), "11");
+  GeneralOptions().FontSizes = sizes;
+}
+
+TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
+  TDoc& doc = *GetActiveDoc();
+  const int32_t percent = doc.Zoom(), fit = doc.ZoomKind;
+  platform::TSurface before, during, after;
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, before));
+  int32_t zoomWhileOpen = 0;
+  // View, Zoom: 200% is shown in the window behind the dialog; Esc takes it back.
+  RunDialog({[&] { Input.ClickChild("Zoom200RadBtn"); },
+             [&] {
+               CapturePage("zoom");
+               zoomWhileOpen = doc.Zoom();
+               Input.Key(XKey::Escape);
+             }},
+            "ZoomForm", 'z', 'v');
+  test::SettleEvents();
+  EXPECT_EQ(zoomWhileOpen, 200);
+  EXPECT_EQ(doc.Zoom(), percent);
+  EXPECT_EQ(doc.ZoomKind, fit);
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, after));
+  // The view shows the page as before, at most scrolled a few pixels: some shift of a patch
+  // of the view's picture (the page's corner and margin) matches it but for the caret.
+  const TViewArea& area = Form->View().Area;
+  const TRect patch{area.Left + 16, area.Top + 16, area.Left + area.Width / 2, area.Top + area.Height - 16};
+  int32_t best = patch.Width() * patch.Height();
+  for (int32_t dy = -16; dy <= 16; ++dy)
+    for (int32_t dx = -16; dx <= 16; ++dx) {
+      int32_t differing = 0;
+      for (int32_t y = patch.Top; y < patch.Bottom; ++y)
+        for (int32_t x = patch.Left; x < patch.Right; ++x) differing += before.PixelAt(x, y) != after.PixelAt(x + dx, y + dy);
+      best = std::min(best, differing);
+    }
+  EXPECT_LT(best, 60) << "the window shows the first zoom again";
+}
+
+TEST_F(OptionsDialogOnDisplay, ADefaultZoomOfWholePagesOpensNewDocumentsOnWholePages) {
+  const int32_t saved = ViewOptions().DefZoom;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> defaultZoom = [&] {
+    if (!test::DialogIsUp("DefaultZoomForm")) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, defaultZoom));
+      return;
+    }
+    test::WaitForModalDialog("DefaultZoomForm");
+    Input.ClickChild("AlwaysChkBx");
+    inner.push_back(std::make_unique<test::TOneShotTimer>(300, [&] {
+      Input.ClickChild("WholePagesRadBtn");
+      inner.push_back(std::make_unique<test::TOneShotTimer>(300, [&] {
+        CapturePage("default_zoom");
+        Input.ClickChild("OKBtn");
+        inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+          test::WaitForModalDialog(kOptionsForm);
+          Input.ClickChild("OKBtn");
+        }));
+      }));
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 1); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, defaultZoom));
+               Input.ClickChild("DefZoomBtn");
+             }});
+  EXPECT_EQ(ViewOptions().DefZoom, -3);
+  TDoc* first = GetActiveDoc();
+  EXPECT_TRUE(ExecuteCommand(100));  // New Document
+  test::SettleEvents();
+  ASSERT_NE(GetActiveDoc(), first);
+  EXPECT_EQ(GetActiveDoc()->ZoomKind, 3) << "the new document opens on whole pages";
+  ViewOptions().DefZoom = saved;
+}
+
+TEST_F(OptionsDialogOnDisplay, StatusBarItemsGoAtOnceAndComeBackOnEsc) {
+  TStatusBar& bar = GetMainForm()->StatusBar();
+  const uint32_t items = ViewOptions().SBarPanels3;
+  ASSERT_NE(items & (1u << StatusPanel::ZoomSlider), 0u);
+  ASSERT_FALSE(bar.GetPanelRect(StatusPanel::ZoomSlider).IsEmpty());
+  bool goneWhileOpen = false;
+  RunDialog({[&] { Input.ChooseItem("ItemsLstBx", StatusPanel::ZoomSlider); },
+             [&] { Input.Key(XKey::Space); },
+             [&] {
+               CapturePage("status_bar");
+               platform::TSurface shot;
+               EXPECT_TRUE(test::CaptureFromScreen(bar, shot));
+               test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_status_bar_without_slider.png");
+               goneWhileOpen = bar.GetPanelRect(StatusPanel::ZoomSlider).IsEmpty();
+               Input.Key(XKey::Escape);
+             }},
+            "CustomizeStatusBarForm", 'b');
+  EXPECT_TRUE(goneWhileOpen) << "the slider leaves the bar as its box is cleared";
+  EXPECT_EQ(ViewOptions().SBarPanels3, items);
+  EXPECT_FALSE(bar.GetPanelRect(StatusPanel::ZoomSlider).IsEmpty()) << "Esc brings it back";
+
+  // "Select all" ticks every box, a second click clears them all: OK keeps no item.
+  RunDialog({[&] { Input.ClickChild("SelAllChkBx"); }, [&] { Input.ClickChild("SelAllChkBx"); },
+             [&] { Input.ClickChild("OKBtn"); }},
+            "CustomizeStatusBarForm", 'b');
+  EXPECT_EQ(ViewOptions().SBarPanels3, 0u);
+  for (int panel = 0; panel < kStatusPanelCount; ++panel) EXPECT_TRUE(bar.GetPanelRect(panel).IsEmpty()) << panel;
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(bar, shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_status_bar_empty.png");
+  ViewOptions().SBarPanels3 = items;
+}
+
+TEST_F(OptionsDialogOnDisplay, FactorySettingsOpensFromItsCommandAndCloseChangesNothing) {
+  bool shown = false;
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+  std::function<void()> poll = [&] {
+    if (!test::DialogIsUp("FactSettingsForm")) {
+      timers.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+      return;
+    }
+    test::WaitForModalDialog("FactSettingsForm");
+    CapturePage("factory_settings");
+    shown = true;
+    Input.Key(XKey::Escape);
+  };
+  timers.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+  EXPECT_TRUE(ExecuteCommand(647));
+  test::SettleEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(PendingProgram().Program.empty()) << "closing the dialog schedules no restart";
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,54 @@
+#include "ui/dialogs/options/OptionsCommands.h"
+
+#include "ui/dialogs/options/FactorySettingsDialog.h"
+#include "ui/dialogs/options/OptionsDialog.h"
+#include "ui/dialogs/options/StatusBarItemsDialog.h"
+#include "ui/dialogs/options/ZoomDialog.h"
+#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/shell/window/MainForm.h"
+
+namespace qlx {
+
+namespace {
+
+class TOptionsCommands final : public TFrontExecutor {
+ public:
+  using TFrontExecutor::TFrontExecutor;
+
+ protected:
+  bool Claims(int32_t id) const override {
+    return id == OptionsCmd::ChangeSettings || id == OptionsCmd::SpellingOptions || id == OptionsCmd::ColorSettings ||
+           id == OptionsCmd::CustomizeStatusBar || id == OptionsCmd::FactorySettings || id == OptionsCmd::Zoom;
+  }
+  // The zoom is a document's (reason 0: no document); the settings are the program's.
+  bool Allowed(int32_t id) override { return id != OptionsCmd::Zoom || GetCommandTargetDoc() != nullptr; }
+  void Run(int32_t id, const TVarCommandParam*) override {
+    if (id == OptionsCmd::CustomizeStatusBar) {
+      ExecuteCustomizeStatusBar();
+      return;
+    }
+    if (id == OptionsCmd::FactorySettings) {
+      ExecuteFactorySettings();
+      return;
+    }
+    if (id == OptionsCmd::Zoom) {
+      if (TDoc* doc = GetCommandTargetDoc()) ExecuteZoomDialog(*doc);
+      RequestUIUpdate();
+      return;
+    }
+    const int page = id == OptionsCmd::SpellingOptions ? static_cast<int>(TOptionsPage::Spellcheck)
+                     : id == OptionsCmd::ColorSettings ? static_cast<int>(TOptionsPage::Colors)
+                                                        : LastOptionsPage();
+    ExecuteOptionsDialog(page);
+    RequestUIUpdate();
+  }
+};
+
+}  // namespace
+
+void InstallOptionsCommands(TCommandManager& manager) {
+  PutExecutorInFront<TOptionsCommands>(manager, TCommandRange::FileTools);
+  PutExecutorInFront<TOptionsCommands>(manager, TCommandRange::View);
+}
+
+}  // namespace qlx
