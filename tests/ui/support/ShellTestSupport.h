@@ -12,6 +12,9 @@
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
+#include "tests/support/ScriptedBoxes.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -80,5 +83,18 @@ inline bool ShowCommandDialog(int32_t command, const std::function<void(TFormEx&
   SetModalFormObserver(nullptr);
   return seen;
 }
+
+// A test of dialogs on the headless shell, started without saved settings ("-dss"), its
+// message boxes answered by the test's script.
+class THeadlessShellTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Session = StartTestShell({u"-dss"});
+    Boxes = InstallHeadlessBoxes();
+  }
+  void TearDown() override { StopTestShell(std::move(Session)); }
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+};
 
 }  // namespace qlx::test

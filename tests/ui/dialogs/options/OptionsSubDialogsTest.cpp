@@ -22,16 +22,7 @@
 namespace qlx {
 namespace {
 
-class OptionsSubDialogsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Session = test::StartTestShell({u"-dss"});
-    Boxes = test::InstallHeadlessBoxes();
-  }
-  void TearDown() override { test::StopTestShell(std::move(Session)); }
-  std::unique_ptr<TShellSession> Session;
-  THeadlessMessageBoxes* Boxes = nullptr;
-};
+class OptionsSubDialogsTest : public test::THeadlessShellTest {};
 
 TEST_F(OptionsSubDialogsTest, FontSizesKeepOrderAndAtLeastOneSize) {
   TFontSizesForm form(DefaultFontSizes());

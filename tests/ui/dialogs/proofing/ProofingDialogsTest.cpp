@@ -13,16 +13,7 @@
 namespace qlx {
 namespace {
 
-class ProofingDialogsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Session = test::StartTestShell({u"-dss"});
-    Boxes = test::InstallHeadlessBoxes();
-  }
-  void TearDown() override { test::StopTestShell(std::move(Session)); }
-  std::unique_ptr<TShellSession> Session;
-  THeadlessMessageBoxes* Boxes = nullptr;
-};
+class ProofingDialogsTest : public test::THeadlessShellTest {};
 
 // "extraordinary" with breaks after 2, 5, 7 and 9 characters; a break leaves more than one
 // character before it and at least three after it.
