@@ -1,6 +1,8 @@
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 
+#include "platform/Forms.h"
 #include "platform/Window.h"
+#include "platform/qt/FormDialog.h"
 #include "platform/qt/WindowWidget.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@ namespace qlx::test {
 uint32_t TopLevelWindowOf(platform::TWindow& window) {
   return uint32_t(window.Private().Widget->window()->winId());
 }
+
+uint32_t WindowOfForm(platform::TForm& form) { return uint32_t(form.Native().winId()); }
 
 TRect ScreenRectOf(platform::TWindow& window) {
   QWidget& widget = *window.Private().Widget;

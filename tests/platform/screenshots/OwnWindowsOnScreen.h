@@ -9,8 +9,9 @@
 #include <cstdint>
 
 namespace qlx::platform {
+class TForm;
 class TWindow;
-}
+}  // namespace qlx::platform
 
 namespace qlx::test {
 
@@ -18,6 +19,8 @@ namespace qlx::test {
 // top-level X window of one of this process's windows.
 uint32_t ModalDialogWindow();
 uint32_t TopLevelWindowOf(platform::TWindow& window);
+// The X window of a form shown without a modal loop (a find window, a tool window).
+uint32_t WindowOfForm(platform::TForm& form);
 // Where a window of this process lies on the screen.
 TRect ScreenRectOf(platform::TWindow& window);
 

@@ -126,11 +126,16 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
       << (Boxes->Shown.empty() ? std::string("no box") : Boxes->Shown.back().Text);
   platform::TForm& window = FindReplaceWindow().Form();
   ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "FindCmbBx"; }));
+  // No window manager gives the new window the keyboard under the test's display server: the
+  // test does, as a user's click on it would.
+  Keys.Focus(test::WindowOfForm(window));
   Keys.Type(u"Smith");
   Keys.Key('r', test::XModifier::Alt);
   ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "ReplaceCmbBx"; }))
       << window.FocusedControl() << " [" << window.Text("FindCmbBx") << "]";
   Keys.Type(u"Smyth");
+  // The typed keys come through the X server: wait for the last of them.
+  WaitUntil([&] { return window.Text("ReplaceCmbBx") == "Smyth"; });
   EXPECT_EQ(window.Text("FindCmbBx"), "Smith");
   EXPECT_EQ(window.Text("ReplaceCmbBx"), "Smyth");
   TSurface shot;
