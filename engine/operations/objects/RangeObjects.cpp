@@ -175,30 +175,71 @@ const TCompoundFragment& LockedRanges(TDoc& doc) {
   return RangeBook(doc).LockedRangesNormalized;
 }
 
-std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range) {
-  UpdateRangeObjects(doc);
-  std::vector<TField*> list;
-  for (TObjHandle h : RangeBook(doc).RangeList)
-    if (TField* f = doc.RangeObjectOf(h)) list.push_back(f);
-  std::vector<TField*> out;
-  if (list.empty()) return out;
-  auto byStart = [](const TField* f, const TDocPos& p) { return ComparePos(f->Range.Start, p) < 0; };
-  int32_t s = static_cast<int32_t>(std::lower_bound(list.begin(), list.end(), range.Start, byStart) - list.begin());
-  int32_t e = static_cast<int32_t>(std::lower_bound(list.begin(), list.end(), range.End, byStart) - list.begin());
-  const int32_t n = static_cast<int32_t>(list.size());
+namespace {
+
+// The objects of a list ordered by start that overlap the range: those starting before the
+// range's start may still reach into it, so the walk goes back over every one that starts in
+// time and keeps those that reach. `at(i)` is the object at an index; false when the walk met
+// an index whose object is gone (the caller then works on the list without such gaps).
+template <class At>
+bool CollectRangeObjectsOverlapping(At&& at, int32_t n, const TDocRange& range, std::vector<TField*>& out) {
+  bool whole = true;
+  auto field = [&](int32_t i) -> TField* {
+    TField* f = at(i);
+    if (!f) whole = false;
+    return f;
+  };
+  auto lowerBound = [&](const TDocPos& p) {
+    int32_t first = 0, count = n;
+    while (count > 0 && whole) {
+      const int32_t step = count / 2, mid = first + step;
+      TField* f = field(mid);
+      if (f && ComparePos(f->Range.Start, p) < 0) {
+        first = mid + 1;
+        count -= step + 1;
+      } else {
+        count = step;
+      }
+    }
+    return first;
+  };
+  int32_t s = lowerBound(range.Start);
+  int32_t e = lowerBound(range.End);
   s = std::min(s, n - 1);
-  // Objects before the start may still reach into the range; the list is ordered by start
-  // only, so walk back over every one that starts in time and keep those that reach.
   int32_t from = s;
   if (from > 0) --from;
-  while (from > 0 && ComparePos(list[from - 1]->Range.Start, range.End) <= 0 &&
-         ComparePos(list[from - 1]->Range.End, range.Start) >= 0)
-    --from;
+  auto reaches = [&](int32_t i) {
+    TField* f = field(i);
+    return f && ComparePos(f->Range.Start, range.End) <= 0 && ComparePos(f->Range.End, range.Start) >= 0;
+  };
+  while (whole && from > 0 && reaches(from - 1)) --from;
   e = std::max(e, s);
   int32_t to = e;
-  while (to < n && ComparePos(list[to]->Range.Start, range.End) <= 0 && ComparePos(list[to]->Range.End, range.Start) >= 0)
-    ++to;
-  for (int32_t i = from; i < to; ++i) out.push_back(list[i]);
+  while (whole && to < n && reaches(to)) ++to;
+  for (int32_t i = from; whole && i < to; ++i) out.push_back(field(i));
+  return whole;
+}
+
+}  // namespace
+
+std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range) {
+  UpdateRangeObjects(doc);
+  const std::vector<TObjHandle>& handles = RangeBook(doc).RangeList;
+  std::vector<TField*> out;
+  if (handles.empty()) return out;
+  // Searched in place: listing every object of a long document on each call made background
+  // checking quadratic. An object deleted since the last scan leaves a gap in the handles;
+  // then the search runs again over the objects that are still there.
+  const bool whole = CollectRangeObjectsOverlapping([&](int32_t i) { return doc.RangeObjectOf(handles[i]); },
+                                        static_cast<int32_t>(handles.size()), range, out);
+  if (!whole) {
+    out.clear();
+    std::vector<TField*> list;
+    for (TObjHandle h : handles)
+      if (TField* f = doc.RangeObjectOf(h)) list.push_back(f);
+    if (list.empty()) return out;
+    CollectRangeObjectsOverlapping([&](int32_t i) { return list[i]; }, static_cast<int32_t>(list.size()), range, out);
+  }
   if (out.empty()) return out;
   std::vector<TField*> front;
   for (TField* p = out.front()->Parent; p; p = p->Parent)

@@ -127,6 +127,13 @@ TEST_F(RangeObjectsTest, NestingAndLookUpsOfOverlappingObjects) {
   met.clear();
   CollectFieldsInRange(doc(), nullptr, {{0, 9}, {1, 1}}, met, 32, -1);
   EXPECT_EQ(met, (std::vector<TField*>{fc}));
+
+  // An object deleted since the last scan leaves a gap among the ordered objects: the look-up
+  // goes on over those that are left.
+  doc().DeleteRangeObject(b);
+  EXPECT_EQ(CollectRangeObjectsAround(doc(), {{1, 0}, {1, 0}}), (std::vector<TField*>{fa, fc}));
+  // c reaches past a's end, so at c's start a is the innermost whole object left.
+  EXPECT_EQ(FindInnermostField(doc(), {0, 3}, nullptr, nullptr, kAnyFieldType, kAnyKind), fa);
 }
 
 TEST_F(RangeObjectsTest, BookmarkNameListsLeaveInternalOnesOut) {
