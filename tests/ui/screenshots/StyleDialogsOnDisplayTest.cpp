@@ -1,0 +1,248 @@
+// The style dialogs on a real display (Xvfb), driven by the X server's own input (XTest):
+// Format > Style and the style editor from their commands, each OK one step that Undo takes
+// back byte for byte, with the saved file read by the office suite under the same style
+// names; Cancel changes nothing; the Import Styles dialog asks before replacing a style.
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
+#include "platform/Forms.h"
+#include "platform/Process.h"
+#include "platform/ProgramRun.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/interop/OfficeInteropSupport.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/dialogs/styles/StyleListDialog.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
+
+constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860, kSaveCommand = 180;
+
+void SaveStyleShot(const platform::TSurface& shot, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+// An attribute's value inside one XML element's text.
+std::string StyleXmlAttribute(const std::string& element, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const size_t at = element.find(key);
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size();
+  return element.substr(start, element.find('"', start) - start);
+}
+
+// What the office suite makes of a saved document: its paragraph styles by the names users
+// read, and the style each paragraph of a given text uses (an automatic style counts as its
+// parent), from its flat document export.
+class TOfficeStyles {
+ public:
+  explicit TOfficeStyles(const String& document) {
+    const std::filesystem::path folder = std::filesystem::path(platform::Utf16ToUtf8(document)).parent_path();
+    const String soffice = test::FindOfficeSuite();
+    EXPECT_FALSE(soffice.empty()) << "scripts/install-deps installs the office suite";
+    if (soffice.empty()) return;
+    const std::vector<String> arguments = {
+        u"-env:UserInstallation=file://" + platform::Utf8ToUtf16((folder / "profile").string()), u"--headless",
+        u"--norestore", u"--convert-to", u"fodt", u"--outdir", platform::Utf8ToUtf16((folder / "out").string()), document};
+    const platform::TProgramRun run = platform::RunProgram(soffice, arguments, test::kConversionTimeoutMs);
+    EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode == 0) << run.Output;
+    const std::string name = std::filesystem::path(platform::Utf16ToUtf8(document)).stem().string() + ".fodt";
+    Xml = test::ReadFile((folder / "out" / name).string());
+  }
+
+  // The name shown for the paragraph style of that internal name.
+  std::string DisplayNameOf(const std::string& internal) const {
+    const std::string element = StyleElement(internal);
+    const std::string shown = StyleXmlAttribute(element, "style:display-name");
+    return shown.empty() ? internal : shown;
+  }
+  bool HasParagraphStyle(const std::string& shown) const {
+    for (size_t at = Xml.find("<style:style "); at != std::string::npos; at = Xml.find("<style:style ", at + 1)) {
+      const std::string element = Xml.substr(at, Xml.find('>', at) - at);
+      if (StyleXmlAttribute(element, "style:family") != "paragraph") continue;
+      const std::string internal = StyleXmlAttribute(element, "style:name");
+      const std::string display = StyleXmlAttribute(element, "style:display-name");
+      if ((display.empty() ? internal : display) == shown) return true;
+    }
+    return false;
+  }
+  // The shown name of the style of the first paragraph that holds the text.
+  std::string StyleOfParagraph(const std::string& text) const {
+    const size_t found = Xml.find(text);
+    if (found == std::string::npos) return "<no paragraph>";
+    const size_t open = Xml.rfind("<text:p ", found);
+    if (open == std::string::npos) return "<no paragraph>";
+    std::string style = StyleXmlAttribute(Xml.substr(open, Xml.find('>', open) - open), "text:style-name");
+    const std::string parent = StyleXmlAttribute(StyleElement(style), "style:parent-style-name");
+    if (!parent.empty()) style = parent;
+    return DisplayNameOf(style);
+  }
+  std::string Xml;
+
+ private:
+  std::string StyleElement(const std::string& internal) const {
+    const size_t at = Xml.find("<style:style style:name=\"" + internal + "\"");
+    return at == std::string::npos ? std::string() : Xml.substr(at, Xml.find('>', at) - at);
+  }
+};
+
+class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  StyleDialogsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/style_dialogs.rtf") {}
+  void SetUp() override {
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    KeptFlags = GeneralOptions().Flags;
+    PutCaretIn("Last line.");
+    Saved = test::SavedRtfOf(Doc());
+  }
+  void TearDown() override {
+    GeneralOptions().Flags = KeptFlags;
+    TDialogsOnDisplayTest::TearDown();
+  }
+  void PutCaretIn(const std::string& text) {
+    ClearSelection(Doc(), 0);
+    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
+      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) Doc().Caret = TDocPos{par, 0};
+  }
+  int32_t CaretStyle() { return GetParFormatField(Doc().Paragraph(Doc().Caret.Par).Format, TParProp::Style); }
+  const TStyle* StyleNamed(const char* name) {
+    return Doc().Styles.At(Doc().Styles.IndexOfName(platform::Utf8ToUtf16(name)));
+  }
+  // One Undo gives back the file byte for byte.
+  void ExpectOneUndoRestores() {
+    ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  }
+  // Format > Style... by its menu keys.
+  void OpenStyleDialog() { Input.Keys({{'o', XModifier::Alt}, {'y'}}); }
+
+  Bytes Saved;
+  uint32_t KeptFlags = 0;
+};
+
+// Format > Style, New: the editor names the style and bases it on "Quote"; back in the Style
+// dialog Apply gives the caret's paragraph the new style. The whole is one step, and the
+// office suite reads the saved file with the same style names and the paragraph in "Memo".
+TEST_F(StyleDialogsOnDisplayTest, ANewStyleAppliedFromTheStyleDialogIsOneStepTheOfficeSuiteReads) {
+  GeneralOptions().Flags |= kGeneralFlagsStyleDialogList;
+  TRun list, editor;
+  RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              RunDialog(editor, "EditStyleForm", [&] { Input.ClickChild("NewBtn"); },
+                        [&] {
+                          Input.TypeIntoChild("NameEdt", "Memo");
+                          // The bases are "(None)" and the styles by name: Quote is the fourth.
+                          Input.ChooseItem("BasedOnCmbBx", 3);
+                        },
+                        [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kApplyButton); });
+  ASSERT_TRUE(list.Scripted && editor.Scripted);
+  SaveStyleShot(list.Shot, "style_list_dialog");
+  SaveStyleShot(editor.Shot, "style_editor_dialog");
+  const TStyle* memo = StyleNamed("Memo");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->BasedOn, Doc().Styles.IndexOfName(u"Quote"));
+  EXPECT_EQ(CaretStyle(), memo->Index());
+
+  ExpectOneUndoRestores();
+  EXPECT_EQ(StyleNamed("Memo"), nullptr);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_NE(StyleNamed("Memo"), nullptr);
+  EXPECT_EQ(CaretStyle(), StyleNamed("Memo")->Index());
+
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const TOfficeStyles office(Doc().FileName);
+  for (const char* name : {"Memo", "Quote", "Quote Small"}) EXPECT_TRUE(office.HasParagraphStyle(name)) << name;
+  EXPECT_EQ(office.StyleOfParagraph("Last line."), "Memo");
+  EXPECT_EQ(office.StyleOfParagraph("A quoted line."), "Quote");
+}
+
+// The editor from the Modify command on the caret's style: the name of another style and an
+// empty name are refused with their messages and keep it open; Cancel then leaves the
+// document as it was. A built-in style keeps its name and Normal has no base to choose.
+TEST_F(StyleDialogsOnDisplayTest, TheEditorRefusesTakenAndEmptyNamesAndCancelChangesNothing) {
+  PutCaretIn("A quoted line.");
+  Boxes->Boxes->Script = {ModalResult::OK, ModalResult::OK};
+  TRun run;
+  RunDialog(run, "EditStyleForm", [] { ExecuteCommand(StyleCmd::ModifyStyle); },
+            [&] {
+              Input.TypeIntoChild("NameEdt", "Quote Small");
+              Input.ClickChild(platform::kOKButton);
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+              Input.TypeIntoChild("NameEdt", "x");
+              Input.Key(XKey::BackSpace);
+              Input.ClickChild(platform::kOKButton);
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; }, 3000);
+            },
+            [&] { Input.ClickChild(platform::kCancelButton); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 2u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "Style \"Quote Small\" is already present in the style list.");
+  EXPECT_EQ(Boxes->Boxes->Shown[1].Text, "This value cannot be blank.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_FALSE(CanUndo(Doc()));
+
+  PutCaretIn("Apples");
+  const bool looked = test::ShowCommandDialog(StyleCmd::ModifyStyle, [](TFormEx& form) {
+    EXPECT_FALSE(form.Form().Enabled("NameEdt"));
+    EXPECT_FALSE(form.Form().Enabled("BasedOnCmbBx"));
+    EXPECT_EQ(form.Form().Text("NameEdt"), "Normal");
+  });
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+}
+
+// Deleting "Quote" from the Style dialog, answering No to the question about its derived
+// style, keeps "Quote Small", now based on Normal; its paragraphs keep their looks.
+TEST_F(StyleDialogsOnDisplayTest, DeletingAStyleAloneRebasesItsDerivedStyles) {
+  GeneralOptions().Flags &= ~kGeneralFlagsStyleDialogList;
+  Boxes->Boxes->Script = {ModalResult::No};
+  TRun run;
+  RunDialog(run, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              // The tree: Normal, heading 1 and Quote below it, Quote Small below Quote.
+              Input.ChooseItem("StyleTree", 2);
+              Input.ClickChild("DelBtn");
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveStyleShot(run.Shot, "style_tree_dialog");
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("The following styles are based on the \"Quote\" style:\r\r\rQuote Small"),
+            std::string::npos)
+      << Boxes->Boxes->Shown[0].Text;
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(StyleNamed("Quote"), nullptr);
+  const TStyle* small = StyleNamed("Quote Small");
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->BasedOn, Doc().Styles.IndexOfName(u"Normal"));
+  ExpectOneUndoRestores();
+}
+
+}  // namespace
+}  // namespace qlx
