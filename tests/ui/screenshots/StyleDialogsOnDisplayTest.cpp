@@ -22,10 +22,16 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/dialogs/styles/StyleListDialog.h"
+#include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/styles/StylePanel.h"
+#include "engine/operations/selection/ViewStates.h"
+#include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +112,23 @@ class TOfficeStyles {
     return at == std::string::npos ? std::string() : Xml.substr(at, Xml.find('>', at) - at);
   }
 };
+
+// The ink of a gallery row: the box around the pixels that differ from the row's fill, inside
+// its frame.
+TRect StyleRowInk(const platform::TSurface& shot, const TRect& row) {
+  const TRect inside{row.Left + 2, row.Top + 2, row.Right - 2, row.Bottom - 2};
+  const platform::TPixel fill = shot.Row(inside.Top)[inside.Right - 1];
+  TRect ink{inside.Right, inside.Bottom, inside.Left, inside.Top};
+  for (int32_t y = inside.Top; y < inside.Bottom; ++y)
+    for (int32_t x = inside.Left; x < inside.Right; ++x)
+      if ((shot.Row(y)[x] & 0xFFFFFF) != (fill & 0xFFFFFF)) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x + 1);
+        ink.Top = std::min(ink.Top, y);
+        ink.Bottom = std::max(ink.Bottom, y + 1);
+      }
+  return ink;
+}
 
 class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
@@ -241,6 +264,64 @@ TEST_F(StyleDialogsOnDisplayTest, DeletingAStyleAloneRebasesItsDerivedStyles) {
   const TStyle* small = StyleNamed("Quote Small");
   ASSERT_NE(small, nullptr);
   EXPECT_EQ(small->BasedOn, Doc().Styles.IndexOfName(u"Normal"));
+  ExpectOneUndoRestores();
+}
+
+// View > Control Board > Show, then the Styles tab: the gallery draws each style in its own
+// formats (a heading's letters taller than a small quote's, a quote's indent shifting it
+// right); the pointer resting on "Quote" previews its paragraph in the document, and a double
+// click on "Quote Small" gives the caret's paragraph that style as one step.
+TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndAppliesThem) {
+  GeneralOptions().Flags |= kGeneralFlagsStylePanelList;
+  Input.Keys({{'v', XModifier::Alt}, {'a'}, {'s'}});
+  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+  TControlBoard& board = *GetControlBoard();
+  TRect tab{};
+  for (const auto& item : board.Tabs().Items())
+    if (item.Command == BoardCommand::Tabs + BoardPanel::Styles) tab = item.Bounds;
+  ASSERT_FALSE(tab.IsEmpty());
+  Input.Click(board.Tabs().ClientToScreen({(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Styles); }, 5000));
+  TStylePanel& panel = *StylePanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  auto rowOf = [&](const char* name) {
+    for (size_t row = 0; row < panel.Rows().size(); ++row)
+      if (platform::Utf16ToUtf8(panel.StyleOfRow(int32_t(row))->Name) == name) return int32_t(row);
+    return -1;
+  };
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  SaveStyleShot(shot, "styles_panel");
+  platform::TSurface gallery;
+  ASSERT_TRUE(test::CaptureFromScreen(panel.Gallery(), gallery));
+  const auto& list = panel.Gallery().List();
+  const TRect heading = StyleRowInk(gallery, list.ItemRect(rowOf("Heading 1")));
+  const TRect small = StyleRowInk(gallery, list.ItemRect(rowOf("Quote Small")));
+  const TRect normal = StyleRowInk(gallery, list.ItemRect(rowOf("Normal")));
+  const TRect quote = StyleRowInk(gallery, list.ItemRect(rowOf("Quote")));
+  EXPECT_GT(heading.Height(), small.Height() + 2);
+  // Half an inch of indent is 48 pixels at 96 per inch.
+  EXPECT_NEAR(quote.Left - normal.Left, 48, 3);
+
+  // Hover previews: the pointer on "Quote" shows its one paragraph selected in the document.
+  PutCaretIn("Last line.");
+  const int32_t lastLine = Doc().Caret.Par;
+  PutCaretIn("A quoted line.");
+  const int32_t quotePar = Doc().Caret.Par;
+  Doc().Caret = TDocPos{lastLine, 0};
+  const TRect quoteRow = list.ItemRect(rowOf("Quote"));
+  Input.MoveTo(panel.Gallery().ClientToScreen({quoteRow.Left + 20, (quoteRow.Top + quoteRow.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] {
+    return HoverPreviewState(Doc()) == 2 && Doc().Selection().GetCount() == 1 && Doc().Selection().GetRange(0).Start.Par == quotePar;
+  }, 5000)) << int(HoverPreviewState(Doc())) << " " << Doc().Selection().GetCount() << " " << Doc().Selection().GetRange(0).Start.Par
+            << " " << quotePar;
+  Input.MoveTo(GetMainForm()->ClientToScreen({GetMainForm()->ClientSize().Width - 20, GetMainForm()->ClientSize().Height / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) == 0 && Doc().Caret.Par == lastLine; }, 5000));
+
+  const TRect smallRow = list.ItemRect(rowOf("Quote Small"));
+  Input.DoubleClick(panel.Gallery().ClientToScreen({smallRow.Left + 20, (smallRow.Top + smallRow.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote Small"); }, 5000));
   ExpectOneUndoRestores();
 }
 

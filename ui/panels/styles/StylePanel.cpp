@@ -244,8 +244,17 @@ TStylePanel::TStylePanel(platform::TWindow& host) : platform::TWindow(&host, pla
 }
 
 TStylePanel::~TStylePanel() {
-  Form_.reset();
+  // The gallery reports the pointer leaving it while it goes, to a panel that still has its form.
   Gallery_.reset();
+  Form_.reset();
+}
+
+TListBoxControl& TStylePanel::Gallery() { return *Gallery_; }
+
+void TStylePanel::RedrawGallery() {
+  Gallery_->Forget();
+  Gallery_->Invalidate();
+  Invalidate();
 }
 
 bool TStylePanel::ListMode() const { return StylePanelFlag(kGeneralFlagsStylePanelList); }
@@ -271,6 +280,8 @@ void TStylePanel::OnResize(TSize) {
 void TStylePanel::Arrange() {
   if (!Form_) return;
   const TSize size = ClientSize();
+  // The embedded form fills the panel.
+  Form_->SetClientSize(size);
   const int32_t margin = ScaleDesignPixels(4), gap = ScaleDesignPixels(4);
   const TSize list = Form_->PreferredSize("ListRb"), tree = Form_->PreferredSize("TreeRb");
   const TSize label = Form_->PreferredSize("StylesLbl"), popup = Form_->PreferredSize("PopupChkBx");
@@ -364,7 +375,7 @@ void TStylePanel::RowApplied(int32_t row) {
 
 void TStylePanel::RowHovered(int32_t row) {
   TDoc* doc = GetActiveDoc();
-  if (!doc) return;
+  if (!doc || !Form_) return;
   const TStyle* style = StyleOfRow(row);
   Form_->SetHint("GalleryBox",
                  style && StylePanelFlag(kGeneralFlagsStylePopups) ? platform::Utf16ToUtf8(StyleDescription(*style)) : "");
@@ -386,12 +397,7 @@ void RegisterStylePanel() {
   kind.Hidden = [](platform::TWindow&) {
     if (TDoc* doc = GetActiveDoc()) EndHoverPreview(*doc);
   };
-  kind.ColorsChanged = [](platform::TWindow& panel) {
-    auto& styles = static_cast<TStylePanel&>(panel);
-    styles.Gallery().Forget();
-    styles.Gallery().Invalidate();
-    panel.Invalidate();
-  };
+  kind.ColorsChanged = [](platform::TWindow& panel) { static_cast<TStylePanel&>(panel).RedrawGallery(); };
   RegisterBoardPanel(BoardPanel::Styles, std::move(kind));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
+#include "ui/dialogs/styles/StyleTree.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,6 @@ namespace qlx {
 class TDoc;
 class TStyle;
 class TCompoundFragment;
-struct TStyleRow;
 class TStyleGalleryBox;
 
 // General settings ("Flags"): the panel shows the gallery (else the tree); pop-up descriptions.
@@ -43,7 +43,9 @@ class TStylePanel final : public platform::TWindow {
   // The refresh pass: the rows of the active document's styles, rebuilt when they changed.
   void UpdateContent();
   platform::TForm& Form() { return *Form_; }
-  TStyleGalleryBox& Gallery() { return *Gallery_; }
+  TListBoxControl& Gallery();
+  // The colours changed: every gallery row is drawn again.
+  void RedrawGallery();
   const std::vector<TStyleRow>& Rows() const { return Rows_; }
   // The style of a row in the active document, or null.
   const TStyle* StyleOfRow(int32_t row) const;
