@@ -22,6 +22,9 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/dialogs/styles/StyleListDialog.h"
+#include "ui/dialogs/styles/ApplyTemplateDialog.h"
+#include "ui/dialogs/styles/ImportStylesDialog.h"
+#include "engine/find/FindSession.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "engine/operations/selection/ViewStates.h"
@@ -323,6 +326,79 @@ TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndApplies
   Input.DoubleClick(panel.Gallery().ClientToScreen({smallRow.Left + 20, (smallRow.Top + smallRow.Bottom) / 2}));
   ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote Small"); }, 5000));
   ExpectOneUndoRestores();
+}
+
+// Apply Document Template with the preview on: three sources clicked one after the other
+// each show in the document, and Cancel leaves the document as it was with nothing to undo
+// or redo. With the preview off, OK applies the chosen template once, as one step: its page
+// size and its styles.
+TEST_F(StyleDialogsOnDisplayTest, ApplyingATemplatePreviewsEachSourceAndAppliesOneStep) {
+  GeneralOptions().Flags |= kGeneralFlagsTemplatePreview;
+  // The two standard templates; the document itself is no source.
+  const std::vector<String> sources = StyleSourceCandidates(&Doc());
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(std::count(sources.begin(), sources.end(), Doc().FileName), 0);
+  const int32_t width = Doc().GetPageFormatSection(0)->PageFormat.PageWidth;
+  int32_t previewWidth = 0;
+  TRun preview;
+  RunDialog(preview, "ApplyTemplateForm", [] { ExecuteCommand(StyleCmd::ApplyTemplate); },
+            [&] {
+              for (int row : {1, 0, 1}) Input.ChooseItem("LstBx", row);
+              test::SettleEvents();
+              previewWidth = Doc().GetPageFormatSection(0)->PageFormat.PageWidth;
+            },
+            [&] { Input.ClickChild(platform::kCancelButton); });
+  ASSERT_TRUE(preview.Scripted);
+  SaveStyleShot(preview.Shot, "apply_template_dialog");
+  EXPECT_NE(previewWidth, width);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_FALSE(CanUndo(Doc()));
+  EXPECT_FALSE(CanRedo(Doc()));
+
+  GeneralOptions().Flags &= ~kGeneralFlagsTemplatePreview;
+  TRun apply;
+  RunDialog(apply, "ApplyTemplateForm", [] { ExecuteCommand(StyleCmd::ApplyTemplate); },
+            [&] { EXPECT_EQ(test::SavedRtfOf(Doc()), Saved); },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(apply.Scripted);
+  EXPECT_NE(Doc().GetPageFormatSection(0)->PageFormat.PageWidth, width);
+  ExpectOneUndoRestores();
+  EXPECT_FALSE(CanUndo(Doc()));
+}
+
+// The style-name dialog of the find format: a name the document lacks is refused and keeps
+// the dialog open, a listed one is taken, and a cleared box means no style.
+TEST_F(StyleDialogsOnDisplayTest, TheStyleNameDialogTakesListedNamesOrNone) {
+  TFindFormat& format = FindSession().FindFormat;
+  const struct {
+    const char* Typed;
+    const char* Taken;
+    size_t Refusals;
+  } cases[] = {{"Quote", "Quote", 0}, {"Nope", "Quote", 1}, {"", "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    format.StyleName = u"Quote";
+    Boxes->Boxes->Shown.clear();
+    TRun run;
+    RunDialog(run, "StyleNameForm", [] { ExecuteCommand(9301); },
+              [&] {
+                Input.TypeIntoChild("Edt", *c.Typed ? c.Typed : "x");
+                if (!*c.Typed) Input.Key(XKey::BackSpace);
+                Input.ClickChild(platform::kOKButton);
+                test::SettleEvents();
+              },
+              [&] { Input.ClickChild(platform::kCancelButton); });
+    ASSERT_TRUE(run.Scripted);
+    ASSERT_EQ(Boxes->Boxes->Shown.size(), c.Refusals);
+    if (c.Refusals)
+      EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
+                "The \"Nope\" style is not present in the active document.\r\rPlease choose a style from the list, or clear "
+                "the \"Style\" box.");
+    Boxes->Boxes->Shown.clear();
+    EXPECT_EQ(platform::Utf16ToUtf8(format.StyleName), c.Taken);
+  }
+  format.StyleName.clear();
+  FindSession().FindFormatOn = false;
 }
 
 }  // namespace

@@ -162,6 +162,17 @@ void TImportStylesForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kin
   LastImportSourcePath() = Paths[std::size_t(Form().Value("DocLstBx"))];
 }
 
+bool ImportAllStyles(TFormatStyleListInfo& info, const TDoc& source) {
+  TImportStylesInfo import;
+  import.Options = kImportReplaceSameName;
+  import.Source = &source.Styles;
+  for (int32_t i = 0; i < source.Styles.Count(); ++i) import.Queue.push_back(i);
+  TImportChangeSink sink(info);
+  if (!info.Styles.ImportStyles(import, &sink, false) || import.Result.empty()) return false;
+  DropForeignListReferences(info.Styles, import.Result);
+  return true;
+}
+
 int32_t ImportStylesIntoList(TDoc& doc, TFormatStyleListInfo& info) {
   TImportStylesInfo import;
   import.Options = kImportReplaceSameName;

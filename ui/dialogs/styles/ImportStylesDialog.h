@@ -51,5 +51,8 @@ class TImportStylesForm : public TStdDlgForm {
 // questions on names already there, and a copy of each list definition the imported styles
 // use. The index of the first style imported, or -1 when nothing was.
 int32_t ImportStylesIntoList(TDoc& doc, TFormatStyleListInfo& info);
+// Every style of the source into the working list without questions, replacing those of the
+// same name. True when something was imported.
+bool ImportAllStyles(TFormatStyleListInfo& info, const TDoc& source);
 
 }  // namespace qlx

@@ -11,6 +11,7 @@
 #include "engine/operations/undo/SubOperation.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/styles/ApplyTemplateDialog.h"
 #include "ui/dialogs/styles/ImportStylesDialog.h"
 #include "ui/dialogs/styles/StyleEditor.h"
 #include "ui/dialogs/styles/StyleListDialog.h"
@@ -260,6 +261,13 @@ class TStyleCommands final : public TFrontExecutor {
 
 }  // namespace
 
-void InstallStyleCommands(TCommandManager& manager) { PutExecutorInFront<TStyleCommands>(manager, TCommandRange::Paragraph); }
+void InstallStyleCommands(TCommandManager& manager) {
+  PutExecutorInFront<TStyleCommands>(manager, TCommandRange::Paragraph);
+  PutCommandInFront(
+      manager, CommandRangeOf(StyleCmd::ApplyTemplate), StyleCmd::ApplyTemplate, [] { return GetCommandTargetDoc() != nullptr; },
+      [] {
+        if (TDoc* doc = GetCommandTargetDoc()) RunApplyTemplateDialog(*doc);
+      });
+}
 
 }  // namespace qlx

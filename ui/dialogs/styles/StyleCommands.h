@@ -18,7 +18,7 @@ class TCompoundFragment;
 
 namespace StyleCmd {
 inline constexpr int32_t NewStyle = 9600, ModifyStyle = 9601, DeleteStyle = 9610, ApplyStyle = 9615,
-                         SelectParagraphs = 9620, ImportStyles = 9625, StyleDialog = 9300;
+                         SelectParagraphs = 9620, ImportStyles = 9625, StyleDialog = 9300, ApplyTemplate = 15500;
 }  // namespace StyleCmd
 
 // The style highlighted for the document: the remembered name when the list still holds it,
@@ -47,7 +47,8 @@ int32_t SelectParagraphsOfStyle(TDoc& doc, bool countOnly);
 // The paragraphs of a style by those rules, as ranges (when out is given); their number.
 int32_t CollectParagraphsOfStyle(TDoc& doc, int32_t style, TCompoundFragment* out);
 
-// Puts the style commands in front of the paragraph range (start-up).
+// Puts the style commands in front of the paragraph range, and Apply Document Template in
+// front of its own (start-up).
 void InstallStyleCommands(TCommandManager& manager);
 
 }  // namespace qlx
