@@ -2,6 +2,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
+#include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/undo/SubOperation.h"
 #include "foundation/environment/DocTemplates.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -59,15 +60,6 @@ void DropForeignListReferences(TStyleList& styles, const std::vector<int32_t>& i
     }
   }
 }
-
-class TImportChangeSink final : public IStyleChangeSink {
- public:
-  explicit TImportChangeSink(TFormatStyleListInfo& info) : Info(info) {}
-  void AddChangedStyle(int32_t index) override { Info.AddChangedStyle(index); }
-
- private:
-  TFormatStyleListInfo& Info;
-};
 
 }  // namespace
 
@@ -167,7 +159,7 @@ bool ImportAllStyles(TFormatStyleListInfo& info, const TDoc& source) {
   import.Options = kImportReplaceSameName;
   import.Source = &source.Styles;
   for (int32_t i = 0; i < source.Styles.Count(); ++i) import.Queue.push_back(i);
-  TImportChangeSink sink(info);
+  TStyleStepSink sink(info);
   if (!info.Styles.ImportStyles(import, &sink, false) || import.Result.empty()) return false;
   DropForeignListReferences(info.Styles, import.Result);
   return true;
@@ -178,7 +170,7 @@ int32_t ImportStylesIntoList(TDoc& doc, TFormatStyleListInfo& info) {
   import.Options = kImportReplaceSameName;
   TImportStylesForm form(doc, import);
   if (form.ShowModal() != platform::FormResult::OK || !import.Source) return -1;
-  TImportChangeSink sink(info);
+  TStyleStepSink sink(info);
   if (!info.Styles.ImportStyles(import, &sink, true) || import.Result.empty()) return -1;
   DropForeignListReferences(info.Styles, import.Result);
   return import.Result.front();
