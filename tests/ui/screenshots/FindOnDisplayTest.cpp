@@ -9,6 +9,8 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "foundation/controls/HyperBox.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
@@ -208,6 +210,41 @@ TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   EXPECT_EQ(found.End.Offset - found.Start.Offset, 2);
   Keys.Key(test::XKey::Escape);
   EXPECT_TRUE(panel.IsVisible());
+}
+
+// More results than the box has lines for: its scroll bar shows, and a click on the bar's
+// lower arrow brings later results into view.
+TEST_F(FindOnDisplayTest, ResultsLongerThanTheBoxScrollByTheirBar) {
+  ASSERT_TRUE(Keys.Ok());
+  const std::string path = test::MakeScratchFolder() + "/many.rtf";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int line = 1; line <= 120; ++line) out << "Line " << line << " written by hand.\\par ";
+    out << "}";
+  }
+  Start(platform::Utf8ToUtf16(path));
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  Keys.Key('f', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& panel = *FindPanelIfMade();
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
+  Keys.Type(u"by");
+  // The panel opened with the word at the caret ("Line", as many matches): wait for the list
+  // of what was typed.
+  const String typedMatch = String(1, HyperCode::Bold) + u"by" + String(1, HyperCode::Bold);
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos; }, 10000))
+      << panel.Form().Text("StatusLbl");
+  ASSERT_NE(panel.Results().VisibleScrollBar(), nullptr);
+  const TScrollBarExControl& bar = *panel.Results().VisibleScrollBar();
+  EXPECT_EQ(bar.Bounds().Right, panel.Results().ClientSize().Width);
+  EXPECT_EQ(panel.Results().Box().TopLine, 0);
+  const TRect arrow = const_cast<TScrollBarExControl&>(bar).Bar().PartRect(ScrollPart::SecondArrow);
+  Keys.Click(bar.ClientToScreen({(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2}));
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Box().TopLine > 0; }));
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(panel.Results(), shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "find_panel_scrolled_results", 24));
 }
 
 TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
