@@ -52,10 +52,9 @@ platform::TFormSpec ApplyTemplateSpec() {
 
 }  // namespace
 
-bool ApplyTemplateToDocument(TDoc& doc, const TDoc& source) {
+bool ApplyTemplateToDocument(TDoc& doc, TDoc& source) {
   return PerformEditStep(doc, ApplyTemplateUndoName(), [&source](TDoc& target) {
-    TDoc& from = const_cast<TDoc&>(source);
-    if (const TSection* first = from.GetPageFormatSection(0)) {
+    if (const TSection* first = source.GetPageFormatSection(0)) {
       TPageFormat request = first->PageFormat;
       // Computed from the rest by the layout.
       request.TextHeight = kUndefined32;

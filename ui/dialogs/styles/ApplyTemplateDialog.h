@@ -20,7 +20,7 @@ inline constexpr uint32_t kGeneralFlagsTemplatePreview = 0x100;
 
 // The source's styles (replacing those of the same name) and its first section's page
 // settings applied to the whole document as one step named "apply document template".
-bool ApplyTemplateToDocument(TDoc& doc, const TDoc& source);
+bool ApplyTemplateToDocument(TDoc& doc, TDoc& source);
 
 class TApplyTemplateForm : public TStdDlgForm {
  public:
