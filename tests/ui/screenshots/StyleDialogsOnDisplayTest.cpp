@@ -328,6 +328,40 @@ TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndApplies
   ExpectOneUndoRestores();
 }
 
+// Import from the Style dialog: the standard template's "heading 1" and "heading 2" are
+// checked; the document already has a "heading 1", and answering Yes replaces it. OK installs
+// both as one step.
+TEST_F(StyleDialogsOnDisplayTest, ImportingStylesAsksBeforeReplacingAndIsOneStep) {
+  Boxes->Boxes->Script = {ModalResult::Yes};
+  const int32_t styles = Doc().Styles.Count();
+  ASSERT_EQ(StyleNamed("heading 2"), nullptr);
+  TRun list, import;
+  RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              RunDialog(import, "ImportStylesForm", [&] { Input.ClickChild("ImportBtn"); },
+                        [&] {
+                          // The templates come first, "Normal.rtf" at the top; its styles are
+                          // Normal, heading 1, heading 2 and heading 3.
+                          Input.ChooseItem("DocLstBx", 0);
+                          for (int row : {1, 2}) {
+                            Input.ChooseItem("StyleLstBx", row);
+                            Input.Key(' ');
+                          }
+                        },
+                        [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(list.Scripted && import.Scripted);
+  SaveStyleShot(import.Shot, "import_styles_dialog");
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
+            "Replace style \"Heading 1\" in destination style list with corresponding style from source style list?");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(Doc().Styles.Count(), styles + 1);
+  ASSERT_NE(StyleNamed("heading 2"), nullptr);
+  ExpectOneUndoRestores();
+}
+
 // Apply Document Template with the preview on: three sources clicked one after the other
 // each show in the document, and Cancel leaves the document as it was with nothing to undo
 // or redo. With the preview off, OK applies the chosen template once, as one step: its page
