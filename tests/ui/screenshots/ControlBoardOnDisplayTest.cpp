@@ -97,16 +97,18 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   });
   ASSERT_TRUE(BoardWaitUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
-  EXPECT_EQ(board.ShownPanel(), BoardPanel::FindReplace);
+  // A new user's board opens on its stored current panel, the Clip Library.
+  EXPECT_EQ(board.ShownPanel(), BoardPanel::ClipLibrary);
   // Docked at the left, the documents' area gives it its width.
   EXPECT_EQ(board.Bounds().Left, areaBefore.Left);
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Selection, Find/Replace), the shown one pressed.
-  ASSERT_EQ(board.Tabs().Items().size(), 2u);
+  // One tab per built panel (Selection, Find/Replace, Clip Library), the shown one pressed.
+  ASSERT_EQ(board.Tabs().Items().size(), 3u);
   EXPECT_EQ(board.Tabs().ItemCheckState(0), 0);
-  EXPECT_EQ(board.Tabs().ItemCheckState(1), 1);
+  EXPECT_EQ(board.Tabs().ItemCheckState(1), 0);
+  EXPECT_EQ(board.Tabs().ItemCheckState(2), 1);
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_left", 24));
@@ -175,7 +177,7 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
 
   // The Selection tab: four numbered items, each the text of its range.
   TControlBoard& board = *GetControlBoard();
-  ASSERT_EQ(board.Tabs().Items().size(), 2u);
+  ASSERT_EQ(board.Tabs().Items().size(), 3u);
   const TCommandBar& tabs = board.Tabs();
   const TPoint selectionTab = board.Tabs().ClientToScreen(BoardCentreOf(tabs.Items()[0].Bounds));
   AsUser([selectionTab](test::TXServerInput& user) { user.Click(selectionTab); });

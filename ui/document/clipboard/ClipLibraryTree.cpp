@@ -5,6 +5,8 @@
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace qlx {
@@ -132,6 +134,8 @@ TClipRescan TClipLibrary::Rescan() {
   if (result != TClipRescan::Unchanged && OnChanged) OnChanged(*this);
   return result;
 }
+
+std::string ClipLibraryDragType() { return "application/x-qorcliplib-" + std::to_string(getpid()); }
 
 TClipLibrary& ClipLibrary() {
   std::unique_ptr<TClipLibrary>& slot = ClipLibrarySlot();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -107,6 +108,11 @@ class TClipLibrary {
   String Folder_;  // without a trailing "/"
   std::unique_ptr<TClipLibFolder> Root_;
 };
+
+// The drag type of a clip dragged out of the clip library panel: its bytes name nothing (a
+// drop inserts the clip the panel has chosen, never a path the drag could bring from
+// elsewhere), and the process id in it keeps other programs' drags from passing for one.
+std::string ClipLibraryDragType();
 
 // The program's library, created on first use at the options' library folder.
 TClipLibrary& ClipLibrary();
