@@ -44,12 +44,21 @@ const fs::path& GeneratedClipLibrary() {
   return root;
 }
 
+int64_t ClipsInSnapshot(const TClipLibFolder& folder) {
+  int64_t count = int64_t(folder.Files().size());
+  for (const auto& child : folder.Folders()) count += ClipsInSnapshot(*child);
+  return count;
+}
+
 void BM_ClipLibraryFirstScan(benchmark::State& state) {
   const String folder = platform::Utf8ToUtf16(GeneratedClipLibrary().string());
+  int64_t clips = 0;
   for (auto _ : state) {
     TClipLibrary library(folder);
     benchmark::DoNotOptimize(library.Rescan());
+    clips = ClipsInSnapshot(*library.Root());
   }
+  state.counters["clips"] = double(clips);
 }
 BENCHMARK(BM_ClipLibraryFirstScan)->Unit(benchmark::kMillisecond);
 
