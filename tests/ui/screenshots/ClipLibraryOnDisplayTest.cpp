@@ -15,8 +15,10 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DisplaySession.h"
 #include "ui/document/clipboard/ClipLibraryTree.h"
 #include "ui/document/clipboard/ClipThumbnails.h"
@@ -25,6 +27,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -228,6 +231,33 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
         if (now.PixelAt(x, y) != oldPreview.PixelAt(x, y)) return true;
     return false;
   }));
+}
+
+class ClipLibraryOptionsOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  ClipLibraryOptionsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/find_replace.rtf") {}
+};
+
+// The options dialog from its command: the library folder shown read-only, and the switch
+// taking effect as it is clicked, before Close.
+TEST_F(ClipLibraryOptionsOnDisplayTest, TheSwitchTakesEffectAtOnceAndCloseKeepsIt) {
+  uint8_t& flags = GetOptionsHolder().ClipLib.Flags;
+  ASSERT_EQ(flags & 4, 0);
+  TRun run;
+  uint8_t flagsBeforeClose = 0;
+  RunDialog(
+      run, "OrganizeClipLibForm", [] { ExecuteCommand(5215); },
+      [&] {
+        Input.ClickChild("ReplaceChkBx");
+        test::SettleEvents();
+        flagsBeforeClose = flags;
+      },
+      [&] { Input.ClickChild("CloseBtn"); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_EQ(flagsBeforeClose & 4, 4);
+  EXPECT_EQ(flags & 4, 4);
+  EXPECT_EQ(flags & 3, 3) << "the panel's own bits are left alone";
+  test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_options.png");
 }
 
 }  // namespace
