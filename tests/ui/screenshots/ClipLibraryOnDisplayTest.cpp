@@ -20,6 +20,7 @@
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DisplaySession.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/clipboard/ClipLibraryTree.h"
 #include "ui/document/clipboard/ClipThumbnails.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -44,14 +45,6 @@ namespace qlx {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ClipWaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) test::RunEventsFor(20);
-  return done();
-}
-
-TPoint ClipCentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 void WriteClip(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -103,19 +96,7 @@ class ClipLibraryOnDisplayTest : public testing::Test {
     if (Session) test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
-  void AsUser(const std::function<void(test::TXServerInput&)>& steps) {
-    std::atomic<bool> done{false};
-    const uint32_t main = test::TopLevelWindowOf(*GetMainForm());
-    std::thread user([&] {
-      test::TXServerInput input;
-      input.Focus(main);
-      steps(input);
-      done = true;
-    });
-    while (!done.load()) test::RunEventsFor(20);
-    user.join();
-    test::RunEventsFor(200);
-  }
+  void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
   static void Pause(int ms = 250) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   test::TFakeHome Home;
@@ -141,21 +122,21 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
     user.Key('s');
     Pause();
   });
-  ASSERT_TRUE(ClipWaitUntil([] { return ControlBoardShown(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
   ASSERT_EQ(board.Tabs().Items().size(), 3u);
-  const TPoint clipTab = board.Tabs().ClientToScreen(ClipCentreOf(board.Tabs().Items()[2].Bounds));
+  const TPoint clipTab = board.Tabs().ClientToScreen(test::CentreOfRect(board.Tabs().Items()[2].Bounds));
   AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
-  ASSERT_TRUE(ClipWaitUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
   TClipLibPanel& panel = *ClipLibraryPanelIfMade();
-  ASSERT_TRUE(ClipWaitUntil([&] { return panel.SelectedFolder() != nullptr; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
   EXPECT_EQ(panel.SelectedFolder()->Name(), u"Clip Library");
 
   // Images: the picture as a thumbnail of 40 x 20 on its 40 x 40 cell, with its size as hint.
   std::optional<TPoint> images = FolderNodePoint(panel, "Images");
   ASSERT_TRUE(images);
   AsUser([&](test::TXServerInput& user) { user.Click(*images); });
-  ASSERT_TRUE(ClipWaitUntil([&] { return panel.SelectedFolder()->Name() == u"Images" && panel.PreviewHasContent(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Images" && panel.PreviewHasContent(); }));
   EXPECT_TRUE(panel.ThumbnailMode());
   const String flag = panel.SelectedFolder()->Path() + u"flag.png";
   EXPECT_EQ(GetOptionsHolder().ClipLib.RecentClip, flag);
@@ -173,7 +154,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   std::optional<TPoint> letters = FolderNodePoint(panel, "Letters");
   ASSERT_TRUE(letters);
   AsUser([&](test::TXServerInput& user) { user.Click(*letters); });
-  ASSERT_TRUE(ClipWaitUntil([&] { return panel.SelectedFolder()->Name() == u"Letters" && panel.PreviewHasContent(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Letters" && panel.PreviewHasContent(); }));
   EXPECT_FALSE(panel.ThumbnailMode());
   const String regards = panel.SelectedFolder()->Path() + u"Regards.rtf";
   EXPECT_EQ(panel.PreviewedPath(), regards);
@@ -183,7 +164,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
 
   // The clip dragged onto the start of the document's first line.
   TDocForm& form = *GetDocDispatcher()->FormOf(doc);
-  const TPoint item = panel.ClipList().ClientToScreen(ClipCentreOf(panel.ClipList().List().ItemRect(0)));
+  const TPoint item = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(0)));
   const TPoint drop = form.ClientToScreen({form.ClientSize().Width / 2, form.ClientSize().Height / 2});
   AsUser([&](test::TXServerInput& user) {
     user.MoveTo(item);
@@ -200,7 +181,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
     user.Release(1);
     Pause(300);
   });
-  ASSERT_TRUE(ClipWaitUntil([&] { return test::DocumentPartOfDump(test::DumpModel(doc)) != before; }))
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return test::DocumentPartOfDump(test::DumpModel(doc)) != before; }))
       << "the drop inserted nothing";
   bool found = false;
   for (int32_t i = 0; i < doc.ParagraphCount() && !found; ++i) found = doc.Paragraph(i).PlainText().find(u"Kind regards") != String::npos;
@@ -213,7 +194,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
     user.Focus(test::TopLevelWindowOf(*GetMainForm()));
     user.Key('z', test::XModifier::Ctrl);
   });
-  EXPECT_TRUE(ClipWaitUntil([&] { return test::DocumentPartOfDump(test::DumpModel(doc)) == before; }));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return test::DocumentPartOfDump(test::DumpModel(doc)) == before; }));
 
   // The chosen clip rewritten on disk: the program activated again previews the new text.
   WriteClip(library / "Letters" / "Regards.rtf", ClipRtf("Best wishes and kind regards from all of us"));
@@ -223,7 +204,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   oldPreview.Canvas().CopyFrom(oldPreview.Bounds(), panel.PreviewImage(), {0, 0});
   RequestClipLibraryRefresh();
   RequestUIUpdate();
-  ASSERT_TRUE(ClipWaitUntil([&] {
+  ASSERT_TRUE(test::HandleEventsUntil([&] {
     const platform::TSurface& now = panel.PreviewImage();
     if (now.Width() != oldWidth || now.Height() != oldPreview.Height()) return true;
     for (int32_t y = 0; y < now.Height(); ++y)
