@@ -105,7 +105,9 @@ class ClipLibraryOnDisplayTest : public testing::Test {
 
 TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocumentAsOneStep) {
   ASSERT_TRUE(test::TXServerInput().Ok());
-  Session = test::StartDisplaySession(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"), {980, 620}, {560, 420}).Session;
+  test::TDisplaySession started =
+      test::StartDisplaySession(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"), {980, 620}, {560, 420});
+  Session = std::move(started.Session);
   const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
   WriteClip(library / "Letters" / "Regards.rtf", ClipRtf("Kind regards"));
   WriteClip(library / "Letters" / "Formal" / "Faithfully.rtf", ClipRtf("Yours faithfully"));
@@ -212,6 +214,25 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
         if (now.PixelAt(x, y) != oldPreview.PixelAt(x, y)) return true;
     return false;
   }));
+
+  // Delete in the list asks, moves the clip to the trash and leaves the folder empty; the
+  // clip commands then wait for a clip.
+  const fs::path regardsFile = platform::Utf16ToUtf8(regards);
+  started.Boxes->Script.push_back(ModalResult::Yes);
+  const TPoint regardsItem = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(0)));
+  AsUser([&](test::TXServerInput& user) {
+    user.Click(regardsItem);
+    Pause();
+    user.Key(0xFFFF /* Delete */);
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return !fs::exists(regardsFile) && GetOptionsHolder().ClipLib.RecentClip.empty(); }));
+  ASSERT_EQ(started.Boxes->Shown.size(), 1u);
+  EXPECT_EQ(started.Boxes->Shown[0].Text, "Are you sure that you want to delete the \"Regards\" clip?");
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.ClipList().List().Count() == 1 && !panel.PreviewHasContent(); }));
+  EXPECT_EQ(panel.ClipList().List().Items()[0].Text, u"(None)");
+  EXPECT_FALSE(GetCommandManager()->IsEnabled(5205));
+  EXPECT_EQ(GetCommandManager()->GetUnavailableReasonText().find("no clip selected in the Control Board above") != std::string::npos, true)
+      << GetCommandManager()->GetUnavailableReasonText();
 }
 
 class ClipLibraryOptionsOnDisplayTest : public test::TDialogsOnDisplayTest {

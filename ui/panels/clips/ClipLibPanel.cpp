@@ -10,6 +10,12 @@
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
 #include "platform/Files.h"
+#include "platform/Keys.h"
+#include "platform/Process.h"
+#include "platform/Trash.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "platform/Unicode.h"
 #include "ui/document/clipboard/ClipLibraryTree.h"
 #include "ui/document/clipboard/ClipThumbnails.h"
@@ -28,6 +34,7 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kInsertClipCommand = 5200;
+constexpr int32_t kDeleteClipCommand = 5205;
 constexpr int32_t kStartDragSoundEvent = 10000;
 constexpr int32_t kClipGapDesign = 3;
 constexpr int32_t kPreviewPaneDesign = 117;
@@ -35,6 +42,11 @@ constexpr int32_t kPreviewPaneMinListDesign = 190;
 constexpr int32_t kThumbnailItemDesign = kClipThumbnailSize + 2;
 constexpr int32_t kDragStartReach = 5;
 constexpr int32_t kTrimBand = 5;
+
+constexpr uint8_t kDeleteClipMessage = 17;
+constexpr const char* kDeleteClipQuestion = "Are you sure that you want to delete the \"%s\" clip?";
+constexpr const char* kDeleteClipFailed = "Unable to delete clip \"%s\".";
+constexpr const char* kEditClipFailed = "Unable to launch editor for clip \"%s\".";
 
 bool gClipRefreshRequested = true;
 bool gClipRebuildRequested = false;
@@ -100,6 +112,14 @@ class TClipListBox final : public TListBoxControl {
   void OnMouseMove(platform::TShiftState shift, TPoint point) override {
     TListBoxControl::OnMouseMove(shift, point);
     if (shift == platform::ShiftState::Left) Panel.ListMovedWithButton(point);
+  }
+  // Delete removes the chosen clip, and nothing else.
+  bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override {
+    if (key.Key == platform::Vk::Delete && shift == 0) {
+      if (HasClips) ExecuteCommand(kDeleteClipCommand);
+      return true;
+    }
+    return TListBoxControl::OnKeyDown(key, shift, autoRepeat);
   }
   void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override {
     TListBoxControl::OnDoubleClick(button, shift, point);
@@ -440,6 +460,59 @@ void TClipLibPanel::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const int32_t gap = ScaleDesignPixels(kClipGapDesign);
   Text->Draw(canvas, gap, gap, u"Clip folders:", color, 0, true);
   Text->Draw(canvas, gap, TreeRect.Bottom + gap, u"Clips:", color, 0, true);
+}
+
+bool ClipChosenInPanel() {
+  return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade() &&
+         !ClipOptions().RecentClip.empty() && platform::FileExists(ClipOptions().RecentClip);
+}
+
+void DeleteChosenClip() {
+  const String clip = ClipOptions().RecentClip;
+  TClipLibPanel* panel = ClipLibraryPanelIfMade();
+  TClipLibFolder* folder = panel ? panel->SelectedFolder() : nullptr;
+  if (clip.empty() || !folder) return;
+  if (OptionalMessageDlgFmtW(kDeleteClipQuestion, ClipDisplayName(ClipFilePartOf(clip)), TMsgDlgType::Confirm,
+                             kDeleteClipMessage) != ModalResult::Yes)
+    return;
+  // A clip open as a document goes only once its window closed (the user may keep it).
+  if (TDoc* open = FindOpenDocument(clip, false)) {
+    TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*open) : nullptr;
+    if (!form || !form->CloseDocumentWindow()) return;
+  }
+  // The neighbour becomes the chosen clip: the next one, or the one before the last.
+  String candidate;
+  const auto& files = folder->Files();
+  const auto at = std::find_if(files.begin(), files.end(), [&](const TClipFile& f) { return folder->Path() + f.Name == clip; });
+  if (at != files.end()) {
+    if (at + 1 != files.end()) candidate = folder->Path() + (at + 1)->Name;
+    else if (at != files.begin()) candidate = folder->Path() + (at - 1)->Name;
+  }
+  platform::MoveToTrash(clip);
+  if (platform::FileExists(clip)) {
+    MessageDlgFmtW(kDeleteClipFailed, clip, TMsgDlgType::Error, MsgDlgButtons::OK);
+  } else {
+    ClipOptions().RecentClip = candidate;
+    CurrentClip() = candidate;
+  }
+  RequestClipLibraryRefresh(true);
+  RequestUIUpdate();
+}
+
+void EditChosenClip() {
+  const String clip = ClipOptions().RecentClip;
+  if (clip.empty()) return;
+  if (TDoc* open = FindOpenDocument(clip, false)) {
+    if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*open) : nullptr) form->SetFocus();
+    return;
+  }
+  if (!IsPictureClipPath(clip) && HasDocumentExtension(clip) && GetDocDispatcher()) {
+    GetDocDispatcher()->OpenDocument(clip);
+    return;
+  }
+  // Pictures and other files go to the desktop's program for them, the path as one argument.
+  if (!platform::LaunchProgram(u"xdg-open", {clip}))
+    MessageDlgFmtW(kEditClipFailed, clip, TMsgDlgType::Error, MsgDlgButtons::OK);
 }
 
 void FreeClipLibrary() {

@@ -81,6 +81,16 @@ class TClipLibPanel final : public platform::TWindow {
 // clips changed); with `rebuild` its folder tree is rebuilt even when nothing changed.
 void RequestClipLibraryRefresh(bool rebuild = false);
 
+// The clip commands of the panel's bar act on the clip chosen there. True while the panel is
+// shown and has one chosen.
+bool ClipChosenInPanel();
+// Moves the chosen clip to the trash after asking (an open document of it is closed first)
+// and chooses its neighbour.
+void DeleteChosenClip();
+// Opens the chosen clip: a document in a window of its own, a picture in the desktop's
+// program for it.
+void EditChosenClip();
+
 // Forgets the library's snapshot and the thumbnails (the program's end).
 void FreeClipLibrary();
 
