@@ -262,5 +262,40 @@ TEST_F(ClipLibraryOptionsOnDisplayTest, TheSwitchTakesEffectAtOnceAndCloseKeepsI
   test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_options.png");
 }
 
+// Rename Clip from the panel's command: the one-line editor refuses the name of another clip
+// in the folder and renames the file to the name typed, keeping its extension.
+TEST_F(ClipLibraryOptionsOnDisplayTest, RenameClipRenamesTheChosenFileInItsFolder) {
+  const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
+  WriteClip(library / "Greeting.rtf", ClipRtf("Hello"));
+  WriteClip(library / "Farewell.rtf", ClipRtf("Bye"));
+  ExecuteCommand(6500);  // View > Control Board > Show: a new user's board opens on the clips
+  ASSERT_TRUE(test::HandleEventsUntil([] {
+    return ClipLibraryPanelIfMade() && GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Farewell.rtf");
+  }));
+  Boxes->Boxes->Script.push_back(ModalResult::OK);
+  TRun run;
+  RunDialog(
+      run, "StrEditForm", [] { ExecuteCommand(5212); },
+      [&] {
+        // The other clip's name is refused (the box is answered), then a new one is typed.
+        Input.TypeIntoChild("Edt", "greeting");
+        Input.Key(test::XKey::Return);
+        test::SettleEvents();
+        Input.TypeIntoChild("Edt", "Goodbye");
+      },
+      [&] { Input.Key(test::XKey::Return); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
+            "A clip with same name (\"greeting.rtf\") is already present in the current clip folder. Please choose a "
+            "different name.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_TRUE(fs::exists(library / "Goodbye.rtf"));
+  EXPECT_FALSE(fs::exists(library / "Farewell.rtf"));
+  EXPECT_TRUE(fs::exists(library / "Greeting.rtf"));
+  EXPECT_TRUE(GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Goodbye.rtf"));
+  test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_rename.png");
+}
+
 }  // namespace
 }  // namespace qlx

@@ -14,7 +14,9 @@
 #include "platform/Process.h"
 #include "platform/Trash.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "ui/dialogs/StrEditDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "platform/Locale.h"
 #include "ui/document/window/DocForm.h"
 #include "platform/Unicode.h"
 #include "ui/document/clipboard/ClipLibraryTree.h"
@@ -29,6 +31,7 @@
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace qlx {
 namespace {
@@ -46,6 +49,14 @@ constexpr int32_t kTrimBand = 5;
 constexpr uint8_t kDeleteClipMessage = 17;
 constexpr const char* kDeleteClipQuestion = "Are you sure that you want to delete the \"%s\" clip?";
 constexpr const char* kDeleteClipFailed = "Unable to delete clip \"%s\".";
+constexpr const char* kRenameClipCaption = "Rename Clip";
+constexpr const char* kRenameClipFailed = "Unable to rename clip \"%s\".";
+constexpr size_t kClipNameMostCharacters = 128;
+constexpr const char* kClipNameBlank = "This value cannot be blank.";
+constexpr const char* kClipNameTooLong = "The clip name is too long.";
+constexpr const char* kClipNameInvalidChar = "The clip name contains invalid character: \"%s\"";
+constexpr const char* kClipNameTaken =
+    "A clip with same name (\"%s\") is already present in the current clip folder. Please choose a different name.";
 constexpr const char* kEditClipFailed = "Unable to launch editor for clip \"%s\".";
 
 bool gClipRefreshRequested = true;
@@ -494,6 +505,63 @@ void DeleteChosenClip() {
   } else {
     ClipOptions().RecentClip = candidate;
     CurrentClip() = candidate;
+  }
+  RequestClipLibraryRefresh(true);
+  RequestUIUpdate();
+}
+
+std::optional<std::string> ClipNameProblem(const String& name, const String& clip, const TClipLibFolder& folder) {
+  if (name.empty()) return std::string(kClipNameBlank);
+  if (name.size() > kClipNameMostCharacters) return std::string(kClipNameTooLong);
+  // Besides the characters other systems refuse in names, control characters and a leading
+  // dot (which would hide the clip from the library) are refused.
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c < 0x20 || String(u"\"*/:<>?\\|").find(c) != String::npos || (i == 0 && c == u'.')) {
+      char buffer[256];
+      std::snprintf(buffer, sizeof buffer, kClipNameInvalidChar, platform::Utf16ToUtf8(String(1, c)).c_str());
+      return std::string(buffer);
+    }
+  }
+  const String oldName = ClipFilePartOf(clip);
+  const size_t dot = oldName.find_last_of(u'.');
+  const String newName = name + (dot == String::npos || dot == 0 ? String() : oldName.substr(dot));
+  for (const TClipFile& file : folder.Files()) {
+    if (file.Name == oldName || platform::ToLower(file.Name) != platform::ToLower(newName)) continue;
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, kClipNameTaken, platform::Utf16ToUtf8(newName).c_str());
+    return std::string(buffer);
+  }
+  return std::nullopt;
+}
+
+void RenameChosenClip() {
+  const String clip = ClipOptions().RecentClip;
+  TClipLibPanel* panel = ClipLibraryPanelIfMade();
+  TClipLibFolder* folder = panel ? panel->SelectedFolder() : nullptr;
+  if (clip.empty() || !folder) return;
+  String name = ClipDisplayName(ClipFilePartOf(clip));
+  const bool renamed = ExecuteStrEditDialog(name, kRenameClipCaption, [&](const String& text) {
+    const std::optional<std::string> problem = ClipNameProblem(text, clip, *folder);
+    if (problem) MessageDlg(*problem, TMsgDlgType::Error, MsgDlgButtons::OK);
+    return !problem;
+  });
+  if (!renamed || name == ClipDisplayName(ClipFilePartOf(clip))) return;
+  const bool wasOpen = FindOpenDocument(clip, false) != nullptr;
+  if (TDoc* open = FindOpenDocument(clip, false)) {
+    TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*open) : nullptr;
+    if (!form || !form->CloseDocumentWindow()) return;
+  }
+  const String oldName = ClipFilePartOf(clip);
+  const size_t dot = oldName.find_last_of(u'.');
+  const String target = ClipFolderPartOf(clip) + name + (dot == String::npos || dot == 0 ? String() : oldName.substr(dot));
+  // Another file of that name (one differing only in case) is never written over.
+  if (platform::MoveFileTo(clip, target, platform::ExistingTarget::Keep)) {
+    ClipOptions().RecentClip = target;
+    CurrentClip() = target;
+    if (wasOpen && GetDocDispatcher()) GetDocDispatcher()->OpenDocument(target);
+  } else if (platform::FileExists(clip)) {
+    MessageDlgFmtW(kRenameClipFailed, oldName, TMsgDlgType::Error, MsgDlgButtons::OK);
   }
   RequestClipLibraryRefresh(true);
   RequestUIUpdate();

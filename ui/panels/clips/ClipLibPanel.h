@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ bool ClipChosenInPanel();
 // Moves the chosen clip to the trash after asking (an open document of it is closed first)
 // and chooses its neighbour.
 void DeleteChosenClip();
+// Renames the chosen clip in its folder (its extension kept) after asking for the new name.
+void RenameChosenClip();
+// Why `name` cannot be the new name of `clip` (a full path) among the files of its folder;
+// nullopt when it can.
+std::optional<std::string> ClipNameProblem(const String& name, const String& clip, const TClipLibFolder& folder);
 // Opens the chosen clip: a document in a window of its own, a picture in the desktop's
 // program for it.
 void EditChosenClip();
