@@ -20,9 +20,6 @@
 
 namespace qlx {
 
-namespace {
-
-// A new empty hidden document with the page set up.
 std::unique_ptr<TDoc> NewPreviewDocument(int32_t pageWidth, int32_t pageHeight, int32_t margin) {
   std::unique_ptr<TDoc> doc = NewDoc();
   doc->InitAsNewDocument();
@@ -30,6 +27,8 @@ std::unique_ptr<TDoc> NewPreviewDocument(int32_t pageWidth, int32_t pageHeight, 
                    PreviewPageRequest(*doc, pageWidth, pageHeight, TRect{margin, margin, margin, margin}));
   return doc;
 }
+
+namespace {
 
 String NonBreakingSpaces(String text) {
   std::replace(text.begin(), text.end(), u' ', u'\u00A0');

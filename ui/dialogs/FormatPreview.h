@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace qlx {
 
@@ -25,6 +26,8 @@ TColor DialogSchemeColor(TPaletteEntry entry);
 // The page request of a preview document: page width and height and the four margins
 // (left, top, right, bottom of the rectangle) over the whole document, all else kept.
 TPageSettingsArgs PreviewPageRequest(TDoc& doc, int32_t width, int32_t height, const TRect& margins);
+// A new empty hidden document with the page set up (twips; the same margin on every side).
+std::unique_ptr<TDoc> NewPreviewDocument(int32_t pageWidth, int32_t pageHeight, int32_t margin);
 // Paints the first page of a laid-out preview document at (x, y) of the bitmap, in the
 // scheme's text and page colours, the bitmap's own background behind it.
 void PaintPreviewPage(TDoc& doc, platform::TSurface& bitmap, int32_t x, int32_t y);

@@ -336,20 +336,6 @@ void RegisterStyleOperations() {
   });
 }
 
-namespace {
-
-// Reports the styles an import changed to the style step.
-class TStyleStepSink final : public IStyleChangeSink {
- public:
-  explicit TStyleStepSink(TFormatStyleListInfo& info) : Info(info) {}
-  void AddChangedStyle(int32_t index) override { Info.AddChangedStyle(index); }
-
- private:
-  TFormatStyleListInfo& Info;
-};
-
-}  // namespace
-
 int32_t StyleIndexOfId(const TStyleList& styles, int32_t id) {
   const int32_t byId = styles.IndexOfStyleId(id);
   if (byId >= 0 || id < 0 || id >= static_cast<int32_t>(StyleIdNames.size())) return byId;

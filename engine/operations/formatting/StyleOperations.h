@@ -7,6 +7,7 @@
 
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/formats/ParFormat.h"
+#include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/undo/SubOperation.h"
@@ -41,6 +42,16 @@ int32_t StyleIndexOfId(const TStyleList& styles, int32_t id);
 // The other document's styles of the built-in ids go into the document as one style step:
 // all it has (replace, same-named ones replaced), or only those the document lacks.
 void ImportStylesById(TDoc& doc, const TDoc& source, const std::vector<int32_t>& ids, bool replace);
+
+// Reports the styles an import changed to the style step that installs them.
+class TStyleStepSink final : public IStyleChangeSink {
+ public:
+  explicit TStyleStepSink(TFormatStyleListInfo& info) : Info(info) {}
+  void AddChangedStyle(int32_t index) override { Info.AddChangedStyle(index); }
+
+ private:
+  TFormatStyleListInfo& Info;
+};
 
 // Argument records of codes 9, 10 and 11.
 struct TApplyStyleArgs final : TOperationArgs {

@@ -83,11 +83,12 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Selection, Find/Replace, Clip Library), the shown one pressed.
-  ASSERT_EQ(board.Tabs().Items().size(), 3u);
+  // One tab per built panel (Styles, Selection, Find/Replace, Clip Library), the shown one pressed.
+  ASSERT_EQ(board.Tabs().Items().size(), 4u);
   EXPECT_EQ(board.Tabs().ItemCheckState(0), 0);
   EXPECT_EQ(board.Tabs().ItemCheckState(1), 0);
-  EXPECT_EQ(board.Tabs().ItemCheckState(2), 1);
+  EXPECT_EQ(board.Tabs().ItemCheckState(2), 0);
+  EXPECT_EQ(board.Tabs().ItemCheckState(3), 1);
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_left", 24));
@@ -156,9 +157,9 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
 
   // The Selection tab: four numbered items, each the text of its range.
   TControlBoard& board = *GetControlBoard();
-  ASSERT_EQ(board.Tabs().Items().size(), 3u);
+  ASSERT_EQ(board.Tabs().Items().size(), 4u);
   const TCommandBar& tabs = board.Tabs();
-  const TPoint selectionTab = board.Tabs().ClientToScreen(test::CentreOfRect(tabs.Items()[0].Bounds));
+  const TPoint selectionTab = board.Tabs().ClientToScreen(test::CentreOfRect(tabs.Items()[1].Bounds));
   AsUser([selectionTab](test::TXServerInput& user) { user.Click(selectionTab); });
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::Selection); }));
   TSelPanel& panel = *SelectionPanelIfMade();

@@ -48,8 +48,8 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9300, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
-                   9330, 9331, 9333, 9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625});
+  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
+                   9330, 9331, 9333, 9335, 9609});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {

@@ -13,6 +13,7 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/styles/StyleNameDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/panels/find/FindHost.h"
 #include "ui/panels/find/FindPanel.h"
@@ -54,17 +55,8 @@ void ToggleOption(uint8_t bit) {
 
 // The style a format pattern names: one of the active document's styles, or none.
 void ChooseStyle(TFindFormat& format) {
-  TDoc* doc = GetActiveDoc();
-  std::vector<platform::TMenuItem> items = {{1, "(no style)", format.StyleName.empty()}};
-  std::vector<String> names;
-  if (doc)
-    for (const auto& [name, index] : doc->Styles.FillStyleNames()) {
-      names.push_back(name);
-      items.push_back({static_cast<int32_t>(names.size()) + 1, platform::Utf16ToUtf8(name), name == format.StyleName});
-    }
-  const int32_t chosen = platform::TrackPopupMenu(items, platform::PointerScreenPosition().value_or(TPoint{}), GetMainForm());
-  if (chosen == 1) format.StyleName.clear();
-  if (chosen > 1) format.StyleName = names[static_cast<std::size_t>(chosen - 2)];
+  String name = format.StyleName;
+  if (ExecuteStyleNameDialog(name)) format.StyleName = name;
 }
 
 // The language a format pattern names: one of the recently used languages, or none.

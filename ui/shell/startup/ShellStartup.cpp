@@ -72,6 +72,8 @@
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
+#include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/panels/styles/StylePanel.h"
 #include "ui/dialogs/options/OptionsCommands.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/files/DroppedFiles.h"
@@ -330,10 +332,12 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallIdleStepHooks();
   // The format dialogs stand in front of the paragraph and font areas installed above.
   InstallFormatDialogCommands(*GetCommandManager());
+  InstallStyleCommands(*GetCommandManager());
   // The find commands stand in front of the areas whose identifiers they take.
   InstallFindCommands(*GetCommandManager());
   InstallBoardCommands(*GetCommandManager());
   RegisterSelectionPanel();
+  RegisterStylePanel();
   RegisterClipLibraryPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());

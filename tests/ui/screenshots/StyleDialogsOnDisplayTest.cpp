@@ -1,0 +1,439 @@
+// The style dialogs on a real display (Xvfb), driven by the X server's own input (XTest):
+// Format > Style and the style editor from their commands, each OK one step that Undo takes
+// back byte for byte, with the saved file read by the office suite under the same style
+// names; Cancel changes nothing; the Import Styles dialog asks before replacing a style.
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
+#include "platform/Forms.h"
+#include "platform/Process.h"
+#include "platform/ProgramRun.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/interop/OfficeInteropSupport.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/dialogs/styles/StyleListDialog.h"
+#include "ui/dialogs/styles/ApplyTemplateDialog.h"
+#include "ui/dialogs/styles/ImportStylesDialog.h"
+#include "engine/find/FindSession.h"
+#include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/styles/StylePanel.h"
+#include "engine/operations/selection/ViewStates.h"
+#include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
+
+constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860, kSaveCommand = 180;
+
+void SaveStyleShot(const platform::TSurface& shot, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+// An attribute's value inside one XML element's text.
+std::string StyleXmlAttribute(const std::string& element, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const size_t at = element.find(key);
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size();
+  return element.substr(start, element.find('"', start) - start);
+}
+
+// What the office suite makes of a saved document: its paragraph styles by the names users
+// read, and the style each paragraph of a given text uses (an automatic style counts as its
+// parent), from its flat document export.
+class TOfficeStyles {
+ public:
+  explicit TOfficeStyles(const String& document) {
+    const std::filesystem::path folder = std::filesystem::path(platform::Utf16ToUtf8(document)).parent_path();
+    const String soffice = test::FindOfficeSuite();
+    EXPECT_FALSE(soffice.empty()) << "scripts/install-deps installs the office suite";
+    if (soffice.empty()) return;
+    const std::vector<String> arguments = {
+        u"-env:UserInstallation=file://" + platform::Utf8ToUtf16((folder / "profile").string()), u"--headless",
+        u"--norestore", u"--convert-to", u"fodt", u"--outdir", platform::Utf8ToUtf16((folder / "out").string()), document};
+    const platform::TProgramRun run = platform::RunProgram(soffice, arguments, test::kConversionTimeoutMs);
+    EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode == 0) << run.Output;
+    const std::string name = std::filesystem::path(platform::Utf16ToUtf8(document)).stem().string() + ".fodt";
+    Xml = test::ReadFile((folder / "out" / name).string());
+  }
+
+  // The name shown for the paragraph style of that internal name.
+  std::string DisplayNameOf(const std::string& internal) const {
+    const std::string element = StyleElement(internal);
+    const std::string shown = StyleXmlAttribute(element, "style:display-name");
+    return shown.empty() ? internal : shown;
+  }
+  bool HasParagraphStyle(const std::string& shown) const {
+    for (size_t at = Xml.find("<style:style "); at != std::string::npos; at = Xml.find("<style:style ", at + 1)) {
+      const std::string element = Xml.substr(at, Xml.find('>', at) - at);
+      if (StyleXmlAttribute(element, "style:family") != "paragraph") continue;
+      const std::string internal = StyleXmlAttribute(element, "style:name");
+      const std::string display = StyleXmlAttribute(element, "style:display-name");
+      if ((display.empty() ? internal : display) == shown) return true;
+    }
+    return false;
+  }
+  // The shown name of the style of the first paragraph that holds the text.
+  std::string StyleOfParagraph(const std::string& text) const {
+    const size_t found = Xml.find(text);
+    if (found == std::string::npos) return "<no paragraph>";
+    const size_t open = Xml.rfind("<text:p ", found);
+    if (open == std::string::npos) return "<no paragraph>";
+    std::string style = StyleXmlAttribute(Xml.substr(open, Xml.find('>', open) - open), "text:style-name");
+    const std::string parent = StyleXmlAttribute(StyleElement(style), "style:parent-style-name");
+    if (!parent.empty()) style = parent;
+    return DisplayNameOf(style);
+  }
+  std::string Xml;
+
+ private:
+  std::string StyleElement(const std::string& internal) const {
+    const size_t at = Xml.find("<style:style style:name=\"" + internal + "\"");
+    return at == std::string::npos ? std::string() : Xml.substr(at, Xml.find('>', at) - at);
+  }
+};
+
+// The ink of a gallery row: the box around the pixels that differ from the row's fill, inside
+// its frame.
+TRect StyleRowInk(const platform::TSurface& shot, const TRect& row) {
+  const TRect inside{row.Left + 2, row.Top + 2, row.Right - 2, row.Bottom - 2};
+  const platform::TPixel fill = shot.Row(inside.Top)[inside.Right - 1];
+  TRect ink{inside.Right, inside.Bottom, inside.Left, inside.Top};
+  for (int32_t y = inside.Top; y < inside.Bottom; ++y)
+    for (int32_t x = inside.Left; x < inside.Right; ++x)
+      if ((shot.Row(y)[x] & 0xFFFFFF) != (fill & 0xFFFFFF)) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x + 1);
+        ink.Top = std::min(ink.Top, y);
+        ink.Bottom = std::max(ink.Bottom, y + 1);
+      }
+  return ink;
+}
+
+class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  StyleDialogsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/style_dialogs.rtf") {}
+  void SetUp() override {
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    KeptFlags = GeneralOptions().Flags;
+    PutCaretIn("Last line.");
+    Saved = test::SavedRtfOf(Doc());
+  }
+  void TearDown() override {
+    GeneralOptions().Flags = KeptFlags;
+    TDialogsOnDisplayTest::TearDown();
+  }
+  void PutCaretIn(const std::string& text) {
+    ClearSelection(Doc(), 0);
+    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
+      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) Doc().Caret = TDocPos{par, 0};
+  }
+  int32_t CaretStyle() { return GetParFormatField(Doc().Paragraph(Doc().Caret.Par).Format, TParProp::Style); }
+  const TStyle* StyleNamed(const char* name) {
+    return Doc().Styles.At(Doc().Styles.IndexOfName(platform::Utf8ToUtf16(name)));
+  }
+  // One Undo gives back the file byte for byte.
+  void ExpectOneUndoRestores() {
+    ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  }
+  // Format > Style... by its menu keys.
+  void OpenStyleDialog() { Input.Keys({{'o', XModifier::Alt}, {'y'}}); }
+
+  Bytes Saved;
+  uint32_t KeptFlags = 0;
+};
+
+// Format > Style, New: the editor names the style and bases it on "Quote"; back in the Style
+// dialog Apply gives the caret's paragraph the new style. The whole is one step, and the
+// office suite reads the saved file with the same style names and the paragraph in "Memo".
+TEST_F(StyleDialogsOnDisplayTest, ANewStyleAppliedFromTheStyleDialogIsOneStepTheOfficeSuiteReads) {
+  GeneralOptions().Flags |= kGeneralFlagsStyleDialogList;
+  TRun list, editor;
+  RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              RunDialog(editor, "EditStyleForm", [&] { Input.ClickChild("NewBtn"); },
+                        [&] {
+                          Input.TypeIntoChild("NameEdt", "Memo");
+                          // The bases are "(None)" and the styles by name: Quote is the fourth.
+                          Input.ChooseItem("BasedOnCmbBx", 3);
+                        },
+                        [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kApplyButton); });
+  ASSERT_TRUE(list.Scripted && editor.Scripted);
+  SaveStyleShot(list.Shot, "style_list_dialog");
+  SaveStyleShot(editor.Shot, "style_editor_dialog");
+  const TStyle* memo = StyleNamed("Memo");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->BasedOn, Doc().Styles.IndexOfName(u"Quote"));
+  EXPECT_EQ(CaretStyle(), memo->Index());
+
+  ExpectOneUndoRestores();
+  EXPECT_EQ(StyleNamed("Memo"), nullptr);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_NE(StyleNamed("Memo"), nullptr);
+  EXPECT_EQ(CaretStyle(), StyleNamed("Memo")->Index());
+
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const TOfficeStyles office(Doc().FileName);
+  for (const char* name : {"Memo", "Quote", "Quote Small"}) EXPECT_TRUE(office.HasParagraphStyle(name)) << name;
+  EXPECT_EQ(office.StyleOfParagraph("Last line."), "Memo");
+  EXPECT_EQ(office.StyleOfParagraph("A quoted line."), "Quote");
+}
+
+// The editor from the Modify command on the caret's style: the name of another style and an
+// empty name are refused with their messages and keep it open; Cancel then leaves the
+// document as it was. A built-in style keeps its name and Normal has no base to choose.
+TEST_F(StyleDialogsOnDisplayTest, TheEditorRefusesTakenAndEmptyNamesAndCancelChangesNothing) {
+  PutCaretIn("A quoted line.");
+  Boxes->Boxes->Script = {ModalResult::OK, ModalResult::OK};
+  TRun run;
+  RunDialog(run, "EditStyleForm", [] { ExecuteCommand(StyleCmd::ModifyStyle); },
+            [&] {
+              Input.TypeIntoChild("NameEdt", "Quote Small");
+              Input.ClickChild(platform::kOKButton);
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+              Input.TypeIntoChild("NameEdt", "x");
+              Input.Key(XKey::BackSpace);
+              Input.ClickChild(platform::kOKButton);
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; }, 3000);
+            },
+            [&] { Input.ClickChild(platform::kCancelButton); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 2u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "Style \"Quote Small\" is already present in the style list.");
+  EXPECT_EQ(Boxes->Boxes->Shown[1].Text, "This value cannot be blank.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_FALSE(CanUndo(Doc()));
+
+  PutCaretIn("Apples");
+  const bool looked = test::ShowCommandDialog(StyleCmd::ModifyStyle, [](TFormEx& form) {
+    EXPECT_FALSE(form.Form().Enabled("NameEdt"));
+    EXPECT_FALSE(form.Form().Enabled("BasedOnCmbBx"));
+    EXPECT_EQ(form.Form().Text("NameEdt"), "Normal");
+  });
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+}
+
+// Deleting "Quote" from the Style dialog, answering No to the question about its derived
+// style, keeps "Quote Small", now based on Normal; its paragraphs keep their looks.
+TEST_F(StyleDialogsOnDisplayTest, DeletingAStyleAloneRebasesItsDerivedStyles) {
+  GeneralOptions().Flags &= ~kGeneralFlagsStyleDialogList;
+  Boxes->Boxes->Script = {ModalResult::No};
+  TRun run;
+  RunDialog(run, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              // The tree: Normal, heading 1 and Quote below it, Quote Small below Quote.
+              Input.ChooseItem("StyleTree", 2);
+              Input.ClickChild("DelBtn");
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveStyleShot(run.Shot, "style_tree_dialog");
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("The following styles are based on the \"Quote\" style:\r\r\rQuote Small"),
+            std::string::npos)
+      << Boxes->Boxes->Shown[0].Text;
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(StyleNamed("Quote"), nullptr);
+  const TStyle* small = StyleNamed("Quote Small");
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->BasedOn, Doc().Styles.IndexOfName(u"Normal"));
+  ExpectOneUndoRestores();
+}
+
+// View > Control Board > Show, then the Styles tab: the gallery draws each style in its own
+// formats (a heading's letters taller than a small quote's, a quote's indent shifting it
+// right); the pointer resting on "Quote" previews its paragraph in the document, and a double
+// click on "Quote Small" gives the caret's paragraph that style as one step.
+TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndAppliesThem) {
+  GeneralOptions().Flags |= kGeneralFlagsStylePanelList;
+  Input.Keys({{'v', XModifier::Alt}, {'a'}, {'s'}});
+  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+  TControlBoard& board = *GetControlBoard();
+  TRect tab{};
+  for (const auto& item : board.Tabs().Items())
+    if (item.Command == BoardCommand::Tabs + BoardPanel::Styles) tab = item.Bounds;
+  ASSERT_FALSE(tab.IsEmpty());
+  Input.Click(board.Tabs().ClientToScreen({(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Styles); }, 5000));
+  TStylePanel& panel = *StylePanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  auto rowOf = [&](const char* name) {
+    for (size_t row = 0; row < panel.Rows().size(); ++row)
+      if (platform::Utf16ToUtf8(panel.StyleOfRow(int32_t(row))->Name) == name) return int32_t(row);
+    return -1;
+  };
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  SaveStyleShot(shot, "styles_panel");
+  platform::TSurface gallery;
+  ASSERT_TRUE(test::CaptureFromScreen(panel.Gallery(), gallery));
+  const auto& list = panel.Gallery().List();
+  const TRect heading = StyleRowInk(gallery, list.ItemRect(rowOf("Heading 1")));
+  const TRect small = StyleRowInk(gallery, list.ItemRect(rowOf("Quote Small")));
+  const TRect normal = StyleRowInk(gallery, list.ItemRect(rowOf("Normal")));
+  const TRect quote = StyleRowInk(gallery, list.ItemRect(rowOf("Quote")));
+  EXPECT_GT(heading.Height(), small.Height() + 2);
+  // Half an inch of indent is 48 pixels at 96 per inch.
+  EXPECT_NEAR(quote.Left - normal.Left, 48, 3);
+
+  // Hover previews: the pointer on "Quote" shows its one paragraph selected in the document.
+  PutCaretIn("Last line.");
+  const int32_t lastLine = Doc().Caret.Par;
+  PutCaretIn("A quoted line.");
+  const int32_t quotePar = Doc().Caret.Par;
+  Doc().Caret = TDocPos{lastLine, 0};
+  const TRect quoteRow = list.ItemRect(rowOf("Quote"));
+  Input.MoveTo(panel.Gallery().ClientToScreen({quoteRow.Left + 20, (quoteRow.Top + quoteRow.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] {
+    return HoverPreviewState(Doc()) == 2 && Doc().Selection().GetCount() == 1 && Doc().Selection().GetRange(0).Start.Par == quotePar;
+  }, 5000)) << int(HoverPreviewState(Doc())) << " " << Doc().Selection().GetCount() << " " << Doc().Selection().GetRange(0).Start.Par
+            << " " << quotePar;
+  Input.MoveTo(GetMainForm()->ClientToScreen({GetMainForm()->ClientSize().Width - 20, GetMainForm()->ClientSize().Height / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) == 0 && Doc().Caret.Par == lastLine; }, 5000));
+
+  const TRect smallRow = list.ItemRect(rowOf("Quote Small"));
+  Input.DoubleClick(panel.Gallery().ClientToScreen({smallRow.Left + 20, (smallRow.Top + smallRow.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote Small"); }, 5000));
+  ExpectOneUndoRestores();
+}
+
+// Import from the Style dialog: the standard template's "heading 1" and "heading 2" are
+// checked; the document already has a "heading 1", and answering Yes replaces it. OK installs
+// both as one step.
+TEST_F(StyleDialogsOnDisplayTest, ImportingStylesAsksBeforeReplacingAndIsOneStep) {
+  Boxes->Boxes->Script = {ModalResult::Yes};
+  const int32_t styles = Doc().Styles.Count();
+  ASSERT_EQ(StyleNamed("heading 2"), nullptr);
+  TRun list, import;
+  RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              RunDialog(import, "ImportStylesForm", [&] { Input.ClickChild("ImportBtn"); },
+                        [&] {
+                          // The templates come first, "Normal.rtf" at the top; its styles are
+                          // Normal, heading 1, heading 2 and heading 3.
+                          Input.ChooseItem("DocLstBx", 0);
+                          for (int row : {1, 2}) {
+                            Input.ChooseItem("StyleLstBx", row);
+                            Input.Key(' ');
+                          }
+                        },
+                        [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(list.Scripted && import.Scripted);
+  SaveStyleShot(import.Shot, "import_styles_dialog");
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
+            "Replace style \"Heading 1\" in destination style list with corresponding style from source style list?");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(Doc().Styles.Count(), styles + 1);
+  ASSERT_NE(StyleNamed("heading 2"), nullptr);
+  ExpectOneUndoRestores();
+}
+
+// Apply Document Template with the preview on: three sources clicked one after the other
+// each show in the document, and Cancel leaves the document as it was with nothing to undo
+// or redo. With the preview off, OK applies the chosen template once, as one step: its page
+// size and its styles.
+TEST_F(StyleDialogsOnDisplayTest, ApplyingATemplatePreviewsEachSourceAndAppliesOneStep) {
+  GeneralOptions().Flags |= kGeneralFlagsTemplatePreview;
+  // The two standard templates; the document itself is no source.
+  const std::vector<String> sources = StyleSourceCandidates(&Doc());
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(std::count(sources.begin(), sources.end(), Doc().FileName), 0);
+  const int32_t width = Doc().GetPageFormatSection(0)->PageFormat.PageWidth;
+  int32_t previewWidth = 0;
+  TRun preview;
+  RunDialog(preview, "ApplyTemplateForm", [] { ExecuteCommand(StyleCmd::ApplyTemplate); },
+            [&] {
+              for (int row : {1, 0, 1}) Input.ChooseItem("LstBx", row);
+              test::SettleEvents();
+              previewWidth = Doc().GetPageFormatSection(0)->PageFormat.PageWidth;
+            },
+            [&] { Input.ClickChild(platform::kCancelButton); });
+  ASSERT_TRUE(preview.Scripted);
+  SaveStyleShot(preview.Shot, "apply_template_dialog");
+  EXPECT_NE(previewWidth, width);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_FALSE(CanUndo(Doc()));
+  EXPECT_FALSE(CanRedo(Doc()));
+
+  GeneralOptions().Flags &= ~kGeneralFlagsTemplatePreview;
+  TRun apply;
+  RunDialog(apply, "ApplyTemplateForm", [] { ExecuteCommand(StyleCmd::ApplyTemplate); },
+            [&] { EXPECT_EQ(test::SavedRtfOf(Doc()), Saved); },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(apply.Scripted);
+  EXPECT_NE(Doc().GetPageFormatSection(0)->PageFormat.PageWidth, width);
+  ExpectOneUndoRestores();
+  EXPECT_FALSE(CanUndo(Doc()));
+}
+
+// The style-name dialog of the find format: a name the document lacks is refused and keeps
+// the dialog open, a listed one is taken, and a cleared box means no style.
+TEST_F(StyleDialogsOnDisplayTest, TheStyleNameDialogTakesListedNamesOrNone) {
+  TFindFormat& format = FindSession().FindFormat;
+  const struct {
+    const char* Typed;
+    const char* Taken;
+    size_t Refusals;
+  } cases[] = {{"Quote", "Quote", 0}, {"Nope", "Quote", 1}, {"", "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    format.StyleName = u"Quote";
+    Boxes->Boxes->Shown.clear();
+    TRun run;
+    RunDialog(run, "StyleNameForm", [] { ExecuteCommand(9301); },
+              [&] {
+                Input.TypeIntoChild("Edt", *c.Typed ? c.Typed : "x");
+                if (!*c.Typed) Input.Key(XKey::BackSpace);
+                Input.ClickChild(platform::kOKButton);
+                test::SettleEvents();
+              },
+              [&] { Input.ClickChild(platform::kCancelButton); });
+    ASSERT_TRUE(run.Scripted);
+    ASSERT_EQ(Boxes->Boxes->Shown.size(), c.Refusals);
+    if (c.Refusals)
+      EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
+                "The \"Nope\" style is not present in the active document.\r\rPlease choose a style from the list, or clear "
+                "the \"Style\" box.");
+    Boxes->Boxes->Shown.clear();
+    EXPECT_EQ(platform::Utf16ToUtf8(format.StyleName), c.Taken);
+  }
+  format.StyleName.clear();
+  FindSession().FindFormatOn = false;
+}
+
+}  // namespace
+}  // namespace qlx
