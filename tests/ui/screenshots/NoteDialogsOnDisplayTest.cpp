@@ -14,11 +14,13 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "proofing/spelling/Spellchecker.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/ModelDump.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -66,6 +68,7 @@ class NoteDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
   }
   void TearDown() override {
     SetModalFormObserver(nullptr);
+    GeneralOptions().SCFlags = KeptSpelling;
     TDialogsOnDisplayTest::TearDown();
   }
   std::string Shown(const std::string& control) { return Open ? Open->Form().Text(control) : std::string(); }
@@ -80,15 +83,19 @@ class NoteDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
     ASSERT_TRUE(ExecuteCommand(kSaveCommand));
   }
 
+  const uint16_t KeptSpelling = GeneralOptions().SCFlags;
   Bytes Saved;
   size_t Footnotes = 0, Endnotes = 0;
   TFormEx* Open = nullptr;
 };
 
 // Footnotes numbered in lower-case roman from 3 over the whole document: every section takes
-// it in one step; the start edit follows the format it is shown in; the office suite prints
-// the saved file's two footnotes as iii and iv.
+// it in one step; the start edit follows the format it is shown in; the window shows the new
+// marks as a fresh open of the saved file does, and the office suite prints the saved file's
+// two footnotes as iii and iv.
 TEST_F(NoteDialogsOnDisplayTest, NoteOptionsNumberFootnotesAsChosenInOneStep) {
+  // A fresh open shows no spelling marks until it is edited: the comparison is about the text.
+  GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
   std::vector<std::string> startTexts;
   TRun run;
   RunDialog(run, "FootnoteFrm", [] { ExecuteCommand(kNoteOptionsCommand); },
@@ -118,13 +125,20 @@ TEST_F(NoteDialogsOnDisplayTest, NoteOptionsNumberFootnotesAsChosenInOneStep) {
   for (const test::TPdfWord& w : printed.Words) words += w.Text + " ";
   EXPECT_NE(printed.Find("iii"), nullptr) << words;
   EXPECT_NE(printed.Find("iv"), nullptr) << words;
+
+  TDoc& doc = Doc();
+  test::TFreshOpenComparison seen;
+  // Small enough for two windows side by side; the first line's note reference shows.
+  ASSERT_TRUE(test::CompareWithFreshOpen(Form(), doc, seen, {300, 200}));
+  EXPECT_EQ(seen.Differing, 0);
+  SaveNoteShot(seen.Edited, "note_options_document");
 }
 
 // Footnote & Endnote inserts an endnote with a custom mark after restarting the endnotes in
 // each section: the settings and the note are one step. Switching to endnotes takes "Restart
 // each page" out of the numbering box.
 TEST_F(NoteDialogsOnDisplayTest, InsertingANoteWithNewSettingsIsOneStep) {
-  Doc().Caret = TDocPos{0, 9};  // after "Firstword"
+  Doc().Caret = TDocPos{0, 4};  // after "Note"
   int footnoteNumberings = 0, endnoteNumberings = 0;
   TRun run;
   RunDialog(run, "FootnoteFrm", [] { ExecuteCommand(kFootnoteDialogCommand); },
