@@ -226,9 +226,10 @@ class TDoc final : public IParOwner, public IDocObjects {
   // each range of the selection (or the explicit range), inserting the section breaks that
   // make selected text or the text from the caret sections of their own. One undoable
   // operation through the installed editing layer; without one nothing changes. True when
-  // anything changed.
+  // anything changed. Mode Notes applies `notes` instead of page or column settings.
   bool ApplySectionFormat(TApplyScope scope, const TDocRange* range, const TSectColumns* columns,
-                          const TPageFormat* pageFormat, TSectionApplyMode mode);
+                          const TPageFormat* pageFormat, TSectionApplyMode mode,
+                          const TNoteFormatting* notes = nullptr);
 
   // --- selection, caret, post-actions ---
   TCompoundFragment& Selection() { return *Selection_; }
@@ -369,7 +370,7 @@ class TDoc final : public IParOwner, public IDocObjects {
   void PushModeFlag(uint8_t n, uint8_t value);
   TParSpan SectionTargetOfScope(TApplyScope scope, const TDocRange& range, ISectionEditing& editing);
   void ApplyToSections(TParSpan target, const TSectColumns* columns, const TPageFormat* pageFormat,
-                       TSectionApplyMode mode, ISectionEditing& editing);
+                       const TNoteFormatting* notes, TSectionApplyMode mode, ISectionEditing& editing);
   // The main-story paragraph a note paragraph's section is taken from.
   int32_t ParagraphGoverningNote(int32_t index) const;
 

@@ -15,11 +15,11 @@ void SetSectionEditing(ISectionEditing* editing) { gEditing = editing; }
 ISectionEditing* SectionEditing() { return gEditing; }
 
 bool TDoc::ApplySectionFormat(TApplyScope scope, const TDocRange* range, const TSectColumns* columns,
-                              const TPageFormat* pageFormat, TSectionApplyMode mode) {
+                              const TPageFormat* pageFormat, TSectionApplyMode mode, const TNoteFormatting* notes) {
   ISectionEditing* editing = SectionEditing();
   if (!editing) return false;
   BeginGuardedOperation();
-  editing->BeginOperation(*this);
+  editing->BeginOperation(*this, mode);
   TPooledFragment work(Selection().Clone());
   if (scope == TApplyScope::SelectedText)
     for (int32_t i = 0; i < work->GetCount(); ++i) editing->MoveRangeOutOfTables(*this, work->GetRange(i));
@@ -29,7 +29,7 @@ bool TDoc::ApplySectionFormat(TApplyScope scope, const TDocRange* range, const T
     const int32_t last = MainParagraphCount() - 1;
     TParSpan target = range ? TParSpan{std::clamp(range->Start.Par, 0, last), std::clamp(range->End.Par, 0, last)}
                             : SectionTargetOfScope(scope, work->GetRange(i), *editing);
-    if (target.First >= 0) ApplyToSections(target, columns, pageFormat, mode, *editing);
+    if (target.First >= 0) ApplyToSections(target, columns, pageFormat, notes, mode, *editing);
   }
   work.reset();
   const bool changed = editing->EndOperation(*this);
@@ -88,12 +88,16 @@ TParSpan TDoc::SectionTargetOfScope(TApplyScope scope, const TDocRange& selected
 }
 
 void TDoc::ApplyToSections(TParSpan target, const TSectColumns* columns, const TPageFormat* pageFormat,
-                           TSectionApplyMode mode, ISectionEditing& editing) {
+                           const TNoteFormatting* notes, TSectionApplyMode mode, ISectionEditing& editing) {
   TDocRange range;
   const TPar* last = ParagraphAt(target.Last);
   MakeRange(target.First, 0, target.Last, last ? last->Length : 0, range);
   const std::vector<TSection*> sections = GetSectionsInRange(range);
   if (sections.empty()) return;
+  if (mode == TSectionApplyMode::Notes) {
+    if (notes) editing.FormatNotes(*this, *notes, range);
+    return;
+  }
   if (pageFormat && mode != TSectionApplyMode::SectionSettings) {
     // Decided before the change: whether the new settings differ from the old ones.
     const std::vector<TSection*> splits =

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/model/document/DocPos.h"
+#include "engine/model/formats/CharFormat.h"
 #include "engine/model/sections/PageFormat.h"
 #include "engine/model/sections/Section.h"
 #include "engine/model/sections/SectionList.h"
@@ -16,13 +17,25 @@ namespace qlx {
 
 class TDoc;
 
+enum class TSectionApplyMode : uint8_t { PageSettings = 0, SectionSettings = 1, Both = 2, Notes = 3 };
+
+// The note settings a scope takes: the footnote and endnote options of its sections and the
+// document's two reference formats.
+struct TNoteFormatting {
+  TNoteOptions Footnotes;
+  TNoteOptions Endnotes;
+  TCharFormat FootnoteReference{};
+  TCharFormat EndnoteReference{};
+};
+
 // What applying section formatting needs of the editing operations.
 class ISectionEditing {
  public:
   virtual ~ISectionEditing() = default;
   // Opens one undoable operation; EndOperation closes it (post-actions and commit when it
   // changed anything and the document has a window) and tells whether it recorded changes.
-  virtual void BeginOperation(TDoc& doc) = 0;
+  // Note settings are a step of their own kind for Undo.
+  virtual void BeginOperation(TDoc& doc, TSectionApplyMode mode) = 0;
   virtual bool EndOperation(TDoc& doc) = 0;
   // A caret inside a table leaves it: the table is split above the caret's row.
   virtual void SplitTableBeforeCaretRow(TDoc& doc) = 0;
@@ -34,12 +47,11 @@ class ISectionEditing {
   virtual void ChangePageSettings(TDoc& doc, const TPageFormat& format, const TDocRange& range) = 0;
   virtual void ChangeSectionBreak(TDoc& doc, int32_t paragraph, int32_t kind) = 0;
   virtual void FormatSections(TDoc& doc, const TSectColumns& columns, const TDocRange& range) = 0;
+  virtual void FormatNotes(TDoc& doc, const TNoteFormatting& notes, const TDocRange& range) = 0;
 };
 
 // Installed once by the editing layer (not owned); nullptr removes it.
 void SetSectionEditing(ISectionEditing* editing);
 ISectionEditing* SectionEditing();
-
-enum class TSectionApplyMode : uint8_t { PageSettings = 0, SectionSettings = 1, Both = 2 };
 
 }  // namespace qlx

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t kMinTextExtent = 180;
 constexpr uint8_t kUndoFormatSections = 41;
+constexpr uint8_t kUndoNotes = 59;  // "footnotes/endnotes"
 
 bool Given32(int32_t v) { return v != kUndefined32; }
 bool Given8(int8_t v) { return v != kUndefined8; }
@@ -125,7 +126,9 @@ void FormatNoteMarks(TDoc& doc, uint8_t noteKind, const TCharFormat& format) {
 
 class TSectionEditingProvider final : public ISectionEditing {
  public:
-  void BeginOperation(TDoc& doc) override { qlx::BeginOperation(doc, kUndoFormatSections); }
+  void BeginOperation(TDoc& doc, TSectionApplyMode mode) override {
+    qlx::BeginOperation(doc, mode == TSectionApplyMode::Notes ? kUndoNotes : kUndoFormatSections);
+  }
 
   bool EndOperation(TDoc& doc) override {
     std::unique_ptr<TOperation> op = qlx::EndOperation(doc);
@@ -187,6 +190,10 @@ class TSectionEditingProvider final : public ISectionEditing {
 
   void FormatSections(TDoc& doc, const TSectColumns& columns, const TDocRange& range) override {
     qlx::FormatSections(doc, range, columns);
+  }
+
+  void FormatNotes(TDoc& doc, const TNoteFormatting& notes, const TDocRange& range) override {
+    qlx::FormatNotes(doc, range, notes.Footnotes, notes.Endnotes, notes.FootnoteReference, notes.EndnoteReference);
   }
 
  private:

@@ -23,6 +23,7 @@
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/DisplaySession.h"
 #include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -66,18 +67,6 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
   return done();
 }
 
-// The view area of a document window as the display shows it (the title strip left out,
-// since two windows of one text differ in their titles).
-bool CaptureView(TDocForm& form, TSurface& out) {
-  TSurface whole;
-  if (!test::CaptureFromScreen(form, whole)) return false;
-  const TViewArea& area = form.View().Area;
-  if (!out.Allocate(area.Width, area.Height)) return false;
-  for (int32_t y = 0; y < area.Height && area.Top + y < whole.Height(); ++y)
-    for (int32_t x = 0; x < area.Width && area.Left + x < whole.Width(); ++x) out.Row(y)[x] = whole.PixelAt(area.Left + x, area.Top + y);
-  return true;
-}
-
 // The find window is arranged from its texts' sizes: what it shows must fit in it, and no two
 // of its controls may cover each other.
 void ExpectControlsApart(platform::TForm& window, std::initializer_list<const char*> names) {
@@ -101,12 +90,6 @@ void ExpectControlsApart(platform::TForm& window) {
                          "FindLangBtn", "ReplaceLbl", "ReplaceCmbBx", "ReplaceSymBtn", "RplcFmtChkBx", "FindNextBtn",
                          "FindAllBtn", "RplcBtn", "RplcAllBtn", "MoreLessBtn", "CloseBtn", "OptionsLbl", "WholeWordsChkBx",
                          "MatchChkBx", "WildcardChkBx", "DirectionLbl", "DirectionCmbBx", "SelRadBtn", "WholeDocRadBtn"});
-}
-
-TRect CaretInView(TDocForm& form) {
-  const TRect caret = form.Caret().Bounds();
-  const TViewArea& area = form.View().Area;
-  return {caret.Left - area.Left, caret.Top - area.Top, caret.Right - area.Left, caret.Bottom - area.Top};
 }
 
 class FindOnDisplayTest : public testing::Test {
@@ -194,34 +177,10 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   ASSERT_TRUE(WaitUntil([&] { return !window.IsOpen(); }));
 
   // What the window shows is what a fresh open of the saved text shows.
-  const Bytes rtf = test::SavedRtfOf(doc);
-  const std::string savedPath = test::MakeScratchFolder() + "/saved.rtf";
-  std::ofstream(savedPath, std::ios::binary) << rtf;
-  ClearSelection(doc, 0);
-  doc.Caret = TDocPos{0, 0};
-  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(platform::Utf8ToUtf16(savedPath)));
-  TDocForm& fresh = *GetDocDispatcher()->FormOf(*GetActiveDoc());
-  fresh.SetClientSize({400, 250});
-  docForm.SetClientSize({400, 250});
-  test::SettleEvents();
-  // Beside the edited window, so that neither covers the other.
-  const TRect edge = docForm.Bounds();
-  const TRect outer = fresh.Bounds();
-  fresh.SetBounds({edge.Right + 8, edge.Top, edge.Right + 8 + outer.Width(), edge.Top + outer.Height()});
-  test::SettleEvents();
-  ASSERT_TRUE(test::WaitExposed(fresh));
-  test::RunEventsFor(300);
-  // Each picture is taken while the other window is the active one.
-  TSurface edited, reopened;
-  docForm.RepaintView();
-  test::RunEventsFor(100);
-  ASSERT_TRUE(CaptureView(docForm, edited));
-  docForm.Activate();
-  test::RunEventsFor(300);
-  ASSERT_TRUE(CaptureView(fresh, reopened));
-  // The caret of a window the user left may stay drawn; it is no part of the text.
-  EXPECT_EQ(test::PixelsDiffering(edited, reopened, CaretInView(fresh)), 0);
-  EXPECT_TRUE(test::MatchesExpectedImage(edited, "ui/screenshots/expected", "find_replaced_document", 24));
+  test::TFreshOpenComparison seen;
+  ASSERT_TRUE(test::CompareWithFreshOpen(docForm, doc, seen));
+  EXPECT_EQ(seen.Differing, 0);
+  EXPECT_TRUE(test::MatchesExpectedImage(seen.Edited, "ui/screenshots/expected", "find_replaced_document", 24));
 }
 
 TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {

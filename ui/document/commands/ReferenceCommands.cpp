@@ -16,6 +16,7 @@
 #include "ui/dialogs/HyperlinkDialog.h"
 #include "ui/dialogs/IndexDialog.h"
 #include "ui/dialogs/TocDialog.h"
+#include "ui/dialogs/notes/FootnoteDialog.h"
 #include "ui/document/clipboard/ClipLibrary.h"
 #include "ui/dialogs/clips/ClipLibraryOptionsDialog.h"
 #include "ui/panels/clips/ClipLibPanel.h"
@@ -32,6 +33,7 @@ constexpr int32_t kInsertHyperlinkCommand = 4540, kEditHyperlinkCommand = 4541;
 constexpr int32_t kContentsCommand = 4600, kModifyContentsCommand = 4601;
 constexpr int32_t kModifyFieldCommand = 4930;
 constexpr int32_t kIndexCommand = 5295, kModifyIndexCommand = 5330;
+constexpr int32_t kFootnoteDialogCommand = 5050, kNoteOptionsCommand = 5074;
 constexpr uint8_t kHyperlinkFieldType = 88;
 constexpr int32_t kGoToWithKindCommand = 203600;
 
@@ -46,6 +48,8 @@ bool IsReferenceCommandBuilt(int32_t id) {
     case 5000:
     case 5051:
     case 5052:
+    case kFootnoteDialogCommand:
+    case kNoteOptionsCommand:
     case 5334:
     case 5250:
     case 5351:
@@ -64,8 +68,8 @@ bool IsReferenceCommandBuilt(int32_t id) {
 }
 
 // Everything else of the reference range goes through a dialog, window or side panel: Go To,
-// the bookmark name editor and panel, the Hyperlink, Table Of Contents, Field, Footnote &
-// Endnote and Index dialogs and the Clip Library panel.
+// the bookmark name editor and panel, the Hyperlink, Table Of Contents, Field and Index
+// dialogs and the Clip Library panel.
 constexpr int32_t kClipLibraryOptionsCommand = 5215;
 constexpr int32_t kDeleteClipCommand = 5205, kEditClipCommand = 5210, kRenameClipCommand = 5212;
 // "no clip selected in the Control Board above"
@@ -78,7 +82,6 @@ bool IsClipPanelCommand(int32_t id) {
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
     case 4530: case 4531: case 4532: case 4533: case 4536: case 4537: case 4538:
-    case 5050: case 5074:
     case 5213: case 5260: case 5300: case 5301: case 5303:
     case 5305: case 5310: case 5320: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;
@@ -160,6 +163,8 @@ void RunReferenceCommand(TDoc& doc, int32_t id) {
     case 5000: UpdateAllFields(doc); return;
     case 5051: InsertNoteOfStory(doc, 1); return;
     case 5052: InsertNoteOfStory(doc, 2); return;
+    case kFootnoteDialogCommand: EditNoteOptions(doc, TNoteDialogMode::Full); return;
+    case kNoteOptionsCommand: EditNoteOptions(doc, TNoteDialogMode::OptionsOnly); return;
     case 5334: DeactivateIndexes(doc); return;
     case 5351: PerformOperation(doc, OpCode::LockSelection, TLockSelectionArgs{}); return;
     case 5250: AddToClipLibrary(doc); return;

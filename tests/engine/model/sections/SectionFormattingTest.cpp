@@ -15,7 +15,7 @@ namespace {
 // break only reports that the text after it starts on the next paragraph.
 class TRecordingEditing : public ISectionEditing {
  public:
-  void BeginOperation(TDoc&) override { Calls.push_back("begin"); }
+  void BeginOperation(TDoc&, TSectionApplyMode) override { Calls.push_back("begin"); }
   bool EndOperation(TDoc&) override {
     Calls.push_back("end");
     return Calls.size() > 2;
@@ -34,6 +34,9 @@ class TRecordingEditing : public ISectionEditing {
   }
   void FormatSections(TDoc&, const TSectColumns&, const TDocRange& r) override {
     Calls.push_back("columns " + Pos(r.Start) + "-" + Pos(r.End));
+  }
+  void FormatNotes(TDoc&, const TNoteFormatting&, const TDocRange& r) override {
+    Calls.push_back("notes " + Pos(r.Start) + "-" + Pos(r.End));
   }
   static std::string Pos(const TDocPos& p) { return std::to_string(p.Par) + "." + std::to_string(p.Offset); }
   std::vector<std::string> Calls;
@@ -102,14 +105,17 @@ TEST_F(SectionFormattingTest, EachScopeNamesItsSectionsAndBreaks) {
        TSectionApplyMode::SectionSettings, {"begin", "break 3.1", "columns 4.0-4.2", "end"}},
       {"selected sections", TApplyScope::SelectedSections, {0, 0}, {{0, 0}, {1, 1}},
        TSectionApplyMode::SectionSettings, {"begin", "columns 0.0-1.2", "end"}},
+      {"note settings take neither page nor columns", TApplyScope::WholeDocument, {0, 0}, {},
+       TSectionApplyMode::Notes, {"begin", "notes 0.0-4.2", "end"}},
   };
+  const TNoteFormatting notes{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Editing.Calls.clear();
     D->Caret = c.caret;
     D->Selection().SetSingleRange(c.selection.Start.Par, c.selection.Start.Offset, c.selection.End.Par,
                                    c.selection.End.Offset);
-    EXPECT_TRUE(D->ApplySectionFormat(c.scope, nullptr, &Columns, &Landscape, c.mode));
+    EXPECT_TRUE(D->ApplySectionFormat(c.scope, nullptr, &Columns, &Landscape, c.mode, &notes));
     EXPECT_EQ(Editing.Calls, c.calls);
     EXPECT_EQ(TDoc::GuardedOperationDepth(), 0);
   }
