@@ -5,6 +5,7 @@
 
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
+#include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/lists/StringListEditor.h"
@@ -414,6 +415,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     FreeControlBoards();
     FreeFindWindows();
     FreeOverusedWordsWindow();
+    FreeInsertSymbolForm();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);
