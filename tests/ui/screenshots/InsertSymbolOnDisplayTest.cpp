@@ -16,7 +16,10 @@
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/OfficeText.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
+#include "foundation/controls/HotKeyEdit.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/commands/HotKeyManager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,7 @@ class InsertSymbolOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
   InsertSymbolOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/page_dialogs.rtf") {}
   void TearDown() override {
+    if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->SetSymbolHotKeys({});
     FreeInsertSymbolForm();
     GeneralOptions().Flags = KeptFlags;
     TDialogsOnDisplayTest::TearDown();
@@ -101,6 +105,41 @@ TEST_F(InsertSymbolOnDisplayTest, ASymbolTypedByItsCodeIsInsertedAsOneStepThatTh
   EXPECT_EQ(window->MainGrid().SelectedCode(), 0x2020);
 }
 
+// A hot key given to a symbol in the window (Change... and the Hot Key dialog, keys pressed in
+// its box) inserts the symbol at the document's caret later, as one step.
+TEST_F(InsertSymbolOnDisplayTest, ASymbolsHotKeyInsertsItAtTheCaret) {
+  ClearSelection(Doc(), 0);
+  Doc().Caret = TDocPos{0, 9};
+  const Bytes saved = test::SavedRtfOf(Doc());
+  TInsertSymbolForm* window = OpenFromInsertMenu();
+  ASSERT_NE(window, nullptr);
+  platform::TForm& form = window->Form();
+  ASSERT_TRUE(Input.TypeIntoChild("CodeEdt", "8224"));
+  ASSERT_TRUE(test::SettleUntil([&] { return window->MainGrid().SelectedCode() == 0x2020; })) << Typed(form);
+  TRun run;
+  RunDialog(
+      run, "HotKeyForm", [&] { Input.ClickChild("HotKeyBtn"); },
+      [&] {
+        Input.ClickChild("HotKeyEdt");
+        Input.Key('q', XModifier::Ctrl | XModifier::Alt);
+      },
+      [&] { Input.ClickChild("OKBtn"); });
+  ASSERT_TRUE(run.Scripted);
+  SaveSymbolShot(run.Shot, "symbol_hot_key_dialog");
+  const THotKeyCode key = MakeHotKey(6, 'Q');
+  ASSERT_TRUE(test::SettleUntil([&] { return form.Text("HotKeyEdt") == HotKeyToText(key); })) << form.Text("HotKeyEdt");
+  ASSERT_TRUE(Input.ClickChild("CloseBtn"));
+  ASSERT_TRUE(test::SettleUntil([&] { return !form.IsOpen(); }));
+
+  Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+  Input.FocusUnderPointer();
+  Input.Key('q', XModifier::Ctrl | XModifier::Alt);
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Paragraph(0).PlainText().find(u'\x2020') != String::npos; }));
+  EXPECT_EQ(Doc().Paragraph(0).PlainText().substr(0, 11), u"Firstword\x2020 ");
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), saved);
+}
+
 // The grid under the mouse and the keys: a click selects the cell under it and shows the
 // magnifier, End reaches the last character, and a favourite added from the main grid is
 // selected in the favourites row, which Delete empties again.
@@ -143,6 +182,12 @@ TEST_F(InsertSymbolOnDisplayTest, TheGridFollowsClicksAndKeysAndKeepsFavourites)
   ASSERT_TRUE(Input.ClickChild("AddToFavBtn"));  // the same symbol is not added twice
   test::SettleEvents();
   EXPECT_EQ(window->FavouritesGrid().Grid().Count(), 1);
+  // What the settings take at exit: the grid's font and character, and the favourites.
+  TGeneralOptions stored;
+  SaveInsertSymbolOptions(stored);
+  EXPECT_EQ(stored.InsSymbol_Font, grid.FontName());
+  EXPECT_EQ(stored.InsSymbol_Char, grid.SelectedCode());
+  EXPECT_EQ(stored.FavSymbols, window->FavouriteItems());
   ASSERT_TRUE(Input.ClickChild("DelFavBtn"));
   ASSERT_TRUE(test::SettleUntil([&] { return window->FavouritesGrid().Empty(); }));
   EXPECT_FALSE(form.Enabled("DelFavBtn"));

@@ -31,6 +31,9 @@
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/commands/HotKeyDialog.h"
+#include "ui/shell/commands/HotKeyManager.h"
+#include "foundation/controls/HotKeyEdit.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
@@ -411,7 +414,27 @@ void TInsertSymbolForm::UpdateButtons() {
   const bool favourite = Current == FavCharMap.get() && !FavCharMap->Empty() && FavCharMap->SelectedCode() == code;
   const bool known = favourite || (!CharMap->Empty() && CharMap->SelectedCode() == code);
   f.SetEnabled("HotKeyBtn", known);
-  f.SetText("HotKeyEdt", kNoHotKey);
+  const THotKeyManager* hotKeys = GetHotKeyManager();
+  const THotKeyCode key = known && hotKeys ? hotKeys->SymbolHotKey(favourite ? FavCharMap->SelectedFont() : CharMap->FontName(),
+                                                                    uint16_t(code))
+                                           : 0;
+  f.SetText("HotKeyEdt", key ? HotKeyToText(key) : kNoHotKey);
+}
+
+void TInsertSymbolForm::ChangeHotKey() {
+  THotKeyManager* hotKeys = GetHotKeyManager();
+  TCharMap* grid = Current == FavCharMap.get() && !FavCharMap->Empty() && FavCharMap->SelectedCode() == EditCode()
+                       ? FavCharMap.get()
+                       : CharMap.get();
+  if (!hotKeys || grid->Empty() || grid->SelectedCode() != EditCode()) return;
+  const String font = grid->SelectedFont();
+  const uint16_t code = grid->SelectedCode();
+  THotKeyCode key = hotKeys->SymbolHotKey(font, code);
+  char title[160];
+  std::snprintf(title, sizeof title, "'%s' symbol #%d", platform::Utf16ToUtf8(font).c_str(), int(code));
+  if (!ExecuteHotKeyDialog(key, title)) return;
+  hotKeys->SetSymbolHotKey(font, code, key);
+  UpdateButtons();
 }
 
 void TInsertSymbolForm::Clicked(const std::string& name) {
@@ -424,6 +447,8 @@ void TInsertSymbolForm::Clicked(const std::string& name) {
     AddFavourite();
   } else if (name == "DelFavBtn") {
     DeleteFavourite();
+  } else if (name == "HotKeyBtn") {
+    ChangeHotKey();
   } else if (name == "ClipBtn" || name == "CopyBtn") {
     SaveToClipLibraryOrClipboard(name == "CopyBtn");
   }
@@ -546,13 +571,8 @@ bool TInsertSymbolForm::InsertSymbolClicked() {
     Form_->EndModal(platform::FormResult::OK);
     return true;
   }
-  TDoc* doc = GetActiveDoc();
-  if (!doc) return false;
-  TInsertSymbolArgs args;
-  args.Character = grid->SelectedCode();
-  args.FontName = grid->SelectedFont();
-  PerformOperation(*doc, OpCode::InsertSymbol, args);
-  RefreshFormAfterCommand(*doc);
+  if (!GetActiveDoc()) return false;
+  InsertSymbolFromHotKey(grid->SelectedFont(), grid->SelectedCode());
   return true;
 }
 
@@ -691,6 +711,16 @@ void ShowInsertSymbolForm() {
   }
   if (!window->Form().IsOpen()) window->Form().Open();
   window->Form().Activate();
+}
+
+void InsertSymbolFromHotKey(const String& font, uint16_t code) {
+  TDoc* doc = GetActiveDoc();
+  if (!doc) return;
+  TInsertSymbolArgs args;
+  args.Character = code;
+  args.FontName = font;
+  PerformOperation(*doc, OpCode::InsertSymbol, args);
+  RefreshFormAfterCommand(*doc);
 }
 
 TInsertSymbolForm* InsertSymbolWindow() { return SymbolWindowSlot().get(); }

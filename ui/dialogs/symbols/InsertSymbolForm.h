@@ -108,6 +108,9 @@ void FreeInsertSymbolForm();
 uint16_t ExecuteChooseSymbolDialog(String& fontName, uint16_t initialCode, const std::vector<uint16_t>& allowed,
                                    TSymbolFormMode mode);
 
+// Inserts the symbol into the active document as one step (Insert, and a symbol's hot key).
+void InsertSymbolFromHotKey(const String& font, uint16_t code);
+
 // Before the settings are written: the window's font, character and favourites, when it exists.
 void SaveInsertSymbolOptions(TGeneralOptions& general);
 

@@ -245,6 +245,8 @@ void LoadHotKeySettings() {
   const std::string& stored = GetOptionsHolder().Components.HotKeyOverridesEx;
   if (!hotKeys->SetOverrides(stored.empty() ? std::vector<uint8_t>{} : HexToBytes(stored)) && !stored.empty())
     std::printf("Quillora: the stored hot keys were damaged and are not used\n");
+  hotKeys->SetSymbolHotKeys(SymbolHotKeysFromText(GetOptionsHolder().Components.SymbolHotKeys));
+  hotKeys->OnSymbolHotKey = InsertSymbolFromHotKey;
 }
 
 // Both toolbar sets come from their stored text; the style is a view option.
@@ -270,6 +272,7 @@ void StoreHotKeySettings() {
   if (THotKeyManager* hotKeys = GetHotKeyManager()) {
     const std::vector<uint8_t>& bytes = hotKeys->Overrides();
     GetOptionsHolder().Components.HotKeyOverridesEx = BytesToHex(bytes.data(), bytes.size());
+    GetOptionsHolder().Components.SymbolHotKeys = SymbolHotKeysToText(hotKeys->SymbolHotKeys());
   }
 }
 
