@@ -14,6 +14,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
+#include "tests/support/FakeHome.h"
 #include "tests/ui/support/OfficeText.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "foundation/controls/HotKeyEdit.h"
@@ -212,6 +213,27 @@ TEST_F(InsertSymbolOnDisplayTest, TheChooserAnswersTheCharacterPickedAmongTheAll
   SaveSymbolShot(run.Shot, "choose_symbol_dialog");
   EXPECT_EQ(chosen, 0x25A0);
   EXPECT_EQ(font, u"Times New Roman");
+}
+
+// The settings are written after the windows are gone: the favourites added in this run, and
+// the grid's font and character, must reach the settings file all the same.
+TEST(InsertSymbolSettingsOnDisplayTest, TheWindowsFavouritesAreWrittenAtExit) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({}, platform::ApplicationMode::Windowed);
+  ShowInsertSymbolForm();
+  TInsertSymbolForm* window = InsertSymbolWindow();
+  ASSERT_NE(window, nullptr);
+  window->MainGrid().SelectCode(0x41);
+  ASSERT_TRUE(window->Form().Click("AddToFavBtn"));
+  ASSERT_EQ(window->FavouritesGrid().Grid().Count(), 1);
+  const std::string font = platform::Utf16ToUtf8(window->MainGrid().FontName());
+  test::StopTestShell(std::move(session));
+  std::string settings;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Home))
+    if (entry.path().filename() == "Quillora.ini") settings = test::ReadFile(entry.path().string());
+  ASSERT_FALSE(settings.empty()) << "the settings file was written";
+  EXPECT_NE(settings.find("FavSymbols=" + font), std::string::npos) << settings;
+  EXPECT_NE(settings.find("InsSymbol_Char=65"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/lists/StringListEditor.h"
@@ -418,6 +419,9 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     FreeControlBoards();
     FreeFindWindows();
     FreeOverusedWordsWindow();
+    // The settings are written after the windows go: the symbol window's font, character and
+    // favourites are taken into the options first.
+    SaveInsertSymbolOptions(GeneralOptions());
     FreeInsertSymbolForm();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
