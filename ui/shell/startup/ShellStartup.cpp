@@ -48,6 +48,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/selection/SelectionPanel.h"
+#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
@@ -338,6 +339,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallFindCommands(*GetCommandManager());
   InstallBoardCommands(*GetCommandManager());
   RegisterSelectionPanel();
+  RegisterClipLibraryPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
@@ -417,6 +419,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
     FreeControlBoards();
+    FreeClipLibrary();
     FreeFindWindows();
     FreeOverusedWordsWindow();
     // The settings are written after the windows go: the symbol window's font, character and
