@@ -150,6 +150,8 @@ class TForm {
   void InsertText(const std::string& name, const std::string& text);
   // Edits and editable combo boxes: selects all their text (what typing then replaces).
   void SelectAllText(const std::string& name);
+  // Edits: selects `length` UTF-16 units from `start`.
+  void SelectTextRange(const std::string& name, int32_t start, int32_t length);
   // Combo boxes and lists: a picture per item, drawn by the program and shown before the
   // item's text at the first picture's size (fewer pictures than items leave the rest bare).
   void SetItemPictures(const std::string& name, const std::vector<TSurface>& pictures);

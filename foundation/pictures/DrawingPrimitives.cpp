@@ -24,16 +24,6 @@ std::vector<TPoint>& WaveVertices() {
   return vertices;
 }
 
-// The canvas font that draws with the glyphs the system font measures with.
-platform::TCanvasFont CanvasFontOf(const platform::TSystemFont& font) {
-  platform::TCanvasFont canvasFont;
-  canvasFont.FilePath = platform::Utf16ToUtf8(font.FilePath());
-  canvasFont.FaceIndex = font.FaceIndex();
-  canvasFont.EmHeight = font.EmHeightPixels();
-  canvasFont.CellAscent = font.TextMetric().Ascent;
-  return canvasFont;
-}
-
 // Writes the text in the rectangle, centred vertically and at the left or centred.
 bool DrawSampleText(platform::TCanvas& canvas, const TRect& rect, std::string_view text, bool centred,
                     const platform::TSystemFont* font) {
@@ -48,12 +38,21 @@ bool DrawSampleText(platform::TCanvas& canvas, const TRect& rect, std::string_vi
   }
   const int32_t x = centred ? rect.Left + (rect.Width() - width) / 2 : rect.Left;
   const int32_t y = rect.Top + (rect.Height() - font->TextMetric().Height) / 2;
-  canvas.SetFont(CanvasFontOf(*font));
+  canvas.SetFont(CanvasFontOfSystemFont(*font));
   canvas.SetTextAlign(platform::TTextAlign::Top);
   return canvas.DrawText(x, y, wide, advances);
 }
 
 }  // namespace
+
+platform::TCanvasFont CanvasFontOfSystemFont(const platform::TSystemFont& font) {
+  platform::TCanvasFont canvasFont;
+  canvasFont.FilePath = platform::Utf16ToUtf8(font.FilePath());
+  canvasFont.FaceIndex = font.FaceIndex();
+  canvasFont.EmHeight = font.EmHeightPixels();
+  canvasFont.CellAscent = font.TextMetric().Ascent;
+  return canvasFont;
+}
 
 void FillSolidRect(platform::TCanvas& canvas, const TRect& rect, TColor color) { canvas.FillRect(rect, color); }
 

@@ -11,7 +11,11 @@ namespace qlx {
 namespace platform {
 class TCanvas;
 class TSystemFont;
+struct TCanvasFont;
 }  // namespace platform
+
+// The canvas font that draws with the glyphs the system font measures with.
+platform::TCanvasFont CanvasFontOfSystemFont(const platform::TSystemFont& font);
 
 // Colours are 0x00BBGGRR. Right and bottom edges are exclusive, as everywhere on the canvas.
 void FillSolidRect(platform::TCanvas& canvas, const TRect& rect, TColor color);

@@ -775,6 +775,14 @@ void TForm::SelectAllText(const std::string& name) {
   if (edit) edit->selectAll();
 }
 
+void TForm::SelectTextRange(const std::string& name, int32_t start, int32_t length) {
+  TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(c->Widget);
+  if (auto* cb = qobject_cast<QComboBox*>(c->Widget); cb && cb->isEditable()) edit = cb->lineEdit();
+  if (edit) edit->setSelection(start, length);
+}
+
 namespace {
 
 QIcon IconOfSurface(const TSurface& surface) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -57,6 +58,12 @@ std::vector<std::string> ModalDialogListItems(const std::string& listName) {
   auto* list = dialog ? dialog->findChild<QListWidget*>(QString::fromStdString(listName)) : nullptr;
   for (int i = 0; list && i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
   return items;
+}
+
+std::string ModalDialogText(const std::string& editName) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  auto* edit = dialog ? dialog->findChild<QLineEdit*>(QString::fromStdString(editName)) : nullptr;
+  return edit ? edit->text().toStdString() : std::string();
 }
 
 // The server's input only reaches the server here; the program reads it when a method below

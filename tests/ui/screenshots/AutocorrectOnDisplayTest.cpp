@@ -21,6 +21,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/popups/CompletionPopup.h"
@@ -234,6 +235,46 @@ TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromIts
   EXPECT_LE(capitals.Right, exceptions.Left);
   // Esc cancelled: the box clicked in the dialog and the lists are as before.
   EXPECT_EQ(AutocorrectFlags(), flags);
+  EXPECT_EQ(AutocorrectOptionsFor(0x409).RplcTxt, pairs);
+  test::StopTestShell(std::move(session));
+}
+
+// The character-map button beside the With edit opens the character chooser; the character
+// picked there by its code lands in the edit. A pair whose value holds "^^" is listed with
+// the part after it raised. Esc leaves the list as it was.
+TEST_F(AutocorrectOnDisplay, TheCharacterMapButtonPutsThePickedCharacterIntoTheEdit) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  ASSERT_NE(StartTyping(), nullptr);
+  const std::vector<String> pairs = AutocorrectOptionsFor(0x409).RplcTxt;
+  std::string with, withAfterAdd;
+  bool chooserShown = false;
+  platform::TSurface chooserShot, dialogShot;
+  test::TDialogPoller dialogs;
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  dialogs.WhenUp(
+      "AutocorrectOptionsForm",
+      [&] {
+        Input.TypeIntoChild("RplcEdt", "zqxj");
+        // The chooser runs its own loop inside the click: it is answered by a poll of its own.
+        dialogs.WhenUp(
+            "InsertSymbolForm", [&] { chooserShown = Input.TypeIntoChild("CodeEdt", "169"); }, &chooserShot,
+            [&] { Input.Key(XKey::Return); });
+        Input.ClickChild("WithCharBtn");
+        with = test::ModalDialogText("WithEdt");
+        Input.TypeIntoChild("WithEdt", "2^^nd");
+        Input.ClickChild("AddBtn");
+        withAfterAdd = test::ModalDialogText("WithEdt");
+      },
+      &dialogShot, [&] { Input.Key(XKey::Escape); });
+  Input.Keys({{'t', test::XModifier::Alt}, {'p'}});
+  test::SettleEvents();
+  ASSERT_EQ(dialogs.Seen, (std::vector<std::string>{"InsertSymbolForm", "AutocorrectOptionsForm"}));
+  EXPECT_TRUE(chooserShown);
+  EXPECT_EQ(with, "\xC2\xA9");
+  EXPECT_EQ(withAfterAdd, "2^^nd");
+  test::WriteSurfacePng(chooserShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_character_map.png");
+  test::WriteSurfacePng(dialogShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_superscript_pair.png");
   EXPECT_EQ(AutocorrectOptionsFor(0x409).RplcTxt, pairs);
   test::StopTestShell(std::move(session));
 }

@@ -1,19 +1,25 @@
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
 
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/RichTextFonts.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/units/Scaling.h"
+#include "platform/Canvas.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectLists.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/lists/StringListEditor.h"
+#include "ui/dialogs/symbols/InsertSymbolForm.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 namespace qlx {
 
@@ -22,6 +28,8 @@ namespace {
 using platform::TControlKind;
 
 constexpr int32_t kLongestReplaceKey = 32;
+constexpr const char* kCharMapGlyph = "\xCE\xA9";  // an omega: the character map
+constexpr const char* kCharMapHint = "Character map";
 
 // The check boxes that stand for bits of the flags word.
 struct TFlagBox {
@@ -39,6 +47,17 @@ constexpr TFlagBox kFlagBoxes[] = {
 constexpr const char* kQuoteRadios[] = {"SmartQuotesRadBtn", "FrQuotesRadBtn", "GerQuotesRadBtn", "GerGuillQuotesRadBtn"};
 // Languages whose ordinals the program knows without a list of the user's.
 constexpr int32_t kFixedOrdinalLanguages[] = {5, 7, 10, 11, 16, 20, 22};
+
+// The character picker offered beside an edit: a character of the font, the one picked last
+// offered first.
+std::optional<char16_t> PickAutocorrectCharacter() {
+  static uint16_t lastPicked = 0;
+  String font = u"Times New Roman";
+  const uint16_t code = ExecuteChooseSymbolDialog(font, lastPicked, {}, TSymbolFormMode::ChooseCharacter);
+  if (code == 0) return std::nullopt;
+  lastPicked = code;
+  return char16_t(code);
+}
 
 bool HasControlCharacter(const String& text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; });
@@ -84,8 +103,10 @@ platform::TFormSpec AutocorrectOptionsSpec(int32_t language) {
       control("RplcLbl", TControlKind::Label, "&Replace:", "RplcGrpBx"),
       control("WithLbl", TControlKind::Label, "&With:", "RplcGrpBx"),
       replaceEdit,
+      control("RplcCharBtn", TControlKind::Button, kCharMapGlyph, "RplcGrpBx"),
       control("WithEdt", TControlKind::Edit, "", "RplcGrpBx"),
-      control("RplcLstBx", TControlKind::ListBox, "", "RplcGrpBx"),
+      control("WithCharBtn", TControlKind::Button, kCharMapGlyph, "RplcGrpBx"),
+      control("RplcLstBx", TControlKind::Custom, "", "RplcGrpBx"),
       control("AddBtn", TControlKind::Button, "&Add", "RplcGrpBx"),
       control("RplcBtn", TControlKind::Button, "Re&place", "RplcGrpBx"),
       control("DelBtn", TControlKind::Button, "&Delete", "RplcGrpBx"),
@@ -103,6 +124,40 @@ std::string PairItemText(const TReplacePair& pair) {
   String value = pair.Value;
   std::replace(value.begin(), value.end(), u'\u00A0', u'\u00B0');
   return platform::Utf16ToUtf8(pair.Key) + "\t" + platform::Utf16ToUtf8(value);
+}
+
+// One pair of the list: the key at the left, the value under the With edit; no-break spaces
+// show as degree signs, and what follows a "^^" in the value stands one point smaller and two
+// pixels higher, as the superscript it becomes.
+void DrawReplacementPair(platform::TCanvas& canvas, const TRect& rect, bool selected, const TReplacePair& pair,
+                         int32_t valueOffset) {
+  static TControlText plain;
+  static TRichTextFonts smaller([] {
+    platform::TFontDescription font = DefaultRichTextFont();
+    const int32_t point = std::max(1, (ScreenPixelsPerInch() + 36) / 72);
+    font.Height = font.Height < 0 ? std::min(-1, font.Height + point) : std::max(1, font.Height - point);
+    return font;
+  }());
+  const TControlThemeColors& theme = ControlTheme();
+  const TColor color = selected ? theme.SelectionText : theme.Text;
+  canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
+  const int32_t pad = ScaleDesignPixels(2);
+  const int32_t y = rect.Top + (rect.Height() - plain.Height()) / 2;
+  plain.Draw(canvas, rect.Left + pad, y, pair.Key, color, std::max(1, valueOffset - 2 * pad));
+  String value = pair.Value;
+  std::replace(value.begin(), value.end(), u'\u00A0', u'\u00B0');
+  const std::size_t mark = value.find(u"^^");
+  const String base = value.substr(0, mark);
+  const int32_t x = rect.Left + valueOffset + pad;
+  plain.Draw(canvas, x, y, base, color);
+  if (mark == String::npos) return;
+  const String raised = value.substr(mark + 2);
+  std::vector<int32_t> advances;
+  for (std::size_t i = 0; i < raised.size(); ++i) advances.push_back(smaller.UnitWidth(raised, i, {}));
+  canvas.SetFont(smaller.CanvasFont({}));
+  canvas.SetTextAlign(platform::TTextAlign::Top);
+  canvas.SetTextColor(color);
+  canvas.DrawText(x + plain.Width(base), y - 2, raised, advances);
 }
 
 // The length of the part two texts share at their start, ignoring case.
@@ -126,10 +181,24 @@ bool IsValidAbbreviation(const String& text) {
   return true;
 }
 
+TAutocorrectOptionsForm::~TAutocorrectOptionsForm() = default;
+
 TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options)
     : TStdDlgForm(AutocorrectOptionsSpec(options.Language)), Options_(options) {
   SetHelpTopic(20150);
   platform::TForm& f = Form();
+  PairList_ = std::make_unique<TListBoxControl>(ScaledListItemHeight());
+  PairList_->Attach(f, "RplcLstBx");
+  PairList_->List().OnDrawItem = [this](platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Options_.RplcTxt.size()) {
+      canvas.FillRect(rect, ControlTheme().Window);
+      return;
+    }
+    const int32_t offset = Form().ControlBounds("WithEdt").Left - Form().ControlBounds("RplcEdt").Left;
+    DrawReplacementPair(canvas, rect, selected, Options_.GetPair(static_cast<std::size_t>(index)), offset);
+  };
+  f.SetHint("RplcCharBtn", kCharMapHint);
+  f.SetHint("WithCharBtn", kCharMapHint);
   f.OnChange = [this](const std::string& name) {
     if (!Ready_) return;
     if (name == "RplcLstBx") PairListClicked();
@@ -201,8 +270,12 @@ void TAutocorrectOptionsForm::Arrange() {
   layout.Place("RplcLbl", inner, top, half);
   layout.Place("WithLbl", inner + half + gap, top, editsWidth - half - gap);
   const int32_t editTop = top + layout.Height("RplcLbl") + layout.LabelGap();
-  layout.Place("RplcEdt", inner, editTop, half, layout.EditHeight());
-  layout.Place("WithEdt", inner + half + gap, editTop, editsWidth - half - gap, layout.EditHeight());
+  // Each edit takes half the list's width, its character-map button included.
+  const int32_t charButton = layout.EditHeight() + ScaleDesignPixels(6);  // a square icon button
+  layout.Place("RplcEdt", inner, editTop, half - charButton, layout.EditHeight());
+  layout.Place("RplcCharBtn", inner + half - charButton, editTop, charButton, layout.EditHeight());
+  layout.Place("WithEdt", inner + half + gap, editTop, editsWidth - half - gap - charButton, layout.EditHeight());
+  layout.Place("WithCharBtn", inner + editsWidth - charButton, editTop, charButton, layout.EditHeight());
   const int32_t listTop = editTop + layout.EditHeight() + gap;
   const int32_t listHeight = 6 * h + 5 * gap;
   layout.Place("RplcLstBx", inner, listTop, editsWidth, listHeight);
@@ -409,10 +482,19 @@ void TAutocorrectOptionsForm::ControlClick(const std::string& name) {
   else if (name == "RestoreBtn") RestoreDefaultPairs();
   else if (name == "CapSentExceptBtn" || name == "OtherExBtn" || name == "OrdinalBtn" || name == "ExtBtn") EditExceptionList(name);
   else if (name == "RulesBtn") EditSmartSpaceRules(Options_);
+  else if (name == "RplcCharBtn" || name == "WithCharBtn") InsertPickedCharacter(name == "RplcCharBtn" ? "RplcEdt" : "WithEdt");
   else if (name == "MoreOptBtn") {
     if (const TLanguageRules* rules = LanguageRulesOf(Options_.Language))
       EditLangSpecificFlags("AutoCorrect - Additional Options", rules->Names, Options_.Flags);
   }
+}
+
+void TAutocorrectOptionsForm::InsertPickedCharacter(const std::string& edit) {
+  const std::optional<char16_t> picked = PickAutocorrectCharacter();
+  if (!picked) return;
+  Form().FocusControl(edit);
+  // The picked character takes the place of the edit's selection, as typing it would.
+  Form().InsertText(edit, platform::Utf16ToUtf8(String(1, *picked)));
 }
 
 void TAutocorrectOptionsForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {

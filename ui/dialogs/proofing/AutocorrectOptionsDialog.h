@@ -8,16 +8,19 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qlx {
 
 class TAutocorrectLangOptions;
+class TListBoxControl;
 
 class TAutocorrectOptionsForm : public TStdDlgForm {
  public:
   explicit TAutocorrectOptionsForm(TAutocorrectLangOptions& options);
+  ~TAutocorrectOptionsForm() override;
 
   TAutocorrectLangOptions& Options() { return Options_; }
   // Sets every control from the flags and the options, then the list buttons.
@@ -40,10 +43,14 @@ class TAutocorrectOptionsForm : public TStdDlgForm {
   void SavePairs();
   void RestoreDefaultPairs();
   void EditExceptionList(const std::string& button);
+  // The character map beside an edit: the picked character replaces the edit's selection.
+  void InsertPickedCharacter(const std::string& edit);
   String ReplaceText() const;
   String WithText() const;
 
   TAutocorrectLangOptions& Options_;
+  // The pairs, drawn by the dialog (the value in the With column, superscripts raised).
+  std::unique_ptr<TListBoxControl> PairList_;
   bool Ready_ = false;
   bool ListClick_ = false;
   bool WithTyped_ = false;

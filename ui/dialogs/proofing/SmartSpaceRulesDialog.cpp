@@ -8,6 +8,7 @@
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/symbols/InsertSymbolForm.h"
 
 #include <algorithm>
 
@@ -48,6 +49,37 @@ std::vector<char16_t> NoSpaceSetFromText(const std::vector<char16_t>& old, const
   return set;
 }
 
+// The edit's text with the character appended (after a space) unless it is there already;
+// where the character stands in the result, for selecting it.
+String WithRuleCharAppended(const String& text, char16_t c, std::size_t& at) {
+  at = text.find(c);
+  if (at != String::npos) return text;
+  String result = text;
+  if (!result.empty() && result.back() != u' ') result += u' ';
+  at = result.size();
+  return result + c;
+}
+
+// The dialog with a character map beside each edit that offers the universe's characters.
+class TSmartSpaceRulesForm final : public TStdDlgForm {
+ public:
+  using TStdDlgForm::TStdDlgForm;
+  void ControlClick(const std::string& name) override {
+    if (name != "RCharBtn" && name != "LCharBtn") return;
+    const std::string edit = name == "RCharBtn" ? "REdt" : "LEdt";
+    String font = u"Times New Roman";
+    const std::vector<char16_t> universe = DisplayableRuleChars();
+    const uint16_t code = ExecuteChooseSymbolDialog(font, 0, std::vector<uint16_t>(universe.begin(), universe.end()),
+                                                    TSymbolFormMode::ChooseCharacter);
+    if (code == 0) return;
+    std::size_t at = 0;
+    const String text = WithRuleCharAppended(platform::Utf8ToUtf16(Form().Text(edit)), char16_t(code), at);
+    Form().SetText(edit, platform::Utf16ToUtf8(text));
+    Form().FocusControl(edit);
+    Form().SelectTextRange(edit, int32_t(at), 1);
+  }
+};
+
 }  // namespace
 
 bool EditSmartSpaceRules(TAutocorrectLangOptions& options) {
@@ -57,21 +89,28 @@ bool EditSmartSpaceRules(TAutocorrectLangOptions& options) {
   spec.HelpContext = 20175;
   spec.Controls = {platform::FormControl("RLbl", TControlKind::Label, "Space &BEFORE the following characters:", {}),
                    platform::FormControl("REdt", TControlKind::Edit, "", {}),
+                   platform::FormControl("RCharBtn", TControlKind::Button, "\xCE\xA9", {}),
                    platform::FormControl("LLbl", TControlKind::Label, "Space &AFTER the following characters:", {}),
                    platform::FormControl("LEdt", TControlKind::Edit, "", {}),
+                   platform::FormControl("LCharBtn", TControlKind::Button, "\xCE\xA9", {}),
                    platform::FormControl("TwoSpacesBox", TControlKind::CheckBox, "Allow double &space between sentences", {}),
                    platform::FormControl("NbspBox", TControlKind::CheckBox, "Use &nonbreaking spaces when required", {})};
-  TStdDlgForm form(spec);
+  TSmartSpaceRulesForm form(spec);
   form.SetHelpTopic(20175);
   platform::TForm& f = form.Form();
+  f.SetHint("RCharBtn", "Character map");
+  f.SetHint("LCharBtn", "Character map");
   TMeasuredLayout layout(f);
   const int32_t m = layout.Margin(), gap = layout.Gap();
   const int32_t width = std::max({ScaleDesignPixels(300), layout.Width("RLbl"), layout.Width("LLbl"),
                                   layout.Width("TwoSpacesBox"), layout.Width("NbspBox")});
+  const int32_t charButton = layout.EditHeight() + ScaleDesignPixels(6);  // a square icon button
   int32_t y = layout.PlaceLabel("RLbl", m, m, width);
-  y = layout.Place("REdt", m, y, width, layout.EditHeight()).Bottom + gap;
+  layout.Place("RCharBtn", m + width - charButton, y, charButton, layout.EditHeight());
+  y = layout.Place("REdt", m, y, width - charButton - gap, layout.EditHeight()).Bottom + gap;
   y = layout.PlaceLabel("LLbl", m, y, width);
-  y = layout.Place("LEdt", m, y, width, layout.EditHeight()).Bottom + gap;
+  layout.Place("LCharBtn", m + width - charButton, y, charButton, layout.EditHeight());
+  y = layout.Place("LEdt", m, y, width - charButton - gap, layout.EditHeight()).Bottom + gap;
   y = layout.Place("TwoSpacesBox", m, y, width).Bottom + gap / 2;
   y = layout.Place("NbspBox", m, y, width).Bottom + gap;
   f.SetClientSize({width + 2 * m, y + layout.ButtonHeight() + m});

@@ -24,6 +24,7 @@
 #include "ui/dialogs/DropCapDialog.h"
 #include "ui/dialogs/FieldDialog.h"
 #include "ui/dialogs/HorizontalLineDialog.h"
+#include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "ui/document/commands/DateTimeInsertion.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/keys/DocEditCommands.h"
@@ -70,12 +71,12 @@ bool InsertIdIn(int32_t id, std::initializer_list<int32_t> ids) {
 
 // Commands of the range that work through a dialog, window or panel not in this version.
 bool IsInsertDialogCommand(int32_t id) {
-  return InsertIdIn(id, {3580, 3649});
+  return InsertIdIn(id, {3649});
 }
 
 bool IsInsertCommandBuilt(int32_t id) {
   return (id >= 3080 && id <= 3083) || (id >= 3980 && id <= 4030 && id % 20 == 0) || id == 3940 ||
-         InsertIdIn(id, {3520, 3540, 3560, 3590, 3595, 3630, 3960, 4030, 4040, 4120, 3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680, 3700,
+         InsertIdIn(id, {3520, 3540, 3580, 3560, 3590, 3595, 3630, 3960, 4030, 4040, 4120, 3510, 3511, 3570, 3571, 3600, 3605, 3620, 3680, 3700,
                          3720, 3745, 3760, 3785, 3800, 3810, 3880, 3900, 3920, 3925, 3930, 3931, 3935, 3936, 4025,
                          5200});
 }
@@ -258,6 +259,7 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
       ExecuteCommand(12040);
       return;
     case 3520: InsertDateTimeWithDialog(doc); return;
+    case 3580: ShowInsertSymbolForm(); return;
     case 3540:
     case 3560: InsertDateOrTime(doc, id == 3560 ? TDateTimeKind::Time : TDateTimeKind::Date); return;
     case 3590: InsertHorizontalLine(doc); return;

@@ -1,5 +1,7 @@
 #include "ui/shell/commands/HotKeyManager.h"
 
+#include "platform/Unicode.h"
+
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/shell/commands/CommandManager.h"
 
@@ -342,6 +344,14 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     KeyConsumed = true;
     return true;
   }
+  for (const TSymbolHotKey& symbol : Symbols)
+    if (symbol.Key == code && OnSymbolHotKey) {
+      KeyConsumed = true;
+      // A copy: inserting may run code that rebinds the list.
+      const TSymbolHotKey bound = symbol;
+      OnSymbolHotKey(bound.Font, bound.Code);
+      return true;
+    }
   bool consumed = false;
   const int32_t command = FindCommand(code);
   if (command >= 0) {
@@ -356,6 +366,59 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     consumed = true;  // a mistyped chord does nothing, and nothing else sees its keys
   }
   return consumed;
+}
+
+THotKeyCode THotKeyManager::SymbolHotKey(StringView font, uint16_t code) const {
+  for (const TSymbolHotKey& symbol : Symbols)
+    if (symbol.Code == code && symbol.Font == font) return symbol.Key;
+  return 0;
+}
+
+void THotKeyManager::SetSymbolHotKey(const String& font, uint16_t code, THotKeyCode key) {
+  std::erase_if(Symbols, [&](const TSymbolHotKey& symbol) {
+    return (symbol.Code == code && symbol.Font == font) || (key != 0 && symbol.Key == key);
+  });
+  if (key != 0) Symbols.push_back({font, code, key});
+  if (OnChanged) OnChanged();
+}
+
+std::vector<TSymbolHotKey> SymbolHotKeysFromText(std::string_view text) {
+  std::vector<TSymbolHotKey> keys;
+  auto number = [](std::string_view digits, uint32_t& value) {
+    if (digits.empty() || digits.size() > 10) return false;
+    uint64_t parsed = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      parsed = parsed * 10 + uint64_t(c - '0');
+    }
+    if (parsed > 0xFFFFFFFF) return false;
+    value = uint32_t(parsed);
+    return true;
+  };
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("||", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view item = text.substr(start, end - start);
+    start = end + 2;
+    const size_t tab1 = item.find('\t');
+    const size_t tab2 = tab1 == std::string_view::npos ? tab1 : item.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos || tab1 == 0) continue;
+    uint32_t code = 0, key = 0;
+    if (!number(item.substr(tab1 + 1, tab2 - tab1 - 1), code) || !number(item.substr(tab2 + 1), key)) continue;
+    if (code < 32 || code > 65535 || key == 0) continue;
+    keys.push_back({platform::Utf8ToUtf16(item.substr(0, tab1)), uint16_t(code), key});
+  }
+  return keys;
+}
+
+std::string SymbolHotKeysToText(const std::vector<TSymbolHotKey>& keys) {
+  std::string text;
+  for (const TSymbolHotKey& symbol : keys) {
+    if (!text.empty()) text += "||";
+    text += platform::Utf16ToUtf8(symbol.Font) + "\t" + std::to_string(symbol.Code) + "\t" + std::to_string(symbol.Key);
+  }
+  return text;
 }
 
 bool IsSilentWhenUnavailable(int32_t command) {

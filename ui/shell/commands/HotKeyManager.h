@@ -5,10 +5,12 @@
 #pragma once
 
 #include "platform/Keys.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qlx {
@@ -24,6 +26,18 @@ uint8_t HotKeyModifiers(platform::TShiftState shift);
 
 // Keys the system and the document windows keep for themselves.
 bool IsReservedHotKey(THotKeyCode code);
+
+// A symbol of the Insert Symbol window bound to a hot key.
+struct TSymbolHotKey {
+  String Font;
+  uint16_t Code = 0;
+  THotKeyCode Key = 0;
+  friend bool operator==(const TSymbolHotKey&, const TSymbolHotKey&) = default;
+};
+// The stored list: "font<TAB>code<TAB>hot key" items (decimal numbers) joined with "||".
+// Items without a font, with a code outside 32-65535 or without a key are skipped.
+std::vector<TSymbolHotKey> SymbolHotKeysFromText(std::string_view text);
+std::string SymbolHotKeysToText(const std::vector<TSymbolHotKey>& keys);
 
 class THotKeyManager {
  public:
@@ -53,6 +67,15 @@ class THotKeyManager {
   const std::vector<uint8_t>& Overrides() const { return OverrideBytes; }
   bool SetOverrides(std::vector<uint8_t> bytes);
 
+  // Symbols bound to hot keys: such a key inserts its symbol through OnSymbolHotKey before
+  // any command bound to the same key is looked at.
+  THotKeyCode SymbolHotKey(StringView font, uint16_t code) const;
+  // Binds the symbol to the key (0 unbinds it); the key leaves any other symbol that had it.
+  void SetSymbolHotKey(const String& font, uint16_t code, THotKeyCode key);
+  const std::vector<TSymbolHotKey>& SymbolHotKeys() const { return Symbols; }
+  void SetSymbolHotKeys(std::vector<TSymbolHotKey> keys) { Symbols = std::move(keys); }
+  std::function<void(const String& font, uint16_t code)> OnSymbolHotKey;
+
   // Runs after every change of the keys, so that menus and tooltips show the new ones.
   std::function<void()> OnChanged;
 
@@ -65,6 +88,7 @@ class THotKeyManager {
     std::vector<THotKeyCode> Codes;
   };
   std::vector<TRecord> Records;  // most recently changed first
+  std::vector<TSymbolHotKey> Symbols;
   std::vector<uint8_t> OverrideBytes;
   THotKeyCode CurrentCode = 0;
   bool KeyConsumed = false;

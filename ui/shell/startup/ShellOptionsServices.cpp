@@ -1,5 +1,7 @@
 #include "ui/shell/startup/ShellOptionsServices.h"
 
+#include "ui/dialogs/symbols/InsertSymbolForm.h"
+
 #include "foundation/environment/CommandLine.h"
 #include "platform/FrameWindow.h"
 #include "platform/Screens.h"
@@ -61,5 +63,7 @@ void TShellOptionsServices::SaveComponent(TComponentSection section, TIniFile& i
   if (section == TComponentSection::Autocorrect)
     if (TAutocorrectManager* autocorrect = GetAutocorrectManager()) autocorrect->SaveAll(ini, current);
 }
+
+void TShellOptionsServices::UpdateGeneralOptionsBeforeSave(TGeneralOptions& general) { SaveInsertSymbolOptions(general); }
 
 }  // namespace qlx

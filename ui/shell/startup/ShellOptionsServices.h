@@ -22,6 +22,8 @@ class TShellOptionsServices final : public TOptionsServices {
   int ControlBoardPanelIdentifier(int index) override;
   // The AutoCorrect languages write their own sections.
   void SaveComponent(TComponentSection section, TIniFile& ini, TSettingsStorage& current) override;
+  // The Insert Symbol window's font, character and favourites.
+  void UpdateGeneralOptionsBeforeSave(TGeneralOptions& general) override;
 
   // Puts the loaded placement on the main window.
   void PlaceMainWindow(TMainForm& form);

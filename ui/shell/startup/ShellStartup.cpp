@@ -5,6 +5,8 @@
 
 #include "ui/dialogs/GoToDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
+#include "ui/dialogs/symbols/InsertSymbolForm.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/lists/StringListEditor.h"
@@ -247,6 +249,8 @@ void LoadHotKeySettings() {
   const std::string& stored = GetOptionsHolder().Components.HotKeyOverridesEx;
   if (!hotKeys->SetOverrides(stored.empty() ? std::vector<uint8_t>{} : HexToBytes(stored)) && !stored.empty())
     std::printf("Quillora: the stored hot keys were damaged and are not used\n");
+  hotKeys->SetSymbolHotKeys(SymbolHotKeysFromText(GetOptionsHolder().Components.SymbolHotKeys));
+  hotKeys->OnSymbolHotKey = InsertSymbolFromHotKey;
 }
 
 // Both toolbar sets come from their stored text; the style is a view option.
@@ -272,6 +276,7 @@ void StoreHotKeySettings() {
   if (THotKeyManager* hotKeys = GetHotKeyManager()) {
     const std::vector<uint8_t>& bytes = hotKeys->Overrides();
     GetOptionsHolder().Components.HotKeyOverridesEx = BytesToHex(bytes.data(), bytes.size());
+    GetOptionsHolder().Components.SymbolHotKeys = SymbolHotKeysToText(hotKeys->SymbolHotKeys());
   }
 }
 
@@ -421,6 +426,10 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     FreeClipLibrary();
     FreeFindWindows();
     FreeOverusedWordsWindow();
+    // The settings are written after the windows go: the symbol window's font, character and
+    // favourites are taken into the options first.
+    SaveInsertSymbolOptions(GeneralOptions());
+    FreeInsertSymbolForm();
     session->Documents.reset();
     // Old backups expire at exit too, when the user asked for that.
     if (CurrentBackupSettings().AutoRemove) MakeBackupCopy(nullptr, {}, BackupMode::CleanOnly);

@@ -296,7 +296,7 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
     int32_t Command;
     const char* Reason;
   } refused[] = {
-      {3580, "the dialog or panel it works through is not available in this version"},
+      {3649, "the dialog or panel it works through is not available in this version"},
       {9609, "the dialog or panel it works through is not available in this version"},
       {15910, "no table selected"},                                 // no table at the caret
       {3340, "nothing is selected in the active document"},         // nothing selected

@@ -127,6 +127,30 @@ TEST_F(HotKeyManagerTest, ARefusedCommandSaysWhyUnlessItStaysSilent) {
   EXPECT_TRUE(Executed.empty());
 }
 
+// A symbol's hot key inserts the symbol, before the command bound to the same key; binding
+// the key to another symbol takes it from the first; the stored list keeps only sound items.
+TEST_F(HotKeyManagerTest, SymbolHotKeysInsertTheirSymbolsAndAreStoredAsText) {
+  std::vector<std::pair<String, uint16_t>> inserted;
+  Keys.OnSymbolHotKey = [&](const String& font, uint16_t code) { inserted.emplace_back(font, code); };
+  const THotKeyCode ctrlN = MakeHotKey(4, 'N');
+  Keys.SetSymbolHotKey(u"DejaVu Sans", 0x263A, ctrlN);
+  EXPECT_TRUE(Press(SS::Ctrl, 'N'));
+  Keys.SetSymbolHotKey(u"Liberation Serif", 0x2020, ctrlN);
+  EXPECT_EQ(Keys.SymbolHotKey(u"DejaVu Sans", 0x263A), 0u);
+  EXPECT_TRUE(Press(SS::Ctrl, 'N'));
+  Keys.SetSymbolHotKey(u"Liberation Serif", 0x2020, 0);
+  EXPECT_TRUE(Press(SS::Ctrl, 'N'));  // the command again
+  EXPECT_EQ(inserted, (std::vector<std::pair<String, uint16_t>>{{u"DejaVu Sans", 0x263A}, {u"Liberation Serif", 0x2020}}));
+  EXPECT_EQ(Executed, (std::vector<int32_t>{100}));
+
+  const std::vector<TSymbolHotKey> keys = {{u"Symbol", 65, 0x4E04}, {u"Wingdings", 74, 0x594B04}};
+  EXPECT_EQ(SymbolHotKeysToText(keys), "Symbol\t65\t19972||Wingdings\t74\t5851908");
+  EXPECT_EQ(SymbolHotKeysFromText(SymbolHotKeysToText(keys)), keys);
+  // No font, a code out of range, no key, a missing field, letters in a number: skipped.
+  EXPECT_EQ(SymbolHotKeysFromText("\t65\t1||Symbol\t31\t1||Symbol\t65\t0||Symbol\t65||Symbol\t6x\t1||Symbol\t66\t1"),
+            (std::vector<TSymbolHotKey>{{u"Symbol", 66, 1}}));
+}
+
 TEST(HotKeyCodesTest, ReservedKeysAndNames) {
   const struct {
     THotKeyCode Code;
