@@ -45,6 +45,7 @@
 #include "ui/panels/board/BoardCommands.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
+#include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
@@ -333,6 +334,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallFindCommands(*GetCommandManager());
   InstallBoardCommands(*GetCommandManager());
   RegisterSelectionPanel();
+  RegisterRevealPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
