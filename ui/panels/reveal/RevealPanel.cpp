@@ -8,6 +8,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/undo/Operation.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -28,6 +29,8 @@
 #include "ui/shell/commands/ExecutorLayers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace qlx {
 
@@ -133,6 +136,25 @@ class TRevealCommands final : public TFrontExecutor {
     RequestUIUpdate();
   }
 };
+
+// What the report depends on besides the text itself, whose changes the history records.
+std::vector<int64_t> ReportKey(TDoc& doc, const TRevealOptions& options) {
+  const TUndoHistory& history = History(doc);
+  const TOperation* current =
+      history.Current >= 0 && history.Current < static_cast<int32_t>(history.List.size()) ? history.List[static_cast<std::size_t>(history.Current)].get() : nullptr;
+  const TRevealState& state = RevealStateOf(doc);
+  std::vector<int64_t> key = {reinterpret_cast<intptr_t>(&doc), history.Current, static_cast<int64_t>(history.List.size()),
+                              reinterpret_cast<intptr_t>(current), current ? current->Count() : 0, doc.ParagraphCount(),
+                              doc.Paragraph(std::min(doc.Caret.Par, doc.ParagraphCount() - 1)).Length, doc.Caret.Par,
+                              doc.Caret.Offset, options.DirectOnly, options.WholeDocument, options.ExpandedGroups,
+                              state.Compare, static_cast<int64_t>(state.ExpandedLists.size()), doc.Modified()};
+  const TCompoundFragment& selection = doc.Selection();
+  for (int32_t i = 0; i < selection.GetCount(); ++i) {
+    const TDocRange& r = selection.GetRange(i);
+    key.insert(key.end(), {r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset});
+  }
+  return key;
+}
 
 }  // namespace
 
@@ -247,8 +269,15 @@ void TRevealPanel::UpdateContent() {
     Form_->SetVisible("ScopeCmbBx", !comparing);
     Form_->SetVisible("CompareLbl", comparing);
   }
-  const String text = BuildRevealText(*doc, options);
-  if (text != Report_->Text()) Report_->SetText(text, RevealStateOf(*doc).TopLine);
+  // The refresh pass runs often; the report of a long document is built again only when
+  // something it depends on moved: the document's history, the caret or selection, the
+  // options or the dialogue's step.
+  const std::vector<int64_t> key = ReportKey(*doc, options);
+  if (key != BuiltFor || Report_->Text().empty()) {
+    BuiltFor = key;
+    const String text = BuildRevealText(*doc, options);
+    if (text != Report_->Text()) Report_->SetText(text, RevealStateOf(*doc).TopLine);
+  }
   Ready = true;
 }
 
@@ -388,6 +417,7 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
     RefreshFormAfterCommand(*doc);
   }
   edit.Flags = keptEditFlags;
+  BuiltFor.clear();
   UpdateContent();
   RequestUIUpdate();
   FocusDocumentOf(*doc);

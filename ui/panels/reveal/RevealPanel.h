@@ -8,7 +8,9 @@
 #include "platform/Forms.h"
 #include "platform/Window.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace qlx {
 
@@ -41,6 +43,7 @@ class TRevealPanel final : public platform::TWindow {
   std::unique_ptr<THyperBoxWindow> Report_;
   bool Ready = false;
   bool Comparing = false;
+  std::vector<int64_t> BuiltFor;
 };
 
 // Offers the panel to the Control Board and installs the Compare Formatting command (start-up).

@@ -30,7 +30,7 @@ namespace qlx {
 namespace {
 
 constexpr TColor kRevealWarningColor = 0x0000C0;
-constexpr int32_t kIconSpelling = 14, kIconRemove = 15, kIconEdit = 16, kIconDelete = 17, kIconInclude = 18,
+constexpr int32_t kIconSpelling = 14, kIconRemove = 15, kIconEdit = 16,
                   kIconExpand = 19, kIconCollapse = 20;
 constexpr char16_t kNbsp = 0xA0;
 constexpr uint32_t kLineFlags = DescribeFlag::NegativeForms | DescribeFlag::ColorSamples | DescribeFlag::NoBreakSpaces;
@@ -325,7 +325,6 @@ class TRevealWriter {
     const int index = characters ? RevealIndex::Chars : RevealIndex::Paragraphs;
     const int32_t describeLink = characters ? RevealLink::FontOfFragment : RevealLink::ParagraphOfFragment;
     const int32_t removeLink = characters ? RevealLink::RemoveDirectChars : RevealLink::RemoveDirectPars;
-    const int32_t includeLink = characters ? RevealLink::IncludeChars : RevealLink::IncludePars;
     const int32_t rangeLink = characters ? RevealLink::FontOfRange : RevealLink::ParagraphOfRange;
     auto wanted = [&](const TRevealedEntry& e) {
       if (characters) return e.Property != static_cast<int>(TCharProp::Language) && e.Property != static_cast<int>(TCharProp::CharStyle);
@@ -354,7 +353,7 @@ class TRevealWriter {
           }
         }
         lastProperty = e->Property;
-        FragmentLine({e}, characters, describeLink, 0, 0, rangeLink);
+        FragmentLine({e}, characters, describeLink, 0, rangeLink);
         any = true;
       }
       ShadeOff();
@@ -390,7 +389,7 @@ class TRevealWriter {
           } else {
             ++it;
           }
-        FragmentLine(line, characters, describeLink, removeLink, includeLink, rangeLink);
+        FragmentLine(line, characters, describeLink, removeLink, rangeLink);
         Break();
       }
       Out += HyperCode::Indent1;
@@ -437,9 +436,6 @@ class TRevealWriter {
     if (characters) Out += FontNote(chars);
     Out += u" " + Link(characters ? RevealLink::RemoveDirectChars : RevealLink::RemoveDirectPars, paragraphs,
                        u"Click to remove direct formatting", Icon(kIconRemove));
-    Out += u" " + Link(characters ? RevealLink::IncludeChars : RevealLink::IncludePars, paragraphs,
-                       u"Click to include this direct formatting into the default formatting of the \"" + name + u"\" style",
-                       Icon(kIconInclude));
     if (!entries.empty()) {
       Break(2);
       Out += u"The " + Bold(name) + u" paragraphs are also partially formatted with the following direct formatting:";
@@ -448,7 +444,7 @@ class TRevealWriter {
   }
 
   void FragmentLine(const std::vector<const TRevealedEntry*>& line, bool characters, int32_t describeLink, int32_t removeLink,
-                    int32_t includeLink, int32_t rangeLink) {
+                    int32_t rangeLink) {
     const TCompoundFragment& fragment = line.front()->Ranges;
     const int32_t kept = KeepFragment(fragment);
     TCharFormat chars;
@@ -461,10 +457,7 @@ class TRevealWriter {
                 Count(count, u"fragment", u"fragments"));
     Out += u" formatted with " + Link(describeLink, kept, {}, description);
     if (characters) Out += FontNote(chars);
-    if (removeLink != 0) {
-      Out += u" " + Link(removeLink, kept, u"Click to remove direct formatting", Icon(kIconRemove));
-      Out += u" " + Link(includeLink, kept, {}, Icon(kIconInclude));
-    }
+    if (removeLink != 0) Out += u" " + Link(removeLink, kept, u"Click to remove direct formatting", Icon(kIconRemove));
     FragmentList(fragment, listName, rangeLink, false);
   }
 
@@ -530,11 +523,6 @@ class TRevealWriter {
     for (const TStyle* style : unused) {
       Break();
       Out += Bold(Link(RevealLink::EditUnusedStyle, style->Index(), {}, StyleName(*style)));
-      if (style->Index() != 0) Out += u" " + Link(RevealLink::DeleteStyle, style->Index(), u"Click to delete the style", Icon(kIconDelete));
-    }
-    if (!(unused.size() == 1 && unused.front()->Index() == 0)) {
-      Break();
-      Out += Link(RevealLink::DeleteUnusedStyles, -1, {}, u"Delete all unused styles");
     }
     Out += HyperCode::Indent2;
   }

@@ -102,7 +102,7 @@ TEST_F(RevealTextTest, SentencesForScopesAndOptions) {
         "The document includes:\n",
         "formatted with the Heading 1 style", "formatted with the Derived style",
         "French (France) language", "tab characters: 1", "tables: 1", "footnote references: 1", "hyperlinks: 1",
-        "PAGEREF: 1", "Broken bookmark links:\n#1", "Unused styles:\nQuote", "Delete all unused styles"},
+        "PAGEREF: 1", "Broken bookmark links:\n#1", "Unused styles:\nQuote"},
        {"Base\n", "No direct font formatting"}},
       {"a centred paragraph, all formatting", false, false, {{2, 0}, {2, 10}},
        {"[ ] Report only direct formatting", "The selection is formatted with ", "centered alignment",
