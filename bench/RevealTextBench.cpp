@@ -4,6 +4,7 @@
 // the text at the caret, for a selected paragraph, and for the whole document.
 #include "bench/LaidOutDocumentTeardown.h"
 #include "bench/WindowedBenchDocument.h"
+#include "engine/layout/pagination/PageList.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/text/Typing.h"
