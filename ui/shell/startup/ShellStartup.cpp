@@ -47,6 +47,7 @@
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
+#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
@@ -335,6 +336,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallBoardCommands(*GetCommandManager());
   RegisterSelectionPanel();
   RegisterRevealPanel();
+  RegisterClipLibraryPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
@@ -414,6 +416,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
     FreeControlBoards();
+    FreeClipLibrary();
     FreeFindWindows();
     FreeOverusedWordsWindow();
     session->Documents.reset();
