@@ -111,21 +111,6 @@ void DrawBorderWidthItem(platform::TCanvas& canvas, int32_t index, const TRect& 
   canvas.FillRect({rect.Left + kLabelLeft + column + kBarGap, top, rect.Right - kBarRightMargin, top + thickness}, ink);
 }
 
-std::string FormatBorderWidth(int32_t twips) {
-  char buffer[32];
-  if (twips % 5 != 0) {
-    std::snprintf(buffer, sizeof buffer, "%g", twips * 0.05);
-    return buffer;
-  }
-  std::string text = twips >= 20 ? std::to_string(twips / 20) : std::string();
-  const int32_t rest = twips % 20;
-  std::string fraction;
-  if (rest == 10) fraction = "1/2";
-  else if (rest == 5 || rest == 15) fraction = std::to_string(rest / 5) + "/4";
-  if (!fraction.empty()) text += (text.empty() ? "" : " ") + fraction;
-  return text.empty() ? "0" : text;
-}
-
 TBorderClipboard::TBorderClipboard() {
   for (TBorder& b : Slots) b.Style = -1;
 }

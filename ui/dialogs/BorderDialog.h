@@ -23,8 +23,6 @@ namespace qlx {
 // The offered widths in twips, in list order.
 inline constexpr std::array<int32_t, 9> kBorderWidths = {5, 10, 15, 20, 30, 45, 60, 90, 120};
 
-// "1/4", "1 1/2", "6"; widths off the quarter-point grid as decimal points ("0.4").
-std::string FormatBorderWidth(int32_t twips);
 // One row of the width list: the label right-aligned in a column as wide as the widest
 // label, then a bar as thick as the width on screen (at least a pixel), in the text colour.
 void DrawBorderWidthItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected);

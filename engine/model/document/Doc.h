@@ -60,6 +60,11 @@ class TDocSearchState;
 struct TDocSearchStateDeleter {
   void operator()(TDocSearchState* state) const;
 };
+// The Reveal Formatting panel's memory of the document: its compare dialogue, expanded lists.
+struct TRevealState;
+struct TRevealStateDeleter {
+  void operator()(TRevealState* state) const;
+};
 // The laid-out pages and pagination state; defined by the layout code.
 class TDocLayout;
 struct TDocLayoutDeleter {
@@ -346,6 +351,8 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::unique_ptr<TRangeObjectBook, TRangeObjectBookDeleter> RangeObjectBook;
   // The find engine's state of the document (engine/find): made on first use.
   std::unique_ptr<TDocSearchState, TDocSearchStateDeleter> SearchState;
+  // The Reveal Formatting panel's state of the document: made on first use.
+  std::unique_ptr<TRevealState, TRevealStateDeleter> RevealState;
   // Pages and pagination state: made by the layout code on first use. The destructor frees
   // the paragraphs first; their lines leave the boxes as they go.
   std::unique_ptr<TDocLayout, TDocLayoutDeleter> Layout;

@@ -4,6 +4,7 @@
 #include "foundation/colors/ColorContrast.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace qlx {
 
@@ -94,6 +95,21 @@ int CompareBorders(const TBorder& a, const TBorder& b, const uint8_t* cellFlagA,
   if (a.Color == b.Color) return 0;
   // The darker line wins.
   return BorderLuminance(b.Color) > BorderLuminance(a.Color) ? 1 : -1;
+}
+
+std::string FormatBorderWidth(int32_t twips) {
+  char buffer[32];
+  if (twips % 5 != 0) {
+    std::snprintf(buffer, sizeof buffer, "%g", twips * 0.05);
+    return buffer;
+  }
+  std::string text = twips >= 20 ? std::to_string(twips / 20) : std::string();
+  const int32_t rest = twips % 20;
+  std::string fraction;
+  if (rest == 10) fraction = "1/2";
+  else if (rest == 5 || rest == 15) fraction = std::to_string(rest / 5) + "/4";
+  if (!fraction.empty()) text += (text.empty() ? "" : " ") + fraction;
+  return text.empty() ? "0" : text;
 }
 
 }  // namespace qlx

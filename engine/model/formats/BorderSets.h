@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -61,6 +62,10 @@ class TBorderSetTable {
 TBorderSetTable& BorderSets();
 int32_t InternBorderSet(const TBorderSet& set);
 const TBorderSet& GetBorderSet(int32_t index);
+
+// "1/4", "1 1/2", "6" (points); widths off the quarter-point grid as decimal points ("0.4").
+// The border dialog's width list and the formatting descriptions say widths this way.
+std::string FormatBorderWidth(int32_t twips);
 
 // Which of two borders meeting between cells is drawn: 1 for a, -1 for b, 0 when equal.
 // The cells' first flag bytes break a tie of style and width (the cell whose flag is 0 wins);

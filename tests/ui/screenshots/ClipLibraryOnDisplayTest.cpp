@@ -18,6 +18,7 @@
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DisplaySession.h"
 #include "tests/ui/support/UserOnDisplay.h"
@@ -126,8 +127,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   });
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
-  ASSERT_EQ(board.Tabs().Items().size(), 3u);
-  const TPoint clipTab = board.Tabs().ClientToScreen(test::CentreOfRect(board.Tabs().Items()[2].Bounds));
+  const TPoint clipTab = test::BoardTabOnScreen(board, BoardPanel::ClipLibrary);
   AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
   TClipLibPanel& panel = *ClipLibraryPanelIfMade();

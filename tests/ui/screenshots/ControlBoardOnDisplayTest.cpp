@@ -2,7 +2,9 @@
 // View > Control Board > Show brings the board up beside the documents, its settings button
 // drops its menu down and moves it to the right edge, Full Screen hides it unless the user
 // keeps it there, and its close button switches it off. The Selection panel lists the
-// ranges Select All of the find panel made and goes to one on a double click.
+// ranges Select All of the find panel made and goes to one on a double click. The Reveal
+// Formatting panel reports the document's formatting, selects a reported fragment on a
+// click and walks the Compare Formatting dialogue.
 #include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -12,6 +14,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/DisplaySession.h"
 #include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -24,6 +27,10 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/find/FindReplaceForm.h"
+#include "engine/operations/formatting/RevealState.h"
+#include "foundation/controls/HyperBox.h"
+#include "ui/panels/HyperBoxWindow.h"
+#include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/startup/ShellStartup.h"
@@ -83,12 +90,11 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Styles, Selection, Find/Replace, Clip Library), the shown one pressed.
-  ASSERT_EQ(board.Tabs().Items().size(), 4u);
-  EXPECT_EQ(board.Tabs().ItemCheckState(0), 0);
-  EXPECT_EQ(board.Tabs().ItemCheckState(1), 0);
-  EXPECT_EQ(board.Tabs().ItemCheckState(2), 0);
-  EXPECT_EQ(board.Tabs().ItemCheckState(3), 1);
+  // One tab per built panel (Styles, Reveal Formatting, Selection, Find/Replace, Clip
+  // Library), the shown one pressed.
+  ASSERT_EQ(test::BoardTabPanels(board), (std::vector<int>{BoardPanel::Styles, BoardPanel::Reveal, BoardPanel::Selection,
+                                                            BoardPanel::FindReplace, BoardPanel::ClipLibrary}));
+  for (int tab = 0; tab < 5; ++tab) EXPECT_EQ(board.Tabs().ItemCheckState(tab), tab == 4 ? 1 : 0) << tab;
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_left", 24));
@@ -157,9 +163,7 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
 
   // The Selection tab: four numbered items, each the text of its range.
   TControlBoard& board = *GetControlBoard();
-  ASSERT_EQ(board.Tabs().Items().size(), 4u);
-  const TCommandBar& tabs = board.Tabs();
-  const TPoint selectionTab = board.Tabs().ClientToScreen(test::CentreOfRect(tabs.Items()[1].Bounds));
+  const TPoint selectionTab = test::BoardTabOnScreen(board, BoardPanel::Selection);
   AsUser([selectionTab](test::TXServerInput& user) { user.Click(selectionTab); });
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::Selection); }));
   TSelPanel& panel = *SelectionPanelIfMade();
@@ -210,6 +214,119 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
   EXPECT_EQ(platform::Utf16ToUtf8(panel.ItemTexts()[0]), "Authors");
   EXPECT_EQ(platform::Utf16ToUtf8(panel.Caption()), "Selected fragments (1):");
   EditOptions().Flags = keptFlags;
+}
+
+// A point of the report box over a link: the box is searched line by line for the first link
+// the test accepts (its identifier and its caption, the text between its markers).
+bool RevealLinkPoint(THyperBoxWindow& box, const std::function<bool(const THyperBoxHLink& link, const String& caption)>& wanted,
+                     TPoint& point) {
+  const String& text = box.Box().Text;
+  const int32_t lineHeight = std::max(1, box.Box().GetLineHeight());
+  for (int32_t y = lineHeight / 2; y < box.ClientSize().Height; y += lineHeight / 2)
+    for (int32_t x = 2; x < box.ClientSize().Width; x += 3)
+      if (const THyperBoxHLink* link = box.Box().LinkAtPoint(x, y)) {
+        String caption = text.substr(link->StartPos, link->EndPos - link->StartPos);
+        caption = caption.substr(std::min(caption.size(), caption.rfind(u'\x03') + 1));
+        if (wanted(*link, caption)) {
+          point = box.ClientToScreen({x, y});
+          return true;
+        }
+      }
+  return false;
+}
+
+bool RevealLinkPoint(THyperBoxWindow& box, int32_t id, const String& caption, TPoint& point) {
+  return RevealLinkPoint(
+      box, [&](const THyperBoxHLink& link, const String& text) { return link.Id == id && text.find(caption) != String::npos; },
+      point);
+}
+
+TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  Start(test::PrivateFixtureCopy("data/rtf/reveal_formatting.rtf"));
+  TDoc& doc = *GetActiveDoc();
+  const uint32_t keptFlags = ViewOptions().Flags;
+  // Hover previews would change the selection under the pointer on its way to a link.
+  ViewOptions().Flags &= ~kViewFlagHoverPreviews;
+  // View > Control Board > Show, then the Reveal Formatting tab, the first of the built panels.
+  AsUser([](test::TXServerInput& user) {
+    user.Key('v', test::XModifier::Alt);
+    Pause();
+    user.Key('a');
+    Pause();
+    user.Key('s');
+    Pause();
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  TControlBoard& board = *GetControlBoard();
+  const TPoint revealTab = test::BoardTabOnScreen(board, BoardPanel::Reveal);
+  AsUser([revealTab](test::TXServerInput& user) { user.Click(revealTab); });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::Reveal); }));
+  TRevealPanel& panel = *RevealPanelIfMade();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Report().Text().find(u"Font formatting") != String::npos; }));
+  EXPECT_EQ(panel.Form().Text("ScopeCmbBx"), "of whole document");
+  test::RunEventsFor(200);
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_reveal", 24));
+
+  // "1 fragment formatted with bold": the fragment link selects the bold word.
+  // The fragment link stands just before its description link ("bold"): "1 fragment",
+  // " formatted with ", then the description. The user scrolls the report down to it.
+  auto boldFragmentPoint = [&](TPoint& point) {
+    const String& text = panel.Report().Text();
+    const std::size_t description = text.find(u"\x03" u"bold\x01");
+    if (description == String::npos) return false;
+    std::size_t start = String::npos;
+    for (const THyperBoxHLink& link : panel.Report().Box().Links())
+      if (link.Id == 200 && link.EndPos < description) start = link.StartPos;
+    return start != String::npos &&
+           RevealLinkPoint(panel.Report(), [&](const THyperBoxHLink& link, const String&) { return link.StartPos == start; }, point);
+  };
+  TPoint boldFragment;
+  const TPoint reportCentre = panel.Report().ClientToScreen(test::CentreOfRect({0, 0, panel.Report().ClientSize().Width, panel.Report().ClientSize().Height}));
+  for (int notch = 0; notch < 12 && !boldFragmentPoint(boldFragment); ++notch)
+    AsUser([reportCentre](test::TXServerInput& user) { user.Click(reportCentre, test::XModifier::None, 5); });
+  ASSERT_TRUE(boldFragmentPoint(boldFragment)) << platform::Utf16ToUtf8(panel.Report().Text());
+  AsUser([boldFragment](test::TXServerInput& user) { user.Click(boldFragment); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] {
+    return doc.Selection().GetCount() == 1 && SamePos(doc.Selection().GetRange(0).Start, TDocPos{1, 16}) &&
+           SamePos(doc.Selection().GetRange(0).End, TDocPos{1, 20});
+  }));
+
+  // Compare Formatting from the panel's bar with one range selected records it and asks for
+  // the second; the scope row gives way to the dialogue's caption.
+  const TCommandBar& commands = board.PanelCommands();
+  TPoint compare{};
+  for (const auto& item : commands.Items())
+    if (item.Command == 17005) compare = commands.ClientToScreen(test::CentreOfRect(item.Bounds));
+  AsUser([compare](test::TXServerInput& user) { user.Click(compare); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealStateOf(doc).Compare == CompareStep::WaitingForSecond; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Report().Text().find(u"has been recorded.") != String::npos; }));
+  EXPECT_TRUE(panel.Form().Visible("CompareLbl"));
+  EXPECT_FALSE(panel.Form().Visible("ScopeCmbBx"));
+  // The second fragment: "Plain" at the start of the same paragraph, then OK.
+  AsUser([](test::TXServerInput& user) {
+    user.Key(0xFF50 /* Home */);
+    for (int i = 0; i < 5; ++i) user.Key(0xFF53 /* Right */, test::XModifier::Shift);
+    Pause();
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return HasSelection(doc); }));
+  TPoint ok;
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealLinkPoint(panel.Report(), 20000, u"OK", ok); }));
+  AsUser([ok](test::TXServerInput& user) { user.Click(ok); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealStateOf(doc).Compare == CompareStep::Result; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Report().Text().find(u"Formatting differences:") != String::npos; }));
+  test::RunEventsFor(200);
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_reveal_compare", 24));
+  // Close ends the dialogue and the report comes back.
+  TPoint close;
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealLinkPoint(panel.Report(), 20001, u"Close", close); }));
+  AsUser([close](test::TXServerInput& user) { user.Click(close); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealStateOf(doc).Compare == CompareStep::Off; }));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.Form().Visible("ScopeCmbBx"); }));
+  ViewOptions().Flags = keptFlags;
 }
 
 }  // namespace

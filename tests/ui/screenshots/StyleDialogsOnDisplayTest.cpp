@@ -17,6 +17,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
@@ -279,11 +280,9 @@ TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndApplies
   Input.Keys({{'v', XModifier::Alt}, {'a'}, {'s'}});
   ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
   TControlBoard& board = *GetControlBoard();
-  TRect tab{};
-  for (const auto& item : board.Tabs().Items())
-    if (item.Command == BoardCommand::Tabs + BoardPanel::Styles) tab = item.Bounds;
-  ASSERT_FALSE(tab.IsEmpty());
-  Input.Click(board.Tabs().ClientToScreen({(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}));
+  const TPoint tab = test::BoardTabOnScreen(board, BoardPanel::Styles);
+  ASSERT_GE(tab.X, 0);
+  Input.Click(tab);
   ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Styles); }, 5000));
   TStylePanel& panel = *StylePanelIfMade();
   ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));

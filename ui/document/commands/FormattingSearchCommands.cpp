@@ -8,19 +8,15 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kSimilarFont = 17000, kSimilarParagraph = 17001, kSimilarBoth = 17002, kCompareFormatting = 17005;
+constexpr int32_t kSimilarFont = 17000, kSimilarParagraph = 17001, kSimilarBoth = 17002;
 
 class TFormattingSearchCommands final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return (id >= kSimilarFont && id <= kSimilarBoth) || id == kCompareFormatting; }
-  bool Allowed(int32_t id) override {
-    if (id == kCompareFormatting) {
-      RefuseCommand(Reason::DialogNotAvailable);
-      return false;
-    }
+  bool Claims(int32_t id) const override { return id >= kSimilarFont && id <= kSimilarBoth; }
+  bool Allowed(int32_t) override {
     return GetCommandTargetDoc() != nullptr;  // reason 0: no document
   }
   void Run(int32_t id, const TVarCommandParam*) override {

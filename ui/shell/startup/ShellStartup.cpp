@@ -47,6 +47,7 @@
 #include "ui/panels/board/BoardCommands.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
+#include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -343,6 +344,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallBoardCommands(*GetCommandManager());
   RegisterSelectionPanel();
   RegisterStylePanel();
+  RegisterRevealPanel();
   RegisterClipLibraryPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());

@@ -12,6 +12,7 @@
 #include "engine/model/sections/Section.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/model/shapes/ShapeProps.h"
+#include "engine/operations/formatting/RevealState.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
@@ -320,7 +321,13 @@ TEST_F(PictureViewCommandsTest, FindSimilarFontAndClearedLanguageHistory) {
     const TDocRange range = Doc().Selection().GetRange(i);
     EXPECT_EQ(GetCharFormatInParagraph(Doc(), range.Start.Par, range.Start.Offset + 1)[TCharProp::Bold], 1) << i;
   }
-  ExpectRefused(17005, Reason::DialogNotAvailable);
+  // Compare Formatting takes the similar fragments: two are compared at once, one is recorded
+  // as the first, more leave it asking for the first.
+  const int32_t similar = Doc().Selection().GetCount();
+  EXPECT_TRUE(ExecuteCommand(17005));
+  EXPECT_EQ(RevealStateOf(Doc()).Compare, similar == 2   ? CompareStep::Result
+                                          : similar == 1 ? CompareStep::WaitingForSecond
+                                                         : CompareStep::WaitingForFirst);
   ExpectRefused(9500, Reason::DialogNotAvailable);
 
   GetLangManager().AddRecentLanguage(1031);

@@ -1,0 +1,167 @@
+// The Reveal Formatting report on a loaded document with styles, direct formatting, a second
+// language, a note, fields and a table: for a table of scopes and options, the sentences the
+// user reads; and the compare dialogue's steps from the Compare Formatting command.
+#include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/RevealState.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "foundation/controls/HyperBox.h"
+#include "platform/Unicode.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/panels/reveal/RevealPanel.h"
+#include "ui/panels/reveal/RevealText.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+// The report as the user reads it: captions kept, link identifiers, hints and colour codes
+// dropped, line breaks as new lines.
+std::string RevealReadable(const String& markup) {
+  String out;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    const char16_t c = markup[i];
+    auto skipTo = [&](char16_t end) {
+      const std::size_t next = markup.find(end, i + 1);
+      i = next == String::npos ? markup.size() : next;
+    };
+    switch (c) {
+      case HyperCode::IdStart: skipTo(HyperCode::IdEnd); break;
+      case HyperCode::Hint: case HyperCode::TextColor: case HyperCode::BackColor: case HyperCode::Glyph:
+      case HyperCode::Swatch:
+        skipTo(c);
+        break;
+      case HyperCode::LineBreak: out += u'\n'; break;
+      case HyperCode::CollapseBox: out += u'v'; break;
+      case HyperCode::ExpandBox: out += u'>'; break;
+      case HyperCode::Checked: out += u"[x]"; break;
+      case HyperCode::Unchecked: out += u"[ ]"; break;
+      case HyperCode::NoBreakSpace: out += u' '; break;
+      default:
+        if (c >= 32) out += c;
+        break;
+    }
+  }
+  return platform::Utf16ToUtf8(out);
+}
+
+struct TRevealCase {
+  const char* Name;
+  bool DirectOnly;
+  bool WholeDocument;
+  TDocRange Selection;  // empty: the caret at its start
+  std::vector<const char*> Sentences;
+  std::vector<const char*> Absent;
+};
+
+class RevealTextTest : public test::THeadlessShellTest {
+ protected:
+  void SetUp() override {
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/reveal_formatting.rtf")});
+    Boxes = test::InstallHeadlessBoxes();
+  }
+  static void Place(TDoc& doc, const TDocRange& range) {
+    if (ComparePos(range.Start, range.End) == 0) {
+      ClearSelection(doc, 0);
+      doc.Caret = range.Start;
+    } else {
+      SetSelection(doc, range.Start.Par, range.Start.Offset, 0, range.End.Offset, range.End.Par);
+    }
+  }
+};
+
+TEST_F(RevealTextTest, SentencesForScopesAndOptions) {
+  TDoc& doc = *GetActiveDoc();
+  const std::vector<TRevealCase> cases = {
+      {"the caret in plain text, direct formatting only", true, false, {{1, 2}, {1, 2}},
+       {"No direct font formatting. The font formatting of the text at current cursor position completely corresponds to "
+        "the font formatting of the associated paragraph style(s).",
+        "No direct paragraph formatting. The paragraph formatting of the text at current cursor position completely "
+        "corresponds to the paragraph formatting of the associated paragraph style(s).",
+        "The text at the current cursor position is formatted with the Normal style.",
+        "The text at current cursor position is marked as belonging to the ", "English (United States) language.",
+        "The text at current cursor position contains no objects or special characters."},
+       {"includes:"}},
+      {"a bold word selected", true, false, {{1, 16}, {1, 20}},
+       {"The Normal paragraphs are entirely formatted with the following direct formatting:\nbold",
+        "The selection includes:\n1 fragment formatted with the Normal style"},
+       {"No direct font formatting"}},
+      {"the caret on the bold word", true, false, {{1, 17}, {1, 17}},
+       {"There is the following direct formatting at current cursor position:\n\nbold."}, {}},
+      {"the whole document, direct formatting only", true, true, {},
+       {"[x] Report only direct formatting",
+        "The Normal paragraphs include fragments with direct formatting:\n", "1 fragment formatted with bold",
+        "The Derived paragraphs include fragments with direct formatting:\n1 fragment formatted with superscript",
+        "1 fragment formatted with centered alignment",
+        "The document includes:\n",
+        "formatted with the Heading 1 style", "formatted with the Derived style",
+        "French (France) language", "tab characters: 1", "tables: 1", "footnote references: 1", "hyperlinks: 1",
+        "PAGEREF: 1", "Broken bookmark links:\n#1", "Unused styles:\nQuote"},
+       {"Base\n", "No direct font formatting"}},
+      {"a centred paragraph, all formatting", false, false, {{2, 0}, {2, 10}},
+       {"[ ] Report only direct formatting", "The selection is formatted with ", "centered alignment",
+        "The selection is marked as belonging to the ", "English (United States) language."},
+       {"No direct"}},
+  };
+  for (const TRevealCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Place(doc, c.Selection);
+    TRevealOptions options;
+    options.DirectOnly = c.DirectOnly;
+    options.WholeDocument = c.WholeDocument;
+    const std::string report = RevealReadable(BuildRevealText(doc, options));
+    for (const char* sentence : c.Sentences) EXPECT_NE(report.find(sentence), std::string::npos) << sentence << "\n---\n" << report;
+    for (const char* absent : c.Absent) EXPECT_EQ(report.find(absent), std::string::npos) << absent << "\n---\n" << report;
+    // The text ends with two line breaks after the last group.
+    EXPECT_EQ(report.substr(report.size() - 2), "\n\n");
+  }
+}
+
+TEST_F(RevealTextTest, ACollapsedGroupShowsOnlyItsHeader) {
+  TDoc& doc = *GetActiveDoc();
+  TRevealOptions options;
+  options.ExpandedGroups = 0xFF & ~1u;
+  const std::string report = RevealReadable(BuildRevealText(doc, options));
+  EXPECT_NE(report.find("> Font formatting\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("v Paragraph formatting:"), std::string::npos) << report;
+}
+
+TEST_F(RevealTextTest, CompareFormattingStepsAndResult) {
+  TDoc& doc = *GetActiveDoc();
+  TRevealOptions options;
+  // Nothing selected: the panel asks for the first fragment.
+  Place(doc, {{1, 0}, {1, 0}});
+  ASSERT_TRUE(ExecuteCommand(17005));
+  EXPECT_EQ(RevealStateOf(doc).Compare, CompareStep::WaitingForFirst);
+  std::string report = RevealReadable(BuildRevealText(doc, options));
+  EXPECT_NE(report.find("Please select the first fragment in the document whose formatting you would like to compare"),
+            std::string::npos) << report;
+  // "centred" and the French word: the same formatting but for the language.
+  Place(doc, {{2, 2}, {2, 9}});
+  const TDocRange french{{2, 23}, {2, 31}};
+  doc.Selection().AppendRange(french);
+  RevealStateOf(doc).Compare = CompareStep::Off;
+  ASSERT_TRUE(ExecuteCommand(17005));
+  EXPECT_EQ(RevealStateOf(doc).Compare, CompareStep::Result);
+  report = RevealReadable(BuildRevealText(doc, options));
+  EXPECT_NE(report.find("The selected fragment #1 and fragment #2 are identically formatted."), std::string::npos) << report;
+  // The bold word against plain text: each fragment's difference and the offer to apply it.
+  RevealStateOf(doc).Compare = CompareStep::Off;
+  Place(doc, {{1, 16}, {1, 20}});
+  doc.Selection().AppendRange({{1, 0}, {1, 5}});
+  ASSERT_TRUE(ExecuteCommand(17005));
+  report = RevealReadable(BuildRevealText(doc, options));
+  EXPECT_NE(report.find("Formatting differences:\n\nThe fragment #1 is formatted with bold.\nApply the above formatting to the fragment #2."),
+            std::string::npos) << report;
+  EXPECT_NE(report.find("The fragment #2 is formatted with not bold."), std::string::npos) << report;
+  EXPECT_NE(report.find("[  Close  ]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qlx
