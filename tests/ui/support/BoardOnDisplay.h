@@ -4,6 +4,7 @@
 
 #include "platform/Types.h"
 #include "ui/panels/board/BoardPanels.h"
+#include "ui/shell/bars/CommandBar.h"
 #include "ui/panels/board/ControlBoard.h"
 
 #include <vector>
