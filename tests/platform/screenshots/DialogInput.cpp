@@ -59,6 +59,12 @@ std::vector<std::string> ModalDialogListItems(const std::string& listName) {
   return items;
 }
 
+bool ModalDialogControlEnabled(const std::string& name) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  QWidget* control = dialog ? dialog->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+  return control && control->isEnabled();
+}
+
 // The server's input only reaches the server here; the program reads it when a method below
 // runs its events, so strokes can be queued before a dialog's own loop reads them.
 TDialogInput::TDialogInput() { X.AfterInput = nullptr; }

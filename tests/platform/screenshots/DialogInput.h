@@ -19,6 +19,8 @@ bool DialogIsUp(const std::string& objectName);
 // The items of the modal dialog's list of this object name, as the user reads them (none
 // without such a dialog or list).
 std::vector<std::string> ModalDialogListItems(const std::string& listName);
+// Whether the modal dialog's control of this object name takes input (false without it).
+bool ModalDialogControlEnabled(const std::string& name);
 
 // One key stroke with the modifiers held around it.
 struct TKeyStroke {

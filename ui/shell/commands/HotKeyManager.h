@@ -6,6 +6,7 @@
 
 #include "platform/Keys.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +54,21 @@ class THotKeyManager {
   const std::vector<uint8_t>& Overrides() const { return OverrideBytes; }
   bool SetOverrides(std::vector<uint8_t> bytes);
 
+  // Hot keys bound to values of the font, font size, font colour and highlight colour
+  // commands: per list, lines of the value, a tab and the decimal code. A value has at most one.
+  static constexpr int kValueListCount = 4;
+  const std::vector<std::string>& ValueList(int list) const { return ValueLists.at(size_t(list)); }
+  void SetValueList(int list, std::vector<std::string> lines);
+  // The line of the list bound to the code (-1 none), searched from the last line of each list.
+  int32_t FindComplexCommand(THotKeyCode code, int* list, std::string* value) const;
+  // The code bound to the value (0 none); `line` gets its line (-1 none).
+  THotKeyCode FindComplexHotKey(int list, const std::string& value, int32_t* line = nullptr) const;
+  // Binds the code to the value in place of any code it had.
+  void AddComplexHotKey(int list, const std::string& value, THotKeyCode code);
+  void DeleteComplexLine(int list, int32_t line);
+  // The unbound combinations a user may pick: plain, Ctrl, Shift ... groups, then the chords.
+  std::vector<THotKeyCode> ListFreeHotKeys(bool withChords) const;
+
   // Runs after every change of the keys, so that menus and tooltips show the new ones.
   std::function<void()> OnChanged;
 
@@ -66,9 +82,11 @@ class THotKeyManager {
   };
   std::vector<TRecord> Records;  // most recently changed first
   std::vector<uint8_t> OverrideBytes;
+  std::array<std::vector<std::string>, kValueListCount> ValueLists;
   THotKeyCode CurrentCode = 0;
   bool KeyConsumed = false;
   const TRecord* FindRecord(int32_t command) const;
+  void RunValueHotKey(int list, const std::string& value);
   void StoreRecords();
 };
 
@@ -78,6 +96,8 @@ THotKeyManager* GetHotKeyManager();
 
 // Commands whose refusal by a hot key stays silent.
 bool IsSilentWhenUnavailable(int32_t command);
+// Splits a value-list line into its value and code; false for a damaged line.
+bool ParseValueHotKeyLine(const std::string& line, std::string* value, THotKeyCode* code);
 // The optional message that says why a hot key did nothing.
 inline constexpr uint8_t kUnavailableMessageId = 43;
 
