@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -63,6 +64,12 @@ bool ModalDialogControlEnabled(const std::string& name) {
   QWidget* dialog = QApplication::activeModalWidget();
   QWidget* control = dialog ? dialog->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
   return control && control->isEnabled();
+}
+
+std::string ModalDialogText(const std::string& editName) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  auto* edit = dialog ? dialog->findChild<QLineEdit*>(QString::fromStdString(editName)) : nullptr;
+  return edit ? edit->text().toStdString() : std::string();
 }
 
 // The server's input only reaches the server here; the program reads it when a method below

@@ -11,6 +11,7 @@
 #include "engine/model/document/Doc.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
+#include "foundation/environment/FormatCodes.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -43,6 +44,7 @@ namespace qlx {
 namespace {
 
 namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
 constexpr const char* kOptionsForm = "OptionsEditorForm";
 
 // The sum of the channels of the pixel, 0 (black) to 765 (white).
@@ -389,6 +391,53 @@ TEST_F(OptionsDialogOnDisplay, ATextCursorThicknessConfirmedIsTheCaretsWidthOnSc
   test::SettleEvents();
   EditOptions() = saved;
   SetCaretBlinkInterval(530);
+}
+
+// The default format for new documents chosen in Document Formats & Templates (opened from
+// the General page): confirmed with the Options dialog, Ctrl+N makes a DOCX document; Esc in
+// the Options dialog keeps RTF.
+TEST_F(OptionsDialogOnDisplay, TheDefaultFormatConfirmedIsTheFormatOfNewDocuments) {
+  const TDefDocTemplates saved = GetOptionsHolder().Live.DefDocTemplates;
+  ASSERT_EQ(saved.DefDocFmt, kFormatRtf);
+  struct TCase {
+    const char* Name;
+    uint32_t ClosingKey;  // of the Options dialog
+    int32_t NewFormat;
+  } cases[] = {{"cancelled", XKey::Escape, kFormatRtf}, {"confirmed", XKey::Return, kFormatDocx}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TDialogPoller nested;
+    platform::TSurface formatsShot;
+    std::string template_;
+    RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 0); },
+               [&] {
+                 nested.WhenUp(
+                     "DocFormatsForm",
+                     [&] {
+                       Input.ChooseItem("DefaultCmbBx", 2);  // MS Word DOCX
+                       Input.ChooseItem("FormatsLstBx", 4);  // Plain Text
+                       template_ = test::ModalDialogText("TemplateEdt");
+                     },
+                     &formatsShot, [&] { Input.ClickChild("OKBtn"); });
+                 Input.ClickChild("DocFormatsBtn");
+               },
+               [&] { Input.Key(c.ClosingKey); }});
+    EXPECT_EQ(nested.Seen.size(), 1u);
+    EXPECT_EQ(template_, "Plain.rtf");
+    if (c.NewFormat == kFormatDocx)
+      test::WriteSurfacePng(formatsShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_document_formats.png");
+    EXPECT_EQ(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt, c.NewFormat);
+    const TDoc* before = GetActiveDoc();
+    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    Input.Key('n', XModifier::Ctrl);
+    ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != before; }));
+    EXPECT_EQ(GetActiveDoc()->Format, c.NewFormat);
+    Form = GetDocDispatcher()->FormOf(*GetActiveDoc());
+    ASSERT_TRUE(test::WaitExposed(*Form));
+  }
+  GetOptionsHolder().Live.DefDocTemplates = saved;
 }
 
 TEST_F(OptionsDialogOnDisplay, FactorySettingsOpensFromItsCommandAndCloseChangesNothing) {
