@@ -440,6 +440,20 @@ TEST_F(OptionsDialogOnDisplay, TheDefaultFormatConfirmedIsTheFormatOfNewDocument
   GetOptionsHolder().Live.DefDocTemplates = saved;
 }
 
+// Its own command opens the same dialog on the program's settings: OK keeps the choice.
+TEST_F(OptionsDialogOnDisplay, DocumentFormatsFromItsCommandSetsTheNewDocumentsFormat) {
+  const TDefDocTemplates saved = GetOptionsHolder().Live.DefDocTemplates;
+  test::TDialogPoller poll;
+  poll.WhenUp(
+      "DocFormatsForm", [&] { Input.ChooseItem("DefaultCmbBx", 1); }, nullptr,
+      [&] { Input.ClickChild("OKBtn"); });
+  EXPECT_TRUE(ExecuteCommand(643));
+  test::SettleEvents();
+  EXPECT_EQ(poll.Seen.size(), 1u);
+  EXPECT_EQ(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt, kFormatDoc);
+  GetOptionsHolder().Live.DefDocTemplates = saved;
+}
+
 TEST_F(OptionsDialogOnDisplay, FactorySettingsOpensFromItsCommandAndCloseChangesNothing) {
   bool shown = false;
   test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
