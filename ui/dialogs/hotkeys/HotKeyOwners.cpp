@@ -4,6 +4,7 @@
 #include "foundation/controls/HotKeyEdit.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/options/FontSizesDialog.h"
 #include "ui/shell/commands/CommandHints.h"
 
 #include <cstdlib>
@@ -24,10 +25,7 @@ std::string FormatOne(const char* format, const std::string& value) {
 
 std::string HotKeyValueText(int list, const std::string& value) {
   switch (list) {
-    case HotKeyValueList::FontSizes: {
-      const int32_t halfPoints = std::atoi(value.c_str());
-      return std::to_string(halfPoints / 2) + (halfPoints % 2 ? ".5" : "") + " pt";
-    }
+    case HotKeyValueList::FontSizes: return FontSizeText(std::atoi(value.c_str())) + " pt";
     case HotKeyValueList::FontColors:
     case HotKeyValueList::HighlightColors: {
       const uint32_t colour = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
