@@ -74,7 +74,11 @@ std::string VirtualKeyName(uint16_t key) {
     case Vk::Oem6: return "]";
     case Vk::Oem7: return "'";
     case Vk::Oem102: return "<";
-    default: return {};
+    default:
+      // Codes no key has (0x3A-0x40) arrive from typed characters, "=" after Alt: the
+      // character names them.
+      if (key >= 0x3A && key <= 0x40) return std::string(1, static_cast<char>(key));
+      return {};
   }
 }
 

@@ -83,13 +83,15 @@ class TListBoxEx {
   // Erase only the area that no item covers (the no-flicker list).
   bool EraseBelowItemsOnly = false;
 
+ // The colour the items' area is filled with; owner-drawn rows fill theirs with it too.
+  TColor Background() const;
+
  protected:
   void Invalidate() const;
   TRect Inner() const { return {1, 1, FSize.Width - 1, FSize.Height - 1}; }
 
  private:
   void UpdateScrollBar();
-  TColor Background() const;
 
   int32_t FItemHeight;
   TSize FSize;

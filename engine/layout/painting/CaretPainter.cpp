@@ -1,5 +1,6 @@
 #include "engine/layout/painting/CaretPainter.h"
 
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -40,6 +41,19 @@ void DrawIndicator(TSurface& bitmap, TPoint at, int32_t size, TColor bar, TColor
 }
 
 }  // namespace
+
+TCaretOptions CaretOptionsOf(const TEditOptions& edit) {
+  TCaretOptions options;
+  options.IndicatorOn = (edit.CaretFlags0 & CaretSettingFlag::Indicator) != 0;
+  options.StdThickness = std::clamp(edit.CaretFlags1, 0, 20);
+  options.OvrThickness = std::clamp(edit.CaretFlags2, 0, 20);
+  options.IndicatorSize = std::clamp(edit.CaretFlags3, 1, 9);
+  // Black is the plain inverting cursor; the bitmap takes complements, so black inverts.
+  options.StdColour = TColor(edit.CaretCol) & 0xFFFFFF;
+  options.OvrColour = TColor(edit.CaretOvrCol) & 0xFFFFFF;
+  options.IndicatorColour = TColor(edit.CaretIndCol) & 0xFFFFFF;
+  return options;
+}
 
 TCaretGeometry BuildCaret(const TCaretOptions& options, const TCaretFont& font, uint32_t flags,
                           const TCaretEnvironment& environment, TSurface* bitmap) {

@@ -12,6 +12,8 @@
 
 namespace qlx {
 
+struct TEditOptions;
+
 // The user's text cursor options.
 struct TCaretOptions {
   bool IndicatorOn = false;
@@ -23,6 +25,13 @@ struct TCaretOptions {
   TColor IndicatorColour = 0x00FF00;
   bool ItalicCursor = true;       // slant the caret in italic text
 };
+
+// The options as the settings keep them: a flag byte (bit 0 the indicator), the two
+// thicknesses (0 automatic) and the indicator's size packed beside it, and three colours.
+TCaretOptions CaretOptionsOf(const TEditOptions& edit);
+namespace CaretSettingFlag {
+inline constexpr int32_t Indicator = 1;
+}
 
 // What the caret needs of the measuring font at the caret.
 struct TCaretFont {

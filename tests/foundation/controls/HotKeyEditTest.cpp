@@ -23,6 +23,7 @@ TEST(HotKeyEdit, ValuesAndNames) {
       {MakeHotKeyValue(Ctrl, Vk::Prior), "Ctrl+PgUp"},
       {MakeHotKeyValue(Ctrl, Vk::OemComma), "Ctrl+,"},
       {MakeHotKeyValue(0, Vk::F1 + 23), "F24"},
+      {MakeHotKeyValue(Alt, '='), "Alt+="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -60,6 +60,12 @@ std::vector<std::string> ModalDialogListItems(const std::string& listName) {
   return items;
 }
 
+bool ModalDialogControlEnabled(const std::string& name) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  QWidget* control = dialog ? dialog->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+  return control && control->isEnabled();
+}
+
 std::string ModalDialogText(const std::string& editName) {
   QWidget* dialog = QApplication::activeModalWidget();
   auto* edit = dialog ? dialog->findChild<QLineEdit*>(QString::fromStdString(editName)) : nullptr;

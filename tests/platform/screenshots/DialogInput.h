@@ -19,7 +19,9 @@ bool DialogIsUp(const std::string& objectName);
 // The items of the modal dialog's list of this object name, as the user reads them (none
 // without such a dialog or list).
 std::vector<std::string> ModalDialogListItems(const std::string& listName);
-// The text of the modal dialog's edit of this object name (empty without one).
+// Whether the modal dialog's control of this object name takes input (false without it).
+bool ModalDialogControlEnabled(const std::string& name);
+// The text the modal dialog's edit of this object name shows (empty without it).
 std::string ModalDialogText(const std::string& editName);
 
 // One key stroke with the modifiers held around it.

@@ -11,6 +11,7 @@
 #include "engine/model/document/Doc.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
+#include "foundation/environment/FormatCodes.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -21,6 +22,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -42,6 +44,7 @@ namespace qlx {
 namespace {
 
 namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
 constexpr const char* kOptionsForm = "OptionsEditorForm";
 
 // The sum of the channels of the pixel, 0 (black) to 765 (white).
@@ -322,6 +325,133 @@ TEST_F(OptionsDialogOnDisplay, StatusBarItemsGoAtOnceAndComeBackOnEsc) {
   ASSERT_TRUE(test::CaptureFromScreen(bar, shot));
   test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_status_bar_empty.png");
   ViewOptions().SBarPanels3 = items;
+}
+
+// The text cursor's thickness chosen in its dialog, opened from the Accessibility page:
+// confirmed with the Options dialog, the document's caret is drawn that wide on the screen;
+// Esc in the Options dialog keeps the cursor as it was.
+TEST_F(OptionsDialogOnDisplay, ATextCursorThicknessConfirmedIsTheCaretsWidthOnScreen) {
+  SetCaretBlinkInterval(0);
+  const TEditOptions saved = EditOptions();
+  ASSERT_EQ(EditOptions().CaretFlags1, 0) << "the cursor starts at the desktop's width";
+  const int32_t startWidth = Form->Caret().Bounds().Width();
+  struct TCase {
+    const char* Name;
+    int32_t Thickness;
+    uint32_t ClosingKey;  // of the Options dialog
+    int32_t ExpectedWidth;
+  } cases[] = {{"confirmed", 6, XKey::Return, 6}, {"cancelled", 11, XKey::Escape, 6}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The button's click runs the nested dialog's loop: its poll is armed first.
+    test::TDialogPoller nested;
+    platform::TSurface cursorShot;
+    RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); },
+               [&] {
+                 nested.WhenUp(
+                     "TextCursorForm", [&] { Input.ChooseItem("StdThickCmbBx", c.Thickness); }, &cursorShot,
+                     [&] { Input.ClickChild("OKBtn"); });
+                 Input.ClickChild("TextCursorBtn");
+               },
+               [&] { Input.Key(c.ClosingKey); }});
+    EXPECT_EQ(nested.Seen.size(), 1u);
+    // The user's click gives the document the keyboard back, and with it the caret.
+    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    Input.Click(inside);
+    test::SettleUntil([&] { return Form->Caret().OnScreen(); });
+    if (c.Thickness == 6)
+      test::WriteSurfacePng(cursorShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_text_cursor.png");
+    test::SettleEvents();
+    EXPECT_EQ(EditOptions().CaretFlags1, c.ExpectedWidth);
+    const TRect caret = Form->Caret().Bounds();
+    EXPECT_EQ(caret.Width(), c.ExpectedWidth);
+    EXPECT_NE(caret.Width(), startWidth);
+    // On the white page the inverting cursor is a black bar exactly that wide.
+    platform::TSurface shot;
+    ASSERT_TRUE(test::CaptureFromScreen(*Form, shot));
+    const int32_t y = caret.Top + caret.Height() / 2;
+    int32_t dark = 0;
+    for (int32_t x = caret.Left - 4; x < caret.Right + 4; ++x) dark += Brightness(shot.PixelAt(x, y)) < 100;
+    EXPECT_EQ(dark, c.ExpectedWidth);
+    if (c.Thickness == 6) test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_thick_caret.png");
+  }
+  // Insert switches to the overwrite cursor: 5 pixels of red by default, on the screen too.
+  Input.Key(0xFF63 /* Insert */);
+  test::SettleEvents();
+  const TRect overwrite = Form->Caret().Bounds();
+  EXPECT_EQ(overwrite.Width(), 5);
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, shot));
+  const platform::TPixel middle = shot.PixelAt(overwrite.Left + 2, overwrite.Top + overwrite.Height() / 2);
+  EXPECT_GT(int32_t((middle >> 16) & 0xFF), 200) << std::hex << middle;
+  EXPECT_LT(int32_t(middle & 0xFF) + int32_t((middle >> 8) & 0xFF), 100) << std::hex << middle;
+  Input.Key(0xFF63);
+  test::SettleEvents();
+  EditOptions() = saved;
+  SetCaretBlinkInterval(530);
+}
+
+// The default format for new documents chosen in Document Formats & Templates (opened from
+// the General page): confirmed with the Options dialog, Ctrl+N makes a DOCX document; Esc in
+// the Options dialog keeps RTF.
+TEST_F(OptionsDialogOnDisplay, TheDefaultFormatConfirmedIsTheFormatOfNewDocuments) {
+  const TDefDocTemplates saved = GetOptionsHolder().Live.DefDocTemplates;
+  ASSERT_EQ(saved.DefDocFmt, kFormatRtf);
+  struct TCase {
+    const char* Name;
+    uint32_t ClosingKey;  // of the Options dialog
+    int32_t NewFormat;
+  } cases[] = {{"cancelled", XKey::Escape, kFormatRtf}, {"confirmed", XKey::Return, kFormatDocx}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TDialogPoller nested;
+    platform::TSurface formatsShot;
+    std::string template_;
+    RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 0); },
+               [&] {
+                 nested.WhenUp(
+                     "DocFormatsForm",
+                     [&] {
+                       Input.ChooseItem("DefaultCmbBx", 2);  // MS Word DOCX
+                       Input.ChooseItem("FormatsLstBx", 4);  // Plain Text
+                       template_ = test::ModalDialogText("TemplateEdt");
+                     },
+                     &formatsShot, [&] { Input.ClickChild("OKBtn"); });
+                 Input.ClickChild("DocFormatsBtn");
+               },
+               [&] { Input.Key(c.ClosingKey); }});
+    EXPECT_EQ(nested.Seen.size(), 1u);
+    EXPECT_EQ(template_, "Plain.rtf");
+    if (c.NewFormat == kFormatDocx)
+      test::WriteSurfacePng(formatsShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_document_formats.png");
+    EXPECT_EQ(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt, c.NewFormat);
+    const TDoc* before = GetActiveDoc();
+    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    Input.Key('n', XModifier::Ctrl);
+    ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != before; }));
+    EXPECT_EQ(GetActiveDoc()->Format, c.NewFormat);
+    Form = GetDocDispatcher()->FormOf(*GetActiveDoc());
+    ASSERT_TRUE(test::WaitExposed(*Form));
+  }
+  GetOptionsHolder().Live.DefDocTemplates = saved;
+}
+
+// Its own command opens the same dialog on the program's settings: OK keeps the choice.
+TEST_F(OptionsDialogOnDisplay, DocumentFormatsFromItsCommandSetsTheNewDocumentsFormat) {
+  const TDefDocTemplates saved = GetOptionsHolder().Live.DefDocTemplates;
+  test::TDialogPoller poll;
+  poll.WhenUp(
+      "DocFormatsForm", [&] { Input.ChooseItem("DefaultCmbBx", 1); }, nullptr,
+      [&] { Input.ClickChild("OKBtn"); });
+  EXPECT_TRUE(ExecuteCommand(643));
+  test::SettleEvents();
+  EXPECT_EQ(poll.Seen.size(), 1u);
+  EXPECT_EQ(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt, kFormatDoc);
+  GetOptionsHolder().Live.DefDocTemplates = saved;
 }
 
 TEST_F(OptionsDialogOnDisplay, FactorySettingsOpensFromItsCommandAndCloseChangesNothing) {

@@ -1,5 +1,8 @@
 #include "ui/dialogs/options/OptionsCommands.h"
 
+#include "foundation/settings/OptionsHolder.h"
+#include "ui/dialogs/hotkeys/HotKeysDialog.h"
+#include "ui/dialogs/options/DocFormatsDialog.h"
 #include "ui/dialogs/options/FactorySettingsDialog.h"
 #include "ui/dialogs/options/OptionsDialog.h"
 #include "ui/dialogs/options/StatusBarItemsDialog.h"
@@ -18,13 +21,22 @@ class TOptionsCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override {
     return id == OptionsCmd::ChangeSettings || id == OptionsCmd::SpellingOptions || id == OptionsCmd::ColorSettings ||
-           id == OptionsCmd::CustomizeStatusBar || id == OptionsCmd::FactorySettings || id == OptionsCmd::Zoom;
+           id == OptionsCmd::CustomizeStatusBar || id == OptionsCmd::FactorySettings || id == OptionsCmd::Zoom ||
+           id == OptionsCmd::HotKeys || id == OptionsCmd::DocumentFormats;
   }
   // The zoom is a document's (reason 0: no document); the settings are the program's.
   bool Allowed(int32_t id) override { return id != OptionsCmd::Zoom || GetCommandTargetDoc() != nullptr; }
   void Run(int32_t id, const TVarCommandParam*) override {
     if (id == OptionsCmd::CustomizeStatusBar) {
       ExecuteCustomizeStatusBar();
+      return;
+    }
+    if (id == OptionsCmd::DocumentFormats) {
+      ExecuteDocFormatsDialog(GetOptionsHolder().Live.DefDocTemplates);
+      return;
+    }
+    if (id == OptionsCmd::HotKeys) {
+      ExecuteHotKeysDialog();
       return;
     }
     if (id == OptionsCmd::FactorySettings) {

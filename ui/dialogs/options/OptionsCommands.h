@@ -1,6 +1,7 @@
 // The settings commands: "Change settings" opens the Options dialog on the page shown last,
 // the spelling options and colour settings open it on their pages; "Customize status bar" and
-// "Factory settings" open their own dialogs, and so does "Show Zoom dialog" for the document.
+// "Factory settings" open their own dialogs, and so do "Hot keys", "Document formats &
+// templates" and, for the document, "Show Zoom dialog".
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace OptionsCmd {
 inline constexpr int32_t ChangeSettings = 640;
 inline constexpr int32_t SpellingOptions = 831;
 inline constexpr int32_t ColorSettings = 8143;
+inline constexpr int32_t HotKeys = 642;
+inline constexpr int32_t DocumentFormats = 643;
 inline constexpr int32_t CustomizeStatusBar = 644;
 inline constexpr int32_t FactorySettings = 647;
 inline constexpr int32_t Zoom = 6200;

@@ -40,7 +40,9 @@
 #include "ui/dialogs/options/FontSizesDialog.h"
 #include "ui/dialogs/options/OptionalMessagesDialog.h"
 #include "ui/dialogs/options/OptionsPageLayout.h"
+#include "ui/dialogs/options/DocFormatsDialog.h"
 #include "ui/dialogs/options/PlainTextSettingsDialog.h"
+#include "ui/dialogs/options/TextCursorDialog.h"
 #include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -62,7 +64,7 @@ constexpr int32_t kFavoriteFontsHelp = 212100;
 // Dialogs these buttons open are not part of the program yet: the buttons stay disabled and
 // say so.
 constexpr const char* kNotBuiltHint = "This dialog is not available in this version.";
-constexpr const char* kNotBuiltButtons[] = {"DocFormatsBtn", "TextCursorBtn", "DefPageBtn"};
+constexpr const char* kNotBuiltButtons[] = {"DefPageBtn"};
 constexpr const char* kHistoryBoxes[] = {"RemoveObsoleteChkBx", "ClrHistLbl", "ClrFilesChkBx", "ClrFoldersChkBx",
                                          "ClrSearchChkBx"};
 // The document colours in the order the list shows them (the page margin follows the page
@@ -384,6 +386,10 @@ void TOptionsEditorForm::RunAction(const std::string& name) {
     ExecuteOptionalMessagesDialog(set.General->OptMsg);
   } else if (name == "FontSizesBtn") {
     if (ExecuteFontSizesDialog(set.General->FontSizes)) FontsChanged = true;
+  } else if (name == "DocFormatsBtn") {
+    ExecuteDocFormatsDialog(set.DefDocTemplates);
+  } else if (name == "TextCursorBtn") {
+    ExecuteTextCursorDialog(*set.Edit);
   } else if (name == "PlainTextBtn") {
     ExecutePlainTextSettingsDialog(*set.LoadSave);
   } else if (name == "DefZoomBtn") {

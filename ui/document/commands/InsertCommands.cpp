@@ -27,6 +27,8 @@
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "ui/document/commands/DateTimeInsertion.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/files/PictureFileDialog.h"
 #include "ui/document/commands/QuickTables.h"
@@ -284,6 +286,8 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
     case 3720:
       SetOvertypeState(OvertypeState() ? 0 : 1);
       PlaySoundEvent(2520);
+      // The overwrite cursor has a shape of its own.
+      if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr) form->RebuildCaret();
       return;
     case 3745: InvertSelection(doc); return;
     case 3760: SelectWordAtCaret(doc); return;

@@ -20,6 +20,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "engine/operations/text/Typing.h"
+#include "foundation/settings/OptionRecords.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
 #include "foundation/startup/GlobalManagers.h"
@@ -429,7 +430,9 @@ void TDocForm::RebuildCaret() {
   TCaretFont font;
   font.Ascent = std::max(1, point.Baseline - point.Top);
   font.Descent = std::max(0, point.Bottom - point.Baseline);
-  const TCaretGeometry geometry = BuildCaret(TCaretOptions{}, font, CaretFlag::Draw, TCaretEnvironment{}, &CaretBitmap);
+  const uint32_t flags = CaretFlag::Draw | (OvertypeState() ? CaretFlag::Overtype : 0);
+  const TCaretGeometry geometry =
+      BuildCaret(CaretOptionsOf(EditOptions()), font, flags, TCaretEnvironment{}, &CaretBitmap);
   platform::TSurface& backing = Backing();
   CaretPainter.SetShape(geometry, CaretBitmap, backing);
   const TPoint at = DocToWindowPoint({point.X, point.Top});

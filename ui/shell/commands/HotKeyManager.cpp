@@ -1,11 +1,12 @@
 #include "ui/shell/commands/HotKeyManager.h"
 
-#include "platform/Unicode.h"
-
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/Unicode.h"
+#include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
 namespace qlx {
@@ -354,6 +355,8 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     }
   bool consumed = false;
   const int32_t command = FindCommand(code);
+  int valueList = 0;
+  std::string value;
   if (command >= 0) {
     KeyConsumed = consumed = true;
     TCommandManager* manager = GetCommandManager();
@@ -362,6 +365,9 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     } else if (manager && !IsSilentWhenUnavailable(command)) {
       OptionalMessageDlg(manager->GetUnavailableReasonText(), TMsgDlgType::Information, kUnavailableMessageId);
     }
+  } else if (FindComplexCommand(code, &valueList, &value) >= 0) {
+    KeyConsumed = consumed = true;
+    RunValueHotKey(valueList, value);
   } else if ((code >> 16) & 0xFF) {
     consumed = true;  // a mistyped chord does nothing, and nothing else sees its keys
   }
@@ -419,6 +425,116 @@ std::string SymbolHotKeysToText(const std::vector<TSymbolHotKey>& keys) {
     text += platform::Utf16ToUtf8(symbol.Font) + "\t" + std::to_string(symbol.Code) + "\t" + std::to_string(symbol.Key);
   }
   return text;
+}
+
+void THotKeyManager::SetValueList(int list, std::vector<std::string> lines) {
+  ValueLists.at(size_t(list)) = std::move(lines);
+  if (OnChanged) OnChanged();
+}
+
+int32_t THotKeyManager::FindComplexCommand(THotKeyCode code, int* list, std::string* value) const {
+  if (code == 0) return -1;
+  for (int index = 0; index < kValueListCount; ++index) {
+    const std::vector<std::string>& lines = ValueLists[size_t(index)];
+    for (int32_t line = int32_t(lines.size()) - 1; line >= 0; --line) {
+      std::string lineValue;
+      THotKeyCode lineCode = 0;
+      if (!ParseValueHotKeyLine(lines[size_t(line)], &lineValue, &lineCode) || lineCode != code) continue;
+      if (list) *list = index;
+      if (value) *value = lineValue;
+      return line;
+    }
+  }
+  return -1;
+}
+
+THotKeyCode THotKeyManager::FindComplexHotKey(int list, const std::string& value, int32_t* line) const {
+  const std::vector<std::string>& lines = ValueLists.at(size_t(list));
+  for (int32_t at = int32_t(lines.size()) - 1; at >= 0; --at) {
+    std::string lineValue;
+    THotKeyCode code = 0;
+    if (ParseValueHotKeyLine(lines[size_t(at)], &lineValue, &code) && lineValue == value) {
+      if (line) *line = at;
+      return code;
+    }
+  }
+  if (line) *line = -1;
+  return 0;
+}
+
+void THotKeyManager::AddComplexHotKey(int list, const std::string& value, THotKeyCode code) {
+  std::vector<std::string>& lines = ValueLists.at(size_t(list));
+  std::erase_if(lines, [&](const std::string& line) {
+    std::string lineValue;
+    THotKeyCode lineCode = 0;
+    return ParseValueHotKeyLine(line, &lineValue, &lineCode) && lineValue == value;
+  });
+  lines.push_back(value + "\t" + std::to_string(code));
+  if (OnChanged) OnChanged();
+}
+
+void THotKeyManager::DeleteComplexLine(int list, int32_t line) {
+  std::vector<std::string>& lines = ValueLists.at(size_t(list));
+  if (line < 0 || line >= int32_t(lines.size())) return;
+  lines.erase(lines.begin() + line);
+  if (OnChanged) OnChanged();
+}
+
+std::vector<THotKeyCode> THotKeyManager::ListFreeHotKeys(bool withChords) const {
+  struct TGroup {
+    THotKeyCode Prefix;  // a chord prefix's code, else the modifiers
+    bool Chord;
+  };
+  std::vector<TGroup> groups = {{0, false},           {kCtrl, false},         {kShift, false},
+                                {kCtrl | kShift, false}, {kCtrl | kAlt, false}, {kShift | kAlt, false},
+                                {kCtrl | kShift | kAlt, false}};
+  if (withChords)
+    for (size_t i = 0; i < kChordPrefixCount; ++i) groups.push_back({kDefaultHotKeys[i].Code, true});
+  std::vector<THotKeyCode> free;
+  const auto offer = [&](const TGroup& group, uint32_t key) {
+    const THotKeyCode code = group.Chord ? group.Prefix | (key << 16) : group.Prefix | (key << 8);
+    if (!IsReservedHotKey(code) && FindCommand(code) < 0 && FindComplexCommand(code, nullptr, nullptr) < 0 &&
+        std::none_of(Symbols.begin(), Symbols.end(), [code](const TSymbolHotKey& symbol) { return symbol.Key == code; }))
+      free.push_back(code);
+  };
+  for (const TGroup& group : groups) {
+    const THotKeyCode mods = group.Chord ? 0 : group.Prefix;
+    const bool letters = group.Chord || (mods != 0 && mods != kShift && mods != (kCtrl | kAlt));
+    const bool digits = group.Chord || mods == kCtrl;
+    if (letters)
+      for (uint32_t key = 'A'; key <= 'Z'; ++key) offer(group, key);
+    if (digits)
+      for (uint32_t key = '0'; key <= '9'; ++key) offer(group, key);
+    for (uint32_t key = platform::Vk::F1; key < platform::Vk::F1 + 12u; ++key) offer(group, key);
+  }
+  return free;
+}
+
+// A font or a size goes through its combo box's command; a colour becomes the current one
+// of its button and is applied as a click on the button's palette would.
+void THotKeyManager::RunValueHotKey(int list, const std::string& value) {
+  if (list <= 1) {
+    TVarCommandParam param;
+    if (list == 0) param.Value = platform::Utf8ToUtf16(value);
+    else param.Number = std::atoi(value.c_str());
+    ExecuteCommandWithParam(list == 0 ? 212100 : 212200, param);
+    return;
+  }
+  uint32_t colour = 0;
+  std::from_chars(value.data(), value.data() + value.size(), colour);
+  ApplyPaletteColour(list == 2 ? 705 : 704, colour);
+}
+
+bool ParseValueHotKeyLine(const std::string& line, std::string* value, THotKeyCode* code) {
+  const size_t tab = line.rfind('\t');
+  if (tab == std::string::npos || tab == 0) return false;
+  uint32_t parsed = 0;
+  const char* end = line.data() + line.size();
+  const auto [at, error] = std::from_chars(line.data() + tab + 1, end, parsed);
+  if (error != std::errc() || at != end || parsed == 0) return false;
+  *value = line.substr(0, tab);
+  *code = parsed;
+  return true;
 }
 
 bool IsSilentWhenUnavailable(int32_t command) {

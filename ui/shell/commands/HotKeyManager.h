@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,6 +76,20 @@ class THotKeyManager {
   const std::vector<TSymbolHotKey>& SymbolHotKeys() const { return Symbols; }
   void SetSymbolHotKeys(std::vector<TSymbolHotKey> keys) { Symbols = std::move(keys); }
   std::function<void(const String& font, uint16_t code)> OnSymbolHotKey;
+  // Hot keys bound to values of the font, font size, font colour and highlight colour
+  // commands: per list, lines of the value, a tab and the decimal code. A value has at most one.
+  static constexpr int kValueListCount = 4;
+  const std::vector<std::string>& ValueList(int list) const { return ValueLists.at(size_t(list)); }
+  void SetValueList(int list, std::vector<std::string> lines);
+  // The line of the list bound to the code (-1 none), searched from the last line of each list.
+  int32_t FindComplexCommand(THotKeyCode code, int* list, std::string* value) const;
+  // The code bound to the value (0 none); `line` gets its line (-1 none).
+  THotKeyCode FindComplexHotKey(int list, const std::string& value, int32_t* line = nullptr) const;
+  // Binds the code to the value in place of any code it had.
+  void AddComplexHotKey(int list, const std::string& value, THotKeyCode code);
+  void DeleteComplexLine(int list, int32_t line);
+  // The unbound combinations a user may pick: plain, Ctrl, Shift ... groups, then the chords.
+  std::vector<THotKeyCode> ListFreeHotKeys(bool withChords) const;
 
   // Runs after every change of the keys, so that menus and tooltips show the new ones.
   std::function<void()> OnChanged;
@@ -90,9 +105,11 @@ class THotKeyManager {
   std::vector<TRecord> Records;  // most recently changed first
   std::vector<TSymbolHotKey> Symbols;
   std::vector<uint8_t> OverrideBytes;
+  std::array<std::vector<std::string>, kValueListCount> ValueLists;
   THotKeyCode CurrentCode = 0;
   bool KeyConsumed = false;
   const TRecord* FindRecord(int32_t command) const;
+  void RunValueHotKey(int list, const std::string& value);
   void StoreRecords();
 };
 
@@ -102,6 +119,8 @@ THotKeyManager* GetHotKeyManager();
 
 // Commands whose refusal by a hot key stays silent.
 bool IsSilentWhenUnavailable(int32_t command);
+// Splits a value-list line into its value and code; false for a damaged line.
+bool ParseValueHotKeyLine(const std::string& line, std::string* value, THotKeyCode* code);
 // The optional message that says why a hot key did nothing.
 inline constexpr uint8_t kUnavailableMessageId = 43;
 

@@ -6,6 +6,8 @@
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -51,6 +53,10 @@ void ApplyOptionsToUI() {
   ApplyColorModeToUI();
   ApplyTextBoundaryOptions();
   TrimFileListsToOptions();
+  // The text cursor's shape follows its options.
+  if (TDocDispatcher* dispatcher = GetDocDispatcher())
+    for (TDoc* doc : dispatcher->Documents())
+      if (TDocForm* docForm = dispatcher->FormOf(*doc)) docForm->RebuildCaret();
   if (TMainForm* form = GetMainForm()) {
     form->ApplyToolbarLayout();
     form->RefreshDocBar();

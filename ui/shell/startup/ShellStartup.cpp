@@ -40,6 +40,7 @@
 #include "platform/Files.h"
 #include "platform/FrameWindow.h"
 #include "platform/Process.h"
+#include "foundation/settings/OptionSections.h"
 #include "platform/Unicode.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -242,16 +243,24 @@ void RemoveAutocorrectServices() {
   FreeCompletionPopup();
 }
 
-// The user's hot keys come with the settings: the override records as hexadecimal text. The
-// lists of font, size, colour and symbol hot keys are kept as stored until their owners exist.
+// The user's hot keys come with the settings: the override records as hexadecimal text, the
+// value bindings as lists of lines joined by "||". The symbol hot keys are kept as stored
+// until their owner exists.
 void LoadHotKeySettings() {
   THotKeyManager* hotKeys = GetHotKeyManager();
   if (!hotKeys) return;
-  const std::string& stored = GetOptionsHolder().Components.HotKeyOverridesEx;
+  const TComponentValues& components = GetOptionsHolder().Components;
+  const std::string& stored = components.HotKeyOverridesEx;
   if (!hotKeys->SetOverrides(stored.empty() ? std::vector<uint8_t>{} : HexToBytes(stored)) && !stored.empty())
     std::printf("Quillora: the stored hot keys were damaged and are not used\n");
   hotKeys->SetSymbolHotKeys(SymbolHotKeysFromText(GetOptionsHolder().Components.SymbolHotKeys));
   hotKeys->OnSymbolHotKey = InsertSymbolFromHotKey;
+  for (int list = 0; list < THotKeyManager::kValueListCount; ++list) {
+    std::vector<std::string> lines;
+    for (const String& line : SplitStoredList(platform::Utf8ToUtf16(components.ComplexCmdHotKeys[size_t(list)])))
+      lines.push_back(platform::Utf16ToUtf8(line));
+    hotKeys->SetValueList(list, std::move(lines));
+  }
 }
 
 // Both toolbar sets come from their stored text; the style is a view option.
@@ -278,6 +287,11 @@ void StoreHotKeySettings() {
     const std::vector<uint8_t>& bytes = hotKeys->Overrides();
     GetOptionsHolder().Components.HotKeyOverridesEx = BytesToHex(bytes.data(), bytes.size());
     GetOptionsHolder().Components.SymbolHotKeys = SymbolHotKeysToText(hotKeys->SymbolHotKeys());
+    for (int list = 0; list < THotKeyManager::kValueListCount; ++list) {
+      std::vector<String> lines;
+      for (const std::string& line : hotKeys->ValueList(list)) lines.push_back(platform::Utf8ToUtf16(line));
+      GetOptionsHolder().Components.ComplexCmdHotKeys[size_t(list)] = platform::Utf16ToUtf8(JoinStoredList(lines));
+    }
   }
 }
 

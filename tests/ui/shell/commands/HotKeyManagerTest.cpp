@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,12 @@ namespace SS = platform::ShiftState;
 class TRecorder final : public ICommandExecutor {
  public:
   std::vector<int32_t>* Log = nullptr;
+  std::vector<TVarCommandParam>* Params = nullptr;
   bool Enabled = true;
-  void Execute(int32_t id, const TVarCommandParam*) override { Log->push_back(id); }
+  void Execute(int32_t id, const TVarCommandParam* param) override {
+    Log->push_back(id);
+    if (param) Params->push_back(*param);
+  }
   bool IsEnabled(int32_t) override {
     if (!Enabled) GetCommandManager()->SetUnavailableReason(7);
     return Enabled;
@@ -32,9 +37,10 @@ class HotKeyManagerTest : public testing::Test {
   void SetUp() override {
     CreateCommandManager();
     for (TCommandRange range : {TCommandRange::FileTools, TCommandRange::EditInsert, TCommandRange::View,
-                                TCommandRange::Paragraph, TCommandRange::Font}) {
+                                TCommandRange::Paragraph, TCommandRange::Font, TCommandRange::Argument}) {
       auto recorder = std::make_unique<TRecorder>();
       recorder->Log = &Executed;
+      recorder->Params = &Params;
       Recorders.push_back(recorder.get());
       GetCommandManager()->SetExecutor(range, std::move(recorder));
     }
@@ -52,6 +58,7 @@ class HotKeyManagerTest : public testing::Test {
 
   THotKeyManager Keys;
   std::vector<int32_t> Executed;
+  std::vector<TVarCommandParam> Params;
   std::vector<TRecorder*> Recorders;
   THeadlessMessageBoxes* Boxes = nullptr;
   std::unique_ptr<IMessageBoxBackend> OldBoxes;
@@ -149,6 +156,38 @@ TEST_F(HotKeyManagerTest, SymbolHotKeysInsertTheirSymbolsAndAreStoredAsText) {
   // No font, a code out of range, no key, a missing field, letters in a number: skipped.
   EXPECT_EQ(SymbolHotKeysFromText("\t65\t1||Symbol\t31\t1||Symbol\t65\t0||Symbol\t65||Symbol\t6x\t1||Symbol\t66\t1"),
             (std::vector<TSymbolHotKey>{{u"Symbol", 66, 1}}));
+}
+
+// A font or size bound to a key runs its combo box's command with the value; damaged stored
+// lines bind nothing; a second key for a value replaces its first; the unused keys offered
+// leave out bound, reserved and value keys, and chords come only when asked for.
+TEST_F(HotKeyManagerTest, ValueKeysRunTheirValueAndLeaveTheFreeList) {
+  constexpr THotKeyCode kCtrlShiftJ = 0x4A05, kCtrlShiftL = 0x4C05, kF4 = 0x7300, kCtrlF4 = 0x7304;
+  Keys.SetValueList(0, {"Arial\t" + std::to_string(kCtrlShiftJ), "\t123", "Arial\tx", "Arial", "Serif\t0"});
+  Keys.SetValueList(1, {"48\t" + std::to_string(kF4)});
+  EXPECT_EQ(Keys.FindComplexHotKey(0, "Arial"), kCtrlShiftJ);
+  Keys.AddComplexHotKey(0, "Arial", kCtrlShiftL);
+  EXPECT_EQ(Keys.FindComplexHotKey(0, "Arial"), kCtrlShiftL);
+  EXPECT_EQ(Keys.FindComplexCommand(kCtrlShiftJ, nullptr, nullptr), -1) << "the first key is gone";
+
+  EXPECT_TRUE(Press(SS::Ctrl | SS::Shift, 'L'));
+  EXPECT_TRUE(Press(0, Vk::F1 + 3));
+  EXPECT_EQ(Executed, (std::vector<int32_t>{212100, 212200}));
+  ASSERT_EQ(Params.size(), 2u);
+  EXPECT_EQ(Params[0].Value, u"Arial");
+  EXPECT_EQ(Params[1].Number, 48);
+
+  const std::vector<THotKeyCode> plain = Keys.ListFreeHotKeys(false), chords = Keys.ListFreeHotKeys(true);
+  const auto offers = [](const std::vector<THotKeyCode>& list, THotKeyCode code) {
+    return std::find(list.begin(), list.end(), code) != list.end();
+  };
+  for (THotKeyCode taken : {kF4, kCtrlShiftL, kCtrlF4, THotKeyCode(0x7000), THotKeyCode(0x4101)})
+    EXPECT_FALSE(offers(chords, taken)) << std::hex << taken;
+  EXPECT_TRUE(offers(plain, 0x7A00));      // F11
+  EXPECT_TRUE(offers(plain, kCtrlShiftJ));  // given up by Arial
+  EXPECT_FALSE(offers(plain, 0x514B04));
+  EXPECT_TRUE(offers(chords, 0x514B04));    // Ctrl+K, Q
+  EXPECT_FALSE(offers(chords, 0x594B04));   // Ctrl+K, Y deletes the line
 }
 
 TEST(HotKeyCodesTest, ReservedKeysAndNames) {
