@@ -77,15 +77,17 @@ class TPreviewTexts {
     }
   }
   const TPreviewPiece& operator[](size_t i) const { return Pieces[i]; }
-  // Draws text i with its left edge at x and its line's top at y.
-  void Draw(size_t i, platform::TSurface& bitmap, int32_t x, int32_t y) {
+  // Draws text i with its left edge at x and its line's top at y, on the background given.
+  // Each text is painted alone into a surface of its own size and copied: the page painter
+  // then never meets the other lines of the hidden page.
+  void Draw(size_t i, platform::TSurface& bitmap, int32_t x, int32_t y, TColor background) {
     const TPreviewPiece& piece = Pieces[i];
-    if (piece.Text.empty()) return;
-    platform::TCanvas& canvas = bitmap.Canvas();
-    canvas.SaveClip();
-    canvas.IntersectClipRect(TRect{x, y, x + piece.Width + 2, y + piece.Height});
-    PaintPreviewPage(*Doc, bitmap, x - piece.LineLeft, y - piece.LineTop);
-    canvas.RestoreClip();
+    if (piece.Text.empty() || piece.Height <= 0) return;
+    platform::TSurface one;
+    if (!one.Allocate(piece.Width + 2, piece.Height)) return;
+    one.Canvas().FillRect(one.Bounds(), background);
+    PaintPreviewPage(*Doc, one, -piece.LineLeft, -piece.LineTop);
+    bitmap.Canvas().CopyFrom(TRect{x, y, x + one.Width(), y + one.Height()}, one, TPoint{0, 0});
   }
 
  private:
@@ -131,9 +133,9 @@ bool UpperCasedLabel(const TListLevel& level) {
   return (caps != kUndefined32 && caps != 0) || (small != kUndefined32 && small != 0);
 }
 
-void DrawCentredMessage(platform::TSurface& bitmap, const String& text) {
+void DrawCentredMessage(platform::TSurface& bitmap, const String& text, TColor background) {
   TPreviewTexts texts({TPreviewPiece{text, InterfaceFormat(20, false, nullptr)}});
-  texts.Draw(0, bitmap, (bitmap.Width() - texts[0].Width) / 2, (bitmap.Height() - texts[0].Height) / 2);
+  texts.Draw(0, bitmap, (bitmap.Width() - texts[0].Width) / 2, (bitmap.Height() - texts[0].Height) / 2, background);
 }
 
 void DrawBar(platform::TCanvas& canvas, int32_t from, int32_t to, int32_t centre, TColor color) {
@@ -163,7 +165,7 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
     canvas.CopyFrom(rect, bitmap, TPoint{0, 0});
   };
   if (request.Subject != TListPreviewSubject::List || !request.List) {
-    DrawCentredMessage(bitmap, request.Subject == TListPreviewSubject::None ? u"(None)" : u"(No list)");
+    DrawCentredMessage(bitmap, request.Subject == TListPreviewSubject::None ? u"(None)" : u"(No list)", request.Background);
     return finish();
   }
   const TAutoList& list = *request.List;
@@ -200,7 +202,7 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
 
   if (labelOnly) {
     const int j = single ? 0 : std::clamp(request.Level, 0, kListLevelCount - 1);
-    texts.Draw(1 + static_cast<size_t>(j), bitmap, (width - label(j).Width) / 2, (height - label(j).Height) / 2);
+    texts.Draw(1 + static_cast<size_t>(j), bitmap, (width - label(j).Width) / 2, (height - label(j).Height) / 2, request.Background);
     return finish();
   }
 
@@ -250,12 +252,12 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
     const int32_t number = left + TwipsToPreviewPixels(GetParFormatField(level.LevelFormat, TParProp::FirstIndent));
     const int32_t top = (j - first) * pitch + kListPreviewMargin + above;
     const TPreviewPiece& sample = label(j);
-    texts.Draw(1 + static_cast<size_t>(j), bitmap, number + kListPreviewMargin, top + (lineHeight - sample.Height) / 2);
+    texts.Draw(1 + static_cast<size_t>(j), bitmap, number + kListPreviewMargin, top + (lineHeight - sample.Height) / 2, request.Background);
     const TColor bar = !single && j == current ? TColor(0x000000) : kListPreviewBarGrey;
     int32_t barStart = number + kListPreviewMargin + sample.Width + (level.Follow != 2 ? kListPreviewMargin : 0);
     if (hasNames(u)) {
       const TPreviewPiece& name = texts[nameBase + static_cast<size_t>(u)];
-      texts.Draw(nameBase + static_cast<size_t>(u), bitmap, barStart + 5, top + (lineHeight - name.Height) / 2);
+      texts.Draw(nameBase + static_cast<size_t>(u), bitmap, barStart + 5, top + (lineHeight - name.Height) / 2, request.Background);
       barStart += 5 + name.Width + 3;
     }
     DrawBar(c, barStart, width - kListPreviewMargin, top + lineHeight / 2, bar);
@@ -263,7 +265,7 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
   }
   if (request.Mode & kListPreviewDefaultMark) {
     const size_t mark = nameBase + kListLevelCount;
-    texts.Draw(mark, bitmap, width - 3 - texts[mark].Width, 1);
+    texts.Draw(mark, bitmap, width - 3 - texts[mark].Width, 1, request.Background);
   }
   finish();
 }

@@ -12,6 +12,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>

@@ -36,13 +36,12 @@ TRect InkBounds(const platform::TSurface& s, const TRect& area) {
 
 class ListPreviewTest : public test::THeadlessShellTest {
  protected:
-  platform::TSurface Paint(const TListPreviewRequest& request, int32_t width, int32_t height, TListPreviewMeasure* measure) {
-    platform::TSurface surface;
+  void Paint(platform::TSurface& surface, const TListPreviewRequest& request, int32_t width, int32_t height,
+             TListPreviewMeasure* measure) {
     EXPECT_TRUE(surface.Allocate(width, height));
     surface.Canvas().FillRect(surface.Bounds(), 0x123456);
     GenerateListPreview(request, ListGalleryDocument(), measure, surface.Bounds(), surface.Canvas());
     surface.Flush();
-    return surface;
   }
 };
 
@@ -50,7 +49,8 @@ TEST_F(ListPreviewTest, TheLabelStandsAtTheNumberPositionAsWideAsTheSameTextInAD
   TListPreviewRequest request;
   request.List = GalleryEntry(1, 0);  // "1." at left 720, first line -360
   TListPreviewMeasure measure;
-  const platform::TSurface preview = Paint(request, 120, 170, &measure);
+  platform::TSurface preview;
+  Paint(preview, request, 120, 170, &measure);
   EXPECT_FALSE(measure.Truncated);
   const int32_t ppi = ScreenPixelsPerInch();
   const int32_t number = 720 * ppi / 1440 / 5 + -360 * ppi / 1440 / 5;
@@ -107,7 +107,8 @@ TEST_F(ListPreviewTest, ARectangleTooSmallCutsThePreviewOff) {
     request.List = GalleryEntry(c.Kind, 0);
     request.Level = 0;
     TListPreviewMeasure measure;
-    Paint(request, c.Width, c.Height, &measure);
+    platform::TSurface preview;
+    Paint(preview, request, c.Width, c.Height, &measure);
     EXPECT_EQ(measure.Truncated, c.Truncated);
     EXPECT_GE(measure.Needed.Right, c.Width + (c.Truncated ? 20 : 0));
     EXPECT_GE(measure.Needed.Bottom, c.Height);
@@ -118,7 +119,8 @@ TEST_F(ListPreviewTest, NoListAndNoneAreCentred) {
   for (const TListPreviewSubject subject : {TListPreviewSubject::NoList, TListPreviewSubject::None}) {
     TListPreviewRequest request;
     request.Subject = subject;
-    const platform::TSurface preview = Paint(request, 120, 80, nullptr);
+    platform::TSurface preview;
+    Paint(preview, request, 120, 80, nullptr);
     const TRect ink = InkBounds(preview, preview.Bounds());
     ASSERT_LT(ink.Left, ink.Right);
     EXPECT_NEAR(ink.Left + ink.Right, 120, 3);
