@@ -26,6 +26,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/OfficeText.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -204,34 +205,6 @@ TEST_F(ReferenceDialogsOnDisplayTest, TheHyperlinkDialogLinksTheTypedTarget) {
   }
 }
 
-// The lines the office suite reads in the saved document.
-class TOfficeText {
- public:
-  explicit TOfficeText(const String& document) : Folder(std::filesystem::path(platform::Utf16ToUtf8(document)).parent_path()) {
-    const String soffice = test::FindOfficeSuite();
-    EXPECT_FALSE(soffice.empty()) << "scripts/install-deps installs the office suite";
-    if (soffice.empty()) return;
-    const std::vector<String> arguments = {
-        u"-env:UserInstallation=file://" + platform::Utf8ToUtf16((Folder / "profile").string()), u"--headless",
-        u"--norestore", u"--convert-to", u"txt:Text (encoded):UTF8", u"--outdir",
-        platform::Utf8ToUtf16((Folder / "out").string()), document};
-    const platform::TProgramRun run = platform::RunProgram(soffice, arguments, test::kConversionTimeoutMs);
-    EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode == 0) << run.Output;
-    const std::string name = std::filesystem::path(platform::Utf16ToUtf8(document)).stem().string() + ".txt";
-    Lines = test::NormalizedLines(test::ReadFile((Folder / "out" / name).string()));
-  }
-  // Whether a line holds the text.
-  bool Has(const std::string& text) const {
-    for (const std::string& line : Lines)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> Lines;
-
- private:
-  std::filesystem::path Folder;
-};
-
 // A table of contents through its dialog (a hyphen leader chosen), saved, and read back by
 // the office suite with every heading.
 TEST_F(ReferenceDialogsOnDisplayTest, ATableOfContentsBuiltInItsDialogIsInTheSavedFile) {
@@ -246,7 +219,7 @@ TEST_F(ReferenceDialogsOnDisplayTest, ATableOfContentsBuiltInItsDialogIsInTheSav
   ASSERT_EQ(tocs.size(), 1u);
   EXPECT_NE(CodeOf(tocs.front()).find("\\r3"), std::string::npos) << CodeOf(tocs.front());
   ASSERT_TRUE(ExecuteCommand(180));
-  const TOfficeText office(Doc().FileName);
+  const test::TOfficeText office(Doc().FileName);
   for (const char* line : {"Table Of Contents", "Introduction", "Details", "Summary"})
     EXPECT_TRUE(office.Has(line)) << line;
   ExpectOneUndoRestores();
@@ -265,7 +238,7 @@ TEST_F(ReferenceDialogsOnDisplayTest, AnIndexBuiltInItsDialogIsInTheSavedFile) {
   ASSERT_EQ(indexes.size(), 1u);
   EXPECT_NE(CodeOf(indexes.front()).find("\\h \"A\""), std::string::npos) << CodeOf(indexes.front());
   ASSERT_TRUE(ExecuteCommand(180));
-  const TOfficeText office(Doc().FileName);
+  const test::TOfficeText office(Doc().FileName);
   for (const char* line : {"Apple", "Banana", "ripe", "Cherry"}) EXPECT_TRUE(office.Has(line)) << line;
   ExpectOneUndoRestores();
 }

@@ -10,6 +10,8 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/OfficeText.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -164,6 +166,34 @@ TEST_F(ListGalleryTest, BulletsNumberingAndOutlineApplyTheDefaultEntryOfTheirKin
     ASSERT_NE(doc->List(handle), nullptr);
     EXPECT_TRUE(doc->List(handle)->IsEqualTo(DefaultGalleryEntry(c.Kind), 0));
   }
+}
+
+// The gallery's lists applied to a document, saved, and read by the office suite: its text
+// shows the labels the definitions make (numbers continued, a legal outline's text around them).
+TEST(ListGalleryOfficeTest, TheOfficeSuiteReadsTheLabelsOfTheGallerysLists) {
+  test::TFakeHome home;
+  const String file = test::PrivateFixtureCopy("data/rtf/command_formats.rtf");
+  std::unique_ptr<TShellSession> session = test::StartTestShell({u"-dss", file});
+  test::InstallHeadlessBoxes();
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  FreeListGallery();
+  SetDefaultGalleryEntry({1, 2});  // "I."
+  SetDefaultGalleryEntry({2, 3});  // "Article I." over "Section 1.01"
+  const auto select = [doc](int32_t from, int32_t to) {
+    SetSelection(*doc, from, 0, 0, doc->Paragraph(to).Length - 1, to);
+  };
+  select(0, 1);
+  ASSERT_TRUE(ExecuteCommand(9321));
+  select(2, 2);
+  ASSERT_TRUE(ExecuteCommand(9322));
+  ASSERT_TRUE(ExecuteCommand(180));
+  const test::TOfficeText office(doc->FileName);
+  ASSERT_GE(office.Lines.size(), 3u);
+  const std::vector<std::string> expected = {"I. Plain words", "II. First line indented", "Article I. Hanging indent"};
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(test::TrimmedFront(office.Lines[i]).rfind(expected[i], 0), 0u) << office.Lines[i];
+  test::StopTestShell(std::move(session));
 }
 
 }  // namespace
