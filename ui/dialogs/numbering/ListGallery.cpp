@@ -3,12 +3,17 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/formats/AutoList.h"
+#include "engine/model/shapes/Shape.h"
+#include "engine/operations/objects/PictureFiles.h"
+#include "engine/operations/objects/ShapeEditing.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/interface/Resources.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/environment/AppFolders.h"
 #include "foundation/text/Memory.h"
+#include "platform/DirectoryWalk.h"
 
 #include <algorithm>
 #include <array>
@@ -60,6 +65,43 @@ bool FillGalleryKinds(TListGallery& gallery) {
   return std::none_of(gallery.Entries.begin(), gallery.Entries.end(), [](const auto& e) { return e.empty(); });
 }
 
+// A bullets folder may hold many files: the gallery takes this many at most.
+constexpr size_t kMaxGalleryPictureBullets = 64;
+
+// The clip library's bullet pictures: each picture that loads becomes a list after the built-in
+// bulleted ones, a copy of the gallery's first list with the picture as its bullet and its
+// hanging indent widened in steps of 90 twips until the picture fits.
+void AddClipLibraryPictureBullets(TListGallery& gallery) {
+  const String folder = GetAppFolder(TAppFolder::UserFolder) + u"Clip Library/Images/Bullets/";
+  const TAutoList* model = nullptr;
+  for (TObjHandle handle = 1; handle <= gallery.Doc->ListHandleCount() && !model; ++handle)
+    model = gallery.Doc->ListInDocument(handle);
+  if (!model) return;
+  size_t added = 0;
+  for (const platform::TDirEntry& entry : platform::ListFolder(folder, u"*", platform::DotFiles::Skip)) {
+    if (entry.Kind != platform::EntryKind::File || added == kMaxGalleryPictureBullets) continue;
+    const TObjHandle shape =
+        CreatePictureShapeFromFile(*gallery.Doc, folder + entry.Name, PictureType::Detect, PictureFlag::Silent);
+    if (shape == kNoObject) continue;
+    const int32_t width = gallery.Doc->ShapeOf(shape)->GetPictureSize(96).Width * 15;
+    std::unique_ptr<TAutoList> list = CloneAutoList(*model);
+    TListLevel& level = list->Levels[0];
+    level.PictureBullet = shape;
+    int32_t first = GetParFormatField(level.LevelFormat, TParProp::FirstIndent);
+    int32_t left = GetParFormatField(level.LevelFormat, TParProp::LeftIndent);
+    if (first != kUndefined32 && left != kUndefined32) {
+      while (-first < width * 105 / 100 && left < 31680) {
+        first -= 90;
+        left += 90;
+      }
+      SetParFormatField(level.LevelFormat, TParProp::FirstIndent, first);
+      SetParFormatField(level.LevelFormat, TParProp::LeftIndent, left);
+    }
+    gallery.Entries[0].push_back(gallery.Doc->AddList(std::move(list)));
+    ++added;
+  }
+}
+
 // One load attempt: the stored gallery (unless builtInOnly), else the built-in one.
 bool TryLoadGallery(TListGallery& gallery, bool builtInOnly) {
   gallery.Doc = NewDoc();
@@ -72,7 +114,9 @@ bool TryLoadGallery(TListGallery& gallery, bool builtInOnly) {
   const std::optional<std::string_view> builtIn = FindResource("LSTGAL", "LSTGAL");
   if (!builtIn || !LoadGalleryRtf(*gallery.Doc, *builtIn)) return false;
   MarkGalleryChanged(false);
-  return FillGalleryKinds(gallery);
+  if (!FillGalleryKinds(gallery)) return false;
+  AddClipLibraryPictureBullets(gallery);
+  return true;
 }
 
 TListGallery& LoadedGallery() {
@@ -225,7 +269,14 @@ std::optional<Bytes> ListGalleryRtf() {
   std::unique_ptr<TDoc> ordered = NewDoc();
   ordered->InitAsNewDocument();
   for (const auto& entries : gallery.Entries)
-    for (const TObjHandle handle : entries) ordered->AddList(CloneAutoList(*gallery.Doc->List(handle)));
+    for (const TObjHandle handle : entries) {
+      std::unique_ptr<TAutoList> copy = NewAutoList();
+      copy->AssignIntoDoc(*gallery.Doc->List(handle), [&](int32_t bullet) {
+        TShape* shape = gallery.Doc->ShapeOf(bullet);
+        return shape ? CopyShapeInto(*ordered, *shape) : kNoObject;
+      });
+      ordered->AddList(std::move(copy));
+    }
   TMemory out;
   TDocSavingOptions saving;
   saving.ToMemory = true;

@@ -8,7 +8,9 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/formats/AutoList.h"
+#include "engine/layout/shapes/ShapePainter.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/Shape.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/formatting/ListNumbering.h"
 #include "engine/operations/formatting/SectionOperations.h"
@@ -21,6 +23,7 @@
 #include "ui/dialogs/FormatPreview.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace qlx {
@@ -138,6 +141,22 @@ void DrawCentredMessage(platform::TSurface& bitmap, const String& text, TColor b
   texts.Draw(0, bitmap, (bitmap.Width() - texts[0].Width) / 2, (bitmap.Height() - texts[0].Height) / 2, background);
 }
 
+// A picture bullet's size in the preview: 85% of the pixel height of the label's font, the
+// width by the picture's proportions, scaled down into the limit; never below 2 pixels.
+TSize PictureBulletSize(const TShape& shape, int32_t halfPoints, TSize limit) {
+  const TSize natural = shape.GetPictureSize(96);
+  if (natural.Width <= 0 || natural.Height <= 0) return {};
+  const int32_t points = halfPoints == kUndefined32 ? 20 : halfPoints;
+  double height = points * ScreenPixelsPerInch() / 144.0 * 0.85;
+  double width = height * natural.Width / natural.Height;
+  const double scale = std::max(width / limit.Width, height / limit.Height);
+  if (scale > 1) {
+    width /= scale;
+    height /= scale;
+  }
+  return {std::max(2, static_cast<int32_t>(width)), std::max(2, static_cast<int32_t>(height))};
+}
+
 void DrawBar(platform::TCanvas& canvas, int32_t from, int32_t to, int32_t centre, TColor color) {
   if (to > from) canvas.FillRect(TRect{from, centre - 1, to, centre + 2}, color);
 }
@@ -200,14 +219,38 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
   const auto label = [&](int j) -> const TPreviewPiece& { return texts[static_cast<size_t>(1 + j)]; };
   const size_t nameBase = 1 + kListLevelCount;
 
+  // Picture bullets stand in place of their level's text.
+  std::array<TShape*, kListLevelCount> pictures{};
+  std::array<TSize, kListLevelCount> pictureSizes{};
+  const TSize limit = labelOnly ? TSize{width * 9 / 10, height * 9 / 10} : TSize{60, 60};
+  for (int u = 0; u < levels; ++u) {
+    const TListLevel& level = list.Levels[static_cast<size_t>(u)];
+    pictures[static_cast<size_t>(u)] = level.PictureBullet ? doc.ShapeOf(level.PictureBullet) : nullptr;
+    if (pictures[static_cast<size_t>(u)])
+      pictureSizes[static_cast<size_t>(u)] =
+          PictureBulletSize(*pictures[static_cast<size_t>(u)], label(u).Format[TCharProp::Size], limit);
+  }
+  const auto labelWidth = [&](int j) {
+    const int u = single ? 0 : j;
+    return pictures[static_cast<size_t>(u)] ? pictureSizes[static_cast<size_t>(u)].Width : label(j).Width;
+  };
+
+  platform::TCanvas& c = bitmap.Canvas();
   if (labelOnly) {
     const int j = single ? 0 : std::clamp(request.Level, 0, kListLevelCount - 1);
+    if (TShape* picture = pictures[static_cast<size_t>(single ? 0 : j)]) {
+      const TSize size = pictureSizes[static_cast<size_t>(single ? 0 : j)];
+      const int32_t x = (width - size.Width) / 2, y = (height - size.Height) / 2;
+      PaintShapePicture(*picture, c, TRect{x, y, x + size.Width, y + size.Height}, false);
+      return finish();
+    }
     texts.Draw(1 + static_cast<size_t>(j), bitmap, (width - label(j).Width) / 2, (height - label(j).Height) / 2, request.Background);
     return finish();
   }
 
   int32_t lineHeight = texts[0].Height;
-  for (int j = 0; j < levels; ++j) lineHeight = std::max(lineHeight, label(j).Height);
+  for (int j = 0; j < levels; ++j)
+    lineHeight = std::max({lineHeight, label(j).Height, pictureSizes[static_cast<size_t>(j)].Height});
   lineHeight = std::max(lineHeight, 1);
 
   // How many items fit, and the spacing that spreads them over the rectangle.
@@ -234,7 +277,7 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
       const TListLevel& level = list.Levels[static_cast<size_t>(j)];
       const int32_t number = TwipsToPreviewPixels(GetParFormatField(level.LevelFormat, TParProp::LeftIndent)) +
                              TwipsToPreviewPixels(GetParFormatField(level.LevelFormat, TParProp::FirstIndent));
-      needed = std::max(needed, 2 * kListPreviewMargin + number + label(j).Width +
+      needed = std::max(needed, 2 * kListPreviewMargin + number + labelWidth(j) +
                                     (hasNames(j) ? texts[nameBase + static_cast<size_t>(j)].Width + 8 : 0));
     }
     const int32_t neededHeight = std::max(height, (single ? std::max(2, items) : kListLevelCount) * pitch + 2 * kListPreviewMargin);
@@ -244,7 +287,6 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
     measure->Offset = first * pitch;
   }
 
-  platform::TCanvas& c = bitmap.Canvas();
   for (int j = first; j <= std::min(kListLevelCount - 1, first + items - 1); ++j) {
     const int u = single ? 0 : j;
     const TListLevel& level = list.Levels[static_cast<size_t>(u)];
@@ -252,9 +294,16 @@ void GenerateListPreview(const TListPreviewRequest& request, TDoc& doc, TListPre
     const int32_t number = left + TwipsToPreviewPixels(GetParFormatField(level.LevelFormat, TParProp::FirstIndent));
     const int32_t top = (j - first) * pitch + kListPreviewMargin + above;
     const TPreviewPiece& sample = label(j);
-    texts.Draw(1 + static_cast<size_t>(j), bitmap, number + kListPreviewMargin, top + (lineHeight - sample.Height) / 2, request.Background);
+    if (TShape* picture = pictures[static_cast<size_t>(u)]) {
+      const TSize size = pictureSizes[static_cast<size_t>(u)];
+      const int32_t x = number + kListPreviewMargin, y = top + (lineHeight - size.Height) / 2;
+      PaintShapePicture(*picture, c, TRect{x, y, x + size.Width, y + size.Height}, false);
+    } else {
+      texts.Draw(1 + static_cast<size_t>(j), bitmap, number + kListPreviewMargin, top + (lineHeight - sample.Height) / 2,
+                 request.Background);
+    }
     const TColor bar = !single && j == current ? TColor(0x000000) : kListPreviewBarGrey;
-    int32_t barStart = number + kListPreviewMargin + sample.Width + (level.Follow != 2 ? kListPreviewMargin : 0);
+    int32_t barStart = number + kListPreviewMargin + labelWidth(j) + (level.Follow != 2 ? kListPreviewMargin : 0);
     if (hasNames(u)) {
       const TPreviewPiece& name = texts[nameBase + static_cast<size_t>(u)];
       texts.Draw(nameBase + static_cast<size_t>(u), bitmap, barStart + 5, top + (lineHeight - name.Height) / 2, request.Background);

@@ -10,14 +10,23 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "tests/support/FakeHome.h"
+#include "engine/model/shapes/Shape.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/units/Scaling.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/interop/OfficeInteropSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/OfficeText.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/dialogs/numbering/ListPreview.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace qlx {
 namespace {
@@ -166,6 +175,63 @@ TEST_F(ListGalleryTest, BulletsNumberingAndOutlineApplyTheDefaultEntryOfTheirKin
     ASSERT_NE(doc->List(handle), nullptr);
     EXPECT_TRUE(doc->List(handle)->IsEqualTo(DefaultGalleryEntry(c.Kind), 0));
   }
+}
+
+// The clip library's bullet pictures join the built-in gallery after its bulleted lists (a file
+// that is no picture is skipped), their hanging indents widened to fit, and they come back from
+// the settings with their pictures; the preview draws the picture where the bullet stands.
+TEST_F(ListGalleryTest, TheClipLibrarysBulletPicturesBecomePictureBulletLists) {
+  const std::filesystem::path folder =
+      std::filesystem::path(platform::Utf16ToUtf8(GetAppFolder(TAppFolder::UserFolder))) / "Clip Library/Images/Bullets";
+  std::filesystem::create_directories(folder);
+  struct TRemoveFolder {
+    std::filesystem::path Path;
+    ~TRemoveFolder() { std::filesystem::remove_all(Path); }
+  } cleanUp{folder};
+  for (const auto& [name, width] : {std::pair{"a-wide.png", 120}, std::pair{"b-small.png", 8}}) {
+    platform::TSurface picture;
+    ASSERT_TRUE(picture.Allocate(width, 8));
+    picture.Canvas().FillRect(picture.Bounds(), 0x0000FF);  // red (colours are 0x00BBGGRR)
+    ASSERT_TRUE(platform::SaveSurfaceAsPng(picture, (folder / name).string()));
+  }
+  test::WriteFile((folder / "c-broken.png").string(), "not a picture");
+  FreeListGallery();
+  LoadListGallery(true);
+  ASSERT_EQ(GalleryEntryCount(0), 10);
+  EXPECT_FALSE(IsListGalleryChanged());
+  for (const auto& [index, pictureTwips] : {std::pair{8, 120 * 15}, std::pair{9, 8 * 15}}) {
+    const TListLevel& level = GalleryEntry(0, index)->Levels[0];
+    ASSERT_NE(ListGalleryDocument().ShapeOf(level.PictureBullet), nullptr) << index;
+    const int32_t hanging = -GetParFormatField(level.LevelFormat, TParProp::FirstIndent);
+    EXPECT_GE(hanging * 100, pictureTwips * 105) << index;
+    // Widened no further than the first step that fits.
+    EXPECT_TRUE(hanging == 360 || (hanging - 90) * 100 < pictureTwips * 105) << index << ": " << hanging;
+    EXPECT_EQ(GetParFormatField(level.LevelFormat, TParProp::LeftIndent) + GetParFormatField(level.LevelFormat, TParProp::FirstIndent), 360)
+        << index;
+  }
+
+  // Drawn where the bullet stands, in the picture's colour, no wider than its proportions allow.
+  TListPreviewRequest request;
+  request.List = GalleryEntry(0, 9);
+  platform::TSurface preview;
+  ASSERT_TRUE(preview.Allocate(120, 170));
+  GenerateListPreview(request, ListGalleryDocument(), nullptr, preview.Bounds(), preview.Canvas());
+  preview.Flush();
+  int32_t redLeft = 120, redRight = -1;
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 120; ++x)
+      if ((preview.PixelAt(x, y) & 0xFFFFFF) == 0xFF0000) redLeft = std::min(redLeft, x), redRight = std::max(redRight, x + 1);
+  const int32_t ppi = ScreenPixelsPerInch();
+  EXPECT_EQ(redLeft, 720 * ppi / 1440 / 5 + -360 * ppi / 1440 / 5 + 7);
+  EXPECT_GT(redRight, redLeft);
+
+  SetDefaultGalleryEntry({0, 9});
+  ReloadAsSaved();
+  ASSERT_EQ(GalleryEntryCount(0), 10);
+  const TListLevel& reloaded = GalleryEntry(0, 9)->Levels[0];
+  const TShape* shape = ListGalleryDocument().ShapeOf(reloaded.PictureBullet);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->GetPictureSize(96).Width, 8);
 }
 
 // The gallery's lists applied to a document, saved, and read by the office suite: its text
