@@ -13,6 +13,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/DisplaySession.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "engine/find/FindSession.h"
@@ -40,14 +41,6 @@ namespace {
 
 using platform::TSurface;
 
-bool BoardWaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) test::RunEventsFor(20);
-  return done();
-}
-
-TPoint BoardCentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
-
 class ControlBoardOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override { SetCaretBlinkInterval(0); }
@@ -56,21 +49,7 @@ class ControlBoardOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(530);
   }
   void Start(const String& file) { Session = test::StartDisplaySession(file).Session; }
-  // The user's steps run on a thread of their own with a connection of their own, since a
-  // menu they open runs its loop inside this thread's event handling.
-  void AsUser(const std::function<void(test::TXServerInput&)>& steps) {
-    std::atomic<bool> done{false};
-    const uint32_t main = test::TopLevelWindowOf(*GetMainForm());
-    std::thread user([&] {
-      test::TXServerInput input;
-      input.Focus(main);
-      steps(input);
-      done = true;
-    });
-    while (!done.load()) test::RunEventsFor(20);
-    user.join();
-    test::RunEventsFor(200);
-  }
+  void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
   static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
 
   test::TFakeHome Home;
@@ -95,24 +74,26 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
     user.Key('s');
     Pause();
   });
-  ASSERT_TRUE(BoardWaitUntil([] { return ControlBoardShown(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
-  EXPECT_EQ(board.ShownPanel(), BoardPanel::FindReplace);
+  // A new user's board opens on its stored current panel, the Clip Library.
+  EXPECT_EQ(board.ShownPanel(), BoardPanel::ClipLibrary);
   // Docked at the left, the documents' area gives it its width.
   EXPECT_EQ(board.Bounds().Left, areaBefore.Left);
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Selection, Find/Replace), the shown one pressed.
-  ASSERT_EQ(board.Tabs().Items().size(), 2u);
+  // One tab per built panel (Selection, Find/Replace, Clip Library), the shown one pressed.
+  ASSERT_EQ(board.Tabs().Items().size(), 3u);
   EXPECT_EQ(board.Tabs().ItemCheckState(0), 0);
-  EXPECT_EQ(board.Tabs().ItemCheckState(1), 1);
+  EXPECT_EQ(board.Tabs().ItemCheckState(1), 0);
+  EXPECT_EQ(board.Tabs().ItemCheckState(2), 1);
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_left", 24));
 
   // The settings button drops the board's menu down: Position > Right.
-  const TPoint settings = board.ClientToScreen(BoardCentreOf(board.HeaderButtonRect(0)));
+  const TPoint settings = board.ClientToScreen(test::CentreOfRect(board.HeaderButtonRect(0)));
   AsUser([settings](test::TXServerInput& user) {
     user.Click(settings);
     Pause();
@@ -121,7 +102,7 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
     user.Key('r');
     Pause();
   });
-  ASSERT_TRUE(BoardWaitUntil([] { return ViewOptions().ControlBoard[1] == 1; }));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ViewOptions().ControlBoard[1] == 1; }));
   EXPECT_TRUE(ControlBoardShown());
   EXPECT_EQ(board.Bounds().Right, areaBefore.Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, board.Bounds().Left);
@@ -130,26 +111,26 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   // Full Screen hides the board unless its bit keeps it; the board comes back after.
   const uint8_t keptElements = ViewOptions().FS_GUI;
   AsUser([](test::TXServerInput& user) { user.Key(0xFFC6 /* F9 */); });
-  ASSERT_TRUE(BoardWaitUntil([&] { return main.FullScreen(); }));
-  EXPECT_TRUE(BoardWaitUntil([] { return !ControlBoardShown(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return main.FullScreen(); }));
+  EXPECT_TRUE(test::HandleEventsUntil([] { return !ControlBoardShown(); }));
   AsUser([](test::TXServerInput& user) { user.Key(0xFFC6); });
-  ASSERT_TRUE(BoardWaitUntil([&] { return !main.FullScreen(); }));
-  EXPECT_TRUE(BoardWaitUntil([] { return ControlBoardShown(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return !main.FullScreen(); }));
+  EXPECT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   ViewOptions().FS_GUI = static_cast<uint8_t>(keptElements | 0x10);
   AsUser([](test::TXServerInput& user) { user.Key(0xFFC6); });
-  ASSERT_TRUE(BoardWaitUntil([&] { return main.FullScreen(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return main.FullScreen(); }));
   test::RunEventsFor(300);
   EXPECT_TRUE(ControlBoardShown());
   AsUser([](test::TXServerInput& user) { user.Key(0xFFC6); });
-  ASSERT_TRUE(BoardWaitUntil([&] { return !main.FullScreen(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return !main.FullScreen(); }));
   ViewOptions().FS_GUI = keptElements;
 
   // The close button switches the board off and gives the documents their width back.
-  const TPoint close = board.ClientToScreen(BoardCentreOf(board.HeaderButtonRect(2)));
+  const TPoint close = board.ClientToScreen(test::CentreOfRect(board.HeaderButtonRect(2)));
   AsUser([close](test::TXServerInput& user) { user.Click(close); });
-  ASSERT_TRUE(BoardWaitUntil([] { return !ControlBoardShown(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return !ControlBoardShown(); }));
   EXPECT_EQ(ViewOptions().ControlBoard[0], 0);
-  EXPECT_TRUE(BoardWaitUntil([&] { return main.DocumentArea().Bounds() == areaBefore; }));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return main.DocumentArea().Bounds() == areaBefore; }));
 }
 
 TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
@@ -165,23 +146,23 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
     Pause();
     user.Type(u"by");
   });
-  ASSERT_TRUE(BoardWaitUntil([] { return FindPanelShown(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return FindPanelShown(); }));
   TFindPanel& find = *FindPanelIfMade();
-  ASSERT_TRUE(BoardWaitUntil([&] { RunFindPanelStep(); return find.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
+  ASSERT_TRUE(test::HandleEventsUntil([&] { RunFindPanelStep(); return find.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
       << find.Form().Text("StatusLbl");
-  const TPoint selectAll = find.ClientToScreen(BoardCentreOf(find.Form().ControlBounds("SelectAllBtn")));
+  const TPoint selectAll = find.ClientToScreen(test::CentreOfRect(find.Form().ControlBounds("SelectAllBtn")));
   AsUser([selectAll](test::TXServerInput& user) { user.Click(selectAll); });
-  ASSERT_TRUE(BoardWaitUntil([&] { return doc.Selection().GetCount() == 4; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return doc.Selection().GetCount() == 4; }));
 
   // The Selection tab: four numbered items, each the text of its range.
   TControlBoard& board = *GetControlBoard();
-  ASSERT_EQ(board.Tabs().Items().size(), 2u);
+  ASSERT_EQ(board.Tabs().Items().size(), 3u);
   const TCommandBar& tabs = board.Tabs();
-  const TPoint selectionTab = board.Tabs().ClientToScreen(BoardCentreOf(tabs.Items()[0].Bounds));
+  const TPoint selectionTab = board.Tabs().ClientToScreen(test::CentreOfRect(tabs.Items()[0].Bounds));
   AsUser([selectionTab](test::TXServerInput& user) { user.Click(selectionTab); });
-  ASSERT_TRUE(BoardWaitUntil([] { return ControlBoardPanelShown(BoardPanel::Selection); }));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::Selection); }));
   TSelPanel& panel = *SelectionPanelIfMade();
-  ASSERT_TRUE(BoardWaitUntil([&] { return panel.ItemTexts().size() == 4; }))
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.ItemTexts().size() == 4; }))
       << platform::Utf16ToUtf8(panel.Caption()) << " " << panel.ItemTexts().size() << " " << doc.Selection().GetCount() << " "
       << int(HoverPreviewState(doc));
   EXPECT_EQ(platform::Utf16ToUtf8(panel.Caption()), "Selected fragments (4):");
@@ -197,22 +178,22 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
   // gives the selection back.
   const TDocRange second = doc.Selection().GetRange(1);
   ASSERT_NE(ViewOptions().Flags & kViewFlagHoverPreviews, 0u);
-  const TPoint secondItem = panel.List().ClientToScreen(BoardCentreOf(panel.List().List().ItemRect(1)));
+  const TPoint secondItem = panel.List().ClientToScreen(test::CentreOfRect(panel.List().List().ItemRect(1)));
   AsUser([secondItem](test::TXServerInput& user) { user.MoveTo(secondItem); });
-  ASSERT_TRUE(BoardWaitUntil([&] {
+  ASSERT_TRUE(test::HandleEventsUntil([&] {
     return doc.Selection().GetCount() == 1 && SamePos(doc.Selection().GetRange(0).Start, second.Start);
   }));
   EXPECT_EQ(panel.ItemTexts().size(), 4u);
   const TPoint away = GetMainForm()->ClientToScreen({GetMainForm()->ClientSize().Width - 20, GetMainForm()->ClientSize().Height / 2});
   AsUser([away](test::TXServerInput& user) { user.MoveTo(away); });
-  ASSERT_TRUE(BoardWaitUntil([&] { return doc.Selection().GetCount() == 4 && HoverPreviewState(doc) == 0; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return doc.Selection().GetCount() == 4 && HoverPreviewState(doc) == 0; }));
 
   // A double click on the third item puts the caret at its range, in the document window.
   const TDocRange third = doc.Selection().GetRange(2);
-  const TPoint item = panel.List().ClientToScreen(BoardCentreOf(panel.List().List().ItemRect(2)));
+  const TPoint item = panel.List().ClientToScreen(test::CentreOfRect(panel.List().List().ItemRect(2)));
   AsUser([item](test::TXServerInput& user) { user.DoubleClick(item); });
-  ASSERT_TRUE(BoardWaitUntil([&] { return SamePos(doc.Caret, third.Start); }));
-  EXPECT_TRUE(BoardWaitUntil([&] { return GetDocDispatcher()->FormOf(doc)->HasFocus(); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return SamePos(doc.Caret, third.Start); }));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return GetDocDispatcher()->FormOf(doc)->HasFocus(); }));
 
   // A selection over three paragraphs is listed by its part in the first one.
   AsUser([](test::TXServerInput& user) {
@@ -223,7 +204,7 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
     user.Key(0xFF54, test::XModifier::Shift);
     Pause();
   });
-  ASSERT_TRUE(BoardWaitUntil([&] { return panel.ItemTexts().size() == 1; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.ItemTexts().size() == 1; }));
   ASSERT_GE(doc.Selection().GetRange(0).End.Par, 2);
   EXPECT_EQ(platform::Utf16ToUtf8(panel.ItemTexts()[0]), "Authors");
   EXPECT_EQ(platform::Utf16ToUtf8(panel.Caption()), "Selected fragments (1):");

@@ -17,6 +17,8 @@
 #include "ui/dialogs/IndexDialog.h"
 #include "ui/dialogs/TocDialog.h"
 #include "ui/document/clipboard/ClipLibrary.h"
+#include "ui/dialogs/clips/ClipLibraryOptionsDialog.h"
+#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/RangeObjectCommands.h"
 #include "ui/shell/commands/ExecutorLayers.h"
@@ -64,11 +66,20 @@ bool IsReferenceCommandBuilt(int32_t id) {
 // Everything else of the reference range goes through a dialog, window or side panel: Go To,
 // the bookmark name editor and panel, the Hyperlink, Table Of Contents, Field, Footnote &
 // Endnote and Index dialogs and the Clip Library panel.
+constexpr int32_t kClipLibraryOptionsCommand = 5215;
+constexpr int32_t kDeleteClipCommand = 5205, kEditClipCommand = 5210, kRenameClipCommand = 5212;
+// "no clip selected in the Control Board above"
+constexpr uint8_t kNoClipChosenReason = 72;
+
+bool IsClipPanelCommand(int32_t id) {
+  return id == kClipLibraryOptionsCommand || id == kDeleteClipCommand || id == kEditClipCommand || id == kRenameClipCommand;
+}
+
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
     case 4530: case 4531: case 4532: case 4533: case 4536: case 4537: case 4538:
-    case 5050: case 5074: case 5205:
-    case 5210: case 5212: case 5213: case 5215: case 5260: case 5300: case 5301: case 5303:
+    case 5050: case 5074:
+    case 5213: case 5260: case 5300: case 5301: case 5303:
     case 5305: case 5310: case 5320: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;
   }
@@ -170,8 +181,17 @@ class TReferenceCommands final : public TFrontExecutor {
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return IsReferenceCommandBuilt(id) || IsReferenceDialogCommand(id); }
+  bool Claims(int32_t id) const override {
+    return IsReferenceCommandBuilt(id) || IsReferenceDialogCommand(id) || IsClipPanelCommand(id);
+  }
   bool Allowed(int32_t id) override {
+    // The library's commands need no document; the clip ones need a clip chosen in the panel.
+    if (id == kClipLibraryOptionsCommand) return true;
+    if (id == kDeleteClipCommand || id == kEditClipCommand || id == kRenameClipCommand) {
+      if (ClipChosenInPanel()) return true;
+      RefuseCommand(kNoClipChosenReason);
+      return false;
+    }
     if (IsReferenceDialogCommand(id)) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;
@@ -202,6 +222,22 @@ class TReferenceCommands final : public TFrontExecutor {
     return true;
   }
   void Run(int32_t id, const TVarCommandParam*) override {
+    if (id == kClipLibraryOptionsCommand) {
+      ExecuteClipLibraryOptions();
+      return;
+    }
+    if (id == kDeleteClipCommand) {
+      DeleteChosenClip();
+      return;
+    }
+    if (id == kEditClipCommand) {
+      EditChosenClip();
+      return;
+    }
+    if (id == kRenameClipCommand) {
+      RenameChosenClip();
+      return;
+    }
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
     RunReferenceCommand(*doc, id);

@@ -1,4 +1,5 @@
 #include "ui/document/files/DocFileDialogs.h"
+#include "ui/document/files/DocPreviewer.h"
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/DocLayout.h"
@@ -47,54 +48,6 @@ constexpr int32_t kReadableInsetDesign = 4;
 
 const std::vector<std::string> kPreviewChoiceNames = {"No preview", "Readable preview", "Page layout preview",
                                                       "Document properties"};
-
-// A preview document and its lines go back to the pools when the preview is done.
-struct TPreviewDocFree {
-  void operator()(TDoc* doc) const {
-    for (int32_t i = 0; i < doc->ParagraphCount(); ++i) ResetLines(doc->Paragraph(i), false, 0);
-    delete doc;
-  }
-};
-using TPreviewDoc = std::unique_ptr<TDoc, TPreviewDocFree>;
-
-TPreviewDoc LoadPreviewDoc(const TDocOpeningOptions& options) {
-  TPreviewDoc doc(NewDoc().release());
-  doc->SetModeFlag(DocMode::CompleteDocument, true);
-  // A preview never asks: a file an open document holds is read from a copy, and a file
-  // that is not of the chosen type is simply not shown.
-  doc->SetModeFlag(DocMode::QuietLoad, true);
-  doc->SetModeFlag(DocMode::CopyLockedFile, true);
-  TDocOpeningOptions opening = options;
-  if (!LoadDocument(*doc, opening)) return nullptr;
-  doc->File.Close();
-  return doc;
-}
-
-TColor PaletteColorOr(TPaletteEntry entry, TColor fallback) {
-  const TColorManager* colours = GetColorManager();
-  return colours ? colours->Entry(entry) & 0xFFFFFF : fallback;
-}
-
-// The first page, with `inset` pixels of paper on its left and right.
-bool PaintFirstPage(TDoc& doc, int32_t zoom, platform::TSurface& out, int32_t inset = 0) {
-  PaginateToEnd(doc);
-  TDocLayout& layout = DocLayout(doc);
-  TPage* page = layout.PageCount() > 0 ? layout.Page(0) : nullptr;
-  if (!page || !GetFontManager()) return false;
-  TPageTarget target;
-  target.Zoom = zoom;
-  target.Screen = true;
-  const TSize size = PagePixelSize(*page, target);
-  if (size.Width <= 0 || size.Height <= 0 || !out.Allocate(size.Width + 2 * inset, size.Height)) return false;
-  target.Canvas = &out.Canvas();
-  TPagePaintOptions paint;
-  paint.Shapes = &DocPageShapePainter();
-  paint.PageColor = PaletteColorOr(TPaletteEntry::PageBackground, 0xFFFFFF);
-  out.Canvas().FillRect(out.Bounds(), paint.PageColor);
-  PaintPage(*page, *GetFontManager(), target, inset, 0, paint);
-  out.Flush();
-  return true;
-}
 
 // Every section takes the preview's width, a tall page and no margins, so the text reads
 // as one column the width of the panel.
@@ -169,7 +122,7 @@ bool PaintDocumentPages(const String& path, int32_t format, platform::TSurface& 
   opening.FileName = path;
   opening.Format = format < 0 || format > kFormatDetect ? kFormatDetect : format;
   opening.Flags = kOpenPreview;
-  TPreviewDoc doc = LoadPreviewDoc(opening);
+  TPreviewDoc doc = LoadPreviewDocFrom(opening);
   if (!doc || !GetFontManager()) return false;
   PaginateToEnd(*doc);
   TDocLayout& layout = DocLayout(*doc);
@@ -296,7 +249,7 @@ bool PaintDocumentPreview(const String& path, int32_t format, TPreviewChoice cho
   opening.FileName = path;
   opening.Format = format < 0 || format > kFormatDetect ? kFormatDetect : format;
   opening.Flags = kOpenPreview;
-  TPreviewDoc doc = LoadPreviewDoc(opening);
+  TPreviewDoc doc = LoadPreviewDocFrom(opening);
   if (!doc) return false;
   const int32_t width = std::max(area.Width - kPreviewScrollBarRoom, 32);
   bool painted = false;
@@ -320,7 +273,7 @@ bool PaintDocumentPreview(const String& path, int32_t format, TPreviewChoice cho
     const std::string rtf = PropertiesPreviewRtf(*doc, width * kTwipsPerPixel);
     TDocOpeningOptions memory;
     InitMemoryOpeningOptions(memory, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
-    TPreviewDoc properties = LoadPreviewDoc(memory);
+    TPreviewDoc properties = LoadPreviewDocFrom(memory);
     painted = properties && PaintFirstPage(*properties, 100, out);
     properties.reset();
   }

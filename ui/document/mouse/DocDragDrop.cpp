@@ -14,10 +14,13 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/clipboard/ClipLibraryTree.h"
+#include "ui/document/commands/QuickTables.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/shell/startup/SoundEvents.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qlx {
@@ -100,6 +103,15 @@ platform::TDropEffect TDocDropTarget::DragEnter(platform::IClipboard& data, plat
                                                 bool sourceAllowsMove) {
   Accepted = false;
   SourceAllowsMove = sourceAllowsMove;
+  const std::vector<std::string> formats = data.Formats();
+  ClipDrop = std::find(formats.begin(), formats.end(), ClipLibraryDragType()) != formats.end();
+  if (ClipDrop) {
+    // A clip of the library is copied in; it never moves.
+    Accepted = Form.IsUsable() && !CurrentClip().empty();
+    if (!Accepted) return platform::TDropEffect::None;
+    Form.Mouse().BeginOutsideDrag(keys, at, true);
+    return platform::TDropEffect::Copy;
+  }
   TClipboardManager* manager = GetClipboardManager();
   if (!Form.IsUsable() || !manager) return platform::TDropEffect::None;
   manager->SetDragData(&data);
@@ -114,7 +126,7 @@ platform::TDropEffect TDocDropTarget::DragEnter(platform::IClipboard& data, plat
 platform::TDropEffect TDocDropTarget::DragOver(platform::TShiftState keys, TPoint at) {
   if (!Accepted || !Form.IsUsable()) return platform::TDropEffect::None;
   Form.Mouse().Move(keys, at);
-  return EffectFor(keys);
+  return ClipDrop ? platform::TDropEffect::Copy : EffectFor(keys);
 }
 
 void TDocDropTarget::DragLeave() {
@@ -132,6 +144,17 @@ platform::TDropEffect TDocDropTarget::Drop(platform::IClipboard& data, platform:
   Form.Mouse().CancelMode();
   Accepted = false;
   TDoc& doc = Form.Document();
+  if (ClipDrop) {
+    // The clip the panel has chosen goes in at the drop point, as Insert Clip puts it at the
+    // caret: one step for Undo.
+    ClipDrop = false;
+    ClearSelection(doc, SelectFlag::NoUiRefresh);
+    InsertClipIntoDocument(doc, CurrentClip());
+    PlaySoundEvent(kDropSoundEvent);
+    Form.AfterEdit();
+    Form.SetFocus();
+    return platform::TDropEffect::Copy;
+  }
   if (gDragSourceForm == &Form) {
     MoveOrCopySelection(doc, doc.Caret, effect == platform::TDropEffect::Move);
     PlaySoundEvent(kDropSoundEvent);

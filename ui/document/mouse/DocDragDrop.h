@@ -46,6 +46,7 @@ class TDocDropTarget final : public platform::IDropTarget {
   TDocForm& Form;
   bool Accepted = false;
   bool SourceAllowsMove = false;
+  bool ClipDrop = false;  // a clip dragged from the clip library panel
 };
 
 }  // namespace qlx

@@ -48,6 +48,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/selection/SelectionPanel.h"
+#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
@@ -337,6 +338,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallFindCommands(*GetCommandManager());
   InstallBoardCommands(*GetCommandManager());
   RegisterSelectionPanel();
+  RegisterClipLibraryPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
@@ -416,6 +418,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
     FreeControlBoards();
+    FreeClipLibrary();
     FreeFindWindows();
     FreeOverusedWordsWindow();
     session->Documents.reset();

@@ -34,6 +34,7 @@
 #include "ui/document/files/DocProject.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/commands/ViewOptionCommands.h"
+#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/HotKeyManager.h"
@@ -920,6 +921,8 @@ void TMainForm::OnActivate(bool active) {
     if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->ForgetPendingChord();
   // The desktop's settings may have changed while the program was in the background.
   if (active) NoteSystemSettingsChanged();
+  // Files may have been copied into the clip library meanwhile.
+  if (active) RequestClipLibraryRefresh();
   RequestUIUpdate();
 }
 

@@ -1,0 +1,301 @@
+// The Clip Library panel on the display (Xvfb), driven through the X server as a user drives
+// it: View > Control Board > Show and the panel's tab bring it up on a library of documents,
+// pictures and subfolders; a folder chosen in the tree lists its clips (thumbnails in
+// "Images") and the chosen clip is previewed; a clip dragged into the document goes in at
+// the drop point as one step for Undo; a clip changed on disk is previewed anew.
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/TreeViewEx.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/Canvas.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/DisplaySession.h"
+#include "tests/ui/support/UserOnDisplay.h"
+#include "ui/document/clipboard/ClipLibraryTree.h"
+#include "ui/document/clipboard/ClipThumbnails.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/clips/ClipLibPanel.h"
+#include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace qlx {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteClip(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ClipRtf(const std::string& text) {
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 {\\b " + text + "}\\par}";
+}
+
+// A picture of 100 x 50 pixels: a red left half and a blue right half.
+void WriteTwoColourPng(const fs::path& path) {
+  platform::TSurface picture;
+  ASSERT_TRUE(picture.Allocate(100, 50));
+  picture.Canvas().FillRect({0, 0, 50, 50}, 0x0000FF);
+  picture.Canvas().FillRect({50, 0, 100, 50}, 0xFF0000);
+  picture.Flush();
+  fs::create_directories(path.parent_path());
+  ASSERT_TRUE(platform::SaveSurfaceAsPng(picture, path.string()));
+}
+
+// The screen point of a folder's caption in the panel's tree.
+std::optional<TPoint> FolderNodePoint(TClipLibPanel& panel, const std::string& name) {
+  TTreeViewWindow& window = panel.FolderTree();
+  TTreeViewEx& tree = window.Tree();
+  const std::function<const TTreeNodeEx*(const TTreeNodeEx&)> find = [&](const TTreeNodeEx& node) -> const TTreeNodeEx* {
+    if (node.Text == name) return &node;
+    for (const auto& child : node.Children)
+      if (const TTreeNodeEx* found = find(*child)) return found;
+    return nullptr;
+  };
+  const TTreeNodeEx* node = find(tree.Root);
+  if (!node) return std::nullopt;
+  const int32_t row = tree.VisibleIndexOf(node->Id);
+  if (row < 0) return std::nullopt;
+  const int32_t line = tree.Box().GetLineHeight();
+  const TRect box = tree.BoxRect();
+  const int32_t y = row * line + line / 2;
+  // The caption is the rightmost link of its row; the expand box stands left of it.
+  for (int32_t x = box.Width() - 1; x >= 0; --x)
+    if (tree.Box().LinkAtPoint(x, y)) return window.ClientToScreen({box.Left + x - 4, box.Top + y});
+  return std::nullopt;
+}
+
+class ClipLibraryOnDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override { SetCaretBlinkInterval(0); }
+  void TearDown() override {
+    if (Session) test::StopTestShell(std::move(Session));
+    SetCaretBlinkInterval(530);
+  }
+  void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
+  static void Pause(int ms = 250) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocumentAsOneStep) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  test::TDisplaySession started =
+      test::StartDisplaySession(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"), {980, 620}, {560, 420});
+  Session = std::move(started.Session);
+  const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
+  WriteClip(library / "Letters" / "Regards.rtf", ClipRtf("Kind regards"));
+  WriteClip(library / "Letters" / "Formal" / "Faithfully.rtf", ClipRtf("Yours faithfully"));
+  WriteTwoColourPng(library / "Images" / "flag.png");
+  TDoc& doc = *GetActiveDoc();
+  const std::string before = test::DocumentPartOfDump(test::DumpModel(doc));
+
+  // View > Control Board > Show, then the board's Clip Library tab.
+  AsUser([](test::TXServerInput& user) {
+    user.Key('v', test::XModifier::Alt);
+    Pause();
+    user.Key('a');
+    Pause();
+    user.Key('s');
+    Pause();
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  TControlBoard& board = *GetControlBoard();
+  ASSERT_EQ(board.Tabs().Items().size(), 3u);
+  const TPoint clipTab = board.Tabs().ClientToScreen(test::CentreOfRect(board.Tabs().Items()[2].Bounds));
+  AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
+  TClipLibPanel& panel = *ClipLibraryPanelIfMade();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
+  EXPECT_EQ(panel.SelectedFolder()->Name(), u"Clip Library");
+
+  // Images: the picture as a thumbnail of 40 x 20 on its 40 x 40 cell, with its size as hint.
+  std::optional<TPoint> images = FolderNodePoint(panel, "Images");
+  ASSERT_TRUE(images);
+  AsUser([&](test::TXServerInput& user) { user.Click(*images); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Images" && panel.PreviewHasContent(); }));
+  EXPECT_TRUE(panel.ThumbnailMode());
+  const String flag = panel.SelectedFolder()->Path() + u"flag.png";
+  EXPECT_EQ(GetOptionsHolder().ClipLib.RecentClip, flag);
+  EXPECT_EQ(InlinePreviewCache().GetPictureHint(flag), u"flag.png\rSize: 100x50 pixels");
+  const platform::TSurface& thumb = InlinePreviewCache().GetPreview(flag, *panel.SelectedFolder());
+  EXPECT_EQ(thumb.PixelAt(20, 5) & 0xFFFFFF, 0xFFFFFFu) << "above the 20-pixel-high picture";
+  EXPECT_EQ(platform::PixelToColor(thumb.PixelAt(10, 20)) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(platform::PixelToColor(thumb.PixelAt(30, 20)) & 0xFFFFFF, 0xFF0000u);
+  test::RunEventsFor(200);
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_images", 24));
+
+  // Letters: the document clip listed by its name and previewed by its text.
+  std::optional<TPoint> letters = FolderNodePoint(panel, "Letters");
+  ASSERT_TRUE(letters);
+  AsUser([&](test::TXServerInput& user) { user.Click(*letters); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Letters" && panel.PreviewHasContent(); }));
+  EXPECT_FALSE(panel.ThumbnailMode());
+  const String regards = panel.SelectedFolder()->Path() + u"Regards.rtf";
+  EXPECT_EQ(panel.PreviewedPath(), regards);
+  test::RunEventsFor(200);
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_letters", 24));
+
+  // The clip dragged onto the start of the document's first line.
+  TDocForm& form = *GetDocDispatcher()->FormOf(doc);
+  const TPoint item = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(0)));
+  const TPoint drop = form.ClientToScreen({form.ClientSize().Width / 2, form.ClientSize().Height / 2});
+  AsUser([&](test::TXServerInput& user) {
+    user.MoveTo(item);
+    Pause(100);
+    user.Press(1);
+    Pause(100);
+    user.MoveTo({item.X + 2, item.Y + 1});
+    Pause(300);
+    for (int step = 1; step <= 10; ++step) {
+      user.MoveTo({item.X + (drop.X - item.X) * step / 10, item.Y + (drop.Y - item.Y) * step / 10});
+      Pause(60);
+    }
+    Pause(300);
+    user.Release(1);
+    Pause(300);
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return test::DocumentPartOfDump(test::DumpModel(doc)) != before; }))
+      << "the drop inserted nothing";
+  bool found = false;
+  for (int32_t i = 0; i < doc.ParagraphCount() && !found; ++i) found = doc.Paragraph(i).PlainText().find(u"Kind regards") != String::npos;
+  EXPECT_TRUE(found);
+  ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_dropped", 24));
+
+  // One Undo takes the whole clip back out.
+  AsUser([&](test::TXServerInput& user) {
+    user.Focus(test::TopLevelWindowOf(*GetMainForm()));
+    user.Key('z', test::XModifier::Ctrl);
+  });
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return test::DocumentPartOfDump(test::DumpModel(doc)) == before; }));
+
+  // The chosen clip rewritten on disk: the program activated again previews the new text.
+  WriteClip(library / "Letters" / "Regards.rtf", ClipRtf("Best wishes and kind regards from all of us"));
+  const int32_t oldWidth = panel.PreviewImage().Width();
+  platform::TSurface oldPreview;
+  ASSERT_TRUE(oldPreview.Allocate(panel.PreviewImage().Width(), panel.PreviewImage().Height()));
+  oldPreview.Canvas().CopyFrom(oldPreview.Bounds(), panel.PreviewImage(), {0, 0});
+  RequestClipLibraryRefresh();
+  RequestUIUpdate();
+  ASSERT_TRUE(test::HandleEventsUntil([&] {
+    const platform::TSurface& now = panel.PreviewImage();
+    if (now.Width() != oldWidth || now.Height() != oldPreview.Height()) return true;
+    for (int32_t y = 0; y < now.Height(); ++y)
+      for (int32_t x = 0; x < now.Width(); ++x)
+        if (now.PixelAt(x, y) != oldPreview.PixelAt(x, y)) return true;
+    return false;
+  }));
+
+  // Delete in the list asks, moves the clip to the trash and leaves the folder empty; the
+  // clip commands then wait for a clip.
+  const fs::path regardsFile = platform::Utf16ToUtf8(regards);
+  started.Boxes->Script.push_back(ModalResult::Yes);
+  const TPoint regardsItem = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(0)));
+  AsUser([&](test::TXServerInput& user) {
+    user.Click(regardsItem);
+    Pause();
+    user.Key(0xFFFF /* Delete */);
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return !fs::exists(regardsFile) && GetOptionsHolder().ClipLib.RecentClip.empty(); }));
+  ASSERT_EQ(started.Boxes->Shown.size(), 1u);
+  EXPECT_EQ(started.Boxes->Shown[0].Text, "Are you sure that you want to delete the \"Regards\" clip?");
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.ClipList().List().Count() == 1 && !panel.PreviewHasContent(); }));
+  EXPECT_EQ(panel.ClipList().List().Items()[0].Text, u"(None)");
+  EXPECT_FALSE(GetCommandManager()->IsEnabled(5205));
+  EXPECT_EQ(GetCommandManager()->GetUnavailableReasonText().find("no clip selected in the Control Board above") != std::string::npos, true)
+      << GetCommandManager()->GetUnavailableReasonText();
+}
+
+class ClipLibraryOptionsOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  ClipLibraryOptionsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/find_replace.rtf") {}
+};
+
+// The options dialog from its command: the library folder shown read-only, and the switch
+// taking effect as it is clicked, before Close.
+TEST_F(ClipLibraryOptionsOnDisplayTest, TheSwitchTakesEffectAtOnceAndCloseKeepsIt) {
+  uint8_t& flags = GetOptionsHolder().ClipLib.Flags;
+  ASSERT_EQ(flags & 4, 0);
+  TRun run;
+  uint8_t flagsBeforeClose = 0;
+  RunDialog(
+      run, "OrganizeClipLibForm", [] { ExecuteCommand(5215); },
+      [&] {
+        Input.ClickChild("ReplaceChkBx");
+        test::SettleEvents();
+        flagsBeforeClose = flags;
+      },
+      [&] { Input.ClickChild("CloseBtn"); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_EQ(flagsBeforeClose & 4, 4);
+  EXPECT_EQ(flags & 4, 4);
+  EXPECT_EQ(flags & 3, 3) << "the panel's own bits are left alone";
+  test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_options.png");
+}
+
+// Rename Clip from the panel's command: the one-line editor refuses the name of another clip
+// in the folder and renames the file to the name typed, keeping its extension.
+TEST_F(ClipLibraryOptionsOnDisplayTest, RenameClipRenamesTheChosenFileInItsFolder) {
+  const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
+  WriteClip(library / "Greeting.rtf", ClipRtf("Hello"));
+  WriteClip(library / "Farewell.rtf", ClipRtf("Bye"));
+  ExecuteCommand(6500);  // View > Control Board > Show: a new user's board opens on the clips
+  ASSERT_TRUE(test::HandleEventsUntil([] {
+    return ClipLibraryPanelIfMade() && GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Farewell.rtf");
+  }));
+  Boxes->Boxes->Script.push_back(ModalResult::OK);
+  TRun run;
+  RunDialog(
+      run, "StrEditForm", [] { ExecuteCommand(5212); },
+      [&] {
+        // The other clip's name is refused (the box is answered), then a new one is typed.
+        Input.TypeIntoChild("Edt", "greeting");
+        Input.Key(test::XKey::Return);
+        test::SettleEvents();
+        Input.TypeIntoChild("Edt", "Goodbye");
+      },
+      [&] { Input.Key(test::XKey::Return); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
+            "A clip with same name (\"greeting.rtf\") is already present in the current clip folder. Please choose a "
+            "different name.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_TRUE(fs::exists(library / "Goodbye.rtf"));
+  EXPECT_FALSE(fs::exists(library / "Farewell.rtf"));
+  EXPECT_TRUE(fs::exists(library / "Greeting.rtf"));
+  EXPECT_TRUE(GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Goodbye.rtf"));
+  test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_rename.png");
+}
+
+}  // namespace
+}  // namespace qlx

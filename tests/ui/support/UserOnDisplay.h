@@ -1,0 +1,43 @@
+// A user's steps through the X server against this process's own windows: the steps run on a
+// thread with a connection of their own while this thread keeps handling the program's events,
+// since a menu or a drag they start runs its loop inside this thread's event handling.
+#pragma once
+
+#include "platform/Types.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/XServerInput.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace qlx::test {
+
+// The steps with the main window given the keyboard first, then a moment for what they did.
+inline void RunAsUser(const std::function<void(TXServerInput&)>& steps) {
+  std::atomic<bool> done{false};
+  const uint32_t main = TopLevelWindowOf(*GetMainForm());
+  std::thread user([&] {
+    TXServerInput input;
+    input.Focus(main);
+    steps(input);
+    done = true;
+  });
+  while (!done.load()) RunEventsFor(20);
+  user.join();
+  RunEventsFor(200);
+}
+
+// Handles events until `done` holds or the time is up; the last answer of `done`.
+inline bool HandleEventsUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done() && std::chrono::steady_clock::now() < until) RunEventsFor(20);
+  return done();
+}
+
+inline TPoint CentreOfRect(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+}  // namespace qlx::test
