@@ -19,8 +19,7 @@ namespace qlx {
 namespace {
 
 THook<TPageCounter> gPageCounter{"formatting: the page count of Shrink Page Count", THookFiller::Engine};
-// FIXME: the List Gallery is not built yet.
-THook<TListGalleryProvider> gListGallery{"lists: the List Gallery", THookFiller::NotYetBuilt};
+THook<TListGalleryProvider> gListGallery{"lists: the List Gallery", THookFiller::Program};
 
 // Each level of a multi-level list made from a single-level one sits this much further in.
 constexpr int32_t kListLevelIndentStep = 360;

@@ -137,6 +137,9 @@ void TRtfWriter::CollectUsedResources() {
           });
     }
   }
+  if (Context.Options.Flags & SaveFlag::AllLists)
+    for (TObjHandle handle = 1; handle <= Doc.ListHandleCount(); ++handle)
+      if (Doc.ListInDocument(handle)) ListNumbers.try_emplace(handle, 0);
   // Lists in the document's order get the output numbers 1, 2, 3 ...
   for (TObjHandle handle = 1; handle <= Doc.ListHandleCount(); ++handle) {
     auto it = ListNumbers.find(handle);

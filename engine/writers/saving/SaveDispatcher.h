@@ -28,6 +28,7 @@ inline constexpr uint8_t OpenLastRow = 8;     // RTF: a final table row is left 
 inline constexpr uint8_t NoRangeObjects = 16; // RTF: no fields, bookmarks, note references, anchors
 inline constexpr uint8_t ShapesOnly = 32;     // RTF: only the floating shapes
 inline constexpr uint8_t NoDocSettings = 64;  // RTF: short fragments without document settings
+inline constexpr uint8_t AllLists = 128;       // RTF: every list definition, used or not (the list gallery)
 }  // namespace SaveFlag
 
 // What to write and where. Copied by the dispatcher; the caller's copy never changes.

@@ -1,5 +1,7 @@
 #include "ui/document/commands/FormatCommands.h"
 
+#include "ui/dialogs/numbering/ListGallery.h"
+
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
@@ -624,26 +626,9 @@ class TStyleNameCommand final : public TFrontExecutor {
 }  // namespace
 
 std::unique_ptr<TAutoList> MakeGalleryList(int kind) {
-  std::unique_ptr<TAutoList> list = NewAutoList();
-  list->SingleLevel = kind == 2 ? 0 : 1;
-  constexpr char16_t kBullets[] = {u'\u2022', u'\u25E6', u'\u25AA'};
-  for (int n = 0; n < kListLevelCount; ++n) {
-    TListLevel& level = list->Levels[static_cast<size_t>(n)];
-    level.Start = 1;
-    SetParFormatField(level.LevelFormat, TParProp::LeftIndent, 360 * (n + 1));
-    SetParFormatField(level.LevelFormat, TParProp::FirstIndent, -360);
-    if (kind == 0) {
-      level.Style = NumberStyle::Bullet;
-      level.LevelText = String(1, kBullets[n % 3]);
-    } else if (kind == 1) {
-      level.Style = NumberStyle::Decimal;
-      level.LevelText = String(1, static_cast<char16_t>(n)) + u".";
-    } else {
-      level.Style = NumberStyle::Decimal;
-      level.LevelText.clear();
-      for (int k = 0; k <= n; ++k) level.LevelText += String(1, static_cast<char16_t>(k)) + u".";
-    }
-  }
+  std::unique_ptr<TAutoList> list = CloneAutoList(DefaultGalleryEntry(kind));
+  // A picture bullet's shape belongs to the gallery's document, not to the one the list goes to.
+  for (TListLevel& level : list->Levels) level.PictureBullet = 0;
   return list;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/FrameWindow.h"
 #include "platform/Screens.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
+#include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/shell/window/MainForm.h"
@@ -32,6 +33,8 @@ void TShellOptionsServices::ApplyMainWindow(uint8_t state, const TRect& normal) 
 int TShellOptionsServices::ControlBoardPanelIndex(int identifier) { return PanelIndexFromKey(identifier); }
 
 int TShellOptionsServices::ControlBoardPanelIdentifier(int index) { return BoardPanelInfo(index).Key; }
+
+std::optional<Bytes> TShellOptionsServices::ListGalleryRtf() { return qlx::ListGalleryRtf(); }
 
 void TShellOptionsServices::TrimClipboardHistory(int max) {
   if (TClipboardManager* manager = GetClipboardManager()) manager->TrimHistory(max);

@@ -17,6 +17,7 @@ class TShellOptionsServices final : public TOptionsServices {
   void ApplyMainWindow(uint8_t state, const TRect& normal) override;
   void QueryMainWindow(uint8_t* state, TRect* normal) override;
   void TrimClipboardHistory(int max) override;
+  std::optional<Bytes> ListGalleryRtf() override;
   // The Control Board's panels are stored by their keys.
   int ControlBoardPanelIndex(int identifier) override;
   int ControlBoardPanelIdentifier(int index) override;

@@ -42,6 +42,8 @@
 #include "platform/Process.h"
 #include "foundation/settings/OptionSections.h"
 #include "platform/Unicode.h"
+#include "engine/operations/formatting/FormatStepOperations.h"
+#include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
@@ -225,6 +227,7 @@ void RemoveLinkServices() {
 // AutoCorrect's typed bullets and numbers become the list gallery's lists.
 void InstallAutocorrectServices() {
   ParagraphRuleServices().GalleryList = MakeGalleryList;
+  SetListGalleryProvider(AllGalleryEntries);
   ProofingServices().EditWordList = [](std::vector<String>& words, const String& caption, const String& label,
                                        const String& entry) {
     TStrListEditRequest request;
@@ -239,6 +242,7 @@ void InstallAutocorrectServices() {
 
 void RemoveAutocorrectServices() {
   ParagraphRuleServices().GalleryList = nullptr;
+  SetListGalleryProvider(nullptr);
   ProofingServices().EditWordList = nullptr;
   FreeCompletionPopup();
 }
@@ -465,6 +469,8 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   };
   const TFoundationShutdown shutdown = StopFoundation(say);
   InstallOptionsServices(nullptr);
+  // The settings save above wrote the gallery when the user changed it.
+  FreeListGallery();
   // The exit sound ends before the sound manager goes.
   MessageBoxHooks().PlaySound = nullptr;
   if (TSoundManager* sounds = GetSoundManager()) {
