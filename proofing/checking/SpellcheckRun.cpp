@@ -253,7 +253,10 @@ void ResetRunCounters(TSpellRunContext& run) {
 }
 
 // One slice or one pass of a background or given-range run, with its bookkeeping.
+// Background passes only read the text and mark it: each paragraph's text is read once for
+// all its words.
 void RunBackgroundPass(TSpellRunContext& run) {
+  const TParagraphTextHold hold(GetSpellcheckManager());
   SpellcheckRunOverFragment(run);
   MarkFirstRangeChecked(run);
   if (run.Mode == TSpellRunMode::BackgroundSlice) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 namespace qlx {
 
@@ -67,9 +68,16 @@ int TLexiconCollation::Compare(std::string_view a, std::string_view b) const {
 
 int TLexiconCollation::CompareByCollator(std::string_view a, std::string_view b) const {
   if (Charset_.IsUtf8()) return Collator.CompareUtf8(a, b);
+  // A look-up compares one word with many of the lexicon's: that word is converted once.
   thread_local String wideA, wideB;
+  thread_local std::string lastB;
+  thread_local const TSpellingCharset* lastCharset = nullptr;
+  if (lastCharset != &Charset_ || b != lastB) {
+    lastB.assign(b);
+    lastCharset = &Charset_;
+    wideB = Charset_.ToWide(b);
+  }
   wideA = Charset_.ToWide(a);
-  wideB = Charset_.ToWide(b);
   return Collator.Compare(wideA, wideB);
 }
 

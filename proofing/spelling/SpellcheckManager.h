@@ -54,6 +54,12 @@ class TSpellcheckManager {
 
   // The word at or around the position and its language (WordScanner.cpp).
   void GetNextWord(TDoc& doc, const TDocPos& position, TSpellWord& word, int32_t& language);
+  // The paragraph's plain text as the word scanner reads it. While a pass that changes no
+  // text holds the texts (TParagraphTextHold), one paragraph's text serves all its words;
+  // otherwise it is read again on each call.
+  StringView ParagraphText(const TDoc& doc, int32_t par);
+  bool HoldingParagraphTexts = false;
+  void ForgetParagraphText() { TextPar = nullptr; }
   // Fills the caret-word fields for the document.
   void CheckWordAtCaret(TDoc& doc);
 
@@ -80,6 +86,30 @@ class TSpellcheckManager {
 
  private:
   void AddSpellcheckerFor(const String& settingsFile);
+  const void* TextPar = nullptr;
+  String TextOfPar;
+};
+
+// While it lives, the manager keeps the last paragraph text it read (a pass that only reads
+// the document, as background checking's, reads each paragraph once instead of once a word).
+class TParagraphTextHold {
+ public:
+  // The outermost hold starts and ends with nothing kept: a text kept from before an edit
+  // must not serve after it.
+  explicit TParagraphTextHold(TSpellcheckManager& manager) : Manager(manager), Was(manager.HoldingParagraphTexts) {
+    if (!Was) Manager.ForgetParagraphText();
+    Manager.HoldingParagraphTexts = true;
+  }
+  ~TParagraphTextHold() {
+    Manager.HoldingParagraphTexts = Was;
+    if (!Was) Manager.ForgetParagraphText();
+  }
+  TParagraphTextHold(const TParagraphTextHold&) = delete;
+  TParagraphTextHold& operator=(const TParagraphTextHold&) = delete;
+
+ private:
+  TSpellcheckManager& Manager;
+  bool Was;
 };
 
 // Creates the manager (and scans for checkers) on the first call.

@@ -64,7 +64,7 @@ class TScopedSpellOptionsOff {
 class TWordParse {
  public:
   TWordParse(TSpellcheckManager& manager, TDoc& doc, const TDocPos& pos, int32_t language)
-      : Manager(manager), Doc(doc), Pos(pos), Language(language), Text(doc.Paragraph(pos.Par).PlainText()) {}
+      : Manager(manager), Doc(doc), Pos(pos), Language(language), Text(manager.ParagraphText(doc, pos.Par)) {}
 
   void Run();
   int32_t Start = 0, End = 0;
@@ -111,7 +111,7 @@ class TWordParse {
   TDoc& Doc;
   TDocPos Pos;
   int32_t Language;
-  String Text;
+  StringView Text;
   TSpellchecker* Checker = nullptr;
 };
 
@@ -395,11 +395,22 @@ void TWordParse::Finish() {
 
 }  // namespace
 
+StringView TSpellcheckManager::ParagraphText(const TDoc& doc, int32_t par) {
+  const TPar& paragraph = doc.Paragraph(par);
+  if (!HoldingParagraphTexts || TextPar != &paragraph) {
+    TextOfPar = paragraph.PlainText();
+    TextPar = HoldingParagraphTexts ? &paragraph : nullptr;
+  }
+  return TextOfPar;
+}
+
 void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellWord& word, int32_t& language) {
   word = TSpellWord{};
   word.Word.Par = position.Par;
   word.Word.Offset = position.Offset;
   if (position.Par < 0 || position.Par >= doc.ParagraphCount()) return;
+  // The word's parses and its checks below read one text of the paragraph.
+  const TParagraphTextHold hold(*this);
   if (SpellingOptions() & SpellOption::IgnoreAddresses) {
     TTextSpan address = GetUrlAtPos(doc, position);
     if (address.Length == 0) address = GetFilePathAtPos(doc, position);
@@ -433,8 +444,8 @@ void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellW
   // A Roman numeral that is a page or section number is no word.
   const std::string upper = TSpellingCharset::ForLanguage(static_cast<uint16_t>(language))
                                 .Upper(TSpellingCharset::ForLanguage(static_cast<uint16_t>(language))
-                                           .ToAnsi(doc.Paragraph(position.Par).PlainText().substr(static_cast<std::size_t>(start),
-                                                                                                 static_cast<std::size_t>(end - start))));
+                                           .ToAnsi(ParagraphText(doc, position.Par).substr(static_cast<std::size_t>(start),
+                                                                                          static_cast<std::size_t>(end - start))));
   if (RomanToInt(upper, -1) > 0) {
     const TField* field = FindInnermostField(doc, startPos, nullptr, nullptr, 255, static_cast<uint8_t>(TRangeKind::Field));
     if (field && IsNumberFieldType(field->Type)) return;
@@ -445,9 +456,17 @@ void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellW
   const bool inNote = doc.GetStoryOfParagraph(position.Par) == TStory::Footnotes ||
                       doc.GetStoryOfParagraph(position.Par) == TStory::Endnotes;
   TDocRange objectRange{};
-  const TField* object = FindInnermostField(doc, last, &objectRange, nullptr, 255, static_cast<uint8_t>(TRangeKind::NoteReference));
-  if (!object && inNote) object = FindInnermostField(doc, last, &objectRange, nullptr, 255, static_cast<uint8_t>(TRangeKind::NoteOwnMark));
-  if (!object) object = FindInnermostField(doc, last, &objectRange, nullptr, 255, static_cast<uint8_t>(TRangeKind::Field));
+  const TField* object = nullptr;
+  // One collection of the objects around serves the look-ups of the three kinds.
+  const std::vector<TField*> around = CollectRangeObjectsAround(doc, TDocRange{last, last});
+  if (!around.empty()) {
+    auto innermost = [&](TRangeKind kind) {
+      return FindInnermostFieldAmong(doc, around, last, &objectRange, nullptr, 255, static_cast<uint8_t>(kind));
+    };
+    object = innermost(TRangeKind::NoteReference);
+    if (!object && inNote) object = innermost(TRangeKind::NoteOwnMark);
+    if (!object) object = innermost(TRangeKind::Field);
+  }
   if (object) {
     if (parse->Extended) {
       start = parse->UnextendedStart;

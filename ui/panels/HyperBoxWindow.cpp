@@ -1,6 +1,8 @@
 #include "ui/panels/HyperBoxWindow.h"
 
+#include "foundation/controls/ScrollBarEx.h"
 #include "platform/Canvas.h"
+#include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -10,15 +12,56 @@ namespace qlx {
 THyperBoxWindow::THyperBoxWindow(platform::TWindow* parent)
     : platform::TWindow(parent, parent ? platform::TWindowKind::Child : platform::TWindowKind::TopLevel) {
   Box_.OnHotLinkChange = [this] { Invalidate(); };
+  Box_.ScrollBarWidth = platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth);
+  ScrollBar_ = std::make_unique<TScrollBarExControl>(this, true);
+  ScrollBar_->Hide();
+  ScrollBar_->Bar().OnScroll = [this] {
+    const int32_t before = Box_.TopLine;
+    Box_.ScrollBarChanged(ScrollBar_->Bar().Position());
+    if (Box_.TopLine != before) Invalidate();
+  };
+  ScrollBar_->Bar().OnThumbTrack = ScrollBar_->Bar().OnScroll;
 }
 
+THyperBoxWindow::~THyperBoxWindow() = default;
+
+// The box decides between one layout and the narrower one beside the bar from how many lines
+// show, so the count of visible lines is set before the text is laid out.
 void THyperBoxWindow::Relayout() {
   const TSize size = ClientSize();
-  Box_.LayoutText(std::max(1, size.Width));
   const int32_t lineHeight = std::max(1, Box_.GetLineHeight());
   Box_.VisibleLines = std::max(1, (size.Height - Box_.TopMargin) / lineHeight);
+  Box_.LayoutText(std::max(1, size.Width));
   Box_.TopLine = Box_.ScrollBarChanged(Box_.TopLine);
+  PlaceScrollBar();
   Invalidate();
+}
+
+void THyperBoxWindow::PlaceScrollBar() {
+  if (!Box_.ScrollBarVisible()) {
+    if (ScrollBar_->IsVisible()) ScrollBar_->Hide();
+    return;
+  }
+  const TSize size = ClientSize();
+  const TRect place{std::max(0, size.Width - Box_.ScrollBarWidth), 0, size.Width, size.Height};
+  if (ScrollBar_->Bounds().Left != place.Left || ScrollBar_->Bounds().Width() != place.Width() ||
+      ScrollBar_->Bounds().Height() != place.Height())
+    ScrollBar_->SetBounds(place);
+  TScrollBarEx& bar = ScrollBar_->Bar();
+  const int32_t lines = static_cast<int32_t>(Box_.Lines().size());
+  bar.SmallChange = 1;
+  bar.LargeChange = std::max(1, Box_.VisibleLines - 1);
+  bar.SaveRange();
+  bar.SetRange(0, std::max(0, lines - 1), Box_.VisibleLines, Box_.TopLine);
+  if (!bar.ApplyRange()) {
+    bar.CalcLayout();
+    ScrollBar_->Invalidate();
+  }
+  if (!ScrollBar_->IsVisible()) ScrollBar_->Show();
+}
+
+const TScrollBarExControl* THyperBoxWindow::VisibleScrollBar() const {
+  return ScrollBar_->IsVisible() ? ScrollBar_.get() : nullptr;
 }
 
 void THyperBoxWindow::SetText(const String& text, int32_t topLine) {
@@ -31,7 +74,9 @@ void THyperBoxWindow::SetText(const String& text, int32_t topLine) {
 void THyperBoxWindow::ScrollLines(int32_t lines) {
   const int32_t before = Box_.TopLine;
   Box_.TopLine = Box_.ScrollBarChanged(Box_.TopLine + lines);
-  if (Box_.TopLine != before) Invalidate();
+  if (Box_.TopLine == before) return;
+  PlaceScrollBar();
+  Invalidate();
 }
 
 void THyperBoxWindow::OnPaint(platform::TCanvas& canvas, const TRect&) {

@@ -1,22 +1,30 @@
 // A window that shows a rich label (THyperBox): it lays the text out for its width, paints
-// it, scrolls it by the wheel and the keys, and hands link clicks and hints to its owner.
-// The side panels list their contents in such windows.
+// it, scrolls it by the wheel and by its own scroll bar (shown only when the lines do not
+// fit), and hands link clicks and hints to its owner. The side panels list their contents
+// in such windows.
 #pragma once
 
 #include "foundation/controls/HyperBox.h"
 #include "platform/Window.h"
 
+#include <memory>
+
 namespace qlx {
+
+class TScrollBarExControl;
 
 class THyperBoxWindow final : public platform::TWindow {
  public:
   explicit THyperBoxWindow(platform::TWindow* parent = nullptr);
+  ~THyperBoxWindow() override;
 
   THyperBox& Box() { return Box_; }
   // Shows new text, from the given top line; nothing happens when it is the shown text.
   void SetText(const String& text, int32_t topLine);
   const String& Text() const { return Box_.Text; }
   void ScrollLines(int32_t lines);
+  // The scroll bar, or null while every line fits.
+  const TScrollBarExControl* VisibleScrollBar() const;
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -30,7 +38,9 @@ class THyperBoxWindow final : public platform::TWindow {
 
  private:
   void Relayout();
+  void PlaceScrollBar();
   THyperBox Box_;
+  std::unique_ptr<TScrollBarExControl> ScrollBar_;
 };
 
 }  // namespace qlx

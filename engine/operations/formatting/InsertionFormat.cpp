@@ -189,8 +189,14 @@ TCharFormat GetCharFormatInParagraph(TDoc& doc, int32_t par, int32_t a) {
   return f;
 }
 
+// Of the edge rules only the drop cap's moves to another character; the others take script,
+// font or colour from outside an object and leave the language alone, so they need no
+// look-up of the objects around (spelling asks this for every word).
 int32_t GetLanguageAt(TDoc& doc, int32_t par, int32_t offset) {
-  return GetCharFormatInParagraph(doc, par, offset)[TCharProp::Language];
+  if (!ValidPar(doc, par) || (doc.Paragraph(par).Flags & ParFlag::StartsWithDropCap))
+    return GetCharFormatInParagraph(doc, par, offset)[TCharProp::Language];
+  const TPar& p = doc.Paragraph(par);
+  return FormatOfChar(p, std::clamp(offset, 0, p.Length) - 1)[TCharProp::Language];
 }
 
 std::pair<TCharFormat, TCharFormat> GetRangeEdgeFormats(TDoc& doc, const TDocRange& range) {

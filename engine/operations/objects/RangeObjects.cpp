@@ -252,10 +252,14 @@ std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range
 
 TField* FindInnermostField(TDoc& doc, const TDocPos& pos, TDocRange* out, const uint32_t* excluded, uint8_t type,
                            uint8_t kind) {
-  TDocRange at{pos, pos};
+  return FindInnermostFieldAmong(doc, CollectRangeObjectsAround(doc, TDocRange{pos, pos}), pos, out, excluded, type, kind);
+}
+
+TField* FindInnermostFieldAmong(TDoc& doc, const std::vector<TField*>& around, const TDocPos& pos, TDocRange* out,
+                                const uint32_t* excluded, uint8_t type, uint8_t kind) {
   const bool inclusive = doc.ModeFlag(RangeMode::InclusiveLookup) || kind == 2 || kind == 5;
   TField* best = nullptr;
-  for (TField* f : CollectRangeObjectsAround(doc, at)) {
+  for (TField* f : around) {
     const auto k = static_cast<uint8_t>(f->Kind);
     if (kind == kAnyKind ? (k == 1 || k == 2 || k == 5 || k == 6 || k == 8) : k != kind) continue;
     if (type != kAnyFieldType && f->Type != type) continue;

@@ -91,6 +91,10 @@ std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range
 // exclusion set (96 bits) are skipped. Its range goes to out when given.
 TField* FindInnermostField(TDoc& doc, const TDocPos& pos, TDocRange* out, const uint32_t* excluded,
                            uint8_t type, uint8_t kind);
+// The same choice among objects already collected around the position (one collection then
+// serves look-ups of several kinds).
+TField* FindInnermostFieldAmong(TDoc& doc, const std::vector<TField*>& around, const TDocPos& pos, TDocRange* out,
+                                const uint32_t* excluded, uint8_t type, uint8_t kind);
 // Appends, once each, the objects of the kind (-1 any) and type (255 any) that meet any
 // range of the fragment, or the single range when there is no fragment.
 void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range,

@@ -4,6 +4,7 @@
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindNext.h"
 #include "engine/find/FindSession.h"
+#include "engine/find/PanelResults.h"
 #include "engine/find/ReplaceCommands.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/Doc.h"
@@ -305,6 +306,24 @@ TEST_F(FindReplaceTest, OneUndoRevertsBothPassesOfAWrappedReplaceAll) {
   UndoStep(*doc, false);
   EXPECT_EQ(test::DumpModel(*doc), before);
   EXPECT_EQ(ReplaceTestUtf8(Host.Messages.back()), "Search complete. Replaced 3 occurrence(s).");
+}
+
+// The panel lists every match of a document of many short paragraphs with the matched words
+// themselves, whatever number of slices the collection takes.
+TEST_F(FindReplaceTest, PanelResultsOfManyParagraphsHoldTheMatchedWords) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+  for (int line = 1; line <= 120; ++line) rtf += "Line " + std::to_string(line) + " written by hand.\\par ";
+  auto doc = LoadEditable(rtf + "}");
+  while (!CollectPanelResults(Session, *doc, u"by", std::chrono::milliseconds(1))) {
+  }
+  const TDocSearchState& state = SearchStateOf(*doc);
+  ASSERT_EQ(state.PanelMatchRecords.size(), 120u);
+  for (std::size_t i = 0; i < state.PanelMatchRecords.size(); i += 17) {
+    const TMatchRecord& match = state.PanelMatchRecords[i];
+    EXPECT_EQ(match.StartPar, static_cast<int32_t>(i));
+    EXPECT_EQ(match.EndOffset - match.StartOffset, 2) << i;
+    EXPECT_NE(state.PanelResultTexts[i].find(String(1, kSnippetFoundMark) + u"by" + String(1, kSnippetFoundMark)), String::npos) << i;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "foundation/controls/HyperBox.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -73,6 +76,31 @@ bool CaptureView(TDocForm& form, TSurface& out) {
   for (int32_t y = 0; y < area.Height && area.Top + y < whole.Height(); ++y)
     for (int32_t x = 0; x < area.Width && area.Left + x < whole.Width(); ++x) out.Row(y)[x] = whole.PixelAt(area.Left + x, area.Top + y);
   return true;
+}
+
+// The find window is arranged from its texts' sizes: what it shows must fit in it, and no two
+// of its controls may cover each other.
+void ExpectControlsApart(platform::TForm& window, std::initializer_list<const char*> names) {
+  const TSize client = window.ClientSize();
+  std::vector<std::pair<std::string, TRect>> shown;
+  for (const char* name : names)
+    if (window.Visible(name)) shown.emplace_back(name, window.ControlBounds(name));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const TRect& a = shown[i].second;
+    EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= client.Width && a.Bottom <= client.Height) << shown[i].first;
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const TRect& b = shown[j].second;
+      const bool apart = a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+      EXPECT_TRUE(apart) << shown[i].first << " covers " << shown[j].first;
+    }
+  }
+}
+
+void ExpectControlsApart(platform::TForm& window) {
+  ExpectControlsApart(window, {"FindLbl", "FindCmbBx", "FindSymBtn", "FindFmtChkBx", "FindFontBtn", "FindParBtn", "FindStyleBtn",
+                         "FindLangBtn", "ReplaceLbl", "ReplaceCmbBx", "ReplaceSymBtn", "RplcFmtChkBx", "FindNextBtn",
+                         "FindAllBtn", "RplcBtn", "RplcAllBtn", "MoreLessBtn", "CloseBtn", "OptionsLbl", "WholeWordsChkBx",
+                         "MatchChkBx", "WildcardChkBx", "DirectionLbl", "DirectionCmbBx", "SelRadBtn", "WholeDocRadBtn"});
 }
 
 TRect CaretInView(TDocForm& form) {
@@ -141,6 +169,21 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   TSurface shot;
   ASSERT_TRUE(window.Grab(shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "find_replace_window", 24));
+  // More, with the find format's buttons: every control the window then shows lies inside it
+  // and clear of the others.
+  const TRect more = window.ControlScreenBounds("MoreLessBtn");
+  Keys.Click({(more.Left + more.Right) / 2, (more.Top + more.Bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return window.Visible("WildcardChkBx"); }));
+  Keys.Key('m', test::XModifier::Alt);
+  ASSERT_TRUE(WaitUntil([&] { return window.Visible("FindLangBtn"); }));
+  ExpectControlsApart(window);
+  ASSERT_TRUE(window.Grab(shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "find_replace_window_more", 24));
+  Keys.Key('m', test::XModifier::Alt);
+  const TRect less = window.ControlScreenBounds("MoreLessBtn");
+  Keys.Click({(less.Left + less.Right) / 2, (less.Top + less.Bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return !window.Visible("WildcardChkBx"); }));
+  ExpectControlsApart(window);
   Keys.Key('a', test::XModifier::Alt);
   ASSERT_TRUE(WaitUntil([&] { return !Boxes->Shown.empty(); }));
   EXPECT_EQ(Boxes->Shown.back().Text, "Search complete. Replaced 1 occurrence(s).");
@@ -208,6 +251,67 @@ TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   EXPECT_EQ(found.End.Offset - found.Start.Offset, 2);
   Keys.Key(test::XKey::Escape);
   EXPECT_TRUE(panel.IsVisible());
+}
+
+// More results than the box has lines for: its scroll bar shows, and a click on the bar's
+// lower arrow brings later results into view.
+TEST_F(FindOnDisplayTest, ResultsLongerThanTheBoxScrollByTheirBar) {
+  ASSERT_TRUE(Keys.Ok());
+  const std::string path = test::MakeScratchFolder() + "/many.rtf";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int line = 1; line <= 120; ++line) out << "Line " << line << " written by hand.\\par ";
+    out << "}";
+  }
+  Start(platform::Utf8ToUtf16(path));
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  Keys.Key('f', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& panel = *FindPanelIfMade();
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
+  Keys.Type(u"by");
+  // The panel opened with the word at the caret ("Line", as many matches): wait for the list
+  // of what was typed.
+  const String typedMatch = String(1, HyperCode::Bold) + u"by" + String(1, HyperCode::Bold);
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos; }, 10000))
+      << panel.Form().Text("StatusLbl");
+  ASSERT_NE(panel.Results().VisibleScrollBar(), nullptr);
+  const TScrollBarExControl& bar = *panel.Results().VisibleScrollBar();
+  EXPECT_EQ(bar.Bounds().Right, panel.Results().ClientSize().Width);
+  EXPECT_EQ(panel.Results().Box().TopLine, 0);
+  const TRect arrow = const_cast<TScrollBarExControl&>(bar).Bar().PartRect(ScrollPart::SecondArrow);
+  Keys.Click(bar.ClientToScreen({(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2}));
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Box().TopLine > 0; }));
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(panel.Results(), shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "find_panel_scrolled_results", 24));
+}
+
+// The saved-search editor and the batch editor, opened from their commands, are arranged
+// from their texts: the lists, labels and buttons lie inside them and clear of each other.
+TEST_F(FindOnDisplayTest, TheSavedSearchEditorsFitTheirTexts) {
+  Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
+  const struct {
+    int32_t Command;
+    const char* Shot;
+    std::initializer_list<const char*> Controls;
+  } editors[] = {
+      {3679, "saved_searches_dialog", {"LstLbl", "LstBx", "RenBtn", "DelBtn", "DescLbl", "DescMemo", "OKBtn", "CancelBtn"}},
+      {3682, "batch_find_replace_dialog",
+       {"LstLbl", "LstBx", "NewBtn", "RenBtn", "DupBtn", "DelBtn", "Lst2Lbl", "LstBx2", "AddBtn", "UpBtn", "DnBtn", "DelBtn2",
+        "OKBtn", "CancelBtn"}},
+  };
+  for (const auto& editor : editors) {
+    const bool shown = test::ShowCommandDialog(editor.Command, [&](TFormEx& form) {
+      test::SettleEvents();
+      ExpectControlsApart(form.Form(), editor.Controls);
+      TSurface shot;
+      ASSERT_TRUE(form.Form().Grab(shot));
+      EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", editor.Shot, 24));
+    });
+    EXPECT_TRUE(shown) << editor.Command;
+  }
 }
 
 TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {

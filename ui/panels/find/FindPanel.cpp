@@ -19,6 +19,7 @@
 #include "platform/FormControls.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/MeasuredLayout.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -46,7 +47,6 @@ constexpr int32_t kSavedSearchItem = 100000;
 constexpr int32_t kBatchItem = 200000;
 
 
-int32_t Px(int32_t design) { return ScaleDesignPixels(design); }
 
 struct TPanelFormatButton {
   const char* Name;
@@ -127,7 +127,7 @@ TFindPanel::TFindPanel(platform::TWindow& host) : platform::TWindow(&host, platf
   Results_->Box().OnLinkHint = [this](const THyperBoxHLink& link, std::string& text) { return ResultLinkHint(link, text); };
   Form_->AttachWindow("ResultsBox", *Results_);
   Form_->EmbedIn(*this);
-  SetClientSize({Px(kPanelDesignWidth), Px(400)});
+  SetClientSize({ScaleDesignPixels(kPanelDesignWidth), ScaleDesignPixels(400)});
   MirrorSession();
 }
 
@@ -138,58 +138,62 @@ TFindPanel::~TFindPanel() {
 
 void TFindPanel::OnResize(TSize clientSize) { ArrangeControls(clientSize.Width, clientSize.Height); }
 
+// The panel takes the board's width; its rows are as high as their texts measure.
 void TFindPanel::ArrangeControls(int32_t width, int32_t height) {
   if (!Form_) return;
   TFindSession& s = FindSession();
   const bool more = s.More;
-  const int32_t margin = Px(4), rowHeight = Px(22), gap = Px(4), small = Px(22);
+  TMeasuredLayout layout(*Form_);
+  const int32_t margin = layout.LabelGap(), gap = layout.LabelGap(), row = layout.EditHeight(), small = row;
   const int32_t right = width - margin;
-  auto place = [&](const char* name, int32_t left, int32_t top, int32_t r, int32_t bottom) {
-    Form_->SetControlBounds(name, {left, top, std::max(left, r), bottom});
+  auto place = [&](const char* name, int32_t left, int32_t top, int32_t r, int32_t h) {
+    layout.Place(name, left, top, std::max(0, r - left), h);
   };
   auto show = [&](const char* name, bool shown) { Form_->SetVisible(name, shown); };
   int32_t y = margin;
-  place("ScopeCmbBx", margin, y, right - small - gap, y + rowHeight);
-  place("OptionsBtn", right - small, y, right, y + rowHeight);
-  y += rowHeight + gap;
-  place("FindLbl", margin, y, right, y + Px(16));
-  y += Px(16);
-  place("FindCmbBx", margin, y, right - 2 * (small + gap), y + rowHeight);
-  place("FindSymBtn", right - 2 * small - gap, y, right - small - gap, y + rowHeight);
-  place("MoreLessBtn", right - small, y, right, y + rowHeight);
-  y += rowHeight + gap;
+  place("ScopeCmbBx", margin, y, right - small - gap, row);
+  place("OptionsBtn", right - small, y, right, row);
+  y += row + gap;
+  place("FindLbl", margin, y, right, 0);
+  y += layout.Height("FindLbl") + layout.LabelGap();
+  place("FindCmbBx", margin, y, right - 2 * (small + gap), row);
+  place("FindSymBtn", right - 2 * small - gap, y, right - small - gap, row);
+  place("MoreLessBtn", right - small, y, right, row);
+  y += row + gap;
+  const int32_t buttonHeight = layout.ButtonHeight();
   auto formatRow = [&](const char* check, const TPanelFormatButton* buttons, bool on) {
     show(check, more || std::string(check) == "FindFmtChkBx");
-    place(check, margin, y, right, y + Px(18));
-    y += Px(20);
+    place(check, margin, y, right, 0);
+    y += layout.Height(check) + gap;
     const bool bar = more && on;
     const int32_t each = (right - margin) / 4;
     for (int i = 0; i < 4; ++i) {
       show(buttons[i].Name, bar);
-      place(buttons[i].Name, margin + i * each, y, margin + (i + 1) * each - Px(2), y + rowHeight);
+      place(buttons[i].Name, margin + i * each, y, margin + (i + 1) * each - gap / 2, buttonHeight);
     }
-    if (bar) y += rowHeight + gap;
+    if (bar) y += buttonHeight + gap;
   };
   formatRow("FindFmtChkBx", kPanelFindFormat, s.FindFormatOn);
   for (const char* name : {"ReplaceLbl", "ReplaceCmbBx", "ReplaceSymBtn", "RplcFmtChkBx"}) show(name, more);
   if (more) {
-    place("ReplaceLbl", margin, y, right, y + Px(16));
-    y += Px(16);
-    place("ReplaceCmbBx", margin, y, right - small - gap, y + rowHeight);
-    place("ReplaceSymBtn", right - small, y, right, y + rowHeight);
-    y += rowHeight + gap;
+    place("ReplaceLbl", margin, y, right, 0);
+    y += layout.Height("ReplaceLbl") + layout.LabelGap();
+    place("ReplaceCmbBx", margin, y, right - small - gap, row);
+    place("ReplaceSymBtn", right - small, y, right, row);
+    y += row + gap;
     formatRow("RplcFmtChkBx", kPanelReplaceFormat, s.ReplaceFormatOn);
   } else {
     for (int i = 0; i < 4; ++i) show(kPanelReplaceFormat[i].Name, false);
   }
-  place("StatusLbl", margin, y, right, y + Px(32));
-  y += Px(34);
-  const int32_t buttonsTop = height - margin - Px(24);
-  place("ResultsBox", margin, y, right, std::max(y, buttonsTop - gap));
+  // Room for two lines of status: a result count and, while searching, the progress marks.
+  place("StatusLbl", margin, y, right, 2 * layout.Height("FindLbl"));
+  y += 2 * layout.Height("FindLbl") + gap;
+  const int32_t buttonsTop = height - margin - buttonHeight;
+  place("ResultsBox", margin, y, right, std::max(0, buttonsTop - gap - y));
   const int32_t half = (right - margin - gap) / 2;
-  place("SelectAllBtn", margin, buttonsTop, margin + half, buttonsTop + Px(24));
-  place("ReplaceAllBtn", margin + half + gap, buttonsTop, right, buttonsTop + Px(24));
-  place("EnterBtn", 0, 0, 0, 0);
+  place("SelectAllBtn", margin, buttonsTop, margin + half, buttonHeight);
+  place("ReplaceAllBtn", margin + half + gap, buttonsTop, right, buttonHeight);
+  Form_->SetControlBounds("EnterBtn", {0, 0, 0, 0});
   Form_->SetClientSize({width, height});
 }
 

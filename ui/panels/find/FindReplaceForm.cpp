@@ -1,5 +1,7 @@
 #include "ui/panels/find/FindReplaceForm.h"
 
+#include "ui/dialogs/MeasuredLayout.h"
+
 #include "engine/find/CaretCodes.h"
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindNext.h"
@@ -12,11 +14,11 @@
 #include "engine/operations/text/TextBoundaries.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/settings/OptionRecords.h"
-#include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/dialogs/MeasuredLayout.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -204,40 +206,61 @@ void TFindReplaceForm::WriteTexts() {
   s.ReplaceText = platform::Utf8ToUtf16(Form_->Text("ReplaceCmbBx"));
 }
 
-void TFindReplaceForm::SetBounds(const std::string& name, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Form_->SetControlBounds(name, {ScaleDesignPixels(left), ScaleDesignPixels(top), ScaleDesignPixels(right),
-                                 ScaleDesignPixels(bottom)});
-}
-
+// The window is arranged from what its texts measure: the labels' column, the boxes as wide
+// as the widest row of options or format buttons beneath them, and the command buttons in a
+// column of their widest caption.
 void TFindReplaceForm::UpdateLayout(bool resize) {
   TFindSession& s = FindSession();
   const bool more = s.More;
   const bool replace = Page() == FindPage::Replace;
   auto show = [&](const std::string& name, bool shown) { Form_->SetVisible(name, shown); };
-  SetBounds("PageControl", 4, 4, 489, 30);
-  constexpr int32_t kTop = 36, kBoxLeft = 96, kBoxRight = 352, kButtonLeft = 390, kButtonRight = 486;
-  int32_t y = kTop;
-  SetBounds("FindLbl", 8, y + 4, kBoxLeft - 4, y + 20);
-  SetBounds("FindCmbBx", kBoxLeft, y, kBoxRight, y + 22);
-  SetBounds("FindSymBtn", kBoxRight + 4, y, kBoxRight + 26, y + 22);
-  y += 28;
+  TMeasuredLayout layout(*Form_);
+  const int32_t margin = layout.Margin(), gap = layout.Gap(), row = layout.EditHeight();
+  const int32_t labelWidth = layout.WidestOf({"FindLbl", "ReplaceLbl"});
+  const int32_t boxLeft = margin + labelWidth + gap;
+  const int32_t symbolWidth = row;
+  const int32_t checkWidth = layout.WidestOf({"FindFmtChkBx", "RplcFmtChkBx"});
+  const int32_t formatWidth = layout.WidestOf({"FindFontBtn", "FindParBtn", "FindStyleBtn", "FindLangBtn", "RplcFontBtn",
+                                               "RplcParBtn", "RplcStyleBtn", "RplcLangBtn"}) + gap;
+  const int32_t optionsLeft = margin + 2 * gap;
+  const int32_t optionsRight = optionsLeft + layout.Width("WholeWordsChkBx") + gap + layout.Width("MatchChkBx") + gap +
+                               layout.Width("WildcardChkBx");
+  const int32_t radiosWidth = layout.Width("SelRadBtn") + gap + layout.Width("WholeDocRadBtn");
+  const int32_t scopeLeft = margin + layout.ButtonWidth({"MoreLessBtn"}) + gap;
+  const int32_t scopeWidth = std::max(layout.Width("SearchScopeLbl"), layout.Width("SearchScopeLbl2") + gap + radiosWidth);
+  const int32_t rowsRight = std::max({boxLeft + checkWidth + gap + 4 * formatWidth + 3 * gap, optionsRight,
+                                      scopeLeft + scopeWidth, boxLeft + 3 * layout.ButtonWidth({"FindNextBtn"}) + gap + symbolWidth});
+  const int32_t boxWidth = rowsRight - boxLeft - gap - symbolWidth;
+  const int32_t buttonWidth = layout.ButtonWidth({"FindNextBtn", "FindAllBtn", "RplcBtn", "RplcAllBtn", "CloseBtn"});
+  const int32_t buttonLeft = rowsRight + 3 * gap;
+  const int32_t width = buttonLeft + buttonWidth + margin;
+
+  const int32_t tabs = std::max(layout.ButtonHeight(), layout.Height("PageControl"));
+  layout.Place("PageControl", layout.LabelGap(), layout.LabelGap(), width - 2 * layout.LabelGap(), tabs);
+  const int32_t top = layout.LabelGap() + tabs + gap;
+  int32_t y = top;
+  auto textRow = [&](const char* label, const char* box, const char* symbol) {
+    layout.Place(label, margin, y + (row - layout.Height(label)) / 2, labelWidth);
+    layout.Place(box, boxLeft, y, boxWidth, row);
+    layout.Place(symbol, boxLeft + boxWidth + gap, y, symbolWidth, row);
+    y += row + gap;
+  };
+  textRow("FindLbl", "FindCmbBx", "FindSymBtn");
   // A side's format row: its check box, and the four buttons while the box is checked.
   auto formatRow = [&](const char* check, const TFormatButton* buttons, bool on) {
     show(check, more);
     const bool bar = more && on;
     for (int i = 0; i < 4; ++i) show(buttons[i].Name, bar);
     if (!more) return;
-    SetBounds(check, kBoxLeft, y + 2, kBoxLeft + 70, y + 20);
-    for (int i = 0; i < 4; ++i) SetBounds(buttons[i].Name, kBoxLeft + 72 + 62 * i, y, kBoxLeft + 132 + 62 * i, y + 22);
-    y += 28;
+    const int32_t height = layout.ButtonHeight();
+    layout.Place(check, boxLeft, y + (height - layout.Height(check)) / 2, checkWidth);
+    for (int i = 0; i < 4; ++i) layout.Place(buttons[i].Name, boxLeft + checkWidth + gap + i * (formatWidth + gap), y, formatWidth, height);
+    y += height + gap;
   };
   formatRow("FindFmtChkBx", kFindFormatButtons, s.FindFormatOn);
   for (const char* name : {"ReplaceLbl", "ReplaceCmbBx", "ReplaceSymBtn", "RplcBtn", "RplcAllBtn"}) show(name, replace);
   if (replace) {
-    SetBounds("ReplaceLbl", 8, y + 4, kBoxLeft - 4, y + 20);
-    SetBounds("ReplaceCmbBx", kBoxLeft, y, kBoxRight, y + 22);
-    SetBounds("ReplaceSymBtn", kBoxRight + 4, y, kBoxRight + 26, y + 22);
-    y += 28;
+    textRow("ReplaceLbl", "ReplaceCmbBx", "ReplaceSymBtn");
     formatRow("RplcFmtChkBx", kReplaceFormatButtons, s.ReplaceFormatOn);
   } else {
     show("RplcFmtChkBx", false);
@@ -246,35 +269,42 @@ void TFindReplaceForm::UpdateLayout(bool resize) {
   for (const char* name : {"OptionsLbl", "WholeWordsChkBx", "MatchChkBx", "WildcardChkBx", "DirectionLbl", "DirectionCmbBx"})
     show(name, more);
   if (more) {
-    SetBounds("OptionsLbl", 8, y, 120, y + 16);
-    y += 18;
-    SetBounds("WholeWordsChkBx", 16, y, 130, y + 18);
-    SetBounds("MatchChkBx", 134, y, 250, y + 18);
-    SetBounds("WildcardChkBx", 254, y, 378, y + 18);
-    y += 24;
-    SetBounds("DirectionLbl", 16, y + 4, 120, y + 20);
-    SetBounds("DirectionCmbBx", 122, y, 220, y + 22);
-    y += 28;
+    y = layout.Place("OptionsLbl", margin, y, layout.Width("OptionsLbl")).Bottom + layout.LabelGap();
+    int32_t x = optionsLeft;
+    int32_t checksBottom = y;
+    for (const char* check : {"WholeWordsChkBx", "MatchChkBx", "WildcardChkBx"}) {
+      checksBottom = std::max(checksBottom, layout.Place(check, x, y, layout.Width(check)).Bottom);
+      x += layout.Width(check) + gap;
+    }
+    y = checksBottom + gap;
+    const int32_t directionWidth = layout.Width("DirectionLbl");
+    layout.Place("DirectionLbl", optionsLeft, y + (row - layout.Height("DirectionLbl")) / 2, directionWidth);
+    layout.Place("DirectionCmbBx", optionsLeft + directionWidth + gap, y, std::max(layout.Width("DirectionCmbBx"), 3 * row), row);
+    y += row + gap;
   }
-  SetBounds("MoreLessBtn", 8, y, 90, y + 24);
-  SetBounds("SearchScopeLbl", 96, y + 4, 378, y + 20);
-  SetBounds("SearchScopeLbl2", 96, y + 4, 146, y + 20);
-  SetBounds("SelRadBtn", 150, y + 2, 240, y + 20);
-  SetBounds("WholeDocRadBtn", 244, y + 2, 378, y + 20);
-  y += 30;
-  int32_t buttonY = kTop;
+  const int32_t buttonHeight = layout.ButtonHeight();
+  layout.Place("MoreLessBtn", margin, y, layout.ButtonWidth({"MoreLessBtn"}), buttonHeight);
+  auto centred = [&](const char* name, int32_t left, int32_t width) {
+    layout.Place(name, left, y + (buttonHeight - layout.Height(name)) / 2, width);
+  };
+  centred("SearchScopeLbl", scopeLeft, scopeWidth);
+  const int32_t scopeLabelWidth = layout.Width("SearchScopeLbl2");
+  centred("SearchScopeLbl2", scopeLeft, scopeLabelWidth);
+  centred("SelRadBtn", scopeLeft + scopeLabelWidth + gap, layout.Width("SelRadBtn"));
+  centred("WholeDocRadBtn", scopeLeft + scopeLabelWidth + gap + layout.Width("SelRadBtn") + gap, layout.Width("WholeDocRadBtn"));
+  y += buttonHeight + margin;
+  int32_t buttonY = top;
   for (const char* name : {"FindNextBtn", "FindAllBtn", "RplcBtn", "RplcAllBtn", "CloseBtn"}) {
-    if (!Form_->Visible(name) && std::string(name) != "FindNextBtn" && std::string(name) != "FindAllBtn" &&
-        std::string(name) != "CloseBtn")
-      continue;
-    SetBounds(name, kButtonLeft, buttonY, kButtonRight, buttonY + 24);
-    buttonY += 28;
+    const std::string button = name;
+    if (!Form_->Visible(name) && button != "FindNextBtn" && button != "FindAllBtn" && button != "CloseBtn") continue;
+    layout.Place(name, buttonLeft, buttonY, buttonWidth, buttonHeight);
+    buttonY += buttonHeight + gap;
   }
   Form_->SetText("MoreLessBtn", more ? "\u00AB Less" : "More \u00BB");
   SetFormatHints(*Form_, s.FindFormat, false);
   SetFormatHints(*Form_, s.ReplaceFormat, true);
   UpdateScopeLabel();
-  if (resize) Form_->SetClientSize({ScaleDesignPixels(493), ScaleDesignPixels(std::max(y, buttonY) + 4)});
+  if (resize) Form_->SetClientSize({width, std::max(y, buttonY - gap + margin)});
 }
 
 void TFindReplaceForm::UpdateScopeLabel() {

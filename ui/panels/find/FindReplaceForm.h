@@ -61,7 +61,6 @@ class TFindReplaceForm {
   void RunAction(const std::string& button);
   void ShowSpecialSymbolMenu(bool replaceBox);
   void ShowFormatMenu(bool replaceBox);
-  void SetBounds(const std::string& name, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
   std::unique_ptr<platform::TForm> Form_;
   bool Updating = false;

@@ -9,6 +9,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/StrEditDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -17,6 +18,7 @@
 #include "ui/panels/find/FindReplaceForm.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace qlx {
 namespace {
@@ -32,15 +34,14 @@ platform::TFormSpec EditSavedSearchSpec(int32_t mode) {
   platform::TFormSpec spec;
   spec.Name = "EditSavedSearchForm";
   spec.Caption = mode == SavedSearchMode::Choose ? "Choose Saved Search" : "Edit Saved Searches";
-  spec.ClientSize = {390, 302};
   spec.HelpContext = kSavedSearchHelp;
   auto add = [&spec](TControlSpec c) { spec.Controls.push_back(std::move(c)); };
-  add({.Name = "LstLbl", .Kind = TControlKind::Label, .Caption = "Saved &searches:", .Bounds = {8, 8, 258, 22}});
-  add({.Name = "LstBx", .Kind = TControlKind::ListBox, .Bounds = {8, 24, 258, 132}});
-  add({.Name = "RenBtn", .Kind = TControlKind::Button, .Caption = "&Rename...", .Bounds = {266, 24, 382, 46}});
-  add({.Name = "DelBtn", .Kind = TControlKind::Button, .Caption = "&Delete", .Bounds = {266, 50, 382, 72}});
-  add({.Name = "DescLbl", .Kind = TControlKind::Label, .Caption = "Description:", .Bounds = {8, 140, 258, 154}});
-  add({.Name = "DescMemo", .Kind = TControlKind::Edit, .Bounds = {8, 156, 382, 262}, .MultiLine = true});
+  add({.Name = "LstLbl", .Kind = TControlKind::Label, .Caption = "Saved &searches:"});
+  add({.Name = "LstBx", .Kind = TControlKind::ListBox});
+  add({.Name = "RenBtn", .Kind = TControlKind::Button, .Caption = "&Rename..."});
+  add({.Name = "DelBtn", .Kind = TControlKind::Button, .Caption = "&Delete"});
+  add({.Name = "DescLbl", .Kind = TControlKind::Label, .Caption = "Description:"});
+  add({.Name = "DescMemo", .Kind = TControlKind::Edit, .MultiLine = true});
   return spec;
 }
 
@@ -48,21 +49,20 @@ platform::TFormSpec BFRSpec() {
   platform::TFormSpec spec;
   spec.Name = "BFRForm";
   spec.Caption = "Edit Batch Find & Replace";
-  spec.ClientSize = {390, 324};
   spec.HelpContext = kBatchHelp;
   auto add = [&spec](TControlSpec c) { spec.Controls.push_back(std::move(c)); };
-  add({.Name = "LstLbl", .Kind = TControlKind::Label, .Caption = "&Batch Find && Replace:", .Bounds = {8, 8, 258, 22}});
-  add({.Name = "LstBx", .Kind = TControlKind::ListBox, .Bounds = {8, 24, 258, 132}});
-  add({.Name = "NewBtn", .Kind = TControlKind::Button, .Caption = "&New...", .Bounds = {266, 24, 382, 46}});
-  add({.Name = "RenBtn", .Kind = TControlKind::Button, .Caption = "&Rename...", .Bounds = {266, 50, 382, 72}});
-  add({.Name = "DupBtn", .Kind = TControlKind::Button, .Caption = "Du&plicate As...", .Bounds = {266, 76, 382, 98}});
-  add({.Name = "DelBtn", .Kind = TControlKind::Button, .Caption = "&Delete", .Bounds = {266, 102, 382, 124}});
-  add({.Name = "Lst2Lbl", .Kind = TControlKind::Label, .Caption = "&Included saved searches:", .Bounds = {8, 142, 258, 156}});
-  add({.Name = "LstBx2", .Kind = TControlKind::ListBox, .Bounds = {8, 158, 258, 266}});
-  add({.Name = "AddBtn", .Kind = TControlKind::Button, .Caption = "&Add...", .Bounds = {266, 158, 382, 180}});
-  add({.Name = "UpBtn", .Kind = TControlKind::Button, .Caption = "Move &Up", .Bounds = {266, 184, 382, 206}});
-  add({.Name = "DnBtn", .Kind = TControlKind::Button, .Caption = "Move Do&wn", .Bounds = {266, 210, 382, 232}});
-  add({.Name = "DelBtn2", .Kind = TControlKind::Button, .Caption = "D&elete", .Bounds = {266, 236, 382, 258}});
+  add({.Name = "LstLbl", .Kind = TControlKind::Label, .Caption = "&Batch Find && Replace:"});
+  add({.Name = "LstBx", .Kind = TControlKind::ListBox});
+  add({.Name = "NewBtn", .Kind = TControlKind::Button, .Caption = "&New..."});
+  add({.Name = "RenBtn", .Kind = TControlKind::Button, .Caption = "&Rename..."});
+  add({.Name = "DupBtn", .Kind = TControlKind::Button, .Caption = "Du&plicate As..."});
+  add({.Name = "DelBtn", .Kind = TControlKind::Button, .Caption = "&Delete"});
+  add({.Name = "Lst2Lbl", .Kind = TControlKind::Label, .Caption = "&Included saved searches:"});
+  add({.Name = "LstBx2", .Kind = TControlKind::ListBox});
+  add({.Name = "AddBtn", .Kind = TControlKind::Button, .Caption = "&Add..."});
+  add({.Name = "UpBtn", .Kind = TControlKind::Button, .Caption = "Move &Up"});
+  add({.Name = "DnBtn", .Kind = TControlKind::Button, .Caption = "Move Do&wn"});
+  add({.Name = "DelBtn2", .Kind = TControlKind::Button, .Caption = "D&elete"});
   return spec;
 }
 
@@ -76,6 +76,21 @@ void SortBatches(std::vector<String>& lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const String& a, const String& b) {
     return platform::CompareStrings(BatchName(a), BatchName(b), true) < 0;
   });
+}
+
+// A labelled list with its buttons in a column on the right, from `top`: the list as high
+// as the buttons or `rows` edit rows, whichever is more. Returns the bottom of the group.
+int32_t PlaceListWithButtons(TMeasuredLayout& layout, const char* label, const char* list,
+                             std::initializer_list<const char*> buttons, int32_t top, int32_t listWidth, int32_t buttonWidth,
+                             int32_t rows) {
+  const int32_t m = layout.Margin(), gap = layout.Gap(), h = layout.ButtonHeight();
+  const int32_t listTop = layout.PlaceLabel(label, m, top, listWidth);
+  const int32_t stack = static_cast<int32_t>(buttons.size()) * (h + gap) - gap;
+  const int32_t listHeight = std::max(stack, rows * layout.EditHeight());
+  layout.Place(list, m, listTop, listWidth, listHeight);
+  int32_t y = listTop;
+  for (const char* button : buttons) y = layout.Place(button, m + listWidth + gap, y, buttonWidth, h).Bottom + gap;
+  return listTop + listHeight;
 }
 
 }  // namespace
@@ -191,7 +206,21 @@ TEditSavedSearchForm::TEditSavedSearchForm(int32_t mode) : TStdDlgForm(EditSaved
       Refresh(index >= 0 ? SavedSearches()[static_cast<std::size_t>(index)]->Name : String());
     }
   };
+  Arrange();
   Refresh({});
+}
+
+void TEditSavedSearchForm::Arrange() {
+  platform::TForm& form = Form();
+  TMeasuredLayout layout(form);
+  const int32_t m = layout.Margin(), gap = layout.Gap();
+  const int32_t buttons = layout.ButtonWidth({"RenBtn", "DelBtn"});
+  const int32_t list = std::max(layout.WidestOf({"LstLbl", "DescLbl"}), 2 * buttons);
+  int32_t y = PlaceListWithButtons(layout, "LstLbl", "LstBx", {"RenBtn", "DelBtn"}, m, list, buttons, 5) + gap;
+  y = layout.PlaceLabel("DescLbl", m, y, list);
+  y = layout.Place("DescMemo", m, y, list + gap + buttons, 5 * layout.EditHeight()).Bottom;
+  form.SetClientSize({m + list + gap + buttons + m, y + 2 * gap + layout.ButtonHeight() + m});
+  DlgButtons().CreateButtons();
 }
 
 int32_t TEditSavedSearchForm::SelectedIndex() const {
@@ -292,7 +321,20 @@ TBFRForm::TBFRForm(std::vector<String> batches, const String& select, int32_t se
       Refresh();
     }
   };
+  Arrange();
   Refresh();
+}
+
+void TBFRForm::Arrange() {
+  platform::TForm& form = Form();
+  TMeasuredLayout layout(form);
+  const int32_t m = layout.Margin(), gap = layout.Gap();
+  const int32_t buttons = layout.ButtonWidth({"NewBtn", "RenBtn", "DupBtn", "DelBtn", "AddBtn", "UpBtn", "DnBtn", "DelBtn2"});
+  const int32_t list = std::max(layout.WidestOf({"LstLbl", "Lst2Lbl"}), 2 * buttons);
+  int32_t y = PlaceListWithButtons(layout, "LstLbl", "LstBx", {"NewBtn", "RenBtn", "DupBtn", "DelBtn"}, m, list, buttons, 4) + gap;
+  y = PlaceListWithButtons(layout, "Lst2Lbl", "LstBx2", {"AddBtn", "UpBtn", "DnBtn", "DelBtn2"}, y, list, buttons, 4);
+  form.SetClientSize({m + list + gap + buttons + m, y + 2 * gap + layout.ButtonHeight() + m});
+  DlgButtons().CreateButtons();
 }
 
 int32_t TBFRForm::Current() const {

@@ -44,6 +44,7 @@ class TEditSavedSearchForm final : public TStdDlgForm {
   void ControlClick(const std::string& name) override;
 
  private:
+  void Arrange();
   void Rename();
   void Delete();
   int32_t Mode;
@@ -69,6 +70,7 @@ class TBFRForm final : public TStdDlgForm {
  private:
   int32_t Current() const;
   std::vector<String> SearchesOf(int32_t batch) const;
+  void Arrange();
   void SetSearches(int32_t batch, const std::vector<String>& searches);
   void SelectBatch(const String& name);
   std::vector<String> Lines;
