@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace qlx {
 namespace {
 
@@ -74,6 +76,7 @@ TEST_F(PersonalizeWizardOnDisplayTest, EveryStepActsAtOnceAndCancelGivesEverythi
   SetVerticalRulerShown(false);
   SetHorizontalRulerShown(true);
   Boxes->Script = {ModalResult::Yes};  // "Are you sure that you want to cancel ...?"
+  const int32_t nextNumber = UntitledCounter();
 
   const bool shown = RunWizard([&](TPersonalizeForm& wizard) {
     constexpr const char* kShots[] = {"personalize_0_style",   "personalize_1_buttons", "personalize_2_docbar",
@@ -144,7 +147,9 @@ TEST_F(PersonalizeWizardOnDisplayTest, EveryStepActsAtOnceAndCancelGivesEverythi
   // The document the user had was not touched, and new documents go on numbering as before.
   EXPECT_FALSE(GetActiveDoc()->Modified());
   ASSERT_TRUE(ExecuteCommand(kNewDocumentCommand));
-  EXPECT_NE(platform::Utf16ToUtf8(GetActiveDoc()->FileName).find("Doc02"), std::string::npos)
+  char expectedName[16];
+  std::snprintf(expectedName, sizeof expectedName, "Doc%.2d.rtf", nextNumber);
+  EXPECT_NE(platform::Utf16ToUtf8(GetActiveDoc()->FileName).find(expectedName), std::string::npos)
       << platform::Utf16ToUtf8(GetActiveDoc()->FileName);
 }
 
