@@ -72,7 +72,9 @@ TEST_F(PersonalizeWizardOnDisplayTest, EveryStepActsAtOnceAndCancelGivesEverythi
   const uint8_t sizeBefore = toolbars.BandSettings.ButtonSize;
   const int modeBefore = SelectedColorMode();
   const uint8_t classicSizeBefore = toolbars.ClassicSettings.ButtonSize;
-  // Only the horizontal ruler shows: the Rulers box is grey.
+  // Only the horizontal ruler shows: the Rulers box is grey. The rulers are the program's
+  // switches, kept from test to test: they are given back at the end.
+  const bool horizontalBefore = HorizontalRulerShown(), verticalBefore = VerticalRulerShown();
   SetVerticalRulerShown(false);
   SetHorizontalRulerShown(true);
   Boxes->Script = {ModalResult::Yes};  // "Are you sure that you want to cancel ...?"
@@ -142,6 +144,8 @@ TEST_F(PersonalizeWizardOnDisplayTest, EveryStepActsAtOnceAndCancelGivesEverythi
   EXPECT_EQ(ViewOptions().DocBar[1], 2);
   EXPECT_TRUE(HorizontalRulerShown());
   EXPECT_FALSE(VerticalRulerShown());
+  SetHorizontalRulerShown(horizontalBefore);
+  SetVerticalRulerShown(verticalBefore);
   EXPECT_EQ(OpenDocuments(), 1u);
   EXPECT_EQ(PersonalizeHighlight(), 0);
   // The document the user had was not touched, and new documents go on numbering as before.
