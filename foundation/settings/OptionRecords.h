@@ -36,6 +36,8 @@ inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;
 inline constexpr uint32_t kGeneralFlagsInsertCellsDown = 0x4000;
 inline constexpr uint32_t kGeneralFlagsDeleteCellsLeft = 0x2000;
 inline constexpr uint32_t kLoadSaveFlagsReopenDocuments = 0x40;
+// "&Enable automatic creation of Backup Files".
+inline constexpr uint32_t kLoadSaveFlagsBackupFiles = 0x10;
 // The Hyperlink dialog offers file paths relative to the document's folder (on by default).
 inline constexpr uint32_t kLoadSaveSuggestRelativePaths = 0x80;
 // Bookmark name lists (Go To, the bookmark chooser, the Field dialog) go by name rather than

@@ -297,7 +297,16 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start)
   fs::create_directories(HomeFolder + "/Documents/Quillora");
   fs::create_directories(HomeFolder + "/run");
   ::chmod((HomeFolder + "/run").c_str(), 0700);
-  if (!start.Settings.empty()) std::ofstream(HomeFolder + "/Documents/Quillora/Quillora.ini") << start.Settings;
+  // A home used before keeps the settings its last run saved.
+  const std::string settingsFile = HomeFolder + "/Documents/Quillora/Quillora.ini";
+  std::string settings = start.Settings;
+  if (!start.FirstRun && settings.find("RunCount=") == std::string::npos &&
+      (!settings.empty() || !fs::exists(settingsFile))) {
+    const size_t general = settings.find("[General]\r\n");
+    if (general == std::string::npos) settings = "[General]\r\nRunCount=1\r\n" + settings;
+    else settings.insert(general + 11, "RunCount=1\r\n");
+  }
+  if (!settings.empty()) std::ofstream(settingsFile) << settings;
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;

@@ -50,6 +50,9 @@ struct TProgramStart {
   std::string Home;
   // Written as the settings file before the start (the "Documents/Quillora/Quillora.ini").
   std::string Settings;
+  // A first start, with the offer to personalise the program; otherwise the settings say that
+  // the program has run before.
+  bool FirstRun = false;
   // The tests' pinned fonts (tests/fonts), so that pixels and wrapping do not depend on the
   // machine; the benchmark turns this off to start as a user's program does.
   bool PinnedFonts = true;

@@ -22,7 +22,7 @@ namespace {
 using platform::TControlKind;
 using platform::TControlSpec;
 
-constexpr uint32_t kBackupsOnBit = 0x10;
+constexpr uint32_t kBackupsOnBit = kLoadSaveFlagsBackupFiles;
 constexpr uint32_t kSeparateFoldersBit = 0x20;
 constexpr uint32_t kRemoveOldBit = 0x4000;
 // The file systems the program runs on allocate whole blocks of this size.

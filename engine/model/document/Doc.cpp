@@ -81,6 +81,8 @@ String MakeUntitledFileName(const String& folder, int32_t format, const std::fun
 }
 
 void ResetUntitledCounter() { gUntitledCounter = 1; }
+int32_t UntitledCounter() { return gUntitledCounter; }
+void SetUntitledCounter(int32_t next) { gUntitledCounter = next >= 1 && next <= 99 ? next : 1; }
 
 std::unique_ptr<TDoc> NewDoc() { return std::make_unique<TDoc>(); }
 

@@ -438,6 +438,10 @@ String MakeFileNameSafe(StringView name, bool allowAll);
 String MakeUntitledFileName(const String& folder, int32_t format, const std::function<bool(const String&)>& isOpen);
 // Sets the counter (tests).
 void ResetUntitledCounter();
+// The number the next untitled document takes, kept by code that opens documents of its own
+// which must use up no numbers.
+int32_t UntitledCounter();
+void SetUntitledCounter(int32_t next);
 
 // Renumbers a document's lists when paragraphs ask for their labels; the numbering code
 // installs it. Without one, labels keep the numbers they have.

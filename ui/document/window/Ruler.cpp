@@ -1,5 +1,6 @@
 #include "ui/document/window/Ruler.h"
 
+#include "ui/shell/window/PersonalizeHighlight.h"
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/DocLayout.h"
 #include "engine/layout/view/DocView.h"
@@ -602,6 +603,7 @@ void TRuler::OnPaint(platform::TCanvas& canvas, const TRect&) {
     }
   }
   canvas.CopyFrom({0, 0, Buffer.Width(), Buffer.Height()}, Buffer, {0, 0});
+  if (PersonalizeHighlighted(PersonalizeBit::Rulers)) DrawPersonalizeHighlight(canvas, ClientSize());
 }
 
 void TRuler::OnResize(TSize) { StateShown_ = false; }

@@ -1,5 +1,6 @@
 #include "ui/panels/board/ControlBoard.h"
 
+#include "ui/shell/window/PersonalizeHighlight.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/colors/ControlTheme.h"
@@ -370,6 +371,7 @@ void TControlBoard::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const bool dockedRight = ViewOptions().ControlBoard[1] == 1 || Number_ == 1;
   const int32_t edge = dockedRight ? 0 : size.Width - 1;
   canvas.FillRect({edge, 0, edge + 1, size.Height}, colors.Separator);
+  if (PersonalizeHighlighted(PersonalizeBit::ControlBoard)) DrawPersonalizeHighlight(canvas, size);
 }
 
 void TControlBoard::OnResize(TSize) { LayoutControls(); }

@@ -1,5 +1,6 @@
 #include "ui/shell/bars/CommandBarBand.h"
 
+#include "ui/shell/window/PersonalizeHighlight.h"
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/tables/TableQueries.h"
@@ -334,6 +335,7 @@ TCommandBar* TCommandBarBand::FindCommand(int32_t command, size_t* item) {
 void TCommandBarBand::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TSize size = ClientSize();
   canvas.FillRect({0, 0, size.Width, size.Height}, ToolbarColors().Face);
+  if (PersonalizeHighlighted(PersonalizeBit::Toolbars)) DrawPersonalizeHighlight(canvas, size);
 }
 
 void TCommandBarBand::OnResize(TSize) { Layout(); }

@@ -84,6 +84,7 @@
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/files/DroppedFiles.h"
 #include "ui/document/printing/PrintCommands.h"
+#include "ui/shell/personalize/PersonalizeWizard.h"
 
 #include <chrono>
 #include <cstdio>
@@ -367,6 +368,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
+  InstallPersonalizeCommand(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
@@ -407,6 +409,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // ends as soon as the start-up is over.
   if (HasCmdLineSwitch(TCmdLineSwitch::ShutDown))
     session->MainForm->AfterStartup = [form = session->MainForm.get()] { form->CloseProgram(); };
+  else if (options.OfferFirstRunSetup && FirstRunOfferDue())
+    session->MainForm->AfterStartup = [] { OfferFirstRunPersonalization(); };
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
   // Printing to a named printer keeps the main window out of the way: it is never shown.
@@ -489,6 +493,7 @@ int RunProgram(int& argc, char** argv) {
                                               : platform::ApplicationMode::Headless;
   options.Verbose = true;
   options.ReceiveFromOtherCopies = true;
+  options.OfferFirstRunSetup = true;
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   std::vector<String> arguments = platform::ArgumentsFromArgv(argc, argv);
   if (HandFilesToRunningCopy(arguments)) return 0;

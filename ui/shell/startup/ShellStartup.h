@@ -26,6 +26,10 @@ struct TShellOptions {
   bool RestorePlacement = true;
   // Other copies that the user starts with files hand them to this one.
   bool ReceiveFromOtherCopies = false;
+  // On the first run the program offers the personalisation wizard once it is up (the
+  // program's own start sets this; tests of other things start as a user who has been
+  // through that already).
+  bool OfferFirstRunSetup = false;
 };
 
 // What the start-up brought up; the shutdown takes it back.

@@ -1,5 +1,6 @@
 #include "ui/shell/window/DocBar.h"
 
+#include "ui/shell/window/PersonalizeHighlight.h"
 #include "ui/shell/commands/CommandAvailability.h"
 
 #include "engine/model/document/Doc.h"
@@ -541,6 +542,7 @@ void TDocBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
     Text->Draw(canvas, r.Left + (r.Width() - Text->Width(kMoreDocuments)) / 2, r.Top + margin, kMoreDocuments,
                kPlainCaption);
   }
+  if (PersonalizeHighlighted(PersonalizeBit::DocBar)) DrawPersonalizeHighlight(canvas, size);
 }
 
 void TDocBar::PaintButton(platform::TCanvas& canvas, size_t index, const TRect& r, int32_t textTop) {

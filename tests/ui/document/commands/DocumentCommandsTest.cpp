@@ -300,8 +300,7 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
       {9609, "the dialog or panel it works through is not available in this version"},
       {15910, "no table selected"},                                 // no table at the caret
       {3340, "nothing is selected in the active document"},         // nothing selected
-      // The personalisation wizard, installing a copy and the update check are not built.
-      {620, "the part of the program that carries it out is not available in this version"},
+      // Installing a copy and the update check are not built.
       {660, "the part of the program that carries it out is not available in this version"},
       {101210, "the dialog or panel it works through is not available in this version"},
   };

@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+# Draws PERSONALIZE.png, the picture beside the steps of the personalisation wizard: three
+# slider tracks with their knobs at different places, over a rounded sheet. Plain python3
+# (zlib only); the PNG is committed.
+import os
+import struct
+import zlib
+
+W, H = 96, 96
+BACKGROUND = (240, 240, 240)  # the wizard's side panel
+
+
+def blend(a, b, t):
+    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def picture():
+    rows = []
+    knobs = [(30, 24, (200, 60, 60)), (62, 48, (60, 150, 70)), (44, 72, (60, 90, 200))]
+    for y in range(H):
+        row = []
+        for x in range(W):
+            px, py = x + 0.5, y + 0.5
+            colour = BACKGROUND
+            # A rounded sheet with a soft top-to-bottom shade.
+            dx = max(8 - px, 0, px - (W - 8))
+            dy = max(8 - py, 0, py - (H - 8))
+            if dx * dx + dy * dy <= 64:
+                colour = blend((255, 255, 255), (214, 226, 244), py / H)
+                if dx * dx + dy * dy > 49:
+                    colour = (105, 105, 105)
+            for kx, ky, kc in knobs:
+                if 16 <= px <= W - 16 and abs(py - ky) <= 2:
+                    colour = (150, 150, 160) if px > kx else blend(kc, (255, 255, 255), 0.35)
+                d = (px - kx) ** 2 + (py - ky) ** 2
+                if d <= 49:
+                    colour = kc if d <= 30 else blend(kc, (40, 40, 40), 0.5)
+            row.append(colour)
+        rows.append(row)
+    return rows
+
+
+def write_png(path, rows):
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+os.chdir(os.path.dirname(os.path.abspath(__file__)))
+write_png("PERSONALIZE.png", picture())
