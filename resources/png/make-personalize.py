@@ -3,8 +3,10 @@
 # slider tracks with their knobs at different places, over a rounded sheet. Plain python3
 # (zlib only); the PNG is committed.
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngfile import write_rgb_png  # noqa: E402
 
 W, H = 96, 96
 BACKGROUND = (240, 240, 240)  # the wizard's side panel
@@ -40,16 +42,5 @@ def picture():
     return rows
 
 
-def write_png(path, rows):
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
-write_png("PERSONALIZE.png", picture())
+write_rgb_png("PERSONALIZE.png", picture())

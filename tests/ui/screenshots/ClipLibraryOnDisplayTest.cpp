@@ -117,14 +117,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   const std::string before = test::DocumentPartOfDump(test::DumpModel(doc));
 
   // View > Control Board > Show, then the board's Clip Library tab.
-  AsUser([](test::TXServerInput& user) {
-    user.Key('v', test::XModifier::Alt);
-    Pause();
-    user.Key('a');
-    Pause();
-    user.Key('s');
-    Pause();
-  });
+  test::ShowControlBoardByMenuKeys();
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
   const TPoint clipTab = test::BoardTabOnScreen(board, BoardPanel::ClipLibrary);

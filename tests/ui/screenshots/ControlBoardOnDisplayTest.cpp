@@ -73,14 +73,7 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   const TRect areaBefore = main.DocumentArea().Bounds();
 
   // View > Control Board > Show.
-  AsUser([](test::TXServerInput& user) {
-    user.Key('v', test::XModifier::Alt);
-    Pause();
-    user.Key('a');
-    Pause();
-    user.Key('s');
-    Pause();
-  });
+  test::ShowControlBoardByMenuKeys();
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
   // A new user's board opens on its stored current panel, the Clip Library.
@@ -249,14 +242,7 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   // Hover previews would change the selection under the pointer on its way to a link.
   ViewOptions().Flags &= ~kViewFlagHoverPreviews;
   // View > Control Board > Show, then the Reveal Formatting tab, the first of the built panels.
-  AsUser([](test::TXServerInput& user) {
-    user.Key('v', test::XModifier::Alt);
-    Pause();
-    user.Key('a');
-    Pause();
-    user.Key('s');
-    Pause();
-  });
+  test::ShowControlBoardByMenuKeys();
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
   const TPoint revealTab = test::BoardTabOnScreen(board, BoardPanel::Reveal);

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/panels/board/ControlBoard.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace qlx::test {
@@ -24,6 +27,20 @@ inline TPoint BoardTabOnScreen(TControlBoard& board, int panel) {
     if (item.Command == BoardCommand::Tabs + panel)
       return board.Tabs().ClientToScreen({(item.Bounds.Left + item.Bounds.Right) / 2, (item.Bounds.Top + item.Bounds.Bottom) / 2});
   return {-1, -1};
+}
+
+// View > Control Board > Show, typed as a user types the menu keys (a pause after each, as
+// the menus open in turn).
+inline void ShowControlBoardByMenuKeys() {
+  RunAsUser([](TXServerInput& user) {
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    user.Key('v', XModifier::Alt);
+    pause();
+    user.Key('a');
+    pause();
+    user.Key('s');
+    pause();
+  });
 }
 
 }  // namespace qlx::test
