@@ -18,6 +18,7 @@
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/ModelDump.h"
+#include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/FreshOpenComparison.h"
@@ -168,6 +169,29 @@ TEST_F(NoteDialogsOnDisplayTest, InsertingANoteWithNewSettingsIsOneStep) {
     marks += w.Text == "Q";
   }
   EXPECT_EQ(marks, 2) << "the reference and the note's own mark: " << words;
+}
+
+// "Symbol..." opens the symbol chooser: the character chosen there by its code becomes the
+// custom mark; Cancel then leaves the document as it was.
+TEST_F(NoteDialogsOnDisplayTest, TheSymbolButtonChoosesTheCustomMark) {
+  std::string mark;
+  bool chooserShown = false;
+  TRun run;
+  RunDialog(run, "FootnoteFrm", [] { ExecuteCommand(kFootnoteDialogCommand); },
+            [&] {
+              // The chooser runs its own loop inside the click: a poll of its own answers it.
+              test::TDialogPoller chooser;
+              chooser.WhenUp("InsertSymbolForm", [&] { chooserShown = Input.TypeIntoChild("CodeEdt", "169"); }, nullptr,
+                             [&] { Input.Key(test::XKey::Return); });
+              Input.ClickChild("SymbBtn");
+              mark = test::ModalDialogText("CustomMarkEdt");
+            },
+            [&] { Input.ClickChild(platform::kCancelButton); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_TRUE(chooserShown);
+  EXPECT_EQ(mark, "\xC2\xA9");
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_FALSE(CanUndo(Doc()));
 }
 
 // "Convert..." swaps the kinds of the notes: the footnotes become endnotes and the endnote a

@@ -16,6 +16,7 @@
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/PageSettingsDialog.h"
 #include "ui/dialogs/notes/ConvertNotesDialog.h"
+#include "ui/dialogs/symbols/InsertSymbolForm.h"
 
 #include <algorithm>
 #include <iterator>
@@ -138,9 +139,6 @@ TFootnoteFrm::TFootnoteFrm(const TNoteOptions& footnotes, const TNoteOptions& en
   FBound.Bind(kNoteStart, FStartEdit);
   FillApplyToBox(f, kNoteScope, FFacts.Scopes);
   f.SetText(kNoteMark, platform::Utf16ToUtf8(FOptions.CustomMark));
-  // The symbol chooser is not built yet: a custom mark is typed.
-  f.SetEnabled(kNoteSymbol, false);
-  f.SetHint(kNoteSymbol, "The symbol chooser is not available yet.");
 
   DlgButtons().SetCaption(TDlgButtonKind::OK, FMode == TNoteDialogMode::OptionsOnly ? "&Apply" : "&Insert");
   if (FMode == TNoteDialogMode::OptionsOnly) {
@@ -242,7 +240,22 @@ void TFootnoteFrm::ControlClick(const std::string& name) {
     RunFontDialog();
   } else if (name == kNoteConvert) {
     RunConvertDialog();
+  } else if (name == kNoteSymbol) {
+    ChooseMarkSymbol();
   }
+}
+
+// The custom mark from the symbol chooser: the chosen character in the chosen font.
+void TFootnoteFrm::ChooseMarkSymbol() {
+  String font = FOptions.CustomMarkFont.empty() ? String(u"Times New Roman") : FOptions.CustomMarkFont;
+  const String shown = platform::Utf8ToUtf16(Form().Text(kNoteMark));
+  const uint16_t code = ExecuteChooseSymbolDialog(font, shown.size() == 1 ? shown[0] : 0, {}, TSymbolFormMode::ChooseFontAndCharacter);
+  if (code == 0) return;
+  FUpdating = true;
+  Form().SetText(kNoteMark, platform::Utf16ToUtf8(String(1, char16_t(code))));
+  FUpdating = false;
+  FOptions.CustomMarkFont = font;
+  Refresh(kNoteMark);
 }
 
 void TFootnoteFrm::ControlChange(const std::string& name) {

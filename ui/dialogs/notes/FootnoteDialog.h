@@ -72,6 +72,7 @@ class TFootnoteFrm : public TStdDlgForm {
   void Refresh(const std::string& typing = {});
   void RunFontDialog();
   void RunConvertDialog();
+  void ChooseMarkSymbol();
   TNoteOptions& Shown() { return FOptions.Kind == 1 ? FFootnotes : FEndnotes; }
 
   TNoteOptions FFootnotes, FEndnotes;
