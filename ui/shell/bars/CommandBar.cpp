@@ -198,6 +198,9 @@ void TCommandBar::BuildButtons(const std::vector<int32_t>& list, size_t start, u
     SetBounds({bounds.Left, bounds.Top, bounds.Left + width, bounds.Top + Layout.Height});
   }
   UpdateButtonStates();
+  // New buttons in the same bounds whose states match the reset ones would otherwise keep
+  // the old buttons' picture (a board's command bar after another panel's).
+  Invalidate();
 }
 
 bool TCommandBar::ItemEnabled(size_t item) const { return item < States.size() && States[item].Enabled; }
