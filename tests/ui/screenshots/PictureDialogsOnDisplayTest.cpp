@@ -6,7 +6,9 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/shapes/Shape.h"
+#include "engine/layout/shapes/ShapeLayoutSource.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "platform/Forms.h"
@@ -28,7 +30,7 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kPictureFormatCommand = 15000, kUndoCommand = 3840, kRedoCommand = 3860, kSaveCommand = 180;
+constexpr int32_t kPictureFormatCommand = 15000, kCentredOnMarginsCommand = 15101, kUndoCommand = 3840, kRedoCommand = 3860, kSaveCommand = 180;
 
 class PictureDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
@@ -140,6 +142,46 @@ TEST_F(PictureDialogsOnDisplayTest, ASquareWrapFloatsBothPicturesInOneStep) {
   const test::TPdfPage printed = test::OfficePdfFirstPage(Doc().FileName);
   ASSERT_EQ(printed.Images.size(), 2u);
   for (const test::TPdfImage& image : printed.Images) EXPECT_NEAR(image.PrintedWidthPoints(), 72, 8);
+}
+
+// A picture centred on the page's margins is given absolute positions: it stays where it
+// stood, now measured from its column and its paragraph, in one step Undo takes back.
+TEST_F(PictureDialogsOnDisplayTest, AbsolutePositionsKeepAnAlignedPictureInPlace) {
+  TShape& png = *Pictures[0];
+  const TObjHandle handle = Doc().HandleOf(&png);
+  SelectPictures(png, png);
+  ASSERT_TRUE(ExecuteCommand(kCentredOnMarginsCommand));
+  test::SettleEvents();
+  ASSERT_EQ(png.Props.GetProp(ShapeProp::PosH), 2);
+  const auto placedNow = [&] {
+    TRect placed;
+    TPlacementFrame frame;
+    SelectionVisibility().PaginateThrough(Doc(), -1);
+    EXPECT_TRUE(FindShapePlacement(Doc(), handle, placed, frame));
+    return placed;
+  };
+  const TRect before = placedNow();
+  const Bytes aligned = test::SavedRtfOf(Doc());
+  TRun run;
+  RunPictureFormat(
+      run,
+      [&] {
+        Input.ClickTab("Pages", 1);
+        Input.ClickChild("HorAbsBtn");
+        Input.ClickChild("VerAbsBtn");
+      },
+      platform::kOKButton);
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_EQ(png.Props.GetProp(ShapeProp::PosH), 0);
+  EXPECT_EQ(png.Props.GetProp(ShapeProp::PosRelH), 2);  // the column
+  EXPECT_EQ(png.Props.GetProp(ShapeProp::PosV), 0);
+  EXPECT_EQ(png.Props.GetProp(ShapeProp::PosRelV), 2);  // the paragraph
+  test::SettleEvents();
+  const TRect after = placedNow();
+  EXPECT_EQ(std::make_pair(after.Left, after.Top), std::make_pair(before.Left, before.Top));
+  EXPECT_EQ(std::make_pair(after.Width(), after.Height()), std::make_pair(before.Width(), before.Height()));
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), aligned);
 }
 
 // Changes made and then Cancel: the file stays byte for byte what it was, with no step to undo.

@@ -4,7 +4,9 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/shapes/Shape.h"
+#include "engine/operations/objects/ShapeEditing.h"
 #include "engine/operations/objects/ShapeOperations.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/pictures/PictureLayoutIllustrations.h"
@@ -387,7 +389,18 @@ TShpFormatForm::TShpFormatForm(std::vector<TPictureFormatEntry>& pictures)
     const std::string name = "WrapImg" + std::to_string(i);
     f.AttachWindow(name, FWrapBoxes[i]);
     FWrapBoxes[i].OnPress = [this, i](platform::TMouseButton, TPoint) { ChooseWrapBox(int(i)); };
+    FWrapBoxes[i].OnDoublePress = [this, i](TPoint) {
+      ChooseWrapBox(int(i));
+      Confirm();
+    };
   }
+  // A double click on a wrap style or a side chooses it and acts as OK.
+  f.OnDoubleClick = [this](const std::string& name) {
+    const bool side = std::find(std::begin(kWrapSideNames), std::end(kWrapSideNames), name) != std::end(kWrapSideNames);
+    if (!side && !name.starts_with("WrapBtn")) return;
+    ControlClick(name);
+    Confirm();
+  };
   Arrange();
   f.OnChange = [this](const std::string& name) { ControlChange(name); };
   f.SetValue("Pages", std::clamp(RememberedPage(), 0, 2));
@@ -782,6 +795,10 @@ bool EditPictureFormat(TDoc& doc, const std::vector<TObjHandle>& pictures) {
     if (!shape || shape->Deleted) continue;
     TPictureFormatEntry e{shape, shape->Props};
     if (shape->Props.IsFloating()) {
+      // Pagination is carried through the anchor first, so that the picture has its place.
+      TShapeAnchor anchor;
+      if (SelectionVisibility().PaginateThrough && FindShapeAnchor(doc, h, anchor))
+        SelectionVisibility().PaginateThrough(doc, anchor.Pos.Par);
       TRect placed;
       e.HasPlacement = FindShapePlacement(doc, h, placed, e.Frame);
     }
