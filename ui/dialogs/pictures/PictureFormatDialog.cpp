@@ -63,12 +63,21 @@ constexpr TPictureReference kVerticalAbsReferences[] = {{"Margin", 0},        {"
                                                         {"Top margin", 4},    {"Bottom margin", 5}, {"Inside margin", 6},
                                                         {"Outside margin", 7}};
 
-// The controls of one direction of the Position page.
+// The controls of one direction of the Position page, with their captions.
 struct TPositionControls {
+  const char* Group;
+  const char* GroupCaption;
   const char* AlignBtn;
+  const char* AlignCaption;
   const char* AlignBox;
+  std::array<const char*, 3> Alignments;
+  const char* AlignRelLbl;
+  const char* AlignRelCaption;
   const char* AlignRelBox;
   const char* AbsBtn;
+  const char* AbsCaption;
+  const char* AbsRelLbl;
+  const char* AbsRelCaption;
   const char* AbsRelBox;
   TPictureEdit AbsEdit;
   int32_t PosKey;
@@ -76,12 +85,15 @@ struct TPositionControls {
   std::span<const TPictureReference> AlignReferences;
   std::span<const TPictureReference> AbsReferences;
 };
-const TPositionControls kHorizontalPosition{"HorAlignBtn", "HorAlignBox", "HorAlignRelBox", "HorAbsBtn",
-                                            "HorAbsRelBox", HorAbs, ShapeProp::PosH, ShapeProp::PosRelH,
-                                            kHorizontalReferences, kHorizontalReferences};
-const TPositionControls kVerticalPosition{"VerAlignBtn", "VerAlignBox", "VerAlignRelBox", "VerAbsBtn",
-                                          "VerAbsRelBox", VerAbs, ShapeProp::PosV, ShapeProp::PosRelV,
-                                          kVerticalAlignReferences, kVerticalAbsReferences};
+const TPositionControls kHorizontalPosition{
+    "HorGrpBx", "Horizontal", "HorAlignBtn", "&Alignment", "HorAlignBox", {"Left", "Centered", "Right"},
+    "HorAlignRelLbl", "relati&ve to", "HorAlignRelBox", "HorAbsBtn", "A&bsolute position", "HorAbsRelLbl",
+    "to the &right of", "HorAbsRelBox", HorAbs, ShapeProp::PosH, ShapeProp::PosRelH, kHorizontalReferences,
+    kHorizontalReferences};
+const TPositionControls kVerticalPosition{
+    "VerGrpBx", "Vertical", "VerAlignBtn", "Align&ment", "VerAlignBox", {"Top", "Centered", "Bottom"},
+    "VerAlignRelLbl", "relativ&e to", "VerAlignRelBox", "VerAbsBtn", "Ab&solute position", "VerAbsRelLbl", "belo&w",
+    "VerAbsRelBox", VerAbs, ShapeProp::PosV, ShapeProp::PosRelV, kVerticalAlignReferences, kVerticalAbsReferences};
 
 std::vector<std::string> ReferenceCaptions(std::span<const TPictureReference> list) {
   std::vector<std::string> captions;
@@ -139,24 +151,17 @@ platform::TFormSpec PictureFormatSpec(size_t count) {
   add("RDistLbl", TControlKind::Label, "Rig&ht:", "DistGrpBx");
   add("RDistEdt", TControlKind::Edit, "", "DistGrpBx");
 
-  add("HorGrpBx", TControlKind::GroupBox, "Horizontal", "PositionPage");
-  add("HorAlignBtn", TControlKind::RadioButton, "&Alignment", "HorGrpBx");
-  add("HorAlignBox", TControlKind::ComboBox, "", "HorGrpBx", {"Left", "Centered", "Right"});
-  add("HorAlignRelLbl", TControlKind::Label, "relati&ve to", "HorGrpBx");
-  add("HorAlignRelBox", TControlKind::ComboBox, "", "HorGrpBx", ReferenceCaptions(kHorizontalReferences));
-  add("HorAbsBtn", TControlKind::RadioButton, "A&bsolute position", "HorGrpBx");
-  add("HorAbsEdit", TControlKind::Edit, "", "HorGrpBx");
-  add("HorAbsRelLbl", TControlKind::Label, "to the &right of", "HorGrpBx");
-  add("HorAbsRelBox", TControlKind::ComboBox, "", "HorGrpBx", ReferenceCaptions(kHorizontalReferences));
-  add("VerGrpBx", TControlKind::GroupBox, "Vertical", "PositionPage");
-  add("VerAlignBtn", TControlKind::RadioButton, "Align&ment", "VerGrpBx");
-  add("VerAlignBox", TControlKind::ComboBox, "", "VerGrpBx", {"Top", "Centered", "Bottom"});
-  add("VerAlignRelLbl", TControlKind::Label, "relativ&e to", "VerGrpBx");
-  add("VerAlignRelBox", TControlKind::ComboBox, "", "VerGrpBx", ReferenceCaptions(kVerticalAlignReferences));
-  add("VerAbsBtn", TControlKind::RadioButton, "Ab&solute position", "VerGrpBx");
-  add("VerAbsEdit", TControlKind::Edit, "", "VerGrpBx");
-  add("VerAbsRelLbl", TControlKind::Label, "belo&w", "VerGrpBx");
-  add("VerAbsRelBox", TControlKind::ComboBox, "", "VerGrpBx", ReferenceCaptions(kVerticalAbsReferences));
+  for (const TPositionControls* c : {&kHorizontalPosition, &kVerticalPosition}) {
+    add(c->Group, TControlKind::GroupBox, c->GroupCaption, "PositionPage");
+    add(c->AlignBtn, TControlKind::RadioButton, c->AlignCaption, c->Group);
+    add(c->AlignBox, TControlKind::ComboBox, "", c->Group, {c->Alignments.begin(), c->Alignments.end()});
+    add(c->AlignRelLbl, TControlKind::Label, c->AlignRelCaption, c->Group);
+    add(c->AlignRelBox, TControlKind::ComboBox, "", c->Group, ReferenceCaptions(c->AlignReferences));
+    add(c->AbsBtn, TControlKind::RadioButton, c->AbsCaption, c->Group);
+    add(kPictureEditNames[c->AbsEdit], TControlKind::Edit, "", c->Group);
+    add(c->AbsRelLbl, TControlKind::Label, c->AbsRelCaption, c->Group);
+    add(c->AbsRelBox, TControlKind::ComboBox, "", c->Group, ReferenceCaptions(c->AbsReferences));
+  }
 
   add("SizeGrpBx", TControlKind::GroupBox, "Size", "SizePage");
   add("WidthLbl", TControlKind::Label, "&Width:", "SizeGrpBx");
@@ -456,7 +461,8 @@ void TShpFormatForm::Arrange() {
 
   // Position: two groups, each a row for alignment and a row for an absolute position.
   const int32_t radioWidth = layout.WidestOf({"HorAlignBtn", "HorAbsBtn", "VerAlignBtn", "VerAbsBtn"});
-  const int32_t relLabel = layout.WidestOf({"HorAlignRelLbl", "HorAbsRelLbl", "VerAlignRelLbl", "VerAbsRelLbl"});
+  const int32_t relLabel = layout.WidestOf({kHorizontalPosition.AlignRelLbl, kHorizontalPosition.AbsRelLbl,
+                                            kVerticalPosition.AlignRelLbl, kVerticalPosition.AbsRelLbl});
   const int32_t choiceWidth = std::max({editWidth, measure.Widest({"Centered", "Bottom"}) + 2 * row});
   const int32_t refWidth = measure.Widest({"Outside margin", "Bottom margin", "Paragraph"}) + 2 * row;
   const auto placeChoice = [&](const char* radio, const char* choice, const char* relLbl, const char* rel, int32_t top) {
@@ -470,13 +476,9 @@ void TShpFormatForm::Arrange() {
   int32_t groupRight = 0;
   y = m;
   for (const TPositionControls* c : {&kHorizontalPosition, &kVerticalPosition}) {
-    const bool horizontal = c == &kHorizontalPosition;
-    groupRight = placeChoice(c->AlignBtn, c->AlignBox, horizontal ? "HorAlignRelLbl" : "VerAlignRelLbl",
-                             c->AlignRelBox, groupTop);
-    placeChoice(c->AbsBtn, kPictureEditNames[c->AbsEdit], horizontal ? "HorAbsRelLbl" : "VerAbsRelLbl", c->AbsRelBox,
-                groupTop + row + 2 * gap);
-    y = layout.Place(horizontal ? "HorGrpBx" : "VerGrpBx", m, y, groupRight + m, groupTop + 2 * row + 2 * gap + m).Bottom +
-        gap;
+    groupRight = placeChoice(c->AlignBtn, c->AlignBox, c->AlignRelLbl, c->AlignRelBox, groupTop);
+    placeChoice(c->AbsBtn, kPictureEditNames[c->AbsEdit], c->AbsRelLbl, c->AbsRelBox, groupTop + row + 2 * gap);
+    y = layout.Place(c->Group, m, y, groupRight + m, groupTop + 2 * row + 2 * gap + m).Bottom + gap;
   }
   contentWidth = std::max(contentWidth, groupRight + 3 * m);
   contentHeight = std::max(contentHeight, y + m);
@@ -689,10 +691,8 @@ void TShpFormatForm::RefreshPosition(const std::string& typing) {
     f.SetValue(c->AlignRelBox, aligned && rel ? ReferenceIndex(c->AlignReferences, *rel) : -1);
     f.SetValue(c->AbsRelBox, absolute && rel ? ReferenceIndex(c->AbsReferences, *rel) : -1);
     for (const char* name : {c->AlignBtn, c->AbsBtn}) f.SetEnabled(name, any);
-    for (const char* name : {c->AlignBox, c->AlignRelBox, horizontal ? "HorAlignRelLbl" : "VerAlignRelLbl"})
-      f.SetEnabled(name, aligned);
-    for (const char* name : {c->AbsRelBox, kPictureEditNames[c->AbsEdit], horizontal ? "HorAbsRelLbl" : "VerAbsRelLbl"})
-      f.SetEnabled(name, absolute);
+    for (const char* name : {c->AlignBox, c->AlignRelBox, c->AlignRelLbl}) f.SetEnabled(name, aligned);
+    for (const char* name : {c->AbsRelBox, kPictureEditNames[c->AbsEdit], c->AbsRelLbl}) f.SetEnabled(name, absolute);
     if (typing == kPictureEditNames[c->AbsEdit]) continue;
     const std::optional<int32_t> edge = SharedPictureValue(floating, [horizontal](const TPictureFormatEntry& e) {
       return horizontal ? e.Props.FloatRect.Left : e.Props.FloatRect.Top;
