@@ -10,6 +10,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "platform/Forms.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/FreshOpenComparison.h"
@@ -26,7 +27,6 @@ namespace qlx {
 namespace {
 
 namespace XModifier = test::XModifier;
-namespace XKey = test::XKey;
 
 constexpr int32_t kUndoCommand = 3840, kSaveCommand = 180, kTablePropertiesCommand = 16000;
 // The fixture's "North" (first cell of the table's first row) and "West" (second row).
@@ -46,16 +46,22 @@ class TablePropertiesOnDisplayTest : public test::TDialogsOnDisplayTest {
     Doc().Caret = TDocPos{par, 0};
   }
   const TTableRowFormat& RowFormat(int32_t par) { return TableRowOfParagraph(Doc(), par)->Format; }
-  std::vector<int32_t> Rights(int32_t par) {
-    std::vector<int32_t> rights;
-    for (int32_t c = 0; c < RowFormat(par).Count(); ++c) rights.push_back(RowFormat(par).Cell(c).Right);
-    return rights;
+  // The row's cell boundaries, within the rounding of a width typed in the measurement unit.
+  void ExpectRights(int32_t par, const std::vector<int32_t>& rights) {
+    ASSERT_EQ(RowFormat(par).Count(), int32_t(rights.size()));
+    for (size_t c = 0; c < rights.size(); ++c) EXPECT_NEAR(RowFormat(par).Cell(int32_t(c)).Right, rights[c], 4) << c;
   }
-  // Opens the dialog from the Table menu's keys (the menu after Tools), on a page.
+  // Opens the dialog from the Table menu's keys ("T&able": Tools has the T), on a page.
   void RunTableProperties(TRun& run, int32_t page, const std::function<void()>& script,
                           const std::string& closing = platform::kOKButton) {
     RunDialog(
-        run, "TablePropsForm", [&] { Input.Keys({{'t', XModifier::Alt}, {XKey::Right}, {'p'}}); },
+        run, "TablePropsForm",
+        [&] {
+          // The document window has the keyboard, as after a click on it.
+          Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+          Input.FocusUnderPointer();
+          Input.Keys({{'a', XModifier::Alt}, {'p'}});
+        },
         [&] {
           Input.ClickTab("Pages", page);
           script();
@@ -87,8 +93,8 @@ TEST_F(TablePropertiesOnDisplayTest, EachPageAppliesItsChangeAsOneStep) {
          i.ClickChild("TableCAlignRadBtn");
        },
        [&] {
-         EXPECT_EQ(Rights(kNorthPar), (std::vector<int32_t>{2400, 4800, 7200}));
-         EXPECT_EQ(Rights(kWestPar), (std::vector<int32_t>{2400, 4800, 7200}));
+         ExpectRights(kNorthPar, {2400, 4800, 7200});
+         ExpectRights(kWestPar, {2400, 4800, 7200});
          EXPECT_EQ(RowFormat(kWestPar).Alignment, 1);
        }},
       {"the first row exactly half an inch high", 1,
@@ -109,8 +115,8 @@ TEST_F(TablePropertiesOnDisplayTest, EachPageAppliesItsChangeAsOneStep) {
          i.TypeIntoChild("ColWidthEdt", FormatMeasurement(3000));
        },
        [&] {
-         EXPECT_EQ(Rights(kNorthPar), (std::vector<int32_t>{2000, 5000, 7000}));
-         EXPECT_EQ(Rights(kWestPar), (std::vector<int32_t>{2000, 5000, 7000}));
+         ExpectRights(kNorthPar, {2000, 5000, 7000});
+         ExpectRights(kWestPar, {2000, 5000, 7000});
        }},
       {"the cell centred vertically, its own left margin", 3,
        [](test::TDialogInput& i) {
@@ -120,7 +126,7 @@ TEST_F(TablePropertiesOnDisplayTest, EachPageAppliesItsChangeAsOneStep) {
        },
        [&] {
          EXPECT_EQ(RowFormat(kNorthPar).Cell(0).VerticalAlign, 1);
-         EXPECT_EQ(RowFormat(kNorthPar).Cell(0).Margins[0], 360);
+         EXPECT_NEAR(RowFormat(kNorthPar).Cell(0).Margins[0], 360, 4);
          EXPECT_EQ(RowFormat(kNorthPar).Cell(1).VerticalAlign, 0);
        }},
       {"all borders of the current cell, 1 1/2 pt", 4,
@@ -158,18 +164,31 @@ TEST_F(TablePropertiesOnDisplayTest, PrintedAndReopenedTableMatchesTheModel) {
   TRun run;
   RunTableProperties(run, 0, [&] { Input.TypeIntoChild("TableWidthEdt", FormatMeasurement(8400)); });
   ASSERT_TRUE(run.Scripted);
-  EXPECT_EQ(Rights(kNorthPar), (std::vector<int32_t>{2800, 5600, 8400}));
+  ExpectRights(kNorthPar, {2800, 5600, 8400});
   ASSERT_TRUE(ExecuteCommand(kSaveCommand));
   const test::TPdfPage page = test::OfficePdfFirstPage(Doc().FileName);
   const test::TPdfWord* north = page.Find("North");
   const test::TPdfWord* middle = page.Find("Middle");
   const test::TPdfWord* south = page.Find("South");
   ASSERT_TRUE(north && middle && south);
-  EXPECT_NEAR(middle->XMin - north->XMin, 2800 / 20.0, 2.0);
-  EXPECT_NEAR(south->XMin - north->XMin, 5600 / 20.0, 2.0);
+  const TTableRowFormat& row = RowFormat(kNorthPar);
+  EXPECT_NEAR(middle->XMin - north->XMin, (row.Cell(0).Right - row.LeftEdge) / 20.0, 2.0);
+  EXPECT_NEAR(south->XMin - north->XMin, (row.Cell(1).Right - row.LeftEdge) / 20.0, 2.0);
+  // Both windows show the text from the page's top, without the misspelling marks that a
+  // fresh window has not drawn yet: the user goes to the start and turns the marks off
+  // (Tools > Spellcheck As-You-Type).
+  Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+  Input.FocusUnderPointer();
+  Input.Keys({{test::XKey::Home, XModifier::Ctrl}, {'t', XModifier::Alt}, {'t'}});
+  test::SettleEvents();
+  Form().ScrollByPixels(-1000);  // as the wheel turned up does
+  test::SettleEvents();
   test::TFreshOpenComparison seen;
-  ASSERT_TRUE(test::CompareWithFreshOpen(Form(), Doc(), seen, {400, 300}));
+  ASSERT_TRUE(test::CompareWithFreshOpen(Form(), Doc(), seen, {300, 250}));
   EXPECT_EQ(seen.Differing, 0);
+  test::WriteSurfacePng(seen.Edited, std::string(QLX_SCREENSHOT_OUTPUT) + "/table_props_document.png");
+  test::WriteSurfacePng(seen.Reopened, std::string(QLX_SCREENSHOT_OUTPUT) + "/table_props_reopened.png");
+  Input.Keys({{'t', XModifier::Alt}, {'t'}});
 }
 
 // Stepping to the next row and cancelling: the file is as it was, no step was added, and the

@@ -531,7 +531,9 @@ void TTablePropsForm::RefreshRowPage(const std::string& cause) {
     FRowHeight.SetBlank(!given || !height || *height == 0);
     if (given && height && *height != 0) FRowHeight.SetValueTwips(std::abs(*height));
   }
-  if (cause != "RowHeightCmbBx") f.SetValue("RowHeightCmbBx", height && *height < 0 ? 1 : given && height ? 0 : -1);
+  // With no height yet the list keeps the kind the user chose for the one to come.
+  if (!given) f.SetValue("RowHeightCmbBx", -1);
+  else if (height && *height != 0) f.SetValue("RowHeightCmbBx", *height < 0 ? 1 : 0);
   const auto cannotSplit = rowValue([](const TTableRowFormat& r) { return r.CannotSplit != 0; });
   f.SetValue("CantSplitChkBx", !cannotSplit ? 2 : *cannotSplit ? 0 : 1);
   const auto header = rowValue([](const TTableRowFormat& r) { return r.HeaderRow != 0; });
@@ -677,6 +679,8 @@ void TTablePropsForm::ControlChange(const std::string& name) {
       FRows.Cell(c).RelativeWidth = relative;
   } else if (name == "RowHeightCmbBx") {
     ApplyRowHeight();
+    Refresh(name);
+    return;
   } else if (name == "BorderWidthCmbBx" || name == "BorderColorCmbBx") {
     return;
   } else if (name == "ShadingColorCmbBx") {
@@ -691,6 +695,9 @@ void TTablePropsForm::FlushPendingWidth() {
   if (FPendingWidth.empty()) return;
   const std::string name = std::move(FPendingWidth);
   FPendingWidth.clear();
+  TValEdit& edit = name == "TableWidthEdt" ? FTableWidth : name == "ColWidthEdt" ? FColWidth : FCellWidth;
+  // An unreadable width stays as typed, for OK to point at.
+  if (!edit.IsValid()) return;
   ApplyWidth(name);
   Refresh();
 }
