@@ -282,14 +282,7 @@ void TBookmarkPanel::UpdateContent() {
 TBookmarkPanel* BookmarkPanelIfMade() { return static_cast<TBookmarkPanel*>(BoardPanelObject(BoardPanel::Bookmarks)); }
 
 void RegisterBookmarkPanel() {
-  TBoardPanelKind kind;
-  kind.Create = [](platform::TWindow& host) -> std::unique_ptr<platform::TWindow> { return std::make_unique<TBookmarkPanel>(host); };
-  kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TBookmarkPanel&>(panel).UpdateContent(); };
-  kind.ColorsChanged = [](platform::TWindow& panel) {
-    panel.Invalidate();
-    static_cast<TBookmarkPanel&>(panel).List().Invalidate();
-  };
-  RegisterBoardPanel(BoardPanel::Bookmarks, std::move(kind));
+  RegisterListBoardPanel<TBookmarkPanel>(BoardPanel::Bookmarks);
 }
 
 }  // namespace qlx
