@@ -38,7 +38,8 @@ namespace {
 namespace XKey = test::XKey;
 namespace XModifier = test::XModifier;
 
-constexpr int32_t kRenameBookmarkCommand = 4532, kDeleteBookmarkCommand = 4533;
+constexpr int32_t kRenameBookmarkCommand = 4532, kDeleteBookmarkCommand = 4533, kLinkToBookmarkCommand = 4536,
+                  kPanelNewBookmarkCommand = 4537;
 
 // The centre of a button of the panel's command bar on the screen.
 TPoint PanelCommandOnScreen(TControlBoard& board, int32_t command) {
@@ -46,6 +47,15 @@ TPoint PanelCommandOnScreen(TControlBoard& board, int32_t command) {
     if (item.Command == command)
       return board.PanelCommands().ClientToScreen({(item.Bounds.Left + item.Bounds.Right) / 2, (item.Bounds.Top + item.Bounds.Bottom) / 2});
   return {-1, -1};
+}
+
+int LinksTo(TDoc& doc, StringView bookmark) {
+  UpdateRangeObjects(doc);
+  int links = 0;
+  for (const auto& object : doc.RangeObjects())
+    if (object->Kind == TRangeKind::Field && object->Type == 88 && ParseHyperlinkFieldCode(object->Code).Bookmark == bookmark)
+      ++links;
+  return links;
 }
 
 String LinkTarget(TDoc& doc) {
@@ -165,6 +175,38 @@ TEST_F(BookmarkPanelOnDisplayTest, DeletingChosenBookmarksIsOneStepForUndo) {
   Undo();
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Names().size() == 5; }));
   EXPECT_EQ(test::DocumentPartOfDump(test::DumpModel(Doc())), before);
+}
+
+// New bookmark from the panel's button over the selected first word: a name already taken
+// is asked about and Yes moves it there. Then the selection becomes a link to the chosen
+// bookmark, which one Undo takes back.
+TEST_F(BookmarkPanelOnDisplayTest, NewBookmarkOverTheSelectionAndALinkToAChosenOne) {
+  TBookmarkPanel& panel = ShowPanel();
+  Input.Click(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+  Input.Keys({{XKey::Home, XModifier::Ctrl}, {XKey::Right, XModifier::Ctrl | XModifier::Shift}});
+  ASSERT_TRUE(test::HandleEventsUntil([] { return GetCommandManager()->IsEnabled(kPanelNewBookmarkCommand); }));
+
+  Boxes->Boxes->Script.push_back(ModalResult::Yes);
+  const TPoint add = PanelCommandOnScreen(*GetControlBoard(), kPanelNewBookmarkCommand);
+  TRun run;
+  RunDialog(
+      run, "StrEditForm", [&] { Input.Click(add); }, [&] { Input.TypeIntoChild("Edt", "Apples"); },
+      [&] { Input.Key(XKey::Return); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "Bookmark \"Apples\" already exists.\rWould you like to delete the existing bookmark \"Apples\" first?");
+  Boxes->Boxes->Shown.clear();
+  const TField* apples = FindBookmarkByName(Doc(), u"Apples");
+  ASSERT_NE(apples, nullptr);
+  EXPECT_EQ(FieldRange(Doc(), Doc().HandleOf(apples)).Start.Par, 0) << "the bookmark moved to the selected word";
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.CurrentName() == u"Apples" && panel.Names().size() == 5; }));
+
+  Input.Click(ItemOnScreen(panel, u"Zest"));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return GetCommandManager()->IsEnabled(kLinkToBookmarkCommand); }));
+  Input.Click(PanelCommandOnScreen(*GetControlBoard(), kLinkToBookmarkCommand));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return LinksTo(Doc(), u"Zest") == 1; }));
+  Undo();
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return LinksTo(Doc(), u"Zest") == 0; }));
 }
 
 }  // namespace

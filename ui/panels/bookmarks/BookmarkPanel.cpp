@@ -85,10 +85,6 @@ class TBookmarkListBox final : public TListBoxControl {
       ExecuteCommand(kDeleteBookmarkCommand);
       return true;
     }
-    if (key.Key == platform::Vk::Return) {
-      ExecuteCommand(kGoToBookmarkCommand);
-      return true;
-    }
     ClearPrefix();
     const int32_t before = List().ItemIndex();
     const bool handled = TListBoxControl::OnKeyDown(key, shift, autoRepeat);
