@@ -52,6 +52,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/reveal/RevealPanel.h"
+#include "ui/panels/bookmarks/BookmarkPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -366,6 +367,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterStylePanel();
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
+  RegisterBookmarkPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
