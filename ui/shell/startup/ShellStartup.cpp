@@ -278,13 +278,14 @@ void LoadToolbarSettings() {
   toolbars.Style = ViewOptions().Toolbars[1] ? TToolbarStyle::Classic : TToolbarStyle::Bands;
 }
 
-// Only a set the user changed is written; an unchanged one keeps what was stored.
+// A set the user changed is written whole; one at its defaults is written empty, so that
+// going back to the defaults (Restore Default) also replaces what an earlier exit stored.
 void StoreToolbarSettings() {
   TToolbarManager* toolbars = GetToolbarManager();
   if (!toolbars) return;
   TComponentValues& stored = GetOptionsHolder().Components;
-  if (toolbars->BandSettings.Modified) stored.Toolbars = toolbars->BandSettings.SaveToText();
-  if (toolbars->ClassicSettings.Modified) stored.ToolbarsClassic = toolbars->ClassicSettings.SaveToText();
+  stored.Toolbars = toolbars->BandSettings.SaveToText();
+  stored.ToolbarsClassic = toolbars->ClassicSettings.SaveToText();
 }
 
 void StoreHotKeySettings() {
