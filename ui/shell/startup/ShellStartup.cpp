@@ -8,6 +8,7 @@
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
@@ -376,6 +377,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallDocumentSaveHost();
   SetSaveAsDialogRunner(RunSaveDocumentDialog);
   InstallPasswordDialogs();
+  InstallKeyLayoutsDialog();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   InstallDefaultTableProperties();
