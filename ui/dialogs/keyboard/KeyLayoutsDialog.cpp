@@ -69,10 +69,9 @@ void TKeyLayoutsForm::Arrange() {
   TMeasuredLayout layout(f);
   const int32_t m = layout.Margin(), gap = layout.Gap();
   TDialogMeasure measure;
-  int32_t widest = 0;
-  for (const std::string& name : LayoutNames()) widest = std::max(widest, measure.Width(name));
-  const int32_t width = std::max({layout.Width("FromLbl"), layout.Width("ToLbl"), ScaleDesignPixels(widest + 40)});
-  const int32_t listHeight = kVisibleLayoutRows * ScaleDesignPixels(measure.LineHeight() + 3) + 4;
+  const int32_t width =
+      std::max({layout.Width("FromLbl"), layout.Width("ToLbl"), ScaleDesignPixels(measure.Widest(LayoutNames()) + 40)});
+  const int32_t listHeight = measure.ListHeight(kVisibleLayoutRows);
   int32_t y = layout.PlaceLabel("FromLbl", m, m, width);
   layout.Place("FromLstBx", m, y, width, listHeight);
   y = layout.PlaceLabel("ToLbl", m, y + listHeight + 2 * gap, width);

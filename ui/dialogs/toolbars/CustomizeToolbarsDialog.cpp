@@ -112,7 +112,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbars
   if (TCommandManager* commands = GetCommandManager()) commands->SetCustomizingToolbars(true);
 
   TDialogMeasure measure;
-  List = std::make_unique<TCheckListBoxControl>(ScaleDesignPixels(measure.LineHeight() + 3));
+  List = std::make_unique<TCheckListBoxControl>(measure.ListItemHeight());
   List->Attach(Form(), "ToolbarsLstBx");
   RowsEdit = std::make_unique<TValEdit>();
   RowsEdit->SetSepDigits(0);
@@ -136,16 +136,16 @@ void TCustomizeToolbarsForm::Arrange() {
   TMeasuredLayout layout(f);
   const int32_t m = layout.Margin(), gap = layout.Gap();
   TDialogMeasure measure;
-  int32_t widestName = 0;
-  for (int index = 0; index < kToolbarCount; ++index) widestName = std::max(widestName, measure.Width(ToolbarName(index)));
+  std::vector<std::string> names;
+  for (int index = 0; index < kToolbarCount; ++index) names.push_back(ToolbarListCaption(index));
   const int32_t listWidth = std::max({layout.Width("ToolbarsLbl"), layout.Width("ContextChkBx"),
-                                      ScaleDesignPixels(widestName + 40)});
+                                      ScaleDesignPixels(measure.Widest(names) + 40)});
   int32_t y = m;
   layout.Place("BandsRb", m, y, layout.Width("BandsRb"));
   layout.Place("ClassicRb", m + layout.Width("BandsRb") + 2 * gap, y, layout.Width("ClassicRb"));
   y += layout.Height("BandsRb") + 2 * gap;
   y = layout.PlaceLabel("ToolbarsLbl", m, y, listWidth);
-  const int32_t listHeight = 12 * ScaleDesignPixels(measure.LineHeight() + 3) + 4;
+  const int32_t listHeight = measure.ListHeight(12);
   layout.Place("ToolbarsLstBx", m, y, listWidth, listHeight);
   const int32_t listBottom = y + listHeight;
   layout.Place("ContextChkBx", m, listBottom + gap, listWidth);
