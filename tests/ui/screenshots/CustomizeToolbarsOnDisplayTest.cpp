@@ -1,7 +1,8 @@
 // The Customize Toolbars dialog on a real display (Xvfb), opened by its command in the running
 // program and worked with the X server's keys and clicks: a toolbar switched off leaves the
-// band at once, a larger button size makes the band taller, the classic style shows its two
-// items; Esc gives back both toolbar sets and the style. A toolbar switched off with OK stays
+// band at once, a larger button size makes the band taller, More Options switches the
+// toolbar names, the classic style shows its two items; Esc gives back both toolbar sets and
+// the style. A toolbar switched off with OK stays
 // off after the program restarts, and Restore Default (answered Yes) brings it back, also
 // across a restart.
 #include "foundation/forms/FormBase.h"
@@ -15,6 +16,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -22,6 +24,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,13 +102,25 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
   const TToolbarStyle styleBefore = toolbars.Style;
   ASSERT_EQ(styleBefore, TToolbarStyle::Bands);
 
-  bool goneWhileOpen = false, tallerWhileOpen = false, classicItems = false;
+  const bool namesBefore = toolbars.BandSettings.ToolbarNames;
+  bool goneWhileOpen = false, tallerWhileOpen = false, classicItems = false, namesSwitched = false;
   platform::TSurface dialogShot, bandShot;
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     SwitchToolbar(toolbar);  // the bands list the regular toolbars first, by number
     goneWhileOpen = test::SettleUntil([&] { return !Shows(toolbar); }, 10000);
     Input.ChooseItem("SizeCmbBx", 2);  // Large
     tallerWhileOpen = test::SettleUntil([&] { return Band().BandHeight() > heightBefore; }, 10000);
+    // More Options, "Toolbar &names" by its access key.
+    // The menu runs its own loop, in which the timers go on: one of them presses the key once
+    // the menu is up.
+    std::vector<std::unique_ptr<test::TOneShotTimer>> polls;
+    std::function<void()> pressNames = [&] {
+      if (PopupMenuNodeOpen()) Input.Key('n');
+      else if (polls.size() < 100) polls.push_back(std::make_unique<test::TOneShotTimer>(100, pressNames));
+    };
+    polls.push_back(std::make_unique<test::TOneShotTimer>(100, pressNames));
+    Input.ClickChild("MoreBtn");
+    namesSwitched = test::SettleUntil([&] { return toolbars.BandSettings.ToolbarNames != namesBefore; }, 10000);
     test::CaptureModalDialog(dialogShot);
     test::CaptureFromScreen(*GetMainForm(), bandShot);
     Input.ClickChild("ClassicRb");
@@ -118,6 +133,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
   EXPECT_TRUE(goneWhileOpen) << "the toolbar leaves the band as its item is cleared";
   EXPECT_TRUE(tallerWhileOpen) << "large buttons make the band taller";
   EXPECT_TRUE(classicItems) << "the classic style lists its toolbar and the document bar";
+  EXPECT_TRUE(namesSwitched) << "More Options switches the toolbar names";
   EXPECT_EQ(toolbars.Style, styleBefore);
   EXPECT_EQ(StoredBands(), bandsBefore);
   EXPECT_EQ(toolbars.ClassicSettings.SaveToText(), classicBefore);
