@@ -8,6 +8,7 @@
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/conversion/BatchConversionDialog.h"
 #include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/lists/StringListEditor.h"
@@ -371,6 +372,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
   InstallPersonalizeCommand(*GetCommandManager());
+  InstallBatchConversionCommand(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
