@@ -11,6 +11,7 @@
 #include "ui/dialogs/conversion/BatchConversionDialog.h"
 #include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
+#include "ui/dialogs/tables/TablePropertiesDialog.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/SaveCommands.h"
@@ -53,6 +54,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/reveal/RevealPanel.h"
+#include "ui/panels/bookmarks/BookmarkPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -368,6 +370,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterStylePanel();
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
+  RegisterBookmarkPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
@@ -383,6 +386,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   InstallDefaultTableProperties();
+  InstallTablePropertiesDialog();
   InstallSpellingServices();
   // Commands run while the start-up opens files (printing them) act on the document just
   // opened, and the availability rules ask for it.
