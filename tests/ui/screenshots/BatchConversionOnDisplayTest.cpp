@@ -1,4 +1,4 @@
-// Batch Conversion on a real display (Xvfb), opened by its command and filled in with the
+// Batch Conversion on a real display (Xvfb), opened by its menu keys and filled in with the
 // X server's keys and clicks: a folder holding a document of every type the dialog reads (one in a subfolder,
 // one two levels down, an encrypted one whose password is typed when it is read, a hidden
 // file and a web page that must be passed over) is converted to RTF and to DOCX. The results
@@ -32,7 +32,7 @@ namespace qlx {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int32_t kBatchConversionCommand = 233;
+namespace XModifier = test::XModifier;
 
 // Each source below the folder, where the tests' fixtures hold it, and a line of its text.
 struct TSource {
@@ -85,7 +85,7 @@ class BatchConversionOnDisplay : public testing::Test {
     std::ofstream(src / "page.htm") << "<p>page</p>";
   }
 
-  // Opens the dialog by its command, fills it in and confirms; the encrypted source's
+  // Opens the dialog by its menu keys, fills it in and confirms; the encrypted source's
   // password is typed when the conversion reads it.
   void ConvertThroughDialog(int formatRow, const fs::path& target, platform::TSurface& shot) {
     TBatConvForm* shown = nullptr;
@@ -109,7 +109,7 @@ class BatchConversionOnDisplay : public testing::Test {
     poller.WhenUp("EncPswdForOpeningForm", [&] { Input.TypeIntoChild("Edt", "fuzz"); }, nullptr,
                   [&] { Input.ClickChild(platform::kOKButton); });
     test::TOneShotTimer guard(120000, [] { test::RejectModalDialog(); });
-    ExecuteCommand(kBatchConversionCommand);
+    Input.Keys({{'f', XModifier::Alt}, {'h'}});
     test::SettleUntil([&] { return poller.Seen.size() == 2; }, 60000);
     test::SettleEvents();
     EXPECT_EQ(poller.Seen, (std::vector<std::string>{"BatConvForm", "EncPswdForOpeningForm"}));
