@@ -626,6 +626,11 @@ void TForm::Open() {
   Dialog->show();
 }
 
+void TForm::OpenBlockingOthers() {
+  if (!Dialog->Running) Dialog->setWindowModality(Qt::ApplicationModal);
+  Open();
+}
+
 void TForm::Activate() {
   Dialog->raise();
   Dialog->activateWindow();
