@@ -298,7 +298,6 @@ TEST_F(AutocorrectOnDisplay, SmartSpaceCharacterMapsAddThePickedCharacterToTheir
   };
   const TCharacterMap maps[] = {{"RCharBtn", "REdt", "169"}, {"LCharBtn", "LEdt", "171"}};
   std::vector<std::string> edited;
-  platform::TSurface rulesShot;
   test::TDialogPoller dialogs;
   test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
   dialogs.WhenUp(
@@ -316,16 +315,17 @@ TEST_F(AutocorrectOnDisplay, SmartSpaceCharacterMapsAddThePickedCharacterToTheir
                 edited.push_back(test::ModalDialogText(map.Edit));
               }
             },
-            &rulesShot, [&] { Input.Key(XKey::Escape); });
+            // The keyboard does not come back to a dialog after the one it opened without a
+            // window manager: the Cancel buttons are clicked.
+            nullptr, [&] { Input.ClickChild("CancelBtn"); });
         Input.ClickChild("RulesBtn");
       },
-      nullptr, [&] { Input.Key(XKey::Escape); });
+      nullptr, [&] { Input.ClickChild("CancelBtn"); });
   Input.Keys({{'t', test::XModifier::Alt}, {'p'}});
   test::SettleEvents();
   EXPECT_EQ(dialogs.Seen, (std::vector<std::string>{"InsertSymbolForm", "InsertSymbolForm", "AutocorrectRulesForm",
                                                     "AutocorrectOptionsForm"}));
   EXPECT_EQ(edited, (std::vector<std::string>{"! ? \xC2\xA9", "! ? \xC2\xAB"}));
-  test::WriteSurfacePng(rulesShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/smart_space_character_maps.png");
   EXPECT_EQ(AutocorrectOptionsFor(0x409).NoSpaceBefore, before.NoSpaceBefore);
   EXPECT_EQ(AutocorrectOptionsFor(0x409).NoSpaceAfter, before.NoSpaceAfter);
   test::StopTestShell(std::move(session));

@@ -144,7 +144,7 @@ TEST_F(ClipNamePopupOnDisplay, TypedReferencesListTheirClipsAndEnterPutsOneInAsO
   }
 
   // Enter: the highlighted clip in place of the reference; one Ctrl+Z gives back what was typed.
-  TypeAfresh(u"Dear *rega");
+  TypeAfresh(u"Dear *regar");
   ASSERT_EQ(Listed(), std::vector<std::string>{"Letters/Regards.rtf"});
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(ClipNamePopup(), shot));

@@ -3,6 +3,7 @@
 // the remembered subfolder is gone, and links the document into the folder chosen (a double
 // click is OK); Organize Favorites shows the folder and its Remove Obsolete deletes the links
 // whose documents are gone, keeps the others, and can be used once.
+#include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Surface.h"

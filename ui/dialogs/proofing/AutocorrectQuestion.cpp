@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
+#include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -69,6 +70,27 @@ platform::TFormSpec AutocorrectQuestionSpec(int32_t language) {
   return spec;
 }
 
+// Laid out from the captions: three rows of equal buttons under the description, which has
+// room for its three lines.
+void ArrangeQuestion(platform::TForm& form) {
+  TMeasuredLayout layout(form);
+  const int32_t m = layout.Margin(), gap = layout.Gap(), h = layout.ButtonHeight();
+  const int32_t button = layout.ButtonWidth({"ExceptionBtn", "OptionsBtn", "AcceptBtn", "AcceptAllBtn", "AutoAllBtn",
+                                             "RejectBtn", "RejectAllBtn", "CancelBtn"});
+  const int32_t width = 3 * button + 2 * gap;
+  int32_t y = layout.PlaceLabel("Lbl1", m, m, width);
+  y = layout.Place("Lbl2", m, y, width, 3 * layout.Height("Lbl1")).Bottom + gap;
+  const char* const rows[3][3] = {{"ExceptionBtn", "OptionsBtn", nullptr},
+                                  {"AcceptBtn", "AcceptAllBtn", "AutoAllBtn"},
+                                  {"RejectBtn", "RejectAllBtn", "CancelBtn"}};
+  for (const auto& row : rows) {
+    for (int column = 0; column < 3; ++column)
+      if (row[column]) layout.Place(row[column], m + column * (button + gap), y, button, h);
+    y += h + gap;
+  }
+  form.SetClientSize({width + 2 * m, y - gap + m});
+}
+
 }  // namespace
 
 TAutocorrectQuestion::TAutocorrectQuestion() = default;
@@ -78,6 +100,7 @@ TAutocorrectQuestion::~TAutocorrectQuestion() = default;
 void TAutocorrectQuestion::Create(int32_t language) {
   Language_ = language;
   Form_ = std::make_unique<platform::TForm>(AutocorrectQuestionSpec(language), GetMainForm());
+  ArrangeQuestion(*Form_);
   Form_->OnClick = [this](const std::string& name) {
     if (name == "OptionsBtn") {
       ShowAutocorrectOptions(Language_);

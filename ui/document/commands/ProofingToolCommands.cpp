@@ -3,12 +3,6 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/text/Typing.h"
-#include "foundation/forms/MessageDialogs.h"
-#include "foundation/text/LangManager.h"
-#include "platform/FormControls.h"
-#include "platform/Forms.h"
-#include "platform/Unicode.h"
-#include "proofing/autocorrect/AutocorrectOptions.h"
 #include "proofing/autocorrect/DocumentAutocorrect.h"
 #include "proofing/completion/CompletionCommands.h"
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
@@ -16,9 +10,6 @@
 #include "ui/dialogs/proofing/CompletionListDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/window/MainForm.h"
-
-#include <algorithm>
 
 namespace qlx {
 
