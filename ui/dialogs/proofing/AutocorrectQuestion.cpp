@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/FormControls.h"
 #include "platform/Forms.h"
+#include "platform/ModalFormHook.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/dialogs/MeasuredLayout.h"
@@ -179,6 +180,8 @@ int TAutocorrectQuestion::Ask(TDoc& doc, const String& description, const String
     return Form_->IsOpen() ? AcDecision::None : AcDecision::Cancel;
   }
   ShowCorrection(doc);
+  // Where no user is there to answer (scripted sessions), the modal form hook answers.
+  if (platform::ModalFormHookInstalled()) platform::AnswerWithModalFormHook(*Form_);
   BlinkCount_ = 0;
   PreviousOnShow_ = false;
   auto nextTick = std::chrono::steady_clock::now() + kBlinkTick;
