@@ -90,6 +90,9 @@ class TDescriptorWatch {
 // Handles the events that are waiting, without waiting for more: long work calls it so the
 // windows keep painting.
 void ProcessPendingEvents();
+// Handles the waiting events, else waits for the next one, at most `maxMs` milliseconds: work
+// that waits for an answer without a loop of its own calls it in turn.
+void WaitForEvents(int32_t maxMs);
 
 // While a watch lives, an application-wide filter swallows keyboard and mouse input to every
 // window (so nothing re-enters the long operation) and notes each press of Esc. The

@@ -123,6 +123,9 @@ class TForm {
   int ShowModal();
   // Shows the form without a loop of its own; it ends as a modal one would (IsOpen, Result).
   void Open();
+  // Shows the form without a loop of its own while the other windows take no input: the
+  // caller goes on with its work and lets events through (WaitForEvents) for an answer.
+  void OpenBlockingOthers();
   // Brings an open form to the front and gives it the keyboard, as a click on it would.
   void Activate();
   // Makes the form a frameless part of another window (a docked panel): it fills the host's

@@ -248,6 +248,8 @@ struct TSaveAsWebOptions {
   String BkImg;
 };
 
+// Clip names typed after asterisks are replaced by their clips as they are typed.
+inline constexpr uint8_t kClipFlagReplaceNamesAsYouType = 0x04;
 struct TClipLibraryOptions {
   uint8_t Flags = 3;
   String Folder;  // always the user folder + "Clip Library"

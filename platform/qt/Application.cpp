@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QStyleHints>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,15 @@ TDescriptorWatch::~TDescriptorWatch() { delete State; }
 
 void ProcessPendingEvents() {
   if (gApplication) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitForEvents(int32_t maxMs) {
+  if (!gApplication) return;
+  // The timer's expiry is itself an event: it ends the wait when nothing else does.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(std::max(0, maxMs));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 TEscapeWatch::TEscapeWatch() {

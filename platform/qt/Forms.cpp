@@ -1,4 +1,5 @@
 #include "platform/Forms.h"
+#include "platform/ModalFormHook.h"
 
 #include "platform/Application.h"
 
@@ -624,6 +625,17 @@ void TForm::Open() {
   Dialog->ResultCode = FormResult::None;
   Dialog->Running = true;
   Dialog->show();
+}
+
+void TForm::OpenBlockingOthers() {
+  if (!Dialog->Running) Dialog->setWindowModality(Qt::ApplicationModal);
+  Open();
+}
+
+bool ModalFormHookInstalled() { return static_cast<bool>(InstalledModalFormHook()); }
+
+void AnswerWithModalFormHook(TForm& form) {
+  if (InstalledModalFormHook() && form.IsOpen()) InstalledModalFormHook()(form);
 }
 
 void TForm::Activate() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -68,8 +69,10 @@ bool ModalDialogControlEnabled(const std::string& name) {
 
 std::string ModalDialogText(const std::string& editName) {
   QWidget* dialog = QApplication::activeModalWidget();
-  auto* edit = dialog ? dialog->findChild<QLineEdit*>(QString::fromStdString(editName)) : nullptr;
-  return edit ? edit->text().toStdString() : std::string();
+  if (!dialog) return {};
+  if (auto* edit = dialog->findChild<QLineEdit*>(QString::fromStdString(editName))) return edit->text().toStdString();
+  auto* label = dialog->findChild<QLabel*>(QString::fromStdString(editName));
+  return label ? label->text().toStdString() : std::string();
 }
 
 // The server's input only reaches the server here; the program reads it when a method below

@@ -489,6 +489,13 @@ TRect ModalChildBounds(const std::string& childName) {
   return {origin.x(), origin.y(), origin.x() + child->width(), origin.y() + child->height()};
 }
 
+TRect ModalDialogScreenBounds() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog) return {};
+  const QPoint origin = dialog->mapToGlobal(QPoint(0, 0));
+  return {origin.x(), origin.y(), origin.x() + dialog->width(), origin.y() + dialog->height()};
+}
+
 namespace {
 
 // A file name's completion list can come back after typing, once the folder model has loaded

@@ -128,6 +128,8 @@ bool PressKeyInModalChild(const std::string& childName, TDisplayKey key, unsigne
 bool ClickModalChild(const std::string& childName);
 bool ChooseModalComboItem(const std::string& childName, int index);
 TRect ModalChildBounds(const std::string& childName);
+// Where the modal dialog stands on the screen, its frame left out; empty without one.
+TRect ModalDialogScreenBounds();
 bool CaptureModalDialog(platform::TSurface& out);
 // A shown window of the program that is no dialog (a tool window), by its object name, as the
 // display shows it.

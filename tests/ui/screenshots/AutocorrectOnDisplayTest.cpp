@@ -12,6 +12,7 @@
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -23,9 +24,11 @@
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,153 @@ TEST_F(AutocorrectOnDisplay, TheCharacterMapButtonPutsThePickedCharacterIntoTheE
   test::WriteSurfacePng(chooserShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_character_map.png");
   test::WriteSurfacePng(dialogShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_superscript_pair.png");
   EXPECT_EQ(AutocorrectOptionsFor(0x409).RplcTxt, pairs);
+  test::StopTestShell(std::move(session));
+}
+
+// Smart Space Management's character maps, one beside each edit: the character picked by its
+// code in the chooser joins that edit's characters after a space; Esc in both dialogs leaves
+// the sets as they were.
+TEST_F(AutocorrectOnDisplay, SmartSpaceCharacterMapsAddThePickedCharacterToTheirEdit) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  ASSERT_NE(StartTyping(), nullptr);
+  SetAutocorrectFlags(AutocorrectFlags() | AcFlag::SmartSpaces);  // the Rules button needs it
+  const TAutocorrectLangOptions before = AutocorrectOptionsFor(0x409);
+  struct TCharacterMap {
+    const char* Button;
+    const char* Edit;
+    const char* Code;
+  };
+  const TCharacterMap maps[] = {{"RCharBtn", "REdt", "169"}, {"LCharBtn", "LEdt", "171"}};
+  std::vector<std::string> edited;
+  test::TDialogPoller dialogs;
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  dialogs.WhenUp(
+      "AutocorrectOptionsForm",
+      [&] {
+        dialogs.WhenUp(
+            "AutocorrectRulesForm",
+            [&] {
+              for (const TCharacterMap& map : maps) {
+                Input.TypeIntoChild(map.Edit, "! ?");
+                dialogs.WhenUp(
+                    "InsertSymbolForm", [&] { Input.TypeIntoChild("CodeEdt", map.Code); }, nullptr,
+                    [&] { Input.Key(XKey::Return); });
+                Input.ClickChild(map.Button);
+                edited.push_back(test::ModalDialogText(map.Edit));
+              }
+            },
+            // The keyboard does not come back to a dialog after the one it opened without a
+            // window manager: the Cancel buttons are clicked.
+            nullptr, [&] { Input.ClickChild("CancelBtn"); });
+        Input.ClickChild("RulesBtn");
+      },
+      nullptr, [&] { Input.ClickChild("CancelBtn"); });
+  Input.Keys({{'t', test::XModifier::Alt}, {'p'}});
+  test::SettleEvents();
+  EXPECT_EQ(dialogs.Seen, (std::vector<std::string>{"InsertSymbolForm", "InsertSymbolForm", "AutocorrectRulesForm",
+                                                    "AutocorrectOptionsForm"}));
+  EXPECT_EQ(edited, (std::vector<std::string>{"! ? \xC2\xA9", "! ? \xC2\xAB"}));
+  EXPECT_EQ(AutocorrectOptionsFor(0x409).NoSpaceBefore, before.NoSpaceBefore);
+  EXPECT_EQ(AutocorrectOptionsFor(0x409).NoSpaceAfter, before.NoSpaceAfter);
+  test::StopTestShell(std::move(session));
+}
+
+// Boxes answered at once, their texts kept.
+class TKeptBoxes final : public IMessageBoxBackend {
+ public:
+  explicit TKeptBoxes(std::vector<std::string>& texts) : Texts(texts) {}
+  int Show(const TMessageBoxRequest& request) override {
+    Texts.push_back(request.Text);
+    return ModalResult::OK;
+  }
+
+ private:
+  std::vector<std::string>& Texts;
+};
+
+// Tools > AutoCorrect over typed text: the question stands at the foot of the main window
+// for each correction, already made, blinking back to the typed text now and then; each is
+// answered with its button (the table), the run reports what it changed, and one Ctrl+Z takes
+// the accepted corrections back.
+TEST_F(AutocorrectOnDisplay, TheDocumentRunAsksAtEachCorrectionWhileTheTextBlinks) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  TDoc* doc = StartTyping();
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::string> boxes;
+  InstallMessageBoxBackend(std::make_unique<TKeptBoxes>(boxes));
+  // Typed with AutoCorrect off, so the slips stay for the run to find.
+  const uint16_t flags = AutocorrectFlags();
+  SetAutocorrectFlags(uint16_t(flags & ~AcFlag::AsYouType));
+  TypeKeys(u"I saw teh cat and THe dog.");
+  X.Key(XKey::Home, Ctrl);
+  const String typed = ParagraphWithoutMark(*doc, 0);
+
+  struct TQuestion {
+    const char* Shows;  // a part of the description
+    const char16_t* Corrected;
+    const char* Button;
+  };
+  const TQuestion questions[] = {
+      {"teh", u"I saw the cat and THe dog.", "AcceptBtn"},
+      {"two initial capitals", u"I saw the cat and The dog.", "RejectBtn"},
+  };
+  std::vector<std::string> described;
+  std::vector<String> shownAtQuestion;
+  bool blinkedBack = false, placedAtFoot = false;
+  platform::TSurface shot;
+  size_t asked = 0;
+  int polls = 0;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  std::function<void()> poll = [&] {
+    const bool up = test::DialogIsUp("AutocorrectForm");
+    if (up && asked < std::size(questions)) {
+      const std::string description = test::ModalDialogText("Lbl2");
+      const String now = ParagraphWithoutMark(*doc, 0);
+      if (polls == 0) {
+        described.push_back(description);
+        shownAtQuestion.push_back(now);
+      }
+      blinkedBack = blinkedBack || (asked == 0 && now == typed);
+      // The first question is watched until the typed text has come back once.
+      if (++polls < 80 && asked == 0 && !blinkedBack) {
+        timers.push_back(std::make_unique<test::TOneShotTimer>(50, poll));
+        return;
+      }
+      if (asked == 0) {
+        test::CaptureModalDialog(shot);
+        // Centred over the main window, its foot on the main window's foot.
+        const TRect popup = test::ModalDialogScreenBounds();
+        const TRect main = GetMainForm()->Bounds();
+        placedAtFoot = popup.Bottom <= main.Bottom && popup.Bottom > (main.Top + main.Bottom) / 2 &&
+                       std::abs((popup.Left + popup.Right) - (main.Left + main.Right)) <= 16;
+      }
+      Input.ClickChild(questions[asked].Button);
+      ++asked;
+      polls = 0;
+    }
+    if (asked < std::size(questions)) timers.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+  };
+  timers.push_back(std::make_unique<test::TOneShotTimer>(100, poll));
+  Input.Keys({{'t', test::XModifier::Alt}, {'a'}});
+  test::SettleEvents();
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return !boxes.empty(); }));
+  ASSERT_EQ(asked, std::size(questions));
+  for (size_t i = 0; i < std::size(questions); ++i) {
+    SCOPED_TRACE(questions[i].Shows);
+    EXPECT_NE(described[i].find(questions[i].Shows), std::string::npos) << described[i];
+    EXPECT_EQ(shownAtQuestion[i], String(questions[i].Corrected));
+  }
+  EXPECT_TRUE(blinkedBack);
+  EXPECT_TRUE(placedAtFoot);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_question.png");
+  EXPECT_EQ(boxes, std::vector<std::string>{"AutoCorrect complete.\r1 change(s) made."});
+  EXPECT_EQ(ParagraphWithoutMark(*doc, 0), u"I saw the cat and THe dog.");
+  X.Key('z', Ctrl);
+  EXPECT_EQ(ParagraphWithoutMark(*doc, 0), typed);
+  SetAutocorrectFlags(flags);
   test::StopTestShell(std::move(session));
 }
 

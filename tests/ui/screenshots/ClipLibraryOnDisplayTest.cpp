@@ -5,6 +5,7 @@
 // the drop point as one step for Undo; a clip changed on disk is previewed anew.
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/controls/ListBoxControl.h"
 #include "foundation/controls/TreeViewEx.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -288,6 +289,26 @@ TEST_F(ClipLibraryOptionsOnDisplayTest, RenameClipRenamesTheChosenFileInItsFolde
   EXPECT_TRUE(fs::exists(library / "Greeting.rtf"));
   EXPECT_TRUE(GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Goodbye.rtf"));
   test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_rename.png");
+}
+
+// Copy to Clipboard from the panel's command: the chosen clip's text goes to the clipboard,
+// and Ctrl+V in the document puts it in with its bold.
+TEST_F(ClipLibraryOptionsOnDisplayTest, CopyToClipboardPutsTheChosenClipThere) {
+  const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
+  WriteClip(library / "Greeting.rtf", ClipRtf("Hello there"));
+  ExecuteCommand(6500);  // View > Control Board > Show: a new user's board opens on the clips
+  ASSERT_TRUE(test::HandleEventsUntil([] {
+    return ClipLibraryPanelIfMade() && GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Greeting.rtf");
+  }));
+  ASSERT_TRUE(GetCommandManager()->IsEnabled(5213));
+  ExecuteCommand(5213);
+  const TPoint inside = Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2});
+  Input.MoveTo(inside);
+  Input.FocusUnderPointer();
+  Input.Keys({{'a', test::XModifier::Ctrl}, {'v', test::XModifier::Ctrl}});
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Doc().Paragraph(0).PlainText().starts_with(u"Hello there"); }))
+      << platform::Utf16ToUtf8(Doc().Paragraph(0).PlainText());
+  EXPECT_NE(GetCharFormatInParagraph(Doc(), 0, 1)[TCharProp::Bold], 0);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ namespace {
 using platform::TControlKind;
 
 constexpr int32_t kClipLibraryOptionsHelp = 37200;
-constexpr uint8_t kClipFlagReplaceNamesAsYouType = 0x04;
 
 platform::TFormSpec ClipLibraryOptionsSpec() {
   platform::TFormSpec spec;

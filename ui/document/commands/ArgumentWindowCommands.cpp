@@ -60,8 +60,14 @@ void AddFileToFavorites(const String& path, const String& subfolder) {
   if (folder.empty()) return;
   if (folder.back() != u'/') folder += u'/';
   if (!subfolder.empty()) {
-    // A subfolder name stays one folder below the favourites: no way up or across.
-    if (subfolder.find(u'/') != String::npos || subfolder == u"." || subfolder == u"..") return;
+    // A subfolder path stays inside the favourites: no way up, no absolute or empty steps.
+    size_t start = 0;
+    while (start <= subfolder.size()) {
+      const size_t slash = std::min(subfolder.find(u'/', start), subfolder.size());
+      const StringView step = StringView(subfolder).substr(start, slash - start);
+      if (step.empty() || step == u"." || step == u"..") return;
+      start = slash + 1;
+    }
     folder += subfolder + u'/';
   }
   if (!ForceFolders(folder)) return;

@@ -5,6 +5,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/favorites/FavoritesDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocProject.h"
 #include "ui/shell/commands/ExecutorLayers.h"
@@ -66,8 +67,15 @@ String FileToAddToFavorites(TDoc& doc) {
 void AddToFavorites(TDoc& doc) {
   const String file = FileToAddToFavorites(doc);
   if (file.empty()) return;
+  // Without subfolders the favourite goes to the top at once; else the user chooses where.
+  String subfolder;
+  if (FavoritesHaveSubfolders()) {
+    if (!ExecuteAddToFavoritesDialog()) return;
+    subfolder = GeneralOptions().FavSubfolder;
+  }
   TVarCommandParam argument;
   argument.Value = file;
+  argument.Second = subfolder;
   ExecuteCommandWithParam(kAddFavoriteArgument, argument);
 }
 
@@ -96,16 +104,13 @@ class TFavoriteToolbarCommands final : public TFrontExecutor {
            IsToolbarOption(id);
   }
   bool Allowed(int32_t id) override {
-    // Choosing a favourites sub-folder needs the Add to Favorites dialog.
-    if (id == kOrganizeFavorites || (id == kAddToFavorites && FavoritesHaveSubfolders())) {
-      RefuseCommand(Reason::DialogNotAvailable);
-      return false;
-    }
     if (id == kAddToFavorites) return GetCommandTargetDoc() != nullptr;
     return true;
   }
   void Run(int32_t id, const TVarCommandParam*) override {
-    if (id == kAddToFavorites) {
+    if (id == kOrganizeFavorites) {
+      ExecuteOrganizeFavorites();
+    } else if (id == kAddToFavorites) {
       if (TDoc* doc = GetCommandTargetDoc()) AddToFavorites(*doc);
     } else if (IsToolbarOption(id)) {
       ToggleToolbarOption(id);

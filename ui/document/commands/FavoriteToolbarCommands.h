@@ -1,7 +1,6 @@
 // The commands of the file and tools range that change the program's own setup rather than
 // a document: adding the document to the favourites, the toolbar options (compact spacing,
-// names, tooltip style, previews) and the Favorites menu root; Organize Favorites works
-// through a dialog this version does not have and says so.
+// names, tooltip style, previews), the Favorites menu root and Organize Favorites.
 #pragma once
 
 #include "ui/shell/commands/CommandManager.h"

@@ -71,17 +71,18 @@ bool IsReferenceCommandBuilt(int32_t id) {
 // the Hyperlink, Table Of Contents, Field and Index
 // dialogs and the Clip Library panel.
 constexpr int32_t kClipLibraryOptionsCommand = 5215;
-constexpr int32_t kDeleteClipCommand = 5205, kEditClipCommand = 5210, kRenameClipCommand = 5212;
+constexpr int32_t kDeleteClipCommand = 5205, kEditClipCommand = 5210, kRenameClipCommand = 5212, kCopyClipCommand = 5213;
 // "no clip selected in the Control Board above"
 constexpr uint8_t kNoClipChosenReason = 72;
 
 bool IsClipPanelCommand(int32_t id) {
-  return id == kClipLibraryOptionsCommand || id == kDeleteClipCommand || id == kEditClipCommand || id == kRenameClipCommand;
+  return id == kClipLibraryOptionsCommand || id == kDeleteClipCommand || id == kEditClipCommand || id == kRenameClipCommand ||
+         id == kCopyClipCommand;
 }
 
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
-    case 5213: case 5260: case 5300: case 5301: case 5303:
+    case 5260: case 5300: case 5301: case 5303:
     case 5305: case 5310: case 5320: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;
   }
@@ -191,7 +192,7 @@ class TReferenceCommands final : public TFrontExecutor {
   bool Allowed(int32_t id) override {
     // The library's commands need no document; the clip ones need a clip chosen in the panel.
     if (id == kClipLibraryOptionsCommand) return true;
-    if (id == kDeleteClipCommand || id == kEditClipCommand || id == kRenameClipCommand) {
+    if (id == kDeleteClipCommand || id == kEditClipCommand || id == kRenameClipCommand || id == kCopyClipCommand) {
       if (ClipChosenInPanel()) return true;
       RefuseCommand(kNoClipChosenReason);
       return false;
@@ -236,6 +237,11 @@ class TReferenceCommands final : public TFrontExecutor {
     }
     if (id == kEditClipCommand) {
       EditChosenClip();
+      return;
+    }
+    if (id == kCopyClipCommand) {
+      // A clip that cannot be read leaves the clipboard as it was, without a message.
+      CopyChosenClipToClipboard();
       return;
     }
     if (id == kRenameClipCommand) {

@@ -282,9 +282,9 @@ bool PaintDocumentPreview(const String& path, int32_t format, TPreviewChoice cho
   return painted;
 }
 
-TOpenDialogAnswer RunOpenDocumentDialog() {
+TOpenDialogAnswer RunOpenDocumentDialog(const char* title) {
   platform::TFileDialogSpec spec = CommonSpec(false);
-  spec.Title = kOpenTitle;
+  spec.Title = title ? title : kOpenTitle;
   const Bytes filter = OpenDialogFilter();
   spec.Filter.assign(filter.begin(), filter.end());
   spec.FilterIndex = std::clamp<int32_t>(GeneralOptions().FileDialogTypes[0], 1, kFormatCount + 2);

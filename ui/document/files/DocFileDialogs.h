@@ -30,7 +30,8 @@ struct TOpenDialogAnswer {
   bool ReadOnly = false;
 };
 
-TOpenDialogAnswer RunOpenDocumentDialog();
+// With a title, the dialog serves another purpose than opening (the name box starts empty).
+TOpenDialogAnswer RunOpenDocumentDialog(const char* title = nullptr);
 TSaveAsAnswer RunSaveDocumentDialog(const TSaveAsRequest& request);
 
 // Paints the preview of a document file read as `format` (7 detects) into `out`, at most

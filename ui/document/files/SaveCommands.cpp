@@ -28,6 +28,7 @@
 #include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/SoundEvents.h"
 
@@ -77,6 +78,9 @@ class TDocumentSaveHost final : public ISaveHost {
   }
   void AddToRecentFiles(const String& file) override { GetOptionsHolder().RecentDocs.AddRecent(file); }
   void RequestUIUpdate() override { qlx::RequestUIUpdate(); }
+  String ClipLibraryFolder() override { return GetOptionsHolder().ClipLib.Folder; }
+  // A document saved into the clip library shows in its panel at the next refresh.
+  void MarkClipLibraryForRefresh() override { RequestClipLibraryRefresh(); }
   void CloseDocumentFile(TDoc& doc) override { doc.File.Close(); }
   bool WritingTargetReached(const TDoc& doc) override { return WritingTargetProgress(doc) == kWritingTargetReached; }
   bool IsScrapoBank(const TDoc& doc) override {

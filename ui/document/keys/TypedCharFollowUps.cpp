@@ -8,6 +8,8 @@
 #include "proofing/autocorrect/AutocorrectEngine.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "proofing/completion/CompletionCandidates.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "ui/document/popups/ClipNamePopup.h"
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/startup/SoundEvents.h"
@@ -49,6 +51,14 @@ void UpdateTypingPopups(TDocForm& form, char16_t typed, bool corrected) {
     HideTypingPopups();
     return;
   }
+  // A clip reference wins over word completion: the two lists would stand on each other.
+  if (GetOptionsHolder().ClipLib.Flags & kClipFlagReplaceNamesAsYouType) {
+    ClipNamePopup().UpdateFor(form);
+    if (ClipNamePopup().Shown()) {
+      if (TCompletionPopup* completion = CompletionPopupIfMade()) completion->HideList();
+      return;
+    }
+  }
   TCompletionCandidates candidates = BuildCompletionCandidates(doc);
   if (candidates.Empty()) {
     HideTypingPopups();
@@ -58,7 +68,8 @@ void UpdateTypingPopups(TDocForm& form, char16_t typed, bool corrected) {
 }
 
 bool TypingPopupKey(TDocForm& form, platform::TVirtualKey key, platform::TShiftState shift) {
-  TCompletionPopup* popup = CompletionPopupIfMade();
+  TTypingListPopup* popup = ClipNamePopupIfMade();
+  if (!popup || !popup->Shown()) popup = CompletionPopupIfMade();
   if (!popup || !popup->Shown()) return false;
   if ((shift & (platform::ShiftState::Ctrl | platform::ShiftState::Alt)) == 0 && popup->HandleKey(form, key)) return true;
   const bool movesOrDeletes = (key >= platform::Vk::Prior && key <= platform::Vk::Down) || key == platform::Vk::Back ||
@@ -69,6 +80,7 @@ bool TypingPopupKey(TDocForm& form, platform::TVirtualKey key, platform::TShiftS
 
 void HideTypingPopups() {
   if (TCompletionPopup* popup = CompletionPopupIfMade()) popup->HideList();
+  if (TClipNamePopup* popup = ClipNamePopupIfMade()) popup->HideList();
 }
 
 }  // namespace qlx

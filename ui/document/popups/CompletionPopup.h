@@ -4,52 +4,36 @@
 // the highlight and Esc hides it; a double click accepts as Enter does.
 #pragma once
 
-#include "platform/Keys.h"
-#include "platform/Window.h"
 #include "proofing/completion/CompletionCandidates.h"
+#include "ui/document/popups/TypingListPopup.h"
 
 #include <memory>
 
 namespace qlx {
 
-class TControlText;
 class TDocForm;
 
-class TCompletionPopup final : public platform::TWindow {
+class TCompletionPopup final : public TTypingListPopup {
  public:
   TCompletionPopup();
   ~TCompletionPopup() override;
 
   // Shows the candidates for the form's caret; hides the list when there are none.
   void ShowFor(TDocForm& form, TCompletionCandidates candidates);
-  void HideList();
-  bool Shown() const { return Shown_; }
   const TCompletionCandidates& Candidates() const { return Candidates_; }
-  int32_t Highlight() const { return Highlight_; }
   // The highlighted completion; empty while hidden.
   String CurrentCompletion() const;
-
-  // Keys of the document window while the list shows: true when the list took the key.
-  bool HandleKey(TDocForm& form, platform::TVirtualKey key);
   // Replaces the typed prefix by the highlighted completion as one step.
-  void Accept(TDocForm& form);
+  void Accept(TDocForm& form) override;
 
  protected:
-  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
-  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
-  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  int32_t Count() const override { return static_cast<int32_t>(Candidates_.Candidates.size()); }
+  int32_t ItemHeight() const override;
+  void DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool highlighted) override;
+  void Forget() override { Candidates_ = {}; }
 
  private:
-  int32_t ItemHeight() const;
-  int32_t VisibleRows() const;
-  void ScrollToHighlight();
-
-  std::unique_ptr<TControlText> Text_;
   TCompletionCandidates Candidates_;
-  TDocForm* Form_ = nullptr;
-  int32_t Highlight_ = 0;
-  int32_t TopRow_ = 0;
-  bool Shown_ = false;
   bool Above_ = false;
 };
 

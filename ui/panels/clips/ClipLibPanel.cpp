@@ -19,7 +19,11 @@
 #include "platform/Locale.h"
 #include "ui/document/window/DocForm.h"
 #include "platform/Unicode.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "ui/dialogs/FormatPreview.h"
 #include "ui/document/clipboard/ClipLibraryTree.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/commands/InsertCommands.h"
 #include "ui/document/clipboard/ClipThumbnails.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/files/DocPreviewer.h"
@@ -37,6 +41,8 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kInsertClipCommand = 5200;
+// The hidden page a copied picture clip stands on: a letter page with inch margins (twips).
+constexpr int32_t kClipCopyPageWidth = 12240, kClipCopyPageHeight = 15840, kClipCopyMargin = 1440;
 constexpr int32_t kDeleteClipCommand = 5205;
 constexpr int32_t kStartDragSoundEvent = 10000;
 constexpr int32_t kClipGapDesign = 3;
@@ -473,6 +479,26 @@ void TClipLibPanel::OnPaint(platform::TCanvas& canvas, const TRect&) {
   Text->Draw(canvas, gap, TreeRect.Bottom + gap, u"Clips:", color, 0, true);
 }
 
+TClipLibFolder& UpToDateClipLibrary() {
+  TClipLibrary& library = ClipLibrary();
+  const bool panelKeepsIt = ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade();
+  if (!library.Root() || !panelKeepsIt) {
+    if (!library.OnChanged) library.OnChanged = ForgetChangedClipPictures;
+    // The panel's tree points into the old snapshot: it must rebuild before it is drawn.
+    if (library.Rescan() != TClipRescan::Unchanged) RequestClipLibraryRefresh(true);
+  }
+  return *library.Root();
+}
+
+TClipLibFolder* CurrentClipFolder() {
+  if (!ClipLibrary().Root()) return nullptr;
+  if (ControlBoardPanelShown(BoardPanel::ClipLibrary))
+    if (TClipLibPanel* panel = ClipLibraryPanelIfMade())
+      if (TClipLibFolder* folder = panel->SelectedFolder()) return folder;
+  const String& recent = ClipOptions().RecentClip;
+  return recent.empty() ? nullptr : ClipLibrary().Root()->FindByPath(ClipFolderPartOf(recent));
+}
+
 bool ClipChosenInPanel() {
   return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade() &&
          !ClipOptions().RecentClip.empty() && platform::FileExists(ClipOptions().RecentClip);
@@ -565,6 +591,24 @@ void RenameChosenClip() {
   }
   RequestClipLibraryRefresh(true);
   RequestUIUpdate();
+}
+
+bool CopyChosenClipToClipboard() {
+  const String clip = ClipOptions().RecentClip;
+  TClipboardManager* manager = GetClipboardManager();
+  if (clip.empty() || !manager) return false;
+  if (IsPictureClipPath(clip)) {
+    // The picture goes through a hidden document, so the clipboard gets every form a copied
+    // picture has.
+    std::unique_ptr<TDoc> holder = NewPreviewDocument(kClipCopyPageWidth, kClipCopyPageHeight, kClipCopyMargin);
+    if (!holder || !InsertPictureFile(*holder, clip)) return false;
+    SetSelection(*holder, 0, 0, 0, 1, 0);
+    return manager->CopySelection(*holder);
+  }
+  TPreviewDoc document = LoadPreviewDoc(clip, kFormatDetect);
+  if (!document) return false;
+  SelectAll(*document);
+  return manager->CopySelection(*document);
 }
 
 void EditChosenClip() {

@@ -93,9 +93,19 @@ void RenameChosenClip();
 // Why `name` cannot be the new name of `clip` (a full path) among the files of its folder;
 // nullopt when it can.
 std::optional<std::string> ClipNameProblem(const String& name, const String& clip, const TClipLibFolder& folder);
+// Copies the chosen clip to the clipboard as a paste of it would insert it: a document's
+// whole text, or a picture. False when it could not be read or copied.
+bool CopyChosenClipToClipboard();
 // Opens the chosen clip: a document in a window of its own, a picture in the desktop's
 // program for it.
 void EditChosenClip();
+
+// The library made current for a reader outside the panel (the clip-name list): rescanned
+// unless the shown panel keeps it so; after a change the panel rebuilds its tree. Its root.
+TClipLibFolder& UpToDateClipLibrary();
+// The folder the clips of three asterisks come from: the panel's when it shows, else the
+// folder of the clip inserted last; nullptr when neither is known.
+TClipLibFolder* CurrentClipFolder();
 
 // Forgets the library's snapshot and the thumbnails (the program's end).
 void FreeClipLibrary();

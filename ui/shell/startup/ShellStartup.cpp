@@ -79,6 +79,7 @@
 #include "ui/document/commands/CommandAreas.h"
 #include "ui/document/commands/FormatCommands.h"
 #include "ui/document/commands/ProofingToolCommands.h"
+#include "ui/document/popups/ClipNamePopup.h"
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
@@ -250,6 +251,7 @@ void RemoveAutocorrectServices() {
   SetListGalleryProvider(nullptr);
   ProofingServices().EditWordList = nullptr;
   FreeCompletionPopup();
+  FreeClipNamePopup();
 }
 
 // The user's hot keys come with the settings: the override records as hexadecimal text, the

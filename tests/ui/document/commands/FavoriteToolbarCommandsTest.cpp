@@ -57,13 +57,12 @@ TEST_F(FavoriteToolbarCommandsTest, AddToFavoritesLinksTheDocument) {
   bool found = false;
   for (const platform::TDirEntry& e : entries) found = found || e.Name == u"browse_kinds.rtf";
   EXPECT_TRUE(found);
-  // With a sub-folder to choose, the choice needs the Add to Favorites dialog.
+  // With a sub-folder to choose, Add to Favorites asks where through its dialog; Organize
+  // Favorites has its own.
   ASSERT_TRUE(ForceFolders(folder + u"Work/"));
   TCommandManager& manager = *GetCommandManager();
-  EXPECT_FALSE(manager.IsEnabled(1260));
-  EXPECT_EQ(manager.LastUnavailableReason(), Reason::DialogNotAvailable);
-  EXPECT_FALSE(manager.IsEnabled(1270));
-  EXPECT_EQ(manager.LastUnavailableReason(), Reason::DialogNotAvailable);
+  EXPECT_TRUE(manager.IsEnabled(1260));
+  EXPECT_TRUE(manager.IsEnabled(1270));
   // Envelopes has its dialog.
   EXPECT_TRUE(manager.IsEnabled(1200));
 }

@@ -443,6 +443,9 @@ TEST_F(ParameterisedCommandsTest, AddToFavoritesLinksTheFileInItsSubfolder) {
     EXPECT_FALSE(fs::is_symlink(fs::path(Home.Home) / "report.rtf"));
     EXPECT_FALSE(fs::exists(fs::path(Home.Home) / "x"));
   }
+  // A subfolder deeper down the favourites tree takes the link too.
+  ASSERT_TRUE(Run(200600, 0, platform::Utf8ToUtf16(file.string()), u"Work/Letters"));
+  EXPECT_TRUE(fs::is_symlink(favorites / "Work" / "Letters" / "report.rtf"));
   fs::create_directories(favorites / "Keep");
   std::ofstream(favorites / "Keep" / "report.rtf") << "mine";
   ASSERT_TRUE(Run(200600, 0, platform::Utf8ToUtf16(file.string()), u"Keep"));

@@ -1,0 +1,260 @@
+#include "ui/document/popups/ClipNamePopup.h"
+
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/text/TextEditing.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/pictures/SharedGlyphs.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
+#include "platform/Canvas.h"
+#include "ui/document/clipboard/ClipThumbnails.h"
+#include "ui/document/commands/QuickTables.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/panels/clips/ClipLibPanel.h"
+
+#include <algorithm>
+
+namespace qlx {
+
+namespace {
+
+// How far back from the caret a reference is looked for.
+constexpr int32_t kClipReferenceReach = 260;
+constexpr TColor kClipPopupBack = 0xE1FFFF;  // the tooltip yellow
+constexpr TColor kClipPopupText = 0x000000, kClipPopupThumbFrame = 0x000000;
+constexpr const char16_t* kInsertClipLabel = u"Press Enter to insert highlighted clip:";
+constexpr const char16_t* kOpenFolderLabel = u"Press Enter to open highlighted folder:";
+
+std::unique_ptr<TClipNamePopup> gClipNamePopup;
+
+int32_t ClipPopupMargin() { return ScaleDesignPixels(4); }
+
+// "Letter.rtf" of "/lib/Letters/Letter.rtf"; a folder's own name for "/lib/Letters/".
+String ClipPopupItemName(const TClipMatch& item) {
+  StringView path = item.Path;
+  if (!path.empty() && path.back() == u'/') path.remove_suffix(1);
+  String name(path.substr(path.find_last_of(u'/') + 1));
+  if (item.Path.back() == u'/') return name;
+  const size_t dot = name.find_last_of(u'.');
+  return dot == String::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The folder glyph on the row's colour, made once per colour.
+const platform::TSurface& FolderGlyph(TColor background) {
+  static platform::TSurface glyphSurface;
+  static TColor madeOn = 0xFFFFFFFF;
+  if (madeOn != background || !glyphSurface.IsAllocated()) {
+    const platform::TBitmap glyph = GetSharedGlyph(sgFolderClosed, background);
+    if (glyphSurface.Allocate(glyph.Width(), glyph.Height()))
+      for (int32_t y = 0; y < glyph.Height(); ++y)
+        for (int32_t x = 0; x < glyph.Width(); ++x) glyphSurface.Row(y)[x] = glyph.GetPixel(x, y) & 0xFFFFFF;
+    madeOn = background;
+  }
+  return glyphSurface;
+}
+
+}  // namespace
+
+std::optional<TClipReference> ReadClipReference(StringView text) {
+  const size_t last = text.find_last_of(u'*');
+  if (last == StringView::npos) return std::nullopt;
+  size_t first = last;
+  while (first > 0 && text[first - 1] == u'*') --first;
+  const size_t run = last - first + 1;
+  if (run > 3) return std::nullopt;
+  TClipReference ref;
+  ref.Mode = static_cast<TClipMatchMode>(run);
+  ref.Name = String(text.substr(last + 1));
+  ref.Start = static_cast<int32_t>(first);
+  if (ref.Mode != TClipMatchMode::CurrentFolderFiles && ref.Name.size() <= 2) return std::nullopt;
+  return ref;
+}
+
+TClipNamePopup::TClipNamePopup() = default;
+
+TClipNamePopup::~TClipNamePopup() = default;
+
+bool TClipNamePopup::ListsFolders() const { return !Items_.empty() && Items_.front().Path.back() == u'/'; }
+
+int32_t TClipNamePopup::ItemHeight() const {
+  return Thumbnails_ ? kClipThumbnailSize + 2 : std::max(ScaleDesignPixels(16), Text().Height() + 2);
+}
+
+int32_t TClipNamePopup::ListTop() const { return ScaleDesignPixels(30); }
+
+TColor TClipNamePopup::BackColor() const { return kClipPopupBack; }
+
+void TClipNamePopup::UpdateFor(TDocForm& form) {
+  TDoc& doc = form.Document();
+  const TDocPos caret = doc.Caret;
+  if (caret.Par < 0 || caret.Par >= doc.ParagraphCount()) {
+    HideList();
+    return;
+  }
+  const String text = doc.Paragraph(caret.Par).PlainText();
+  const int32_t end = std::min<int32_t>(caret.Offset, static_cast<int32_t>(text.size()));
+  const int32_t begin = std::max(0, end - kClipReferenceReach);
+  const std::optional<TClipReference> ref = ReadClipReference(StringView(text).substr(begin, end - begin));
+  if (!ref) {
+    HideList();
+    return;
+  }
+  TClipLibFolder& root = UpToDateClipLibrary();
+  String currentFolder;
+  if (ref->Mode == TClipMatchMode::CurrentFolderFiles) {
+    const TClipLibFolder* folder = CurrentClipFolder();
+    if (!folder) {
+      HideList();
+      return;
+    }
+    currentFolder = folder->Path();
+  }
+  std::vector<TClipMatch> matches;
+  root.CollectMatches(ref->Name, ref->Mode, currentFolder, matches);
+  if (matches.empty()) {
+    HideList();
+    return;
+  }
+  RefPar_ = caret.Par;
+  RefStart_ = begin + ref->Start;
+  RefEnd_ = end;
+  ShowItems(form, std::move(matches));
+}
+
+void TClipNamePopup::OpenFolder(TDocForm& form, TClipLibFolder& folder) {
+  if (folder.Files().empty()) {
+    HideList();
+    ShowInformation("This folder is empty.");
+    return;
+  }
+  std::vector<TClipMatch> clips;
+  for (const TClipFile& file : folder.Files()) clips.push_back({folder.Path() + file.Name, &folder});
+  Highlight_ = 0;
+  ShowItems(form, std::move(clips));
+}
+
+void TClipNamePopup::ShowItems(TDocForm& form, std::vector<TClipMatch> items) {
+  const String highlighted = Shown() && Highlight_ < Count() ? Items_[size_t(Highlight_)].Path : String();
+  const bool wasShown = Shown();
+  Items_ = std::move(items);
+  std::sort(Items_.begin(), Items_.end(), [](const TClipMatch& a, const TClipMatch& b) { return a.Path < b.Path; });
+  Thumbnails_ = !ListsFolders() && std::any_of(Items_.begin(), Items_.end(), [](const TClipMatch& m) {
+    return m.Folder && (m.Folder->IsInImagesFolder() || m.Folder->IsInSymbolsFolder());
+  });
+  const auto kept = std::find_if(Items_.begin(), Items_.end(), [&](const TClipMatch& m) { return m.Path == highlighted; });
+  Highlight_ = kept == Items_.end() ? 0 : static_cast<int32_t>(kept - Items_.begin());
+
+  TCaretPoint caret;
+  if (!PosToPoint(form.View(), form.Document().Caret, caret)) {
+    HideList();
+    return;
+  }
+  const TPoint caretTop = form.ClientToScreen(form.DocToWindowPoint({caret.X, caret.Top}));
+  const TPoint caretBottom = form.ClientToScreen(form.DocToWindowPoint({caret.X, caret.Bottom}));
+  const TRect work = TypingPopupWorkAreaAt(caretBottom);
+  const String label = ListsFolders() ? kOpenFolderLabel : kInsertClipLabel;
+  const int32_t width = Text().Width(label) + 3 * ClipPopupMargin();
+  const int32_t listHeight = VisibleRows() * ItemHeight() + 4;
+  const int32_t height = ListTop() + listHeight + 2 * ClipPopupMargin();
+  const TRect old = Bounds();
+  const int32_t left = wasShown ? old.Left : std::min(caretTop.X, work.Right - width);
+  int32_t top = caretBottom.Y;
+  if (top + height > work.Bottom) top = caretTop.Y - height;
+  ShowWithBounds(form, {left, top, left + width, top + height});
+}
+
+void TClipNamePopup::DrawHeader(platform::TCanvas& canvas) {
+  Text().Draw(canvas, ClipPopupMargin(), ScaleDesignPixels(8), ListsFolders() ? kOpenFolderLabel : kInsertClipLabel,
+              kClipPopupText);
+}
+
+void TClipNamePopup::DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& row, bool highlighted) {
+  const TControlThemeColors& theme = ControlTheme();
+  const TClipMatch& item = Items_[size_t(index)];
+  const int32_t inset = ClipPopupMargin();
+  const TRect rect{inset, row.Top, ClientSize().Width - inset, row.Bottom};
+  const String name = ClipPopupItemName(item);
+  const int32_t textTop = rect.Top + (rect.Height() - Text().Height()) / 2;
+  if (Thumbnails_ && item.Folder) {
+    canvas.FillRect(rect, theme.Window);
+    canvas.CopyFrom({rect.Left + 1, rect.Top + 1, rect.Left + 1 + kClipThumbnailSize, rect.Top + 1 + kClipThumbnailSize},
+                    InlinePreviewCache().GetPreview(item.Path, *item.Folder), {0, 0});
+    const int32_t textLeft = rect.Left + 1 + kClipThumbnailSize + 5;
+    Text().Draw(canvas, textLeft, textTop, name, theme.Text, std::max(1, rect.Right - textLeft));
+    if (highlighted) canvas.FrameRect({rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1}, kClipPopupThumbFrame);
+    return;
+  }
+  const TColor back = highlighted ? theme.Selection : theme.Window;
+  const TColor ink = highlighted ? theme.SelectionText : theme.Text;
+  canvas.FillRect(rect, back);
+  int32_t textLeft = rect.Left + ScaleDesignPixels(3);
+  if (ListsFolders()) {
+    const int32_t box = ScaleDesignPixels(16) + 2 * ScaleDesignPixels(3);
+    const platform::TSurface& glyph = FolderGlyph(back);
+    const int32_t glyphLeft = rect.Left + (box - glyph.Width()) / 2;
+    const int32_t glyphTop = rect.Top + (rect.Height() - glyph.Height()) / 2;
+    canvas.CopyFrom({glyphLeft, glyphTop, glyphLeft + glyph.Width(), glyphTop + glyph.Height()}, glyph, {0, 0});
+    textLeft = rect.Left + box + ScaleDesignPixels(3);
+  }
+  Text().Draw(canvas, textLeft, textTop, name, ink, std::max(1, rect.Right - textLeft));
+}
+
+void TClipNamePopup::Accept(TDocForm& form) {
+  if (Highlight_ < 0 || Highlight_ >= Count()) return;
+  const TClipMatch item = Items_[size_t(Highlight_)];
+  if (item.Path.back() == u'/') {
+    if (item.Folder) OpenFolder(form, *item.Folder);
+    return;
+  }
+  const int32_t par = RefPar_, start = RefStart_, end = RefEnd_;
+  HideList();
+  TDoc& doc = form.Document();
+  if (par < 0 || par >= doc.ParagraphCount() || end > doc.Paragraph(par).Length - 1) return;
+  // The reference goes and the clip comes in its place: one step for Undo, under the clip's name.
+  const uint32_t before = LastOperationId(doc);
+  TReplaceTextArgs args;
+  args.Start = TDocPos{par, start};
+  args.End = TDocPos{par, end};
+  PerformOperation(doc, OpCode::ReplaceTextRange, args);
+  doc.Caret = TDocPos{par, start};
+  GetOptionsHolder().ClipLib.RecentClip = item.Path;
+  InsertClipIntoDocument(doc, item.Path);
+  TUndoHistory& history = History(doc);
+  if (LastOperationId(doc) != before && !history.List.empty())
+    NameAndChainStepsAfter(doc, before, history.List.back()->UndoName);
+  form.AfterEdit();
+}
+
+void TClipNamePopup::Dismiss(TDocForm& form) {
+  const int32_t par = RefPar_, start = RefStart_, end = RefEnd_;
+  HideList();
+  TDoc& doc = form.Document();
+  if (par < 0 || par >= doc.ParagraphCount() || end > doc.Paragraph(par).Length - 1 || end <= start) return;
+  TReplaceTextArgs args;
+  args.Start = TDocPos{par, start};
+  args.End = TDocPos{par, end};
+  PerformOperation(doc, OpCode::ReplaceTextRange, args);
+  doc.Caret = TDocPos{par, start};
+  form.AfterEdit();
+}
+
+void TClipNamePopup::Forget() {
+  Items_.clear();
+  Thumbnails_ = false;
+}
+
+TClipNamePopup& ClipNamePopup() {
+  if (!gClipNamePopup) gClipNamePopup = std::make_unique<TClipNamePopup>();
+  return *gClipNamePopup;
+}
+
+TClipNamePopup* ClipNamePopupIfMade() { return gClipNamePopup.get(); }
+
+void FreeClipNamePopup() { gClipNamePopup.reset(); }
+
+}  // namespace qlx
