@@ -1,5 +1,7 @@
 #include "ui/document/commands/FormatCommands.h"
 
+#include "ui/dialogs/numbering/BulletChoices.h"
+#include "ui/dialogs/numbering/ListForm.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 
 #include "engine/model/formats/AutoList.h"
@@ -50,15 +52,15 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
+  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9332, 9334, 9531, 9532, 9560, 9561,
                    9330, 9331, 9333, 9335, 9609});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
-                   9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
-                   9370, 9371, 9372, 9373, 9380, 9381, 9535, 9536, 9562, 9563, 9564, 9565});
+                   9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9315, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
+                   9370, 9371, 9372, 9373, 9380, 9381, 9530, 9535, 9536, 9562, 9563, 9564, 9565});
 }
 
 
@@ -158,6 +160,74 @@ void PerformOnCurrentList(TDoc& doc, uint8_t code) {
   TListArgs args;
   args.List = current.Handle;
   PerformOperation(doc, code, args);
+}
+
+// The "List" command: the dialog opens on the selection's list showing the indents its
+// paragraphs share at each level; what the user chose is applied as one step.
+void EditSelectionListInDialog(TDoc& doc) {
+  if (!CanFormatListDirectly(doc)) return;
+  const TSelectionList current = SelectionList(doc);
+  const TAutoList* list = current.Handle != kNoObject ? doc.List(current.Handle) : nullptr;
+  std::unique_ptr<TAutoList> shown;
+  TListDialogRequest request;
+  request.Flags = ListDialogFlag::ShowGallery | ListDialogFlag::GalleryNoListItem | ListDialogFlag::ShowScope;
+  request.Subject = current.Mixed ? TListDialogSubject::Mixed : TListDialogSubject::NoList;
+  request.HasSelection = HasSelection(doc);
+  if (list) {
+    shown = CloneAutoList(*list);
+    const TListLevelFormats used = CollectListLevelFormats(doc, current.Handle);
+    for (size_t level = 0; level < shown->Levels.size(); ++level) {
+      if (!used.Found[level]) continue;
+      for (TParProp prop : {TParProp::FirstIndent, TParProp::LeftIndent}) {
+        const int32_t indent = GetParFormatField(used.Pars[level], prop);
+        if (indent != kUndefined32) SetParFormatField(shown->Levels[level].LevelFormat, prop, indent);
+      }
+    }
+    request.Subject = TListDialogSubject::List;
+    request.List = shown.get();
+    request.Level = std::max(current.Level, 0);
+    request.ListUsedByStyle = IsListUsedByStyle(doc, current.Handle);
+    request.ListFullySelected = IsListFullySelected(doc, current.Handle, kUndefined32);
+  }
+  TListDialogResult result;
+  if (!ExecuteListDialog(request, doc, result)) return;
+  if (!result.List) {
+    if (list || current.Mixed) RemoveListFormattingOfSelection(doc);
+    return;
+  }
+  if (list && result.Scope == TListApplyScope::WholeList) {
+    TFormatAutoListArgs args;
+    args.List = current.Handle;
+    args.Definition = std::shared_ptr<const TAutoList>(std::move(result.List));
+    PerformOperation(doc, OpCode::FormatAutoList, args);
+    return;
+  }
+  TListArgs args;
+  args.List = ListForDefinition(doc, *result.List);
+  PerformOperation(doc, OpCode::ApplyList, args);
+}
+
+// Choose Bullet Symbol: the caret's level of the selection's list takes the chosen symbol;
+// the list itself changes when every paragraph of it at that level is selected, else the
+// selection becomes a new list with the symbol.
+void ChooseBulletSymbolForSelection(TDoc& doc) {
+  if (!CanFormatListDirectly(doc)) return;
+  const TSelectionList current = SelectionList(doc);
+  const TAutoList* list = current.Handle != kNoObject ? doc.List(current.Handle) : nullptr;
+  if (!list) return;
+  const int32_t level = list->IsSingleLevel() ? 0 : std::max(current.Level, 0);
+  std::unique_ptr<TAutoList> changed = CloneAutoList(*list);
+  if (!ChooseBulletSymbol(changed->Levels[static_cast<size_t>(level)])) return;
+  if (IsListFullySelected(doc, current.Handle, level)) {
+    TFormatAutoListArgs args;
+    args.List = current.Handle;
+    args.Definition = std::shared_ptr<const TAutoList>(std::move(changed));
+    PerformOperation(doc, OpCode::FormatAutoList, args);
+    return;
+  }
+  TListArgs args;
+  args.List = ListForDefinition(doc, *changed);
+  PerformOperation(doc, OpCode::ApplyList, args);
 }
 
 // The list of the nearest earlier paragraph of the story that is another list, equal to the
@@ -284,6 +354,8 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9320:
     case 9321:
     case 9322: ApplyListGalleryItem(doc, id - 9320); return;
+    case 9315: EditSelectionListInDialog(doc); return;
+    case 9530: ChooseBulletSymbolForSelection(doc); return;
     case 9340:
     case 9342: StepParagraph(doc, ParagraphStep::ListLevelUp, 0); return;
     case 9341:
@@ -322,7 +394,7 @@ bool ParagraphCommandAllowed(int32_t id) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;
   }
-  const bool listCommand = (id >= 9340 && id <= 9381) || (id >= 9535 && id <= 9565);
+  const bool listCommand = (id >= 9340 && id <= 9381) || id == 9530 || (id >= 9535 && id <= 9565);
   if (listCommand && SelectionList(*doc).Handle == kNoObject) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;

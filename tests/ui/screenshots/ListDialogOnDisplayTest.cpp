@@ -1,0 +1,199 @@
+// The list dialog on a real display (Xvfb), driven by the X server's own input (XTest):
+// Format > List Format... on selected paragraphs builds a numbered list as one step that Undo
+// takes back byte for byte, the window shows what a fresh open of the saved file shows, and
+// the office suite reads the same labels; on an existing list the dialog changes the whole
+// list or only the caret's paragraph, loads "(No list)" from the gallery, and Cancel changes
+// nothing.
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/AutoList.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/undo/Operation.h"
+#include "foundation/text/NumberStyles.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/FreshOpenComparison.h"
+#include "tests/ui/support/OfficeText.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
+
+constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860, kSaveCommand = 180;
+
+void SaveListShot(const platform::TSurface& shot, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+class ListDialogOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  ListDialogOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/list_dialog.rtf") {}
+  void SetUp() override {
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    Saved = test::SavedRtfOf(Doc());
+  }
+  int32_t ParagraphOf(const std::string& text) {
+    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
+      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) return par;
+    return -1;
+  }
+  void PutCaretIn(const std::string& text) {
+    ClearSelection(Doc(), 0);
+    Doc().Caret = TDocPos{ParagraphOf(text), 0};
+  }
+  int32_t ListOf(const std::string& text) {
+    return GetParFormatField(Doc().Paragraph(ParagraphOf(text)).Format, TParProp::List);
+  }
+  const TListLevel* FirstLevelOf(const std::string& text) {
+    const int32_t handle = ListOf(text);
+    const TAutoList* list = handle > 0 && handle != kUndefined32 ? Doc().List(handle) : nullptr;
+    return list ? &list->Levels[0] : nullptr;
+  }
+  // Format > List Format... by its menu keys, the script run in the dialog, then OK or Cancel.
+  bool RunListDialog(TRun& run, const std::function<void()>& script, const char* closeButton) {
+    // The document window has the keyboard again, as after a user's click on it.
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+    RunDialog(run, "ListForm", [&] { Input.Keys({{'o', XModifier::Alt}, {'m'}}); }, script,
+              [&] { Input.ClickChild(closeButton); });
+    return run.Scripted;
+  }
+  void ExpectOneUndoRestores() {
+    ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  }
+
+  Bytes Saved;
+};
+
+// Three plain paragraphs selected; the numbered tab and "I, II, III, ..." make them one list
+// numbered I to III.
+TEST_F(ListDialogOnDisplayTest, ANumberedListBuiltInTheDialogIsOneStepTheOfficeSuiteReads) {
+  PutCaretIn("Apples");
+  Input.Keys({{XKey::Down, XModifier::Shift}, {XKey::Down, XModifier::Shift}, {XKey::End, XModifier::Shift}});
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  TRun run;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        Input.ClickTab("TabCtrl1", 1);
+        test::SettleEvents();
+        Input.ChooseItem("NumStyleCmbBx", 2);
+      },
+      platform::kOKButton));
+  ASSERT_TRUE(run.Shot.IsAllocated());
+  SaveListShot(run.Shot, "list_dialog_numbered");
+  const int32_t list = ListOf("Apples");
+  ASSERT_GT(list, 0);
+  EXPECT_EQ(ListOf("Pears"), list);
+  EXPECT_EQ(ListOf("Plums"), list);
+  ASSERT_NE(FirstLevelOf("Apples"), nullptr);
+  EXPECT_EQ(FirstLevelOf("Apples")->Style, NumberStyle::UpperRoman);
+  EXPECT_NE(ListOf("First bullet"), list) << "the bulleted list stays apart";
+
+  // Room for the two windows side by side, the text from its start, the pointer away from
+  // the heading's fold mark.
+  TDoc& edited = Doc();
+  test::ResizeFromOutside(*GetMainForm(), 1000, 700);
+  Input.Key(XKey::Home, XModifier::Ctrl);
+  Input.MoveTo({1010, 750});
+  test::SettleEvents();
+  test::TFreshOpenComparison fresh;
+  ASSERT_TRUE(test::CompareWithFreshOpen(Form(), Doc(), fresh));
+  SaveListShot(fresh.Edited, "list_dialog_numbered_window");
+  SaveListShot(fresh.Reopened, "list_dialog_numbered_reopened");
+  EXPECT_EQ(fresh.Differing, 0);
+  // The fresh copy closes; the edited document is the active one again.
+  if (GetActiveDoc() != &edited) GetDocDispatcher()->CloseDocument(*GetActiveDoc());
+  GetDocDispatcher()->FormOf(edited)->Activate();
+  ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() == &edited; }, 5000));
+  ExpectOneUndoRestores();
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const test::TOfficeText office(Doc().FileName);
+  // Whole lines, so that "I." is not found inside "II.".
+  const auto hasLine = [&](const std::string& wanted) {
+    for (std::string line : office.Lines) {
+      line.erase(0, line.find_first_not_of(" \t"));
+      if (line == wanted) return true;
+    }
+    return false;
+  };
+  for (const char* line : {"I. Apples", "II. Pears", "III. Plums", "\xE2\x80\xA2 First bullet"})
+    EXPECT_TRUE(hasLine(line)) << line;
+}
+
+// What the dialog does on the caret's paragraph of the bulleted list, and what the two
+// bulleted paragraphs have afterwards.
+struct TExistingListCase {
+  const char* Name;
+  std::function<void(test::TDialogInput&)> Script;
+  const char* Close;
+  bool SameListAfter;        // both bullets still share one list
+  int FirstFollow, SecondFollow;  // -1: no list
+  bool Changed;
+};
+
+TEST_F(ListDialogOnDisplayTest, OnAnExistingListTheDialogChangesItsScopeOrRemovesTheList) {
+  const TExistingListCase cases[] = {
+      // Without a selection "whole list" is preselected: the definition itself changes.
+      {"whole list", [](test::TDialogInput& in) { in.ChooseItem("FollowBulCmbBx", 1); }, platform::kOKButton, true, 1,
+       1, true},
+      {"current paragraph",
+       [](test::TDialogInput& in) {
+         in.ChooseItem("ApplyCmbBx", 0);
+         in.ChooseItem("FollowBulCmbBx", 1);
+       },
+       platform::kOKButton, false, 1, 0, true},
+      // "(No list)" is the gallery's first item: Home highlights it and Space loads it.
+      {"no list from the gallery",
+       [](test::TDialogInput& in) {
+         in.ClickChild("GalleryBx");
+         in.Key(XKey::Home);
+         in.Key(XKey::Space);
+       },
+       platform::kOKButton, false, -1, 0, true},
+      {"cancel", [](test::TDialogInput& in) { in.ChooseItem("FollowBulCmbBx", 2); }, platform::kCancelButton, true, 0,
+       0, false},
+  };
+  for (const TExistingListCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PutCaretIn("First bullet");
+    const bool couldUndo = CanUndo(Doc());
+    TRun run;
+    ASSERT_TRUE(RunListDialog(run, [&] { c.Script(Input); }, c.Close));
+    if (std::string(c.Name) == "whole list") SaveListShot(run.Shot, "list_dialog_bulleted");
+    const TListLevel* first = FirstLevelOf("First bullet");
+    const TListLevel* second = FirstLevelOf("Second bullet");
+    EXPECT_EQ(first ? first->Follow : -1, c.FirstFollow);
+    EXPECT_EQ(second ? second->Follow : -1, c.SecondFollow);
+    EXPECT_EQ(ListOf("First bullet") == ListOf("Second bullet"), c.SameListAfter);
+    if (!c.Changed) {
+      EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+      EXPECT_EQ(CanUndo(Doc()), couldUndo);
+      continue;
+    }
+    ExpectOneUndoRestores();
+  }
+}
+
+}  // namespace
+}  // namespace qlx
