@@ -9,6 +9,7 @@
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/forms/MessageDialogs.h"
 #include "foundation/text/NumberStyles.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
@@ -20,6 +21,7 @@
 #include "tests/ui/support/OfficeText.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -193,6 +195,53 @@ TEST_F(ListDialogOnDisplayTest, OnAnExistingListTheDialogChangesItsScopeOrRemove
     }
     ExpectOneUndoRestores();
   }
+}
+
+// The gallery's buttons: the list edited goes into the gallery and out again after the
+// question; the default bulleted list cannot be deleted. Gallery changes stay whatever closes
+// the dialog, and closing it leaves the document as it was.
+TEST_F(ListDialogOnDisplayTest, TheGalleryTakesTheEditedListAndKeepsItsDefault) {
+  FreeListGallery();
+  LoadListGallery(true);
+  const int32_t bulleted = GalleryEntryCount(0);
+  PutCaretIn("First bullet");
+  Boxes->Boxes->Script = {ModalResult::Yes, ModalResult::OK};
+  int32_t afterAdd = 0, afterDelete = 0;
+  bool restoreOffered = false;
+  TRun run;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        Input.ChooseItem("FollowBulCmbBx", 1);
+        Input.ClickChild("AddBtn");
+        test::SettleEvents();
+        afterAdd = GalleryEntryCount(0);
+        restoreOffered = test::ModalDialogControlEnabled("RestoreBtn");
+        // The new entry is highlighted: Delete asks, and Yes takes it out.
+        Input.ClickChild("DeleteBtn");
+        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+        afterDelete = GalleryEntryCount(0);
+        // "(No list)", then the default bulleted list.
+        Input.ClickChild("GalleryBx");
+        Input.Key(XKey::Home);
+        Input.Key(XKey::Right);
+        Input.ClickChild("DeleteBtn");
+        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; }, 3000);
+      },
+      platform::kCancelButton));
+  SaveListShot(run.Shot, "list_dialog_gallery_edited");
+  EXPECT_EQ(afterAdd, bulleted + 1);
+  EXPECT_TRUE(restoreOffered);
+  EXPECT_EQ(afterDelete, bulleted);
+  EXPECT_EQ(GalleryEntryCount(0), bulleted);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 2u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "Are you sure that you want to delete the selected list from the List Gallery?");
+  EXPECT_EQ(Boxes->Boxes->Shown[1].Text,
+            "The selected list cannot be deleted because it is the default simple bulleted list in the List Gallery.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_TRUE(IsListGalleryChanged());
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  FreeListGallery();
 }
 
 }  // namespace

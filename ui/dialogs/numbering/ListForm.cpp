@@ -4,6 +4,8 @@
 #include "engine/model/formats/ParFormat.h"
 #include "engine/operations/text/Typing.h"
 #include "foundation/colors/ControlTheme.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/units/Scaling.h"
 #include "foundation/text/NumberStyles.h"
 #include "foundation/text/NumberTexts.h"
 #include "foundation/text/NumberWords.h"
@@ -48,6 +50,33 @@ constexpr std::array<int32_t, 10> kStyleOfItem = {NumberStyle::None,         Num
                                                   NumberStyle::LowerRoman,   NumberStyle::UpperLetter, NumberStyle::LowerLetter,
                                                   NumberStyle::Ordinal,      NumberStyle::CardinalText, NumberStyle::OrdinalText,
                                                   NumberStyle::DecimalLeadingZero};
+
+// The gallery's commands: load, add the list edited, new, edit, delete, move, set as
+// default, restore the built-in gallery.
+struct TGalleryButton {
+  const char* Name;
+  const char* Caption;
+  const char* Hint;
+};
+constexpr std::array<TGalleryButton, 9> kGalleryButtons = {{
+    {"LoadBtn", "L&oad", "Load highlighted list format"},
+    {"AddBtn", "Add to &Gallery", "Add to List Gallery"},
+    {"NewBtn", "Ne&w...", "Add new list format"},
+    {"EditBtn", "&Edit...", "Edit highlighted list format"},
+    {"DeleteBtn", "&Delete", "Delete highlighted list format"},
+    {"LeftBtn", "<", "Move highlighted item left"},
+    {"RightBtn", ">", "Move highlighted item right"},
+    {"DefaultBtn", "Defa&ult", "Set highlighted list format as default"},
+    {"RestoreBtn", "Restore", "Restore default List Gallery"},
+}};
+constexpr const char* kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
+constexpr const char* kDuplicateQuestion =
+    "The List Gallery already contains a list with identical formatting. Adding this list would create a duplicate "
+    "entry in the List Gallery. Do you still want to add this list to the List Gallery?";
+constexpr const char* kDefaultNotDeleted =
+    "The selected list cannot be deleted because it is the default %s list in the List Gallery.";
+constexpr const char* kDeleteQuestion = "Are you sure that you want to delete the selected list from the List Gallery?";
+constexpr const char* kRestoreQuestion = "Are you sure that you want to restore the default List Gallery?";
 
 constexpr const char* kNoListText =
     "The current specification is \"no list\".\n\n\nIf desired, you can define a list format manually.\nPlease, click "
@@ -130,7 +159,7 @@ platform::TFormSpec TListForm::Spec(uint32_t flags) {
   const bool gallery = (flags & ListDialogFlag::ShowGallery) != 0;
   // The standard buttons' row below everything.
   spec.ClientSize = {kListClientWidth,
-                     (gallery ? kGalleryTop + 37 + kGalleryCellHeight : kListTopHeight) + kButtonRowHeight};
+                     (gallery ? kGalleryTop + 64 + kGalleryCellHeight : kListTopHeight) + kButtonRowHeight};
   auto add = [&spec](const char* name, TControlKind kind, const char* caption, TRect bounds,
                      std::vector<std::string> items = {}) {
     platform::TControlSpec control = platform::FormControl(name, kind, caption, bounds);
@@ -190,6 +219,18 @@ platform::TFormSpec TListForm::Spec(uint32_t flags) {
         {8, kGalleryTop + 20, kListClientWidth - 8, kGalleryTop + 20 + kGalleryCellHeight});
     add("GalleryScrl", TControlKind::ScrollBar, "",
         {8, kGalleryTop + 20 + kGalleryCellHeight, kListClientWidth - 8, kGalleryTop + 37 + kGalleryCellHeight});
+    // The gallery's commands in one row under it, each as wide as its caption needs.
+    const int32_t top = kGalleryTop + 42 + kGalleryCellHeight;
+    const int32_t designPercent = std::max(1, ScaleDesignPixels(100));
+    TControlText text;
+    int32_t left = 8;
+    for (const TGalleryButton& button : kGalleryButtons) {
+      String shown = platform::Utf8ToUtf16(button.Caption);
+      std::erase(shown, u'&');
+      const int32_t width = text.Width(shown) * 100 / designPercent + 14;
+      add(button.Name, TControlKind::Button, button.Caption, {left, top, left + width, top + 22});
+      left += width + 2;
+    }
   }
   return spec;
 }
@@ -301,7 +342,10 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
     f.AttachWindow("GalleryBx", Gallery);
   }
   f.OnChange = [this](const std::string& name) { OnControlChange(name); };
+  if (f.HasControl("LoadBtn"))
+    for (const TGalleryButton& button : kGalleryButtons) f.SetHint(button.Name, button.Hint);
   f.OnClick = [this](const std::string& name) {
+    GalleryCommand(name);
     if (name == "SymbolBtn") ChooseBulletSymbol();
     if (name == "BulFntBtn" || name == "NumFntBtn") EditLabelFont();
   };
@@ -383,6 +427,7 @@ void TListForm::RefillGallery() {
     for (int32_t i = 0; i < GalleryEntryCount(kind); ++i) GalleryItems.push_back(GalleryEntry(kind, i));
   }
   Highlighted = std::min(Highlighted, GalleryItemCount() - 1);
+  UpdateGalleryButtons();
   Updating = true;
   Form_->SetRange("GalleryScrl", 0, std::max(0, GalleryItemCount() - kGalleryColumns));
   GalleryScroll = std::clamp(GalleryScroll, 0, std::max(0, GalleryItemCount() - kGalleryColumns));
@@ -593,6 +638,10 @@ void TListForm::HighlightGalleryItem(int32_t item) {
   Highlighted = item;
   if (item >= 0 && item < GalleryScroll) GalleryScroll = item;
   if (item >= GalleryScroll + kGalleryColumns) GalleryScroll = item - kGalleryColumns + 1;
+  Updating = true;
+  Form_->SetValue("GalleryScrl", GalleryScroll);
+  Updating = false;
+  UpdateGalleryButtons();
   Gallery.Invalidate();
 }
 
@@ -624,6 +673,109 @@ void TListForm::LoadHighlightedGalleryItem() {
   const int32_t highlighted = Highlighted;
   Refresh();
   HighlightGalleryItem(std::min(highlighted, GalleryItemCount() - 1));
+}
+
+std::optional<TGalleryPlace> TListForm::HighlightedPlace() const {
+  if (Highlighted < 0 || Highlighted >= GalleryItemCount()) return std::nullopt;
+  const TAutoList* entry = GalleryItems[static_cast<size_t>(Highlighted)];
+  if (!entry) return std::nullopt;
+  const int kind = static_cast<int>(entry->GetListKind());
+  for (int32_t i = 0; i < GalleryEntryCount(kind); ++i)
+    if (GalleryEntry(kind, i) == entry) return TGalleryPlace{kind, i};
+  return std::nullopt;
+}
+
+void TListForm::UpdateGalleryButtons() {
+  platform::TForm& f = *Form_;
+  if (!f.HasControl("LoadBtn")) return;
+  const std::optional<TGalleryPlace> place = HighlightedPlace();
+  const bool noListItem = Highlighted >= 0 && Highlighted < GalleryItemCount() && !GalleryItems[size_t(Highlighted)];
+  const TAutoList* list = CurrentList();
+  const TAutoList* entry = place ? GalleryEntry(place->Kind, place->Index) : nullptr;
+  f.SetEnabled("LoadBtn", (noListItem && list) || (entry && (!list || !entry->IsEqualTo(*list, 0))));
+  f.SetEnabled("AddBtn", list != nullptr);
+  f.SetEnabled("EditBtn", place.has_value());
+  f.SetEnabled("DeleteBtn", place.has_value());
+  f.SetEnabled("LeftBtn", place && place->Index > 0);
+  f.SetEnabled("RightBtn", place && place->Index + 1 < GalleryEntryCount(place->Kind));
+  f.SetEnabled("DefaultBtn", place && DefaultGalleryIndex(place->Kind) != place->Index);
+  f.SetEnabled("RestoreBtn", IsListGalleryChanged());
+}
+
+// Highlights the entry at the place among the items shown.
+void TListForm::HighlightPlace(const TGalleryPlace& place) {
+  const TAutoList* entry = GalleryEntry(place.Kind, place.Index);
+  for (int32_t item = 0; item < GalleryItemCount(); ++item)
+    if (GalleryItems[static_cast<size_t>(item)] == entry) HighlightGalleryItem(item);
+}
+
+// A gallery edit persists whatever closes the dialog, so Cancel now only closes it.
+void TListForm::GalleryChanged(const std::optional<TGalleryPlace>& highlight) {
+  Form_->SetText(platform::kCancelButton, "Close");
+  RefillGallery();
+  if (highlight) HighlightPlace(*highlight);
+  UpdateGalleryButtons();
+}
+
+void TListForm::GalleryCommand(const std::string& name) {
+  const std::optional<TGalleryPlace> place = HighlightedPlace();
+  if (name == "LoadBtn") {
+    LoadHighlightedGalleryItem();
+  } else if (name == "AddBtn") {
+    const TAutoList* list = CurrentList();
+    if (!list || !PositionEditsValid()) return;
+    if (const std::optional<TGalleryPlace> same = FindGalleryEntry(*list)) {
+      HighlightPlace(*same);
+      if (MessageDlg(kDuplicateQuestion, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
+        return;
+    }
+    GalleryChanged(AddGalleryEntry(*list));
+  } else if (name == "NewBtn" || name == "EditBtn") {
+    RunNestedGalleryDialog(name == "EditBtn" ? place : std::nullopt);
+  } else if (name == "DeleteBtn" && place) {
+    if (DefaultGalleryIndex(place->Kind) == place->Index) {
+      MessageDlgFmt(kDefaultNotDeleted, kKindNames[place->Kind], TMsgDlgType::Information, MsgDlgButtons::OK);
+      return;
+    }
+    if (MessageDlg(kDeleteQuestion, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes) return;
+    const int32_t item = Highlighted;
+    DeleteGalleryEntry(*place);
+    GalleryChanged(std::nullopt);
+    HighlightGalleryItem(std::min(item, GalleryItemCount() - 1));
+  } else if ((name == "LeftBtn" || name == "RightBtn") && place) {
+    const int step = name == "LeftBtn" ? -1 : 1;
+    if (MoveGalleryEntry(*place, step)) GalleryChanged(TGalleryPlace{place->Kind, place->Index + step});
+  } else if (name == "DefaultBtn" && place) {
+    SetDefaultGalleryEntry(*place);
+    GalleryChanged(place);
+  } else if (name == "RestoreBtn") {
+    if (MessageDlg(kRestoreQuestion, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes) return;
+    RestoreListGallery();
+    Highlighted = -1;
+    GalleryChanged(std::nullopt);
+  }
+}
+
+// New and Edit run the dialog again on the gallery's own document, on a copy of the kind's
+// default list or of the highlighted entry; OK adds the result or replaces the entry.
+void TListForm::RunNestedGalleryDialog(const std::optional<TGalleryPlace>& place) {
+  const int kind = place ? place->Kind : std::max(Current, 0);
+  const TAutoList& source = place ? *GalleryEntry(place->Kind, place->Index) : DefaultGalleryEntry(kind);
+  const std::unique_ptr<TAutoList> copy = CloneAutoList(source);
+  TListDialogRequest nested;
+  nested.Subject = TListDialogSubject::List;
+  nested.List = copy.get();
+  nested.Level = Level;
+  nested.Caption = place ? "Edit List Format" : "New List Format";
+  nested.Flags = place || Current >= 0 ? ListDialogFlag::OnlyGivenKind : 0;
+  TListDialogResult result;
+  if (!ExecuteListDialog(nested, ListGalleryDocument(), result) || !result.List) return;
+  if (place) {
+    ReplaceGalleryEntry(*place, *result.List);
+    GalleryChanged(place);
+  } else {
+    GalleryChanged(AddGalleryEntry(*result.List));
+  }
 }
 
 TListDialogResult TListForm::TakeResult() {

@@ -9,6 +9,7 @@
 #include "foundation/controls/ValEdit.h"
 #include "foundation/forms/FormValEdits.h"
 #include "platform/Forms.h"
+#include "ui/dialogs/numbering/ListGallery.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,12 @@ class TListForm {
   int32_t GalleryItemAt(TPoint point) const;
   int32_t GalleryCellWidth() const;
   bool GalleryKey(platform::TVirtualKey key);
+  std::optional<TGalleryPlace> HighlightedPlace() const;
+  void HighlightPlace(const TGalleryPlace& place);
+  void UpdateGalleryButtons();
+  void GalleryCommand(const std::string& name);
+  void GalleryChanged(const std::optional<TGalleryPlace>& highlight);
+  void RunNestedGalleryDialog(const std::optional<TGalleryPlace>& place);
 
   std::unique_ptr<platform::TForm> Form_;
   TDoc& Doc;
