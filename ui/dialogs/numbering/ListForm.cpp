@@ -787,6 +787,13 @@ TListDialogResult TListForm::TakeResult() {
   return result;
 }
 
+TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
+  for (int32_t handle = 1; handle <= doc.ListHandleCount(); ++handle)
+    if (const TAutoList* list = doc.ListInDocument(handle))
+      if (list->IsEqualTo(definition, 0)) return handle;
+  return doc.AddList(CloneAutoList(definition));
+}
+
 bool ExecuteListDialog(const TListDialogRequest& request, TDoc& doc, TListDialogResult& result) {
   TListForm form(request, doc);
   if (form.Form().ShowModal() != platform::FormResult::OK) return false;

@@ -5,6 +5,7 @@
 // one operation.
 #pragma once
 
+#include "engine/model/document/DocObjectTable.h"
 #include "engine/model/formats/AutoList.h"
 #include "foundation/controls/ValEdit.h"
 #include "foundation/forms/FormValEdits.h"
@@ -133,6 +134,10 @@ class TListForm {
   TFormValEdits Bound;
   bool Updating = false;
 };
+
+// A list of the document equal to the definition, else a new copy of it added to the
+// document: what a list chosen in the dialog becomes.
+TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition);
 
 // Runs the dialog modally; true on OK with the result filled.
 bool ExecuteListDialog(const TListDialogRequest& request, TDoc& doc, TListDialogResult& result);

@@ -119,14 +119,6 @@ TSelectionList SelectionList(TDoc& doc) {
   return list;
 }
 
-// A list of the document equal to the definition, else a new copy of it.
-TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
-  for (int32_t handle = 1; handle <= doc.ListHandleCount(); ++handle)
-    if (const TAutoList* list = doc.ListInDocument(handle))
-      if (list->IsEqualTo(definition, 0)) return handle;
-  return doc.AddList(CloneAutoList(definition));
-}
-
 void RemoveListFormattingOfSelection(TDoc& doc) { PerformOperation(doc, OpCode::RemoveListFormatting); }
 
 // Bullets, Numbering and Outline: a second click on a list of that kind removes it.
