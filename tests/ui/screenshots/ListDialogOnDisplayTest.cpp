@@ -143,6 +143,38 @@ TEST_F(ListDialogOnDisplayTest, ANumberedListBuiltInTheDialogIsOneStepTheOfficeS
     EXPECT_TRUE(hasLine(line)) << line;
 }
 
+// The label text box, edited by keys: the full stop after the number becomes a parenthesis;
+// deleting the number itself switches the style to "(None)" and disables the start.
+TEST_F(ListDialogOnDisplayTest, TheLabelTextIsEditedByKeysAndKeepsTheStyleHonest) {
+  PutCaretIn("Apples");
+  bool startWithoutNumber = true;
+  TRun run;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        Input.ClickTab("TabCtrl1", 1);
+        test::SettleEvents();
+        Input.ClickChild("LevelTextBx");
+        Input.Key(XKey::Home);
+        Input.Key(XKey::Delete);
+        test::SettleEvents();
+        startWithoutNumber = test::ModalDialogControlEnabled("StartAtUpDnEdt");
+        Input.ChooseItem("NumStyleCmbBx", 1);
+        Input.ClickChild("LevelTextBx");
+        Input.Key(XKey::End);
+        Input.Key(XKey::BackSpace);
+        Input.Type(")");
+      },
+      platform::kOKButton));
+  SaveListShot(run.Shot, "list_dialog_label_text");
+  EXPECT_FALSE(startWithoutNumber);
+  const TListLevel* level = FirstLevelOf("Apples");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->Style, NumberStyle::Decimal);
+  EXPECT_EQ(level->LevelText, String(1, u'\0') + u")");
+  ExpectOneUndoRestores();
+}
+
 // What the dialog does on the caret's paragraph of the bulleted list, and what the two
 // bulleted paragraphs have afterwards.
 struct TExistingListCase {

@@ -16,6 +16,8 @@
 #include "platform/Keys.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/FontFormatDialog.h"
+#include "engine/operations/formatting/ListNumbering.h"
+#include "ui/dialogs/numbering/LevelTextEdit.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/dialogs/numbering/BulletChoices.h"
 #include "ui/dialogs/numbering/ListPreview.h"
@@ -91,7 +93,7 @@ constexpr std::array<const char*, 5> kPositionEdits = {"IndentBulUpDnEdt", "Inde
 constexpr std::array<const char*, 9> kBulletPanel = {"BulLbl",       "BulPntBx",         "SymbolBtn",
                                                       "BulFntBtn",    "FollowBulLbl",     "FollowBulCmbBx",
                                                       "IndentBulLbl", "IndentBulUpDnEdt", "IndentTextLbl"};
-constexpr std::array<const char*, 14> kNumberPanel = {"NumFntBtn",
+constexpr std::array<const char*, 16> kNumberPanel = {"NumFntBtn", "LevelTextLbl", "LevelTextBx",
     "NumStyleLbl",   "NumStyleCmbBx", "StartAtLbl",         "StartAtUpDnEdt", "FollowNumLbl",
     "FollowNumCmbBx", "RestartChkBx", "LegalNumChkBx",      "NumAlignCmbBx",  "NumAlignUpDnEdt",
     "IndentParTextLbl", "IndentParTextUpDnEdt", "NumPanelEnd"};
@@ -196,17 +198,22 @@ platform::TFormSpec TListForm::Spec(uint32_t flags) {
   add("NumStyleCmbBx", TControlKind::ComboBox, "", {kFieldLeft, 68, 392, 90});
   add("StartAtLbl", TControlKind::Label, "&Start at:", {kPanelLeft, 100, kFieldLeft - 4, 116});
   add("StartAtUpDnEdt", TControlKind::Edit, "", {kFieldLeft, 96, kFieldLeft + 90, 118});
-  add("FollowNumLbl", TControlKind::Label, "Follo&w text with:", {kPanelLeft, 128, kFieldLeft - 4, 144});
-  add("FollowNumCmbBx", TControlKind::ComboBox, "", {kFieldLeft, 124, kFieldLeft + 110, 146}, {"Tab", "Space", "Nothing"});
-  add("RestartChkBx", TControlKind::CheckBox, "&Restart after higher level", {kPanelLeft, 152, 392, 172});
-  add("LegalNumChkBx", TControlKind::CheckBox, "Le&gal style numbering", {kPanelLeft, 174, 392, 194});
-  add("NumAlignCmbBx", TControlKind::ComboBox, "", {kPanelLeft, 200, kFieldLeft + 60, 222},
+  add("LevelTextLbl", TControlKind::Label, "&Text:", {kPanelLeft, 128, kFieldLeft - 4, 144});
+  add("LevelTextBx", TControlKind::Custom, "", {kFieldLeft, 124, kFieldLeft + 96, 146});
+  platform::TControlSpec* levels =
+      add("PrevLvlNumCmbBx", TControlKind::ComboBox, "Insert level numb&er:", {kFieldLeft + 100, 124, 392, 146});
+  levels->Items = {"Level 1"};
+  add("FollowNumLbl", TControlKind::Label, "Follo&w text with:", {kPanelLeft, 156, kFieldLeft - 4, 172});
+  add("FollowNumCmbBx", TControlKind::ComboBox, "", {kFieldLeft, 152, kFieldLeft + 110, 174}, {"Tab", "Space", "Nothing"});
+  add("RestartChkBx", TControlKind::CheckBox, "&Restart after higher level", {kPanelLeft, 178, 392, 196});
+  add("LegalNumChkBx", TControlKind::CheckBox, "Le&gal style numbering", {kPanelLeft, 198, 392, 216});
+  add("NumAlignCmbBx", TControlKind::ComboBox, "", {kPanelLeft, 222, kFieldLeft + 60, 244},
       {"Number left-aligned at:", "Number center-aligned at:", "Number right-aligned at:"});
-  add("NumAlignUpDnEdt", TControlKind::Edit, "", {kFieldLeft + 66, 200, kFieldLeft + 156, 222});
-  add("IndentParTextLbl", TControlKind::Label, "Indent paragraph te&xt at:", {kPanelLeft, 232, kFieldLeft + 60, 248});
-  add("IndentParTextUpDnEdt", TControlKind::Edit, "", {kFieldLeft + 66, 228, kFieldLeft + 156, 250});
+  add("NumAlignUpDnEdt", TControlKind::Edit, "", {kFieldLeft + 66, 222, kFieldLeft + 156, 244});
+  add("IndentParTextLbl", TControlKind::Label, "Indent paragraph te&xt at:", {kPanelLeft, 254, kFieldLeft + 60, 270});
+  add("IndentParTextUpDnEdt", TControlKind::Edit, "", {kFieldLeft + 66, 250, kFieldLeft + 156, 272});
   add("NumFntBtn", TControlKind::Button, "&Font...", {kFieldLeft + 96, 96, 392, 118});
-  add("NumPanelEnd", TControlKind::Label, "", {kPanelLeft, 256, kPanelLeft + 1, 257});
+  add("NumPanelEnd", TControlKind::Label, "", {kPanelLeft, 276, kPanelLeft + 1, 277});
   platform::TControlSpec* noList = add("NoListPanel", TControlKind::Label, "", {18, 40, 392, 290});
   noList->WordWrap = true;
   if (flags & ListDialogFlag::ShowScope) {
@@ -276,7 +283,8 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
   }
 
   // The ordinal and word styles are shown in the language at the caret.
-  const uint16_t language = static_cast<uint16_t>(LanguageAtCaret(doc) & 0x3FF);
+  Language = static_cast<uint16_t>(LanguageAtCaret(doc) & 0x3FF);
+  const uint16_t language = Language;
   const auto sample = [](const String& a, const String& b, const String& c) {
     return platform::Utf16ToUtf8(a + u", " + b + u", " + c + u", ...");
   };
@@ -327,6 +335,10 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
   Bullet.Paint = [this](platform::TCanvas& canvas, TSize size) { PaintBullet(canvas, size); };
   f.AttachWindow("PreviewPntBx", Preview);
   f.AttachWindow("BulPntBx", Bullet);
+  LevelText.Display = [this](char16_t placeholder) { return PlaceholderDisplay(placeholder); };
+  LevelText.OnChanged = [this] { LevelTextChanged(); };
+  LevelText.SetTakesFocus(true);
+  f.AttachWindow("LevelTextBx", LevelText);
   if (f.HasControl("GalleryBx")) {
     Gallery.Paint = [this](platform::TCanvas& canvas, TSize size) { PaintGallery(canvas, size); };
     Gallery.OnClick = [this](TPoint point) {
@@ -400,6 +412,16 @@ void TListForm::Refresh() {
       StartEdit.SetValue(std::max(level->Start, StartEdit.Min));
       f.SetEnabled("StartAtUpDnEdt", level->Style != NumberStyle::None);
       f.SetValue("FollowNumCmbBx", level->Follow);
+      const char16_t own = static_cast<char16_t>(CurrentLevelIndex());
+      const size_t ownAt = level->LevelText.find(own);
+      LevelText.SetItems(level->LevelText, ownAt == String::npos ? 0 : static_cast<int32_t>(ownAt));
+      f.SetVisible("PrevLvlNumCmbBx", outline);
+      if (outline) {
+        std::vector<std::string> levels;
+        for (int32_t n = 1; n <= Level + 1; ++n) levels.push_back("Level " + std::to_string(n));
+        f.SetItems("PrevLvlNumCmbBx", levels);
+        f.SetValue("PrevLvlNumCmbBx", -1);
+      }
       f.SetVisible("RestartChkBx", outline && Level > 0);
       f.SetValue("RestartChkBx", level->NoRestart ? 0 : 1);
       f.SetVisible("LegalNumChkBx", outline);
@@ -463,6 +485,10 @@ void TListForm::OnControlChange(const std::string& name) {
   } else if (name == "NumStyleCmbBx") {
     const int32_t item = f.Value(name);
     if (item >= 0 && item < static_cast<int32_t>(kStyleOfItem.size())) SetNumberStyle(kStyleOfItem[static_cast<size_t>(item)]);
+    return;
+  } else if (name == "PrevLvlNumCmbBx") {
+    const int32_t item = f.Value(name);
+    if (item >= 0 && item <= CurrentLevelIndex()) InsertLevelNumber(static_cast<char16_t>(item));
     return;
   } else if (name == "StartAtUpDnEdt") {
     if (Bound.Changed(name) && StartEdit.IsValid()) level->Start = StartEdit.Value();
@@ -551,6 +577,59 @@ void TListForm::EditLabelFont() {
   if (!ExecuteFontFormatDialog(format, kLabelFontDialogFlags, kLabelFontDialogHelp)) return;
   level.NumberFormat = format;
   Refresh();
+}
+
+// A placeholder shows the sample number of its level on the level's colour.
+std::pair<String, TColor> TListForm::PlaceholderDisplay(char16_t placeholder) const {
+  const TAutoList* list = CurrentList();
+  const int level = std::clamp<int>(placeholder, 0, kListLevelCount - 1);
+  String shown = u"#";
+  if (list) {
+    const TListLevel& source = list->Levels[static_cast<size_t>(level)];
+    const int32_t style = IsBulletListStyle(source.Style) || source.Style == NumberStyle::None ? NumberStyle::Decimal
+                                                                                              : source.Style;
+    shown = FormatListNumber(std::max(source.Start, 1), style, Language);
+  }
+  return {shown, LevelPlaceholderColor(level)};
+}
+
+// The text box's items are the level's text; losing the level's own number means no number
+// style any more.
+void TListForm::LevelTextChanged() {
+  TAutoList* list = CurrentList();
+  if (!list || Updating) return;
+  TListLevel& level = list->Levels[static_cast<size_t>(CurrentLevelIndex())];
+  level.LevelText = LevelText.Items();
+  const char16_t own = static_cast<char16_t>(CurrentLevelIndex());
+  if (level.LevelText.find(own) == String::npos && level.Style != NumberStyle::None) {
+    level.Style = NumberStyle::None;
+    const int32_t caret = LevelText.Caret();
+    Refresh();
+    LevelText.SetCaret(caret);
+    return;
+  }
+  Preview.Invalidate();
+}
+
+// The level-number box puts a level's number at the caret, once: an earlier occurrence goes.
+void TListForm::InsertLevelNumber(char16_t placeholder) {
+  TAutoList* list = CurrentList();
+  if (!list) return;
+  TListLevel& level = list->Levels[static_cast<size_t>(CurrentLevelIndex())];
+  Updating = true;
+  LevelText.RemoveItem(placeholder);
+  LevelText.InsertItem(placeholder);
+  Form_->SetValue("PrevLvlNumCmbBx", -1);
+  Updating = false;
+  level.LevelText = LevelText.Items();
+  const int32_t caret = LevelText.Caret();
+  if (placeholder == static_cast<char16_t>(CurrentLevelIndex()) && level.Style == NumberStyle::None) {
+    level.Style = NumberStyle::Decimal;
+    Refresh();
+    LevelText.SetCaret(caret);
+  }
+  Preview.Invalidate();
+  LevelText.SetFocus();
 }
 
 bool TListForm::PositionEditsValid() {

@@ -10,6 +10,7 @@
 #include "foundation/controls/ValEdit.h"
 #include "foundation/forms/FormValEdits.h"
 #include "platform/Forms.h"
+#include "ui/dialogs/numbering/LevelTextEdit.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qlx {
@@ -101,6 +103,9 @@ class TListForm {
   void TakePosition(const std::string& name);
   bool PositionEditsValid();
   void ChooseBulletSymbol();
+  std::pair<String, TColor> PlaceholderDisplay(char16_t placeholder) const;
+  void LevelTextChanged();
+  void InsertLevelNumber(char16_t placeholder);
   void EditLabelFont();
   TAutoList* CurrentList() const;
   int CurrentLevelIndex() const;
@@ -130,6 +135,8 @@ class TListForm {
   int32_t Highlighted = -1;
   int32_t GalleryScroll = 0;
   TListPaintBox Preview, Bullet, Gallery;
+  TLevelTextEdit LevelText;
+  uint16_t Language = 0;
   TValEdit StartEdit, BulletAtEdit, TextAtEdit, NumberAtEdit, ParTextAtEdit;
   TFormValEdits Bound;
   bool Updating = false;
