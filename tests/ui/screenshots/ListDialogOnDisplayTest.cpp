@@ -15,6 +15,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/FreshOpenComparison.h"
@@ -184,6 +185,7 @@ struct TExistingListCase {
   bool SameListAfter;        // both bullets still share one list
   int FirstFollow, SecondFollow;  // -1: no list
   bool Changed;
+  char16_t Bullet = 0;  // the first bullet's character afterwards; 0: not looked at
 };
 
 TEST_F(ListDialogOnDisplayTest, OnAnExistingListTheDialogChangesItsScopeOrRemovesTheList) {
@@ -205,6 +207,15 @@ TEST_F(ListDialogOnDisplayTest, OnAnExistingListTheDialogChangesItsScopeOrRemove
          in.Key(XKey::Space);
        },
        platform::kOKButton, false, -1, 0, true},
+      // "Symbol..." opens the symbol chooser; the diamond chosen by its code is the bullet.
+      {"bullet symbol",
+       [](test::TDialogInput& in) {
+         test::TDialogPoller chooser;
+         chooser.WhenUp("InsertSymbolForm", [&] { in.TypeIntoChild("CodeEdt", "9830"); }, nullptr,
+                        [&] { in.Key(XKey::Return); });
+         in.ClickChild("SymbolBtn");
+       },
+       platform::kOKButton, true, 0, 0, true, u'\x2666'},
       {"cancel", [](test::TDialogInput& in) { in.ChooseItem("FollowBulCmbBx", 2); }, platform::kCancelButton, true, 0,
        0, false},
   };
@@ -220,6 +231,10 @@ TEST_F(ListDialogOnDisplayTest, OnAnExistingListTheDialogChangesItsScopeOrRemove
     EXPECT_EQ(first ? first->Follow : -1, c.FirstFollow);
     EXPECT_EQ(second ? second->Follow : -1, c.SecondFollow);
     EXPECT_EQ(ListOf("First bullet") == ListOf("Second bullet"), c.SameListAfter);
+    if (c.Bullet) {
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->LevelText, String(1, c.Bullet));
+    }
     if (!c.Changed) {
       EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
       EXPECT_EQ(CanUndo(Doc()), couldUndo);
