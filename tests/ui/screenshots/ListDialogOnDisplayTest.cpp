@@ -10,11 +10,15 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/text/NumberStyles.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
 #include "platform/Unicode.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
@@ -23,6 +27,9 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/panels/board/BoardPanels.h"
+#include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/lists/ListsPanel.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -289,6 +296,48 @@ TEST_F(ListDialogOnDisplayTest, TheGalleryTakesTheEditedListAndKeepsItsDefault) 
   EXPECT_TRUE(IsListGalleryChanged());
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
   FreeListGallery();
+}
+
+// View > Control Board > Show, then the Lists tab: the document's one list is drawn as "List
+// 1"; a double click selects its two paragraphs, and the bar's Edit List Format opens the
+// dialog on it, whose OK changes the list itself as one step.
+TEST_F(ListDialogOnDisplayTest, TheListsPanelShowsTheDocumentsListSelectsAndEditsIt) {
+  ViewOptions().LstManType = 3;
+  test::ShowControlBoardByMenuKeys();
+  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+  TControlBoard& board = *GetControlBoard();
+  const TPoint tab = test::BoardTabOnScreen(board, BoardPanel::Lists);
+  ASSERT_GE(tab.X, 0);
+  Input.Click(tab);
+  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Lists); }, 5000));
+  TListsPanel& panel = *ListsPanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
+  EXPECT_EQ(panel.Lists()[0], ListOf("First bullet"));
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  SaveListShot(shot, "lists_panel");
+
+  const TRect item = panel.ItemRect(0);
+  ASSERT_FALSE(item.IsEmpty());
+  Input.DoubleClick(panel.Box().ClientToScreen({(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  const TDocRange selected = Doc().Selection().GetRange(0);
+  EXPECT_EQ(selected.Start.Par, ParagraphOf("First bullet"));
+  EXPECT_EQ(Doc().Selection().GetRange(Doc().Selection().GetCount() - 1).End.Par, ParagraphOf("Second bullet"));
+
+  TPoint edit{-1, -1};
+  for (const auto& button : board.PanelCommands().Items())
+    if (button.Command == 9334) edit = board.PanelCommands().ClientToScreen(test::CentreOfRect(button.Bounds));
+  ASSERT_GE(edit.X, 0);
+  TRun run;
+  RunDialog(run, "ListForm", [&] { Input.Click(edit); }, [&] { Input.ChooseItem("FollowBulCmbBx", 2); },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_NE(FirstLevelOf("Second bullet"), nullptr);
+  EXPECT_EQ(FirstLevelOf("Second bullet")->Follow, 2);
+  EXPECT_EQ(ListOf("First bullet"), ListOf("Second bullet"));
+  ExpectOneUndoRestores();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ui/dialogs/numbering/BulletChoices.h"
 #include "ui/dialogs/numbering/ListForm.h"
 #include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/panels/lists/ListsPanel.h"
 
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/document/Doc.h"
@@ -52,15 +53,15 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9332, 9334, 9531, 9532, 9560, 9561,
-                   9330, 9331, 9333, 9335, 9609});
+  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9531, 9532, 9560, 9561,
+                   9609});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
                    9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9315, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
-                   9370, 9371, 9372, 9373, 9380, 9381, 9530, 9535, 9536, 9562, 9563, 9564, 9565});
+                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9535, 9536, 9562, 9563, 9564, 9565});
 }
 
 
@@ -222,6 +223,84 @@ void ChooseBulletSymbolForSelection(TDoc& doc) {
   PerformOperation(doc, OpCode::ApplyList, args);
 }
 
+constexpr const char* kListWithoutParagraphs =
+    "This list actually includes no paragraphs, or such paragraphs are part of currently unavailable portions of this "
+    "document.";
+constexpr const char* kStyleListNotIncluded =
+    "Sorry but you cannot include the document selection in a style-controlled list.";
+
+// Select List in Document: the highlighted list's paragraphs become the selection.
+void SelectPanelListParagraphs(TDoc& doc) {
+  TCompoundFragment paragraphs = ListParagraphs(doc, HighlightedPanelList(doc), ListScope::MainAndNotes);
+  if (paragraphs.GetCount() == 0) {
+    ShowInformation(kListWithoutParagraphs);
+    return;
+  }
+  NormalizeFragment(doc, paragraphs);
+  doc.Selection() = paragraphs;
+  doc.Caret = paragraphs.GetRange(0).Start;
+  NotifySelectionChanged(doc);
+}
+
+// The List dialog from the panel: New List Format starts from the gallery's default of the
+// filtered kind (of the highlighted list's kind with all kinds shown) and applies the result
+// to the selection; Edit List Format changes the highlighted list's definition.
+void PanelListDialog(TDoc& doc, bool edit) {
+  const TObjHandle highlighted = HighlightedPanelList(doc);
+  const TAutoList* list = highlighted != kNoObject ? doc.List(highlighted) : nullptr;
+  if (edit && !list) return;
+  int kind = ListsPanelFilter();
+  if (kind == 3) kind = list ? static_cast<int>(list->GetListKind()) : 0;
+  std::unique_ptr<TAutoList> shown = edit ? CloneAutoList(*list) : MakeGalleryList(kind);
+  if (edit) {
+    const TListLevelFormats used = CollectListLevelFormats(doc, highlighted);
+    for (size_t level = 0; level < shown->Levels.size(); ++level) {
+      if (!used.Found[level]) continue;
+      for (TParProp prop : {TParProp::FirstIndent, TParProp::LeftIndent}) {
+        const int32_t indent = GetParFormatField(used.Pars[level], prop);
+        if (indent != kUndefined32) SetParFormatField(shown->Levels[level].LevelFormat, prop, indent);
+      }
+    }
+  }
+  TListDialogRequest request;
+  request.Subject = TListDialogSubject::List;
+  request.List = shown.get();
+  request.Caption = edit ? "Edit List Format" : "New List Format";
+  request.Flags = ListDialogFlag::ShowGallery | (ListsPanelFilter() == 3 ? 0 : ListDialogFlag::OnlyGivenKind);
+  TListDialogResult result;
+  if (!ExecuteListDialog(request, doc, result) || !result.List) return;
+  if (edit) {
+    TFormatAutoListArgs args;
+    args.List = highlighted;
+    args.Definition = std::shared_ptr<const TAutoList>(std::move(result.List));
+    PerformOperation(doc, OpCode::FormatAutoList, args);
+    return;
+  }
+  TListArgs args;
+  args.List = doc.AddList(std::move(result.List));
+  PerformOperation(doc, OpCode::ApplyList, args);
+}
+
+void RunPanelListCommand(TDoc& doc, int32_t id) {
+  TListArgs args;
+  args.List = HighlightedPanelList(doc);
+  switch (id) {
+    case 9330: SelectPanelListParagraphs(doc); return;
+    case 9331:
+      if (IsListUsedByStyle(doc, args.List)) {
+        ShowInformation(kStyleListNotIncluded);
+        return;
+      }
+      PerformOperation(doc, OpCode::ApplyList, args);
+      return;
+    case 9332: PanelListDialog(doc, false); return;
+    case 9333: PerformOperation(doc, OpCode::RestartList, args); return;
+    case 9334: PanelListDialog(doc, true); return;
+    case 9335: PerformOperation(doc, OpCode::RemoveList, args); return;
+    default: return;
+  }
+}
+
 // The list of the nearest earlier paragraph of the story that is another list, equal to the
 // selection's one apart from its start numbers; none when there is no such paragraph.
 TObjHandle PreviousEqualList(TDoc& doc, TObjHandle current) {
@@ -348,6 +427,12 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9322: ApplyListGalleryItem(doc, id - 9320); return;
     case 9315: EditSelectionListInDialog(doc); return;
     case 9530: ChooseBulletSymbolForSelection(doc); return;
+    case 9330:
+    case 9331:
+    case 9332:
+    case 9333:
+    case 9334:
+    case 9335: RunPanelListCommand(doc, id); return;
     case 9340:
     case 9342: StepParagraph(doc, ParagraphStep::ListLevelUp, 0); return;
     case 9341:
@@ -388,6 +473,10 @@ bool ParagraphCommandAllowed(int32_t id) {
   }
   const bool listCommand = (id >= 9340 && id <= 9381) || id == 9530 || (id >= 9535 && id <= 9565);
   if (listCommand && SelectionList(*doc).Handle == kNoObject) {
+    RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  if (id >= 9330 && id <= 9335 && id != 9332 && HighlightedPanelList(*doc) == kNoObject) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;
   }
