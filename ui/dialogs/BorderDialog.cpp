@@ -18,14 +18,10 @@ namespace {
 using platform::TControlKind;
 using platform::TControlSpec;
 
-constexpr std::array<const char*, 9> kBorderWidthLabels = {"\u00BC pt", "\u00BD pt", "\u00BE pt", "1 pt", "1 \u00BD pt",
-                                                           "2 \u00BC pt", "3 pt", "4 \u00BD pt", "6 pt"};
 constexpr std::array<const char*, 4> kBorderPresetButtons = {"NoBordersBtn", "InsideBordersBtn", "OutsideBordersBtn",
                                                              "AllBordersBtn"};
-constexpr std::array<const char*, 4> kBorderPresetHints = {"Remove all borders", "Set inside borders",
-                                                           "Set outside borders", "Set all borders"};
 constexpr int32_t kHalfPointWidth = 10;
-constexpr uint32_t kLongPressMs = 1000;
+
 
 namespace BorderMenu {
 inline constexpr int32_t CopyBorder = 1, CopyAll = 2, PasteBorder = 4, PasteAll = 5;
@@ -155,7 +151,7 @@ TBorderForm::TBorderForm(int32_t borderSet, int32_t shading, bool mixedAllowed)
   FPreview.OnRelease = [this](platform::TMouseButton button, TPoint point) {
     MoveOver(point);
     if (button == platform::TMouseButton::Left) {
-      if (FHot != kNoBorderZone) ClickZone(FHot, platform::TickCount() - FPressTime > kLongPressMs);
+      if (FHot != kNoBorderZone) ClickZone(FHot, platform::TickCount() - FPressTime > kBorderPickUpPressMs);
     } else if (button == platform::TMouseButton::Right) {
       MenuCommand(platform::TrackPopupMenu(MenuItems(), FPreview.ClientToScreen(point), &FPreview));
     }

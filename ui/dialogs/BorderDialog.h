@@ -22,6 +22,13 @@ namespace qlx {
 
 // The offered widths in twips, in list order.
 inline constexpr std::array<int32_t, 9> kBorderWidths = {5, 10, 15, 20, 30, 45, 60, 90, 120};
+inline constexpr std::array<const char*, 9> kBorderWidthLabels = {"\u00BC pt", "\u00BD pt", "\u00BE pt", "1 pt", "1 \u00BD pt",
+                                                                  "2 \u00BC pt", "3 pt", "4 \u00BD pt", "6 pt"};
+// The preset buttons' hints: none, inside, outside, all.
+inline constexpr std::array<const char*, 4> kBorderPresetHints = {"Remove all borders", "Set inside borders",
+                                                                  "Set outside borders", "Set all borders"};
+// A left-button press held longer than this only picks up the line under it.
+inline constexpr uint32_t kBorderPickUpPressMs = 1000;
 
 // One row of the width list: the label right-aligned in a column as wide as the widest
 // label, then a bar as thick as the width on screen (at least a pixel), in the text colour.

@@ -206,6 +206,10 @@ void TPreviewBox::OnMouseDown(platform::TMouseButton button, platform::TShiftSta
   if (OnPress) OnPress(button, point);
 }
 
+void TPreviewBox::OnDoubleClick(platform::TMouseButton button, platform::TShiftState /*shift*/, TPoint point) {
+  if (button == platform::TMouseButton::Left && OnDoublePress) OnDoublePress(point);
+}
+
 void TPreviewBox::OnMouseUp(platform::TMouseButton button, platform::TShiftState /*shift*/, TPoint point) {
   if (OnRelease) OnRelease(button, point);
 }

@@ -55,9 +55,11 @@ class TPreviewBox : public platform::TWindow {
   std::function<void(platform::TMouseButton, TPoint)> OnPress;
   std::function<void(platform::TMouseButton, TPoint)> OnRelease;
   std::function<void(TPoint)> OnMove;
+  std::function<void(TPoint)> OnDoublePress;  // the left button
 
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
   void OnMouseMove(platform::TShiftState shift, TPoint point) override;
 

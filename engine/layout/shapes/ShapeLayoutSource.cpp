@@ -1,6 +1,7 @@
 #include "engine/layout/shapes/ShapeLayoutSource.h"
 
 #include "engine/layout/pagination/Box.h"
+#include "engine/layout/pagination/DocLayout.h"
 #include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
@@ -188,5 +189,20 @@ void TDocFloatingShapes::AddExclusions(int32_t handle, const TRect& placed, int3
 }
 
 std::unique_ptr<IFloatingShapes> MakeDocFloatingShapes(TDoc& doc) { return std::make_unique<TDocFloatingShapes>(doc); }
+
+bool FindShapePlacement(TDoc& doc, int32_t shape, TRect& placed, TPlacementFrame& frame) {
+  const TShape* found = doc.ShapeOf(shape);
+  if (!found) return false;
+  for (TPage* page : DocLayout(doc).Pages) {
+    if (!page) continue;
+    for (const TPlacedShape& s : page->Shapes)
+      if (s.Shape == shape) {
+        placed = s.Rect;
+        frame = PlacementFrameOf(doc, *found, *page, s.Frame);
+        return true;
+      }
+  }
+  return false;
+}
 
 }  // namespace qlx

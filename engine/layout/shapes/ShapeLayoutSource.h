@@ -36,6 +36,9 @@ class TDocFloatingShapes final : public IFloatingShapes {
 // page's placement record kept): a drag hands it back to place the shape again.
 struct TPlacementFrame;
 TPlacementFrame PlacementFrameOf(TDoc& doc, const TShape& shape, const TPage& page, const TShapeAnchorFrame& at);
+// Where the document's layout placed a floating shape (its rectangle on the page, twips) and
+// the frame it was placed in. False when no laid-out page shows it.
+bool FindShapePlacement(TDoc& doc, int32_t shape, TRect& placed, TPlacementFrame& frame);
 
 // Makes the source for a document (what layout start-up installs as the factory).
 std::unique_ptr<IFloatingShapes> MakeDocFloatingShapes(TDoc& doc);

@@ -1,6 +1,7 @@
 #include "engine/operations/objects/ShapeOperations.h"
 #include "platform/HookRegistry.h"
 
+#include "engine/layout/shapes/ShapeLayoutSource.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/shapes/Shape.h"
@@ -97,9 +98,17 @@ struct TSelectionOutcome {
 void SwitchToFloating(TDoc& doc, TObjHandle h, TShape& shape, const TShapeAnchor& anchor, TShapeProps next,
                       const TFormatShapeArgs& args, TSelectionOutcome& out) {
   const TPlacementKind kind = next.Placement;
+  // A size the caller gave the floating rectangle (the picture dialog sizes it before the
+  // switch) is kept; its bottom stays on the baseline the picture stood on.
+  const TRect sized = next.FloatRect;
   next.Placement = TPlacementKind::Inline;
   next.SetFloating(shape, true, args.AnchorLine);
   next.Placement = kind;
+  const int64_t width = int64_t{sized.Right} - sized.Left, height = int64_t{sized.Bottom} - sized.Top;
+  if (IsDefined(sized) && width > 0 && height > 0 && width <= kMaxShapeSide && height <= kMaxShapeSide) {
+    next.FloatRect.Right = static_cast<int32_t>(next.FloatRect.Left + width);
+    next.FloatRect.Top = static_cast<int32_t>(next.FloatRect.Bottom - height);
+  }
   const uint8_t layer = doc.GetStoryOfParagraph(anchor.Pos.Par) == TStory::HeadersFooters ? 3 : 0;
   next.ZOrder = NextZOrder(doc, layer);
   // The object character goes, the shape stays: the anchor takes it over.

@@ -10,8 +10,7 @@
 namespace qlx {
 
 namespace {
-// FIXME: the Table Properties dialog is not built yet.
-THook<ITablePropertiesDialog*> gTablePropertiesDialog{"tables: the Table Properties dialog", THookFiller::NotYetBuilt};
+THook<ITablePropertiesDialog*> gTablePropertiesDialog{"tables: the Table Properties dialog", THookFiller::Program};
 }  // namespace
 
 void SetTablePropertiesDialog(ITablePropertiesDialog* dialog) { gTablePropertiesDialog = dialog; }
@@ -20,17 +19,14 @@ ITablePropertiesDialog* TablePropertiesDialog() { return gTablePropertiesDialog;
 bool ExecuteTablePropertiesDialog(TDoc& doc) {
   ITablePropertiesDialog* dialog = TablePropertiesDialog();
   const TCompoundFragment& sel = doc.Selection();
-  const bool selected = !IsEmpty(&sel);
-  const int32_t at = selected ? sel.GetRange(0).Start.Par : doc.Caret.Par;
+  const int32_t at = !IsEmpty(&sel) ? sel.GetRange(0).Start.Par : doc.Caret.Par;
   if (dialog == nullptr || !IsTableParagraph(doc, at)) return false;
   TTablePropsEdit edit;
   edit.TablePar = TableRangeOfParagraph(doc, at).Start.Par;
+  // Every row of the table is handed over: the table's width, alignment and indent are the
+  // table's, and the dialog steps through its rows and columns.
   for (const TRowSpan& s : TableRowSpans(doc, at)) {
     if (s.Row == nullptr) continue;
-    bool chosen = !selected && doc.Caret.Par >= s.First && doc.Caret.Par <= s.RowEnd;
-    for (int32_t i = 0; selected && i < sel.GetCount() && !chosen; ++i)
-      chosen = sel.GetRange(i).Start.Par <= s.RowEnd && sel.GetRange(i).End.Par >= s.First;
-    if (!chosen) continue;
     edit.Rows.push_back(doc.HandleOf(s.Row));
     edit.Formats.push_back(s.Row->Format);
   }

@@ -18,7 +18,7 @@ class TDoc;
 
 // What the Table Properties dialog edits: working copies of the selected rows' formats.
 struct TTablePropsEdit {
-  std::vector<TObjHandle> Rows;          // the selected rows, in table order
+  std::vector<TObjHandle> Rows;          // every row of the table, in table order
   std::vector<TTableRowFormat> Formats;  // one working copy per row
   int32_t TablePar = 0;                  // the table's first paragraph
   int32_t Alignment = -1;                // paragraph alignment for the cells; -1 unchanged

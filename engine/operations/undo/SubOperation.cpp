@@ -6,6 +6,7 @@
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/tables/TableQueries.h"
 
@@ -507,6 +508,8 @@ void TEditFieldOperation::Undo() {
   TField* f = Doc.RangeObjectOf(Field);
   if (f == nullptr) return;
   std::swap(f->Code, Text);
+  // A bookmark's code is its name: the name lists and look-ups are built by the rescan.
+  if (f->Kind == TRangeKind::Bookmark) RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
 }
 
 void TChangeFieldPropsOperation::Undo() {

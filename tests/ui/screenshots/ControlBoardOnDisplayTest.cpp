@@ -83,12 +83,13 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Styles, Lists, Reveal Formatting, Selection, Find/Replace, Clip
-  // Library), the shown one pressed.
-  ASSERT_EQ(test::BoardTabPanels(board),
-            (std::vector<int>{BoardPanel::Styles, BoardPanel::Lists, BoardPanel::Reveal, BoardPanel::Selection,
-                              BoardPanel::FindReplace, BoardPanel::ClipLibrary}));
-  for (int tab = 0; tab < 6; ++tab) EXPECT_EQ(board.Tabs().ItemCheckState(tab), tab == 5 ? 1 : 0) << tab;
+  // One tab per built panel (Bookmarks, Styles, Lists, Reveal Formatting, Selection,
+  // Find/Replace, Clip Library), the shown one pressed.
+  const std::vector<int> tabs{BoardPanel::Bookmarks, BoardPanel::Styles,    BoardPanel::Lists,      BoardPanel::Reveal,
+                              BoardPanel::Selection, BoardPanel::FindReplace, BoardPanel::ClipLibrary};
+  ASSERT_EQ(test::BoardTabPanels(board), tabs);
+  for (int tab = 0; tab < int(tabs.size()); ++tab)
+    EXPECT_EQ(board.Tabs().ItemCheckState(tab), tabs[size_t(tab)] == BoardPanel::ClipLibrary ? 1 : 0) << tab;
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_left", 24));

@@ -23,9 +23,21 @@ struct TPdfWord {
   double XMin = 0, YMin = 0, XMax = 0, YMax = 0;  // points from the page's top left
 };
 
+// A picture the page shows, as pdfimages lists it: its pixels, their encoding ("image" for
+// losslessly stored bitmaps, "jpeg") and how densely they are printed, so that its printed
+// size is the pixels over the resolution.
+struct TPdfImage {
+  int Width = 0, Height = 0;
+  std::string Encoding;
+  double XPpi = 0, YPpi = 0;
+  double PrintedWidthPoints() const { return XPpi > 0 ? Width * 72.0 / XPpi : 0; }
+  double PrintedHeightPoints() const { return YPpi > 0 ? Height * 72.0 / YPpi : 0; }
+};
+
 struct TPdfPage {
   double Width = 0, Height = 0;
   std::vector<TPdfWord> Words;
+  std::vector<TPdfImage> Images;
   // The first word of that text, null when the page has none.
   const TPdfWord* Find(const std::string& text) const {
     for (const TPdfWord& word : Words)
@@ -59,6 +71,12 @@ inline TPdfPage OfficePdfFirstPage(const String& saved) {
   std::string info;
   EXPECT_EQ(RunTool("pdfinfo '" + folder + "/out/saved.pdf'", &info), 0) << info;
   EXPECT_NE(info.find("Page size:"), std::string::npos) << info;
+  // "page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio"
+  std::string images;
+  EXPECT_EQ(RunTool("pdfimages -f 1 -l 1 -list '" + folder + "/out/saved.pdf'", &images), 0) << images;
+  const std::regex image(R"re(\s*1\s+\d+\s+image\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+(\S+)\s+\S+\s+\d+\s+\d+\s+(\d+)\s+(\d+))re");
+  for (auto it = std::sregex_iterator(images.begin(), images.end(), image); it != std::sregex_iterator(); ++it)
+    page.Images.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[3], std::stod((*it)[4]), std::stod((*it)[5])});
   return page;
 }
 

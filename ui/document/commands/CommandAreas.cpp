@@ -23,6 +23,7 @@
 #include "ui/document/commands/TableSectionCommands.h"
 #include "ui/document/commands/ViewOptionCommands.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/panels/bookmarks/BookmarkCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
 #include "ui/shell/sounds/SoundSettingsDialog.h"
 
@@ -41,6 +42,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallFormattingSearchCommands(manager);
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
+  InstallBookmarkCommands(manager);
   InstallCaretPlaceCommands(manager);
   InstallHeadingHighlightCommands(manager);
   InstallRangeObjectCommands(manager);

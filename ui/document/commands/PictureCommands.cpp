@@ -15,6 +15,7 @@
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/objects/ShapeOperations.h"
+#include "ui/dialogs/pictures/PictureFormatDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/PictureSaving.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
@@ -29,7 +30,7 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kPictureLayoutMenu = 15001, kSelectPicture = 15045, kCopyPicture = 15046, kDeletePicture = 15047,
+constexpr int32_t kPictureFormat = 15000, kPictureLayoutMenu = 15001, kSelectPicture = 15045, kCopyPicture = 15046, kDeletePicture = 15047,
                   kPictureQualityMenu = 15049, kFirstColourCount = 15050, kLastColourCount = 15057,
                   kInLine = 15081, kSquare = 15082, kTopAndBottom = 15083, kBehindText = 15084,
                   kInFrontOfText = 15085, kTight = 15086, kThrough = 15087, kEditWrapPoints = 15088,
@@ -47,7 +48,7 @@ constexpr uint8_t kNoOwnWrapPolygon = 106;
 constexpr int32_t kRelativeToMargin = 0, kRelativeToParagraph = 2, kRelativeToLine = 3;
 
 bool IsPictureCommand(int32_t id) {
-  return id == kPictureLayoutMenu || (id >= kSelectPicture && id <= kPictureQualityMenu) ||
+  return id == kPictureFormat || id == kPictureLayoutMenu || (id >= kSelectPicture && id <= kPictureQualityMenu) ||
          (id >= kFirstColourCount && id <= kLastColourCount) || (id >= kInLine && id <= kSendToBack) ||
          (id >= kMoveWithText && id <= kLastPreset) || id == kSelectLine || id == kDeleteLine || id == kSelectDropCap;
 }
@@ -91,29 +92,13 @@ void TraceOutlineIfMissing(TShape& shape, TShapeProps& props) {
   props.WrapPolygon = WrapPolygonToBytes(shape.Graphic().TraceWrapPolygon());
 }
 
-// Where layout placed the shape: its rectangle on the page and the frame it was placed in.
-bool FindPlacement(TDoc& doc, TObjHandle h, TRect& placed, TPlacementFrame& frame) {
-  const TShape* shape = doc.ShapeOf(h);
-  TDocLayout& layout = DocLayout(doc);
-  for (TPage* page : layout.Pages) {
-    if (!page) continue;
-    for (const TPlacedShape& s : page->Shapes)
-      if (TObjHandle(s.Shape) == h) {
-        placed = s.Rect;
-        frame = PlacementFrameOf(doc, *shape, *page, s.Frame);
-        return true;
-      }
-  }
-  return false;
-}
-
 // The shape is re-anchored vertically to the margin or to its paragraph; its stored offsets
 // follow so that it keeps its place on the page.
 void SetVerticalAnchor(TDoc& doc, TObjHandle h, TShapeProps& props, int32_t relative) {
   props.SetProp(ShapeProp::PosRelV, relative);
   TRect placed;
   TPlacementFrame frame;
-  if (FindPlacement(doc, h, placed, frame)) props.FloatRect = CalcRelativeRect(placed, frame, props).Stored;
+  if (FindShapePlacement(doc, h, placed, frame)) props.FloatRect = CalcRelativeRect(placed, frame, props).Stored;
 }
 
 // Changes a copy of each picture's properties; pictures whose copy did not change are left
@@ -301,6 +286,7 @@ void RunPictureCommand(TDoc& doc, int32_t id) {
   switch (id) {
     case kPictureLayoutMenu:
     case kPictureQualityMenu: OpenPictureMenu(id); return;
+    case kPictureFormat: EditPictureFormat(doc, PicturesOfSelection(doc)); return;
     case kSelectPicture: SelectObjectsOfSelection(doc, CollectFlag::Pictures); return;
     case kCopyPicture: CopyPictures(doc); return;
     case kDeletePicture: DeleteObjects(doc, CollectFlag::Pictures); return;

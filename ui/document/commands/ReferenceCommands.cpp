@@ -68,7 +68,7 @@ bool IsReferenceCommandBuilt(int32_t id) {
 }
 
 // Everything else of the reference range goes through a dialog, window or side panel: Go To,
-// the bookmark name editor and panel, the Hyperlink, Table Of Contents, Field and Index
+// the Hyperlink, Table Of Contents, Field and Index
 // dialogs and the Clip Library panel.
 constexpr int32_t kClipLibraryOptionsCommand = 5215;
 constexpr int32_t kDeleteClipCommand = 5205, kEditClipCommand = 5210, kRenameClipCommand = 5212;
@@ -81,7 +81,6 @@ bool IsClipPanelCommand(int32_t id) {
 
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
-    case 4530: case 4531: case 4532: case 4533: case 4536: case 4537: case 4538:
     case 5213: case 5260: case 5300: case 5301: case 5303:
     case 5305: case 5310: case 5320: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;

@@ -36,6 +36,20 @@ bool BoardPanelBuilt(int index);
 // The panel's object when it has been made, else null.
 platform::TWindow* BoardPanelObject(int index);
 
+// The kind of a panel that is one list below its own caption: made on the host, filled by
+// its UpdateContent, repainted with its list when the colours change.
+template <class TListPanel>
+void RegisterListBoardPanel(int index) {
+  TBoardPanelKind kind;
+  kind.Create = [](platform::TWindow& host) -> std::unique_ptr<platform::TWindow> { return std::make_unique<TListPanel>(host); };
+  kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TListPanel&>(panel).UpdateContent(); };
+  kind.ColorsChanged = [](platform::TWindow& panel) {
+    panel.Invalidate();
+    static_cast<TListPanel&>(panel).List().Invalidate();
+  };
+  RegisterBoardPanel(index, std::move(kind));
+}
+
 class TControlBoard final : public platform::TWindow {
  public:
   TControlBoard(platform::TWindow& owner, int number);

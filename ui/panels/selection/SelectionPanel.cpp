@@ -244,14 +244,7 @@ void TSelPanel::GoToItem(int32_t index) {
 TSelPanel* SelectionPanelIfMade() { return static_cast<TSelPanel*>(BoardPanelObject(BoardPanel::Selection)); }
 
 void RegisterSelectionPanel() {
-  TBoardPanelKind kind;
-  kind.Create = [](platform::TWindow& host) -> std::unique_ptr<platform::TWindow> { return std::make_unique<TSelPanel>(host); };
-  kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TSelPanel&>(panel).UpdateContent(); };
-  kind.ColorsChanged = [](platform::TWindow& panel) {
-    panel.Invalidate();
-    static_cast<TSelPanel&>(panel).List().Invalidate();
-  };
-  RegisterBoardPanel(BoardPanel::Selection, std::move(kind));
+  RegisterListBoardPanel<TSelPanel>(BoardPanel::Selection);
 }
 
 }  // namespace qlx

@@ -9,6 +9,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
+#include "ui/dialogs/tables/TablePropertiesDialog.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/SaveCommands.h"
@@ -51,6 +52,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/reveal/RevealPanel.h"
+#include "ui/panels/bookmarks/BookmarkPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -367,6 +369,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterListsPanel();
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
+  RegisterBookmarkPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
@@ -380,6 +383,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   InstallDefaultTableProperties();
+  InstallTablePropertiesDialog();
   InstallSpellingServices();
   // Commands run while the start-up opens files (printing them) act on the document just
   // opened, and the availability rules ask for it.

@@ -496,6 +496,13 @@ TEST_F(FieldEvaluationTest, ChangedTypesAndCodesAreUndoable) {
   EXPECT_EQ(FindBookmarkByName(*Doc, u"second"), Doc->RangeObjectOf(mark));
   EXPECT_EQ(FindBookmarkByName(*Doc, u"first"), nullptr);
   (void)other;
+  // A name no other bookmark has is found at once, and the old one again after Undo.
+  rename.Text = u"third";
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::SetFieldCode, rename));
+  EXPECT_EQ(FindBookmarkByName(*Doc, u"third"), Doc->RangeObjectOf(mark));
+  EXPECT_EQ(FindBookmarkByName(*Doc, u"second"), nullptr);
+  UndoStep(*Doc, true);
+  EXPECT_EQ(FindBookmarkByName(*Doc, u"second"), Doc->RangeObjectOf(mark));
 
   UndoStep(*Doc, true);
   UndoStep(*Doc, true);

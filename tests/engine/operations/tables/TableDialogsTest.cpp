@@ -45,10 +45,10 @@ TEST_F(TableDialogsTest, TablePropertiesEditsTheCaretsRowAndNormalisesTheTable) 
     SetDocumentHasWindow(*doc, true);
     doc->Caret = TDocPos{5, 0};
     Dialog.Script = [](TTablePropsEdit& edit) {
-      EXPECT_EQ(edit.Rows.size(), 1u);
+      EXPECT_EQ(edit.Rows.size(), 3u);
       EXPECT_EQ(edit.TablePar, 1);
-      edit.Formats[0].HeaderRow = 1;
-      edit.Formats[0].Cell(0).Right = 1002;  // off the grid: snapped back
+      edit.Formats[2].HeaderRow = 1;
+      edit.Formats[2].Cell(0).Right = 1002;  // off the grid: snapped back
       return true;
     };
     EXPECT_TRUE(ExecuteTablePropertiesDialog(*doc));
