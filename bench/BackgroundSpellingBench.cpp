@@ -68,6 +68,9 @@ struct TBackgroundSpellingDoc {
     int64_t Ticks = 0;
     double CpuSeconds = 0;
     double LongestMs = 0;
+    // The longest tick in CPU time: on a loaded machine a tick's wall time also holds the
+    // time other processes had the processor.
+    double LongestCpuMs = 0;
   };
   // Ticks until the scan is complete, adding what it took to `scans`.
   void TickToTheEnd(TScans& scans) {
@@ -75,9 +78,11 @@ struct TBackgroundSpellingDoc {
     const double cpuBefore = ThreadCpuSeconds();
     while (doc.Spelling.State == SpellState::Running) {
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadCpuSeconds();
       BackgroundSpellcheckTick(&doc, {});
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       scans.LongestMs = std::max(scans.LongestMs, ms);
+      scans.LongestCpuMs = std::max(scans.LongestCpuMs, 1000 * (ThreadCpuSeconds() - cpuStart));
       ++scans.Ticks;
     }
     scans.CpuSeconds += ThreadCpuSeconds() - cpuBefore;
@@ -105,6 +110,7 @@ void BM_BackgroundSpellcheckWholeDocument(benchmark::State& state) {
   state.counters["cpu_s"] = scans.CpuSeconds / double(state.iterations());
   state.counters["ticks"] = double(scans.Ticks) / double(state.iterations());
   state.counters["longest_tick_ms"] = scans.LongestMs;
+  state.counters["longest_tick_cpu_ms"] = scans.LongestCpuMs;
   state.counters["misspelt"] = d.Bench.Doc->Spelling.State == SpellState::Misspelt ? 1 : 0;
 }
 BENCHMARK(BM_BackgroundSpellcheckWholeDocument)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -134,6 +140,7 @@ void BM_BackgroundSpellcheckAfterOneEdit(benchmark::State& state) {
   state.counters["cpu_ms"] = 1000 * scans.CpuSeconds / double(state.iterations());
   state.counters["ticks"] = double(scans.Ticks) / double(state.iterations());
   state.counters["longest_tick_ms"] = scans.LongestMs;
+  state.counters["longest_tick_cpu_ms"] = scans.LongestCpuMs;
 }
 BENCHMARK(BM_BackgroundSpellcheckAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
 

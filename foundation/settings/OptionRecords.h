@@ -51,6 +51,8 @@ inline constexpr uint32_t kLoadSaveEbookContinuousNotes = 0x20000;
 inline constexpr uint32_t kLoadSaveEbookNoteBrackets = 0x40000;
 inline constexpr uint32_t kLoadSaveEbookManualLists = 0x80000;
 inline constexpr uint32_t kLoadSaveEbookLimitSize = 0x100000;
+// The batch conversion takes the documents of the source folder's subfolders as well.
+inline constexpr uint32_t kLoadSaveBatchSubfolders = 0x200000;
 inline constexpr uint32_t kViewFlagsSplitOrientation = 0x1000;
 inline constexpr uint32_t kEditFlagsKeepClipboardHistory = 0x800;
 inline constexpr uint32_t kEditFlagsAddressesAsWords = 0x100;

@@ -5,8 +5,10 @@
 #include "engine/layout/view/DocView.h"
 #include "engine/layout/view/ViewPagePainter.h"
 #include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "foundation/text/LangManager.h"
 #include "platform/HeapUsage.h"
 #include "proofing/ProofingServices.h"
 #include "proofing/checking/LanguageGuessing.h"
@@ -125,6 +127,23 @@ void CompleteScan(TDoc& doc, int32_t last) {
   RequestRefresh();
 }
 
+// Opening a language's checker reads its lexicons, which takes about as long as a tick may:
+// when the text at the scan position needs a checker not yet open, opening it is the tick.
+bool OpenCheckerForScanPosition(TDoc& doc) {
+  const TDocSpellingState& state = doc.Spelling;
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  if (manager.ForcedSpellchecker || state.ScanPar < 0 || state.ScanPar >= doc.ParagraphCount()) return false;
+  const int32_t language = GetLanguageAt(doc, state.ScanPar, state.ScanOffset + 1);
+  if (language == kNoLanguage) return false;
+  const int32_t key = SpellingLanguageKey(language);
+  const bool closed = std::any_of(manager.Spellcheckers.begin(), manager.Spellcheckers.end(), [&](const auto& checker) {
+    return checker->SettingsLoaded && !checker->IsOpen && checker->Language == key;
+  });
+  if (!closed) return false;
+  manager.GetSpellchecker(language, true);
+  return true;
+}
+
 void RunScanStep(TDoc& doc) {
   TDocSpellingState& state = doc.Spelling;
   state.LanguageGuessRunning = false;
@@ -145,7 +164,7 @@ void RunScanStep(TDoc& doc) {
         par.Spelling.MakeStale();
         state.ScanOffset = 0;
       }
-      SpellcheckDocument(doc, TSpellRunMode::BackgroundSlice);
+      if (!OpenCheckerForScanPosition(doc)) SpellcheckDocument(doc, TSpellRunMode::BackgroundSlice);
     }
   }
   if (ScanReachedEnd(doc, last) && !state.TypedWordPending) CompleteScan(doc, last);

@@ -17,6 +17,7 @@
 #include "proofing/checking/SpellcheckRunContext.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qlx {
 
@@ -374,6 +375,10 @@ TSpellRunResult SpellcheckDocument(TDoc& doc, TSpellRunMode mode, TSpellRunArgum
     ReplaceRunWord(run, run.Argument->Text);
     return run.Result;
   }
+  // Background modes only read the text: one copy of a paragraph's text serves all the
+  // slices of a tick that fall in it.
+  std::optional<TParagraphTextHold> hold;
+  if (mode == TSpellRunMode::BackgroundSlice || mode == TSpellRunMode::Range) hold.emplace(GetSpellcheckManager());
   TSpellRunState& program = SpellRunState();
   const bool wasActive = std::exchange(program.RunActive, true);
   const bool docWasActive = std::exchange(doc.Spelling.RunActive, true);

@@ -26,7 +26,7 @@ bool IsJoiningQuote(std::string_view word) {
 
 // Up to `count` words before `from` (nearest first) or after `to`, each the run of word
 // characters between separators.
-std::vector<String> NeighbourWords(const String& text, int32_t from, int32_t to, int32_t count, bool before) {
+std::vector<String> NeighbourWords(StringView text, int32_t from, int32_t to, int32_t count, bool before) {
   std::vector<String> words;
   auto isWordChar = [&](int32_t i) { return IsWordSeparator(text[static_cast<std::size_t>(i)]) == 0; };
   const auto length = static_cast<int32_t>(text.size());
@@ -37,7 +37,7 @@ std::vector<String> NeighbourWords(const String& text, int32_t from, int32_t to,
       if (i < 0) break;
       int32_t start = i;
       while (start > 0 && isWordChar(start - 1)) --start;
-      words.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start + 1)));
+      words.emplace_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start + 1)));
       i = start - 1;
     }
   } else {
@@ -92,7 +92,8 @@ int TSpellchecker::CheckWordInContext(TDoc& doc, const TDocRange& range, int32_t
     else if (IsApostropheInLanguage(static_cast<uint8_t>(c), Language)) c = '\'';
   }
   if (range.Start.Par < 0 || range.Start.Par >= doc.ParagraphCount()) return SpellResult::Misspelt;
-  const String text = doc.Paragraph(range.Start.Par).PlainText();
+  // The paragraph text a reading pass holds serves here too.
+  const StringView text = GetSpellcheckManager().ParagraphText(doc, range.Start.Par);
   const int32_t from = std::clamp<int32_t>(range.Start.Offset, 0, static_cast<int32_t>(text.size()));
   const int32_t to = range.End.Par == range.Start.Par
                          ? std::clamp<int32_t>(range.End.Offset, from, static_cast<int32_t>(text.size()))

@@ -93,7 +93,9 @@ bool TSpellcheckLexicon::LoadCompressed(std::string_view fileBytes, std::string*
   text.reserve(textSize + 4);
   std::vector<uint32_t> starts;
   starts.reserve(count + 1);
-  std::string previous;
+  // Each word is built in place after the one before, whose first `shared` bytes it repeats:
+  // a lexicon of a few hundred thousand words opens without a string of its own per word.
+  std::size_t previousStart = 0, previousSize = 0;
   std::size_t at = 0;
   const std::string_view b(*body);
   for (uint32_t i = 0; i < count; ++i) {
@@ -103,7 +105,7 @@ bool TSpellcheckLexicon::LoadCompressed(std::string_view fileBytes, std::string*
       ++at;
     }
     const std::size_t end = b.find(static_cast<char>(kWordEnd), at);
-    if (end == std::string_view::npos || end == at || shared > previous.size()) {
+    if (end == std::string_view::npos || end == at || shared > previousSize) {
       SetLexiconError(error, "damaged word entry");
       return false;
     }
@@ -111,17 +113,26 @@ bool TSpellcheckLexicon::LoadCompressed(std::string_view fileBytes, std::string*
     at = end + 1;
     const bool flip = static_cast<uint8_t>(suffix.back()) == kCaseFlipMark;
     if (flip) suffix.remove_suffix(1);
-    std::string word = previous.substr(0, shared);
-    word.append(suffix);
-    if (flip && !word.empty()) word = charset.FlipFirst(word);
-    if (text.size() + word.size() + 1 > textSize) {
+    if (text.size() + shared + suffix.size() + 1 > textSize) {
       SetLexiconError(error, "words longer than the header says");
       return false;
     }
-    starts.push_back(static_cast<uint32_t>(text.size()));
-    text.append(word);
+    const std::size_t start = text.size();
+    // Within the reserved size: the bytes copied from stay where they are.
+    text.append(text.data() + previousStart, shared);
+    text.append(suffix);
+    if (flip && text.size() > start) {
+      const std::string flipped = charset.FlipFirst(std::string_view(text).substr(start));
+      if (start + flipped.size() + 1 > textSize) {
+        SetLexiconError(error, "words longer than the header says");
+        return false;
+      }
+      text.replace(start, std::string::npos, flipped);
+    }
+    starts.push_back(static_cast<uint32_t>(start));
+    previousStart = start;
+    previousSize = text.size() - start;
     text.push_back('\0');
-    previous = std::move(word);
   }
   if (text.size() != textSize || at != b.size()) {
     SetLexiconError(error, "word text size differs from the header");

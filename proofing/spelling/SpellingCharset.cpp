@@ -43,8 +43,12 @@ int SpellingCodePage(uint16_t language) {
 
 const TSpellingCharset& TSpellingCharset::ForLanguage(uint16_t language) {
   static std::map<uint16_t, std::unique_ptr<TSpellingCharset>> charsets;
+  // Asked for once or more a word checked, nearly always for the language asked for last.
+  static const TSpellingCharset* last = nullptr;
+  if (last && last->Language_ == language) return *last;
   auto& slot = charsets[language];
   if (!slot) slot = std::make_unique<TSpellingCharset>(language);
+  last = slot.get();
   return *slot;
 }
 

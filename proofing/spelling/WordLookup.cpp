@@ -46,10 +46,17 @@ bool IsRomanNumeralWord(std::string_view word) {
 bool IsApostropheInLanguage(uint8_t b, int32_t language) {
   if (b == 39 || b == 96 || b == 145 || b == 146) return true;
   if (b != 180) return false;
-  const TSpellingCharset& charset = TSpellingCharset::ForLanguage(static_cast<uint16_t>(language));
-  if (charset.IsUtf8()) return false;
-  const std::string byte(1, static_cast<char>(180));
-  return charset.ToAnsi(charset.ToWide(byte)) == byte && charset.ToWide(byte) == u"\u00B4";
+  // Asked for every byte of every word checked: the answer, fixed by the language's code page,
+  // is worked out once for the language last asked about.
+  thread_local int32_t answeredLanguage = -1;
+  thread_local bool answer = false;
+  if (language != answeredLanguage) {
+    const TSpellingCharset& charset = TSpellingCharset::ForLanguage(static_cast<uint16_t>(language));
+    const std::string byte(1, static_cast<char>(180));
+    answer = !charset.IsUtf8() && charset.ToAnsi(charset.ToWide(byte)) == byte && charset.ToWide(byte) == u"\u00B4";
+    answeredLanguage = language;
+  }
+  return answer;
 }
 
 void NormalizeQuotes(std::string& text, int32_t language) {

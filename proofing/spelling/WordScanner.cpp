@@ -239,14 +239,14 @@ bool TWordParse::IsParenthesisedSuffix(int32_t from, int32_t to) const {
 void TWordParse::Run() {
   Checker = Manager.GetSpellchecker(Language, true);
   if (!Checker) {
-    const TTextSpan span = GetWordAtPos(Doc, Pos);
+    const TTextSpan span = GetWordAtPos(Doc, Pos, Text);
     Start = span.Offset;
     End = span.Offset + span.Length;
     return;
   }
   {
     const TScopedWordChars joined({u'-', u'.', kNonBreakingHyphen}, TWordCharClass::Word);
-    const TTextSpan span = GetWordAtPos(Doc, Pos);
+    const TTextSpan span = GetWordAtPos(Doc, Pos, Text);
     Start = span.Offset;
     End = span.Offset + span.Length;
   }
@@ -331,7 +331,7 @@ bool TWordParse::HandleHyphensAndDots() {
         const TScopedWordChars dot({u'.'}, TWordCharClass::Separator);
         const TScopedWordChars quotes({u'\'', u'`', 0x2018, 0x2019},
                                       elision ? TWordCharClass::Separator : TWordCharClass::Word);
-        const TTextSpan span = GetWordAtPos(Doc, Pos);
+        const TTextSpan span = GetWordAtPos(Doc, Pos, Text);
         Start = span.Offset;
         End = span.Offset + span.Length;
         const std::string again = Word();
@@ -370,7 +370,7 @@ void TWordParse::Finish() {
   int32_t at = End;
   while (at < length - 2 && IsGluePunctuation(Text[static_cast<std::size_t>(at)])) {
     ++at;
-    const TTextSpan next = GetWordAtPos(Doc, TDocPos{Pos.Par, at});
+    const TTextSpan next = GetWordAtPos(Doc, TDocPos{Pos.Par, at}, Text);
     if (next.Length == 0 || next.Offset != at) continue;
     const std::string w = SpanText(next.Offset, next.Offset + next.Length);
     if (w.empty() || IsNumberText(w) || startsApostropheLike(w)) break;
@@ -381,7 +381,7 @@ void TWordParse::Finish() {
   at = Start;
   while (at > 1 && IsGluePunctuation(Text[static_cast<std::size_t>(at - 1)])) {
     --at;
-    const TTextSpan prev = GetWordAtPos(Doc, TDocPos{Pos.Par, at - 1 >= 0 ? at - 1 : 0});
+    const TTextSpan prev = GetWordAtPos(Doc, TDocPos{Pos.Par, at - 1 >= 0 ? at - 1 : 0}, Text);
     if (prev.Length == 0 || prev.Offset + prev.Length != at) continue;
     const std::string w = SpanText(prev.Offset, prev.Offset + prev.Length);
     if (w.empty() || IsNumberText(w) || startsApostropheLike(w)) break;

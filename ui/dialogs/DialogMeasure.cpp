@@ -27,6 +27,15 @@ int32_t TDialogMeasure::Widest(std::initializer_list<std::string_view> captions)
   return widest;
 }
 
+int32_t TDialogMeasure::Widest(const std::vector<std::string>& captions) {
+  int32_t widest = 0;
+  for (const std::string& caption : captions) widest = std::max(widest, Width(caption));
+  return widest;
+}
+
+int32_t TDialogMeasure::ListItemHeight() { return ScaleDesignPixels(LineHeight() + 3); }
+int32_t TDialogMeasure::ListHeight(int32_t rows) { return rows * ListItemHeight() + 4; }
+
 int32_t TDialogMeasure::ButtonWidth(std::string_view caption) { return std::max(75, Width(caption) + 20); }
 
 int32_t TDialogMeasure::CheckWidth(std::string_view caption) { return Width(caption) + 24; }

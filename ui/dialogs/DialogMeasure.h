@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qlx {
 
@@ -17,6 +19,11 @@ class TDialogMeasure {
   int32_t LineHeight();
   // The widest of the captions.
   int32_t Widest(std::initializer_list<std::string_view> captions);
+  int32_t Widest(const std::vector<std::string>& captions);
+  // A list that shows `rows` items of one line each, frame included, in scaled pixels; and
+  // the height of one item, in scaled pixels too.
+  int32_t ListItemHeight();
+  int32_t ListHeight(int32_t rows);
   // A button that holds its caption, never narrower than the standard 75.
   int32_t ButtonWidth(std::string_view caption);
   // A check box or radio button: the mark, a gap and the caption.

@@ -542,7 +542,9 @@ TPageFormat SelectionPageFormat(TDoc& doc) {
   return common;
 }
 
-bool ExecutePageSettingsDialog(TDoc& doc, TPageFormat& format, TApplyScope& scope) {
+namespace {
+
+bool RunPageFormatForm(TDoc& doc, TPageFormat& format, TApplyScope& scope, const TApplyScopeChoice& scopes) {
   TPageFormat preview;
   doc.GetCurrentPageFormat(preview);
   TPrintableArea printable;
@@ -550,11 +552,25 @@ bool ExecutePageSettingsDialog(TDoc& doc, TPageFormat& format, TApplyScope& scop
   printable.MinMargins = platform::PrinterMinMargins(platform::DefaultPrinterName(), drawn.PageWidth, drawn.PageHeight,
                                                      drawn.Landscape == 1);
   printable.HeadersShown = DocumentShowsHeadersOrFooters(doc);
-  TPageFormatForm form(format, preview, doc.FillApplyToList(kPageSettingsScopes), printable);
+  TPageFormatForm form(format, preview, scopes, printable);
   if (form.ShowModal() != platform::FormResult::OK) return false;
   format = form.Working();
   scope = form.Scope();
   return true;
+}
+
+}  // namespace
+
+bool ExecutePageSettingsDialog(TDoc& doc, TPageFormat& format, TApplyScope& scope) {
+  return RunPageFormatForm(doc, format, scope, doc.FillApplyToList(kPageSettingsScopes));
+}
+
+bool ExecuteTemplatePageSettingsDialog(TDoc& templateDoc, TPageFormat& format) {
+  const std::vector<TSection*>& sections = templateDoc.SectionsInOrder();
+  if (!sections.empty()) format = sections.front()->PageFormat;
+  else SetDefaultPageFormat(format);
+  TApplyScope scope = TApplyScope::WholeDocument;
+  return RunPageFormatForm(templateDoc, format, scope, TApplyScopeChoice{{TApplyScope::WholeDocument}});
 }
 
 bool ApplyPageSettings(TDoc& doc, TApplyScope scope, const TPageFormat& request) {

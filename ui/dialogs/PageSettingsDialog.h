@@ -94,6 +94,9 @@ class TPageFormatForm : public TStdDlgForm {
 
 // Runs the dialog on a page format; true on OK, with the edited format and the chosen scope.
 bool ExecutePageSettingsDialog(TDoc& doc, TPageFormat& format, TApplyScope& scope);
+// The same for a template's defaults: the format of its first section, the whole template
+// the only scope offered. True on OK, with the edited format.
+bool ExecuteTemplatePageSettingsDialog(TDoc& templateDoc, TPageFormat& format);
 
 // The page format the sections of the selection share (the caret's section without one);
 // what they do not share is undefined.

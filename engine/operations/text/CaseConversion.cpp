@@ -97,8 +97,8 @@ struct TLayoutPair {
   int32_t To = 0;
 };
 
-// FIXME: the dialog that chooses the two keyboard layouts is not built yet.
-THook<TKeyboardLayoutChooser> gLayoutChooser{"case conversion: the keyboard layouts to convert between", THookFiller::NotYetBuilt};
+// The Convert Between Keyboard Layouts dialog, which the program's start-up installs.
+THook<TKeyboardLayoutChooser> gLayoutChooser{"case conversion: the keyboard layouts to convert between", THookFiller::Program};
 
 void ConvertChars(String& s, uint8_t mode, const TLayoutPair& layouts) {
   for (char16_t& c : s) {

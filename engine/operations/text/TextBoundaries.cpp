@@ -24,10 +24,14 @@ namespace {
 
 // One paragraph's plain text with its symbol positions, read once per question.
 struct TParText {
-  TParText(TDoc& doc, int32_t par) : Par(par) {
-    TPar& p = doc.Paragraph(par);
-    Text = p.PlainText();
-    const std::vector<int32_t> symbols = p.GetSymbolPositions();
+  TParText(TDoc& doc, int32_t par) : Par(par), Owned(doc.Paragraph(par).PlainText()), Text(Owned) { AddSymbols(doc); }
+  // Over a plain text of the paragraph the caller already holds (a pass reading word after
+  // word of one paragraph copies its text once, not once a word).
+  TParText(TDoc& doc, int32_t par, StringView plainText) : Par(par), Text(plainText) { AddSymbols(doc); }
+  TParText(const TParText&) = delete;
+  TParText& operator=(const TParText&) = delete;
+  void AddSymbols(TDoc& doc) {
+    const std::vector<int32_t> symbols = doc.Paragraph(Par).GetSymbolPositions();
     Symbols.insert(symbols.begin(), symbols.end());
   }
   int32_t Length() const { return static_cast<int32_t>(Text.size()); }
@@ -38,7 +42,8 @@ struct TParText {
   bool IsSeparator(int32_t i) const { return IsWordSeparator(At(i)) != 0 || IsSymbol(i); }
 
   int32_t Par;
-  String Text;
+  String Owned;
+  StringView Text;
   std::set<int32_t> Symbols;
 };
 
@@ -244,7 +249,7 @@ bool IsInitialsAbbreviation(StringView word) {
 bool IsListNumberTokenIn(const TParText& t, const TTextSpan& span) {
   if (span.Length <= 0) return false;
   if (span.Offset > 0 && !IsBreak(t.At(span.Offset - 1))) return false;
-  const String token = t.Text.substr(static_cast<std::size_t>(span.Offset), static_cast<std::size_t>(span.Length));
+  const String token(t.Text.substr(static_cast<std::size_t>(span.Offset), static_cast<std::size_t>(span.Length)));
   const bool singleLetter = span.Length == 1 && IsAlnum(token[0]) && !(token[0] >= u'0' && token[0] <= u'9');
   if (!singleLetter) {
     const bool digits = std::all_of(token.begin(), token.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
@@ -395,14 +400,26 @@ String GetNumberedParagraphText(TDoc& doc, int32_t par) {
 
 // --- words, addresses, paths ---
 
-TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos) {
-  if (!ValidPos(doc, pos)) return NoSpan(pos);
-  const TParText t(doc, pos.Par);
+namespace {
+
+TTextSpan WordOrAddressAtOffset(const TParText& t, int32_t offset) {
   if (TextBoundaryServices().TreatAddressesAsWords) {
-    const TTextSpan url = UrlAt(t, pos.Offset);
+    const TTextSpan url = UrlAt(t, offset);
     if (url.Length > 0) return url;
   }
-  return PlainWordAt(t, pos.Offset);
+  return PlainWordAt(t, offset);
+}
+
+}  // namespace
+
+TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos) {
+  if (!ValidPos(doc, pos)) return NoSpan(pos);
+  return WordOrAddressAtOffset(TParText(doc, pos.Par), pos.Offset);
+}
+
+TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos, StringView plainText) {
+  if (!ValidPos(doc, pos)) return NoSpan(pos);
+  return WordOrAddressAtOffset(TParText(doc, pos.Par, plainText), pos.Offset);
 }
 
 TDocPos GetPreviousWordStart(TDoc& doc, const TDocPos& pos) { return PreviousWordStart(doc, pos, true); }

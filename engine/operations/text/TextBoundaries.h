@@ -74,6 +74,8 @@ String GetNumberedParagraphText(TDoc& doc, int32_t par);
 
 // --- words, addresses, paths ---
 TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos);
+// The same over the paragraph's plain text (TPar::PlainText) that the caller holds.
+TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos, StringView plainText);
 TDocPos GetPreviousWordStart(TDoc& doc, const TDocPos& pos);
 TDocPos GetNextWordStart(TDoc& doc, const TDocPos& pos);
 TTextSpan GetUrlAtPos(TDoc& doc, const TDocPos& pos);

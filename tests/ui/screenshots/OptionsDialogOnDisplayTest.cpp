@@ -9,12 +9,15 @@
 // Each page is captured once for the eye.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/sections/Section.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
+#include "foundation/environment/DocTemplates.h"
 #include "foundation/environment/FormatCodes.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/MeasurementUnits.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/DialogInput.h"
@@ -438,6 +441,54 @@ TEST_F(OptionsDialogOnDisplay, TheDefaultFormatConfirmedIsTheFormatOfNewDocument
     ASSERT_TRUE(test::WaitExposed(*Form));
   }
   GetOptionsHolder().Live.DefDocTemplates = saved;
+}
+
+// "Page..." beside "Defaults for formatted documents" runs Page Settings on the template,
+// the whole template the one scope offered: a left margin typed there and confirmed with the
+// Options dialog is the margin of the next new document; Esc in the Options dialog keeps the
+// template's margin.
+TEST_F(OptionsDialogOnDisplay, ATemplatesPageMarginConfirmedIsTheMarginOfNewDocuments) {
+  // The program runs with "-dss", which leaves the private home without template files.
+  InstallDefaultTemplates(false);
+  const int32_t typed = UnitHundredthsToTwips(250);
+  const int32_t before = GetActiveDoc()->SectionsInOrder().front()->PageFormat.LeftMargin;
+  ASSERT_NE(before, typed);
+  struct TCase {
+    const char* Name;
+    uint32_t ClosingKey;  // of the Options dialog
+    int32_t NewMargin;
+  } cases[] = {{"cancelled", XKey::Escape, before}, {"confirmed", XKey::Return, typed}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TDialogPoller nested;
+    platform::TSurface pageShot;
+    bool scopeFixed = false;
+    RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 0); },
+               [&] {
+                 nested.WhenUp(
+                     "PageFormatForm",
+                     [&] {
+                       scopeFixed = !test::ModalDialogControlEnabled("ApplyBx");
+                       Input.TypeIntoChild("LMEdt", "2.5");
+                     },
+                     &pageShot, [&] { Input.ClickChild("OKBtn"); });
+                 Input.ClickChild("DefPageBtn");
+               },
+               [&] { Input.Key(c.ClosingKey); }});
+    EXPECT_EQ(nested.Seen.size(), 1u);
+    EXPECT_TRUE(scopeFixed) << "the template's defaults apply to the whole template";
+    if (c.NewMargin == typed)
+      test::WriteSurfacePng(pageShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_template_page.png");
+    TDoc* last = GetActiveDoc();
+    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+    Input.MoveTo(inside);
+    Input.FocusUnderPointer();
+    Input.Key('n', XModifier::Ctrl);
+    ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != last; }));
+    EXPECT_EQ(GetActiveDoc()->SectionsInOrder().front()->PageFormat.LeftMargin, c.NewMargin);
+    Form = GetDocDispatcher()->FormOf(*GetActiveDoc());
+    ASSERT_TRUE(test::WaitExposed(*Form));
+  }
 }
 
 // Its own command opens the same dialog on the program's settings: OK keeps the choice.

@@ -7,6 +7,7 @@
 #include "ui/dialogs/options/OptionsDialog.h"
 #include "ui/dialogs/options/StatusBarItemsDialog.h"
 #include "ui/dialogs/options/ZoomDialog.h"
+#include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -22,13 +23,18 @@ class TOptionsCommands final : public TFrontExecutor {
   bool Claims(int32_t id) const override {
     return id == OptionsCmd::ChangeSettings || id == OptionsCmd::SpellingOptions || id == OptionsCmd::ColorSettings ||
            id == OptionsCmd::CustomizeStatusBar || id == OptionsCmd::FactorySettings || id == OptionsCmd::Zoom ||
-           id == OptionsCmd::HotKeys || id == OptionsCmd::DocumentFormats;
+           id == OptionsCmd::HotKeys || id == OptionsCmd::DocumentFormats || id == OptionsCmd::CustomizeToolbars ||
+           id == OptionsCmd::CustomizeToolbarsAgain;
   }
   // The zoom is a document's (reason 0: no document); the settings are the program's.
   bool Allowed(int32_t id) override { return id != OptionsCmd::Zoom || GetCommandTargetDoc() != nullptr; }
   void Run(int32_t id, const TVarCommandParam*) override {
     if (id == OptionsCmd::CustomizeStatusBar) {
       ExecuteCustomizeStatusBar();
+      return;
+    }
+    if (id == OptionsCmd::CustomizeToolbars || id == OptionsCmd::CustomizeToolbarsAgain) {
+      ExecuteCustomizeToolbars();
       return;
     }
     if (id == OptionsCmd::DocumentFormats) {

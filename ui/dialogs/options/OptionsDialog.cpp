@@ -33,6 +33,7 @@
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/FormatPreview.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/PageSettingsDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TemplateDefaults.h"
 #include "ui/dialogs/lists/StringListEditor.h"
@@ -61,10 +62,6 @@ using platform::TControlSpec;
 
 constexpr int32_t kFullScreenCommand = 7000;
 constexpr int32_t kFavoriteFontsHelp = 212100;
-// Dialogs these buttons open are not part of the program yet: the buttons stay disabled and
-// say so.
-constexpr const char* kNotBuiltHint = "This dialog is not available in this version.";
-constexpr const char* kNotBuiltButtons[] = {"DefPageBtn"};
 constexpr const char* kHistoryBoxes[] = {"RemoveObsoleteChkBx", "ClrHistLbl", "ClrFilesChkBx", "ClrFoldersChkBx",
                                          "ClrSearchChkBx"};
 // The document colours in the order the list shows them (the page margin follows the page
@@ -174,13 +171,9 @@ TOptionsEditorForm::TOptionsEditorForm(int page)
   Bound.Bind("BellEdt", BellEdit);
   Bound.Bind("SafeguardEdt", SafeguardEdit);
 
-  for (const char* name : kNotBuiltButtons) {
-    f.SetEnabled(name, false);
-    f.SetHint(name, kNotBuiltHint);
-  }
   f.SetHint("DefFontBtn", "Font format");
   f.SetHint("DefParBtn", "Paragraph format");
-  f.SetHint("DefPageBtn", std::string("Page settings. ") + kNotBuiltHint);
+  f.SetHint("DefPageBtn", "Page settings");
   f.SetEnabled("BrowseBtn", !ProgramPaths.Portable);
   f.SetValue("DefaultsCmbBx", 0);
   f.SetValue("DefViewKindCmbBx", 0);
@@ -378,7 +371,7 @@ void TOptionsEditorForm::RunAction(const std::string& name) {
     SaveToFile();
   } else if (name == "LoadFileBtn") {
     LoadFromFile();
-  } else if (name == "DefFontBtn" || name == "DefParBtn") {
+  } else if (name == "DefFontBtn" || name == "DefParBtn" || name == "DefPageBtn") {
     EditTemplateDefault(name);
   } else if (name == "FavFontsBtn") {
     EditFavoriteFonts();
@@ -602,6 +595,10 @@ void TOptionsEditorForm::EditTemplateDefault(const std::string& button) {
     args.Target = TFormatTarget::OfRange(whole);
     args.Format = result;
     PerformOperation(doc, OpCode::FormatFont, args);
+  } else if (button == "DefPageBtn") {
+    TPageFormat format;
+    if (!ExecuteTemplatePageSettingsDialog(doc, format) || !ApplyPageSettings(doc, TApplyScope::WholeDocument, format))
+      return;
   } else {
     const TDocRange first{{0, 0}, {0, 0}};
     const TParFormat shown = GetCommonParagraphFormat(doc, nullptr, &first);

@@ -48,7 +48,7 @@ void ShowStatusBarItems(uint32_t items) {
 
 TCustomizeStatusBarForm::TCustomizeStatusBarForm() : TStdDlgForm(StatusBarSpec()) {
   TDialogMeasure measure;
-  List_ = std::make_unique<TCheckListBoxControl>(ScaleDesignPixels(measure.LineHeight() + 3));
+  List_ = std::make_unique<TCheckListBoxControl>(measure.ListItemHeight());
   List_->Attach(Form(), "ItemsLstBx");
   Form().SetItems("ItemsLstBx", std::vector<std::string>(kStatusBarItemNames.begin(), kStatusBarItemNames.end()));
   // The companion box is placed under the list, so the list stands first.
@@ -71,12 +71,10 @@ void TCustomizeStatusBarForm::Arrange() {
   TMeasuredLayout layout(f);
   const int32_t m = layout.Margin(), gap = layout.Gap();
   TDialogMeasure measure;
-  int32_t widest = 0;
-  for (const char* name : kStatusBarItemNames) widest = std::max(widest, measure.Width(name));
+  const int32_t widest = measure.Widest(std::vector<std::string>(kStatusBarItemNames.begin(), kStatusBarItemNames.end()));
   const int32_t width = std::max(layout.Width("ItemsLbl"), ScaleDesignPixels(widest + 40));
   int32_t y = layout.PlaceLabel("ItemsLbl", m, m, width);
-  const int32_t rows = 12;
-  const int32_t listHeight = rows * ScaleDesignPixels(measure.LineHeight() + 3) + 4;
+  const int32_t listHeight = measure.ListHeight(12);
   layout.Place("ItemsLstBx", m, y, width, listHeight);
   y += listHeight + gap;
   layout.Place("SelAllChkBx", m, y, layout.Width("SelAllChkBx"));

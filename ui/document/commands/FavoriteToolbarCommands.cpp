@@ -79,6 +79,8 @@ void ToggleToolbarOption(int32_t id) {
   else if (id == kToolbarNames) settings.ToolbarNames = !settings.ToolbarNames;
   else if (id == kShowPreviews) settings.ShowPreviews = !settings.ShowPreviews;
   else settings.TooltipMode = static_cast<uint8_t>(id - kBriefTooltips);
+  // A changed set is the one the options saver keeps.
+  settings.Modified = true;
   if (TMainForm* form = GetMainForm()) form->ApplyToolbarLayout();
 }
 

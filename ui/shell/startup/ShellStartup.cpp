@@ -8,6 +8,8 @@
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/conversion/BatchConversionDialog.h"
+#include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/tables/TablePropertiesDialog.h"
 #include "ui/dialogs/lists/StringListEditor.h"
@@ -281,13 +283,14 @@ void LoadToolbarSettings() {
   toolbars.Style = ViewOptions().Toolbars[1] ? TToolbarStyle::Classic : TToolbarStyle::Bands;
 }
 
-// Only a set the user changed is written; an unchanged one keeps what was stored.
+// A set the user changed is written whole; one at its defaults is written empty, so that
+// going back to the defaults (Restore Default) also replaces what an earlier exit stored.
 void StoreToolbarSettings() {
   TToolbarManager* toolbars = GetToolbarManager();
   if (!toolbars) return;
   TComponentValues& stored = GetOptionsHolder().Components;
-  if (toolbars->BandSettings.Modified) stored.Toolbars = toolbars->BandSettings.SaveToText();
-  if (toolbars->ClassicSettings.Modified) stored.ToolbarsClassic = toolbars->ClassicSettings.SaveToText();
+  stored.Toolbars = toolbars->BandSettings.SaveToText();
+  stored.ToolbarsClassic = toolbars->ClassicSettings.SaveToText();
 }
 
 void StoreHotKeySettings() {
@@ -374,12 +377,14 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
   InstallPersonalizeCommand(*GetCommandManager());
+  InstallBatchConversionCommand(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
   InstallDocumentSaveHost();
   SetSaveAsDialogRunner(RunSaveDocumentDialog);
   InstallPasswordDialogs();
+  InstallKeyLayoutsDialog();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
   InstallDefaultTableProperties();

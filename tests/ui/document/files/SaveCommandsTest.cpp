@@ -252,7 +252,7 @@ TEST_F(SaveCommandsTest, CommandsNotBuiltAreRefusedWithTheirReason) {
       {280, true, 0},                           // print
       {300, true, 0},                           // e-mail
       {225, true, 0},                           // zip
-      {233, false, Reason::AreaNotAvailable},   // batch conversion
+      {233, true, 0},                           // batch conversion
       {800, true, 0},                           // spelling
       {890, true, 0},                           // overused words
   };

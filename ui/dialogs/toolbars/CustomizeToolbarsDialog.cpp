@@ -1,0 +1,362 @@
+#include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
+
+#include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/ValEdit.h"
+#include "foundation/forms/FormValEdits.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/interface/MenuResources.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/units/Scaling.h"
+#include "platform/FormControls.h"
+#include "ui/dialogs/DialogMeasure.h"
+#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/shell/bars/MenuBar.h"
+#include "ui/shell/bars/ToolbarManager.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/DocBar.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace qlx {
+
+namespace {
+
+using platform::TControlKind;
+
+constexpr uint32_t kCustomizeToolbarsHelpTopic = 38000;
+constexpr int32_t kCompactSpacingOption = 1500, kToolbarNamesOption = 1501, kBriefTooltipsOption = 1502,
+                  kShowPreviewsOption = 1506;
+constexpr const char* kRestoreQuestion = "Do you want to restore the original toolbar settings of Quillora?";
+
+platform::TFormSpec CustomizeToolbarsSpec() {
+  platform::TFormSpec spec;
+  spec.Name = "CustomizeToolbarsForm";
+  spec.Caption = "Customize Toolbars";
+  spec.HelpContext = kCustomizeToolbarsHelpTopic;
+  platform::TControlSpec size = platform::FormControl("SizeCmbBx", TControlKind::ComboBox, "", {});
+  size.Items = {"Small", "Normal", "Large"};
+  platform::TControlSpec brightness = platform::FormControl("BrightnessEdt", TControlKind::NumericEdit, "", {});
+  brightness.Min = 0;
+  brightness.Max = 4;
+  spec.Controls = {
+      platform::FormControl("BandsRb", TControlKind::RadioButton, "Tool b&ands", {}),
+      platform::FormControl("ClassicRb", TControlKind::RadioButton, "C&lassic toolbars", {}),
+      platform::FormControl("ToolbarsLbl", TControlKind::Label, "&Enabled toolbars:", {}),
+      platform::FormControl("ToolbarsLstBx", TControlKind::Custom, "", {}),
+      platform::FormControl("ContextChkBx", TControlKind::CheckBox, "customize conte&xt toolbars", {}),
+      platform::FormControl("SizeLbl", TControlKind::Label, "Button &size:", {}),
+      size,
+      platform::FormControl("RowsLbl", TControlKind::Label, "Command &rows:", {}),
+      platform::FormControl("RowsEdt", TControlKind::Edit, "", {}),
+      platform::FormControl("BrightnessLbl", TControlKind::Label, "Icon &brightness:", {}),
+      brightness,
+      platform::FormControl("MoreBtn", TControlKind::Button, "More &Options", {}),
+      platform::FormControl("RestoreBtn", TControlKind::Button, "Restore &Default", {}),
+  };
+  return spec;
+}
+
+TToolbarSettings& CurrentToolbarSettings() { return GetToolbarManager()->GetCurrentSettings(); }
+bool ClassicStyle() { return GetToolbarManager()->Style == TToolbarStyle::Classic; }
+
+// The toolbars a style lets the user switch: the classic one and the document bar, or the
+// band's regular toolbars (with the context ones while they are being customised), Help and
+// the document bar.
+std::vector<int> SwitchableToolbars() {
+  if (ClassicStyle()) return {kClassicToolbar, kDocumentBarToolbar};
+  std::vector<int> toolbars;
+  const bool context = CurrentToolbarSettings().CustomizeContextToolbars;
+  for (int index = 0; index < kHelpToolbar; ++index)
+    if (!IsContextToolbar(index) || context) toolbars.push_back(index);
+  toolbars.push_back(kHelpToolbar);
+  toolbars.push_back(kDocumentBarToolbar);
+  return toolbars;
+}
+
+std::string ToolbarListCaption(int toolbar) {
+  if (toolbar == kClassicToolbar && ClassicStyle()) return "Classic toolbars";
+  std::string name = ToolbarName(toolbar);
+  std::replace(name.begin(), name.end(), '\r', ' ');
+  return name;
+}
+
+// The document bar counts as a toolbar while it stands among them; the classic toolbar
+// cannot be switched off.
+uint8_t ToolbarCheckState(int toolbar) {
+  if (toolbar == kDocumentBarToolbar)
+    return ViewOptions().DocBar[0] && DocBarPosition() == DocBarPlace::Embedded ? CheckState::Checked
+                                                                                 : CheckState::Unchecked;
+  if (toolbar == kClassicToolbar && ClassicStyle()) return CheckState::Grayed;
+  return CurrentToolbarSettings().IsHidden(toolbar) ? CheckState::Unchecked : CheckState::Checked;
+}
+
+void ApplyToolbarsToMainWindow() {
+  if (TMainForm* main = GetMainForm()) {
+    main->RefreshDocBar();
+    main->ApplyToolbarLayout();
+  }
+}
+
+}  // namespace
+
+TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbarsSpec()) {
+  TToolbarManager& toolbars = *GetToolbarManager();
+  StartBands.Assign(toolbars.BandSettings);
+  StartClassic.Assign(toolbars.ClassicSettings);
+  StartStyle = toolbars.Style;
+  StartDocBarShown = ViewOptions().DocBar[0];
+  StartDocBarPlace = ViewOptions().DocBar[1];
+  if (TCommandManager* commands = GetCommandManager()) commands->SetCustomizingToolbars(true);
+
+  TDialogMeasure measure;
+  List = std::make_unique<TCheckListBoxControl>(measure.ListItemHeight());
+  List->Attach(Form(), "ToolbarsLstBx");
+  RowsEdit = std::make_unique<TValEdit>();
+  RowsEdit->SetSepDigits(0);
+  RowsEdit->Min = 1;
+  RowsEdit->Max = 5;
+  Bound = std::make_unique<TFormValEdits>(Form());
+  Bound->Bind("RowsEdt", *RowsEdit);
+  Arrange();
+  Refill();
+  Form().OnChange = [this](const std::string& name) { ControlChange(name); };
+  ApplyToolbarsToMainWindow();
+  Form().FocusControl("ToolbarsLstBx");
+}
+
+TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
+  if (TCommandManager* commands = GetCommandManager()) commands->SetCustomizingToolbars(false);
+}
+
+void TCustomizeToolbarsForm::Arrange() {
+  platform::TForm& f = Form();
+  TMeasuredLayout layout(f);
+  const int32_t m = layout.Margin(), gap = layout.Gap();
+  TDialogMeasure measure;
+  std::vector<std::string> names;
+  for (int index = 0; index < kToolbarCount; ++index) names.push_back(ToolbarListCaption(index));
+  const int32_t listWidth = std::max({layout.Width("ToolbarsLbl"), layout.Width("ContextChkBx"),
+                                      ScaleDesignPixels(measure.Widest(names) + 40)});
+  int32_t y = m;
+  layout.Place("BandsRb", m, y, layout.Width("BandsRb"));
+  layout.Place("ClassicRb", m + layout.Width("BandsRb") + 2 * gap, y, layout.Width("ClassicRb"));
+  y += layout.Height("BandsRb") + 2 * gap;
+  y = layout.PlaceLabel("ToolbarsLbl", m, y, listWidth);
+  const int32_t listHeight = measure.ListHeight(12);
+  layout.Place("ToolbarsLstBx", m, y, listWidth, listHeight);
+  const int32_t listBottom = y + listHeight;
+  layout.Place("ContextChkBx", m, listBottom + gap, listWidth);
+
+  // The bar metrics stand right of the list.
+  const int32_t left = m + listWidth + 3 * gap;
+  const int32_t labels = layout.WidestOf({"SizeLbl", "RowsLbl", "BrightnessLbl"});
+  const int32_t control = std::max(layout.Width("SizeCmbBx"), ScaleDesignPixels(80));
+  int32_t ry = y;
+  ry = layout.PlaceLabelled("SizeLbl", "SizeCmbBx", left, ry, labels, control);
+  ry = layout.PlaceLabelled("RowsLbl", "RowsEdt", left, ry, labels, control);
+  ry = layout.PlaceLabelled("BrightnessLbl", "BrightnessEdt", left, ry, labels, control);
+  const int32_t buttons = std::max(labels + gap + control, layout.ButtonWidth({"MoreBtn", "RestoreBtn"}));
+  ry += gap;
+  layout.Place("MoreBtn", left, ry, buttons, layout.ButtonHeight());
+  ry += layout.ButtonHeight() + gap;
+  layout.Place("RestoreBtn", left, ry, buttons, layout.ButtonHeight());
+
+  const int32_t bottom = std::max(listBottom + gap + layout.Height("ContextChkBx"), ry + layout.ButtonHeight());
+  f.SetClientSize({left + buttons + m, bottom + 2 * gap + layout.ButtonHeight() + m});
+  DlgButtons().CreateButtons();
+}
+
+// Shows the settings as they stand now; the list is rebuilt only when its toolbars or their
+// checks differ, so that the user's place in it stays.
+void TCustomizeToolbarsForm::Refill() {
+  platform::TForm& f = Form();
+  Filling = true;
+  const TToolbarSettings& settings = CurrentToolbarSettings();
+  f.SetValue("BandsRb", ClassicStyle() ? 0 : 1);
+  f.SetValue("ClassicRb", ClassicStyle() ? 1 : 0);
+  const std::vector<int> toolbars = SwitchableToolbars();
+  bool same = toolbars == Listed;
+  for (size_t i = 0; same && i < toolbars.size(); ++i)
+    same = List->Checks().GetState(int32_t(i)) == ToolbarCheckState(toolbars[i]);
+  if (!same) {
+    const int32_t selected = List->ControlValue();
+    const int selectedToolbar = selected >= 0 && size_t(selected) < Listed.size() ? Listed[size_t(selected)] : -1;
+    Listed = toolbars;
+    std::vector<std::string> captions;
+    for (int toolbar : toolbars) captions.push_back(ToolbarListCaption(toolbar));
+    f.SetItems("ToolbarsLstBx", captions);
+    for (size_t i = 0; i < toolbars.size(); ++i)
+      List->Checks().SetState(int32_t(i), ToolbarCheckState(toolbars[i]));
+    const auto kept = std::find(toolbars.begin(), toolbars.end(), selectedToolbar);
+    f.SetValue("ToolbarsLstBx", kept != toolbars.end() ? int32_t(kept - toolbars.begin()) : 0);
+    List->Invalidate();
+  }
+  f.SetVisible("ContextChkBx", !ClassicStyle());
+  f.SetValue("ContextChkBx", settings.CustomizeContextToolbars ? 1 : 0);
+  f.SetValue("SizeCmbBx", settings.ButtonSize);
+  if (!RowsEdit->IsValid() || RowsEdit->Value() != settings.CommandRows) RowsEdit->SetValue(settings.CommandRows);
+  f.SetValue("BrightnessEdt", settings.IconBrightness);
+  f.SetEnabled("RestoreBtn", settings.Modified);
+  Filling = false;
+}
+
+void TCustomizeToolbarsForm::ControlChange(const std::string& name) {
+  if (Filling) return;
+  const bool rowsText = Bound->Changed(name);
+  platform::TForm& f = Form();
+  TToolbarSettings& settings = CurrentToolbarSettings();
+  if (name == "BandsRb" || name == "ClassicRb") {
+    if (f.Value(name) != 1) return;
+    const bool classic = name == "ClassicRb";
+    ViewOptions().Toolbars[1] = classic ? 1 : 0;
+    GetToolbarManager()->Style = classic ? TToolbarStyle::Classic : TToolbarStyle::Bands;
+    ApplyToolbarsToMainWindow();
+    Refill();
+    return;
+  }
+  if (name == "ToolbarsLstBx") {
+    ToolbarsTicked();
+    return;
+  }
+  if (name == "ContextChkBx") settings.CustomizeContextToolbars = f.Value(name) == 1;
+  else if (name == "SizeCmbBx") settings.ButtonSize = uint8_t(std::clamp(f.Value(name), 0, 2));
+  else if (name == "BrightnessEdt") settings.IconBrightness = uint8_t(std::clamp(f.Value(name), 0, 4));
+  else if (rowsText) {
+    if (!RowsEdit->IsValid()) return;
+    settings.CommandRows = uint8_t(RowsEdit->Value());
+  } else {
+    return;
+  }
+  Applied(settings);
+}
+
+// Every toolbar takes the state of its item; the document bar stands among the toolbars
+// while ticked, and unticked goes back to the place it had before, or away when it was
+// among the toolbars then.
+void TCustomizeToolbarsForm::ToolbarsTicked() {
+  TToolbarSettings& settings = CurrentToolbarSettings();
+  TViewOptions& view = ViewOptions();
+  for (size_t i = Listed.size(); i-- > 0;) {
+    const int toolbar = Listed[i];
+    std::vector<int>& hidden = settings.HiddenToolbars;
+    const auto at = std::find(hidden.begin(), hidden.end(), toolbar);
+    const bool wasHidden = at != hidden.end();
+    if (wasHidden) hidden.erase(at);
+    const bool on = List->Checks().GetState(int32_t(i)) == CheckState::Checked ||
+                    (toolbar == kClassicToolbar && ClassicStyle());
+    if (toolbar == kDocumentBarToolbar) {
+      if (on) {
+        view.DocBar[0] = 1;
+        view.DocBar[1] = DocBarPlace::Embedded;
+      } else if (StartDocBarPlace != DocBarPlace::Embedded) {
+        view.DocBar[1] = StartDocBarPlace;
+      } else {
+        view.DocBar[0] = 0;
+      }
+      continue;
+    }
+    if (on) {
+      if (wasHidden) settings.Modified = true;
+    } else {
+      hidden.push_back(toolbar);
+      if (!wasHidden) settings.Modified = true;
+    }
+  }
+  ApplyToolbarsToMainWindow();
+  Refill();
+}
+
+void TCustomizeToolbarsForm::Applied(TToolbarSettings& settings) {
+  settings.Modified = true;
+  ApplyToolbarsToMainWindow();
+  Refill();
+}
+
+void TCustomizeToolbarsForm::ControlClick(const std::string& name) {
+  if (name == "MoreBtn") ShowMoreOptions();
+  else if (name == "RestoreBtn") RestoreDefault();
+}
+
+void TCustomizeToolbarsForm::BuildMoreOptions(TMenuNode& menu) {
+  const TToolbarSettings& settings = CurrentToolbarSettings();
+  menu.Clear();
+  menu.IsPopupRoot = true;
+  struct TOption {
+    const char* Caption;
+    int32_t Command;
+    bool Checked;
+    bool Radio;
+  };
+  const std::array<TOption, 6> options = {{
+      {"&Compact button spacing", kCompactSpacingOption, settings.CompactSpacing, false},
+      {"Toolbar &names", kToolbarNamesOption, settings.ToolbarNames, false},
+      {"Show &previews", kShowPreviewsOption, settings.ShowPreviews, false},
+      {"&Brief tooltips", kBriefTooltipsOption, settings.TooltipMode == 0, true},
+      {"&Advanced tooltips", kBriefTooltipsOption + 1, settings.TooltipMode == 1, true},
+      {"Brief tooltips, then advanced tooltips after &delay", kBriefTooltipsOption + 2, settings.TooltipMode == 2,
+       true},
+  }};
+  for (const TOption& option : options) {
+    if (option.Command == kBriefTooltipsOption) menu.Add("-", 0);
+    TMenuNode& item = menu.Add(option.Caption, 0);
+    item.Checked = option.Checked;
+    item.RadioItem = option.Radio;
+    const int32_t command = option.Command;
+    item.OnClick = [this, command](TMenuNode&) {
+      ExecuteCommand(command);
+      Applied(CurrentToolbarSettings());
+    };
+  }
+}
+
+void TCustomizeToolbarsForm::ShowMoreOptions() {
+  TMenuNode menu;
+  BuildMoreOptions(menu);
+  const TRect button = Form().ControlScreenBounds("MoreBtn");
+  PopupMenuNode(menu, TPoint{button.Left, button.Bottom});
+}
+
+void TCustomizeToolbarsForm::RestoreDefault() {
+  if (MessageDlg(kRestoreQuestion, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
+    return;
+  CurrentToolbarSettings().SetDefaults();
+  ViewOptions().DocBar[0] = StartDocBarShown;
+  ViewOptions().DocBar[1] = StartDocBarPlace;
+  ApplyToolbarsToMainWindow();
+  Refill();
+}
+
+void TCustomizeToolbarsForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {
+  TStdDlgForm::ButtonClick(button, kind);
+  if (kind == TDlgButtonKind::OK && !RowsEdit->ValidateAndFocus()) SetModalResult(platform::FormResult::None);
+}
+
+void TCustomizeToolbarsForm::Restore() {
+  TToolbarManager& toolbars = *GetToolbarManager();
+  toolbars.BandSettings.Assign(StartBands);
+  toolbars.ClassicSettings.Assign(StartClassic);
+  toolbars.Style = StartStyle;
+  ViewOptions().Toolbars[1] = StartStyle == TToolbarStyle::Classic ? 1 : 0;
+  ViewOptions().DocBar[0] = StartDocBarShown;
+  ViewOptions().DocBar[1] = StartDocBarPlace;
+}
+
+bool ExecuteCustomizeToolbars() {
+  if (!GetToolbarManager()) return false;
+  bool kept = false;
+  {
+    TCustomizeToolbarsForm form;
+    kept = form.ShowModal() == platform::FormResult::OK;
+    if (!kept) form.Restore();
+  }
+  // The customising state has ended with the form: the context toolbars go back to their
+  // conditions.
+  ApplyToolbarsToMainWindow();
+  RequestUIUpdate();
+  return kept;
+}
+
+}  // namespace qlx
