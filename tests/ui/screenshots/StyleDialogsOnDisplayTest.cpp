@@ -3,6 +3,7 @@
 // back byte for byte, with the saved file read by the office suite under the same style
 // names; Cancel changes nothing; the Import Styles dialog asks before replacing a style.
 #include "engine/model/document/Doc.h"
+#include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
@@ -241,6 +242,28 @@ TEST_F(StyleDialogsOnDisplayTest, TheEditorRefusesTakenAndEmptyNamesAndCancelCha
   });
   EXPECT_TRUE(looked);
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+}
+
+// The editor's List button opens the List dialog on the style's list: the numbered tab and OK
+// give "Quote" a numbered list, and the editor's OK makes that one step.
+TEST_F(StyleDialogsOnDisplayTest, TheEditorsListButtonGivesTheStyleAList) {
+  PutCaretIn("A quoted line.");
+  TRun editor, lists;
+  RunDialog(editor, "EditStyleForm", [] { ExecuteCommand(StyleCmd::ModifyStyle); },
+            [&] {
+              RunDialog(lists, "ListForm", [&] { Input.ClickChild("ListBtn"); },
+                        [&] { Input.ClickTab("TabCtrl1", 1); }, [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(editor.Scripted && lists.Scripted);
+  SaveStyleShot(lists.Shot, "style_list_format_dialog");
+  const TStyle* quote = StyleNamed("Quote");
+  ASSERT_NE(quote, nullptr);
+  const int32_t list = GetParFormatField(quote->ParFormat, TParProp::List);
+  ASSERT_GT(list, 0);
+  ASSERT_NE(Doc().List(list), nullptr);
+  EXPECT_EQ(Doc().List(list)->GetListKind(), TListKind::NumberedSingle);
+  ExpectOneUndoRestores();
 }
 
 // Deleting "Quote" from the Style dialog, answering No to the question about its derived

@@ -1,5 +1,7 @@
 #include "ui/dialogs/styles/StyleEditor.h"
 
+#include "ui/dialogs/numbering/ListForm.h"
+
 #include "engine/find/FormatDescription.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
@@ -31,7 +33,6 @@ constexpr uint32_t kStyleParagraphHelp = 15000;
 constexpr int32_t kUndefinedAllowed = 1, kOutlineLevelFixed = 2;
 constexpr std::size_t kMaxStyleNameLength = 255;
 constexpr const char* kNoBaseStyle = "(None)";
-constexpr const char* kListDialogMissing = "The List dialog is not available in this version.";
 
 platform::TFormSpec EditStyleSpec(bool isNew) {
   platform::TFormSpec spec;
@@ -114,8 +115,6 @@ TEditStyleForm::TEditStyleForm(TDoc& doc, TStyle& style, bool isNew)
   f.SetEnabled("NameEdt", style.StyleId < 0);
   f.SetEnabled("NameLbl", style.StyleId < 0);
   f.SetEnabled("BasedOnCmbBx", Index != 0);
-  f.SetEnabled("ListBtn", false);
-  f.SetHint("ListBtn", kListDialogMissing);
   FillStyleCombos();
   f.OnChange = [this](const std::string& name) {
     if (Updating) return;
@@ -222,6 +221,7 @@ void TEditStyleForm::ControlClick(const std::string& name) {
   else if (name == "ParBtn") EditParagraph();
   else if (name == "TabBtn") EditTabs();
   else if (name == "BorderBtn") EditBorders();
+  else if (name == "ListBtn") EditList();
 }
 
 void TEditStyleForm::EditFont() {
@@ -241,6 +241,24 @@ void TEditStyleForm::EditParagraph() {
   if (!ExecuteParFormatDialog(format, flags, kStyleParagraphHelp)) return;
   SetParFormatField(format, TParProp::Style, ownIndex);
   Style.ParFormat = format;
+  RefreshDescription();
+}
+
+// The style's list in the List dialog: the style takes the list chosen (an equal list of the
+// document, else a new one) and the level shown, or no list.
+void TEditStyleForm::EditList() {
+  const int32_t handle = GetParFormatField(Style.ParFormat, TParProp::List);
+  const TAutoList* list = handle > 0 && handle != kUndefined32 ? Doc.List(handle) : nullptr;
+  const int32_t level = GetParFormatField(Style.ParFormat, TParProp::ListLevel);
+  TListDialogRequest request;
+  request.Flags = ListDialogFlag::ShowGallery | ListDialogFlag::GalleryNoListItem;
+  request.Subject = list ? TListDialogSubject::List : TListDialogSubject::NoList;
+  request.List = list;
+  request.Level = level == kUndefined32 ? 0 : level;
+  TListDialogResult result;
+  if (!ExecuteListDialog(request, Doc, result)) return;
+  SetParFormatField(Style.ParFormat, TParProp::List, result.List ? ListForDefinition(Doc, *result.List) : 0);
+  SetParFormatField(Style.ParFormat, TParProp::ListLevel, result.List ? result.Level : 0);
   RefreshDescription();
 }
 

@@ -50,6 +50,7 @@ class TEditStyleForm : public TStdDlgForm {
   void EditFont();
   void EditParagraph();
   void EditTabs();
+  void EditList();
   void EditBorders();
   bool AcceptHotKey();
 

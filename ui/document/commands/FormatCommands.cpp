@@ -1,6 +1,9 @@
 #include "ui/document/commands/FormatCommands.h"
 
+#include "ui/dialogs/numbering/BulletChoices.h"
+#include "ui/dialogs/numbering/ListForm.h"
 #include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/panels/lists/ListsPanel.h"
 
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/document/Doc.h"
@@ -50,15 +53,15 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9315, 9332, 9334, 9530, 9531, 9532, 9560, 9561,
-                   9330, 9331, 9333, 9335, 9609});
+  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9531, 9532, 9560, 9561,
+                   9609});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
-                   9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
-                   9370, 9371, 9372, 9373, 9380, 9381, 9535, 9536, 9562, 9563, 9564, 9565});
+                   9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9315, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
+                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9535, 9536, 9562, 9563, 9564, 9565});
 }
 
 
@@ -117,14 +120,6 @@ TSelectionList SelectionList(TDoc& doc) {
   return list;
 }
 
-// A list of the document equal to the definition, else a new copy of it.
-TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
-  for (int32_t handle = 1; handle <= doc.ListHandleCount(); ++handle)
-    if (const TAutoList* list = doc.ListInDocument(handle))
-      if (list->IsEqualTo(definition, 0)) return handle;
-  return doc.AddList(CloneAutoList(definition));
-}
-
 void RemoveListFormattingOfSelection(TDoc& doc) { PerformOperation(doc, OpCode::RemoveListFormatting); }
 
 // Bullets, Numbering and Outline: a second click on a list of that kind removes it.
@@ -158,6 +153,152 @@ void PerformOnCurrentList(TDoc& doc, uint8_t code) {
   TListArgs args;
   args.List = current.Handle;
   PerformOperation(doc, code, args);
+}
+
+// The "List" command: the dialog opens on the selection's list showing the indents its
+// paragraphs share at each level; what the user chose is applied as one step.
+void EditSelectionListInDialog(TDoc& doc) {
+  if (!CanFormatListDirectly(doc)) return;
+  const TSelectionList current = SelectionList(doc);
+  const TAutoList* list = current.Handle != kNoObject ? doc.List(current.Handle) : nullptr;
+  std::unique_ptr<TAutoList> shown;
+  TListDialogRequest request;
+  request.Flags = ListDialogFlag::ShowGallery | ListDialogFlag::GalleryNoListItem | ListDialogFlag::ShowScope;
+  request.Subject = current.Mixed ? TListDialogSubject::Mixed : TListDialogSubject::NoList;
+  request.HasSelection = HasSelection(doc);
+  if (list) {
+    shown = CloneAutoList(*list);
+    const TListLevelFormats used = CollectListLevelFormats(doc, current.Handle);
+    for (size_t level = 0; level < shown->Levels.size(); ++level) {
+      if (!used.Found[level]) continue;
+      for (TParProp prop : {TParProp::FirstIndent, TParProp::LeftIndent}) {
+        const int32_t indent = GetParFormatField(used.Pars[level], prop);
+        if (indent != kUndefined32) SetParFormatField(shown->Levels[level].LevelFormat, prop, indent);
+      }
+    }
+    request.Subject = TListDialogSubject::List;
+    request.List = shown.get();
+    request.Level = std::max(current.Level, 0);
+    request.ListUsedByStyle = IsListUsedByStyle(doc, current.Handle);
+    request.ListFullySelected = IsListFullySelected(doc, current.Handle, kUndefined32);
+  }
+  TListDialogResult result;
+  if (!ExecuteListDialog(request, doc, result)) return;
+  if (!result.List) {
+    if (list || current.Mixed) RemoveListFormattingOfSelection(doc);
+    return;
+  }
+  if (list && result.Scope == TListApplyScope::WholeList) {
+    TFormatAutoListArgs args;
+    args.List = current.Handle;
+    args.Definition = std::shared_ptr<const TAutoList>(std::move(result.List));
+    PerformOperation(doc, OpCode::FormatAutoList, args);
+    return;
+  }
+  TListArgs args;
+  args.List = ListForDefinition(doc, *result.List);
+  PerformOperation(doc, OpCode::ApplyList, args);
+}
+
+// Choose Bullet Symbol: the caret's level of the selection's list takes the chosen symbol;
+// the list itself changes when every paragraph of it at that level is selected, else the
+// selection becomes a new list with the symbol.
+void ChooseBulletSymbolForSelection(TDoc& doc) {
+  if (!CanFormatListDirectly(doc)) return;
+  const TSelectionList current = SelectionList(doc);
+  const TAutoList* list = current.Handle != kNoObject ? doc.List(current.Handle) : nullptr;
+  if (!list) return;
+  const int32_t level = list->IsSingleLevel() ? 0 : std::max(current.Level, 0);
+  std::unique_ptr<TAutoList> changed = CloneAutoList(*list);
+  if (!ChooseBulletSymbol(changed->Levels[static_cast<size_t>(level)])) return;
+  if (IsListFullySelected(doc, current.Handle, level)) {
+    TFormatAutoListArgs args;
+    args.List = current.Handle;
+    args.Definition = std::shared_ptr<const TAutoList>(std::move(changed));
+    PerformOperation(doc, OpCode::FormatAutoList, args);
+    return;
+  }
+  TListArgs args;
+  args.List = ListForDefinition(doc, *changed);
+  PerformOperation(doc, OpCode::ApplyList, args);
+}
+
+constexpr const char* kListWithoutParagraphs =
+    "This list actually includes no paragraphs, or such paragraphs are part of currently unavailable portions of this "
+    "document.";
+constexpr const char* kStyleListNotIncluded =
+    "Sorry but you cannot include the document selection in a style-controlled list.";
+
+// Select List in Document: the highlighted list's paragraphs become the selection.
+void SelectPanelListParagraphs(TDoc& doc) {
+  TCompoundFragment paragraphs = ListParagraphs(doc, HighlightedPanelList(doc), ListScope::MainAndNotes);
+  if (paragraphs.GetCount() == 0) {
+    ShowInformation(kListWithoutParagraphs);
+    return;
+  }
+  NormalizeFragment(doc, paragraphs);
+  doc.Selection() = paragraphs;
+  doc.Caret = paragraphs.GetRange(0).Start;
+  NotifySelectionChanged(doc);
+}
+
+// The List dialog from the panel: New List Format starts from the gallery's default of the
+// filtered kind (of the highlighted list's kind with all kinds shown) and applies the result
+// to the selection; Edit List Format changes the highlighted list's definition.
+void PanelListDialog(TDoc& doc, bool edit) {
+  const TObjHandle highlighted = HighlightedPanelList(doc);
+  const TAutoList* list = highlighted != kNoObject ? doc.List(highlighted) : nullptr;
+  if (edit && !list) return;
+  int kind = ListsPanelFilter();
+  if (kind == 3) kind = list ? static_cast<int>(list->GetListKind()) : 0;
+  std::unique_ptr<TAutoList> shown = edit ? CloneAutoList(*list) : MakeGalleryList(kind);
+  if (edit) {
+    const TListLevelFormats used = CollectListLevelFormats(doc, highlighted);
+    for (size_t level = 0; level < shown->Levels.size(); ++level) {
+      if (!used.Found[level]) continue;
+      for (TParProp prop : {TParProp::FirstIndent, TParProp::LeftIndent}) {
+        const int32_t indent = GetParFormatField(used.Pars[level], prop);
+        if (indent != kUndefined32) SetParFormatField(shown->Levels[level].LevelFormat, prop, indent);
+      }
+    }
+  }
+  TListDialogRequest request;
+  request.Subject = TListDialogSubject::List;
+  request.List = shown.get();
+  request.Caption = edit ? "Edit List Format" : "New List Format";
+  request.Flags = ListDialogFlag::ShowGallery | (ListsPanelFilter() == 3 ? 0 : ListDialogFlag::OnlyGivenKind);
+  TListDialogResult result;
+  if (!ExecuteListDialog(request, doc, result) || !result.List) return;
+  if (edit) {
+    TFormatAutoListArgs args;
+    args.List = highlighted;
+    args.Definition = std::shared_ptr<const TAutoList>(std::move(result.List));
+    PerformOperation(doc, OpCode::FormatAutoList, args);
+    return;
+  }
+  TListArgs args;
+  args.List = doc.AddList(std::move(result.List));
+  PerformOperation(doc, OpCode::ApplyList, args);
+}
+
+void RunPanelListCommand(TDoc& doc, int32_t id) {
+  TListArgs args;
+  args.List = HighlightedPanelList(doc);
+  switch (id) {
+    case 9330: SelectPanelListParagraphs(doc); return;
+    case 9331:
+      if (IsListUsedByStyle(doc, args.List)) {
+        ShowInformation(kStyleListNotIncluded);
+        return;
+      }
+      PerformOperation(doc, OpCode::ApplyList, args);
+      return;
+    case 9332: PanelListDialog(doc, false); return;
+    case 9333: PerformOperation(doc, OpCode::RestartList, args); return;
+    case 9334: PanelListDialog(doc, true); return;
+    case 9335: PerformOperation(doc, OpCode::RemoveList, args); return;
+    default: return;
+  }
 }
 
 // The list of the nearest earlier paragraph of the story that is another list, equal to the
@@ -284,6 +425,14 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9320:
     case 9321:
     case 9322: ApplyListGalleryItem(doc, id - 9320); return;
+    case 9315: EditSelectionListInDialog(doc); return;
+    case 9530: ChooseBulletSymbolForSelection(doc); return;
+    case 9330:
+    case 9331:
+    case 9332:
+    case 9333:
+    case 9334:
+    case 9335: RunPanelListCommand(doc, id); return;
     case 9340:
     case 9342: StepParagraph(doc, ParagraphStep::ListLevelUp, 0); return;
     case 9341:
@@ -322,8 +471,12 @@ bool ParagraphCommandAllowed(int32_t id) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;
   }
-  const bool listCommand = (id >= 9340 && id <= 9381) || (id >= 9535 && id <= 9565);
+  const bool listCommand = (id >= 9340 && id <= 9381) || id == 9530 || (id >= 9535 && id <= 9565);
   if (listCommand && SelectionList(*doc).Handle == kNoObject) {
+    RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  if (id >= 9330 && id <= 9335 && id != 9332 && HighlightedPanelList(*doc) == kNoObject) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;
   }

@@ -84,6 +84,7 @@
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/panels/lists/ListsPanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/dialogs/options/OptionsCommands.h"
 #include "ui/document/files/DocFileCommands.h"
@@ -370,6 +371,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallBoardCommands(*GetCommandManager());
   RegisterSelectionPanel();
   RegisterStylePanel();
+  RegisterListsPanel();
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
   RegisterBookmarkPanel();

@@ -1,0 +1,107 @@
+// The rules the list dialog keeps while the user edits a level: the level's own number leaves
+// its text with "(None)" and comes back in the place a label expects, an outline level
+// switched to bulleted and back gets its numbered definition again, and the label positions
+// move the text or the label alone.
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/AutoList.h"
+#include "engine/model/formats/ParFormat.h"
+#include "foundation/text/NumberStyles.h"
+#include "foundation/units/MeasurementUnits.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/numbering/ListForm.h"
+#include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+class ListFormTest : public test::THeadlessShellTest {
+ protected:
+  void SetUp() override {
+    test::THeadlessShellTest::SetUp();
+    ASSERT_TRUE(ExecuteCommand(100));  // File > New
+    ASSERT_NE(GetActiveDoc(), nullptr);
+  }
+  // A simple numbered list whose label text is `text`.
+  static std::unique_ptr<TAutoList> NumberedList(const String& text) {
+    std::unique_ptr<TAutoList> list = CloneAutoList(DefaultGalleryEntry(1));
+    list->Levels[0].Style = NumberStyle::Decimal;
+    list->Levels[0].LevelText = text;
+    return list;
+  }
+  static TListDialogRequest RequestFor(const TAutoList& list, int32_t level = 0) {
+    TListDialogRequest request;
+    request.Subject = TListDialogSubject::List;
+    request.List = &list;
+    request.Level = level;
+    return request;
+  }
+};
+
+// The number style box item of "(None)" is 0 and of "I, II, III, ..." 2.
+TEST_F(ListFormTest, TheOwnNumberLeavesWithNoneAndReturnsWhereTheLabelWantsIt) {
+  struct TCase {
+    String Text, WithoutNumber, Back;
+  };
+  const TCase cases[] = {
+      {String(1, u'\0') + u".", u".", String(1, u'\0') + u"."},
+      {u"(" + String(1, u'\0') + u")", u"()", u"(" + String(1, u'\0') + u")"},
+      {u"Item " + String(1, u'\0'), u"Item ", u"Item " + String(1, u'\0')},
+      {u"x" + String(1, u'\0') + u"-", u"x-", u"x-" + String(1, u'\0')},
+  };
+  for (const TCase& c : cases) {
+    const std::unique_ptr<TAutoList> list = NumberedList(c.Text);
+    TListForm form(RequestFor(*list), *GetActiveDoc());
+    form.Form().SetValue("NumStyleCmbBx", 0);
+    EXPECT_FALSE(form.Form().Enabled("StartAtUpDnEdt"));
+    form.Form().SetValue("NumStyleCmbBx", 2);
+    EXPECT_TRUE(form.Form().Enabled("StartAtUpDnEdt"));
+    const TListDialogResult result = form.TakeResult();
+    ASSERT_NE(result.List, nullptr);
+    EXPECT_EQ(result.List->Levels[0].Style, NumberStyle::UpperRoman);
+    EXPECT_EQ(result.List->Levels[0].LevelText, c.Back);
+    EXPECT_EQ(list->Levels[0].LevelText, c.Text) << "the caller's list is not edited";
+  }
+}
+
+TEST_F(ListFormTest, AnOutlineLevelSwitchedToBulletedAndBackKeepsItsNumbering) {
+  std::unique_ptr<TAutoList> outline = CloneAutoList(DefaultGalleryEntry(2));
+  TListLevel& second = outline->Levels[1];
+  second.Style = NumberStyle::LowerLetter;
+  second.LevelText = String(1, u'\1') + u")";
+  second.Start = 4;
+  TListForm form(RequestFor(*outline, 1), *GetActiveDoc());
+  ASSERT_EQ(form.CurrentKind(), 2);
+  form.Form().SetValue("BulLvlRadBtn", 1);
+  EXPECT_TRUE(form.Form().Visible("BulPntBx"));
+  EXPECT_FALSE(form.Form().Visible("NumStyleCmbBx"));
+  form.Form().SetValue("NumLvlRadBtn", 1);
+  const TListDialogResult result = form.TakeResult();
+  ASSERT_NE(result.List, nullptr);
+  EXPECT_EQ(result.Level, 1);
+  const TListLevel& back = result.List->Levels[1];
+  EXPECT_EQ(back.Style, NumberStyle::LowerLetter);
+  EXPECT_EQ(back.LevelText, second.LevelText);
+  EXPECT_EQ(back.Start, 4);
+}
+
+// Moving the text keeps the label where it stands; moving the label keeps the text.
+TEST_F(ListFormTest, ThePositionEditsMoveTheTextOrTheLabelAlone) {
+  const std::unique_ptr<TAutoList> list = NumberedList(String(1, u'\0') + u".");
+  SetParFormatField(list->Levels[0].LevelFormat, TParProp::LeftIndent, 720);
+  SetParFormatField(list->Levels[0].LevelFormat, TParProp::FirstIndent, -360);
+  TListForm form(RequestFor(*list), *GetActiveDoc());
+  form.Form().SetText("IndentParTextUpDnEdt", FormatMeasurement(1440));
+  form.Form().SetText("NumAlignUpDnEdt", FormatMeasurement(720));
+  const TListDialogResult result = form.TakeResult();
+  ASSERT_NE(result.List, nullptr);
+  // The label stayed at 360 while the text went to 1440; then the label went to 720.
+  EXPECT_EQ(GetParFormatField(result.List->Levels[0].LevelFormat, TParProp::LeftIndent), 1440);
+  EXPECT_EQ(GetParFormatField(result.List->Levels[0].LevelFormat, TParProp::FirstIndent), -720);
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,344 @@
+// The list dialog on a real display (Xvfb), driven by the X server's own input (XTest):
+// Format > List Format... on selected paragraphs builds a numbered list as one step that Undo
+// takes back byte for byte, the window shows what a fresh open of the saved file shows, and
+// the office suite reads the same labels; on an existing list the dialog changes the whole
+// list or only the caret's paragraph, loads "(No list)" from the gallery, and Cancel changes
+// nothing.
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/AutoList.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/undo/Operation.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/text/NumberStyles.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
+#include "platform/Unicode.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/ui/support/UserOnDisplay.h"
+#include "tests/ui/support/DialogPoller.h"
+#include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/FreshOpenComparison.h"
+#include "tests/ui/support/OfficeText.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/panels/board/BoardPanels.h"
+#include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/lists/ListsPanel.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qlx {
+namespace {
+
+namespace XKey = test::XKey;
+namespace XModifier = test::XModifier;
+
+constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860, kSaveCommand = 180;
+
+void SaveListShot(const platform::TSurface& shot, const std::string& name) {
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  platform::SaveSurfaceAsPng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+class ListDialogOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  ListDialogOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/list_dialog.rtf") {}
+  void SetUp() override {
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    Saved = test::SavedRtfOf(Doc());
+  }
+  int32_t ParagraphOf(const std::string& text) {
+    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
+      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) return par;
+    return -1;
+  }
+  void PutCaretIn(const std::string& text) {
+    ClearSelection(Doc(), 0);
+    Doc().Caret = TDocPos{ParagraphOf(text), 0};
+  }
+  int32_t ListOf(const std::string& text) {
+    return GetParFormatField(Doc().Paragraph(ParagraphOf(text)).Format, TParProp::List);
+  }
+  const TListLevel* FirstLevelOf(const std::string& text) {
+    const int32_t handle = ListOf(text);
+    const TAutoList* list = handle > 0 && handle != kUndefined32 ? Doc().List(handle) : nullptr;
+    return list ? &list->Levels[0] : nullptr;
+  }
+  // Format > List Format... by its menu keys, the script run in the dialog, then OK or Cancel.
+  bool RunListDialog(TRun& run, const std::function<void()>& script, const char* closeButton) {
+    // The document window has the keyboard again, as after a user's click on it.
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+    RunDialog(run, "ListForm", [&] { Input.Keys({{'o', XModifier::Alt}, {'m'}}); }, script,
+              [&] { Input.ClickChild(closeButton); });
+    return run.Scripted;
+  }
+  void ExpectOneUndoRestores() {
+    ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  }
+
+  Bytes Saved;
+};
+
+// Three plain paragraphs selected; the numbered tab and "I, II, III, ..." make them one list
+// numbered I to III.
+TEST_F(ListDialogOnDisplayTest, ANumberedListBuiltInTheDialogIsOneStepTheOfficeSuiteReads) {
+  PutCaretIn("Apples");
+  Input.Keys({{XKey::Down, XModifier::Shift}, {XKey::Down, XModifier::Shift}, {XKey::End, XModifier::Shift}});
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  TRun run;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        Input.ClickTab("TabCtrl1", 1);
+        test::SettleEvents();
+        Input.ChooseItem("NumStyleCmbBx", 2);
+      },
+      platform::kOKButton));
+  ASSERT_TRUE(run.Shot.IsAllocated());
+  SaveListShot(run.Shot, "list_dialog_numbered");
+  const int32_t list = ListOf("Apples");
+  ASSERT_GT(list, 0);
+  EXPECT_EQ(ListOf("Pears"), list);
+  EXPECT_EQ(ListOf("Plums"), list);
+  ASSERT_NE(FirstLevelOf("Apples"), nullptr);
+  EXPECT_EQ(FirstLevelOf("Apples")->Style, NumberStyle::UpperRoman);
+  EXPECT_NE(ListOf("First bullet"), list) << "the bulleted list stays apart";
+
+  // Room for the two windows side by side, the text from its start, the pointer away from
+  // the heading's fold mark.
+  TDoc& edited = Doc();
+  test::ResizeFromOutside(*GetMainForm(), 1000, 700);
+  Input.Key(XKey::Home, XModifier::Ctrl);
+  Input.MoveTo({1010, 750});
+  test::SettleEvents();
+  test::TFreshOpenComparison fresh;
+  ASSERT_TRUE(test::CompareWithFreshOpen(Form(), Doc(), fresh));
+  SaveListShot(fresh.Edited, "list_dialog_numbered_window");
+  SaveListShot(fresh.Reopened, "list_dialog_numbered_reopened");
+  EXPECT_EQ(fresh.Differing, 0);
+  // The fresh copy closes; the edited document is the active one again.
+  if (GetActiveDoc() != &edited) GetDocDispatcher()->CloseDocument(*GetActiveDoc());
+  GetDocDispatcher()->FormOf(edited)->Activate();
+  ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() == &edited; }, 5000));
+  ExpectOneUndoRestores();
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const test::TOfficeText office(Doc().FileName);
+  // Whole lines, so that "I." is not found inside "II.".
+  const auto hasLine = [&](const std::string& wanted) {
+    for (std::string line : office.Lines) {
+      line.erase(0, line.find_first_not_of(" \t"));
+      if (line == wanted) return true;
+    }
+    return false;
+  };
+  for (const char* line : {"I. Apples", "II. Pears", "III. Plums", "\xE2\x80\xA2 First bullet"})
+    EXPECT_TRUE(hasLine(line)) << line;
+}
+
+// The label text box, edited by keys: the full stop after the number becomes a parenthesis;
+// deleting the number itself switches the style to "(None)" and disables the start.
+TEST_F(ListDialogOnDisplayTest, TheLabelTextIsEditedByKeysAndKeepsTheStyleHonest) {
+  PutCaretIn("Apples");
+  bool startWithoutNumber = true;
+  TRun run;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        Input.ClickTab("TabCtrl1", 1);
+        test::SettleEvents();
+        Input.ClickChild("LevelTextBx");
+        Input.Key(XKey::Home);
+        Input.Key(XKey::Delete);
+        test::SettleEvents();
+        startWithoutNumber = test::ModalDialogControlEnabled("StartAtUpDnEdt");
+        Input.ChooseItem("NumStyleCmbBx", 1);
+        Input.ClickChild("LevelTextBx");
+        Input.Key(XKey::End);
+        Input.Key(XKey::BackSpace);
+        Input.Type(")");
+      },
+      platform::kOKButton));
+  SaveListShot(run.Shot, "list_dialog_label_text");
+  EXPECT_FALSE(startWithoutNumber);
+  const TListLevel* level = FirstLevelOf("Apples");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->Style, NumberStyle::Decimal);
+  EXPECT_EQ(level->LevelText, String(1, u'\0') + u")");
+  ExpectOneUndoRestores();
+}
+
+// What the dialog does on the caret's paragraph of the bulleted list, and what the two
+// bulleted paragraphs have afterwards.
+struct TExistingListCase {
+  const char* Name;
+  std::function<void(test::TDialogInput&)> Script;
+  const char* Close;
+  bool SameListAfter;        // both bullets still share one list
+  int FirstFollow, SecondFollow;  // -1: no list
+  bool Changed;
+  char16_t Bullet = 0;  // the first bullet's character afterwards; 0: not looked at
+};
+
+TEST_F(ListDialogOnDisplayTest, OnAnExistingListTheDialogChangesItsScopeOrRemovesTheList) {
+  const TExistingListCase cases[] = {
+      // Without a selection "whole list" is preselected: the definition itself changes.
+      {"whole list", [](test::TDialogInput& in) { in.ChooseItem("FollowBulCmbBx", 1); }, platform::kOKButton, true, 1,
+       1, true},
+      {"current paragraph",
+       [](test::TDialogInput& in) {
+         in.ChooseItem("ApplyCmbBx", 0);
+         in.ChooseItem("FollowBulCmbBx", 1);
+       },
+       platform::kOKButton, false, 1, 0, true},
+      // "(No list)" is the gallery's first item: Home highlights it and Space loads it.
+      {"no list from the gallery",
+       [](test::TDialogInput& in) {
+         in.ClickChild("GalleryBx");
+         in.Key(XKey::Home);
+         in.Key(XKey::Space);
+       },
+       platform::kOKButton, false, -1, 0, true},
+      // "Symbol..." opens the symbol chooser; the diamond chosen by its code is the bullet.
+      {"bullet symbol",
+       [](test::TDialogInput& in) {
+         test::TDialogPoller chooser;
+         chooser.WhenUp("InsertSymbolForm", [&] { in.TypeIntoChild("CodeEdt", "9830"); }, nullptr,
+                        [&] { in.Key(XKey::Return); });
+         in.ClickChild("SymbolBtn");
+       },
+       platform::kOKButton, true, 0, 0, true, u'\x2666'},
+      {"cancel", [](test::TDialogInput& in) { in.ChooseItem("FollowBulCmbBx", 2); }, platform::kCancelButton, true, 0,
+       0, false},
+  };
+  for (const TExistingListCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PutCaretIn("First bullet");
+    const bool couldUndo = CanUndo(Doc());
+    TRun run;
+    ASSERT_TRUE(RunListDialog(run, [&] { c.Script(Input); }, c.Close));
+    if (std::string(c.Name) == "whole list") SaveListShot(run.Shot, "list_dialog_bulleted");
+    const TListLevel* first = FirstLevelOf("First bullet");
+    const TListLevel* second = FirstLevelOf("Second bullet");
+    EXPECT_EQ(first ? first->Follow : -1, c.FirstFollow);
+    EXPECT_EQ(second ? second->Follow : -1, c.SecondFollow);
+    EXPECT_EQ(ListOf("First bullet") == ListOf("Second bullet"), c.SameListAfter);
+    if (c.Bullet) {
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->LevelText, String(1, c.Bullet));
+    }
+    if (!c.Changed) {
+      EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+      EXPECT_EQ(CanUndo(Doc()), couldUndo);
+      continue;
+    }
+    ExpectOneUndoRestores();
+  }
+}
+
+// The gallery's buttons: the list edited goes into the gallery and out again after the
+// question; the default bulleted list cannot be deleted. Gallery changes stay whatever closes
+// the dialog, and closing it leaves the document as it was.
+TEST_F(ListDialogOnDisplayTest, TheGalleryTakesTheEditedListAndKeepsItsDefault) {
+  FreeListGallery();
+  LoadListGallery(true);
+  const int32_t bulleted = GalleryEntryCount(0);
+  PutCaretIn("First bullet");
+  Boxes->Boxes->Script = {ModalResult::Yes, ModalResult::OK};
+  int32_t afterAdd = 0, afterDelete = 0;
+  bool restoreOffered = false;
+  TRun run;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        Input.ChooseItem("FollowBulCmbBx", 1);
+        Input.ClickChild("AddBtn");
+        test::SettleEvents();
+        afterAdd = GalleryEntryCount(0);
+        restoreOffered = test::ModalDialogControlEnabled("RestoreBtn");
+        // The new entry is highlighted: Delete asks, and Yes takes it out.
+        Input.ClickChild("DeleteBtn");
+        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+        afterDelete = GalleryEntryCount(0);
+        // "(No list)", then the default bulleted list.
+        Input.ClickChild("GalleryBx");
+        Input.Key(XKey::Home);
+        Input.Key(XKey::Right);
+        Input.ClickChild("DeleteBtn");
+        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; }, 3000);
+      },
+      platform::kCancelButton));
+  SaveListShot(run.Shot, "list_dialog_gallery_edited");
+  EXPECT_EQ(afterAdd, bulleted + 1);
+  EXPECT_TRUE(restoreOffered);
+  EXPECT_EQ(afterDelete, bulleted);
+  EXPECT_EQ(GalleryEntryCount(0), bulleted);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 2u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "Are you sure that you want to delete the selected list from the List Gallery?");
+  EXPECT_EQ(Boxes->Boxes->Shown[1].Text,
+            "The selected list cannot be deleted because it is the default simple bulleted list in the List Gallery.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_TRUE(IsListGalleryChanged());
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  FreeListGallery();
+}
+
+// View > Control Board > Show, then the Lists tab: the document's one list is drawn as "List
+// 1"; a double click selects its two paragraphs, and the bar's Edit List Format opens the
+// dialog on it, whose OK changes the list itself as one step.
+TEST_F(ListDialogOnDisplayTest, TheListsPanelShowsTheDocumentsListSelectsAndEditsIt) {
+  ViewOptions().LstManType = 3;
+  test::ShowControlBoardByMenuKeys();
+  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+  TControlBoard& board = *GetControlBoard();
+  const TPoint tab = test::BoardTabOnScreen(board, BoardPanel::Lists);
+  ASSERT_GE(tab.X, 0);
+  Input.Click(tab);
+  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Lists); }, 5000));
+  TListsPanel& panel = *ListsPanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
+  EXPECT_EQ(panel.Lists()[0], ListOf("First bullet"));
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  SaveListShot(shot, "lists_panel");
+
+  const TRect item = panel.ItemRect(0);
+  ASSERT_FALSE(item.IsEmpty());
+  Input.DoubleClick(panel.Box().ClientToScreen({(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  const TDocRange selected = Doc().Selection().GetRange(0);
+  EXPECT_EQ(selected.Start.Par, ParagraphOf("First bullet"));
+  EXPECT_EQ(Doc().Selection().GetRange(Doc().Selection().GetCount() - 1).End.Par, ParagraphOf("Second bullet"));
+
+  TPoint edit{-1, -1};
+  for (const auto& button : board.PanelCommands().Items())
+    if (button.Command == 9334) edit = board.PanelCommands().ClientToScreen(test::CentreOfRect(button.Bounds));
+  ASSERT_GE(edit.X, 0);
+  TRun run;
+  RunDialog(run, "ListForm", [&] { Input.Click(edit); }, [&] { Input.ChooseItem("FollowBulCmbBx", 2); },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_NE(FirstLevelOf("Second bullet"), nullptr);
+  EXPECT_EQ(FirstLevelOf("Second bullet")->Follow, 2);
+  EXPECT_EQ(ListOf("First bullet"), ListOf("Second bullet"));
+  ExpectOneUndoRestores();
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,216 @@
+#include "ui/panels/lists/ListsPanel.h"
+
+#include "engine/model/document/Doc.h"
+#include "engine/model/formats/AutoList.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/formatting/ListOperations.h"
+#include "foundation/colors/ControlTheme.h"
+#include "foundation/settings/OptionRecords.h"
+#include "foundation/units/Scaling.h"
+#include "platform/Canvas.h"
+#include "platform/FormControls.h"
+#include "platform/Unicode.h"
+#include "ui/dialogs/numbering/ListPreview.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/panels/board/BoardPanels.h"
+#include "ui/panels/board/ControlBoard.h"
+#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+
+#include <algorithm>
+#include <map>
+
+namespace qlx {
+
+namespace {
+
+using platform::TControlKind;
+
+constexpr int32_t kListItemDesignHeight = 150;
+constexpr int32_t kSelectListCommand = 9330;
+constexpr TColor kHighlightFrame = 0xFF0000;  // 0x00BBGGRR: blue
+constexpr const char* kKindCaptions[] = {"simple bulleted", "simple numbered", "outline"};
+
+// The highlighted list of each document the panel has shown.
+std::map<const TDoc*, TObjHandle>& PanelHighlights() {
+  static std::map<const TDoc*, TObjHandle> highlights;
+  return highlights;
+}
+
+// The lists of the paragraphs in their order, each once, then those only styles name.
+std::vector<TObjHandle> ListsOfDocument(TDoc& doc, int filter) {
+  std::vector<TObjHandle> lists;
+  auto take = [&](int32_t handle) {
+    if (handle <= 0 || handle == kUndefined32 || std::find(lists.begin(), lists.end(), handle) != lists.end()) return;
+    const TAutoList* list = doc.List(handle);
+    if (list && (filter == 3 || static_cast<int>(list->GetListKind()) == filter)) lists.push_back(handle);
+  };
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par) take(GetParFormatField(doc.Paragraph(par).Format, TParProp::List));
+  for (int32_t i = 0; const TStyle* style = doc.Styles.At(i); ++i) take(GetParFormatField(style->ParFormat, TParProp::List));
+  return lists;
+}
+
+}  // namespace
+
+int ListsPanelFilter() { return std::clamp<int>(ViewOptions().LstManType, 0, 3); }
+
+TObjHandle HighlightedPanelList(TDoc& doc) {
+  const auto found = PanelHighlights().find(&doc);
+  if (found == PanelHighlights().end() || !doc.List(found->second)) return kNoObject;
+  return found->second;
+}
+
+TListsPanel::TListsPanel(platform::TWindow& host) : platform::TWindow(&host, platform::TWindowKind::Child) {
+  platform::TFormSpec spec;
+  spec.Name = "ListsPanel";
+  spec.Caption = "Lists";
+  spec.ClientSize = {200, 400};
+  spec.Buttons = 0;
+  spec.Controls = {
+      platform::FormControl("FilterCmbBx", TControlKind::ComboBox, "", {0, 0, 10, 10}),
+      platform::FormControl("ListsBx", TControlKind::Custom, "", {0, 0, 10, 10}),
+      platform::FormControl("ListsScrl", TControlKind::ScrollBar, "", {0, 0, 10, 10}),
+  };
+  Form_ = std::make_unique<platform::TForm>(spec, nullptr);
+  Form_->SetItems("FilterCmbBx", {"Show simple bulleted lists", "Show simple numbered lists", "Show outline lists",
+                                  "Show lists of all types"});
+  Form_->SetValue("FilterCmbBx", ListsPanelFilter());
+  Box_.Paint = [this](platform::TCanvas& canvas, TSize size) { PaintItems(canvas, size); };
+  Box_.OnClick = [this](TPoint point) { ItemChosen(ItemAt(point)); };
+  Box_.OnDoubleClickAt = [this](TPoint point) {
+    ItemChosen(ItemAt(point));
+    if (ItemAt(point) >= 0) ExecuteCommand(kSelectListCommand);
+  };
+  Form_->AttachWindow("ListsBx", Box_);
+  Form_->OnChange = [this](const std::string& name) {
+    if (Updating) return;
+    if (name == "FilterCmbBx") {
+      ViewOptions().LstManType = static_cast<uint8_t>(std::clamp(Form_->Value(name), 0, 3));
+      UpdateContent();
+      RequestUIUpdate();
+    } else if (name == "ListsScrl") {
+      Top = Form_->Value(name);
+      Box_.Invalidate();
+    }
+  };
+  Form_->OnCloseQuery = [] { return false; };
+  Form_->EmbedIn(*this);
+}
+
+TListsPanel::~TListsPanel() { Form_.reset(); }
+
+void TListsPanel::OnResize(TSize) {
+  Arrange();
+  Box_.Invalidate();
+}
+
+// The filter box on top, the previews below it, at least one row of them.
+void TListsPanel::Arrange() {
+  if (!Form_) return;
+  const TSize size = ClientSize();
+  Form_->SetClientSize(size);
+  const int32_t margin = ScaleDesignPixels(4);
+  const int32_t filterHeight = Form_->PreferredSize("FilterCmbBx").Height;
+  const int32_t bar = ScaleDesignPixels(17);
+  Form_->SetControlBounds("FilterCmbBx", {margin, margin, std::max(margin, size.Width - margin), margin + filterHeight});
+  const int32_t top = 2 * margin + filterHeight;
+  const int32_t bottom = std::max(top + 1, size.Height - margin);
+  Form_->SetControlBounds("ListsBx", {margin, top, std::max(margin + 1, size.Width - margin - bar), bottom});
+  Form_->SetControlBounds("ListsScrl", {std::max(margin, size.Width - margin - bar), top, size.Width - margin, bottom});
+}
+
+int32_t TListsPanel::ItemHeight() const {
+  const int32_t height = Box_.ClientSize().Height;
+  const int32_t rows = std::max(1, height / std::max(1, ScaleDesignPixels(kListItemDesignHeight)));
+  return std::max(1, height / rows);
+}
+
+int32_t TListsPanel::ItemAt(TPoint point) const {
+  const int32_t item = Top + point.Y / ItemHeight();
+  return item >= 0 && item < static_cast<int32_t>(Lists_.size()) ? item : -1;
+}
+
+TRect TListsPanel::ItemRect(int32_t item) const {
+  const int32_t height = ItemHeight();
+  const int32_t top = (item - Top) * height;
+  if (item < Top || top >= Box_.ClientSize().Height) return {};
+  return {0, top, Box_.ClientSize().Width, top + height};
+}
+
+void TListsPanel::UpdateContent() {
+  TDoc* doc = GetActiveDoc();
+  std::vector<TObjHandle> lists = doc ? ListsOfDocument(*doc, ListsPanelFilter()) : std::vector<TObjHandle>{};
+  Updating = true;
+  Form_->SetValue("FilterCmbBx", ListsPanelFilter());
+  const int32_t rows = std::max(1, Box_.ClientSize().Height / ItemHeight());
+  Form_->SetRange("ListsScrl", 0, std::max(0, static_cast<int32_t>(lists.size()) - rows));
+  Top = std::clamp(Top, 0, std::max(0, static_cast<int32_t>(lists.size()) - rows));
+  Form_->SetValue("ListsScrl", Top);
+  Form_->SetEnabled("ListsBx", !lists.empty());
+  Updating = false;
+  Lists_ = std::move(lists);
+  // Previews follow every change of the lists, so they are drawn again on each pass.
+  Box_.Invalidate();
+}
+
+void TListsPanel::ItemChosen(int32_t item) {
+  TDoc* doc = GetActiveDoc();
+  if (!doc) return;
+  PanelHighlights()[doc] = item >= 0 ? Lists_[static_cast<size_t>(item)] : kNoObject;
+  Box_.Invalidate();
+  // The command bar's states follow the highlighted list.
+  RequestUIUpdate();
+}
+
+// Each item: "List n" (with its kind when all kinds show) over the list's preview with the
+// indents its paragraphs use; the highlighted one framed in blue.
+void TListsPanel::PaintItems(platform::TCanvas& canvas, TSize size) {
+  const TControlThemeColors& theme = ControlTheme();
+  const TColor background = GetPanelShadeColor();
+  canvas.FillRect({0, 0, size.Width, size.Height}, background);
+  TDoc* doc = GetActiveDoc();
+  TControlText text;
+  if (!doc || Lists_.empty()) {
+    text.Draw(canvas, 2, 2, u"<No list in document>", theme.Text);
+    return;
+  }
+  const TObjHandle highlighted = HighlightedPanelList(*doc);
+  for (int32_t item = Top; item < static_cast<int32_t>(Lists_.size()); ++item) {
+    const TRect cell = ItemRect(item);
+    if (cell.IsEmpty()) break;
+    const TAutoList* list = doc->List(Lists_[static_cast<size_t>(item)]);
+    if (!list) continue;
+    std::string caption = "List " + std::to_string(item + 1);
+    if (ListsPanelFilter() == 3) caption += " (" + std::string(kKindCaptions[static_cast<int>(list->GetListKind())]) + ")";
+    text.Draw(canvas, cell.Left + 4, cell.Top + 2, platform::Utf8ToUtf16(caption), theme.Text);
+    std::unique_ptr<TAutoList> shown = CloneAutoList(*list);
+    const TListLevelFormats used = CollectListLevelFormats(*doc, Lists_[static_cast<size_t>(item)]);
+    for (size_t level = 0; level < shown->Levels.size(); ++level) {
+      if (!used.Found[level]) continue;
+      const int32_t first = GetParFormatField(used.Pars[level], TParProp::FirstIndent);
+      const int32_t left = GetParFormatField(used.Pars[level], TParProp::LeftIndent);
+      if (first == kUndefined32 || left == kUndefined32) continue;
+      SetParFormatField(shown->Levels[level].LevelFormat, TParProp::FirstIndent, first);
+      SetParFormatField(shown->Levels[level].LevelFormat, TParProp::LeftIndent, left);
+    }
+    const TRect preview{cell.Left + 4, cell.Top + text.Height() + 4, cell.Right - 4, cell.Bottom - 4};
+    TListPreviewRequest request;
+    request.List = shown.get();
+    GenerateListPreview(request, *doc, nullptr, preview, canvas);
+    canvas.FrameRect(preview, theme.ButtonFace);
+    canvas.FrameRect({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1},
+                     Lists_[static_cast<size_t>(item)] == highlighted ? kHighlightFrame : theme.ButtonFace);
+  }
+}
+
+TListsPanel* ListsPanelIfMade() { return static_cast<TListsPanel*>(BoardPanelObject(BoardPanel::Lists)); }
+
+void RegisterListsPanel() {
+  TBoardPanelKind kind;
+  kind.Create = [](platform::TWindow& host) -> std::unique_ptr<platform::TWindow> { return std::make_unique<TListsPanel>(host); };
+  kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TListsPanel&>(panel).UpdateContent(); };
+  kind.ColorsChanged = [](platform::TWindow& panel) { panel.Invalidate(); };
+  RegisterBoardPanel(BoardPanel::Lists, std::move(kind));
+}
+
+}  // namespace qlx

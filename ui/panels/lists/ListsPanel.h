@@ -1,0 +1,59 @@
+// The Control Board's Lists panel: the list definitions the active document uses, in the
+// order of their first paragraphs and then those only styles name, each drawn as a preview
+// with the indents its paragraphs use, under a box that keeps one kind of list or all. A
+// click highlights a list for the panel's commands; a double click selects its paragraphs.
+#pragma once
+
+#include "engine/model/document/DocObjectTable.h"
+#include "platform/Forms.h"
+#include "platform/Window.h"
+#include "ui/dialogs/numbering/ListForm.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qlx {
+
+class TDoc;
+
+class TListsPanel final : public platform::TWindow {
+ public:
+  explicit TListsPanel(platform::TWindow& host);
+  ~TListsPanel() override;
+
+  // The refresh pass: the lists of the active document that pass the filter.
+  void UpdateContent();
+  platform::TForm& Form() { return *Form_; }
+  const std::vector<TObjHandle>& Lists() const { return Lists_; }
+  // The item's rectangle in the list box, in its client pixels (empty beyond the view).
+  TRect ItemRect(int32_t item) const;
+  platform::TWindow& Box() { return Box_; }
+  void ItemChosen(int32_t item);
+
+ protected:
+  void OnResize(TSize clientSize) override;
+
+ private:
+  void Arrange();
+  void PaintItems(platform::TCanvas& canvas, TSize size);
+  int32_t ItemHeight() const;
+  int32_t ItemAt(TPoint point) const;
+
+  std::unique_ptr<platform::TForm> Form_;
+  TListPaintBox Box_;
+  std::vector<TObjHandle> Lists_;
+  int32_t Top = 0;
+  bool Updating = false;
+};
+
+// The list the panel highlights in the document; kNoObject when none (or it is gone).
+TObjHandle HighlightedPanelList(TDoc& doc);
+// The kind the panel's filter keeps: 0-2, or 3 for all kinds.
+int ListsPanelFilter();
+
+// Offers the panel to the Control Board (start-up).
+void RegisterListsPanel();
+TListsPanel* ListsPanelIfMade();
+
+}  // namespace qlx
