@@ -27,6 +27,7 @@
 #include "foundation/colors/ColorModes.h"
 #include "foundation/colors/ColorPal.h"
 #include "foundation/environment/DesktopIntegration.h"
+#include "foundation/environment/PostInstallUpdate.h"
 #include "foundation/text/HexBytes.h"
 #include "foundation/environment/LinkLaunching.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -507,7 +508,11 @@ int RunProgram(int& argc, char** argv) {
     std::printf("Quillora: printing from the command line is done; the program ends.\n");
   } else if (options.Mode == platform::ApplicationMode::Windowed) {
     // A portable copy leaves the desktop as it found it.
-    if (!GetRelocationContext().Portable) RefreshFileAssociations(program);
+    if (!GetRelocationContext().Portable) {
+      // A newer installation's shared files reach the user's folder once.
+      ApplyPostInstallUpdate();
+      RefreshFileAssociations(program);
+    }
     // Closing the main window ends the loop; a refused close keeps it running.
     exitCode = platform::RunMessageLoop();
   } else {
