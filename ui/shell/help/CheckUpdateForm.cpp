@@ -156,9 +156,14 @@ void TCheckUpdateForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind
 
 bool TCheckUpdateForm::MayClose() {
   if (!Worker.joinable()) return true;
+  // The worker goes on meanwhile, but its end is looked at only after the answer: a package
+  // completed under the question must not close the window behind it.
+  Progress->StopPolling();
   if (MessageDlg("Do you really want to abort updating Quillora?", TMsgDlgType::Confirm,
-                 MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
+                 MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes) {
+    Progress->StartPolling();
     return false;
+  }
   StopWorker();
   if (!PackageFile.empty()) platform::DeleteFileAt(PackageFile);
   return true;
