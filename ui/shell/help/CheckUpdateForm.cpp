@@ -1,9 +1,7 @@
 #include "ui/shell/help/CheckUpdateForm.h"
 
-#include "foundation/colors/ControlTheme.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
-#include "platform/Canvas.h"
 #include "platform/FormControls.h"
 #include "platform/Paths.h"
 #include "platform/TempFiles.h"
@@ -11,6 +9,7 @@
 #include "platform/Window.h"
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/help/PollingProgressBar.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>
@@ -22,7 +21,6 @@ namespace {
 using platform::TControlKind;
 
 constexpr uint32_t kRemindMonthlyFlag = 0x10;
-constexpr uint32_t kPollTimer = 1;
 constexpr uint32_t kPollInterval = 100;
 constexpr char kIntroText[] =
     "When you press the Continue button below, Quillora will connect to our Web server to check for newer releases "
@@ -62,39 +60,8 @@ String PackageFileName(const std::string& packagePath) {
 
 }  // namespace
 
-// The download's progress, and the window's clock: it asks the form to look at the worker
-// every 100 ms while it exists.
-class TUpdateProgressBar final : public platform::TWindow {
- public:
-  explicit TUpdateProgressBar(TCheckUpdateForm& form) : Form(form) {}
-  void StartPolling() { SetTimer(kPollTimer, kPollInterval); }
-  void StopPolling() { KillTimer(kPollTimer); }
-  void Show(int64_t received, int64_t total) {
-    Received = received;
-    Total = total;
-    Invalidate();
-  }
-
- protected:
-  void OnTimer(uint32_t) override { Form.PollWorker(); }
-  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
-    const TSize size = ClientSize();
-    const auto& theme = ControlTheme();
-    canvas.FillRect({0, 0, size.Width, size.Height}, theme.Track);
-    if (Total > 0) {
-      const int32_t filled = int32_t(int64_t(size.Width - 2) * std::min(Received, Total) / Total);
-      canvas.FillRect({1, 1, 1 + filled, size.Height - 1}, theme.Selection);
-    }
-    canvas.FrameRect({0, 0, size.Width, size.Height}, theme.Frame);
-  }
-
- private:
-  TCheckUpdateForm& Form;
-  int64_t Received = 0, Total = -1;
-};
-
 TCheckUpdateForm::TCheckUpdateForm(TUpdateSource source)
-    : TStdDlgForm(CheckUpdateSpec()), Source(std::move(source)), Progress(std::make_unique<TUpdateProgressBar>(*this)) {
+    : TStdDlgForm(CheckUpdateSpec()), Source(std::move(source)), Progress(std::make_unique<TPollingProgressBar>([this] { PollWorker(); }, kPollInterval)) {
   platform::TForm& f = Form();
   f.AttachWindow("ProgressBx", *Progress);
   DlgButtons().SetCaption(TDlgButtonKind::Cancel, "Close");

@@ -13,7 +13,7 @@
 
 namespace qlx {
 
-class TUpdateProgressBar;
+class TPollingProgressBar;
 
 class TCheckUpdateForm : public TStdDlgForm {
  public:
@@ -28,7 +28,7 @@ class TCheckUpdateForm : public TStdDlgForm {
   void ButtonClick(const TDlgButton* button, TDlgButtonKind kind) override;
 
  private:
-  friend class TUpdateProgressBar;
+  friend class TPollingProgressBar;
   void Arrange();
   void Continue();
   void ShowReleases();
@@ -40,7 +40,7 @@ class TCheckUpdateForm : public TStdDlgForm {
 
   TUpdateSource Source;
   TUpdateDescription Description;
-  std::unique_ptr<TUpdateProgressBar> Progress;
+  std::unique_ptr<TPollingProgressBar> Progress;
   String PackageFile;
   String Downloaded;
   TPackageAttempt Attempt;

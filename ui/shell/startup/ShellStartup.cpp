@@ -81,6 +81,7 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/styles/StylePanel.h"
+#include "ui/dialogs/install/InstallToForm.h"
 #include "ui/dialogs/options/OptionsCommands.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/files/DroppedFiles.h"
@@ -369,6 +370,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
+  InstallInstallToCommand(*GetCommandManager());
   InstallPersonalizeCommand(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's

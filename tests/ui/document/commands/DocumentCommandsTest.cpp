@@ -300,8 +300,7 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
       {9609, "the dialog or panel it works through is not available in this version"},
       {15910, "no table selected"},                                 // no table at the caret
       {3340, "nothing is selected in the active document"},         // nothing selected
-      // Installing a copy is not built; an installation without an update server cannot check.
-      {660, "the part of the program that carries it out is not available in this version"},
+      // An installation without an update server cannot check.
       {101210, "this installation names no update server and no key that signs its update information"},
   };
   ClearSelection(Doc(), 0);

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace qlx {
@@ -41,6 +43,80 @@ TEST(InstalledCopyOnDisplayTest, ACopyInstalledIntoAFolderStartsFromIt) {
   test::TProgramOnDisplay program(start);
   ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
   EXPECT_TRUE(program.WaitForTitle("Doc01"));
+}
+
+constexpr char kInstallTitle[] = "Install to Removable Drive";
+
+test::TProgramWindow InstallWindowOf(const std::vector<test::TProgramWindow>& windows) {
+  for (const auto& w : windows)
+    if (w.Title == kInstallTitle) return w;
+  return {};
+}
+
+void SaveInstallShot(test::TProgramOnDisplay& program, test::TXWindow window, const std::string& name) {
+  platform::TSurface shot;
+  ASSERT_TRUE(program.Grab(window, shot));
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+// As a user does: Tools, Install to Removable Drive; Next; a folder typed; Install; the
+// message names the copy's program, which then starts from the folder with the user's files.
+TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsACopyIntoATypedFolderThatStarts) {
+  using namespace std::chrono_literals;
+  test::TProgramOnDisplay program({});
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
+  ASSERT_TRUE(program.WaitForTitle("Doc01"));
+  const std::string userFile = program.Home() + "/Documents/Quillora/Templates/Carried.txt";
+  std::filesystem::create_directories(std::filesystem::path(userFile).parent_path());
+  std::ofstream(userFile) << "carried along";
+
+  program.Keys("alt+t r");
+  test::TProgramWindow intro;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (intro = InstallWindowOf(windows)).Id != 0; }))
+      << "the install window did not come";
+  program.Settle(500ms);
+  SaveInstallShot(program, intro.Id, "install_to_intro");
+
+  // "Next >", and "Install" in its place later, stand left of Cancel at the bottom right.
+  program.Click(intro.Id, intro.Width - 136, intro.Height - 22);
+  test::TProgramWindow destination;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    destination = InstallWindowOf(windows);
+    return destination.Id != 0 && destination.Height != intro.Height;
+  })) << "the destination page did not come";
+  const std::string folder = test::MakeScratchFolder() + "/stick/Portable";
+  program.Keys("ctrl+a");
+  program.Type(folder);
+  program.Settle(500ms);
+  SaveInstallShot(program, destination.Id, "install_to_destination");
+  program.Click(destination.Id, destination.Width - 136, destination.Height - 22);
+
+  test::TProgramWindow told;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    // The message stands over the install window, which closes when it is answered.
+    for (const auto& w : windows)
+      if (!w.Popup && w.Id != program.MainWindow() && w.Title != kInstallTitle && !w.Title.empty()) told = w;
+    return told.Id != 0;
+  }, 120s)) << "no message followed the copy\n" << program.Output();
+  program.Settle(500ms);
+  SaveInstallShot(program, told.Id, "install_to_done");
+  program.Keys("Return");
+  EXPECT_TRUE(program.WaitForWindows([](const auto& windows) { return InstallWindowOf(windows).Id == 0; }));
+
+  const std::string copied = folder + "/" + std::filesystem::path(test::BuiltProgram()).filename().string();
+  ASSERT_TRUE(std::filesystem::exists(copied));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Templates/Carried.txt"));
+  // The log names what the copy's uninstaller may remove, the program among it.
+  std::ifstream logFile(folder + "/Install.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("File Copy: " + copied), std::string::npos) << log;
+
+  test::TProgramStart start;
+  start.Program = copied;
+  test::TProgramOnDisplay copy(start);
+  ASSERT_TRUE(copy.WaitForMainWindow()) << copy.Output();
+  EXPECT_TRUE(copy.WaitForTitle("Doc01"));
 }
 
 }  // namespace
