@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace qlx::platform {
 
@@ -126,5 +127,7 @@ std::optional<TVolumeSpace> GetVolumeSpace(const String& path);
 // True when `path` lies on removable media: mounted below /media or /run/media, or on a
 // block device that says it is removable or hangs on a USB bus. The path need not exist.
 bool IsOnRemovableMedia(const String& path);
+// The mount points of the removable media mounted now (the Linux form of the removable drives).
+std::vector<String> RemovableMountPoints();
 
 }  // namespace qlx::platform

@@ -520,4 +520,10 @@ std::optional<TVolumeSpace> GetVolumeSpace(const String& path) {
 
 bool IsOnRemovableMedia(const String& path) { return posix::IsOnRemovableMedia(Utf16ToUtf8(AbsolutePath(path))); }
 
+std::vector<String> RemovableMountPoints() {
+  std::vector<String> points;
+  for (const std::string& point : posix::OwnRemovableMountPoints()) points.push_back(Utf8ToUtf16(point));
+  return points;
+}
+
 }  // namespace qlx::platform

@@ -1,5 +1,6 @@
 #include "platform/posix/MountTable.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -167,5 +168,16 @@ bool IsOnRemovableMedia(const std::string& absolutePath) {
   if (IsRemovableMountPoint(entry->MountPoint)) return true;
   return DeviceIsRemovable("/sys", entry->Major, entry->Minor);
 }
+
+std::vector<std::string> RemovableMountPoints(const std::vector<TMountEntry>& mounts, const std::string& sysfsRoot) {
+  std::vector<std::string> points;
+  for (const TMountEntry& entry : mounts) {
+    if (!IsRemovableMountPoint(entry.MountPoint) && !DeviceIsRemovable(sysfsRoot, entry.Major, entry.Minor)) continue;
+    if (std::find(points.begin(), points.end(), entry.MountPoint) == points.end()) points.push_back(entry.MountPoint);
+  }
+  return points;
+}
+
+std::vector<std::string> OwnRemovableMountPoints() { return RemovableMountPoints(ReadOwnMounts(), "/sys"); }
 
 }  // namespace qlx::platform::posix

@@ -39,4 +39,8 @@ bool DeviceIsRemovable(const std::string& sysfsRoot, unsigned major, unsigned mi
 std::string MountPointOf(const std::string& absolutePath);
 bool IsOnRemovableMedia(const std::string& absolutePath);
 
+// The mount points of removable media in the table, in mount order, each once.
+std::vector<std::string> RemovableMountPoints(const std::vector<TMountEntry>& mounts, const std::string& sysfsRoot);
+std::vector<std::string> OwnRemovableMountPoints();
+
 }  // namespace qlx::platform::posix

@@ -8,6 +8,7 @@
 #include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "platform/Paths.h"
 #include "platform/Signatures.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
@@ -254,7 +255,8 @@ bool InstallProofingModule(int32_t row, std::string* error) {
     String Folder;
     ~TStagingCleanup() { platform::DeleteTree(Folder); }
   } cleanup{*staging};
-  const String& folder = *staging;
+  // The files go inside the staging folder, so that the cleanup takes them all.
+  const String folder = platform::IncludeTrailingSeparator(*staging);
 
   TDownloadOptions options;
   options.Flags = DownloadFlag::Silent;

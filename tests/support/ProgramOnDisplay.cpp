@@ -64,6 +64,12 @@ std::string MakeHomeFolder() {
 // The source tree's tests/ folder (the pinned fonts' configuration lives there).
 std::string PinnedFontsConfig() { return std::string(QLX_TESTS_SOURCE_FOLDER) + "/fonts/fonts.conf"; }
 
+}  // namespace
+
+std::string BuiltProgram() { return QLX_QUILLORA_PROGRAM; }
+
+namespace {
+
 pid_t SpawnProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                    const std::string& output) {
   std::vector<char*> argvPointers, envPointers;
@@ -323,7 +329,8 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start)
     environment.push_back(entry);
   if (start.PinnedFonts) environment.push_back("FONTCONFIG_FILE=" + PinnedFontsConfig());
   if (!start.Display.empty()) environment.push_back("DISPLAY=" + start.Display);
-  std::vector<std::string> argv = {QLX_QUILLORA_PROGRAM};
+  environment.insert(environment.end(), start.Environment.begin(), start.Environment.end());
+  std::vector<std::string> argv = {start.Program.empty() ? BuiltProgram() : start.Program};
   argv.insert(argv.end(), start.Arguments.begin(), start.Arguments.end());
   Pid = SpawnProgram(argv, environment, OutputFile);
 }

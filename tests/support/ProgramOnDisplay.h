@@ -60,7 +60,14 @@ struct TProgramStart {
   std::string Display;
   // A window manager on the display (started when none runs).
   bool WindowManager = true;
+  // More "NAME=value" entries of the program's environment (the desktop's data folders ...).
+  std::vector<std::string> Environment;
+  // The program file to start; empty: the one the build made (BuiltProgram).
+  std::string Program;
 };
+
+// The program file the build made.
+std::string BuiltProgram();
 
 class TProgramOnDisplay {
  public:

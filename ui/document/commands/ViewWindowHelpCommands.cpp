@@ -20,6 +20,7 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/help/AboutBox.h"
+#include "ui/shell/help/CheckUpdateForm.h"
 #include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/SoundEvents.h"
@@ -349,6 +350,10 @@ class THelpCommands final : public ICommandExecutor {
       ShowAboutBox();
       return;
     }
+    if (id == kCheckForUpdatesCommand) {
+      RunUpdateCheck();
+      return;
+    }
     const String address = HelpAddressOfCommand(id);
     if (address.empty()) return;
     if (!OpenLinkAddress(address)) ShowErrorFmtW("Unable to open \"%s\".", address);
@@ -356,7 +361,13 @@ class THelpCommands final : public ICommandExecutor {
   bool IsEnabled(int32_t id) override {
     if (id == kHelpContentsCommand || id == kAboutCommand || IsHelpTopicCommand(id) || !HelpAddressOfCommand(id).empty())
       return true;
-    RefuseCommand(id == kCheckForUpdatesCommand ? Reason::DialogNotAvailable : Reason::AreaNotAvailable);
+    if (id == kCheckForUpdatesCommand) {
+      // Only an installation that names its update server and signing key can check.
+      if (UpdateCheckAvailable()) return true;
+      RefuseCommand(Reason::NoUpdateServer);
+      return false;
+    }
+    RefuseCommand(Reason::AreaNotAvailable);
     return false;
   }
 };

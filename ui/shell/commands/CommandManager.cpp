@@ -15,6 +15,8 @@ constexpr const char* kAreaNotAvailableText =
 constexpr const char* kDialogNotAvailableText =
     "the dialog or panel it works through is not available in this version";
 constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
+constexpr const char* kNoUpdateServerText =
+    "this installation names no update server and no key that signs its update information";
 
 static_assert(DisabledReasons.size() == Reason::AreaNotAvailable);
 
@@ -88,6 +90,7 @@ const char* ReasonText(uint8_t reason) {
   if (reason < DisabledReasons.size()) return DisabledReasons[reason].data();
   if (reason == Reason::AreaNotAvailable) return kAreaNotAvailableText;
   if (reason == Reason::DialogNotAvailable) return kDialogNotAvailableText;
+  if (reason == Reason::NoUpdateServer) return kNoUpdateServerText;
   return reason == Reason::NoObjectAtSelection ? kNoObjectAtSelectionText : "";
 }
 

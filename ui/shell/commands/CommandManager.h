@@ -54,8 +54,10 @@ inline constexpr uint8_t AreaNotAvailable = 110;
 inline constexpr uint8_t DialogNotAvailable = 112;
 // The command needs a table, picture or other object at the selection, and there is none.
 inline constexpr uint8_t NoObjectAtSelection = 113;
+// The installation names no update server with a key that signs its update information.
+inline constexpr uint8_t NoUpdateServer = 114;
 }  // namespace Reason
-inline constexpr int kReasonCount = 114;
+inline constexpr int kReasonCount = 115;
 // The text of a reason code (a clause that completes kUnavailableFormat); "" when unknown.
 const char* ReasonText(uint8_t reason);
 inline constexpr const char* kUnavailableFormat = "This command is currently unavailable because %s.";

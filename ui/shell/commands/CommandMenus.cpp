@@ -89,7 +89,7 @@ void ApplyItemRule(TMenuNode& item, TCommandManager& manager) {
     case 3860: item.Caption = WithHotKey("&Redo", id); break;
     case 3720: item.Checked = manager.GetCheckState(3720) == 0; break;
     case 6400: item.Caption = WithHotKey(manager.GetCheckState(6400) == 1 ? "&Hide" : "&Show", id); break;
-    case 660: item.Caption = "Install to Removable Drive..."; break;
+    case 660: item.Caption = "Install to &Removable Drive..."; break;
     case 880: item.Visible = manager.IsEnabled(880); break;
     // The separator before the thesaurus goes with it.
     case 150330: item.Visible = manager.IsEnabled(880); break;

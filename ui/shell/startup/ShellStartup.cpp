@@ -30,6 +30,7 @@
 #include "foundation/colors/ColorModes.h"
 #include "foundation/colors/ColorPal.h"
 #include "foundation/environment/DesktopIntegration.h"
+#include "foundation/environment/PostInstallUpdate.h"
 #include "foundation/text/HexBytes.h"
 #include "foundation/environment/LinkLaunching.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -86,6 +87,7 @@
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/lists/ListsPanel.h"
 #include "ui/panels/styles/StylePanel.h"
+#include "ui/dialogs/install/InstallToForm.h"
 #include "ui/dialogs/options/OptionsCommands.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/files/DroppedFiles.h"
@@ -378,6 +380,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
+  InstallInstallToCommand(*GetCommandManager());
   InstallPersonalizeCommand(*GetCommandManager());
   InstallBatchConversionCommand(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
@@ -520,7 +523,11 @@ int RunProgram(int& argc, char** argv) {
     std::printf("Quillora: printing from the command line is done; the program ends.\n");
   } else if (options.Mode == platform::ApplicationMode::Windowed) {
     // A portable copy leaves the desktop as it found it.
-    if (!GetRelocationContext().Portable) RefreshFileAssociations(program);
+    if (!GetRelocationContext().Portable) {
+      // A newer installation's shared files reach the user's folder once.
+      ApplyPostInstallUpdate();
+      RefreshFileAssociations(program);
+    }
     // Closing the main window ends the loop; a refused close keeps it running.
     exitCode = platform::RunMessageLoop();
   } else {

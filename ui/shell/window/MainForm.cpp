@@ -25,6 +25,7 @@
 #include "ui/shell/window/FullListPreview.h"
 #include "ui/shell/window/FullScreenElements.h"
 #include "platform/Paths.h"
+#include "foundation/environment/CommandLine.h"
 #include "ui/document/clipboard/ClipboardWatchdog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/spelling/SpellingMenu.h"
@@ -38,6 +39,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/HotKeyManager.h"
+#include "ui/shell/help/CheckUpdateForm.h"
 #include "ui/shell/idle/IdleStatistics.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/bars/MenuBar.h"
@@ -796,6 +798,9 @@ bool TMainForm::OnCloseQuery() {
     if (TDocProject* project = documents->CurrentProject())
       if (!project->SaveToFile(project->Path, documents->Documents(), documents->ActiveDoc())) return false;
   if (FullScreen()) SetFullScreen(false);
+  // The monthly reminder, unless the desktop session or a ShutDown request closes the program.
+  if (!SessionEndAgreed && !HasCmdLineSwitch(TCmdLineSwitch::ShutDown) && UpdateCheckDue() && UpdateCheckAvailable())
+    RunUpdateCheck();
   return true;
 }
 

@@ -300,9 +300,8 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
       {9609, "the dialog or panel it works through is not available in this version"},
       {15910, "no table selected"},                                 // no table at the caret
       {3340, "nothing is selected in the active document"},         // nothing selected
-      // Installing a copy and the update check are not built.
-      {660, "the part of the program that carries it out is not available in this version"},
-      {101210, "the dialog or panel it works through is not available in this version"},
+      // An installation without an update server cannot check.
+      {101210, "this installation names no update server and no key that signs its update information"},
   };
   ClearSelection(Doc(), 0);
   for (const auto& r : refused) {

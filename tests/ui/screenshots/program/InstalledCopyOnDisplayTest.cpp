@@ -1,0 +1,123 @@
+// A copy installed into a folder starts from there: the program, its data folders and the
+// user's files are copied by the installing worker, and the copy's main window comes.
+#include "foundation/environment/InstallCopy.h"
+#include "platform/Paths.h"
+#include "platform/Unicode.h"
+#include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/SurfacePng.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace qlx {
+namespace {
+
+TEST(InstalledCopyOnDisplayTest, ACopyInstalledIntoAFolderStartsFromIt) {
+  const std::string root = test::MakeScratchFolder();
+  const std::string user = root + "/Documents/Quillora", data = root + "/data/Quillora";
+  std::filesystem::create_directories(user + "/Templates");
+  std::filesystem::create_directories(data);
+  std::ofstream(user + "/Templates/Note.txt") << "carried along";
+  std::ofstream(data + "/qlx.dat") << "";
+  TInstallSources from;
+  from.ProgramFile = platform::Utf8ToUtf16(test::BuiltProgram());
+  from.ProgramFolder = platform::FolderPart(from.ProgramFile);
+  from.UserFolder = platform::Utf8ToUtf16(user);
+  from.UserData = platform::Utf8ToUtf16(data);
+  const std::string destination = root + "/stick/Quillora";
+  TInstallWorker worker(PortableCopyList(from, platform::Utf8ToUtf16(destination)));
+  worker.Start();
+  while (worker.State() == TInstallWorker::TState::Copying) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(worker.State(), TInstallWorker::TState::Finished);
+  ASSERT_TRUE(WriteInstallLog(platform::Utf8ToUtf16(destination), worker.Made()));
+  EXPECT_TRUE(std::filesystem::exists(destination + "/Templates/Note.txt"));
+
+  test::TProgramStart start;
+  start.Program = destination + "/" + std::filesystem::path(test::BuiltProgram()).filename().string();
+  test::TProgramOnDisplay program(start);
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
+  EXPECT_TRUE(program.WaitForTitle("Doc01"));
+}
+
+constexpr char kInstallTitle[] = "Install to Removable Drive";
+
+test::TProgramWindow InstallWindowOf(const std::vector<test::TProgramWindow>& windows) {
+  for (const auto& w : windows)
+    if (w.Title == kInstallTitle) return w;
+  return {};
+}
+
+void SaveInstallShot(test::TProgramOnDisplay& program, test::TXWindow window, const std::string& name) {
+  platform::TSurface shot;
+  ASSERT_TRUE(program.Grab(window, shot));
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+// As a user does: Tools, Install to Removable Drive; Next; a folder typed; Install; the
+// message names the copy's program, which then starts from the folder with the user's files.
+TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsACopyIntoATypedFolderThatStarts) {
+  using namespace std::chrono_literals;
+  test::TProgramOnDisplay program({});
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
+  ASSERT_TRUE(program.WaitForTitle("Doc01"));
+  const std::string userFile = program.Home() + "/Documents/Quillora/Templates/Carried.txt";
+  std::filesystem::create_directories(std::filesystem::path(userFile).parent_path());
+  std::ofstream(userFile) << "carried along";
+
+  program.Keys("alt+t r");
+  test::TProgramWindow intro;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (intro = InstallWindowOf(windows)).Id != 0; }))
+      << "the install window did not come";
+  program.Settle(500ms);
+  SaveInstallShot(program, intro.Id, "install_to_intro");
+
+  // "Next >", and "Install" in its place later, stand left of Cancel at the bottom right.
+  program.Click(intro.Id, intro.Width - 136, intro.Height - 22);
+  test::TProgramWindow destination;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    destination = InstallWindowOf(windows);
+    return destination.Id != 0 && destination.Height != intro.Height;
+  })) << "the destination page did not come";
+  const std::string folder = test::MakeScratchFolder() + "/stick/Portable";
+  program.Keys("ctrl+a");
+  program.Type(folder);
+  program.Settle(500ms);
+  SaveInstallShot(program, destination.Id, "install_to_destination");
+  program.Click(destination.Id, destination.Width - 136, destination.Height - 22);
+
+  test::TProgramWindow told;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    // The message stands over the install window, which closes when it is answered.
+    for (const auto& w : windows)
+      if (!w.Popup && w.Id != program.MainWindow() && w.Title != kInstallTitle && !w.Title.empty()) told = w;
+    return told.Id != 0;
+  }, 120s)) << "no message followed the copy\n" << program.Output();
+  program.Settle(500ms);
+  SaveInstallShot(program, told.Id, "install_to_done");
+  program.Keys("Return");
+  EXPECT_TRUE(program.WaitForWindows([](const auto& windows) { return InstallWindowOf(windows).Id == 0; }));
+
+  const std::string copied = folder + "/" + std::filesystem::path(test::BuiltProgram()).filename().string();
+  ASSERT_TRUE(std::filesystem::exists(copied));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Templates/Carried.txt"));
+  // The log names what the copy's uninstaller may remove, the program among it.
+  std::ifstream logFile(folder + "/Install.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("File Copy: " + copied), std::string::npos) << log;
+
+  test::TProgramStart start;
+  start.Program = copied;
+  test::TProgramOnDisplay copy(start);
+  ASSERT_TRUE(copy.WaitForMainWindow()) << copy.Output();
+  EXPECT_TRUE(copy.WaitForTitle("Doc01"));
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,104 @@
+// The update check of the real program against a local update server: opened from the Help
+// menu (Alt+H, U), Continue fetches the signed description and lists the newer releases,
+// Update fetches the package, checks it and says where it lies; nothing is run.
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/SignedUpdateServer.h"
+#include "tests/support/SurfacePng.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace qlx {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kTitle[] = "Check for Updates";
+
+test::TProgramWindow WindowTitled(const std::vector<test::TProgramWindow>& windows, const std::string& title) {
+  for (const auto& w : windows)
+    if (w.Title == title) return w;
+  return {};
+}
+
+void SaveShot(test::TProgramOnDisplay& program, test::TXWindow window, const std::string& name) {
+  platform::TSurface shot;
+  ASSERT_TRUE(program.Grab(window, shot));
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+}
+
+std::string DescribeWindows(test::TProgramOnDisplay& program) {
+  std::string text;
+  for (const auto& w : program.Windows())
+    text += "\n\"" + w.Title + "\" " + std::to_string(w.Width) + "x" + std::to_string(w.Height);
+  return text + "\n" + program.Output();
+}
+
+// "Continue >" and "Update >" stand left of Close at the bottom right.
+void ClickNextButton(test::TProgramOnDisplay& program, const test::TProgramWindow& window) {
+  program.Click(window.Id, window.Width - 136, window.Height - 22);
+}
+
+std::string FindFile(const std::string& root, const std::string& name) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.path().filename() == name) return entry.path().string();
+  return {};
+}
+
+TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPackageWithoutRunningIt) {
+  test::TSignedUpdateServer server;
+  ASSERT_TRUE(server.Ok());
+  const std::string package = test::UpdatePackageBytes();
+  server.Publish("valid", test::UpdateDescriptionText(package), package);
+  const test::TSignedUpdateServer::TTrust trust(server, server.DescriptionUrl("files", "valid"));
+  test::TProgramStart start;
+  start.Environment = {std::string("XDG_DATA_DIRS=") + std::getenv("XDG_DATA_DIRS")};
+  test::TProgramOnDisplay program(start);
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
+  ASSERT_TRUE(program.WaitForTitle("Doc01"));
+
+  program.Keys("alt+h u");
+  test::TProgramWindow first;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (first = WindowTitled(windows, kTitle)).Id != 0; }))
+      << "the update window did not come";
+  program.Settle(500ms);
+  SaveShot(program, first.Id, "update_check_first");
+
+  // Continue: the signed description is fetched and the releases listed.
+  ClickNextButton(program, first);
+  test::TProgramWindow releases;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    releases = WindowTitled(windows, kTitle);
+    return releases.Id != 0 && releases.Height > first.Height;
+  }, 60s)) << "no releases were listed" << DescribeWindows(program);
+  program.Settle(500ms);
+  SaveShot(program, releases.Id, "update_check_releases");
+
+  // Update: the package comes, is checked, and its place is told.
+  ClickNextButton(program, releases);
+  test::TProgramWindow told;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    if (WindowTitled(windows, kTitle).Id != 0) return false;
+    for (const auto& w : windows)
+      if (!w.Popup && w.Id != program.MainWindow() && !w.Title.empty()) told = w;
+    return told.Id != 0;
+  }, 60s)) << "no message followed the download";
+  program.Settle(500ms);
+  SaveShot(program, told.Id, "update_check_downloaded");
+  const std::string downloaded = FindFile(program.Home(), test::kUpdatePackageName);
+  ASSERT_FALSE(downloaded.empty());
+  EXPECT_EQ(platform::ReadWholeFile(platform::Utf8ToUtf16(downloaded)).value_or(""), package);
+  program.Keys("Return");
+  EXPECT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    return std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w.Id == told.Id; });
+  }));
+}
+
+}  // namespace
+}  // namespace qlx
