@@ -5,6 +5,8 @@
 #include "foundation/forms/MessageDialogs.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qlx::test {
 
@@ -33,6 +35,20 @@ class TScriptedBoxes {
 
  private:
   std::unique_ptr<IMessageBoxBackend> Previous;
+};
+
+// Boxes answered with OK at once, their texts kept in the test's list: for runs whose
+// questions all take the default and whose messages the test reads afterwards.
+class TRecordedBoxes final : public IMessageBoxBackend {
+ public:
+  explicit TRecordedBoxes(std::vector<std::string>& texts) : Texts(texts) {}
+  int Show(const TMessageBoxRequest& request) override {
+    Texts.push_back(request.Text);
+    return ModalResult::OK;
+  }
+
+ private:
+  std::vector<std::string>& Texts;
 };
 
 }  // namespace qlx::test

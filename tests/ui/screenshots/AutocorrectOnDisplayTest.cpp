@@ -20,6 +20,7 @@
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/ScriptedBoxes.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/DialogPoller.h"
@@ -72,24 +73,7 @@ class AutocorrectOnDisplay : public testing::Test {
   }
   // The document the start-up made (or a new one): the pointer rests on it, and its window
   // takes the keyboard and a click.
-  TDoc* StartTyping() {
-    EXPECT_TRUE(X.Ok());
-    X.AfterInput = [] { test::RunEventsFor(30); };
-    test::SettleEvents();
-    if (!GetActiveDoc()) X.Key('n', Ctrl);
-    TDoc* doc = GetActiveDoc();
-    if (!doc) {
-      ADD_FAILURE() << "no document to type into";
-      return nullptr;
-    }
-    TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
-    EXPECT_TRUE(test::WaitExposed(window));
-    const TPoint inside = window.ClientToScreen({window.ClientSize().Width / 2, window.ClientSize().Height / 3});
-    Input.MoveTo(inside);
-    Input.FocusUnderPointer();
-    X.Click(inside);
-    return doc;
-  }
+  TDoc* StartTyping() { return test::ClickIntoActiveDocument(X, Input); }
   void ClearDocument() {
     X.Key('a', Ctrl);
     X.Key(XKey::Delete);
@@ -331,19 +315,6 @@ TEST_F(AutocorrectOnDisplay, SmartSpaceCharacterMapsAddThePickedCharacterToTheir
   test::StopTestShell(std::move(session));
 }
 
-// Boxes answered at once, their texts kept.
-class TKeptBoxes final : public IMessageBoxBackend {
- public:
-  explicit TKeptBoxes(std::vector<std::string>& texts) : Texts(texts) {}
-  int Show(const TMessageBoxRequest& request) override {
-    Texts.push_back(request.Text);
-    return ModalResult::OK;
-  }
-
- private:
-  std::vector<std::string>& Texts;
-};
-
 // Tools > AutoCorrect over typed text: the question stands at the foot of the main window
 // for each correction, already made, blinking back to the typed text now and then; each is
 // answered with its button (the table), the run reports what it changed, and one Ctrl+Z takes
@@ -354,7 +325,7 @@ TEST_F(AutocorrectOnDisplay, TheDocumentRunAsksAtEachCorrectionWhileTheTextBlink
   TDoc* doc = StartTyping();
   ASSERT_NE(doc, nullptr);
   std::vector<std::string> boxes;
-  InstallMessageBoxBackend(std::make_unique<TKeptBoxes>(boxes));
+  InstallMessageBoxBackend(std::make_unique<test::TRecordedBoxes>(boxes));
   // Typed with AutoCorrect off, so the slips stay for the run to find.
   const uint16_t flags = AutocorrectFlags();
   SetAutocorrectFlags(uint16_t(flags & ~AcFlag::AsYouType));

@@ -14,9 +14,11 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
+#include "tests/support/ScriptedBoxes.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/popups/ClipNamePopup.h"
 #include "ui/document/window/DocForm.h"
@@ -42,19 +44,6 @@ std::string LibraryClipRtf(const std::string& text) {
   return "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 {\\b " + text + "}\\par}";
 }
 
-// Boxes answered at once, their texts kept.
-class TRecordedBoxes final : public IMessageBoxBackend {
- public:
-  explicit TRecordedBoxes(std::vector<std::string>& texts) : Texts(texts) {}
-  int Show(const TMessageBoxRequest& request) override {
-    Texts.push_back(request.Text);
-    return ModalResult::OK;
-  }
-
- private:
-  std::vector<std::string>& Texts;
-};
-
 class ClipNamePopupOnDisplay : public testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +55,7 @@ class ClipNamePopupOnDisplay : public testing::Test {
     WriteLibraryClip(Library / "Symbols" / "Regal.rtf", LibraryClipRtf("R"));
     fs::create_directories(Library / "Empty");
     GetOptionsHolder().ClipLib.Flags |= kClipFlagReplaceNamesAsYouType;
-    InstallMessageBoxBackend(std::make_unique<TRecordedBoxes>(Boxes));
+    InstallMessageBoxBackend(std::make_unique<test::TRecordedBoxes>(Boxes));
   }
   void TearDown() override { test::StopTestShell(std::move(Session)); }
 
@@ -74,21 +63,7 @@ class ClipNamePopupOnDisplay : public testing::Test {
     for (char16_t c : keys) X.Type(StringView(&c, 1));
   }
   // The document the start-up made (or a new one) takes the keyboard and a click.
-  TDoc* StartTyping() {
-    EXPECT_TRUE(X.Ok());
-    X.AfterInput = [] { test::RunEventsFor(30); };
-    test::SettleEvents();
-    if (!GetActiveDoc()) X.Key('n', Ctrl);
-    TDoc* doc = GetActiveDoc();
-    if (!doc) return nullptr;
-    TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
-    EXPECT_TRUE(test::WaitExposed(window));
-    const TPoint inside = window.ClientToScreen({window.ClientSize().Width / 2, window.ClientSize().Height / 3});
-    Input.MoveTo(inside);
-    Input.FocusUnderPointer();
-    X.Click(inside);
-    return doc;
-  }
+  TDoc* StartTyping() { return test::ClickIntoActiveDocument(X, Input); }
   void TypeAfresh(StringView keys) {
     X.Key('a', Ctrl);
     X.Key(XKey::Delete);

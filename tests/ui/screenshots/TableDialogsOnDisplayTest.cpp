@@ -65,10 +65,6 @@ class TableDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
     PlaceCaret(kNorthPar);
     Saved = test::SavedRtfOf(Doc());
   }
-  void PlaceCaret(int32_t par) {
-    ClearSelection(Doc(), 0);
-    Doc().Caret = TDocPos{par, 0};
-  }
   void SelectParagraphs(int32_t first, int32_t last) {
     SetSelection(Doc(), first, 0, 0, Doc().Paragraph(last).Length - 1, last);
   }

@@ -41,10 +41,6 @@ class TablePropertiesOnDisplayTest : public test::TDialogsOnDisplayTest {
     PlaceCaret(kNorthPar);
     Saved = test::SavedRtfOf(Doc());
   }
-  void PlaceCaret(int32_t par) {
-    ClearSelection(Doc(), 0);
-    Doc().Caret = TDocPos{par, 0};
-  }
   const TTableRowFormat& RowFormat(int32_t par) { return TableRowOfParagraph(Doc(), par)->Format; }
   // The row's cell boundaries, within the rounding of a width typed in the measurement unit.
   void ExpectRights(int32_t par, const std::vector<int32_t>& rights) {

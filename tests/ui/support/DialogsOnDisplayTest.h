@@ -4,6 +4,8 @@
 // the X server's keys and clicks (TDialogInput) reach the program as a user's do.
 #pragma once
 
+#include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/DialogInput.h"
@@ -49,6 +51,11 @@ class TDialogsOnDisplayTest : public testing::Test {
   }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
   TDoc& Doc() { return *GetActiveDoc(); }
+  // The caret at the start of paragraph `par`, nothing selected.
+  void PlaceCaret(int32_t par) {
+    ClearSelection(Doc(), 0);
+    Doc().Caret = TDocPos{par, 0};
+  }
 
   // Opens a dialog (`open` runs in the program's loop), runs `script` on it once it is
   // shown, captures it before the script's last step (`closing`), and waits for the end.

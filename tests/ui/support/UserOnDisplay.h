@@ -3,11 +3,17 @@
 // since a menu or a drag they start runs its loop inside this thread's event handling.
 #pragma once
 
+#include "engine/model/document/Doc.h"
 #include "platform/Types.h"
+#include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/XServerInput.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/shell/window/MainForm.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +35,28 @@ inline void RunAsUser(const std::function<void(TXServerInput&)>& steps) {
   while (!done.load()) RunEventsFor(20);
   user.join();
   RunEventsFor(200);
+}
+
+// The document the start-up made (Ctrl+N makes one where it made none) given the keyboard as a
+// user's click in its text gives it: the pointer moved onto it, its window focused (no window
+// manager runs under Xvfb), a click. Keys sent through `x` then reach its text.
+inline TDoc* ClickIntoActiveDocument(TXServerInput& x, TDialogInput& input) {
+  EXPECT_TRUE(x.Ok());
+  x.AfterInput = [] { RunEventsFor(30); };
+  SettleEvents();
+  if (!GetActiveDoc()) x.Key('n', XModifier::Ctrl);
+  TDoc* doc = GetActiveDoc();
+  if (!doc) {
+    ADD_FAILURE() << "no document to type into";
+    return nullptr;
+  }
+  TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
+  EXPECT_TRUE(WaitExposed(window));
+  const TPoint inside = window.ClientToScreen({window.ClientSize().Width / 2, window.ClientSize().Height / 3});
+  input.MoveTo(inside);
+  input.FocusUnderPointer();
+  x.Click(inside);
+  return doc;
 }
 
 // Handles events until `done` holds or the time is up; the last answer of `done`.
