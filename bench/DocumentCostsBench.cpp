@@ -176,3 +176,22 @@ void BM_WordCountSweepOfAnUnchangedThousandPages(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * doc->ParagraphCount());
 }
 BENCHMARK(BM_WordCountSweepOfAnUnchangedThousandPages)->Unit(benchmark::kMillisecond);
+
+// The status bar's first count of the thousand-page document after it opened: every
+// paragraph counted from its text, which the idle pass spreads over its slices while the
+// user may already type.
+void BM_WordCountOfAThousandPagesCountedAfresh(benchmark::State& state) {
+  SetUpEngine();
+  const auto doc = LoadRtf(qlx::bench::GeneratedDocument());
+  if (!doc) {
+    state.SkipWithError("the document did not load");
+    return;
+  }
+  const auto unbounded = [] { return uint32_t{0}; };
+  for (auto _ : state) {
+    qlx::TBackgroundStatistics counter;
+    benchmark::DoNotOptimize(counter.Step(*doc, unbounded, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * doc->ParagraphCount());
+}
+BENCHMARK(BM_WordCountOfAThousandPagesCountedAfresh)->Unit(benchmark::kMillisecond);
