@@ -151,6 +151,15 @@ void BM_ReadManyBookmarks(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadManyBookmarks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The thousand-page document, loaded with the engine set up; none, and the benchmark
+// skipped, when it does not load.
+std::unique_ptr<qlx::TDoc> ThousandPagesOrSkip(benchmark::State& state) {
+  SetUpEngine();
+  auto doc = LoadRtf(qlx::bench::GeneratedDocument());
+  if (!doc) state.SkipWithError("the document did not load");
+  return doc;
+}
+
 }  // namespace
 
 // The status bar's word count after a keystroke: a new sweep over the thousand-page document
@@ -158,12 +167,8 @@ BENCHMARK(BM_ReadManyBookmarks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillise
 // the totals, which check every paragraph once more in one go (that last part is not split
 // into the idle pass's slices, so it holds a keystroke that comes meanwhile).
 void BM_WordCountSweepOfAnUnchangedThousandPages(benchmark::State& state) {
-  SetUpEngine();
-  const auto doc = LoadRtf(qlx::bench::GeneratedDocument());
-  if (!doc) {
-    state.SkipWithError("the document did not load");
-    return;
-  }
+  const auto doc = ThousandPagesOrSkip(state);
+  if (!doc) return;
   qlx::TBackgroundStatistics counter;
   const auto unbounded = [] { return uint32_t{0}; };
   counter.Restart(*doc);
@@ -176,3 +181,18 @@ void BM_WordCountSweepOfAnUnchangedThousandPages(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * doc->ParagraphCount());
 }
 BENCHMARK(BM_WordCountSweepOfAnUnchangedThousandPages)->Unit(benchmark::kMillisecond);
+
+// The status bar's first count of the thousand-page document after it opened: every
+// paragraph counted from its text, which the idle pass spreads over its slices while the
+// user may already type.
+void BM_WordCountOfAThousandPagesCountedAfresh(benchmark::State& state) {
+  const auto doc = ThousandPagesOrSkip(state);
+  if (!doc) return;
+  const auto unbounded = [] { return uint32_t{0}; };
+  for (auto _ : state) {
+    qlx::TBackgroundStatistics counter;
+    benchmark::DoNotOptimize(counter.Step(*doc, unbounded, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * doc->ParagraphCount());
+}
+BENCHMARK(BM_WordCountOfAThousandPagesCountedAfresh)->Unit(benchmark::kMillisecond);

@@ -13,9 +13,11 @@
 #include "proofing/ProofingServices.h"
 #include "proofing/checking/LanguageGuessing.h"
 #include "proofing/checking/SpellcheckRun.h"
+#include "proofing/spelling/AutocorrectSource.h"
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace qlx {
 
@@ -144,6 +146,13 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
   return true;
 }
 
+// The languages whose checker the idle pass has opened ahead of typing (each once: a
+// language without a lexicon is not looked for again on every pass).
+std::vector<int32_t>& CheckersOpenedAhead() {
+  static std::vector<int32_t> keys;
+  return keys;
+}
+
 void RunScanStep(TDoc& doc) {
   TDocSpellingState& state = doc.Spelling;
   state.LanguageGuessRunning = false;
@@ -259,6 +268,21 @@ void CheckTypedWord(TDoc& doc, bool repaint) {
     }
   }
   RestartBackgroundSpellcheck(doc);
+}
+
+bool OpenCaretCheckerWhenIdle(TDoc& doc) {
+  if (!AsYouTypeOn() || !HasWindow(doc) || doc.Caret.Par < 0 || doc.Caret.Par >= doc.ParagraphCount()) return false;
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  if (manager.ForcedSpellchecker) return false;
+  const int32_t language = GetLanguageAt(doc, doc.Caret.Par, doc.Caret.Offset);
+  if (language == kNoLanguage) return false;
+  std::vector<int32_t>& opened = CheckersOpenedAhead();
+  const int32_t key = SpellingLanguageKey(language);
+  if (std::find(opened.begin(), opened.end(), key) != opened.end()) return false;
+  opened.push_back(key);
+  manager.GetSpellchecker(language, true);
+  AutocorrectDataFor(language);
+  return true;
 }
 
 bool BackgroundSpellcheckTick(TDoc* active, const TTickConditions& conditions) {

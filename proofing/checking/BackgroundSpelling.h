@@ -36,6 +36,12 @@ void CheckTypedWord(TDoc& doc, bool repaint);
 // place before or after it).
 bool CaretLeftTypedWord(TDoc& doc);
 
+// The first word typed is checked at once, and opening its language's checker reads the
+// lexicons (tens of milliseconds, the first keystroke's whole budget several times over): the
+// idle pass opens the checker of the language at the caret beforehand, once per language.
+// Returns whether it opened one in this call.
+bool OpenCaretCheckerWhenIdle(TDoc& doc);
+
 // What the window knows that the tick needs; the tick does nothing when any holds.
 struct TTickConditions {
   bool ModalWindowOpen = false;

@@ -75,20 +75,22 @@ void CountStatWord(TStatisticsPass& pass, const TTextSpan& word, int32_t from, i
   if (word.Offset < to && word.Offset + word.Length > from) pass.Words.Add(word.Par, word.Offset);
 }
 
-void CountStatWords(TStatisticsPass& pass, int32_t par, int32_t from, int32_t to, int32_t finalMark) {
+// The walk reads the paragraph's text it was given, word after word, instead of copying it
+// again for every word (a long paragraph cost its length times its words).
+void CountStatWords(TStatisticsPass& pass, int32_t par, StringView text, int32_t from, int32_t to, int32_t finalMark) {
   TDocPos pos{par, from};
-  TTextSpan current = GetWordAtPos(pass.Doc, pos);
+  TTextSpan current = GetWordAtPos(pass.Doc, pos, text);
   CountStatWord(pass, current, from, to);
   for (;;) {
-    TDocPos next = GetNextWordStart(pass.Doc, pos);
+    TDocPos next = GetNextWordStart(pass.Doc, pos, text);
     // A next start inside the word just counted is the same word: step once more.
     if (next.Par == par && current.Length > 0 && next.Offset >= current.Offset &&
         next.Offset < current.Offset + current.Length)
-      next = GetNextWordStart(pass.Doc, next);
+      next = GetNextWordStart(pass.Doc, next, text);
     if (next.Par != par || next.Offset >= to || next.Offset >= finalMark) return;
     if (ComparePos(next, pos) <= 0) return;  // no progress: the text offers no further word
     pos = next;
-    current = GetWordAtPos(pass.Doc, pos);
+    current = GetWordAtPos(pass.Doc, pos, text);
     CountStatWord(pass, current, from, to);
   }
 }
@@ -133,7 +135,7 @@ void CountStatParagraph(TStatisticsPass& pass, int32_t par, int32_t from, int32_
     pass.Paragraphs.Add(par, 0);
     NoteStatTable(pass, par);
   }
-  CountStatWords(pass, par, from, to, finalMark);
+  CountStatWords(pass, par, text, from, to, finalMark);
   CountStatCharacters(pass, text, from, to);
   if (full) CountStatSentences(pass, par, from, to, finalMark);
 }

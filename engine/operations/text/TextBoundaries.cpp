@@ -164,7 +164,8 @@ int32_t NextShownParagraph(TDoc& doc, int32_t par, const TDocRange& nav) {
   return -1;
 }
 
-TDocPos NextWordStart(TDoc& doc, const TDocPos& pos, bool addressRule) {
+// heldText: the plain text of pos's paragraph when the caller holds it, else null.
+TDocPos NextWordStart(TDoc& doc, const TDocPos& pos, bool addressRule, const StringView* heldText = nullptr) {
   if (!ValidPos(doc, pos)) return pos;
   const TDocRange nav = NavigationRangeOf(doc);
   const int32_t navLastLength = doc.Paragraph(nav.End.Par).Length;
@@ -182,7 +183,7 @@ TDocPos NextWordStart(TDoc& doc, const TDocPos& pos, bool addressRule) {
     MakeParStartPos(next, cur);
     if (atMark) return cur;
   }
-  const TParText t(doc, cur.Par);
+  const TParText t = heldText && cur.Par == pos.Par ? TParText(doc, cur.Par, *heldText) : TParText(doc, cur.Par);
   int32_t a = cur.Offset;
   bool passedWord = false;
   while (a < t.Mark() && !t.IsSeparator(a)) {
@@ -424,6 +425,9 @@ TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos, StringView plainText) {
 
 TDocPos GetPreviousWordStart(TDoc& doc, const TDocPos& pos) { return PreviousWordStart(doc, pos, true); }
 TDocPos GetNextWordStart(TDoc& doc, const TDocPos& pos) { return NextWordStart(doc, pos, true); }
+TDocPos GetNextWordStart(TDoc& doc, const TDocPos& pos, StringView plainText) {
+  return NextWordStart(doc, pos, true, &plainText);
+}
 
 TTextSpan GetUrlAtPos(TDoc& doc, const TDocPos& pos) {
   if (!ValidPos(doc, pos)) return NoSpan(pos);

@@ -78,6 +78,8 @@ TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos);
 TTextSpan GetWordAtPos(TDoc& doc, const TDocPos& pos, StringView plainText);
 TDocPos GetPreviousWordStart(TDoc& doc, const TDocPos& pos);
 TDocPos GetNextWordStart(TDoc& doc, const TDocPos& pos);
+// The same over the plain text of pos's paragraph that the caller holds.
+TDocPos GetNextWordStart(TDoc& doc, const TDocPos& pos, StringView plainText);
 TTextSpan GetUrlAtPos(TDoc& doc, const TDocPos& pos);
 TTextSpan GetFilePathAtPos(TDoc& doc, const TDocPos& pos);
 TTextSpan GetUrlOrPathAtPos(TDoc& doc, const TDocPos& pos);

@@ -28,6 +28,7 @@
 #include "foundation/environment/CommandLine.h"
 #include "ui/document/clipboard/ClipboardWatchdog.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "proofing/checking/BackgroundSpelling.h"
 #include "ui/document/spelling/SpellingMenu.h"
 #include "ui/document/spelling/SpellingServices.h"
 #include "ui/document/window/DocForm.h"
@@ -1026,6 +1027,7 @@ void RunIdlePass() {
     RunSelectedTextCounterStep(*active);
     RunSpotlightReevaluationStep(*active);
     RunSpotlightScrollRequestStep(*active);
+    OpenCaretCheckerWhenIdle(*active);
   }
   // Background spelling runs on its own timers while a scan has work; the jump to the next
   // misspelling and the offer of missing proofing modules wait for a pause in the input.

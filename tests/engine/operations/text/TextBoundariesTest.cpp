@@ -143,6 +143,20 @@ TEST_F(TextBoundariesTest, WordStepsCrossParagraphsButNotTheNavigationRange) {
   EXPECT_TRUE(SamePos(GetNextWordStart(*doc, TDocPos{1, 4}), TDocPos{1, 4}));
 }
 
+// A pass that holds a paragraph's text steps through it as the plain steps do, also where a
+// step leaves the paragraph (past its mark) and must read the next one's own text.
+TEST_F(TextBoundariesTest, WordStepsOverAHeldTextMatchThePlainSteps) {
+  auto doc = MakeTextDoc({u"see www.example.com, now.", u"a longer second one"});
+  for (int32_t par = 0; par < doc->ParagraphCount(); ++par) {
+    const std::u16string held = doc->Paragraph(par).PlainText();
+    for (int32_t at = 0; at <= doc->Paragraph(par).Length; ++at) {
+      SCOPED_TRACE(testing::Message() << "paragraph " << par << " offset " << at);
+      const TDocPos pos{par, at};
+      EXPECT_TRUE(SamePos(GetNextWordStart(*doc, pos, held), GetNextWordStart(*doc, pos)));
+    }
+  }
+}
+
 TEST_F(TextBoundariesTest, SentenceStarts) {
   struct TCase {
     std::u16string Input;
