@@ -4,6 +4,7 @@
 #include "ui/document/spelling/SpellingServices.h"
 
 #include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "foundation/settings/OptionRecords.h"
@@ -444,6 +445,8 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   SetActiveDocSource(nullptr);
   MenuListSources() = {};
   StoreHotKeySettings();
+  // An open Customize Toolbars window ends as Cancel: what it changed is not kept.
+  FreeCustomizeToolbarsWindow();
   StoreToolbarSettings();
   StoreFindSettings();
   SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
