@@ -10,6 +10,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/conversion/BatchConversionDialog.h"
+#include "ui/dialogs/conversion/FileConversionDialog.h"
 #include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/tables/TablePropertiesDialog.h"
@@ -390,6 +391,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallDocumentSaveHost();
   SetSaveAsDialogRunner(RunSaveDocumentDialog);
   InstallPasswordDialogs();
+  // Plain text of uncertain encoding is shown to a user who is there to choose; a run
+  // without a display or one that only prints goes on with the encoding the text suggests.
+  if (gOnDisplay && session->Foundation.CommandLine.Mode != TCmdLineMode::Print) InstallFileConversionDialogs();
   InstallKeyLayoutsDialog();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
@@ -479,6 +483,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     RemoveSpellingServices();
     SetDocDispatcher(nullptr);
     RemovePasswordDialogs();
+    RemoveFileConversionDialogs();
     SetSaveAsDialogRunner(nullptr);
     RemoveDocumentSaveHost();
     session->MainForm.reset();
