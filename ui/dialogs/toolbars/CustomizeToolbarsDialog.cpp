@@ -317,8 +317,11 @@ void TCustomizeToolbarsForm::RefillPalette(int toolbar, bool checked) {
     category = chosen >= 0 && size_t(chosen) < Categories.size() ? Categories[size_t(chosen)] : Categories.front();
   }
   std::vector<int32_t> commands = ToolbarPaletteCommands(toolbar, category);
-  if (commands == PaletteShown && PaletteBar->RowsUsed() > 0) return;
+  // A new button size lays the same commands out again.
+  const int32_t buttonPixels = CommandBarMetrics().ButtonPixels;
+  if (commands == PaletteShown && buttonPixels == PaletteButtonPixels) return;
   PaletteShown = std::move(commands);
+  PaletteButtonPixels = buttonPixels;
   // The Help toolbar's commands explain themselves in a line; the others show the rich hint.
   PaletteBar->TooltipMode = toolbar == kHelpToolbar ? 0 : 1;
   PaletteBar->BuildButtons(PaletteShown, 0, BarBuildFlag::Palette, kPaletteRows, PaletteBar->ClientSize().Width);

@@ -61,6 +61,7 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   std::vector<int> Categories;
   std::vector<int32_t> PaletteShown;
   int PaletteToolbar = -1;
+  int32_t PaletteButtonPixels = 0;  // the button size the palette was laid out for
   bool Filling = false;
   // What Cancel puts back.
   TToolbarSettings StartBands{TToolbarStyle::Bands};
