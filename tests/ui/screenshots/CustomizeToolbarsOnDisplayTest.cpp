@@ -1,10 +1,10 @@
-// The Customize Toolbars dialog on a real display (Xvfb), opened by its command in the running
-// program and worked with the X server's keys and clicks: a toolbar switched off leaves the
-// band at once, a larger button size makes the band taller, More Options switches the
+// The Customize Toolbars window on a real display (Xvfb), opened by its command in the running
+// program and worked with the X server's keys, clicks and drags: a toolbar switched off leaves
+// the band at once, a larger button size makes the band taller, More Options switches the
 // toolbar names, the classic style shows its two items; Esc gives back both toolbar sets and
-// the style. A toolbar switched off with OK stays
-// off after the program restarts, and Restore Default (answered Yes) brings it back, also
-// across a restart.
+// the style. A toolbar switched off with OK stays off after the program restarts, and Restore
+// Default (answered Yes) brings it back, also across a restart. A command dragged from the
+// palette onto a toolbar is there after a restart; dragged off again, it comes back with Esc.
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
@@ -13,16 +13,20 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/SurfacePng.h"
+#include "tests/support/XServerInput.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/bars/MenuBar.h"
+#include "ui/shell/bars/ToolbarCustomizing.h"
 #include "ui/shell/bars/ToolbarManager.h"
+#include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,20 +68,15 @@ class CustomizeToolbarsOnDisplayTest : public testing::Test {
       if (Shows(toolbar)) return toolbar;
     return -1;
   }
-  // Opens the dialog by its command; `drive` works it from inside its loop with the X
-  // server's input and ends it.
+  // Opens the window by its command; `drive` works it with the X server's input and ends it.
+  // The window does not block the main window: the test goes on beside it, as the user does.
   bool RunCustomize(const std::function<void(TCustomizeToolbarsForm&)>& drive) {
-    bool seen = false;
-    test::TOneShotTimer guard(90000, [] { test::RejectModalDialog(); });
-    SetModalFormObserver([&](TFormEx& form) {
-      if (seen) return;
-      seen = true;
-      if (test::WaitForModalDialog(kCustomizeForm)) drive(dynamic_cast<TCustomizeToolbarsForm&>(form));
-    });
     ExecuteCommand(kCustomizeToolbarsCommand);
-    SetModalFormObserver(nullptr);
-    test::SettleEvents();
-    return seen;
+    if (!test::SettleUntil([] { return CustomizeToolbarsWindow() && test::DialogIsUp(kCustomizeForm); }, 20000))
+      return false;
+    drive(*CustomizeToolbarsWindow());
+    // The main window's idle pass finishes the window the user closed.
+    return test::SettleUntil([] { return CustomizeToolbarsWindow() == nullptr; }, 20000);
   }
   // The user switches the toolbar's item in the list: picks it, then Space.
   void SwitchToolbar(int row) {
@@ -85,6 +84,13 @@ class CustomizeToolbarsOnDisplayTest : public testing::Test {
     Input.Key(XKey::Space);
   }
   std::string StoredBands() { return GetToolbarManager()->BandSettings.SaveToText(); }
+
+  // The middle of an item of a bar on the screen.
+  static TPoint ItemOnScreen(TCommandBar& bar, size_t item) {
+    const TRect& b = bar.Items()[item].Bounds;
+    return bar.ClientToScreen({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+  }
+  const std::vector<int32_t>& Commands(int toolbar) { return GetToolbarManager()->ToolbarCommands(toolbar); }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
@@ -121,7 +127,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
     polls.push_back(std::make_unique<test::TOneShotTimer>(100, pressNames));
     Input.ClickChild("MoreBtn");
     namesSwitched = test::SettleUntil([&] { return toolbars.BandSettings.ToolbarNames != namesBefore; }, 10000);
-    test::CaptureModalDialog(dialogShot);
+    test::CaptureShownWindow(kCustomizeForm, dialogShot);
     test::CaptureFromScreen(*GetMainForm(), bandShot);
     Input.ClickChild("ClassicRb");
     classicItems = test::SettleUntil(
@@ -156,8 +162,8 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AToolbarSwitchedOffStaysOffAfterARestartU
 
   bool restorable = false, backWhileOpen = false;
   Boxes->Script = {ModalResult::Yes};  // "Do you want to restore the original toolbar settings ...?"
-  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm&) {
-    restorable = test::ModalDialogControlEnabled("RestoreBtn");
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    restorable = form.Form().Enabled("RestoreBtn");
     Input.ClickChild("RestoreBtn");
     backWhileOpen = test::SettleUntil([&] { return Shows(toolbar); }, 10000);
     Input.ClickChild(platform::kOKButton);
@@ -169,6 +175,74 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AToolbarSwitchedOffStaysOffAfterARestartU
   Stop();
   Start();
   EXPECT_TRUE(Shows(toolbar)) << "the defaults are kept across a restart too";
+}
+
+// The palette offers what the chosen toolbar lacks; a command dragged from it onto the
+// toolbar's left end becomes its first button at once and, kept with OK, after a restart.
+// Dragged off the toolbar onto the document, it leaves the toolbar and returns to the palette;
+// Esc brings it back.
+TEST_F(CustomizeToolbarsOnDisplayTest, ACommandDraggedOntoAToolbarStaysAfterARestartAndEscUndoesADragOff) {
+  // The first shown toolbar whose category has commands it lacks.
+  int toolbar = -1;
+  for (int index = 0; index < 10 && toolbar < 0; ++index)
+    if (Shows(index) && ToolbarPaletteCommands(index, index).size() > 2) toolbar = index;
+  ASSERT_GE(toolbar, 0);
+  test::TXServerInput mouse;
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  int32_t command = 0;
+  bool onBarWhileOpen = false, leftPalette = false, onlyCommandsLacking = true;
+  platform::TSurface dialogShot;
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);  // the bands list the regular toolbars first, by number
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    const std::vector<int32_t> offered = form.PaletteCommands();
+    for (int32_t id : offered)
+      if (id != kToolbarSeparator && id != kToolbarRowBreak)
+        onlyCommandsLacking = onlyCommandsLacking && std::count(Commands(toolbar).begin(), Commands(toolbar).end(), id) == 0;
+    command = offered.front();
+    TCommandBar& target = Band().Bar(toolbar);
+    const TRect first = target.Items().front().Bounds;
+    const TPoint leftEnd = target.ClientToScreen({first.Left + 2, (first.Top + first.Bottom) / 2});
+    mouse.Drag(ItemOnScreen(form.Palette(), form.Palette().FindItem(command)), leftEnd);
+    onBarWhileOpen = test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) != SIZE_MAX; }, 10000);
+    leftPalette = test::SettleUntil(
+        [&] { return std::count(form.PaletteCommands().begin(), form.PaletteCommands().end(), command) == 0; }, 10000);
+    test::CaptureShownWindow(kCustomizeForm, dialogShot);
+    Input.ClickChild(platform::kOKButton);
+  }));
+  SaveToolbarShot(dialogShot, "palette");
+  EXPECT_TRUE(onlyCommandsLacking) << "the palette never offers a command the toolbar shows";
+  EXPECT_TRUE(onBarWhileOpen) << "the dropped command shows on the toolbar at once";
+  EXPECT_TRUE(leftPalette) << "a command on the toolbar leaves the palette";
+  ASSERT_FALSE(Commands(toolbar).empty());
+  EXPECT_EQ(Commands(toolbar).front(), command) << "dropped at the left end, it comes first";
+
+  Stop();
+  Start();
+  ASSERT_FALSE(Commands(toolbar).empty());
+  EXPECT_EQ(Commands(toolbar).front(), command) << "kept after the restart";
+  ASSERT_NE(Band().Bar(toolbar).FindItem(command), SIZE_MAX) << "shown after the restart";
+
+  const std::string kept = StoredBands();
+  bool goneWhileOpen = false, backInPalette = false;
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);
+    test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000);
+    TCommandBar& bar = Band().Bar(toolbar);
+    // Off the toolbars, onto the middle of the main window's document area.
+    const TSize client = GetMainForm()->ClientSize();
+    const TPoint document = GetMainForm()->ClientToScreen({client.Width / 2, Band().BandHeight() + 60});
+    mouse.Drag(ItemOnScreen(bar, bar.FindItem(command)), document);
+    goneWhileOpen = test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) == SIZE_MAX; }, 10000);
+    backInPalette = test::SettleUntil(
+        [&] { return std::count(form.PaletteCommands().begin(), form.PaletteCommands().end(), command) == 1; }, 10000);
+    Input.ClickChild("ToolbarsLstBx");
+    Input.Key(XKey::Escape);
+  }));
+  EXPECT_TRUE(goneWhileOpen) << "dragged off, the button leaves the toolbar";
+  EXPECT_TRUE(backInPalette) << "and the palette offers it again";
+  EXPECT_EQ(StoredBands(), kept) << "Esc gives the toolbar back";
+  EXPECT_TRUE(test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) != SIZE_MAX; }, 10000));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/ObjectSubOperations.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
@@ -122,9 +123,18 @@ class FileDialogsOnDisplayTest : public testing::Test {
       test::TypeIntoModalChild("fileNameEdit", name);
       answered = test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
     });
+    // Plain text then asks its encoding (the setting asks each time): the user takes the
+    // proposal with OK.
+    SetModalFormObserver([this](TFormEx& form) {
+      if (!form.Form().HasControl("EncodingLstBx") || !test::WaitForModalDialog("FileConversionForm")) return;
+      ++EncodingAsked;
+      test::ClickModalChild(platform::kOKButton);
+    });
     test::SendKey(Form(), TDisplayKey::F12, 0, kXF12);
+    SetModalFormObserver(nullptr);
     EXPECT_TRUE(answered);
   }
+  int EncodingAsked = 0;
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
@@ -211,9 +221,11 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
     SCOPED_TRACE(platform::Utf16ToUtf8(target.Name));
     Boxes->Script = {ModalResult::Yes};  // plain text: yes, formatting may be lost
     Boxes->Shown.clear();
+    EncodingAsked = 0;
     SaveAsThroughDialog(target.TypeIndex, target.Name);
-    // Only plain text asks, and it asks once.
+    // Only plain text asks, and it asks once, then its encoding.
     EXPECT_EQ(Boxes->Shown.size(), target.Format == 6 ? 1u : 0u);
+    EXPECT_EQ(EncodingAsked, target.Format == 6 ? 1 : 0);
     const String path = Folder + u"/" + target.Name;
     EXPECT_EQ(doc.FileName, path);
     EXPECT_EQ(doc.Format, target.Format);

@@ -33,7 +33,6 @@ constexpr uint32_t kHotKeysHelpTopic = 21900;
 
 // The command categories the dialog offers: the custom ones (7-9) and the document bar's (31)
 // have no commands of their own to bind.
-bool IsListedCategory(int category) { return category <= 6 || (category >= 10 && category <= 30); }
 
 std::string OneLineName(std::string name) {
   std::replace(name.begin(), name.end(), '\r', ' ');
@@ -128,8 +127,7 @@ void THotKeysForm::Arrange() {
 
 void THotKeysForm::FillCategories() {
   std::vector<std::string> names;
-  for (int category = 0; category < kCommandCategoryCount; ++category) {
-    if (!IsListedCategory(category) || CategoryCommands(category).empty()) continue;
+  for (int category : ListedCommandCategories()) {
     Categories.push_back(category);
     names.push_back(OneLineName(CategoryName(category)));
   }

@@ -7,11 +7,17 @@
 #include "foundation/interface/MenuResources.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
+#include "platform/Application.h"
 #include "platform/FormControls.h"
+#include "platform/Screens.h"
 #include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/bars/MenuBar.h"
+#include "ui/shell/bars/ToolbarCustomizing.h"
 #include "ui/shell/bars/ToolbarManager.h"
+#include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
@@ -55,6 +61,15 @@ platform::TFormSpec CustomizeToolbarsSpec() {
       brightness,
       platform::FormControl("MoreBtn", TControlKind::Button, "More &Options", {}),
       platform::FormControl("RestoreBtn", TControlKind::Button, "Restore &Default", {}),
+      platform::FormControl("ReorderLbl", TControlKind::Label, "Use drag && drop to reorder icons on the toolbar.", {}),
+      platform::FormControl("RemoveLbl", TControlKind::Label,
+                            "Drag icon off the toolbar to remove command from the toolbar.", {}),
+      platform::FormControl("AddLbl", TControlKind::Label,
+                            "Use the list of available commands to grab and drag icons onto the toolbar.", {}),
+      platform::FormControl("CategoryLbl", TControlKind::Label, "Command &category:", {}),
+      platform::FormControl("CategoryCmbBx", TControlKind::ComboBox, "", {}),
+      platform::FormControl("AvailableLbl", TControlKind::Label, "Available commands:", {}),
+      platform::FormControl("PaletteBx", TControlKind::Custom, "", {}),
   };
   return spec;
 }
@@ -93,6 +108,17 @@ uint8_t ToolbarCheckState(int toolbar) {
   return CurrentToolbarSettings().IsHidden(toolbar) ? CheckState::Unchecked : CheckState::Checked;
 }
 
+// Toolbars 7-9 gather commands of any category: their palette follows the category box.
+bool ToolbarTakesAnyCategory(int toolbar) { return toolbar >= 7 && toolbar <= 9; }
+
+// How many rows of buttons the palette shows without scrolling.
+constexpr int kPaletteRows = 5;
+
+TCustomizeToolbarsForm*& OpenCustomizeForm() {
+  static TCustomizeToolbarsForm* form = nullptr;
+  return form;
+}
+
 void ApplyToolbarsToMainWindow() {
   if (TMainForm* main = GetMainForm()) {
     main->RefreshDocBar();
@@ -110,6 +136,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbars
   StartDocBarShown = ViewOptions().DocBar[0];
   StartDocBarPlace = ViewOptions().DocBar[1];
   if (TCommandManager* commands = GetCommandManager()) commands->SetCustomizingToolbars(true);
+  OpenCustomizeForm() = this;
 
   TDialogMeasure measure;
   List = std::make_unique<TCheckListBoxControl>(measure.ListItemHeight());
@@ -120,6 +147,17 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbars
   RowsEdit->Max = 5;
   Bound = std::make_unique<TFormValEdits>(Form());
   Bound->Bind("RowsEdt", *RowsEdit);
+  PaletteBar = std::make_unique<TCommandBar>(nullptr, -1);
+  TCommandBar& palette = *PaletteBar;
+  palette.IsPalette = true;
+  palette.InBand = false;
+  palette.CanOverflow = false;
+  palette.SetBorderSides(BarBorder::Left | BarBorder::Right | BarBorder::Top | BarBorder::Bottom);
+  palette.OnCommand = [](int32_t) {};
+  palette.OnDrop = [this](int32_t command, size_t, TPoint screen) { Dropped(command, -1, 0, screen); };
+  Form().AttachWindow("PaletteBx", palette);
+  FillCategories();
+  LetBandBarsDrag(true);
   Arrange();
   Refill();
   Form().OnChange = [this](const std::string& name) { ControlChange(name); };
@@ -128,7 +166,46 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbars
 }
 
 TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
+  LetBandBarsDrag(false);
+  if (OpenCustomizeForm() == this) OpenCustomizeForm() = nullptr;
   if (TCommandManager* commands = GetCommandManager()) commands->SetCustomizingToolbars(false);
+}
+
+void TCustomizeToolbarsForm::FillCategories() {
+  std::vector<std::string> names;
+  for (int category : ListedCommandCategories()) {
+    Categories.push_back(category);
+    std::string name = CategoryName(category);
+    std::replace(name.begin(), name.end(), '\r', ' ');
+    names.push_back(name);
+  }
+  Form().SetItems("CategoryCmbBx", names);
+  Form().SetValue("CategoryCmbBx", 0);
+}
+
+// While the window is open the buttons of the main window's toolbars are dragged along and
+// off them.
+void TCustomizeToolbarsForm::LetBandBarsDrag(bool on) {
+  TMainForm* main = GetMainForm();
+  if (!main) return;
+  for (int index = 0; index < kToolbarCount; ++index) {
+    TCommandBar& bar = main->Band().Bar(index);
+    if (!on || index == kDocumentBarToolbar) {
+      bar.OnDrop = nullptr;
+      continue;
+    }
+    bar.OnDrop = [index](int32_t command, size_t listIndex, TPoint screen) {
+      // The drop rebuilds the bar it started on: it waits until that bar's mouse handling ends.
+      platform::PostTask([=] {
+        if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->Dropped(command, index, listIndex, screen);
+      });
+    };
+  }
+}
+
+void TCustomizeToolbarsForm::Dropped(int32_t command, int fromToolbar, size_t fromIndex, TPoint screen) {
+  if (!DropToolbarCommand(command, fromToolbar, fromIndex, screen)) return;
+  Refill();
 }
 
 void TCustomizeToolbarsForm::Arrange() {
@@ -150,22 +227,39 @@ void TCustomizeToolbarsForm::Arrange() {
   const int32_t listBottom = y + listHeight;
   layout.Place("ContextChkBx", m, listBottom + gap, listWidth);
 
-  // The bar metrics stand right of the list.
+  // Right of the list: the bar metrics and the buttons, then how to drag, the category and
+  // the palette, as wide as the hints or a row of buttons.
   const int32_t left = m + listWidth + 3 * gap;
+  const TCommandBarMetrics& bar = CommandBarMetrics();
   const int32_t labels = layout.WidestOf({"SizeLbl", "RowsLbl", "BrightnessLbl"});
   const int32_t control = std::max(layout.Width("SizeCmbBx"), ScaleDesignPixels(80));
+  const int32_t buttons = std::max(labels + gap + control, layout.ButtonWidth({"MoreBtn", "RestoreBtn"}));
+  const int32_t width = std::max({buttons + gap + labels + gap + control, layout.WidestOf({"ReorderLbl", "RemoveLbl", "AddLbl"}),
+                                  12 * (bar.ButtonPixels + 2 * bar.GapPixels)});
   int32_t ry = y;
   ry = layout.PlaceLabelled("SizeLbl", "SizeCmbBx", left, ry, labels, control);
   ry = layout.PlaceLabelled("RowsLbl", "RowsEdt", left, ry, labels, control);
   ry = layout.PlaceLabelled("BrightnessLbl", "BrightnessEdt", left, ry, labels, control);
-  const int32_t buttons = std::max(labels + gap + control, layout.ButtonWidth({"MoreBtn", "RestoreBtn"}));
+  // The two buttons stand beside the metrics, at the column's right edge.
+  const int32_t buttonsLeft = left + width - buttons;
+  layout.Place("MoreBtn", buttonsLeft, y, buttons, layout.ButtonHeight());
+  layout.Place("RestoreBtn", buttonsLeft, y + layout.ButtonHeight() + gap, buttons, layout.ButtonHeight());
   ry += gap;
-  layout.Place("MoreBtn", left, ry, buttons, layout.ButtonHeight());
-  ry += layout.ButtonHeight() + gap;
-  layout.Place("RestoreBtn", left, ry, buttons, layout.ButtonHeight());
+  for (const char* hint : {"ReorderLbl", "RemoveLbl", "AddLbl"}) {
+    layout.Place(hint, left, ry, width);
+    ry += layout.Height(hint);
+  }
+  ry += gap;
+  const int32_t categoryWidth = std::max(layout.Width("CategoryCmbBx"), ScaleDesignPixels(200));
+  ry = layout.PlaceLabelled("CategoryLbl", "CategoryCmbBx", left, ry, layout.Width("CategoryLbl"), categoryWidth);
+  ry = layout.PlaceLabel("AvailableLbl", left, ry, width);
+  const int32_t paletteHeight =
+      kPaletteRows * (bar.ButtonPixels + bar.GapPixels) + 2 * bar.GapPixels + 2 * bar.LinePixels;
+  layout.Place("PaletteBx", left, ry, width, paletteHeight);
+  ry += paletteHeight;
 
-  const int32_t bottom = std::max(listBottom + gap + layout.Height("ContextChkBx"), ry + layout.ButtonHeight());
-  f.SetClientSize({left + buttons + m, bottom + 2 * gap + layout.ButtonHeight() + m});
+  const int32_t bottom = std::max(listBottom + gap + layout.Height("ContextChkBx"), ry);
+  f.SetClientSize({left + width + m, bottom + 2 * gap + layout.ButtonHeight() + m});
   DlgButtons().CreateButtons();
 }
 
@@ -200,7 +294,39 @@ void TCustomizeToolbarsForm::Refill() {
   if (!RowsEdit->IsValid() || RowsEdit->Value() != settings.CommandRows) RowsEdit->SetValue(settings.CommandRows);
   f.SetValue("BrightnessEdt", settings.IconBrightness);
   f.SetEnabled("RestoreBtn", settings.Modified);
+  const int32_t selected = List->ControlValue();
+  const int toolbar = selected >= 0 && size_t(selected) < Listed.size() ? Listed[size_t(selected)] : -1;
+  RefillPalette(toolbar, toolbar >= 0 && ToolbarCheckState(toolbar) != CheckState::Unchecked);
   Filling = false;
+}
+
+// The palette offers what the chosen toolbar lacks, while that toolbar shows and is not the
+// document bar; the category box serves the toolbars that gather any category.
+void TCustomizeToolbarsForm::RefillPalette(int toolbar, bool checked) {
+  platform::TForm& f = Form();
+  const bool shown = checked && toolbar != kDocumentBarToolbar;
+  PaletteToolbar = shown ? toolbar : -1;
+  for (const char* name : {"ReorderLbl", "RemoveLbl", "AddLbl", "AvailableLbl", "PaletteBx"}) f.SetVisible(name, shown);
+  const bool anyCategory = shown && ToolbarTakesAnyCategory(toolbar);
+  f.SetVisible("CategoryLbl", anyCategory);
+  f.SetVisible("CategoryCmbBx", anyCategory);
+  if (!shown) return;
+  int category = toolbar;
+  if (anyCategory) {
+    const int32_t chosen = f.Value("CategoryCmbBx");
+    category = chosen >= 0 && size_t(chosen) < Categories.size() ? Categories[size_t(chosen)] : Categories.front();
+  }
+  std::vector<int32_t> commands = ToolbarPaletteCommands(toolbar, category);
+  // A new button size lays the same commands out again.
+  const int32_t buttonPixels = CommandBarMetrics().ButtonPixels;
+  if (commands == PaletteShown && buttonPixels == PaletteButtonPixels) return;
+  PaletteShown = std::move(commands);
+  PaletteButtonPixels = buttonPixels;
+  // The Help toolbar's commands explain themselves in a line; the others show the rich hint.
+  PaletteBar->TooltipMode = toolbar == kHelpToolbar ? 0 : 1;
+  PaletteBar->BuildButtons(PaletteShown, 0, BarBuildFlag::Palette, kPaletteRows, PaletteBar->ClientSize().Width);
+  PaletteBar->UpdateButtonStates();
+  PaletteBar->Invalidate();
 }
 
 void TCustomizeToolbarsForm::ControlChange(const std::string& name) {
@@ -219,6 +345,10 @@ void TCustomizeToolbarsForm::ControlChange(const std::string& name) {
   }
   if (name == "ToolbarsLstBx") {
     ToolbarsTicked();
+    return;
+  }
+  if (name == "CategoryCmbBx") {
+    Refill();
     return;
   }
   if (name == "ContextChkBx") settings.CustomizeContextToolbars = f.Value(name) == 1;
@@ -332,6 +462,8 @@ void TCustomizeToolbarsForm::RestoreDefault() {
 void TCustomizeToolbarsForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {
   TStdDlgForm::ButtonClick(button, kind);
   if (kind == TDlgButtonKind::OK && !RowsEdit->ValidateAndFocus()) SetModalResult(platform::FormResult::None);
+  // The window ends after this click: it is finished and freed once the click is done.
+  if (ModalResult() != platform::FormResult::None) platform::PostTask(RunCustomizeToolbarsStep);
 }
 
 void TCustomizeToolbarsForm::Restore() {
@@ -344,19 +476,61 @@ void TCustomizeToolbarsForm::Restore() {
   ViewOptions().DocBar[1] = StartDocBarPlace;
 }
 
-bool ExecuteCustomizeToolbars() {
-  if (!GetToolbarManager()) return false;
-  bool kept = false;
-  {
-    TCustomizeToolbarsForm form;
-    kept = form.ShowModal() == platform::FormResult::OK;
-    if (!kept) form.Restore();
-  }
-  // The customising state has ended with the form: the context toolbars go back to their
+TCustomizeToolbarsForm* CustomizeToolbarsWindow() { return OpenCustomizeForm(); }
+
+namespace {
+
+std::unique_ptr<TCustomizeToolbarsForm>& CustomizeWindowHolder() {
+  static std::unique_ptr<TCustomizeToolbarsForm> window;
+  return window;
+}
+
+// Centred across the work area with its bottom a little above the work area's, where it
+// leaves the toolbars and most of the document in view.
+void PlaceCustomizeWindow(platform::TForm& form) {
+  TMainForm* main = GetMainForm();
+  if (!main) return;
+  const TRect area = platform::WorkAreaOf(*main);
+  const TSize size = form.ClientSize();
+  const int32_t top = std::max(area.Top, area.Bottom - ScaleDesignPixels(50) - size.Height);
+  form.MoveTo({area.Left + std::max(0, (area.Right - area.Left - size.Width) / 2), top});
+}
+
+void FinishCustomizeWindow(bool kept) {
+  std::unique_ptr<TCustomizeToolbarsForm> window = std::move(CustomizeWindowHolder());
+  if (!window) return;
+  if (!kept) window->Restore();
+  window.reset();
+  // The customising state has ended with the window: the context toolbars go back to their
   // conditions.
   ApplyToolbarsToMainWindow();
   RequestUIUpdate();
-  return kept;
+}
+
+}  // namespace
+
+void ExecuteCustomizeToolbars() {
+  if (!GetToolbarManager()) return;
+  std::unique_ptr<TCustomizeToolbarsForm>& window = CustomizeWindowHolder();
+  if (window) {
+    window->Form().Activate();
+    return;
+  }
+  window = std::make_unique<TCustomizeToolbarsForm>();
+  window->Form().Open();
+  PlaceCustomizeWindow(window->Form());
+  window->Form().FocusControl("ToolbarsLstBx");
+}
+
+void RunCustomizeToolbarsStep() {
+  const std::unique_ptr<TCustomizeToolbarsForm>& window = CustomizeWindowHolder();
+  if (!window || window->Form().IsOpen()) return;
+  FinishCustomizeWindow(window->Form().Result() == platform::FormResult::OK);
+}
+
+void FreeCustomizeToolbarsWindow() {
+  const std::unique_ptr<TCustomizeToolbarsForm>& window = CustomizeWindowHolder();
+  FinishCustomizeWindow(window && !window->Form().IsOpen() && window->Form().Result() == platform::FormResult::OK);
 }
 
 }  // namespace qlx

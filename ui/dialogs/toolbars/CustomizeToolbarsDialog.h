@@ -1,7 +1,10 @@
 // "Customize Toolbars": the toolbar style, which toolbars show (the document bar among them),
 // button size, command rows, icon brightness and the spacing, name and tooltip options, each
-// applied to the main window's toolbars at once. OK keeps the result; Cancel puts back both
-// toolbar sets, the style and the document bar's place as the dialog found them.
+// applied to the main window's toolbars at once, and a palette of the commands a toolbar
+// lacks, dragged onto the real toolbars, whose buttons are dragged along or off them. The
+// window stays open beside the main window without blocking it. OK keeps the result; Cancel
+// puts back both toolbar sets, the style and the document bar's place as the dialog found
+// them.
 #pragma once
 
 #include "foundation/forms/FormBase.h"
@@ -14,6 +17,7 @@
 namespace qlx {
 
 class TCheckListBoxControl;
+class TCommandBar;
 class TFormValEdits;
 class TValEdit;
 struct TMenuNode;
@@ -27,6 +31,10 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   void ButtonClick(const TDlgButton* button, TDlgButtonKind kind) override;
   // Puts back what the dialog found (any close but OK).
   void Restore();
+  // The toolbar whose palette shows (-1 none), and the palette with its commands.
+  int CustomizedToolbar() const { return PaletteToolbar; }
+  TCommandBar& Palette() { return *PaletteBar; }
+  const std::vector<int32_t>& PaletteCommands() const { return PaletteShown; }
 
  protected:
   void ControlClick(const std::string& name) override;
@@ -40,11 +48,20 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   void BuildMoreOptions(TMenuNode& menu);
   void RestoreDefault();
   void Applied(TToolbarSettings& settings);
+  void FillCategories();
+  void RefillPalette(int toolbar, bool checked);
+  void Dropped(int32_t command, int fromToolbar, size_t fromIndex, TPoint screen);
+  void LetBandBarsDrag(bool on);
 
   std::unique_ptr<TCheckListBoxControl> List;
   std::unique_ptr<TValEdit> RowsEdit;
   std::unique_ptr<TFormValEdits> Bound;
   std::vector<int> Listed;
+  std::unique_ptr<TCommandBar> PaletteBar;
+  std::vector<int> Categories;
+  std::vector<int32_t> PaletteShown;
+  int PaletteToolbar = -1;
+  int32_t PaletteButtonPixels = 0;  // the button size the palette was laid out for
   bool Filling = false;
   // What Cancel puts back.
   TToolbarSettings StartBands{TToolbarStyle::Bands};
@@ -53,7 +70,13 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   uint8_t StartDocBarShown = 0, StartDocBarPlace = 0;
 };
 
-// Runs the dialog on the main window's toolbars; true on OK.
-bool ExecuteCustomizeToolbars();
+// Opens the window on the main window's toolbars (or brings the open one to the front).
+void ExecuteCustomizeToolbars();
+// The open window; null when none is open.
+TCustomizeToolbarsForm* CustomizeToolbarsWindow();
+// Once the window has ended: it is finished (the toolbars kept or given back) and freed.
+void RunCustomizeToolbarsStep();
+// At exit: an open window ends as Cancel would end it.
+void FreeCustomizeToolbarsWindow();
 
 }  // namespace qlx

@@ -7,6 +7,7 @@
 #include "platform/Pointer.h"
 #include "platform/Process.h"
 #include "platform/Surface.h"
+#include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -391,20 +392,41 @@ void TCommandBar::OnMouseDown(platform::TMouseButton button, platform::TShiftSta
   if (item == SIZE_MAX) return;
   PressedItem = item;
   PressedPart = part;
+  PressPoint = point;
+  Dragging_ = false;
   SetCapture();
   Invalidate();
+}
+
+// Buttons are dragged off the palette, and on and off the band's bars while the toolbars are
+// being customised: those with a drop handler.
+bool TCommandBar::CanDragItems() const { return OnDrop != nullptr && !IsExtension; }
+
+void TCommandBar::EndDrag(TPoint point) {
+  const TBarItem item = Layout.Items[PressedItem];
+  Dragging_ = false;
+  PressedItem = SIZE_MAX;
+  PressedPart = TPart::None;
+  SetCursor(platform::TCursorShape::Arrow);
+  ReleaseCapture();
+  Invalidate();
+  OnDrop(item.Command, item.ListIndex, ClientToScreen(point));
 }
 
 void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button == platform::TMouseButton::Right) {
     HoverOwner().CancelHint();
-    if (OnPanel) return;
+    if (OnPanel || IsPalette) return;
     const size_t item = HitTest(point).first;
     ShowToolbarCustomizeMenu(ToolbarIndex, item < Layout.Items.size() ? Layout.Items[item].Command : 0,
                              ClientToScreen(point));
     return;
   }
   if (button != platform::TMouseButton::Left || PressedItem == SIZE_MAX) return;
+  if (Dragging_) {
+    EndDrag(point);
+    return;
+  }
   const size_t pressed = PressedItem;
   const TPart part = PressedPart;
   PressedItem = SIZE_MAX;
@@ -412,7 +434,7 @@ void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState
   ReleaseCapture();
   Invalidate();
   const auto [item, overPart] = HitTest(point);
-  if (item == pressed && overPart == part) Click(item, part);
+  if (item == pressed && overPart == part && !IsPalette) Click(item, part);
   // Still over the button: its tooltip may come again.
   if (item != SIZE_MAX && overPart == TPart::Main && MouseInside) StartHover(item);
 }
@@ -479,6 +501,12 @@ void TCommandBar::DropDown(size_t index) {
 }
 
 void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
+  if (PressedItem != SIZE_MAX && !Dragging_ && CanDragItems() && platform::IsBeyondDragDistance(PressPoint, point)) {
+    Dragging_ = true;
+    HoverOwner().CancelHint();
+    SetCursor(IsPalette ? platform::TCursorShape::DragCopy : platform::TCursorShape::DragMove);
+  }
+  if (Dragging_) return;
   MouseInside = true;
   HoverOwner().WakeBarTimer();
   const auto [item, part] = HitTest(point);
@@ -489,6 +517,17 @@ void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
   // With advanced tooltips the brief one gives way to the rich one.
   SetHint(item != SIZE_MAX && TooltipMode != 1 ? platform::Utf8ToUtf16(States[item].Hint) : String());
   if (item != SIZE_MAX && part == TPart::Main) StartHover(item);
+  Invalidate();
+}
+
+// The capture went elsewhere (a window came up, the program lost the focus): a press or a
+// drag ends without dropping anything.
+void TCommandBar::OnCancelMode() {
+  if (PressedItem == SIZE_MAX) return;
+  if (Dragging_) SetCursor(platform::TCursorShape::Arrow);
+  Dragging_ = false;
+  PressedItem = SIZE_MAX;
+  PressedPart = TPart::None;
   Invalidate();
 }
 

@@ -41,6 +41,13 @@ class TCommandBar final : public platform::TWindow {
   // states may come from its owner instead of the command manager.
   bool OnPanel = false;
   std::function<int(int32_t command)> CheckStateOf;
+  // The customising palette: its buttons are dragged onto the toolbars, never clicked.
+  bool IsPalette = false;
+  // A button dragged away and let go: its command, its place in the bar's list and the
+  // screen point. Only bars with this handler start drags (the palette, and the band's bars
+  // while the toolbars are customised); a press without a drag stays a click.
+  std::function<void(int32_t command, size_t listIndex, TPoint screen)> OnDrop;
+  bool Dragging() const { return Dragging_; }
 
   void BuildButtons(const std::vector<int32_t>& list, size_t start, uint32_t flags, int rowLimit, int32_t width);
   void UpdateButtonStates();
@@ -87,6 +94,7 @@ class TCommandBar final : public platform::TWindow {
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
   void OnMouseMove(platform::TShiftState shift, TPoint point) override;
   void OnMouseLeave() override;
+  void OnCancelMode() override;
   void OnTimer(uint32_t id) override;
 
  private:
@@ -114,6 +122,8 @@ class TCommandBar final : public platform::TWindow {
   TPart HotPart = TPart::None;
   size_t PressedItem = SIZE_MAX;
   TPart PressedPart = TPart::None;
+  TPoint PressPoint;
+  bool Dragging_ = false;
   std::vector<int32_t> List;
   TBarLayout Layout;
   std::vector<TItemState> States;
@@ -130,6 +140,8 @@ class TCommandBar final : public platform::TWindow {
   bool CutOffComboAt(TPoint screen, TFullListPreviewHit& hit);
   void PaintWholeComboText(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin);
   void Click(size_t item, TPart part);
+  bool CanDragItems() const;
+  void EndDrag(TPoint point);
   void DropDown(size_t item);
   void ShowRichHint();
   TCommandBar& HoverOwner();

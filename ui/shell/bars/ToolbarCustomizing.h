@@ -21,6 +21,23 @@ void AddToolbarCommand(int toolbar, int32_t command);
 void ResetToolbarCommands(int toolbar);
 void RestoreDefaultToolbars();
 
+// What the customising palette offers for a toolbar: the commands of the category (the
+// toolbar's own, or the one chosen for toolbars 7-9) that the toolbar lacks and that have an
+// icon or are combo boxes, then the separator and the row break.
+std::vector<int32_t> ToolbarPaletteCommands(int toolbar, int category);
+
+// Where a command dropped at a screen point lands: the shown toolbar under the point and the
+// place in its list before which it goes; Toolbar -1 off every toolbar.
+struct TToolbarDropPlace {
+  int Toolbar = -1;
+  size_t Index = 0;
+};
+TToolbarDropPlace ToolbarDropPlaceAt(TPoint screen);
+// A command dragged from the palette (fromToolbar -1) or from a toolbar's list place and
+// dropped at a screen point: it joins the toolbar there, moves within its own toolbar, or
+// leaves its toolbar when dropped off every toolbar. False when nothing changed.
+bool DropToolbarCommand(int32_t command, int fromToolbar, size_t fromIndex, TPoint screen);
+
 // Fills the menu shown on a right click on the toolbar (command: the button under the
 // mouse, 0 for none).
 void BuildToolbarCustomizeMenu(TMenuNode& menu, int toolbar, int32_t command);

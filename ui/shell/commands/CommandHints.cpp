@@ -267,6 +267,14 @@ std::string CategoryName(int category) {
   return std::string(CommandBarCategoryNames[size_t(category)]);
 }
 
+std::vector<int> ListedCommandCategories() {
+  std::vector<int> categories;
+  for (int category = 0; category < kCommandCategoryCount; ++category)
+    if ((category <= 6 || (category >= 10 && category <= 30)) && !CategoryCommands(category).empty())
+      categories.push_back(category);
+  return categories;
+}
+
 int FirstCategoryOf(int32_t id) {
   for (int category = 0; category < kCommandCategoryCount; ++category) {
     const auto& list = CategoryCommands(category);

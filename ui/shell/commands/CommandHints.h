@@ -36,6 +36,9 @@ std::string GetRichHint(int32_t id, int32_t& helpContext);
 const std::vector<int32_t>& CategoryCommands(int category);
 // The category's name with its line break as a carriage return.
 std::string CategoryName(int category);
+// The categories the command dialogs (hot keys, the toolbar palette) offer, in index order:
+// those that list commands, without the classic and custom ones.
+std::vector<int> ListedCommandCategories();
 // The first category, in index order, that lists the command; -1 when none does.
 int FirstCategoryOf(int32_t id);
 // Toolbar numbers 1-32 as stored to the category each shows; 255 for any other number.

@@ -4,11 +4,13 @@
 #include "ui/document/spelling/SpellingServices.h"
 
 #include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/dialogs/PasswordDialogs.h"
 #include "ui/dialogs/conversion/BatchConversionDialog.h"
+#include "ui/dialogs/conversion/FileConversionDialog.h"
 #include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/dialogs/tables/TablePropertiesDialog.h"
@@ -389,6 +391,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallDocumentSaveHost();
   SetSaveAsDialogRunner(RunSaveDocumentDialog);
   InstallPasswordDialogs();
+  // Plain text of uncertain encoding is shown to a user who is there to choose; a run
+  // without a display or one that only prints goes on with the encoding the text suggests.
+  if (gOnDisplay && session->Foundation.CommandLine.Mode != TCmdLineMode::Print) InstallFileConversionDialogs();
   InstallKeyLayoutsDialog();
   session->Documents = std::make_unique<TDocDispatcher>(session->MainForm.get());
   SetDocDispatcher(session->Documents.get());
@@ -444,6 +449,8 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   SetActiveDocSource(nullptr);
   MenuListSources() = {};
   StoreHotKeySettings();
+  // An open Customize Toolbars window ends as Cancel: what it changed is not kept.
+  FreeCustomizeToolbarsWindow();
   StoreToolbarSettings();
   StoreFindSettings();
   SaveProgramColorPalette(GetOptionsHolder().ColorScheme.ColPal, GetOptionsHolder().ColorScheme.MoreCols);
@@ -476,6 +483,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     RemoveSpellingServices();
     SetDocDispatcher(nullptr);
     RemovePasswordDialogs();
+    RemoveFileConversionDialogs();
     SetSaveAsDialogRunner(nullptr);
     RemoveDocumentSaveHost();
     session->MainForm.reset();
