@@ -154,18 +154,6 @@ std::string Printf(const char* format, const std::string& noun, int32_t number) 
   return text;
 }
 
-// The first laid-out page that shows the container as its header or footer; -1 when none.
-int32_t PageShowing(TDoc& doc, TObjHandle container) {
-  PaginateToEnd(doc);
-  const TField* field = doc.RangeObjectOf(container);
-  const TDocLayout& layout = DocLayout(doc);
-  for (int32_t i = 0; field && i < layout.PageCount(); ++i) {
-    const TPage* page = layout.Page(i);
-    if (page && (page->HeaderField == field || page->FooterField == field)) return i;
-  }
-  return -1;
-}
-
 // A Create of a first-page or even-page kind needs its option on; the user is asked.
 bool OptionForKindOn(TDoc& doc, TSection& s, int32_t index, int kind) {
   if (kind >= 4 && s.PageFormat.DifferentFirstPage == 0) {
@@ -221,7 +209,7 @@ void HeaderFooterAction(TDoc& doc, TSection& s, int kind, int32_t action) {
     own = OwnContainer(doc, s, slot);
   }
   if (own == kNoObject) return;
-  const int32_t page = PageShowing(doc, own);
+  const int32_t page = PageShowingContainer(doc, own);
   if (page >= 0) {
     if (WhiteSpaceHiddenIn(*form)) ExecuteCommand(kHideWhiteSpaceCommand);
     EditHeaderFooter(*form, *doc.RangeObjectOf(own), page);
@@ -305,6 +293,17 @@ class TSectionPanelCommands final : public TFrontExecutor {
 };
 
 }  // namespace
+
+int32_t PageShowingContainer(TDoc& doc, TObjHandle container) {
+  PaginateToEnd(doc);
+  const TField* field = doc.RangeObjectOf(container);
+  const TDocLayout& layout = DocLayout(doc);
+  for (int32_t i = 0; field && i < layout.PageCount(); ++i) {
+    const TPage* page = layout.Page(i);
+    if (page && (page->HeaderField == field || page->FooterField == field)) return i;
+  }
+  return -1;
+}
 
 void RunSectionLink(TDoc& doc, TSection& section, int32_t link, TPoint screen) {
   switch (link) {

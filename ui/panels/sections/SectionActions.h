@@ -6,6 +6,7 @@
 // panel's bar (go to, select, merge with the previous or next section) are installed here.
 #pragma once
 
+#include "engine/model/document/DocObjectTable.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -18,6 +19,10 @@ class TSection;
 // Runs a description link (other than the group boxes and the section links) on the section;
 // `screen` is where the menu of a break link drops down.
 void RunSectionLink(TDoc& doc, TSection& section, int32_t link, TPoint screen);
+
+// The first laid-out page that shows the header or footer container (the whole document is
+// paginated first); -1 when none does.
+int32_t PageShowingContainer(TDoc& doc, TObjHandle container);
 
 // Installs commands 15660-15663 and 15675 (start-up, with the panel).
 void InstallSectionPanelCommands();

@@ -1,12 +1,8 @@
 #include "ui/panels/sections/SectionPanel.h"
 
-#include "engine/layout/pagination/Box.h"
-#include "engine/layout/pagination/DocLayout.h"
-#include "engine/layout/pagination/Pagination.h"
 #include "engine/layout/view/DocView.h"
 #include "engine/layout/view/ViewGeometry.h"
 #include "engine/model/document/Doc.h"
-#include "engine/model/fields/Field.h"
 #include "engine/model/sections/Section.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/selection/ViewStates.h"
@@ -62,18 +58,6 @@ TSection* SectionAtCaret(TDoc& doc) {
     return touched.size() == 1 ? touched.front() : nullptr;
   }
   return doc.GetSectionOfParagraph(std::clamp(doc.Caret.Par, 0, std::max(0, doc.MainParagraphCount() - 1)));
-}
-
-// Whether a laid-out page shows the container (the whole document is paginated first).
-bool ContainerOnSomePage(TDoc& doc, TObjHandle container) {
-  PaginateToEnd(doc);
-  const TField* field = doc.RangeObjectOf(container);
-  const TDocLayout& layout = DocLayout(doc);
-  for (int32_t i = 0; i < layout.PageCount(); ++i) {
-    const TPage* page = layout.Page(i);
-    if (page && (page->HeaderField == field || page->FooterField == field)) return true;
-  }
-  return false;
 }
 
 bool HoverPreviewsOn() { return (ViewOptions().Flags & kViewFlagHoverPreviews) != 0; }
@@ -232,7 +216,7 @@ void TSectionPanel::UpdateContent() {
   }
   Updating = false;
   TContainerShown shown;
-  if (doc->ViewMode == ViewMode::PrintLayout) shown = [doc](TObjHandle container) { return ContainerOnSomePage(*doc, container); };
+  if (doc->ViewMode == ViewMode::PrintLayout) shown = [doc](TObjHandle container) { return PageShowingContainer(*doc, container) >= 0; };
   const String text = BuildSectionText(*doc, index, GeneralOptions().CBCats[0], shown);
   if (Box_->ClientSize().Height > 0 && text != Box_->Text()) Box_->SetText(text, Box_->Box().TopLine);
 }
