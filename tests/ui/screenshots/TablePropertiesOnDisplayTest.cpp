@@ -244,6 +244,22 @@ TEST_F(TablePropertiesOnDisplayTest, PercentWidthOutOfRangeKeepsTheDialogOpen) {
 namespace qlx {
 namespace {
 
+// Half of the table's width in percent for the caret's cell: the next cell gives up what the
+// cell gains, so the row keeps its width, and the cell keeps its width as a percentage.
+TEST_F(TablePropertiesOnDisplayTest, APercentCellWidthIsSettledWithTheNextCell) {
+  TRun run;
+  RunTableProperties(run, 3, [&] {
+    Input.ChooseItem("CellWidthCmbBx", 0);  // "Percent"
+    Input.TypeIntoChild("CellWidthEdt", "50");
+  });
+  ASSERT_TRUE(run.Scripted);
+  test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/table_properties_cell_percent.png");
+  ExpectRights(kNorthPar, {3000, 4000, 6000});
+  ExpectRights(kWestPar, {2000, 4000, 6000});
+  EXPECT_NE(RowFormat(kNorthPar).Cell(0).RelativeWidth, 0);
+  ExpectOneUndoableStep();
+}
+
 // "Default..." with the table centred: after Yes the user's "Default Table.rtf" holds the
 // working rows, Cancel still leaves the document as it was, and a table inserted afterwards
 // from the Insert menu is centred as the default says.

@@ -726,9 +726,8 @@ void TTablePropsForm::ApplyWidth(const std::string& name) {
     return;
   }
   const std::vector<TCellRef> cells = name == "ColWidthEdt" ? CellsOfSelectedColumns() : CellPageCells();
-  const bool percent = !cells.empty() && FRows.Cell(cells.front()).RelativeWidth != 0;
-  const int32_t twips = percent ? int32_t(int64_t(FRows.TableWidth()) * edit.Value() / 1000) : edit.GetValueTwips();
-  FRows.SetCellWidth(cells, std::max(kNarrowestCell, twips));
+  if (!cells.empty() && FRows.Cell(cells.front()).RelativeWidth != 0) FRows.SetCellPercentWidth(cells, edit.Value());
+  else FRows.SetCellWidth(cells, std::max(kNarrowestCell, edit.GetValueTwips()));
 }
 
 void TTablePropsForm::ApplyRowHeight() {

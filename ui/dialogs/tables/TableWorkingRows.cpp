@@ -142,6 +142,46 @@ void TTableWorkingRows::SetCellWidth(const std::vector<TCellRef>& cells, int32_t
   }
 }
 
+void TTableWorkingRows::SetCellPercentWidth(const std::vector<TCellRef>& cells, int32_t tenths) {
+  const int64_t tableWidth = TableWidth();
+  for (int32_t r = 0; r < RowCount(); ++r) {
+    TTableRowFormat& row = Row(r);
+    const int32_t count = row.Count();
+    std::vector<bool> chosen(static_cast<size_t>(count), false);
+    int32_t chosenCount = 0;
+    for (const TCellRef& cell : cells)
+      if (cell.Row == r && cell.Cell >= 0 && cell.Cell < count && !chosen[size_t(cell.Cell)]) {
+        chosen[size_t(cell.Cell)] = true;
+        ++chosenCount;
+      }
+    if (chosenCount == 0) continue;
+    const int32_t left = row.CellLeft(0);
+    const int64_t room = int64_t(row.Cell(count - 1).Right - left) - int64_t(kNarrowestCell) * (count - chosenCount);
+    const int64_t total = std::min(tableWidth * chosenCount * tenths / 1000, room);
+    const int32_t each = std::max(kNarrowestCell, int32_t(total / chosenCount));
+    std::vector<int32_t> cellWidths(static_cast<size_t>(count));
+    for (int32_t c = 0; c < count; ++c) cellWidths[size_t(c)] = CellWidth({r, c});
+    // What a changed cell gained is owed by the other cells (negative: what it gave up is
+    // theirs): a cell takes the whole of what is given, and gives down to the narrowest.
+    for (int32_t c = 0; c < count; ++c) {
+      if (!chosen[size_t(c)]) continue;
+      int64_t owed = int64_t(cellWidths[size_t(c)]) - each;
+      cellWidths[size_t(c)] = each;
+      const auto settle = [&](int32_t k) {
+        if (chosen[size_t(k)] || owed == 0) return;
+        int32_t& w = cellWidths[size_t(k)];
+        const int64_t change = owed > 0 ? owed : -std::min<int64_t>(-owed, std::max(0, w - kNarrowestCell));
+        w += int32_t(change);
+        owed -= change;
+      };
+      for (int32_t k = c + 1; k < count; ++k) settle(k);
+      for (int32_t k = c - 1; k >= 0; --k) settle(k);
+    }
+    int32_t right = left;
+    for (int32_t c = 0; c < count; ++c) row.Cell(c).Right = right += cellWidths[size_t(c)];
+  }
+}
+
 std::vector<TCellRef> SelectedTableCells(TDoc& doc, int32_t tablePar) {
   std::vector<TCellRef> cells;
   const TCompoundFragment& sel = doc.Selection();

@@ -55,6 +55,12 @@ class TTableWorkingRows {
   int32_t CellWidth(const TCellRef& cell) const;
   // Each row's chosen cells take the width, the cells after them moving along.
   void SetCellWidth(const std::vector<TCellRef>& cells, int32_t width);
+  // A width in tenths of a percent of the table width for the chosen cells: each row's chosen
+  // cells share that share of the table (at most the row less the narrowest cell for each
+  // other cell), and the difference is settled with the row's other cells, those after a
+  // changed cell first, then those before it nearest first, so the row keeps its width while
+  // they have room.
+  void SetCellPercentWidth(const std::vector<TCellRef>& cells, int32_t tenths);
 
   TTableRowFormat& Row(int32_t row) { return Rows[size_t(row)]; }
   const TTableRowFormat& Row(int32_t row) const { return Rows[size_t(row)]; }

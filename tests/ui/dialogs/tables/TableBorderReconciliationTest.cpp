@@ -53,6 +53,34 @@ TEST(TableWorkingRowsTest, WidthIndentColumnsAndLabels) {
   EXPECT_EQ(DescribeTableRun({1, 2, 4}, "Row", "Rows"), "3 rows");
 }
 
+// Percent widths of chosen cells in a row of four 1000-twip cells (4000 twips wide): the
+// other cells settle the difference, those after a changed cell first, down to 180 twips.
+TEST(TableWorkingRowsTest, PercentWidthsAreSettledWithTheOtherCells) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCellRef> Cells;
+    int32_t Tenths;
+    std::vector<int32_t> Rights;
+  };
+  const TCase cases[] = {
+      {"a narrower cell gives to the next", {{0, 1}}, 125, {1000, 1500, 3000, 4000}},
+      {"a wider cell takes from those after it, then before", {{0, 2}}, 850, {240, 420, 3820, 4000}},
+      {"a wider last cell takes from the nearest before first", {{0, 3}}, 500, {1000, 1820, 2000, 4000}},
+      {"two chosen cells share their part", {{0, 0}, {0, 1}}, 250, {1000, 2000, 3000, 4000}},
+      {"a share beyond the row stops at room for the others", {{0, 0}}, 1000, {3460, 3640, 3820, 4000}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TTableRowFormat> rows = {RowOf(0, {1000, 2000, 3000, 4000})};
+    TTableWorkingRows table(rows);
+    table.SetCellPercentWidth(c.Cells, c.Tenths);
+    std::vector<int32_t> rights;
+    for (int32_t i = 0; i < rows[0].Count(); ++i) rights.push_back(rows[0].Cell(i).Right);
+    EXPECT_EQ(rights, c.Rights);
+    EXPECT_EQ(table.TableWidth(), 4000);
+  }
+}
+
 TEST(TableBorderReconciliationTest, LayoutAndShownSlots) {
   std::vector<TTableRowFormat> rows = BorderedGrid();
   TTableWorkingRows table(rows);
