@@ -128,6 +128,21 @@ std::vector<TCellRef> TTableWorkingRows::WithContinuations(const std::vector<TCe
   return all;
 }
 
+std::pair<int32_t, int32_t> TTableWorkingRows::MergedRowSpan(const TCellRef& cell) const {
+  if (!Cell(cell).StartsMerge() && !Cell(cell).IsContinuation()) return {cell.Row, cell.Row};
+  const int32_t right = Cell(cell).Right;
+  // The cell of a row in the same column, null when the row has none there.
+  const auto cellIn = [&](int32_t r) -> const TTableCell* {
+    const int32_t c = FindCellByRight(Row(r), right);
+    return c >= 0 && NearlyEqualEdges(Row(r).Cell(c).Right, right) ? &Row(r).Cell(c) : nullptr;
+  };
+  int32_t first = cell.Row;
+  while (first > 0 && cellIn(first)->IsContinuation() && cellIn(first - 1)) --first;
+  int32_t last = cell.Row;
+  while (last + 1 < RowCount() && cellIn(last + 1) && cellIn(last + 1)->IsContinuation()) ++last;
+  return {first, last};
+}
+
 int32_t TTableWorkingRows::CellWidth(const TCellRef& cell) const {
   return Row(cell.Row).Cell(cell.Cell).Right - Row(cell.Row).CellLeft(cell.Cell);
 }

@@ -52,6 +52,10 @@ class TTableWorkingRows {
   // The cells with the continuation cells below each merge start among them.
   std::vector<TCellRef> WithContinuations(const std::vector<TCellRef>& cells) const;
 
+  // The first and last row a cell covers: a vertical merge's start and its continuations all
+  // cover the merge's rows, any other cell its own row.
+  std::pair<int32_t, int32_t> MergedRowSpan(const TCellRef& cell) const;
+
   int32_t CellWidth(const TCellRef& cell) const;
   // Each row's chosen cells take the width, the cells after them moving along.
   void SetCellWidth(const std::vector<TCellRef>& cells, int32_t width);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <initializer_list>
 
 namespace qlx {
@@ -79,6 +81,28 @@ TEST(TableWorkingRowsTest, PercentWidthsAreSettledWithTheOtherCells) {
     EXPECT_EQ(rights, c.Rights);
     EXPECT_EQ(table.TableWidth(), 4000);
   }
+}
+
+// The first column's top two cells merged vertically, in a grid of three rows of two cells:
+// the merge is one cell with both right-hand cells beside it and the third row's cell below
+// it, and its own continuation is no neighbour of it.
+TEST(TableBorderReconciliationTest, AVerticalMergeIsOneCellWhenNeighboursAreFound) {
+  std::vector<TTableRowFormat> rows(3, RowOf(0, {1000, 2000}));
+  rows[0].Cell(0).Merged = 1;
+  rows[0].Cell(0).MergeKind = 1;
+  rows[1].Cell(0).Merged = 1;
+  rows[1].Cell(0).MergeKind = 0;
+  TTableWorkingRows table(rows);
+  const std::vector<TCellRef> cells = table.AllCells(true);  // row by row: (0,0) (0,1) (1,0) (1,1) (2,0) (2,1)
+  const std::vector<TCellNeighbors> around = FindCellNeighbors(table, cells);
+  const auto at = [&](TCellRef c) { return int32_t(std::find(cells.begin(), cells.end(), c) - cells.begin()); };
+  const TCellNeighbors& merge = around[size_t(at({0, 0}))];
+  EXPECT_EQ(merge.On(TCellSide::Right), (std::vector<int32_t>{at({0, 1}), at({1, 1})}));
+  EXPECT_EQ(merge.On(TCellSide::Bottom), (std::vector<int32_t>{at({2, 0})}));
+  EXPECT_EQ(around[size_t(at({1, 1}))].On(TCellSide::Left), (std::vector<int32_t>{at({0, 0}), at({1, 0})}));
+  EXPECT_EQ(around[size_t(at({2, 0}))].On(TCellSide::Top), (std::vector<int32_t>{at({0, 0}), at({1, 0})}));
+  EXPECT_EQ(table.MergedRowSpan({1, 0}), std::make_pair(0, 1));
+  EXPECT_EQ(table.MergedRowSpan({2, 1}), std::make_pair(2, 2));
 }
 
 TEST(TableBorderReconciliationTest, LayoutAndShownSlots) {
