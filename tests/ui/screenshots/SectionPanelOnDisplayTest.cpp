@@ -227,7 +227,8 @@ TEST_F(SectionPanelOnDisplayTest, APaperSizeChangedFromThePanelReachesOnlyItsSec
 
 // The questions and messages of the header actions: an Even Page header asks for different
 // odd and even pages first (No leaves everything as it was); Yes switches the option on and
-// creates the header in the same click.
+// creates the header in the same click; where no even page belongs to the section, the new
+// header is taken back and explained.
 TEST_F(SectionPanelOnDisplayTest, AnEvenPageHeaderAsksForOddAndEvenPagesFirst) {
   OpenGroups(1u << 5);
   TSectionPanel& panel = ShowPanel();
@@ -250,6 +251,21 @@ TEST_F(SectionPanelOnDisplayTest, AnEvenPageHeaderAsksForOddAndEvenPagesFirst) {
   EXPECT_EQ(Section(0).PageFormat.FacingPages, 1);
   EXPECT_NE(OwnContainer(Doc(), Section(1), THeaderFooterSlot::EvenHeader), kNoObject);
   EXPECT_TRUE(Describes(panel, u"Blank Even Page header. "));
+
+  // Section 3 holds only the odd third page: its own Even Page header could not show, so the
+  // step is taken back (nothing is left to redo) and the user is told why.
+  const Bytes beforeThird = test::SavedRtfOf(Doc());
+  HighlightRow(panel, 2);
+  Boxes->Boxes->Script.push_back(ModalResult::OK);
+  Input.Click(LinkOnScreen(panel, HeaderLink(kEvenHeader, SectionLink::CreateOwnCopy), u"Create own Even Page header for Section 3"));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
+            "This header cannot be created because currently no page of the required type belongs to Section 3.\rPlease "
+            "create the required page type for Section 3, and try again.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(test::SavedRtfOf(Doc()), beforeThird);
+  EXPECT_EQ(OwnContainer(Doc(), Section(2), THeaderFooterSlot::EvenHeader), kNoObject);
+  EXPECT_FALSE(CanRedo(Doc()));
 }
 
 }  // namespace
