@@ -50,15 +50,18 @@ class TablePropertiesOnDisplayTest : public test::TDialogsOnDisplayTest {
     ASSERT_EQ(RowFormat(par).Count(), int32_t(rights.size()));
     for (size_t c = 0; c < rights.size(); ++c) EXPECT_NEAR(RowFormat(par).Cell(int32_t(c)).Right, rights[c], 4) << c;
   }
+  // The document window has the keyboard, as after a click on it.
+  void GiveDocumentTheKeyboard() {
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+  }
   // Opens the dialog from the Table menu's keys ("T&able": Tools has the T), on a page.
   void RunTableProperties(TRun& run, int32_t page, const std::function<void()>& script,
                           const std::string& closing = platform::kOKButton) {
     RunDialog(
         run, "TablePropsForm",
         [&] {
-          // The document window has the keyboard, as after a click on it.
-          Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-          Input.FocusUnderPointer();
+          GiveDocumentTheKeyboard();
           Input.Keys({{'a', XModifier::Alt}, {'p'}});
         },
         [&] {
@@ -288,8 +291,7 @@ TEST_F(TablePropertiesOnDisplayTest, DefaultMakesTheWorkingRowsThePropertiesOfNe
   RunDialog(
       insert, "InsTableForm",
       [&] {
-        Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-        Input.FocusUnderPointer();
+        GiveDocumentTheKeyboard();
         Input.Keys({{'i', XModifier::Alt}, {'t'}});
       },
       [&] { Input.TypeIntoChild("ColEdt", "3"); }, [&] { Input.ClickChild(platform::kOKButton); });
