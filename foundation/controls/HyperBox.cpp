@@ -69,6 +69,21 @@ String FormatHyperBoxLinkId(int32_t id, StringView caption) {
   return out;
 }
 
+String FormatHyperBoxGroupHeader(int32_t group, StringView title, bool expanded) {
+  String out = FormatHyperBoxLinkId(group, String(1, expanded ? HyperCode::CollapseBox : HyperCode::ExpandBox));
+  out += u" ";
+  out += HyperCode::Bold;
+  out += HyperCode::InactiveLink;
+  out += HyperCode::IdStart;
+  out += platform::Widen(std::to_string(group));
+  out += HyperCode::IdEnd;
+  out += title;
+  if (expanded) out += u":";
+  out += HyperCode::InactiveLink;
+  out += HyperCode::Bold;
+  return out;
+}
+
 String FormatHyperBoxLink(int32_t id, int32_t subId, StringView caption) {
   String out;
   out += HyperCode::Link;

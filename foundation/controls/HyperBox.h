@@ -45,6 +45,9 @@ inline constexpr char16_t NoBreakSpace = 0xA0;
 // sub-identifier ("\1\2id:sub\3caption\1").
 String FormatHyperBoxLinkId(int32_t id, StringView caption);
 String FormatHyperBoxLink(int32_t id, int32_t subId, StringView caption);
+// The header of a collapsible group of a panel's report: the expand or collapse box as link
+// `group`, then the bold title (with ":" when expanded) as an inactive link of the same id.
+String FormatHyperBoxGroupHeader(int32_t group, StringView title, bool expanded);
 
 struct THyperBoxHLink {
   bool Inactive = false;

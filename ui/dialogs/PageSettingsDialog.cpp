@@ -565,6 +565,12 @@ bool ExecutePageSettingsDialog(TDoc& doc, TPageFormat& format, TApplyScope& scop
   return RunPageFormatForm(doc, format, scope, doc.FillApplyToList(kPageSettingsScopes));
 }
 
+bool ExecuteSectionPageSettingsDialog(TDoc& doc, TPageFormat& format, int32_t page) {
+  TPageFormatForm::RememberedPage() = page;
+  TApplyScope scope = TApplyScope::ThisSection;
+  return RunPageFormatForm(doc, format, scope, TApplyScopeChoice{{TApplyScope::ThisSection}, TApplyScope::ThisSection});
+}
+
 bool ExecuteTemplatePageSettingsDialog(TDoc& templateDoc, TPageFormat& format) {
   const std::vector<TSection*>& sections = templateDoc.SectionsInOrder();
   if (!sections.empty()) format = sections.front()->PageFormat;

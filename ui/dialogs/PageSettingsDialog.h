@@ -94,6 +94,10 @@ class TPageFormatForm : public TStdDlgForm {
 
 // Runs the dialog on a page format; true on OK, with the edited format and the chosen scope.
 bool ExecutePageSettingsDialog(TDoc& doc, TPageFormat& format, TApplyScope& scope);
+// The same for one section's format (the Sections panel), that section the only scope
+// offered, opening on a page of the dialog (0 margins, 1 paper format).
+inline constexpr int32_t kPageSettingsMarginsPage = 0, kPageSettingsPaperPage = 1;
+bool ExecuteSectionPageSettingsDialog(TDoc& doc, TPageFormat& format, int32_t page);
 // The same for a template's defaults: the format of its first section, the whole template
 // the only scope offered. True on OK, with the edited format.
 bool ExecuteTemplatePageSettingsDialog(TDoc& templateDoc, TPageFormat& format);

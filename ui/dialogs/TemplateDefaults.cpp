@@ -55,6 +55,11 @@ bool WriteHiddenTemplate(std::unique_ptr<TDoc>& loaded, const String& path) {
   // loaded template keeps its file open and locked against writers while it lives, so it is
   // written to memory first and freed before its file is replaced.
   if (!loaded || !EnsureTemplatesFolder()) return false;
+  return WriteHiddenDocument(loaded, path);
+}
+
+bool WriteHiddenDocument(std::unique_ptr<TDoc>& loaded, const String& path) {
+  if (!loaded) return false;
   TMemory text;
   TDocSavingOptions options;
   options.ToMemory = true;

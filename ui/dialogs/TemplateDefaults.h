@@ -23,5 +23,7 @@ bool ConfirmTemplateDefault(const std::string& question, const std::function<voi
 // (its open file keeps writers out while it lives). False, after telling the user, when the
 // file cannot be written.
 bool WriteHiddenTemplate(std::unique_ptr<TDoc>& loaded, const String& path);
+// The same for any document without a window, to a file whose folder exists.
+bool WriteHiddenDocument(std::unique_ptr<TDoc>& loaded, const String& path);
 
 }  // namespace qlx

@@ -26,6 +26,7 @@ namespace {
 constexpr uint8_t kUndoHeaderAndFooter = 50;
 constexpr uint8_t kUndoSameAsPrevious = 51;
 constexpr uint8_t kUndoPageNumbers = 52;
+constexpr uint8_t kUndoFormatSections = 41;
 constexpr int32_t kAlignLeft = 0;
 constexpr int32_t kAlignCenter = 1;
 constexpr int32_t kAlignRight = 2;
@@ -178,6 +179,33 @@ void ToggleSameAsPrevious(TDoc& doc, const THeaderFooterStepArgs& a) {
   else KeepCaretAfterStep(doc, false);
 }
 
+void CreateInSection(TDoc& doc, const THeaderFooterStepArgs& a) {
+  TSection* section = doc.SectionOf(a.Section);
+  if (!section || a.Slot < 0 || a.Slot >= kHeaderFooterSlotCount ||
+      OwnContainer(doc, *section, static_cast<THeaderFooterSlot>(a.Slot)) != kNoObject ||
+      (a.Source != kNoObject && !ContainerInText(doc, a.Source))) {
+    RefuseOperation(doc);
+    return;
+  }
+  const TObjHandle made = a.Source != kNoObject ? CopyOfContainer(doc, a.Source) : NewContainer(doc, a.Slot, kUndefined32, false);
+  SetSlot(doc, *section, a.Slot, made);
+  CreateMissingContainers(doc);
+  KeepCaretAfterStep(doc, true);
+}
+
+void DeleteFromSection(TDoc& doc, const THeaderFooterStepArgs& a) {
+  TSection* section = doc.SectionOf(a.Section);
+  const TObjHandle own = section && a.Slot >= 0 && a.Slot < kHeaderFooterSlotCount
+                             ? section->HeaderFooter[static_cast<size_t>(a.Slot)]
+                             : 0;
+  if (own == 0) {
+    RefuseOperation(doc);
+    return;
+  }
+  SetSlot(doc, *section, a.Slot, 0);
+  DeleteUnnamedContainers(doc, {own});
+  KeepCaretAfterStep(doc, true);
+}
 
 // Whether paragraph `par` is nothing but one page number field (or nothing at all).
 bool IsEmptyOrPageNumberOnly(TDoc& doc, int32_t par) {
@@ -244,6 +272,8 @@ void RunHeaderFooterStep(TDoc& doc, const THeaderFooterStepArgs& a) {
     case THeaderFooterStep::CreateMissing: CreateMissingContainers(doc); break;
     case THeaderFooterStep::PageNumbers: PutPageNumbers(doc, a.Numbers); break;
     case THeaderFooterStep::ToggleLink: ToggleSameAsPrevious(doc, a); break;
+    case THeaderFooterStep::CreateInSection: CreateInSection(doc, a); break;
+    case THeaderFooterStep::DeleteFromSection: DeleteFromSection(doc, a); break;
   }
 }
 
@@ -251,6 +281,8 @@ uint8_t UndoNameOfStep(const THeaderFooterStepArgs& a) {
   switch (a.Step) {
     case THeaderFooterStep::CreateMissing: return kUndoHeaderAndFooter;
     case THeaderFooterStep::PageNumbers: return kUndoPageNumbers;
+    case THeaderFooterStep::CreateInSection:
+    case THeaderFooterStep::DeleteFromSection: return kUndoFormatSections;
     case THeaderFooterStep::ToggleLink: break;
   }
   return kUndoSameAsPrevious;
@@ -272,6 +304,11 @@ TObjHandle ContainerInForce(TDoc& doc, const TSection& section, THeaderFooterSlo
   for (int32_t i = SectionIndexOf(doc, section); i >= 0; --i)
     if (const int32_t own = all[static_cast<size_t>(i)]->Slot(slot); own != 0) return own;
   return kNoObject;
+}
+
+TObjHandle OwnContainer(TDoc& doc, const TSection& section, THeaderFooterSlot slot) {
+  const TObjHandle own = section.Slot(slot);
+  return own != 0 && ContainerInText(doc, own) ? own : kNoObject;
 }
 
 bool IsLinkedToPrevious(TDoc& doc, const TSection& section, TObjHandle container) {

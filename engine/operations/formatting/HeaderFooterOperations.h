@@ -31,12 +31,20 @@ enum class THeaderFooterStep : uint8_t {
   ToggleLink,     // link the edited one to the previous section, or unlink it with a copy
   CreateMissing,  // the first section gets every container it lacks (undo name "Header and Footer")
   PageNumbers,    // every section's chosen containers hold a page number (undo name "Page Numbers")
+  // A section's own container in a slot: a new empty one, or a copy of Source (the one it
+  // inherits); the first section then gets every container it lacks, so that later sections
+  // always have something to inherit (undo name "format sections").
+  CreateInSection,
+  // A section gives up its own container in a slot, whose text goes (undo name "format sections").
+  DeleteFromSection,
 };
 struct THeaderFooterStepArgs final : TOperationArgs {
   THeaderFooterStep Step = THeaderFooterStep::ToggleLink;
   TObjHandle Section = kNoObject;    // ToggleLink: the section of the page being edited
   TObjHandle Container = kNoObject;  // ToggleLink: the container shown on that page
   TPageNumberRequest Numbers;        // PageNumbers
+  int32_t Slot = 0;                  // CreateInSection, DeleteFromSection
+  TObjHandle Source = kNoObject;     // CreateInSection: the container copied, none for an empty one
 };
 
 // The slot of `section` (or of the nearest earlier section naming it) that shows the
@@ -47,6 +55,10 @@ TObjHandle ContainerInForce(TDoc& doc, const TSection& section, THeaderFooterSlo
 // Whether the shown container is inherited from an earlier section (the check state of the
 // "Same as previous" command).
 bool IsLinkedToPrevious(TDoc& doc, const TSection& section, TObjHandle container);
+
+// The section's own container in the slot, kNoObject when it has none (or names one that
+// is not in the text).
+TObjHandle OwnContainer(TDoc& doc, const TSection& section, THeaderFooterSlot slot);
 
 // Whether a header (or footer, with `bottom`) of some section holds anything but one page
 // number field: page numbers are then not inserted over it.

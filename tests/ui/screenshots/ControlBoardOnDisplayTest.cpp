@@ -83,10 +83,10 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Bookmarks, Styles, Lists, Reveal Formatting, Selection,
-  // Find/Replace, Clip Library), the shown one pressed.
-  const std::vector<int> tabs{BoardPanel::Bookmarks, BoardPanel::Styles,    BoardPanel::Lists,      BoardPanel::Reveal,
-                              BoardPanel::Selection, BoardPanel::FindReplace, BoardPanel::ClipLibrary};
+  // One tab per built panel (Bookmarks, Sections, Styles, Lists, Reveal Formatting,
+  // Selection, Find/Replace, Clip Library), the shown one pressed.
+  const std::vector<int> tabs{BoardPanel::Bookmarks, BoardPanel::Sections,  BoardPanel::Styles,     BoardPanel::Lists,
+                              BoardPanel::Reveal,    BoardPanel::Selection, BoardPanel::FindReplace, BoardPanel::ClipLibrary};
   ASSERT_EQ(test::BoardTabPanels(board), tabs);
   for (int tab = 0; tab < int(tabs.size()); ++tab)
     EXPECT_EQ(board.Tabs().ItemCheckState(tab), tabs[size_t(tab)] == BoardPanel::ClipLibrary ? 1 : 0) << tab;
@@ -211,31 +211,6 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
   EditOptions().Flags = keptFlags;
 }
 
-// A point of the report box over a link: the box is searched line by line for the first link
-// the test accepts (its identifier and its caption, the text between its markers).
-bool RevealLinkPoint(THyperBoxWindow& box, const std::function<bool(const THyperBoxHLink& link, const String& caption)>& wanted,
-                     TPoint& point) {
-  const String& text = box.Box().Text;
-  const int32_t lineHeight = std::max(1, box.Box().GetLineHeight());
-  for (int32_t y = lineHeight / 2; y < box.ClientSize().Height; y += lineHeight / 2)
-    for (int32_t x = 2; x < box.ClientSize().Width; x += 3)
-      if (const THyperBoxHLink* link = box.Box().LinkAtPoint(x, y)) {
-        String caption = text.substr(link->StartPos, link->EndPos - link->StartPos);
-        caption = caption.substr(std::min(caption.size(), caption.rfind(u'\x03') + 1));
-        if (wanted(*link, caption)) {
-          point = box.ClientToScreen({x, y});
-          return true;
-        }
-      }
-  return false;
-}
-
-bool RevealLinkPoint(THyperBoxWindow& box, int32_t id, const String& caption, TPoint& point) {
-  return RevealLinkPoint(
-      box, [&](const THyperBoxHLink& link, const String& text) { return link.Id == id && text.find(caption) != String::npos; },
-      point);
-}
-
 TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   ASSERT_TRUE(test::TXServerInput().Ok());
   Start(test::PrivateFixtureCopy("data/rtf/reveal_formatting.rtf"));
@@ -269,7 +244,7 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
     for (const THyperBoxHLink& link : panel.Report().Box().Links())
       if (link.Id == 200 && link.EndPos < description) start = link.StartPos;
     return start != String::npos &&
-           RevealLinkPoint(panel.Report(), [&](const THyperBoxHLink& link, const String&) { return link.StartPos == start; }, point);
+           test::HyperBoxLinkPoint(panel.Report(), [&](const THyperBoxHLink& link, const String&) { return link.StartPos == start; }, point);
   };
   TPoint boldFragment;
   const TPoint reportCentre = panel.Report().ClientToScreen(test::CentreOfRect({0, 0, panel.Report().ClientSize().Width, panel.Report().ClientSize().Height}));
@@ -301,7 +276,7 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return HasSelection(doc); }));
   TPoint ok;
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealLinkPoint(panel.Report(), 20000, u"OK", ok); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return test::HyperBoxLinkPoint(panel.Report(), 20000, u"OK", ok); }));
   AsUser([ok](test::TXServerInput& user) { user.Click(ok); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealStateOf(doc).Compare == CompareStep::Result; }));
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Report().Text().find(u"Formatting differences:") != String::npos; }));
@@ -310,7 +285,7 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_reveal_compare", 24));
   // Close ends the dialogue and the report comes back.
   TPoint close;
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealLinkPoint(panel.Report(), 20001, u"Close", close); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return test::HyperBoxLinkPoint(panel.Report(), 20001, u"Close", close); }));
   AsUser([close](test::TXServerInput& user) { user.Click(close); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealStateOf(doc).Compare == CompareStep::Off; }));
   EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.Form().Visible("ScopeCmbBx"); }));

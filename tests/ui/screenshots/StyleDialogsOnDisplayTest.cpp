@@ -121,7 +121,8 @@ class TOfficeStyles {
 // The ink of a gallery row: the box around the pixels that differ from the row's fill, inside
 // its frame.
 TRect StyleRowInk(const platform::TSurface& shot, const TRect& row) {
-  const TRect inside{row.Left + 2, row.Top + 2, row.Right - 2, row.Bottom - 2};
+  // A row the gallery shows only in part is read as far as the capture goes.
+  const TRect inside{row.Left + 2, row.Top + 2, std::min(row.Right, shot.Width()) - 2, std::min(row.Bottom, shot.Height()) - 2};
   const platform::TPixel fill = shot.Row(inside.Top)[inside.Right - 1];
   TRect ink{inside.Right, inside.Bottom, inside.Left, inside.Top};
   for (int32_t y = inside.Top; y < inside.Bottom; ++y)
@@ -300,6 +301,9 @@ TEST_F(StyleDialogsOnDisplayTest, DeletingAStyleAloneRebasesItsDerivedStyles) {
 // click on "Quote Small" gives the caret's paragraph that style as one step.
 TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndAppliesThem) {
   GeneralOptions().Flags |= kGeneralFlagsStylePanelList;
+  // The window made tall enough for the board to show the whole gallery under its tabs.
+  GetMainForm()->SetClientSize({1000, 720});
+  test::SettleEvents();
   Input.Keys({{'v', XModifier::Alt}, {'a'}, {'s'}});
   ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
   TControlBoard& board = *GetControlBoard();

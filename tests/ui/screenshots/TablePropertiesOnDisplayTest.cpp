@@ -8,7 +8,10 @@
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/MeasurementUnits.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
@@ -47,15 +50,18 @@ class TablePropertiesOnDisplayTest : public test::TDialogsOnDisplayTest {
     ASSERT_EQ(RowFormat(par).Count(), int32_t(rights.size()));
     for (size_t c = 0; c < rights.size(); ++c) EXPECT_NEAR(RowFormat(par).Cell(int32_t(c)).Right, rights[c], 4) << c;
   }
+  // The document window has the keyboard, as after a click on it.
+  void GiveDocumentTheKeyboard() {
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    Input.FocusUnderPointer();
+  }
   // Opens the dialog from the Table menu's keys ("T&able": Tools has the T), on a page.
   void RunTableProperties(TRun& run, int32_t page, const std::function<void()>& script,
                           const std::string& closing = platform::kOKButton) {
     RunDialog(
         run, "TablePropsForm",
         [&] {
-          // The document window has the keyboard, as after a click on it.
-          Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-          Input.FocusUnderPointer();
+          GiveDocumentTheKeyboard();
           Input.Keys({{'a', XModifier::Alt}, {'p'}});
         },
         [&] {
@@ -233,6 +239,65 @@ TEST_F(TablePropertiesOnDisplayTest, PercentWidthOutOfRangeKeepsTheDialogOpen) {
   EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("The number must be between"), std::string::npos) << Boxes->Boxes->Shown[0].Text;
   Boxes->Boxes->Shown.clear();
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Half of the table's width in percent for the caret's cell: the next cell gives up what the
+// cell gains, so the row keeps its width, and the cell keeps its width as a percentage.
+TEST_F(TablePropertiesOnDisplayTest, APercentCellWidthIsSettledWithTheNextCell) {
+  TRun run;
+  RunTableProperties(run, 3, [&] {
+    Input.ChooseItem("CellWidthCmbBx", 0);  // "Percent"
+    Input.TypeIntoChild("CellWidthEdt", "50");
+  });
+  ASSERT_TRUE(run.Scripted);
+  test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/table_properties_cell_percent.png");
+  ExpectRights(kNorthPar, {3000, 4000, 6000});
+  ExpectRights(kWestPar, {2000, 4000, 6000});
+  EXPECT_NE(RowFormat(kNorthPar).Cell(0).RelativeWidth, 0);
+  ExpectOneUndoableStep();
+}
+
+// "Default..." with the table centred: after Yes the user's "Default Table.rtf" holds the
+// working rows, Cancel still leaves the document as it was, and a table inserted afterwards
+// from the Insert menu is centred as the default says.
+TEST_F(TablePropertiesOnDisplayTest, DefaultMakesTheWorkingRowsThePropertiesOfNewTables) {
+  constexpr int32_t kAlphaPar = 1;
+  Boxes->Boxes->Script.push_back(ModalResult::Yes);
+  TRun run;
+  RunTableProperties(
+      run, 0,
+      [&] {
+        Input.ClickChild("TableCAlignRadBtn");
+        Input.ClickChild("DefBtn");
+        test::SettleEvents();
+      },
+      platform::kCancelButton);
+  ASSERT_TRUE(run.Scripted);
+  test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/table_properties_default.png");
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "Do you want the current table properties to be used to create new tables?");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_TRUE(platform::FileExists(GetDefaultTableFilePath()));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+
+  PlaceCaret(kAlphaPar);
+  TRun insert;
+  RunDialog(
+      insert, "InsTableForm",
+      [&] {
+        GiveDocumentTheKeyboard();
+        Input.Keys({{'i', XModifier::Alt}, {'t'}});
+      },
+      [&] { Input.TypeIntoChild("ColEdt", "3"); }, [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(insert.Scripted);
+  ASSERT_TRUE(TableRowOfParagraph(Doc(), kAlphaPar) != nullptr);
+  EXPECT_EQ(RowFormat(kAlphaPar).Alignment, 1);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // stand for, since the row holds one tab per built panel and grows as panels are built.
 #pragma once
 
+#include "foundation/controls/HyperBox.h"
 #include "platform/Types.h"
+#include "ui/panels/HyperBoxWindow.h"
 #include "tests/ui/support/UserOnDisplay.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/panels/board/ControlBoard.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -41,6 +45,32 @@ inline void ShowControlBoardByMenuKeys() {
     user.Key('s');
     pause();
   });
+}
+
+// A point of a panel's rich-label box over a link: the box is searched line by line for the
+// first link the test accepts (its identifier and its caption, the text between its markers).
+inline bool HyperBoxLinkPoint(THyperBoxWindow& box,
+                              const std::function<bool(const THyperBoxHLink& link, const String& caption)>& wanted,
+                              TPoint& point) {
+  const String& text = box.Box().Text;
+  const int32_t lineHeight = std::max(1, box.Box().GetLineHeight());
+  for (int32_t y = lineHeight / 2; y < box.ClientSize().Height; y += lineHeight / 2)
+    for (int32_t x = 2; x < box.ClientSize().Width; x += 3)
+      if (const THyperBoxHLink* link = box.Box().LinkAtPoint(x, y)) {
+        String caption = text.substr(link->StartPos, link->EndPos - link->StartPos);
+        caption = caption.substr(std::min(caption.size(), caption.rfind(u'\x03') + 1));
+        if (wanted(*link, caption)) {
+          point = box.ClientToScreen({x, y});
+          return true;
+        }
+      }
+  return false;
+}
+
+inline bool HyperBoxLinkPoint(THyperBoxWindow& box, int32_t id, const String& caption, TPoint& point) {
+  return HyperBoxLinkPoint(
+      box, [&](const THyperBoxHLink& link, const String& text) { return link.Id == id && text.find(caption) != String::npos; },
+      point);
 }
 
 }  // namespace qlx::test

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qlx::test {
@@ -46,7 +48,8 @@ struct TPdfPage {
   }
 };
 
-inline TPdfPage OfficePdfFirstPage(const String& saved) {
+// The saved file converted to PDF by the office suite; the PDF's path (empty on failure).
+inline std::string OfficePdfOf(const String& saved) {
   const std::string folder = MakeScratchFolder();
   const std::string document = folder + "/saved.rtf";
   std::filesystem::copy_file(platform::Utf16ToUtf8(saved), document);
@@ -59,15 +62,52 @@ inline TPdfPage OfficePdfFirstPage(const String& saved) {
       platform::Utf8ToUtf16(document)};
   const platform::TProgramRun run = platform::RunProgram(soffice, arguments, kConversionTimeoutMs);
   EXPECT_TRUE(run.Started && !run.TimedOut && run.ExitCode == 0) << run.Output;
-  std::string boxes;
-  EXPECT_EQ(RunTool("pdftotext -f 1 -l 1 -bbox '" + folder + "/out/saved.pdf' -", &boxes), 0) << boxes;
-  TPdfPage page;
+  return folder + "/out/saved.pdf";
+}
+
+// The pages of pdftotext -bbox output, each with its size and words.
+inline std::vector<TPdfPage> ParsePdfBoxes(const std::string& boxes) {
+  std::vector<TPdfPage> pages;
   const std::regex pageSize(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
   const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  std::smatch m;
-  if (std::regex_search(boxes, m, pageSize)) page.Width = std::stod(m[1]), page.Height = std::stod(m[2]);
-  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
-    page.Words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  for (auto p = std::sregex_iterator(boxes.begin(), boxes.end(), pageSize); p != std::sregex_iterator(); ++p) {
+    TPdfPage page;
+    page.Width = std::stod((*p)[1]), page.Height = std::stod((*p)[2]);
+    const std::size_t from = static_cast<std::size_t>(p->position()) + static_cast<std::size_t>(p->length());
+    const std::size_t to = std::min(boxes.find("</page>", from), boxes.size());
+    const std::string body = boxes.substr(from, to - from);
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), word); it != std::sregex_iterator(); ++it)
+      page.Words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+// Every page of a PDF: its size and its words, as pdftotext reads them.
+inline std::vector<TPdfPage> PdfPagesOf(const std::string& pdf) {
+  std::string boxes;
+  EXPECT_EQ(RunTool("pdftotext -bbox '" + pdf + "' -", &boxes), 0) << boxes;
+  return ParsePdfBoxes(boxes);
+}
+
+// The size of each page of a PDF in points, as pdfinfo reports them.
+inline std::vector<std::pair<double, double>> PdfInfoPageSizes(const std::string& pdf) {
+  std::string info;
+  EXPECT_EQ(RunTool("pdfinfo -f 1 -l 9999 '" + pdf + "'", &info), 0) << info;
+  std::vector<std::pair<double, double>> sizes;
+  const std::regex size(R"re(Page\s+\d+\s+size:\s+([0-9.]+) x ([0-9.]+))re");
+  for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it)
+    sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  return sizes;
+}
+
+inline TPdfPage OfficePdfFirstPage(const String& saved) {
+  const std::string pdf = OfficePdfOf(saved);
+  const std::string folder = std::filesystem::path(pdf).parent_path().parent_path().string();
+  std::string boxes;
+  EXPECT_EQ(RunTool("pdftotext -f 1 -l 1 -bbox '" + folder + "/out/saved.pdf' -", &boxes), 0) << boxes;
+  const std::vector<TPdfPage> pages = ParsePdfBoxes(boxes);
+  TPdfPage page = pages.empty() ? TPdfPage{} : pages.front();
   std::string info;
   EXPECT_EQ(RunTool("pdfinfo '" + folder + "/out/saved.pdf'", &info), 0) << info;
   EXPECT_NE(info.find("Page size:"), std::string::npos) << info;

@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/dialogs/TemplateDefaults.h"
 
 namespace qlx {
 
@@ -23,6 +24,7 @@ constexpr const char* kEditDefaultTableText =
     "Use the \"Table | Table Properties...\" menu command to specify the desired default properties (borders, "
     "margins, align, shading, etc) for new tables.\r\rChoose the \"File | Save\" menu command to save changes to the "
     "default table properties.";
+constexpr const char* kUseAsDefaultTableQuestion = "Do you want the current table properties to be used to create new tables?";
 constexpr const char* kRestoreDefaultTableQuestion =
     "Do you want to revert to the built-in default properties for new tables?";
 
@@ -85,6 +87,29 @@ bool RestoreDefaultTableProperties() {
   if (TDoc* open = FindOpenDocument(path, false))
     if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->CloseDocument(*open);
   return !platform::FileExists(path) || platform::DeleteFileAt(path);
+}
+
+bool SaveAsDefaultTableProperties(const std::vector<TTableRowFormat>& rows) {
+  if (rows.empty() ||
+      MessageDlg(kUseAsDefaultTableQuestion, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
+    return false;
+  const String path = GetDefaultTableFilePath();
+  if (TDoc* open = FindOpenDocument(path, false))
+    if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->CloseDocument(*open);
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  static constexpr std::string_view kEmpty = "{\\rtf1\\ansi\\pard\\par}";
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(kEmpty.data()), kEmpty.size());
+  if (!LoadDocument(*doc, options)) return false;
+  ClearSelection(*doc, 0);
+  doc->Caret = TDocPos{doc->GetStoryStart(TStory::Main), 0};
+  TInsertTableArgs args;
+  args.Rows = static_cast<int32_t>(rows.size());
+  args.Columns = std::max<int32_t>(1, rows.front().CellCount);
+  args.RowFormats = rows;
+  if (!PerformOperation(*doc, OpCode::InsertTable, args)) return false;
+  return WriteHiddenDocument(doc, path);
 }
 
 }  // namespace qlx

@@ -3,6 +3,10 @@
 // properties by removing it.
 #pragma once
 
+#include "engine/model/tables/TableRow.h"
+
+#include <vector>
+
 namespace qlx {
 
 class TDoc;
@@ -22,5 +26,10 @@ void EditDefaultTableProperties();
 // Asks first; on Yes an open copy is closed without saving and the file is deleted. True when
 // the built-in properties are back.
 bool RestoreDefaultTableProperties();
+
+// Asks first; on Yes "Default Table.rtf" is written anew holding a table of the given rows
+// (an open copy is closed without saving first), so new tables take their properties. True
+// when the file was written.
+bool SaveAsDefaultTableProperties(const std::vector<TTableRowFormat>& rows);
 
 }  // namespace qlx

@@ -99,15 +99,21 @@ TBorder NoTableBorder() { return TBorder{0, kBorderStyleNone, int32_t(kColorAuto
 TBorder SingleTableBorder(int32_t width, int32_t color) { return TBorder{width, kBorderStyleSingle, color, 0, {}}; }
 
 std::vector<TCellNeighbors> FindCellNeighbors(const TTableWorkingRows& rows, const std::vector<TCellRef>& cells) {
+  // A vertical merge is one cell over its rows: beside it stand the cells of any of them,
+  // below it those of the row after its last.
   std::vector<TCellNeighbors> around(cells.size());
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  for (const TCellRef& c : cells) spans.push_back(rows.MergedRowSpan(c));
   for (size_t i = 0; i < cells.size(); ++i)
     for (size_t j = 0; j < cells.size(); ++j) {
       const TCellRef& a = cells[i];
       const TCellRef& b = cells[j];
-      if (a.Row == b.Row && NearlyEqualEdges(CellRightEdge(rows, a), CellLeftEdge(rows, b)) && a.Cell != b.Cell) {
+      const auto [aFirst, aLast] = spans[i];
+      const auto [bFirst, bLast] = spans[j];
+      if (i != j && aFirst <= bLast && bFirst <= aLast && NearlyEqualEdges(CellRightEdge(rows, a), CellLeftEdge(rows, b))) {
         around[i].Add(TCellSide::Right, int32_t(j));
         around[j].Add(TCellSide::Left, int32_t(i));
-      } else if (b.Row == a.Row + 1 && HorizontallyOverlap(rows, a, b)) {
+      } else if (bFirst == aLast + 1 && HorizontallyOverlap(rows, a, b)) {
         around[i].Add(TCellSide::Bottom, int32_t(j));
         around[j].Add(TCellSide::Top, int32_t(i));
       }

@@ -17,6 +17,7 @@
 #include "ui/dialogs/BorderDialog.h"
 #include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/tables/DefaultTableProperties.h"
 
 #include <algorithm>
 #include <numeric>
@@ -152,6 +153,7 @@ platform::TFormSpec TablePropsSpec() {
   add("ShadingCmbBx", TControlKind::ComboBox, "", "ShadingPage");
   add("ShadingColorLbl", TControlKind::Label, "Shading &color:", "ShadingPage");
   add("ShadingColorCmbBx", TControlKind::Custom, "", "ShadingPage");
+  add("DefBtn", TControlKind::Button, "Default...", "");
   return spec;
 }
 
@@ -223,6 +225,8 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, TTablePropsEdit& edit)
   FBorderWidths.SetControlItems(std::vector<std::string>(kBorderWidthLabels.begin(), kBorderWidthLabels.end()));
   FBorderWidths.List().OnDrawItem = DrawBorderWidthItem;
   f.AttachWindow("BorderPaintBox", FPainter);
+  // The default-table document cannot be its own default.
+  f.SetEnabled("DefBtn", !IsDefaultTableDocument(FDoc));
   for (size_t i = 0; i < 4; ++i) f.SetHint(kPresetButtons[i], kBorderPresetHints[i]);
   FPainter.OnPress = [this](platform::TMouseButton button, TPoint) {
     if (button == platform::TMouseButton::Left) FPressTime = platform::TickCount();
@@ -406,8 +410,12 @@ void TTablePropsForm::Arrange() {
   const int32_t tabsWidth = measure.Widest({"Borders", "Shading", "Column"}) * 6 + 12 * measure.Width("M");
   const TRect pages = layout.Place("Pages", m, m, std::max(content.Width + 2 * gap, tabsWidth),
                                    content.Height + std::max(chrome.Height, 2 * row));
+  // "Default..." stands at the left of the OK and Cancel row.
+  const int32_t defaultWidth = layout.ButtonWidth({"DefBtn"});
+  const int32_t buttonTop = pages.Bottom + 2 * gap;
+  layout.Place("DefBtn", m, buttonTop, defaultWidth, layout.ButtonHeight());
   const int32_t rowButtons = 2 * ScaleDesignPixels(DlgButtons().ButtonWidth) + ScaleDesignPixels(DlgButtons().Gap);
-  f.SetClientSize({std::max(pages.Right + m, rowButtons + 2 * m), pages.Bottom + 2 * gap + layout.ButtonHeight() + m});
+  f.SetClientSize({std::max(pages.Right + m, defaultWidth + 2 * gap + rowButtons + 2 * m), buttonTop + layout.ButtonHeight() + m});
   DlgButtons().CreateButtons();
 }
 
@@ -718,9 +726,8 @@ void TTablePropsForm::ApplyWidth(const std::string& name) {
     return;
   }
   const std::vector<TCellRef> cells = name == "ColWidthEdt" ? CellsOfSelectedColumns() : CellPageCells();
-  const bool percent = !cells.empty() && FRows.Cell(cells.front()).RelativeWidth != 0;
-  const int32_t twips = percent ? int32_t(int64_t(FRows.TableWidth()) * edit.Value() / 1000) : edit.GetValueTwips();
-  FRows.SetCellWidth(cells, std::max(kNarrowestCell, twips));
+  if (!cells.empty() && FRows.Cell(cells.front()).RelativeWidth != 0) FRows.SetCellPercentWidth(cells, edit.Value());
+  else FRows.SetCellWidth(cells, std::max(kNarrowestCell, edit.GetValueTwips()));
 }
 
 void TTablePropsForm::ApplyRowHeight() {
@@ -775,6 +782,10 @@ void TTablePropsForm::ControlClick(const std::string& name) {
       for (TTableRowFormat& r : FEdit.Formats) r.Alignment = i;
     if (name == cellRadios[i])
       for (const TCellRef& c : CellPageCells()) FRows.Cell(c).VerticalAlign = uint8_t(i);
+  }
+  if (name == "DefBtn") {
+    if (FBound.ValidateValEdits()) SaveAsDefaultTableProperties(FEdit.Formats);
+    return;
   }
   if (name == "PrevRowBtn" || name == "NextRowBtn") {
     StepRows(name == "PrevRowBtn" ? -1 : 1);

@@ -128,6 +128,21 @@ std::vector<TCellRef> TTableWorkingRows::WithContinuations(const std::vector<TCe
   return all;
 }
 
+std::pair<int32_t, int32_t> TTableWorkingRows::MergedRowSpan(const TCellRef& cell) const {
+  if (!Cell(cell).StartsMerge() && !Cell(cell).IsContinuation()) return {cell.Row, cell.Row};
+  const int32_t right = Cell(cell).Right;
+  // The cell of a row in the same column, null when the row has none there.
+  const auto cellIn = [&](int32_t r) -> const TTableCell* {
+    const int32_t c = FindCellByRight(Row(r), right);
+    return c >= 0 && NearlyEqualEdges(Row(r).Cell(c).Right, right) ? &Row(r).Cell(c) : nullptr;
+  };
+  int32_t first = cell.Row;
+  while (first > 0 && cellIn(first)->IsContinuation() && cellIn(first - 1)) --first;
+  int32_t last = cell.Row;
+  while (last + 1 < RowCount() && cellIn(last + 1) && cellIn(last + 1)->IsContinuation()) ++last;
+  return {first, last};
+}
+
 int32_t TTableWorkingRows::CellWidth(const TCellRef& cell) const {
   return Row(cell.Row).Cell(cell.Cell).Right - Row(cell.Row).CellLeft(cell.Cell);
 }
@@ -139,6 +154,46 @@ void TTableWorkingRows::SetCellWidth(const std::vector<TCellRef>& cells, int32_t
     const int32_t delta = width - CellWidth(cell);
     if (delta == 0) continue;
     for (int32_t c = cell.Cell; c < row.Count(); ++c) row.Cell(c).Right += delta;
+  }
+}
+
+void TTableWorkingRows::SetCellPercentWidth(const std::vector<TCellRef>& cells, int32_t tenths) {
+  const int64_t tableWidth = TableWidth();
+  for (int32_t r = 0; r < RowCount(); ++r) {
+    TTableRowFormat& row = Row(r);
+    const int32_t count = row.Count();
+    std::vector<bool> chosen(static_cast<size_t>(count), false);
+    int32_t chosenCount = 0;
+    for (const TCellRef& cell : cells)
+      if (cell.Row == r && cell.Cell >= 0 && cell.Cell < count && !chosen[size_t(cell.Cell)]) {
+        chosen[size_t(cell.Cell)] = true;
+        ++chosenCount;
+      }
+    if (chosenCount == 0) continue;
+    const int32_t left = row.CellLeft(0);
+    const int64_t room = int64_t(row.Cell(count - 1).Right - left) - int64_t(kNarrowestCell) * (count - chosenCount);
+    const int64_t total = std::min(tableWidth * chosenCount * tenths / 1000, room);
+    const int32_t each = std::max(kNarrowestCell, int32_t(total / chosenCount));
+    std::vector<int32_t> cellWidths(static_cast<size_t>(count));
+    for (int32_t c = 0; c < count; ++c) cellWidths[size_t(c)] = CellWidth({r, c});
+    // What a changed cell gained is owed by the other cells (negative: what it gave up is
+    // theirs): a cell takes the whole of what is given, and gives down to the narrowest.
+    for (int32_t c = 0; c < count; ++c) {
+      if (!chosen[size_t(c)]) continue;
+      int64_t owed = int64_t(cellWidths[size_t(c)]) - each;
+      cellWidths[size_t(c)] = each;
+      const auto settle = [&](int32_t k) {
+        if (chosen[size_t(k)] || owed == 0) return;
+        int32_t& w = cellWidths[size_t(k)];
+        const int64_t change = owed > 0 ? owed : -std::min<int64_t>(-owed, std::max(0, w - kNarrowestCell));
+        w += int32_t(change);
+        owed -= change;
+      };
+      for (int32_t k = c + 1; k < count; ++k) settle(k);
+      for (int32_t k = c - 1; k >= 0; --k) settle(k);
+    }
+    int32_t right = left;
+    for (int32_t c = 0; c < count; ++c) row.Cell(c).Right = right += cellWidths[size_t(c)];
   }
 }
 

@@ -52,9 +52,19 @@ class TTableWorkingRows {
   // The cells with the continuation cells below each merge start among them.
   std::vector<TCellRef> WithContinuations(const std::vector<TCellRef>& cells) const;
 
+  // The first and last row a cell covers: a vertical merge's start and its continuations all
+  // cover the merge's rows, any other cell its own row.
+  std::pair<int32_t, int32_t> MergedRowSpan(const TCellRef& cell) const;
+
   int32_t CellWidth(const TCellRef& cell) const;
   // Each row's chosen cells take the width, the cells after them moving along.
   void SetCellWidth(const std::vector<TCellRef>& cells, int32_t width);
+  // A width in tenths of a percent of the table width for the chosen cells: each row's chosen
+  // cells share that share of the table (at most the row less the narrowest cell for each
+  // other cell), and the difference is settled with the row's other cells, those after a
+  // changed cell first, then those before it nearest first, so the row keeps its width while
+  // they have room.
+  void SetCellPercentWidth(const std::vector<TCellRef>& cells, int32_t tenths);
 
   TTableRowFormat& Row(int32_t row) { return Rows[size_t(row)]; }
   const TTableRowFormat& Row(int32_t row) const { return Rows[size_t(row)]; }

@@ -211,16 +211,7 @@ class TRevealWriter {
   bool Expanded(int group) const { return (Options.ExpandedGroups >> group & 1) != 0; }
 
   void GroupHeader(int group) {
-    const bool open = Expanded(group);
-    Out += Link(group, -1, {}, String(1, open ? HyperCode::CollapseBox : HyperCode::ExpandBox));
-    Out += u" ";
-    Out += HyperCode::Bold;
-    Out += HyperCode::InactiveLink;
-    Out += HyperCode::IdStart + Num(group) + HyperCode::IdEnd;
-    Out += kGroupTitles[static_cast<std::size_t>(group)];
-    if (open) Out += u":";
-    Out += HyperCode::InactiveLink;
-    Out += HyperCode::Bold;
+    Out += FormatHyperBoxGroupHeader(group, kGroupTitles[static_cast<std::size_t>(group)], Expanded(group));
   }
 
   void WriteGroup(int group) {

@@ -88,6 +88,7 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/lists/ListsPanel.h"
+#include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/dialogs/install/InstallToForm.h"
 #include "ui/dialogs/options/OptionsCommands.h"
@@ -379,6 +380,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
   RegisterBookmarkPanel();
+  RegisterSectionPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());

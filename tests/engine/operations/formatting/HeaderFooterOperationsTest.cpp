@@ -217,3 +217,56 @@ TEST_F(HeaderFooterOperationsTest, PageNumbersRefuseToOverwriteAHeaderWithText) 
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A section's own header made empty or as a copy of the one it inherits, then deleted: each
+// one step named "format sections" whose undo and redo give back the document; the first
+// section then has every kind, so later sections always inherit something.
+TEST_F(HeaderFooterOperationsTest, ASectionGetsAndLosesItsOwnHeader) {
+  struct TCase {
+    const char* Name;
+    bool Copy;
+    const char* Text;
+  };
+  for (const TCase& c : {TCase{"empty", false, "#\n"}, TCase{"copy", true, "Head one#\n"}}) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadEditable(kTwoSections);
+    TSection& second = Section(*doc, 1);
+    const std::string before = test::DumpDocState(*doc, test::TDumpScope::Shown);
+    THeaderFooterStepArgs a;
+    a.Step = THeaderFooterStep::CreateInSection;
+    a.Section = doc->HandleOf(&second);
+    a.Slot = static_cast<int32_t>(S::Header);
+    if (c.Copy) a.Source = Section(*doc, 0).Slot(S::Header);
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::ToggleSameAsPrevious, a));
+    const TObjHandle own = OwnContainer(*doc, second, S::Header);
+    ASSERT_NE(own, kNoObject);
+    EXPECT_EQ(ContainerText(*doc, own), c.Text);
+    EXPECT_EQ(ContainerText(*doc, Section(*doc, 0).Slot(S::Header)), "Head one#\n");
+    for (int slot = 0; slot < kHeaderFooterSlotCount; ++slot)
+      EXPECT_NE(OwnContainer(*doc, Section(*doc, 0), static_cast<S>(slot)), kNoObject) << slot;
+    EXPECT_EQ(LastUndoName(*doc), "format sections");
+    const std::string created = test::DumpDocState(*doc, test::TDumpScope::Shown);
+    test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
+
+    // A second own header in the same slot is refused.
+    EXPECT_FALSE(PerformOperation(*doc, OpCode::ToggleSameAsPrevious, a));
+
+    THeaderFooterStepArgs d;
+    d.Step = THeaderFooterStep::DeleteFromSection;
+    d.Section = a.Section;
+    d.Slot = a.Slot;
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::ToggleSameAsPrevious, d));
+    EXPECT_EQ(OwnContainer(*doc, second, S::Header), kNoObject);
+    EXPECT_EQ(ContainerInForce(*doc, second, S::Header), Section(*doc, 0).Slot(S::Header));
+    EXPECT_EQ(LastUndoName(*doc), "format sections");
+    test::ExpectUndoRedoTwice(*doc, created, test::TDumpScope::Shown);
+    // Nothing left to delete.
+    EXPECT_FALSE(PerformOperation(*doc, OpCode::ToggleSameAsPrevious, d));
+  }
+}
+
+}  // namespace
+}  // namespace qlx

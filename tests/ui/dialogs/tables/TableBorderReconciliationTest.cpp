@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <initializer_list>
 
 namespace qlx {
@@ -51,6 +53,56 @@ TEST(TableWorkingRowsTest, WidthIndentColumnsAndLabels) {
   EXPECT_EQ(DescribeTableRun({1}, "Row", "Rows"), "Row 2");
   EXPECT_EQ(DescribeTableRun({0, 1}, "Row", "Rows"), "Rows 1-2");
   EXPECT_EQ(DescribeTableRun({1, 2, 4}, "Row", "Rows"), "3 rows");
+}
+
+// Percent widths of chosen cells in a row of four 1000-twip cells (4000 twips wide): the
+// other cells settle the difference, those after a changed cell first, down to 180 twips.
+TEST(TableWorkingRowsTest, PercentWidthsAreSettledWithTheOtherCells) {
+  struct TCase {
+    const char* Name;
+    std::vector<TCellRef> Cells;
+    int32_t Tenths;
+    std::vector<int32_t> Rights;
+  };
+  const TCase cases[] = {
+      {"a narrower cell gives to the next", {{0, 1}}, 125, {1000, 1500, 3000, 4000}},
+      {"a wider cell takes from those after it, then before", {{0, 2}}, 850, {240, 420, 3820, 4000}},
+      {"a wider last cell takes from the nearest before first", {{0, 3}}, 500, {1000, 1820, 2000, 4000}},
+      {"two chosen cells share their part", {{0, 0}, {0, 1}}, 250, {1000, 2000, 3000, 4000}},
+      {"a share beyond the row stops at room for the others", {{0, 0}}, 1000, {3460, 3640, 3820, 4000}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TTableRowFormat> rows = {RowOf(0, {1000, 2000, 3000, 4000})};
+    TTableWorkingRows table(rows);
+    table.SetCellPercentWidth(c.Cells, c.Tenths);
+    std::vector<int32_t> rights;
+    for (int32_t i = 0; i < rows[0].Count(); ++i) rights.push_back(rows[0].Cell(i).Right);
+    EXPECT_EQ(rights, c.Rights);
+    EXPECT_EQ(table.TableWidth(), 4000);
+  }
+}
+
+// The first column's top two cells merged vertically, in a grid of three rows of two cells:
+// the merge is one cell with both right-hand cells beside it and the third row's cell below
+// it, and its own continuation is no neighbour of it.
+TEST(TableBorderReconciliationTest, AVerticalMergeIsOneCellWhenNeighboursAreFound) {
+  std::vector<TTableRowFormat> rows(3, RowOf(0, {1000, 2000}));
+  rows[0].Cell(0).Merged = 1;
+  rows[0].Cell(0).MergeKind = 1;
+  rows[1].Cell(0).Merged = 1;
+  rows[1].Cell(0).MergeKind = 0;
+  TTableWorkingRows table(rows);
+  const std::vector<TCellRef> cells = table.AllCells(true);  // row by row: (0,0) (0,1) (1,0) (1,1) (2,0) (2,1)
+  const std::vector<TCellNeighbors> around = FindCellNeighbors(table, cells);
+  const auto at = [&](TCellRef c) { return int32_t(std::find(cells.begin(), cells.end(), c) - cells.begin()); };
+  const TCellNeighbors& merge = around[size_t(at({0, 0}))];
+  EXPECT_EQ(merge.On(TCellSide::Right), (std::vector<int32_t>{at({0, 1}), at({1, 1})}));
+  EXPECT_EQ(merge.On(TCellSide::Bottom), (std::vector<int32_t>{at({2, 0})}));
+  EXPECT_EQ(around[size_t(at({1, 1}))].On(TCellSide::Left), (std::vector<int32_t>{at({0, 0}), at({1, 0})}));
+  EXPECT_EQ(around[size_t(at({2, 0}))].On(TCellSide::Top), (std::vector<int32_t>{at({0, 0}), at({1, 0})}));
+  EXPECT_EQ(table.MergedRowSpan({1, 0}), std::make_pair(0, 1));
+  EXPECT_EQ(table.MergedRowSpan({2, 1}), std::make_pair(2, 2));
 }
 
 TEST(TableBorderReconciliationTest, LayoutAndShownSlots) {
