@@ -507,6 +507,11 @@ Bytes TXmlNode::AttributeBytes(std::string_view name) const {
   return found ? platform::Utf16ToUtf8(*found) : Bytes();
 }
 
+bool TXmlNode::AttributeIs(std::string_view name, std::string_view value) const {
+  const StringView* found = FindAttribute(name);
+  return found && IsAsciiText(*found, value);
+}
+
 int32_t TXmlNode::TextAsInteger(int32_t fallback) const { return ParseXmlInteger(Text).value_or(fallback); }
 
 }  // namespace qlx

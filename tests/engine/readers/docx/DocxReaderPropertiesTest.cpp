@@ -23,6 +23,10 @@ TEST(DocxNames, ElementsAndValuesAreFoundByTheirFullName) {
       {"w:zoom", TDocxElement::Zoom},    {"w:doNotHyphenateCaps", TDocxElement::DoNotHyphenateCaps},
       {"w:docDefaults", TDocxElement::DocDefaults}, {"w:pgNumType", TDocxElement::PgNumType},
       {"w:p", TDocxElement::P},          {"w:tbl", TDocxElement::Tbl},
+      // Upper-case letters sort before lower-case ones: the lookup must still find each.
+      {"w:vAlign", TDocxElement::VAlign}, {"w:vMerge", TDocxElement::VMerge},
+      {"w:vertAlign", TDocxElement::VertAlign}, {"w:insideH", TDocxElement::InsideH},
+      {"w:tcPr", TDocxElement::TcPr},    {"w:tcW", TDocxElement::TcW},
       {"w:bogus", TDocxElement::None},   {"b", TDocxElement::None},
       {"w:", TDocxElement::None},        {"x:b", TDocxElement::None},
       {"w:B", TDocxElement::None},       {"w:zoomx", TDocxElement::None}};
@@ -31,7 +35,7 @@ TEST(DocxNames, ElementsAndValuesAreFoundByTheirFullName) {
     EXPECT_EQ(FindDocxElement(c.Name), c.Expected);
   }
   EXPECT_EQ(static_cast<int>(FindDocxElement("w:b")), 2);
-  EXPECT_EQ(static_cast<int>(FindDocxElement("w:zoom")), 105);
+  EXPECT_EQ(static_cast<int>(FindDocxElement("w:zoom")), 121);
   EXPECT_EQ(FindDocxValue("bar"), TDocxValue::Bar);
   EXPECT_EQ(static_cast<int>(FindDocxValue("upperRoman")), 51);
   EXPECT_EQ(FindDocxValue("none"), TDocxValue::NoneValue);
