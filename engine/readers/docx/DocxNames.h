@@ -49,6 +49,13 @@ TDocxElement FindDocxElement(std::string_view name);
 // kept it in a node of a package part.
 uint16_t ClassifyDocxName(std::string_view name);
 inline TDocxElement DocxElementOf(const TXmlNode& node) { return static_cast<TDocxElement>(node.Kind); }
+// The first child of that kind, as ChildByName finds it by name, comparing numbers instead
+// of names; the empty node when there is none.
+inline const TXmlNode& DocxChildOfKind(const TXmlNode& parent, TDocxElement kind) {
+  for (const TXmlNode* child : parent.Children)
+    if (DocxElementOf(*child) == kind) return *child;
+  return TXmlNode::Empty();
+}
 // The number of an attribute value in the keyword table; 0 for an unknown or empty value.
 TDocxValue FindDocxValue(std::string_view value);
 

@@ -26,14 +26,14 @@ bool IsDocxOnAttr(const TXmlNode& node, std::string_view name) {
   return value && (*value == u"1" || *value == u"true" || *value == u"on");
 }
 
-// Rows of a table and cells of a row, also those inside content controls.
-std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, std::string_view name) {
+// Rows of a table and cells of a row (w:tr, w:tc), also those inside content controls.
+std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, TDocxElement kind) {
   std::vector<const TXmlNode*> items;
   for (const auto& child : parent.Children) {
-    if (child->Name == name) items.push_back(child);
+    if (DocxElementOf(*child) == kind) items.push_back(child);
     else if (child->Name == "w:sdt")
       for (const auto& inner : child->ChildByName("w:sdtContent").Children)
-        if (inner->Name == name) items.push_back(inner);
+        if (DocxElementOf(*inner) == kind) items.push_back(inner);
   }
   return items;
 }
@@ -124,7 +124,7 @@ int32_t ClampDocxTableTwips(int64_t value) { return static_cast<int32_t>(std::cl
 }  // namespace
 
 std::string TDocxReadState::MergeCnfStyle(std::string inForce, const TXmlNode& props) const {
-  const StringView* value = props.ChildByName("w:cnfStyle").FindAttribute("w:val");
+  const StringView* value = DocxChildOfKind(props, TDocxElement::CnfStyle).FindAttribute("w:val");
   if (!value) return inForce;
   if (inForce.empty()) return platform::Utf16ToUtf8(*value);
   for (size_t i = 0; i < std::min(inForce.size(), value->size()); ++i)
@@ -200,8 +200,8 @@ void TDocxReadState::ReadTableRowWords(const TXmlNode& props, TTableRowFormat& r
 // A table inside a cell keeps its text as paragraphs of the outer cell, however deep it is
 // nested.
 void TDocxReadState::FlattenTable(const TXmlNode& tbl) {
-  for (const TXmlNode* row : DocxTableChildren(tbl, "w:tr"))
-    for (const TXmlNode* cell : DocxTableChildren(*row, "w:tc")) {
+  for (const TXmlNode* row : DocxTableChildren(tbl, TDocxElement::Tr))
+    for (const TXmlNode* cell : DocxTableChildren(*row, TDocxElement::Tc)) {
       const TXmlNode* savedLast = CellLastParagraph;
       CellLastParagraph = nullptr;
       ReadChildren(*cell);
@@ -223,7 +223,7 @@ void TDocxReadState::ReadTable(const TXmlNode& tbl) {
   const TXmlNode& tblPr = tbl.ChildByName("w:tblPr");
   TableStyleNodes = TableStyleChain(tblPr);
   GatherConditionalNodes();
-  const std::vector<const TXmlNode*> rows = DocxTableChildren(tbl, "w:tr");
+  const std::vector<const TXmlNode*> rows = DocxTableChildren(tbl, TDocxElement::Tr);
   for (size_t r = 0; r < rows.size(); ++r) ReadTableRow(*rows[r], tblPr, r, rows.size());
   TableStyleNodes.clear();
   GatherConditionalNodes();
@@ -251,9 +251,9 @@ void TDocxReadState::ReadCellContent(const TXmlNode& tc) {
 }
 
 void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, size_t rowIndex, size_t rowCount) {
-  const std::vector<const TXmlNode*> cells = DocxTableChildren(tr, "w:tc");
+  const std::vector<const TXmlNode*> cells = DocxTableChildren(tr, TDocxElement::Tc);
   if (cells.empty()) return;
-  const TXmlNode& trPr = tr.ChildByName("w:trPr");
+  const TXmlNode& trPr = DocxChildOfKind(tr, TDocxElement::TrPr);
   auto row = std::make_unique<TTableRow>();
   TTableRowFormat& format = row->Format;
   for (TBorder& border : format.Borders) border.Color = static_cast<int32_t>(kColorAuto);
@@ -294,12 +294,12 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
   // The cell's own properties last, over the conditional formats it selects, over the styles.
   std::vector<TDocxCellPropNodes> cellProps;
   for (size_t c = 0; c < used; ++c) {
-    const TXmlNode& tcPr = cells[c]->ChildByName("w:tcPr");
+    const TXmlNode& tcPr = DocxChildOfKind(*cells[c], TDocxElement::TcPr);
     cellCnfs.push_back(MergeCnfStyle(rowCnf, tcPr));
     cellProps.clear();
     if (!TableStyleNodes.empty())
       for (const TXmlNode* source : StyleSources(cellCnfs.back()))
-        cellProps.push_back(DocxCellPropNodes(source->ChildByName("w:tcPr")));
+        cellProps.push_back(DocxCellPropNodes(DocxChildOfKind(*source, TDocxElement::TcPr)));
     cellProps.push_back(DocxCellPropNodes(tcPr));
     const TDocxCellPropNodes& own = cellProps.back();
     const auto lastOf = [&](const TXmlNode* TDocxCellPropNodes::*element) -> const TXmlNode& {
