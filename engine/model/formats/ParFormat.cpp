@@ -64,14 +64,33 @@ void CopyParFormatField(TParFormat& dst, int n, const TParFormat& src) {
   SetParFormatField(dst, n, GetParFormatField(src, n));
 }
 
+namespace {
+
+// Whether field n holds its width's marker, read from the bytes as they are: every reader
+// merges formats once or twice per paragraph, and a field copied keeps its bytes, so nothing
+// needs decoding.
+bool ParFieldIsMarker(const TParFormat& f, int n) {
+  const int offset = ParFormatFieldOffsets[static_cast<size_t>(n)];
+  const int width = ParFormatFieldWidths[static_cast<size_t>(n)];
+  return ReadRaw(f, offset, width) == MarkerOfWidth(width);
+}
+
+void CopyParFieldBytes(TParFormat& dst, int n, const TParFormat& src) {
+  const size_t offset = ParFormatFieldOffsets[static_cast<size_t>(n)];
+  const size_t width = ParFormatFieldWidths[static_cast<size_t>(n)];
+  for (size_t i = offset; i < offset + width; ++i) dst.Bytes[i] = src.Bytes[i];
+}
+
+}  // namespace
+
 void FillUndefinedParProps(TParFormat& dst, const TParFormat& src) {
   for (int n = kParPropCount - 1; n >= 0; --n)
-    if (IsParFormatFieldUndefined(dst, n)) CopyParFormatField(dst, n, src);
+    if (ParFieldIsMarker(dst, n)) CopyParFieldBytes(dst, n, src);
 }
 
 void ApplyDefinedParProps(TParFormat& dst, const TParFormat& src) {
   for (int n = kParPropCount - 1; n >= 0; --n)
-    if (!IsParFormatFieldUndefined(src, n)) CopyParFormatField(dst, n, src);
+    if (!ParFieldIsMarker(src, n)) CopyParFieldBytes(dst, n, src);
 }
 
 void UndefineDifferingParProps(TParFormat& dst, const TParFormat& other) {
