@@ -1,6 +1,7 @@
 #include "engine/model/formats/ParFormat.h"
 
 #include <cstring>
+#include <utility>
 
 namespace qlx {
 
@@ -66,31 +67,43 @@ void CopyParFormatField(TParFormat& dst, int n, const TParFormat& src) {
 
 namespace {
 
-// Whether field n holds its width's marker, read from the bytes as they are: every reader
-// merges formats once or twice per paragraph, and a field copied keeps its bytes, so nothing
-// needs decoding.
-bool ParFieldIsMarker(const TParFormat& f, int n) {
-  const int offset = ParFormatFieldOffsets[static_cast<size_t>(n)];
-  const int width = ParFormatFieldWidths[static_cast<size_t>(n)];
-  return ReadRaw(f, offset, width) == MarkerOfWidth(width);
+// Whether field N holds its width's marker, read from the bytes as they are, and its bytes
+// copied: every reader merges formats once or twice per paragraph, and a field copied keeps
+// its bytes, so nothing needs decoding. Each field's place and width are constants here.
+template <size_t N>
+bool ParFieldIsMarker(const TParFormat& f) {
+  constexpr size_t offset = ParFormatFieldOffsets[N];
+  constexpr size_t width = ParFormatFieldWidths[N];
+  for (size_t i = 0; i + 1 < width; ++i)
+    if (f.Bytes[offset + i] != 0) return false;
+  return f.Bytes[offset + width - 1] == 0x80;
 }
 
-void CopyParFieldBytes(TParFormat& dst, int n, const TParFormat& src) {
-  const size_t offset = ParFormatFieldOffsets[static_cast<size_t>(n)];
-  const size_t width = ParFormatFieldWidths[static_cast<size_t>(n)];
+template <size_t N>
+void CopyParFieldBytes(TParFormat& dst, const TParFormat& src) {
+  constexpr size_t offset = ParFormatFieldOffsets[N];
+  constexpr size_t width = ParFormatFieldWidths[N];
   for (size_t i = offset; i < offset + width; ++i) dst.Bytes[i] = src.Bytes[i];
+}
+
+template <size_t... N>
+void FillUndefinedParFields(TParFormat& dst, const TParFormat& src, std::index_sequence<N...>) {
+  ((ParFieldIsMarker<N>(dst) ? CopyParFieldBytes<N>(dst, src) : void()), ...);
+}
+
+template <size_t... N>
+void ApplyDefinedParFields(TParFormat& dst, const TParFormat& src, std::index_sequence<N...>) {
+  ((ParFieldIsMarker<N>(src) ? void() : CopyParFieldBytes<N>(dst, src)), ...);
 }
 
 }  // namespace
 
 void FillUndefinedParProps(TParFormat& dst, const TParFormat& src) {
-  for (int n = kParPropCount - 1; n >= 0; --n)
-    if (ParFieldIsMarker(dst, n)) CopyParFieldBytes(dst, n, src);
+  FillUndefinedParFields(dst, src, std::make_index_sequence<kParPropCount>());
 }
 
 void ApplyDefinedParProps(TParFormat& dst, const TParFormat& src) {
-  for (int n = kParPropCount - 1; n >= 0; --n)
-    if (!ParFieldIsMarker(src, n)) CopyParFieldBytes(dst, n, src);
+  ApplyDefinedParFields(dst, src, std::make_index_sequence<kParPropCount>());
 }
 
 void UndefineDifferingParProps(TParFormat& dst, const TParFormat& other) {
