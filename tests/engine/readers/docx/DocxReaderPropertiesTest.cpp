@@ -65,11 +65,18 @@ TEST(DocxNames, TogglesColoursAndHighlights) {
   };
   const ColorCase colors[] = {{"FF0000", 0x0000FF},   {"00FF00", 0x00FF00},       {"123456", 0x563412},
                               {"auto", kDocxNoColor}, {"", kDocxNoColor},         {"12345G", kDocxNoColor},
-                              {"123456789", kDocxNoColor}, {"80000000", kDocxNoColor}};
+                              {"123456789", kDocxNoColor}, {"80000000", kDocxNoColor},
+                              // U+0145, whose low byte is the digit 'E': no colour either.
+                              {"12345\xC5\x85", kDocxNoColor}};
   for (const ColorCase& c : colors) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(DocxColor(c.Text), c.Expected);
+    // The same text as an attribute, read where the tree keeps it.
+    const TXmlParseResult parsed = ParseXml("<w:shd w:fill=\"" + std::string(c.Text) + "\"/>");
+    ASSERT_TRUE(parsed.Root);
+    EXPECT_EQ(DocxColorAttr(*parsed.Root, "w:fill"), c.Expected);
   }
+  EXPECT_EQ(DocxColorAttr(*ParseXml("<w:shd/>").Root, "w:fill"), kDocxNoColor);
   EXPECT_EQ(DocxHighlightColor("red"), 0x0000FF);
   EXPECT_EQ(DocxHighlightColor("darkBlue"), 0x800000);
   EXPECT_EQ(DocxHighlightColor("yellow"), 0x00FFFF);
