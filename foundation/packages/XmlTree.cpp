@@ -143,6 +143,17 @@ std::optional<uint32_t> XmlReferenceValue(std::string_view body) {
 
 bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Copies an element's children or attributes into the arena. Most elements have one to four:
+// copied item by item, they cost less than a call of the library's copy.
+template <typename T>
+void CopyXmlItems(const T* from, size_t count, T* to) {
+  if (count > 4) {
+    std::memcpy(to, from, count * sizeof(T));
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 class TArenaParser {
  public:
   TArenaParser(TXmlTree& tree, const TXmlParseOptions& options)
@@ -326,7 +337,7 @@ class TArenaParser {
     }
     if (const size_t count = Attributes.size() - first) {
       TXmlAttr* kept = Tree.Make<TXmlAttr>(count);
-      std::copy(Attributes.begin() + ptrdiff_t(first), Attributes.end(), kept);
+      CopyXmlItems(Attributes.data() + first, count, kept);
       node.Attributes = {kept, count};
       Attributes.resize(first);
     }
@@ -370,7 +381,7 @@ class TArenaParser {
     }
     if (const size_t count = Children.size() - first) {
       TXmlNode** kept = Tree.Make<TXmlNode*>(count);
-      std::copy(Children.begin() + ptrdiff_t(first), Children.end(), kept);
+      CopyXmlItems(Children.data() + first, count, kept);
       node.Children = {kept, count};
       Children.resize(first);
     }
@@ -505,6 +516,11 @@ std::optional<String> TXmlNode::WAttribute(std::string_view localName) const {
 Bytes TXmlNode::AttributeBytes(std::string_view name) const {
   const StringView* found = FindAttribute(name);
   return found ? platform::Utf16ToUtf8(*found) : Bytes();
+}
+
+bool TXmlNode::AttributeIs(std::string_view name, std::string_view value) const {
+  const StringView* found = FindAttribute(name);
+  return found && IsAsciiText(*found, value);
 }
 
 int32_t TXmlNode::TextAsInteger(int32_t fallback) const { return ParseXmlInteger(Text).value_or(fallback); }

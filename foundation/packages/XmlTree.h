@@ -43,11 +43,22 @@ class TXmlNode {
   std::optional<String> WAttribute(std::string_view localName) const;
   // The attribute's value as UTF-8; empty when absent.
   Bytes AttributeBytes(std::string_view name) const;
+  // Whether the attribute is there with the ASCII text `value`: a keyword compared in place,
+  // without converting the value.
+  bool AttributeIs(std::string_view name, std::string_view value) const;
   // The text read as a decimal integer, or `fallback` when it is not one.
   int32_t TextAsInteger(int32_t fallback) const;
 };
 
 class TXmlTree;
+
+// Whether `text` holds exactly the ASCII characters of `ascii`.
+inline bool IsAsciiText(StringView text, std::string_view ascii) {
+  if (text.size() != ascii.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != static_cast<unsigned char>(ascii[i])) return false;
+  return true;
+}
 
 // A parsed document, handled as a pointer to its root node; empty when nothing was parsed.
 class TXmlTreePtr {

@@ -1,6 +1,7 @@
 #include "engine/model/formats/ParFormat.h"
 
 #include <cstring>
+#include <utility>
 
 namespace qlx {
 
@@ -64,14 +65,45 @@ void CopyParFormatField(TParFormat& dst, int n, const TParFormat& src) {
   SetParFormatField(dst, n, GetParFormatField(src, n));
 }
 
+namespace {
+
+// Whether field N holds its width's marker, read from the bytes as they are, and its bytes
+// copied: every reader merges formats once or twice per paragraph, and a field copied keeps
+// its bytes, so nothing needs decoding. Each field's place and width are constants here.
+template <size_t N>
+bool ParFieldIsMarker(const TParFormat& f) {
+  constexpr size_t offset = ParFormatFieldOffsets[N];
+  constexpr size_t width = ParFormatFieldWidths[N];
+  for (size_t i = 0; i + 1 < width; ++i)
+    if (f.Bytes[offset + i] != 0) return false;
+  return f.Bytes[offset + width - 1] == 0x80;
+}
+
+template <size_t N>
+void CopyParFieldBytes(TParFormat& dst, const TParFormat& src) {
+  constexpr size_t offset = ParFormatFieldOffsets[N];
+  constexpr size_t width = ParFormatFieldWidths[N];
+  for (size_t i = offset; i < offset + width; ++i) dst.Bytes[i] = src.Bytes[i];
+}
+
+template <size_t... N>
+void FillUndefinedParFields(TParFormat& dst, const TParFormat& src, std::index_sequence<N...>) {
+  ((ParFieldIsMarker<N>(dst) ? CopyParFieldBytes<N>(dst, src) : void()), ...);
+}
+
+template <size_t... N>
+void ApplyDefinedParFields(TParFormat& dst, const TParFormat& src, std::index_sequence<N...>) {
+  ((ParFieldIsMarker<N>(src) ? void() : CopyParFieldBytes<N>(dst, src)), ...);
+}
+
+}  // namespace
+
 void FillUndefinedParProps(TParFormat& dst, const TParFormat& src) {
-  for (int n = kParPropCount - 1; n >= 0; --n)
-    if (IsParFormatFieldUndefined(dst, n)) CopyParFormatField(dst, n, src);
+  FillUndefinedParFields(dst, src, std::make_index_sequence<kParPropCount>());
 }
 
 void ApplyDefinedParProps(TParFormat& dst, const TParFormat& src) {
-  for (int n = kParPropCount - 1; n >= 0; --n)
-    if (!IsParFormatFieldUndefined(src, n)) CopyParFormatField(dst, n, src);
+  ApplyDefinedParFields(dst, src, std::make_index_sequence<kParPropCount>());
 }
 
 void UndefineDifferingParProps(TParFormat& dst, const TParFormat& other) {

@@ -99,7 +99,8 @@ void TDocxReadState::ReadBody(const TXmlNode& element) {
     case TDocxElement::SectPr: break;  // applied where its section starts
     case TDocxElement::Tbl: ReadTable(element); break;
     case TDocxElement::PPr:
-    case TDocxElement::RPr: break;
+    case TDocxElement::RPr:
+    case TDocxElement::TcPr: break;  // properties, read by their paragraph, run or row
     default:
       // An equation keeps its text, as the suite's text shows it.
       if (element.Name == "m:t") {

@@ -11,7 +11,7 @@ namespace qlx {
 namespace {
 
 constexpr std::string_view kDocxElementNames[] = {
-    "autoHyphenation", "b", "bookmarkEnd", "bookmarkStart", "br", "caps", "col", "color", "cols", "contextualSpacing", "defaultTabStop", "doNotHyphenateCaps", "docDefaults", "drawing", "dstrike", "emboss", "endnotePr", "endnoteRef", "endnoteReference", "evenAndOddHeaders", "fldChar", "fldSimple", "footerReference", "footnotePr", "footnoteRef", "footnoteReference", "framePr", "headerReference", "highlight", "hyperlink", "hyphenationZone", "i", "imprint", "ind", "instrText", "isLgl", "jc", "keepLines", "keepNext", "kern", "kerning", "lang", "lnNumType", "lvl", "lvlJc", "lvlPicBulletId", "lvlRestart", "lvlText", "mirrorMargins", "noBreakHyphen", "noEndnote", "noProof", "numFmt", "numPr", "numRestart", "numStart", "numStyleLink", "object", "outline", "outlineLvl", "p", "pBdr", "pPr", "pStyle", "pageBreakBefore", "pgMar", "pgNum", "pgNumType", "pgSz", "pict", "pos", "position", "ptab", "r", "rFonts", "rPr", "rStyle", "sectPr", "shadow", "shd", "smallCaps", "softHyphen", "spacing", "start", "strike", "style", "suff", "suppressAutoHyphens", "suppressLineNumbers", "sym", "sz", "t", "tab", "tabs", "tbl", "tc", "titlePg", "tr", "trPr", "type", "u", "vertAlign", "w", "widowControl", "zoom"};
+    "autoHyphenation", "b", "bookmarkEnd", "bookmarkStart", "bottom", "br", "caps", "cnfStyle", "col", "color", "cols", "contextualSpacing", "defaultTabStop", "doNotHyphenateCaps", "docDefaults", "drawing", "dstrike", "emboss", "end", "endnotePr", "endnoteRef", "endnoteReference", "evenAndOddHeaders", "fldChar", "fldSimple", "footerReference", "footnotePr", "footnoteRef", "footnoteReference", "framePr", "gridSpan", "headerReference", "highlight", "hyperlink", "hyphenationZone", "i", "imprint", "ind", "insideH", "insideV", "instrText", "isLgl", "jc", "keepLines", "keepNext", "kern", "kerning", "lang", "left", "lnNumType", "lvl", "lvlJc", "lvlPicBulletId", "lvlRestart", "lvlText", "mirrorMargins", "noBreakHyphen", "noEndnote", "noProof", "numFmt", "numPr", "numRestart", "numStart", "numStyleLink", "object", "outline", "outlineLvl", "p", "pBdr", "pPr", "pStyle", "pageBreakBefore", "pgMar", "pgNum", "pgNumType", "pgSz", "pict", "pos", "position", "ptab", "r", "rFonts", "rPr", "rStyle", "right", "sectPr", "shadow", "shd", "smallCaps", "softHyphen", "spacing", "start", "strike", "style", "suff", "suppressAutoHyphens", "suppressLineNumbers", "sym", "sz", "t", "tab", "tabs", "tbl", "tblBorders", "tc", "tcBorders", "tcMar", "tcPr", "tcW", "titlePg", "top", "tr", "trPr", "type", "u", "vAlign", "vMerge", "vertAlign", "w", "widowControl", "zoom"};
 constexpr std::string_view kDocxValueNames[] = {
     "bar", "begin", "beneathText", "bestFit", "both", "bullet", "cardinalText", "center", "character", "chicago", "clear", "column", "continuous", "decimal", "decimalZero", "default", "docEnd", "dot", "eachPage", "eachSect", "end", "even", "evenPage", "first", "fullPage", "heavy", "hyphen", "left", "lowerLetter", "lowerRoman", "middleDot", "none", "nothing", "numbering", "oddPage", "ordinal", "ordinalText", "page", "pageBottom", "paragraph", "right", "sectEnd", "separate", "space", "subscript", "superscript", "textFit", "textWrapping", "underscore", "upperLetter", "upperRoman"};
 static_assert(std::size(kDocxElementNames) == static_cast<size_t>(TDocxElement::Zoom));
@@ -64,6 +64,18 @@ int32_t DocxColor(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
   if (error != std::errc() || end != text.data() + text.size() || rgb > 0x7FFFFFFF) return kDocxNoColor;
   return static_cast<int32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+int32_t DocxColorAttr(const TXmlNode& node, std::string_view name) {
+  const StringView* value = node.FindAttribute(name);
+  // A colour is at most eight hex digits: a longer or non-ASCII value is none.
+  if (!value || value->size() > 8) return kDocxNoColor;
+  char narrow[8];
+  for (size_t i = 0; i < value->size(); ++i) {
+    if ((*value)[i] >= 0x80) return kDocxNoColor;
+    narrow[i] = static_cast<char>((*value)[i]);
+  }
+  return DocxColor(std::string_view(narrow, value->size()));
 }
 
 int32_t DocxHighlightColor(std::string_view name) {

@@ -26,14 +26,14 @@ bool IsDocxOnAttr(const TXmlNode& node, std::string_view name) {
   return value && (*value == u"1" || *value == u"true" || *value == u"on");
 }
 
-// Rows of a table and cells of a row, also those inside content controls.
-std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, std::string_view name) {
+// Rows of a table and cells of a row (w:tr, w:tc), also those inside content controls.
+std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, TDocxElement kind) {
   std::vector<const TXmlNode*> items;
   for (const auto& child : parent.Children) {
-    if (child->Name == name) items.push_back(child);
+    if (DocxElementOf(*child) == kind) items.push_back(child);
     else if (child->Name == "w:sdt")
       for (const auto& inner : child->ChildByName("w:sdtContent").Children)
-        if (inner->Name == name) items.push_back(inner);
+        if (DocxElementOf(*inner) == kind) items.push_back(inner);
   }
   return items;
 }
@@ -42,25 +42,93 @@ std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, std::stri
 void ReadDocxTableBorder(const TXmlNode& border, TBorder& out) {
   static constexpr std::pair<std::string_view, int32_t> kStyles[] = {
       {"single", 1}, {"thick", 2}, {"double", 3}, {"dotted", 6}, {"dashed", 7}, {"triple", 10}, {"wave", 20}};
-  const Bytes kind = DocxVal(border);
+  const StringView* kind = border.FindAttribute("w:val");
   out.Style = 1;
   for (const auto& [name, style] : kStyles)
-    if (name == kind) out.Style = style;
+    if (kind && IsAsciiText(*kind, name)) out.Style = style;
   // Sizes are in eighths of a point, spaces in points.
   out.Width = std::clamp(DocxInt(border, "w:sz").value_or(4), 0, 800) * 5 / 2;
   if (const auto space = DocxInt(border, "w:space")) out.Space = std::clamp(*space, 0, 1584) * 20;
-  if (const int32_t color = DocxColor(border.AttributeBytes("w:color")); color != kDocxNoColor) out.Color = color;
+  if (const int32_t color = DocxColorAttr(border, "w:color"); color != kDocxNoColor) out.Color = color;
 }
+
+// The sides of a borders element (w:tcBorders, w:tblBorders), each the first child of its
+// name, found in one pass: every cell asks for four sides of several sources.
+struct TDocxBorderNodes {
+  const TXmlNode* Top = nullptr;
+  const TXmlNode* Left = nullptr;
+  const TXmlNode* Start = nullptr;
+  const TXmlNode* Bottom = nullptr;
+  const TXmlNode* Right = nullptr;
+  const TXmlNode* End = nullptr;
+  const TXmlNode* InsideH = nullptr;
+  const TXmlNode* InsideV = nullptr;
+};
+
+void KeepFirstDocxNode(const TXmlNode*& slot, const TXmlNode& node) {
+  if (!slot) slot = &node;
+}
+
+TDocxBorderNodes DocxBorderNodes(const TXmlNode& borders) {
+  TDocxBorderNodes sides;
+  for (const TXmlNode* child : borders.Children) switch (DocxElementOf(*child)) {
+      case TDocxElement::Top: KeepFirstDocxNode(sides.Top, *child); break;
+      case TDocxElement::Left: KeepFirstDocxNode(sides.Left, *child); break;
+      case TDocxElement::Start: KeepFirstDocxNode(sides.Start, *child); break;
+      case TDocxElement::Bottom: KeepFirstDocxNode(sides.Bottom, *child); break;
+      case TDocxElement::Right: KeepFirstDocxNode(sides.Right, *child); break;
+      case TDocxElement::End: KeepFirstDocxNode(sides.End, *child); break;
+      case TDocxElement::InsideH: KeepFirstDocxNode(sides.InsideH, *child); break;
+      case TDocxElement::InsideV: KeepFirstDocxNode(sides.InsideV, *child); break;
+      default: break;
+    }
+  return sides;
+}
+
+// The elements of a cell's properties (w:tcPr) the row reader uses, each the first child of
+// its name, found in one pass.
+struct TDocxCellPropNodes {
+  const TXmlNode* VAlign = nullptr;
+  const TXmlNode* Shading = nullptr;
+  const TXmlNode* Margins = nullptr;
+  const TXmlNode* GridSpan = nullptr;
+  const TXmlNode* Width = nullptr;
+  const TXmlNode* VMerge = nullptr;
+  TDocxBorderNodes Borders;
+  bool RelativeWidth = false;
+};
+
+TDocxCellPropNodes DocxCellPropNodes(const TXmlNode& tcPr) {
+  TDocxCellPropNodes found;
+  const TXmlNode* borders = nullptr;
+  for (const TXmlNode* child : tcPr.Children) switch (DocxElementOf(*child)) {
+      case TDocxElement::VAlign: KeepFirstDocxNode(found.VAlign, *child); break;
+      case TDocxElement::Shd: KeepFirstDocxNode(found.Shading, *child); break;
+      case TDocxElement::TcMar: KeepFirstDocxNode(found.Margins, *child); break;
+      case TDocxElement::GridSpan: KeepFirstDocxNode(found.GridSpan, *child); break;
+      case TDocxElement::TcW: KeepFirstDocxNode(found.Width, *child); break;
+      case TDocxElement::VMerge: KeepFirstDocxNode(found.VMerge, *child); break;
+      case TDocxElement::TcBorders: KeepFirstDocxNode(borders, *child); break;
+      default:
+        if (child->Name == "qlx:tcRelativeWidth") found.RelativeWidth = true;
+        break;
+    }
+  if (borders) found.Borders = DocxBorderNodes(*borders);
+  return found;
+}
+
+const TXmlNode& DocxNodeOrEmpty(const TXmlNode* node) { return node ? *node : TXmlNode::Empty(); }
 
 int32_t ClampDocxTableTwips(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -126720, 126720)); }
 
 }  // namespace
 
 std::string TDocxReadState::MergeCnfStyle(std::string inForce, const TXmlNode& props) const {
-  const Bytes value = DocxVal(props.ChildByName("w:cnfStyle"));
-  if (inForce.empty()) return value;
-  for (size_t i = 0; i < std::min(inForce.size(), value.size()); ++i)
-    if (value[i] == '1') inForce[i] = '1';
+  const StringView* value = DocxChildOfKind(props, TDocxElement::CnfStyle).FindAttribute("w:val");
+  if (!value) return inForce;
+  if (inForce.empty()) return platform::Utf16ToUtf8(*value);
+  for (size_t i = 0; i < std::min(inForce.size(), value->size()); ++i)
+    if ((*value)[i] == u'1') inForce[i] = '1';
   return inForce;
 }
 
@@ -120,20 +188,20 @@ void TDocxReadState::ReadTableRowWords(const TXmlNode& props, TTableRowFormat& r
   for (const auto& [side, index] : kMargins)
     if (const auto w = DocxInt(margins.ChildByName(side), "w:w")) row.DefaultMargins[index] = std::clamp(*w, 0, 31680);
   const TXmlNode& width = props.ChildByName("w:tblW");
-  if (width.AttributeBytes("w:type") == "pct") {
+  if (width.AttributeIs("w:type", "pct")) {
     if (const auto w = DocxInt(width, "w:w"); w && *w > 0) row.PreferredWidth = std::clamp(*w, 0, 5000);
   } else if (!width.IsEmpty()) {
     row.PreferredWidth = 0;  // automatic: no width of its own
   }
-  if (const int32_t fill = DocxColor(props.ChildByName("w:shd").AttributeBytes("w:fill")); fill != kDocxNoColor)
+  if (const int32_t fill = DocxColorAttr(props.ChildByName("w:shd"), "w:fill"); fill != kDocxNoColor)
     row.Shading = static_cast<uint32_t>(fill);
 }
 
 // A table inside a cell keeps its text as paragraphs of the outer cell, however deep it is
 // nested.
 void TDocxReadState::FlattenTable(const TXmlNode& tbl) {
-  for (const TXmlNode* row : DocxTableChildren(tbl, "w:tr"))
-    for (const TXmlNode* cell : DocxTableChildren(*row, "w:tc")) {
+  for (const TXmlNode* row : DocxTableChildren(tbl, TDocxElement::Tr))
+    for (const TXmlNode* cell : DocxTableChildren(*row, TDocxElement::Tc)) {
       const TXmlNode* savedLast = CellLastParagraph;
       CellLastParagraph = nullptr;
       ReadChildren(*cell);
@@ -155,7 +223,7 @@ void TDocxReadState::ReadTable(const TXmlNode& tbl) {
   const TXmlNode& tblPr = tbl.ChildByName("w:tblPr");
   TableStyleNodes = TableStyleChain(tblPr);
   GatherConditionalNodes();
-  const std::vector<const TXmlNode*> rows = DocxTableChildren(tbl, "w:tr");
+  const std::vector<const TXmlNode*> rows = DocxTableChildren(tbl, TDocxElement::Tr);
   for (size_t r = 0; r < rows.size(); ++r) ReadTableRow(*rows[r], tblPr, r, rows.size());
   TableStyleNodes.clear();
   GatherConditionalNodes();
@@ -183,9 +251,9 @@ void TDocxReadState::ReadCellContent(const TXmlNode& tc) {
 }
 
 void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, size_t rowIndex, size_t rowCount) {
-  const std::vector<const TXmlNode*> cells = DocxTableChildren(tr, "w:tc");
+  const std::vector<const TXmlNode*> cells = DocxTableChildren(tr, TDocxElement::Tc);
   if (cells.empty()) return;
-  const TXmlNode& trPr = tr.ChildByName("w:trPr");
+  const TXmlNode& trPr = DocxChildOfKind(tr, TDocxElement::TrPr);
   auto row = std::make_unique<TTableRow>();
   TTableRowFormat& format = row->Format;
   for (TBorder& border : format.Borders) border.Color = static_cast<int32_t>(kColorAuto);
@@ -196,25 +264,26 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
   const int32_t left = ClampDocxTableTwips(DocxInt(tblPr.ChildByName("w:tblInd"), "w:w").value_or(0));
   format.LeftEdge = left;
   const TXmlNode& rowProps = tr.ChildByName("w:tblPrEx");
-  Bytes jc = DocxVal(rowProps.ChildByName("w:jc"));
-  if (jc.empty()) jc = DocxVal(tblPr.ChildByName("w:jc"));
+  const StringView* jc = rowProps.ChildByName("w:jc").FindAttribute("w:val");
+  if (!jc || jc->empty()) jc = tblPr.ChildByName("w:jc").FindAttribute("w:val");
   for (const TXmlNode* style : TableStyleNodes) ReadTableRowWords(style->ChildByName("w:tblPr"), format);
   ReadTableRowWords(tblPr, format);
   ReadTableRowWords(rowProps, format);
-  if (jc == "center") format.Alignment = 1;
-  else if (jc == "right" || jc == "end") format.Alignment = 2;
+  if (jc && IsAsciiText(*jc, "center")) format.Alignment = 1;
+  else if (jc && (IsAsciiText(*jc, "right") || IsAsciiText(*jc, "end"))) format.Alignment = 2;
   if (const auto height = DocxInt(trPr.ChildByName("w:trHeight"), "w:val")) {
     const int32_t h = std::clamp(*height, 0, 31680);
-    format.Height = trPr.ChildByName("w:trHeight").AttributeBytes("w:hRule") == "exact" ? -h : h;
+    format.Height = trPr.ChildByName("w:trHeight").AttributeIs("w:hRule", "exact") ? -h : h;
   }
   if (const TXmlNode& header = trPr.ChildByName("w:tblHeader"); !header.IsEmpty() && DocxToggle(header, false))
     format.HeaderRow = 1;
   if (const TXmlNode& keep = trPr.ChildByName("w:cantSplit"); !keep.IsEmpty() && DocxToggle(keep, false))
     format.CannotSplit = 1;
 
-  const TXmlNode* tableBorders = &tblPr.ChildByName("w:tblBorders");
-  for (auto it = TableStyleNodes.rbegin(); it != TableStyleNodes.rend() && tableBorders->IsEmpty(); ++it)
-    tableBorders = &(*it)->Descendant({"w:tblPr", "w:tblBorders"});
+  const TXmlNode* tableBordersNode = &tblPr.ChildByName("w:tblBorders");
+  for (auto it = TableStyleNodes.rbegin(); it != TableStyleNodes.rend() && tableBordersNode->IsEmpty(); ++it)
+    tableBordersNode = &(*it)->Descendant({"w:tblPr", "w:tblBorders"});
+  const TDocxBorderNodes tableBorders = DocxBorderNodes(*tableBordersNode);
 
   size_t gridIndex = static_cast<size_t>(std::clamp(DocxInt(trPr.ChildByName("w:gridBefore"), "w:val").value_or(0), 0, 1000));
   int64_t edge = left;
@@ -222,16 +291,20 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
   const size_t used = std::min(cells.size(), static_cast<size_t>(kMaxRowCells));
   const std::string rowCnf = MergeCnfStyle(std::string(), trPr);
   std::vector<std::string> cellCnfs;
+  // The cell's own properties last, over the conditional formats it selects, over the styles.
+  std::vector<TDocxCellPropNodes> cellProps;
   for (size_t c = 0; c < used; ++c) {
-    const TXmlNode& tcPr = cells[c]->ChildByName("w:tcPr");
+    const TXmlNode& tcPr = DocxChildOfKind(*cells[c], TDocxElement::TcPr);
     cellCnfs.push_back(MergeCnfStyle(rowCnf, tcPr));
-    // The cell's own properties, over the conditional formats it selects, over the styles.
-    std::vector<const TXmlNode*> cellProps;
-    for (const TXmlNode* source : StyleSources(cellCnfs.back())) cellProps.push_back(&source->ChildByName("w:tcPr"));
-    cellProps.push_back(&tcPr);
-    const auto lastOf = [&](std::string_view name) -> const TXmlNode& {
+    cellProps.clear();
+    if (!TableStyleNodes.empty())
+      for (const TXmlNode* source : StyleSources(cellCnfs.back()))
+        cellProps.push_back(DocxCellPropNodes(DocxChildOfKind(*source, TDocxElement::TcPr)));
+    cellProps.push_back(DocxCellPropNodes(tcPr));
+    const TDocxCellPropNodes& own = cellProps.back();
+    const auto lastOf = [&](const TXmlNode* TDocxCellPropNodes::*element) -> const TXmlNode& {
       for (auto it = cellProps.rbegin(); it != cellProps.rend(); ++it)
-        if (const TXmlNode& found = (*it)->ChildByName(name); !found.IsEmpty()) return found;
+        if (const TXmlNode* found = (*it).*element) return *found;
       return TXmlNode::Empty();
     };
     TTableCell& cell = format.Cell(static_cast<int32_t>(c));
@@ -240,49 +313,45 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
     cell.Shading = kColorAuto;
     cell.PatternColor = static_cast<uint32_t>(kUndefined32);
     cell.ShadingPercent = -1;
-    const TXmlNode& vMerge = tcPr.ChildByName("w:vMerge");
-    if (!vMerge.IsEmpty()) {
+    if (own.VMerge) {
       cell.Merged = 1;
-      if (DocxVal(vMerge) == "restart") cell.MergeKind = 1;
+      if (DocxValIs(*own.VMerge, "restart")) cell.MergeKind = 1;
     }
-    const Bytes valign = DocxVal(lastOf("w:vAlign"));
-    if (valign == "center") cell.VerticalAlign = 1;
-    else if (valign == "bottom") cell.VerticalAlign = 2;
-    // The borders of each source, looked up once for the four sides.
-    std::vector<const TXmlNode*> cellBorders;
-    cellBorders.reserve(cellProps.size());
-    for (const TXmlNode* source : cellProps) cellBorders.push_back(&source->ChildByName("w:tcBorders"));
-    const auto side = [&](TCellSide target, std::initializer_list<std::string_view> own, std::string_view outer,
-                          std::string_view inner, bool atEdge) {
-      const TXmlNode* border = &TXmlNode::Empty();
-      for (auto it = cellBorders.rbegin(); it != cellBorders.rend() && border->IsEmpty(); ++it)
-        for (std::string_view name : own)
-          if (border->IsEmpty()) border = &(*it)->ChildByName(name);
-      if (border->IsEmpty()) border = &tableBorders->ChildByName(atEdge ? outer : inner);
-      if (border->IsEmpty() && atEdge && outer == "w:left") border = &tableBorders->ChildByName("w:start");
-      if (border->IsEmpty() && atEdge && outer == "w:right") border = &tableBorders->ChildByName("w:end");
-      if (border->IsEmpty()) return;
-      const Bytes kind = DocxVal(*border);
-      if (kind == "nil" || kind == "none") return;
+    const TXmlNode& valign = lastOf(&TDocxCellPropNodes::VAlign);
+    if (DocxValIs(valign, "center")) cell.VerticalAlign = 1;
+    else if (DocxValIs(valign, "bottom")) cell.VerticalAlign = 2;
+    // A side of the cell: the last source that states it (on the left and right, its first
+    // or its second name), else the table's outer border at the table's edge, its inner one
+    // inside.
+    using TSide = const TXmlNode* TDocxBorderNodes::*;
+    const auto side = [&](TCellSide target, TSide first, TSide second, TSide outer, TSide alternateOuter, TSide inner,
+                          bool atEdge) {
+      const TXmlNode* border = nullptr;
+      for (auto it = cellProps.rbegin(); it != cellProps.rend() && !border; ++it)
+        border = it->Borders.*first ? it->Borders.*first : second ? it->Borders.*second : nullptr;
+      if (!border) border = atEdge ? tableBorders.*outer : tableBorders.*inner;
+      if (!border && atEdge && alternateOuter) border = tableBorders.*alternateOuter;
+      if (!border || DocxValIs(*border, "nil") || DocxValIs(*border, "none")) return;
       ReadDocxTableBorder(*border, cell.Border(target));
     };
-    side(TCellSide::Top, {"w:top"}, "w:top", "w:insideH", rowIndex == 0);
-    side(TCellSide::Left, {"w:left", "w:start"}, "w:left", "w:insideV", c == 0);
-    side(TCellSide::Bottom, {"w:bottom"}, "w:bottom", "w:insideH", rowIndex + 1 == rowCount);
-    side(TCellSide::Right, {"w:right", "w:end"}, "w:right", "w:insideV", c + 1 == used);
-    if (const int32_t fill = DocxColor(lastOf("w:shd").AttributeBytes("w:fill")); fill != kDocxNoColor)
+    using B = TDocxBorderNodes;
+    side(TCellSide::Top, &B::Top, nullptr, &B::Top, nullptr, &B::InsideH, rowIndex == 0);
+    side(TCellSide::Left, &B::Left, &B::Start, &B::Left, &B::Start, &B::InsideV, c == 0);
+    side(TCellSide::Bottom, &B::Bottom, nullptr, &B::Bottom, nullptr, &B::InsideH, rowIndex + 1 == rowCount);
+    side(TCellSide::Right, &B::Right, &B::End, &B::Right, &B::End, &B::InsideV, c + 1 == used);
+    if (const int32_t fill = DocxColorAttr(lastOf(&TDocxCellPropNodes::Shading), "w:fill"); fill != kDocxNoColor)
       cell.Shading = static_cast<uint32_t>(fill);
-    static constexpr std::pair<std::string_view, size_t> kPads[] = {
-        {"w:left", 0}, {"w:top", 1}, {"w:right", 2}, {"w:bottom", 3}};
-    const TXmlNode& cellMargins = tcPr.ChildByName("w:tcMar");
-    for (const auto& [name, index] : kPads)
-      if (const auto w = DocxInt(cellMargins.ChildByName(name), "w:w"))
-        cell.Margins[index] = std::clamp(*w, 0, 31680);
-    if (!tcPr.ChildByName("qlx:tcRelativeWidth").IsEmpty()) cell.RelativeWidth = 1;
-    const int32_t span = std::clamp(DocxInt(tcPr.ChildByName("w:gridSpan"), "w:val").value_or(1), 1, 1000);
+    if (own.Margins) {
+      const TDocxBorderNodes pads = DocxBorderNodes(*own.Margins);
+      const TXmlNode* const sides[] = {pads.Left, pads.Top, pads.Right, pads.Bottom};
+      for (size_t index = 0; index < std::size(sides); ++index)
+        if (const auto w = DocxInt(DocxNodeOrEmpty(sides[index]), "w:w")) cell.Margins[index] = std::clamp(*w, 0, 31680);
+    }
+    if (own.RelativeWidth) cell.RelativeWidth = 1;
+    const int32_t span = std::clamp(DocxInt(DocxNodeOrEmpty(own.GridSpan), "w:val").value_or(1), 1, 1000);
     int64_t width = 0;
     for (int32_t k = 0; k < span; ++k, ++gridIndex) width += gridIndex < Grid.size() ? Grid[gridIndex] : 0;
-    if (width == 0) width = std::clamp(DocxInt(tcPr.ChildByName("w:tcW"), "w:w").value_or(0), 0, 31680);
+    if (width == 0) width = std::clamp(DocxInt(DocxNodeOrEmpty(own.Width), "w:w").value_or(0), 0, 31680);
     if (width == 0) width = 1440;
     edge = ClampDocxTableTwips(edge + width);
     cell.Right = static_cast<int32_t>(edge);

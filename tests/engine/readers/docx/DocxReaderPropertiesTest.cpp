@@ -23,6 +23,10 @@ TEST(DocxNames, ElementsAndValuesAreFoundByTheirFullName) {
       {"w:zoom", TDocxElement::Zoom},    {"w:doNotHyphenateCaps", TDocxElement::DoNotHyphenateCaps},
       {"w:docDefaults", TDocxElement::DocDefaults}, {"w:pgNumType", TDocxElement::PgNumType},
       {"w:p", TDocxElement::P},          {"w:tbl", TDocxElement::Tbl},
+      // Upper-case letters sort before lower-case ones: the lookup must still find each.
+      {"w:vAlign", TDocxElement::VAlign}, {"w:vMerge", TDocxElement::VMerge},
+      {"w:vertAlign", TDocxElement::VertAlign}, {"w:insideH", TDocxElement::InsideH},
+      {"w:tcPr", TDocxElement::TcPr},    {"w:tcW", TDocxElement::TcW},
       {"w:bogus", TDocxElement::None},   {"b", TDocxElement::None},
       {"w:", TDocxElement::None},        {"x:b", TDocxElement::None},
       {"w:B", TDocxElement::None},       {"w:zoomx", TDocxElement::None}};
@@ -31,7 +35,7 @@ TEST(DocxNames, ElementsAndValuesAreFoundByTheirFullName) {
     EXPECT_EQ(FindDocxElement(c.Name), c.Expected);
   }
   EXPECT_EQ(static_cast<int>(FindDocxElement("w:b")), 2);
-  EXPECT_EQ(static_cast<int>(FindDocxElement("w:zoom")), 105);
+  EXPECT_EQ(static_cast<int>(FindDocxElement("w:zoom")), 121);
   EXPECT_EQ(FindDocxValue("bar"), TDocxValue::Bar);
   EXPECT_EQ(static_cast<int>(FindDocxValue("upperRoman")), 51);
   EXPECT_EQ(FindDocxValue("none"), TDocxValue::NoneValue);
@@ -61,11 +65,18 @@ TEST(DocxNames, TogglesColoursAndHighlights) {
   };
   const ColorCase colors[] = {{"FF0000", 0x0000FF},   {"00FF00", 0x00FF00},       {"123456", 0x563412},
                               {"auto", kDocxNoColor}, {"", kDocxNoColor},         {"12345G", kDocxNoColor},
-                              {"123456789", kDocxNoColor}, {"80000000", kDocxNoColor}};
+                              {"123456789", kDocxNoColor}, {"80000000", kDocxNoColor},
+                              // U+0145, whose low byte is the digit 'E': no colour either.
+                              {"12345\xC5\x85", kDocxNoColor}};
   for (const ColorCase& c : colors) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(DocxColor(c.Text), c.Expected);
+    // The same text as an attribute, read where the tree keeps it.
+    const TXmlParseResult parsed = ParseXml("<w:shd w:fill=\"" + std::string(c.Text) + "\"/>");
+    ASSERT_TRUE(parsed.Root);
+    EXPECT_EQ(DocxColorAttr(*parsed.Root, "w:fill"), c.Expected);
   }
+  EXPECT_EQ(DocxColorAttr(*ParseXml("<w:shd/>").Root, "w:fill"), kDocxNoColor);
   EXPECT_EQ(DocxHighlightColor("red"), 0x0000FF);
   EXPECT_EQ(DocxHighlightColor("darkBlue"), 0x800000);
   EXPECT_EQ(DocxHighlightColor("yellow"), 0x00FFFF);
