@@ -2,8 +2,9 @@
 // Mark Index Entry dialog opened by its hot key (Alt+Shift+X, which Alt+X's character-code
 // conversion leaves alone) and by the Insert menu's keys, the entry seen in the Index panel of
 // the Control Board and in an index built by the Index dialog, each mark one step that Undo
-// takes back to the saved file byte for byte; and the panel's delete of several chosen
-// entries as one step.
+// takes back to the saved file byte for byte; the panel's delete of several chosen entries as
+// one step; every board list handing the hot keys it does not use to the program; and the
+// Reveal Formatting panel's compare Apply as one step.
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/operations/objects/RangeObjects.h"
@@ -41,9 +42,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qlx {
@@ -185,13 +188,23 @@ TEST_F(IndexEntriesOnDisplayTest, MarkAllMarksEveryOccurrenceAndTheIndexListsIt)
   ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
   EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "New entries added: 3");
   Boxes->Boxes->Shown.clear();
-  EXPECT_EQ(std::count(EntryCodes(Doc()).begin(), EntryCodes(Doc()).end(), "XE \"pears\""), 3);
+  const std::vector<std::string> codes = EntryCodes(Doc());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "XE \"pears\""), 3);
   EXPECT_EQ(History(Doc()).List.size(), 1u);
 
   PlaceCaret(Doc().ParagraphCount() - 1);
   TRun index;
   RunDialog(
-      index, "IndexForm", [&] { Input.Keys({{'i', XModifier::Alt}, {'x'}}); }, [] {},
+      index, "IndexForm",
+      [] {
+        // The main window has the keyboard again after the message, as a user's click gives it.
+        test::RunAsUser([](test::TXServerInput& user) {
+          user.Key('i', XModifier::Alt);
+          std::this_thread::sleep_for(std::chrono::milliseconds(250));
+          user.Key('x');
+        });
+      },
+      [] {},
       [&] { Input.ClickChild(platform::kOKButton); });
   ASSERT_TRUE(index.Scripted);
   ASSERT_EQ(FieldsOfType(Doc(), kIndexType), 1);

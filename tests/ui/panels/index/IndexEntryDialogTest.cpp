@@ -6,6 +6,10 @@
 #include "ui/dialogs/IndexEntryDialog.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/operations/objects/ContentsAndIndex.h"
+#include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Forms.h"
@@ -153,6 +157,26 @@ TEST_F(IndexEntryDialogTest, NewEntriesStartFromTheSelectionOrTheWord) {
   EXPECT_EQ(NewIndexEntryCode(doc), u"XE \"pears follow\"");
   SetSelection(doc, 1, pears, 0, 3, 2);
   EXPECT_EQ(NewIndexEntryCode(doc), u"XE \"\"");
+}
+
+// The entry list comes in the order asked for, whichever order was asked for before.
+TEST_F(IndexEntryDialogTest, TheEntryListFollowsTheOrderAskedFor) {
+  TDoc& doc = Doc();
+  const auto codes = [&doc](bool sorted) {
+    std::vector<std::string> out;
+    for (TObjHandle entry : CollectIndexEntries(doc, sorted)) out.push_back(platform::Utf16ToUtf8(doc.RangeObjectOf(entry)->Code));
+    return out;
+  };
+  ClearSelection(doc, 0);
+  doc.Caret = TDocPos{1, int32_t(doc.Paragraph(1).PlainText().find(u"pears"))};
+  TMarkIndexEntryArgs mark;
+  mark.Code = u"XE \"Zebra\"";
+  PerformOperation(doc, OpCode::MarkIndexEntry, mark);
+  const std::vector<std::string> byPlace = {"XE \"Apple\" \\f \"fruit\"", "XE \"Zebra\"", "XE \"Banana:ripe\"", "XE \"Cherry\""};
+  const std::vector<std::string> byName = {"XE \"Apple\" \\f \"fruit\"", "XE \"Banana:ripe\"", "XE \"Cherry\"", "XE \"Zebra\""};
+  EXPECT_EQ(codes(false), byPlace);
+  EXPECT_EQ(codes(true), byName);
+  EXPECT_EQ(codes(false), byPlace);
 }
 
 }  // namespace
