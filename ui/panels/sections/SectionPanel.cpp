@@ -15,6 +15,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/HyperBoxWindow.h"
+#include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/sections/SectionActions.h"
 #include "ui/panels/sections/SectionText.h"
@@ -124,6 +125,7 @@ TSectionPanel::TSectionPanel(platform::TWindow& host)
     : platform::TWindow(&host, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {
   List_ = std::make_unique<TSectionListBox>(*this);
   List_->SetParentWindow(*this);
+  PassUnusedKeysToProgram(*List_);
   Box_ = std::make_unique<THyperBoxWindow>(this);
   THyperBox& box = Box_->Box();
   box.OnLinkClick = [this](const THyperBoxHLink& link, TPoint point, bool) { LinkClicked(link, Box_->ClientToScreen(point)); };

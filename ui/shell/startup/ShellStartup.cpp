@@ -58,6 +58,7 @@
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/bookmarks/BookmarkPanel.h"
+#include "ui/panels/index/IndexPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -380,6 +381,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
   RegisterBookmarkPanel();
+  RegisterIndexPanel();
   RegisterSectionPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
