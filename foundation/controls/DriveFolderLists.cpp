@@ -78,9 +78,13 @@ void TDriveComboBox::BuildListFrom(const std::vector<platform::TDriveInfo>& driv
   Listed = std::move(admitted);
   std::vector<std::string> items;
   for (const platform::TDriveInfo& drive : Listed) items.push_back(DriveItemText(drive));
+  // The toolkit selects the first item of a filled box and reports it as a change: the
+  // current drive stays what it was until it is set.
+  Building = true;
   Form.SetItems(Name, items);
   ShowGlyphs();
   SelectCurrent();
+  Building = false;
 }
 
 void TDriveComboBox::ShowGlyphs() {
@@ -111,6 +115,7 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
 }
 
 void TDriveComboBox::ItemChosen() {
+  if (Building) return;
   const int32_t index = Form.Value(Name);
   if (index >= 0 && index < int32_t(Listed.size())) SetDrive(Listed[size_t(index)].MountPoint);
 }

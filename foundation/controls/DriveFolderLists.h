@@ -54,6 +54,7 @@ class TDriveComboBox {
   std::vector<platform::TDriveInfo> Listed;
   String Current;
   TDirectoryListBox* DirList = nullptr;
+  bool Building = false;
 };
 
 // The folder list, an owner-drawn list put into a form's custom control.

@@ -103,6 +103,8 @@ TEST_F(DriveFolderFixture, PickingADriveMovesTheListAndAFolderElsewhereMovesTheB
   const String otherDrive = u"/proc";  // a mount of its own that never holds the scratch tree
   Drives.BuildListFrom({{scratchDrive, {}, platform::TDriveKind::Fixed}, {otherDrive, {}, platform::TDriveKind::Removable}});
   ASSERT_EQ(Form.ItemCount("DriveCmb"), 2);
+  EXPECT_TRUE(Drives.Drive().empty()) << "filling the box chooses no drive";
+  EXPECT_EQ(Changes, 0);
   List.SetDirectory(Path("Work/Letters"));
   EXPECT_EQ(Drives.Drive(), scratchDrive);
   EXPECT_EQ(Form.Value("DriveCmb"), 0);
@@ -122,6 +124,8 @@ TEST_F(DriveFolderFixture, PickingADriveMovesTheListAndAFolderElsewhereMovesTheB
   Drives.SetFilter(TDriveFilter::Removable);
   Drives.BuildListFrom({{scratchDrive, {}, platform::TDriveKind::Fixed}, {otherDrive, {}, platform::TDriveKind::Removable}});
   EXPECT_EQ(Form.ItemCount("DriveCmb"), 1);
+  EXPECT_EQ(Form.Value("DriveCmb"), -1) << "the current drive is not among them";
+  Form.SetValue("DriveCmb", 0);
   EXPECT_EQ(Form.Text("DriveCmb"), "/proc");
 }
 
