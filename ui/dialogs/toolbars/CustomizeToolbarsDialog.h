@@ -52,13 +52,6 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   void RefillPalette(int toolbar, bool checked);
   void Dropped(int32_t command, int fromToolbar, size_t fromIndex, TPoint screen);
   void LetBandBarsDrag(bool on);
-  void MarkToolbars(int customized);
-
- public:
-  // A toolbar's width handle was let go (0: double-clicked, the default width).
-  void ToolbarResized(int toolbar, int32_t width);
-
- private:
 
   std::unique_ptr<TCheckListBoxControl> List;
   std::unique_ptr<TValEdit> RowsEdit;
