@@ -76,6 +76,9 @@ class THotKeyManager {
   const std::vector<TSymbolHotKey>& SymbolHotKeys() const { return Symbols; }
   void SetSymbolHotKeys(std::vector<TSymbolHotKey> keys) { Symbols = std::move(keys); }
   std::function<void(const String& font, uint16_t code)> OnSymbolHotKey;
+  // A key neither a command nor a value binding has: the Format Palette item that has it is
+  // used; answers whether one took the key.
+  std::function<bool(THotKeyCode code)> OnPaletteHotKey;
   // Hot keys bound to values of the font, font size, font colour and highlight colour
   // commands: per list, lines of the value, a tab and the decimal code. A value has at most one.
   static constexpr int kValueListCount = 4;

@@ -89,6 +89,8 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/lists/ListsPanel.h"
+#include "ui/panels/palette/FormatPalette.h"
+#include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/dialogs/install/InstallToForm.h"
@@ -375,9 +377,11 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // The find commands stand in front of the areas whose identifiers they take.
   InstallFindCommands(*GetCommandManager());
   InstallBoardCommands(*GetCommandManager());
+  InstallFormatPaletteCommands(*GetCommandManager());
   RegisterSelectionPanel();
   RegisterStylePanel();
   RegisterListsPanel();
+  RegisterFormatPalettePanel();
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
   RegisterBookmarkPanel();
@@ -474,6 +478,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
     FreeControlBoards();
+    FreeFormatPalette();
     FreeClipLibrary();
     FreeFindWindows();
     FreeOverusedWordsWindow();
