@@ -11,6 +11,7 @@
 #include "foundation/controls/ListBoxControl.h"
 #include "foundation/controls/TreeViewEx.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -298,11 +299,11 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Images" && panel.PreviewHasContent(); }));
   ASSERT_TRUE(panel.ThumbnailMode());
   TListBoxEx& list = panel.ClipList().List();
-  EXPECT_EQ(list.Columns(), (panel.ClipList().ClientSize().Width - 2) / 50);
+  EXPECT_EQ(list.Columns(), (panel.ClipList().ClientSize().Width - 2) / ScaleDesignPixels(50));
   ASSERT_GE(list.Columns(), 3);
   EXPECT_EQ(list.ItemRect(1).Top, list.ItemRect(0).Top);
   EXPECT_EQ(list.ItemRect(1).Left, list.ItemRect(0).Right);
-  EXPECT_EQ(list.ItemRect(0).Height(), 42);
+  EXPECT_EQ(list.ItemRect(0).Height(), ScaleDesignPixels(42));
   EXPECT_TRUE(panel.ThumbnailsForm().Visible("ThumbChkBx"));
   EXPECT_EQ(panel.ThumbnailsForm().Value("ThumbChkBx"), 1);
   EXPECT_EQ(panel.PreviewForm().Value("ShowPrevChkBx"), 1);

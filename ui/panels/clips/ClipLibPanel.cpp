@@ -689,7 +689,11 @@ void TClipLibPanel::BuildPreview() {
       const TColor paper = PaletteColorOr(TPaletteEntry::PageBackground, 0xFFFFFF);
       if (previewer.LoadFile(PreviewedPath_, kFormatDetect) && previewer.PaintToBitmap(page, TPreviewFit::NaturalSize)) {
         const TRect content = TrimToContent(page, paper);
-        if (!content.IsEmpty() && image.Allocate(std::max(room.Width, content.Width()), std::max(room.Height, content.Height()))) {
+        // Content taller than the box leaves room for the vertical scroll bar beside it.
+        const int32_t across = content.Height() > room.Height
+                                   ? platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth) : 0;
+        const int32_t width = std::max(room.Width - across, content.Width());
+        if (!content.IsEmpty() && image.Allocate(width, std::max(room.Height, content.Height()))) {
           image.Canvas().FillRect(image.Bounds(), paper);
           // The content keeps its place on the page: centred when its margins there are
           // about equal, right-aligned when the right one is smaller.
