@@ -442,6 +442,8 @@ void TListForm::Refresh() {
   for (const char* name : kBulletPanel) f.SetVisible(name, list && bullet);
   f.SetVisible("IndentTextUpDnEdt", list && bullet);
   for (const char* name : kNumberPanel) f.SetVisible(name, list && !bullet);
+  // The level-number box belongs to numbered outline levels (it would cover the bullet's buttons).
+  f.SetVisible("PrevLvlNumCmbBx", list && !bullet && outline);
   f.SetVisible("NoListPanel", !list);
   if (!list) {
     const char* text = Mixed ? kMixedListText : kNoListText;

@@ -4,6 +4,7 @@
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/ListOperations.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/settings/OptionRecords.h"
@@ -86,7 +87,10 @@ TListsPanel::TListsPanel(platform::TWindow& host) : platform::TWindow(&host, pla
   Box_.OnClick = [this](TPoint point) { ItemChosen(ItemAt(point)); };
   Box_.OnDoubleClickAt = [this](TPoint point) {
     ItemChosen(ItemAt(point));
-    if (ItemAt(point) >= 0) ExecuteCommand(kSelectListCommand);
+    if (ItemAt(point) < 0) return;
+    // The previewed selection goes first, or ending it later would take the list's back.
+    if (TDoc* doc = GetActiveDoc()) EndHoverPreview(*doc);
+    ExecuteCommand(kSelectListCommand);
   };
   Form_->AttachWindow("ListsBx", Box_);
   Form_->OnChange = [this](const std::string& name) {
@@ -237,14 +241,21 @@ void TListsPanel::ItemHovered(int32_t item) {
   TDoc* doc = GetActiveDoc();
   if (!doc) return;
   const bool previews = (ViewOptions().Flags & kViewFlagHoverPreviews) != 0;
-  TCompoundFragment paragraphs;
   TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr;
   const bool editingHeader = form && form->View().EditingHeaderFooter();
-  if (previews && item >= 0 && item < static_cast<int32_t>(Lists_.size()) && platform::ApplicationActive() &&
-      !editingHeader)
-    paragraphs = ListParagraphs(*doc, Lists_[static_cast<size_t>(item)], ListScope::MainAndNotes);
+  const bool listed = previews && item >= 0 && item < static_cast<int32_t>(Lists_.size()) &&
+                      platform::ApplicationActive() && !editingHeader;
+  const TObjHandle list = listed ? Lists_[static_cast<size_t>(item)] : kNoObject;
+  // An empty fragment still holds one empty range: whether the list has paragraphs is asked apart.
+  const bool hasParagraphs = list != kNoObject && !ListParagraphIndexes(*doc, list, ListScope::MainAndNotes).empty();
+  TCompoundFragment paragraphs;
+  if (hasParagraphs) {
+    paragraphs = ListParagraphs(*doc, list, ListScope::MainAndNotes);
+    // In the form Select List in Document gives the selection, so that the two compare.
+    NormalizeFragment(*doc, paragraphs);
+  }
   const bool alreadySelected = HoverPreviewState(*doc) == 0 && paragraphs.Equals(doc->Selection());
-  if (paragraphs.GetCount() == 0 || alreadySelected) {
+  if (!hasParagraphs || alreadySelected) {
     if (HoverPreviewState(*doc) != 0) EndHoverPreview(*doc);
     return;
   }
