@@ -9,6 +9,7 @@
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/undo/ObjectSubOperations.h"
 
 #include <algorithm>
 #include <set>
@@ -24,6 +25,26 @@ bool ParIndexValid(const TDoc& doc, int32_t par) { return par >= 0 && par < doc.
 void MarkSection(TDoc& doc, const TSection* s) {
   doc.MarkSectionBoundsStale();
   MarkRelayoutFrom(doc, s != nullptr ? s->FirstPar : 0);
+}
+
+// A picture bullet's shape belongs to the list definitions that name it: when a step's undo
+// takes such a definition out of the document, its pictures leave with it (flagged deleted,
+// as pictures taken out with their text are) unless a list still in the document names them
+// (a changed definition keeps its other levels' pictures), and the redo brings them back.
+bool DocumentListNamesPicture(const TDoc& doc, TObjHandle shape) {
+  for (int32_t h = 1; h <= doc.ListHandleCount(); ++h)
+    if (const TAutoList* list = doc.ListInDocument(h))
+      for (const TListLevel& level : list->Levels)
+        if (level.PictureBullet == shape) return true;
+  return false;
+}
+
+void SetListPicturesDeleted(TDoc& doc, const TAutoList& list, bool deleted) {
+  IShapeEditing* shapes = ShapeEditing();
+  if (!shapes) return;
+  for (const TListLevel& level : list.Levels)
+    if (level.PictureBullet != kNoObject && !(deleted && DocumentListNamesPicture(doc, level.PictureBullet)))
+      shapes->SetDeleted(doc, level.PictureBullet, deleted);
 }
 
 }  // namespace
@@ -276,6 +297,8 @@ void TFormatAutoListOperation::Undo() {
   std::unique_ptr<TAutoList> current = CloneAutoList(*list);
   list->Assign(*Held);
   Held = std::move(current);
+  SetListPicturesDeleted(Doc, *list, false);
+  SetListPicturesDeleted(Doc, *Held, true);
   RequestListRenumbering(Doc);
   MarkRelayoutFrom(Doc, 0);
 }
@@ -287,7 +310,10 @@ TAddedListsOperation::~TAddedListsOperation() {
 
 void TAddedListsOperation::Undo() {
   Held = !Held;
-  for (const TObjHandle list : Lists) Doc.SetListHeld(list, Held);
+  for (const TObjHandle list : Lists) {
+    Doc.SetListHeld(list, Held);
+    if (const TAutoList* definition = Doc.List(list)) SetListPicturesDeleted(Doc, *definition, Held);
+  }
   RequestListRenumbering(Doc);
 }
 
