@@ -39,6 +39,24 @@ bool DocumentListNamesPicture(const TDoc& doc, TObjHandle shape) {
   return false;
 }
 
+// A record dropped while it holds a definition frees that definition's pictures that only
+// the history kept (flagged deleted, named by no list of the document).
+void FreeHeldListPictures(TDoc& doc, const std::vector<TObjHandle>& pictures) {
+  IShapeEditing* shapes = ShapeEditing();
+  if (!shapes) return;
+  for (const TObjHandle picture : pictures) {
+    const TShape* shape = doc.ShapeOf(picture);
+    if (shape && shape->Deleted && !DocumentListNamesPicture(doc, picture)) shapes->DeleteShape(doc, picture);
+  }
+}
+
+std::vector<TObjHandle> ListPictures(const TAutoList& list) {
+  std::vector<TObjHandle> pictures;
+  for (const TListLevel& level : list.Levels)
+    if (level.PictureBullet != kNoObject) pictures.push_back(level.PictureBullet);
+  return pictures;
+}
+
 void SetListPicturesDeleted(TDoc& doc, const TAutoList& list, bool deleted) {
   IShapeEditing* shapes = ShapeEditing();
   if (!shapes) return;
@@ -303,9 +321,21 @@ void TFormatAutoListOperation::Undo() {
   MarkRelayoutFrom(Doc, 0);
 }
 
+TFormatAutoListOperation::~TFormatAutoListOperation() {
+  if (Held) FreeHeldListPictures(Doc, ListPictures(*Held));
+}
+
 TAddedListsOperation::~TAddedListsOperation() {
-  if (Held)
-    for (const TObjHandle list : Lists) Doc.DeleteList(list);
+  if (!Held) return;
+  std::vector<TObjHandle> pictures;
+  for (const TObjHandle list : Lists) {
+    if (const TAutoList* definition = Doc.List(list)) {
+      const std::vector<TObjHandle> own = ListPictures(*definition);
+      pictures.insert(pictures.end(), own.begin(), own.end());
+    }
+    Doc.DeleteList(list);
+  }
+  FreeHeldListPictures(Doc, pictures);
 }
 
 void TAddedListsOperation::Undo() {
