@@ -8,6 +8,7 @@
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/FormatCodes.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/text/Memory.h"
 #include "foundation/settings/OptionRecords.h"
@@ -187,12 +188,7 @@ Bytes SavedSearchesToSettingsValue(const TSavedSearchList& list) {
     AddFormatStyle(*doc, StyleNameFor(u'r', n + 1), s.ReplaceFormat);
   }
   TMemory out;
-  TDocSavingOptions saving;
-  saving.ToMemory = true;
-  saving.Target = &out;
-  saving.Format = 0;
-  saving.Range = WholeMainStoryRange(*doc);
-  if (WriteDocument(*doc, saving) != 0) return {};
+  if (WriteMainStoryToMemory(*doc, out, kFormatRtf) != 0) return {};
   return OnOneLine(std::string(reinterpret_cast<const char*>(out.Data()), out.Size()));
 }
 

@@ -42,14 +42,6 @@ int DriveGlyph(platform::TDriveKind kind) {
   }
 }
 
-// A glyph of the shared strip as a surface the canvas and the form's item pictures take.
-void FillWithSharedGlyph(platform::TSurface& surface, int glyph, TColor background) {
-  const platform::TBitmap bitmap = GetSharedGlyph(glyph, background);
-  if (surface.Allocate(bitmap.Width(), bitmap.Height()))
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-      for (int32_t x = 0; x < bitmap.Width(); ++x) surface.Row(y)[x] = bitmap.GetPixel(x, y) & 0xFFFFFF;
-}
-
 String FolderWithoutTrailingSeparator(String path) {
   while (path.size() > 1 && path.back() == u'/') path.pop_back();
   return path;
@@ -89,7 +81,7 @@ void TDriveComboBox::BuildListFrom(const std::vector<platform::TDriveInfo>& driv
 
 void TDriveComboBox::ShowGlyphs() {
   std::vector<platform::TSurface> pictures(Listed.size());
-  for (size_t i = 0; i < Listed.size(); ++i) FillWithSharedGlyph(pictures[i], DriveGlyph(Listed[i].Kind), ControlTheme().Window);
+  for (size_t i = 0; i < Listed.size(); ++i) SharedGlyphSurface(DriveGlyph(Listed[i].Kind), ControlTheme().Window, pictures[i]);
   Form.SetItemPictures(Name, pictures);
 }
 
@@ -224,7 +216,7 @@ void TDirectoryListBox::DrawFolder(platform::TCanvas& canvas, int32_t index, con
   const int32_t indent = ScaleDesignPixels(level * kFolderIndentStep + kFolderIndentStart);
   const TColor background = selected ? ControlTheme().Selection : List().Background();
   platform::TSurface glyph;
-  FillWithSharedGlyph(glyph, ancestor ? sgFolderOpen : sgFolderClosed, background);
+  SharedGlyphSurface(ancestor ? sgFolderOpen : sgFolderClosed, background, glyph);
   List().DrawItemText(canvas, index, rect, selected, indent + glyph.Width() + kFolderTextGap - 2);
   if (glyph.IsAllocated()) {
     const int32_t top = rect.Top + (rect.Height() - glyph.Height()) / 2;

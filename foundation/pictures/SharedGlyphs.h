@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Surface.h"
 #include "platform/Types.h"
 
 namespace qlx {
@@ -59,5 +60,9 @@ const platform::TBitmap& SharedGlyphStrip();
 
 // Glyph n of the shared strip over `background` (a 0x00BBGGRR colour), scaled to screenPpi.
 platform::TBitmap GetSharedGlyph(int n, TColor background, int screenPpi = 96);
+
+// The same glyph as a surface, the form that canvases and list item pictures take; false
+// (and `out` left empty) for a cell the strip does not have.
+bool SharedGlyphSurface(int n, TColor background, platform::TSurface& out);
 
 }  // namespace qlx

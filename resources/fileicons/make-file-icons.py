@@ -10,12 +10,10 @@
 # the theme lacks even that, the cell is a plain page drawn here.
 # Plain python3 (zlib only). Usage: make-file-icons.py OUTDIR
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "png"))
-from pngfile import read_png_rgba  # noqa: E402
+from pngfile import read_theme_icon, write_rgb_png  # noqa: E402
 
 OUTDIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
 CELL = 16
@@ -53,11 +51,7 @@ def plain_page():
 
 
 def theme_icon(name):
-    path = os.path.join(THEME, name + ".png")
-    if not os.path.exists(path):
-        return None
-    rows = read_png_rgba(path)
-    return rows if len(rows) == CELL and len(rows[0]) == CELL else None
+    return read_theme_icon(THEME, name, CELL)
 
 
 def laid_on(cell, ground):
@@ -65,21 +59,11 @@ def laid_on(cell, ground):
 
 
 def write_strip(path, cells):
-    raw = bytearray()
+    rows = []
     for ground in (255, 0):
         flat = [laid_on(cell, ground) for cell in cells]
-        for y in range(CELL):
-            raw.append(0)
-            for cell in flat:
-                for pixel in cell[y]:
-                    raw += bytes(pixel)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", CELL * len(cells), 2 * CELL, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+        rows += [[pixel for cell in flat for pixel in cell[y]] for y in range(CELL)]
+    write_rgb_png(path, rows)
 
 
 cells, lines = [], []

@@ -1,5 +1,6 @@
 """Reads and writes 8-bit PNG files with nothing but the standard library, so the program's
 generated pictures need no imaging package at build time."""
+import os
 import struct
 import zlib
 
@@ -14,6 +15,16 @@ def write_rgb_png(path, rows):
     header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def read_theme_icon(folder, name, size):
+    """The icon `name` of a theme's folder as rows of (r, g, b, a), or None where the theme
+    lacks it or draws it at another size."""
+    path = os.path.join(folder, name + ".png")
+    if not os.path.exists(path):
+        return None
+    rows = read_png_rgba(path)
+    return rows if len(rows) == size and len(rows[0]) == size else None
 
 
 def paeth(a, b, c):

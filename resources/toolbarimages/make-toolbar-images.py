@@ -11,10 +11,9 @@
 import os
 import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "png"))
-from pngfile import read_png_rgba  # noqa: E402
+from pngfile import read_theme_icon, write_rgb_png  # noqa: E402
 
 OUTDIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
@@ -140,11 +139,8 @@ def tile(command, text):
 
 def theme_icon(name):
     """The theme's icon laid on white, or None where the theme lacks it."""
-    path = os.path.join(THEME, name + ".png")
-    if not os.path.exists(path):
-        return None
-    rows = read_png_rgba(path)
-    if len(rows) != CELL or len(rows[0]) != CELL:
+    rows = read_theme_icon(THEME, name, CELL)
+    if rows is None:
         return None
     cell = blank()
     for y in range(CELL):
@@ -188,20 +184,8 @@ def glyph(command):
 
 
 def write_png(path, cells):
-    width, height = CELL * len(cells), CELL
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for cell in cells:
-            for x in range(CELL):
-                pixel = cell[y][x]
-                raw += bytes(pixel) if pixel else b"\xff\xff\xff"
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    white = (255, 255, 255)
+    write_rgb_png(path, [[cell[y][x] or white for cell in cells for x in range(CELL)] for y in range(CELL)])
 
 
 table = names()

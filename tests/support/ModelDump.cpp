@@ -7,6 +7,7 @@
 #include "engine/model/tables/TableRow.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/FormatCodes.h"
 #include "foundation/text/Memory.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "foundation/startup/GlobalManagers.h"
@@ -357,13 +358,7 @@ std::string DumpModel(TDoc& doc) {
 
 std::string SavedRtf(TDoc& doc) {
   TMemory memory;
-  TDocSavingOptions options;
-  options.ToMemory = true;
-  options.Target = &memory;
-  options.Format = 0;
-  options.Flags = SaveFlag::SaveCopy;
-  options.Range = WholeMainStoryRange(doc);
-  if (WriteDocument(doc, options) != 0) return "<not written>";
+  if (WriteMainStoryToMemory(doc, memory, kFormatRtf, SaveFlag::SaveCopy) != 0) return "<not written>";
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 

@@ -52,12 +52,7 @@ bool EditEnvelopeAddressFont(TEnvelopeOptions& options, int32_t styleId) {
   if (!ExecuteFontFormatDialog(format, 0, kEnvelopeFontHelp)) return false;
   style.CharFormat = format;
   TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatRtf;
-  save.Range = WholeMainStoryRange(*doc);
-  if (WriteDocument(*doc, save) != 0) return false;
+  if (WriteMainStoryToMemory(*doc, memory, kFormatRtf) != 0) return false;
   Bytes text;
   for (size_t i = 0; i < memory.Size(); ++i) {
     const char c = static_cast<char>(memory.Data()[i]);

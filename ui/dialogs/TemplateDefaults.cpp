@@ -61,12 +61,7 @@ bool WriteHiddenTemplate(std::unique_ptr<TDoc>& loaded, const String& path) {
 bool WriteHiddenDocument(std::unique_ptr<TDoc>& loaded, const String& path) {
   if (!loaded) return false;
   TMemory text;
-  TDocSavingOptions options;
-  options.ToMemory = true;
-  options.Target = &text;
-  options.Format = static_cast<int32_t>(TDocFormat::Rtf);
-  options.Range = WholeMainStoryRange(*loaded);
-  if (WriteDocument(*loaded, options) != 0) return false;
+  if (WriteMainStoryToMemory(*loaded, text, static_cast<int32_t>(TDocFormat::Rtf)) != 0) return false;
   loaded.reset();
   if (!platform::ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(text.Data()), text.Size()))) {
     ShowErrorFmtW(kCannotCreateFile, path);

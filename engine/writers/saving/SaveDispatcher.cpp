@@ -243,6 +243,16 @@ bool IsInsideFolder(StringView file, StringView folder) {
   return true;
 }
 
+uint8_t WriteMainStoryToMemory(TDoc& doc, TMemory& out, int32_t format, uint8_t flags) {
+  TDocSavingOptions options;
+  options.ToMemory = true;
+  options.Target = &out;
+  options.Format = format;
+  options.Flags = flags;
+  options.Range = WholeMainStoryRange(doc);
+  return WriteDocument(doc, options);
+}
+
 uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   const TDocSavingOptions options = callerOptions;
   // A missing writer is found before anything is touched: the old file stays as it was.

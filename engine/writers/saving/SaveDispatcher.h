@@ -114,6 +114,11 @@ inline constexpr const char* kNoWriterForFormat = "Documents cannot be saved as 
 // which the document's file, saved state and undo history are as they were.
 uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& options);
 
+// The document's main story written in `format` into `out` with the SaveFlag bits `flags`:
+// the form every in-memory copy (previews, settings values, hidden documents) takes. 0 when
+// written, else WriteDocument's failure.
+uint8_t WriteMainStoryToMemory(TDoc& doc, TMemory& out, int32_t format, uint8_t flags = 0);
+
 // Closes the document's kept-open file through the installed host.
 void CloseDocumentFile(TDoc& doc);
 

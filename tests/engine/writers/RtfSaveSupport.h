@@ -17,43 +17,32 @@
 
 namespace qlx::test {
 
+// The main story written in `format` into memory through the save dispatcher.
+inline std::string MainStoryBytes(TDoc& doc, int32_t format, uint8_t flags = 0) {
+  TMemory memory;
+  EXPECT_EQ(WriteMainStoryToMemory(doc, memory, format, flags), 0);
+  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+}
+
 inline std::string SaveRtfToMemory(TDoc& doc) {
   RegisterRtfWriter();
-  TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatRtf;
-  save.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, save), 0);
+  const std::string bytes = MainStoryBytes(doc, kFormatRtf);
   RegisterFormatWriter(TWriterKind::Rtf, {});
-  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+  return bytes;
 }
 
 inline std::string SaveHtmlToMemory(TDoc& doc) {
   RegisterHtmlWriter();
-  TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Flags = SaveFlag::SaveHtml;
-  save.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, save), 0);
+  const std::string bytes = MainStoryBytes(doc, kFormatRtf, SaveFlag::SaveHtml);
   RegisterFormatWriter(TWriterKind::Html, {});
-  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+  return bytes;
 }
 
 inline std::string SaveDocxToMemory(TDoc& doc) {
   RegisterDocxWriter();
-  TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatDocx;
-  save.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, save), 0);
+  const std::string bytes = MainStoryBytes(doc, kFormatDocx);
   RegisterFormatWriter(TWriterKind::Docx, {});
-  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+  return bytes;
 }
 
 }  // namespace qlx::test

@@ -21,12 +21,7 @@ namespace qlx::test {
 inline std::string SaveWordBinaryToMemory(TDoc& doc) {
   RegisterWordBinaryWriter();
   TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatDoc;
-  save.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, save), 0);
+  EXPECT_EQ(WriteMainStoryToMemory(doc, memory, kFormatDoc), 0);
   RegisterFormatWriter(TWriterKind::WordBinary, {});
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }

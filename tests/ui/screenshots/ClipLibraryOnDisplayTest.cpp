@@ -19,10 +19,12 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
+#include "tests/support/SurfacePixels.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/ui/support/ClipPreviewOnDisplay.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DisplaySession.h"
 #include "tests/ui/support/UserOnDisplay.h"
@@ -77,16 +79,6 @@ TPoint FormControlOnScreen(platform::TForm& form, const std::string& name) {
   return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
 }
 
-int32_t DarkPixelsOfShot(const platform::TSurface& shot) {
-  int32_t dark = 0;
-  for (int32_t y = 0; y < shot.Height(); ++y)
-    for (int32_t x = 0; x < shot.Width(); ++x) {
-      const platform::TPixel p = shot.PixelAt(x, y);
-      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
-    }
-  return dark;
-}
-
 // A picture of 100 x 50 pixels: a red left half and a blue right half.
 void WriteTwoColourPng(const fs::path& path) {
   platform::TSurface picture;
@@ -131,6 +123,19 @@ class ClipLibraryOnDisplayTest : public testing::Test {
   void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
   static void Pause(int ms = 250) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+  // View > Control Board > Show, then a click on the board's Clip Library tab: the panel once
+  // its folder tree has chosen a folder, else null.
+  TClipLibPanel* ShowClipLibraryTab() {
+    test::ShowControlBoardByMenuKeys();
+    if (!test::HandleEventsUntil([] { return ControlBoardShown(); })) return nullptr;
+    const TPoint clipTab = test::BoardTabOnScreen(*GetControlBoard(), BoardPanel::ClipLibrary);
+    AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
+    if (!test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }))
+      return nullptr;
+    TClipLibPanel* panel = ClipLibraryPanelIfMade();
+    return test::HandleEventsUntil([&] { return panel->SelectedFolder() != nullptr; }) ? panel : nullptr;
+  }
+
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
 };
@@ -148,14 +153,10 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   const std::string before = test::DocumentPartOfDump(test::DumpModel(doc));
 
   // View > Control Board > Show, then the board's Clip Library tab.
-  test::ShowControlBoardByMenuKeys();
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  TClipLibPanel* shown = ShowClipLibraryTab();
+  ASSERT_NE(shown, nullptr);
+  TClipLibPanel& panel = *shown;
   TControlBoard& board = *GetControlBoard();
-  const TPoint clipTab = test::BoardTabOnScreen(board, BoardPanel::ClipLibrary);
-  AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
-  TClipLibPanel& panel = *ClipLibraryPanelIfMade();
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
   EXPECT_EQ(panel.SelectedFolder()->Name(), u"Clip Library");
 
   // Images: the picture as a thumbnail of 40 x 20 on its 40 x 40 cell, with its size as hint.
@@ -283,14 +284,10 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   uint8_t& flags = GetOptionsHolder().ClipLib.Flags;
   ASSERT_EQ(flags & 3, 3) << "thumbnails and the preview are on for a new user";
 
-  test::ShowControlBoardByMenuKeys();
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  TClipLibPanel* shown = ShowClipLibraryTab();
+  ASSERT_NE(shown, nullptr);
+  TClipLibPanel& panel = *shown;
   TControlBoard& board = *GetControlBoard();
-  const TPoint clipTab = test::BoardTabOnScreen(board, BoardPanel::ClipLibrary);
-  AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
-  TClipLibPanel& panel = *ClipLibraryPanelIfMade();
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
 
   // Images: five thumbnails in rows of whole 50-pixel columns, the first two side by side.
   std::optional<TPoint> images = FolderNodePoint(panel, "Images");
@@ -379,19 +376,11 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   AsUser([&](test::TXServerInput& user) { user.Click(notesItem); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.PreviewedPath().ends_with(u"/Notes.txt"); }));
   platform::TSurface enlarged;
-  bool closed = false;
-  {
-    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
-    test::TOneShotTimer step(100, [&] {
-      if (!test::WaitForModalDialog("PreviewWindow")) return;
-      test::CaptureModalDialog(enlarged);
-      closed = test::PressKeyInModalChild("PreviewScroll", test::TDisplayKey::Escape);
-    });
-    AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.PreviewForm(), "PreviewBtn")); });
-  }
-  ASSERT_TRUE(closed);
+  ASSERT_TRUE(test::CaptureClipPreviewAndClose(
+      [&] { AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.PreviewForm(), "PreviewBtn")); }); },
+      enlarged));
   ASSERT_TRUE(enlarged.IsAllocated());
-  EXPECT_GT(DarkPixelsOfShot(enlarged), 100) << "the notes' text on the enlarged page";
+  EXPECT_GT(test::DarkPixels(enlarged), 100) << "the notes' text on the enlarged page";
   test::WriteSurfacePng(enlarged, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_enlarged.png");
 }
 

@@ -16,8 +16,10 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/SurfacePixels.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/ClipPreviewOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -178,26 +180,14 @@ TEST_F(ClipNamePopupOnDisplay, ThePreviewButtonShowsTheHighlightedClipEnlarged) 
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_name_list_preview_button", 16));
 
   platform::TSurface enlarged;
-  bool closed = false;
-  {
-    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
-    test::TOneShotTimer step(100, [&] {
-      if (!test::WaitForModalDialog("PreviewWindow")) return;
-      test::CaptureModalDialog(enlarged);
-      closed = test::PressKeyInModalChild("PreviewScroll", test::TDisplayKey::Escape);
-    });
-    X.Click(ClipNamePopup().ClientToScreen({(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
-    test::RunEventsFor(300);
-  }
-  ASSERT_TRUE(closed);
+  ASSERT_TRUE(test::CaptureClipPreviewAndClose(
+      [&] {
+        X.Click(ClipNamePopup().ClientToScreen({(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
+        test::RunEventsFor(300);
+      },
+      enlarged));
   ASSERT_TRUE(enlarged.IsAllocated());
-  int32_t dark = 0;
-  for (int32_t y = 0; y < enlarged.Height(); ++y)
-    for (int32_t x = 0; x < enlarged.Width(); ++x) {
-      const platform::TPixel p = enlarged.PixelAt(x, y);
-      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
-    }
-  EXPECT_GT(dark, 100) << "the reminder's text on the enlarged page";
+  EXPECT_GT(test::DarkPixels(enlarged), 100) << "the reminder's text on the enlarged page";
   test::WriteSurfacePng(enlarged, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_name_preview.png");
   EXPECT_EQ(Listed(), std::vector<std::string>{"Letters/Reminder.rtf"}) << "the list stays";
   EXPECT_EQ(FirstParagraph(*doc), u"Dear *remi");

@@ -130,6 +130,23 @@ class SectionPanelOnDisplayTest : public test::TDialogsOnDisplayTest {
     const TUndoHistory& history = History(Doc());
     return history.Current < 0 ? "" : std::string(UndoNameText(history.List[static_cast<std::size_t>(history.Current)]->UndoName));
   }
+  // Saves the document and reads it back through the office suite's PDF, whose pages must have
+  // the papers given (width and height in twips), one a page; the pages, or none when the
+  // count differs.
+  std::vector<test::TPdfPage> SaveAndReadOfficePages(const std::vector<std::pair<int32_t, int32_t>>& papers) {
+    EXPECT_TRUE(ExecuteCommand(180));  // Save
+    const std::string pdf = test::OfficePdfOf(Doc().FileName);
+    const std::vector<std::pair<double, double>> sizes = test::PdfInfoPageSizes(pdf);
+    std::vector<test::TPdfPage> pages = test::PdfPagesOf(pdf);
+    EXPECT_EQ(sizes.size(), papers.size());
+    if (sizes.size() != papers.size() || pages.size() != papers.size()) return {};
+    for (std::size_t i = 0; i < papers.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(sizes[i].first, papers[i].first / 20.0, 1.0);
+      EXPECT_NEAR(sizes[i].second, papers[i].second / 20.0, 1.0);
+    }
+    return pages;
+  }
   void SaveShot(platform::TWindow& window, const std::string& name) {
     platform::TSurface shot;
     ASSERT_TRUE(test::CaptureFromScreen(window, shot));
@@ -216,18 +233,8 @@ TEST_F(SectionPanelOnDisplayTest, APaperSizeChangedFromThePanelReachesOnlyItsSec
   ASSERT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == Saved; }));
   ASSERT_TRUE(ExecuteCommand(3860));  // Redo
   EXPECT_EQ(test::DumpModel(Doc()), dump);
-  ASSERT_TRUE(ExecuteCommand(180));  // Save
-
-  const std::string pdf = test::OfficePdfOf(Doc().FileName);
-  const std::vector<std::pair<double, double>> sizes = test::PdfInfoPageSizes(pdf);
-  const std::vector<test::TPdfPage> pages = test::PdfPagesOf(pdf);
-  ASSERT_EQ(sizes.size(), 3u);
+  const std::vector<test::TPdfPage> pages = SaveAndReadOfficePages(expected);
   ASSERT_EQ(pages.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_NEAR(sizes[i].first, expected[i].first / 20.0, 1.0);
-    EXPECT_NEAR(sizes[i].second, expected[i].second / 20.0, 1.0);
-  }
   EXPECT_TRUE(PageHas(pages[2], "Thirdsection"));
 }
 
@@ -482,16 +489,10 @@ TEST_F(SectionDeleteOnDisplayTest, ASectionIsDeletedInOneStep) {
       EXPECT_EQ(std::make_pair(Section(i).PageFormat.PageWidth, Section(i).PageFormat.PageHeight),
                 c.Papers[static_cast<std::size_t>(i)]);
     if (c.Row == 2) SaveShot(*GetMainForm(), "sections_panel_last_deleted");
-    ASSERT_TRUE(ExecuteCommand(180));  // Save
-    const std::string pdf = test::OfficePdfOf(Doc().FileName);
-    const std::vector<std::pair<double, double>> sizes = test::PdfInfoPageSizes(pdf);
-    const std::vector<test::TPdfPage> pages = test::PdfPagesOf(pdf);
-    ASSERT_EQ(sizes.size(), 2u);
+    const std::vector<test::TPdfPage> pages = SaveAndReadOfficePages(c.Papers);
     ASSERT_EQ(pages.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_NEAR(sizes[i].first, c.Papers[i].first / 20.0, 1.0);
-      EXPECT_NEAR(sizes[i].second, c.Papers[i].second / 20.0, 1.0);
       EXPECT_TRUE(PageHas(pages[i], c.Kept[i]));
       EXPECT_FALSE(PageHas(pages[i], c.Gone));
     }

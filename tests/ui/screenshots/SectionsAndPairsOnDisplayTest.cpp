@@ -84,6 +84,14 @@ class SectionsAndPairsOnDisplayTest : public testing::Test {
     test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
+  // Two fixtures of several pages open in a main window of 900 x 640; the open documents.
+  std::vector<TDoc*> OpenTwoDocuments() {
+    Open({test::PrivateFixtureCopy("data/rtf/print_pages.rtf"), test::PrivateFixtureCopy("data/rtf/mouse_window.rtf")},
+         {0, 0});
+    GetMainForm()->SetClientSize({900, 640});
+    test::SettleEvents();
+    return GetDocDispatcher()->Documents();
+  }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
   TDoc& Doc() { return *GetActiveDoc(); }
   TPoint WindowPointOf(int32_t par, int32_t offset) {
@@ -277,11 +285,7 @@ TEST_F(SectionsAndPairsOnDisplayTest, APressLeftOfARowSelectsTheRow) {
 // scrolls both by the same amount; a zoom of the first is carried to the second; ending puts
 // both windows back where they were.
 TEST_F(SectionsAndPairsOnDisplayTest, TwoDocumentsSideBySideScrollTogether) {
-  Open({test::PrivateFixtureCopy("data/rtf/print_pages.rtf"), test::PrivateFixtureCopy("data/rtf/mouse_window.rtf")},
-       {0, 0});
-  GetMainForm()->SetClientSize({900, 640});
-  test::SettleEvents();
-  const std::vector<TDoc*> docs = GetDocDispatcher()->Documents();
+  const std::vector<TDoc*> docs = OpenTwoDocuments();
   ASSERT_EQ(docs.size(), 2u);
   TDocForm& one = *GetDocDispatcher()->FormOf(*docs[0]);
   TDocForm& two = *GetDocDispatcher()->FormOf(*docs[1]);
@@ -329,11 +333,7 @@ TEST_F(SectionsAndPairsOnDisplayTest, TwoDocumentsSideBySideScrollTogether) {
 // A maximised document viewed side by side with another: the pair's toolbar shows while the
 // two are tiled, and closing the second document gives the first its maximised window back.
 TEST_F(SectionsAndPairsOnDisplayTest, ClosingOneOfThePairGivesTheOtherItsWindowBack) {
-  Open({test::PrivateFixtureCopy("data/rtf/print_pages.rtf"), test::PrivateFixtureCopy("data/rtf/mouse_window.rtf")},
-       {0, 0});
-  GetMainForm()->SetClientSize({900, 640});
-  test::SettleEvents();
-  const std::vector<TDoc*> docs = GetDocDispatcher()->Documents();
+  const std::vector<TDoc*> docs = OpenTwoDocuments();
   ASSERT_EQ(docs.size(), 2u);
   TDocForm& one = *GetDocDispatcher()->FormOf(*docs[0]);
   one.SetMaximized(true);

@@ -72,6 +72,20 @@ class TablePropertiesOnDisplayTest : public test::TDialogsOnDisplayTest {
         },
         [&] { Input.ClickChild(closing); });
   }
+  // Insert > Table with three columns typed, at the start of a paragraph; true when the
+  // dialog came and was answered.
+  bool InsertThreeColumnTableAt(int32_t par) {
+    PlaceCaret(par);
+    TRun insert;
+    RunDialog(
+        insert, "InsTableForm",
+        [&] {
+          GiveDocumentTheKeyboard();
+          Input.Keys({{'i', XModifier::Alt}, {'t'}});
+        },
+        [&] { Input.TypeIntoChild("ColEdt", "3"); }, [&] { Input.ClickChild(platform::kOKButton); });
+    return insert.Scripted;
+  }
   // Undo gives back the saved file and takes exactly one step.
   void ExpectOneUndoableStep() {
     ASSERT_TRUE(CanUndo(Doc()));
@@ -288,16 +302,7 @@ TEST_F(TablePropertiesOnDisplayTest, DefaultMakesTheWorkingRowsThePropertiesOfNe
   EXPECT_TRUE(platform::FileExists(GetDefaultTableFilePath()));
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
 
-  PlaceCaret(kAlphaPar);
-  TRun insert;
-  RunDialog(
-      insert, "InsTableForm",
-      [&] {
-        GiveDocumentTheKeyboard();
-        Input.Keys({{'i', XModifier::Alt}, {'t'}});
-      },
-      [&] { Input.TypeIntoChild("ColEdt", "3"); }, [&] { Input.ClickChild(platform::kOKButton); });
-  ASSERT_TRUE(insert.Scripted);
+  ASSERT_TRUE(InsertThreeColumnTableAt(kAlphaPar));
   ASSERT_TRUE(TableRowOfParagraph(Doc(), kAlphaPar) != nullptr);
   EXPECT_EQ(RowFormat(kAlphaPar).Alignment, 1);
 }
@@ -334,16 +339,7 @@ TEST_F(TablePropertiesOnDisplayTest, DefaultGivesNewTablesTheFontsOfItsCells) {
   ASSERT_TRUE(ExecuteCommand(kUndoCommand));
   ASSERT_EQ(test::SavedRtfOf(Doc()), plain);
 
-  PlaceCaret(kAlphaPar);
-  TRun insert;
-  RunDialog(
-      insert, "InsTableForm",
-      [&] {
-        GiveDocumentTheKeyboard();
-        Input.Keys({{'i', XModifier::Alt}, {'t'}});
-      },
-      [&] { Input.TypeIntoChild("ColEdt", "3"); }, [&] { Input.ClickChild(platform::kOKButton); });
-  ASSERT_TRUE(insert.Scripted);
+  ASSERT_TRUE(InsertThreeColumnTableAt(kAlphaPar));
   const std::vector<TRowSpan> rows = TableRowSpans(Doc(), kAlphaPar);
   ASSERT_FALSE(rows.empty());
   ASSERT_EQ(rows.front().CellStarts.size(), 3u);

@@ -15,13 +15,7 @@ namespace qlx::test {
 
 inline Bytes SavedRtfOf(TDoc& doc) {
   TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatRtf;
-  // The whole main story: without a range the writer would write only an empty fragment.
-  save.Range = WholeMainStoryRange(doc);
-  EXPECT_EQ(WriteDocument(doc, save), 0);
+  EXPECT_EQ(WriteMainStoryToMemory(doc, memory, kFormatRtf), 0);
   return Bytes(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 

@@ -67,10 +67,7 @@ const platform::TSurface& FolderGlyph(TColor background) {
   static platform::TSurface glyphSurface;
   static TColor madeOn = 0xFFFFFFFF;
   if (madeOn != background || !glyphSurface.IsAllocated()) {
-    const platform::TBitmap glyph = GetSharedGlyph(sgFolderClosed, background);
-    if (glyphSurface.Allocate(glyph.Width(), glyph.Height()))
-      for (int32_t y = 0; y < glyph.Height(); ++y)
-        for (int32_t x = 0; x < glyph.Width(); ++x) glyphSurface.Row(y)[x] = glyph.GetPixel(x, y) & 0xFFFFFF;
+    SharedGlyphSurface(sgFolderClosed, background, glyphSurface);
     madeOn = background;
   }
   return glyphSurface;

@@ -182,12 +182,7 @@ void UpdateUnevaluatedFields(TDoc& doc) {
 // section's formatting, so that the first pages show the section's own headers and footers.
 TPreviewDoc SectionPreviewDoc(TDoc& doc, int32_t index) {
   TMemory memory;
-  TDocSavingOptions save;
-  save.ToMemory = true;
-  save.Target = &memory;
-  save.Format = kFormatRtf;
-  save.Range = WholeMainStoryRange(doc);
-  if (WriteDocument(doc, save) != 0) return nullptr;
+  if (WriteMainStoryToMemory(doc, memory, kFormatRtf) != 0) return nullptr;
   TDocOpeningOptions opening;
   InitMemoryOpeningOptions(opening, memory.Data(), memory.Size());
   opening.Format = kFormatRtf;

@@ -180,14 +180,12 @@ int TSoundSettingsForm::ItemState(int32_t event) {
 void TSoundSettingsForm::RefreshItemGlyphs() {
   const TColor background = ControlTheme().Window;
   std::vector<platform::TSurface> pictures(Events.size());
-  const platform::TBitmap blank = GetSharedGlyph(sgSoundDisabledNoSound, background);
   for (size_t i = 0; i < Events.size(); ++i) {
+    // An event without a state keeps a blank of the glyphs' size, so the names stay aligned.
     const int state = ItemState(Events[i]);
-    const platform::TBitmap glyph = state >= 0 ? GetSharedGlyph(sgSoundDisabledNoSound + state, background) : blank;
-    if (!pictures[i].Allocate(glyph.Width(), glyph.Height())) continue;
-    for (int32_t y = 0; y < glyph.Height(); ++y)
-      for (int32_t x = 0; x < glyph.Width(); ++x)
-        pictures[i].Row(y)[x] = state >= 0 ? glyph.GetPixel(x, y) & 0xFFFFFF : background;
+    if (!SharedGlyphSurface(sgSoundDisabledNoSound + std::max(state, 0), background, pictures[i]) || state >= 0)
+      continue;
+    for (int32_t y = 0; y < pictures[i].Height(); ++y) std::fill_n(pictures[i].Row(y), pictures[i].Width(), background);
   }
   Form().SetItemPictures("EventLstBx", pictures);
 }

@@ -7,6 +7,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePixels.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int32_t DarkPixelsOfPreview(const platform::TSurface& picture) {
-  int32_t dark = 0;
-  for (int32_t y = 0; y < picture.Height(); ++y)
-    for (int32_t x = 0; x < picture.Width(); ++x) {
-      const platform::TPixel p = picture.PixelAt(x, y);
-      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
-    }
-  return dark;
-}
 
 class ClipPreviewWindowTest : public test::THeadlessShellTest {
  protected:
@@ -53,7 +45,7 @@ TEST_F(ClipPreviewWindowTest, APictureAtItsOwnSizeAndADocumentAsItsFirstPage) {
   platform::TSurface page;
   ASSERT_TRUE(PaintClipForPreviewWindow(PathOf("letter.rtf"), page));
   EXPECT_GT(page.Width(), 500) << "a whole page at 100 %";
-  EXPECT_GT(DarkPixelsOfPreview(page), 100) << "the text is on it";
+  EXPECT_GT(test::DarkPixels(page), 100) << "the text is on it";
 
   platform::TSurface none;
   EXPECT_FALSE(PaintClipForPreviewWindow(PathOf("missing.rtf"), none));
