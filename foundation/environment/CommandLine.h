@@ -31,6 +31,12 @@ inline constexpr uint8_t kNoSwitch = 255;
 // Switches above this index take the next argument as their value.
 inline constexpr uint8_t kLastSwitchWithoutValue = 8;
 
+// Two more switches, which only "Install to PC" gives the copy it installed, with "-sfn"
+// naming the settings it hands over and "-sd": "-lsi" reads the named file without ever
+// writing it, "-ssr" saves the settings into the copy's standard settings file at exit.
+inline constexpr char16_t kReadHandedSettingsSwitch[] = u"lsi";
+inline constexpr char16_t kSaveStandardSettingsSwitch[] = u"ssr";
+
 struct TSwitchNames {
   const char16_t* Short;
   const char16_t* Long;

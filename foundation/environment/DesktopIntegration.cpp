@@ -153,6 +153,35 @@ bool RegisterFileAssociations(const String& programPath) {
   return true;
 }
 
+std::string UninstallEntryText(const String& programPath) {
+  const std::string program = platform::Utf16ToUtf8(programPath);
+  if (program.empty() || program[0] != '/' || HasControlCharacter(program)) return {};
+  std::ostringstream entry;
+  entry << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Name=Uninstall Quillora\n"
+        << "Comment=Remove Quillora Word Processor from this computer\n"
+        << "Exec=" << QuotedExecArgument(program) << " -ui\n"
+        << "Terminal=false\n"
+        << "Categories=Office;\n";
+  return entry.str();
+}
+
+String UninstallEntryPath() { return DataHome() + u"/applications/quillora-uninstall.desktop"; }
+
+String WriteUninstallEntry(const String& programPath) {
+  const std::string entry = UninstallEntryText(programPath);
+  const String applications = DataHome() + u"/applications";
+  if (entry.empty() || !platform::CreateDirectories(applications)) return {};
+  // Writing resolves a link to what it names: a folder or entry that is a link is left alone.
+  const std::optional<platform::TFileInfo> folder = platform::GetFileInfo(applications, platform::LinkRule::DontFollow);
+  if (!folder || folder->IsLink || !folder->IsDirectory) return {};
+  const String path = UninstallEntryPath();
+  const std::optional<platform::TFileInfo> existing = platform::GetFileInfo(path, platform::LinkRule::DontFollow);
+  if (existing && (existing->IsLink || existing->IsDirectory)) return {};
+  return platform::ReplaceFileAtomically(path, entry) ? path : String();
+}
+
 String DesktopEntryPath() { return DataHome() + u"/applications/quillora.desktop"; }
 String MimePackagePath() { return DataHome() + u"/mime/packages/quillora.xml"; }
 

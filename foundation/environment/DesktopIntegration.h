@@ -31,6 +31,16 @@ bool RegisterFileAssociations(const String& programPath);
 // (a developer's build, the tests) registers nothing: the desktop would name a file that the
 // next build replaces. True when it wrote anything.
 bool RefreshFileAssociations(const String& programPath);
+// The desktop's uninstall entry for a copy installed per user: "Uninstall Quillora", which
+// runs the program at `programPath` with its uninstall switch ("-ui"). Empty when the path
+// cannot be written into an entry safely.
+std::string UninstallEntryText(const String& programPath);
+// Writes that entry into the user's applications folder, never through a link: a link in the
+// folder's or the entry's place leaves everything as it is. The entry's path when written,
+// else empty.
+String WriteUninstallEntry(const String& programPath);
+String UninstallEntryPath();
+
 // Where the entry and the package go.
 String DesktopEntryPath();
 String MimePackagePath();

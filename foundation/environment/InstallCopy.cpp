@@ -311,7 +311,8 @@ bool FinishComputerInstall(const String& destination, const String& program, con
     if ((!existing || (!existing->IsLink && !existing->IsDirectory)) && platform::ReplaceFileAtomically(launcher, entry))
       files.Launcher = launcher;
   }
-  for (const String* file : {&files.MenuEntry, &files.Launcher})
+  files.UninstallEntry = WriteUninstallEntry(program);
+  for (const String* file : {&files.MenuEntry, &files.Launcher, &files.UninstallEntry})
     if (!file->empty()) lines.emplace_back(kInstallFileCopy, *file);
   if (!platform::CreateDirectories(ExcludeTrailingBackslash(to.UserData)) ||
       !AddLinesToLogFile(platform::IncludeTrailingSeparator(to.UserData) + u"Install.log", lines))

@@ -117,13 +117,14 @@ bool WriteInstallLog(const String& destination, const std::vector<TInstallCopy>&
 
 // The finishing steps of an installation into this computer, for the installed program in
 // `destination`: the destination's log records what was made there (the user's files that
-// went to the user folder stay the user's); the desktop's menu entry and a launcher in the
-// Desktop folder are written for the program; and the regular user data folder's log, the
-// one this system's uninstaller reads, records all of it. False when a log could not be
+// went to the user folder stay the user's); the desktop's menu entry, its uninstall entry
+// and a launcher in the Desktop folder are written for the program; and the regular user
+// data folder's log, the one this system's uninstaller reads, records all of it. False when a log could not be
 // saved or the program's path cannot go into a desktop entry.
 struct TComputerInstallFiles {
   String MenuEntry;  // empty when not written
   String Launcher;
+  String UninstallEntry;  // the desktop's entry that runs the installed program's uninstaller
 };
 bool FinishComputerInstall(const String& destination, const String& program, const std::vector<TInstallCopy>& made,
                            const TRegularUserFolders& to, TComputerInstallFiles* written = nullptr);

@@ -79,7 +79,14 @@ void TOptionsHolder::SaveOptions(TGlobalDynamicOptions& set, const String& fileN
 void TOptionsHolder::SaveOptionsAtExit() {
   if (Choice_.DontSaveSettings || (State & kStateSettingsReplaced)) return;
   StoreSplitOrientation(OptionsServices().ActiveDocumentSplitOneWay());
-  SaveOptions(Live, SettingsFilePath());
+  const String target = SaveFilePath();
+  if (!target.empty()) SaveOptions(Live, target);
+}
+
+String TOptionsHolder::SaveFilePath() const {
+  if (Choice_.SaveToStandardFile) return UserFolder_ + platform::Widen(kSettingsFileName);
+  if (Choice_.SettingsFileOnlyRead && Choice_.SettingsFileName) return {};
+  return SettingsFilePath();
 }
 
 String TOptionsHolder::SettingsFilePath() const {

@@ -19,6 +19,10 @@ struct TStorageChoice {
   bool DontLoadSettings = false;
   bool DontSaveSettings = false;
   std::optional<String> SettingsFileName;
+  // An installed copy taking in the settings that its installer handed over: the named file
+  // is only read, and the settings go to the standard file of the user folder at exit.
+  bool SettingsFileOnlyRead = false;
+  bool SaveToStandardFile = false;
 };
 
 inline constexpr const char* kLegacyKeyPath = "\\Software\\Quillora Word Processor\\";
@@ -51,6 +55,9 @@ class TOptionsHolder {
   // The ini file this run reads and writes: the one named on the command line, else the
   // standard one in the user folder.
   String SettingsFilePath() const;
+  // Where the settings are saved at exit: the file above, or the standard one when the run
+  // was asked to; empty when the named file is only read and nothing else is named.
+  String SaveFilePath() const;
   void StoreSplitOrientation(std::optional<bool> splitOneWay);
 
   TGlobalDynamicOptions Live;

@@ -69,6 +69,8 @@ TStorageChoice StorageChoiceFromCommandLine() {
   choice.DontLoadSettings = HasCmdLineSwitch(TCmdLineSwitch::DontLoadSettings);
   choice.DontSaveSettings = HasCmdLineSwitch(TCmdLineSwitch::DontSaveSettings);
   choice.SettingsFileName = SettingsFileSwitch();
+  choice.SettingsFileOnlyRead = FindSwitchArgument(kReadHandedSettingsSwitch) != 0;
+  choice.SaveToStandardFile = FindSwitchArgument(kSaveStandardSettingsSwitch) != 0;
   return choice;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/environment/InstallCopy.h"
 
+#include "foundation/environment/DesktopIntegration.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
@@ -220,6 +221,49 @@ TEST(InstallCopyTest, APortableCopyInstalledIntoTheComputerPutsEachFileInItsRegu
   for (const std::string& recorded : {programLine, "File Copy: " + platform::Utf16ToUtf8(files.Launcher) + "\n",
                                       "File Copy: " + platform::Utf16ToUtf8(files.MenuEntry) + "\n"})
     EXPECT_NE(regularLog.find(recorded), std::string::npos) << recorded << " in\n" << regularLog;
+}
+
+// Installed per user, the copy gets an uninstall entry in the desktop's menu that runs the
+// installed program with its uninstall switch; the regular log records it, so the uninstaller
+// takes it away with the rest. A link put in the entry's or its folder's place is never
+// written through.
+TEST(InstallCopyTest, TheInstalledCopyGetsAnUninstallEntryNeverWrittenThroughALink) {
+  enum class Planted { Nothing, EntryIsALink, FolderIsALink };
+  for (const Planted planted : {Planted::Nothing, Planted::EntryIsALink, Planted::FolderIsALink}) {
+    SCOPED_TRACE(int(planted));
+    const test::TFakeHome home;
+    const std::string applications = home.Home + "/data/applications", elsewhere = home.Home + "/elsewhere";
+    const std::string entryName = "quillora-uninstall.desktop";
+    Write(elsewhere + "/victim", "untouched");
+    fs::create_directories(home.Home + "/data");
+    if (planted == Planted::FolderIsALink) fs::create_directory_symlink(elsewhere, applications);
+    if (planted == Planted::EntryIsALink) {
+      fs::create_directories(applications);
+      fs::create_symlink(elsewhere + "/victim", applications + "/" + entryName);
+    }
+    const std::string destination = home.Home + "/Program's 100% \"folder\"", program = destination + "/quillora";
+    Write(program, "program");
+    TComputerInstallFiles files;
+    FinishComputerInstall(Utf8ToUtf16(destination), Utf8ToUtf16(program), {{Utf8ToUtf16(home.Home + "/x"), Utf8ToUtf16(program)}},
+                          RegularUserFolders(), &files);
+    EXPECT_EQ(Read(elsewhere + "/victim"), "untouched");
+    EXPECT_FALSE(fs::exists(elsewhere + "/" + entryName));
+    if (planted != Planted::Nothing) {
+      EXPECT_TRUE(files.UninstallEntry.empty());
+      continue;
+    }
+    const std::string entry = applications + "/" + entryName;
+    ASSERT_EQ(files.UninstallEntry, Utf8ToUtf16(entry));
+    // The desktop unquotes the Exec line: a quote, "$" and "%" in the path stay the path's own.
+    EXPECT_NE(Read(entry).find("\nExec=\"" + home.Home + "/Program's 100%% \\\\\"folder\\\\\"/quillora\" -ui\n"),
+              std::string::npos)
+        << Read(entry);
+    const std::string log = Read(home.Home + "/data/Quillora/Install.log");
+    EXPECT_NE(log.find("File Copy: " + entry + "\n"), std::string::npos) << log;
+    RemoveRecordedFiles(log);
+    EXPECT_FALSE(fs::exists(entry)) << "the uninstaller removes its own entry";
+    EXPECT_FALSE(fs::exists(program));
+  }
 }
 
 }  // namespace

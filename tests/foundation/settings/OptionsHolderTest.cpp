@@ -546,6 +546,30 @@ TEST_F(OptionsHolderTest, SaveAtExitHonoursTheSwitches) {
   EXPECT_EQ(GeneralOptions().RunCount, 1);
 }
 
+// The settings an installer hands to the copy it installed ("-sfn" with "-lsi" and "-ssr"):
+// read from the handed file, saved into the copy's standard file, the handed file untouched.
+TEST_F(OptionsHolderTest, HandedSettingsAreSavedWhereTheSwitchesSay) {
+  struct Case {
+    bool onlyRead, saveToStandard;
+    bool handedRewritten, standardWritten;
+  };
+  for (const Case c : {Case{false, false, true, false}, Case{true, false, false, false}, Case{false, true, false, true},
+                       Case{true, true, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "read only " << c.onlyRead << ", to the standard file " << c.saveToStandard);
+    const String handed = Folder + u"handed.tmp", standard = Folder + u"Quillora.ini";
+    platform::DeleteFileAt(standard);
+    const std::string given = "[General]\r\nRunCount=41\r\n";
+    ASSERT_TRUE(platform::ReplaceFileAtomically(handed, given));
+    TOptionsHolder& holder =
+        Start({.SettingsFileName = handed, .SettingsFileOnlyRead = c.onlyRead, .SaveToStandardFile = c.saveToStandard});
+    EXPECT_EQ(GeneralOptions().RunCount, 41);
+    holder.SaveOptionsAtExit();
+    EXPECT_EQ(platform::ReadWholeFile(handed).value_or("") != given, c.handedRewritten);
+    EXPECT_EQ(platform::FileExists(standard), c.standardWritten);
+    if (c.standardWritten) EXPECT_EQ(ParseAll(platform::ReadWholeFile(standard).value_or("")).at("General").at("RunCount"), "42");
+  }
+}
+
 }  // namespace
 }  // namespace qlx
 

@@ -5,8 +5,11 @@
 // the style. A toolbar switched off with OK stays off after the program restarts, and Restore
 // Default (answered Yes) brings it back, also across a restart. A command dragged from the
 // palette onto a toolbar is there after a restart; dragged off again, it comes back with Esc.
+// The customised toolbar wears a red frame whose handle, dragged, makes it wider, and stays
+// above the main window when the user clicks there.
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/FormStacking.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -243,6 +246,81 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ACommandDraggedOntoAToolbarStaysAfterARes
   EXPECT_TRUE(backInPalette) << "and the palette offers it again";
   EXPECT_EQ(StoredBands(), kept) << "Esc gives the toolbar back";
   EXPECT_TRUE(test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) != SIZE_MAX; }, 10000));
+}
+
+// The customised toolbar is framed in red on the band; its handle, dragged to the right,
+// widens it (the width is kept with OK and shown after a restart), and a double click on the
+// handle gives it its default width back. Cancel leaves the width as it was. The window stays
+// above the main window when the user clicks there.
+TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHandleSetsItsWidth) {
+  const int toolbar = FirstShownToolbar();
+  ASSERT_GE(toolbar, 0);
+  test::TXServerInput mouse;
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  const int32_t before = Band().Bar(toolbar).ClientSize().Width;
+  constexpr int32_t kWider = 80;
+  bool framed = false, handleOnlyThere = true, onTop = false, stillFramed = false;
+  int32_t widened = 0;
+  platform::TSurface bandShot;
+  const auto dragHandle = [&](int32_t by) {
+    TCommandBar& bar = Band().Bar(toolbar);
+    const TRect handle = bar.ResizeHandleRect();
+    const TPoint from = bar.ClientToScreen({(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2});
+    mouse.Drag(from, {from.X + by, from.Y});
+  };
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    framed = Band().Bar(toolbar).Marked && Band().Bar(toolbar).OnResize != nullptr;
+    for (int other = 0; other < kToolbarCount; ++other)
+      if (other != toolbar) handleOnlyThere = handleOnlyThere && !Band().Bar(other).Marked && !Band().Bar(other).OnResize;
+    onTop = platform::FormStaysOnTop(form.Form());
+    // A click on the main window leaves the window above it. The window, centred low on the
+    // screen, may stand over the main window's middle: the click goes to the left of it, or it
+    // would pick another toolbar in the window's list.
+    const TSize client = GetMainForm()->ClientSize();
+    mouse.Click(GetMainForm()->ClientToScreen({client.Width / 8, client.Height - 40}));
+    stillFramed = Band().Bar(toolbar).Marked && Band().Bar(toolbar).OnResize != nullptr;
+    dragHandle(kWider);
+    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width != before; }, 10000);
+    widened = Band().Bar(toolbar).ClientSize().Width;
+    test::CaptureFromScreen(*GetMainForm(), bandShot);
+    Input.ClickChild(platform::kOKButton);
+  }));
+  SaveToolbarShot(bandShot, "resized_band");
+  EXPECT_TRUE(framed) << "the customised toolbar is framed and has its handle";
+  EXPECT_TRUE(handleOnlyThere);
+  EXPECT_TRUE(onTop) << "the window stays above the main window";
+  EXPECT_TRUE(stillFramed) << "a click on the main window keeps the customised toolbar";
+  EXPECT_EQ(widened, before + kWider) << "the handle widens the toolbar at once";
+  EXPECT_FALSE(Band().Bar(toolbar).Marked) << "the marks go with the window";
+  EXPECT_FALSE(Band().Bar(toolbar).OnResize);
+
+  Stop();
+  Start();
+  EXPECT_EQ(Band().Bar(toolbar).ClientSize().Width, before + kWider) << "kept after the restart";
+  const std::string kept = StoredBands();
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    dragHandle(kWider);
+    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width != before + kWider; }, 10000);
+    Input.ClickChild("ToolbarsLstBx");
+    Input.Key(XKey::Escape);
+  }));
+  EXPECT_EQ(StoredBands(), kept) << "Cancel gives the width back";
+  EXPECT_TRUE(test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width == before + kWider; }, 10000));
+
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    TCommandBar& bar = Band().Bar(toolbar);
+    const TRect handle = bar.ResizeHandleRect();
+    mouse.DoubleClick(bar.ClientToScreen({(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2}));
+    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width == before; }, 10000);
+    Input.ClickChild(platform::kOKButton);
+  }));
+  EXPECT_EQ(Band().Bar(toolbar).ClientSize().Width, before) << "a double click on the handle gives the default width";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/dialogs/install/InstallToForm.h"
 
 #include "foundation/environment/AppEnvironment.h"
+#include "foundation/environment/CommandLine.h"
 #include "foundation/controls/DriveFolderLists.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -14,6 +15,7 @@
 #include "platform/FormControls.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/shell/commands/ExecutorLayers.h"
@@ -36,6 +38,14 @@ constexpr int32_t kTicksPerDriveWatch = 20;
 constexpr int32_t kFolderListRows = 8;
 
 constexpr char kNoDriveText[] = "Please connect a removable drive to your computer, or choose a folder:";
+
+// "-lsi -sfn <file> -ssr -sd": the installed copy reads the handed file, saves its settings
+// as its own and ends after start-up.
+std::vector<String> InstalledCopySettingsArguments(const String& handedFile) {
+  const auto dashed = [](const char16_t* name) { return u"-" + String(name); };
+  return {dashed(kReadHandedSettingsSwitch), dashed(kSwitchNames[uint8_t(TCmdLineSwitch::SettingsFileName)].Short),
+          handedFile, dashed(kSaveStandardSettingsSwitch), dashed(kSwitchNames[uint8_t(TCmdLineSwitch::ShutDown)].Short)};
+}
 
 size_t DirectionIndex() { return InstallDirection() == TInstallDirection::ToComputer ? 1 : 0; }
 
@@ -273,9 +283,9 @@ void TInstallToForm::Finish() {
   const String program = platform::IncludeTrailingSeparator(Destination) + platform::NamePart(OwnExecutablePath());
   if (Direction == TInstallDirection::ToComputer) {
     const TRegularUserFolders to = RegularUserFolders();
-    WriteSettingsForInstalledCopy(to.UserFolder);
     // A log that cannot be saved leaves the installation usable; only its uninstaller lacks it.
     FinishComputerInstall(Destination, program, Worker->Made(), to);
+    HandSettingsToInstalledCopy(program);
     ShowInformation("A non-portable copy of Quillora has been successfully installed to your PC.\r\rTo launch it, "
                     "double-click the Quillora shortcut on your Desktop.");
   } else {
@@ -290,18 +300,21 @@ void TInstallToForm::Finish() {
   Form().EndModal(platform::FormResult::OK);
 }
 
-// The settings of this run go to the installed copy's settings file, with the paths on this
-// removable drive written in full, as the installed copy will not run from it.
-void TInstallToForm::WriteSettingsForInstalledCopy(const String& userFolder) {
+// The settings of this run, with the paths on this removable drive written in full (the
+// installed copy will not run from it), go to a private temporary file; the installed copy
+// starts on it, stores them as its own settings and ends at once. Each argument is passed as
+// it is, never through a command text a shell would split.
+void TInstallToForm::HandSettingsToInstalledCopy(const String& program) {
+  const std::optional<String> handed = platform::CreateTempFile(u".tmp");
+  if (!handed) return;
   const TRelocationContext saved = GetRelocationContext();
   TRelocationContext context = saved;
   context.WritingForInstalledCopy = true;
   SetRelocationContext(context);
-  if (platform::CreateDirectories(ExcludeTrailingBackslash(userFolder))) {
-    TOptionsHolder& holder = GetOptionsHolder();
-    holder.SaveOptions(holder.Live, platform::IncludeTrailingSeparator(userFolder) + u"Quillora.ini");
-  }
+  TOptionsHolder& holder = GetOptionsHolder();
+  holder.SaveOptions(holder.Live, *handed);
   SetRelocationContext(saved);
+  platform::LaunchProgram(program, InstalledCopySettingsArguments(*handed));
 }
 
 bool TInstallToForm::MayClose() {

@@ -44,7 +44,7 @@ class TInstallToForm : public TStdDlgForm {
   void PollWorker();
   void Finish();
   bool MayClose();
-  void WriteSettingsForInstalledCopy(const String& userFolder);
+  void HandSettingsToInstalledCopy(const String& program);
 
   std::unique_ptr<TPollingProgressBar> Progress;
   TInstallDirection Direction;

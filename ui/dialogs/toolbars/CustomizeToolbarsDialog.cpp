@@ -6,9 +6,12 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/interface/MenuResources.h"
 #include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Application.h"
 #include "platform/FormControls.h"
+#include "platform/FormStacking.h"
+#include "platform/FrameWindow.h"
 #include "platform/Screens.h"
 #include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/MeasuredLayout.h"
@@ -137,6 +140,10 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbars
   StartDocBarPlace = ViewOptions().DocBar[1];
   if (TCommandManager* commands = GetCommandManager()) commands->SetCustomizingToolbars(true);
   OpenCustomizeForm() = this;
+  if (TMainForm* main = GetMainForm(); main && platform::FrameState(*main) == platform::TFrameState::Normal) {
+    platform::SetFrameState(*main, platform::TFrameState::Maximized);
+    MaximisedMainWindow = true;
+  }
 
   TDialogMeasure measure;
   List = std::make_unique<TCheckListBoxControl>(measure.ListItemHeight());
@@ -167,6 +174,9 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbars
 
 TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
   LetBandBarsDrag(false);
+  MarkToolbars(-1);
+  if (TMainForm* main = GetMainForm(); main && MaximisedMainWindow)
+    platform::SetFrameState(*main, platform::TFrameState::Normal);
   if (OpenCustomizeForm() == this) OpenCustomizeForm() = nullptr;
   if (TCommandManager* commands = GetCommandManager()) commands->SetCustomizingToolbars(false);
 }
@@ -296,8 +306,49 @@ void TCustomizeToolbarsForm::Refill() {
   f.SetEnabled("RestoreBtn", settings.Modified);
   const int32_t selected = List->ControlValue();
   const int toolbar = selected >= 0 && size_t(selected) < Listed.size() ? Listed[size_t(selected)] : -1;
-  RefillPalette(toolbar, toolbar >= 0 && ToolbarCheckState(toolbar) != CheckState::Unchecked);
+  const bool checked = toolbar >= 0 && ToolbarCheckState(toolbar) != CheckState::Unchecked;
+  RefillPalette(toolbar, checked);
+  MarkToolbars(checked ? toolbar : -1);
   Filling = false;
+}
+
+// The customised toolbar wears the red frame on the band, and, with the toolbars at the
+// top, its red handle resizes it between its minimum width and the screen's width (-1:
+// no toolbar is customised; the marks go).
+void TCustomizeToolbarsForm::MarkToolbars(int customized) {
+  TMainForm* main = GetMainForm();
+  TToolbarManager* toolbars = GetToolbarManager();
+  if (!main || !toolbars) return;
+  const bool atTop = GetToolbarPosition() == 0;
+  const int32_t screenWidth = platform::WorkAreaOf(*main).Width();
+  for (int index = 0; index < kToolbarCount; ++index) {
+    TCommandBar& bar = main->Band().Bar(index);
+    const bool marked = index == customized;
+    const bool handle = marked && atTop;
+    if (bar.Marked != marked || bool(bar.OnResize) != handle) bar.Invalidate();
+    bar.Marked = marked;
+    if (!handle) {
+      bar.OnResize = nullptr;
+      continue;
+    }
+    bar.ResizeMin = toolbars->GetToolbarMinWidth(index);
+    bar.ResizeMax = screenWidth;
+    bar.OnResize = [index](int32_t width) {
+      // The new width rebuilds the bar whose mouse handling reports it: it waits until that ends.
+      platform::PostTask([=] {
+        if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->ToolbarResized(index, width);
+      });
+    };
+  }
+}
+
+// A width equal to the default one is stored as the default (0), so that it follows the
+// button size.
+void TCustomizeToolbarsForm::ToolbarResized(int toolbar, int32_t width) {
+  if (toolbar < 0 || toolbar >= kToolbarCount) return;
+  TToolbarSettings& settings = CurrentToolbarSettings();
+  settings.ToolbarWidths[size_t(toolbar)] = width == settings.GetDefaultToolbarWidth(toolbar) ? 0 : width;
+  Applied(settings);
 }
 
 // The palette offers what the chosen toolbar lacks, while that toolbar shows and is not the
@@ -517,6 +568,9 @@ void ExecuteCustomizeToolbars() {
     return;
   }
   window = std::make_unique<TCustomizeToolbarsForm>();
+  // The user drags between the window and the toolbars: a click on the main window must not
+  // bury it.
+  platform::SetFormStaysOnTop(window->Form(), true);
   window->Form().Open();
   PlaceCustomizeWindow(window->Form());
   window->Form().FocusControl("ToolbarsLstBx");

@@ -2,7 +2,8 @@
 // button size, command rows, icon brightness and the spacing, name and tooltip options, each
 // applied to the main window's toolbars at once, and a palette of the commands a toolbar
 // lacks, dragged onto the real toolbars, whose buttons are dragged along or off them. The
-// window stays open beside the main window without blocking it. OK keeps the result; Cancel
+// window stays open above the maximised main window without blocking it; the chosen toolbar
+// is framed in red and its red handle drags its width. OK keeps the result; Cancel
 // puts back both toolbar sets, the style and the document bar's place as the dialog found
 // them.
 #pragma once
@@ -52,7 +53,13 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   void RefillPalette(int toolbar, bool checked);
   void Dropped(int32_t command, int fromToolbar, size_t fromIndex, TPoint screen);
   void LetBandBarsDrag(bool on);
+  void MarkToolbars(int customized);
 
+ public:
+  // A toolbar's width handle was let go (0: double-clicked, the default width).
+  void ToolbarResized(int toolbar, int32_t width);
+
+ private:
   std::unique_ptr<TCheckListBoxControl> List;
   std::unique_ptr<TValEdit> RowsEdit;
   std::unique_ptr<TFormValEdits> Bound;
@@ -68,6 +75,9 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   TToolbarSettings StartClassic{TToolbarStyle::Classic};
   TToolbarStyle StartStyle = TToolbarStyle::Bands;
   uint8_t StartDocBarShown = 0, StartDocBarPlace = 0;
+  // The main window is maximised while the window is open, so that every toolbar and the
+  // window fit beside each other; its state before comes back at the close.
+  bool MaximisedMainWindow = false;
 };
 
 // Opens the window on the main window's toolbars (or brings the open one to the front).

@@ -117,6 +117,8 @@ constexpr uint32_t kOverflowCloseDelay = 201;
 constexpr uint32_t kAdvancedHintDelay = 500;
 constexpr uint32_t kDelayedHintDelay = 3000;
 constexpr TColor kContextStripColor = 0x9080FF;  // RGB(255, 128, 144)
+constexpr TColor kCustomizeMarkColor = 0x0000FF;  // red
+constexpr int32_t kResizeHandleDesignWidth = 4;
 
 std::unique_ptr<TRichHintWindow> gRichHint;
 std::unique_ptr<TToolbarNameWindow> gNameWindow;
@@ -275,6 +277,32 @@ void TCommandBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   }
   if (IsContext) canvas.FillRect({0, 0, size.Width, m.GapPixels}, kContextStripColor);
   PaintItems(canvas);
+  PaintCustomizingMarks(canvas);
+}
+
+TRect TCommandBar::ResizeHandleRect() const {
+  if (!OnResize) return {};
+  const TSize size = ClientSize();
+  return {size.Width - ScaleDesignPixels(kResizeHandleDesignWidth), 0, size.Width, size.Height};
+}
+
+void TCommandBar::PaintCustomizingMarks(platform::TCanvas& canvas) {
+  const TSize size = ClientSize();
+  const int32_t line = std::max(1, ScaleDesignPixels(2));
+  if (Marked) {
+    canvas.FillRect({0, 0, size.Width, line}, kCustomizeMarkColor);
+    canvas.FillRect({0, size.Height - line, size.Width, size.Height}, kCustomizeMarkColor);
+    canvas.FillRect({0, 0, line, size.Height}, kCustomizeMarkColor);
+    canvas.FillRect({size.Width - line, 0, size.Width, size.Height}, kCustomizeMarkColor);
+  }
+  if (OnResize) canvas.FillRect(ResizeHandleRect(), kCustomizeMarkColor);
+  if (ResizeTaken) {
+    const String text = platform::Utf8ToUtf16(std::to_string(ResizeDragWidth) + " pixels");
+    const int32_t width = Text->Width(text);
+    const int32_t x = std::max(line, (size.Width - width) / 2);
+    canvas.FillRect({x - line, line, x + width + line, size.Height - line}, ToolbarColors().Face);
+    Text->Draw(canvas, x, (size.Height - Text->Height()) / 2, text, kCustomizeMarkColor);
+  }
 }
 
 void TCommandBar::PaintItems(platform::TCanvas& canvas) {
@@ -388,6 +416,14 @@ void TCommandBar::PaintCombo(platform::TCanvas& canvas, const TBarItem& item, co
 void TCommandBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button != platform::TMouseButton::Left) return;
   HoverOwner().CancelHint();
+  if (OnResize && ResizeHandleRect().Contains(point)) {
+    ResizeTaken = true;
+    ResizePressX = ClientToScreen(point).X;
+    ResizeFromWidth = ResizeDragWidth = ClientSize().Width;
+    SetCapture();
+    Invalidate();
+    return;
+  }
   const auto [item, part] = HitTest(point);
   if (item == SIZE_MAX) return;
   PressedItem = item;
@@ -420,6 +456,15 @@ void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState
     const size_t item = HitTest(point).first;
     ShowToolbarCustomizeMenu(ToolbarIndex, item < Layout.Items.size() ? Layout.Items[item].Command : 0,
                              ClientToScreen(point));
+    return;
+  }
+  if (button == platform::TMouseButton::Left && ResizeTaken) {
+    ResizeTaken = false;
+    ReleaseCapture();
+    Invalidate();
+    const int32_t width = ResizeDragWidth;
+    ResizeDragWidth = 0;
+    if (width != ResizeFromWidth) OnResize(width);
     return;
   }
   if (button != platform::TMouseButton::Left || PressedItem == SIZE_MAX) return;
@@ -501,6 +546,14 @@ void TCommandBar::DropDown(size_t index) {
 }
 
 void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
+  if (ResizeTaken) {
+    const int32_t width = ResizeFromWidth + ClientToScreen(point).X - ResizePressX;
+    ResizeDragWidth = std::clamp(width, ResizeMin, std::max(ResizeMin, ResizeMax));
+    Invalidate();
+    return;
+  }
+  if (OnResize && PressedItem == SIZE_MAX)
+    SetCursor(ResizeHandleRect().Contains(point) ? platform::TCursorShape::SizeWE : platform::TCursorShape::Arrow);
   if (PressedItem != SIZE_MAX && !Dragging_ && CanDragItems() && platform::IsBeyondDragDistance(PressPoint, point)) {
     Dragging_ = true;
     HoverOwner().CancelHint();
@@ -523,6 +576,11 @@ void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
 // The capture went elsewhere (a window came up, the program lost the focus): a press or a
 // drag ends without dropping anything.
 void TCommandBar::OnCancelMode() {
+  if (ResizeTaken) {
+    ResizeTaken = false;
+    ResizeDragWidth = 0;
+    Invalidate();
+  }
   if (PressedItem == SIZE_MAX) return;
   if (Dragging_) SetCursor(platform::TCursorShape::Arrow);
   Dragging_ = false;
@@ -537,6 +595,15 @@ void TCommandBar::OnMouseLeave() {
   HotItem = SIZE_MAX;
   HotPart = TPart::None;
   Invalidate();
+}
+
+// A double click on the handle gives the bar its default width back.
+void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+  if (button != platform::TMouseButton::Left || !OnResize || !ResizeHandleRect().Contains(point)) return;
+  ResizeTaken = false;
+  ResizeDragWidth = 0;
+  ReleaseCapture();
+  OnResize(0);
 }
 
 TCommandBar& TCommandBar::HoverOwner() { return OwnerBar ? *OwnerBar : *this; }

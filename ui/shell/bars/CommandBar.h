@@ -49,6 +49,18 @@ class TCommandBar final : public platform::TWindow {
   std::function<void(int32_t command, size_t listIndex, TPoint screen)> OnDrop;
   bool Dragging() const { return Dragging_; }
 
+  // While the toolbars are customised: the bar being customised wears a red frame, and a bar
+  // with a resize handler carries a red handle on its right edge that drags its width within
+  // the limits given, showing "%d pixels" meanwhile. The handler gets the new width when the
+  // handle is let go, and 0 (the default width) after a double click on it.
+  bool Marked = false;
+  int32_t ResizeMin = 0;
+  int32_t ResizeMax = 0;
+  std::function<void(int32_t width)> OnResize;
+  // The handle's place, and the width shown while it is dragged (0 when it is not).
+  TRect ResizeHandleRect() const;
+  int32_t ResizeWidth() const { return ResizeDragWidth; }
+
   void BuildButtons(const std::vector<int32_t>& list, size_t start, uint32_t flags, int rowLimit, int32_t width);
   void UpdateButtonStates();
   // Each timer tick: opens the overflow window while the mouse rests on the bar, closes it
@@ -96,6 +108,7 @@ class TCommandBar final : public platform::TWindow {
   void OnMouseLeave() override;
   void OnCancelMode() override;
   void OnTimer(uint32_t id) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
 
  private:
   struct TItemState {
@@ -124,6 +137,11 @@ class TCommandBar final : public platform::TWindow {
   TPart PressedPart = TPart::None;
   TPoint PressPoint;
   bool Dragging_ = false;
+  int32_t ResizePressX = 0;  // screen x where the handle was taken
+  int32_t ResizeFromWidth = 0;
+  int32_t ResizeDragWidth = 0;
+  bool ResizeTaken = false;
+  void PaintCustomizingMarks(platform::TCanvas& canvas);
   std::vector<int32_t> List;
   TBarLayout Layout;
   std::vector<TItemState> States;

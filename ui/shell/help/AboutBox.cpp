@@ -1,41 +1,13 @@
 #include "ui/shell/help/AboutBox.h"
 
-#include "foundation/colors/ControlTheme.h"
-#include "foundation/pictures/GraphicsUtilities.h"
 #include "foundation/units/Scaling.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
 #include "platform/FormControls.h"
-#include "platform/Surface.h"
-#include "platform/Window.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/shell/help/ResourcePicture.h"
 
 #include <algorithm>
 
 namespace qlx {
-
-// The "ABOUT" picture, drawn scaled to the interface.
-class TAboutPicture final : public platform::TWindow {
- public:
-  TAboutPicture() {
-    platform::TBitmap bitmap;
-    if (!LoadPNGResource("ABOUT", bitmap) || !Picture.Allocate(bitmap.Width(), bitmap.Height())) return;
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-      for (int32_t x = 0; x < bitmap.Width(); ++x) Picture.Row(y)[x] = bitmap.GetPixel(x, y) & 0xFFFFFF;
-  }
-  TSize ScaledSize() const { return {ScaleDesignPixels(Picture.Width()), ScaleDesignPixels(Picture.Height())}; }
-
- protected:
-  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
-    const TSize size = ClientSize();
-    canvas.FillRect({0, 0, size.Width, size.Height}, ControlTheme().Window);
-    if (Picture.IsAllocated())
-      canvas.StretchFrom({0, 0, size.Width, size.Height}, Picture, Picture.Bounds(), platform::TStretchMode::Smooth);
-  }
-
- private:
-  platform::TSurface Picture;
-};
 
 namespace {
 
@@ -78,7 +50,7 @@ std::string TAboutForm::AboutText() {
          "(C) Jean-loup Gailly and Mark Adler";
 }
 
-TAboutForm::TAboutForm() : TFormEx(AboutSpec()), Picture(std::make_unique<TAboutPicture>()) {
+TAboutForm::TAboutForm() : TFormEx(AboutSpec()), Picture(std::make_unique<TResourcePicture>("ABOUT")) {
   platform::TForm& f = Form();
   f.AttachWindow("PictureBx", *Picture);
   std::string text = AboutText();

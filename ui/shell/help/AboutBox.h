@@ -9,7 +9,7 @@
 
 namespace qlx {
 
-class TAboutPicture;
+class TResourcePicture;
 
 class TAboutForm : public TFormEx {
  public:
@@ -20,7 +20,7 @@ class TAboutForm : public TFormEx {
 
  private:
   void Arrange();
-  std::unique_ptr<TAboutPicture> Picture;
+  std::unique_ptr<TResourcePicture> Picture;
 };
 
 // Command "About Quillora": the box, modally.

@@ -12,6 +12,7 @@
 #include "ui/shell/help/ContactingHostWindow.h"
 #include "ui/shell/help/PollingProgressBar.h"
 #include "ui/shell/help/ProgressFooter.h"
+#include "ui/shell/help/ResourcePicture.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ platform::TFormSpec CheckUpdateSpec() {
   spec.ClientSize = {420, 300};
   spec.Buttons = DlgButtonSet::Cancel;
   spec.Controls = {
+      platform::FormControl("LogoImg", TControlKind::Custom, "", {}),
       platform::FormControl("IntroLbl", TControlKind::Label, kIntroText, {}),
       platform::FormControl("RemindChk", TControlKind::CheckBox, "&Remind me to check for updates on a monthly basis", {}),
       platform::FormControl("VersionLbl", TControlKind::Label, "", {}),
@@ -64,9 +66,13 @@ String PackageFileName(const std::string& packagePath) {
 }  // namespace
 
 TCheckUpdateForm::TCheckUpdateForm(TUpdateSource source)
-    : TStdDlgForm(CheckUpdateSpec()), Source(std::move(source)), Progress(std::make_unique<TPollingProgressBar>([this] { PollWorker(); }, kPollInterval)) {
+    : TStdDlgForm(CheckUpdateSpec()),
+      Source(std::move(source)),
+      Progress(std::make_unique<TPollingProgressBar>([this] { PollWorker(); }, kPollInterval)),
+      Logo(std::make_unique<TResourcePicture>("CHK4UPDATES")) {
   platform::TForm& f = Form();
   f.AttachWindow("ProgressBx", *Progress);
+  f.AttachWindow("LogoImg", *Logo);
   DlgButtons().SetCaption(TDlgButtonKind::Cancel, "Close");
   f.SetValue("RemindChk", (GeneralOptions().Flags & kRemindMonthlyFlag) ? 1 : 0);
   for (const char* later : {"VersionLbl", "DetailsEdt", "ClickUpdateLbl", "MoreDetailsBtn", "StatusLbl", "ProgressBx", "UpdateBtn"})
@@ -88,6 +94,11 @@ void TCheckUpdateForm::Arrange() {
   const int32_t width = std::max(f.ClientSize().Width, layout.Width("RemindChk") + 2 * m);
   const int32_t inner = width - 2 * m;
   int32_t y = m;
+  // The logo heads every page, at its own proportions.
+  const TSize logo = Logo->ScaledSize();
+  if (logo.Height > 0) {
+    y = layout.Place("LogoImg", m, y, std::min(inner, logo.Width), logo.Height).Bottom + 2 * gap;
+  }
   if (f.Visible("IntroLbl")) {
     y = layout.PlaceWrapped("IntroLbl", m, y, inner).Bottom + 2 * gap;
     y = layout.Place("RemindChk", m, y, inner).Bottom + 2 * gap;

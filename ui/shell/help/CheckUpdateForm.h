@@ -14,6 +14,7 @@
 namespace qlx {
 
 class TPollingProgressBar;
+class TResourcePicture;
 
 class TCheckUpdateForm : public TStdDlgForm {
  public:
@@ -41,6 +42,7 @@ class TCheckUpdateForm : public TStdDlgForm {
   TUpdateSource Source;
   TUpdateDescription Description;
   std::unique_ptr<TPollingProgressBar> Progress;
+  std::unique_ptr<TResourcePicture> Logo;
   String PackageFile;
   String Downloaded;
   TPackageAttempt Attempt;

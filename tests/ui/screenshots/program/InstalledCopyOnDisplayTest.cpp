@@ -214,7 +214,18 @@ TEST(InstalledCopyOnDisplayTest, APortableCopyInstallsItselfIntoTheComputerAndTh
   const std::string installed = destination + "/" + programName;
   ASSERT_TRUE(std::filesystem::exists(installed));
   EXPECT_TRUE(std::filesystem::exists(home + "/Documents/Quillora/Templates/Carried.txt"));
-  EXPECT_TRUE(std::filesystem::exists(home + "/Documents/Quillora/Quillora.ini"));
+  // The installed copy was started on the settings handed over ("-lsi -sfn <file> -ssr -sd"):
+  // it counts a run of its own on top of the portable copy's, stores them and ends.
+  const std::string settings = home + "/Documents/Quillora/Quillora.ini";
+  const auto storedRunCount = [&] {
+    std::ifstream in(settings);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\nRunCount=");
+    return at == std::string::npos ? std::string() : text.substr(at + 10, text.find_first_of("\r\n", at + 1) - at - 10);
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (storedRunCount() != "3" && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(storedRunCount(), "3") << "the portable copy counted 1 run, its handed settings 2, the installed copy's start 3";
   EXPECT_TRUE(std::filesystem::exists(home + "/Desktop/Quillora Word Processor.desktop"));
   EXPECT_FALSE(std::filesystem::exists(destination + "/Templates")) << "the user's files go to the user folder";
 

@@ -2,6 +2,7 @@
 // menu (Alt+H, U), Continue fetches the signed description and lists the newer releases,
 // Update fetches the package, checks it and says where it lies; nothing is run.
 #include "platform/Files.h"
+#include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/support/ProgramOnDisplay.h"
 #include "tests/support/SignedUpdateServer.h"
@@ -33,6 +34,16 @@ void SaveShot(test::TProgramOnDisplay& program, test::TXWindow window, const std
   test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
 }
 
+// Pixels of the update logo's tray colour (RGB 70, 90, 120) in the upper third of a shot: the
+// logo heads the window.
+int LogoTrayPixels(const platform::TSurface& shot) {
+  const platform::TPixel tray = platform::ColorToPixel(0x785A46);
+  int count = 0;
+  for (int32_t y = 0; y < shot.Height() / 3; ++y)
+    for (int32_t x = 0; x < shot.Width(); ++x) count += shot.PixelAt(x, y) == tray;
+  return count;
+}
+
 std::string DescribeWindows(test::TProgramOnDisplay& program) {
   std::string text;
   for (const auto& w : program.Windows())
@@ -62,9 +73,12 @@ TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPa
   program.Keys("alt+h u");
   test::TProgramWindow first;
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (first = WindowTitled(windows, kTitle)).Id != 0; }))
-      << "the update window did not come";
+      << "the update window did not come" << DescribeWindows(program);
   program.Settle(500ms);
   SaveShot(program, first.Id, "update_check_first");
+  platform::TSurface firstShot;
+  ASSERT_TRUE(program.Grab(first.Id, firstShot));
+  EXPECT_GT(LogoTrayPixels(firstShot), 40) << "the logo heads the window";
 
   // Continue, by Enter as the window opened: the signed description is fetched and the
   // releases listed.
