@@ -502,16 +502,17 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
       doc.SetModeFlag(FieldMode::NeedsFieldUpdate, true);
       AutoUpdateFields(doc, true, fields.Context);
       TPrintSettings every = settings;
-      if (every.EveryPageInOrder) every.Pages = ExpandPageRanges({{0, DocLayout(doc).PageCount() - 1}}, TPrintFilter::AllPages, false);
+      if (every.EveryPageInOrder)
+        every.Pages = ExpandPageRanges({{0, DocLayout(doc).PageCount() - 1}}, TPrintFilter::AllPages, false);
       TPrintRun run(doc, every, questions);
-      if (every.Pages.empty())
-        result.Outcome = TPrintOutcome::Cancelled;
+      if (every.EveryPageInOrder && every.Pages.empty())
+        result.Outcome = TPrintOutcome::Cancelled;  // no page: nothing to print
       else
         result = run.Run();
     }
   }
   if (laidOutAnew) {
-    // What was printed has given its layout back: the pages are laid out again as they are asked for.
+    // What was printed gave its layout back: pages are laid out again as they are asked for.
     FreeLayout(doc);
     LayOutWindowAgain(doc);
   }
