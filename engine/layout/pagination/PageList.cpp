@@ -109,6 +109,51 @@ void ClearParagraphLayouts(TDoc& doc) {
   for (int32_t i = doc.ParagraphCount() - 1; i >= 0; --i) ResetLines(doc.Paragraph(i), false, 0);
 }
 
+namespace {
+
+// Lines are placed in order, so a paragraph whose last line stands before the page was
+// placed wholly before it (its first lines may be on pages already given back).
+bool IsPlacedBeforePage(const TPar& par, int32_t end) {
+  const TLine* last = par.Lines.empty() ? nullptr : par.Lines.back();
+  const TPage* page = last ? PageOfLine(*last) : nullptr;
+  return page && page->PageIndex < end;
+}
+
+bool HoldsContinuedTablePart(const TBox& box) {
+  if (box.Kind == TBoxKind::Table && !box.Has(BoxFlag::TableStart)) return true;
+  return std::any_of(box.Children.begin(), box.Children.end(),
+                     [](const TBox* child) { return child && HoldsContinuedTablePart(*child); });
+}
+
+}  // namespace
+
+void ReleasePageContents(TDoc& doc, int32_t end) {
+  if (!doc.Layout) return;
+  TDocLayout& layout = *doc.Layout;
+  end = std::clamp(end, 0, layout.PageCount());
+  for (int32_t i = 0; i < end; ++i) {
+    TPage& page = *layout.Page(i);
+    if (page.Children.empty()) continue;
+    // Paragraphs first, their lines after: freeing a line frees its slot in the box.
+    std::vector<TPar*> placed;
+    for (const TLine* line : page.CollectLines({BoxArea::Body, BoxArea::Footnotes, BoxArea::Endnotes}))
+      if (line->Par && (placed.empty() || placed.back() != line->Par)) placed.push_back(line->Par);
+    for (TPar* par : placed)
+      if (IsPlacedBeforePage(*par, end)) ResetLines(*par, false, 0);
+    ReleaseChildBoxes(page);
+    page.HeaderBox = page.FooterBox = nullptr;
+  }
+}
+
+int32_t FirstPageReadByNextPage(TDoc& doc) {
+  if (!doc.Layout || doc.Layout->PageCount() == 0) return 0;
+  const TDocLayout& layout = *doc.Layout;
+  int32_t first = layout.PageCount() - 1;
+  while (first > 0 && !layout.Page(first)->FindLastLine({BoxArea::Body})) --first;
+  while (first > 0 && HoldsContinuedTablePart(*layout.Page(first))) --first;
+  return first;
+}
+
 bool IsPaginated(const TPar& par) {
   return std::any_of(par.Lines.begin(), par.Lines.end(), [](const TLine* line) { return line && line->Box; });
 }

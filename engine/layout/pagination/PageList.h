@@ -21,6 +21,17 @@ void FreeLayout(TDoc& doc);
 // Frees every paragraph's lines, so that all are laid out anew.
 void ClearParagraphLayouts(TDoc& doc);
 
+// Printing writes each page out as soon as it is laid out, so a long document is never held
+// laid out whole: the pages before `end` give back their boxes and the lines of the paragraphs
+// placed wholly on them, and stay in the list as empty frames (index, section, note numbers)
+// that pagination goes on from. Only painting reads a page, so nothing but FreeLayout may
+// follow once the job has painted what it printed.
+void ReleasePageContents(TDoc& doc, int32_t end);
+// The first page the next page's pagination may still read: the page of the last body line
+// placed, or an earlier one where a table continued from there begins (a continued part
+// takes its header rows from the table's first part).
+int32_t FirstPageReadByNextPage(TDoc& doc);
+
 // Whether the paragraph has a line placed on a page.
 bool IsPaginated(const TPar& par);
 // The index of the page holding the paragraph's first placed line; -1 when none.

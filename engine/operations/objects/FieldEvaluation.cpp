@@ -830,6 +830,8 @@ void UpdateHeaderFooterFieldsForPage(TDoc& doc, const TDocRange& range, int32_t 
   doc.Caret = caret;
 }
 
+bool HeaderFooterFieldsNeedWholeDocument(TDoc& doc) { return HasStandardHeaderFooterField(doc, false); }
+
 TAutoUpdateOutcome AutoUpdateFields(TDoc& doc, bool force, TFieldContext& context) {
   if (!context.Pages || !context.Pages->IsPaginationComplete() || !doc.ModeFlag(FieldMode::NeedsFieldUpdate) ||
       context.SpellCheckRunning || doc.ViewMode != 0)

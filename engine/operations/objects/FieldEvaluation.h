@@ -246,6 +246,10 @@ bool UpdateFieldsAsOperation(TDoc& doc, const TCompoundFragment* fragment, const
 // are not kept in the history.
 void UpdateHeaderFooterFieldsForPage(TDoc& doc, const TDocRange& range, int32_t page, TFieldContext& context);
 
+// A header or footer holds a field that needs the whole document laid out first (page
+// counts, statistics, dates), not just its own page's number and section.
+bool HeaderFooterFieldsNeedWholeDocument(TDoc& doc);
+
 enum class TAutoUpdateOutcome : uint8_t {
   NotDue,          // pagination incomplete, nothing flagged, spell check running or no pages
   NothingToDo,     // no header/footer field needs it: the flag was cleared

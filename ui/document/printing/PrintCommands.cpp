@@ -10,6 +10,7 @@
 #include "engine/model/sections/Section.h"
 #include "engine/operations/formatting/EnvelopeOperations.h"
 #include "engine/operations/objects/FieldEvaluation.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/environment/CommandLine.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -62,10 +63,10 @@ bool FirstPageIsOfficePaper(TDoc& doc) {
 
 // The settings of a print to a named printer without a dialog: every page once, one copy,
 // one page per sheet, never two-sided, whatever the saved options say.
-TPrintSettings PrintToSettings(int32_t pageCount) {
+TPrintSettings PrintToSettings() {
   TPrintSettings settings;
   settings.Printer = PrintToPrinterName();
-  settings.Pages = ExpandPageRanges({{0, pageCount - 1}}, TPrintFilter::AllPages, false);
+  settings.EveryPageInOrder = true;
   return settings;
 }
 
@@ -90,10 +91,14 @@ TPrintSettings SettingsOfDialog(const TPrintDialogResult& chosen) {
 constexpr uint32_t kUpdateFieldsOnPrintBit = 0x20000000;
 bool UpdateFieldsOnPrint() { return (GeneralOptions().Flags & kUpdateFieldsOnPrintBit) != 0; }
 
-// Fields of the main text take their current values, as one undoable step.
+// Fields of the main text take their current values, as one undoable step. A main text
+// without fields is not laid out whole for it.
 void UpdateMainTextFields(TDoc& doc) {
-  TLayoutFieldContext fields(doc);
   const TDocRange main = GetMainTextRange(doc);
+  std::vector<TField*> found;
+  CollectFieldsInRange(doc, nullptr, main, found, kAnyFieldType, static_cast<int>(TRangeKind::Field));
+  if (found.empty()) return;
+  TLayoutFieldContext fields(doc);
   UpdateFieldsAsOperation(doc, nullptr, &main, fields.Context);
 }
 
@@ -128,47 +133,50 @@ void OfferToPrintAttachedEnvelopes(TDoc& doc, int32_t envelopePages);
 
 void PrintDocument(TDoc& doc) {
   const TWhiteSpaceShownForPrint wholePages(doc);
+  if (HasCmdLineSwitch(TCmdLineSwitch::PrintTo)) {
+    // The job lays the pages out as it prints them: no page count is needed beforehand.
+    TPrintSettings settings = PrintToSettings();
+    if (UpdateFieldsOnPrint()) UpdateMainTextFields(doc);
+    RunPrintAndReport(doc, settings, doc.FileName);
+    return;
+  }
   PaginateToEnd(doc);
   const int32_t pageCount = DocLayout(doc).PageCount();
   if (pageCount <= 0) return;
   TPrintOptions& options = GetOptionsHolder().Print;
   TPrintSettings settings;
   int32_t envelopePages = 0;
-  if (HasCmdLineSwitch(TCmdLineSwitch::PrintTo)) {
-    settings = PrintToSettings(pageCount);
-  } else {
-    TPrintDialogInput input;
-    input.PageCount = pageCount;
-    input.EnvelopePages = CountTrailingEnvelopePages(doc);
-    input.HasSelection = HasSelection(doc);
-    input.Printers = platform::PrinterNames();
-    input.Printer = platform::DefaultPrinterName();
-    input.DocumentOnLetterOrA4 = FirstPageIsOfficePaper(doc);
-    // Printing files from the command line with "-npd" does not wait for the user, and with
-    // no display there is no user to wait for.
-    input.AutoConfirm = (PrintingFromCommandLine() && HasCmdLineSwitch(TCmdLineSwitch::NoPrintDialog)) ||
-                        !platform::DisplayAvailable();
-    envelopePages = input.EnvelopePages;
-    TPrintDialog dialog(input, options);
-    const std::optional<TPrintDialogResult> chosen = dialog.Execute();
-    if (!chosen) return;
-    settings = SettingsOfDialog(*chosen);
-    if (chosen->Range == TPrintRangeChoice::Selection) {
-      // The selection is laid out on pages of its own in a scratch copy, which is printed.
-      TScrapoBank selectionCopy{String()};
-      if (!selectionCopy.AppendSelection(doc)) return;
-      TDoc& copy = selectionCopy.Doc();
-      if (UpdateFieldsOnPrint()) UpdateMainTextFields(copy);
-      PaginateToEnd(copy);
-      const int32_t copyPages = DocLayout(copy).PageCount();
-      if (copyPages <= 0) return;
-      settings.Pages = ExpandPageRanges({{0, copyPages - 1}}, chosen->Filter, chosen->Reverse);
-      // A file printer writes beside the document the selection came from.
-      if (settings.OutputFile.empty()) settings.OutputFile = PdfFileBesideDocument(doc);
-      if (RunPrintAndReport(copy, settings, doc.FileName) && envelopePages > 0)
-        OfferToPrintAttachedEnvelopes(doc, envelopePages);
-      return;
-    }
+  TPrintDialogInput input;
+  input.PageCount = pageCount;
+  input.EnvelopePages = CountTrailingEnvelopePages(doc);
+  input.HasSelection = HasSelection(doc);
+  input.Printers = platform::PrinterNames();
+  input.Printer = platform::DefaultPrinterName();
+  input.DocumentOnLetterOrA4 = FirstPageIsOfficePaper(doc);
+  // Printing files from the command line with "-npd" does not wait for the user, and with
+  // no display there is no user to wait for.
+  input.AutoConfirm = (PrintingFromCommandLine() && HasCmdLineSwitch(TCmdLineSwitch::NoPrintDialog)) ||
+                      !platform::DisplayAvailable();
+  envelopePages = input.EnvelopePages;
+  TPrintDialog dialog(input, options);
+  const std::optional<TPrintDialogResult> chosen = dialog.Execute();
+  if (!chosen) return;
+  settings = SettingsOfDialog(*chosen);
+  if (chosen->Range == TPrintRangeChoice::Selection) {
+    // The selection is laid out on pages of its own in a scratch copy, which is printed.
+    TScrapoBank selectionCopy{String()};
+    if (!selectionCopy.AppendSelection(doc)) return;
+    TDoc& copy = selectionCopy.Doc();
+    if (UpdateFieldsOnPrint()) UpdateMainTextFields(copy);
+    PaginateToEnd(copy);
+    const int32_t copyPages = DocLayout(copy).PageCount();
+    if (copyPages <= 0) return;
+    settings.Pages = ExpandPageRanges({{0, copyPages - 1}}, chosen->Filter, chosen->Reverse);
+    // A file printer writes beside the document the selection came from.
+    if (settings.OutputFile.empty()) settings.OutputFile = PdfFileBesideDocument(doc);
+    if (RunPrintAndReport(copy, settings, doc.FileName) && envelopePages > 0)
+      OfferToPrintAttachedEnvelopes(doc, envelopePages);
+    return;
   }
   if (settings.Pages.empty()) return;
   if (UpdateFieldsOnPrint()) UpdateMainTextFields(doc);

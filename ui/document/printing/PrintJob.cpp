@@ -3,6 +3,7 @@
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/DocLayout.h"
 #include "engine/layout/pagination/LayoutFieldPages.h"
+#include "engine/layout/pagination/PageList.h"
 #include "engine/layout/painting/PagePainter.h"
 #include "engine/layout/shapes/PageShapeHook.h"
 #include "engine/layout/pagination/Pagination.h"
@@ -50,6 +51,10 @@ class TPrintRun {
       : Doc(doc), Settings(settings), Questions(questions), Layout(DocLayout(doc)) {}
 
   TPrintResult Run();
+  // Every page in order as pagination makes it; see RunPrintJob.
+  TPrintResult RunAsLaidOut();
+  // No page of any section needs shrinking on this printer, one page a sheet.
+  bool NoPageNeedsShrinking() const;
 
  private:
   TPage* PageAt(int32_t listPosition) const {
@@ -337,6 +342,42 @@ bool TPrintRun::RunSteps(const std::vector<TPrintStep>& steps) {
   return true;
 }
 
+bool TPrintRun::NoPageNeedsShrinking() const {
+  TPageFormat fallback;
+  SetDefaultPageFormat(fallback);
+  if (PageShrinkFactor(FitOfPage(fallback)) < 1.0) return false;
+  for (const TSection* section : Doc.SectionsInOrder())
+    if (section && PageShrinkFactor(FitOfPage(section->PageFormat)) < 1.0) return false;
+  return true;
+}
+
+// Pages are laid out a few at a time; those printed give their layout back before the next
+// few, all but the ones the next page's pagination still reads.
+TPrintResult TPrintRun::RunAsLaidOut() {
+  constexpr int32_t kPagesPerChunk = 8;
+  int32_t printed = 0;
+  for (;;) {
+    if (!Layout.Complete) Paginate(Doc, Layout.PageCount(), Layout.PageCount() + kPagesPerChunk - 1);
+    if (printed < Layout.PageCount() && !OpenJob()) return Result;
+    for (; printed < Layout.PageCount(); ++printed) {
+      PrintPage(*Layout.Page(printed));
+      if (Settings.Progress) Settings.Progress(printed + 1, Layout.Complete ? Layout.PageCount() : printed + 2);
+    }
+    if (Layout.Complete) break;
+    ReleasePageContents(Doc, std::min(printed, FirstPageReadByNextPage(Doc)));
+  }
+  if (!Device) {
+    Result.Outcome = TPrintOutcome::Cancelled;  // no page: nothing to print
+    return Result;
+  }
+  if (SheetOpen) FinishSheet();
+  Result.Sheets += Device->SheetCount();
+  const bool finished = Device->Finish(&Result.Error);
+  Device.reset();
+  Result.Outcome = finished ? TPrintOutcome::Printed : TPrintOutcome::Failed;
+  return Result;
+}
+
 TPrintResult TPrintRun::Run() {
   if (!PrepareLayout()) {
     Result.Outcome = TPrintOutcome::Cancelled;
@@ -443,14 +484,37 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
   // printed nothing leaves the earlier date.
   const double printedBefore = doc.PrintTime;
   doc.PrintTime = CurrentLocalDateTime();
+  bool laidOutAnew = false;
   {
     const TWhiteSpaceShownForPrint wholePages(doc);
     TLayoutFieldContext fields(doc);
-    PaginateToEnd(doc);
-    doc.SetModeFlag(FieldMode::NeedsFieldUpdate, true);
-    AutoUpdateFields(doc, true, fields.Context);
-    TPrintRun run(doc, settings, questions);
-    result = run.Run();
+    if (settings.EveryPageInOrder && !HeaderFooterFieldsNeedWholeDocument(doc)) {
+      TPrintRun run(doc, settings, questions);
+      if (run.NoPageNeedsShrinking()) {
+        // Header and footer fields take each page's own number as it is laid out.
+        doc.SetModeFlag(FieldMode::NeedsFieldUpdate, false);
+        result = run.RunAsLaidOut();
+        laidOutAnew = true;
+      }
+    }
+    if (!laidOutAnew) {
+      PaginateToEnd(doc);
+      doc.SetModeFlag(FieldMode::NeedsFieldUpdate, true);
+      AutoUpdateFields(doc, true, fields.Context);
+      TPrintSettings every = settings;
+      if (every.EveryPageInOrder)
+        every.Pages = ExpandPageRanges({{0, DocLayout(doc).PageCount() - 1}}, TPrintFilter::AllPages, false);
+      TPrintRun run(doc, every, questions);
+      if (every.EveryPageInOrder && every.Pages.empty())
+        result.Outcome = TPrintOutcome::Cancelled;  // no page: nothing to print
+      else
+        result = run.Run();
+    }
+  }
+  if (laidOutAnew) {
+    // What was printed gave its layout back: pages are laid out again as they are asked for.
+    FreeLayout(doc);
+    LayOutWindowAgain(doc);
   }
   DocLayout(doc).FieldContext = viewContext;
   if (result.Outcome != TPrintOutcome::Printed) doc.PrintTime = printedBefore;

@@ -22,6 +22,9 @@ struct TPrintSettings {
   String Printer;
   String OutputFile;          // the file of a file printer; empty: beside the document
   std::vector<int32_t> Pages;  // page indices in printing order
+  // Every page once and in order, one a sheet (Pages is not read): pages are printed as
+  // pagination makes them, so a long document is never held laid out whole.
+  bool EveryPageInOrder = false;
   int32_t PagesPerSheetIndex = 0;
   int32_t PaperIndex = 0;  // 0: the document's own page size, else 1 + a row of the paper-size table
   int32_t Copies = 1;
@@ -62,6 +65,10 @@ struct TPrintResult {
 String PdfFileBesideDocument(const TDoc& doc);
 
 // Paginates the document and prints the settings' pages. The document must be complete.
+// Every page in order is printed chunk by chunk as it is laid out, each chunk's layout given
+// back before the next, when nothing needs the whole layout first (no header or footer
+// field counting pages, no page that needs shrinking); the document's layout is then made
+// anew on demand.
 TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuestions& questions);
 
 }  // namespace qlx

@@ -62,8 +62,12 @@ TWhiteSpaceShownForPrint::~TWhiteSpaceShownForPrint() {
   if (!WasHidden) return;
   DocLayout(Doc).HideWhiteSpace = true;
   FreeLayout(Doc);
+  LayOutWindowAgain(Doc);
+}
+
+void LayOutWindowAgain(TDoc& doc) {
   if (TDocDispatcher* dispatcher = GetDocDispatcher())
-    if (TDocForm* form = dispatcher->FormOf(Doc)) {
+    if (TDocForm* form = dispatcher->FormOf(doc)) {
       form->View().Rearrange();
       form->View().EnsureVisiblePages();
       form->ViewModeChanged();

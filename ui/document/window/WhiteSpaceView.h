@@ -18,6 +18,10 @@ void ApplyWhiteSpaceOption(TDocForm& form);
 // Command 8110: flips the option for every open document.
 void ToggleWhiteSpace();
 
+// After the document's layout was freed, its window (if any) arranges and lays out the pages
+// it shows again.
+void LayOutWindowAgain(TDoc& doc);
+
 // Printing lays the pages out whole: while one of these lives the document's pages are not
 // cut, and the view's own layout comes back afterwards.
 class TWhiteSpaceShownForPrint {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qlx::test {
 namespace {
 
@@ -372,6 +374,67 @@ TEST_F(PageLayoutTest, AfterFreeingTheLayoutParagraphsArePaginatedAgain) {
   EXPECT_FALSE(DocLayout(*Doc).Complete);
   EXPECT_TRUE(EnsureParagraphPaginated(*Doc, 2));
   EXPECT_EQ(3, DocLayout(*Doc).PageCount());
+}
+
+// Printing lays pages out a few at a time and gives back the layout of those printed before
+// the next few: the pages must come out as a whole pagination makes them (a table continued
+// over pages still finds its header rows, notes still carry over), and what was given back
+// must hold no box and no line any more.
+TEST_F(PageLayoutTest, PagesGivenBackWhileLaidOutComeOutAsAWholePaginationMakesThem) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Build;
+  };
+  const TCase cases[] = {
+      {"paragraphs across page breaks",
+       [this] {
+         for (int i = 0; i < 24; ++i) AddParagraph(1 + (i * 3) % 8);
+       }},
+      {"a table with a header row over several pages",
+       [this] {
+         AddParagraph(3);
+         std::vector<TTestRow> rows{{.CellLines = {1, 1}, .RepeatAsHeader = true}};
+         for (int i = 0; i < 18; ++i) rows.push_back({.CellLines = {1 + i % 2, 1}});
+         AddTable(rows);
+         AddParagraph(4);
+       }},
+      {"notes carried over to later pages",
+       [this] {
+         for (int i = 0; i < 12; ++i) AddParagraph(3, {.FootnoteLines = 1 + i % 4});
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    c.Build();
+    Paginate();
+    TDocLayout& layout = DocLayout(*Doc);
+    ASSERT_TRUE(layout.Complete);
+    std::vector<std::string> whole;
+    for (const TPage* page : layout.Pages) whole.push_back(DumpBox(*page));
+    ASSERT_GT(whole.size(), 3u);
+
+    FreeLayout(*Doc);
+    std::vector<std::string> streamed;
+    while (!layout.Complete) {
+      Paginate(layout.PageCount(), layout.PageCount() + 1);
+      for (int32_t i = int32_t(streamed.size()); i < layout.PageCount(); ++i) streamed.push_back(DumpBox(*layout.Page(i)));
+      const int32_t kept = FirstPageReadByNextPage(*Doc);
+      ReleasePageContents(*Doc, kept);
+      for (int32_t i = 0; i < kept; ++i) EXPECT_TRUE(layout.Page(i)->Children.empty()) << "page " << i;
+    }
+    EXPECT_EQ(streamed, whole);
+    // Only paragraphs on the pages kept last still hold lines.
+    const TLine* first = layout.Pages.back()->FindFirstLine();
+    ASSERT_NE(first, nullptr);
+    int32_t firstKept = first->Par->GetIndex();
+    for (int32_t i = layout.PageCount() - 1; i >= FirstPageReadByNextPage(*Doc); --i)
+      if (const TLine* line = layout.Page(i)->FindFirstLine({BoxArea::Body}))
+        firstKept = std::min(firstKept, line->Par->GetIndex());
+    for (int32_t p = 0; p < firstKept && p < Doc->MainParagraphCount(); ++p)
+      EXPECT_TRUE(Doc->Paragraph(p).Lines.empty()) << "paragraph " << p;
+  }
 }
 
 }  // namespace

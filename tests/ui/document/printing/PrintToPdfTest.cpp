@@ -3,6 +3,8 @@
 // each page's text lies on the sheets of 2-up and booklet prints (pdftotext -bbox).
 #include "ui/document/printing/PrintJob.h"
 
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/Operation.h"
@@ -215,6 +217,47 @@ TEST_F(PrintToPdfTest, FieldsAreUpdatedBeforePrintingOnlyWhenAsked) {
     EXPECT_EQ(first.find("of 1") != std::string::npos, update) << first;
     EXPECT_EQ(CanUndo(doc), update);
     Stop(std::move(session));
+  }
+}
+
+// Every page printed as it is laid out, its layout given back before the next pages, comes
+// out as a print of the whole laid-out document: the same pages with the same text (pages
+// of their own sizes, notes, tables, shapes, headers and footers with their fields), and the
+// document is laid out whole again afterwards.
+TEST_F(PrintToPdfTest, PagesPrintedAsTheyAreLaidOutMatchAPrintOfTheWholeLayout) {
+  for (const char* fixture : {"data/rtf/print_pages.rtf", "data/rtf/print_mixed.rtf", "data/rtf/notes.rtf",
+                              "data/rtf/headers_footers.rtf", "data/rtf/sections.rtf", "data/rtf/table_merged.rtf",
+                              "data/rtf/shapes_wrap.rtf"}) {
+    SCOPED_TRACE(fixture);
+    auto session = Start({u"-dss", test::PrivateFixtureCopy(fixture)});
+    TDoc& doc = *GetActiveDoc();
+    const std::string folder = test::MakeScratchFolder();
+    TPrintSettings asLaidOut;
+    asLaidOut.Printer = platform::kPdfPrinterName;
+    asLaidOut.OutputFile = platform::Utf8ToUtf16(folder + "/as-laid-out.pdf");
+    asLaidOut.EveryPageInOrder = true;
+    ASSERT_EQ(RunPrintJob(doc, asLaidOut, ProgramPrintQuestions()).Outcome, TPrintOutcome::Printed);
+
+    PaginateToEnd(doc);
+    const int32_t pages = DocLayout(doc).PageCount();
+    TPrintSettings whole;
+    whole.Printer = platform::kPdfPrinterName;
+    whole.OutputFile = platform::Utf8ToUtf16(folder + "/whole.pdf");
+    for (int32_t page = 0; page < pages; ++page) whole.Pages.push_back(page);
+    ASSERT_EQ(RunPrintJob(doc, whole, ProgramPrintQuestions()).Outcome, TPrintOutcome::Printed);
+    Stop(std::move(session));
+
+    const std::regex pageCount(R"(Pages:\s+([0-9]+))");
+    std::smatch streamedPages, wholePages;
+    const std::string streamedInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/as-laid-out.pdf"));
+    const std::string wholeInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/whole.pdf"));
+    ASSERT_TRUE(std::regex_search(streamedInfo, streamedPages, pageCount)) << streamedInfo;
+    ASSERT_TRUE(std::regex_search(wholeInfo, wholePages, pageCount)) << wholeInfo;
+    EXPECT_EQ(streamedPages[1], std::to_string(pages));
+    EXPECT_EQ(wholePages[1], std::to_string(pages));
+    const std::string text = ToolOutput("pdftotext " + ShellQuoted(folder + "/as-laid-out.pdf") + " -");
+    EXPECT_GT(text.size(), size_t(pages)) << "some text on the pages";
+    EXPECT_EQ(text, ToolOutput("pdftotext " + ShellQuoted(folder + "/whole.pdf") + " -"));
   }
 }
 
