@@ -3,8 +3,9 @@
 // conversion leaves alone) and by the Insert menu's keys, the entry seen in the Index panel of
 // the Control Board and in an index built by the Index dialog, each mark one step that Undo
 // takes back to the saved file byte for byte; the panel's delete of several chosen entries as
-// one step; every board list handing the hot keys it does not use to the program; and the
-// Reveal Formatting panel's compare Apply as one step.
+// one step; AutoMark marking the words of a concordance chosen in the Open dialog as one step;
+// the hint that shows a long entry whole; every board list handing the hot keys it does not
+// use to the program; and the Reveal Formatting panel's compare Apply as one step.
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/operations/objects/RangeObjects.h"
@@ -36,6 +37,11 @@
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/panels/index/IndexPanel.h"
+#include "ui/panels/board/BoardChoiceList.h"
+#include "ui/panels/board/BoardRowHint.h"
+#include "engine/operations/objects/ContentsAndIndex.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "platform/Screens.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -44,6 +50,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -275,6 +282,113 @@ TEST_F(IndexEntriesOnDisplayTest, EveryBoardListPassesUnusedHotKeysOn) {
     Input.Key('z', XModifier::Ctrl);
     EXPECT_TRUE(test::HandleEventsUntil([&] { return !CanUndo(Doc()); }));
   }
+}
+
+// The Index panel's AutoMark button: the Open dialog chooses a concordance. One without a
+// table of two columns is reported and marks nothing; in the next one the first table of two
+// columns counts (a table of three before it does not), each word once with a non-empty
+// entry and cells of one paragraph: every paragraph's first "pears" and the "valley" get their entries, as the message
+// counts, in one step that Ctrl+Z takes back to the saved file byte for byte.
+TEST_F(IndexEntriesOnDisplayTest, AutoMarkMarksTheConcordanceWordsInOneStep) {
+  const std::string folder = std::string(QLX_SCREENSHOT_OUTPUT) + "/concordance";
+  std::filesystem::create_directories(folder);
+  const std::string noTable = folder + "/no_table.rtf", concordance = folder + "/concordance.rtf";
+  std::ofstream(noTable, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard pears only\\par}";
+  std::ofstream(concordance, std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard Words\\par\n"
+         "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Apples\\cell fruit\\cell three\\cell\\row\n"
+         "\\pard\\par\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl pears\\cell fruit:pears\\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl  valley \\cell places:valley\\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl pears\\cell again\\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl orchard\\cell \\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Fruit\\par keeps\\cell two paragraphs\\cell\\row\n"
+         "\\pard\\par}";
+  TIndexPanel& panel = ShowPanel();
+  TPoint autoMark{-1, -1};
+  for (const auto& item : GetControlBoard()->PanelCommands().Items())
+    if (item.Command == 5303) autoMark = GetControlBoard()->PanelCommands().ClientToScreen(test::CentreOfRect(item.Bounds));
+  ASSERT_NE(autoMark.X, -1);
+  const auto chooseFile = [&](const std::string& path) {
+    TRun run;
+    RunDialog(
+        run, "OpenDialog", [&] { Input.Click(autoMark); },
+        [&] {
+          test::RunAsUser([&](test::TXServerInput& user) {
+            user.Focus(test::ModalDialogWindow());
+            user.Key('a', XModifier::Ctrl);
+            user.Type(platform::Utf8ToUtf16(path));
+          });
+        },
+        [&] { Input.Key(XKey::Return); });
+    return run.Scripted;
+  };
+
+  ASSERT_TRUE(chooseFile(noTable));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "The \"" + noTable + "\" document doesn't contain a two-column table.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_FALSE(CanUndo(Doc()));
+
+  ASSERT_TRUE(chooseFile(concordance));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "New entries added: 4");
+  Boxes->Boxes->Shown.clear();
+  const std::vector<std::string> codes = EntryCodes(Doc());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "XE \"fruit:pears\""), 3);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "XE \"places:valley\""), 1);
+  EXPECT_EQ(codes.size(), 7u);
+  ASSERT_EQ(History(Doc()).List.size(), 1u);
+  EXPECT_EQ(History(Doc()).List.back()->UndoName, kIndexUndoName);
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.Texts().size() == 7; }));
+
+  Undo();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return EntryCodes(Doc()).size() == 3; }));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  std::filesystem::remove_all(folder);
+}
+
+// An entry too long for the panel shows whole in a hint laid over its row, which follows the
+// mouse to that row only: over a short entry and outside the list there is none.
+TEST_F(IndexEntriesOnDisplayTest, ALongEntryShowsWholeInAHintOverItsRow) {
+  const uint32_t keptFlags = ViewOptions().Flags;
+  ViewOptions().Flags &= ~kViewFlagHoverPreviews;
+  const String longEntry = u"Orchards of the valley:pears that keep well through the whole of a long and cold winter";
+  PlaceCaret(4);
+  TMarkIndexEntryArgs args;
+  args.Code = u"XE \"" + longEntry + u"\"";
+  PerformOperation(Doc(), OpCode::MarkIndexEntry, args);
+  TIndexPanel& panel = ShowPanel();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Texts().size() == 4; }));
+  const auto rowOf = [&](const String& text) {
+    return int32_t(std::find(panel.Texts().begin(), panel.Texts().end(), text) - panel.Texts().begin());
+  };
+  const int32_t longRow = rowOf(longEntry), shortRow = rowOf(u"Cherry");
+  ASSERT_LT(longRow, 4);
+  TBoardChoiceList& list = panel.Choices();
+
+  Input.MoveTo(RowOnScreen(panel, longRow));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() != nullptr; }));
+  const TBoardRowHint& hint = *list.ShownRowHint();
+  EXPECT_EQ(hint.Text(), longEntry);
+  const TRect row = list.List().ItemRect(longRow);
+  const TPoint rowTop = list.ClientToScreen({row.Left, row.Top});
+  const TRect bounds = platform::WindowScreenBounds(hint);
+  EXPECT_EQ(bounds.Left, list.ClientToScreen({0, 0}).X - 2);
+  EXPECT_EQ(bounds.Top, rowTop.Y - 1);
+  EXPECT_EQ(bounds.Height(), row.Height() + 2);
+  EXPECT_GT(bounds.Width(), list.ClientSize().Width);
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*GetControlBoard(), shot));
+  SaveShot(shot, "index_panel_hint");
+
+  Input.MoveTo(RowOnScreen(panel, shortRow));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() == nullptr; }));
+  Input.MoveTo(RowOnScreen(panel, longRow));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() != nullptr; }));
+  Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() == nullptr; }));
+  ViewOptions().Flags = keptFlags;
 }
 
 // The Reveal Formatting panel's compare: "Apply the above formatting" gives the second
