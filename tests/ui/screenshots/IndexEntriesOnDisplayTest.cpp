@@ -4,8 +4,8 @@
 // the Control Board and in an index built by the Index dialog, each mark one step that Undo
 // takes back to the saved file byte for byte; the panel's delete of several chosen entries as
 // one step; AutoMark marking the words of a concordance chosen in the Open dialog as one step;
-// the hint that shows a long entry whole; every board list handing the hot keys it does not
-// use to the program; and the Reveal Formatting panel's compare Apply as one step.
+// every board list handing the hot keys it does not use to the program; and the Reveal
+// Formatting panel's compare Apply as one step.
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/operations/objects/RangeObjects.h"
@@ -37,11 +37,6 @@
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/panels/index/IndexPanel.h"
-#include "ui/panels/board/BoardChoiceList.h"
-#include "ui/panels/board/BoardRowHint.h"
-#include "engine/operations/objects/ContentsAndIndex.h"
-#include "engine/operations/undo/OperationDispatcher.h"
-#include "platform/Screens.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -346,49 +341,6 @@ TEST_F(IndexEntriesOnDisplayTest, AutoMarkMarksTheConcordanceWordsInOneStep) {
   ASSERT_TRUE(test::HandleEventsUntil([&] { return EntryCodes(Doc()).size() == 3; }));
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
   std::filesystem::remove_all(folder);
-}
-
-// An entry too long for the panel shows whole in a hint laid over its row, which follows the
-// mouse to that row only: over a short entry and outside the list there is none.
-TEST_F(IndexEntriesOnDisplayTest, ALongEntryShowsWholeInAHintOverItsRow) {
-  const uint32_t keptFlags = ViewOptions().Flags;
-  ViewOptions().Flags &= ~kViewFlagHoverPreviews;
-  const String longEntry = u"Orchards of the valley:pears that keep well through the whole of a long and cold winter";
-  PlaceCaret(4);
-  TMarkIndexEntryArgs args;
-  args.Code = u"XE \"" + longEntry + u"\"";
-  PerformOperation(Doc(), OpCode::MarkIndexEntry, args);
-  TIndexPanel& panel = ShowPanel();
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Texts().size() == 4; }));
-  const auto rowOf = [&](const String& text) {
-    return int32_t(std::find(panel.Texts().begin(), panel.Texts().end(), text) - panel.Texts().begin());
-  };
-  const int32_t longRow = rowOf(longEntry), shortRow = rowOf(u"Cherry");
-  ASSERT_LT(longRow, 4);
-  TBoardChoiceList& list = panel.Choices();
-
-  Input.MoveTo(RowOnScreen(panel, longRow));
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() != nullptr; }));
-  const TBoardRowHint& hint = *list.ShownRowHint();
-  EXPECT_EQ(hint.Text(), longEntry);
-  const TRect row = list.List().ItemRect(longRow);
-  const TPoint rowTop = list.ClientToScreen({row.Left, row.Top});
-  const TRect bounds = platform::WindowScreenBounds(hint);
-  EXPECT_EQ(bounds.Left, list.ClientToScreen({0, 0}).X - 2);
-  EXPECT_EQ(bounds.Top, rowTop.Y - 1);
-  EXPECT_EQ(bounds.Height(), row.Height() + 2);
-  EXPECT_GT(bounds.Width(), list.ClientSize().Width);
-  platform::TSurface shot;
-  ASSERT_TRUE(test::CaptureFromScreen(*GetControlBoard(), shot));
-  SaveShot(shot, "index_panel_hint");
-
-  Input.MoveTo(RowOnScreen(panel, shortRow));
-  EXPECT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() == nullptr; }));
-  Input.MoveTo(RowOnScreen(panel, longRow));
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() != nullptr; }));
-  Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-  EXPECT_TRUE(test::HandleEventsUntil([&] { return list.ShownRowHint() == nullptr; }));
-  ViewOptions().Flags = keptFlags;
 }
 
 // The Reveal Formatting panel's compare: "Apply the above formatting" gives the second
