@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace qlx {
 
@@ -40,21 +41,30 @@ class TRevealBuilder {
   }
 
  private:
+  // Entries are found by their key rather than by walking the list: a long text has
+  // thousands of runs, each entering every property it sets.
+  struct TEntryKey {
+    int32_t Property, Value, Second, Style;
+    bool operator==(const TEntryKey&) const = default;
+  };
+  struct TEntryKeyHash {
+    std::size_t operator()(const TEntryKey& k) const {
+      const uint64_t a = (static_cast<uint64_t>(static_cast<uint32_t>(k.Property)) << 32) | static_cast<uint32_t>(k.Value);
+      const uint64_t b = (static_cast<uint64_t>(static_cast<uint32_t>(k.Second)) << 32) | static_cast<uint32_t>(k.Style);
+      return std::hash<uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+    }
+  };
+
   void Enter(int index, int32_t property, int32_t value, int32_t second, int32_t style, int32_t par, int32_t from,
              int32_t to) {
     std::vector<TRevealedEntry>& list = Out.Index[static_cast<std::size_t>(index)];
-    TRevealedEntry* entry = nullptr;
-    if (index != RevealIndex::Specials)
-      for (TRevealedEntry& e : list)
-        if (e.Property == property && e.Value == value && e.Second == second && (!Relative || e.Style == style)) {
-          entry = &e;
-          break;
-        }
-    if (entry == nullptr) {
-      list.push_back(TRevealedEntry{property, value, second, Relative ? style : -1, {}});
-      entry = &list.back();
-      entry->Ranges.SetCount(0);
+    const TEntryKey key{property, value, second, Relative ? style : -1};
+    auto [at, added] = Entries[static_cast<std::size_t>(index)].try_emplace(key, list.size());
+    if (added) {
+      list.push_back(TRevealedEntry{property, value, second, key.Style, {}});
+      list.back().Ranges.SetCount(0);
     }
+    TRevealedEntry* entry = &list[at->second];
     const TDocRange run{TDocPos{par, from}, TDocPos{par, to}};
     if (entry->Ranges.GetCount() > 0 && Continues(entry->Ranges.LastRange(), run)) {
       TDocRange& last = entry->Ranges.LastRange();
@@ -62,6 +72,22 @@ class TRevealBuilder {
       return;
     }
     entry->Ranges.AppendRange(run);
+  }
+
+  // The style's own formats, resolved once per style for the whole walk; null for no style.
+  const TParFormat* StyleParFormat(int32_t style) {
+    const TStyle* s = Doc.Styles.At(style);
+    if (s == nullptr) return nullptr;
+    auto [at, added] = StylePars.try_emplace(style);
+    if (added) ResolveStyleFormats(*s, nullptr, &at->second, 0);
+    return &at->second;
+  }
+  const TCharFormat* StyleCharFormat(int32_t style) {
+    const TStyle* s = Doc.Styles.At(style);
+    if (s == nullptr) return nullptr;
+    auto [at, added] = StyleChars.try_emplace(style);
+    if (added) ResolveStyleFormats(*s, &at->second, nullptr, 0);
+    return &at->second;
   }
 
   bool Continues(const TDocRange& last, const TDocRange& run) const {
@@ -88,11 +114,7 @@ class TRevealBuilder {
   void IndexParagraphFormat(int32_t par, int32_t from, int32_t to, int32_t style) {
     TParFormat f = Doc.Paragraph(par).Format;
     if (Relative)
-      if (const TStyle* s = Doc.Styles.At(style)) {
-        TParFormat resolved{};
-        ResolveStyleFormats(*s, nullptr, &resolved, 0);
-        UndefineEqualParProps(f, resolved);
-      }
+      if (const TParFormat* resolved = StyleParFormat(style)) UndefineEqualParProps(f, *resolved);
     const int32_t end = std::max(to, from);
     const int32_t left = GetParFormatField(f, TParProp::LeftIndent);
     if (left != kUndefined32) Enter(RevealIndex::Paragraphs, 1, left, GetParFormatField(f, TParProp::FirstIndent), style, par, from, end);
@@ -108,13 +130,11 @@ class TRevealBuilder {
 
   void IndexCharacters(int32_t par, int32_t from, int32_t to, int32_t style) {
     const TPar& p = Doc.Paragraph(par);
-    TCharFormat styleChars{};
-    const TStyle* s = Relative ? Doc.Styles.At(style) : nullptr;
-    if (s != nullptr) ResolveStyleFormats(*s, &styleChars, nullptr, 0);
+    const TCharFormat* styleChars = Relative ? StyleCharFormat(style) : nullptr;
     auto enterRun = [&](int32_t a, int32_t b, const TCharFormat& format) {
       for (int n = 0; n < kCharPropCount; ++n) {
         if (n == static_cast<int>(TCharProp::CharStyle) || format[n] == kUndefined32) continue;
-        if (s != nullptr && styleChars[n] == format[n]) continue;
+        if (styleChars != nullptr && (*styleChars)[n] == format[n]) continue;
         Enter(RevealIndex::Chars, n, format[n], 0, style, par, a, b);
       }
     };
@@ -148,6 +168,9 @@ class TRevealBuilder {
 
   TDoc& Doc;
   TRevealedFormatting& Out;
+  std::array<std::unordered_map<TEntryKey, std::size_t, TEntryKeyHash>, 3> Entries;
+  std::unordered_map<int32_t, TParFormat> StylePars;
+  std::unordered_map<int32_t, TCharFormat> StyleChars;
   bool Relative;
   bool RunFormat;
   bool HasSelection;

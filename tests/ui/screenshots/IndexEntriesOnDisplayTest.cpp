@@ -3,8 +3,9 @@
 // conversion leaves alone) and by the Insert menu's keys, the entry seen in the Index panel of
 // the Control Board and in an index built by the Index dialog, each mark one step that Undo
 // takes back to the saved file byte for byte; the panel's delete of several chosen entries as
-// one step; every board list handing the hot keys it does not use to the program; and the
-// Reveal Formatting panel's compare Apply as one step.
+// one step; AutoMark marking the words of a concordance chosen in the Open dialog as one step;
+// every board list handing the hot keys it does not use to the program; and the Reveal
+// Formatting panel's compare Apply as one step.
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/operations/objects/RangeObjects.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -275,6 +277,70 @@ TEST_F(IndexEntriesOnDisplayTest, EveryBoardListPassesUnusedHotKeysOn) {
     Input.Key('z', XModifier::Ctrl);
     EXPECT_TRUE(test::HandleEventsUntil([&] { return !CanUndo(Doc()); }));
   }
+}
+
+// The Index panel's AutoMark button: the Open dialog chooses a concordance. One without a
+// table of two columns is reported and marks nothing; in the next one the first table of two
+// columns counts (a table of three before it does not), each word once with a non-empty
+// entry and cells of one paragraph: every paragraph's first "pears" and the "valley" get their entries, as the message
+// counts, in one step that Ctrl+Z takes back to the saved file byte for byte.
+TEST_F(IndexEntriesOnDisplayTest, AutoMarkMarksTheConcordanceWordsInOneStep) {
+  const std::string folder = std::string(QLX_SCREENSHOT_OUTPUT) + "/concordance";
+  std::filesystem::create_directories(folder);
+  const std::string noTable = folder + "/no_table.rtf", concordance = folder + "/concordance.rtf";
+  std::ofstream(noTable, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard pears only\\par}";
+  std::ofstream(concordance, std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard Words\\par\n"
+         "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Apples\\cell fruit\\cell three\\cell\\row\n"
+         "\\pard\\par\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl pears\\cell fruit:pears\\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl  valley \\cell places:valley\\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl pears\\cell again\\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl orchard\\cell \\cell\\row\n"
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Fruit\\par keeps\\cell two paragraphs\\cell\\row\n"
+         "\\pard\\par}";
+  TIndexPanel& panel = ShowPanel();
+  TPoint autoMark{-1, -1};
+  for (const auto& item : GetControlBoard()->PanelCommands().Items())
+    if (item.Command == 5303) autoMark = GetControlBoard()->PanelCommands().ClientToScreen(test::CentreOfRect(item.Bounds));
+  ASSERT_NE(autoMark.X, -1);
+  const auto chooseFile = [&](const std::string& path) {
+    TRun run;
+    RunDialog(
+        run, "OpenDialog", [&] { Input.Click(autoMark); },
+        [&] {
+          test::RunAsUser([&](test::TXServerInput& user) {
+            user.Focus(test::ModalDialogWindow());
+            user.Key('a', XModifier::Ctrl);
+            user.Type(platform::Utf8ToUtf16(path));
+          });
+        },
+        [&] { Input.Key(XKey::Return); });
+    return run.Scripted;
+  };
+
+  ASSERT_TRUE(chooseFile(noTable));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "The \"" + noTable + "\" document doesn't contain a two-column table.");
+  Boxes->Boxes->Shown.clear();
+  EXPECT_FALSE(CanUndo(Doc()));
+
+  ASSERT_TRUE(chooseFile(concordance));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text, "New entries added: 4");
+  Boxes->Boxes->Shown.clear();
+  const std::vector<std::string> codes = EntryCodes(Doc());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "XE \"fruit:pears\""), 3);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "XE \"places:valley\""), 1);
+  EXPECT_EQ(codes.size(), 7u);
+  ASSERT_EQ(History(Doc()).List.size(), 1u);
+  EXPECT_EQ(History(Doc()).List.back()->UndoName, kIndexUndoName);
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.Texts().size() == 7; }));
+
+  Undo();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return EntryCodes(Doc()).size() == 3; }));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  std::filesystem::remove_all(folder);
 }
 
 // The Reveal Formatting panel's compare: "Apply the above formatting" gives the second

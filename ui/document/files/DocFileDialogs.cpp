@@ -282,13 +282,13 @@ bool PaintDocumentPreview(const String& path, int32_t format, TPreviewChoice cho
   return painted;
 }
 
-TOpenDialogAnswer RunOpenDocumentDialog(const char* title) {
+TOpenDialogAnswer RunOpenDocumentDialog(const char* title, bool multiSelect) {
   platform::TFileDialogSpec spec = CommonSpec(false);
   spec.Title = title ? title : kOpenTitle;
   const Bytes filter = OpenDialogFilter();
   spec.Filter.assign(filter.begin(), filter.end());
   spec.FilterIndex = std::clamp<int32_t>(GeneralOptions().FileDialogTypes[0], 1, kFormatCount + 2);
-  spec.MultiSelect = true;
+  spec.MultiSelect = multiSelect;
   spec.ShowCheckBox = true;
   spec.CheckBoxCaption = kReadOnlyCaption;
   TDocumentDialogClient client(false);

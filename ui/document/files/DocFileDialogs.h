@@ -30,8 +30,9 @@ struct TOpenDialogAnswer {
   bool ReadOnly = false;
 };
 
-// With a title, the dialog serves another purpose than opening (the name box starts empty).
-TOpenDialogAnswer RunOpenDocumentDialog(const char* title = nullptr);
+// With a title, the dialog serves another purpose than opening (the name box starts empty);
+// without multiSelect it chooses one file.
+TOpenDialogAnswer RunOpenDocumentDialog(const char* title = nullptr, bool multiSelect = true);
 TSaveAsAnswer RunSaveDocumentDialog(const TSaveAsRequest& request);
 
 // Paints the preview of a document file read as `format` (7 detects) into `out`, at most

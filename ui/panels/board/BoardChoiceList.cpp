@@ -10,6 +10,8 @@
 #include "platform/Locale.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/panels/board/BoardPanels.h"
+#include "ui/panels/board/BoardRowHint.h"
+#include "platform/Screens.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/window/MainForm.h"
@@ -58,6 +60,52 @@ TBoardChoiceList::TBoardChoiceList(int32_t goCommand, int32_t deleteCommand,
   PassUnusedKeysToProgram(*this);
 }
 
+TBoardChoiceList::~TBoardChoiceList() = default;
+
+void TBoardChoiceList::EnableRowHints(bool keepOnScreen) {
+  RowHints = true;
+  RowHintKeepsOnScreen = keepOnScreen;
+}
+
+const TBoardRowHint* TBoardChoiceList::ShownRowHint() const {
+  return RowHint && RowHint->IsVisible() ? RowHint.get() : nullptr;
+}
+
+void TBoardChoiceList::HideRowHint() {
+  if (RowHint) RowHint->HideHint();
+}
+
+// The hint follows the mouse from row to row while the rows under it need one.
+void TBoardChoiceList::UpdateRowHint(TPoint point) {
+  const int32_t index = RowHints && Usable ? List().ItemAtPoint(point) : -1;
+  const auto& items = List().Items();
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
+    HideRowHint();
+    return;
+  }
+  const String& text = items[static_cast<std::size_t>(index)].Text;
+  const int32_t width = RowFonts.TextWidth(text, TRichFontStyle{true, false, false});
+  const int32_t barWidth = List().ScrollBarShown() ? List().ScrollBarRect().Width() : 0;
+  if (!BoardRowNeedsHint(width, ClientSize().Width, barWidth)) {
+    HideRowHint();
+    return;
+  }
+  const TRect row = List().ItemRect(index);
+  const TPoint rowTopLeft = ClientToScreen({row.Left, row.Top});
+  const TRect rowOnScreen{rowTopLeft.X, rowTopLeft.Y, rowTopLeft.X + row.Width(), rowTopLeft.Y + row.Height()};
+  const int32_t listLeft = ClientToScreen({0, 0}).X;
+  const TRect workArea = platform::WorkAreaOf(*this);
+  const TRect bounds = BoardRowHintBounds(listLeft, rowOnScreen, width, RowHintKeepsOnScreen ? &workArea : nullptr);
+  if (!RowHint) RowHint = std::make_unique<TBoardRowHint>();
+  // The hint's text stands where the row draws it.
+  RowHint->ShowOver(bounds, rowOnScreen.Left + 3 - bounds.Left, text);
+}
+
+void TBoardChoiceList::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint point) {
+  HideRowHint();
+  TListBoxControl::OnMouseWheel(delta, linesPerNotch, shift, point);
+}
+
 void TBoardChoiceList::ChooseOnly(int32_t index) {
   Chosen.assign(static_cast<std::size_t>(List().Count()), false);
   if (index >= 0 && index < List().Count()) Chosen[static_cast<std::size_t>(index)] = true;
@@ -73,6 +121,7 @@ std::vector<int32_t> TBoardChoiceList::ChosenRows(std::size_t count) const {
 }
 
 void TBoardChoiceList::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) {
+  HideRowHint();
   ClearPrefix();
   if (!Usable) return;
   const int32_t index = List().ItemAtPoint(point);
@@ -87,6 +136,7 @@ void TBoardChoiceList::OnDoubleClick(platform::TMouseButton button, platform::TS
 }
 
 bool TBoardChoiceList::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) {
+  HideRowHint();
   if (key.Key == platform::Vk::Delete) {
     ExecuteCommand(DeleteCommand);
     return true;
@@ -124,16 +174,21 @@ void TBoardChoiceList::OnChar(char16_t unit) {
 
 void TBoardChoiceList::OnFocus(bool focused) {
   TListBoxControl::OnFocus(focused);
-  if (!focused) ClearPrefix();
+  if (!focused) {
+    ClearPrefix();
+    HideRowHint();
+  }
 }
 
 void TBoardChoiceList::OnMouseMove(platform::TShiftState shift, TPoint point) {
   TListBoxControl::OnMouseMove(shift, point);
   PreviewItemAt(point);
+  UpdateRowHint(point);
 }
 
 void TBoardChoiceList::OnMouseLeave() {
   TListBoxControl::OnMouseLeave();
+  HideRowHint();
   if (TDoc* doc = GetActiveDoc()) EndHoverPreview(*doc);
 }
 

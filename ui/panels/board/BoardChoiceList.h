@@ -10,10 +10,12 @@
 #include "foundation/controls/ListBoxControl.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qlx {
 
+class TBoardRowHint;
 class TDoc;
 class TField;
 
@@ -27,6 +29,13 @@ class TBoardChoiceList final : public TListBoxControl {
  public:
   // `objectAt`: the object a row stands for in the document (null when gone).
   TBoardChoiceList(int32_t goCommand, int32_t deleteCommand, std::function<TField*(TDoc& doc, int32_t row)> objectAt);
+  ~TBoardChoiceList() override;
+
+  // Rows too wide for the list show their whole text in a hint over the row; keepOnScreen
+  // moves the hint left where it would pass the screen's right edge.
+  void EnableRowHints(bool keepOnScreen);
+  // The hint shown now; null when none shows.
+  const TBoardRowHint* ShownRowHint() const;
 
   std::vector<bool> Chosen;
   bool Usable = false;  // false while the list shows its notice of no objects
@@ -42,8 +51,11 @@ class TBoardChoiceList final : public TListBoxControl {
   void OnFocus(bool focused) override;
   void OnMouseMove(platform::TShiftState shift, TPoint point) override;
   void OnMouseLeave() override;
+  void OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint point) override;
 
  private:
+  void UpdateRowHint(TPoint point);
+  void HideRowHint();
   void ClearPrefix();
   int32_t FindByPrefix() const;
   void ChooseRange(int32_t index);
@@ -56,7 +68,11 @@ class TBoardChoiceList final : public TListBoxControl {
   std::function<TField*(TDoc& doc, int32_t row)> ObjectAt;
   String Prefix;
   TControlText Text;
+  TRichTextFonts RowFonts{DefaultRichTextFont()};  // measures the rows' bold text
   int32_t Anchor = -1;
+  bool RowHints = false;
+  bool RowHintKeepsOnScreen = false;
+  std::unique_ptr<TBoardRowHint> RowHint;
 };
 
 }  // namespace qlx

@@ -12,6 +12,7 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/dialogs/IndexEntryDialog.h"
+#include "ui/panels/index/IndexAutoMark.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
@@ -27,7 +28,7 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kNewIndexEntry = 5300, kPanelNewIndexEntry = 5301, kEditIndexEntry = 5305, kDeleteIndexEntries = 5310,
+constexpr int32_t kNewIndexEntry = 5300, kPanelNewIndexEntry = 5301, kIndexAutoMark = 5303, kEditIndexEntry = 5305, kDeleteIndexEntries = 5310,
                   kGoToIndexEntry = 5320;
 constexpr uint8_t kIndexEntryUndoName = 63;  // "index"
 // "there are no index entries in the document", "multiple index entries are selected in the
@@ -167,12 +168,12 @@ class TIndexEntryCommands final : public TFrontExecutor {
 
  protected:
   bool Claims(int32_t id) const override {
-    return IsPanelIndexEntryCommand(id) || id == kNewIndexEntry || id == kPanelNewIndexEntry;
+    return IsPanelIndexEntryCommand(id) || id == kNewIndexEntry || id == kPanelNewIndexEntry || id == kIndexAutoMark;
   }
   bool Allowed(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return false;  // reason 0: no document
-    if (id == kNewIndexEntry || id == kPanelNewIndexEntry) return true;
+    if (id == kNewIndexEntry || id == kPanelNewIndexEntry || id == kIndexAutoMark) return true;
     if (CollectIndexEntries(*doc, false).empty()) return Refuse(kNoIndexEntriesReason);
     TIndexPanel* panel = IndexPanelIfMade();
     if (id != kDeleteIndexEntries && panel && panel->ChosenItems().size() > 1) return Refuse(kManyIndexEntriesChosenReason);
@@ -184,6 +185,11 @@ class TIndexEntryCommands final : public TFrontExecutor {
     if (id == kNewIndexEntry || id == kPanelNewIndexEntry) {
       EndHoverPreview(*doc);
       NewIndexEntryWithDialog(*doc);
+      return;
+    }
+    if (id == kIndexAutoMark) {
+      EndHoverPreview(*doc);
+      IndexAutoMarkCommand(*doc);
       return;
     }
     TIndexPanel* panel = IndexPanelIfMade();

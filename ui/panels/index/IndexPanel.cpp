@@ -38,11 +38,14 @@ TIndexPanel::TIndexPanel(platform::TWindow& host) : platform::TWindow(&host, pla
     return row < static_cast<int32_t>(Entries_.size()) ? doc.RangeObjectOf(Entries_[static_cast<std::size_t>(row)]) : nullptr;
   });
   List_->SetParentWindow(*this);
+  // The hint stays over its row even where that passes the screen's edge.
+  List_->EnableRowHints(false);
 }
 
 TIndexPanel::~TIndexPanel() = default;
 
 TListBoxControl& TIndexPanel::List() { return *List_; }
+TBoardChoiceList& TIndexPanel::Choices() { return *List_; }
 
 void TIndexPanel::OnResize(TSize size) {
   const int32_t margin = ScaleDesignPixels(4);

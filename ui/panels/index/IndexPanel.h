@@ -27,6 +27,7 @@ class TIndexPanel final : public platform::TWindow {
   // texts changed; the entry last chosen stays chosen (scrolled into view when asked).
   void UpdateContent();
   TListBoxControl& List();
+  TBoardChoiceList& Choices();
   // The entries listed and the texts shown for them; empty when the document has none.
   const std::vector<TObjHandle>& Entries() const { return Entries_; }
   const std::vector<String>& Texts() const { return Texts_; }

@@ -3,6 +3,9 @@
 #include "foundation/environment/InstallCopy.h"
 #include "foundation/text/LangManager.h"
 #include "proofing/spelling/SpellcheckManager.h"
+#include "engine/model/document/Doc.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/SideBySideView.h"
 
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
@@ -69,6 +72,23 @@ void BindMenuItems(TMenuNode& item) {
 
 bool IsInPopup(const TMenuNode& item) { return item.Root().IsPopupRoot; }
 
+String MenuFileNameOf(const String& path) {
+  const size_t slash = path.find_last_of(u'/');
+  return slash == String::npos ? path : path.substr(slash + 1);
+}
+
+std::string SideBySideCaptionNow() {
+  const TDocDispatcher* dispatcher = GetDocDispatcher();
+  const std::vector<TDoc*> none;
+  const std::vector<TDoc*>& open = dispatcher ? dispatcher->Documents() : none;
+  String other;
+  if (open.size() == 2) {
+    const TDoc* active = GetCommandTargetDoc();
+    other = MenuFileNameOf((open[0] == active ? open[1] : open[0])->FileName);
+  }
+  return SideBySideMenuCaption(SideBySideView().On(), open.size(), other);
+}
+
 void ApplyItemRule(TMenuNode& item, TCommandManager& manager) {
   const int32_t id = item.Command;
   if (IsPlaceholder(id)) {
@@ -90,6 +110,7 @@ void ApplyItemRule(TMenuNode& item, TCommandManager& manager) {
     case 3860: item.Caption = WithHotKey("&Redo", id); break;
     case 3720: item.Checked = manager.GetCheckState(3720) == 0; break;
     case 6400: item.Caption = WithHotKey(manager.GetCheckState(6400) == 1 ? "&Hide" : "&Show", id); break;
+    case 90400: item.Caption = WithHotKey(SideBySideCaptionNow(), id); break;
     // Run from a removable drive, the program installs itself into this computer instead.
     case 660:
       item.Caption = InstallDirection() == TInstallDirection::ToComputer ? "Install to &PC..." : "Install to &Removable Drive...";
@@ -149,10 +170,6 @@ TMenuNode& InsertItem(TMenuNode& parent, size_t& at, std::string caption, int32_
   return parent.Insert(at++, std::move(node));
 }
 
-String FileNameOf(const String& path) {
-  const size_t slash = path.find_last_of(u'/');
-  return slash == String::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -161,6 +178,12 @@ uint32_t& CommandUnitFlags() { return gCommandFlags; }
 TMenuListSources& MenuListSources() {
   static TMenuListSources sources;
   return sources;
+}
+
+std::string SideBySideMenuCaption(bool sideBySideOn, std::size_t openDocuments, const String& otherFileName) {
+  if (sideBySideOn) return "Close Side by Side";
+  if (openDocuments == 2) return "View Side by Side With \"" + MenuSafeCaption(otherFileName) + "\"";
+  return "View Side by Side With ...";
 }
 
 std::string MenuSafeCaption(const String& text) {
@@ -293,10 +316,10 @@ void RebuildRecentDocumentsMenu(TMenuNode& mainMenu) {
     if (entries.empty()) return;
     InsertItem(parent, at, "-", 0);
     for (size_t index = 0; index < entries.size(); ++index) {
-      const String name = FileNameOf(entries[index]);
+      const String name = MenuFileNameOf(entries[index]);
       // Two entries with one file name are told apart by their folders.
       const bool sameName = std::count_if(entries.begin(), entries.end(),
-                                          [&](const String& other) { return FileNameOf(other) == name; }) > 1;
+                                          [&](const String& other) { return MenuFileNameOf(other) == name; }) > 1;
       const String shown = sources.FullPaths || sameName ? entries[index] : name;
       TMenuNode& item = InsertItem(parent, at, MenuSafeCaption(shown), -int32_t(index));
       const String path = entries[index];
@@ -324,7 +347,7 @@ void RebuildWindowMenu(TMenuNode& mainMenu) {
     for (size_t i = 0; i < windows.size() && i < 9; ++i) {
       char number[8];
       std::snprintf(number, sizeof number, "&%d ", int(i + 1));
-      const String caption = sources.FullPaths ? windows[i].Caption : FileNameOf(windows[i].Caption);
+      const String caption = sources.FullPaths ? windows[i].Caption : MenuFileNameOf(windows[i].Caption);
       TMenuNode& item = InsertItem(parent, at, number + MenuSafeCaption(caption), int32_t(90105 + i));
       item.OnClick = MenuItemClick;
       item.Checked = windows[i].Active;

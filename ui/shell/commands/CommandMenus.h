@@ -64,4 +64,8 @@ void RebuildWindowMenu(TMenuNode& mainMenu);
 // The caption menus show for a file: "&" doubled so it is no access key.
 std::string MenuSafeCaption(const String& text);
 
+// View Side by Side's caption (without its hot key): it ends the pair while two documents are
+// shown side by side; with exactly two open it names the other one; else the user chooses.
+std::string SideBySideMenuCaption(bool sideBySideOn, std::size_t openDocuments, const String& otherFileName);
+
 }  // namespace qlx

@@ -91,6 +91,20 @@ TEST_F(RevealedFormattingTest, TheIndexHoldsTheRangesOfEveryValue) {
   EXPECT_EQ(Ranges(left->Ranges), "0.0-1.3 ");
 }
 
+// Every occurrence of a special character is one range of its kind's single entry, so the
+// report counts them all; neighbours make one range.
+TEST_F(RevealedFormattingTest, SpecialCharactersOfAKindShareOneEntry) {
+  auto doc = MakeMarkedDoc({u"a\tb\t\tc", u"d\te"});
+  TCompoundFragment all;
+  all.SetSingleRange(0, 0, 1, doc->Paragraph(1).Length);
+  for (bool relative : {false, true}) {
+    const TRevealedFormatting index = CollectRevealedFormatting(*doc, all, relative);
+    const TRevealedEntry* tab = index.Find(RevealIndex::Specials, 9, 9);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(Ranges(tab->Ranges), "0.1-0.2 0.3-0.5 1.1-1.2 ") << relative;
+  }
+}
+
 TEST_F(RevealedFormattingTest, FindSimilarSelectsWhatIsFormattedAlike) {
   struct TCase {
     const char* Name;

@@ -136,5 +136,25 @@ TEST_F(CommandMenusTest, FavouritesShowFoldersFirstAndEmptyFolders) {
   EXPECT_FALSE(work.Items[0]->Items[0]->Enabled);
 }
 
+// The pair ends while it is shown; two open documents name the other (its "&" doubled, no
+// folder); one or three leave the choice to the list of documents.
+TEST(SideBySideMenuCaption, FollowsThePairAndTheOpenDocuments) {
+  struct TCase {
+    bool On;
+    std::size_t Open;
+    String Other;
+    const char* Caption;
+  };
+  const TCase cases[] = {
+      {true, 2, u"b.rtf", "Close Side by Side"},
+      {true, 3, u"", "Close Side by Side"},
+      {false, 2, u"Tom & Jerry.rtf", "View Side by Side With \"Tom && Jerry.rtf\""},
+      {false, 1, u"", "View Side by Side With ..."},
+      {false, 3, u"", "View Side by Side With ..."},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SideBySideMenuCaption(c.On, c.Open, c.Other), c.Caption) << c.Open;
+}
+
 }  // namespace
 }  // namespace qlx

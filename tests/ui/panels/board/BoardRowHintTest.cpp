@@ -1,0 +1,44 @@
+// Where a board list's row hint appears: only for rows whose text does not fit beside the
+// scroll bar, laid over the row, and moved back onto the screen only when asked.
+#include "ui/panels/board/BoardRowHint.h"
+
+#include <gtest/gtest.h>
+
+namespace qlx {
+namespace {
+
+TEST(BoardRowHint, NeededWhenTheTextAndItsMarginTakeTheRoomBesideTheBar) {
+  struct TCase {
+    int32_t Text, List, Bar;
+    bool Needed;
+  };
+  const TCase cases[] = {
+      {93, 100, 0, false}, {94, 100, 0, true},   // 6 pixels of margin
+      {78, 100, 16, true}, {78, 100, 0, false},  // the bar takes its width
+      {300, 100, 16, true},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(BoardRowNeedsHint(c.Text, c.List, c.Bar), c.Needed) << c.Text << " in " << c.List << " bar " << c.Bar;
+}
+
+TEST(BoardRowHint, LiesOverTheRowAndStaysOnTheScreenOnlyWhenAsked) {
+  const TRect row{500, 200, 700, 218};
+  const TRect screen{0, 0, 1024, 768};
+  struct TCase {
+    int32_t TextWidth;
+    bool KeepOnScreen;
+    TRect Bounds;
+  };
+  const TCase cases[] = {
+      {300, false, {498, 199, 498 + 308, 219}},
+      {600, false, {498, 199, 498 + 608, 219}},         // past the edge: stays over the row
+      {600, true, {1024 - 608, 199, 1024, 219}},        // moved left to the screen's edge
+      {300, true, {498, 199, 498 + 308, 219}},          // fits: not moved
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(BoardRowHintBounds(row.Left, row, c.TextWidth, c.KeepOnScreen ? &screen : nullptr), c.Bounds)
+        << c.TextWidth << (c.KeepOnScreen ? " kept on screen" : "");
+}
+
+}  // namespace
+}  // namespace qlx

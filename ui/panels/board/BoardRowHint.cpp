@@ -1,0 +1,58 @@
+#include "ui/panels/board/BoardRowHint.h"
+
+#include "platform/Canvas.h"
+
+#include <algorithm>
+
+namespace qlx {
+namespace {
+
+constexpr TColor kRowHintBack = 0xE1FFFF;  // the tooltip yellow
+constexpr TColor kRowHintText = 0x000000;
+constexpr int32_t kRowHintMargin = 6;
+// What a hint window adds to its text's width for its borders and margins.
+constexpr int32_t kRowHintBorderAllowance = 6;
+
+}  // namespace
+
+bool BoardRowNeedsHint(int32_t textWidth, int32_t listWidth, int32_t scrollBarWidth) {
+  return textWidth + kRowHintMargin >= listWidth - scrollBarWidth;
+}
+
+TRect BoardRowHintBounds(int32_t listLeftOnScreen, const TRect& rowOnScreen, int32_t textWidth, const TRect* screen) {
+  TRect bounds{listLeftOnScreen - 2, rowOnScreen.Top - 1, 0, 0};
+  bounds.Right = bounds.Left + textWidth + kRowHintBorderAllowance + 2;
+  bounds.Bottom = rowOnScreen.Bottom + 1;
+  if (screen && bounds.Right > screen->Right) {
+    const int32_t shift = bounds.Right - screen->Right;
+    bounds.Left -= shift;
+    bounds.Right -= shift;
+  }
+  return bounds;
+}
+
+TBoardRowHint::TBoardRowHint() : platform::TWindow(nullptr, platform::TWindowKind::Popup) {}
+
+void TBoardRowHint::ShowOver(const TRect& bounds, int32_t textLeft, StringView text) {
+  Shown = String(text);
+  TextLeft = textLeft;
+  SetBounds(bounds);
+  Show();
+  // Moved to another row at the same width, the window would keep the old row's picture.
+  Invalidate();
+}
+
+void TBoardRowHint::HideHint() {
+  if (IsVisible()) Hide();
+  Shown.clear();
+}
+
+void TBoardRowHint::OnPaint(platform::TCanvas& canvas, const TRect&) {
+  const TSize size = ClientSize();
+  const TRect area{0, 0, size.Width, size.Height};
+  canvas.FillRect(area, kRowHintBack);
+  canvas.FrameRect(area, kRowHintText);
+  Font.Draw(canvas, TextLeft, (size.Height - Font.Height()) / 2, Shown, kRowHintText, 0, true);
+}
+
+}  // namespace qlx

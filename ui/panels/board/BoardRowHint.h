@@ -1,0 +1,38 @@
+// The hint of a board list's row whose text the list cannot show whole: a window laid exactly
+// over the row, in the tooltip colours, showing the whole text. It follows the mouse from row
+// to row, and goes when the mouse rests on a row that fits, leaves the list, or the list is
+// clicked, scrolled or typed into.
+#pragma once
+
+#include "foundation/colors/ControlTheme.h"
+#include "platform/Window.h"
+
+namespace qlx {
+
+// A row needs the hint when its text and the 6 pixels around it take the width left beside
+// the scroll bar (0 when the bar is hidden) or more.
+bool BoardRowNeedsHint(int32_t textWidth, int32_t listWidth, int32_t scrollBarWidth);
+
+// The hint's place: from 2 pixels left of the list and 1 above the row, as wide as the text
+// with the hint's borders and as high as the row with one pixel above and below. With
+// `screen` the window moves left so that its right edge stays on it.
+TRect BoardRowHintBounds(int32_t listLeftOnScreen, const TRect& rowOnScreen, int32_t textWidth, const TRect* screen);
+
+class TBoardRowHint final : public platform::TWindow {
+ public:
+  TBoardRowHint();
+
+  // Shows the text over the row (already in screen pixels), its left `textLeft` pixels in.
+  void ShowOver(const TRect& bounds, int32_t textLeft, StringView text);
+  void HideHint();
+  const String& Text() const { return Shown; }
+
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+
+ private:
+  TControlText Font;
+  String Shown;
+  int32_t TextLeft = 0;
+};
+
+}  // namespace qlx
