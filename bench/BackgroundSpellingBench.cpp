@@ -113,7 +113,8 @@ void BM_BackgroundSpellcheckWholeDocument(benchmark::State& state) {
   state.counters["longest_tick_cpu_ms"] = scans.LongestCpuMs;
   state.counters["misspelt"] = d.Bench.Doc->Spelling.State == SpellState::Misspelt ? 1 : 0;
 }
-BENCHMARK(BM_BackgroundSpellcheckWholeDocument)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The 20-page run is for instruction counts under callgrind (filter on ".../20$").
+BENCHMARK(BM_BackgroundSpellcheckWholeDocument)->Arg(20)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One word typed into a paragraph in the middle of the checked document: only that paragraph is
 // read again, the others are passed in bulk.

@@ -103,8 +103,11 @@ int32_t SkipCheckedParagraphs(TDoc& doc, int32_t last) {
     TPar& par = doc.Paragraph(state.ScanPar);
     if (state.TypedWordPending && state.TypedWord.Par == state.ScanPar) break;
     if (!par.IsSpellingChecked(0, par.Length)) break;
-    if (!IsParagraphHidden(doc, state.ScanPar)) {
-      const uint32_t flags = par.Spelling.MarkCountWord();
+    // Whether a paragraph is hidden is a walk over the collapsed headings: asked only when
+    // its findings would tell the scan something new.
+    const uint32_t flags = par.Spelling.MarkCountWord();
+    const bool news = ((flags & kHasMisspelling) && !state.MisspellingsSeen) || ((flags & kHasNoCheckerWord) && !state.NoCheckerSeen);
+    if (news && !IsParagraphHidden(doc, state.ScanPar)) {
       if (flags & kHasMisspelling) state.MisspellingsSeen = true;
       if (flags & kHasNoCheckerWord) state.NoCheckerSeen = true;
     }

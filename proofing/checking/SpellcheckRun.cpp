@@ -304,18 +304,18 @@ bool IsOrdinalNumberWord(std::string_view text, int32_t language) {
 }
 
 bool IsListLabelAt(TDoc& doc, const TPosLenRecord& word) {
-  if (word.Par < 0 || word.Par >= doc.ParagraphCount() || word.Length <= 0) return false;
-  const TPar& par = doc.Paragraph(word.Par);
+  if (word.Par < 0 || word.Par >= doc.ParagraphCount() || word.Length <= 0 || word.Offset < 0) return false;
+  String copy;
+  const StringView chars = HeldOrCopiedParagraphText(doc, word.Par, copy);
   const int32_t end = word.Offset + word.Length;
-  if (end >= par.Length) return false;
+  if (end >= static_cast<int32_t>(chars.size())) return false;
   if (word.Offset > 0) {
-    const char16_t before = par.GetChar(word.Offset - 1);
+    const char16_t before = chars[static_cast<std::size_t>(word.Offset - 1)];
     if (before < 2 || before > 8) return false;
   }
-  const char16_t after = par.GetChar(end);
+  const char16_t after = chars[static_cast<std::size_t>(end)];
   if (after != u')' && after != u'.') return false;
-  String text;
-  for (int32_t i = word.Offset; i < end; ++i) text += par.GetChar(i);
+  const StringView text = chars.substr(static_cast<std::size_t>(word.Offset), static_cast<std::size_t>(word.Length));
   if (text.size() == 1) return platform::IsCharAlphaNumeric(text[0]);
   if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) return true;
   return std::all_of(text.begin(), text.end(), [](char16_t c) {
@@ -324,16 +324,20 @@ bool IsListLabelAt(TDoc& doc, const TPosLenRecord& word) {
 }
 
 void ExpandRangesToWholeWords(TDoc& doc, TCompoundFragment& fragment) {
+  // The paragraph's text is read once per range end, not once per character.
+  String copy;
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
     TDocRange& r = fragment.GetRange(i);
     if (r.Start.Par >= 0 && r.Start.Par < doc.ParagraphCount()) {
-      const TPar& par = doc.Paragraph(r.Start.Par);
-      r.Start.Offset = std::min(r.Start.Offset, par.Length);
-      while (r.Start.Offset > 0 && !IsRunSeparator(par.GetChar(r.Start.Offset - 1))) --r.Start.Offset;
+      const StringView text = HeldOrCopiedParagraphText(doc, r.Start.Par, copy);
+      r.Start.Offset = std::clamp(r.Start.Offset, 0, static_cast<int32_t>(text.size()));
+      while (r.Start.Offset > 0 && !IsRunSeparator(text[static_cast<std::size_t>(r.Start.Offset - 1)])) --r.Start.Offset;
     }
     if (r.End.Par >= 0 && r.End.Par < doc.ParagraphCount()) {
-      const TPar& par = doc.Paragraph(r.End.Par);
-      while (r.End.Offset < par.Length - 1 && !IsRunSeparator(par.GetChar(r.End.Offset + 1))) ++r.End.Offset;
+      const StringView text = HeldOrCopiedParagraphText(doc, r.End.Par, copy);
+      const int32_t last = static_cast<int32_t>(text.size()) - 1;
+      while (r.End.Offset >= 0 && r.End.Offset < last && !IsRunSeparator(text[static_cast<std::size_t>(r.End.Offset + 1)]))
+        ++r.End.Offset;
     }
   }
   for (int32_t i = fragment.GetCount() - 1; i >= 1; --i) {

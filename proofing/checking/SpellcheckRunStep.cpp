@@ -160,9 +160,10 @@ void FindPreviousWord(TSpellRunContext& run) {
   const TPosLenRecord& last = run.LastWord;
   run.PreviousWordText.clear();
   run.PreviousWord = {};
-  const TPar& par = doc.Paragraph(last.Par);
-  int32_t at = last.Offset;
-  while (at > 0 && par.GetChar(at - 1) == u' ') --at;
+  String copy;
+  const StringView text = HeldOrCopiedParagraphText(doc, last.Par, copy);
+  int32_t at = std::min(last.Offset, static_cast<int32_t>(text.size()));
+  while (at > 0 && text[static_cast<std::size_t>(at - 1)] == u' ') --at;
   if (at == last.Offset || at == 0) return;
   TDocPos end;
   MakePos(last.Par, at, end);

@@ -19,16 +19,14 @@ bool IsNumberWord(std::string_view text) {
   return true;
 }
 
-// The paragraph's text: the one a reading pass holds, else a copy made in `copy`. Words of a
-// pass then read one text instead of copying the paragraph once a word.
+}  // namespace
+
 StringView HeldOrCopiedParagraphText(TDoc& doc, int32_t par, String& copy) {
   if (SpellcheckManagerExists() && GetSpellcheckManager().HoldingParagraphTexts)
     return GetSpellcheckManager().ParagraphText(doc, par);
   copy = doc.Paragraph(par).PlainText();
   return copy;
 }
-
-}  // namespace
 
 std::string SpellWordText(TDoc& doc, const TPosLenRecord& word, int32_t language) {
   String copy;

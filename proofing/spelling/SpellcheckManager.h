@@ -156,6 +156,11 @@ TCandidateList& SuggestionScratch();
 uint16_t SpellingOptions();
 
 
+// The paragraph's text: the one a reading pass holds, else a copy made in `copy`. Words of a
+// pass then read one text instead of copying the paragraph once a word (or walking its tagged
+// text once a character).
+StringView HeldOrCopiedParagraphText(TDoc& doc, int32_t par, String& copy);
+
 // The word's text in the code page of its language: optional hyphens dropped, non-breaking
 // hyphens as "-".
 std::string SpellWordText(TDoc& doc, const TPosLenRecord& word, int32_t language);
