@@ -33,6 +33,7 @@ constexpr TColor kGuiPalText = GuiPalRgb(0, 0, 0);
 constexpr TColor kGuiPalBoxFrame = GuiPalRgb(160, 160, 160);
 constexpr uint32_t kGuiPalTimer = 1;
 constexpr uint32_t kGuiPalTimerMs = 10;
+constexpr uint32_t kGuiPalCheckFocusMessage = platform::kFirstPrivateMessage + 1;
 constexpr const char16_t* kGuiChannelNames[3] = {u"R", u"G", u"B"};
 
 // Bold text runs wider than the plain text the control text measures: room for it.
@@ -280,7 +281,7 @@ void TGuiColorPal::Paint(platform::TCanvas& canvas) {
 
 // ---- the drop-down ----
 
-TGuiColorPalForm::TGuiColorPalForm() : TWindow(nullptr, platform::TWindowKind::Popup) {
+TGuiColorPalForm::TGuiColorPalForm(platform::TWindow* owner) : TWindow(owner, platform::TWindowKind::Popup) {
   FPalette.OnInvalidate = [this] { Invalidate(); };
   SetClientSize(FPalette.Size());
 }
@@ -330,11 +331,26 @@ void TGuiColorPalForm::OnTimer(uint32_t id) {
   if (id == kGuiPalTimer) FPalette.Tick(platform::TickCount());
 }
 
+void TGuiColorPalForm::OnActivate(bool active) {
+  if (!active && OnDeactivated) OnDeactivated();
+}
+
+bool TGuiColorPalForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState, bool) {
+  if (key.Key != platform::Vk::Escape) return false;
+  if (OnEscape) OnEscape();
+  return true;
+}
+
 // ---- the box ----
 
 TGuiColorPalComboBox::TGuiColorPalComboBox()
-    : TWindow(nullptr, platform::TWindowKind::Child), FForm(std::make_unique<TGuiColorPalForm>()) {
+    : TWindow(nullptr, platform::TWindowKind::Child), FForm(std::make_unique<TGuiColorPalForm>(this)) {
   SetWantTabs(false);
+  FForm->OnDeactivated = [this] { PostMessage(kGuiPalCheckFocusMessage, 0, 0); };
+  FForm->OnEscape = [this] {
+    CloseUp();
+    SetFocus();
+  };
   FForm->Palette().OnChange = [this] {
     Invalidate();
     if (OnChange) OnChange();
@@ -419,9 +435,18 @@ bool TGuiColorPalComboBox::OnKeyDown(const platform::TMappedKey& key, platform::
 }
 
 void TGuiColorPalComboBox::OnFocus(bool focused) {
-  // The panel never holds the focus itself: it goes when its box loses it.
-  if (!focused) CloseUp();
+  // A click in the panel may take the activation from the dialog: where the focus went is
+  // known once it has landed.
+  if (!focused) PostMessage(kGuiPalCheckFocusMessage, 0, 0);
   Invalidate();
+}
+
+void TGuiColorPalComboBox::OnMessage(uint32_t message, int64_t, int64_t) {
+  if (message == kGuiPalCheckFocusMessage) CloseUnlessFocusedHere();
+}
+
+void TGuiColorPalComboBox::CloseUnlessFocusedHere() {
+  if (!HasFocus() && !FForm->IsActive()) CloseUp();
 }
 
 }  // namespace qlx

@@ -117,11 +117,15 @@ class TGuiColorPal {
 // the box that opened it; its timer applies the pending change.
 class TGuiColorPalForm : public platform::TWindow {
  public:
-  TGuiColorPalForm();
+  // Owned by the box's window, so that the dialog holding the box does not block it.
+  explicit TGuiColorPalForm(platform::TWindow* owner);
   ~TGuiColorPalForm() override;
   TGuiColorPal& Palette() { return FPalette; }
   void Open(const TRect& screenBounds);
   void Close();
+  // The panel lost the activation a click gave it; Esc was pressed in it.
+  std::function<void()> OnDeactivated;
+  std::function<void()> OnEscape;
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -131,6 +135,8 @@ class TGuiColorPalForm : public platform::TWindow {
   void OnMouseLeave() override;
   void OnCancelMode() override;
   void OnTimer(uint32_t id) override;
+  void OnActivate(bool active) override;
+  bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
 
  private:
   TGuiColorPal FPalette;
@@ -165,8 +171,12 @@ class TGuiColorPalComboBox : public platform::TWindow, public platform::ICustomC
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
   void OnFocus(bool focused) override;
+  void OnMessage(uint32_t message, int64_t wParam, int64_t lParam) override;
 
  private:
+  // Closes the panel unless the focus is in the box or the panel holds the activation.
+  void CloseUnlessFocusedHere();
+
   std::unique_ptr<TGuiColorPalForm> FForm;
   platform::TForm* Form = nullptr;
   std::string Name;
