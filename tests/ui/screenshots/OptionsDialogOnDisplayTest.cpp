@@ -5,7 +5,9 @@
 // open (its bars), and Esc gives back the light colours together with every switch clicked
 // meanwhile. The Status Bar dialog takes an item off the bar at once and Esc brings it back;
 // the Zoom dialog zooms the document behind it and Esc gives the first zoom back; a font size
-// and a default zoom chosen through Options reach the Font dialog and a new document.
+// and a default zoom chosen through Options reach the Font dialog and a new document. The
+// main interface colour's panel drops down from its box, a swatch clicked in it paints the
+// bars at once, and Esc closes it before a second Esc gives the colour back.
 // Each page is captured once for the eye.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
