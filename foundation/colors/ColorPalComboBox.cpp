@@ -1,5 +1,6 @@
 #include "foundation/colors/ColorPalComboBox.h"
 
+#include "foundation/colors/ColorComboFace.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -88,17 +89,7 @@ void TColorPalComboBox::CloseUp() {
 void TColorPalComboBox::PaintBox(platform::TCanvas& canvas, TSize size, bool focused) {
   const TControlThemeColors& theme = ControlTheme();
   const TColorPal& pal = FForm->Palette();
-  const TRect all{0, 0, size.Width, size.Height};
-  canvas.FillRect(all, theme.Window);
-  canvas.FrameRect(all, theme.Frame);
-  // The drop button at the right: a down triangle.
-  const int32_t button = std::min(size.Height, 17);
-  const TRect drop{size.Width - button - 1, 1, size.Width - 1, size.Height - 1};
-  canvas.FillRect(drop, theme.ButtonFace);
-  const int32_t cx = (drop.Left + drop.Right) / 2;
-  const int32_t cy = (drop.Top + drop.Bottom) / 2;
-  for (int32_t i = 0; i < 4; ++i) canvas.FillRect({cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, theme.Text);
-  const TRect edit{3, 3, drop.Left - 2, size.Height - 3};
+  const TRect edit = PaintColorComboFrame(canvas, size);
   const TColor color = pal.CurrentColor;
   int special = -1;
   for (int i = 0; i < 2; ++i)
@@ -117,12 +108,7 @@ void TColorPalComboBox::PaintBox(platform::TCanvas& canvas, TSize size, bool foc
   } else if (color != kNoColor) {
     canvas.FillRect(edit, color == kAutoColor ? theme.Text : color & 0xFFFFFF);
   }
-  if (focused || DroppedDown()) {
-    const TRect f{edit.Left - 1, edit.Top - 1, edit.Right + 1, edit.Bottom + 1};
-    const TPoint corners[] = {{f.Left, f.Top}, {f.Right - 1, f.Top}, {f.Right - 1, f.Bottom - 1}, {f.Left, f.Bottom - 1},
-                              {f.Left, f.Top}};
-    canvas.Polyline(corners, theme.Text, platform::TPenStyle::Dotted);
-  }
+  if (focused || DroppedDown()) PaintColorComboFocus(canvas, edit);
 }
 
 void TColorPalComboBox::OnPaint(platform::TCanvas& canvas, const TRect&) { PaintBox(canvas, ClientSize(), HasFocus()); }

@@ -1,4 +1,5 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/platform/screenshots/ScreenArea.h"
 
 #include "platform/qt/WindowWidget.h"
 #include "platform/Surface.h"
@@ -113,11 +114,10 @@ bool WaitExposed(platform::TWindow& window) {
 
 namespace {
 
-// The screen's pixels under a top-level window, as the user sees them (popups on top included).
-bool GrabWindowArea(QWidget& window, platform::TSurface& out) {
-  const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-  const QImage image = window.screen()
-                           ->grabWindow(0, origin.x(), origin.y(), window.width(), window.height())
+// The screen's pixels of an area, as the user sees them (popups on top included).
+bool GrabScreenRect(QScreen* screen, const TRect& area, platform::TSurface& out) {
+  if (!screen) return false;
+  const QImage image = screen->grabWindow(0, area.Left, area.Top, area.Width(), area.Height())
                            .toImage()
                            .convertToFormat(QImage::Format_RGB32);
   if (image.isNull() || !out.Allocate(image.width(), image.height())) return false;
@@ -126,6 +126,12 @@ bool GrabWindowArea(QWidget& window, platform::TSurface& out) {
     for (int x = 0; x < image.width(); ++x) out.Row(y)[x] = row[x] & 0x00FFFFFFu;
   }
   return true;
+}
+
+bool GrabWindowArea(QWidget& window, platform::TSurface& out) {
+  const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+  return GrabScreenRect(window.screen(), {origin.x(), origin.y(), origin.x() + window.width(), origin.y() + window.height()},
+                        out);
 }
 }  // namespace
 
@@ -140,6 +146,11 @@ int32_t PixelsDiffering(const platform::TSurface& a, const platform::TSurface& b
 bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out) {
   if (!WaitExposed(window)) return false;
   return GrabWindowArea(WidgetOf(window), out);
+}
+
+bool CaptureScreenArea(const TRect& screen, platform::TSurface& out) {
+  SettleEvents();
+  return GrabScreenRect(QGuiApplication::primaryScreen(), screen, out);
 }
 
 void ResizeFromOutside(platform::TWindow& window, int32_t width, int32_t height) {

@@ -16,7 +16,9 @@
 #include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "foundation/environment/DocTemplates.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
@@ -32,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace qlx {
@@ -153,6 +157,69 @@ TEST_F(FilesOnDisplayTest, SaveSelectionAsWritesTheSelectedTextThroughTheDialog)
   EXPECT_EQ(back->Title, u"line of text");
   EXPECT_EQ(doc.FileName, ownName);
   EXPECT_EQ(platform::ReadWholeFile(ownName).value_or(""), ownBytes);
+}
+
+// File > New from Template, typed as a user types the menu keys: the template chooser opens
+// in the templates folder, refuses a file from elsewhere with a word on where templates
+// belong and opens again, and the template chosen then becomes a new untitled document with
+// the template's text, while the template's file stays as it was. Cancelling makes nothing.
+TEST_F(FilesOnDisplayTest, NewFromTemplateMakesAnUntitledCopyOfTheChosenTemplate) {
+  ASSERT_TRUE(EnsureTemplatesFolder());
+  const String templatePath = GetTemplatesFolder() + u"Letter.rtf";
+  const std::string templateText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Dear reader\\par}";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(templatePath, templateText));
+  const String outside = Folder + u"/outside.rtf";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(outside, templateText));
+  TDocDispatcher& documents = *GetDocDispatcher();
+  const size_t before = documents.Documents().size();
+  test::TDialogInput input;
+  ASSERT_TRUE(input.Ok());
+  TDocForm& form = Form();
+  ASSERT_TRUE(test::WaitExposed(form));
+  const TPoint inside = form.ClientToScreen({form.ClientSize().Width / 2, form.ClientSize().Height / 3});
+  input.MoveTo(inside);
+  input.FocusUnderPointer();
+  input.Click(inside);
+  test::SettleEvents();
+
+  // Each answer is one step of the dialog shown at its turn; the guard ends any dialog left.
+  const auto runChooser = [&](std::vector<std::function<void()>> answers) {
+    test::TOneShotTimer guard(30000, [] { test::RejectModalDialog(); });
+    std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+    size_t next = 0;
+    std::function<void()> tick = [&] {
+      if (next < answers.size() && test::WaitForModalDialog("OpenDialog")) answers[next++]();
+      if (next < answers.size()) timers.push_back(std::make_unique<test::TOneShotTimer>(300, tick));
+    };
+    timers.push_back(std::make_unique<test::TOneShotTimer>(300, tick));
+    input.Keys({{uint32_t('f'), test::XModifier::Alt}, {uint32_t('t')}});
+    test::SettleUntil([&] { return next == answers.size() && !test::DialogIsUp("OpenDialog"); }, 20000);
+    test::SettleEvents();
+    EXPECT_EQ(next, answers.size()) << "the chooser was answered at every turn";
+  };
+  const auto choose = [](const String& path) {
+    return [path] {
+      test::TypeIntoModalChild("fileNameEdit", path);
+      test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
+    };
+  };
+
+  runChooser({choose(outside), choose(templatePath)});
+  EXPECT_TRUE(std::any_of(Boxes->Shown.begin(), Boxes->Shown.end(), [](const TMessageBoxRequest& box) {
+    return box.Text.find("Document templates should be stored under this folder") != std::string::npos;
+  }));
+  ASSERT_EQ(documents.Documents().size(), before + 1);
+  TDoc& made = *GetActiveDoc();
+  EXPECT_NE(made.FileName, templatePath);
+  EXPECT_NE(made.FileName, outside);
+  EXPECT_TRUE(made.ModeFlag(DocMode::Untitled));
+  EXPECT_FALSE(made.Modified());
+  EXPECT_EQ(test::TrimmedMainTexts(made), (std::vector<String>{u"Dear reader"}));
+  EXPECT_EQ(platform::ReadWholeFile(templatePath).value_or(""), templateText);
+
+  runChooser({[] { test::RejectModalDialog(); }});
+  EXPECT_EQ(documents.Documents().size(), before + 1) << "a cancelled chooser makes no document";
+  platform::DeleteFileAt(templatePath);
 }
 
 // The two backup dialogs as the display shows them, over a folder of fixed content so the

@@ -5,7 +5,9 @@
 // open (its bars), and Esc gives back the light colours together with every switch clicked
 // meanwhile. The Status Bar dialog takes an item off the bar at once and Esc brings it back;
 // the Zoom dialog zooms the document behind it and Esc gives the first zoom back; a font size
-// and a default zoom chosen through Options reach the Font dialog and a new document.
+// and a default zoom chosen through Options reach the Font dialog and a new document. The
+// main interface colour's panel drops down from its box, a swatch clicked in it paints the
+// bars at once, and Esc closes it before a second Esc gives the colour back.
 // Each page is captured once for the eye.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
@@ -21,6 +23,7 @@
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
@@ -29,6 +32,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/shell/bars/GuiColorPal.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
@@ -37,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -176,6 +181,66 @@ TEST_F(OptionsDialogOnDisplay, DarkColorsShowWhileOpenAndEscGivesEverythingBack)
   EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their light colours back";
   EXPECT_EQ(GeneralOptions().Flags, general.Flags);
   EXPECT_EQ(EditOptions().Flags, edit.Flags);
+}
+
+// The main interface colour on the Colors page: its box drops the colour panel down under
+// itself, with the current colour's swatch framed in red; a dark swatch clicked there paints
+// the bars while the dialog is open; Esc closes the panel and leaves the dialog up, and Esc
+// again gives the light bars and the stored colour back.
+TEST_F(OptionsDialogOnDisplay, TheInterfaceColourPanelPaintsTheBarsAtOnceAndEscGivesThemBack) {
+  const std::array<int32_t, 3> storedBefore = GetOptionsHolder().ColorScheme.ModeUI;
+  const int mode = SelectedColorMode();
+  const TColor colourBefore = static_cast<TColor>(storedBefore[size_t(mode)]) & 0xFFFFFF;
+  const int32_t before = MeanBrightnessOfBars();
+  const TGuiColorPal layout;  // the panel's parts, as the drop-down lays them out
+  const TColor darkSwatch = TGuiColorPal::SwatchColour(12);
+  TRect box, panel;
+  int32_t during = -1;
+  int32_t storedDuring = -1;
+  bool upAfterFirstEsc = false;
+  bool currentFramed = false;
+  const auto offset = [](const TRect& r, TPoint origin) {
+    return TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
+  };
+  RunDialog({
+      [&] { Input.ChooseItem("CategoryLstBx", 4); },
+      [&] {
+        const TRect dialog = test::ModalDialogScreenBounds();
+        box = offset(test::ModalChildBounds("MainColorBox"), {dialog.Left, dialog.Top});
+        Input.Click({(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2});
+      },
+      [&] {
+        const int32_t top = box.Bottom + layout.Size().Height <= 768 ? box.Bottom : box.Top - layout.Size().Height;
+        panel = {box.Left, top, box.Left + layout.Size().Width, top + layout.Size().Height};
+        platform::TSurface shot;
+        ASSERT_TRUE(test::CaptureScreenArea(panel, shot));
+        test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_gui_color_panel.png");
+        for (int i = 0; i < kGuiSwatchCount; ++i)
+          if (TGuiColorPal::SwatchColour(i) == colourBefore)
+            currentFramed = shot.PixelAt(layout.Swatch(i).Left + 3, layout.Swatch(i).Top + 6) == 0xFF0000u;
+        const TRect swatch = offset(layout.Swatch(12), {panel.Left, panel.Top});
+        Input.Click({(swatch.Left + swatch.Right) / 2, (swatch.Top + swatch.Bottom) / 2});
+      },
+      [&] {
+        storedDuring = GetOptionsHolder().ColorScheme.ModeUI[size_t(mode)];
+        during = MeanBrightnessOfBars();
+        platform::TSurface shot;
+        if (test::CaptureScreenArea(panel, shot))
+          test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_gui_color_dark.png");
+        Input.Key(XKey::Escape);
+      },
+      [&] {
+        upAfterFirstEsc = test::DialogIsUp(kOptionsForm);
+        Input.Key(XKey::Escape);
+      },
+  });
+  test::SettleEvents();
+  EXPECT_TRUE(currentFramed) << "the current colour's swatch wears the red frames";
+  EXPECT_EQ(storedDuring, static_cast<int32_t>(darkSwatch));
+  EXPECT_LT(during, before - 150) << "the dark colour paints the bars while the dialog is open";
+  EXPECT_TRUE(upAfterFirstEsc) << "the first Esc only closes the panel";
+  EXPECT_EQ(GetOptionsHolder().ColorScheme.ModeUI, storedBefore);
+  EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their colours back";
 }
 
 TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDialog) {

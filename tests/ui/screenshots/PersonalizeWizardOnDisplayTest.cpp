@@ -1,7 +1,8 @@
 // The personalisation wizard on a real display (Xvfb), opened by its command in the running
 // program: every step's picture is compared with an expected image, each choice is seen on
 // the main window at once, Cancel gives back everything it changed and Finish keeps the
-// choices, the font of new documents included.
+// choices, the font of new documents included. The Colors step's interface colour panel
+// takes a slider dragged with the mouse.
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/operations/formatting/InsertionFormat.h"
@@ -10,17 +11,23 @@
 #include "platform/FrameWindow.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "tests/platform/screenshots/DialogInput.h"
+#include "tests/support/XServerInput.h"
+#include "ui/shell/bars/GuiColorPal.h"
+#include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
 #include "ui/shell/personalize/PersonalizeWizard.h"
 #include "ui/shell/window/PersonalizeHighlight.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 
 namespace qlx {
@@ -155,6 +162,52 @@ TEST_F(PersonalizeWizardOnDisplayTest, EveryStepActsAtOnceAndCancelGivesEverythi
   std::snprintf(expectedName, sizeof expectedName, "Doc%.2d.rtf", nextNumber);
   EXPECT_NE(platform::Utf16ToUtf8(GetActiveDoc()->FileName).find(expectedName), std::string::npos)
       << platform::Utf16ToUtf8(GetActiveDoc()->FileName);
+}
+
+// The Colors step's "Main GUI color" box drops the colour panel down; its red slider dragged
+// with the mouse through the X server gives the bars a new base colour (red lowered, green and
+// blue kept) once the slider rests; Esc closes the panel, and Cancel gives the colour back.
+TEST_F(PersonalizeWizardOnDisplayTest, TheColorsStepsSliderSetsTheInterfaceColourAndCancelGivesItBack) {
+  const std::array<int32_t, 3> stored = GetOptionsHolder().ColorScheme.ModeUI;
+  const int mode = SelectedColorMode();
+  const TColor baseBefore = ToolbarColors().Base;
+  Boxes->Script = {ModalResult::Yes};  // "Are you sure that you want to cancel ...?"
+  test::TXServerInput x;
+  ASSERT_TRUE(x.Ok());
+  x.AfterInput = [] { test::RunEventsFor(30); };
+  const TGuiColorPal layout;
+  TColor dragged = 0, applied = 0;
+  bool panelClosedByEsc = false;
+  const bool shown = RunWizard([&](TPersonalizeForm& wizard) {
+    while (wizard.Step() < 5) NextStep(wizard);
+    ASSERT_TRUE(wizard.Form().Visible("MainColorBox"));
+    const TRect dialog = test::ModalDialogScreenBounds();
+    const TRect child = test::ModalChildBounds("MainColorBox");
+    const TRect box{dialog.Left + child.Left, dialog.Top + child.Top, dialog.Left + child.Right, dialog.Top + child.Bottom};
+    x.Click({(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2});
+    test::RunEventsFor(300);
+    const int32_t top = box.Bottom + layout.Size().Height <= 768 ? box.Bottom : box.Top - layout.Size().Height;
+    const TRect thumb = layout.ThumbRect(0);
+    const TPoint grab{box.Left + (thumb.Left + thumb.Right) / 2, top + (thumb.Top + thumb.Bottom) / 2};
+    x.Drag(grab, {grab.X, grab.Y + layout.Slider(0).Track.Height() / 2});
+    EXPECT_TRUE(test::SettleUntil([&] { return ToolbarColors().Base != baseBefore; }, 3000));
+    dragged = static_cast<TColor>(GetOptionsHolder().ColorScheme.ModeUI[size_t(mode)]);
+    applied = ToolbarColors().Base;
+    platform::TSurface shot;
+    ASSERT_TRUE(test::CaptureScreenArea({box.Left, top, box.Left + layout.Size().Width, top + layout.Size().Height}, shot));
+    EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "personalize_gui_color_panel", 12));
+    x.Key(test::XKey::Escape);
+    panelClosedByEsc = wizard.Form().Visible("MainColorBox") && test::DialogIsUp("PersonalizeForm");
+    ASSERT_TRUE(test::ClickModalChild("CancelBtn"));
+  });
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(panelClosedByEsc);
+  EXPECT_LT(dragged & 0xFF, 255u) << std::hex << dragged;
+  EXPECT_GE(dragged & 0xFF, 160u) << std::hex << dragged;
+  EXPECT_EQ(dragged & 0xFFFF00, 0xFFFF00u) << "only red moved";
+  EXPECT_EQ(applied, dragged) << "the bars take the colour the slider gave";
+  EXPECT_EQ(GetOptionsHolder().ColorScheme.ModeUI, stored);
+  EXPECT_EQ(ToolbarColors().Base, baseBefore);
 }
 
 TEST_F(PersonalizeWizardOnDisplayTest, FinishKeepsTheChoicesAndNewDocumentsTakeTheChosenFont) {

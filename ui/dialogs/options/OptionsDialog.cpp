@@ -10,6 +10,7 @@
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/colors/ColorPalComboBox.h"
+#include "ui/shell/bars/GuiColorPal.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/environment/DocTemplates.h"
@@ -149,12 +150,12 @@ TOptionsEditorForm::TOptionsEditorForm(int page)
   Zoom = StartZoom = UIScalePercent;
   platform::TForm& f = Form();
 
-  MainColorBox = std::make_unique<TColorPalComboBox>();
+  MainColorBox = std::make_unique<TGuiColorPalComboBox>();
   DocColorBox = std::make_unique<TColorPalComboBox>();
   LinkColorBox = std::make_unique<TColorPalComboBox>();
   DocColorBox->Palette().Specials[0] = {true, static_cast<TColor>(kSystemColor), kNoSwatch, u"System Color"};
   LinkColorBox->Palette().Specials[0] = {true, static_cast<TColor>(kAutoLinkColor), DialogSchemeColor(TPaletteEntry::AutoText), u"Auto"};
-  for (TColorPalComboBox* box : {MainColorBox.get(), DocColorBox.get(), LinkColorBox.get()}) box->Palette().BuildButtons();
+  for (TColorPalComboBox* box : {DocColorBox.get(), LinkColorBox.get()}) box->Palette().BuildButtons();
   MainColorBox->Attach(f, "MainColorBox");
   DocColorBox->Attach(f, "DocColorBox");
   LinkColorBox->Attach(f, "LinkColorBox");
@@ -347,8 +348,10 @@ void TOptionsEditorForm::RunAction(const std::string& name) {
       ColorsTouched = true;
     }
   } else if (name == "MainColorBox") {
-    colors.ModeUI[size_t(mode)] = MainColorBox->ControlValue();
-    ColorsChanged();
+    // The palette has written and applied the colour already.
+    ColorsTouched = true;
+    RunRelayoutAllStep();
+    Form().SetEnabled("RestoreColorsBtn", ModeDiffersFromBuiltIn(colors, mode));
   } else if (name == "PresetCmbBx") {
     const int preset = Form().Value("PresetCmbBx");
     if (preset >= 0) {
@@ -483,7 +486,7 @@ void TOptionsEditorForm::Reload(const std::string& typing) {
   const TColorSchemeValues& colors = GetOptionsHolder().ColorScheme;
   const int mode = SelectedColorMode();
   f.SetValue("ColorModeCmbBx", mode);
-  MainColorBox->SetColor(static_cast<TColor>(colors.ModeUI[size_t(mode)]));
+  MainColorBox->Refresh();
   const TColorScheme scheme = SchemeOfMode(colors, mode);
   f.SetValue("PresetCmbBx", PresetOfScheme(scheme));
   const int row = std::max(0, f.Value("DocColorsLstBx"));
@@ -662,7 +665,9 @@ void TOptionsEditorForm::Cancel() {
   if (AppliedRendering != SavedRendering) ApplyRendering(SavedRendering);
   UserFolder = StartUserFolder;
   Zoom = StartZoom;
-  if (ColorsTouched) {
+  // The interface colour is written the moment it is picked, before it is applied.
+  if (ColorsTouched || holder.ColorScheme.ModeUI != SavedColors.ModeUI) {
+    MainColorBox->CloseUp();
     holder.ColorScheme = SavedColors;
     ShowColorModeNow();
   }

@@ -21,6 +21,7 @@
 namespace qlx {
 
 class TColorPalComboBox;
+class TGuiColorPalComboBox;
 class TDoc;
 
 // The default template of one kind (formatted or plain-text documents) while the dialog
@@ -87,7 +88,8 @@ class TOptionsEditorForm final : public TStdDlgForm {
   String UserFolder, StartUserFolder;
   int StartZoom = 100, Zoom = 100;
   std::array<TOptionsTemplateSlot, 2> Templates;
-  std::unique_ptr<TColorPalComboBox> MainColorBox, DocColorBox, LinkColorBox;
+  std::unique_ptr<TGuiColorPalComboBox> MainColorBox;
+  std::unique_ptr<TColorPalComboBox> DocColorBox, LinkColorBox;
   TValEdit HistoriesEdit, BellEdit, SafeguardEdit;
   TFormValEdits Bound;
 };

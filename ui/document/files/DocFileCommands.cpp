@@ -173,6 +173,7 @@ class TDocFileCommands final : public ICommandExecutor {
     TDoc* doc = GetCommandTargetDoc();
     switch (id) {
       case FileCmd::NewDocument: NewDocumentOfFormat(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt); break;
+      case FileCmd::NewFromTemplate: NewDocumentFromTemplate(); break;
       case FileCmd::OpenDocument: OpenDocumentsWithDialog(); break;
       case FileCmd::CloseActiveDocument: CloseTarget(doc); break;
       case FileCmd::CloseAllDocuments: CloseAllDocuments(); break;
@@ -259,6 +260,7 @@ class TDocFileCommands final : public ICommandExecutor {
   bool IsEnabled(int32_t id) override {
     switch (id) {
       case FileCmd::NewDocument:
+      case FileCmd::NewFromTemplate:
       case FileCmd::OpenDocument:
       case FileCmd::ViewBackups:
       case FileCmd::BackupOptions:
@@ -330,6 +332,19 @@ class TDocFileCommands final : public ICommandExecutor {
 };
 
 }  // namespace
+
+bool NewDocumentFromTemplate() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher || !CanOpenMoreDocuments()) return false;
+  String name;
+  if (!ChooseDocumentTemplate(name)) return false;
+  // The template is read into a new untitled document of the template's own format; its file
+  // never becomes the document's.
+  if (!dispatcher->NewDocument(name, static_cast<int32_t>(TDocFormat::Detect), 1)) return false;
+  if (TDoc* doc = GetActiveDoc()) doc->SetModeFlag(SaveMode::PropsNotAsked, true);
+  PlaySoundEvent(kNewDocumentSound);
+  return true;
+}
 
 void OpenDocumentsWithDialog() {
   TDocDispatcher* dispatcher = GetDocDispatcher();

@@ -1,4 +1,4 @@
-// The commands of the file range (100-2999): new documents, opening through the Open dialog,
+// The commands of the file range (100-2999): new documents (empty or from a template), opening through the Open dialog,
 // closing, saving (Save, Save As, Save All), the document's properties, the recent-files
 // history, the Word count box and sending documents by e-mail. A command whose part of the program is not built yet is
 // refused, and its hint says why, rather than doing nothing.
@@ -12,6 +12,7 @@ namespace qlx {
 
 namespace FileCmd {
 inline constexpr int32_t NewDocument = 100;
+inline constexpr int32_t NewFromTemplate = 105;
 inline constexpr int32_t OpenDocument = 120;
 inline constexpr int32_t CloseActiveDocument = 140;
 inline constexpr int32_t CloseAllDocuments = 160;
@@ -53,5 +54,8 @@ std::unique_ptr<ICommandExecutor> MakeDocFileCommands();
 
 // Opens the Open dialog and each chosen file (the read-only box opens them read-only).
 void OpenDocumentsWithDialog();
+// A new untitled document made from a template the user chooses; the template's file is
+// only read. False when nothing was chosen or the document could not be made.
+bool NewDocumentFromTemplate();
 
 }  // namespace qlx

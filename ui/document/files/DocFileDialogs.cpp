@@ -15,7 +15,10 @@
 #include "engine/operations/undo/ObjectSubOperations.h"
 #include "foundation/text/DateTimeFormatting.h"
 #include "foundation/settings/FileList.h"
+#include "foundation/environment/DocTemplates.h"
 #include "foundation/environment/FileTypes.h"
+#include "foundation/forms/MessageDialogs.h"
+#include "platform/Files.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/colors/ColorManager.h"
@@ -301,6 +304,34 @@ TOpenDialogAnswer RunOpenDocumentDialog(const char* title, bool multiSelect) {
   answer.ReadOnly = result.CheckBoxChecked;
   if (answer.Accepted) GeneralOptions().FileDialogTypes[0] = static_cast<uint8_t>(result.FilterIndex);
   return answer;
+}
+
+bool ChooseDocumentTemplate(String& name) {
+  const String folder = GetTemplatesFolder();
+  if (!EnsureTemplatesFolder()) {
+    ShowErrorFmtW("Cannot create folder \"%s\".", folder);
+    return false;
+  }
+  for (;;) {
+    platform::TFileDialogSpec spec = CommonSpec(false);
+    spec.Title = "Choose Document Template";
+    const Bytes filter = OpenDialogFilter();
+    spec.Filter.assign(filter.begin(), filter.end());
+    spec.Folder = folder;
+    if (!name.empty() && platform::FileExists(TemplatePathOfName(name))) spec.FileName = TemplatePathOfName(name);
+    else name.clear();
+    TDocumentDialogClient client(false);
+    const platform::TFileDialogResult result = platform::RunFileDialog(spec, &client);
+    RememberDialog(result, spec.ShowPreview);
+    if (!result.Accepted || result.Files.empty()) return false;
+    const String& chosen = result.Files.front();
+    if (IsInTemplatesFolder(chosen)) {
+      name = TemplateNameRelativeToFolder(chosen);
+      return true;
+    }
+    ShowInformationFmtW("Document templates should be stored under this folder (or any of its subfolders):\r\r%s",
+                        folder);
+  }
 }
 
 TSaveAsAnswer RunSaveDocumentDialog(const TSaveAsRequest& request) {

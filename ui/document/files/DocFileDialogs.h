@@ -1,7 +1,7 @@
 // The program's Open Document and Save As dialogs: the desktop's file dialog with a preview
 // of the selected document (its readable text, its first page, or its properties), the
 // folder history of the options, the read-only check box of the Open dialog and the "Move
-// file" box of Save As. The chosen preview and the dialog's size are remembered in the
+// file" box of Save As; and the same dialog choosing a document template. The chosen preview and the dialog's size are remembered in the
 // general options.
 #pragma once
 
@@ -34,6 +34,13 @@ struct TOpenDialogAnswer {
 // without multiSelect it chooses one file.
 TOpenDialogAnswer RunOpenDocumentDialog(const char* title = nullptr, bool multiSelect = true);
 TSaveAsAnswer RunSaveDocumentDialog(const TSaveAsRequest& request);
+
+// The Open dialog as the chooser of a document template, starting at `name` (relative to the
+// templates folder) when that file exists, else in the folder. A file outside the templates
+// folder is refused with a word on where templates belong, and the dialog opens again.
+// True with `name` the chosen file relative to the folder; false when cancelled or when the
+// folder cannot be made.
+bool ChooseDocumentTemplate(String& name);
 
 // Paints the preview of a document file read as `format` (7 detects) into `out`, at most
 // `area` wide; false when the file cannot be read so.

@@ -1397,10 +1397,7 @@ void TDocMouse::RightDown(platform::TShiftState, TPoint at) {
   if (!Form.IsUsable()) return;
   if (Form.FormFlags & MouseActionBits()) CancelMode();
   if (!Form.HasFocus()) Form.SetFocus();
-  if (MouseToolState().Tool == TMouseTool::Magnifier) {
-    ZoomAt(at, false);
-    return;
-  }
+  if (ToolRightPress(at)) return;
   TDoc& doc = Form.Document();
   const TMouseHit first = HitAt(at);
   if (!first.HasPos) return;

@@ -266,9 +266,12 @@ class TDocMouse {
   void StartColumnBlock(const TMouseHit& hit, TPoint at);
   void ExtendColumnBlock(TPoint at);
   bool OnListNumberOf(const TMouseHit& hit, TPoint window);
-  // Mouse tools (DocMouseTools.cpp): the hand grabs the page, the magnifier zooms.
+  // Mouse tools (DocMouseTools.cpp): the hand grabs the page, the magnifier zooms, the
+  // format picker adds a palette item.
   bool ToolPress(TPoint at);
   bool ToolDoubleClick(TPoint at);
+  bool ToolRightPress(TPoint at);
+  void PickFormatAt(TPoint at);
   void TrackHand(TPoint at);
   void ReleaseHand();
   bool ToolCursor(int32_t& cursor) const;

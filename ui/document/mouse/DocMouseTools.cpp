@@ -1,11 +1,14 @@
 // The mouse tools of the document window: the hand, which holds the page so that a drag
-// scrolls it, and the magnifier, which zooms in at a left click and out at a right click.
+// scrolls it, the magnifier, which zooms in at a left click and out at a right click, and the
+// format picker, whose click on text adds the character format there to the Format Palette.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "ui/document/window/DocCursors.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
+#include "ui/document/mouse/MouseBrowseCommands.h"
+#include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>
@@ -19,12 +22,17 @@ constexpr int32_t kZoomOutSound = 10100;
 constexpr int32_t kZoomInSound = 10120;
 constexpr int32_t kMagnifierStep = 25;
 constexpr int32_t kLeastZoom = 10, kMostZoom = 500;
+constexpr int32_t kNormalMouseModeCommand = 700;
 
 TMouseTool ActiveMouseTool() { return MouseToolState().Tool; }
 
 }  // namespace
 
 bool TDocMouse::ToolPress(TPoint at) {
+  if (ActiveMouseTool() == kFormatPickerTool) {
+    PickFormatAt(at);
+    return true;
+  }
   switch (ActiveMouseTool()) {
     case TMouseTool::Hand:
       // The page follows the pointer from the scroll position at the grab.
@@ -41,6 +49,30 @@ bool TDocMouse::ToolPress(TPoint at) {
     default:
       return false;
   }
+}
+
+// The format of the character under the point (or before the nearest boundary beside the
+// text) becomes a new palette item, and the picker has done its one job.
+void TDocMouse::PickFormatAt(TPoint at) {
+  const TMouseHit hit = HitAt(at);
+  if (!hit.HasPos) return;
+  TDoc& doc = Form.Document();
+  const TCharFormat picked = hit.InText ? GetCharFormatInParagraph(doc, hit.CharUnder.Par, hit.CharUnder.Offset + 1)
+                                        : GetCharFormatAtPos(doc, hit.Pos);
+  AddPickedFormatToPalette(picked);
+  SetMouseMode(kNormalMouseModeCommand);
+  HoverCursor(0, at);
+}
+
+bool TDocMouse::ToolRightPress(TPoint at) {
+  if (ActiveMouseTool() == TMouseTool::Magnifier) {
+    ZoomAt(at, false);
+    return true;
+  }
+  if (ActiveMouseTool() != kFormatPickerTool) return false;
+  SetMouseMode(kNormalMouseModeCommand);
+  HoverCursor(0, at);
+  return true;
 }
 
 bool TDocMouse::ToolDoubleClick(TPoint at) {
@@ -71,6 +103,10 @@ void TDocMouse::ReleaseHand() {
 }
 
 bool TDocMouse::ToolCursor(int32_t& cursor) const {
+  if (ActiveMouseTool() == kFormatPickerTool) {
+    cursor = DocCursor::FormatPick;
+    return true;
+  }
   switch (ActiveMouseTool()) {
     case TMouseTool::Hand:
       cursor = (Form.FormFlags & DocFormFlag::HandDragging) ? DocCursor::Fist : DocCursor::Hand;

@@ -44,6 +44,7 @@ TMouseTool ToolOfMode(int32_t mode) {
     case 3: return TMouseTool::Magnifier;
     case 4: return TMouseTool::Highlighter;
     case 5: return TMouseTool::FontColorBrush;
+    case 6: return kFormatPickerTool;
     default: return TMouseTool::None;
   }
 }
@@ -209,12 +210,6 @@ class TMouseModeCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override { return id >= 700 && id <= 706; }
   bool Allowed(int32_t id) override {
-    // Picking a format from the document for the Format Palette is a mouse tool this
-    // version does not have.
-    if (id == 706) {
-      RefuseCommand(Reason::DialogNotAvailable);
-      return false;
-    }
     return id == kNormalMode || GetCommandTargetDoc() != nullptr;
   }
   void Run(int32_t id, const TVarCommandParam*) override { SetMouseMode(id); }

@@ -4,6 +4,7 @@
 // heading, section, table, page, graphic, field, hyperlink, bookmark or note.
 #pragma once
 
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <cstdint>
@@ -11,6 +12,10 @@
 namespace qlx {
 
 class TDoc;
+
+// Mouse mode 6 (command 706): a click on text takes its character format for the Format
+// Palette. Only the document windows act on it, so it is kept here beside the engine's tools.
+inline constexpr TMouseTool kFormatPickerTool = static_cast<TMouseTool>(6);
 
 // Switches the mouse mode for the commands 700-706; choosing the active mode again returns
 // to normal editing. Highlight and Font Color with text selected apply at once instead.

@@ -82,6 +82,11 @@ int32_t HighlightedPaletteItem() {
 
 void HighlightPaletteItem(int32_t k) { gHighlightedPaletteItem = std::max(0, k); }
 
+void AddPickedFormatToPalette(const TCharFormat& format) {
+  HighlightPaletteItem(FormatPalette().AddFormat(&format));
+  PaletteChanged();
+}
+
 // The palette's list: one row per item, drawn off-screen by the palette and kept until the
 // palette, the width, the selection or the brush's formats change.
 class TFormatPalListBox final : public TListBoxControl {

@@ -4,6 +4,7 @@
 // panel's commands add, edit, delete, apply and load items and restore the built-in palette.
 #pragma once
 
+#include "engine/model/formats/CharFormat.h"
 #include "foundation/controls/ListBoxControl.h"
 #include "platform/Forms.h"
 #include "platform/Window.h"
@@ -53,6 +54,8 @@ class TFormatPalManager final : public platform::TWindow {
 // The highlighted palette item (-1 none), kept while the program runs.
 int32_t HighlightedPaletteItem();
 void HighlightPaletteItem(int32_t k);
+// A character format picked from a document becomes a new item, highlighted and shown.
+void AddPickedFormatToPalette(const TCharFormat& format);
 
 // The palette's commands in front of their range with the hot keys of its items, the
 // panel offered to the Control Board, and the palette kept in the settings (start-up).

@@ -25,6 +25,7 @@
 #include "platform/Unicode.h"
 #include "platform/Window.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/shell/bars/GuiColorPal.h"
 #include "ui/dialogs/TemplateDefaults.h"
 #include "ui/dialogs/options/OptionsPages.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -136,6 +137,8 @@ platform::TFormSpec PersonalizeSpec() {
       c("AutoModeChk", TControlKind::CheckBox, "&Automatic light/dark mode", "ColorsPg"),
       c("DocColorsLbl", TControlKind::Label, "&Document colors:", "ColorsPg"),
       c("DocColorsCmb", TControlKind::ComboBox, "", "ColorsPg"),
+      c("MainColorLbl", TControlKind::Label, "Main &GUI color:", "ColorsPg"),
+      c("MainColorBox", TControlKind::Custom, "", "ColorsPg"),
       c("RulersPg", TControlKind::Page, ""),
       c("RulersChk", TControlKind::CheckBox, "&Show the rulers", "RulersPg"),
       c("TextPg", TControlKind::Page, ""),
@@ -273,11 +276,14 @@ const TPersonalizeStep& PersonalizeStep(int step) {
 TPersonalizeForm::TPersonalizeForm(bool firstRun)
     : TFormEx(PersonalizeSpec()), FirstRun(firstRun),
       SidePanel(std::make_unique<TPersonalizePaintBox>(true, *this)),
-      TitleBar(std::make_unique<TPersonalizePaintBox>(false, *this)) {
+      TitleBar(std::make_unique<TPersonalizePaintBox>(false, *this)),
+      MainColorBox(std::make_unique<TGuiColorPalComboBox>()) {
   Prepare();
   platform::TForm& f = Form();
   f.AttachWindow("SidePnt", *SidePanel);
   f.AttachWindow("TitlePnt", *TitleBar);
+  MainColorBox->Attach(f, "MainColorBox");
+  MainColorBox->OnChange = [this] { UpdateColorControls(); };
   // Following the desktop's light or dark choice is offered where the desktop tells it.
   f.SetVisible("AutoModeChk", platform::SystemDarkMode().has_value());
   std::vector<std::string> presets = {""};
@@ -417,7 +423,9 @@ void TPersonalizeForm::Arrange() {
   y = placeGroup("ModeGrp", {"LightRb", "DarkRb", "CustomRb"}, 0, pageWidth) + gap;
   y = placeBox("AutoModeChk", 0, y).Bottom + 2 * gap;
   y = layout.PlaceLabel("DocColorsLbl", 0, y, pageWidth);
-  page(layout.Place("DocColorsCmb", 0, y, pageWidth).Bottom);
+  y = layout.Place("DocColorsCmb", 0, y, pageWidth).Bottom + 2 * gap;
+  y = layout.PlaceLabel("MainColorLbl", 0, y, pageWidth);
+  page(layout.Place("MainColorBox", 0, y, pageWidth / 2, layout.Height("DocColorsCmb")).Bottom);
   page(placeBox("RulersChk", 0, 0).Bottom);
   y = layout.PlaceLabel("FontLbl", 0, 0, pageWidth);
   y = layout.Place("FontCmb", 0, y, pageWidth).Bottom + gap;
@@ -520,6 +528,7 @@ void TPersonalizeForm::UpdateColorControls() {
   for (int i = 0; i < kBuiltInSchemeCount && preset == 0; ++i)
     if (BuiltInScheme(i) == current) preset = i + 1;
   f.SetValue("DocColorsCmb", preset);
+  MainColorBox->Refresh();
   Filling = filling;
 }
 
@@ -741,6 +750,7 @@ void TPersonalizeForm::End(bool finished) {
   ClearHighlights();
   TMainForm* main = GetMainForm();
   TOptionsHolder& holder = GetOptionsHolder();
+  MainColorBox->CloseUp();
   if (!finished) {
     if (HorizontalRulerShown() != Backup.HorizontalRuler) ExecuteCommand(kHorizontalRulerCommand);
     if (VerticalRulerShown() != Backup.VerticalRuler) ExecuteCommand(kVerticalRulerCommand);

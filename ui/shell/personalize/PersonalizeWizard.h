@@ -22,6 +22,7 @@ namespace qlx {
 class TCommandManager;
 class TDoc;
 class TPersonalizePaintBox;
+class TGuiColorPalComboBox;
 
 inline constexpr int kPersonalizeStepCount = 9;
 
@@ -87,6 +88,7 @@ class TPersonalizeForm : public TFormEx {
   String TemplateFace, ChosenFace;
   int32_t TemplateSize = 24, ChosenSize = 24;  // half points
   std::unique_ptr<TPersonalizePaintBox> SidePanel, TitleBar;
+  std::unique_ptr<TGuiColorPalComboBox> MainColorBox;
   std::chrono::steady_clock::time_point LastBlink;
   std::chrono::steady_clock::time_point NextKey;
   size_t TypedCount = 0;
